@@ -1,0 +1,36 @@
+# The two commands of the README: `make run` and `make test`.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+
+.PHONY: deps build run test bench clean
+
+deps:
+	./scripts/deps.sh
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	cd $(BUILD) && ./yardbooks
+
+# Runs every suite on SQLite, and once more on PostgreSQL when a local server can be
+# started (YB_REQUIRE_PG=1 makes a missing server an error, as in CI).
+test:
+	./scripts/deps.sh --with-postgres
+	@if ./scripts/pg-up.sh; then pg=ON; else \
+	  if [ "$${YB_REQUIRE_PG:-0}" = 1 ]; then echo "PostgreSQL could not be started" >&2; exit 1; fi; \
+	  echo "No PostgreSQL server: running the SQLite pass only"; pg=OFF; fi; \
+	cmake -S . -B $(BUILD) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYB_TEST_POSTGRES=$$pg && \
+	cmake --build $(BUILD) -j $(JOBS) && \
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target bench_all
+	cd $(BUILD) && for b in bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the Debian packages YardBooks needs to build, run and test, when missing.
+set -euo pipefail
+pkgs=(build-essential cmake ninja-build ccache pkg-config
+      qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+      libxlsxwriter-dev libquazip1-qt6-dev libfreexl-dev
+      fonts-noto-core poppler-utils sqlite3)
+if [ "${1:-}" = "--with-postgres" ]; then pkgs+=(postgresql postgresql-contrib); fi
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+if ! $SUDO apt-get install -y "${missing[@]}"; then
+  $SUDO apt-get update
+  $SUDO apt-get install -y "${missing[@]}"
+fi

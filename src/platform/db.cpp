@@ -1,0 +1,410 @@
+#include "platform/db.h"
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+#include <QFileInfo>
+#include <cmath>
+
+namespace db {
+
+std::optional<Target> target_from_path(const QString& path, const QString& catalog,
+                                       const QString& folder, QString* error)
+{
+    Target t;
+    const QString p = path.trimmed();
+    if (p.isEmpty() || p == ".") {
+        t.backend = Backend::SQLite;
+        t.sqlite_file = folder + "/" + catalog + ".sqlite";
+        return t;
+    }
+    static const QString prefix = "postgresql://";
+    if (p.startsWith(prefix, Qt::CaseInsensitive)) {
+        QString rest = p.mid(prefix.size());
+        if (rest.endsWith('/')) rest.chop(1);
+        t.backend = Backend::PostgreSQL;
+        t.pg_database = catalog.toLower();
+        if (rest.startsWith('/')) {  // a socket folder
+            t.pg_host = rest;
+            return t;
+        }
+        const int colon = rest.lastIndexOf(':');
+        if (colon >= 0) {
+            bool ok = false;
+            t.pg_port = rest.mid(colon + 1).toInt(&ok);
+            if (!ok || t.pg_port <= 0 || t.pg_port > 65535) {
+                if (error) *error = QString("The setting PATH of section DATABASE in cnI.ini has an invalid port: \"%1\"").arg(p);
+                return std::nullopt;
+            }
+            rest = rest.left(colon);
+        }
+        static const QRegularExpression host_re("^[A-Za-z0-9._\\-]*$");
+        if (!host_re.match(rest).hasMatch()) {
+            if (error) *error = QString("The setting PATH of section DATABASE in cnI.ini has an invalid host: \"%1\"").arg(p);
+            return std::nullopt;
+        }
+        t.pg_host = rest;
+        return t;
+    }
+    if (error)
+        *error = QString("The setting PATH of section DATABASE in cnI.ini must be empty, \".\" or "
+                         "\"postgresql://host[:port]\"; it is \"%1\".").arg(p);
+    return std::nullopt;
+}
+
+QVariant Param::to_variant(Backend b) const
+{
+    if (null_ || !v_.isValid()) return QVariant();
+    if (b == Backend::SQLite) {
+        if (v_.typeId() == QMetaType::QDate) return v_.toDate().toString("yyyy-MM-dd");
+        if (v_.typeId() == QMetaType::QDateTime) return v_.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
+    }
+    return v_;
+}
+
+int Row::index_of(const QString& column) const
+{
+    for (size_t i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(column, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+QVariant Row::value(const QString& column) const
+{
+    const int i = index_of(column);
+    if (i < 0) throw Error(QString("Item cannot be found in the collection: no column \"%1\"").arg(column));
+    return values_[size_t(i)];
+}
+
+bool Row::is_null(const QString& column) const { return value(column).isNull(); }
+QString Row::text(const QString& column) const { const QVariant v = value(column); return v.isNull() ? QString() : v.toString(); }
+
+qint64 Row::i64(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull()) return 0;
+    bool ok = false;
+    qint64 n = v.toLongLong(&ok);
+    if (ok) return n;
+    return qint64(std::llround(v.toDouble()));
+}
+
+double Row::dbl(const QString& column) const { const QVariant v = value(column); return v.isNull() ? 0.0 : v.toDouble(); }
+Money Row::money(const QString& column) const { return Money::from_db(value(column)); }
+QDate Row::date(const QString& column) const { return to_date(value(column)); }
+
+QDateTime Row::date_time(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate) return v.toDate().startOfDay();
+    QDateTime dt = QDateTime::fromString(v.toString(), "yyyy-MM-dd HH:mm:ss");
+    if (!dt.isValid()) dt = QDateTime::fromString(v.toString(), Qt::ISODate);
+    if (!dt.isValid()) { QDate d = to_date(v); if (d.isValid()) dt = d.startOfDay(); }
+    return dt;
+}
+
+QDate to_date(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid()) return {};
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    const QString s = v.toString().trimmed();
+    QDate d = QDate::fromString(s.left(10), "yyyy-MM-dd");
+    if (!d.isValid()) d = QDate::fromString(s.left(10), "dd-MM-yyyy");
+    return d;
+}
+
+namespace {
+QString pg_connect_error(const QSqlDatabase& d) { return d.lastError().text(); }
+
+void open_or_throw(QSqlDatabase& d)
+{
+    if (!d.open()) throw Error(d.lastError().text());
+}
+
+QSqlQuery prepared(const Connection& c, const QString& sql, const Params& params)
+{
+    QSqlQuery q(c.qdb());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw Error(q.lastError().text() + "\n" + sql);
+    for (size_t i = 0; i < params.size(); ++i)
+        q.bindValue(int(i), params[i].to_variant(c.backend()));
+    if (!q.exec())
+        throw Error(q.lastError().text() + "\n" + sql);
+    return q;
+}
+
+Rows read_all(QSqlQuery& q)
+{
+    Rows rows;
+    const QSqlRecord rec = q.record();
+    std::vector<QString> names;
+    names.reserve(size_t(rec.count()));
+    for (int i = 0; i < rec.count(); ++i) names.push_back(rec.fieldName(i));
+    while (q.next()) {
+        std::vector<QVariant> values;
+        values.reserve(names.size());
+        for (int i = 0; i < rec.count(); ++i) values.push_back(q.value(i));
+        rows.emplace_back(names, std::move(values));
+    }
+    return rows;
+}
+}
+
+Connection::Connection(const QString& name, const Target& target, bool create_if_missing) : name_(name), target_(target)
+{
+    if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
+    if (target_.backend == Backend::SQLite) {
+        if (!create_if_missing && !QFileInfo::exists(target_.sqlite_file))
+            throw Error(QString("Cannot open database \"%1\": the file does not exist.").arg(target_.sqlite_file));
+        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", name_);
+        d.setDatabaseName(target_.sqlite_file);
+        d.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+        open_or_throw(d);
+        QSqlQuery q(d);
+        q.exec("PRAGMA journal_mode=WAL");
+        q.exec("PRAGMA synchronous=NORMAL");
+        q.exec("PRAGMA case_sensitive_like=OFF");
+        return;
+    }
+    auto configure = [&](QSqlDatabase& d, const QString& dbname) {
+        d.setDatabaseName(dbname);
+        if (!target_.pg_host.isEmpty()) d.setHostName(target_.pg_host);
+        if (target_.pg_port > 0) d.setPort(target_.pg_port);
+        d.setConnectOptions("connect_timeout=10");
+        d.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    };
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", name_);
+        configure(d, target_.pg_database);
+        if (d.open()) {
+            QSqlQuery(d).exec("SET client_min_messages TO WARNING");
+            return;
+        }
+        const QString first_error = pg_connect_error(d);
+        if (!create_if_missing || !first_error.contains("does not exist")) throw Error(first_error);
+    }
+    // The database is new: create it on the server, then connect again.
+    {
+        const QString admin = name_ + "_admin";
+        {
+            QSqlDatabase a = QSqlDatabase::addDatabase("QPSQL", admin);
+            configure(a, "postgres");
+            open_or_throw(a);
+            QSqlQuery q(a);
+            if (!q.exec("CREATE DATABASE " + checked_identifier(target_.pg_database)))
+                throw Error(q.lastError().text());
+            a.close();
+        }
+        QSqlDatabase::removeDatabase(admin);
+    }
+    QSqlDatabase d = QSqlDatabase::database(name_, false);
+    configure(d, target_.pg_database);
+    open_or_throw(d);
+    QSqlQuery(d).exec("SET client_min_messages TO WARNING");
+}
+
+Connection::~Connection()
+{
+    {
+        QSqlDatabase d = QSqlDatabase::database(name_, false);
+        if (d.isOpen()) d.close();
+    }
+    QSqlDatabase::removeDatabase(name_);
+}
+
+QSqlDatabase Connection::qdb() const { return QSqlDatabase::database(name_, false); }
+bool Connection::is_open() const { return qdb().isOpen(); }
+
+Rows Connection::query(const QString& sql, const Params& params) const
+{
+    QSqlQuery q = prepared(*this, sql, params);
+    return read_all(q);
+}
+
+std::optional<Row> Connection::first(const QString& sql, const Params& params) const
+{
+    Rows r = query(sql, params);
+    if (r.empty()) return std::nullopt;
+    return std::move(r.front());
+}
+
+QVariant Connection::scalar(const QString& sql, const Params& params) const
+{
+    QSqlQuery q = prepared(*this, sql, params);
+    if (!q.next()) return QVariant();
+    return q.value(0);
+}
+
+qint64 Connection::exec(const QString& sql, const Params& params)
+{
+    if (params.empty() && !sql.contains('?')) {
+        QSqlQuery q(qdb());
+        if (!q.exec(sql)) throw Error(q.lastError().text() + "\n" + sql);
+        return q.numRowsAffected();
+    }
+    QSqlQuery q = prepared(*this, sql, params);
+    return q.numRowsAffected();
+}
+
+qint64 Connection::insert(const QString& sql, const Params& params, const QString& key_column)
+{
+    const QString full = sql + " RETURNING " + checked_identifier(key_column);
+    QSqlQuery q = prepared(*this, full, params);
+    if (!q.next()) throw Error("The database returned no key for the new row.\n" + sql);
+    return q.value(0).toLongLong();
+}
+
+qint64 Connection::insert_row(const QString& table, const std::vector<std::pair<QString, Param>>& values,
+                              const QString& key_column)
+{
+    QStringList cols, marks;
+    Params params;
+    for (const auto& [c, v] : values) {
+        cols << checked_identifier(c);
+        marks << "?";
+        params.push_back(v);
+    }
+    const QString sql = "INSERT INTO " + checked_identifier(table) + " (" + cols.join(",") +
+                        ") VALUES (" + marks.join(",") + ")";
+    if (key_column.isEmpty()) { exec(sql, params); return 0; }
+    return insert(sql, params, key_column);
+}
+
+bool Connection::table_exists(const QString& table) const
+{
+    if (is_sqlite())
+        return scalar("SELECT count(*) FROM (SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE "
+                      "UNION ALL SELECT name FROM sqlite_temp_master WHERE type='table' AND name=? COLLATE NOCASE)",
+                      {table, table}).toLongLong() > 0;
+    return scalar("SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid=c.relnamespace "
+                  "WHERE c.relname=lower(?) AND c.relkind IN ('r','p') AND pg_catalog.pg_table_is_visible(c.oid)",
+                  {table}).toLongLong() > 0;
+}
+
+QStringList Connection::columns_of(const QString& table) const
+{
+    QStringList out;
+    const QSqlRecord rec = qdb().record(is_sqlite() ? table : table.toLower());
+    for (int i = 0; i < rec.count(); ++i) out << rec.fieldName(i);
+    return out;
+}
+
+bool Connection::column_exists(const QString& table, const QString& column) const
+{
+    for (const QString& c : columns_of(table))
+        if (c.compare(column, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys) : c_(c)
+{
+    if (c_.tx_depth_ == 0) {
+        c_.exec(c_.is_sqlite() ? "BEGIN IMMEDIATE" : "BEGIN");
+        c_.tx_failed_ = false;
+        outer_ = true;
+    }
+    ++c_.tx_depth_;
+    try {
+        for (const QString& k : lock_keys) lock(k);
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (!done_) {
+        try { rollback(); } catch (...) {}
+    }
+}
+
+void Transaction::lock(const QString& key)
+{
+    if (c_.is_sqlite()) return;  // BEGIN IMMEDIATE already holds the one write lock
+    c_.scalar("SELECT pg_advisory_xact_lock(hashtext(lower(?)))", {key});
+}
+
+void Transaction::commit()
+{
+    if (done_) return;
+    done_ = true;
+    --c_.tx_depth_;
+    if (!outer_) return;
+    if (c_.tx_failed_) {
+        c_.exec("ROLLBACK");
+        throw Error("The save was undone because one of its steps failed.");
+    }
+    c_.exec("COMMIT");
+}
+
+void Transaction::rollback()
+{
+    if (done_) return;
+    done_ = true;
+    --c_.tx_depth_;
+    if (!outer_) { c_.tx_failed_ = true; return; }
+    c_.exec("ROLLBACK");
+}
+
+bool is_identifier(const QString& name)
+{
+    static const QRegularExpression re("^[A-Za-z_][A-Za-z0-9_]*$");
+    return re.match(name).hasMatch();
+}
+
+QString checked_identifier(const QString& name)
+{
+    if (!is_identifier(name)) throw Error(QString("\"%1\" is not a valid table or column name.").arg(name));
+    return name;
+}
+
+QString year_of(const Connection& c, const QString& expr)
+{
+    return c.is_sqlite() ? "CAST(strftime('%Y'," + expr + ") AS INTEGER)" : "CAST(EXTRACT(YEAR FROM " + expr + ") AS INTEGER)";
+}
+
+QString month_of(const Connection& c, const QString& expr)
+{
+    return c.is_sqlite() ? "CAST(strftime('%m'," + expr + ") AS INTEGER)" : "CAST(EXTRACT(MONTH FROM " + expr + ") AS INTEGER)";
+}
+
+QString like_escape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        if (ch == '\\' || ch == '%' || ch == '_') out += '\\';
+        out += ch;
+    }
+    return out;
+}
+
+QString like_contains(const QString& text) { return "%" + like_escape(text) + "%"; }
+QString like_prefix(const QString& text) { return like_escape(text) + "%"; }
+
+QString column_type(Backend b, const QString& old_type)
+{
+    const QString t = old_type.trimmed().toLower();
+    const bool lite = b == Backend::SQLite;
+    if (t == "money" || t == "smallmoney") return lite ? "INTEGER" : "BIGINT";
+    if (t == "bigint") return lite ? "INTEGER" : "BIGINT";
+    if (t == "int" || t == "integer") return lite ? "INTEGER" : "INTEGER";
+    if (t == "smallint" || t == "tinyint") return lite ? "INTEGER" : "SMALLINT";
+    if (t == "bit") return lite ? "INTEGER" : "SMALLINT";
+    if (t == "float" || t == "real" || t.startsWith("decimal") || t.startsWith("numeric"))
+        return lite ? "REAL" : "DOUBLE PRECISION";
+    if (t == "datetime" || t == "date" || t == "smalldatetime") return lite ? "TEXT" : "DATE";
+    if (t == "timestamp") return lite ? "TEXT" : "TIMESTAMP";
+    static const QRegularExpression text_re("^(n?varchar|n?char)\\s*\\(\\s*(\\d+|max)\\s*\\)$|^(n?text|n?varchar|n?char)$");
+    if (text_re.match(t).hasMatch()) return lite ? "TEXT COLLATE NOCASE" : "CITEXT";
+    throw Error(QString("Column, parameter, or variable : Cannot find data type %1.").arg(old_type));
+}
+
+}

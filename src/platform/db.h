@@ -1,0 +1,175 @@
+#pragma once
+#include "platform/money.h"
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// The database layer: one API over the embedded SQLite files and a shared
+// PostgreSQL server. Every value goes in as a bound parameter.
+namespace db {
+
+enum class Backend { SQLite, PostgreSQL };
+
+// A database failure, with the driver's own text; forms show it in an "Error" box.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    const QString& text() const { return text_; }
+private:
+    QString text_;
+};
+
+// Where a database lives, as decided from the DATABASE/PATH setting.
+struct Target {
+    Backend backend = Backend::SQLite;
+    QString sqlite_file;     // SQLite: full path of the file
+    QString pg_host;         // PostgreSQL: host name, socket folder, or empty for the local socket
+    int pg_port = 0;         // 0: the default port
+    QString pg_database;     // PostgreSQL: database name
+};
+
+// PATH "" or "." -> SQLite "<folder>/<Catalog>.sqlite"; "postgresql://host[:port]" ->
+// database <catalog in lower case>. Anything else: nullopt and `error` says why.
+std::optional<Target> target_from_path(const QString& path, const QString& catalog,
+                                       const QString& folder, QString* error);
+
+// A value to bind. Money binds as its ten-thousandths, dates as the backend's date.
+class Param {
+public:
+    Param() = default;  // NULL
+    Param(std::nullptr_t) {}
+    Param(int v) : v_(qint64(v)) {}
+    Param(qint64 v) : v_(v) {}
+    Param(long v) : v_(qint64(v)) {}
+    Param(unsigned v) : v_(qint64(v)) {}
+    Param(double v) : v_(v) {}
+    Param(bool v) : v_(qint64(v ? 1 : 0)) {}
+    Param(const QString& v) : v_(v) {}
+    Param(const char* v) : v_(QString::fromUtf8(v)) {}
+    Param(const QDate& v) : v_(v), null_(!v.isValid()) {}
+    Param(const QDateTime& v) : v_(v), null_(!v.isValid()) {}
+    Param(Money v) : v_(v.to_db()) {}
+    Param(const QVariant& v) : v_(v) {}
+    template <typename T> Param(const std::optional<T>& v) { if (v) *this = Param(*v); }
+    QVariant to_variant(Backend b) const;
+private:
+    QVariant v_;
+    bool null_ = false;
+};
+using Params = std::vector<Param>;
+
+// One result row; columns are found by name without regard to letter case.
+class Row {
+public:
+    Row() = default;
+    Row(std::vector<QString> names, std::vector<QVariant> values)
+        : names_(std::move(names)), values_(std::move(values)) {}
+    int size() const { return int(values_.size()); }
+    int index_of(const QString& column) const;
+    bool has(const QString& column) const { return index_of(column) >= 0; }
+    QVariant value(const QString& column) const;
+    QVariant value(int i) const { return i >= 0 && i < size() ? values_[i] : QVariant(); }
+    bool is_null(const QString& column) const;
+    QString text(const QString& column) const;      // NULL -> ""
+    qint64 i64(const QString& column) const;        // NULL -> 0
+    int i32(const QString& column) const { return int(i64(column)); }
+    double dbl(const QString& column) const;        // NULL -> 0
+    bool flag(const QString& column) const { return i64(column) != 0; }
+    Money money(const QString& column) const;       // NULL -> 0
+    QDate date(const QString& column) const;        // NULL or unreadable -> invalid
+    QDateTime date_time(const QString& column) const;
+    const std::vector<QString>& names() const { return names_; }
+private:
+    std::vector<QString> names_;
+    std::vector<QVariant> values_;
+};
+using Rows = std::vector<Row>;
+
+// Reads a date from whatever a backend returns for a date column.
+QDate to_date(const QVariant& v);
+
+class Connection {
+public:
+    // Opens the database; a missing one is created unless `create_if_missing` is false.
+    Connection(const QString& name, const Target& target, bool create_if_missing = true);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Backend backend() const { return target_.backend; }
+    bool is_sqlite() const { return target_.backend == Backend::SQLite; }
+    const Target& target() const { return target_; }
+    QSqlDatabase qdb() const;
+    bool is_open() const;
+
+    Rows query(const QString& sql, const Params& params = {}) const;
+    std::optional<Row> first(const QString& sql, const Params& params = {}) const;
+    // First column of the first row; invalid QVariant when no row.
+    QVariant scalar(const QString& sql, const Params& params = {}) const;
+    // Runs a statement; returns the number of rows it changed.
+    qint64 exec(const QString& sql, const Params& params = {});
+    // Runs an INSERT and returns the key the database assigned to `key_column`.
+    qint64 insert(const QString& sql, const Params& params, const QString& key_column);
+    // Inserts one row from column/value pairs; returns the assigned key when
+    // `key_column` is given, else 0.
+    qint64 insert_row(const QString& table, const std::vector<std::pair<QString, Param>>& values,
+                      const QString& key_column = QString());
+
+    bool table_exists(const QString& table) const;
+    bool column_exists(const QString& table, const QString& column) const;
+    QStringList columns_of(const QString& table) const;
+
+    // Transaction depth (nested Transaction objects join the outer one).
+    int transaction_depth() const { return tx_depth_; }
+
+private:
+    friend class Transaction;
+    QString name_;
+    Target target_;
+    int tx_depth_ = 0;
+    bool tx_failed_ = false;
+};
+
+// A scoped, all-or-nothing transaction. On SQLite it begins IMMEDIATE (one writer at a
+// time); on PostgreSQL it takes a transaction-scoped advisory lock for each key, so
+// numbers taken as "largest plus one" are never issued twice. Without commit() it
+// rolls back. A Transaction made inside another joins it (its locks are still taken).
+class Transaction {
+public:
+    explicit Transaction(Connection& c, std::initializer_list<QString> lock_keys = {});
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    // Serialises against other writers holding the same key (a table name).
+    void lock(const QString& key);
+    void commit();
+    void rollback();
+private:
+    Connection& c_;
+    bool outer_ = false;
+    bool done_ = false;
+};
+
+// Checks an identifier that code passes into SQL text (a table or column name).
+bool is_identifier(const QString& name);
+QString checked_identifier(const QString& name);  // throws Error when not an identifier
+
+// Dialect helpers: SQL text for an expression over a date column.
+QString year_of(const Connection& c, const QString& expr);
+QString month_of(const Connection& c, const QString& expr);
+// LIKE pattern that matches `text` literally (use with " LIKE ? ESCAPE '\\'").
+QString like_escape(const QString& text);
+QString like_contains(const QString& text);
+QString like_prefix(const QString& text);
+
+// Maps an old SQL Server type text ("varchar(50)", "Money", "bit"...) to the column
+// type of the backend. Throws Error for a type text it does not know.
+QString column_type(Backend b, const QString& old_type);
+
+}

@@ -1,0 +1,92 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <typeindex>
+
+class QEventLoop;
+class QKeyEvent;
+
+// A window with the old forms lifecycle: loaded (form_load ran once), shown or hidden,
+// activated (form_activate each time it becomes the active form), unloaded
+// (form_unload may refuse; then the form is destroyed). One instance per class lives
+// in the registry (forms::get<T>()); a hidden form keeps its contents.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(QWidget* parent = nullptr);
+    ~Form() override;
+
+    void load();                 // runs form_load once
+    bool is_loaded() const { return loaded_; }
+    void show_modeless();
+    // Shows the form and returns when it has been hidden or unloaded.
+    void show_modal();
+    bool is_modal_open() const { return modal_loop_ != nullptr || in_modal_; }
+    // Runs form_unload; unless refused, hides and destroys the form. Returns false when refused.
+    bool unload();
+    bool is_unloading() const { return unloading_; }
+
+    // Key preview: the form sees every key of its controls first (form_key_down).
+    void set_key_preview(bool on);
+    bool key_preview() const { return key_preview_; }
+
+signals:
+    void unloaded();
+    void hidden();
+
+protected:
+    virtual void form_load() {}
+    virtual void form_activate() {}
+    virtual void form_unload(bool& cancel) {}
+    // With key preview on: a key pressed in any control of the form. Return true when
+    // the form consumed it.
+    virtual bool form_key_down(QKeyEvent* e) { return false; }
+
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    bool loaded_ = false;
+    bool unloading_ = false;
+    bool key_preview_ = false;
+    bool in_modal_ = false;
+    QEventLoop* modal_loop_ = nullptr;
+    const QEvent* last_key_event_ = nullptr;
+};
+
+namespace forms {
+
+namespace detail {
+std::map<std::type_index, Form*>& registry();
+void forget(Form* f);
+}
+
+// The one loaded instance of T, loading it (constructor + form_load) on first use.
+template <typename T>
+T* get()
+{
+    auto& r = detail::registry();
+    auto it = r.find(std::type_index(typeid(T)));
+    if (it != r.end()) return static_cast<T*>(it->second);
+    T* f = new T();
+    r[std::type_index(typeid(T))] = f;
+    f->load();
+    return f;
+}
+
+// The loaded instance of T, or nullptr.
+template <typename T>
+T* find()
+{
+    auto& r = detail::registry();
+    auto it = r.find(std::type_index(typeid(T)));
+    return it == r.end() ? nullptr : static_cast<T*>(it->second);
+}
+
+// Unloads every loaded form (end of program, tests).
+void unload_all();
+
+}

@@ -1,0 +1,111 @@
+#include "platform/forms/ui_seam.h"
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace ui {
+
+QString app_title() { return QStringLiteral("YardBooks"); }
+
+Seam& seam()
+{
+    static Seam s;
+    return s;
+}
+
+void use_test_seam()
+{
+    seam().reset();
+    seam().active = true;
+}
+
+namespace {
+int default_answer(int flags)
+{
+    const int buttons = flags & 7;
+    const int def = (flags & 0xF00) / 256;  // 0, 1, 2
+    static const int answers[6][3] = {
+        {vbOK, vbOK, vbOK}, {vbOK, vbCancel, vbCancel}, {vbAbort, vbRetry, vbIgnore},
+        {vbYes, vbNo, vbCancel}, {vbYes, vbNo, vbNo}, {vbRetry, vbCancel, vbCancel}};
+    return answers[buttons < 6 ? buttons : 0][def < 3 ? def : 0];
+}
+
+QString next_file_answer()
+{
+    if (seam().file_answers.empty()) return QString();
+    QString a = seam().file_answers.front();
+    seam().file_answers.pop_front();
+    return a;
+}
+}
+
+int msg_box(const QString& text, int flags, const QString& title)
+{
+    const QString caption = title.isEmpty() ? app_title() : title;
+    if (seam().active) {
+        seam().shown.push_back({text, flags, caption});
+        if (seam().answers.empty()) return default_answer(flags);
+        const int a = seam().answers.front();
+        seam().answers.pop_front();
+        return a;
+    }
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (flags & 0x70) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    struct B { QMessageBox::StandardButton b; int answer; };
+    std::vector<B> buttons;
+    switch (flags & 7) {
+    case vbOKCancel: buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
+    case vbAbortRetryIgnore: buttons = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}}; break;
+    case vbYesNoCancel: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}}; break;
+    case vbYesNo: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
+    case vbRetryCancel: buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
+    default: buttons = {{QMessageBox::Ok, vbOK}}; break;
+    }
+    QMessageBox::StandardButtons set;
+    for (const B& b : buttons) set |= b.b;
+    box.setStandardButtons(set);
+    const size_t def = size_t((flags & 0xF00) / 256);
+    box.setDefaultButton(buttons[def < buttons.size() ? def : 0].b);
+    const auto clicked = QMessageBox::StandardButton(box.exec());
+    for (const B& b : buttons) if (b.b == clicked) return b.answer;
+    // Closed by the window's close button: Cancel where there is one, else the last button.
+    for (const B& b : buttons) if (b.answer == vbCancel) return vbCancel;
+    return buttons.back().answer;
+}
+
+QString choose_open_file(const QString& caption, const QString& filter, const QString& dir)
+{
+    if (seam().active) return next_file_answer();
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+}
+
+QString choose_save_file(const QString& caption, const QString& filter, const QString& dir)
+{
+    if (seam().active) return next_file_answer();
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter);
+}
+
+QString choose_folder(const QString& caption, const QString& dir)
+{
+    if (seam().active) return next_file_answer();
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
+}
+
+bool open_with_desktop(const QString& path)
+{
+    if (seam().active) { seam().opened_files << path; return true; }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class Form;
+class QWidget;
+
+// Every modal exchange with the operator goes through here, so tests can answer it:
+// message boxes, file and folder choosers, opening a file with the desktop, and
+// modal forms. In a test the seam records what was shown and returns scripted answers.
+namespace ui {
+
+// Message box buttons and icons, and the answers, with the values the forms use.
+enum : int {
+    vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4, vbRetryCancel = 5,
+    vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
+    vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512,
+};
+enum : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+// The program's title: the caption of a message box without a title of its own.
+QString app_title();
+
+struct ShownMessage {
+    QString text;
+    int flags = 0;
+    QString title;
+};
+
+struct Seam {
+    bool active = false;                 // tests: nothing blocks, answers come from below
+    std::vector<ShownMessage> shown;     // every message box, in order
+    std::deque<int> answers;             // scripted answers; when empty the default button
+    std::deque<QString> file_answers;    // answers of the file/folder choosers ("" = cancelled)
+    QStringList opened_files;            // files handed to the desktop to open
+    // Called when a form is shown modally; it drives the form (which should unload or
+    // hide itself). A form still open afterwards is unloaded.
+    std::function<void(Form*)> on_modal;
+
+    void reset() { shown.clear(); answers.clear(); file_answers.clear(); opened_files.clear(); on_modal = nullptr; }
+    const ShownMessage* last() const { return shown.empty() ? nullptr : &shown.back(); }
+};
+
+Seam& seam();
+// Turns the test seam on (and clears it).
+void use_test_seam();
+
+// Shows a message box; returns vbOK, vbYes, vbNo, ...
+int msg_box(const QString& text, int flags = vbOKOnly, const QString& title = QString());
+
+QString choose_open_file(const QString& caption, const QString& filter, const QString& dir = QString());
+QString choose_save_file(const QString& caption, const QString& filter, const QString& dir = QString());
+QString choose_folder(const QString& caption, const QString& dir = QString());
+// Opens a file with the desktop's default application; false when none could.
+bool open_with_desktop(const QString& path);
+
+}

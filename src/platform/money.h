@@ -1,0 +1,64 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <compare>
+
+// An amount of rupees held as a signed count of ten-thousandths, like the old
+// currency type: sums and differences are exact; multiplication and division take
+// an explicit rounding. Money never travels through a double inside a computation.
+class Money {
+public:
+    static constexpr qint64 kScale = 10000;
+    enum class Rounding { HalfAwayFromZero, HalfEven, Truncate };
+
+    constexpr Money() = default;
+    constexpr Money(int rupees) : v_(qint64(rupees) * kScale) {}
+    constexpr Money(qint64 rupees) : v_(rupees * kScale) {}
+
+    static constexpr Money from_units(qint64 ten_thousandths) { Money m; m.v_ = ten_thousandths; return m; }
+    // Nearest ten-thousandth of a double (edge conversion only).
+    static Money from_double(double rupees);
+    // Parses "1234.5", "-12.3456", "1,23,456.78", " - 12.00" (the shown form of a
+    // negative); returns nullopt for anything that is not a number.
+    static std::optional<Money> parse(const QString& text);
+    // parse() or zero; the forms' Val() of a money box.
+    static Money from_text(const QString& text);
+    // A database value: integer ten-thousandths (or a numeric text of them); NULL -> 0.
+    static Money from_db(const QVariant& v);
+
+    constexpr qint64 units() const { return v_; }
+    qint64 to_db() const { return v_; }
+    double to_double() const { return double(v_) / kScale; }
+    bool is_zero() const { return v_ == 0; }
+
+    // Rounded to `decimals` places (0..4).
+    Money round(int decimals, Rounding r = Rounding::HalfAwayFromZero) const;
+    Money round2() const { return round(2); }
+
+    // Plain text with `decimals` places, '.' separator, '-' sign, no grouping.
+    QString to_string(int decimals = 2) const;
+
+    Money operator-() const { return from_units(-v_); }
+    Money& operator+=(Money o) { v_ += o.v_; return *this; }
+    Money& operator-=(Money o) { v_ -= o.v_; return *this; }
+    friend Money operator+(Money a, Money b) { return from_units(a.v_ + b.v_); }
+    friend Money operator-(Money a, Money b) { return from_units(a.v_ - b.v_); }
+    friend constexpr bool operator==(Money a, Money b) = default;
+    friend constexpr auto operator<=>(Money a, Money b) = default;
+
+    // Scaling by a quantity or rate; the result is rounded to a ten-thousandth
+    // (half away from zero), then rounded as asked when `decimals` is given.
+    Money times(double factor) const;
+    Money times(double factor, int decimals, Rounding r = Rounding::HalfAwayFromZero) const;
+    Money times_int(qint64 n) const { return from_units(v_ * n); }
+    Money divided_by(double divisor, int decimals = 4, Rounding r = Rounding::HalfAwayFromZero) const;
+    // amount * percent / 100
+    Money percent(double pct, int decimals = 4, Rounding r = Rounding::HalfAwayFromZero) const;
+    Money abs() const { return from_units(v_ < 0 ? -v_ : v_); }
+
+private:
+    qint64 v_ = 0;
+};
+
+Q_DECLARE_METATYPE(Money)

@@ -1,0 +1,32 @@
+#pragma once
+#include "platform/db.h"
+#include <vector>
+
+namespace schema {
+
+struct ColumnDef {
+    const char* name;
+    const char* type;   // old type text: "money", "varchar(50)", "datetime", "bit", ...
+    bool identity;      // key assigned by the database on insert
+};
+
+struct TableDef {
+    const char* name;
+    bool scratch;       // report/staging table, private to each connection
+    std::vector<ColumnDef> columns;
+};
+
+const std::vector<TableDef>& base_tables();
+const TableDef* find_table(const QString& name);
+
+// CREATE TABLE text for one table on a backend (scratch tables as TEMPORARY).
+QString create_table_sql(db::Backend b, const TableDef& t);
+
+// Creates every missing base table (never alters an existing one) and the indexes of
+// the hot queries. Runs once per opened database; cheap when all is in place.
+void create_base_schema(db::Connection& c);
+
+// Creates this connection's private scratch tables.
+void create_scratch_tables(db::Connection& c);
+
+}

@@ -1,0 +1,155 @@
+#include "platform/settings.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+QString& folder_override()
+{
+    static QString f;
+    return f;
+}
+
+struct IniLine { QString section; QString key; QString value; bool is_section = false; QString raw; };
+
+QStringList read_lines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray data = f.readAll();
+    QString text = QString::fromUtf8(data);
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    text.replace("\r\n", "\n");
+    return text.split('\n');
+}
+}
+
+namespace platform {
+
+QString program_folder()
+{
+    if (!folder_override().isEmpty()) return folder_override();
+    return QCoreApplication::applicationDirPath();
+}
+
+void set_program_folder(const QString& folder) { folder_override() = folder; }
+
+QString program_path(const QString& relative) { return QDir(program_folder()).filePath(relative); }
+
+}
+
+namespace settings {
+
+QString settings_file_path()
+{
+    const QDir dir(platform::program_folder());
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& e : entries)
+        if (e.compare("cnI.ini", Qt::CaseInsensitive) == 0) return dir.filePath(e);
+    return dir.filePath("cnI.ini");
+}
+
+QString read(const QString& section, const QString& key)
+{
+    const QStringList lines = read_lines(settings_file_path());
+    bool in_section = false;
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(';')) continue;
+        if (line.startsWith('[')) {
+            const int close = line.indexOf(']');
+            const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed();
+            in_section = name.compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!in_section) continue;
+        const int eq = line.indexOf('=');
+        if (eq < 0) continue;
+        if (line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0) continue;
+        QString value = line.mid(eq + 1).trimmed();
+        // A value wholly in double quotes loses the quotes, as the INI reader did.
+        if (value.size() >= 2 && value.startsWith('"') && value.endsWith('"'))
+            value = value.mid(1, value.size() - 2);
+        return value.left(254);
+    }
+    return QString();
+}
+
+bool read_flag(const QString& section, const QString& key, const QString& switch_word)
+{
+    return read(section, key) == switch_word;
+}
+
+bool write_ini_value(const QString& file, const QString& section, const QString& key, const QString& value)
+{
+    QStringList lines = read_lines(file);
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+    int section_at = -1, insert_at = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.startsWith('[')) {
+            if (section_at >= 0 && insert_at < 0) insert_at = i;
+            const int close = line.indexOf(']');
+            if (line.mid(1, close < 0 ? -1 : close - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0)
+                section_at = i;
+            continue;
+        }
+        if (section_at >= 0 && insert_at < 0) {
+            const int eq = line.indexOf('=');
+            if (eq >= 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+                lines[i] = key + "=" + value;
+                section_at = -2;  // done
+                break;
+            }
+        }
+    }
+    if (section_at == -1) {
+        lines << "[" + section + "]" << key + "=" + value;
+    } else if (section_at >= 0) {
+        int at = insert_at < 0 ? lines.size() : insert_at;
+        while (at > section_at + 1 && lines[at - 1].trimmed().isEmpty()) --at;
+        lines.insert(at, key + "=" + value);
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    out.write((lines.join("\r\n") + "\r\n").toUtf8());
+    return out.commit();
+}
+
+}
+
+QString escape_quotes(const QString& text)
+{
+    QString out = text;
+    out.replace("'", "''");
+    return out;
+}
+
+QString dsn_driver_name(int kind)
+{
+    switch (kind) {
+    case 1: return QStringLiteral("Microsoft Access Driver (*.mdb)");
+    case 2: return QStringLiteral("SQL Server");
+    default: return QString();
+    }
+}
+
+QString write_file_dsn(const QString& name, int kind, const QString& attributes)
+{
+    // The DSN is named after the catalog; it is only a file, so a name that would
+    // leave the program folder is not written.
+    if (name.isEmpty() || name.contains('/') || name.contains('\\') || name.contains(".."))
+        return QString();
+    const QString file = platform::program_path(name + ".dsn");
+    QFile::remove(file);
+    if (!settings::write_ini_value(file, "ODBC", "DRIVER", dsn_driver_name(kind))) return QString();
+    if (attributes.isEmpty()) return QString();
+    for (const QString& piece : attributes.split('|')) {
+        const int eq = piece.indexOf('=');
+        if (eq < 0) continue;  // no caller passes one; nothing sensible to write
+        if (!settings::write_ini_value(file, "ODBC", piece.left(eq), piece.mid(eq + 1))) break;
+    }
+    return QString();
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+
+// The program folder and the settings file beside it.
+namespace platform {
+
+// Folder of the executable; tests point it at a temporary folder.
+QString program_folder();
+void set_program_folder(const QString& folder);
+QString program_path(const QString& relative);
+
+}
+
+namespace settings {
+
+// Path of the settings file "cnI.ini" in the program folder, found without regard to
+// letter case; the canonical name when no file exists.
+QString settings_file_path();
+
+// One key, read afresh from the file every time (never cached), with an empty default.
+// Values are cut to 254 characters; a missing file, section or key reads as "".
+// Section and key names match without regard to letter case, as the INI functions did.
+QString read(const QString& section, const QString& key);
+
+// A flag is on when its value equals the switch word exactly, letter case included.
+bool read_flag(const QString& section, const QString& key, const QString& switch_word);
+
+// Writes one key of an INI file (creating file and section as needed). Returns false
+// when the file cannot be written.
+bool write_ini_value(const QString& file, const QString& section, const QString& key, const QString& value);
+
+}
+
+// Every apostrophe doubled, for the few places that build an SQL or formula literal.
+QString escape_quotes(const QString& text);
+
+// 1 -> "Microsoft Access Driver (*.mdb)", 2 -> "SQL Server", else "".
+QString dsn_driver_name(int kind);
+
+// Writes the file DSN "<program folder>/<name>.dsn" (section ODBC: DRIVER, then each
+// "key=value" of the '|'-separated attribute list in order). A write failure is ignored.
+// Always returns "".
+QString write_file_dsn(const QString& name, int kind, const QString& attributes);

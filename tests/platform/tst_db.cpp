@@ -1,0 +1,143 @@
+#include "common/mdl_connection.h"
+#include "platform/schema_base.h"
+#include "support/fixture.h"
+#include <QtTest>
+
+// Database layer on the backend the fixture names (SQLite, or PostgreSQL when enabled).
+class TstDb : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+    }
+    void cleanupTestCase() { fx.reset(); }
+
+    void base_schema_has_every_table()
+    {
+        for (const schema::TableDef& t : schema::base_tables()) {
+            QVERIFY2(fx->db().table_exists(t.name), t.name);
+            const QStringList cols = fx->db().columns_of(t.name);
+            QCOMPARE(cols.size(), int(t.columns.size()));
+        }
+    }
+
+    void insert_returns_assigned_key()
+    {
+        auto& c = fx->db();
+        const qint64 a = c.insert("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 5, 1)}, "id");
+        const qint64 b = c.insert("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 5, 2)}, "id");
+        QVERIFY(a > 0);
+        QCOMPARE(b, a + 1);
+        auto row = c.first("SELECT tr_dt FROM qntr_master WHERE id = ?", {b});
+        QVERIFY(row);
+        QCOMPARE(row->date("tr_dt"), QDate(2017, 5, 2));
+    }
+
+    void values_round_trip()
+    {
+        auto& c = fx->db();
+        c.exec("INSERT INTO cash_book (fid, hd_id, tr_dt, credit, prt, entr_tp) VALUES (?,?,?,?,?,?)",
+               {fx->fid, 5, QDate(2017, 6, 30), Money::from_text("1234567.8912"), QString("ಬ್ಯಾಡಗಿ D'Souza"), 0});
+        auto row = c.first("SELECT credit, debit, prt, tr_dt FROM cash_book WHERE hd_id = 5");
+        QVERIFY(row);
+        QCOMPARE(row->money("credit"), Money::from_text("1234567.8912"));
+        QVERIFY(row->is_null("debit"));
+        QCOMPARE(row->text("prt"), QString("ಬ್ಯಾಡಗಿ D'Souza"));
+        QCOMPARE(row->date("TR_DT"), QDate(2017, 6, 30));
+        // Sums of money stay exact, on both backends.
+        c.exec("INSERT INTO cash_book (fid, hd_id, tr_dt, credit) VALUES (?,?,?,?)", {fx->fid, 5, QDate(2017, 7, 1), Money::from_text("0.0088")});
+        QCOMPARE(Money::from_db(c.scalar("SELECT SUM(credit) FROM cash_book WHERE hd_id = 5")), Money::from_text("1234567.90"));
+        // An empty sum is NULL, read as zero.
+        QCOMPARE(Money::from_db(c.scalar("SELECT SUM(credit) FROM cash_book WHERE hd_id = 999")), Money());
+    }
+
+    void text_compares_without_case()
+    {
+        auto& c = fx->db();
+        c.exec("INSERT INTO head_master (fid, hd_nm) VALUES (?, ?)", {fx->fid, "Cash Account"});
+        QCOMPARE(c.scalar("SELECT count(*) FROM head_master WHERE hd_nm = ?", {"CASH account"}).toInt(), 1);
+        QCOMPARE(c.scalar("SELECT count(*) FROM head_master WHERE hd_nm LIKE ? ESCAPE '\\'", {db::like_prefix("cash")}).toInt(), 1);
+    }
+
+    void like_escape_matches_literally()
+    {
+        auto& c = fx->db();
+        c.exec("INSERT INTO head_master (fid, hd_nm) VALUES (?, ?)", {fx->fid, "100% Pure"});
+        c.exec("INSERT INTO head_master (fid, hd_nm) VALUES (?, ?)", {fx->fid, "1000 Pure"});
+        QCOMPARE(c.scalar("SELECT count(*) FROM head_master WHERE hd_nm LIKE ? ESCAPE '\\'", {db::like_prefix("100%")}).toInt(), 1);
+        QCOMPARE(c.scalar("SELECT count(*) FROM head_master WHERE hd_nm LIKE ? ESCAPE '\\'", {db::like_prefix("10_0")}).toInt(), 0);
+    }
+
+    void date_parts()
+    {
+        auto& c = fx->db();
+        const QString sql = "SELECT " + db::year_of(c, "tr_dt") + " AS y, " + db::month_of(c, "tr_dt") + " AS m FROM qntr_master WHERE tr_dt = ?";
+        auto row = c.first(sql, {QDate(2017, 5, 2)});
+        QVERIFY(row);
+        QCOMPARE(row->i64("y"), qint64(2017));
+        QCOMPARE(row->i64("m"), qint64(5));
+    }
+
+    void failed_transaction_leaves_nothing()
+    {
+        auto& c = fx->db();
+        const qint64 before = c.scalar("SELECT count(*) FROM cash_book").toLongLong();
+        try {
+            db::Transaction tx(c, {"cash_book"});
+            c.exec("INSERT INTO cash_book (fid, hd_id, tr_dt, debit) VALUES (?,?,?,?)", {fx->fid, 7, QDate(2017, 8, 1), Money(10)});
+            c.exec("INSERT INTO no_such_table (x) VALUES (1)");
+            tx.commit();
+            QFAIL("the second statement should fail");
+        } catch (const db::Error&) {
+        }
+        QCOMPARE(c.scalar("SELECT count(*) FROM cash_book").toLongLong(), before);
+        // The connection is usable afterwards, and a committed transaction keeps its rows.
+        {
+            db::Transaction tx(c);
+            c.exec("INSERT INTO cash_book (fid, hd_id, tr_dt, debit) VALUES (?,?,?,?)", {fx->fid, 7, QDate(2017, 8, 1), Money(10)});
+            tx.commit();
+        }
+        QCOMPARE(c.scalar("SELECT count(*) FROM cash_book").toLongLong(), before + 1);
+    }
+
+    void inner_failure_undoes_outer()
+    {
+        auto& c = fx->db();
+        const qint64 before = c.scalar("SELECT count(*) FROM qntr_master").toLongLong();
+        db::Transaction outer(c);
+        c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 9, 1)});
+        {
+            db::Transaction inner(c);  // left without commit: a failed step
+        }
+        QVERIFY_THROWS_EXCEPTION(db::Error, outer.commit());
+        QCOMPARE(c.scalar("SELECT count(*) FROM qntr_master").toLongLong(), before);
+    }
+
+    void scratch_tables_are_private()
+    {
+        auto& c = fx->db();
+        c.exec("INSERT INTO tmp_print (fid) VALUES (?)", {fx->fid});
+        QCOMPARE(c.scalar("SELECT count(*) FROM tmp_print").toInt(), 1);
+        // A second copy of the program on the same database sees none of these rows.
+        db::Connection other("tst_other", c.target(), false);
+        schema::create_scratch_tables(other);
+        QCOMPARE(other.scalar("SELECT count(*) FROM tmp_print").toInt(), 0);
+        other.exec("INSERT INTO tmp_print (fid) VALUES (?)", {99});
+        other.exec("INSERT INTO tmp_print (fid) VALUES (?)", {99});
+        QCOMPARE(c.scalar("SELECT count(*) FROM tmp_print").toInt(), 1);
+    }
+
+    void identifiers_are_checked()
+    {
+        QVERIFY(db::is_identifier("cash_book"));
+        QVERIFY(!db::is_identifier("cash_book; drop table x"));
+        QVERIFY(!db::is_identifier("1abc"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, fx->db().insert_row("x y", {{"a", 1}}));
+    }
+};
+
+QTEST_MAIN(TstDb)
+#include "tst_db.moc"

@@ -1,0 +1,139 @@
+#include "support/fixture.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "platform/forms/ui_seam.h"
+#include "platform/settings.h"
+#include "platform/schema_base.h"
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+
+namespace {
+std::atomic<int> counter{0};
+
+db::Target admin_target(const QString& setting)
+{
+    QString err;
+    auto t = db::target_from_path(setting, "postgres", QString(), &err);
+    return t.value_or(db::Target{});
+}
+
+void drop_pg_database(const QString& setting, const QString& name)
+{
+    if (name.isEmpty()) return;
+    const db::Target t = admin_target(setting);
+    const QString conn = "yb_fixture_admin";
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", conn);
+        d.setDatabaseName("postgres");
+        if (!t.pg_host.isEmpty()) d.setHostName(t.pg_host);
+        if (t.pg_port > 0) d.setPort(t.pg_port);
+        if (d.open()) QSqlQuery(d).exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+}
+}
+
+DbFixture::DbFixture(bool seed)
+{
+    g() = AppState{};
+    ui::use_test_seam();
+    platform::set_program_folder(dir_.path());
+    const QString backend = qEnvironmentVariable("YB_TEST_BACKEND", "sqlite");
+    postgres_ = backend.startsWith("postgresql://");
+    path_setting_ = postgres_ ? backend : ".";
+    if (postgres_) {
+        const QString tag = QString("%1_%2").arg(QCoreApplication::applicationPid()).arg(counter++);
+        cur_db_ = "yb_t" + tag + "_cur";
+        old_db_ = "yb_t" + tag + "_old";
+        drop_pg_database(path_setting_, cur_db_);
+        drop_pg_database(path_setting_, old_db_);
+        set_catalog_names(cur_db_, old_db_);
+    } else {
+        set_catalog_names("Q1718", "Q1617");
+    }
+    write_ini(QString());
+    try {
+        open_connection();
+        ok_ = true;
+    } catch (const db::Error& e) {
+        why_ = e.text();
+        return;
+    }
+    if (seed) {
+        fid = add_firm("Test Traders");
+        yr_id = add_year(QDate(2017, 4, 1), QDate(2018, 3, 31));
+    }
+}
+
+DbFixture::~DbFixture()
+{
+    reset_connections();
+    if (postgres_) {
+        drop_pg_database(path_setting_, cur_db_);
+        drop_pg_database(path_setting_, old_db_);
+    }
+    platform::set_program_folder(QString());
+    ui::seam().reset();
+}
+
+QString DbFixture::path(const QString& relative) const { return dir_.filePath(relative); }
+
+db::Connection& DbFixture::db() { return main_db(); }
+
+void DbFixture::write_ini(const QString& extra_text)
+{
+    QFile f(dir_.filePath("cnI.ini"));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QString text;
+    if (!extra_text.contains("[DATABASE]", Qt::CaseInsensitive))
+        text = "[DATABASE]\r\nPATH=" + path_setting_ + "\r\n";
+    text += extra_text;
+    f.write(text.toUtf8());
+}
+
+db::Connection& DbFixture::make_previous_year()
+{
+    if (!postgres_) {
+        // An empty file with the base schema, made through a throw-away connection.
+        db::Target t;
+        t.backend = db::Backend::SQLite;
+        t.sqlite_file = dir_.filePath(previous_catalog() + ".sqlite");
+        { db::Connection c("yb_fixture_prev", t, true); schema::create_base_schema(c); }
+    } else {
+        QString err;
+        db::Target t = *db::target_from_path(path_setting_, previous_catalog(), QString(), &err);
+        { db::Connection c("yb_fixture_prev", t, true); schema::create_base_schema(c); }
+    }
+    open_old_connection();
+    return old_db();
+}
+
+qint64 DbFixture::add_firm(const QString& name, const QString& place, bool make_current)
+{
+    const qint64 id = main_db().insert("INSERT INTO firm_master (fnm, pls) VALUES (?, ?)", {name, place}, "fid");
+    if (make_current) {
+        g().current_fid = id;
+        g().fid_arg = id;
+        g().firm_name = name;
+        g().firm_place = place;
+        fid = id;
+    }
+    return id;
+}
+
+qint64 DbFixture::add_year(const QDate& from, const QDate& to, bool make_current)
+{
+    const qint64 id = main_db().insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {from, to}, "yr_id");
+    if (make_current) {
+        g().current_yr_id = id;
+        g().year_from = from;
+        g().year_to = to;
+        yr_id = id;
+    }
+    return id;
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include "platform/db.h"
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// A temporary program folder with its own cnI.ini and a fresh current-year database
+// holding one firm and one year (2017-18). The backend follows YB_TEST_BACKEND:
+// "sqlite" (default) or "postgresql://[host[:port]]"; on PostgreSQL each fixture gets
+// databases of its own, dropped afterwards. The message seam is in test mode.
+class DbFixture {
+public:
+    // `seed` false: an empty database (no firm, no year).
+    explicit DbFixture(bool seed = true);
+    ~DbFixture();
+
+    // False (with the reason) when the backend cannot be used; suites then skip, or
+    // fail when YB_REQUIRE_PG=1.
+    bool ok() const { return ok_; }
+    const QString& why() const { return why_; }
+
+    QString folder() const { return dir_.path(); }
+    QString path(const QString& relative) const;
+    db::Connection& db();
+    bool is_postgres() const { return postgres_; }
+
+    // Replaces cnI.ini; the DATABASE/PATH of the backend is kept unless given.
+    void write_ini(const QString& extra_text);
+    QString database_path_setting() const { return path_setting_; }
+
+    // Makes an empty previous-year database beside the current one.
+    db::Connection& make_previous_year();
+
+    qint64 fid = 0;
+    qint64 yr_id = 0;
+
+    // Seeds a firm (and makes it current when asked); returns its fid.
+    qint64 add_firm(const QString& name, const QString& place = "Byadgi", bool make_current = true);
+    qint64 add_year(const QDate& from, const QDate& to, bool make_current = true);
+
+private:
+    QTemporaryDir dir_;
+    bool ok_ = false;
+    bool postgres_ = false;
+    QString why_;
+    QString path_setting_;
+    QString cur_db_, old_db_;
+};
+
+// In initTestCase(): skips (or fails when PostgreSQL is required) when the fixture
+// could not be made.
+#define YB_REQUIRE_FIXTURE(fx)                                                   \
+    do {                                                                         \
+        if (!(fx).ok()) {                                                        \
+            if (qEnvironmentVariable("YB_REQUIRE_PG") == "1")                    \
+                QFAIL(qPrintable("database unavailable: " + (fx).why()));        \
+            QSKIP(qPrintable("database unavailable: " + (fx).why()));            \
+        }                                                                        \
+    } while (0)
