@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/money.h"
+#include <QColor>
 #include <QDate>
 #include <QString>
 
@@ -62,8 +63,24 @@ struct AppState {
     QDate new_date_value;
     int shortcut_key_code = 0;
     int shortcut_shift = 0;
-    int last_entered_month = 0;
+    int last_entered_month = 0;     // 1..12; 0 until the first date is completed
+    QColor saved_form_color;        // form background kept by darken_form
     qint64 drill_bill_number = 0;
+    QString register_notice_kind;   // "pur" or "sls": which checklist frm_notice shows
+    QString recent_backup_text;     // last purchase, sale and cash-voucher days: "P-1503 S-1403 Cash-1503"
+
+    // Standard texts kept by msg_details_saved and its siblings
+    QString details_saved_text;
+    QString confirm_save_text;
+    QString date_empty_text;
+    QString invalid_date_text;
+
+    // Weight texts (weight_to_quintals)
+    double weight_quintals = 0;
+    double weight_kg = 0;
+    int weight_quintals_count = 0;
+    double weight_kg_rest = 0;
+    QString weight_text;
 
     // Account lookups
     qint64 found_head_id = 0;
@@ -98,11 +115,120 @@ struct AppState {
     QString found_item_name;
     QString found_item_hsn;
     QString found_item_unit;
+    int item_wt_flag = 0;
+    int item_pca_flag = 0;
+    int item_qlty_flag = 0;
+    int item_lot_flag = 0;
+    int item_andgi_flag = 0;
+    qint64 found_item_group_id = 0;
+    qint64 item_group_id_of_item = 0;
+    QString found_item_group_name;
+    int longest_item_name_length = 0;
+    QString item_tax_rate_text;
+    int item_main_code = 0;
+    int item_sub_code = 0;
 
     // Lots
     qint64 last_lot_code = 0;
     qint64 lot_head_id = 0;
     QString lot_head_name;
+
+    // Balance and lot queries: each routine leaves its answer here for the caller
+    Money found_balance_before;
+    Money found_credit_total;
+    Money found_debit_total;
+    qint64 found_purchase_bill_no = 0;
+    qint64 found_bill_head_id = 0;
+    QString found_particulars;
+    int voucher_multi_mode = 0;         // entry type of the voucher form's current mode (0 or 1)
+    QString account_place;
+    qint64 found_place_head_id = 0;
+    QString duplicate_tin_head_name;
+    Money buying_total_amount;
+    double buying_total_weight = 0;
+    qint64 buying_total_bags = 0;
+    qint64 buying_andgi_count = 0;
+    qint64 buying_bodh_count = 0;
+    qint64 buying_plastic_count = 0;
+    Money rate_tds;
+    // Charge rates of the current item on a date (load_rates_of_date; the town loaders
+    // replace a part of them) and the item's IGST rate
+    Money rate_anfhml, rate_bagfhml, rate_bodhfhml, rate_plstfhml;
+    Money rate_anpkng, rate_bagpkng, rate_bodhpkng, rate_plstpkng;
+    Money rate_anfwtf, rate_bagfwtf, rate_bodhfwtf, rate_plstfwtf;
+    Money rate_cmn, rate_vat, rate_cess, rate_wtf, rate_asf;
+    Money rate_ankhml, rate_bagkhml, rate_bodhkhml, rate_plstkhml;
+    Money item_igst;
+    Money found_dal_total;
+    Money day_hamali_credit;
+    Money day_commission_credit;
+    Money day_association_fee_credit;
+    Money day_vat_credit;
+    Money day_cess_credit;
+    Money day_weighing_fee_credit;
+    Money day_party_credit_total;
+    Money v_bill_credit;
+    Money k_bill_debit;
+    Money k_bill_packing_credit;
+    Money k_bill_vat_credit;
+    Money invoice_buying_commission;
+    QString found_v_bill_no;
+    qint64 found_commission_lot_bags = 0;
+    double found_commission_lot_weight = 0;
+    Money found_commission_lot_rate;
+    double found_lot_weight = 0;
+    qint64 found_lot_bags = 0;
+    Money found_lot_rate;
+    QDate found_lot_date;
+    qint64 found_lot_number = 0;
+    qint64 found_padatal_bags = 0;
+    double found_padatal_weight_left = 0;
+    qint64 found_party_bags = 0;
+    double found_bill_weight = 0;
+    qint64 found_agents_bill_number = 0;
+    Money found_bill_extr;
+    Money found_party_extr;
+    double found_item_stock = 0;
+    QDate found_last_invoice_date;
+    qint64 statement_voucher_id = 0;
+    QString voucher_debit_text;
+    QString voucher_credit_text;
+    QString p_bl_no_particulars;
+    QString inv_no_particulars;
+    QString k_bl_no_particulars;
+    QString v_bl_no_particulars;
+    QString sr_inv_no_particulars;
+    QString debit_note_no_particulars;
+    QString q_id_particulars;
+    qint64 q_id_particulars_count = 0;
+
+    // Main menu: the values an item sets before its working form loads, and the hub's modes
+    bool sales_return_mode = false;     // the sale and export bill forms open for a sales return
+    bool show_menu_on_close = false;    // a closing working form shows its home screen again
+    bool returns_screen_flag = false;   // set while the GSTR-1 form is the opener's home
+    bool outside_menu_mode = false;     // the run works outside the main menu
+    bool journal_print_mode = false;    // the day book form prints the journal book
+    bool voucher_special_mode = false;  // the voucher form's TDS step for ginning and cold storage
+    bool voucher_ginning = false;       // ... for a ginning bill (else cold storage)
+    QString drill_purchase_party;       // a GST purchase form loads this party's bill at once
+    Money tds_commission_minimum;       // TDS_Rates m_com, rounded to two decimals
+    Money tds_commission_rate;          // TDS_Rates c_tds, rounded to two decimals
+
+    // The signed-in user and the rights (true = granted)
+    bool multi_user_mode = false;       // a user of user_master signed in
+    int user_type = 0;                  // 1 administrator
+    bool right_party = false;
+    bool right_party_ed = false;
+    bool right_pur = false;
+    bool right_pur_ed = false;
+    bool right_sls = false;
+    bool right_sls_ed = false;
+    bool right_cash = false;
+    bool right_cash_ed = false;
+    bool right_pdtl = false;
+    bool right_pdtl_ed = false;
+    bool right_rprts = false;
+    bool right_pmt_lst = false;
 };
 
 AppState& app_state();

@@ -55,13 +55,22 @@ void open_connection()
     QString path = settings::read("DATABASE", "PATH");
     if (path.isEmpty()) path = ".";
     s.server_name = path;
-    const db::Target t = target_for(path, pool().current_catalog);
-    if (pool().main && pool().main->is_open() && same_target(pool().main->target(), t)) return;
-    pool().main.reset();
-    auto c = std::make_unique<db::Connection>("yb_main", t, true);
-    schema::create_base_schema(*c);
-    schema::create_scratch_tables(*c);
-    pool().main = std::move(c);
+    Pool& p = pool();
+    try {
+        const db::Target t = target_for(path, p.current_catalog);
+        if (p.main && p.main->is_open() && same_target(p.main->target(), t)) return;
+        p.main.reset();
+        auto c = std::make_unique<db::Connection>("yb_main", t, true);
+        schema::create_base_schema(*c);
+        schema::create_scratch_tables(*c);
+        p.main = std::move(c);
+    } catch (...) {
+        // A failed opening leaves no connection behind: the next operation tries the
+        // setting again and fails the same way, rather than going on quietly with
+        // the database that was open before.
+        p.main.reset();
+        throw;
+    }
 }
 
 void close_connection() {}
@@ -76,11 +85,17 @@ void open_old_connection()
 {
     const QString path = settings::read("DATABASE", "PATH");
     g().server_name = path;
-    const db::Target t = target_for(path, pool().previous_catalog);
-    if (pool().old && pool().old->is_open() && same_target(pool().old->target(), t)) return;
-    pool().old.reset();
-    // The previous year's database is only read: never create an empty one.
-    pool().old = std::make_unique<db::Connection>("yb_old", t, false);
+    Pool& p = pool();
+    try {
+        const db::Target t = target_for(path, p.previous_catalog);
+        if (p.old && p.old->is_open() && same_target(p.old->target(), t)) return;
+        p.old.reset();
+        // The previous year's database is only read: never create an empty one.
+        p.old = std::make_unique<db::Connection>("yb_old", t, false);
+    } catch (...) {
+        p.old.reset();
+        throw;
+    }
 }
 
 void close_old_connection() { pool().old.reset(); }

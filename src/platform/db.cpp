@@ -289,6 +289,8 @@ bool Connection::table_exists(const QString& table) const
 
 QStringList Connection::columns_of(const QString& table) const
 {
+    // The drivers write the name into their catalog query as it is.
+    checked_identifier(table);
     QStringList out;
     const QSqlRecord rec = qdb().record(is_sqlite() ? table : table.toLower());
     for (int i = 0; i < rec.count(); ++i) out << rec.fieldName(i);

@@ -122,6 +122,8 @@ public:
                       const QString& key_column = QString());
 
     bool table_exists(const QString& table) const;
+    // Catalog probes (they never fail a statement, so an open transaction is safe);
+    // `table` must be an identifier (else Error). A missing table has no columns.
     bool column_exists(const QString& table, const QString& column) const;
     QStringList columns_of(const QString& table) const;
 

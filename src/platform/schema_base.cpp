@@ -26,15 +26,23 @@ QString create_table_sql(db::Backend b, const TableDef& t)
 namespace {
 struct IndexDef { const char* name; const char* table; const char* columns; };
 const IndexDef kIndexes[] = {
-    {"ix_cash_book_fid_hd_dt", "cash_book", "fid, hd_id, tr_dt"},
+    // Balances read only these columns: with the amounts in the index, an account's
+    // balance and the grouped balances of a firm never touch the table rows.
+    {"ix_cash_book_fid_hd_dt_amt", "cash_book", "fid, hd_id, tr_dt, credit, debit"},
     {"ix_cash_book_fid_dt", "cash_book", "fid, tr_dt"},
     {"ix_cash_book_q_id", "cash_book", "q_id"},
-    {"ix_daily_entry_fid_dt_hd", "daily_entry_master", "fid, tr_dt, hd_id"},
-    {"ix_daily_entry_p_bl_no", "daily_entry_master", "fid, p_bl_no"},
+    {"ix_daily_entry_fid_dt_hd", "daily_entry_master", "fid, tranct_date, hd_id"},
     {"ix_ind_wt_lot_code", "ind_wt_master", "lot_code"},
     {"ix_head_master_fid_nm", "head_master", "fid, hd_nm"},
     {"ix_invoice_details_fid_dt", "invoice_details_master", "fid, tranct_date"},
     {"ix_invoice_details_fid_no", "invoice_details_master", "fid, invoice_number"},
+    // Balance and lot queries: an agent's lots and bags of a day, the lots of a
+    // purchase bill, and the other accounts of a purchase or sale document.
+    {"ix_ind_wt_hd_dt", "ind_wt_master", "hd_id, tranct_date"},
+    {"ix_daily_entry_hd_dt", "daily_entry_master", "hd_id, tranct_date"},
+    {"ix_daily_entry_pur_bill", "daily_entry_master", "purchase_bill_number"},
+    {"ix_cash_book_p_bl_no", "cash_book", "p_bl_no"},
+    {"ix_cash_book_inv_no", "cash_book", "inv_no"},
 };
 }
 

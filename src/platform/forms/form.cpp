@@ -104,6 +104,9 @@ void Form::hideEvent(QHideEvent* e)
 
 bool Form::eventFilter(QObject* watched, QEvent* e)
 {
+    // Every new key press is announced by its ShortcutOverride, and a release ends it:
+    // either one means the next press is a new event, even at the same address.
+    if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyRelease) last_key_event_ = nullptr;
     if (key_preview_ && e->type() == QEvent::KeyPress && isVisible()) {
         QWidget* w = qobject_cast<QWidget*>(watched);
         // The same event object travels up to the parents when a control ignores it:

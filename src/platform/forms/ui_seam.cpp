@@ -1,4 +1,5 @@
 #include "platform/forms/ui_seam.h"
+#include "platform/forms/form.h"
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -104,8 +105,17 @@ QString choose_folder(const QString& caption, const QString& dir)
 
 bool open_with_desktop(const QString& path)
 {
-    if (seam().active) { seam().opened_files << path; return true; }
+    if (seam().active) { seam().opened_files << path; return !seam().desktop_open_fails; }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void end_program()
+{
+    if (seam().active) { ++seam().programs_ended; return; }
+    QMetaObject::invokeMethod(qApp, [] {
+        forms::unload_all();
+        QCoreApplication::quit();
+    }, Qt::QueuedConnection);
 }
 
 }

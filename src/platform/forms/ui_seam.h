@@ -30,17 +30,32 @@ struct ShownMessage {
     QString title;
 };
 
+// A report that went to the preview or the printer while the test seam was on: the
+// engine wrote it to `pdf_path` in the program folder instead of opening a window.
+struct ShownReport {
+    QString name;
+    QString formula;
+    QString pdf_path;
+    QString text;        // the engine's plain-text rendering of the same pages
+    bool to_printer = false;
+};
+
 struct Seam {
     bool active = false;                 // tests: nothing blocks, answers come from below
     std::vector<ShownMessage> shown;     // every message box, in order
     std::deque<int> answers;             // scripted answers; when empty the default button
     std::deque<QString> file_answers;    // answers of the file/folder choosers ("" = cancelled)
     QStringList opened_files;            // files handed to the desktop to open
+    bool desktop_open_fails = false;     // tests: open_with_desktop finds no program
     // Called when a form is shown modally; it drives the form (which should unload or
     // hide itself). A form still open afterwards is unloaded.
     std::function<void(Form*)> on_modal;
+    std::vector<ShownReport> reports;    // every report previewed or printed, in order
+    // Called after a report has been written to its PDF.
+    std::function<void(const QString& name, const QString& formula, const QString& pdf_path)> on_preview;
+    int programs_ended = 0;              // end_program() calls; the forms stay for inspection
 
-    void reset() { shown.clear(); answers.clear(); file_answers.clear(); opened_files.clear(); on_modal = nullptr; }
+    void reset() { shown.clear(); answers.clear(); file_answers.clear(); opened_files.clear(); desktop_open_fails = false; on_modal = nullptr; reports.clear(); on_preview = nullptr; programs_ended = 0; }
     const ShownMessage* last() const { return shown.empty() ? nullptr : &shown.back(); }
 };
 
@@ -56,5 +71,10 @@ QString choose_save_file(const QString& caption, const QString& filter, const QS
 QString choose_folder(const QString& caption, const QString& dir = QString());
 // Opens a file with the desktop's default application; false when none could.
 bool open_with_desktop(const QString& path);
+
+// Ends the program, as the forms do that send the operator back to a fresh start: once
+// the calling handler has returned, every form is unloaded and the event loop quits. With
+// the test seam on it is only counted (seam().programs_ended).
+void end_program();
 
 }

@@ -1,0 +1,68 @@
+#include "admin/mdl_quick_account.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_groups.h"
+
+QStringList accounts_named_like(const QString& prefix)
+{
+    QStringList out;
+    for (const db::Row& r : main_db().query("SELECT hd_nm, pls FROM head_master WHERE fid = ? AND hd_nm LIKE ? ESCAPE '\\' "
+                                            "ORDER BY hd_nm, pls",
+                                            {g().current_fid, db::like_prefix(prefix)}))
+        out << r.text("hd_nm") + "--" + r.text("pls");
+    return out;
+}
+
+QStringList account_places_like(const QString& prefix)
+{
+    QStringList out;
+    for (const db::Row& r : main_db().query("SELECT DISTINCT pls FROM head_master WHERE fid = ? AND pls IS NOT NULL "
+                                            "AND pls LIKE ? ESCAPE '\\' ORDER BY pls",
+                                            {g().current_fid, db::like_prefix(prefix)}))
+        out << r.text("pls");
+    return out;
+}
+
+QString proper_case(const QString& text)
+{
+    QString out = text;
+    bool word_start = true;
+    for (QChar& ch : out) {
+        if (ch.isSpace()) {
+            word_start = true;
+            continue;
+        }
+        ch = word_start ? ch.toUpper() : ch.toLower();
+        word_start = false;
+    }
+    return out;
+}
+
+QuickAccountResult create_other_account(const QString& name, const QString& place, const QString& group,
+                                        qint64* new_hd_id)
+{
+    const QString hd_nm = proper_case(name.trimmed());
+    const QString pls = proper_case(place.trimmed());
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {"head_master"});
+    // Names and places compare as stored (trimmed): a blank typed before a name must not
+    // let the same account in twice.
+    if (c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ?", {g().current_fid, hd_nm, pls}))
+        return QuickAccountResult::duplicate;
+    const qint64 gid = group_id_by_name(group);
+    if (gid == 0) return QuickAccountResult::invalid_group;
+    const qint64 id = c.insert_row("head_master",
+                                   {{"fid", g().current_fid}, {"hd_nm", hd_nm}, {"pls", pls}, {"prct", Money(0)},
+                                    {"tp", 7}, {"ln_no", 0}, {"ln_ordr", 0}, {"gr_id", gid}, {"sub_gr_id", 0},
+                                    {"entry_id", g().current_user_id}},
+                                   "hd_id");
+    tx.commit();
+    if (new_hd_id) *new_hd_id = id;
+    return QuickAccountResult::created;
+}
+
+bool current_firm_uses_quantity_billing()
+{
+    const auto r = main_db().first("SELECT qty_billing FROM firm_master WHERE fid = ?", {g().current_fid});
+    return r && r->flag("qty_billing");
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Other accounts (not parties) added with only a name, a place and an account group.
+
+// "Name--Place" of every account of the current firm whose name begins with the text
+// (matched literally, as typed), by name.
+QStringList accounts_named_like(const QString& prefix);
+
+// The distinct places of the current firm's accounts that begin with the text, by place;
+// accounts without a place are left out.
+QStringList account_places_like(const QString& prefix);
+
+// First letter of every word capital, the others small.
+QString proper_case(const QString& text);
+
+enum class QuickAccountResult { created, duplicate, invalid_group };
+
+// Adds the account to the current firm: name and place trimmed and in proper case,
+// type 7, the group of that name, entered by the current user. Refused when the firm
+// has an account of that name at that place, or when no group has that name. The check
+// and the insert are one transaction, so two workstations cannot add the same account.
+// The group found is left in found_group_id (0 when none).
+QuickAccountResult create_other_account(const QString& name, const QString& place, const QString& group,
+                                        qint64* new_hd_id = nullptr);
+
+// Whether the current firm's quantity-billing option (qty_billing) is on.
+bool current_firm_uses_quantity_billing();

@@ -1,0 +1,89 @@
+#include "app/frmLogin.h"
+#include "app/frm_sel_op.h"
+#include "app/frm_select_Firm.h"
+#include "app/mdl_login.h"
+#include "app/mdl_start_up.h"
+#include "common/mdl_style.h"
+#include "platform/db.h"
+#include "platform/forms/ui_seam.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+frmLogin::frmLogin()
+{
+    Label1 = new QLabel("Password", this);
+    txt_pw = new QLineEdit(this);
+    txt_pw->setEchoMode(QLineEdit::Password);
+    txt_pw->setStyleSheet("lineedit-password-character: 42");
+    Label1->setBuddy(txt_pw);
+    Command1 = new QPushButton("&OK", this);
+    Command2 = new QPushButton("&Cancel", this);
+    connect(Command1, &QPushButton::clicked, this, [this] { check_password(false); });
+    connect(Command2, &QPushButton::clicked, this, [] { ui::end_program(); });
+    connect(txt_pw, &QLineEdit::returnPressed, this, [this] { check_password(false); });
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(Label1, 0, 0);
+    layout->addWidget(txt_pw, 0, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Command1);
+    buttons->addWidget(Command2);
+    layout->addLayout(buttons, 1, 0, 1, 2);
+    setTabOrder(txt_pw, Command1);
+    setTabOrder(Command1, Command2);
+    resize(360, 120);
+}
+
+void frmLogin::form_load()
+{
+    set_key_preview(true);
+    try {
+        style_form(this);
+    } catch (const db::Error& e) {
+        ui::msg_box(e.text(), ui::vbCritical, "Error");
+    }
+    txt_pw->clear();
+    txt_pw->setFocus();
+}
+
+void frmLogin::check_password(bool direct_firm_choice)
+{
+    bool ok = false;
+    try {
+        ok = check_login_password(txt_pw->text());
+    } catch (const db::Error& e) {
+        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        txt_pw->setFocus();
+        return;
+    }
+    if (!ok) {
+        ui::msg_box("Invalid Password, try again!", ui::vbOKOnly, "Login");
+        txt_pw->setFocus();
+        txt_pw->selectAll();
+        return;
+    }
+    accepted_ = true;
+    unload();
+    if (direct_firm_choice) show_modeless_form<frm_select_Firm>();
+    else show_modeless_form<frm_sel_op>();
+}
+
+void frmLogin::form_unload(bool&)
+{
+    // Closing the sign-in window without a password leaves nothing else open.
+    if (!accepted_) ui::end_program();
+}
+
+bool frmLogin::form_key_down(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1 || e->key() == Qt::Key_F2) {
+        check_password(true);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/forms/form.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The sign-in: one password for the whole program. Accepted, it opens the start chooser
+// (F1 or F2: the firm chooser directly); Cancel or closing the window ends the program.
+class frmLogin : public Form {
+public:
+    frmLogin();
+
+    QLabel* Label1 = nullptr;       // "Password"
+    QLineEdit* txt_pw = nullptr;
+    QPushButton* Command1 = nullptr; // "&OK"
+    QPushButton* Command2 = nullptr; // "&Cancel"
+
+    // Checks the typed password; accepted, the login form unloads and the start chooser
+    // (or with `direct_firm_choice` the firm chooser) is shown.
+    void check_password(bool direct_firm_choice = false);
+
+protected:
+    void form_load() override;
+    void form_unload(bool& cancel) override;
+    bool form_key_down(QKeyEvent* e) override;
+
+private:
+    bool accepted_ = false;
+};

@@ -1,0 +1,114 @@
+#include "app/frmSplash.h"
+#include "app/frmLogin.h"
+#include "app/frm_trnct_yr.h"
+#include "app/mdl_start_up.h"
+#include "app/mdl_trnct_yr.h"
+#include "admin/frm_shop.h"
+#include "common/mdl_alter_table.h"
+#include "common/mdl_connection.h"
+#include "platform/forms/ui_seam.h"
+#include <QLabel>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+frmSplash::frmSplash()
+{
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    Image1 = new QLabel(ui::app_title(), this);
+    QFont big = Image1->font();
+    big.setPointSize(big.pointSize() * 3);
+    big.setBold(true);
+    Image1->setFont(big);
+    Image1->setAlignment(Qt::AlignCenter);
+    Label1 = new QLabel("Please Wait .........................", this);
+    Label2 = new QLabel("2013-2014", this);
+    Label2->setAlignment(Qt::AlignCenter);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setRange(0, 200);
+    ProgressBar1->setTextVisible(false);
+    Timer1 = new QTimer(this);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Image1, 1);
+    layout->addWidget(Label2);
+    layout->addWidget(Label1);
+    layout->addWidget(ProgressBar1);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    resize(480, 300);
+}
+
+void frmSplash::form_load()
+{
+    firm_found_ = false;
+    Timer1->setInterval(10);
+    Timer1->start();
+    try {
+        upgrade_database();
+        read_font_name();
+        open_connection();
+        if (!firm_exists()) {
+            firm_found_ = false;
+            ui::msg_box("Create Firm", ui::vbOKOnly);
+            handed_over_ = true;
+            unload();
+            show_modeless_form<frm_shop>();
+            return;
+        }
+        firm_found_ = true;
+        write_start_up_dsn();
+        const QString span = transaction_years_span();
+        if (span.isEmpty()) {
+            hidden_by_load_ = true;
+            hide();
+            ui::msg_box("Create Transaction Year", ui::vbOKOnly);
+            show_modeless_form<frm_trnct_yr>();
+        } else {
+            Label2->setText(span);
+        }
+        add_start_up_columns();
+    } catch (const db::Error& e) {
+        ui::msg_box(e.text(), ui::vbCritical, "Error");
+    }
+}
+
+void frmSplash::form_unload(bool&)
+{
+    // Closed by the operator while it waits (a failed start): nothing else is open.
+    if (!handed_over_) ui::end_program();
+}
+
+void frmSplash::Timer1_Timer()
+{
+    if (!firm_found_ || is_unloading()) return;
+    try {
+        ProgressBar1->setValue(0);
+        ProgressBar1->setMaximum(200);
+        ProgressBar1->setValue(Timer1->interval());
+        if (Timer1->interval() >= 200) {
+            Timer1->stop();
+            handed_over_ = true;
+            unload();
+            show_modeless_form<frmLogin>();
+            return;
+        }
+        Timer1->setInterval(Timer1->interval() + 10);
+    } catch (const db::Error& e) {
+        ui::msg_box(e.text(), ui::vbCritical, "Error");
+    }
+}
+
+void frmSplash::finish_progress()
+{
+    while (firm_found_ && !is_unloading()) Timer1_Timer();
+}
+
+void frmSplash::start()
+{
+    frmSplash* f = forms::get<frmSplash>();
+    if (forms::find<frmSplash>() == f && !f->is_unloading() && !f->hidden_by_load_) f->show_modeless();
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include "platform/forms/form.h"
+
+class QLabel;
+class QProgressBar;
+class QTimer;
+
+// The start-up form: brings an older database up to date, makes sure a firm and a
+// financial year exist (or opens the forms that create them), then lets the progress bar
+// run for about two seconds and opens the login form.
+class frmSplash : public Form {
+public:
+    frmSplash();
+
+    QLabel* Image1 = nullptr;
+    QLabel* Label1 = nullptr;          // "Please Wait ...."
+    QLabel* Label2 = nullptr;          // span of the stored years
+    QProgressBar* ProgressBar1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    void Timer1_Timer();
+    // Runs the remaining ticks at once (the login form opens when the firm check passed).
+    void finish_progress();
+    bool firm_found() const { return firm_found_; }
+
+    // Shows the start-up form as the program's first window (unless its load already
+    // closed or hid it).
+    static void start();
+
+protected:
+    void form_load() override;
+    void form_unload(bool& cancel) override;
+
+private:
+    bool firm_found_ = false;
+    bool handed_over_ = false;      // the load or the last tick opened the next form
+    bool hidden_by_load_ = false;
+};

@@ -1,0 +1,118 @@
+#include "app/frm_edit_login.h"
+#include "app/mdl_login.h"
+#include "app/mdl_road_links.h"
+#include "common/app_state.h"
+#include "common/mdl_messages.h"
+#include "common/mdl_send_keys.h"
+#include "common/mdl_style.h"
+#include "platform/db.h"
+#include "platform/forms/ui_seam.h"
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QLineEdit* password_box(QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet("lineedit-password-character: 42");
+    return box;
+}
+}
+
+frm_edit_login::frm_edit_login()
+{
+    lbl_heading = new QLabel("Edit Access Password", this);
+    QFont hf = lbl_heading->font();
+    hf.setPointSize(hf.pointSize() + 6);
+    lbl_heading->setFont(hf);
+    lbl_heading->setAlignment(Qt::AlignCenter);
+
+    fra_login = new QGroupBox("Edit Login Details", this);
+    txt_old = password_box(fra_login);
+    txt_new_p_wrd = password_box(fra_login);
+    txt_new_pw_conf = password_box(fra_login);
+    cmd_save = new QPushButton("&Save", fra_login);
+    auto* grid = new QGridLayout(fra_login);
+    grid->addWidget(new QLabel("Old Password", fra_login), 0, 0);
+    grid->addWidget(txt_old, 0, 1);
+    grid->addWidget(new QLabel("New  Password", fra_login), 1, 0);
+    grid->addWidget(txt_new_p_wrd, 1, 1);
+    grid->addWidget(new QLabel("Confirm New Password", fra_login), 2, 0);
+    grid->addWidget(txt_new_pw_conf, 2, 1);
+    grid->addWidget(cmd_save, 3, 1);
+    lbl_note = new QLabel("**Note :Do not forget the Access Password.Be sure while Editing", this);
+
+    setTabOrder(txt_old, txt_new_p_wrd);
+    setTabOrder(txt_new_p_wrd, txt_new_pw_conf);
+    setTabOrder(txt_new_pw_conf, cmd_save);
+    for (QLineEdit* box : {txt_old, txt_new_p_wrd, txt_new_pw_conf}) enter_sends_tab(box);
+    connect(cmd_save, &QPushButton::clicked, this, [this] { cmd_save_Click(); });
+
+    auto* body = new QHBoxLayout;
+    body->addStretch(1);
+    body->addWidget(fra_login, 2);
+    body->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lbl_heading);
+    layout->addLayout(body);
+    layout->addWidget(lbl_note, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+}
+
+void frm_edit_login::form_load()
+{
+    try {
+        style_form(this);
+    } catch (const db::Error& e) {
+        ui::msg_box(e.text(), ui::vbCritical, "Error");
+    }
+    set_key_preview(true);
+    txt_old->setFocus();
+}
+
+void frm_edit_login::cmd_save_Click()
+{
+    PasswordChange result = PasswordChange::wrong_old;
+    try {
+        result = change_login_password(txt_old->text(), txt_new_p_wrd->text(), txt_new_pw_conf->text(),
+                                       g().multi_user_mode, g().current_user_id);
+    } catch (const db::Error& e) {
+        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        return;
+    }
+    switch (result) {
+    case PasswordChange::wrong_old:
+        ui::msg_box("Sorry,Invalid Old Password", ui::vbOKOnly, "Login");
+        txt_old->setFocus();
+        txt_old->selectAll();
+        return;
+    case PasswordChange::mismatch:
+        ui::msg_box("New Password Mismatch!!.Try Again", ui::vbExclamation, "Login");
+        return;
+    case PasswordChange::changed:
+        show_saved_message_ok2();
+        ui::end_program();
+        return;
+    }
+}
+
+void frm_edit_login::form_unload(bool&)
+{
+    open_main_menu();
+}
+
+bool frm_edit_login::form_key_down(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        unload();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,28 @@
+#include "app/mdl_road_links.h"
+#include "app/frm_main_form_mer.h"
+
+RoadLinks default_road_links()
+{
+    RoadLinks l;
+    l.main_menu = [] { show_main_menu(); };
+    // Forms not in the program yet are reached through these openers only; each is wired
+    // here when its form arrives. Until the dashboard exists a quantity-billing firm
+    // works from the main menu; the trading account's closing shows the main menu, so
+    // until it exists the menu opens at once.
+    l.dashboard = [] { show_main_menu(); };
+    l.trading = [] { show_main_menu(); };
+    // Empty until the firm details editor arrives: the firm chooser then stays as it is.
+    l.firm_details = nullptr;
+    return l;
+}
+
+RoadLinks& road_links()
+{
+    static RoadLinks links = default_road_links();
+    return links;
+}
+
+void open_main_menu() { if (road_links().main_menu) road_links().main_menu(); }
+void show_dashboard() { if (road_links().dashboard) road_links().dashboard(); }
+void show_trading_form() { if (road_links().trading) road_links().trading(); }
+void show_firm_details_editor() { if (road_links().firm_details) road_links().firm_details(); }

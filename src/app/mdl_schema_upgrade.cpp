@@ -1,0 +1,359 @@
+#include "app/mdl_schema_upgrade.h"
+#include "common/app_state.h"
+#include "common/mdl_account_lookups.h"
+#include "common/mdl_alter_table.h"
+#include "common/mdl_connection.h"
+#include "platform/db.h"
+#include <QSet>
+#include <map>
+
+namespace {
+
+// Positions in upgrade_columns() where the run splits: the first block is ensured
+// before the state list, the second after it, the rest by finish_schema_upgrade.
+constexpr std::size_t kFirstBlockEnd = 83;
+constexpr std::size_t kRunEnd = 140;
+
+// The column lists of the tables touched by one run, read once per table from the
+// catalog. Only a column missing from that list goes on to ensure_column, which probes
+// again before it alters, so a column another copy added meanwhile is never added twice.
+// Lives for one run only: a later run reads the catalog afresh.
+class ColumnProbe {
+public:
+    void ensure(const char* table, const char* column, const char* type)
+    {
+        const QString key = QString::fromLatin1(table).toLower();
+        auto it = known_.find(key);
+        if (it == known_.end()) {
+            QSet<QString> cols;
+            for (const QString& c : main_db().columns_of(key)) cols.insert(c.toLower());
+            it = known_.emplace(key, std::move(cols)).first;
+        }
+        const QString col = QString::fromLatin1(column).toLower();
+        if (it->second.contains(col)) return;
+        ensure_column(table, column, type);
+        it->second.insert(col);
+    }
+    void ensure(const UpgradeColumn& c) { ensure(c.table, c.column, c.type); }
+
+private:
+    std::map<QString, QSet<QString>> known_;
+};
+
+void ensure_columns(ColumnProbe& probe, std::size_t from, std::size_t to)
+{
+    const auto& list = upgrade_columns();
+    for (std::size_t i = from; i < to && i < list.size(); ++i) probe.ensure(list[i]);
+}
+
+// The GST state list is filled once, when the table holds no row at all; a table with
+// any row, even an incomplete list, is left as it is. The check is repeated under the
+// table's lock so two copies starting together do not both fill it.
+void seed_states()
+{
+    ensure_states_table("states");
+    db::Connection& c = main_db();
+    if (c.scalar("SELECT count(*) FROM states").toLongLong() > 0) return;
+    db::Transaction tx(c, {"states"});
+    if (c.scalar("SELECT count(*) FROM states").toLongLong() > 0) return;
+    for (const GstState& s : gst_states())
+        c.exec("INSERT INTO states (state_name, state_code) VALUES (?, ?)",
+               {QString::fromUtf8(s.name).trimmed(), QString::fromUtf8(s.code).trimmed()});
+    tx.commit();
+}
+
+// Dealer types from the TIN, the HSN of dry chillies and the default GST rates of
+// items that have none.
+void fix_dealer_types_and_item_taxes(db::Connection& c)
+{
+    db::Transaction tx(c);
+    // An account with a TIN is a registered dealer (0), also when it was marked -1.
+    c.exec("UPDATE head_master SET dlr_type = ? WHERE tin IS NOT NULL AND dlr_type IS NULL", {0});
+    c.exec("UPDATE head_master SET dlr_type = ? WHERE tin IS NOT NULL AND dlr_type = ?", {0, -1});
+    c.exec("UPDATE item_master SET hsn = ? WHERE it_nm = ? AND hsn IS NULL", {"09042010", "Dry Chillies"});
+    // Databases of the VAT era rely on every item carrying a GST rate: an item without
+    // an IGST rate takes 2.5 + 2.5, or 5 across states.
+    const Money half = Money::from_units(25000);
+    c.exec("UPDATE item_master SET sgst = ?, cgst = ?, igst = ? WHERE igst IS NULL", {half, half, Money(5)});
+    tx.commit();
+}
+
+// The account corrections and the removal of rows that name no account. Each
+// statement matches only rows that still need it, so a run over right data writes
+// nothing.
+void fix_accounts_and_journal(db::Connection& c)
+{
+    const qint64 fid = g().current_fid;
+    db::Transaction tx(c);
+    // An account with a depreciation rate is a fixed asset (group 14), in every firm.
+    c.exec("UPDATE head_master SET gr_id = ? WHERE depr_perc > ? AND (gr_id IS NULL OR gr_id <> ?)",
+           {14, Money(), 14});
+
+    // The accounts this firm's purchases charge as expenses are direct expenses
+    // (group 9), whichever firm they belong to.
+    const char* const mark_expense =
+        "UPDATE head_master SET is_expense_account = ?, gr_id = ? WHERE %1 "
+        "AND (is_expense_account IS NULL OR is_expense_account <> ? OR gr_id IS NULL OR gr_id <> ?)";
+    c.exec(QString(mark_expense).arg(
+               "hd_id IN (SELECT exp1 FROM daily_entry_master WHERE fid = ? AND exp1 IS NOT NULL "
+               "UNION SELECT exp2 FROM daily_entry_master WHERE fid = ? AND exp2 IS NOT NULL "
+               "UNION SELECT exp3 FROM daily_entry_master WHERE fid = ? AND exp3 IS NOT NULL "
+               "UNION SELECT exp4 FROM daily_entry_master WHERE fid = ? AND exp4 IS NOT NULL)"),
+           {1, 9, fid, fid, fid, fid, 1, 9});
+    for (const char* name : {"Purchase Commission Account", "Purchase Cess Account"}) {
+        const qint64 hd_id = head_id_by_name_escaped(name);
+        if (hd_id != 0) c.exec(QString(mark_expense).arg("hd_id = ?"), {1, 9, hd_id, 1, 9});
+    }
+
+    c.exec("DELETE FROM daily_entry_master WHERE hd_id = ?", {0});
+    c.exec("DELETE FROM p_reg WHERE hd_id = ?", {0});
+    c.exec("DELETE FROM cash_book WHERE hd_id = ?", {0});
+
+    // After the TIN rule above only accounts without a TIN lack a dealer type: unregistered.
+    c.exec("UPDATE head_master SET dlr_type = ? WHERE dlr_type IS NULL", {1});
+    c.exec("UPDATE head_master SET cmn_rate = ? WHERE vat_to IS NOT NULL AND cmn_rate IS NULL", {Money(2)});
+    // A journal row linked to no bill and without an entry type was entered by hand.
+    c.exec("UPDATE cash_book SET entr_tp = ? WHERE inv_no IS NULL AND p_bl_no IS NULL AND k_bl_no IS NULL "
+           "AND v_bl_no IS NULL AND entr_tp IS NULL",
+           {1});
+    tx.commit();
+}
+
+}
+
+const std::vector<UpgradeColumn>& upgrade_columns()
+{
+    static const std::vector<UpgradeColumn> list{
+        {"daily_entry_master", "party_invoice_number", "varchar(50)"},
+        {"daily_entry_master", "invoice_number", "varchar(50)"},
+        {"daily_entry_master", "areno", "varchar(50)"},
+        {"daily_entry_master", "aredate", "varchar(50)"},
+        {"daily_entry_master", "gst_type", "varchar(50)"},
+        {"daily_entry_master", "ttl_sgst", "money"},
+        {"daily_entry_master", "ttl_cgst", "money"},
+        {"daily_entry_master", "ttl_igst", "money"},
+        {"daily_entry_master", "taxable_value", "money"},
+        {"daily_entry_master", "ewayno", "varchar(50)"},
+        {"daily_entry_master", "in_words", "varchar(250)"},
+        {"daily_entry_master", "prt3", "varchar(50)"},
+        {"daily_entry_master", "fr", "varchar(50)"},
+        {"daily_entry_master", "too", "varchar(50)"},
+        {"daily_entry_master", "prt4", "varchar(50)"},
+        {"daily_entry_master", "ttl_wt", "varchar(50)"},
+        {"daily_entry_master", "ttl_amt", "money"},
+        {"daily_entry_master", "lr_frt", "money"},
+        {"daily_entry_master", "amt4", "money"},
+        {"daily_entry_master", "tp", "bigint"},
+        {"daily_entry_master", "vat", "money"},
+        {"daily_entry_master", "grnd_ttl", "money"},
+        {"daily_entry_master", "prt1", "varchar(50)"},
+        {"daily_entry_master", "prt2", "varchar(50)"},
+        {"daily_entry_master", "hd1", "bigint"},
+        {"daily_entry_master", "hd2", "bigint"},
+        {"daily_entry_master", "hd3", "bigint"},
+        {"daily_entry_master", "hd4", "bigint"},
+        {"daily_entry_master", "ord_by", "varchar(50)"},
+        {"daily_entry_master", "frt_les", "bit"},
+        {"daily_entry_master", "n1", "varchar(50)"},
+        {"daily_entry_master", "n2", "varchar(50)"},
+        {"daily_entry_master", "n3", "varchar(50)"},
+        {"daily_entry_master", "n4", "varchar(50)"},
+        {"daily_entry_master", "n5", "varchar(50)"},
+        {"daily_entry_master", "n6", "varchar(50)"},
+        {"daily_entry_master", "add1", "varchar(50)"},
+        {"daily_entry_master", "add2", "varchar(50)"},
+        {"daily_entry_master", "add3", "varchar(50)"},
+        {"daily_entry_master", "add4", "varchar(50)"},
+        {"daily_entry_master", "lor_no", "varchar(50)"},
+        {"daily_entry_master", "billtime", "datetime"},
+        {"daily_entry_master", "lorry_number", "varchar(50)"},
+        {"daily_entry_master", "driver_number", "varchar(50)"},
+        {"daily_entry_master", "owner_name", "varchar(50)"},
+        {"daily_entry_master", "driver_name", "varchar(50)"},
+        {"daily_entry_master", "frieght_per_bag", "money"},
+        {"daily_entry_master", "total_frieght", "money"},
+        {"daily_entry_master", "advance_paid", "money"},
+        {"daily_entry_master", "balance_frieght", "money"},
+        {"daily_entry_master", "CheckPostName", "varchar(50)"},
+        {"daily_entry_master", "dlno", "varchar(50)"},
+        {"daily_entry_master", "Transporter", "varchar(50)"},
+        {"daily_entry_master", "po_no", "varchar(50)"},
+        {"firm_master", "prnt", "Bigint"},
+        {"Prcs_master", "sent_it_nm", "VarChar(50)"},
+        {"Cash_book", "Production_Dc_no", "Bigint"},
+        {"item_master", "hsn", "text"},
+        {"item_master", "typ", "varchar(50)"},
+        {"item_master", "sgst", "money"},
+        {"item_master", "cgst", "money"},
+        {"item_master", "igst", "money"},
+        {"item_master", "uom", "varchar(50)"},
+        {"Cash_book", "org_inv", "Bigint"},
+        {"Cash_book", "org_dt", "datetime"},
+        {"Cash_book", "Stemless_batch_no", "Bigint"},
+        {"Daily_entry_master", "urd_bill_no", "bigint"},
+        {"Head_Master", "Dlr_type", "Bigint"},
+        {"Head_Master", "Is_stemless", "Bit"},
+        {"Head_Master", "ID_No", "Bigint"},
+        {"Head_Master", "is_expense_account", "Bit"},
+        {"Head_Master", "depr_perc", "money"},
+        {"Head_Master", "bnk_nm", "varchar(50)"},
+        {"Head_Master", "Vat_To", "Bigint"},
+        {"Head_Master", "Pkng_Rate", "Money"},
+        {"Head_Master", "Hml_Rate", "money"},
+        {"Head_Master", "wtf_rate", "money"},
+        {"Head_Master", "cmn_rate", "money"},
+        {"daily_entry_master", "is_removed", "bit"},
+        {"invoice_Details_master", "ewayno", "varchar(50)"},
+        {"head_master", "is_cancelled", "bit"},
+        {"head_master", "country", "varchar(50)"},
+        {"cash_book", "gin_inv_no", "bigint"},
+        {"tmp_breakup", "titl", "varchar(100)"},
+        {"tmpbl", "wt", "float"},
+        {"Cash_book", "narration", "varchar(150)"},
+        {"Cash_book", "It_id", "Bigint"},
+        {"Cash_book", "Trans_Type", "Bigint"},
+        {"Cash_book", "Ob_Qty", "float"},
+        {"Cash_book", "Purchase_Qty", "float"},
+        {"Cash_book", "SR_qty", "float"},
+        {"Cash_book", "from_pr", "float"},
+        {"Cash_book", "from_Stk_trnsfr_qty", "float"},
+        {"Cash_book", "sales_Qty", "float"},
+        {"Cash_book", "to_pr", "float"},
+        {"Cash_book", "shortage_qty", "float"},
+        {"invoice_details_master", "in_words", "varchar(150)"},
+        {"Cash_book", "closing_stock", "float"},
+        {"Cash_book", "average_rate", "money"},
+        {"Cash_book", "is_multi", "bit"},
+        {"Cash_book", "trading_pq", "float"},
+        {"Cash_book", "trading_sq", "float"},
+        {"Cash_book", "sr_basic_value", "money"},
+        {"Cash_book", "sr_tax", "money"},
+        {"Cash_book", "Basic_value", "money"},
+        {"Cash_book", "Packing", "money"},
+        {"Cash_book", "Hamali", "money"},
+        {"Cash_book", "Weighman_fee", "money"},
+        {"Cash_book", "Asso_fee", "money"},
+        {"Cash_book", "Taxable_value", "money"},
+        {"Cash_book", "VAT", "money"},
+        {"Cash_book", "Commission", "money"},
+        {"Cash_book", "Cess", "money"},
+        {"Cash_book", "Others", "money"},
+        {"Cash_book", "rndf", "money"},
+        {"Cash_book", "Type_in_reg", "Varchar(50)"},
+        {"Cash_book", "Tax_Rate", "money"},
+        {"Cash_book", "Purpose", "bigint"},
+        {"Cash_book", "TranType", "Varchar(10)"},
+        {"Cash_book", "SALES_Basic_value", "money"},
+        {"Cash_book", "tax_in_sales", "money"},
+        {"Cash_book", "sales_weight", "float"},
+        {"Cash_book", "sales_expenses", "money"},
+        {"Cash_book", "Type_in_SALE_reg", "Varchar(50)"},
+        {"Cash_book", "Tax_Rate_in_sales", "money"},
+        {"Cash_book", "is_ignore", "money"},
+        {"invoice_Details_master", "print_row_wt", "varchar(50)"},
+        {"invoice_Details_master", "print_row_bastani", "varchar(50)"},
+        {"invoice_Details_master", "print_ttl_wt", "varchar(50)"},
+        {"invoice_Details_master", "print_ttl_bastani", "varchar(50)"},
+        {"invoice_Details_master", "print_tax", "varchar(50)"},
+        {"invoice_Details_master", "print_lrfr", "varchar(50)"},
+        {"invoice_Details_master", "print_ins", "varchar(50)"},
+        {"invoice_Details_master", "print_aftr_lrfr", "varchar(50)"},
+        {"invoice_Details_master", "print_amt1", "varchar(50)"},
+        {"invoice_Details_master", "print_amt2", "varchar(50)"},
+        {"invoice_Details_master", "print_amt3", "varchar(50)"},
+        {"invoice_Details_master", "print_amt4", "varchar(50)"},
+        {"invoice_Details_master", "print_grand", "varchar(50)"},
+        {"invoice_Details_master", "print_rate", "varchar(50)"},
+        {"Cash_book", "is_commission_tds", "bit"},
+        {"head_master", "tds_start_date", "datetime"},
+    };
+    return list;
+}
+
+const std::vector<GstState>& gst_states()
+{
+    static const std::vector<GstState> list{
+        {"Andaman and Nicobar Islands", "35"},
+        {"Andhra Pradesh", "28"},
+        {"Arunachal Pradesh", "12"},
+        {"Assam", "18"},
+        {"Bihar", "10"},
+        {"Chandigarh", "04"},
+        {"Chattisgarh", "22"},
+        {"Dadra and Nagar Haveli", "26"},
+        {"Daman and Diu", "25"},
+        {"Delhi", "07"},
+        {"Goa", "30"},
+        {"Gujarath", "24"},
+        {"Haryana", "06"},
+        {"Himachal Pradesh", "02"},
+        {"Jammu and Kashmir", "01"},
+        {"Jharkhand", "20"},
+        {"Karnataka", "29"},
+        {"Kerala", "32"},
+        {"Lakshadweep Islands", "31"},
+        {"Madhya Pradesh", "23"},
+        {"Maharashtra", "27"},
+        {"Manipur", "14"},
+        {"Meghalaya", "17"},
+        {"Mizoram", "15"},
+        {"Nagaland", "13"},
+        {"Odisha", "21"},
+        {"Pondicherry", "34"},
+        {"Punjab", "03"},
+        {"Rajasthan", "08"},
+        {"Sikkim", "11"},
+        {"Tamil Nadu", "33"},
+        {"Telangana", "36"},
+        {"Tripura", "16"},
+        {"Uttar Pradesh", "09"},
+        {"Uttarakhand", "05"},
+        {"West Bengal", "19"},
+    };
+    return list;
+}
+
+void run_schema_upgrade(UpgradeCaller caller)
+{
+    db::Connection& c = main_db();
+    ColumnProbe probe;
+
+    switch (caller) {
+    case UpgradeCaller::main_menu:
+        break;
+    case UpgradeCaller::dashboard:
+        probe.ensure("invoice_details_master", "voch_type", "bigint");
+        probe.ensure("invoice_Details_master", "is_tax_incl", "bit");
+        upgrade_database();
+        ensure_stock_book_table("Stock_Book");
+        probe.ensure("firm_master", "rpt_ttl", "varchar(50)");
+        probe.ensure("firm_master", "qty_billing", "bit");
+        probe.ensure("firm_master", "is_tax_incl", "bit");
+        break;
+    case UpgradeCaller::gstr1:
+        upgrade_database();
+        // An account with a full 15-character GSTIN is a registered dealer. Trailing
+        // spaces do not count, as the older database's length function had it.
+        c.exec("UPDATE head_master SET dlr_type = ? WHERE length(rtrim(gstn)) = ? "
+               "AND (dlr_type IS NULL OR dlr_type <> ?)",
+               {0, 15, 0});
+        ensure_stock_book_table("Stock_Book");
+        break;
+    }
+
+    ensure_columns(probe, 0, kFirstBlockEnd);
+    seed_states();
+    fix_dealer_types_and_item_taxes(c);
+    // The state rows are shared by every firm of the database; they carry the firm
+    // opened last.
+    c.exec("UPDATE states SET fid = ? WHERE fid IS NULL OR fid <> ?", {g().current_fid, g().current_fid});
+    ensure_columns(probe, kFirstBlockEnd, kRunEnd);
+    fix_accounts_and_journal(c);
+}
+
+void finish_schema_upgrade()
+{
+    ColumnProbe probe;
+    ensure_columns(probe, kRunEnd, upgrade_columns().size());
+    main_db().exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");
+}

@@ -1,0 +1,72 @@
+#include "app/mdl_start_up.h"
+#include "common/app_state.h"
+#include "common/mdl_alter_table.h"
+#include "common/mdl_connection.h"
+#include "platform/settings.h"
+#include <QFileInfo>
+#include <QProcess>
+
+bool firm_exists()
+{
+    open_connection();
+    return main_db().first("SELECT fid FROM firm_master LIMIT 1").has_value();
+}
+
+std::vector<std::pair<qint64, QString>> firm_list()
+{
+    open_connection();
+    std::vector<std::pair<qint64, QString>> out;
+    for (const db::Row& r : main_db().query("SELECT fid, fnm FROM firm_master ORDER BY fid"))
+        out.emplace_back(r.i64("fid"), r.text("fnm"));
+    return out;
+}
+
+void write_start_up_dsn()
+{
+    write_file_dsn(g().database_name, 2,
+                   "SERVER=" + g().server_name + "|DATABASE=" + g().database_name);
+}
+
+void add_start_up_columns()
+{
+    ensure_column("firm_master", "BIN", "varchar(50)");
+    ensure_column("invoice_Details_master", "PO_NO", "varchar(50)");
+    ensure_column("Cash_book", "is_ginning_tds", "bit");
+    ensure_column("prcs_master", "Received_it_id", "Bigint");
+    ensure_column("prcs_master", "Received_it_nm", "varchar(50)");
+}
+
+void add_firm_chooser_columns()
+{
+    ensure_column("firm_master", "is_TDS", "Bit");
+    ensure_column("firm_master", "is_cash_old", "Bit");
+    ensure_column("firm_master", "gstn", "varchar(50)");
+}
+
+void fix_zero_year_ids()
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c);
+    for (const char* table : {"daily_master", "ind_wt_master", "ind_wt_master_cmn", "daily_masterr", "ind_wt_masterr"}) {
+        if (!c.table_exists(table)) continue;
+        c.exec(QString("UPDATE %1 SET yr_id = 1 WHERE yr_id = 0").arg(table));
+    }
+    tx.commit();
+}
+
+bool start_companion_program()
+{
+    const QString name = settings::read("COMPANION", "PROGRAM");
+    if (name.isEmpty() || name.contains('/') || name.contains('\\') || name == "." || name == "..")
+        return false;
+    const QString path = platform::program_path(name);
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isExecutable()) return false;
+    return QProcess::startDetached(path, {}, platform::program_folder());
+}
+
+QString companion_missing_message()
+{
+    return "Please Downlaod New Losam Software from Our Web site " + settings::read("COMPANION", "WEB");
+}

@@ -1,0 +1,140 @@
+#include "common/mdl_account_lookups.h"
+#include "common/app_state.h"
+#include "common/mdl_balance_queries.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_groups.h"
+#include "platform/forms/ui_seam.h"
+
+namespace {
+const char* const by_name_sql = "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id";
+
+std::optional<qint64> head_of_firm_named(const db::Connection& c, qint64 fid, const QString& name)
+{
+    auto row = c.first(by_name_sql, {fid, name});
+    if (!row) return std::nullopt;
+    return row->i64("hd_id");
+}
+}
+
+qint64 head_id_by_name(const QString& name)
+{
+    g().found_head_id = 0;
+    g().found_head_id = head_of_firm_named(main_db(), g().current_fid, name).value_or(0);
+    return g().found_head_id;
+}
+
+qint64 head_id_by_name_and_place(const QString& name, const QString& place)
+{
+    g().found_head_id = 0;
+    auto row = main_db().first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ? ORDER BY hd_id",
+                               {g().current_fid, name, place});
+    if (row) g().found_head_id = row->i64("hd_id");
+    return g().found_head_id;
+}
+
+qint64 head_id_and_type_by_name(const QString& name, qint64 fid)
+{
+    g().found_party_id = 0;
+    g().found_party_id = head_of_firm_named(main_db(), fid, name).value_or(0);
+    return g().found_party_id;
+}
+
+QString head_name_by_id(qint64 hd_id, qint64 fid)
+{
+    g().found_name_by_id.clear();
+    auto row = main_db().first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, fid});
+    if (row) g().found_name_by_id = row->text("hd_nm");
+    return g().found_name_by_id;
+}
+
+void head_place_and_mobile(qint64 hd_id)
+{
+    auto row = main_db().first("SELECT pls FROM head_master WHERE hd_id = ? AND fid = ? AND pls IS NOT NULL",
+                               {hd_id, g().current_fid});
+    if (row) g().found_party_place = row->text("pls");
+}
+
+void load_head_details(qint64 hd_id, qint64 fid)
+{
+    AppState& s = g();
+    s.found_head_state.clear();
+    s.found_head_gstn.clear();
+    auto row = main_db().first("SELECT hd_nm, pls, add1, st, gstn FROM head_master WHERE hd_id = ? AND fid = ?",
+                               {hd_id, fid});
+    if (!row) return;
+    s.found_head_name = row->text("hd_nm");
+    s.found_head_place = row->is_null("pls") ? " --" : row->text("pls");
+    s.found_head_address = row->is_null("add1") ? " --" : row->text("add1");
+    s.found_head_state = row->text("st");
+    s.found_head_gstn = row->text("gstn");
+}
+
+QString head_tin_by_id(qint64 hd_id)
+{
+    g().found_head_tin = "----";
+    auto row = main_db().first("SELECT tin FROM head_master WHERE hd_id = ?", {hd_id});
+    if (row && !row->is_null("tin")) g().found_head_tin = row->text("tin");
+    return g().found_head_tin;
+}
+
+void load_voucher_head(qint64 v_no)
+{
+    AppState& s = g();
+    s.voucher_head_id = 0;
+    try {
+        auto row = main_db().first("SELECT hd_id FROM daily_master WHERE fid = ? AND v_no = ?", {s.current_fid, v_no});
+        if (!row) return;
+        s.voucher_head_id = row->i64("hd_id");
+        load_head_details(s.voucher_head_id, s.current_fid);
+        place_of_head(s.voucher_head_id, s.current_fid);
+    } catch (const db::Error& e) {
+        ui::msg_box(e.text(), ui::vbCritical, "Error");
+    }
+}
+
+qint64 lookup_id_by_value(const QString& table, const QString& column, const QString& value,
+                          const QString& result_column)
+{
+    g().found_item_id = 0;
+    auto row = main_db().first("SELECT " + db::checked_identifier(result_column) + " FROM " +
+                                   db::checked_identifier(table) + " WHERE " + db::checked_identifier(column) + " = ?",
+                               {value});
+    if (row) g().found_item_id = row->i64(result_column);
+    return g().found_item_id;
+}
+
+qint64 find_or_create_head(db::Connection& c, qint64 fid, const QString& name, int tp, qint64 gr_id)
+{
+    if (auto id = head_of_firm_named(c, fid, name)) return *id;
+    // Look again once no other writer can add the account between the look and the add.
+    db::Transaction tx(c, {"head_master"});
+    if (auto id = head_of_firm_named(c, fid, name)) {
+        tx.commit();
+        return *id;
+    }
+    const qint64 id = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, ?, ?)",
+                               {fid, name, tp, gr_id}, "hd_id");
+    tx.commit();
+    return id;
+}
+
+qint64 head_id_by_name_or_create(const QString& name)
+{
+    g().found_head_id = 0;
+    g().found_head_id = find_or_create_head(main_db(), g().current_fid, name, 100, group_ids::others);
+    return g().found_head_id;
+}
+
+qint64 head_id_by_name_or_create_tp3(const QString& name)
+{
+    g().found_head_id = 0;
+    g().found_head_id = find_or_create_head(main_db(), g().current_fid, name, 3, group_ids::others);
+    return g().found_head_id;
+}
+
+qint64 head_id_by_name_or_create_in_group(const QString& name, qint64 gid)
+{
+    g().found_head_id = 0;
+    g().found_head_id = find_or_create_head(main_db(), g().current_fid, name, 3, gid);
+    return g().found_head_id;
+}

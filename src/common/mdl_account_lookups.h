@@ -1,0 +1,47 @@
+#pragma once
+#include "platform/db.h"
+#include <QString>
+
+// Accounts (head_master) by name or id. Each lookup leaves its answer in the named
+// value of the global state, as the forms read it, and also returns it. Names match
+// without regard to letter case ("VAT Account" and "Vat Account" are one account);
+// nothing is trimmed here: callers trim what the operator typed. When several rows
+// match, the one with the smallest id is taken.
+
+// found_head_id: the current firm's account of that name; 0 when none.
+qint64 head_id_by_name(const QString& name);
+inline qint64 head_id_by_name_escaped(const QString& name) { return head_id_by_name(name); }
+// found_head_id: the current firm's account of that name and place; 0 when none.
+qint64 head_id_by_name_and_place(const QString& name, const QString& place);
+// found_party_id: the firm's account of that name; 0 when none.
+qint64 head_id_and_type_by_name(const QString& name, qint64 fid);
+// found_name_by_id: the name of the firm's account; "" when none.
+QString head_name_by_id(qint64 hd_id, qint64 fid);
+// found_party_place: the place of the current firm's account; kept as it was when
+// the account has none or does not exist.
+void head_place_and_mobile(qint64 hd_id);
+// found_head_name/place/address/state/gstn. Place and address read " --" when
+// empty in the database; state and GSTN are emptied first, the others are kept
+// when the firm has no such account.
+void load_head_details(qint64 hd_id, qint64 fid);
+// found_head_tin: the TIN of the account (ids are unique over all firms); "----"
+// when the account has none or does not exist.
+QString head_tin_by_id(qint64 hd_id);
+// voucher_head_id: the account of the current firm's daily_master voucher; then the
+// account's details and its place (account_place). Shows a database error itself.
+void load_voucher_head(qint64 v_no);
+// found_item_id: `result_column` of the first row of `table` whose `column` equals
+// `value` (compared as text); 0 when none. Table and column names come from code.
+qint64 lookup_id_by_value(const QString& table, const QString& column, const QString& value,
+                          const QString& result_column);
+
+// System accounts, created on first use for the current firm. found_head_id is the
+// existing account of that name or the new one.
+qint64 head_id_by_name_or_create(const QString& name);                    // tp 100, group "Others"
+qint64 head_id_by_name_or_create_tp3(const QString& name);                // tp 3, group "Others"
+qint64 head_id_by_name_or_create_in_group(const QString& name, qint64 gid);  // tp 3, that group
+
+// The firm's account of that name, added with `tp` and `gr_id` when it has none.
+// Runs in a transaction locked on head_master (joining the caller's), so two
+// workstations asking at once add one account, not two.
+qint64 find_or_create_head(db::Connection& c, qint64 fid, const QString& name, int tp, qint64 gr_id);

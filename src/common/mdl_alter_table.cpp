@@ -1,0 +1,149 @@
+#include "common/mdl_alter_table.h"
+#include "common/mdl_connection.h"
+#include "platform/db.h"
+#include "platform/schema_base.h"
+
+namespace {
+
+// The fixed layouts of the tables made when missing. Names are written as the base
+// schema writes them, so a table looks the same whichever of the two made it.
+const schema::TableDef kTdsRates{"tds_rates", false, {
+    {"m_com", "money", false}, {"c_tds", "money", false}, {"m_gin", "money", false},
+    {"gin_tds", "money", false}, {"m_strg", "money", false}, {"st_tda", "money", false},
+    {"m_lrfr", "money", false}, {"lr_tds", "money", false},
+}};
+const schema::TableDef kTmpPurchaseList{"tmp_purchase_list", true, {
+    {"fid", "bigint", false}, {"tr_dt", "datetime", false}, {"hd_id", "bigint", false},
+    {"it_id", "bigint", false}, {"blno", "bigint", false}, {"bags", "bigint", false},
+    {"wt", "float", false}, {"amt", "money", false},
+}};
+const schema::TableDef kTmpBreakup{"tmp_breakup", true, {
+    {"fid", "bigint", false}, {"tr_dt", "datetime", false}, {"hd_id", "bigint", false},
+    {"it_id", "bigint", false}, {"blno", "bigint", false}, {"amt", "money", false},
+    {"tax_exps", "money", false}, {"taxable", "money", false}, {"vat", "money", false},
+    {"cmn", "money", false}, {"cess", "money", false}, {"others", "money", false},
+    {"rndf", "money", false}, {"grand", "money", false},
+}};
+const schema::TableDef kDeclaredValues{"declared_values", false, {
+    {"fid", "bigint", false}, {"it_id", "bigint", false}, {"cls_stock", "float", false},
+    {"cls_value", "money", false}, {"sh_wt", "float", false}, {"cls_rate", "money", false},
+}};
+const schema::TableDef kStates{"states", false, {
+    {"fid", "bigint", false}, {"state_name", "varchar(50)", false}, {"state_code", "varchar(10)", false},
+}};
+const schema::TableDef kStockBook{"stock_book", false, {
+    {"fid", "bigint", false}, {"it_id", "bigint", false}, {"vochtype", "varchar(50)", false},
+    {"tr_dt", "datetime", false}, {"in_qty", "float", false}, {"out_qty", "float", false},
+    {"voch_no", "bigint", false},
+}};
+const schema::TableDef kTmpStockBook{"tmp_stock_book", true, {
+    {"fid", "bigint", false}, {"itnm", "varchar(50)", false}, {"ob", "float", false},
+    {"purch", "float", false}, {"cr", "float", false}, {"sales", "float", false},
+    {"dr", "float", false}, {"cb", "float", false}, {"rate", "money", false},
+    {"valu", "money", false}, {"itid", "bigint", false},
+}};
+
+// A scratch table counts only as this connection's own TEMPORARY table: a permanent
+// table of that name would be shared by every copy of the program.
+bool temp_table_exists(const db::Connection& c, const QString& name)
+{
+    if (c.is_sqlite())
+        return c.scalar("SELECT count(*) FROM sqlite_temp_master WHERE type='table' AND name=? COLLATE NOCASE",
+                        {name}).toLongLong() > 0;
+    return c.scalar("SELECT count(*) FROM pg_catalog.pg_class WHERE relname=lower(?) AND relkind='r' "
+                    "AND relnamespace=pg_catalog.pg_my_temp_schema()",
+                    {name}).toLongLong() > 0;
+}
+
+bool table_present(const db::Connection& c, const schema::TableDef& t, const QString& name)
+{
+    return t.scratch ? temp_table_exists(c, name) : c.table_exists(name);
+}
+
+void ensure_table(const schema::TableDef& t, const QString& name)
+{
+    const QString probed = db::checked_identifier(name);
+    db::Connection& c = main_db();
+    if (table_present(c, t, probed)) return;
+    c.exec(schema::create_table_sql(c.backend(), t));
+    // The statement makes one fixed table; a caller probing another name learns so here.
+    if (!table_present(c, t, probed))
+        throw db::Error(QString("Invalid object name '%1'.").arg(name));
+}
+
+}
+
+void ensure_column(const QString& table, const QString& column, const QString& type)
+{
+    const QString t = db::checked_identifier(table);
+    const QString col = db::checked_identifier(column);
+    db::Connection& c = main_db();
+    // A catalog probe, not a failing SELECT: on PostgreSQL a failed statement would
+    // abort the caller's open transaction.
+    if (c.column_exists(t, col)) return;
+    c.exec("alter table " + t + " add " + col + " " + db::column_type(c.backend(), type));
+}
+
+void ensure_tds_rates_table(const QString& name) { ensure_table(kTdsRates, name); }
+void ensure_tmp_purchase_list_table(const QString& name) { ensure_table(kTmpPurchaseList, name); }
+void ensure_tmp_breakup_table(const QString& name) { ensure_table(kTmpBreakup, name); }
+void ensure_declared_values_table(const QString& name) { ensure_table(kDeclaredValues, name); }
+void ensure_states_table(const QString& name) { ensure_table(kStates, name); }
+void ensure_stock_book_table(const QString& name) { ensure_table(kStockBook, name); }
+void ensure_tmp_stock_book_table(const QString& name) { ensure_table(kTmpStockBook, name); }
+
+void upgrade_database()
+{
+    db::Connection& c = main_db();
+    // Table and column names below are fixed texts of this routine, never input.
+    const auto set_zero_where_null = [&c](const char* table, std::initializer_list<const char*> columns) {
+        for (const char* col : columns)
+            c.exec(QString("UPDATE %1 SET %2 = ? WHERE %2 IS NULL").arg(table, col), {0});
+    };
+    const auto delete_where_zero = [&c](const char* table, const char* column) {
+        c.exec(QString("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {0});
+    };
+
+    ensure_column("ind_wt_master", "is_sr", "bit");
+    ensure_column("daily_entry_master", "is_sr", "bit");
+    ensure_column("invoice_details_master", "disc_perc", "money");
+    ensure_column("invoice_details_master", "disc_amt", "money");
+    ensure_column("head_master", "gstn", "varchar(50)");
+    set_zero_where_null("invoice_details_master", {"disc_perc"});
+    set_zero_where_null("daily_entry_master",
+                        {"rndf", "pkng", "hml", "wtf", "asf", "vat", "dal", "ces", "others"});
+    set_zero_where_null("invoice_details_master", {"disc_amt"});
+
+    // A party with a TIN or a GSTN is a registered dealer (0).
+    c.exec("UPDATE head_master SET dlr_type = ? WHERE tin IS NOT NULL AND dlr_type IS NULL", {0});
+    c.exec("UPDATE head_master SET dlr_type = ? WHERE tin IS NOT NULL AND dlr_type = ?", {0, -1});
+    c.exec("UPDATE head_master SET dlr_type = ? WHERE gstn IS NOT NULL AND dlr_type = ?", {0, -1});
+    c.exec("UPDATE head_master SET dlr_type = ? WHERE gstn IS NOT NULL AND dlr_type IS NULL", {0});
+
+    delete_where_zero("daily_entry_master", "hd_id");
+    delete_where_zero("cash_book", "hd_id");
+    delete_where_zero("invoice_details_master", "hid");
+    delete_where_zero("p_reg", "hd_id");
+    // A journal row fills one side and leaves the other NULL, so only
+    // postings of a zero amount match.
+    c.exec("DELETE FROM cash_book WHERE credit = ?", {Money()});
+    c.exec("DELETE FROM cash_book WHERE debit = ?", {Money()});
+
+    ensure_column("cash_book", "sgst", "money");
+    ensure_column("cash_book", "igst", "money");
+    ensure_column("cash_book", "cgst", "money");
+    set_zero_where_null("cash_book", {"sgst", "cgst", "igst"});
+    set_zero_where_null("daily_entry_master", {"amt1"});
+    set_zero_where_null("invoice_details_master", {"lr_frt", "amt1", "amt2", "amt3", "amt4"});
+    // The GST cash-sale and quantity bills keep a money bill amount and a text
+    // party invoice number; one type per column everywhere, as the base schema has it.
+    ensure_column("invoice_details_master", "bill_amount", "money");
+    ensure_column("invoice_details_master", "party_invoice_number", "varchar(100)");
+    set_zero_where_null("invoice_details_master", {"bill_amount"});
+    ensure_column("invoice_details_master", "voch_type", "bigint");
+    // Run in this order: a row with neither number ends with 2.
+    c.exec("UPDATE invoice_details_master SET voch_type = ? WHERE invoice_number IS NULL", {1});
+    c.exec("UPDATE invoice_details_master SET voch_type = ? WHERE party_invoice_number IS NULL", {2});
+    set_zero_where_null("invoice_details_master", {"ttl_amt"});
+    set_zero_where_null("daily_entry_master", {"amt2", "amt3", "amt4"});
+}

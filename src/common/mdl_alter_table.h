@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+
+// Growing an older current-year database to the columns and tables that later code
+// expects. A new database already has them all (the base schema); these routines
+// repair databases written by older versions, and are cheap when nothing is missing.
+// Every failure reaches the caller as db::Error; nothing here shows a message.
+
+// Adds `column` to `table` when it is missing, with `type` an old type text
+// ("varchar(50)", "money", "bit", ...) mapped to the backend. An existing column is
+// never altered, whatever its type. A missing table is an error: tables are never
+// created here. Table and column must be plain identifiers.
+void ensure_column(const QString& table, const QString& column, const QString& type);
+
+// Each creates its one fixed table when `name` (the table probed) is missing. The
+// scratch tables Tmp_purchase_List, Tmp_breakup and tmp_stock_book are created
+// TEMPORARY, private to this connection, like every other scratch table.
+void ensure_tds_rates_table(const QString& name = "TDS_Rates");
+void ensure_tmp_purchase_list_table(const QString& name = "Tmp_purchase_List");
+void ensure_tmp_breakup_table(const QString& name = "Tmp_breakup");
+void ensure_declared_values_table(const QString& name = "Declared_values");
+void ensure_states_table(const QString& name = "states");
+void ensure_stock_book_table(const QString& name = "Stock_book");
+void ensure_tmp_stock_book_table(const QString& name = "tmp_stock_book");
+
+// The fixed list of column additions and data repairs for databases of older
+// versions, in order. Stops at the first failing step; every step does nothing when
+// there is nothing left to do, so running it again is harmless.
+void upgrade_database();

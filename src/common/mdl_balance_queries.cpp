@@ -1,0 +1,274 @@
+#include "common/mdl_balance_queries.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_particulars.h"
+#include "platform/forms/ui_seam.h"
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+// sum(credit) - sum(debit) of the rows the condition selects; NULL sums count as 0.
+Money balance_where(const QString& condition, const db::Params& params)
+{
+    return Money::from_db(main_db().scalar(
+        "SELECT COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) FROM cash_book WHERE " + condition, params));
+}
+
+Money sum_where(const QString& column, const QString& condition, const db::Params& params)
+{
+    return Money::from_db(main_db().scalar(
+        "SELECT COALESCE(SUM(" + column + "), 0) FROM cash_book WHERE " + condition, params));
+}
+}
+
+Money non_posting_balance_before(const QDate& date, qint64 fid)
+{
+    const Money m = balance_where("fid = ? AND tr_dt < ? AND entr_tp <> 0", {fid, date});
+    g().found_balance_before = m;
+    return m;
+}
+
+Money non_posting_balance_upto(const QDate& date, qint64 fid)
+{
+    const Money m = balance_where("fid = ? AND tr_dt <= ? AND entr_tp <> 0", {fid, date});
+    g().found_balance = m;
+    return m;
+}
+
+Money voucher_credit_upto(const QDate& date, qint64 fid)
+{
+    const Money m = sum_where("credit", "fid = ? AND tr_dt <= ? AND entr_tp = 1", {fid, date});
+    g().found_credit_total = m;
+    return m;
+}
+
+Money voucher_debit_upto(const QDate& date, qint64 fid)
+{
+    const Money m = sum_where("debit", "fid = ? AND tr_dt <= ? AND entr_tp = 1", {fid, date});
+    g().found_debit_total = m;
+    return m;
+}
+
+Money head_opening_balance(qint64 hd_id, const QDate& date, qint64 fid)
+{
+    g().found_opening_balance = Money();
+    const Money m = balance_where("fid = ? AND hd_id = ? AND tr_dt < ?", {fid, hd_id, date});
+    g().found_opening_balance = m;
+    return m;
+}
+
+Money head_balance_upto(const QDate& date, qint64 fid, qint64 hd_id)
+{
+    const Money m = balance_where("fid = ? AND hd_id = ? AND tr_dt <= ?", {fid, hd_id, date});
+    g().found_balance = m;
+    return m;
+}
+
+qint64 purchase_bill_no_of_head_on_date(qint64 hd_id, const QDate& date, qint64 fid)
+{
+    g().found_purchase_bill_no = 0;
+    // A bill number is what callers need, so a row without one is passed over.
+    const QVariant v = main_db().scalar(
+        "SELECT p_bl_no FROM cash_book WHERE fid = ? AND hd_id = ? AND tranct_date = ? AND p_bl_no IS NOT NULL "
+        "ORDER BY sr_no LIMIT 1",
+        {fid, hd_id, date});
+    if (v.isValid() && !v.isNull()) g().found_purchase_bill_no = v.toLongLong();
+    return g().found_purchase_bill_no;
+}
+
+std::optional<qint64> head_of_purchase_bill(qint64 purchase_bill_no, qint64 fid)
+{
+    const QVariant v = main_db().scalar(
+        "SELECT hd_id FROM daily_entry_master WHERE fid = ? AND purchase_bill_number = ? ORDER BY lot_code LIMIT 1",
+        {fid, purchase_bill_no});
+    if (!v.isValid()) return std::nullopt;
+    g().found_bill_head_id = v.isNull() ? 0 : v.toLongLong();
+    return g().found_bill_head_id;
+}
+
+qint64 add_cash_book_entry(const QDate& date, qint64 hd_id, const QString& particulars, int entry_type, qint64 fid,
+                           Money amount, int side)
+{
+    const db::Param credit = side == 1 ? db::Param(amount) : db::Param();
+    const db::Param debit = side == 0 ? db::Param(amount) : db::Param();
+    return main_db().insert_row("cash_book",
+                                {{"tr_dt", date},
+                                 {"hd_id", hd_id},
+                                 {"prt", particulars},
+                                 {"entr_tp", entry_type},
+                                 {"fid", fid},
+                                 {"credit", credit},
+                                 {"debit", debit}},
+                                "sr_no");
+}
+
+std::optional<QString> last_voucher_summary()
+{
+    const AppState& s = g();
+    const QVariant q_id = main_db().scalar(
+        "SELECT q_id FROM cash_book WHERE fid = ? AND q_id IS NOT NULL AND entr_tp = ? ORDER BY sr_no DESC LIMIT 1",
+        {s.current_fid, s.voucher_multi_mode});
+    if (!q_id.isValid()) return std::nullopt;
+    const db::Rows rows = main_db().query(
+        "SELECT h.hd_nm, c.tr_dt, c.debit, c.credit FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id "
+        "WHERE c.fid = ? AND c.entr_tp = ? AND c.q_id = ? ORDER BY c.sr_no",
+        {s.current_fid, s.voucher_multi_mode, q_id.toLongLong()});
+    if (rows.empty()) return std::nullopt;
+    QString caption = rows.front().date("tr_dt").toString("dd-MM-yyyy") + " ";
+    const QString closing =
+        (rows.front().is_null("credit") ? QString() : format_00_00(rows.front().money("credit"))) + " Credit";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const db::Row& r = rows[i];
+        caption += " " + r.text("hd_nm");
+        if (!r.is_null("credit"))
+            caption += "  / ";
+        else if (i + 1 == rows.size())
+            caption += "   ";
+        else
+            caption += "  && ";
+    }
+    return caption + closing;
+}
+
+void show_last_voucher(QLabel& label)
+{
+    if (auto text = last_voucher_summary()) label.setText(*text);
+}
+
+std::optional<QString> last_particulars_of_account(const QString& column)
+{
+    const QString col = db::checked_identifier(column);
+    auto row = main_db().first("SELECT prt FROM cash_book WHERE fid = ? AND hd_id = ? AND " + col +
+                                   " IS NOT NULL ORDER BY sr_no DESC LIMIT 1",
+                               {g().current_fid, g().found_head_id});
+    if (!row) return std::nullopt;
+    g().found_particulars = row->text("prt");
+    return g().found_particulars;
+}
+
+QString place_of_head(qint64 hd_id, qint64 fid)
+{
+    const QVariant v = main_db().scalar("SELECT pls FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, fid});
+    g().account_place = v.isValid() && !v.isNull() ? v.toString() : QString();
+    return g().account_place;
+}
+
+QStringList head_names(qint64 fid)
+{
+    QStringList names;
+    for (const db::Row& r : main_db().query("SELECT DISTINCT hd_nm FROM head_master WHERE fid = ? ORDER BY hd_nm", {fid}))
+        names << r.text("hd_nm");
+    return names;
+}
+
+namespace {
+template <typename Box> void fill_names(Box& box, qint64 fid)
+{
+    const QStringList names = head_names(fid);
+    if (names.isEmpty()) return;
+    box.clear();
+    QFont f = box.font();
+    f.setFamily("verdana");
+    f.setPointSize(9);
+    box.setFont(f);
+    box.addItems(names);
+}
+}
+
+void fill_head_names(QComboBox& box, qint64 fid) { fill_names(box, fid); }
+void fill_head_names(QListWidget& box, qint64 fid) { fill_names(box, fid); }
+
+bool head_exists_with_place(const QString& name, const QString& place)
+{
+    return main_db().scalar("SELECT 1 FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ? LIMIT 1",
+                            {g().current_fid, name.trimmed(), place}).isValid();
+}
+
+qint64 head_id_by_trimmed_name_and_place(const QString& name, const QString& place)
+{
+    g().found_place_head_id = 0;
+    const QVariant v = main_db().scalar(
+        "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ? ORDER BY hd_id LIMIT 1",
+        {g().current_fid, name.trimmed(), place});
+    if (v.isValid()) g().found_place_head_id = v.toLongLong();
+    return g().found_place_head_id;
+}
+
+bool tin_used_by_other_head(const QString& tin, qint64 hd_id)
+{
+    auto row = main_db().first(
+        "SELECT hd_nm FROM head_master WHERE fid = ? AND tin = ? AND hd_id <> ? ORDER BY hd_id LIMIT 1",
+        {g().current_fid, tin.trimmed(), hd_id});
+    if (!row) return false;
+    g().duplicate_tin_head_name = row->text("hd_nm");
+    return true;
+}
+
+void set_head_group(qint64 hd_id, qint64 gr_id)
+{
+    main_db().exec("UPDATE head_master SET gr_id = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
+                   {gr_id, g().current_user_id, hd_id, g().current_fid});
+}
+
+qint64 head_id_by_old_id(qint64 old_hd_id)
+{
+    g().found_head_id = 0;
+    try {
+        const QVariant v =
+            main_db().scalar("SELECT hd_id FROM head_master WHERE old_hid = ? ORDER BY hd_id LIMIT 1", {old_hd_id});
+        if (v.isValid()) g().found_head_id = v.toLongLong();
+    } catch (const db::Error& e) {
+        ui::msg_box(e.text(), ui::vbCritical, "Error");
+    }
+    return g().found_head_id;
+}
+
+bool firm_id_by_name(const QString& firm_name)
+{
+    const QVariant v = main_db().scalar("SELECT fid FROM firm_master WHERE fnm = ? ORDER BY fid LIMIT 1", {firm_name});
+    if (!v.isValid()) return false;
+    g().current_fid = v.toLongLong();
+    g().fid_arg = g().current_fid;
+    return true;
+}
+
+bool firm_id_by_local_name(const QString& local_name)
+{
+    const QVariant v =
+        main_db().scalar("SELECT fid FROM firm_master WHERE kfnm = ? ORDER BY fid LIMIT 1", {local_name});
+    if (!v.isValid()) {
+        ui::msg_box("The Name of this Firm is Not Saved", ui::vbOKOnly, "Notice");
+        return false;
+    }
+    g().current_fid = v.toLongLong();
+    return true;
+}
+
+void record_bill_number(const QString& register_table, qint64 bill_no)
+{
+    // Only the three registers take bill numbers; any other name is a programming error.
+    static const QStringList registers = {"sale_bill_no_master", "buying_bill_no_master", "trf_bill_no_master"};
+    const QString table = register_table.toLower();
+    if (!registers.contains(table))
+        throw db::Error(QString("\"%1\" is not a bill-number register.").arg(register_table));
+    main_db().exec("INSERT INTO " + table + " (bl_no, fid) VALUES (?, ?)", {bill_no, g().current_fid});
+}
+
+bool lot_code_belongs_to_party(qint64 lot_code, qint64 hd_id)
+{
+    return main_db()
+        .scalar("SELECT 1 FROM daily_entry_master WHERE lot_code = ? AND hd_id = ? LIMIT 1", {lot_code, hd_id})
+        .isValid();
+}
+
+bool check_lot_code_of_party(qint64 lot_code, qint64 hd_id, QLineEdit& lot_code_box)
+{
+    if (lot_code_belongs_to_party(lot_code, hd_id)) return true;
+    ui::msg_box("Sorry,Check For Correct Lot Code", ui::vbExclamation, "");
+    lot_code_box.setSelection(0, lot_code_box.text().length());
+    lot_code_box.setFocus();
+    return false;
+}

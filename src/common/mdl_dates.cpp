@@ -1,0 +1,191 @@
+#include "common/mdl_dates.h"
+#include "common/app_state.h"
+#include "platform/forms/ui_seam.h"
+#include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace {
+
+// The number written at the start of a text; 0 when it does not begin with a digit.
+// Reading stops after nine digits, more than any day or month can use.
+int leading_number(QStringView text)
+{
+    int v = 0;
+    for (qsizetype i = 0; i < text.size() && i < 9 && text.at(i).isDigit(); ++i)
+        v = v * 10 + text.at(i).digitValue();
+    return v;
+}
+
+QString two_digits(int v) { return QString::number(v).rightJustified(2, '0'); }
+
+// The year a completed date of this month takes in the working financial year.
+QString year_for_month(int month)
+{
+    const AppState& s = g();
+    const int year = (month >= 4 && month <= 12) ? s.year_from.year() : s.year_to.year();
+    return QString::number(year).rightJustified(4, '0');
+}
+
+void remember_system_month_if_unset()
+{
+    if (g().last_entered_month == 0) g().last_entered_month = QDate::currentDate().month();
+}
+
+QDate strict_date(const QString& text) { return QDate::fromString(text, "dd-MM-yyyy"); }
+
+bool is_separator(QChar c)
+{
+    return c == '.' || c == '-' || c == '_' || c == '/' || c == ' ';
+}
+
+}
+
+void make_masked_date_box(QLineEdit* box)
+{
+    box->setInputMask(QString::fromLatin1(date_input_mask));
+}
+
+QString masked_date_text(const QLineEdit* box)
+{
+    return box->inputMask().isEmpty() ? box->text() : box->displayText();
+}
+
+bool masked_date_is_blank(const QLineEdit* box)
+{
+    return masked_date_text(box) == QLatin1String(blank_masked_date);
+}
+
+QDate date_in_box(const QLineEdit* box) { return strict_date(masked_date_text(box)); }
+
+void check_masked_date(QLineEdit* box)
+{
+    QString text = masked_date_text(box);
+    if (text == QLatin1String(blank_masked_date)) return;
+    try {
+        text = text.leftJustified(10, '_', true);
+        text = two_digits(leading_number(QStringView(text).left(2))) + text.mid(2);
+        remember_system_month_if_unset();
+        const QString month_part = text.mid(3, 2);
+        const int typed_month = leading_number(month_part);
+        if (month_part.contains('_') || typed_month > 12) {
+            const int month = (typed_month == 0 || typed_month > 12) ? g().last_entered_month : typed_month;
+            text = text.left(3) + two_digits(month) + "-____";
+        }
+        text = text.left(6) + year_for_month(leading_number(QStringView(text).mid(3, 2)));
+        const QDate d = strict_date(text);
+        if (d.isValid()) {
+            box->setText(text);
+            g().last_entered_month = d.month();
+            return;
+        }
+        ui::msg_box("Enter Valid Date");
+        box->setText(box->inputMask().isEmpty() ? QString::fromLatin1(blank_masked_date) : QString());
+    } catch (const std::exception& e) {
+        ui::msg_box(QString::fromUtf8(e.what()), ui::vbCritical, "Error");
+    }
+}
+
+void complete_date(QLineEdit* box)
+{
+    const QString typed = box->text();
+    if (typed.isEmpty()) return;
+    remember_system_month_if_unset();
+
+    int day = 0, month = 0;
+    bool day_read = false, month_read = false;
+    QString rest = typed;
+    while (!(day_read && month_read) && !rest.isEmpty()) {
+        QString part;
+        bool at_separator = true;
+        bool last = false;
+        if (rest.size() >= 3) {
+            qsizetype sep = -1;
+            for (qsizetype i = 0; i < rest.size() && sep < 0; ++i)
+                if (is_separator(rest.at(i))) sep = i;
+            if (sep < 0) break;  // three or more characters without a separator: nothing more is read
+            part = rest.left(sep);
+            rest = rest.mid(sep + 1);
+        } else if (is_separator(rest.at(0))) {
+            rest = rest.mid(1);
+        } else {
+            part = rest;
+            rest.clear();
+            at_separator = false;
+            last = true;
+        }
+        const int v = leading_number(part);
+        if (v == 0) continue;  // the field stays unread for the next part
+        if (!day_read) {
+            day = v;
+            day_read = true;
+            if (at_separator && v > 31) {
+                ui::msg_box("Enter Valid Date...");
+                box->clear();
+                return;
+            }
+        } else {
+            month = v;
+            month_read = true;
+            if (at_separator && v > 12) {
+                ui::msg_box("Enter Valid Month...");
+                box->clear();
+                return;
+            }
+        }
+        if (last) break;
+    }
+
+    AppState& s = g();
+    if (month >= 1 && month <= 12) s.last_entered_month = month;
+    const QString text = two_digits(day) + "-" + two_digits(s.last_entered_month) + "-" +
+                         year_for_month(s.last_entered_month);
+    box->setText(text);
+    if (!strict_date(text).isValid()) {
+        ui::msg_box("This is Not a Valid Date........");
+        box->clear();
+        return;
+    }
+    if (month > 12) {
+        ui::msg_box("This is Not a Valid Date........");
+        box->clear();
+    }
+}
+
+QDate date_only(const QDateTime& value) { return value.date(); }
+
+QDate read_typed_date(const QString& input)
+{
+    const QString text = input.trimmed();
+    if (text.isEmpty()) return QDate();
+    static const QRegularExpression day_first(
+        "^(\\d{1,2})[-/. ]+(\\d{1,2}|[A-Za-z]{3,9})(?:[-/. ]+(\\d{1,4}))?$");
+    static const QRegularExpression year_first("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$");
+    if (const auto m = year_first.match(text); m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const auto m = day_first.match(text);
+    if (!m.hasMatch()) return QDate();
+    const int day = m.captured(1).toInt();
+    int month = 0;
+    const QString month_text = m.captured(2);
+    if (month_text.at(0).isDigit()) {
+        month = month_text.toInt();
+    } else {
+        const QLocale c(QLocale::English);
+        for (int i = 1; i <= 12 && month == 0; ++i) {
+            if (month_text.compare(c.monthName(i, QLocale::ShortFormat), Qt::CaseInsensitive) == 0 ||
+                month_text.compare(c.monthName(i, QLocale::LongFormat), Qt::CaseInsensitive) == 0)
+                month = i;
+        }
+        if (month == 0) return QDate();
+    }
+    int year = QDate::currentDate().year();
+    if (m.hasCaptured(3)) {
+        const QString y = m.captured(3);
+        year = y.toInt();
+        if (y.size() <= 2) year += year < 30 ? 2000 : 1900;
+        else if (year < 100) return QDate();
+    }
+    return QDate(year, month, day);
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+class QLineEdit;
+
+// Dates are typed as day and month only: the year always follows from the month and the
+// current financial year (months 4 to 12 take the year of year_from, 1 to 3 that of
+// year_to), and a day typed alone takes the month used last (last_entered_month, which
+// starts as the month of the system date).
+
+// The mask of a masked date box: "##-##-####" with "_" for a position not typed yet.
+inline constexpr const char* date_input_mask = "99-99-9999;_";
+inline constexpr const char* blank_masked_date = "__-__-____";
+// Makes a line edit a masked date box.
+void make_masked_date_box(QLineEdit* box);
+// The ten characters a masked date box shows ("05-__-____"); a box without a mask gives
+// its text.
+QString masked_date_text(const QLineEdit* box);
+bool masked_date_is_blank(const QLineEdit* box);
+// The date a box holds as "dd-mm-yyyy" (masked or not); invalid when it holds none.
+QDate date_in_box(const QLineEdit* box);
+
+// Completes the date of a masked date box (a blank box is left alone). The box then holds
+// a valid "dd-mm-yyyy" date of the working year, or, after "Enter Valid Date", the blank
+// mask. Neither the focus nor the selection moves.
+void check_masked_date(QLineEdit* box);
+
+// Completes a day, or a day and month, typed into a plain text box with ".", "-", "_",
+// "/" or a space between them; a typed year is ignored. The box then holds a valid
+// "dd-mm-yyyy" date, or is emptied after "Enter Valid Date...", "Enter Valid Month..." or
+// "This is Not a Valid Date........".
+void complete_date(QLineEdit* box);
+
+// The calendar day of a date-and-time value.
+QDate date_only(const QDateTime& value);
+
+// A date as an operator may type it, day first: d-m-yyyy, d/m/yy, d.m (this year),
+// d-mmm-yyyy, or yyyy-mm-dd; two-digit years 00-29 are 2000-2029, 30-99 are 1930-1999.
+// Invalid when the text is no such date (31-02-2017, "__-__-____", an empty text).
+QDate read_typed_date(const QString& text);

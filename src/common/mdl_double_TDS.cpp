@@ -1,0 +1,53 @@
+#include "common/mdl_double_TDS.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "platform/db.h"
+
+namespace {
+const QString kMarkedAgents = "SELECT hd_id FROM head_master WHERE fid = ? AND is_cancelled = 1";
+}
+
+void set_tds_date_null_for_a_hid(qint64 hd_id, qint64 fid)
+{
+    open_connection();
+    main_db().exec("UPDATE head_master SET tds_start_date = NULL, is_cancelled = 1 WHERE hd_id = ? AND fid = ?",
+                   {hd_id, fid});
+}
+
+void delete_tds_in_cancel(qint64 fid)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c);
+    // The TDS account's half of each pair is told apart from other TDS credits of the same
+    // voucher by its date, bill, particulars and amount: a voucher of a posting may carry
+    // the deductions of several agents.
+    c.exec("DELETE FROM cash_book WHERE fid = ? AND is_commission_tds = 1 AND credit IS NOT NULL AND EXISTS ("
+           "SELECT 1 FROM cash_book d WHERE d.fid = cash_book.fid AND d.is_commission_tds = 1"
+           " AND d.debit = cash_book.credit AND d.tr_dt = cash_book.tr_dt"
+           " AND COALESCE(d.q_id, -1) = COALESCE(cash_book.q_id, -1)"
+           " AND COALESCE(d.p_bl_no, -1) = COALESCE(cash_book.p_bl_no, -1)"
+           " AND COALESCE(d.prt, '') = COALESCE(cash_book.prt, '')"
+           " AND d.hd_id IN (" + kMarkedAgents + "))",
+           {fid, fid});
+    c.exec("DELETE FROM cash_book WHERE fid = ? AND is_commission_tds = 1 AND debit IS NOT NULL"
+           " AND hd_id IN (" + kMarkedAgents + ")",
+           {fid, fid});
+    c.exec("DELETE FROM cash_book WHERE fid = ? AND is_commission_tds = 1 AND p_bl_no IS NOT NULL"
+           " AND NOT EXISTS (SELECT 1 FROM cash_book b WHERE b.fid = cash_book.fid"
+           " AND b.p_bl_no = cash_book.p_bl_no AND COALESCE(b.is_commission_tds, 0) = 0)",
+           {fid});
+    tx.commit();
+}
+
+void clean_double_tds(qint64 hd_id)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c);
+    const qint64 fid = g().current_fid;
+    set_tds_date_null_for_a_hid(hd_id, fid);
+    delete_tds_in_cancel(fid);
+    c.exec("UPDATE head_master SET is_cancelled = NULL");
+    tx.commit();
+}

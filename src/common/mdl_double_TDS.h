@@ -1,0 +1,24 @@
+#pragma once
+#include <QtGlobal>
+
+// Taking back the TDS on a commission agent's commission, so that it can be worked out
+// afresh without being charged twice. A deduction is a pair of journal rows marked
+// is_commission_tds (a credit to "TDS On Commission", a debit to the agent), and the
+// agent's head_master.tds_start_date is the date of the last commission taxed.
+//
+// An account whose TDS is taken back is marked is_cancelled for the moment between these
+// steps; clean_double_tds clears every mark again before it returns.
+
+// Clears the agent's TDS start date in the firm and marks the account cancelled.
+void set_tds_date_null_for_a_hid(qint64 hd_id, qint64 fid);
+
+// Removes the firm's TDS of cancelled bills: every deduction pair whose agent is marked
+// cancelled, and every TDS row whose purchase bill has no posting left (the bill was taken
+// back and its TDS stayed behind).
+void delete_tds_in_cancel(qint64 fid);
+
+// Both of the above for one agent of the current firm, then the cancelled mark of every
+// account of every firm cleared; all in one transaction. Afterwards the agent has no TDS
+// start date and no commission-TDS rows, so the next TDS run charges its commission once.
+// Database errors reach the caller as db::Error and leave nothing changed.
+void clean_double_tds(qint64 hd_id);

@@ -1,0 +1,91 @@
+#include "common/mdl_excel_export.h"
+#include "platform/excel/workbook.h"
+#include "platform/excel/workbook_writer.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include "platform/settings.h"
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int max_sheet_rows = 1048576;
+constexpr int max_sheet_cols = 16384;
+
+// A free name in the folder: "<base> <time>.xlsx", with " (2)", " (3)" ... when taken.
+QString new_export_path(const QDir& folder, const QString& base)
+{
+    const QString stem = base + QLatin1Char(' ') + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HHmmss"));
+    QString name = stem + QStringLiteral(".xlsx");
+    for (int n = 2; folder.exists(name); ++n) name = stem + QStringLiteral(" (%1).xlsx").arg(n);
+    return folder.absoluteFilePath(name);
+}
+
+// Width in characters that shows the longest text of a column, as Excel's fitting does.
+double fitted_width(int longest)
+{
+    return std::min(255.0, longest * 1.1 + 1.0);
+}
+
+}
+
+QString safe_file_name(const QString& text)
+{
+    QString out;
+    for (const QChar c : text) {
+        const bool ok = c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-') ||
+                        c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('(') ||
+                        c == QLatin1Char(')') || c == QLatin1Char(',') || c == QLatin1Char('&');
+        out += ok ? c : QLatin1Char('_');
+    }
+    // No name of dots alone, no leading dot (hidden file), no trailing dot or blank.
+    while (!out.isEmpty() && (out.front() == QLatin1Char('.') || out.front() == QLatin1Char(' '))) out.remove(0, 1);
+    out.truncate(80);
+    while (!out.isEmpty() && (out.back() == QLatin1Char('.') || out.back() == QLatin1Char(' '))) out.chop(1);
+    return out.isEmpty() ? QStringLiteral("Book") : out;
+}
+
+QString export_grid_to_excel(Grid* grid, int row_count, int col_count, const QString& heading_text,
+                             int table_format, const QString& sheet_name)
+{
+    row_count = std::clamp(row_count, 0, max_sheet_rows - 2);
+    col_count = std::clamp(col_count, 0, max_sheet_cols);
+
+    QDir folder(platform::program_path(QStringLiteral("exports")));
+    if (!folder.mkpath(QStringLiteral(".")))
+        throw excel::Error(QStringLiteral("The folder %1 cannot be made").arg(QDir::toNativeSeparators(folder.path())).toStdString());
+    const QString path = new_export_path(folder, safe_file_name(heading_text));
+    if (QFileInfo(path).absoluteDir() != QDir(folder.absolutePath()))
+        throw excel::Error("The export file would leave the exports folder");
+
+    excel::WorkbookWriter book(path);
+    const int sheet = book.add_sheet(sheet_name);
+    std::vector<int> longest(size_t(col_count), 0);
+    for (int i = 0; i < row_count && i < grid->rows(); ++i) {
+        for (int j = 0; j < col_count && j < grid->cols(); ++j) {
+            const QString text = grid->text_matrix(i, j) + QLatin1Char(' ');
+            try {
+                book.write_text(sheet, i, j, text);
+            } catch (const excel::Error&) {
+                continue;  // a cell that cannot be written is left out; the rest goes on
+            }
+            longest[size_t(j)] = std::max(longest[size_t(j)], int(text.trimmed().size()));
+        }
+    }
+    for (int j = 0; j < col_count; ++j)
+        if (longest[size_t(j)] > 0) book.set_col_width(sheet, j, fitted_width(longest[size_t(j)]));
+    if (col_count > 0 && table_format > 0) {
+        try {
+            book.add_table_style(sheet, 3, 0, row_count + 1, col_count - 1, table_format);
+        } catch (const excel::Error&) {
+            // The cells are written; a style that does not apply is left out.
+        }
+    }
+    book.close();
+
+    if (!ui::open_with_desktop(path))
+        ui::msg_box(QStringLiteral("No program could open the workbook. It is saved as ") + QDir::toNativeSeparators(path),
+                    ui::vbInformation);
+    return path;
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+class Grid;
+
+// Copies the texts of grid rows 0 to row_count - 1 and columns 0 to col_count - 1 into a
+// new workbook: grid cell (r, c) goes to sheet cell (r + 1, c + 1) as its text followed by
+// one blank, so the heading row is sheet row 1. Columns are sized to their texts and the
+// table format (1 for every caller) styles the range from A4 to the last exported column
+// in row row_count + 2. Cells outside the grid are left out. A sheet name, when given and
+// valid, names the sheet.
+//
+// The workbook is saved in the folder "exports" of the program folder, named after the
+// heading text (made safe for a file name) and the time, and opened with the desktop's
+// program for workbooks; where none opens it, the operator is told where it was saved.
+// Returns its path. A workbook that cannot be written throws excel::Error, for the calling
+// form's handler.
+QString export_grid_to_excel(Grid* grid, int row_count, int col_count, const QString& heading_text,
+                             int table_format, const QString& sheet_name);
+
+// A file name made from any text that stays inside its folder: no folder separators, no
+// ".." and no characters that file systems refuse; empty text gives "Book".
+QString safe_file_name(const QString& text);

@@ -1,0 +1,204 @@
+#include "common/mdl_field_checks.h"
+#include "common/app_state.h"
+#include "common/mdl_dates.h"
+#include "common/mdl_send_keys.h"
+#include "common/mdl_style.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTextEdit>
+#include <stdexcept>
+
+namespace {
+
+const QColor error_tint(255, 215, 235);
+
+bool is_text_box(const QWidget* w)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->inputMask().isEmpty();
+    return qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
+}
+
+// The refused field takes the focus with its text selected.
+void focus_field(QWidget* control)
+{
+    control->setFocus(Qt::OtherFocusReason);
+    select_all_text(control);
+}
+
+// Black behind the message, then focus back to the field and the form left pink.
+bool refuse_with_tint(QWidget* control, QWidget* form, const QString& text, const QString& title)
+{
+    set_back_color(form, Qt::black);
+    ui::msg_box(text, ui::vbOKOnly, title);
+    focus_field(control);
+    set_back_color(form, error_tint);
+    return false;
+}
+
+class KeyFilter : public QObject {
+public:
+    KeyFilter(const QString& kind, QObject* parent) : QObject(parent), kind_(kind) { setObjectName(name()); }
+    static QString name() { return QStringLiteral("yb_key_filter"); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QString text = k->text();
+        if (text.isEmpty() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        QString kept;
+        bool changed = false;
+        for (const QChar c : text) {
+            if (c.unicode() < 32 || c.unicode() == 127) {
+                kept += c;  // Enter, Tab, Esc, Backspace: the field's own handling
+                continue;
+            }
+            int key = c.unicode();
+            const int result = filter_keypress(key, kind_);
+            if (result == 0) {
+                changed = true;
+                continue;
+            }
+            if (key != c.unicode()) changed = true;
+            kept += QChar(key);
+        }
+        if (!changed) return false;
+        if (!kept.isEmpty()) {
+            const int code = kept.size() == 1 ? kept.at(0).toUpper().unicode() : k->key();
+            QKeyEvent replacement(QEvent::KeyPress, code, k->modifiers(), kept, k->isAutoRepeat(), k->count());
+            QCoreApplication::sendEvent(watched, &replacement);
+        }
+        return true;
+    }
+
+private:
+    QString kind_;
+};
+
+}
+
+QString control_text(const QWidget* control)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(control)) return e->text();
+    if (auto* c = qobject_cast<const QComboBox*>(control)) return c->currentText();
+    if (auto* p = qobject_cast<const QPlainTextEdit*>(control)) return p->toPlainText();
+    if (auto* t = qobject_cast<const QTextEdit*>(control)) return t->toPlainText();
+    if (auto* s = qobject_cast<const QAbstractSpinBox*>(control)) return s->text();
+    throw std::invalid_argument("This control holds no text");
+}
+
+bool check_required_field(QWidget* control, const QString& caption)
+{
+    if (!control_text(control).trimmed().isEmpty()) return true;
+    ui::msg_box("Enter " + caption, ui::vbOKOnly, "Error");
+    focus_field(control);
+    return false;
+}
+
+bool check_valid_date(QWidget* control)
+{
+    if (read_typed_date(control_text(control)).isValid()) return true;
+    ui::msg_box("Enter Valid Date", ui::vbOKOnly, "Notice");
+    return false;
+}
+
+bool check_valid_date_tint_form(QWidget* control, QWidget* form)
+{
+    if (read_typed_date(control_text(control)).isValid()) return true;
+    return refuse_with_tint(control, form, "Enter Valid Date", "Error");
+}
+
+bool check_numeric_column(QWidget* control, const QString& caption, QWidget* form)
+{
+    if (!is_text_box(control)) return false;
+    if (text_is_number(control_text(control))) return true;
+    return refuse_with_tint(control, form, "Only Numbers are Allowed in " + caption + " Column", QString());
+}
+
+bool check_max_length(QWidget* text_box, int limit)
+{
+    if (control_text(text_box).size() < limit) return true;
+    ui::msg_box("Sorry,You have Reached Maximum allowed Characters", ui::vbOKOnly | ui::vbInformation, "Notice");
+    return false;
+}
+
+int filter_keypress(int& key_ascii, const QString& kind)
+{
+    if (key_ascii == 8) return key_ascii;
+    const auto upper = [](int k) { return k > 0 && k < 0x10000 ? int(QChar(k).toUpper().unicode()) : k; };
+    if (kind == QLatin1String("Num")) return key_ascii >= '0' && key_ascii <= '9' ? key_ascii : 0;
+    if (kind == QLatin1String("Amt"))
+        return (key_ascii >= '0' && key_ascii <= '9') || key_ascii == '.' ? key_ascii : 0;
+    if (kind == QLatin1String("Chr")) {
+        key_ascii = upper(key_ascii);
+        return key_ascii == ' ' || (key_ascii >= 'A' && key_ascii <= 'Z') ? key_ascii : 0;
+    }
+    if (kind == QLatin1String("Cbo")) return 0;
+    return upper(key_ascii);
+}
+
+void apply_key_filter(QWidget* field, const QString& kind)
+{
+    QList<QWidget*> targets{field};
+    if (auto* c = qobject_cast<QComboBox*>(field); c && c->lineEdit()) targets.append(c->lineEdit());
+    for (QWidget* w : targets) {
+        for (QObject* old : w->findChildren<QObject*>(KeyFilter::name(), Qt::FindDirectChildrenOnly)) {
+            if (!dynamic_cast<KeyFilter*>(old)) continue;
+            w->removeEventFilter(old);
+            delete old;
+        }
+        w->installEventFilter(new KeyFilter(kind, w));
+    }
+}
+
+void select_all_text(QWidget* text_box)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(text_box)) e->selectAll();
+    else if (auto* c = qobject_cast<QComboBox*>(text_box); c && c->lineEdit()) c->lineEdit()->selectAll();
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(text_box)) p->selectAll();
+    else if (auto* t = qobject_cast<QTextEdit*>(text_box)) t->selectAll();
+    else if (auto* s = qobject_cast<QAbstractSpinBox*>(text_box)) s->selectAll();
+}
+
+void select_text_by_keys(QWidget*) { send_keys("{home}+{end}", false); }
+
+void darken_form(QWidget* form)
+{
+    g().saved_form_color = back_color(form);
+    set_back_color(form, Qt::black);
+}
+
+void restore_form_color(QWidget* form) { set_back_color(form, g().saved_form_color); }
+
+bool is_leap_year(const QString& year)
+{
+    if (year.isEmpty()) return false;
+    return read_typed_date("29-2-" + year).isValid();
+}
+
+void place_textbox_over_grid_cell(Grid* grid, int col, QWidget* text_box, int offset)
+{
+    const int width_px = grid->col_width(col) / Grid::twips_per_pixel;
+    text_box->setFixedWidth(std::max(width_px, 0));
+    grid->set_col(col);
+    const int left_px = (grid->col_pos(col) + offset) / Grid::twips_per_pixel;
+    QWidget* parent = text_box->parentWidget();
+    const QPoint at = parent ? parent->mapFromGlobal(grid->mapToGlobal(QPoint(left_px, 0))) : QPoint(left_px, 0);
+    text_box->move(at.x(), text_box->y());
+}
+
+bool text_is_number(const QString& text)
+{
+    static const QRegularExpression number("^[+-]?\\s*(\\d{1,3}(,\\d+)*|\\d+)?(\\.\\d*)?$");
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !t.contains(QRegularExpression("\\d"))) return false;
+    return number.match(t).hasMatch();
+}

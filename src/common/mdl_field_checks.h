@@ -1,0 +1,64 @@
+#pragma once
+#include <QString>
+
+class Grid;
+class QWidget;
+
+// The shared checks of entry fields. Each shows its own message and returns whether the
+// field passed; the caller stops (a save, a key) when it did not. A refused field gets the
+// focus back with its text selected, so the next typing replaces it.
+
+// The text of a text box, masked box, combo box, multi-line box, spin box or date picker.
+// Any other control throws std::invalid_argument.
+QString control_text(const QWidget* control);
+
+// Passes when the text, without its surrounding spaces, is not empty; otherwise
+// "Enter " + caption (Error) and the focus goes to the control.
+bool check_required_field(QWidget* control, const QString& caption);
+// Passes when the text reads as a date; otherwise "Enter Valid Date" (Notice). The focus
+// is not moved.
+bool check_valid_date(QWidget* control);
+// As check_valid_date, but the form turns black while "Enter Valid Date" (Error) shows and
+// stays light pink afterwards; the focus goes to the control.
+bool check_valid_date_tint_form(QWidget* control, QWidget* form);
+// Passes when the control is a text box holding a number. A text box holding anything
+// else: "Only Numbers are Allowed in <caption> Column" with the same tint as above. Any
+// other control fails silently.
+bool check_numeric_column(QWidget* control, const QString& caption, QWidget* form);
+// Passes while the text is shorter than the limit (called before a typed key is added);
+// at the limit "Sorry,You have Reached Maximum allowed Characters" (Notice).
+bool check_max_length(QWidget* text_box, int limit);
+
+// The key filter of number, amount, letter and choose-only fields. Returns the key to keep
+// or 0 to drop it; Backspace (8) is always kept.
+//   "Num": digits;  "Amt": digits and ".";  "Chr": space and letters, `key_ascii` itself
+//   turned into its capital;  "Cbo": nothing;  any other kind: every key (the result is
+//   the capital, `key_ascii` is left as it was).
+// Kinds are compared exactly, letter case included.
+int filter_keypress(int& key_ascii, const QString& kind);
+// Filters the characters typed into a line edit or combo box with filter_keypress as they
+// are typed ("Chr" types capitals). Enter, Tab, Esc and Ctrl or Alt combinations pass
+// untouched: the field's own Enter handling comes first.
+void apply_key_filter(QWidget* field, const QString& kind);
+
+// Selects the whole text of a text box (or a combo box's edit), so typing replaces it.
+void select_all_text(QWidget* text_box);
+// Selects the text of whichever field has the focus, by sending Home then Shift+End.
+void select_text_by_keys(QWidget* control = nullptr);
+
+// A warning's backdrop: the form's background is kept in saved_form_color and turned
+// black; restore_form_color puts the kept colour back (one colour is kept: a second
+// darken_form before the restore keeps black).
+void darken_form(QWidget* form);
+void restore_form_color(QWidget* form);
+
+// Whether 29 February exists in the year written in the text; false for an empty text.
+bool is_leap_year(const QString& year);
+
+// Lines a box up with a grid column: the box takes the column's width and stands at the
+// column's left edge plus `offset` twips; the column becomes the grid's current column.
+void place_textbox_over_grid_cell(Grid* grid, int col, QWidget* text_box, int offset);
+
+// A number as an amount or count field holds it: optional sign, digits (grouping commas
+// allowed between them) and at most one decimal point; spaces around are ignored.
+bool text_is_number(const QString& text);

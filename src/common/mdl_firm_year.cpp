@@ -1,0 +1,112 @@
+#include "common/mdl_firm_year.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "platform/forms/ui_seam.h"
+
+namespace {
+
+void clear_firm_values(AppState& s)
+{
+    s.sms_sender_id.clear();
+    s.sms_password.clear();
+    s.firm_short_code.clear();
+    s.import_folder.clear();
+    s.firm_title.clear();
+    s.firm_address.clear();
+    s.firm_place_line.clear();
+    s.firm_pan.clear();
+    s.firm_is_tds = false;
+    s.firm_gstn.clear();
+    s.firm_is_cash_old = false;
+}
+
+// Fills the firm values from one firm_master row; a NULL text column leaves its value
+// as cleared.
+void take_firm_row(AppState& s, const db::Row& r)
+{
+    s.current_fid = r.i64("fid");
+    s.fid_arg = s.current_fid;
+    s.sms_sender_id = r.text("sms");
+    s.sms_password = r.text("pw");
+    s.firm_short_code = r.text("short_code");
+    s.import_folder = r.text("file_path");
+    s.firm_title = r.text("ttl");
+    s.firm_address = r.text("adrs");
+    s.firm_place_line = r.text("pls");
+    s.firm_pan = r.text("pan");
+    s.firm_is_tds = r.flag("is_tds");
+    s.firm_gstn = r.text("gstn");
+    s.firm_is_cash_old = r.flag("is_cash_old");
+}
+
+void select_firm_where(const QString& condition, const db::Param& value)
+{
+    AppState& s = g();
+    clear_firm_values(s);
+    open_connection();
+    const auto row = main_db().first("SELECT * FROM firm_master WHERE " + condition + " ORDER BY fid LIMIT 1",
+                                     {value});
+    if (!row) {
+        ui::msg_box("The Name of this Firm is Not Saved", ui::vbOKOnly, "Notice");
+    } else {
+        take_firm_row(s, *row);
+    }
+    close_connection();
+}
+
+}
+
+void select_firm_by_name(const QString& name) { select_firm_where("fnm = ?", name); }
+
+void select_firm_by_id(qint64 fid) { select_firm_where("fid = ?", fid); }
+
+void load_firm_name_and_place(qint64)
+{
+    AppState& s = g();
+    open_connection();
+    const auto row = main_db().first("SELECT fnm, pls FROM firm_master WHERE fid = ?", {s.current_fid});
+    if (!row) {
+        s.firm_name = QStringLiteral("     ");
+    } else {
+        s.firm_name = row->text("fnm");
+        s.firm_place = row->text("pls");
+    }
+    close_connection();
+    s.firm_name_caption = s.firm_name;
+    const int amp = s.firm_name_caption.indexOf('&');
+    if (amp >= 0) s.firm_name_caption.insert(amp, '&');
+}
+
+void load_firm_tin_and_type()
+{
+    AppState& s = g();
+    s.firm_filing_type = QStringLiteral("M");
+    s.firm_tin.clear();
+    open_connection();
+    const auto row = main_db().first("SELECT tin, f_tp FROM firm_master WHERE fid = ?", {s.current_fid});
+    if (row) {
+        if (!row->is_null("tin")) s.firm_tin = row->text("tin");
+        if (!row->is_null("f_tp")) s.firm_filing_type = row->text("f_tp");
+    }
+}
+
+bool date_in_year(const QDate& date)
+{
+    AppState& s = g();
+    load_year_period(s.current_yr_id);
+    return date.isValid() && s.year_from.isValid() && s.year_to.isValid() && s.year_from <= date &&
+           date <= s.year_to;
+}
+
+void load_year_period(qint64 yr_id)
+{
+    AppState& s = g();
+    if (s.current_yr_id == 0) s.current_yr_id = 1;
+    open_connection();
+    const auto row = main_db().first("SELECT yr_fr, yr_to FROM trnct_master WHERE yr_id = ?", {yr_id});
+    if (row) {
+        s.year_from = row->date("yr_fr");
+        s.year_to = row->date("yr_to");
+    }
+    close_connection();
+}

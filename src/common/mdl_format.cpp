@@ -1,0 +1,188 @@
+#include "common/mdl_format.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "platform/db.h"
+#include "platform/forms/ui_seam.h"
+#include <QLineEdit>
+#include <cmath>
+
+Money read_leading_number(const QString& text)
+{
+    QString digits;
+    bool negative = false, seen_sign = false, seen_digit = false, seen_point = false;
+    for (QChar c : text) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+        if ((c == '-' || c == '+') && !seen_sign && !seen_digit && !seen_point) {
+            seen_sign = true;
+            negative = c == '-';
+            continue;
+        }
+        if (c == '.' && !seen_point) {
+            seen_point = true;
+            digits += c;
+            continue;
+        }
+        if (c.unicode() >= '0' && c.unicode() <= '9') {
+            seen_digit = true;
+            digits += c;
+            continue;
+        }
+        break;
+    }
+    if (!seen_digit) return Money();
+    const Money m = Money::from_text(digits);
+    return negative ? -m : m;
+}
+
+namespace {
+// Indian grouping of a run of digits: the last three, then groups of two.
+QString group_indian(const QString& whole)
+{
+    if (whole.size() <= 3) return whole;
+    QString out = whole.right(3);
+    int end = whole.size() - 3;
+    while (end > 0) {
+        const int start = end >= 2 ? end - 2 : 0;
+        out.prepend(whole.mid(start, end - start) + ',');
+        end = start;
+    }
+    return out;
+}
+}
+
+QString format_amount(Money value, int decimals, bool leading_digit, bool no_minus, bool grouping)
+{
+    if (decimals < 0) decimals = 0;
+    const bool negative = value < Money();
+    const Money rounded = value.abs().round(std::min(decimals, 4));
+    const QString plain = rounded.to_string(std::min(decimals, 4));
+    const int point = plain.indexOf('.');
+    QString whole = point < 0 ? plain : plain.left(point);
+    QString fraction = point < 0 ? QString() : plain.mid(point + 1);
+    if (decimals > 4) fraction = fraction.leftJustified(decimals, '0');
+
+    if (grouping) whole = group_indian(whole);
+    if (whole == "0" && !leading_digit && decimals > 0) whole.clear();
+
+    QString text = decimals > 0 ? whole + '.' + fraction : whole;
+    if (negative && !no_minus) text.prepend(" - ");
+    return text;
+}
+
+QString format_amount(const QString& value, int decimals, bool leading_digit, bool no_minus, bool grouping)
+{
+    return format_amount(read_leading_number(value), decimals, leading_digit, no_minus, grouping);
+}
+
+QString format_amount(double value, int decimals, bool leading_digit, bool no_minus, bool grouping)
+{
+    return format_amount(Money::from_double(value), decimals, leading_digit, no_minus, grouping);
+}
+
+QString weight_to_quintals(double weight_kg)
+{
+    const double m = weight_kg >= 0 ? weight_kg : -weight_kg;
+    double q = std::floor(m / 100.0);
+    double r = m - q * 100.0;
+    // Guard the division's binary noise so the rest stays within 0 <= r < 100.
+    if (r < 0) { q -= 1; r += 100.0; }
+    if (r >= 100.0) { q += 1; r -= 100.0; }
+
+    AppState& s = g();
+    s.weight_quintals = q;
+    s.weight_quintals_count = int(q);
+    s.weight_kg = r;
+    s.weight_kg_rest = r;
+
+    // Only the text rounds the kilograms (so 199.97 shows as 1-100.0), half away from zero.
+    const qint64 tenths = qint64(std::floor(r * 10.0 + 0.5 + 1e-9));
+    const QString kg = QString::number(tenths / 10).rightJustified(2, '0') + '.' + QString::number(tenths % 10);
+    s.weight_text = (weight_kg < 0 ? "-" : "") + QString::number(qint64(q)) + '-' + kg;
+    return s.weight_text;
+}
+
+QString proper_case_words(const QString& text)
+{
+    QString rest = text;
+    QString result;
+    while (!rest.isEmpty()) {
+        const int space = rest.indexOf(' ');
+        QString word;
+        if (space >= 0 && space < rest.size() - 1) {
+            word = rest.left(space);
+            rest = rest.mid(space + 1);
+        } else {
+            word = rest;
+            rest.clear();
+        }
+        // An empty word (a leading space or two in a row) adds only its separating space.
+        if (!word.isEmpty()) {
+            const QChar last = word.back();
+            if (last.toUpper() == last) word = word.toUpper();
+            else word = word.left(1).toUpper() + word.mid(1).toLower();
+        }
+        if (!result.isEmpty()) result += ' ';
+        result += word;
+    }
+    return result;
+}
+
+void proper_case_text(QLineEdit* box)
+{
+    box->setText(proper_case_words(box->text()));
+}
+
+QString collapse_spaces(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ' && (i == 0 || text[i - 1] == ' ')) continue;
+        out += text[i];
+    }
+    return out;
+}
+
+QString strip_special_chars(const QString& text)
+{
+    static const QString dropped = QStringLiteral("~!@#$%^+=[]{}?<>*()/`|\\'");
+    static const QString to_space = QStringLiteral(",._-;:");
+    QString cleaned;
+    cleaned.reserve(text.size());
+    for (QChar c : text) {
+        if (dropped.contains(c)) continue;
+        if (to_space.contains(c)) cleaned += ' ';
+        else if (c == '&') cleaned += QStringLiteral("And");
+        else cleaned += c;
+    }
+    // Proper case: the first character of each space-separated word in capitals.
+    bool word_start = true;
+    for (QChar& c : cleaned) {
+        if (c == ' ') { word_start = true; continue; }
+        c = word_start ? c.toUpper() : c.toLower();
+        word_start = false;
+    }
+    return collapse_spaces(cleaned);
+}
+
+void clean_party_names()
+{
+    open_connection();
+    db::Connection& c = main_db();
+    const qint64 fid = g().current_fid;
+    {
+        db::Transaction tx(c);
+        const db::Rows rows = c.query(
+            "SELECT hd_id, hd_nm, pls, add1, add2 FROM head_master WHERE fid = ? AND gr_id BETWEEN 21 AND 22",
+            {fid});
+        for (const db::Row& r : rows) {
+            c.exec("UPDATE head_master SET hd_nm = ?, pls = ?, add1 = ?, add2 = ? WHERE hd_id = ? AND fid = ?",
+                   {strip_special_chars(r.text("hd_nm")).left(30), strip_special_chars(r.text("pls")),
+                    strip_special_chars(r.text("add1")), strip_special_chars(r.text("add2")), r.i64("hd_id"),
+                    fid});
+        }
+        tx.commit();
+    }
+    close_connection();
+    ui::msg_box("Details Saved Successfully.", ui::vbOKOnly);
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include "platform/money.h"
+#include <QString>
+
+class QLineEdit;
+
+// The number at the start of a text, as the forms read a typed amount: spaces are
+// skipped, reading stops at the first character that cannot continue the number (a
+// grouping comma, a second point, a letter), and a text that does not begin with a
+// number reads as 0. Held to four decimals.
+Money read_leading_number(const QString& text);
+
+// An amount as bills and lists show it: `decimals` places, the Indian grouping of the
+// digits before the point (12,34,567.89) when `grouping` is on, a "0" before the point
+// of an amount below 1 only when `leading_digit` is on, and " - " in front of a
+// negative amount unless `no_minus` is on. Rounding is half away from zero.
+QString format_amount(Money value, int decimals = 2, bool leading_digit = true, bool no_minus = false,
+                      bool grouping = true);
+// A box's or cell's text, read with read_leading_number first.
+QString format_amount(const QString& value, int decimals = 2, bool leading_digit = true,
+                      bool no_minus = false, bool grouping = true);
+QString format_amount(double value, int decimals = 2, bool leading_digit = true, bool no_minus = false,
+                      bool grouping = true);
+
+// Splits a weight in kilograms into whole quintals and the kilograms left over and
+// writes it as "123-45.6". Sets weight_quintals, weight_quintals_count, weight_kg,
+// weight_kg_rest (the magnitude's parts) and weight_text (with a "-" in front of a
+// negative weight) in the global state, and returns weight_text.
+QString weight_to_quintals(double weight_kg);
+
+// Proper case word by word, keeping a word in capitals when its last character is
+// unchanged by upper-casing (SRI ram -> SRI Ram, abc1 -> ABC1).
+QString proper_case_words(const QString& text);
+// Rewrites the box's text with proper_case_words.
+void proper_case_text(QLineEdit* box);
+
+// Leaves out every space that begins the text or follows another space.
+QString collapse_spaces(const QString& text);
+// Rids a name or address of signs for the e-return files and the party clean-up:
+// m/s. ram & sons (hubli) -> Ms Ram And Sons Hubli.
+QString strip_special_chars(const QString& text);
+
+// Cleans the name, place and address lines of every party account (Sundry Creditors
+// and Sundry Debtors) of the current firm with strip_special_chars, in one
+// transaction, then reports "Details Saved Successfully.".
+void clean_party_names();

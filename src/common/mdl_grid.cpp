@@ -1,0 +1,220 @@
+#include "common/mdl_grid.h"
+#include "common/mdl_format.h"
+#include "platform/forms/grid.h"
+#include "platform/money.h"
+#include <climits>
+#include <initializer_list>
+
+namespace {
+
+const QColor total_red(255, 0, 0);
+const QColor total_shade(241, 241, 241);
+
+enum class SumForm { plain, two_decimals };
+
+void set_headers(Grid* grid, std::initializer_list<QString> headings)
+{
+    int c = 0;
+    for (const QString& h : headings) grid->set_text_matrix(0, c++, h);
+}
+
+// The value of a cell as the totals read it: the number at the start of the text with the
+// grouping commas left out, so an amount shown as "1,234.00" counts as 1234.
+Money cell_number(const QString& text)
+{
+    QString t = text;
+    t.remove(QLatin1Char(','));
+    return read_leading_number(t);
+}
+
+// "00.00": at least two digits before the point, two after, no grouping (5 -> 05.00).
+QString two_decimal_text(Money v)
+{
+    QString s = v.abs().to_string(2);
+    if (s.indexOf(QLatin1Char('.')) < 2) s.prepend(QLatin1Char('0'));
+    return v.round2() < Money() ? QLatin1Char('-') + s : s;
+}
+
+// The general number text: no grouping, no trailing zeros (1234.5, 12, -0.25).
+QString plain_number_text(Money v)
+{
+    QString s = v.to_string(4);
+    while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    return s;
+}
+
+struct SumColumn {
+    int col;
+    SumForm form;
+};
+
+void mark_sum_cells(Grid* grid, int t, const std::vector<SumColumn>& cols)
+{
+    for (const SumColumn& s : cols) {
+        grid->set_row(t);
+        grid->set_col(s.col);
+        grid->set_cell_fore_color(total_red);
+        grid->set_cell_font_bold(true);
+    }
+}
+
+void write_caption(Grid* grid, int t, int c1, bool bold)
+{
+    grid->set_text_matrix(t, c1 - 1, QStringLiteral("Total"));
+    grid->set_row(t);
+    grid->set_col(c1 - 1);
+    if (bold) grid->set_cell_font_bold(true);
+}
+
+void write_sums(Grid* grid, int t, const std::vector<SumColumn>& cols)
+{
+    for (const SumColumn& s : cols) {
+        if (t <= 1) continue;  // no data rows: the sum cell stays empty
+        Money sum;
+        for (int r = 1; r < t; ++r) sum += cell_number(grid->text_matrix(r, s.col));
+        grid->set_text_matrix(t, s.col, s.form == SumForm::plain ? plain_number_text(sum) : two_decimal_text(sum));
+    }
+}
+
+// caption_first: the caption is written before the sum cells are marked, which leaves the
+// current cell on the last summed column.
+void add_total(Grid* grid, const std::vector<SumColumn>& cols, bool caption_first, bool bold_caption, bool shaded)
+{
+    grid->set_rows(grid->rows() + 1);
+    const int t = grid->rows() - 1;
+    const int c1 = cols.front().col;
+    if (caption_first) {
+        write_caption(grid, t, c1, bold_caption);
+        mark_sum_cells(grid, t, cols);
+    } else {
+        mark_sum_cells(grid, t, cols);
+        write_caption(grid, t, c1, bold_caption);
+    }
+    if (shaded) color_grid_row(grid, t, total_shade);
+    write_sums(grid, t, cols);
+}
+
+void fit_width(Grid* grid, int margin)
+{
+    qint64 sum = 0;
+    for (int c = 0; c < grid->cols(); ++c) sum += grid->col_width(c);
+    sum += margin;
+    if (sum > INT_MAX) throw GridError("Overflow");
+    grid->set_width_twips(int(sum));
+}
+
+}
+
+void set_grid_headers_2(Grid* grid, const QString& h0, const QString& h1)
+{
+    set_headers(grid, {h0, h1});
+}
+
+void set_grid_headers_3(Grid* grid, const QString& h0, const QString& h1, const QString& h2)
+{
+    set_headers(grid, {h0, h1, h2});
+}
+
+void set_grid_headers_4(Grid* grid, const QString& h0, const QString& h1, const QString& h2, const QString& h3)
+{
+    set_headers(grid, {h0, h1, h2, h3});
+}
+
+void set_grid_headers_5(Grid* grid, const QString& h0, const QString& h1, const QString& h2, const QString& h3,
+                        const QString& h4)
+{
+    set_headers(grid, {h0, h1, h2, h3, h4});
+}
+
+void set_grid_headers_6(Grid* grid, const QString& h0, const QString& h1, const QString& h2, const QString& h3,
+                        const QString& h4, const QString& h5)
+{
+    set_headers(grid, {h0, h1, h2, h3, h4, h5});
+}
+
+void set_grid_headers_7(Grid* grid, const QString& h0, const QString& h1, const QString& h2, const QString& h3,
+                        const QString& h4, const QString& h5, const QString& h6)
+{
+    set_headers(grid, {h0, h1, h2, h3, h4, h5, h6});
+}
+
+void set_grid_headers_8(Grid* grid, const QString& h0, const QString& h1, const QString& h2, const QString& h3,
+                        const QString& h4, const QString& h5, const QString& h6, const QString& h7)
+{
+    set_headers(grid, {h0, h1, h2, h3, h4, h5, h6, h7});
+}
+
+void set_grid_headers_10(Grid* grid, const QString& h0, const QString& h1, const QString& h2, const QString& h3,
+                         const QString& h4, const QString& h5, const QString& h6, const QString& h7,
+                         const QString& h8, const QString& h9)
+{
+    set_headers(grid, {h0, h1, h2, h3, h4, h5, h6, h7, h8, h9});
+}
+
+void set_grid_headers_11(Grid* grid, const QString& h0, const QString& h1, const QString& h2, const QString& h3,
+                         const QString& h4, const QString& h5, const QString& h6, const QString& h7,
+                         const QString& h8, const QString& h9, const QString& h10)
+{
+    set_headers(grid, {h0, h1, h2, h3, h4, h5, h6, h7, h8, h9, h10});
+}
+
+void set_grid_headers_13(Grid* grid, const QString& h0, const QString& h1, const QString& h2, const QString& h3,
+                         const QString& h4, const QString& h5, const QString& h6, const QString& h7,
+                         const QString& h8, const QString& h9, const QString& h10, const QString& h11,
+                         const QString& h12)
+{
+    set_headers(grid, {h0, h1, h2, h3, h4, h5, h6, h7, h8, h9, h10, h11, h12});
+}
+
+void fit_grid_width_100(Grid* grid) { fit_width(grid, 100); }
+void fit_grid_width_200(Grid* grid) { fit_width(grid, 200); }
+void fit_grid_width_600(Grid* grid) { fit_width(grid, 600); }
+
+void color_grid_row(Grid* grid, int row, const QColor& colour)
+{
+    if (row > grid->rows() - 1) return;
+    const int col = grid->col(), cur_row = grid->row();
+    const int col_sel = grid->col_sel(), row_sel = grid->row_sel();
+    const Grid::FillStyle fill = grid->fill_style();
+    grid->set_col(grid->fixed_cols());
+    grid->set_row(row);
+    grid->set_col_sel(grid->cols() - 1);
+    grid->set_row_sel(row);
+    grid->set_fill_style(Grid::FillStyle::repeat);
+    grid->set_cell_back_color(colour);
+    grid->set_col(col);
+    grid->set_row(cur_row);
+    grid->set_col_sel(col_sel);
+    grid->set_row_sel(row_sel);
+    grid->set_fill_style(fill);
+}
+
+void add_total_row(Grid* grid, int c1)
+{
+    add_total(grid, {{c1, SumForm::plain}}, false, false, false);
+}
+
+void add_total_row_shaded(Grid* grid, int c1)
+{
+    add_total(grid, {{c1, SumForm::two_decimals}}, false, true, true);
+}
+
+void add_total_row_2(Grid* grid, int c1, int c2)
+{
+    add_total(grid, {{c1, SumForm::two_decimals}, {c2, SumForm::two_decimals}}, false, false, true);
+}
+
+void add_total_row_2_mixed(Grid* grid, int c1, int c2)
+{
+    add_total(grid, {{c1, SumForm::plain}, {c2, SumForm::two_decimals}}, true, false, true);
+}
+
+void add_total_row_4(Grid* grid, int c1, int c2, int c3, int c4)
+{
+    add_total(grid,
+              {{c1, SumForm::plain}, {c2, SumForm::two_decimals}, {c3, SumForm::two_decimals},
+               {c4, SumForm::two_decimals}},
+              true, false, true);
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <QColor>
+#include <QString>
+
+class Grid;
+
+// Shared grid work of the list, bill and register forms: the heading row, the control's
+// width, the total row and the shading of a row. None keeps state; a grid error (a column
+// or row outside the grid) throws GridError to the calling form, and what was written
+// before it stays.
+
+// Heading texts into row 0, columns 0 to N - 1; Rows and Cols are not changed.
+void set_grid_headers_2(Grid* grid, const QString& h0, const QString& h1);
+void set_grid_headers_3(Grid* grid, const QString& h0, const QString& h1, const QString& h2);
+void set_grid_headers_4(Grid* grid, const QString& h0, const QString& h1, const QString& h2, const QString& h3);
+void set_grid_headers_5(Grid* grid, const QString& h0, const QString& h1, const QString& h2, const QString& h3,
+                        const QString& h4);
+void set_grid_headers_6(Grid* grid, const QString& h0, const QString& h1, const QString& h2, const QString& h3,
+                        const QString& h4, const QString& h5);
+void set_grid_headers_7(Grid* grid, const QString& h0, const QString& h1, const QString& h2, const QString& h3,
+                        const QString& h4, const QString& h5, const QString& h6);
+void set_grid_headers_8(Grid* grid, const QString& h0, const QString& h1, const QString& h2, const QString& h3,
+                        const QString& h4, const QString& h5, const QString& h6, const QString& h7);
+void set_grid_headers_10(Grid* grid, const QString& h0, const QString& h1, const QString& h2, const QString& h3,
+                         const QString& h4, const QString& h5, const QString& h6, const QString& h7,
+                         const QString& h8, const QString& h9);
+void set_grid_headers_11(Grid* grid, const QString& h0, const QString& h1, const QString& h2, const QString& h3,
+                         const QString& h4, const QString& h5, const QString& h6, const QString& h7,
+                         const QString& h8, const QString& h9, const QString& h10);
+void set_grid_headers_13(Grid* grid, const QString& h0, const QString& h1, const QString& h2, const QString& h3,
+                         const QString& h4, const QString& h5, const QString& h6, const QString& h7,
+                         const QString& h8, const QString& h9, const QString& h10, const QString& h11,
+                         const QString& h12);
+
+// The control's width (twips) = the sum of its column widths plus the margin.
+void fit_grid_width_100(Grid* grid);
+void fit_grid_width_200(Grid* grid);
+void fit_grid_width_600(Grid* grid);
+
+// Paints the background of one row from the first non-fixed column to the last; the fixed
+// columns keep their colour, and the current cell, selection and fill style are as before.
+// A row past the last does nothing.
+void color_grid_row(Grid* grid, int row, const QColor& colour);
+
+// Total rows: one row is appended, "Total" goes into column c1 - 1 and each summed column
+// gets the sum of its data rows (1 to the row before the new one) in red bold:
+//  add_total_row           c1 as a plain number, no shading;
+//  add_total_row_shaded    c1 as "00.00", bold caption, light grey row;
+//  add_total_row_2         c1, c2 as "00.00", light grey row;
+//  add_total_row_2_mixed   c1 plain, c2 "00.00", light grey row;
+//  add_total_row_4         c1 plain, c2 to c4 "00.00", light grey row.
+// With no data rows the sum cells stay empty. The current cell is left on the caption,
+// or on the last summed column in the _2_mixed and _4 forms.
+void add_total_row(Grid* grid, int c1);
+void add_total_row_shaded(Grid* grid, int c1);
+void add_total_row_2(Grid* grid, int c1, int c2);
+void add_total_row_2_mixed(Grid* grid, int c1, int c2);
+void add_total_row_4(Grid* grid, int c1, int c2, int c3, int c4);

@@ -1,0 +1,66 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class QComboBox;
+class QListWidget;
+class QWidget;
+
+// Account groups (group_master) and sub-groups (sub_group_master), common to all
+// firms. The final accounts place an account by its group's placement columns.
+
+// Group ids that code uses by number. They are fixed by the order in which the
+// first firm's creation adds the standard groups (standard_account_groups()).
+namespace group_ids {
+constexpr qint64 direct_expenses = 9;
+constexpr qint64 direct_incomes = 10;
+constexpr qint64 indirect_expenses = 15;
+constexpr qint64 sundry_creditors = 21;
+constexpr qint64 sundry_debtors = 22;
+constexpr qint64 others = 24;
+constexpr qint64 non_grouped_credit = 25;
+constexpr qint64 non_grouped_debit = 26;
+}
+
+struct GroupPlacement {
+    QString gnm;
+    int pandl = 0;
+    int balshtcr = 0;
+    int crpos = 0;
+    int balshtdr = 0;
+    int drpos = 0;
+};
+
+// The standard groups in the order the first firm's creation adds them. The rows
+// with an empty name only reserve their ids and are deleted right afterwards, so
+// every named group keeps its fixed id (its 1-based position here).
+const std::vector<GroupPlacement>& standard_account_groups();
+
+// Lookups; each sets its value of the global state and also returns it.
+qint64 group_id_by_name(const QString& name);       // found_group_id; 0 when none
+qint64 sub_group_id_by_name(const QString& name);   // found_sub_group_id; 0 when none
+qint64 group_id_of_head(qint64 hd_id);              // found_group_id; 0 when none or no group
+QString group_name_by_id(qint64 gid);               // found_group_name; "" when none
+
+// Rows behind the list fillers.
+QStringList group_list_names();                     // every group but 25 and 26, by name
+QStringList sub_group_list_names();                 // by name
+QStringList ungrouped_head_names(qint64 fid);       // tp > 2, named, no group; by name
+
+// The fillers empty the box and set its font only when there is at least one row,
+// so an empty result leaves the box as it was.
+void fill_group_list(QComboBox* box);
+void fill_group_list(QListWidget* box);
+void fill_sub_group_list(QComboBox* box);
+void fill_sub_group_list(QListWidget* box);
+void fill_ungrouped_heads(QComboBox* box, qint64 fid);
+void fill_ungrouped_heads(QListWidget* box, qint64 fid);
+
+// Writers. The name is stored and matched without leading and trailing spaces.
+void add_group(const QString& name, int pandl, int balshtcr, int crpos, int balshtdr, int drpos);
+void update_group_placement(const QString& name, int pandl, int balshtcr, int crpos, int balshtdr, int drpos);
+
+// Refuses a group that was typed rather than chosen: 0 shows "Invalid Group!Select
+// From the List", puts the focus into the box and gives false.
+bool require_group_from_list(qint64 gid, QWidget* box);

@@ -1,0 +1,281 @@
+#include "common/mdl_item_lookups.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_format.h"
+#include "platform/forms/ui_seam.h"
+#include <QComboBox>
+#include <QListWidget>
+
+namespace {
+
+QFont verdana_10() { return QFont("Verdana", 10); }
+
+// The few fillers that report their own errors do it in a plain box, as the forms
+// that call them expect no error from them. The database layer keeps no error
+// numbers or line numbers, so both read 0.
+void show_trapped_error(const db::Error& e)
+{
+    ui::msg_box("Error 0 (" + e.text() + ") at line 0", ui::vbOKOnly);
+}
+
+// A null where the caller needs a value is an error of the caller's data, as it
+// was for the forms that read these columns.
+void require_not_null(const db::Row& r, const QString& column, const QString& table)
+{
+    if (r.is_null(column))
+        throw db::Error(QString("Invalid use of Null: %1.%2 is empty.").arg(table, column));
+}
+
+// The leading number of a stored code text as a whole number ("12A" -> 12).
+int code_number(const QString& text)
+{
+    const qint64 v = read_leading_number(text).round(0, Money::Rounding::HalfEven).units() / Money::kScale;
+    if (v > 32767 || v < -32768) throw db::Error(QString("Overflow: the code \"%1\" is too large.").arg(text));
+    return int(v);
+}
+
+void fill_lot_items(QComboBox* box, const QDate& date, const QString& condition)
+{
+    box->clear();
+    open_connection();
+    const db::Rows rows = main_db().query(
+        "SELECT DISTINCT i.it_nm, i.it_id FROM item_master i "
+        "JOIN daily_entry_master d ON d.it_id = i.it_id "
+        "WHERE d.fid = ? AND d.tranct_date = ?" + condition + " ORDER BY i.it_id",
+        {g().current_fid, date});
+    for (const db::Row& r : rows) box->addItem(r.text("it_nm"));
+}
+
+void fill_lot_items_trapped(QComboBox* box, const QDate& date, const QString& condition)
+{
+    try {
+        fill_lot_items(box, date, condition);
+    } catch (const db::Error& e) {
+        show_trapped_error(e);
+    }
+}
+
+}
+
+qint64 item_id_by_name(const QString& name)
+{
+    AppState& s = g();
+    s.found_item_id = 0;
+    open_connection();
+    const auto r = main_db().first("SELECT it_id, uom FROM item_master WHERE it_nm = ? ORDER BY it_id", {name});
+    if (r) {
+        s.found_item_id = r->i64("it_id");
+        if (!r->is_null("uom")) s.found_item_uom = r->text("uom");
+    }
+    close_connection();
+    return s.found_item_id;
+}
+
+bool load_item_flags_by_name(const QString& name)
+{
+    AppState& s = g();
+    s.item_wt_flag = s.item_pca_flag = s.item_qlty_flag = s.item_lot_flag = 0;
+    s.item_andgi_flag = 0;
+    open_connection();
+    const auto item = main_db().first(
+        "SELECT it_id, wt, pca, qlty, lot FROM item_master WHERE it_nm = ? ORDER BY it_id", {name});
+    if (!item) {
+        // Checking the andgi rates of the previously found item would describe another
+        // item than the one named, so the flag stays 0.
+        close_connection();
+        return false;
+    }
+    if (!item->is_null("wt")) s.item_wt_flag = item->i32("wt");
+    if (!item->is_null("pca")) s.item_pca_flag = item->i32("pca");
+    if (!item->is_null("qlty")) s.item_qlty_flag = item->i32("qlty");
+    if (!item->is_null("lot")) s.item_lot_flag = item->i32("lot");
+    s.found_item_id = item->i64("it_id");
+
+    // Any firm's rates count; when several rows qualify, the latest date decides.
+    const auto rate = main_db().first(
+        "SELECT anfhml, ankhml FROM rate_master WHERE it_id = ? AND (anfhml <> ? OR ankhml <> ?) "
+        "ORDER BY tr_dt DESC",
+        {s.found_item_id, Money(0), Money(0)});
+    if (rate) {
+        if (!rate->is_null("anfhml"))
+            s.item_andgi_flag = rate->money("anfhml").is_zero() ? 0 : 1;
+        else
+            s.item_andgi_flag = (!rate->is_null("ankhml") && !rate->money("ankhml").is_zero()) ? 1 : 0;
+    }
+    close_connection();
+    return true;
+}
+
+void item_details_by_id(qint64 item_id)
+{
+    AppState& s = g();
+    s.found_item_name.clear();
+    s.found_item_hsn.clear();
+    s.found_item_unit.clear();
+    open_connection();
+    const auto r = main_db().first("SELECT it_nm, hsn, uom FROM item_master WHERE it_id = ?", {item_id});
+    if (r) {
+        s.found_item_name = r->text("it_nm");
+        s.found_item_hsn = r->text("hsn");
+        s.found_item_unit = r->text("uom");
+    }
+    close_connection();
+}
+
+qint64 item_group_id_by_name(const QString& group_name)
+{
+    AppState& s = g();
+    s.found_item_group_id = 0;
+    open_connection();
+    const auto r = main_db().first(
+        "SELECT it_grp_id FROM item_group_master WHERE it_grp_nm = ? ORDER BY it_grp_id", {group_name});
+    if (r) s.found_item_group_id = r->i64("it_grp_id");
+    close_connection();
+    return s.found_item_group_id;
+}
+
+qint64 item_group_of_item(qint64 item_id)
+{
+    AppState& s = g();
+    s.item_group_id_of_item = 0;
+    open_connection();
+    const auto r = main_db().first("SELECT grp_id FROM item_master WHERE it_id = ?", {item_id});
+    if (r) {
+        require_not_null(*r, "grp_id", "item_master");
+        s.item_group_id_of_item = r->i64("grp_id");
+    }
+    close_connection();
+    return s.item_group_id_of_item;
+}
+
+QString item_group_name_by_id(qint64 group_id)
+{
+    AppState& s = g();
+    s.found_item_group_name.clear();
+    try {
+        open_connection();
+        const auto r = main_db().first("SELECT it_grp_nm FROM item_group_master WHERE it_grp_id = ?", {group_id});
+        if (r) s.found_item_group_name = r->text("it_grp_nm");
+        close_connection();
+    } catch (const db::Error& e) {
+        show_trapped_error(e);
+    }
+    return s.found_item_group_name;
+}
+
+QString item_tax_rate(qint64 item_id)
+{
+    AppState& s = g();
+    s.item_tax_rate_text.clear();
+    open_connection();
+    const auto r = main_db().first("SELECT tax_rt FROM item_master WHERE it_id = ?", {item_id});
+    if (r && !r->is_null("tax_rt")) {
+        // As a number reads as text: no trailing zeros ("5", "2.5").
+        QString t = r->money("tax_rt").to_string(4);
+        while (t.endsWith('0')) t.chop(1);
+        if (t.endsWith('.')) t.chop(1);
+        s.item_tax_rate_text = t;
+    }
+    close_connection();
+    return s.item_tax_rate_text;
+}
+
+void item_codes_by_id(qint64 item_id)
+{
+    AppState& s = g();
+    open_connection();
+    const auto r = main_db().first("SELECT m_code, s_code FROM item_master WHERE it_id = ?", {item_id});
+    if (r) {
+        s.item_main_code = r->is_null("m_code") ? 0 : code_number(r->value("m_code").toString());
+        s.item_sub_code = r->is_null("s_code") ? 0 : code_number(r->value("s_code").toString());
+    }
+    close_connection();
+}
+
+QString trantype_code_by_desc(const QString& description)
+{
+    open_connection();
+    const auto r = main_db().first("SELECT code FROM trantype WHERE disc = ?", {description});
+    close_connection();
+    if (!r) return QString();
+    require_not_null(*r, "code", "trantype");
+    return r->text("code");
+}
+
+int purpose_code_by_desc(const QString& description)
+{
+    open_connection();
+    const auto r = main_db().first("SELECT code FROM purpose_master WHERE disc = ?", {description});
+    close_connection();
+    if (!r) return 0;
+    require_not_null(*r, "code", "purpose_master");
+    return r->i32("code");
+}
+
+void fill_item_list(QComboBox* box)
+{
+    box->clear();
+    box->setFont(verdana_10());
+    open_connection();
+    for (const db::Row& r : main_db().query("SELECT it_nm FROM item_master ORDER BY it_nm"))
+        box->addItem(r.text("it_nm"));
+    close_connection();
+}
+
+void fill_item_list_by_id(QListWidget* box)
+{
+    box->clear();
+    box->setFont(verdana_10());
+    open_connection();
+    AppState& s = g();
+    for (const db::Row& r : main_db().query("SELECT it_nm FROM item_master ORDER BY it_id")) {
+        const QString name = r.text("it_nm");
+        box->addItem(name);
+        if (name.size() > s.longest_item_name_length) s.longest_item_name_length = int(name.size());
+    }
+    close_connection();
+}
+
+void fill_hsn_items_like(QListWidget* box, const QString& prefix)
+{
+    box->clear();
+    box->hide();
+    box->setFont(verdana_10());
+    open_connection();
+    const db::Rows rows = main_db().query(
+        "SELECT it_nm FROM item_master WHERE it_nm LIKE ? ESCAPE '\\' AND hsn IS NOT NULL ORDER BY it_nm",
+        {db::like_prefix(prefix)});
+    for (const db::Row& r : rows) box->addItem(r.text("it_nm"));
+    if (box->count() > 0) box->show();
+    close_connection();
+}
+
+void fill_item_group_list(QComboBox* box)
+{
+    box->clear();
+    open_connection();
+    for (const db::Row& r : main_db().query(
+             "SELECT DISTINCT it_grp_nm, it_grp_id FROM item_group_master ORDER BY it_grp_id"))
+        box->addItem(r.text("it_grp_nm"));
+    close_connection();
+}
+
+void fill_lot_items_of_date(QComboBox* box, const QDate& date)
+{
+    fill_lot_items_trapped(box, date, QString());
+}
+
+void fill_lot_items_not_billed(QComboBox* box, const QDate& date)
+{
+    fill_lot_items(box, date, " AND d.billed IS NULL");
+}
+
+void fill_lot_items_with_agent_bill(QComboBox* box, const QDate& date)
+{
+    fill_lot_items_trapped(box, date, " AND d.agents_bill_number IS NOT NULL");
+}
+
+void fill_lot_items_without_purchase_bill(QComboBox* box, const QDate& date)
+{
+    fill_lot_items_trapped(box, date, " AND d.purchase_bill_number IS NULL");
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+class QComboBox;
+class QListWidget;
+
+// Items are shared by all firms. Each lookup answers through the named values of
+// g() (found_item_id, found_item_name, ...), which the caller reads right after the
+// call; the return value repeats the main result for callers that prefer it.
+
+// found_item_id = it_id of the item with that name, 0 when none; found_item_uom = its
+// uom when that is not null (otherwise it keeps the previous item's unit).
+qint64 item_id_by_name(const QString& name);
+
+// The item's wt/pca/qlty/lot flags, found_item_id and item_andgi_flag (1 when a
+// rate_master row of the item carries andgi hamali rates). Returns false when no item
+// has the name: the four flags and item_andgi_flag are then 0 and found_item_id keeps
+// the item of the previous lookup.
+bool load_item_flags_by_name(const QString& name);
+
+// found_item_name, found_item_hsn, found_item_unit of the item, empty texts when no
+// item has the id (or the column is null).
+void item_details_by_id(qint64 item_id);
+
+qint64 item_group_id_by_name(const QString& group_name);   // found_item_group_id, 0 when none
+qint64 item_group_of_item(qint64 item_id);                 // item_group_id_of_item, 0 when none
+// found_item_group_name, empty when none. A database error is shown here, not raised.
+QString item_group_name_by_id(qint64 group_id);
+QString item_tax_rate(qint64 item_id);                     // item_tax_rate_text, empty when none
+// item_main_code and item_sub_code: the leading number of m_code and s_code (0 when
+// null). Both keep their values when no item has the id.
+void item_codes_by_id(qint64 item_id);
+
+// The VAT e-return codes of a description; empty text / 0 when no row has it.
+QString trantype_code_by_desc(const QString& description);
+int purpose_code_by_desc(const QString& description);
+
+// List fillers: each empties its box and adds one name per row.
+void fill_item_list(QComboBox* box);
+// Also raises g().longest_item_name_length to the longest name listed (never lowers it).
+void fill_item_list_by_id(QListWidget* box);
+// Type-ahead list of the items with an HSN code whose name begins with `prefix`;
+// hidden while filling, shown again only when something was found.
+void fill_hsn_items_like(QListWidget* box, const QString& prefix);
+void fill_item_group_list(QComboBox* box);
+
+// The current firm's items that have lots on `date` (each item once, by item id).
+// All but fill_lot_items_not_billed show a database error themselves.
+void fill_lot_items_of_date(QComboBox* box, const QDate& date);
+void fill_lot_items_not_billed(QComboBox* box, const QDate& date);
+void fill_lot_items_with_agent_bill(QComboBox* box, const QDate& date);
+void fill_lot_items_without_purchase_bill(QComboBox* box, const QDate& date);

@@ -1,0 +1,115 @@
+#include "common/mdl_lot_lookups.h"
+#include "common/app_state.h"
+#include "common/mdl_account_lookups.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_field_checks.h"
+#include "platform/forms/ui_seam.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+QStringList agent_names(const QDate& date, qint64 fid, qint64 item_id, bool with_purchase_bill)
+{
+    open_connection();
+    const db::Rows rows = main_db().query(
+        QString("SELECT DISTINCT hd_nm FROM head_master WHERE hd_id IN ("
+                "SELECT hd_id FROM daily_entry_master WHERE fid = ? AND tranct_date = ? AND it_id = ? "
+                "AND purchase_bill_number IS %1) ORDER BY hd_nm")
+            .arg(with_purchase_bill ? "NOT NULL" : "NULL"),
+        {fid, date, item_id});
+    QStringList names;
+    for (const db::Row& r : rows) names << r.text("hd_nm");
+    return names;
+}
+
+void clear_box(QWidget* box)
+{
+    if (auto* c = qobject_cast<QComboBox*>(box)) c->clear();
+    else if (auto* l = qobject_cast<QListWidget*>(box)) l->clear();
+}
+
+}
+
+bool fill_lot_parties_without_purchase_bill(const QDate& date, qint64 fid, QWidget* box, qint64 item_id)
+{
+    clear_box(box);
+    const QStringList names = agent_names(date, fid, item_id, false);
+    auto* combo = qobject_cast<QComboBox*>(box);
+    if (names.isEmpty() || !combo) return false;
+    combo->addItems(names);
+    return true;
+}
+
+bool fill_lot_parties_with_purchase_bill(const QDate& date, qint64 fid, QWidget* box, qint64 item_id)
+{
+    clear_box(box);
+    const QStringList names = agent_names(date, fid, item_id, true);
+    if (names.isEmpty()) return false;
+    if (auto* c = qobject_cast<QComboBox*>(box)) c->addItems(names);
+    else if (auto* l = qobject_cast<QListWidget*>(box)) l->addItems(names);
+    else return false;
+    return true;
+}
+
+bool fill_weighed_parties_not_billed(const QDate& date, qint64 fid, QWidget* box, qint64 item_id)
+{
+    open_connection();
+    const db::Rows rows = main_db().query(
+        "SELECT DISTINCT hd_nm FROM head_master WHERE hd_id IN ("
+        "SELECT w.party_id FROM ind_wt_master w JOIN daily_entry_master d ON d.lot_code = w.lot_code "
+        "WHERE w.fid = ? AND w.tranct_date = ? AND w.it_id = ? AND w.for_buy = 1 AND d.billed IS NULL) "
+        "ORDER BY hd_nm",
+        {fid, date, item_id});
+    auto* combo = qobject_cast<QComboBox*>(box);
+    if (rows.empty() || !combo) return false;
+    combo->clear();
+    for (const db::Row& r : rows) combo->addItem(r.text("hd_nm"));
+    return true;
+}
+
+qint64 max_lot_code()
+{
+    open_connection();
+    const QVariant v = main_db().scalar("SELECT MAX(lot_code) FROM daily_entry_master");
+    if (v.isValid() && !v.isNull()) g().last_lot_code = v.toLongLong();
+    return g().last_lot_code;
+}
+
+qint64 insert_lot(const std::vector<std::pair<QString, db::Param>>& values)
+{
+    open_connection();
+    const qint64 code = main_db().insert_row("daily_entry_master", values, "lot_code");
+    g().last_lot_code = code;
+    return code;
+}
+
+qint64 head_id_of_lot(qint64 lot_code)
+{
+    open_connection();
+    const auto r = main_db().first("SELECT hd_id FROM daily_entry_master WHERE lot_code = ?", {lot_code});
+    if (r) g().lot_head_id = r->i64("hd_id");
+    return g().lot_head_id;
+}
+
+void load_head_details_of_lot(qint64 lot_code)
+{
+    head_id_of_lot(lot_code);
+    load_head_details(g().lot_head_id, g().current_fid);
+    g().lot_head_name = g().found_head_name;
+}
+
+bool lot_number_is_repeated(qint64 lot_number, qint64 agent_id, const QDate& date, QLineEdit* box, QWidget* form)
+{
+    open_connection();
+    const auto r = main_db().first(
+        "SELECT lot_number FROM daily_entry_master WHERE tranct_date = ? AND lot_number = ? AND hd_id = ?",
+        {date, lot_number, agent_id});
+    if (!r) return false;
+    darken_form(form);
+    ui::msg_box("Sorry, Lot Numbers Can not be repeated", ui::vbExclamation, "Sorry");
+    if (box) box->setFocus();
+    restore_form_color(form);
+    return true;
+}

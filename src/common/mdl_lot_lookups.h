@@ -1,0 +1,44 @@
+#pragma once
+#include "platform/db.h"
+#include <QDate>
+#include <QString>
+#include <utility>
+#include <vector>
+
+class QLineEdit;
+class QWidget;
+
+// Lots are daily_entry_master rows (key lot_code, given by the database); their
+// weighed bags are ind_wt_master rows. The fillers take the firm and item from their
+// arguments (callers pass fid_arg and found_item_id).
+
+// Agents with lots of the day and item that have no purchase bill number yet, by
+// name. The box is emptied first; names are added only to a combo box. True when
+// names were added.
+bool fill_lot_parties_without_purchase_bill(const QDate& date, qint64 fid, QWidget* box, qint64 item_id);
+// Agents whose lots of the day and item carry a purchase bill number; the box (combo
+// or list) is emptied first.
+bool fill_lot_parties_with_purchase_bill(const QDate& date, qint64 fid, QWidget* box, qint64 item_id);
+// Buying parties with bags marked for them (for_buy = 1) in lots of the day and item
+// not yet in a PCA bill. A combo box only; with no party the box keeps its contents.
+bool fill_weighed_parties_not_billed(const QDate& date, qint64 fid, QWidget* box, qint64 item_id);
+
+// The largest lot_code of every firm, into g().last_lot_code (kept on an empty table).
+// It is only "the largest code": the code of a lot just added is the key returned by
+// insert_lot.
+qint64 max_lot_code();
+
+// Adds one daily_entry_master row from column/value pairs and returns the lot_code the
+// database gave it; g().last_lot_code is set to it. Run it inside the save's
+// transaction when the lot is one of several rows written together.
+qint64 insert_lot(const std::vector<std::pair<QString, db::Param>>& values);
+
+// The agent of a lot into g().lot_head_id (kept when no lot has the code).
+qint64 head_id_of_lot(qint64 lot_code);
+// head_id_of_lot, then the agent's details (load_head_details) and g().lot_head_name.
+void load_head_details_of_lot(qint64 lot_code);
+
+// True when the agent already has that lot number on the date (any firm): the form is
+// tinted while "Sorry, Lot Numbers Can not be repeated" shows, and the focus goes back
+// to `box`.
+bool lot_number_is_repeated(qint64 lot_number, qint64 agent_id, const QDate& date, QLineEdit* box, QWidget* form);

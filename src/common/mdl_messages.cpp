@@ -1,0 +1,41 @@
+#include "common/mdl_messages.h"
+#include "common/app_state.h"
+#include "platform/forms/ui_seam.h"
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+void show_saved_message()
+{
+    ui::msg_box("Details Saved Successfully", ui::vbOKOnly | ui::vbExclamation, "Success");
+}
+
+void show_saved_message_ok()
+{
+    ui::msg_box("Details Saved Successfully", ui::vbOKOnly, "Success");
+}
+
+void show_saved_message_ok2()
+{
+    ui::msg_box("Details Saveed Successfully", ui::vbOKOnly, "Success");
+}
+
+QString msg_details_saved() { return g().details_saved_text = "Details Saved Successfully"; }
+QString msg_confirm_save() { return g().confirm_save_text = "Are You Sure to Save These Details?"; }
+QString msg_date_empty() { return g().date_empty_text = "Date Can not Be Empty"; }
+QString msg_invalid_date() { return g().invalid_date_text = "Invalid Date Entered"; }
+
+void fix_dialog_window(QWidget* w, int width_twips, int height_twips)
+{
+    w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    w->setFixedSize(width_twips / 15, height_twips / 15);
+    centre_on_screen(w);
+}
+
+void centre_on_screen(QWidget* w)
+{
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+}

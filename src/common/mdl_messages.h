@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+// The three standard "Success" boxes that report a save.
+void show_saved_message();      // exclamation icon
+void show_saved_message_ok();   // no icon
+void show_saved_message_ok2();  // no icon, with the spelling the older forms always showed
+
+// Standard texts: each routine keeps its text in its own global of the state (and
+// returns it), for the forms that copy it into message_text before opening
+// frm_msgbox or frm_yes_no.
+QString msg_details_saved();    // details_saved_text
+QString msg_confirm_save();     // confirm_save_text
+QString msg_date_empty();       // date_empty_text
+QString msg_invalid_date();     // invalid_date_text
+
+class QWidget;
+
+// The small dialogs' window: a fixed size given in twips (15 to a pixel), no minimise
+// or maximise button, centred on the screen.
+void fix_dialog_window(QWidget* w, int width_twips, int height_twips);
+// Centres a window on the screen it would open on.
+void centre_on_screen(QWidget* w);

@@ -1,0 +1,131 @@
+#include "common/mdl_next_numbers.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "platform/forms/ui_seam.h"
+#include <QLineEdit>
+#include <cmath>
+
+namespace {
+// A largest stored number as a whole number; some numbered columns are floats.
+qint64 whole_number(const QVariant& v)
+{
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok) return n;
+    const double d = v.toDouble(&ok);
+    if (!ok) throw db::Error(QString("The largest stored number \"%1\" is not a number.").arg(v.toString()));
+    return qint64(std::llround(d));
+}
+}
+
+qint64 next_number_on(db::Connection& c, qint64 fid, const QString& table, const QString& column,
+                      NumberRows rows, const QString& vochtype)
+{
+    QString sql = "SELECT MAX(" + db::checked_identifier(column) + ") FROM " + db::checked_identifier(table) +
+                  " WHERE fid = ?";
+    db::Params params{fid};
+    switch (rows) {
+    case NumberRows::all: break;
+    case NumberRows::except_tp4: sql += " AND tp <> 4"; break;
+    case NumberRows::of_vochtype:
+        sql += " AND vochtype = ?";
+        params.push_back(vochtype);
+        break;
+    }
+    db::Transaction tx(c, {table});
+    const QVariant largest = c.scalar(sql, params);
+    tx.commit();
+    if (largest.isNull() || !largest.isValid()) return 1;
+    return whole_number(largest) + 1;
+}
+
+namespace {
+qint64 current_firm_next(const QString& table, const QString& column, NumberRows rows, const QString& vochtype = {})
+{
+    g().next_number_result = next_number_on(main_db(), g().current_fid, table, column, rows, vochtype);
+    return g().next_number_result;
+}
+}
+
+qint64 next_number(const QString& table, const QString& column)
+{
+    return current_firm_next(table, column, NumberRows::all);
+}
+
+qint64 next_number_except_tp4(const QString& table, const QString& column)
+{
+    return current_firm_next(table, column, NumberRows::except_tp4);
+}
+
+qint64 next_number_of_vochtype(const QString& table, const QString& column, const QString& vochtype)
+{
+    return current_firm_next(table, column, NumberRows::of_vochtype, vochtype);
+}
+
+qint64 new_voucher_id_on(db::Connection& c, const QDate& posting_date)
+{
+    // The lock keeps ids in commit order across workstations: a posting that commits
+    // later never carries a smaller id than one already committed.
+    db::Transaction tx(c, {"qntr_master"});
+    const qint64 id = c.insert("INSERT INTO qntr_master (tr_dt) VALUES (?)", {posting_date}, "id");
+    tx.commit();
+    return id;
+}
+
+qint64 new_voucher_id(const QDate& posting_date)
+{
+    g().current_voucher_id = new_voucher_id_on(main_db(), posting_date);
+    return g().current_voucher_id;
+}
+
+bool invoice_number_exists_for_head(qint64 invoice_number)
+{
+    const AppState& s = g();
+    return main_db()
+        .first("SELECT invoice_number FROM invoice_details_master WHERE invoice_number = ? "
+               "AND tranct_date BETWEEN ? AND ? AND hid = ?",
+               {invoice_number, s.year_from, s.year_to, s.found_head_id})
+        .has_value();
+}
+
+bool invoice_number_exists_for_type(const QString& invoice_number, qint64 fid)
+{
+    bool ok = false;
+    const qint64 number = invoice_number.trimmed().toLongLong(&ok);
+    if (!ok) return false;
+    return main_db()
+        .first("SELECT invoice_number FROM invoice_details_master WHERE invoice_number = ? AND fid = ? AND tp = ?",
+               {number, fid, g().sale_bill_type})
+        .has_value();
+}
+
+bool value_exists(const db::Connection& c, const QString& table, const QString& column, const QString& value)
+{
+    const QString col = db::checked_identifier(column);
+    return c.first("SELECT " + col + " FROM " + db::checked_identifier(table) + " WHERE " + col + " = ?", {value})
+        .has_value();
+}
+
+bool is_duplicate_entry(const QString& table, const QString& column, const QString& value, QLineEdit* box)
+{
+    if (!value_exists(main_db(), table, column, value)) return false;
+    ui::msg_box("Duplicate Entry.    ", ui::vbOKOnly);
+    if (box) {
+        box->setSelection(0, int(box->text().size()));
+        box->setFocus();
+    }
+    return true;
+}
+
+QDate last_date_in_table(const QString& table, const QString& column)
+{
+    g().last_table_date = QDate(1899, 12, 31);
+    const QVariant v = main_db().scalar("SELECT MAX(" + db::checked_identifier(column) + ") FROM " +
+                                            db::checked_identifier(table) + " WHERE fid = ?",
+                                        {g().current_fid});
+    if (v.isValid() && !v.isNull()) {
+        const QDate d = db::to_date(v);
+        if (d.isValid()) g().last_table_date = d;
+    }
+    return g().last_table_date;
+}

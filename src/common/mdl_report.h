@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/report/report_control.h"
+
+// Printing of every report: a printing form either empties a scratch table with
+// clear_table, refills it with its rows and prints it with an empty formula, or
+// prints the base tables with a record-selection formula that names the firm and
+// the period or document.
+
+// Runs report `report_name` (<program folder>/Reports/<name>.json) on the form's
+// report control, restricted by `selection_formula` (none when empty), in a maximised
+// preview at 100 %, or on the default printer when `printer_flag` is set. The control
+// is reset first. Any failure (a missing design, a formula the engine rejects, a
+// database error) is shown in an "Error" box and the call returns normally.
+void print_report(const QString& report_name, bool printer_flag, bool option, int count,
+                  report::ReportControl& control, const QString& selection_formula);
+
+// Deletes every row of a scratch table. Scratch tables are private to this copy of the
+// program, so only its own rows go. A database error reaches the caller.
+void clear_table(const QString& table_name);
+
+// The values report title lines draw on: the current firm's name, place, title,
+// address, PAN, GSTIN and TIN, the year's first and last day and today's date.
+report::Values firm_report_values();

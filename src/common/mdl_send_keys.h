@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// Types a key sequence into the program's own focused widget as if the operator had
+// pressed the keys. The text uses the usual key-sequence notation:
+//   plain characters type themselves; "~" is Enter;
+//   "+" Shift, "^" Ctrl, "%" Alt act on the token that follows ("+{END}", "^(ab)");
+//   "(...)" groups characters under one modifier;
+//   "{NAME}" or "{NAME n}" presses a named key n times ({TAB}, {END}, {HOME}, {LEFT 2},
+//   {F1}..{F16}, {ENTER}, {ESC}, ...); "{c}" types a character that is otherwise special
+//   ({~}, {+}, {{}, {}}).
+// F11 and F12 switched an outside typing program on and off; local-language text is now
+// typed through the desktop's input method, so those keys are accepted and not sent.
+//
+// The keys are queued and reach whichever widget has the focus when each is delivered,
+// after the calling event handler has returned: an Enter handler can send "{TAB}" and
+// return. With `wait` the keys are delivered before the call returns.
+// A modifier with no token after it, or a repeat count above 256, throws
+// std::invalid_argument and nothing is sent.
+void send_keys(const QString& keys, bool wait = false);
+
+// Enter (either Return key, without Ctrl or Alt) in this field moves to the next field by
+// sending "{TAB}", as the fields of nearly every form do. A field that acts on Enter
+// itself (a date box that completes its date first, a list) is left out, or gets its own
+// event filter installed after this one (the later filter sees the key first).
+void enter_sends_tab(QWidget* field);
+// The same for every text box, masked box, combo box, date picker, spin box, check box and
+// option button of a form.
+void enter_sends_tab_for_fields(QWidget* form);

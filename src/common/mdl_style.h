@@ -1,0 +1,37 @@
+#pragma once
+#include <QColor>
+
+class Grid;
+class QWidget;
+
+// The common look of the forms, applied at load; the same calls bring a form back to an
+// empty state (every text box, combo box text and grid is emptied).
+
+// Key preview on, the year and firm reloaded, caption "firm-yyyy-yyyy" (the years alone
+// while the firm name is blank), white background, the program's icon; then every
+// control by kind: text boxes emptied and bold, combo texts emptied, grids cleared to the
+// heading row, labels bold dark blue on a transparent background, frames light grey,
+// bold and borderless, check boxes and option buttons on grey with dark red text (check
+// boxes bold), date pickers moved to today's month and year. Masked date boxes, buttons,
+// lists and pictures are left as they are. Forms set their grid headings afterwards.
+void style_form(QWidget* form);
+
+// The flatter look of the GST-era forms: Verdana text boxes, Arial labels and lists,
+// white frames without captions; key preview and date pickers untouched. The caption
+// always begins with the firm name.
+void style_gst_form(QWidget* form);
+
+// Paints the data rows of a grid white (odd rows) and lavender (even rows) in every
+// column; the heading row is left alone. The current cell is left on the last cell painted.
+void stripe_grid(Grid* grid);
+
+// Background and text colours of a form or control, as the styling routines and the
+// field checks set them.
+QColor back_color(const QWidget* w);
+void set_back_color(QWidget* w, const QColor& c);
+void set_fore_color(QWidget* w, const QColor& c);
+
+// The form's controls collection: every widget placed on the form, inside frames too,
+// but not the inner parts of compound controls (a combo box's edit, a grid's cells and
+// editor, a date picker's edit) and nothing of another window.
+QList<QWidget*> form_controls(QWidget* form);

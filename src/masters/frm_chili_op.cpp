@@ -1,0 +1,109 @@
+#include "masters/frm_chili_op.h"
+#include "app/mdl_road_links.h"
+#include "common/app_state.h"
+#include "common/mdl_account_lookups.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_format.h"
+#include "common/mdl_item_lookups.h"
+#include "common/mdl_send_keys.h"
+#include "common/mdl_style.h"
+#include "common/type_ahead_box.h"
+#include "masters/mdl_items.h"
+#include "platform/forms/ui_seam.h"
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+// A stored quantity as a box shows it: "12", "12.5".
+QString quantity_text(double v) { return QString::number(v, 'g', 15); }
+}
+
+frm_chili_op::frm_chili_op()
+{
+    lbl_heading = new QLabel("Opening Stock", this);
+    QFont hf = lbl_heading->font();
+    hf.setPointSize(14);
+    lbl_heading->setFont(hf);
+    lbl_heading->setAlignment(Qt::AlignCenter);
+    txt_item = new QLineEdit(this);
+    txt_item->setObjectName("txt_item");
+    lst_item = new QListWidget(this);
+    Text1 = new QLineEdit(this);
+    txt_op_qntl = new QLineEdit(this);
+    cmb_save = new QPushButton("&Save", this);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(lbl_heading, 0, 0, 1, 2);
+    grid->addWidget(new QLabel("Item", this), 1, 0);
+    grid->addWidget(txt_item, 1, 1);
+    grid->addWidget(new QLabel("No Of Bags", this), 2, 0);
+    grid->addWidget(Text1, 2, 1);
+    grid->addWidget(new QLabel("Weight", this), 3, 0);
+    grid->addWidget(txt_op_qntl, 3, 1);
+    grid->addWidget(cmb_save, 4, 1);
+    grid->setRowStretch(5, 1);
+    grid->setColumnStretch(2, 1);
+
+    setTabOrder(txt_item, Text1);
+    setTabOrder(Text1, txt_op_qntl);
+    setTabOrder(txt_op_qntl, cmb_save);
+
+    // Enter in the item box moves on even while the list is open; Down enters the list.
+    item_list_ = new TypeAheadBox(txt_item, lst_item, DistinctSource::item_name, this);
+    enter_sends_tab(txt_item);
+    enter_sends_tab(Text1);
+    enter_sends_tab(txt_op_qntl);
+    connect(item_list_, &TypeAheadBox::accepted, this, [this] { lst_item_chosen(); });
+    connect(cmb_save, &QPushButton::clicked, this, [this] { cmb_save_Click(); });
+}
+
+void frm_chili_op::form_load()
+{
+    style_form(this);
+}
+
+void frm_chili_op::form_unload(bool&)
+{
+    open_main_menu();
+}
+
+void frm_chili_op::lst_item_chosen()
+{
+    try {
+        const qint64 id = item_id_by_name(txt_item->text().trimmed());
+        if (id != 0) {
+            if (const auto stock = load_opening_stock(id)) {
+                Text1->setText(quantity_text(stock->bags));
+                txt_op_qntl->setText(quantity_text(stock->weight));
+            }
+        }
+    } catch (const db::Error& e) {
+        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        return;
+    }
+    send_keys("{TAB}");
+}
+
+void frm_chili_op::cmb_save_Click()
+{
+    try {
+        open_connection();
+        const qint64 id = lookup_id_by_value("item_master", "it_nm", txt_item->text().trimmed(), "it_id");
+        if (id == 0) {
+            ui::msg_box(no_such_item_text, ui::vbExclamation, "Error");
+            txt_item->setFocus();
+            return;
+        }
+        save_opening_stock(id, {read_leading_number(Text1->text()).to_double(),
+                                read_leading_number(txt_op_qntl->text()).to_double()});
+    } catch (const db::Error& e) {
+        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        return;
+    }
+    ui::msg_box("Details Saved Successfully", ui::vbInformation);
+    style_form(this);
+    txt_item->setFocus();
+}

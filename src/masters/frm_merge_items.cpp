@@ -1,0 +1,97 @@
+#include "masters/frm_merge_items.h"
+#include "common/mdl_item_lookups.h"
+#include "common/mdl_messages.h"
+#include "common/mdl_style.h"
+#include "masters/mdl_items.h"
+#include "platform/forms/ui_seam.h"
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+QComboBox* typing_combo(QWidget* parent)
+{
+    auto* c = new QComboBox(parent);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+void refuse(const QString& text, QComboBox* box)
+{
+    ui::msg_box(text, ui::vbExclamation, "Error");
+    box->setFocus();
+}
+}
+
+frm_merge_items::frm_merge_items()
+{
+    setWindowTitle("Merge Items");
+    lbl_heading = new QLabel("Merge Items", this);
+    QFont hf = lbl_heading->font();
+    hf.setPointSize(14);
+    lbl_heading->setFont(hf);
+    lbl_heading->setAlignment(Qt::AlignCenter);
+    cmb_from = typing_combo(this);
+    cmb_to = typing_combo(this);
+    Command1 = new QPushButton("&Merge", this);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(lbl_heading, 0, 0, 1, 2);
+    grid->addWidget(new QLabel("From", this), 1, 0);
+    grid->addWidget(cmb_from, 1, 1);
+    grid->addWidget(new QLabel("To", this), 2, 0);
+    grid->addWidget(cmb_to, 2, 1);
+    grid->addWidget(Command1, 3, 1);
+    grid->setColumnMinimumWidth(1, 250);
+    grid->setRowStretch(4, 1);
+    setTabOrder(cmb_from, cmb_to);
+    setTabOrder(cmb_to, Command1);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+}
+
+void frm_merge_items::form_load()
+{
+    fill_lists();
+}
+
+void frm_merge_items::fill_lists()
+{
+    style_form(this);
+    try {
+        fill_item_list(cmb_from);
+        fill_item_list(cmb_to);
+    } catch (const db::Error& e) {
+        ui::msg_box(e.text(), ui::vbCritical, "Error");
+    }
+    for (QComboBox* c : {cmb_from, cmb_to}) {
+        c->setCurrentIndex(-1);
+        c->clearEditText();
+    }
+}
+
+void frm_merge_items::Command1_Click()
+{
+    const QString from = cmb_from->currentText();
+    const QString to = cmb_to->currentText();
+    try {
+        if (item_id_of(from) == 0) return refuse(no_such_item_text, cmb_from);
+        if (item_id_of(to) == 0) return refuse(no_such_item_text, cmb_to);
+        if (item_id_of(from) == item_id_of(to)) return refuse("From And To Are The Same Item", cmb_to);
+        // The merge cannot be undone: the moved rows no longer tell which item they had.
+        if (ui::msg_box("Merge " + from + " Into " + to + " ?", ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2,
+                        "Merge Items") != ui::vbYes)
+            return;
+        switch (merge_items(from, to)) {
+        case MergeResult::merged: break;
+        case MergeResult::from_not_found: return refuse(no_such_item_text, cmb_from);
+        case MergeResult::to_not_found: return refuse(no_such_item_text, cmb_to);
+        case MergeResult::same_item: return refuse("From And To Are The Same Item", cmb_to);
+        }
+    } catch (const db::Error& e) {
+        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        return;
+    }
+    show_saved_message();
+    fill_lists();
+}

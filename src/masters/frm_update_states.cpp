@@ -1,0 +1,84 @@
+#include "masters/frm_update_states.h"
+#include "common/mdl_field_checks.h"
+#include "common/mdl_messages.h"
+#include "common/mdl_style.h"
+#include "masters/mdl_items.h"
+#include "platform/forms/ui_seam.h"
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+
+namespace {
+QComboBox* typing_combo(QWidget* parent)
+{
+    auto* c = new QComboBox(parent);
+    c->setEditable(true);
+    // Typed text is never added to the list: only the stored names are offered.
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+}
+
+frm_update_states::frm_update_states()
+{
+    lbl_heading = new QLabel("Update State Name", this);
+    QFont hf = lbl_heading->font();
+    hf.setPointSize(14);
+    lbl_heading->setFont(hf);
+    lbl_heading->setAlignment(Qt::AlignCenter);
+    Combo1 = typing_combo(this);
+    Combo2 = typing_combo(this);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(lbl_heading, 0, 0, 1, 2);
+    grid->addWidget(new QLabel("Select", this), 1, 0);
+    grid->addWidget(Combo1, 1, 1);
+    grid->addWidget(new QLabel("Save As", this), 2, 0);
+    grid->addWidget(Combo2, 2, 1);
+    grid->setColumnMinimumWidth(1, 250);
+    grid->setRowStretch(3, 1);
+    setTabOrder(Combo1, Combo2);
+    connect(Combo2, &QComboBox::activated, this, [this](int) { Combo2_Click(); });
+}
+
+void frm_update_states::form_load()
+{
+    fill_lists();
+}
+
+void frm_update_states::fill_lists()
+{
+    style_form(this);
+    try {
+        Combo2->clear();
+        Combo2->addItems(gst_state_names());
+        Combo1->clear();
+        Combo1->addItems(account_states());
+    } catch (const db::Error& e) {
+        ui::msg_box(e.text(), ui::vbCritical, "Error");
+    }
+    Combo1->setCurrentIndex(-1);
+    Combo2->setCurrentIndex(-1);
+    Combo1->clearEditText();
+    Combo2->clearEditText();
+}
+
+void frm_update_states::Combo2_Click()
+{
+    if (!check_required_field(Combo1, "Select Name")) return;
+    const QString from = Combo1->currentText();
+    const QString to = Combo2->currentText().trimmed();
+    try {
+        if (map_state_name(from, to) == 0) {
+            // A hand-typed state that no account carries: nothing was changed.
+            ui::msg_box("No Account Has The State " + from, ui::vbExclamation, "Notice");
+            Combo1->setFocus();
+            return;
+        }
+    } catch (const db::Error& e) {
+        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        return;
+    }
+    show_saved_message();
+    fill_lists();
+    Combo1->setFocus();
+}

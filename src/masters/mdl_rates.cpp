@@ -1,0 +1,343 @@
+#include "masters/mdl_rates.h"
+#include "common/app_state.h"
+#include "common/mdl_account_lookups.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_groups.h"
+#include "common/mdl_item_lookups.h"
+#include "masters/frm_market_rates.h"
+#include "platform/db.h"
+#include "platform/forms/ui_seam.h"
+
+namespace {
+
+// Before this day the market charged 3.50 a bag of hamali in both bills, whatever
+// the rows of those days hold.
+const QDate kBagHamaliChange(2016, 1, 10);
+const Money kOldBagHamali = Money::from_units(35000);
+
+// A database value as a bound parameter, NULL kept NULL.
+db::Param param_of(const db::Row& row, const QString& column)
+{
+    if (row.is_null(column)) return db::Param();
+    return db::Param(row.value(column));
+}
+
+std::optional<db::Row> rate_row_of_date(db::Connection& c, const QString& table, qint64 it_id, const QDate& date)
+{
+    return c.first("SELECT * FROM " + db::checked_identifier(table) +
+                       " WHERE tr_dt = ? AND it_id = ? AND fid = ?",
+                   {date, it_id, g().current_fid});
+}
+
+// The current firm's row of the item at its latest date.
+std::optional<db::Row> latest_rate_row(db::Connection& c, const QString& table, qint64 it_id)
+{
+    const QString t = db::checked_identifier(table);
+    return c.first("SELECT * FROM " + t + " WHERE fid = ? AND it_id = ? AND tr_dt = "
+                   "(SELECT MAX(tr_dt) FROM " + t + " WHERE fid = ? AND it_id = ?)",
+                   {g().current_fid, it_id, g().current_fid, it_id});
+}
+
+bool firm_has_rates_of_item(db::Connection& c, qint64 it_id)
+{
+    return c.first("SELECT it_id FROM rate_master WHERE fid = ? AND it_id = ? AND tr_dt IS NOT NULL LIMIT 1",
+                   {g().current_fid, it_id})
+        .has_value();
+}
+
+// Adds a copy of `source` dated `date`; `columns` are taken from it unchanged.
+void add_copy(db::Connection& c, const QString& table, const db::Row& source, const QStringList& columns,
+              const QDate& date)
+{
+    std::vector<std::pair<QString, db::Param>> values;
+    values.emplace_back("tr_dt", date);
+    for (const char* key : {"fid", "it_id", "yr", "mnth"}) values.emplace_back(key, param_of(source, key));
+    for (const QString& column : columns) values.emplace_back(column, param_of(source, column));
+    c.insert_row(table, values);
+}
+
+// Copies the firm's latest row of the item to `date` unless the date has its own row.
+// Returns false when the firm has no row of the item to copy.
+bool copy_latest_row(const QString& table, const QStringList& columns, qint64 it_id, const QDate& date)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    // Two workstations loading the same date add one row between them.
+    db::Transaction tx(c, {table});
+    if (rate_row_of_date(c, table, it_id, date)) {
+        tx.commit();
+        return true;
+    }
+    const auto latest = latest_rate_row(c, table, it_id);
+    if (!latest) return false;
+    add_copy(c, table, *latest, columns, date);
+    tx.commit();
+    close_connection();
+    return true;
+}
+
+void apply_town_row(const db::Row& r)
+{
+    AppState& s = g();
+    s.rate_bagpkng = r.money("pkng");
+    s.rate_bagfwtf = r.money("wtf");
+    s.rate_cmn = r.money("cmn");
+    s.rate_vat = r.money("vat");
+    s.rate_cess = r.money("cess");
+    s.rate_wtf = r.money("wtf");
+    s.rate_asf = r.money("asf");
+    s.rate_bagkhml = r.money("hamali");
+}
+
+}
+
+const QStringList& rate_columns()
+{
+    static const QStringList columns{
+        "anfhml", "bagfhml", "bodhfhml", "plstfhml",   // farmer's bill hamali
+        "anpkng", "bagpkng", "bodhpkng", "plstpkng",   // packing
+        "anfwtf", "bagfwtf", "bodhfwtf", "plstfwtf",   // weighman fee
+        "ankhml", "bagkhml", "bodhkhml", "plstkhml",   // sales bill hamali
+        "asf", "wtf", "vat", "cmn", "cess", "tds",
+        "adv_rt", "perbg", "unld", "rnd_to",
+    };
+    return columns;
+}
+
+const QStringList& town_rate_columns()
+{
+    static const QStringList columns{"pkng", "hamali", "wtf", "cmn", "vat", "cess", "asf"};
+    return columns;
+}
+
+QString town_column_source(const QString& town_column)
+{
+    if (town_column == "pkng") return "bagpkng";
+    if (town_column == "hamali") return "bagkhml";
+    return town_column;
+}
+
+Money rate_value(const RateValues& rates, const QString& column)
+{
+    const auto it = rates.find(column);
+    return it == rates.end() ? Money() : it->second;
+}
+
+RateValues default_market_rates()
+{
+    return {
+        {"bagfhml", Money(4)}, {"bagpkng", Money(5)}, {"bagkhml", Money(4)},
+        {"cmn", Money(2)}, {"vat", Money(2)}, {"tds", Money(10)},
+        {"cess", Money::from_units(15000)}, {"wtf", Money::from_units(12500)}, {"asf", Money()},
+        {"adv_rt", Money(3)}, {"perbg", Money(1)}, {"rnd_to", Money()},
+    };
+}
+
+std::optional<RateTown> rate_town_from_text(const QString& text)
+{
+    if (text == "Hubli") return RateTown::Hubli;
+    if (text == "Gadag") return RateTown::Gadag;
+    return std::nullopt;
+}
+
+QString rate_town_table(RateTown town) { return town == RateTown::Hubli ? "hubli_rates" : "gadag_rates"; }
+
+int rate_row_month(const QDate& date) { return date.month(); }
+
+MarketRatesSaved save_market_rates(const MarketRatesEntry& entry)
+{
+    const QString name = entry.commodity.trimmed();
+    if (name.isEmpty()) throw db::Error("Enter Item Name");
+    if (!entry.date.isValid()) throw db::Error("Enter Valid Date");
+    const QString table = entry.town ? rate_town_table(*entry.town) : QString("rate_master");
+
+    open_connection();
+    db::Connection& c = main_db();
+    MarketRatesSaved saved;
+    db::Transaction tx(c, {"item_master", table});
+
+    const auto item = c.first("SELECT it_id FROM item_master WHERE it_nm = ? ORDER BY it_id", {name});
+    if (item) {
+        saved.it_id = item->i64("it_id");
+        if (entry.lstbag) c.exec("UPDATE item_master SET lstbag = ? WHERE it_id = ?", {*entry.lstbag, saved.it_id});
+    } else {
+        const qint64 group = entry.group_name.isEmpty() ? 0 : item_group_id_by_name(entry.group_name);
+        saved.it_id = c.insert("INSERT INTO item_master (it_nm, grp_id, lstbag, tax_rt) VALUES (?, ?, ?, ?)",
+                               {name, group, entry.lstbag.value_or(0), entry.new_item_tax_rate}, "it_id");
+        find_or_create_head(c, g().current_fid, name + " Purchase and Sales A/c", 3, group_ids::others);
+        saved.item_created = true;
+    }
+
+    c.exec("DELETE FROM " + table + " WHERE tr_dt = ? AND it_id = ? AND fid = ?",
+           {entry.date, saved.it_id, g().current_fid});
+    std::vector<std::pair<QString, db::Param>> values{
+        {"fid", g().current_fid}, {"it_id", saved.it_id}, {"tr_dt", entry.date},
+        {"yr", entry.yr}, {"mnth", rate_row_month(entry.date)},
+    };
+    if (entry.town) {
+        for (const QString& column : town_rate_columns())
+            values.emplace_back(column, rate_value(entry.rates, town_column_source(column)));
+    } else {
+        for (const QString& column : rate_columns()) values.emplace_back(column, rate_value(entry.rates, column));
+    }
+    c.insert_row(table, values);
+    tx.commit();
+    close_connection();
+    g().found_item_id = saved.it_id;
+    return saved;
+}
+
+std::optional<std::map<QString, std::optional<Money>>> last_rates_of_item(qint64 it_id)
+{
+    open_connection();
+    const auto row = main_db().first(
+        "SELECT * FROM rate_master WHERE it_id = ? AND fid = ? AND tr_dt IS NOT NULL ORDER BY tr_dt DESC LIMIT 1",
+        {it_id, g().current_fid});
+    close_connection();
+    if (!row) return std::nullopt;
+    std::map<QString, std::optional<Money>> rates;
+    for (const QString& column : rate_columns())
+        rates[column] = row->is_null(column) ? std::nullopt : std::optional<Money>(row->money(column));
+    return rates;
+}
+
+ItemRateSettings item_rate_settings(const QString& name)
+{
+    ItemRateSettings s;
+    open_connection();
+    const auto row = main_db().first(
+        "SELECT it_id, grp_id, is_trading, lstbag, vat, cst FROM item_master WHERE it_nm = ? ORDER BY it_id", {name.trimmed()});
+    close_connection();
+    if (!row) return s;
+    s.found = true;
+    s.it_id = row->i64("it_id");
+    s.grp_id = row->i64("grp_id");
+    s.is_trading = row->flag("is_trading");
+    s.lstbag = row->dbl("lstbag");
+    if (!row->is_null("vat")) s.vat = row->money("vat");
+    if (!row->is_null("cst")) s.cst = row->money("cst");
+    return s;
+}
+
+int set_item_inventory_flag(const QString& name, bool on)
+{
+    open_connection();
+    const qint64 changed =
+        main_db().exec("UPDATE item_master SET is_trading = ? WHERE it_nm = ?", {on ? 1 : 0, name.trimmed()});
+    close_connection();
+    return int(changed);
+}
+
+void set_sales_tax_of_all_items(Money vat, Money cst)
+{
+    open_connection();
+    main_db().exec("UPDATE item_master SET vat = ?, cst = ?", {vat, cst});
+    close_connection();
+}
+
+bool copy_latest_rates_to_date(qint64 it_id, const QDate& date)
+{
+    if (copy_latest_row("rate_master", rate_columns(), it_id, date)) return true;
+
+    // The firm has never had rates of the item: the operator enters them, or closes
+    // the form and the caller gives up its step.
+    open_connection();
+    const QString name = main_db().scalar("SELECT it_nm FROM item_master WHERE it_id = ?", {it_id}).toString();
+    close_connection();
+    auto* form = forms::get<frm_market_rates>();
+    form->set_commodity_and_date(name, date);
+    form->show_modal();
+
+    open_connection();
+    const bool have = firm_has_rates_of_item(main_db(), it_id);
+    close_connection();
+    return have;
+}
+
+bool copy_latest_town_rates_to_date(qint64 it_id, const QDate& date)
+{
+    if (copy_latest_row("hubli_rates", town_rate_columns(), it_id, date)) return true;
+    ui::msg_box("Please Enter Hubli Market Rates", ui::vbOKOnly | ui::vbInformation, "No Information");
+    return false;
+}
+
+bool load_rates_of_date(const QDate& date)
+{
+    AppState& s = g();
+    const qint64 item = s.found_item_id;
+    std::optional<db::Row> row;
+    for (;;) {
+        open_connection();
+        row = rate_row_of_date(main_db(), "rate_master", item, date);
+        if (row) break;
+        const bool have = copy_latest_rates_to_date(item, date);
+        // The rates form moves found_item_id to whatever the operator chose there.
+        s.found_item_id = item;
+        if (!have) return false;
+    }
+
+    const db::Row& r = *row;
+    s.rate_anfhml = r.money("anfhml");
+    s.rate_bagfhml = r.money("bagfhml");
+    s.rate_bodhfhml = r.money("bodhfhml");
+    s.rate_plstfhml = r.money("plstfhml");
+    s.rate_anpkng = r.money("anpkng");
+    s.rate_bagpkng = r.money("bagpkng");
+    s.rate_bodhpkng = r.money("bodhpkng");
+    s.rate_plstpkng = r.money("plstpkng");
+    s.rate_anfwtf = r.money("anfwtf");
+    s.rate_bagfwtf = r.money("bagfwtf");
+    s.rate_bodhfwtf = r.money("bodhfwtf");
+    s.rate_plstfwtf = r.money("plstfwtf");
+    s.rate_tds = r.money("tds");
+    s.rate_cmn = r.money("cmn");
+    s.rate_vat = r.money("vat");
+    s.rate_cess = r.money("cess");
+    s.rate_wtf = r.money("wtf");
+    s.rate_asf = r.money("asf");
+    s.rate_ankhml = r.money("ankhml");
+    s.rate_bagkhml = r.money("bagkhml");
+    s.rate_bodhkhml = r.money("bodhkhml");
+    s.rate_plstkhml = r.money("plstkhml");
+    if (date < kBagHamaliChange) s.rate_bagfhml = s.rate_bagkhml = kOldBagHamali;
+
+    const auto igst = main_db().first("SELECT igst FROM item_master WHERE it_id = ?", {item});
+    if (igst) s.item_igst = igst->money("igst");
+    close_connection();
+    s.found_item_id = item;
+    return true;
+}
+
+bool load_hubli_rates(const QDate& date)
+{
+    const qint64 item = g().found_item_id;
+    open_connection();
+    auto row = rate_row_of_date(main_db(), "hubli_rates", item, date);
+    if (!row) {
+        if (!copy_latest_town_rates_to_date(item, date)) return false;
+        open_connection();
+        row = rate_row_of_date(main_db(), "hubli_rates", item, date);
+        if (!row) return false;
+    }
+    apply_town_row(*row);
+    close_connection();
+    return true;
+}
+
+bool load_gadag_rates(const QDate& date)
+{
+    try {
+        open_connection();
+        const auto row = rate_row_of_date(main_db(), "gadag_rates", g().found_item_id, date);
+        close_connection();
+        if (!row) {
+            ui::msg_box("No Market Rate Details for the Year And Month You Entered", ui::vbOKOnly, "Notice");
+            return false;
+        }
+        apply_town_row(*row);
+        return true;
+    } catch (const db::Error& e) {
+        ui::msg_box(e.text(), ui::vbOKOnly);
+        return false;
+    }
+}

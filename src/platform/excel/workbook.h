@@ -1,0 +1,97 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+#include <vector>
+
+// Reading Excel workbooks: .xlsx (Office Open XML) and the older .xls (BIFF) files, behind
+// one API. The whole workbook is read on opening and the file is closed again at once, as
+// the import forms copy a sheet into a grid before they work on it.
+namespace excel {
+
+// A workbook that cannot be read or written; the text says which file and why.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class CellType { empty, number, text, boolean, date, error };
+
+struct Cell {
+    CellType type = CellType::empty;
+    // Numbers, booleans (1/0) and dates/times (as the day count Excel stores, 1900 system).
+    double number = 0;
+    // The cell as text: texts as stored; numbers in general form (1234.5, 12, 0.25);
+    // booleans TRUE/FALSE; error values as shown (#N/A); dates "dd-MM-yyyy", times
+    // "HH:mm:ss", both together "dd-MM-yyyy HH:mm:ss".
+    QString text;
+};
+
+class Sheet {
+public:
+    const QString& name() const { return name_; }
+    // Extent of the used cells counted from A1: one past the last used row / column
+    // (0 for an empty sheet). Rows and columns are numbered from 0 (A1 = 0, 0).
+    int rows() const { return rows_; }
+    int cols() const { return cols_; }
+    // Top-left corner of the used range (0 for an empty sheet).
+    int first_row() const { return first_row_; }
+    int first_col() const { return first_col_; }
+
+    // A cell outside the sheet reads as empty.
+    Cell cell(int row, int col) const;
+    QString text(int row, int col) const { return cell(row, col).text; }
+    // Numbers, dates and booleans give their value; a text that is a plain number
+    // ("12.5", " 7 ") gives that number; anything else 0.
+    double number(int row, int col) const;
+    // A date cell's date (or a text in "dd-mm-yyyy" or "yyyy-mm-dd" form); invalid otherwise.
+    QDate date(int row, int col) const;
+
+    // Loaders fill a sheet through these.
+    explicit Sheet(const QString& name = QString()) : name_(name) {}
+    void set_cell(int row, int col, const Cell& c);
+
+private:
+    QString name_;
+    QHash<quint64, Cell> cells_;
+    int rows_ = 0, cols_ = 0;
+    int first_row_ = -1, first_col_ = -1;
+};
+
+class Workbook {
+public:
+    // Reads a workbook, telling .xlsx from .xls by the file's content. Throws Error.
+    static Workbook read(const QString& path);
+
+    int sheet_count() const { return int(sheets_.size()); }
+    QStringList sheet_names() const;
+    // Sheet by position from 0 (throws Error when there is none).
+    const Sheet& sheet(int index) const;
+    // Sheet by name, without regard to letter case as Excel compares them; nullptr if none.
+    const Sheet* find_sheet(const QString& name) const;
+
+    // Loaders.
+    std::vector<Sheet>& sheets() { return sheets_; }
+
+private:
+    std::vector<Sheet> sheets_;
+};
+
+// Day count of Excel's 1900 date system (with its 29 February 1900) for a date and time,
+// and back.
+double serial_from_datetime(const QDateTime& dt);
+QDateTime datetime_from_serial(double serial, bool system_1904 = false);
+// The text of a date/time cell, as Cell::text describes it.
+QString date_cell_text(double serial, bool system_1904 = false);
+// General number text: up to 15 significant digits, no grouping, no trailing zeros.
+QString general_number_text(double v);
+
+namespace detail {
+Workbook read_xlsx(const QString& path);
+Workbook read_xls(const QString& path);
+}
+
+}

@@ -1,0 +1,351 @@
+#include "platform/excel/workbook_writer.h"
+#include "platform/excel/workbook.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamWriter>
+#include <algorithm>
+#include <cmath>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+namespace excel {
+
+namespace {
+
+constexpr int max_cell_text = 32767;
+constexpr int max_rows = 1048576;
+constexpr int max_cols = 16384;
+
+const QString ns_main = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+const QString ns_rel = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+const QString ns_pkg_rel = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
+const QString rel_type = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
+const QString ct_prefix = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.");
+
+// XML 1.0 carries no control characters but tab, line feed and carriage return.
+QString xml_safe(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (c.unicode() >= 0x20 || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            out += c;
+    return out;
+}
+
+bool valid_sheet_name(const QString& name, const std::vector<QString>& taken)
+{
+    if (name.isEmpty() || name.size() > 31) return false;
+    if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\''))) return false;
+    for (const QChar c : name)
+        if (QStringLiteral("[]:*?/\\").contains(c) || c.unicode() < 0x20) return false;
+    if (name.compare(QLatin1String("History"), Qt::CaseInsensitive) == 0) return false;
+    for (const QString& t : taken)
+        if (t.compare(name, Qt::CaseInsensitive) == 0) return false;
+    return true;
+}
+
+class Part {
+public:
+    Part() : x_(&data_) { x_.writeStartDocument(QStringLiteral("1.0"), true); }
+    QXmlStreamWriter& x() { return x_; }
+    QByteArray finish()
+    {
+        x_.writeEndDocument();
+        return data_;
+    }
+
+private:
+    QByteArray data_;
+    QXmlStreamWriter x_;
+};
+
+void relationship(QXmlStreamWriter& x, const QString& id, const QString& type, const QString& target)
+{
+    x.writeEmptyElement(QStringLiteral("Relationship"));
+    x.writeAttribute(QStringLiteral("Id"), id);
+    x.writeAttribute(QStringLiteral("Type"), rel_type + type);
+    x.writeAttribute(QStringLiteral("Target"), target);
+}
+
+}
+
+QString column_letters(int col)
+{
+    QString s;
+    for (int n = col + 1; n > 0; n = (n - 1) / 26) s.prepend(QChar('A' + (n - 1) % 26));
+    return s;
+}
+
+QString cell_name(int row, int col)
+{
+    return column_letters(col) + QString::number(row + 1);
+}
+
+WorkbookWriter::WorkbookWriter(const QString& path) : path_(path) {}
+
+int WorkbookWriter::add_sheet(const QString& name)
+{
+    std::vector<QString> taken;
+    for (const SheetData& s : sheets_) taken.push_back(s.name);
+    SheetData s;
+    if (valid_sheet_name(name, taken)) {
+        s.name = name;
+    } else {
+        for (int n = int(sheets_.size()) + 1;; ++n) {
+            s.name = QStringLiteral("Sheet%1").arg(n);
+            if (valid_sheet_name(s.name, taken)) break;
+        }
+    }
+    sheets_.push_back(std::move(s));
+    return int(sheets_.size()) - 1;
+}
+
+WorkbookWriter::SheetData& WorkbookWriter::sheet_at(int sheet)
+{
+    if (closed_) throw Error("The workbook is already closed");
+    if (sheet < 0 || sheet >= int(sheets_.size())) throw Error("No such sheet in the workbook being written");
+    return sheets_[size_t(sheet)];
+}
+
+void WorkbookWriter::put(int sheet, int row, int col, const Cell& c)
+{
+    SheetData& s = sheet_at(sheet);
+    if (row < 0 || row >= max_rows || col < 0 || col >= max_cols)
+        throw Error(QStringLiteral("Cell %1,%2 lies outside a sheet").arg(row + 1).arg(col + 1).toStdString());
+    s.rows[row][col] = c;
+}
+
+void WorkbookWriter::write_text(int sheet, int row, int col, const QString& text)
+{
+    put(sheet, row, col, Cell{true, xml_safe(text).left(max_cell_text), 0});
+}
+
+void WorkbookWriter::write_number(int sheet, int row, int col, double value)
+{
+    if (!std::isfinite(value)) throw Error("A cell cannot hold an infinite number");
+    put(sheet, row, col, Cell{false, QString(), value});
+}
+
+void WorkbookWriter::set_col_width(int sheet, int col, double chars)
+{
+    if (col < 0 || col >= max_cols) throw Error("No such column");
+    sheet_at(sheet).widths[col] = std::clamp(chars, 0.0, 255.0);
+}
+
+void WorkbookWriter::add_table_style(int sheet, int first_row, int first_col, int last_row, int last_col, int light_style)
+{
+    SheetData& s = sheet_at(sheet);
+    const Table t{std::min(first_row, last_row), std::min(first_col, last_col), std::max(first_row, last_row),
+                  std::max(first_col, last_col), std::clamp(light_style, 1, 21)};
+    if (t.r1 < 0 || t.c1 < 0 || t.r2 >= max_rows || t.c2 >= max_cols) throw Error("The table lies outside the sheet");
+    for (const Table& o : s.tables)
+        if (!(t.r2 < o.r1 || o.r2 < t.r1 || t.c2 < o.c1 || o.c2 < t.c1)) throw Error("Tables cannot overlap");
+    s.tables.push_back(t);
+}
+
+void WorkbookWriter::close()
+{
+    if (closed_) return;
+    closed_ = true;
+    if (sheets_.empty()) sheets_.push_back(SheetData{QStringLiteral("Sheet1"), {}, {}, {}});
+
+    QList<QPair<QString, QByteArray>> parts;
+    int table_no = 0;
+    QStringList table_parts;
+
+    for (size_t i = 0; i < sheets_.size(); ++i) {
+        const SheetData& s = sheets_[i];
+        Part p;
+        QXmlStreamWriter& x = p.x();
+        x.writeStartElement(QStringLiteral("worksheet"));
+        x.writeDefaultNamespace(ns_main);
+        x.writeNamespace(ns_rel, QStringLiteral("r"));
+        if (!s.widths.isEmpty()) {
+            x.writeStartElement(QStringLiteral("cols"));
+            for (auto it = s.widths.cbegin(); it != s.widths.cend(); ++it) {
+                x.writeEmptyElement(QStringLiteral("col"));
+                x.writeAttribute(QStringLiteral("min"), QString::number(it.key() + 1));
+                x.writeAttribute(QStringLiteral("max"), QString::number(it.key() + 1));
+                x.writeAttribute(QStringLiteral("width"), QString::number(it.value(), 'f', 2));
+                x.writeAttribute(QStringLiteral("customWidth"), QStringLiteral("1"));
+            }
+            x.writeEndElement();
+        }
+        x.writeStartElement(QStringLiteral("sheetData"));
+        for (auto r = s.rows.cbegin(); r != s.rows.cend(); ++r) {
+            x.writeStartElement(QStringLiteral("row"));
+            x.writeAttribute(QStringLiteral("r"), QString::number(r.key() + 1));
+            for (auto c = r.value().cbegin(); c != r.value().cend(); ++c) {
+                x.writeStartElement(QStringLiteral("c"));
+                x.writeAttribute(QStringLiteral("r"), cell_name(r.key(), c.key()));
+                if (c.value().is_text) {
+                    x.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
+                    x.writeStartElement(QStringLiteral("is"));
+                    x.writeStartElement(QStringLiteral("t"));
+                    // Blanks at either end are part of the text.
+                    x.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+                    x.writeCharacters(c.value().text);
+                    x.writeEndElement();
+                    x.writeEndElement();
+                } else {
+                    x.writeTextElement(QStringLiteral("v"), QString::number(c.value().number, 'g', 17));
+                }
+                x.writeEndElement();
+            }
+            x.writeEndElement();
+        }
+        x.writeEndElement();  // sheetData
+
+        if (!s.tables.empty()) {
+            Part rels;
+            QXmlStreamWriter& rx = rels.x();
+            rx.writeStartElement(QStringLiteral("Relationships"));
+            rx.writeDefaultNamespace(ns_pkg_rel);
+            x.writeStartElement(QStringLiteral("tableParts"));
+            x.writeAttribute(QStringLiteral("count"), QString::number(s.tables.size()));
+            for (size_t t = 0; t < s.tables.size(); ++t) {
+                const Table& tb = s.tables[t];
+                ++table_no;
+                const QString rid = QStringLiteral("rId%1").arg(t + 1);
+                x.writeEmptyElement(QStringLiteral("tablePart"));
+                x.writeAttribute(ns_rel, QStringLiteral("id"), rid);
+                relationship(rx, rid, QStringLiteral("table"), QStringLiteral("../tables/table%1.xml").arg(table_no));
+
+                Part tp;
+                QXmlStreamWriter& tx = tp.x();
+                const QString name = QStringLiteral("Table%1").arg(table_no);
+                tx.writeStartElement(QStringLiteral("table"));
+                tx.writeDefaultNamespace(ns_main);
+                tx.writeAttribute(QStringLiteral("id"), QString::number(table_no));
+                tx.writeAttribute(QStringLiteral("name"), name);
+                tx.writeAttribute(QStringLiteral("displayName"), name);
+                tx.writeAttribute(QStringLiteral("ref"), cell_name(tb.r1, tb.c1) + QLatin1Char(':') + cell_name(tb.r2, tb.c2));
+                tx.writeAttribute(QStringLiteral("headerRowCount"), QStringLiteral("0"));
+                tx.writeAttribute(QStringLiteral("totalsRowShown"), QStringLiteral("0"));
+                tx.writeStartElement(QStringLiteral("tableColumns"));
+                tx.writeAttribute(QStringLiteral("count"), QString::number(tb.c2 - tb.c1 + 1));
+                for (int c = tb.c1; c <= tb.c2; ++c) {
+                    tx.writeEmptyElement(QStringLiteral("tableColumn"));
+                    tx.writeAttribute(QStringLiteral("id"), QString::number(c - tb.c1 + 1));
+                    tx.writeAttribute(QStringLiteral("name"), QStringLiteral("Column%1").arg(c - tb.c1 + 1));
+                }
+                tx.writeEndElement();
+                tx.writeEmptyElement(QStringLiteral("tableStyleInfo"));
+                tx.writeAttribute(QStringLiteral("name"), QStringLiteral("TableStyleLight%1").arg(tb.style));
+                tx.writeAttribute(QStringLiteral("showFirstColumn"), QStringLiteral("0"));
+                tx.writeAttribute(QStringLiteral("showLastColumn"), QStringLiteral("0"));
+                tx.writeAttribute(QStringLiteral("showRowStripes"), QStringLiteral("1"));
+                tx.writeAttribute(QStringLiteral("showColumnStripes"), QStringLiteral("0"));
+                tx.writeEndElement();
+                const QString part = QStringLiteral("xl/tables/table%1.xml").arg(table_no);
+                parts.append({part, tp.finish()});
+                table_parts << part;
+            }
+            x.writeEndElement();  // tableParts
+            rx.writeEndElement();
+            parts.append({QStringLiteral("xl/worksheets/_rels/sheet%1.xml.rels").arg(i + 1), rels.finish()});
+        }
+        x.writeEndElement();  // worksheet
+        parts.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), p.finish()});
+    }
+
+    {
+        Part p;
+        QXmlStreamWriter& x = p.x();
+        x.writeStartElement(QStringLiteral("workbook"));
+        x.writeDefaultNamespace(ns_main);
+        x.writeNamespace(ns_rel, QStringLiteral("r"));
+        x.writeStartElement(QStringLiteral("sheets"));
+        for (size_t i = 0; i < sheets_.size(); ++i) {
+            x.writeEmptyElement(QStringLiteral("sheet"));
+            x.writeAttribute(QStringLiteral("name"), sheets_[i].name);
+            x.writeAttribute(QStringLiteral("sheetId"), QString::number(i + 1));
+            x.writeAttribute(ns_rel, QStringLiteral("id"), QStringLiteral("rId%1").arg(i + 1));
+        }
+        x.writeEndElement();
+        x.writeEndElement();
+        parts.append({QStringLiteral("xl/workbook.xml"), p.finish()});
+    }
+    {
+        Part p;
+        QXmlStreamWriter& x = p.x();
+        x.writeStartElement(QStringLiteral("Relationships"));
+        x.writeDefaultNamespace(ns_pkg_rel);
+        for (size_t i = 0; i < sheets_.size(); ++i)
+            relationship(x, QStringLiteral("rId%1").arg(i + 1), QStringLiteral("worksheet"),
+                         QStringLiteral("worksheets/sheet%1.xml").arg(i + 1));
+        relationship(x, QStringLiteral("rId%1").arg(sheets_.size() + 1), QStringLiteral("styles"), QStringLiteral("styles.xml"));
+        x.writeEndElement();
+        parts.append({QStringLiteral("xl/_rels/workbook.xml.rels"), p.finish()});
+    }
+    parts.append({QStringLiteral("xl/styles.xml"),
+                  QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                    "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
+                                    "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+                                    "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+                                    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+                                    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+                                    "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+                                    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+                                    "</styleSheet>")});
+    {
+        Part p;
+        QXmlStreamWriter& x = p.x();
+        x.writeStartElement(QStringLiteral("Relationships"));
+        x.writeDefaultNamespace(ns_pkg_rel);
+        relationship(x, QStringLiteral("rId1"), QStringLiteral("officeDocument"), QStringLiteral("xl/workbook.xml"));
+        x.writeEndElement();
+        parts.prepend({QStringLiteral("_rels/.rels"), p.finish()});
+    }
+    {
+        Part p;
+        QXmlStreamWriter& x = p.x();
+        x.writeStartElement(QStringLiteral("Types"));
+        x.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
+        auto def = [&](const QString& ext, const QString& type) {
+            x.writeEmptyElement(QStringLiteral("Default"));
+            x.writeAttribute(QStringLiteral("Extension"), ext);
+            x.writeAttribute(QStringLiteral("ContentType"), type);
+        };
+        auto over = [&](const QString& part, const QString& type) {
+            x.writeEmptyElement(QStringLiteral("Override"));
+            x.writeAttribute(QStringLiteral("PartName"), QLatin1Char('/') + part);
+            x.writeAttribute(QStringLiteral("ContentType"), ct_prefix + type);
+        };
+        def(QStringLiteral("rels"), QStringLiteral("application/vnd.openxmlformats-package.relationships+xml"));
+        def(QStringLiteral("xml"), QStringLiteral("application/xml"));
+        over(QStringLiteral("xl/workbook.xml"), QStringLiteral("sheet.main+xml"));
+        for (size_t i = 0; i < sheets_.size(); ++i)
+            over(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), QStringLiteral("worksheet+xml"));
+        over(QStringLiteral("xl/styles.xml"), QStringLiteral("styles+xml"));
+        for (const QString& t : table_parts) over(t, QStringLiteral("table+xml"));
+        x.writeEndElement();
+        parts.prepend({QStringLiteral("[Content_Types].xml"), p.finish()});
+    }
+
+    // Packed beside the target and moved into place only when complete.
+    const QString temp = path_ + QStringLiteral(".part");
+    QFile::remove(temp);
+    auto fail = [&](const QString& why) {
+        QFile::remove(temp);
+        throw Error(QStringLiteral("The workbook %1 cannot be written: %2").arg(path_, why).toStdString());
+    };
+    {
+        QuaZip zip(temp);
+        if (!zip.open(QuaZip::mdCreate)) fail(QStringLiteral("the file cannot be created"));
+        for (const auto& [name, data] : parts) {
+            QuaZipFile f(&zip);
+            if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) || f.write(data) != data.size()) fail(name);
+            f.close();
+            if (f.getZipError() != ZIP_OK) fail(name);
+        }
+        zip.close();
+        if (zip.getZipError() != ZIP_OK) fail(QStringLiteral("the file cannot be completed"));
+    }
+    if (QFileInfo::exists(path_) && !QFile::remove(path_)) fail(QStringLiteral("an older file of that name is in use"));
+    if (!QFile::rename(temp, path_)) fail(QStringLiteral("the file cannot be moved into place"));
+}
+
+}

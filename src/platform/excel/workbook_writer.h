@@ -1,0 +1,64 @@
+#pragma once
+#include <QMap>
+#include <QString>
+#include <vector>
+
+namespace excel {
+
+// Writes a new .xlsx file (Office Open XML, readable by every spreadsheet program).
+// Nothing reaches the disk until close(), which throws excel::Error when the file cannot
+// be written; a writer destroyed without close() writes nothing.
+//
+// The file is packed with the same zip library the reader uses: on this platform the zip
+// code bundled in a separate .xlsx writing library clashes with it by symbol name in one
+// process, so one zip implementation serves both directions.
+class WorkbookWriter {
+public:
+    explicit WorkbookWriter(const QString& path);
+
+    // Adds a sheet and returns its index. A name Excel would refuse (empty, longer than 31
+    // characters, with []:*?/\ in it, or already used) is left out and the sheet keeps its
+    // default name ("Sheet1", "Sheet2", ...).
+    int add_sheet(const QString& name = QString());
+
+    // Rows and columns from 0 (A1 = 0, 0); a cell outside the sheet throws Error. A text
+    // longer than a cell holds is cut; control characters XML cannot carry are left out.
+    void write_text(int sheet, int row, int col, const QString& text);
+    void write_number(int sheet, int row, int col, double value);
+    // Width in characters of the default font.
+    void set_col_width(int sheet, int col, double chars);
+    // A table style (light style 1 to 21) over a range, without heading row or filter
+    // buttons; corners in any order.
+    void add_table_style(int sheet, int first_row, int first_col, int last_row, int last_col, int light_style);
+
+    void close();
+
+private:
+    struct Cell {
+        bool is_text = true;
+        QString text;
+        double number = 0;
+    };
+    struct Table {
+        int r1, c1, r2, c2, style;
+    };
+    struct SheetData {
+        QString name;
+        QMap<int, QMap<int, Cell>> rows;
+        QMap<int, double> widths;
+        std::vector<Table> tables;
+    };
+
+    SheetData& sheet_at(int sheet);
+    void put(int sheet, int row, int col, const Cell& c);
+
+    QString path_;
+    bool closed_ = false;
+    std::vector<SheetData> sheets_;
+};
+
+// "A", "Z", "AA" ... for a column number from 0; "B4" for row 3, column 1.
+QString column_letters(int col);
+QString cell_name(int row, int col);
+
+}

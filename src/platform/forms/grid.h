@@ -1,0 +1,227 @@
+#pragma once
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+class QKeyEvent;
+class QLineEdit;
+class QTableWidget;
+class QTableWidgetItem;
+class GridView;
+class GridEditor;
+
+// A row or column outside the grid, or an invalid count. Forms let it reach their own
+// error handler, as they do with database errors.
+class GridError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The grid control of the forms: a table with the row/column/text-matrix model the forms
+// are written against.
+//
+// Model
+// - Rows and columns are numbered from 0. The first fixed_rows() rows are heading rows and
+//   the first fixed_cols() columns fixed columns: they are shaded, never scroll out of view,
+//   never take the current cell by keyboard or mouse, and are never edited. They are still
+//   part of the text matrix: text_matrix(0, c) is the heading of column c, and code may make
+//   a fixed cell current to format it. A click on a fixed column picks its row (current cell
+//   on the first non-fixed column, selection to the last); a click on a heading does nothing.
+// - Cell texts are the grid's only values. A cell that was never written reads "".
+// - Sizes are in twips (15 per pixel) so the forms keep their designed widths.
+// - The current cell is (row(), col()); the selection runs from it to (row_sel(), col_sel()).
+//   set_row / set_col also reset row_sel / col_sel to the new value, so a range is chosen by
+//   setting row and col first, then row_sel and col_sel.
+// - The set_cell_* formatting calls act on the current cell, or on the whole selection when
+//   fill_style() is FillStyle::repeat; the set_range_* calls take an explicit range.
+// - Every change of the current cell, by the operator or by code, emits cell_left for the old
+//   cell and cell_entered for the new one. Code that moves the current cell does not scroll;
+//   show_cell / cell_rect bring a cell into view.
+// - Any row or column argument outside the grid throws GridError; what was done before the
+//   bad call stays done.
+//
+// In-cell editor
+// - editor() is a line edit laid over a cell. open_editor() opens it over the current cell
+//   (not on fixed cells) with the caret at the end; it remembers that cell. It stays over its
+//   cell while the grid scrolls.
+// - Enter commits: the edit check (if any) may refuse or adjust the text; on success the text
+//   goes into the cell the editor was opened on — even if code moved the current cell in the
+//   meantime — the editor closes and edit_committed is emitted. Refused: the editor stays open.
+// - Esc closes the editor without writing (edit_cancelled).
+// - Up and Down, Left with the caret at the start and Right with the caret at the end commit in
+//   the same way, move the current cell one step (never into a fixed cell) and reopen the
+//   editor there. At the grid's edge (or onto a fixed cell) they do nothing and the editor
+//   stays open.
+// - A mouse press on the grid while the editor is open commits it first; a refused commit
+//   keeps the editor open and the current cell where it was.
+// - With set_editable(true) typing a character on a non-fixed current cell opens the editor
+//   holding that character, and F2 opens it with the cell's text. Without it, forms open the
+//   editor themselves from key_pressed. clear() and shrinking the grid past the editor's cell
+//   close it without writing.
+class Grid : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int twips_per_pixel = 15;
+    enum class FillStyle { single = 0, repeat = 1 };
+    enum class SelectionMode { free = 0, by_row = 1 };
+
+    explicit Grid(QWidget* parent = nullptr);
+    ~Grid() override;
+
+    // Size. A new grid has 2 rows, 2 columns, one fixed row and no fixed column.
+    // Shrinking drops the last rows/columns with their texts; growing adds empty ones.
+    // Fewer rows (columns) than fixed ones lowers the fixed count with them.
+    int rows() const;
+    void set_rows(int n);
+    int cols() const;
+    void set_cols(int n);
+    int fixed_rows() const;
+    void set_fixed_rows(int n);
+    int fixed_cols() const;
+    void set_fixed_cols(int n);
+
+    // Current cell and selection.
+    int row() const;
+    void set_row(int r);
+    int col() const;
+    void set_col(int c);
+    int row_sel() const;
+    void set_row_sel(int r);
+    int col_sel() const;
+    void set_col_sel(int c);
+    FillStyle fill_style() const;
+    void set_fill_style(FillStyle s);
+    // by_row highlights whole rows of the selection (lists); it does not change col().
+    SelectionMode selection_mode() const;
+    void set_selection_mode(SelectionMode m);
+    // First non-fixed row shown at the top; setting it scrolls.
+    int top_row() const;
+    void set_top_row(int r);
+
+    // Texts.
+    QString text_matrix(int r, int c) const;
+    void set_text_matrix(int r, int c, const QString& text);
+    // Text of the current cell; with FillStyle::repeat set_text fills the selection.
+    QString text() const;
+    void set_text(const QString& text);
+    // Empties every cell (headings too) and drops cell formatting; rows and columns stay.
+    void clear();
+    // Adds a row filled from a tab-separated text, at index or at the end (index -1).
+    void add_item(const QString& tab_separated, int index = -1);
+    // Removes one non-fixed row.
+    void remove_item(int row);
+
+    // Sizes in twips. A width of 0 hides the column (its cells keep their texts);
+    // -1 restores the default width.
+    int col_width(int c) const;
+    void set_col_width(int c, int twips);
+    int row_height(int r) const;
+    void set_row_height(int r, int twips);
+    // Left edge of column c inside the grid, as if not scrolled.
+    int col_pos(int c) const;
+    // The control's own width.
+    int width_twips() const;
+    void set_width_twips(int twips);
+
+    // Formatting of the current cell (or the selection with FillStyle::repeat).
+    // An invalid QColor stands for the default colour.
+    QColor cell_back_color() const;
+    void set_cell_back_color(const QColor& c);
+    QColor cell_fore_color() const;
+    void set_cell_fore_color(const QColor& c);
+    bool cell_font_bold() const;
+    void set_cell_font_bold(bool on);
+    QString cell_font_name() const;
+    void set_cell_font_name(const QString& name);
+    double cell_font_size() const;
+    void set_cell_font_size(double points);
+    Qt::Alignment cell_alignment() const;
+    void set_cell_alignment(Qt::Alignment a);
+
+    // Explicit ranges (corners in any order).
+    void set_range_back_color(int row1, int col1, int row2, int col2, const QColor& c);
+    void set_range_fore_color(int row1, int col1, int row2, int col2, const QColor& c);
+    void set_range_font_bold(int row1, int col1, int row2, int col2, bool on);
+    // Alignment of the cells of a column that have none of their own.
+    void set_col_alignment(int c, Qt::Alignment a);
+    // An empty alignment means "general": numbers right, other texts left, vertically centred.
+    // flex_alignment maps the old numeric codes (1 left-centre, 4 centre-centre, 7 right-centre,
+    // 9 general, ...).
+    static Qt::Alignment flex_alignment(int code);
+
+    // Redraw off while filling many cells; on again repaints once.
+    bool redraw() const;
+    void set_redraw(bool on);
+
+    // Brings a cell into view (below the heading rows) and gives its rectangle in this
+    // widget's coordinates, for forms that float their own control over it.
+    void show_cell(int r, int c);
+    QRect cell_rect(int r, int c);
+
+    // In-cell editor (see above).
+    using EditCheck = std::function<bool(int row, int col, QString& text)>;
+    QLineEdit* editor() const;
+    bool editable() const;
+    void set_editable(bool on);
+    void set_edit_check(EditCheck check);
+    bool open_editor();
+    bool open_editor(const QString& text);
+    bool editor_open() const;
+    int editor_row() const;
+    int editor_col() const;
+    bool commit_editor();
+    void cancel_editor();
+
+    // The table underneath, for what this API does not cover (fonts, scroll bar policy).
+    QTableWidget* table() const;
+
+signals:
+    void cell_entered(int row, int col);
+    void cell_left(int row, int col);
+    void clicked(int row, int col);
+    void double_clicked(int row, int col);
+    // A key on the grid itself (not in the editor). A slot that calls e->accept() stops the
+    // grid's own handling (navigation, opening the editor).
+    void key_pressed(QKeyEvent* e);
+    void edit_committed(int row, int col, const QString& text);
+    void edit_cancelled(int row, int col);
+
+private:
+    friend class GridView;
+    friend class GridEditor;
+    friend class GridDelegate;
+
+    void check_row(int r) const;
+    void check_col(int c) const;
+    QTableWidgetItem* item_at(int r, int c);
+    const QTableWidgetItem* item_at(int r, int c) const;
+    bool is_fixed(int r, int c) const { return r < fixed_rows_ || c < fixed_cols_; }
+    bool in_highlight(int r, int c) const;
+    void move_current(int r, int c, bool from_view);
+    void for_each_target(const std::function<void(int, int)>& f);
+    void for_range(int r1, int c1, int r2, int c2, const std::function<void(int, int)>& f);
+    void set_role(int r, int c, int role, const QVariant& v);
+    void refresh();
+    void layout_frozen();
+    void place_editor();
+    bool editor_key(QKeyEvent* e);
+    void view_mouse_press(int r, int c, bool fixed_area);
+
+    GridView* view_ = nullptr;
+    GridEditor* editor_ = nullptr;
+    int fixed_rows_ = 1;
+    int fixed_cols_ = 0;
+    int row_ = 1, col_ = 0, row_sel_ = 1, col_sel_ = 0;
+    FillStyle fill_style_ = FillStyle::single;
+    SelectionMode selection_mode_ = SelectionMode::free;
+    bool redraw_ = true;
+    bool editable_ = false;
+    int edit_row_ = -1, edit_col_ = -1;
+    EditCheck edit_check_;
+    int width_twips_ = -1;
+    std::vector<int> col_twips_;      // as set; -1 = default width
+    std::vector<Qt::Alignment> col_align_;
+};

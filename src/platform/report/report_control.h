@@ -1,0 +1,36 @@
+#pragma once
+#include "platform/report/report_render.h"
+
+// The report control a printing form carries (`CrystalReport1` on most forms). It
+// holds the settings of the next run; reset() clears every one of them, so nothing
+// of an earlier report carries over.
+namespace report {
+
+class ReportControl {
+public:
+    // Everything back to its initial value.
+    void reset() { *this = ReportControl(); }
+
+    bool window_controls = false;      // print, export and navigation in the preview window
+    bool window_maximized = false;
+    int zoom_percent = 100;
+    bool option = false;               // kept for the callers; nothing depends on it
+    int copies = 1;
+    Destination destination = Destination::Window;
+    QString report_file_name;          // full path of the design
+    QString selection_formula;
+    std::optional<QPageLayout::Orientation> orientation;  // replaces the design's when set
+    Values values;                     // title-line values (firm name, place ...)
+
+    // Runs the report: reads the design, selects its rows with the formula, lays them
+    // out and shows or prints them. Throws report::Error or db::Error.
+    void run(db::Connection& c);
+
+    // The report name last run (the design's file name without its extension).
+    const QString& last_report() const { return last_report_; }
+
+private:
+    QString last_report_;
+};
+
+}

@@ -1,0 +1,33 @@
+#include "platform/report/report_engine.h"
+
+namespace report {
+
+Query build_query(const Design& design, const QString& formula, const ColumnResolver& resolve)
+{
+    const Source& s = design.source;
+    const Condition cond = parse_formula(formula, s.tables, resolve);
+    Query q;
+    q.sql = "SELECT " + s.select + " FROM " + s.from;
+    QStringList where;
+    if (!s.where.isEmpty()) where << "(" + s.where + ")";
+    if (!cond.sql.isEmpty()) where << "(" + cond.sql + ")";
+    if (!where.isEmpty()) q.sql += " WHERE " + where.join(" AND ");
+    if (!s.order_by.isEmpty()) q.sql += " ORDER BY " + s.order_by;
+    q.params = cond.params;
+    return q;
+}
+
+db::Rows fetch_rows(const Design& design, db::Connection& c, const QString& formula)
+{
+    const Query q = build_query(design, formula, schema_resolver(&c));
+    return c.query(q.sql, q.params);
+}
+
+Layout build_report(const QString& design_file, db::Connection& c, const QString& formula, const Values& values,
+                    std::optional<QPageLayout::Orientation> orientation)
+{
+    const Design d = load_design(design_file);
+    return lay_out(d, fetch_rows(d, c, formula), values, orientation);
+}
+
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/report/report_formula.h"
+#include "platform/report/report_layout.h"
+
+namespace report {
+
+// The SELECT of a design with the formula's condition added; the formula's literals
+// come back as parameters.
+struct Query {
+    QString sql;
+    db::Params params;
+};
+Query build_query(const Design& design, const QString& formula, const ColumnResolver& resolve);
+
+// Reads the rows of a design, restricted by a record-selection formula.
+db::Rows fetch_rows(const Design& design, db::Connection& c, const QString& formula);
+
+// Opens, reads and lays out a report in one step (missing design, bad formula and
+// database failures throw report::Error or db::Error).
+Layout build_report(const QString& design_file, db::Connection& c, const QString& formula, const Values& values,
+                    std::optional<QPageLayout::Orientation> orientation = std::nullopt);
+
+}

@@ -1,0 +1,364 @@
+#include "platform/report/report_layout.h"
+#include <QRegularExpression>
+#include <cmath>
+
+namespace report {
+
+double line_height(double size) { return std::round(size * 14.5) / 10.0; }
+
+QSizeF Layout::page_points() const
+{
+    const QSizeF s = QPageSize(page_size).size(QPageSize::Point);
+    return orientation == QPageLayout::Landscape ? QSizeF(s.height(), s.width()) : s;
+}
+
+QString Layout::footer_of(int page_index) const
+{
+    QString t = page_footer;
+    t.replace("{page}", QString::number(page_index + 1));
+    t.replace("{pages}", QString::number(pages.size()));
+    return t;
+}
+
+QString indian_grouping(const QString& plain_number)
+{
+    QString s = plain_number;
+    QString sign;
+    if (s.startsWith('-')) { sign = "-"; s.remove(0, 1); }
+    const int point = s.indexOf('.');
+    QString whole = point < 0 ? s : s.left(point);
+    const QString frac = point < 0 ? QString() : s.mid(point);
+    if (whole.size() > 3) {
+        QString out = whole.right(3);
+        whole.chop(3);
+        while (whole.size() > 2) {
+            out.prepend(whole.right(2) + ",");
+            whole.chop(2);
+        }
+        if (!whole.isEmpty()) out.prepend(whole + ",");
+        whole = out;
+    }
+    return sign + whole + frac;
+}
+
+namespace {
+
+QString number_text(double x, int decimals, bool grouping)
+{
+    QString s = QString::number(x, 'f', decimals);
+    if (s.startsWith('-') && s.count(QRegularExpression("[1-9]")) == 0) s.remove(0, 1);  // no "-0.00"
+    return grouping ? indian_grouping(s) : s;
+}
+
+QString money_text(Money m, int decimals, bool grouping)
+{
+    const QString s = m.round(decimals).to_string(decimals);
+    return grouping ? indian_grouping(s) : s;
+}
+
+// A running sum of one field: exact for money, a double for plain numbers.
+struct Acc {
+    Money money;
+    double number = 0;
+    void add(const QVariant& v, Format f)
+    {
+        if (v.isNull() || !v.isValid()) return;
+        if (f == Format::Money) money += Money::from_db(v);
+        else number += v.toDouble();
+    }
+    QString text(const Column& c) const
+    {
+        if (c.format == Format::Money) return money_text(money, c.decimals, c.grouping);
+        return number_text(number, c.decimals, c.grouping);
+    }
+};
+
+QVariant field_of(const db::Row& r, const QString& field)
+{
+    const int i = r.index_of(field);
+    if (i < 0) throw Error(QString("The report's data source gives no field \"%1\".").arg(field));
+    return r.value(i);
+}
+
+QString key_of(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+}
+
+QString format_value(const QVariant& v, const Column& c)
+{
+    if (!v.isValid() || v.isNull()) return QString();
+    switch (c.format) {
+    case Format::Text:
+        return v.toString();
+    case Format::Date: {
+        const QDate d = db::to_date(v);
+        return d.isValid() ? d.toString("dd-MM-yyyy") : v.toString();
+    }
+    case Format::Money: {
+        const Money m = Money::from_db(v);
+        if (c.blank_zero && m.round(c.decimals).is_zero()) return QString();
+        return money_text(m, c.decimals, c.grouping);
+    }
+    case Format::Number: {
+        const double x = v.toDouble();
+        if (c.blank_zero && std::abs(x) < 0.5 * std::pow(10.0, -c.decimals)) return QString();
+        return number_text(x, c.decimals, c.grouping);
+    }
+    }
+    return v.toString();
+}
+
+QString fill_placeholders(const QString& text, const Values& values, const db::Row* row)
+{
+    static const QRegularExpression ph("\\{([A-Za-z_][A-Za-z0-9_]*)(?::(date|money|number|text))?\\}");
+    QString out;
+    qsizetype last = 0;
+    auto it = ph.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        last = m.capturedEnd();
+        const QString name = m.captured(1);
+        const QString fmt = m.captured(2);
+        bool found = false;
+        for (const auto& [k, v] : values) {
+            if (k.compare(name, Qt::CaseInsensitive) == 0) { out += v; found = true; break; }
+        }
+        if (found || !row) continue;
+        const int i = row->index_of(name);
+        if (i < 0) continue;
+        Column c;
+        c.format = fmt == "date" ? Format::Date : fmt == "money" ? Format::Money
+                 : fmt == "number" ? Format::Number : Format::Text;
+        c.grouping = c.format == Format::Money;
+        out += format_value(row->value(i), c);
+    }
+    out += text.mid(last);
+    return out;
+}
+
+namespace {
+
+class Builder {
+public:
+    Builder(const Design& d, const Values& values, Layout& out) : d_(d), values_(values), out_(out) {}
+
+    void run(const db::Rows& rows)
+    {
+        const db::Row* first = rows.empty() ? nullptr : &rows.front();
+        for (const TitleLine& t : d_.titles) {
+            const QString text = fill_placeholders(t.text, values_, first);
+            // A line made only of empty values (a firm without an address) is left out.
+            if (text.trimmed().isEmpty() && !t.text.trimmed().isEmpty()) continue;
+            Line l;
+            l.kind = Line::Title;
+            l.text = text;
+            l.size = t.size > 0 ? t.size : d_.font_size;
+            l.bold = t.bold;
+            l.align = t.align;
+            titles_.push_back(l);
+        }
+        heading_.kind = Line::Heading;
+        heading_.bold = true;
+        heading_.size = d_.font_size;
+        for (const Column& c : d_.columns) heading_.cells.push_back(c.heading);
+
+        const QSizeF page = out_.page_points();
+        const double footer = line_height(d_.font_size) * 2;
+        full_ = page.height() - 2 * out_.margin_pt - footer;
+        new_page();
+
+        if (rows.empty()) {
+            if (!d_.empty_text.isEmpty()) {
+                Line l;
+                l.kind = Line::Note;
+                l.text = d_.empty_text;
+                l.size = d_.font_size;
+                put(l);
+            }
+        }
+        std::vector<QString> keys(d_.groups.size());
+        std::vector<std::vector<Acc>> group_sums(d_.groups.size());
+        std::vector<Acc> totals(d_.totals ? d_.totals->sums.size() : 0);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const db::Row& row = rows[r];
+            // The outermost group whose value changes here closes it and every inner group.
+            size_t changed = d_.groups.size();
+            for (size_t g = 0; g < d_.groups.size(); ++g) {
+                const QString k = key_of(field_of(row, d_.groups[g].field));
+                if (r == 0 || k != keys[g]) { changed = g; break; }
+            }
+            if (r > 0)
+                for (size_t g = d_.groups.size(); g-- > changed;) close_group(g, group_sums[g], rows[r - 1]);
+            for (size_t g = changed; g < d_.groups.size(); ++g) {
+                keys[g] = key_of(field_of(row, d_.groups[g].field));
+                group_sums[g].assign(d_.groups[g].sums.size(), Acc());
+                if (!d_.groups[g].header.isEmpty()) {
+                    Line l;
+                    l.kind = Line::GroupHeader;
+                    l.text = fill_placeholders(d_.groups[g].header, values_, &row);
+                    l.size = d_.font_size;
+                    l.bold = true;
+                    put(l);
+                }
+            }
+            Line l;
+            l.kind = Line::Detail;
+            l.size = d_.font_size;
+            for (const Column& c : d_.columns) l.cells.push_back(format_value(field_of(row, c.field), c));
+            put(l);
+            for (size_t g = 0; g < d_.groups.size(); ++g)
+                for (size_t s = 0; s < d_.groups[g].sums.size(); ++s) {
+                    const Sum& sum = d_.groups[g].sums[s];
+                    group_sums[g][s].add(field_of(row, sum.field), d_.column(sum.column)->format);
+                }
+            if (d_.totals)
+                for (size_t s = 0; s < d_.totals->sums.size(); ++s) {
+                    const Sum& sum = d_.totals->sums[s];
+                    totals[s].add(field_of(row, sum.field), d_.column(sum.column)->format);
+                }
+        }
+        if (!rows.empty())
+            for (size_t g = d_.groups.size(); g-- > 0;) close_group(g, group_sums[g], rows.back());
+        if (d_.totals && !rows.empty()) put(sum_line(Line::Total, d_.totals->label, d_.totals->sums, totals));
+    }
+
+private:
+    const Design& d_;
+    const Values& values_;
+    Layout& out_;
+    std::vector<Line> titles_;
+    Line heading_;
+    double full_ = 0;     // usable height of a page
+    double used_ = 0;
+
+    Line sum_line(Line::Kind kind, const QString& label, const std::vector<Sum>& sums, const std::vector<Acc>& acc) const
+    {
+        Line l;
+        l.kind = kind;
+        l.size = d_.font_size;
+        l.bold = true;
+        l.cells.assign(d_.columns.size(), QString());
+        std::vector<bool> summed(d_.columns.size(), false);
+        for (size_t s = 0; s < sums.size(); ++s) {
+            const int i = d_.column_index(sums[s].column);
+            l.cells[size_t(i)] = acc[s].text(d_.columns[size_t(i)]);
+            summed[size_t(i)] = true;
+        }
+        for (size_t i = 0; i < summed.size(); ++i)
+            if (!summed[i]) { l.cells[i] = label; l.label_cell = int(i); break; }
+        return l;
+    }
+
+    void close_group(size_t g, const std::vector<Acc>& sums, const db::Row& last_row)
+    {
+        const Group& grp = d_.groups[g];
+        if (grp.sums.empty() && grp.footer_label.isEmpty()) return;
+        put(sum_line(Line::Subtotal, fill_placeholders(grp.footer_label, values_, &last_row), grp.sums, sums));
+    }
+
+    void new_page()
+    {
+        out_.pages.emplace_back();
+        used_ = 0;
+        if (out_.pages.size() == 1 || d_.titles_every_page) {
+            for (const Line& t : titles_) add(t);
+            if (!titles_.empty()) used_ += line_height(d_.font_size) / 2;
+        }
+        add(heading_);
+    }
+
+    void add(const Line& l)
+    {
+        out_.pages.back().lines.push_back(l);
+        used_ += line_height(l.size);
+    }
+
+    void put(const Line& l)
+    {
+        if (used_ + line_height(l.size) > full_ && out_.pages.back().lines.size() > 0 &&
+            out_.pages.back().lines.back().kind != Line::Heading)
+            new_page();
+        add(l);
+    }
+};
+
+}
+
+Layout lay_out(const Design& design, const db::Rows& rows, const Values& values,
+               std::optional<QPageLayout::Orientation> orientation)
+{
+    Layout out;
+    out.title = design.title;
+    out.page_size = design.page_size;
+    out.orientation = orientation.value_or(design.orientation);
+    out.margin_pt = design.margin_mm * 72.0 / 25.4;
+    out.font_family = design.font_family;
+    out.font_size = design.font_size;
+    out.columns = design.columns;
+    out.page_footer = design.page_footer;
+    Builder(design, values, out).run(rows);
+    return out;
+}
+
+namespace {
+QString fit(const QString& text, int width, Align a)
+{
+    QString t = text.left(width);
+    const int pad = width - int(t.size());
+    if (pad <= 0) return t;
+    switch (a) {
+    case Align::Right: return QString(pad, ' ') + t;
+    case Align::Center: return QString(pad / 2, ' ') + t + QString(pad - pad / 2, ' ');
+    case Align::Left: break;
+    }
+    return t + QString(pad, ' ');
+}
+}
+
+QString to_text(const Layout& layout)
+{
+    int width = 0;
+    for (const Column& c : layout.columns) width += c.width;
+    width += std::max(0, int(layout.columns.size()) - 1);
+    QString out;
+    for (size_t p = 0; p < layout.pages.size(); ++p) {
+        for (const Line& l : layout.pages[p].lines) {
+            QString s;
+            switch (l.kind) {
+            case Line::Title:
+            case Line::Note:
+            case Line::GroupHeader:
+                s = fit(l.text, std::max(width, int(l.text.size())), l.kind == Line::Title ? l.align : Align::Left);
+                break;
+            default: {
+                QStringList cells;
+                const size_t n = layout.columns.size();
+                for (size_t i = 0; i < n; ++i) {
+                    const Column& c = layout.columns[i];
+                    const QString cell = i < l.cells.size() ? l.cells[i] : QString();
+                    if (int(i) == l.label_cell) {
+                        // The label runs on over the empty cells after it.
+                        int w = c.width;
+                        size_t j = i + 1;
+                        while (j < n && (j >= l.cells.size() || l.cells[j].isEmpty())) w += 1 + layout.columns[j++].width;
+                        cells << fit(cell, w, Align::Left);
+                        i = j - 1;
+                        continue;
+                    }
+                    const Align a = l.kind == Line::Heading ? (c.align == Align::Right ? Align::Right : Align::Left) : c.align;
+                    cells << fit(cell, c.width, a);
+                }
+                s = cells.join(' ');
+            }
+            }
+            while (s.endsWith(' ')) s.chop(1);
+            out += s + "\n";
+            if (l.kind == Line::Heading) out += QString(width, '-') + "\n";
+        }
+        out += fit(layout.footer_of(int(p)), width, Align::Center).trimmed() + "\n\f";
+    }
+    return out;
+}
+
+}

@@ -1,0 +1,252 @@
+#include "platform/report/report_render.h"
+#include "platform/forms/ui_seam.h"
+#include "platform/settings.h"
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTimer>
+#include <QToolBar>
+
+namespace report {
+
+namespace {
+
+Qt::Alignment qt_align(Align a)
+{
+    switch (a) {
+    case Align::Right: return Qt::AlignRight;
+    case Align::Center: return Qt::AlignHCenter;
+    case Align::Left: break;
+    }
+    return Qt::AlignLeft;
+}
+
+class Painter {
+public:
+    Painter(QPainter& p, QPaintDevice& dev, const Layout& l) : p_(p), dev_(dev), l_(l)
+    {
+        s_ = dev.logicalDpiY() / 72.0;
+        const QSizeF page = l.page_points();
+        left_ = l.margin_pt;
+        width_ = page.width() - 2 * l.margin_pt;
+        bottom_ = page.height() - l.margin_pt;
+        int total = 0;
+        for (const Column& c : l.columns) total += c.width;
+        double x = left_;
+        for (const Column& c : l.columns) {
+            x_.push_back(x);
+            w_.push_back(width_ * c.width / std::max(1, total));
+            x += w_.back();
+        }
+    }
+
+    void page(int index)
+    {
+        double y = l_.margin_pt;
+        const std::vector<Line>& lines = l_.pages[size_t(index)].lines;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const Line& line = lines[i];
+            if (line.kind != Line::Title && i > 0 && lines[i - 1].kind == Line::Title)
+                y += line_height(l_.font_size) / 2;
+            draw(line, y);
+            y += line_height(line.size);
+        }
+        const double fs = std::max(5.0, l_.font_size - 1);
+        text(QRectF(left_, bottom_ - line_height(fs), width_, line_height(fs)), l_.footer_of(index), font(fs, false),
+             Qt::AlignHCenter);
+    }
+
+private:
+    QPainter& p_;
+    QPaintDevice& dev_;
+    const Layout& l_;
+    double s_ = 1, left_ = 0, width_ = 0, bottom_ = 0;
+    std::vector<double> x_, w_;
+
+    QFont font(double size, bool bold) const
+    {
+        QFont f(l_.font_family);
+        f.setPointSizeF(size);
+        f.setBold(bold);
+        return f;
+    }
+
+    QRectF dev_rect(const QRectF& r) const { return QRectF(r.x() * s_, r.y() * s_, r.width() * s_, r.height() * s_); }
+
+    void rule(double x1, double x2, double y, double weight = 0.5)
+    {
+        p_.setPen(QPen(Qt::black, weight * s_));
+        p_.drawLine(QPointF(x1 * s_, y * s_), QPointF(x2 * s_, y * s_));
+    }
+
+    void text(const QRectF& pts, const QString& t, const QFont& f, Qt::Alignment a)
+    {
+        if (t.isEmpty()) return;
+        const double pad = 2;
+        QRectF r(pts.x() + pad, pts.y(), std::max(0.0, pts.width() - 2 * pad), pts.height());
+        p_.setFont(f);
+        p_.setPen(Qt::black);
+        const QFontMetricsF fm(f, &dev_);
+        const QString shown = fm.elidedText(t, Qt::ElideRight, r.width() * s_);
+        p_.drawText(dev_rect(r), int(a | Qt::AlignVCenter), shown);
+    }
+
+    void draw(const Line& line, double y)
+    {
+        const double h = line_height(line.size);
+        const QFont f = font(line.size, line.bold);
+        switch (line.kind) {
+        case Line::Title:
+            text(QRectF(left_, y, width_, h), line.text, f, qt_align(line.align));
+            return;
+        case Line::GroupHeader:
+        case Line::Note:
+            text(QRectF(left_, y, width_, h), line.text, f, Qt::AlignLeft);
+            return;
+        case Line::Heading:
+            p_.fillRect(dev_rect(QRectF(left_, y, width_, h)), QColor(225, 225, 225));
+            rule(left_, left_ + width_, y);
+            rule(left_, left_ + width_, y + h);
+            break;
+        case Line::Total:
+            rule(left_, left_ + width_, y);
+            rule(left_, left_ + width_, y + h);
+            break;
+        default:
+            break;
+        }
+        const size_t n = l_.columns.size();
+        for (size_t i = 0; i < n; ++i) {
+            const Column& c = l_.columns[i];
+            const QString cell = i < line.cells.size() ? line.cells[i] : QString();
+            double w = w_[i];
+            Qt::Alignment a = qt_align(c.align);
+            if (int(i) == line.label_cell) {
+                for (size_t j = i + 1; j < n && (j >= line.cells.size() || line.cells[j].isEmpty()); ++j) w += w_[j];
+                a = Qt::AlignLeft;
+            } else if (line.kind == Line::Subtotal && !cell.isEmpty()) {
+                rule(x_[i] + 2, x_[i] + w_[i] - 2, y);
+            }
+            text(QRectF(x_[i], y, w, h), cell, f, a);
+        }
+    }
+};
+
+int written_reports = 0;
+
+QString seam_pdf_path(const QString& name)
+{
+    QString safe = name;
+    for (QChar& ch : safe)
+        if (!(ch.isLetterOrNumber() || ch == '_' || ch == '-')) ch = '_';
+    return QDir(platform::program_folder()).filePath(QString("%1_%2.pdf").arg(safe).arg(++written_reports));
+}
+
+void export_pdf(const Layout& layout)
+{
+    QString file = ui::choose_save_file("Export to PDF", "PDF files (*.pdf)", platform::program_folder());
+    if (file.isEmpty()) return;
+    if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
+    QString error;
+    if (!write_pdf(layout, file, &error)) ui::msg_box(error, ui::vbCritical, "Error");
+}
+
+}
+
+void paint_pages(QPainter& p, QPagedPaintDevice& device, const Layout& layout)
+{
+    Painter painter(p, device, layout);
+    for (size_t i = 0; i < layout.pages.size(); ++i) {
+        if (i > 0) device.newPage();
+        painter.page(int(i));
+    }
+}
+
+void prepare_printer(QPrinter& printer, const Layout& layout)
+{
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(layout.page_size));
+    printer.setPageOrientation(layout.orientation);
+    printer.setDocName(layout.title);
+}
+
+bool write_pdf(const Layout& layout, const QString& path, QString* error)
+{
+    QPdfWriter w(path);
+    w.setResolution(300);
+    w.setPageSize(QPageSize(layout.page_size));
+    w.setPageOrientation(layout.orientation);
+    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    w.setTitle(layout.title);
+    w.setCreator(ui::app_title());
+    QPainter p;
+    if (!p.begin(&w)) {
+        if (error) *error = QString("The file %1 cannot be written.").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    paint_pages(p, w, layout);
+    p.end();
+    return true;
+}
+
+void show_report(const Layout& layout, const QString& name, const QString& formula, Destination destination, int copies,
+                 const PreviewOptions& options)
+{
+    if (ui::seam().active) {
+        const QString pdf = seam_pdf_path(name);
+        QString error;
+        if (!write_pdf(layout, pdf, &error)) throw Error(error);
+        ui::seam().reports.push_back({name, formula, pdf, to_text(layout), destination == Destination::Printer});
+        if (ui::seam().on_preview) ui::seam().on_preview(name, formula, pdf);
+        return;
+    }
+    auto shared = std::make_shared<Layout>(layout);
+    if (destination == Destination::Printer) {
+        QPrinter printer(QPrinter::HighResolution);
+        prepare_printer(printer, *shared);
+        printer.setCopyCount(std::max(1, copies));
+        QPainter p;
+        if (!p.begin(&printer)) throw Error("The report cannot be sent to the printer.");
+        paint_pages(p, printer, *shared);
+        p.end();
+        return;
+    }
+    // The preview stays open beside the form, as the old report window did; it keeps
+    // its own copy of the pages.
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    prepare_printer(*printer, *shared);
+    auto* dlg = new QPrintPreviewDialog(printer.get(), QApplication::activeWindow());
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->setWindowTitle(layout.title.isEmpty() ? name : layout.title);
+    QObject::connect(dlg, &QPrintPreviewDialog::paintRequested, dlg, [shared](QPrinter* pr) {
+        QPainter p;
+        if (!p.begin(pr)) return;
+        paint_pages(p, *pr, *shared);
+        p.end();
+    });
+    QObject::connect(dlg, &QObject::destroyed, [printer]() {});
+    if (QToolBar* bar = dlg->findChild<QToolBar*>()) {
+        QAction* pdf = bar->addAction("Export to PDF");
+        QObject::connect(pdf, &QAction::triggered, dlg, [shared]() { export_pdf(*shared); });
+        bar->setVisible(options.controls);
+    }
+    if (options.maximized) dlg->setWindowState(Qt::WindowMaximized);
+    dlg->show();
+    const double factor = std::max(10, options.zoom_percent) / 100.0;
+    auto zoom = [dlg, factor]() {
+        if (auto* w = dlg->findChild<QPrintPreviewWidget*>()) {
+            w->setZoomMode(QPrintPreviewWidget::CustomZoom);
+            w->setZoomFactor(factor);
+        }
+    };
+    zoom();
+    QTimer::singleShot(0, dlg, zoom);
+}
+
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include "platform/report/report_layout.h"
+
+class QPainter;
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace report {
+
+// Paints every page of `layout` on a paged device (a printer or a PDF writer) whose
+// coordinates start at the paper's corner; the layout's own margins apply.
+void paint_pages(QPainter& p, QPagedPaintDevice& device, const Layout& layout);
+
+// Sets paper size and orientation of a printer from the layout, full page.
+void prepare_printer(QPrinter& printer, const Layout& layout);
+
+// Writes the layout to a PDF file; false (with the reason) when it cannot be written.
+bool write_pdf(const Layout& layout, const QString& path, QString* error = nullptr);
+
+enum class Destination { Window, Printer };
+
+struct PreviewOptions {
+    bool maximized = true;
+    int zoom_percent = 100;
+    bool controls = true;      // print and PDF export in the window's tool bar
+};
+
+// Shows the report in a print preview window (maximised at 100 % with print and PDF
+// export unless the options say otherwise), or prints it straight to the default
+// printer. With the test seam on, the pages go to a PDF file in the program folder
+// and the seam records name and formula.
+void show_report(const Layout& layout, const QString& name, const QString& formula,
+                 Destination destination = Destination::Window, int copies = 1,
+                 const PreviewOptions& options = PreviewOptions());
+
+}

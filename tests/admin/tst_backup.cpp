@@ -1,0 +1,229 @@
+#include "admin/frm_sql_backup.h"
+#include "admin/mdl_backup.h"
+#include "app/frm_select_Firm.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "platform/forms/ui_seam.h"
+#include "platform/settings.h"
+#include "support/fixture.h"
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QtTest>
+
+// The backup window and its routines: an online copy that opens and holds the same rows,
+// an older file kept when a backup fails, names that would leave the folder refused, and
+// the note of the days the backup reaches.
+class TstBackup : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+
+    db::Connection& c() { return fx->db(); }
+
+    static QByteArray read_all(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The rows a backup must carry, read from a connection (the live one or the copy's).
+    static QStringList journal_of(db::Connection& d)
+    {
+        QStringList out;
+        for (const db::Row& r : d.query("SELECT tr_dt, hd_id, credit, debit, entr_tp FROM cash_book ORDER BY tr_dt, hd_id"))
+            out << r.date("tr_dt").toString(Qt::ISODate) + "|" + r.text("hd_id") + "|" +
+                       r.money("credit").to_string() + "|" + r.money("debit").to_string() + "|" + r.text("entr_tp");
+        return out;
+    }
+
+    void add_cash_row(const QDate& d, qint64 hd, int entr_tp, Money credit)
+    {
+        c().exec("INSERT INTO cash_book (fid, tr_dt, hd_id, credit, entr_tp) VALUES (?, ?, ?, ?, ?)",
+                 {fx->fid, d, hd, credit, entr_tp});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        add_cash_row(QDate(2018, 3, 14), 7, 0, Money(1250));
+        add_cash_row(QDate(2018, 3, 15), 9, 1, Money::from_text("99.5"));
+        c().exec("INSERT INTO daily_entry_master (fid, tranct_date) VALUES (?, ?)", {fx->fid, QDate(2018, 3, 15)});
+        c().exec("INSERT INTO invoice_details_master (fid, tranct_date) VALUES (?, ?)", {fx->fid, QDate(2018, 3, 14)});
+        // Another firm's later rows count for the default name but not for the note.
+        const qint64 other = fx->add_firm("Other Firm", "Hubli", false);
+        c().exec("INSERT INTO cash_book (fid, tr_dt, hd_id, debit, entr_tp) VALUES (?, ?, ?, ?, 1)",
+                 {other, QDate(2018, 3, 20), 3, Money(5)});
+    }
+    void init() { ui::seam().reset(); }
+    void cleanup()
+    {
+        forms::unload_all();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void cleanupTestCase() { fx.reset(); }
+
+    void names_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("file");   // empty: refused
+        QTest::newRow("default") << "15-03-2018(20-03-2018)" << "15-03-2018(20-03-2018).bak";
+        QTest::newRow("trimmed, capitals") << "  year end " << "YEAR END.bak";
+        QTest::newRow("parent folder") << "..\\..\\CNI" << "";
+        QTest::newRow("dots only") << ".." << "";
+        QTest::newRow("slash") << "sub/x" << "";
+        QTest::newRow("backslash") << "sub\\x" << "";
+        QTest::newRow("drive") << "C:X" << "";
+        QTest::newRow("blank") << "   " << "";
+        QTest::newRow("control character") << QString("A") + QChar(10) + "B" << "";
+    }
+    void names()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, file);
+        const QString path = backup_file_path(fx->folder(), typed);
+        if (file.isEmpty()) {
+            QVERIFY2(path.isEmpty(), qPrintable(path));
+        } else {
+            QCOMPARE(path, QDir(fx->folder()).filePath(file));
+        }
+        QVERIFY(backup_file_path(QString(), "A").isEmpty());
+    }
+
+    void recent_note()
+    {
+        g().current_fid = fx->fid;
+        QCOMPARE(recent_dates_text(), QString("P-1503 S-1403 Cash-1503"));
+        QFile::remove(fx->path("Recent Backup/old note.txt"));
+        QDir(fx->folder()).mkpath("Recent Backup");
+        QFile stale(fx->path("Recent Backup/P-0101.txt"));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+        save_recent_backup();
+        QCOMPARE(QDir(fx->path("Recent Backup")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"P-1503 S-1403 Cash-1503.txt"}));
+        QCOMPARE(c().scalar("SELECT recent_backup FROM firm_master WHERE fid = ?", {fx->fid}).toString(),
+                 QString("P-1503 S-1403 Cash-1503"));
+
+        // A firm without purchases, sales or hand vouchers; and no firm chosen yet (firm 1).
+        const qint64 empty = fx->add_firm("Quiet Firm", "Byadgi", false);
+        g().current_fid = empty;
+        QCOMPARE(recent_dates_text(), QString());
+        g().current_fid = 0;
+        recent_dates_text();
+        QCOMPARE(g().current_fid, 1);
+        g().current_fid = fx->fid;
+
+        QVERIFY(!empty_folder(fx->path("no such folder")));
+    }
+
+    // The window: its first texts, a backup through it, and the end of the program.
+    void backup_through_the_window()
+    {
+        if (fx->is_postgres() && QStandardPaths::findExecutable("pg_dump").isEmpty())
+            QSKIP("pg_dump is not installed");
+        g().current_fid = fx->fid;
+        auto* f = forms::get<frm_sql_backup>();
+        f->show_modeless();
+        const QString today = QDate::currentDate().toString("dd-MM-yyyy");
+        QCOMPARE(f->txtFileName->text(), today + "(20-03-2018)");
+        QCOMPARE(QDir::fromNativeSeparators(f->txtPath->text()), QDir(fx->folder()).filePath("back Up"));
+        f->txtFileName->clear();
+        QTest::keyClicks(f->txtFileName, "march close");
+        QCOMPARE(f->txtFileName->text(), QString("MARCH CLOSE"));
+
+        QTest::mouseClick(f->cmdBackup, Qt::LeftButton);
+        QCOMPARE(int(ui::seam().shown.size()), 1);
+        QCOMPARE(ui::seam().last()->text, QString("Backup Successfully"));
+        QCOMPARE(ui::seam().last()->flags, int(ui::vbOKOnly));
+        QCOMPARE(ui::seam().programs_ended, 1);
+        QVERIFY(!forms::find<frm_select_Firm>());  // ending, not returning
+        // The default folder was made; the backup lies in it under the typed name.
+        const QString folder = folder_in_any_case(fx->folder(), "back Up");
+        QVERIFY(QFileInfo(folder).isDir());
+        const QString file = QDir(folder).filePath("MARCH CLOSE.bak");
+        QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"MARCH CLOSE.bak"}));  // no temporary left
+        QCOMPARE(QDir(fx->path("Recent Backup")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"P-1503 S-1403 Cash-1503.txt"}));
+
+        if (!fx->is_postgres()) {
+            db::Target t;
+            t.backend = db::Backend::SQLite;
+            t.sqlite_file = file;
+            db::Connection copy("tst_backup_copy", t, false);
+            QCOMPARE(journal_of(copy), journal_of(c()));
+            QCOMPARE(copy.scalar("SELECT count(*) FROM firm_master").toInt(),
+                     c().scalar("SELECT count(*) FROM firm_master").toInt());
+        } else {
+            QVERIFY(read_all(file).startsWith("PGDMP"));  // a pg_restore archive
+        }
+    }
+
+    void esc_and_empty_boxes()
+    {
+        auto* f = forms::get<frm_sql_backup>();
+        f->show_modeless();
+        f->txtPath->clear();
+        QTest::mouseClick(f->cmdBackup, Qt::LeftButton);
+        QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->txtPath));
+        f->txtPath->setText(fx->folder());
+        f->txtFileName->clear();
+        QTest::mouseClick(f->cmdBackup, Qt::LeftButton);
+        QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->txtFileName));
+        QTest::keyClicks(f->txtFileName, "../escape");
+        QTest::mouseClick(f->cmdBackup, Qt::LeftButton);
+        QCOMPARE(int(ui::seam().shown.size()), 1);
+        QCOMPARE(ui::seam().last()->title, QString("Error"));
+        QVERIFY(!QFile::exists(QDir(fx->folder()).filePath("../ESCAPE.bak")));
+        QCOMPARE(ui::seam().programs_ended, 0);
+
+        QTest::keyClick(f->txtFileName, Qt::Key_Escape);
+        QVERIFY(!forms::find<frm_sql_backup>());
+        QVERIFY(forms::find<frm_select_Firm>() && forms::find<frm_select_Firm>()->isVisible());
+        QCOMPARE(ui::seam().programs_ended, 0);
+    }
+
+    // A backup that fails leaves the older file of that name as it was, says why, and
+    // does not end the program.
+    void failed_backup_keeps_older_file()
+    {
+        const QString file = QDir(fx->folder()).filePath("KEEP.bak");
+        QFile older(file);
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("the older backup");
+        older.close();
+
+        // A folder standing where the temporary copy goes makes the copy fail.
+        const QString blocker = file + QString(".%1.part").arg(QCoreApplication::applicationPid());
+        QVERIFY(QDir().mkpath(blocker + "/inner"));
+        if (fx->is_postgres() && QStandardPaths::findExecutable("pg_dump").isEmpty())
+            QSKIP("pg_dump is not installed");
+        QVERIFY_THROWS_EXCEPTION(db::Error, backup_database(c(), file));
+        QCOMPARE(read_all(file), QByteArray("the older backup"));
+
+        auto* f = forms::get<frm_sql_backup>();
+        f->show_modeless();
+        f->txtPath->setText(fx->folder());
+        f->txtFileName->setText("keep");
+        QTest::mouseClick(f->cmdBackup, Qt::LeftButton);
+        QCOMPARE(int(ui::seam().shown.size()), 1);
+        QCOMPARE(ui::seam().last()->title, QString("Error"));
+        QCOMPARE(ui::seam().last()->flags, int(ui::vbCritical));
+        QCOMPARE(ui::seam().programs_ended, 0);
+        QCOMPARE(read_all(file), QByteArray("the older backup"));
+
+        // Once the way is clear the new backup replaces the older file.
+        QVERIFY(QDir(blocker).removeRecursively());
+        backup_database(c(), file);
+        QVERIFY(read_all(file) != QByteArray("the older backup"));
+        QVERIFY(QFileInfo(file).size() > 0);
+        QVERIFY(!QFile::exists(blocker));
+    }
+};
+
+QTEST_MAIN(TstBackup)
+#include "tst_backup.moc"

@@ -1,0 +1,673 @@
+#include "admin/frm_shop.h"
+#include "admin/frm_sql_backup.h"
+#include "app/frmLogin.h"
+#include "app/frmSplash.h"
+#include "app/frm_edit_login.h"
+#include "app/frm_sel_op.h"
+#include "app/frm_select_Firm.h"
+#include "app/frm_select_tr_yr.h"
+#include "app/frm_trnct_yr.h"
+#include "app/mdl_login.h"
+#include "app/mdl_road_links.h"
+#include "app/mdl_trnct_yr.h"
+#include "common/app_state.h"
+#include "common/frm_msgbox.h"
+#include "common/frm_yes_no.h"
+#include "common/mdl_password.h"
+#include "platform/forms/ui_seam.h"
+#include "support/fixture.h"
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+QStringList shown_texts()
+{
+    QStringList out;
+    for (const auto& m : ui::seam().shown) out << m.text;
+    return out;
+}
+
+template <typename T>
+bool is_showing()
+{
+    T* f = forms::find<T>();
+    return f && f->isVisible() && !f->is_unloading();
+}
+
+void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(w, key, mods);
+}
+}
+
+// The road in: start-up form, sign-in, start chooser, firm and year choosers, year
+// creation and the password change, driven through their widgets.
+class TstRoadIn : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    int menu_opened = 0;
+    int trading_opened = 0;
+    int dashboard_opened = 0;
+    int details_opened = 0;
+    // Texts the modal "Notice" dialog showed, and the answer the yes/no dialog gives.
+    QStringList notices;
+    bool answer_yes = true;
+    QString qewni_hash;
+
+    db::Connection& db() { return fx->db(); }
+
+    void set_login_password(const QString& stored)
+    {
+        db().exec("DELETE FROM login");
+        db().exec("INSERT INTO login (p_w) VALUES (?)", {stored});
+    }
+    QString stored_login_password() { return db().scalar("SELECT p_w FROM login").toString(); }
+
+    void remove_years() { db().exec("DELETE FROM trnct_master"); }
+    qint64 add_year(int first_year)
+    {
+        return fx->add_year(QDate(first_year, 4, 1), QDate(first_year + 1, 3, 31), false);
+    }
+
+    frm_select_Firm* open_firm_chooser()
+    {
+        auto* f = forms::get<frm_select_Firm>();
+        f->show_modeless();
+        f->List1->setFocus();
+        return f;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        qewni_hash = hash_password("qewni");
+    }
+    void init()
+    {
+        forms::unload_all();
+        ui::seam().reset();
+        fx->write_ini(QString());
+        menu_opened = trading_opened = dashboard_opened = details_opened = 0;
+        notices.clear();
+        answer_yes = true;
+        road_links() = default_road_links();
+        road_links().main_menu = [this] { ++menu_opened; };
+        road_links().trading = [this] { ++trading_opened; };
+        road_links().dashboard = [this] { ++dashboard_opened; };
+        road_links().firm_details = [this] { ++details_opened; };
+        ui::seam().on_modal = [this](Form* f) {
+            if (auto* m = dynamic_cast<frm_msgbox*>(f)) notices << m->Label1->text();
+            if (auto* yn = dynamic_cast<frm_yes_no*>(f)) (answer_yes ? yn->cmd_yes : yn->cmd_no)->click();
+        };
+        // One firm and one year, the firm not yet chosen.
+        db().exec("DELETE FROM firm_master");
+        remove_years();
+        g() = AppState{};
+        fx->fid = fx->add_firm("Test Traders", "Byadgi", false);
+        fx->yr_id = add_year(2017);
+        set_login_password(qewni_hash);
+        QFile::remove(fx->path("Q1718.dsn"));
+    }
+    void cleanup()
+    {
+        forms::unload_all();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void cleanupTestCase()
+    {
+        forms::unload_all();
+        road_links() = default_road_links();
+        fx.reset();
+    }
+
+    // ---- start-up form ----
+
+    void splash_with_firm_and_year_leads_to_login()
+    {
+        db().exec("DELETE FROM trnct_master");
+        add_year(2015);
+        add_year(2016);
+        add_year(2017);
+        auto* s = forms::get<frmSplash>();
+        QVERIFY(s->firm_found());
+        QCOMPARE(s->Label2->text(), QString("2015 - 2018"));
+        QVERIFY(ui::seam().shown.empty());
+        QVERIFY(QFile::exists(fx->path(g().database_name + ".dsn")));
+        QVERIFY(db().column_exists("prcs_master", "Received_it_nm"));
+        QVERIFY(db().column_exists("cash_book", "is_ginning_tds"));
+        QVERIFY(!forms::find<frmLogin>());
+
+        s->finish_progress();
+        QCOMPARE(s->ProgressBar1->value(), 200);
+        QVERIFY(!forms::find<frmSplash>());
+        QVERIFY(is_showing<frmLogin>());
+    }
+
+    void splash_timer_runs_the_progress()
+    {
+        frmSplash::start();
+        QVERIFY(is_showing<frmSplash>());
+        QTRY_VERIFY_WITH_TIMEOUT(is_showing<frmLogin>(), 6000);
+        QVERIFY(!forms::find<frmSplash>());
+        QVERIFY(ui::seam().programs_ended == 0);
+    }
+
+    void splash_without_firm_opens_new_firm_form()
+    {
+        db().exec("DELETE FROM firm_master");
+        frmSplash::start();
+        QCOMPARE(shown_texts(), QStringList{"Create Firm"});
+        QCOMPARE(ui::seam().last()->title, ui::app_title());
+        QVERIFY(!forms::find<frmSplash>());
+        QVERIFY(is_showing<frm_shop>());
+        QVERIFY(!QFile::exists(fx->path(g().database_name + ".dsn")));
+        QVERIFY(!forms::find<frmLogin>());
+    }
+
+    void splash_without_year_opens_year_form_and_still_login()
+    {
+        remove_years();
+        frmSplash::start();
+        QCOMPARE(shown_texts(), QStringList{"Create Transaction Year"});
+        auto* s = forms::find<frmSplash>();
+        QVERIFY(s && !s->isVisible());
+        QVERIFY(is_showing<frm_trnct_yr>());
+        s->finish_progress();
+        QVERIFY(is_showing<frmLogin>());
+        QVERIFY(is_showing<frm_trnct_yr>());
+    }
+
+    // ---- sign-in ----
+
+    void login_refuses_wrong_password_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("other letter case") << "Qewni";
+        QTest::newRow("trailing blank") << "qewni ";
+        QTest::newRow("empty") << "";
+        QTest::newRow("wrong") << "qewnx";
+    }
+    void login_refuses_wrong_password()
+    {
+        QFETCH(QString, typed);
+        auto* l = forms::get<frmLogin>();
+        l->show_modeless();
+        QTest::keyClicks(l->txt_pw, typed);
+        press(l->txt_pw, Qt::Key_Return);
+        QCOMPARE(shown_texts(), QStringList{"Invalid Password, try again!"});
+        QCOMPARE(ui::seam().last()->title, QString("Login"));
+        QCOMPARE(ui::seam().last()->flags, int(ui::vbOKOnly));
+        QCOMPARE(l->txt_pw->selectedText(), typed);
+        QVERIFY(is_showing<frmLogin>());
+        QVERIFY(!forms::find<frm_sel_op>());
+    }
+
+    void login_accepts_and_opens_start_chooser()
+    {
+        auto* l = forms::get<frmLogin>();
+        l->show_modeless();
+        QCOMPARE(l->txt_pw->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(l->txt_pw, "qewni");
+        QTest::mouseClick(l->Command1, Qt::LeftButton);
+        QVERIFY(ui::seam().shown.empty());
+        QVERIFY(!forms::find<frmLogin>());
+        QVERIFY(is_showing<frm_sel_op>());
+        QVERIFY(!forms::find<frm_select_Firm>());
+    }
+
+    void login_f2_goes_straight_to_firm_chooser()
+    {
+        auto* l = forms::get<frmLogin>();
+        l->show_modeless();
+        QTest::keyClicks(l->txt_pw, "nope");
+        press(l->txt_pw, Qt::Key_F2);
+        QCOMPARE(shown_texts(), QStringList{"Invalid Password, try again!"});
+        QVERIFY(!forms::find<frm_select_Firm>());
+
+        l->txt_pw->setText("qewni");
+        press(l->txt_pw, Qt::Key_F2);
+        QVERIFY(!forms::find<frmLogin>());
+        QVERIFY(is_showing<frm_select_Firm>());
+        QVERIFY(!forms::find<frm_sel_op>());
+        // The way back from the firm chooser is the start chooser all the same.
+        press(forms::find<frm_select_Firm>()->List1, Qt::Key_Escape);
+        QVERIFY(is_showing<frm_sel_op>());
+    }
+
+    void login_cancel_ends_program()
+    {
+        auto* l = forms::get<frmLogin>();
+        l->show_modeless();
+        QTest::mouseClick(l->Command2, Qt::LeftButton);
+        QCOMPARE(ui::seam().programs_ended, 1);
+    }
+
+    void clear_stored_password_is_replaced_by_its_hash()
+    {
+        set_login_password("Secret");
+        QVERIFY(!check_login_password("secret"));
+        QCOMPARE(stored_login_password(), QString("Secret"));
+        QVERIFY(check_login_password("Secret"));
+        const QString stored = stored_login_password();
+        QVERIFY(is_password_hash(stored));
+        QVERIFY(!stored.contains("Secret"));
+        QVERIFY(check_login_password("Secret"));
+        QVERIFY(!check_login_password("secret"));
+        QCOMPARE(stored_login_password(), stored);
+    }
+
+    void master_password_is_a_setting()
+    {
+        QVERIFY(!check_login_password(""));   // no master password configured
+        fx->write_ini("[LOGIN]\r\nMASTER=z\r\n");
+        QVERIFY(check_login_password("z"));
+        QVERIFY(!check_login_password("Z"));
+        QVERIFY(!check_login_password("z", false));
+        db().exec("UPDATE login SET p_w = NULL");
+        QVERIFY(check_login_password("z"));
+        QVERIFY(!check_login_password("qewni"));
+    }
+
+    // ---- start chooser ----
+
+    void start_chooser_fixes_year_ids_and_goes_on()
+    {
+        const qint64 head = 1;
+        db().exec("INSERT INTO daily_master (lot_no, tr_dt, fid, hd_id, yr_id) VALUES (1, ?, ?, ?, 0)",
+                  {QDate(2017, 5, 2), fx->fid, head});
+        db().exec("INSERT INTO daily_master (lot_no, tr_dt, fid, hd_id, yr_id) VALUES (2, ?, ?, ?, 2)",
+                  {QDate(2017, 5, 2), fx->fid, head});
+        auto* s = forms::get<frm_sel_op>();
+        s->show_modeless();
+        QCOMPARE(s->windowTitle(), QString("Pelmor Solutions"));
+        QCOMPARE(db().scalar("SELECT yr_id FROM daily_master WHERE lot_no = 1").toInt(), 1);
+        QCOMPARE(db().scalar("SELECT yr_id FROM daily_master WHERE lot_no = 2").toInt(), 2);
+
+        QTest::keyClick(s->Image1, 'g');
+        QVERIFY(!s->isVisible());
+        QVERIFY(is_showing<frm_select_Firm>());
+    }
+
+    void start_chooser_companion_program()
+    {
+        auto* s = forms::get<frm_sel_op>();
+        s->show_modeless();
+        fx->write_ini("[COMPANION]\r\nPROGRAM=agents.sh\r\nWEB=www.example.test\r\n");
+        QTest::keyClick(s->Image1, 'c');
+        QCOMPARE(shown_texts(), QStringList{"Please Downlaod New Losam Software from Our Web site www.example.test"});
+        QCOMPARE(ui::seam().last()->title, QString("Action Needed"));
+        QCOMPARE(ui::seam().last()->flags, int(ui::vbInformation));
+        QVERIFY(s->isMinimized());
+
+        // A name that reaches outside the program folder is never started.
+        fx->write_ini("[COMPANION]\r\nPROGRAM=../yb_outside.sh\r\n");
+        ui::seam().shown.clear();
+        QTest::keyClick(s->Image1, 'C');
+        QCOMPARE(int(ui::seam().shown.size()), 1);
+
+        QFile script(fx->path("agents.sh"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexit 0\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        fx->write_ini("[COMPANION]\r\nPROGRAM=agents.sh\r\n");
+        ui::seam().shown.clear();
+        QTest::keyClick(s->Image2, Qt::Key_C);
+        QVERIFY(ui::seam().shown.empty());
+    }
+
+    void esc_chain_ends_in_backup_window()
+    {
+        auto* s = forms::get<frm_sel_op>();
+        s->show_modeless();
+        press(s->Image1, Qt::Key_G);
+        auto* f = forms::find<frm_select_Firm>();
+        QVERIFY(f && f->isVisible());
+        press(f->List1, Qt::Key_Escape);
+        QVERIFY(!forms::find<frm_select_Firm>());
+        QVERIFY(is_showing<frm_sel_op>());
+        press(forms::find<frm_sel_op>()->Image1, Qt::Key_Escape);
+        QVERIFY(!forms::find<frm_sel_op>());
+        QVERIFY(is_showing<frm_sql_backup>());
+    }
+
+    // ---- firm chooser ----
+
+    void one_year_goes_straight_to_menu()
+    {
+        g().current_yr_id = fx->yr_id;
+        auto* f = open_firm_chooser();
+        QCOMPARE(f->List1->count(), 1);
+        QCOMPARE(f->List1->currentItem()->text(), QString("Test Traders"));
+        QCOMPARE(f->Label2->text(), QString("2017-2018"));
+        QVERIFY(f->windowTitle().endsWith("          F2=Edit/Create Firm"));
+        QVERIFY(!f->Command2->isVisible());
+        press(f->List1, Qt::Key_Q, Qt::AltModifier);
+        QVERIFY(f->Command2->isVisible());
+
+        g().current_yr_id = 0;
+        press(f->List1, Qt::Key_Return);
+        QCOMPARE(menu_opened, 1);
+        QVERIFY(!f->isVisible());
+        QVERIFY(!forms::find<frm_select_tr_yr>());
+        QCOMPARE(g().current_fid, fx->fid);
+        QCOMPARE(g().fid_arg, fx->fid);
+        QCOMPARE(g().firm_name, QString("Test Traders"));
+        QCOMPARE(g().current_yr_id, fx->yr_id);
+        QCOMPARE(g().year_from, QDate(2017, 4, 1));
+        QCOMPARE(g().year_to, QDate(2018, 3, 31));
+        QCOMPARE(g().login_date, QDate::currentDate());
+    }
+
+    void firm_chooser_edit_and_create()
+    {
+        auto* f = open_firm_chooser();
+        press(f->List1, Qt::Key_F2);
+        QCOMPARE(details_opened, 1);
+        QVERIFY(!f->isVisible());
+
+        f->show_modeless();
+        f->Option1->setChecked(true);
+        f->List1->setFocus();
+        press(f->List1, Qt::Key_Return);
+        QCOMPARE(details_opened, 2);
+        QCOMPARE(menu_opened, 0);
+        QCOMPARE(g().login_date, QDate());
+
+        f->show_modeless();
+        press(f->List1, Qt::Key_Q, Qt::AltModifier);
+        QTest::mouseClick(f->Command2, Qt::LeftButton);
+        QVERIFY(!f->isVisible());
+        QVERIFY(is_showing<frm_shop>());
+    }
+
+    void firms_of_the_same_name_are_told_apart()
+    {
+        const qint64 second = fx->add_firm("Test Traders", "Ranebennur", false);
+        db().exec("UPDATE firm_master SET pan = ? WHERE fid = ?", {"PANSECOND", second});
+        auto* f = open_firm_chooser();
+        QCOMPARE(f->List1->count(), 2);
+        f->List1->setCurrentRow(1);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        const QPoint at = f->List1->visualItemRect(f->List1->item(1)).center();
+        QTest::mousePress(f->List1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(f->List1->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(menu_opened, 1);
+        QCOMPARE(g().current_fid, second);
+        QCOMPARE(g().firm_pan, QString("PANSECOND"));
+    }
+
+    void several_years_open_the_year_chooser()
+    {
+        const qint64 y2 = add_year(2018);
+        const qint64 y3 = add_year(2019);
+        db().exec("DELETE FROM trnct_master WHERE yr_id = ?", {y2});
+        auto* f = open_firm_chooser();
+        press(f->List1, Qt::Key_Return);
+        QCOMPARE(menu_opened, 0);
+        auto* y = forms::find<frm_select_tr_yr>();
+        QVERIFY(y && y->isVisible());
+        QCOMPARE(y->lst_prds->count(), 2);
+        QCOMPARE(y->lst_prds->item(0)->text(), QString("01-04-2017    31-03-2018"));
+        QCOMPARE(y->lst_prds->currentRow(), 1);
+        QCOMPARE(y->windowTitle(), QString());
+
+        y->take_year(QDate(2020, 4, 1));
+        QCOMPARE(g().current_yr_id, y3);
+        QCOMPARE(g().year_from, QDate(2019, 4, 1));
+        QCOMPARE(g().year_to, QDate(2020, 3, 31));
+        QCOMPARE(menu_opened, 1);
+        QVERIFY(!y->isVisible());
+
+        // Shown again, the chooser keeps its list and selection; Enter takes the year.
+        y->lst_prds->setCurrentRow(0);
+        y->show_modeless();
+        y->lst_prds->setFocus();
+        press(y->lst_prds, Qt::Key_Return);
+        QCOMPARE(g().current_yr_id, fx->yr_id);
+        QCOMPARE(menu_opened + trading_opened, 2);
+
+        // Esc goes back to the firm chooser.
+        y->show_modeless();
+        press(y->lst_prds, Qt::Key_Escape);
+        QVERIFY(!forms::find<frm_select_tr_yr>());
+        QVERIFY(is_showing<frm_select_Firm>());
+    }
+
+    void year_choice_in_february_and_march_opens_trading_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<bool>("trading");
+        QTest::newRow("15 February") << QDate(2018, 2, 15) << true;
+        QTest::newRow("31 March") << QDate(2018, 3, 31) << true;
+        QTest::newRow("1 April") << QDate(2018, 4, 1) << false;
+        QTest::newRow("31 January") << QDate(2018, 1, 31) << false;
+    }
+    void year_choice_in_february_and_march_opens_trading()
+    {
+        QFETCH(QDate, today);
+        QFETCH(bool, trading);
+        add_year(2018);
+        auto* y = forms::get<frm_select_tr_yr>();
+        y->show_modeless();
+        y->take_year(today);
+        QCOMPARE(trading_opened, trading ? 1 : 0);
+        QCOMPARE(menu_opened, trading ? 0 : 1);
+    }
+
+    void firm_without_year_opens_year_creation()
+    {
+        remove_years();
+        auto* f = open_firm_chooser();
+        press(f->List1, Qt::Key_Return);
+        QCOMPARE(notices, QStringList{"Please Create Financial Year"});
+        QVERIFY(!f->isVisible());
+        QVERIFY(is_showing<frm_trnct_yr>());
+        QCOMPARE(menu_opened, 0);
+    }
+
+    void no_firm_asks_for_one()
+    {
+        db().exec("DELETE FROM firm_master");
+        auto* f = open_firm_chooser();
+        QCOMPARE(notices, QStringList{"Please Create Firm"});
+        QCOMPARE(f->List1->count(), 0);
+        QVERIFY(is_showing<frm_shop>());
+    }
+
+    // ---- year creation ----
+
+    void year_form_keys_and_save()
+    {
+        auto* t = forms::get<frm_trnct_yr>();
+        t->show_modeless();
+        QVERIFY(QTest::qWaitForWindowActive(t));
+        QCOMPARE(t->windowTitle(), QString("Create New Transaction Year"));
+        QCOMPARE(t->txt_fr->text(), QString("01-04-"));
+        QCOMPARE(t->txt_to->text(), QString("31-03-"));
+        QVERIFY(!t->fra_nms->isHidden());
+        QCOMPARE(t->lst_nms->item(0)->text(), QString("31-03-2018"));
+
+        t->txt_fr->setFocus();
+        t->txt_fr->home(false);
+        // The caret moves behind the prefilled text when the box gets the focus.
+        QTRY_COMPARE(t->txt_fr->cursorPosition(), 6);
+        QTest::keyClicks(t->txt_fr, "2019");
+        QCOMPARE(t->txt_fr->text(), QString("01-04-2019"));
+        QCOMPARE(t->lst_nms->item(0)->text(), QString("01-04-2017"));
+        press(t->txt_fr, Qt::Key_Return);
+        QTRY_COMPARE(t->focusWidget(), static_cast<QWidget*>(t->txt_to));
+        press(t->txt_to, Qt::Key_Up);
+        QCOMPARE(t->focusWidget(), static_cast<QWidget*>(t->txt_fr));
+        t->txt_to->setFocus();
+        t->txt_to->setText("31-03-2020");
+        press(t->txt_to, Qt::Key_Return);
+        QCOMPARE(ui::seam().last()->text, QString("Details Saved Successfully"));
+        QCOMPARE(ui::seam().last()->title, QString("Notice"));
+        QCOMPARE(ui::seam().last()->flags, int(ui::vbInformation));
+        QCOMPARE(ui::seam().programs_ended, 1);
+        QCOMPARE(db().scalar("SELECT count(*) FROM trnct_master WHERE yr_fr = ? AND yr_to = ?",
+                             {QDate(2019, 4, 1), QDate(2020, 3, 31)}).toInt(), 1);
+    }
+
+    void year_form_checks_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("boxes");     // texts of msg_box
+        QTest::addColumn<QStringList>("dialogs");   // texts of the Notice dialog
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("from empty") << " " << "31-03-2020" << QStringList{"Enter Start Date"}
+                                    << QStringList{"Date Can not Be Empty"} << false;
+        QTest::newRow("to empty") << "01-04-2019" << "" << QStringList{"Enter End Date"}
+                                  << QStringList{"Date Can not Be Empty"} << false;
+        QTest::newRow("no year typed") << "01-04-" << "31-03-2020" << QStringList{}
+                                       << QStringList{"Invalid Date Entered"} << false;
+        QTest::newRow("not a date") << "01-04-2019" << "31-02-2020" << QStringList{}
+                                    << QStringList{"Invalid Date Entered"} << false;
+        QTest::newRow("duplicate start") << "01-04-2017" << "30-04-2099" << QStringList{"Sorry Duplicate Entry"}
+                                         << QStringList{} << false;
+        QTest::newRow("duplicate end") << "01-05-2017" << "31-03-2018" << QStringList{"Sorry Duplicate Entry"}
+                                       << QStringList{} << false;
+        QTest::newRow("twelve boundaries") << "01-04-2019" << "30-04-2020" << QStringList{}
+                                           << QStringList{"Check Dates!!"} << false;
+        QTest::newRow("end before start") << "01-04-2019" << "31-03-2019" << QStringList{}
+                                          << QStringList{"Check Dates!!"} << false;
+        QTest::newRow("days play no part") << "01-04-2019" << "01-03-2020" << QStringList{"Details Saved Successfully"}
+                                           << QStringList{} << true;
+        QTest::newRow("overlap accepted") << "01-05-2017" << "30-04-2018" << QStringList{"Details Saved Successfully"}
+                                          << QStringList{} << true;
+    }
+    void year_form_checks()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, boxes);
+        QFETCH(QStringList, dialogs);
+        QFETCH(bool, saved);
+        auto* t = forms::get<frm_trnct_yr>();
+        t->show_modeless();
+        t->txt_fr->setText(from);
+        t->txt_to->setText(to);
+        const int before = db().scalar("SELECT count(*) FROM trnct_master").toInt();
+        t->cmd_save_Click();
+        QCOMPARE(shown_texts(), boxes);
+        QCOMPARE(notices, dialogs);
+        QCOMPARE(db().scalar("SELECT count(*) FROM trnct_master").toInt(), before + (saved ? 1 : 0));
+        QCOMPARE(ui::seam().programs_ended, saved ? 1 : 0);
+        if (QTest::currentDataTag() == QByteArray("duplicate start")) {
+            QCOMPARE(t->txt_fr->selectedText(), from);
+        }
+        if (QTest::currentDataTag() == QByteArray("duplicate end")) {
+            QCOMPARE(t->txt_to->selectedText(), to);
+        }
+    }
+
+    void year_form_no_to_the_question_stores_nothing_and_esc_ends()
+    {
+        answer_yes = false;
+        auto* t = forms::get<frm_trnct_yr>();
+        t->show_modeless();
+        t->txt_fr->setText("01-04-2019");
+        t->txt_to->setText("31-03-2020");
+        t->cmd_save_Click();
+        QVERIFY(ui::seam().shown.empty());
+        QCOMPARE(db().scalar("SELECT count(*) FROM trnct_master").toInt(), 1);
+        QCOMPARE(t->focusWidget(), static_cast<QWidget*>(t->txt_fr));
+        press(t->txt_fr, Qt::Key_Escape);
+        QCOMPARE(ui::seam().programs_ended, 1);
+    }
+
+    // ---- password change ----
+
+    void password_change_data()
+    {
+        QTest::addColumn<QString>("old_pw");
+        QTest::addColumn<QString>("new_pw");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("works_after");   // the password the sign-in takes afterwards
+        QTest::newRow("changed, blanks trimmed") << " qewni " << " fresh1 " << "fresh1 "
+                                                 << "Details Saveed Successfully" << "Success" << "fresh1";
+        QTest::newRow("old in other case") << "Qewni" << "fresh1" << "fresh1"
+                                           << "Sorry,Invalid Old Password" << "Login" << "qewni";
+        QTest::newRow("mismatch") << "qewni" << "fresh1" << "fresh2"
+                                  << "New Password Mismatch!!.Try Again" << "Login" << "qewni";
+        QTest::newRow("empty new password") << "qewni" << "" << " "
+                                            << "Details Saveed Successfully" << "Success" << "";
+    }
+    void password_change()
+    {
+        QFETCH(QString, old_pw);
+        QFETCH(QString, new_pw);
+        QFETCH(QString, confirm);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(QString, works_after);
+        auto* e = forms::get<frm_edit_login>();
+        e->show_modeless();
+        QTest::keyClicks(e->txt_old, old_pw);
+        QTest::keyClicks(e->txt_new_p_wrd, new_pw);
+        QTest::keyClicks(e->txt_new_pw_conf, confirm);
+        QTest::mouseClick(e->cmd_save, Qt::LeftButton);
+        QCOMPARE(shown_texts(), QStringList{message});
+        QCOMPARE(ui::seam().last()->title, title);
+        const bool changed = title == "Success";
+        QCOMPARE(ui::seam().programs_ended, changed ? 1 : 0);
+        QVERIFY(is_password_hash(stored_login_password()));
+        QVERIFY(check_login_password(works_after, false));
+        if (message == "Sorry,Invalid Old Password") QCOMPARE(e->txt_old->selectedText(), old_pw);
+    }
+
+    void password_change_of_a_signed_in_user()
+    {
+        const qint64 uid = db().insert("INSERT INTO user_master (nm, unm, pw, tp) VALUES ('Clerk', 'clerk', ?, 2)",
+                                       {QString("mine")}, "u_id");
+        g().multi_user_mode = true;
+        g().current_user_id = uid;
+        QVERIFY(change_login_password("qewni", "x", "x", true, uid) == PasswordChange::wrong_old);
+        auto* e = forms::get<frm_edit_login>();
+        e->show_modeless();
+        e->txt_old->setText("mine");
+        e->txt_new_p_wrd->setText("ours");
+        e->txt_new_pw_conf->setText("ours");
+        e->cmd_save_Click();
+        QCOMPARE(ui::seam().programs_ended, 1);
+        const QString pw = db().scalar("SELECT pw FROM user_master WHERE u_id = ?", {uid}).toString();
+        QVERIFY(is_password_hash(pw));
+        QVERIFY(verify_password("ours", pw));
+        QCOMPARE(stored_login_password(), qewni_hash);
+    }
+
+    void password_change_replaces_clear_password_and_esc_returns()
+    {
+        set_login_password("plain");
+        auto* e = forms::get<frm_edit_login>();
+        e->show_modeless();
+        e->txt_old->setText("plain");
+        e->txt_new_p_wrd->setText("better");
+        e->txt_new_pw_conf->setText("better");
+        e->cmd_save_Click();
+        QVERIFY(is_password_hash(stored_login_password()));
+        QVERIFY(check_login_password("better"));
+        QVERIFY(!check_login_password("plain"));
+
+        forms::unload_all();
+        auto* again = forms::get<frm_edit_login>();
+        again->show_modeless();
+        press(again->txt_old, Qt::Key_Escape);
+        QCOMPARE(menu_opened, 1);
+        QVERIFY(!forms::find<frm_edit_login>());
+    }
+};
+
+QTEST_MAIN(TstRoadIn)
+#include "tst_road_in.moc"

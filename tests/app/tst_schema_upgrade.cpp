@@ -1,0 +1,321 @@
+#include "app/mdl_schema_upgrade.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "platform/schema_base.h"
+#include "support/fixture.h"
+#include <QtTest>
+#include <map>
+
+// The upgrade the hub loads run: an older database gets every column and table once,
+// the GST state list is filled once, and the data corrections leave right data alone.
+class TstSchemaUpgrade : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+
+    db::Connection& c() { return fx->db(); }
+
+    QString declared_type(const QString& table, const QString& column)
+    {
+        if (c().is_sqlite())
+            return c().scalar("SELECT type FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE", {table, column})
+                .toString().toUpper();
+        return c().scalar("SELECT udt_name FROM information_schema.columns WHERE table_name = lower(?) "
+                          "AND column_name = lower(?)", {table, column}).toString().toUpper();
+    }
+
+    // Remakes a base table as an older version left it: without the `missing` columns,
+    // keeping its rows (and, on PostgreSQL, its key numbering).
+    void make_older(const QString& table, const QStringList& missing)
+    {
+        const schema::TableDef* base = schema::find_table(table);
+        QVERIFY2(base, qPrintable(table));
+        schema::TableDef older{base->name, base->scratch, {}};
+        QStringList kept;
+        QString identity;
+        for (const schema::ColumnDef& col : base->columns) {
+            if (missing.contains(QString(col.name), Qt::CaseInsensitive)) continue;
+            older.columns.push_back(col);
+            kept << col.name;
+            if (col.identity) identity = col.name;
+        }
+        QCOMPARE(int(older.columns.size()), int(base->columns.size()) - missing.size());
+        c().exec(QString("ALTER TABLE %1 RENAME TO yb_prev_layout").arg(base->name));
+        c().exec(schema::create_table_sql(c().backend(), older));
+        c().exec(QString("INSERT INTO %1 (%2) SELECT %2 FROM yb_prev_layout").arg(base->name, kept.join(", ")));
+        c().exec("DROP TABLE yb_prev_layout");
+        if (!identity.isEmpty() && !c().is_sqlite() && c().scalar("SELECT count(*) FROM " + table).toLongLong() > 0)
+            c().scalar(QString("SELECT setval(pg_get_serial_sequence('%1', '%2'), (SELECT max(%2) FROM %1))")
+                           .arg(base->name, identity));
+        for (const QString& m : missing) QVERIFY(!c().column_exists(table, m));
+    }
+
+    // Every row of a table as text, in a fixed order, to compare two states.
+    QStringList snapshot(const QString& table)
+    {
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT * FROM " + table)) {
+            QStringList cells;
+            for (int i = 0; i < r.size(); ++i)
+                cells << r.names()[i] + "=" + (r.value(i).isNull() ? QString("<null>") : r.value(i).toString());
+            out << cells.join('|');
+        }
+        out.sort();
+        return out;
+    }
+
+    qint64 add_account(const QString& name, std::vector<std::pair<QString, db::Param>> values, qint64 fid = 0)
+    {
+        values.emplace_back("fid", fid ? fid : g().current_fid);
+        values.emplace_back("hd_nm", name);
+        return c().insert_row("head_master", values, "hd_id");
+    }
+    QVariant account_value(qint64 hd_id, const QString& column)
+    {
+        return c().scalar("SELECT " + column + " FROM head_master WHERE hd_id = ?", {hd_id});
+    }
+
+    void run_all(UpgradeCaller caller = UpgradeCaller::main_menu)
+    {
+        run_schema_upgrade(caller);
+        finish_schema_upgrade();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+    }
+    void cleanupTestCase() { fx.reset(); }
+
+    // Runs first: the tables are remade before any test seeds rows into them.
+    void older_database_gets_every_column_once()
+    {
+        std::map<QString, QStringList> listed;  // lower-case table -> listed columns
+        for (const UpgradeColumn& col : upgrade_columns()) {
+            QStringList& cols = listed[QString(col.table).toLower()];
+            QVERIFY2(!cols.contains(col.column, Qt::CaseInsensitive), col.column);
+            cols << col.column;
+        }
+        QCOMPARE(int(upgrade_columns().size()), 142);
+        for (const auto& [table, cols] : listed) make_older(table, cols);
+        c().exec("DROP TABLE states");
+        fx->add_firm("Older Firm");
+
+        std::map<QString, int> before;
+        for (const auto& [table, cols] : listed) before[table] = int(c().columns_of(table).size());
+        run_all();
+
+        for (const UpgradeColumn& col : upgrade_columns())
+            QVERIFY2(c().column_exists(col.table, col.column), qPrintable(QString(col.table) + "." + col.column));
+        for (const auto& [table, cols] : listed)
+            QCOMPARE(int(c().columns_of(table).size()), before[table] + int(cols.size()));
+        // A few types as the list sends them, some not what the name suggests.
+        const bool lite = c().is_sqlite();
+        QCOMPARE(declared_type("daily_entry_master", "ttl_wt"), lite ? QString("TEXT") : QString("CITEXT"));
+        QCOMPARE(declared_type("cash_book", "is_ignore"), lite ? QString("INTEGER") : QString("INT8"));
+        QCOMPARE(declared_type("cash_book", "sales_weight"), lite ? QString("REAL") : QString("FLOAT8"));
+        QCOMPARE(declared_type("head_master", "tds_start_date"), lite ? QString("TEXT") : QString("DATE"));
+        QCOMPARE(declared_type("tmp_breakup", "titl"), lite ? QString("TEXT") : QString("CITEXT"));
+        QCOMPARE(c().scalar("SELECT count(*) FROM states").toInt(), 36);
+
+        // A second run finds everything in place.
+        std::map<QString, QStringList> layout;
+        for (const auto& [table, cols] : listed) layout[table] = c().columns_of(table);
+        run_all();
+        for (const auto& [table, cols] : listed) QCOMPARE(c().columns_of(table), layout[table]);
+        QCOMPARE(c().scalar("SELECT count(*) FROM states").toInt(), 36);
+    }
+
+    void caller_entries()
+    {
+        make_older("firm_master", {"rpt_ttl", "qty_billing", "is_tax_incl"});
+        c().exec("DROP TABLE stock_book");
+        run_all(UpgradeCaller::main_menu);
+        QVERIFY(!c().table_exists("stock_book"));
+        QVERIFY(!c().column_exists("firm_master", "rpt_ttl"));
+        run_all(UpgradeCaller::dashboard);
+        QVERIFY(c().table_exists("stock_book"));
+        for (const char* col : {"rpt_ttl", "qty_billing", "is_tax_incl"}) QVERIFY(c().column_exists("firm_master", col));
+        c().exec("DROP TABLE stock_book");
+        run_all(UpgradeCaller::gstr1);
+        QVERIFY(c().table_exists("stock_book"));
+    }
+
+    void states_filled_once()
+    {
+        c().exec("DELETE FROM states");
+        run_all();
+        const db::Rows rows = c().query("SELECT state_name, state_code, fid FROM states");
+        QCOMPARE(int(rows.size()), 36);
+        QMap<QString, QString> code_of;
+        for (const db::Row& r : rows) {
+            QVERIFY2(!code_of.contains(r.text("state_name")), qPrintable(r.text("state_name")));
+            code_of[r.text("state_name")] = r.text("state_code");
+            QCOMPARE(r.i64("fid"), g().current_fid);
+        }
+        QCOMPARE(code_of.value("West Bengal"), QString("19"));
+        QCOMPARE(code_of.value("Uttar Pradesh"), QString("09"));
+        QCOMPARE(code_of.value("Andaman and Nicobar Islands"), QString("35"));
+        QCOMPARE(code_of.value("Jammu and Kashmir"), QString("01"));
+        QCOMPARE(code_of.value("Telangana"), QString("36"));
+        QCOMPARE(code_of.value("Gujarath"), QString("24"));
+        if (c().is_sqlite()) {
+            // Filled in the listed order.
+            const db::Rows ordered = c().query("SELECT state_name FROM states ORDER BY rowid");
+            QCOMPARE(ordered.front().text("state_name"), QString("Andaman and Nicobar Islands"));
+            QCOMPARE(ordered[18].text("state_name"), QString("Lakshadweep Islands"));
+            QCOMPARE(ordered.back().text("state_name"), QString("West Bengal"));
+        }
+
+        // The rows carry the firm opened last.
+        const qint64 first = g().current_fid;
+        const qint64 second = fx->add_firm("Second Firm");
+        run_all();
+        QCOMPARE(c().scalar("SELECT count(*) FROM states WHERE fid = ?", {second}).toInt(), 36);
+        g().current_fid = first;
+
+        // A table with any row at all is left as it is.
+        c().exec("DELETE FROM states");
+        c().exec("INSERT INTO states (state_name, state_code) VALUES (?, ?)", {"Karnataka", "29"});
+        run_all();
+        QCOMPARE(c().scalar("SELECT count(*) FROM states").toInt(), 1);
+    }
+
+    void dealer_types_data()
+    {
+        QTest::addColumn<int>("caller");
+        QTest::addColumn<QVariant>("tin");
+        QTest::addColumn<QVariant>("gstn");
+        QTest::addColumn<QVariant>("before");
+        QTest::addColumn<int>("after");
+        const QVariant null;
+        const int menu = int(UpgradeCaller::main_menu), gstr1 = int(UpgradeCaller::gstr1);
+        QTest::newRow("TIN, no type") << menu << QVariant("29123") << null << null << 0;
+        QTest::newRow("TIN, -1") << menu << QVariant("29123") << null << QVariant(-1) << 0;
+        QTest::newRow("TIN, unregistered kept") << menu << QVariant("29123") << null << QVariant(1) << 1;
+        QTest::newRow("no TIN, no type") << menu << null << null << null << 1;
+        QTest::newRow("no TIN, registered kept") << menu << null << null << QVariant(0) << 0;
+        QTest::newRow("GSTIN on the menu load") << menu << null << QVariant("29ABCDE1234F1Z5") << QVariant(1) << 1;
+        QTest::newRow("GSTIN on the GSTR-1 load") << gstr1 << null << QVariant("29ABCDE1234F1Z5") << QVariant(1) << 0;
+        QTest::newRow("GSTIN, trailing spaces") << gstr1 << null << QVariant("29ABCDE1234F1Z5  ") << QVariant(1) << 0;
+        QTest::newRow("short GSTIN") << gstr1 << null << QVariant("29ABCDE1234F1Z") << QVariant(1) << 1;
+    }
+    void dealer_types()
+    {
+        QFETCH(int, caller);
+        QFETCH(QVariant, tin);
+        QFETCH(QVariant, gstn);
+        QFETCH(QVariant, before);
+        QFETCH(int, after);
+        const qint64 id = add_account("Dealer " + QString(QTest::currentDataTag()),
+                                      {{"tin", tin}, {"gstn", gstn}, {"dlr_type", before}});
+        run_all(UpgradeCaller(caller));
+        QCOMPARE(account_value(id, "dlr_type").toInt(), after);
+    }
+
+    void item_taxes()
+    {
+        const Money half = Money::from_units(25000);
+        auto add_item = [this](const QString& name, std::vector<std::pair<QString, db::Param>> v) {
+            v.emplace_back("it_nm", name);
+            return c().insert_row("item_master", v, "it_id");
+        };
+        const qint64 chillies = add_item("Dry Chillies", {{"igst", Money(5)}});
+        const qint64 coded = add_item("DRY CHILLIES", {{"hsn", "0904"}, {"igst", Money(5)}});
+        const qint64 no_igst = add_item("Cotton", {{"sgst", Money(9)}, {"cgst", Money(9)}});
+        const qint64 rated = add_item("Kapas", {{"sgst", Money(9)}, {"cgst", Money(9)}, {"igst", Money(18)}});
+        run_all();
+        auto item = [this](qint64 id) {
+            return *c().first("SELECT hsn, sgst, cgst, igst FROM item_master WHERE it_id = ?", {id});
+        };
+        QCOMPARE(item(chillies).text("hsn"), QString("09042010"));
+        QCOMPARE(item(coded).text("hsn"), QString("0904"));
+        QCOMPARE(item(no_igst).money("sgst"), half);
+        QCOMPARE(item(no_igst).money("cgst"), half);
+        QCOMPARE(item(no_igst).money("igst"), Money(5));
+        QCOMPARE(item(rated).money("sgst"), Money(9));
+        QCOMPARE(item(rated).money("igst"), Money(18));
+    }
+
+    void expense_and_fixed_asset_accounts()
+    {
+        const qint64 fid = g().current_fid;
+        const qint64 other_fid = fx->add_firm("Third Firm", "Gadag", false);
+        g().current_fid = fid;
+        const qint64 hamali = add_account("Hamali Paid", {{"gr_id", 5}}, other_fid);
+        const qint64 other_only = add_account("Other Firm Expense", {{"gr_id", 5}}, other_fid);
+        const qint64 commission = add_account("Purchase Commission Account", {{"gr_id", 5}});
+        const qint64 cess = add_account("Purchase Cess Account", {});
+        const qint64 tractor = add_account("Tractor", {{"depr_perc", Money(15)}, {"gr_id", 3}});
+        const qint64 agent = add_account("Agent", {{"gr_id", 21}});
+        c().insert_row("daily_entry_master", {{"fid", fid}, {"hd_id", agent}, {"exp2", hamali}}, "lot_code");
+        c().insert_row("daily_entry_master", {{"fid", other_fid}, {"hd_id", agent}, {"exp1", other_only}}, "lot_code");
+        run_all();
+        for (qint64 id : {hamali, commission, cess}) {
+            QCOMPARE(account_value(id, "is_expense_account").toInt(), 1);
+            QCOMPARE(account_value(id, "gr_id").toInt(), 9);
+        }
+        QVERIFY(account_value(other_only, "is_expense_account").isNull());
+        QCOMPARE(account_value(other_only, "gr_id").toInt(), 5);
+        QCOMPARE(account_value(tractor, "gr_id").toInt(), 14);
+        QCOMPARE(account_value(agent, "gr_id").toInt(), 21);
+    }
+
+    void journal_and_purchase_rows()
+    {
+        const qint64 fid = g().current_fid;
+        const qint64 party = add_account("Journal Party", {});
+        const QDate d(2017, 5, 10);
+        auto add_row = [&](std::vector<std::pair<QString, db::Param>> v) {
+            v.emplace_back("fid", fid);
+            v.emplace_back("tr_dt", d);
+            return c().insert_row("cash_book", v, "sr_no");
+        };
+        const qint64 orphan = add_row({{"hd_id", 0}, {"credit", Money(100)}});
+        const qint64 by_hand = add_row({{"hd_id", party}, {"credit", Money(100)}});
+        const qint64 sale = add_row({{"hd_id", party}, {"debit", Money(100)}, {"inv_no", 7}});
+        const qint64 opening = add_row({{"hd_id", party}, {"credit", Money(50)}, {"entr_tp", 10}});
+        const qint64 lot0 = c().insert_row("daily_entry_master", {{"fid", fid}, {"hd_id", 0}}, "lot_code");
+        const qint64 lot = c().insert_row("daily_entry_master", {{"fid", fid}, {"hd_id", party}}, "lot_code");
+        c().insert_row("p_reg", {{"fid", fid}, {"hd_id", 0}});
+        c().insert_row("p_reg", {{"fid", fid}, {"hd_id", party}});
+        const qint64 vat_party = add_account("VAT Party", {{"vat_to", 3}});
+        const qint64 rated = add_account("Rated Party", {{"vat_to", 3}, {"cmn_rate", Money(1)}});
+        const qint64 cancelled = add_account("Cancelled Mark", {{"is_cancelled", 1}});
+        run_schema_upgrade(UpgradeCaller::main_menu);
+
+        auto entry_type = [this](qint64 sr_no) {
+            return c().scalar("SELECT entr_tp FROM cash_book WHERE sr_no = ?", {sr_no});
+        };
+        QVERIFY(!c().first("SELECT sr_no FROM cash_book WHERE sr_no = ?", {orphan}));
+        QCOMPARE(entry_type(by_hand).toInt(), 1);
+        QVERIFY(entry_type(sale).isNull());
+        QCOMPARE(entry_type(opening).toInt(), 10);
+        QVERIFY(!c().first("SELECT lot_code FROM daily_entry_master WHERE lot_code = ?", {lot0}));
+        QVERIFY(c().first("SELECT lot_code FROM daily_entry_master WHERE lot_code = ?", {lot}));
+        QCOMPARE(c().scalar("SELECT count(*) FROM p_reg WHERE hd_id = ?", {0}).toInt(), 0);
+        QCOMPARE(c().scalar("SELECT count(*) FROM p_reg WHERE hd_id = ?", {party}).toInt(), 1);
+        QCOMPARE(Money::from_db(account_value(vat_party, "cmn_rate")), Money(2));
+        QCOMPARE(Money::from_db(account_value(rated, "cmn_rate")), Money(1));
+        // The cancel marks go only at the finish.
+        QCOMPARE(account_value(cancelled, "is_cancelled").toInt(), 1);
+        finish_schema_upgrade();
+        QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE is_cancelled IS NOT NULL").toInt(), 0);
+    }
+
+    // Runs last, over the rows the tests above left: nothing is right to change again.
+    void second_run_changes_nothing()
+    {
+        const QStringList tables{"head_master", "item_master", "cash_book", "daily_entry_master",
+                                 "p_reg", "states", "firm_master"};
+        run_all();
+        std::map<QString, QStringList> before;
+        for (const QString& t : tables) before[t] = snapshot(t);
+        run_all();
+        for (const QString& t : tables) QCOMPARE(snapshot(t), before[t]);
+    }
+};
+
+QTEST_MAIN(TstSchemaUpgrade)
+#include "tst_schema_upgrade.moc"

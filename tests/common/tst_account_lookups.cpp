@@ -1,0 +1,244 @@
+#include "common/app_state.h"
+#include "common/mdl_account_lookups.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_groups.h"
+#include "platform/forms/ui_seam.h"
+#include "support/fixture.h"
+#include <QtTest>
+#include <latch>
+#include <thread>
+
+// Account lookups by name, place and id, and system accounts created on first use.
+class TstAccountLookups : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 other_fid = 0;
+    qint64 ram = 0, bare = 0, theirs = 0;
+
+    qint64 count_named(const QString& name)
+    {
+        return fx->db().scalar("SELECT count(*) FROM head_master WHERE fid = ? AND hd_nm = ?", {fx->fid, name}).toLongLong();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        auto& c = fx->db();
+        other_fid = fx->add_firm("Other Firm", "Hubli", false);
+        ram = c.insert("INSERT INTO head_master (fid, hd_nm, pls, add1, st, gstn, tin, tp) VALUES (?,?,?,?,?,?,?,1)",
+                       {fx->fid, "Ram's Traders", "Byadgi", "Main Road", "Karnataka", "29ABCDE1234F1Z5", "29123456789"},
+                       "hd_id");
+        bare = c.insert("INSERT INTO head_master (fid, hd_nm, tp) VALUES (?,?,1)", {fx->fid, "Bare Party"}, "hd_id");
+        theirs = c.insert("INSERT INTO head_master (fid, hd_nm, pls, tin) VALUES (?,?,?,?)",
+                          {other_fid, "Only Elsewhere", "Hubli", "29999"}, "hd_id");
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init() { ui::seam().reset(); }
+
+    void by_name_ignores_case_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("exact, with a quote") << "Ram's Traders" << true;
+        QTest::newRow("other case") << "RAM'S traders" << true;
+        QTest::newRow("trailing space kept") << "Ram's Traders " << false;
+        QTest::newRow("other firm's account") << "Only Elsewhere" << false;
+        QTest::newRow("unknown") << "Nobody" << false;
+    }
+    void by_name_ignores_case()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, found);
+        g().found_head_id = 12345;
+        QCOMPARE(head_id_by_name(name), found ? ram : 0);
+        QCOMPARE(g().found_head_id, found ? ram : 0);
+        g().found_head_id = 12345;
+        QCOMPARE(head_id_by_name_escaped(name), found ? ram : 0);
+        g().found_party_id = 12345;
+        QCOMPARE(head_id_and_type_by_name(name, fx->fid), found ? ram : 0);
+        QCOMPARE(g().found_party_id, found ? ram : 0);
+    }
+
+    void by_name_and_place()
+    {
+        QCOMPARE(head_id_by_name_and_place("Ram's Traders", "byadgi"), ram);
+        QCOMPARE(head_id_by_name_and_place("Ram's Traders", "Hubli"), qint64(0));
+        QCOMPARE(g().found_head_id, qint64(0));
+        QCOMPARE(head_id_and_type_by_name("Only Elsewhere", other_fid), theirs);
+    }
+
+    void name_and_place_by_id()
+    {
+        QCOMPARE(head_name_by_id(ram, fx->fid), QString("Ram's Traders"));
+        QCOMPARE(head_name_by_id(theirs, fx->fid), QString());
+        QCOMPARE(g().found_name_by_id, QString());
+
+        g().found_party_place = "before";
+        head_place_and_mobile(bare);
+        QCOMPARE(g().found_party_place, QString("before"));
+        head_place_and_mobile(ram);
+        QCOMPARE(g().found_party_place, QString("Byadgi"));
+        head_place_and_mobile(theirs);
+        QCOMPARE(g().found_party_place, QString("Byadgi"));
+    }
+
+    void head_details()
+    {
+        load_head_details(ram, fx->fid);
+        QCOMPARE(g().found_head_name, QString("Ram's Traders"));
+        QCOMPARE(g().found_head_place, QString("Byadgi"));
+        QCOMPARE(g().found_head_address, QString("Main Road"));
+        QCOMPARE(g().found_head_state, QString("Karnataka"));
+        QCOMPARE(g().found_head_gstn, QString("29ABCDE1234F1Z5"));
+
+        load_head_details(bare, fx->fid);
+        QCOMPARE(g().found_head_name, QString("Bare Party"));
+        QCOMPARE(g().found_head_place, QString(" --"));
+        QCOMPARE(g().found_head_address, QString(" --"));
+        QCOMPARE(g().found_head_state, QString());
+        QCOMPARE(g().found_head_gstn, QString());
+
+        // Another firm's id: name, place and address stay, state and GSTN are emptied.
+        load_head_details(ram, fx->fid);
+        load_head_details(theirs, fx->fid);
+        QCOMPARE(g().found_head_name, QString("Ram's Traders"));
+        QCOMPARE(g().found_head_place, QString("Byadgi"));
+        QCOMPARE(g().found_head_state, QString());
+        QCOMPARE(g().found_head_gstn, QString());
+
+        QCOMPARE(head_tin_by_id(ram), QString("29123456789"));
+        QCOMPARE(head_tin_by_id(theirs), QString("29999"));  // any firm
+        QCOMPARE(head_tin_by_id(bare), QString("----"));
+        QCOMPARE(head_tin_by_id(999999), QString("----"));
+    }
+
+    void voucher_head()
+    {
+        auto& c = fx->db();
+        c.exec("INSERT INTO daily_master (v_no, fid, hd_id) VALUES (?,?,?)", {17.0, fx->fid, ram});
+        c.exec("INSERT INTO daily_master (v_no, fid, hd_id) VALUES (?,?,?)", {18.0, other_fid, theirs});
+        load_voucher_head(17);
+        QCOMPARE(g().voucher_head_id, ram);
+        QCOMPARE(g().found_head_name, QString("Ram's Traders"));
+        QCOMPARE(g().account_place, QString("Byadgi"));
+
+        load_voucher_head(18);  // another firm's voucher
+        QCOMPARE(g().voucher_head_id, qint64(0));
+        QCOMPARE(g().found_head_name, QString("Ram's Traders"));
+        QVERIFY(ui::seam().shown.empty());
+
+        // A database failure is shown here, not passed on.
+        {
+            db::Transaction tx(c);
+            c.exec("DROP TABLE daily_master");
+            load_voucher_head(17);
+            tx.rollback();
+        }
+        QCOMPARE(g().voucher_head_id, qint64(0));
+        QCOMPARE(int(ui::seam().shown.size()), 1);
+        QCOMPARE(ui::seam().last()->title, QString("Error"));
+        QCOMPARE(ui::seam().last()->flags, int(ui::vbCritical));
+        load_voucher_head(17);
+        QCOMPARE(g().voucher_head_id, ram);
+    }
+
+    void id_by_value()
+    {
+        auto& c = fx->db();
+        const qint64 it = c.insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Dry Chillies"}, "it_id");
+        QCOMPARE(lookup_id_by_value("item_master", "it_nm", "dry chillies", "it_id"), it);
+        QCOMPARE(lookup_id_by_value("item_master", "it_nm", "Cotton", "it_id"), qint64(0));
+        QCOMPARE(g().found_item_id, qint64(0));
+        QVERIFY_THROWS_EXCEPTION(db::Error, lookup_id_by_value("item_master; DROP TABLE x", "it_nm", "a", "it_id"));
+    }
+
+    void system_account_created_once()
+    {
+        auto& c = fx->db();
+        QCOMPARE(head_id_by_name("VAT Account"), qint64(0));
+        const qint64 first = head_id_by_name_or_create("VAT Account");
+        QVERIFY(first > 0);
+        QCOMPARE(g().found_head_id, first);
+        QCOMPARE(head_id_by_name_or_create("Vat Account"), first);
+        QCOMPARE(count_named("VAT Account"), qint64(1));
+        auto row = c.first("SELECT hd_nm, tp, gr_id, pls FROM head_master WHERE hd_id = ?", {first});
+        QCOMPARE(row->text("hd_nm"), QString("VAT Account"));
+        QCOMPARE(row->i64("tp"), qint64(100));
+        QCOMPARE(row->i64("gr_id"), group_ids::others);
+        QVERIFY(row->is_null("pls"));
+        QCOMPARE(head_id_by_name("vat account"), first);
+
+        // A name only another firm has gives this firm an account of its own.
+        const qint64 mine = head_id_by_name_or_create("Only Elsewhere");
+        QVERIFY(mine != theirs);
+        QCOMPARE(c.scalar("SELECT fid FROM head_master WHERE hd_id = ?", {mine}).toLongLong(), fx->fid);
+    }
+
+    void system_account_kinds_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("group");
+        QTest::addColumn<qint64>("tp");
+        QTest::newRow("tp3") << "TDS On Commission" << qint64(-1) << qint64(3);
+        QTest::newRow("group 10") << "Cash Sales" << qint64(10) << qint64(3);
+        QTest::newRow("group 9") << "Cash Sales(Ginning)" << qint64(9) << qint64(3);
+    }
+    void system_account_kinds()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, group);
+        QFETCH(qint64, tp);
+        const qint64 id = group < 0 ? head_id_by_name_or_create_tp3(name) : head_id_by_name_or_create_in_group(name, group);
+        auto row = fx->db().first("SELECT tp, gr_id FROM head_master WHERE hd_id = ?", {id});
+        QCOMPARE(row->i64("tp"), tp);
+        QCOMPARE(row->i64("gr_id"), group < 0 ? group_ids::others : group);
+        // Asked again, even in another group, the account is found and left as it is.
+        QCOMPARE(head_id_by_name_or_create_in_group(name.toUpper(), 15), id);
+        QCOMPARE(count_named(name), qint64(1));
+        QCOMPARE(fx->db().scalar("SELECT gr_id FROM head_master WHERE hd_id = ?", {id}).toLongLong(),
+                 group < 0 ? group_ids::others : group);
+    }
+
+    // Accounts seeded by the firm creation are found under the posting code's spelling.
+    void seeded_spelling_matches()
+    {
+        const qint64 seeded = fx->db().insert("INSERT INTO head_master (fid, hd_nm, tp, prct) VALUES (?,?,3,0)",
+                                              {fx->fid, "Dry Chillies Purchase And Sales A/c"}, "hd_id");
+        QCOMPARE(head_id_by_name_or_create_tp3("Dry Chillies Purchase and Sales A/c"), seeded);
+        QCOMPARE(count_named("Dry Chillies Purchase and Sales A/c"), qint64(1));
+    }
+
+    // Two workstations posting at once add the missing account once.
+    void concurrent_creation_adds_one_account()
+    {
+        const db::Target target = fx->db().target();
+        const qint64 fid = fx->fid;
+        const int rounds = 10;
+        std::vector<qint64> got[2];
+        QString errors[2];
+        std::latch start(2);
+        auto work = [&](int w) {
+            try {
+                db::Connection c(QString("yb_worker_%1").arg(w), target, false);
+                start.arrive_and_wait();
+                for (int i = 0; i < rounds; ++i)
+                    got[w].push_back(find_or_create_head(c, fid, QString("Race Account %1").arg(i), 3, group_ids::others));
+            } catch (const db::Error& e) {
+                errors[w] = e.text();
+            }
+        };
+        std::thread a(work, 0), b(work, 1);
+        a.join();
+        b.join();
+        QCOMPARE(errors[0], QString());
+        QCOMPARE(errors[1], QString());
+        QCOMPARE(got[0], got[1]);
+        QCOMPARE(fx->db().scalar("SELECT count(*) FROM head_master WHERE fid = ? AND hd_nm LIKE 'Race Account %'", {fid}).toLongLong(),
+                 qint64(rounds));
+    }
+};
+
+QTEST_MAIN(TstAccountLookups)
+#include "tst_account_lookups.moc"

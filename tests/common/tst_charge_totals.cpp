@@ -1,0 +1,273 @@
+#include "common/app_state.h"
+#include "common/mdl_charge_totals.h"
+#include "common/mdl_connection.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include <QtTest>
+
+namespace {
+QDate d(int month, int day) { return QDate(month >= 4 ? 2017 : 2018, month, day); }
+Money rs(const char* text) { return Money::from_text(text); }
+}
+
+// TDS rate and commission totals, the day's credits of the charge accounts, the
+// market-commission bills and lots, and the commission bills grid of a buyer.
+class TstChargeTotals : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 other_fid = 0;
+
+    qint64 accounts_named(const QString& name)
+    {
+        return fx->db().scalar("SELECT COUNT(*) FROM head_master WHERE fid = ? AND hd_nm = ?", {fx->fid, name}).toLongLong();
+    }
+    void lot_row(qint64 lot_no, qint64 bags, Money rate, const QDate& date)
+    {
+        fx->db().exec("INSERT INTO daily_master (lot_no, tr_dt, fid, bgs, rt) VALUES (?, ?, ?, ?, ?)",
+                      {lot_no, date, fx->fid, bags, rate});
+    }
+    void weight_rows(qint64 lot_no, qint64 buyer, qint64 bill, int n, double kg, bool total, const QDate& date)
+    {
+        for (int i = 0; i < n; ++i)
+            fx->db().exec("INSERT INTO ind_wt_master_cmn (lot_no, tr_dt, fid, m_id, k_bl_no, wt, ttl_wt) "
+                          "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                          {lot_no, date, fx->fid, buyer, bill, kg, total});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        other_fid = fx->add_firm("Other Traders", "Hubli", false);
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::clear_activity();
+        ui::seam().reset();
+        g().current_fid = g().fid_arg = fx->fid;
+    }
+
+    void tds_rate_is_the_firms_latest()
+    {
+        g().rate_tds = rs("7");
+        QCOMPARE(load_tds_rate(d(6, 1)), Money());
+        QCOMPARE(g().rate_tds, Money());
+        auto rate_row = [&](qint64 fid, const QDate& date, const db::Param& tds) {
+            fx->db().exec("INSERT INTO rate_master (fid, tr_dt, it_id, tds) VALUES (?, ?, 1, ?)", {fid, date, tds});
+        };
+        rate_row(fx->fid, d(4, 1), rs("10"));
+        rate_row(fx->fid, d(9, 1), rs("5"));
+        rate_row(fx->fid, d(10, 1), db::Param());  // a day's rates without a TDS rate
+        rate_row(other_fid, d(8, 1), rs("2"));
+        QCOMPARE(load_tds_rate(d(3, 31).addYears(-1)), Money());
+        QCOMPARE(load_tds_rate(d(4, 1)), rs("10"));
+        QCOMPARE(load_tds_rate(d(8, 31)), rs("10"));
+        QCOMPARE(load_tds_rate(d(9, 1)), rs("5"));
+        QCOMPARE(load_tds_rate(d(12, 1)), rs("5"));
+        QCOMPARE(g().rate_tds, rs("5"));
+    }
+
+    void commission_totals()
+    {
+        const qint64 agent = seed::account("Agent");
+        seed::lot(agent, d(4, 1), 3, 1, rs("4000"), 1, {{"dal", rs("1000")}});
+        seed::lot(agent, d(3, 31), 3, 2, rs("4000"), 1, {{"dal", rs("250.5")}});
+        seed::lot(agent, d(6, 1), 3, 3, rs("4000"), 1, {{"dal", rs("3000")}, {"type", 2}});
+        seed::lot(agent, d(6, 1), 3, 4, rs("4000"), 1, {{"dal", rs("4000")}, {"type", db::Param()}});
+        seed::lot(agent, d(6, 1), 3, 5, rs("4000"), 1, {{"dal", rs("800")}}, other_fid);
+        seed::lot(agent, d(3, 31).addYears(-1), 3, 6, rs("4000"), 1, {{"dal", rs("99")}});  // last year
+        QCOMPARE(year_dal_total(agent), rs("1250.5"));
+        QCOMPARE(g().found_dal_total, rs("1250.5"));
+        QCOMPARE(dal_total_between(agent, d(4, 2), d(3, 30)), Money());
+        QCOMPARE(dal_total_between(agent, d(4, 1), d(4, 1)), rs("1000"));
+        QCOMPARE(year_dal_total(seed::account("No Lots")), Money());
+        g().fid_arg = other_fid;
+        QCOMPARE(year_dal_total(agent), rs("800"));
+    }
+
+    void charge_account_day_credits_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::newRow("hamali") << "Hamali Account";
+        QTest::newRow("commission") << "Commission Account";
+        QTest::newRow("association fee") << "Association Fee Account";
+        QTest::newRow("vat") << "Vat Account";
+        QTest::newRow("cess") << "Cess Account";
+        QTest::newRow("weighing fee") << "Weighing Fee Account";
+    }
+    void charge_account_day_credits()
+    {
+        QFETCH(QString, account);
+        using Routine = Money (*)(const QDate&, qint64);
+        const std::map<QString, std::pair<Routine, Money AppState::*>> routines = {
+            {"Hamali Account", {hamali_credit_on_date, &AppState::day_hamali_credit}},
+            {"Commission Account", {commission_credit_on_date, &AppState::day_commission_credit}},
+            {"Association Fee Account", {association_fee_credit_on_date, &AppState::day_association_fee_credit}},
+            {"Vat Account", {vat_credit_on_date, &AppState::day_vat_credit}},
+            {"Cess Account", {cess_credit_on_date, &AppState::day_cess_credit}},
+            {"Weighing Fee Account", {weighing_fee_credit_on_date, &AppState::day_weighing_fee_credit}},
+        };
+        const auto [routine, value] = routines.at(account);
+
+        // A firm without the account: 0, and the account is not created.
+        g().*value = rs("5");
+        QCOMPARE(routine(d(5, 5), fx->fid), Money());
+        QCOMPARE(g().*value, Money());
+        QCOMPARE(accounts_named(account), 0);
+
+        const qint64 hd = seed::account(account, 100, 24);
+        seed::credit(d(5, 5), hd, rs("100.25"), 0);
+        seed::credit(d(5, 5), hd, rs("10"), 1);
+        seed::debit(d(5, 5), hd, rs("60"), 0);      // debits are not looked at
+        seed::credit(d(5, 6), hd, rs("1000"), 0);   // another day
+        seed::credit(d(5, 5), hd, rs("1000"), 0, {}, other_fid);
+        QCOMPARE(routine(d(5, 5), fx->fid), rs("110.25"));
+        QCOMPARE(g().*value, rs("110.25"));
+        QCOMPARE(g().found_head_id, hd);
+        QCOMPARE(routine(d(5, 7), fx->fid), Money());
+    }
+
+    void party_and_seller_bill_credits()
+    {
+        const qint64 party = seed::account("Farmer", 1);
+        const qint64 party2 = seed::account("Farmer Two", 1);
+        const qint64 charge = seed::account("Hamali Account", 100, 24);
+        QCOMPARE(party_credit_total_on_date(d(5, 5), fx->fid), Money());
+        seed::credit(d(5, 5), party, rs("500"), 0);
+        seed::credit(d(5, 5), party2, rs("250.75"), 1);
+        seed::credit(d(5, 5), charge, rs("40"), 0);
+        seed::debit(d(5, 5), party, rs("70"), 0);
+        QCOMPARE(party_credit_total_on_date(d(5, 5), fx->fid), rs("750.75"));
+        QCOMPARE(g().day_party_credit_total, rs("750.75"));
+
+        // The seller's bill: the first credit not on account id 1.
+        seed::credit(d(5, 6), 1, rs("11"), 0, {{"v_bl_no", 31}});
+        QCOMPARE(credit_of_v_bill(31, d(5, 6)), Money());
+        seed::credit(d(5, 6), party, rs("900"), 0, {{"v_bl_no", 31}});
+        QCOMPARE(credit_of_v_bill(31, d(5, 6)), rs("900"));
+        QCOMPARE(g().v_bill_credit, rs("900"));
+        QCOMPARE(credit_of_v_bill(31, d(5, 7)), Money());
+
+        QCOMPARE(v_bill_no_of_head_on_date(d(5, 6), fx->fid, party), QString("31"));
+        QCOMPARE(v_bill_no_of_head_on_date(d(5, 5), fx->fid, party), QString("0"));  // its credit has no bill
+        QCOMPARE(v_bill_no_of_head_on_date(d(5, 6), fx->fid, party2), QString("0"));
+        QCOMPARE(g().found_v_bill_no, QString("0"));
+    }
+
+    void buyer_bill_amounts()
+    {
+        const qint64 buyer = seed::account("Buyer", 1);
+        // Without a "Round Off Account" every debit row qualifies.
+        seed::debit(d(5, 8), buyer, rs("0.75"), 0, {{"k_bl_no", 61}});
+        QCOMPARE(debit_of_k_bill(61, d(5, 8)), rs("0.75"));
+        QCOMPARE(g().found_head_id, 0);
+        seed::clear_activity();
+        const qint64 buyer2 = seed::account("Buyer", 1);
+        const qint64 round_off = seed::account("Round Off Account", 100, 24);
+        seed::debit(d(5, 8), round_off, rs("0.75"), 0, {{"k_bl_no", 61}});
+        QCOMPARE(debit_of_k_bill(61, d(5, 8)), Money());
+        QCOMPARE(g().found_head_id, round_off);
+        seed::debit(d(5, 8), buyer2, rs("1234.5"), 0, {{"k_bl_no", 61}});
+        QCOMPARE(debit_of_k_bill(61, d(5, 8)), rs("1234.5"));
+        QCOMPARE(g().k_bill_debit, rs("1234.5"));
+
+        // Packing and VAT credits create their accounts when missing.
+        QCOMPARE(accounts_named("Packing Account"), 0);
+        QCOMPARE(packing_credit_of_k_bill(61, fx->fid, d(5, 8)), Money());
+        QCOMPARE(accounts_named("Packing Account"), 1);
+        const qint64 packing = g().found_head_id;
+        auto tp_gr = fx->db().first("SELECT tp, gr_id FROM head_master WHERE hd_id = ?", {packing});
+        QCOMPARE(tp_gr->i64("tp"), 100);
+        seed::credit(d(5, 8), packing, rs("45"), 0, {{"k_bl_no", 61}});
+        QCOMPARE(packing_credit_of_k_bill(61, fx->fid, d(5, 8)), rs("45"));
+        QCOMPARE(accounts_named("Packing Account"), 1);
+        const qint64 vat = seed::account("Vat Account", 100, 24);
+        seed::credit(d(5, 8), vat, rs("61.7"), 0, {{"k_bl_no", 61}});
+        QCOMPARE(vat_credit_of_k_bill(61, fx->fid, d(5, 8)), rs("61.7"));
+        QCOMPARE(g().k_bill_vat_credit, rs("61.7"));
+        QCOMPARE(vat_credit_of_k_bill(62, fx->fid, d(5, 8)), Money());
+
+        QCOMPARE(buying_commission_of_invoice(501, d(5, 9)), Money());
+        QCOMPARE(accounts_named("Commission Account(buying)"), 1);
+        seed::credit(d(5, 9), g().found_head_id, rs("88"), 0, {{"inv_no", 501}});
+        QCOMPARE(buying_commission_of_invoice(501, d(5, 9)), rs("88"));
+        QCOMPARE(g().invoice_buying_commission, rs("88"));
+    }
+
+    void commission_lots()
+    {
+        const QDate day = d(5, 10);
+        lot_row(1, 40, rs("5200.5"), day);
+        weight_rows(1, 501, 71, 1, 3980.5, true, day);
+        weight_rows(2, 501, 71, 7, 40, false, day);
+        weight_rows(2, 502, 72, 3, 45, false, day);
+        QCOMPARE(commission_lot_bags(1, day), 40);
+        QCOMPARE(commission_lot_bags(2, day), 0);  // no daily_master row
+        QCOMPARE(commission_lot_weighed_bags(2, day, 501), 7);
+        QCOMPARE(g().found_commission_lot_bags, 7);
+        QCOMPARE(commission_lot_weighed_bags(3, day, 501), 0);
+        QCOMPARE(commission_lot_weight(day, fx->fid, 2), 415.0);  // every buyer's bags
+        QCOMPARE(commission_lot_weight(day, fx->fid, 3), 0.0);
+        QCOMPARE(commission_lot_rate(day, fx->fid, 1), rs("5200.5"));
+        QCOMPARE(commission_lot_rate(day, fx->fid, 2), Money());
+        QVERIFY(commission_lot_is_total_weight(day, fx->fid, 1));
+        QVERIFY(!commission_lot_is_total_weight(day, fx->fid, 2));
+        QVERIFY(!commission_lot_is_total_weight(day, fx->fid, 3));
+    }
+
+    void commission_bills_grid()
+    {
+        const QDate day = d(5, 12);
+        const qint64 buyer = seed::account("Buyer", 1);
+        const qint64 buyer2 = seed::account("Buyer Two", 1);
+        const qint64 round_off = seed::account("Round Off Account", 100, 24);
+        // Bill 81: lots 1 (total weight, 40 bags; part billed to the other buyer) and 2.
+        lot_row(1, 40, rs("5000"), day);
+        weight_rows(1, buyer, 81, 1, 3000, true, day);
+        weight_rows(1, buyer2, 91, 1, 1000, true, day);
+        lot_row(2, 10, rs("5100.5"), day);
+        weight_rows(2, buyer, 81, 7, 40, false, day);
+        weight_rows(2, buyer2, 91, 3, 45, false, day);
+        // Bill 82: lots 3, 4 and 5, no daily_master rows, no round-off row.
+        for (qint64 lot : {3, 4, 5}) weight_rows(lot, buyer, 82, 2, 50, false, day);
+        seed::debit(day, buyer, rs("1234.5"), 0, {{"k_bl_no", 81}});
+        seed::debit(day, round_off, rs("2.5"), 0, {{"k_bl_no", 81}});
+        seed::credit(day, round_off, rs("0.75"), 0, {{"k_bl_no", 91}});
+        seed::debit(day, buyer2, rs("77"), 0, {{"k_bl_no", 91}});
+
+        Grid grid;
+        grid.set_cols(18);
+        grid.set_rows(1);
+        fill_commission_bills_grid(buyer, day, grid);
+        QCOMPARE(grid.rows(), 6);
+        auto row = [&](int r) {
+            QStringList cells;
+            for (int c : {0, 1, 2, 3, 4, 5, 6, 7, 17}) cells << grid.text_matrix(r, c);
+            return cells.join('|');
+        };
+        const QString b = QString::number(buyer);
+        QCOMPARE(row(1), ("1234.50|" + b + "|1|40|4000|5000|12-05-2017|81|-2.5"));
+        QCOMPARE(row(2), ("1234.50|" + b + "|2|7|280|5100.5|12-05-2017|81|-2.5"));
+        QCOMPARE(row(3), (".00|" + b + "|3|2|100|0|12-05-2017|82|"));
+        QCOMPARE(row(5), (".00|" + b + "|5|2|100|0|12-05-2017|82|"));
+        for (int c = 8; c <= 16; ++c) QCOMPARE(grid.text_matrix(1, c), QString());
+
+        // A second buyer's rows come below the first buyer's.
+        fill_commission_bills_grid(buyer2, day, grid);
+        QCOMPARE(grid.rows(), 8);
+        const QString b2 = QString::number(buyer2);
+        QCOMPARE(row(6), ("77.00|" + b2 + "|1|40|4000|5000|12-05-2017|91|0.75"));
+        QCOMPARE(row(7), ("77.00|" + b2 + "|2|3|135|5100.5|12-05-2017|91|0.75"));
+
+        // A buyer without bills adds nothing.
+        fill_commission_bills_grid(seed::account("Nobody"), day, grid);
+        QCOMPARE(grid.rows(), 8);
+    }
+};
+
+QTEST_MAIN(TstChargeTotals)
+#include "tst_charge_totals.moc"

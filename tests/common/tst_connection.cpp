@@ -1,0 +1,174 @@
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "support/fixture.h"
+#include <QFileInfo>
+#include <QtTest>
+
+// Opening the current-year and previous-year databases from the settings file, and
+// the settings flags as the forms read them.
+class TstConnection : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+
+    struct FlagReader {
+        const char* name;
+        void (*read)();
+        bool AppState::*field;
+        const char* section;
+        const char* key;
+        const char* word;
+    };
+    static const FlagReader* readers()
+    {
+        static const FlagReader r[] = {
+            {"trd", read_trd_flag, &AppState::trd_new_flag, "TRD", "NEW", "YES"},
+            {"ind_wt", read_ind_wt_flag, &AppState::ind_wt_flag, "IND", "WT", "YES"},
+            {"rmc", read_rmc_flag, &AppState::rmc_flag, "RMC", "NEED", "YES"},
+            {"hubli", read_hubli_flag, &AppState::hubli_flag, "HUBLI", "REQ", "YES"},
+            {"three_digits", read_three_digits_flag, &AppState::three_digits_flag, "DIGITS", "THREE", "YES"},
+            {"cash_old", read_cash_old_flag, &AppState::cash_old_flag, "CASH", "REQ", "OLD"},
+            {"tri", read_tri_flag, &AppState::tri_flag, "TRI", "NEW", "YES"},
+        };
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init() { fx->write_ini(QString()); }
+
+    void embedded_files_beside_the_program()
+    {
+        if (fx->is_postgres()) QSKIP("embedded database only");
+        fx->write_ini("[DATABASE]\r\n[FONT]\r\nNAME=Nudi 01 e\r\n");
+        open_connection();
+        QCOMPARE(g().server_name, QString("."));
+        QCOMPARE(g().database_name, QString("Q1718"));
+        QCOMPARE(main_db().target().sqlite_file, fx->path("Q1718.sqlite"));
+        QVERIFY(QFileInfo::exists(fx->path("Q1718.sqlite")));
+
+        // The previous year's database is only read: a missing file is an error, and
+        // no empty one is made in its place.
+        QVERIFY_THROWS_EXCEPTION(db::Error, open_old_connection());
+        QVERIFY(!QFileInfo::exists(fx->path("Q1617.sqlite")));
+        QVERIFY(!old_connection_open());
+
+        fx->make_previous_year();
+        QVERIFY(old_connection_open());
+        QCOMPARE(old_db().target().sqlite_file, fx->path("Q1617.sqlite"));
+        // Without PATH the previous-year opening leaves the server name empty...
+        QCOMPARE(g().server_name, QString());
+        // ... until the next current-year opening.
+        open_connection();
+        QCOMPARE(g().server_name, QString("."));
+        close_old_connection();
+    }
+
+    void server_name_follows_the_setting()
+    {
+        open_connection();
+        QCOMPARE(g().server_name, fx->database_path_setting());
+        QCOMPARE(g().database_name, QString("Q1718"));
+    }
+
+    void closing_keeps_main_usable()
+    {
+        fx->make_previous_year();
+        QVERIFY(old_connection_open());
+        QCOMPARE(old_db().scalar("SELECT count(*) FROM firm_master").toInt(), 0);
+        open_connection();
+        close_old_connection();
+        QVERIFY(!old_connection_open());
+        QCOMPARE(main_db().scalar("SELECT count(*) FROM firm_master").toInt(), 1);
+        // close_connection ends an operation; the next one runs without reopening.
+        close_connection();
+        QCOMPARE(main_db().scalar("SELECT fnm FROM firm_master").toString(), QString("Test Traders"));
+    }
+
+    void unknown_path_is_a_clear_error_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("server instance") << "MYPC\\SQLEXPRESS";
+        QTest::newRow("other scheme") << "mysql://localhost";
+        QTest::newRow("bad host") << "postgresql://db server";
+        QTest::newRow("bad port") << "postgresql://localhost:99999";
+    }
+    void unknown_path_is_a_clear_error()
+    {
+        QFETCH(QString, path);
+        fx->write_ini("[DATABASE]\r\nPATH=" + path + "\r\n");
+        for (void (*opener)() : {open_connection, open_old_connection}) {
+            try {
+                opener();
+                QFAIL("opening should fail");
+            } catch (const db::Error& e) {
+                QVERIFY2(e.text().contains("PATH") && e.text().contains("DATABASE") && e.text().contains("cnI.ini"),
+                         qPrintable(e.text()));
+            }
+        }
+        // Nothing goes on quietly with the database that was open before.
+        QVERIFY_THROWS_EXCEPTION(db::Error, main_db());
+        QVERIFY(!old_connection_open());
+        // A good setting again: back to the same database.
+        fx->write_ini(QString());
+        open_connection();
+        QCOMPARE(main_db().scalar("SELECT count(*) FROM firm_master").toInt(), 1);
+    }
+
+    void flag_readers_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("on");
+        for (int i = 0; i < 7; ++i) {
+            const FlagReader& r = readers()[i];
+            const QString word = r.word;
+            QTest::addRow("%s switch word", r.name) << i << word << true;
+            QTest::addRow("%s lower case", r.name) << i << word.toLower() << false;
+            QTest::addRow("%s other word", r.name) << i << (word == "OLD" ? "YES" : "NO") << false;
+            QTest::addRow("%s absent", r.name) << i << QString() << false;
+        }
+    }
+    void flag_readers()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, value);
+        QFETCH(bool, on);
+        const FlagReader& r = readers()[which];
+        const QString section = QString("[%1]\r\n").arg(r.section);
+        fx->write_ini(value.isNull() ? section : section + r.key + "=" + value + "\r\n");
+        g().*r.field = !on;
+        r.read();
+        QCOMPARE(g().*r.field, on);
+        // Read afresh each time: a changed file counts at the next read.
+        fx->write_ini(section + r.key + "=" + (on ? "no" : r.word) + "\r\n");
+        r.read();
+        QCOMPARE(g().*r.field, !on);
+    }
+
+    void font_name_read_as_written()
+    {
+        fx->write_ini("[FONT]\r\nNAME=Nudi 01 e\r\n");
+        read_font_name();
+        QCOMPARE(g().font_name, QString("Nudi 01 e"));
+        fx->write_ini(QString());
+        read_font_name();
+        QCOMPARE(g().font_name, QString());
+    }
+
+    void mode_flag_only_turns_on()
+    {
+        g().mode_flag = false;
+        set_mode_flag();
+        QVERIFY(g().mode_flag);
+        set_mode_flag();
+        QVERIFY(g().mode_flag);
+    }
+};
+
+QTEST_MAIN(TstConnection)
+#include "tst_connection.moc"

@@ -1,0 +1,259 @@
+#include "common/app_state.h"
+#include "common/mdl_field_checks.h"
+#include "common/mdl_style.h"
+#include "platform/forms/ui_seam.h"
+#include <QtTest>
+#include <QtWidgets>
+
+// Field checks and key filters, driven through real widgets on an offscreen form.
+class TstFieldChecks : public QObject {
+    Q_OBJECT
+    QWidget* form = nullptr;
+    QLineEdit* txt_a = nullptr;
+    QLineEdit* txt_b = nullptr;
+    QComboBox* cmb = nullptr;
+
+    void focus(QWidget* w)
+    {
+        w->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), w);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        form = new QWidget;
+        auto* lay = new QVBoxLayout(form);
+        txt_a = new QLineEdit(form);
+        txt_b = new QLineEdit(form);
+        cmb = new QComboBox(form);
+        cmb->addItems({"Apple", "Banana", "Cherry"});
+        for (QWidget* w : std::initializer_list<QWidget*>{txt_a, txt_b, cmb}) lay->addWidget(w);
+        set_back_color(form, Qt::white);
+        form->show();
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+    }
+    void cleanupTestCase() { delete form; }
+    void init()
+    {
+        ui::use_test_seam();
+        set_back_color(form, Qt::white);
+        txt_a->clear();
+        txt_b->clear();
+    }
+
+    void filter_keypress_kinds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("key_after");
+        QTest::newRow("Num digit") << "Num" << int('7') << int('7') << int('7');
+        QTest::newRow("Num point") << "Num" << int('.') << 0 << int('.');
+        QTest::newRow("Num enter") << "Num" << 13 << 0 << 13;
+        QTest::newRow("Num backspace") << "Num" << 8 << 8 << 8;
+        QTest::newRow("Amt point") << "Amt" << int('.') << int('.') << int('.');
+        QTest::newRow("Amt minus") << "Amt" << int('-') << 0 << int('-');
+        QTest::newRow("Amt letter") << "Amt" << int('x') << 0 << int('x');
+        QTest::newRow("Chr lower") << "Chr" << int('a') << int('A') << int('A');
+        QTest::newRow("Chr space") << "Chr" << int(' ') << int(' ') << int(' ');
+        QTest::newRow("Chr digit") << "Chr" << int('1') << 0 << int('1');
+        QTest::newRow("Chr enter") << "Chr" << 13 << 0 << 13;
+        QTest::newRow("Cbo letter") << "Cbo" << int('a') << 0 << int('a');
+        QTest::newRow("Cbo backspace") << "Cbo" << 8 << 8 << 8;
+        QTest::newRow("other kind letter") << "Char" << int('a') << int('A') << int('a');
+        QTest::newRow("other kind enter") << "Char" << 13 << 13 << 13;
+        QTest::newRow("kinds are case exact") << "num" << int('x') << int('X') << int('x');
+    }
+    void filter_keypress_kinds()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, key);
+        QFETCH(int, result);
+        QFETCH(int, key_after);
+        QCOMPARE(filter_keypress(key, kind), result);
+        QCOMPARE(key, key_after);
+    }
+
+    void keys_are_filtered_as_typed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Num") << "Num" << "12a.3-4" << "1234";
+        QTest::newRow("Amt") << "Amt" << "12.5-x0" << "12.50";
+        QTest::newRow("Chr") << "Chr" << "ram 1k,v" << "RAM KV";
+        QTest::newRow("other") << "Any" << "ab1." << "ab1.";
+    }
+    void keys_are_filtered_as_typed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        apply_key_filter(txt_a, kind);
+        focus(txt_a);
+        QTest::keyClicks(txt_a, typed);
+        QCOMPARE(txt_a->text(), text);
+        // Backspace always passes.
+        QTest::keyClick(txt_a, Qt::Key_Backspace);
+        QCOMPARE(txt_a->text(), text.left(text.size() - 1));
+        apply_key_filter(txt_a, "Any");
+    }
+
+    void choose_only_combo_ignores_typing()
+    {
+        apply_key_filter(cmb, "Cbo");
+        cmb->setCurrentIndex(0);
+        focus(cmb);
+        QTest::keyClicks(cmb, "c");
+        QCOMPARE(cmb->currentText(), QString("Apple"));
+        QTest::keyClick(cmb, Qt::Key_Down);  // choosing still works
+        QCOMPARE(cmb->currentText(), QString("Banana"));
+    }
+
+    void required_field()
+    {
+        txt_a->setText("   ");
+        focus(txt_b);
+        QVERIFY(!check_required_field(txt_a, "Firm Title"));
+        QVERIFY(ui::seam().last());
+        QCOMPARE(ui::seam().last()->text, QString("Enter Firm Title"));
+        QCOMPARE(ui::seam().last()->title, QString("Error"));
+        QCOMPARE(ui::seam().last()->flags, int(ui::vbOKOnly));
+        QTRY_COMPARE(QApplication::focusWidget(), txt_a);
+        QCOMPARE(txt_a->selectedText(), QString("   "));  // typing replaces the refused text
+
+        txt_a->setText(" x ");
+        QVERIFY(check_required_field(txt_a, "Firm Title"));
+        QCOMPARE(ui::seam().shown.size(), size_t(1));
+        QVERIFY(check_required_field(cmb, "Item"));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, check_required_field(form, "Form"));
+    }
+
+    void date_checks_and_tint()
+    {
+        txt_a->setText("31-02-2017");
+        focus(txt_b);
+        QVERIFY(!check_valid_date(txt_a));
+        QCOMPARE(ui::seam().last()->text, QString("Enter Valid Date"));
+        QCOMPARE(ui::seam().last()->title, QString("Notice"));
+        QCOMPARE(QApplication::focusWidget(), txt_b);  // not moved
+        QCOMPARE(back_color(form), QColor(Qt::white));
+
+        QVERIFY(!check_valid_date_tint_form(txt_a, form));
+        QCOMPARE(ui::seam().last()->title, QString("Error"));
+        QCOMPARE(back_color(form), QColor(255, 215, 235));
+        QTRY_COMPARE(QApplication::focusWidget(), txt_a);
+        QCOMPARE(txt_a->selectedText(), QString("31-02-2017"));
+
+        set_back_color(form, Qt::white);
+        txt_a->setText("28-02-2017");
+        QVERIFY(check_valid_date(txt_a));
+        QVERIFY(check_valid_date_tint_form(txt_a, form));
+        QCOMPARE(back_color(form), QColor(Qt::white));
+        QCOMPARE(ui::seam().shown.size(), size_t(2));
+    }
+
+    void numeric_column()
+    {
+        txt_a->setText("12a");
+        QVERIFY(!check_numeric_column(txt_a, "Rate", form));
+        QCOMPARE(ui::seam().last()->text, QString("Only Numbers are Allowed in Rate Column"));
+        QCOMPARE(ui::seam().last()->title, ui::app_title());
+        QCOMPARE(back_color(form), QColor(255, 215, 235));
+        QTRY_COMPARE(QApplication::focusWidget(), txt_a);
+
+        txt_a->setText("1,250.50");
+        QVERIFY(check_numeric_column(txt_a, "Rate", form));
+        // A combo box fails without a word.
+        QVERIFY(!check_numeric_column(cmb, "Item", form));
+        QCOMPARE(ui::seam().shown.size(), size_t(1));
+    }
+
+    void max_length()
+    {
+        txt_a->setText(QString(99, 'x'));
+        QVERIFY(check_max_length(txt_a, 100));
+        QVERIFY(ui::seam().shown.empty());
+        txt_a->setText(QString(100, 'x'));
+        QVERIFY(!check_max_length(txt_a, 100));
+        QCOMPARE(ui::seam().last()->text, QString("Sorry,You have Reached Maximum allowed Characters"));
+        QCOMPARE(ui::seam().last()->title, QString("Notice"));
+        QCOMPARE(ui::seam().last()->flags, int(ui::vbOKOnly | ui::vbInformation));
+    }
+
+    void darken_and_restore()
+    {
+        set_back_color(form, QColor(10, 20, 30));
+        darken_form(form);
+        QCOMPARE(back_color(form), QColor(Qt::black));
+        QCOMPARE(g().saved_form_color, QColor(10, 20, 30));
+        restore_form_color(form);
+        QCOMPARE(back_color(form), QColor(10, 20, 30));
+        // One colour is kept: darkening twice restores black.
+        darken_form(form);
+        darken_form(form);
+        restore_form_color(form);
+        QCOMPARE(back_color(form), QColor(Qt::black));
+    }
+
+    void selection_helpers()
+    {
+        txt_a->setText("Hubli");
+        focus(txt_a);
+        txt_a->setCursorPosition(5);
+        select_all_text(txt_a);
+        QCOMPARE(txt_a->selectedText(), QString("Hubli"));
+        txt_a->deselect();
+        select_text_by_keys(txt_a);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(txt_a->selectedText(), QString("Hubli"));
+    }
+
+    void leap_years_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<bool>("leap");
+        QTest::newRow("2016") << "2016" << true;
+        QTest::newRow("2000") << "2000" << true;
+        QTest::newRow("2017") << "2017" << false;
+        QTest::newRow("1900") << "1900" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("not a year") << "abcd" << false;
+    }
+    void leap_years()
+    {
+        QFETCH(QString, year);
+        QFETCH(bool, leap);
+        QCOMPARE(is_leap_year(year), leap);
+    }
+
+    void numbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::newRow("int") << "125" << true;
+        QTest::newRow("decimal") << "12.50" << true;
+        QTest::newRow("point first") << ".5" << true;
+        QTest::newRow("signed") << "-3" << true;
+        QTest::newRow("spaces") << "  42 " << true;
+        QTest::newRow("grouped") << "12,34,567.89" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("blank") << "   " << false;
+        QTest::newRow("point only") << "." << false;
+        QTest::newRow("two points") << "1.2.3" << false;
+        QTest::newRow("letters") << "12a" << false;
+        QTest::newRow("comma first") << ",5" << false;
+    }
+    void numbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        QCOMPARE(text_is_number(text), number);
+    }
+};
+
+QTEST_MAIN(TstFieldChecks)
+#include "tst_field_checks.moc"

@@ -1,0 +1,194 @@
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_firm_year.h"
+#include "platform/forms/ui_seam.h"
+#include "support/fixture.h"
+#include <QtTest>
+
+// Current firm and year in the global state, on the fixture's backend.
+class TstFirmYear : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+
+    qint64 add_full_firm(const QString& name)
+    {
+        return fx->db().insert(
+            "INSERT INTO firm_master (fnm, pls, sms, pw, short_code, file_path, ttl, adrs, pan, is_tds, gstn, "
+            "is_cash_old, tin, f_tp) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+            {name, "Byadgi", "SNDR", "secret", "ST", "C:/imports", "Sri Traders", "APMC Yard", "ABCDE1234F", true,
+             "29ABCDE1234F1Z5", true, "29123456789", "Q"},
+            "fid");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init() { ui::seam().reset(); ui::seam().active = true; }
+
+    void select_firm_loads_every_value_and_clears_nulls()
+    {
+        const qint64 full = add_full_firm("Sri O'Brien & Sons");
+        select_firm_by_name("Sri O'Brien & Sons");
+        const AppState& s = g();
+        QCOMPARE(s.current_fid, full);
+        QCOMPARE(s.fid_arg, full);
+        QCOMPARE(s.sms_sender_id, QString("SNDR"));
+        QCOMPARE(s.sms_password, QString("secret"));
+        QCOMPARE(s.firm_short_code, QString("ST"));
+        QCOMPARE(s.import_folder, QString("C:/imports"));
+        QCOMPARE(s.firm_title, QString("Sri Traders"));
+        QCOMPARE(s.firm_address, QString("APMC Yard"));
+        QCOMPARE(s.firm_place_line, QString("Byadgi"));
+        QCOMPARE(s.firm_pan, QString("ABCDE1234F"));
+        QVERIFY(s.firm_is_tds);
+        QCOMPARE(s.firm_gstn, QString("29ABCDE1234F1Z5"));
+        QVERIFY(s.firm_is_cash_old);
+        QVERIFY(ui::seam().shown.empty());
+
+        // A firm with NULL columns chosen afterwards leaves them empty or off.
+        const qint64 bare = fx->db().insert("INSERT INTO firm_master (fnm) VALUES (?)", {"Bare Firm"}, "fid");
+        select_firm_by_name("bare firm");  // names match without regard to case
+        QCOMPARE(s.current_fid, bare);
+        QVERIFY(s.sms_sender_id.isEmpty() && s.sms_password.isEmpty() && s.firm_title.isEmpty());
+        QVERIFY(s.firm_pan.isEmpty() && s.firm_place_line.isEmpty() && s.firm_gstn.isEmpty());
+        QVERIFY(!s.firm_is_tds && !s.firm_is_cash_old);
+    }
+
+    void unknown_firm_keeps_the_current_one()
+    {
+        select_firm_by_id(fx->fid);
+        const qint64 before = g().current_fid;
+        select_firm_by_name("No Such Firm");
+        QCOMPARE(g().current_fid, before);
+        QCOMPARE(g().fid_arg, before);
+        QVERIFY(ui::seam().last());
+        QCOMPARE(ui::seam().last()->text, QString("The Name of this Firm is Not Saved"));
+        QCOMPARE(ui::seam().last()->title, QString("Notice"));
+        QCOMPARE(ui::seam().last()->flags, int(ui::vbOKOnly));
+
+        select_firm_by_id(987654);
+        QCOMPARE(g().current_fid, before);
+        QCOMPARE(ui::seam().shown.size(), size_t(2));
+    }
+
+    void same_name_by_name_takes_first_by_id_takes_either()
+    {
+        const qint64 a = fx->db().insert("INSERT INTO firm_master (fnm, ttl) VALUES (?, ?)", {"Twin", "First"}, "fid");
+        const qint64 b = fx->db().insert("INSERT INTO firm_master (fnm, ttl) VALUES (?, ?)", {"Twin", "Second"}, "fid");
+        select_firm_by_name("Twin");
+        QCOMPARE(g().current_fid, a);
+        QCOMPARE(g().firm_title, QString("First"));
+        select_firm_by_id(b);
+        QCOMPARE(g().current_fid, b);
+        QCOMPARE(g().fid_arg, b);
+        QCOMPARE(g().firm_title, QString("Second"));
+    }
+
+    void name_caption_doubles_first_ampersand_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("one") << "Ram & Sons" << "Ram && Sons";
+        QTest::newRow("two") << "A & B & C" << "A && B & C";
+        QTest::newRow("none") << "Plain Traders" << "Plain Traders";
+    }
+    void name_caption_doubles_first_ampersand()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        g().current_fid = fx->db().insert("INSERT INTO firm_master (fnm) VALUES (?)", {name}, "fid");
+        g().firm_place = "kept";
+        load_firm_name_and_place(0);
+        QCOMPARE(g().firm_name, name);
+        QCOMPARE(g().firm_name_caption, caption);
+        QCOMPARE(g().firm_place, QString());  // NULL place reads empty
+    }
+
+    void missing_firm_gives_five_blanks_and_keeps_place()
+    {
+        g().current_fid = 0;
+        g().firm_place = "Ranebennur";
+        load_firm_name_and_place(fx->fid);  // the argument is not used
+        QCOMPARE(g().firm_name, QString("     "));
+        QCOMPARE(g().firm_place, QString("Ranebennur"));
+        g().current_fid = fx->fid;
+        load_firm_name_and_place();
+        QCOMPARE(g().firm_name, QString("Test Traders"));
+        QCOMPARE(g().firm_place, QString("Byadgi"));
+    }
+
+    void tin_and_filing_type()
+    {
+        g().current_fid = add_full_firm("Taxed Firm");
+        load_firm_tin_and_type();
+        QCOMPARE(g().firm_tin, QString("29123456789"));
+        QCOMPARE(g().firm_filing_type, QString("Q"));
+        g().current_fid = fx->fid;  // tin and f_tp NULL
+        load_firm_tin_and_type();
+        QCOMPARE(g().firm_tin, QString());
+        QCOMPARE(g().firm_filing_type, QString("M"));
+        g().current_fid = 0;
+        g().firm_tin = "old";
+        load_firm_tin_and_type();
+        QCOMPARE(g().firm_tin, QString());
+        QCOMPARE(g().firm_filing_type, QString("M"));
+    }
+
+    void date_in_year_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("first day") << QDate(2017, 4, 1) << true;
+        QTest::newRow("last day") << QDate(2018, 3, 31) << true;
+        QTest::newRow("day before") << QDate(2017, 3, 31) << false;
+        QTest::newRow("day after") << QDate(2018, 4, 1) << false;
+        QTest::newRow("invalid") << QDate() << false;
+    }
+    void date_in_year()
+    {
+        QFETCH(QDate, date);
+        QFETCH(bool, inside);
+        g().current_yr_id = fx->yr_id;
+        g().year_from = QDate(2000, 1, 1);  // reloaded from the year row
+        g().year_to = QDate(2000, 1, 2);
+        QCOMPARE(::date_in_year(date), inside);
+        QCOMPARE(g().year_from, QDate(2017, 4, 1));
+        QCOMPARE(g().year_to, QDate(2018, 3, 31));
+    }
+
+    void load_year_period_rules()
+    {
+        const qint64 second = fx->add_year(QDate(2018, 4, 1), QDate(2019, 3, 31), false);
+        AppState& s = g();
+
+        // A chosen id loads its dates, whatever its position.
+        s.current_yr_id = second;
+        load_year_period(second);
+        QCOMPARE(s.year_from, QDate(2018, 4, 1));
+        QCOMPARE(s.year_to, QDate(2019, 3, 31));
+
+        // 0 while no year is current: the id becomes 1, the dates stay (no row 0).
+        s.current_yr_id = 0;
+        load_year_period(0);
+        QCOMPARE(s.current_yr_id, qint64(1));
+        QCOMPARE(s.year_from, QDate(2018, 4, 1));
+
+        // 0 while a year is current changes nothing; so does an id with no row.
+        s.current_yr_id = second;
+        load_year_period(0);
+        load_year_period(second + 100);
+        QCOMPARE(s.current_yr_id, second);
+        QCOMPARE(s.year_to, QDate(2019, 3, 31));
+
+        s.current_yr_id = fx->yr_id;
+        load_year_period(fx->yr_id);
+        QCOMPARE(s.year_from, QDate(2017, 4, 1));
+    }
+};
+
+QTEST_MAIN(TstFirmYear)
+#include "tst_firm_year.moc"

@@ -1,0 +1,300 @@
+#include "common/app_state.h"
+#include "common/mdl_chili_account.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_lot_queries.h"
+#include "common/mdl_vat_input.h"
+#include "platform/forms/ui_seam.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include <QtTest>
+
+using seed::Bag;
+
+namespace {
+QDate d(int month, int day) { return QDate(month >= 4 ? 2017 : 2018, month, day); }
+Money rs(const char* text) { return Money::from_text(text); }
+}
+
+// Lot weights, bags and rates, purchase-bill figures, the buying totals of an agent's
+// day and an item's stock on a date.
+class TstLotQueries : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 other_fid = 0;
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        other_fid = fx->add_firm("Other Traders", "Hubli", false);
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::clear_activity();
+        ui::seam().reset();
+        g().current_fid = g().fid_arg = fx->fid;
+    }
+
+    void lot_weights_count_every_bag_kind()
+    {
+        const qint64 agent = seed::account("Agent");
+        const qint64 mixed = seed::lot(agent, d(5, 2), 3, 11, rs("4500"), 4);
+        seed::bag(mixed, Bag::gunny, 40.5);
+        seed::bag(mixed, Bag::andgi, 30);
+        seed::bag(mixed, Bag::bodh, 20.25);
+        seed::bag(mixed, Bag::plastic, 10);
+        seed::bag(mixed, Bag::gunny, 1, 0, {{"tranct_date", d(5, 3)}});          // a bag added the next day
+        seed::bag(mixed, Bag::gunny, 2, 0, {{"fid", other_fid}});                // a bag in another firm
+        const qint64 bodh_only = seed::lot(agent, d(5, 2), 3, 12, rs("4500"), 2);
+        seed::bags(bodh_only, 2, Bag::bodh, 35.5);
+        const qint64 no_bags = seed::lot(agent, d(5, 2), 3, 13, rs("4500"), 2);
+
+        QCOMPARE(lot_weight_on_date(mixed, d(5, 2)), 102.75);
+        QCOMPARE(g().found_lot_weight, 102.75);
+        QCOMPARE(lot_weight_on_date(mixed, d(5, 4)), 0.0);
+        QCOMPARE(lot_weight_in_firm(mixed), 101.75);
+        QCOMPARE(lot_weight(mixed), 103.75);
+        QCOMPARE(lot_weight(bodh_only), 71.0);
+        // A lot without bags weighs 0, also straight after a lot that had weight.
+        QCOMPARE(lot_weight(no_bags), 0.0);
+        QCOMPARE(g().found_lot_weight, 0.0);
+        QCOMPARE(lot_weight_in_firm(no_bags), 0.0);
+        QCOMPARE(lot_weight_on_date(no_bags, d(5, 2)), 0.0);
+    }
+
+    void unknown_lots_never_show_the_previous_lot()
+    {
+        const qint64 agent = seed::account("Agent");
+        const qint64 lot = seed::lot(agent, d(5, 2), 3, 11, rs("4500.5"), 25);
+        const qint64 null_bags = seed::lot(agent, d(5, 2), 3, 12, rs("4000"), 0);
+        fx->db().exec("UPDATE daily_entry_master SET no_of_bags = NULL WHERE lot_code = ?", {null_bags});
+        const qint64 no_number = seed::lot(agent, d(5, 2), 3, 0, rs("3000"), 5);
+        fx->db().exec("UPDATE daily_entry_master SET lot_number = NULL WHERE lot_code = ?", {no_number});
+        const qint64 missing = lot + null_bags + no_number + 1000;
+
+        QCOMPARE(lot_bags(lot).value_or(-1), 25);
+        QVERIFY(!lot_bags(missing));
+        QCOMPARE(g().found_lot_bags, 0);
+        QCOMPARE(lot_bags_on_date(lot, d(5, 2)).value_or(-1), 25);
+        QVERIFY(!lot_bags_on_date(lot, d(5, 3)));
+        QCOMPARE(g().found_lot_bags, 0);
+        QCOMPARE(lot_bags_on_date(null_bags, d(5, 2)).value_or(-1), 0);
+        QCOMPARE(lot_bags(null_bags).value_or(-1), 0);
+
+        QCOMPARE(lot_rate_on_date(lot, d(5, 2)).value_or(Money()), rs("4500.5"));
+        QCOMPARE(g().found_lot_rate, rs("4500.5"));
+        QVERIFY(!lot_rate_on_date(lot, d(5, 3)));
+        QCOMPARE(g().found_lot_rate, Money());
+
+        QVERIFY(load_lot_rate_and_number(lot));
+        QCOMPARE(g().found_lot_rate, rs("4500.5"));
+        QCOMPARE(g().found_lot_date, d(5, 2));
+        QCOMPARE(g().found_lot_number, 11);
+        QVERIFY(!load_lot_rate_and_number(no_number));  // a lot without a lot number is not found
+        QCOMPARE(g().found_lot_rate, Money());
+        QVERIFY(!g().found_lot_date.isValid());
+        QCOMPARE(g().found_lot_number, 0);
+        QVERIFY(load_lot_rate_and_number(lot));
+        QVERIFY(!load_lot_rate_and_number(missing));
+        QCOMPARE(g().found_lot_number, 0);
+    }
+
+    void weight_left_for_cost_sheets()
+    {
+        const qint64 agent = seed::account("Agent");
+        const qint64 lot = seed::lot(agent, d(5, 2), 3, 1, rs("4500"), 3);
+        seed::bags(lot, 3, Bag::gunny, 50);
+        QCOMPARE(lot_padatal_bags(lot), 0);
+        QCOMPARE(lot_weight_left_for_padatal(lot), 150.0);
+        fx->db().exec("INSERT INTO pdtl_master (lot_code, bgs, wt) VALUES (?, ?, ?)", {lot, 1.0, 50.0});
+        QCOMPARE(lot_padatal_bags(lot), 1);
+        QCOMPARE(g().found_padatal_bags, 1);
+        QCOMPARE(lot_weight_left_for_padatal(lot), 100.0);
+        QCOMPARE(g().found_lot_weight, 150.0);
+        fx->db().exec("INSERT INTO pdtl_master (lot_code, bgs, wt) VALUES (?, ?, ?)", {lot, 2.0, 100.0});
+        QCOMPARE(lot_weight_left_for_padatal(lot), 0.0);
+        QCOMPARE(lot_padatal_bags(lot), 3);
+        fx->db().exec("INSERT INTO pdtl_master (lot_code, bgs, wt) VALUES (?, ?, ?)", {lot, 0.0, 5.0});
+        QCOMPARE(lot_weight_left_for_padatal(lot), -5.0);
+    }
+
+    void purchase_bill_figures()
+    {
+        const qint64 agent = seed::account("Agent");
+        const qint64 other = seed::account("Other Agent");
+        const qint64 l1 = seed::lot(agent, d(6, 1), 3, 1, rs("4500"), 10,
+                                    {{"purchase_bill_number", 77}, {"agents_bill_number", 501}, {"extr", rs("12.5")}});
+        const qint64 l2 = seed::lot(agent, d(6, 1), 3, 2, rs("4500"), 5, {{"purchase_bill_number", 77}});
+        const qint64 l3 = seed::lot(agent, d(6, 2), 3, 3, rs("4500"), 7, {{"purchase_bill_number", 77}});
+        seed::lot(other, d(6, 1), 3, 4, rs("4500"), 100);
+        seed::bags(l1, 2, Bag::gunny, 50);
+        seed::bag(l1, Bag::andgi, 20, 0, {{"tranct_date", d(6, 5)}});  // counted with its lot, whatever its date
+        seed::bag(l2, Bag::plastic, 30);
+        seed::bag(l3, Bag::gunny, 1000);                               // a lot of another date
+        QCOMPARE(purchase_bill_weight(77, d(6, 1)), 150.0);
+        QCOMPARE(g().found_bill_weight, 150.0);
+        QCOMPARE(purchase_bill_weight(78, d(6, 1)), 0.0);
+        g().current_fid = other_fid;
+        QCOMPARE(purchase_bill_weight(77, d(6, 1)), 0.0);
+        QCOMPARE(agents_bill_of_purchase_bill(77), 0);
+        g().current_fid = fx->fid;
+        QCOMPARE(agents_bill_of_purchase_bill(77), 501);
+        QCOMPARE(g().found_agents_bill_number, 501);
+        QCOMPARE(extr_of_purchase_bill(77), rs("12.5"));
+        QCOMPARE(extr_of_purchase_bill(79), Money());
+        QCOMPARE(g().found_bill_extr, Money());
+        QCOMPARE(extr_of_party_on_date(agent, d(6, 1)), rs("12.5"));
+        QCOMPARE(extr_of_party_on_date(agent, d(6, 3)), Money());
+        QCOMPARE(party_bags_on_date_vat(agent, d(6, 1)), 15);
+        QCOMPARE(party_bags_on_date_vat(agent, d(6, 4)), 0);
+        QCOMPARE(g().found_party_bags, 0);
+    }
+
+    void buying_totals_by_paisa()
+    {
+        const qint64 agent = seed::account("Agent");
+        g().found_item_id = 3;
+        // Counted: paisa 25 and a rate of 25 paise, gunny and andgi bags marked for buying.
+        const qint64 good = seed::lot(agent, d(7, 1), 3, 5, rs("4500.25"), 3, {{"paisa", Money(25)}});
+        seed::bags(good, 2, Bag::gunny, 50, 1);
+        seed::bag(good, Bag::andgi, 20, 1);
+        seed::bag(good, Bag::gunny, 99, 0);  // not for buying
+        // Same agent, date, item and lot number: each lot counts only its own bags.
+        const qint64 twin = seed::lot(agent, d(7, 1), 3, 5, rs("5000.25"), 1, {{"paisa", Money(25)}});
+        seed::bag(twin, Bag::bodh, 10, 1);
+        seed::bag(twin, Bag::plastic, 5, 1);
+        // Stored paisa 25 but a rate of 50 paise: not counted at all.
+        const qint64 wrong_rate = seed::lot(agent, d(7, 1), 3, 6, rs("4500.50"), 9, {{"paisa", Money(25)}});
+        seed::bags(wrong_rate, 3, Bag::andgi, 40, 1);
+        // Whole-rupee lot for the 0.00 choice; and a lot of another item.
+        const qint64 whole = seed::lot(agent, d(7, 1), 3, 7, rs("4000"), 4, {{"paisa", Money(0)}});
+        seed::bag(whole, Bag::gunny, 100, 1);
+        const qint64 other_item = seed::lot(agent, d(7, 1), 4, 8, rs("4500.25"), 4, {{"paisa", Money(25)}});
+        seed::bag(other_item, Bag::gunny, 100, 1);
+
+        g().buying_total_bags = 999;
+        agent_lot_totals_by_paisa(d(7, 1), agent, rs("0.25"));
+        // good: 4500.25 x 120 / 100 = 5400.30; twin: 5000.25 x 15 / 100 = 750.0375 -> 750.04
+        QCOMPARE(g().buying_total_amount, rs("6150.34"));
+        QCOMPARE(g().buying_total_weight, 135.0);
+        QCOMPARE(g().buying_total_bags, 4);
+        QCOMPARE(g().buying_andgi_count, 1);
+        QCOMPARE(g().buying_bodh_count, 1);
+        QCOMPARE(g().buying_plastic_count, 1);
+
+        agent_lot_totals_by_paisa(d(7, 1), agent, Money());
+        QCOMPARE(g().buying_total_amount, rs("4000"));
+        QCOMPARE(g().buying_total_weight, 100.0);
+        QCOMPARE(g().buying_total_bags, 4);
+        QCOMPARE(g().buying_andgi_count, 0);
+
+        // Nothing marked on another day: six zeros.
+        agent_lot_totals_by_paisa(d(7, 2), agent, rs("0.25"));
+        QCOMPARE(g().buying_total_amount, Money());
+        QCOMPARE(g().buying_total_weight, 0.0);
+        QCOMPARE(g().buying_total_bags + g().buying_andgi_count + g().buying_bodh_count + g().buying_plastic_count, 0);
+
+        QVERIFY(lot_is_for_buying(good));
+        QVERIFY(!lot_is_for_buying(seed::lot(agent, d(7, 1), 3, 9, rs("4000"), 1)));
+    }
+
+    void buying_totals_round_each_lot()
+    {
+        const qint64 agent = seed::account("Agent");
+        g().found_item_id = 3;
+        // 12.5 x 1 kg / 100 = 0.125 each: 0.12 per lot (half to even), 0.24 for both.
+        for (int n = 1; n <= 2; ++n) {
+            const qint64 lot = seed::lot(agent, d(7, 3), 3, n, rs("12.5"), 1, {{"agents_bill_number", 900}});
+            seed::bag(lot, Bag::gunny, 1, 1);
+        }
+        agent_lot_totals_by_agents_bill(d(7, 3), agent, "900");
+        QCOMPARE(g().buying_total_amount, rs("0.24"));
+        agent_lot_totals_by_agents_bill(d(7, 3), agent, "not a number");
+        QCOMPARE(g().buying_total_amount, Money());
+    }
+
+    void buying_totals_by_agents_bill()
+    {
+        const qint64 agent = seed::account("Agent");
+        for (qint64 item : {1, 3}) {
+            const qint64 lot = seed::lot(agent, d(7, 4), item, 5, rs("4000"), 6, {{"agents_bill_number", 321}});
+            seed::bag(lot, Bag::gunny, 50, 1, {{"no_of_bags", 2.0}});
+            seed::bag(lot, Bag::gunny, 50, 1, {{"no_of_bags", 9.0}});
+            seed::bag(lot, Bag::andgi, 25, 1);
+        }
+        const qint64 twin = seed::lot(agent, d(7, 4), 3, 5, rs("4000"), 1, {{"agents_bill_number", 322}});
+        seed::bag(twin, Bag::gunny, 500, 1);
+        // Items 1 and 2 take the bag count of the lot's first marked bag row.
+        g().found_item_id = 1;
+        agent_lot_totals_by_agents_bill(d(7, 4), agent, "321");
+        QCOMPARE(g().buying_total_weight, 125.0);
+        QCOMPARE(g().buying_total_amount, rs("5000"));
+        QCOMPARE(g().buying_total_bags, 2);
+        QCOMPARE(g().buying_andgi_count, 1);
+        // Other items the lot row's.
+        g().found_item_id = 3;
+        agent_lot_totals_by_agents_bill(d(7, 4), agent, " 321 ");
+        QCOMPARE(g().buying_total_weight, 125.0);
+        QCOMPARE(g().buying_total_bags, 6);
+    }
+
+    void stock_on_a_date()
+    {
+        const qint64 agent = seed::account("Agent");
+        const qint64 item = 3;
+        fx->db().exec("INSERT INTO op_stk_master (fid, it_id, tr_dt, wt) VALUES (?, ?, ?, ?)", {fx->fid, item, d(3, 31).addYears(-1), 1000.0});
+        fx->db().exec("INSERT INTO op_stk_master (fid, it_id, tr_dt, wt) VALUES (?, ?, ?, ?)", {fx->fid, 4, d(3, 31).addYears(-1), 777.0});
+        const qint64 billed = seed::lot(agent, d(5, 1), item, 1, rs("4000"), 4, {{"purchase_bill_number", 10}});
+        seed::bag(billed, Bag::gunny, 100);
+        seed::bag(billed, Bag::andgi, 50);
+        seed::bag(billed, Bag::bodh, 25);
+        seed::bag(billed, Bag::plastic, 10);
+        seed::bag(billed, Bag::gunny, 300, 1);  // bought for a party
+        const qint64 unbilled = seed::lot(agent, d(5, 2), item, 2, rs("4000"), 1);
+        seed::bag(unbilled, Bag::gunny, 400);
+        const qint64 later = seed::lot(agent, d(6, 1), item, 3, rs("4000"), 1, {{"purchase_bill_number", 11}});
+        seed::bag(later, Bag::gunny, 200);
+        auto sale = [&](const QDate& date, int tp, const db::Param& inv, double wt, qint64 it = 3) {
+            fx->db().exec("INSERT INTO invoice_details_master (fid, it_id, tranct_date, tp, invoice_number, wt) "
+                          "VALUES (?, ?, ?, ?, ?, ?)",
+                          {fx->fid, it, date, tp, inv, wt});
+        };
+        sale(d(5, 3), 1, 1, 80);
+        sale(d(5, 3), 3, 2, 500);          // PCA bill: not a sale of stock
+        sale(d(5, 4), 1, 0, 20);           // invoice number 0 counts
+        sale(d(5, 4), 1, db::Param(), 40); // no invoice number: not counted
+        sale(d(6, 10), 2, 3, 5000);        // the year's last invoice
+        fx->db().exec("INSERT INTO shrtg_mstr (tr_dt, fid, it_id, wt) VALUES (?, ?, ?, ?)", {d(3, 31), fx->fid, item, 125.5});
+        fx->db().exec("INSERT INTO shrtg_mstr (tr_dt, fid, it_id, wt) VALUES (?, ?, ?, ?)", {d(3, 31), fx->fid, 4, 60.0});
+
+        QCOMPARE(item_stock_weight_on_date(d(4, 30), fx->fid, item), 1000.0);
+        QCOMPARE(item_stock_weight_on_date(d(5, 1), fx->fid, item), 1185.0);
+        QCOMPARE(item_stock_weight_on_date(d(5, 4), fx->fid, item), 1085.0);
+        QCOMPARE(g().found_item_stock, 1085.0);
+        QCOMPARE(item_stock_weight_on_date(d(6, 9), fx->fid, item), 1285.0);
+        QVERIFY(ui::seam().shown.empty());
+        // The day of the last invoice: the item's own shortage, announced; stock may go negative.
+        QCOMPARE(item_stock_weight_on_date(d(6, 10), fx->fid, item), 1285.0 - 5000 - 125.5);
+        QCOMPARE(g().found_last_invoice_date, d(6, 10));
+        QCOMPARE(ui::seam().shown.size(), size_t(1));
+        QCOMPARE(ui::seam().last()->text, QString("Shortage=125.5 kgs"));
+        QCOMPARE(ui::seam().last()->flags, int(ui::vbOKOnly));
+        QCOMPARE(item_stock_weight_on_date(d(6, 11), fx->fid, item), 1285.0 - 5000);
+        QCOMPARE(ui::seam().shown.size(), size_t(1));
+        // An item with nothing at all.
+        QCOMPARE(item_stock_weight_on_date(d(6, 1), fx->fid, 9), 0.0);
+        QCOMPARE(last_invoice_date_in_year(), d(6, 10));
+    }
+
+    void last_invoice_date_resets_without_invoices()
+    {
+        g().found_last_invoice_date = d(6, 10);
+        QVERIFY(!last_invoice_date_in_year().isValid());
+        QVERIFY(!g().found_last_invoice_date.isValid());
+    }
+};
+
+QTEST_MAIN(TstLotQueries)
+#include "tst_lot_queries.moc"

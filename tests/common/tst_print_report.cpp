@@ -1,0 +1,347 @@
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_printer.h"
+#include "common/mdl_report.h"
+#include "platform/forms/ui_seam.h"
+#include "platform/report/report_engine.h"
+#include "support/fixture.h"
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QtTest>
+
+// Report printing through print_report: designs from the Reports folder, scratch
+// tables and base tables with selection formulas, the "Error" box, and the layout.
+class TstPrintReport : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    report::ReportControl CrystalReport1;
+
+    static QString pdf_text(const QString& pdf)
+    {
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        if (!p.waitForFinished(20000) || p.exitCode() != 0) return QString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    static QString simplified_lines(const QString& text)
+    {
+        QStringList out;
+        for (const QString& l : text.split('\n')) out << l.simplified();
+        return out.join('\n');
+    }
+
+    void copy_design(const QString& file)
+    {
+        const QString from = QFINDTESTDATA("../../reports/" + file);
+        QVERIFY2(!from.isEmpty(), qPrintable(file));
+        QDir().mkpath(fx->path("Reports"));
+        QFile::remove(fx->path("Reports/" + file));
+        QVERIFY(QFile::copy(from, fx->path("Reports/" + file)));
+    }
+
+    void add_cshbk(QDate dt, QVariant prt, std::optional<Money> op, std::optional<Money> cr, std::optional<Money> dbt,
+                   qint64 srno, std::optional<Money> clb, qint64 fid)
+    {
+        fx->db().exec("INSERT INTO tmp_cshbk (fid, fdt, tdt, dt, op, prt, cr, db, srno, clb) VALUES (?,?,?,?,?,?,?,?,?,?)",
+                      {fid, QDate(2017, 4, 1), QDate(2017, 4, 30), dt, op, prt.isNull() ? db::Param() : db::Param(prt.toString()),
+                       cr, dbt, srno, clb});
+    }
+
+    qint64 add_account(const QString& name, const QString& place, int group)
+    {
+        return fx->db().insert("INSERT INTO head_master (fid, hd_nm, pls, gr_id, tp) VALUES (?,?,?,?,?)",
+                               {fx->fid, name, place, group, 1}, "hd_id");
+    }
+
+    void add_credit(qint64 fid, qint64 hd, QDate dt, const QString& amount, int bags, double wt, qint64 bill, qint64 p_bl_no)
+    {
+        fx->db().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, credit, total_bags, total_wt, bill_number, p_bl_no, entr_tp) "
+                      "VALUES (?,?,?,?,?,?,?,?,0)",
+                      {fid, hd, dt, Money::from_text(amount), bags, wt, bill, p_bl_no});
+    }
+
+    static QString purchase_list_formula(QDate d, qint64 fid)
+    {
+        // Built the way the purchase forms build it.
+        return "{Cash_book.tr_dt}=#" + d.toString("dd-MM-yyyy") + "#" + " and {cash_book.fid}=" + QString::number(fid) +
+               " and {cash_book.total_bags}>" + "0" + " and {cash_book.credit}>" + "10" + " and {head_master.gr_id}>" +
+               "20" + " and {head_master.gr_id}<" + "23";
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        fx->db().exec("UPDATE firm_master SET adrs = ?, pls = ? WHERE fid = ?", {"APMC Yard, Shop 12", "Byadgi", fx->fid});
+        copy_design("cash_book.json");
+        copy_design("Purchase_List_New.json");
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init() { ui::seam().reset(); }
+
+    void scratch_table_prints_every_row_with_an_empty_formula()
+    {
+        clear_table("tmp_cshbk");
+        const QDate d1(2017, 4, 3), d2(2017, 4, 4);
+        add_cshbk(d1, QVariant(), Money(1000), std::nullopt, Money(0), 0, std::nullopt, fx->fid);
+        add_cshbk(d1, "By-Ramesh Traders-sale of chillies", Money(1000), Money::from_text("123456.5"), std::nullopt, 11,
+                  std::nullopt, fx->fid);
+        add_cshbk(d1, "To-Wages-", Money(1000), std::nullopt, Money(200), 12, std::nullopt, fx->fid);
+        add_cshbk(d1, QVariant(), Money(1000), Money(0), std::nullopt, 0, Money::from_text("124256.5"), fx->fid);
+        add_cshbk(d2, QVariant(), Money::from_text("124256.5"), std::nullopt, Money(0), 0, std::nullopt, fx->fid);
+        add_cshbk(d2, "To-Hamali-", Money::from_text("124256.5"), std::nullopt, Money::from_text("0.5"), 14, std::nullopt, fx->fid);
+        add_cshbk(d2, QVariant(), Money::from_text("124256.5"), Money(0), std::nullopt, 0, Money(-250), fx->fid);
+
+        print_report("cash_book", false, false, 1, CrystalReport1, "");
+
+        QVERIFY2(ui::seam().shown.empty(), ui::seam().shown.empty() ? "" : qPrintable(ui::seam().last()->text));
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        const ui::ShownReport& r = ui::seam().reports.front();
+        QCOMPARE(r.name, QString("cash_book"));
+        QCOMPARE(r.formula, QString());
+        QVERIFY(!r.to_printer);
+        QVERIFY(QFileInfo(r.pdf_path).absolutePath() == QFileInfo(fx->folder()).absoluteFilePath());
+
+        const QString text = simplified_lines(r.text);
+        QVERIFY2(text.contains("Test Traders\nAPMC Yard, Shop 12\nByadgi\nCash Book from 01-04-2017 to 30-04-2017\n"
+                               "Date Particulars Credit Debit\n"),
+                 qPrintable(r.text));
+        QVERIFY2(text.contains("03-04-2017 Opening Balance 1,000.00\n"
+                               "03-04-2017 By-Ramesh Traders-sale of chillies 1,23,456.50\n"
+                               "03-04-2017 To-Wages- 200.00\n"
+                               "03-04-2017 Closing Balance 1,24,256.50\n"
+                               "04-04-2017 Opening Balance 1,24,256.50\n"
+                               "04-04-2017 To-Hamali- 0.50\n"
+                               "04-04-2017 Closing Balance -250.00\n"
+                               "Total 1,23,456.50 200.50\n"),
+                 qPrintable(r.text));
+        QVERIFY(text.contains("Page 1 of 1"));
+
+        // The PDF holds the same page.
+        const QString pdf = simplified_lines(pdf_text(r.pdf_path));
+        QVERIFY2(pdf.contains("Cash Book from 01-04-2017 to 30-04-2017"), qPrintable(pdf));
+        QVERIFY2(pdf.contains("03-04-2017 By-Ramesh Traders-sale of chillies 1,23,456.50"), qPrintable(pdf));
+        QVERIFY2(pdf.contains("04-04-2017 Closing Balance -250.00"), qPrintable(pdf));
+        QVERIFY2(pdf.contains("Total 1,23,456.50 200.50"), qPrintable(pdf));
+        QVERIFY(pdf.contains("Page 1 of 1"));
+    }
+
+    void clear_table_empties_the_scratch_table_before_a_refill()
+    {
+        clear_table("tmp_cshbk");
+        add_cshbk(QDate(2017, 4, 5), "By-Other Firm-", Money(0), Money(999), std::nullopt, 1, Money(0), fx->fid + 100);
+        clear_table("TMP_CSHBK");
+        add_cshbk(QDate(2017, 4, 6), "By-Suresh-", Money(0), Money(75), std::nullopt, 1, Money(0), fx->fid);
+        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        const QString text = ui::seam().reports.front().text;
+        QVERIFY(text.contains("By-Suresh-"));
+        QVERIFY(!text.contains("Other Firm"));
+        QVERIFY(!text.contains("999"));
+
+        // The table name is checked, and a missing table is the database's error.
+        QVERIFY_THROWS_EXCEPTION(db::Error, clear_table("tmp_cshbk; DELETE FROM cash_book"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, clear_table("tmp_no_such_table"));
+    }
+
+    void base_tables_print_what_the_formula_selects()
+    {
+        const QDate day(2017, 5, 2), other_day(2017, 5, 3);
+        const qint64 ravi = add_account("Ravi & Co", "Byadgi", 21);
+        const qint64 basu = add_account("Basu D'Souza", "Ranebennur", 22);
+        const qint64 wages = add_account("Wages", "", 24);
+        add_credit(fx->fid, ravi, day, "125000.75", 40, 1520.5, 311, 1);
+        add_credit(fx->fid, basu, day, "10.0001", 1, 3.0, 312, 2);        // just above 10: listed
+        add_credit(fx->fid, basu, day, "10", 2, 5.0, 313, 3);             // 10 is not above 10
+        add_credit(fx->fid, ravi, day, "5000", 0, 0.0, 314, 4);           // no bags
+        add_credit(fx->fid, wages, day, "7000", 5, 10.0, 315, 5);         // not an agent
+        add_credit(fx->fid, ravi, other_day, "8000", 9, 90.0, 316, 6);    // another day
+        add_credit(fx->fid + 100, ravi, day, "9000", 9, 90.0, 317, 7);    // another firm
+
+        const QString formula = purchase_list_formula(day, fx->fid);
+        print_report("purchase_list_new", false, false, 1, CrystalReport1, formula);
+
+        QVERIFY2(ui::seam().shown.empty(), ui::seam().shown.empty() ? "" : qPrintable(ui::seam().last()->text));
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        const ui::ShownReport& r = ui::seam().reports.front();
+        QCOMPARE(r.name, QString("Purchase_List_New"));
+        QCOMPARE(r.formula, formula);
+        const QString text = simplified_lines(r.text);
+        QVERIFY2(text.contains("Date: 02-05-2017\n"
+                               "1 Ravi & Co Byadgi 311 40 1520.50 1,25,000.75\n"
+                               "2 Basu D'Souza Ranebennur 312 1 3.00 10.00\n"
+                               "Total of 02-05-2017 41 1523.50 1,25,010.75\n"
+                               "Grand Total 41 1523.50 1,25,010.75\n"),
+                 qPrintable(r.text));
+        for (const char* absent : {"313", "314", "315", "316", "317", "Wages"})
+            QVERIFY2(!text.contains(absent), absent);
+
+        const QString pdf = simplified_lines(pdf_text(r.pdf_path));
+        QVERIFY2(pdf.contains("1 Ravi & Co Byadgi 311 40 1520.50 1,25,000.75"), qPrintable(pdf));
+        QVERIFY2(pdf.contains("Grand Total 41 1523.50 1,25,010.75"), qPrintable(pdf));
+    }
+
+    void failures_show_the_engines_error_and_return_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing design") << "no_such_report" << "" << "The report design \"no_such_report\" cannot be found";
+        QTest::newRow("formula the engine rejects") << "Purchase_List_New" << "{cash_book.tr_dt}=#32-01-2017#"
+                                                    << "Error in the selection formula at character 19: there is no such date";
+        QTest::newRow("field outside the report") << "cash_book" << "{cash_book.fid}=1"
+                                                  << "this field name is not known in this report: {cash_book.fid}";
+        QTest::newRow("name that leaves the folder") << "../cnI" << "" << "\"../cnI\" is not a valid report name.";
+    }
+
+    void failures_show_the_engines_error_and_return()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, formula);
+        QFETCH(QString, message);
+        print_report(name, false, false, 1, CrystalReport1, formula);
+        QCOMPARE(int(ui::seam().shown.size()), 1);
+        const ui::ShownMessage& m = ui::seam().shown.front();
+        QCOMPARE(m.title, QString("Error"));
+        QCOMPARE(m.flags, int(ui::vbCritical));
+        QVERIFY2(m.text.contains(message), qPrintable(m.text));
+        QVERIFY(ui::seam().reports.empty());
+    }
+
+    void a_second_report_keeps_nothing_of_the_first()
+    {
+        print_report("Purchase_List_New", false, false, 1, CrystalReport1, purchase_list_formula(QDate(2017, 5, 2), fx->fid));
+        clear_table("tmp_cshbk");
+        print_report("cash_book", true, false, 2, CrystalReport1, "");
+        QCOMPARE(int(ui::seam().reports.size()), 2);
+        QCOMPARE(ui::seam().reports[1].name, QString("cash_book"));
+        QCOMPARE(ui::seam().reports[1].formula, QString());
+        QVERIFY(ui::seam().reports[1].to_printer);
+        QCOMPARE(CrystalReport1.selection_formula, QString());
+        QCOMPARE(CrystalReport1.copies, 2);
+        // An empty scratch table still gives a page with its headings.
+        QVERIFY(simplified_lines(ui::seam().reports[1].text).contains("Date Particulars Credit Debit\n"));
+    }
+
+    void pages_repeat_titles_and_headings_and_count_pages()
+    {
+        const report::Design d = report::parse_design(R"({
+            "title": "Stock", "page": {"size": "A5", "orientation": "landscape", "font_size": 10},
+            "titles": [{"text": "{firm_name}", "bold": true}, "{firm_gstn}", "Stock of {item}"],
+            "source": {"table": "tmp_print"},
+            "columns": [
+                {"name": "no", "heading": "No", "field": "n", "width": 4, "format": "number"},
+                {"name": "item", "heading": "Item", "field": "item", "width": 12},
+                {"name": "amount", "heading": "Amount", "field": "amt", "format": "money", "grouping": true, "width": 14},
+                {"name": "qty", "heading": "Qty", "field": "qty", "format": "number", "decimals": 1, "blank_zero": true, "width": 8}
+            ],
+            "groups": [{"field": "item", "header": "{item}", "footer": "Total {item}", "sums": ["amount", "qty"]}],
+            "totals": {"label": "Grand Total", "sums": ["amount"]}
+        })", "test");
+        db::Rows rows;
+        for (int i = 1; i <= 60; ++i)
+            rows.emplace_back(std::vector<QString>{"n", "item", "amt", "qty"},
+                              std::vector<QVariant>{i, i <= 40 ? "Chilli" : "Cotton", qint64(i) * 123456789,
+                                                    i % 10 == 0 ? 0.0 : i / 4.0});
+        const report::Layout l = report::lay_out(d, rows, {{"firm_name", "Test Traders"}, {"firm_gstn", ""}});
+        QCOMPARE(l.page_points().toSize(), QSize(595, 420));
+        QVERIFY(l.pages.size() >= 3);
+        const QStringList pages = report::to_text(l).split('\f', Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), int(l.pages.size()));
+        for (int p = 0; p < pages.size(); ++p) {
+            const QStringList lines = pages[p].split('\n');
+            QCOMPARE(lines[0].trimmed(), QString("Test Traders"));      // the empty GSTIN line is left out
+            QCOMPARE(lines[1].trimmed(), QString("Stock of Chilli"));   // values of the first row
+            QCOMPARE(lines[2].simplified(), QString("No Item Amount Qty"));
+            QVERIFY(pages[p].contains(QString("Page %1 of %2").arg(p + 1).arg(pages.size())));
+        }
+        const QString all = simplified_lines(report::to_text(l));
+        QVERIFY(all.contains("1 Chilli 12,345.68 0.3\n"));
+        QVERIFY(all.contains("10 Chilli 1,23,456.79\n"));                // qty 0 left blank
+        // 123456789 * (1 + ... + 40) ten-thousandths, and the Cotton group after it.
+        QVERIFY2(all.contains("Total Chilli 1,01,23,456.70 " + QString::number(0.25 * (820 - 100), 'f', 1) + "\nCotton\n"),
+                 qPrintable(all));
+        QVERIFY(all.contains("Grand Total 2,25,92,592.39\n"));
+        QCOMPARE(all.count("Total Cotton"), 1);
+    }
+
+    void designs_with_faults_are_refused_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("message");
+        const QString cols = R"("columns": [{"field": "a"}])";
+        QTest::newRow("not JSON") << "{" << "is not valid JSON";
+        QTest::newRow("no source") << "{" + cols + "}" << "\"source\" is missing";
+        QTest::newRow("two statements") << R"({"source": {"tables": ["cash_book"], "from": "cash_book; DELETE FROM cash_book"}, )" + cols + "}"
+                                        << "may not hold ';'";
+        QTest::newRow("a parameter") << R"({"source": {"table": "cash_book", "where": "fid = ?"}, )" + cols + "}" << "may not hold";
+        QTest::newRow("table name") << R"({"source": {"table": "cash_book x"}, )" + cols + "}" << "is not a plain name";
+        QTest::newRow("misspelt key") << R"({"source": {"table": "cash_book"}, "colums": []})" << "unknown entry \"colums\"";
+        QTest::newRow("sum of a text column") << R"({"source": {"table": "t"}, "columns": [{"field": "a"}], "totals": {"sums": ["a"]}})"
+                                              << "not a number or money column";
+        QTest::newRow("orientation") << R"({"page": {"orientation": "sideways"}, "source": {"table": "t"}, )" + cols + "}"
+                                     << "portrait or landscape";
+    }
+
+    void designs_with_faults_are_refused()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, message);
+        try {
+            report::parse_design(json.toUtf8(), "x.json");
+            QFAIL("accepted");
+        } catch (const report::Error& e) {
+            QVERIFY2(e.text().startsWith("The report design x.json cannot be used: "), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(message), qPrintable(e.text()));
+        }
+    }
+
+    void preview_opens_maximised_at_full_size_with_pdf_export()
+    {
+        clear_table("tmp_cshbk");
+        add_cshbk(QDate(2017, 4, 6), "By-Suresh-", Money(0), Money(75), std::nullopt, 1, Money(0), fx->fid);
+        ui::seam().active = false;
+        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        ui::seam().active = true;
+        QVERIFY(ui::seam().shown.empty());
+        QPrintPreviewDialog* dlg = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible()) dlg = d;
+        QVERIFY(dlg);
+        QTest::qWait(20);
+        QVERIFY(dlg->windowState() & Qt::WindowMaximized);
+        auto* view = dlg->findChild<QPrintPreviewWidget*>();
+        QVERIFY(view);
+        QCOMPARE(view->zoomMode(), QPrintPreviewWidget::CustomZoom);
+        QCOMPARE(view->zoomFactor(), 1.0);
+        QCOMPARE(view->pageCount(), 1);
+        bool has_export = false;
+        for (QAction* a : dlg->findChild<QToolBar*>()->actions()) has_export |= a->text() == "Export to PDF";
+        QVERIFY(has_export);
+        dlg->close();
+    }
+
+    void landscape_printer_setting_turns_the_pages()
+    {
+        auto page_size = [](const QString& pdf) {
+            QProcess p;
+            p.start("pdfinfo", {pdf});
+            p.waitForFinished(20000);
+            const auto m = QRegularExpression("Page size:\\s+(\\d+ x \\d+) pts").match(QString::fromUtf8(p.readAllStandardOutput()));
+            return m.captured(1);
+        };
+        clear_table("tmp_cshbk");
+        set_printer_properties(2, 1);
+        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        set_printer_properties(1, 1);
+        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        QCOMPARE(int(ui::seam().reports.size()), 2);
+        QCOMPARE(page_size(ui::seam().reports[0].pdf_path), QString("842 x 595"));
+        QCOMPARE(page_size(ui::seam().reports[1].pdf_path), QString("595 x 842"));
+    }
+};
+
+QTEST_MAIN(TstPrintReport)
+#include "tst_print_report.moc"

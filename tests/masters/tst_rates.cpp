@@ -1,0 +1,364 @@
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "masters/frm_market_rates.h"
+#include "masters/mdl_rates.h"
+#include "platform/forms/ui_seam.h"
+#include "support/fixture.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+// Rate rows, their replacement, the carry-forward to a date without rates and the
+// loaders of a date, on the current firm and beside a second firm.
+class TstRates : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 other_fid = 0;
+
+    db::Connection& c() { return fx->db(); }
+    static Money m(const char* text) { return Money::from_text(text); }
+
+    qint64 add_item(const QString& name, const QVariant& igst = QVariant())
+    {
+        return c().insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)",
+                          {name, igst.isNull() ? db::Param() : db::Param(Money::from_text(igst.toString()))}, "it_id");
+    }
+    int count(const QString& table, qint64 it_id, qint64 fid = -1)
+    {
+        return c().scalar("SELECT count(*) FROM " + table + " WHERE it_id = ? AND fid = ?",
+                          {it_id, fid < 0 ? g().current_fid : fid}).toInt();
+    }
+    int count_on(const QString& table, qint64 it_id, const QDate& date)
+    {
+        return c().scalar("SELECT count(*) FROM " + table + " WHERE it_id = ? AND tr_dt = ?", {it_id, date}).toInt();
+    }
+    // A full set of rates whose every column differs, derived from `base`.
+    static RateValues rates_from(int base)
+    {
+        RateValues r;
+        int i = 0;
+        for (const QString& column : rate_columns()) r[column] = Money::from_units(qint64(base) * 10000 + 100 * ++i);
+        return r;
+    }
+    MarketRatesSaved save(const QString& item, const QDate& date, const RateValues& rates,
+                          std::optional<RateTown> town = std::nullopt, qint64 yr = 2018)
+    {
+        MarketRatesEntry e;
+        e.commodity = item;
+        e.date = date;
+        e.yr = yr;
+        e.town = town;
+        e.rates = rates;
+        return save_market_rates(e);
+    }
+    void add_town_row(const QString& table, qint64 fid, qint64 it_id, const QDate& date, Money wtf)
+    {
+        c().insert_row(table, {{"fid", fid}, {"it_id", it_id}, {"tr_dt", date}, {"pkng", Money(7)}, {"hamali", Money(6)},
+                               {"wtf", wtf}, {"cmn", Money(3)}, {"vat", Money(1)}, {"cess", Money(2)}, {"asf", Money(1)}});
+    }
+    QStringList messages()
+    {
+        QStringList out;
+        for (const ui::ShownMessage& s : ui::seam().shown) out << s.title + ": " + s.text;
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        other_fid = fx->add_firm("Other Traders", "Hubli", false);
+    }
+    void init()
+    {
+        ui::seam().reset();
+        for (const char* t : {"rate_master", "hubli_rates", "gadag_rates", "item_master", "head_master"})
+            c().exec(QString("DELETE FROM ") + t);
+    }
+    void cleanup() { forms::unload_all(); }
+    void cleanupTestCase() { fx.reset(); }
+
+    void save_replaces_only_the_firms_row()
+    {
+        const qint64 it = add_item("Dry Chillies");
+        const QDate d(2018, 3, 1);
+        save("Dry Chillies", d, rates_from(1));
+        c().insert_row("rate_master", {{"fid", other_fid}, {"it_id", it}, {"tr_dt", d}, {"cmn", Money(9)}});
+        const MarketRatesSaved s = save("Dry Chillies", d, rates_from(2));
+        QCOMPARE(s.it_id, it);
+        QVERIFY(!s.item_created);
+        QCOMPARE(count("rate_master", it), 1);
+        QCOMPARE(count("rate_master", it, other_fid), 1);
+        const auto row = c().first("SELECT * FROM rate_master WHERE fid = ? AND it_id = ?", {g().current_fid, it});
+        for (const QString& column : rate_columns()) QCOMPARE(row->money(column), rates_from(2)[column]);
+        QCOMPARE(row->i64("yr"), qint64(2018));
+        QCOMPARE(row->i64("mnth"), qint64(3));
+        QCOMPARE(row->date("tr_dt"), d);
+        QCOMPARE(g().found_item_id, it);
+    }
+
+    void new_commodity_gets_item_and_account()
+    {
+        // An account of the name exists already (names match without regard to case):
+        // the item uses it rather than getting a second ledger.
+        c().insert_row("head_master", {{"fid", g().current_fid}, {"hd_nm", "Cotton Purchase And Sales A/c"}, {"tp", 3}, {"gr_id", 24}});
+        MarketRatesEntry e;
+        e.commodity = "  Cotton ";
+        e.date = QDate(2017, 5, 1);
+        e.new_item_tax_rate = Money(5);
+        e.lstbag = 2;
+        e.rates = rates_from(1);
+        const MarketRatesSaved s = save_market_rates(e);
+        QVERIFY(s.item_created);
+        const auto item = c().first("SELECT * FROM item_master WHERE it_id = ?", {s.it_id});
+        QCOMPARE(item->text("it_nm"), QString("Cotton"));
+        QCOMPARE(item->money("tax_rt"), Money(5));
+        QCOMPARE(item->dbl("lstbag"), 2.0);
+        QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE fid = ?", {g().current_fid}).toInt(), 1);
+
+        e.commodity = "Kapas";
+        const MarketRatesSaved k = save_market_rates(e);
+        QVERIFY(k.item_created);
+        const auto acc = c().first("SELECT * FROM head_master WHERE hd_nm = ?", {"Kapas Purchase and Sales A/c"});
+        QVERIFY(acc);
+        QCOMPARE(acc->i64("fid"), g().current_fid);
+        QCOMPARE(acc->i64("tp"), qint64(3));
+        QCOMPARE(acc->i64("gr_id"), qint64(24));
+        // Saving again under the typed name finds the item: no second item or account.
+        QVERIFY(!save_market_rates(e).item_created);
+        QCOMPARE(c().scalar("SELECT count(*) FROM item_master").toInt(), 2);
+        QCOMPARE(c().scalar("SELECT count(*) FROM head_master").toInt(), 2);
+    }
+
+    // A failing insert leaves the old row, and no item or account, behind.
+    void failed_save_keeps_everything()
+    {
+        const qint64 it = add_item("Dry Chillies");
+        const QDate d(2018, 3, 1);
+        save("Dry Chillies", d, rates_from(1));
+        if (fx->is_postgres()) {
+            c().exec("CREATE OR REPLACE FUNCTION yb_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; "
+                     "END $$ LANGUAGE plpgsql");
+            c().exec("CREATE TRIGGER yb_refuse_rates BEFORE INSERT ON rate_master FOR EACH ROW EXECUTE FUNCTION yb_refuse()");
+        } else {
+            c().exec("CREATE TRIGGER yb_refuse_rates BEFORE INSERT ON rate_master BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        }
+        QVERIFY_THROWS_EXCEPTION(db::Error, save("Dry Chillies", d, rates_from(2)));
+        QVERIFY_THROWS_EXCEPTION(db::Error, save("Groundnut", d, rates_from(2)));
+        c().exec(fx->is_postgres() ? "DROP TRIGGER yb_refuse_rates ON rate_master" : "DROP TRIGGER yb_refuse_rates");
+        QCOMPARE(count("rate_master", it), 1);
+        QCOMPARE(c().scalar("SELECT cmn FROM rate_master WHERE it_id = ?", {it}).value<qint64>(),
+                 rates_from(1)["cmn"].to_db());
+        QCOMPARE(c().scalar("SELECT count(*) FROM item_master").toInt(), 1);
+        QCOMPARE(c().scalar("SELECT count(*) FROM head_master").toInt(), 0);
+    }
+
+    void town_save_writes_the_towns_table()
+    {
+        const qint64 it = add_item("Dry Chillies");
+        const QDate d(2018, 1, 5);
+        add_town_row("hubli_rates", other_fid, it, d, Money(9));
+        save("Dry Chillies", d, rates_from(1), RateTown::Hubli);
+        save("Dry Chillies", d, rates_from(2), RateTown::Hubli);
+        save("Dry Chillies", d, rates_from(3), RateTown::Gadag);
+        QCOMPARE(count("rate_master", it), 0);
+        QCOMPARE(count("hubli_rates", it), 1);
+        QCOMPARE(count("hubli_rates", it, other_fid), 1);   // the other firm keeps its own rates
+        QCOMPARE(count("gadag_rates", it), 1);
+        const RateValues r = rates_from(2);
+        const auto row = c().first("SELECT * FROM hubli_rates WHERE fid = ?", {g().current_fid});
+        QCOMPARE(row->money("pkng"), r.at("bagpkng"));
+        QCOMPARE(row->money("hamali"), r.at("bagkhml"));
+        for (const char* col : {"wtf", "cmn", "vat", "cess", "asf"}) QCOMPARE(row->money(col), r.at(col));
+        QCOMPARE(row->i64("mnth"), qint64(1));
+        QCOMPARE(c().first("SELECT pkng FROM gadag_rates")->money("pkng"), rates_from(3).at("bagpkng"));
+        QVERIFY(!rate_town_from_text("hubli"));
+        QVERIFY(!rate_town_from_text("Dharwad"));
+    }
+
+    void carries_the_latest_row_forward_data()
+    {
+        QTest::addColumn<QDate>("wanted");
+        QTest::addColumn<int>("expected_base");
+        // Rates of 1 March (base 1) and 10 March (base 2): the latest is copied, also
+        // to a date before it.
+        QTest::newRow("after both") << QDate(2018, 3, 20) << 2;
+        QTest::newRow("between") << QDate(2018, 3, 5) << 2;
+        QTest::newRow("before both") << QDate(2018, 2, 1) << 2;
+        QTest::newRow("own row") << QDate(2018, 3, 1) << 1;
+    }
+    void carries_the_latest_row_forward()
+    {
+        QFETCH(QDate, wanted);
+        QFETCH(int, expected_base);
+        const qint64 it = add_item("Dry Chillies", "5");
+        save("Dry Chillies", QDate(2018, 3, 1), rates_from(1), std::nullopt, 2017);
+        save("Dry Chillies", QDate(2018, 3, 10), rates_from(2), std::nullopt, 2016);
+        c().insert_row("rate_master", {{"fid", other_fid}, {"it_id", it}, {"tr_dt", QDate(2018, 3, 25)}, {"cmn", Money(9)}});
+        const int before = count("rate_master", it);
+
+        g().found_item_id = it;
+        QVERIFY(load_rates_of_date(wanted));
+        QVERIFY(load_rates_of_date(wanted));   // the second load finds the copy
+        const int added = count("rate_master", it) - before;
+        QCOMPARE(added, expected_base == 1 ? 0 : 1);
+        const auto row = c().first("SELECT * FROM rate_master WHERE fid = ? AND it_id = ? AND tr_dt = ?",
+                                   {g().current_fid, it, wanted});
+        const RateValues r = rates_from(expected_base);
+        for (const QString& column : rate_columns()) QCOMPARE(row->money(column), r.at(column));
+        QCOMPARE(row->i64("yr"), qint64(expected_base == 1 ? 2017 : 2016));
+        QCOMPARE(row->i64("mnth"), qint64(3));   // the copied row's month, not the date's
+
+        const AppState& s = g();
+        QCOMPARE(s.rate_anfhml, r.at("anfhml"));
+        QCOMPARE(s.rate_bagfhml, r.at("bagfhml"));
+        QCOMPARE(s.rate_plstpkng, r.at("plstpkng"));
+        QCOMPARE(s.rate_bodhfwtf, r.at("bodhfwtf"));
+        QCOMPARE(s.rate_tds, r.at("tds"));
+        QCOMPARE(s.rate_cmn, r.at("cmn"));
+        QCOMPARE(s.rate_wtf, r.at("wtf"));
+        QCOMPARE(s.rate_asf, r.at("asf"));
+        QCOMPARE(s.rate_bagkhml, r.at("bagkhml"));
+        QCOMPARE(s.rate_plstkhml, r.at("plstkhml"));
+        QCOMPARE(s.item_igst, Money(5));
+        QCOMPARE(s.found_item_id, it);
+        QVERIFY(ui::seam().shown.empty());
+    }
+
+    void old_bag_hamali_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<Money>("farmer");
+        QTest::addColumn<Money>("sales");
+        QTest::newRow("9 January 2016") << QDate(2016, 1, 9) << m("3.50") << m("3.50");
+        QTest::newRow("10 January 2016") << QDate(2016, 1, 10) << m("4.00") << m("4.25");
+    }
+    void old_bag_hamali()
+    {
+        QFETCH(QDate, date);
+        QFETCH(Money, farmer);
+        QFETCH(Money, sales);
+        const qint64 it = add_item("Dry Chillies");   // igst NULL
+        RateValues r = rates_from(1);
+        r["bagfhml"] = m("4.00");
+        r["bagkhml"] = m("4.25");
+        save("Dry Chillies", date, r);
+        g().item_igst = Money(7);
+        g().found_item_id = it;
+        QVERIFY(load_rates_of_date(date));
+        QCOMPARE(g().rate_bagfhml, farmer);
+        QCOMPARE(g().rate_bagkhml, sales);
+        QCOMPARE(g().rate_anfhml, r.at("anfhml"));
+        QCOMPARE(g().item_igst, Money());
+    }
+
+    // No rates of the item at all: the rates form opens with the item and the date; the
+    // operator either enters rates there or closes it, and the caller is told.
+    void no_rates_opens_the_form_data()
+    {
+        QTest::addColumn<QString>("operator_does");
+        QTest::newRow("closes") << "close";
+        QTest::newRow("saves another item") << "other";
+        QTest::newRow("saves the date") << "date";
+        QTest::newRow("saves another date") << "earlier";
+    }
+    void no_rates_opens_the_form()
+    {
+        QFETCH(QString, operator_does);
+        const qint64 it = add_item("Dry Chillies");
+        const qint64 other = add_item("Cotton");
+        const QDate wanted(2018, 2, 14);
+        int opened = 0;
+        QString shown_item, shown_date;
+        ui::seam().on_modal = [&](Form* form) {
+            auto* f = dynamic_cast<frm_market_rates*>(form);
+            QVERIFY(f);
+            ++opened;
+            shown_item = f->cmb_item->currentText();
+            shown_date = f->txt_date->text();
+            if (operator_does == "close") return;
+            if (operator_does == "other") f->cmb_item->setEditText("Cotton");
+            if (operator_does == "earlier") f->txt_date->setText("01-02-2018");
+            f->txt_cmn->setText("2.5");
+            f->Command1->click();
+        };
+        g().rate_cmn = Money(42);
+        g().found_item_id = it;
+        const bool loaded = load_rates_of_date(wanted);
+        QCOMPARE(opened, 1);
+        QCOMPARE(shown_item, QString("Dry Chillies"));
+        QCOMPARE(shown_date, QString("14-02-2018"));
+        QCOMPARE(g().found_item_id, it);
+        const bool expect = operator_does == "date" || operator_does == "earlier";
+        QCOMPARE(loaded, expect);
+        QCOMPARE(g().rate_cmn, expect ? m("2.5") : Money(42));
+        QCOMPARE(count_on("rate_master", it, wanted), expect ? 1 : 0);
+        QCOMPARE(count("rate_master", other), operator_does == "other" ? 1 : 0);
+        QCOMPARE(ui::seam().programs_ended, 0);
+    }
+
+    void hubli_rates_of_a_date()
+    {
+        const qint64 it = add_item("Dry Chillies");
+        const QDate d(2018, 2, 1);
+        // Another firm's row of the very date is not this firm's rates.
+        add_town_row("hubli_rates", other_fid, it, QDate(2018, 2, 10), Money(8));
+        add_town_row("hubli_rates", g().current_fid, it, d, Money(3));
+        g().found_item_id = it;
+        g().rate_anpkng = Money(11);
+        g().rate_tds = Money(10);
+        g().rate_anfhml = Money(12);
+        QVERIFY(load_hubli_rates(QDate(2018, 2, 10)));
+        QCOMPARE(count_on("hubli_rates", it, QDate(2018, 2, 10)), 2);
+        QVERIFY(load_hubli_rates(QDate(2018, 2, 10)));
+        QCOMPARE(count_on("hubli_rates", it, QDate(2018, 2, 10)), 2);
+        const AppState& s = g();
+        QCOMPARE(s.rate_bagpkng, Money(7));
+        QCOMPARE(s.rate_bagfwtf, Money(3));
+        QCOMPARE(s.rate_wtf, Money(3));
+        QCOMPARE(s.rate_bagkhml, Money(6));
+        QCOMPARE(s.rate_cmn, Money(3));
+        QCOMPARE(s.rate_vat, Money(1));
+        QCOMPARE(s.rate_cess, Money(2));
+        QCOMPARE(s.rate_asf, Money(1));
+        QCOMPARE(s.rate_anpkng, Money(11));
+        QCOMPARE(s.rate_tds, Money(10));
+        QCOMPARE(s.rate_anfhml, Money(12));
+        QVERIFY(ui::seam().shown.empty());
+    }
+
+    void missing_hubli_rates_cancel_the_step()
+    {
+        const qint64 it = add_item("Dry Chillies");
+        add_town_row("hubli_rates", other_fid, it, QDate(2018, 2, 1), Money(8));
+        g().found_item_id = it;
+        g().rate_wtf = Money(4);
+        QVERIFY(!load_hubli_rates(QDate(2018, 2, 1)));
+        QCOMPARE(messages(), QStringList{"No Information: Please Enter Hubli Market Rates"});
+        QCOMPARE(ui::seam().programs_ended, 0);
+        QCOMPARE(g().rate_wtf, Money(4));
+        QCOMPARE(count("hubli_rates", it), 0);
+    }
+
+    void gadag_rates_of_a_date()
+    {
+        const qint64 it = add_item("Dry Chillies");
+        add_town_row("gadag_rates", other_fid, it, QDate(2018, 2, 1), Money(8));
+        add_town_row("gadag_rates", g().current_fid, it, QDate(2018, 1, 1), Money(5));
+        g().found_item_id = it;
+        g().rate_wtf = Money(4);
+        QVERIFY(!load_gadag_rates(QDate(2018, 2, 1)));
+        QCOMPARE(messages(), QStringList{"Notice: No Market Rate Details for the Year And Month You Entered"});
+        QCOMPARE(g().rate_wtf, Money(4));
+        QCOMPARE(c().scalar("SELECT count(*) FROM gadag_rates").toInt(), 2);   // never carried forward
+        QVERIFY(load_gadag_rates(QDate(2018, 1, 1)));
+        QCOMPARE(g().rate_wtf, Money(5));
+        QCOMPARE(g().rate_bagfwtf, Money(5));
+        QCOMPARE(g().rate_bagkhml, Money(6));
+    }
+};
+
+QTEST_MAIN(TstRates)
+#include "tst_rates.moc"

@@ -1,0 +1,214 @@
+#include "common/mdl_connection.h"
+#include "masters/frm_tds_rates.h"
+#include "platform/forms/ui_seam.h"
+#include "support/fixture.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+// The TDS rates form, driven as the operator drives it: typed boxes, Save, reopen.
+class TstTdsRates : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+
+    db::Connection& c() { return fx->db(); }
+    int stored_rows() { return c().scalar("SELECT count(*) FROM tds_rates").toInt(); }
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    // Opens the form, types each text into its box (in column order) and saves.
+    frm_tds_rates* type_and_save(const QStringList& texts)
+    {
+        auto* f = forms::get<frm_tds_rates>();
+        f->show_modeless();
+        const auto boxes = f->boxes();
+        for (int i = 0; i < 8; ++i) {
+            boxes[i]->clear();
+            QTest::keyClicks(boxes[i], texts.value(i));
+        }
+        QTest::mouseClick(f->cmd_save, Qt::LeftButton);
+        return f;
+    }
+    QStringList shown(frm_tds_rates* f)
+    {
+        QStringList out;
+        for (QLineEdit* b : f->boxes()) out << b->text();
+        return out;
+    }
+    QStringList messages()
+    {
+        QStringList out;
+        for (const ui::ShownMessage& m : ui::seam().shown) out << m.title + ": " + m.text;
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+    }
+    void init()
+    {
+        ui::seam().reset();
+        market_rates_opener() = nullptr;
+    }
+    void cleanup() { forms::unload_all(); }
+    void cleanupTestCase()
+    {
+        market_rates_opener() = nullptr;
+        fx.reset();
+    }
+
+    void first_open_makes_the_table()
+    {
+        c().exec("DROP TABLE tds_rates");
+        auto* f = forms::get<frm_tds_rates>();
+        QVERIFY(c().table_exists("tds_rates"));
+        QCOMPARE(shown(f), QStringList(8, QString()));
+        QVERIFY(!load_tds_rates());
+        QVERIFY(ui::seam().shown.empty());
+    }
+
+    // Each box lands in its own column and comes back in its own box.
+    void round_trip()
+    {
+        auto* f = type_and_save({"15000", "5", "25000", "2", "1000", "7.5", "30000", "1"});
+        QCOMPARE(messages(), QStringList{"Success: Details Saved Successfully"});
+        QVERIFY(f->isHidden());
+        QCOMPARE(stored_rows(), 1);
+        const auto row = c().first("SELECT * FROM tds_rates");
+        QCOMPARE(row->money("m_com"), Money(15000));
+        QCOMPARE(row->money("c_tds"), Money(5));
+        QCOMPARE(row->money("m_gin"), Money(25000));
+        QCOMPARE(row->money("gin_tds"), Money(2));
+        QCOMPARE(row->money("m_strg"), Money(1000));
+        QCOMPARE(row->money("st_tda"), Money::from_units(75000));
+        QCOMPARE(row->money("m_lrfr"), Money(30000));
+        QCOMPARE(row->money("lr_tds"), Money(1));
+        const QStringList expected{"15000.00", "05.00", "25000.00", "02.00", "1000.00", "07.50", "30000.00", "01.00"};
+        // The hidden form shows the stored values; so does a fresh one.
+        QCOMPARE(shown(f), expected);
+        f->unload();
+        QCOMPARE(shown(forms::get<frm_tds_rates>()), expected);
+    }
+
+    void typed_values_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("units");   // stored, in ten-thousandths
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty") << "" << qint64(0) << "00.00";
+        QTest::newRow("lone point") << "." << qint64(0) << "00.00";
+        QTest::newRow("two points") << "1.2.3" << qint64(12000) << "01.20";
+        QTest::newRow("letters, signs, spaces dropped") << "1a-2 +3" << qint64(1230000) << "123.00";
+        QTest::newRow("four places kept") << "0.1255" << qint64(1255) << "00.13";
+        QTest::newRow("half to even, down") << "0.125" << qint64(1250) << "00.12";
+        QTest::newRow("half to even, up") << "0.375" << qint64(3750) << "00.38";
+        QTest::newRow("fourteen digits") << "99999999999999" << qint64(999999999999990000) << "99999999999999.00";
+    }
+    void typed_values()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, units);
+        QFETCH(QString, shown);
+        QStringList texts(8, "1");
+        texts[5] = typed;   // the storage-rent rate
+        auto* f = type_and_save(texts);
+        QCOMPARE(c().first("SELECT st_tda FROM tds_rates")->money("st_tda"), Money::from_units(units));
+        QCOMPARE(f->txt_sttds->text(), shown);
+        QCOMPARE(f->txt_cmn_rate->text(), QString("01.00"));
+    }
+
+    void too_large_is_refused()
+    {
+        type_and_save(QStringList(8, "3"));
+        ui::seam().reset();
+        QStringList texts(8, "4");
+        texts[2] = "123456789012345";
+        auto* f = type_and_save(texts);
+        QCOMPARE(messages(), QStringList{"Error: The Value Is Too Large."});
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->focusWidget(), f->txt_min_ginning);
+        // The stored row is untouched.
+        QCOMPARE(stored_rows(), 1);
+        QCOMPARE(c().first("SELECT m_com FROM tds_rates")->money("m_com"), Money(3));
+    }
+
+    void save_replaces_the_row()
+    {
+        // Two rows left by an older version: a save leaves only its own.
+        c().exec("DELETE FROM tds_rates");
+        for (int i = 0; i < 2; ++i) c().insert_row("tds_rates", {{"m_com", Money(9)}});
+        type_and_save(QStringList(8, "6"));
+        QCOMPARE(stored_rows(), 1);
+        type_and_save(QStringList(8, "8"));
+        type_and_save(QStringList(8, "8"));
+        QCOMPARE(stored_rows(), 1);
+        const auto rates = load_tds_rates();
+        QVERIFY(rates);
+        for (Money m : *rates) QCOMPARE(m, Money(8));
+    }
+
+    void hands_on_to_market_rates()
+    {
+        int opened = 0;
+        market_rates_opener() = [&opened] { ++opened; };
+        auto* f = type_and_save(QStringList(8, "2"));
+        QCOMPARE(opened, 1);
+        QCOMPARE(messages(), (QStringList{"Success: Details Saved Successfully",
+                                          "RESTART: Enter Market Rates For All Commodities"}));
+        QCOMPARE(ui::seam().last()->flags, int(ui::vbOKOnly | ui::vbInformation));
+        // Hidden, still loaded with the saved values.
+        QVERIFY(f->isHidden());
+        QCOMPARE(forms::find<frm_tds_rates>(), f);
+        QCOMPARE(f->txt_lrfr_tds->text(), QString("02.00"));
+    }
+
+    // As the main menu's load opens it while no rates are stored.
+    void modal_until_saved()
+    {
+        c().exec("DELETE FROM tds_rates");
+        bool driven = false;
+        ui::seam().on_modal = [&](Form* form) {
+            auto* f = dynamic_cast<frm_tds_rates*>(form);
+            QVERIFY(f);
+            QVERIFY(f->is_modal_open());
+            for (QLineEdit* b : f->boxes()) QTest::keyClicks(b, "10");
+            f->cmd_save->click();
+            driven = true;
+        };
+        forms::get<frm_tds_rates>()->show_modal();
+        QVERIFY(driven);
+        QCOMPARE(stored_rows(), 1);
+        QCOMPARE(load_tds_rates()->at(0), Money(10));
+    }
+
+    void keys()
+    {
+        auto* f = forms::get<frm_tds_rates>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->txt_min_cmn->setFocus();
+        QTest::keyClick(f->txt_min_cmn, Qt::Key_Return);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), f->txt_cmn_rate);
+        f->txt_lrfr_tds->setFocus();
+        QTest::keyClick(f->txt_lrfr_tds, Qt::Key_Return);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), f->cmd_save);
+        // Esc unloads the form without saving.
+        const int before = stored_rows();
+        QTest::keyClick(f->cmd_save, Qt::Key_Escape);
+        QVERIFY(!forms::find<frm_tds_rates>());
+        QCOMPARE(stored_rows(), before);
+    }
+};
+
+QTEST_MAIN(TstTdsRates)
+#include "tst_tds_rates.moc"

@@ -1,0 +1,374 @@
+#include "platform/forms/grid.h"
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QtTest>
+
+// A shown grid of `rows` x `cols` with one heading row, cell (r, c) holding "r.c".
+static std::unique_ptr<Grid> make_grid(int rows, int cols, int fixed_cols = 0)
+{
+    auto g = std::make_unique<Grid>();
+    g->set_cols(cols);
+    g->set_rows(rows);
+    g->set_fixed_cols(fixed_cols);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) g->set_text_matrix(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+    g->resize(400, 200);
+    g->show();
+    g->activateWindow();
+    return g;
+}
+
+class TstGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void rows_and_cols_keep_texts_and_check_bounds()
+    {
+        Grid g;
+        QCOMPARE(g.rows(), 2);
+        QCOMPARE(g.cols(), 2);
+        QCOMPARE(g.fixed_rows(), 1);
+        g.set_text_matrix(0, 1, "Heading");
+        g.set_text_matrix(1, 0, "a");
+        QCOMPARE(g.text_matrix(0, 1), QString("Heading"));
+        QCOMPARE(g.text_matrix(1, 1), QString());  // never written
+
+        g.set_rows(5);
+        g.set_cols(4);
+        QCOMPARE(g.text_matrix(1, 0), QString("a"));
+        QCOMPARE(g.text_matrix(4, 3), QString());
+        g.set_text_matrix(4, 3, "last");
+        g.set_rows(1);  // a list cleared to its heading row
+        QCOMPARE(g.rows(), 1);
+        QCOMPARE(g.text_matrix(0, 1), QString("Heading"));
+        g.set_rows(5);
+        QCOMPARE(g.text_matrix(4, 3), QString());  // dropped rows come back empty
+
+        QVERIFY_THROWS_EXCEPTION(GridError, g.text_matrix(5, 0));
+        QVERIFY_THROWS_EXCEPTION(GridError, g.set_text_matrix(0, 4, "x"));
+        QVERIFY_THROWS_EXCEPTION(GridError, g.set_row(-1));
+        QVERIFY_THROWS_EXCEPTION(GridError, g.set_rows(-1));
+
+        g.set_fixed_rows(2);
+        g.set_rows(1);
+        QCOMPARE(g.fixed_rows(), 1);
+    }
+
+    void current_cell_selection_and_events()
+    {
+        Grid g;
+        g.set_rows(6);
+        g.set_cols(5);
+        QSignalSpy entered(&g, &Grid::cell_entered);
+        QSignalSpy left(&g, &Grid::cell_left);
+        g.set_col(2);
+        g.set_row(3);
+        g.set_col_sel(4);
+        g.set_row_sel(5);
+        QCOMPARE(entered.count(), 2);
+        QCOMPARE(entered.last().at(0).toInt(), 3);
+        QCOMPARE(entered.last().at(1).toInt(), 2);
+        QCOMPARE(left.last().at(0).toInt(), 1);  // left (1, 2) for (3, 2)
+        // Setting the row again to itself fires nothing but collapses the row range only.
+        g.set_row(3);
+        QCOMPARE(entered.count(), 2);
+        QCOMPARE(g.row_sel(), 3);
+        QCOMPARE(g.col_sel(), 4);
+        g.set_col(2);
+        QCOMPARE(g.col_sel(), 2);
+    }
+
+    void widths_in_twips()
+    {
+        Grid g;
+        g.set_cols(4);
+        g.set_col_width(0, 1500);
+        g.set_col_width(1, 0);
+        g.set_col_width(2, 1000);
+        QCOMPARE(g.col_width(0), 1500);
+        QCOMPARE(g.table()->columnWidth(0), 100);
+        QCOMPARE(g.col_width(1), 0);
+        QVERIFY(g.table()->isColumnHidden(1));
+        QCOMPARE(g.col_width(2), 1000);
+        QCOMPARE(g.col_pos(3), 2500);
+        g.set_col_width(1, -1);
+        QVERIFY(!g.table()->isColumnHidden(1));
+        QCOMPARE(g.col_width(1), 960);
+        g.set_width_twips(3100);
+        QCOMPARE(g.width_twips(), 3100);
+        QCOMPARE(g.width(), 207);
+    }
+
+    void formatting_follows_fill_style_and_clear_resets()
+    {
+        Grid g;
+        g.set_rows(4);
+        g.set_cols(4);
+        g.set_col(1);
+        g.set_row(1);
+        g.set_col_sel(3);
+        g.set_row_sel(2);
+        const QColor grey(241, 241, 241);
+        g.set_cell_back_color(grey);  // single: the current cell only
+        g.set_row(2);
+        g.set_col(3);
+        QVERIFY(!g.cell_back_color().isValid());
+        g.set_col(1);
+        g.set_row(1);
+        g.set_col_sel(3);
+        g.set_row_sel(2);
+        g.set_fill_style(Grid::FillStyle::repeat);
+        g.set_cell_font_bold(true);
+        g.set_fill_style(Grid::FillStyle::single);
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= 3; ++c) {
+                g.set_row(r);
+                g.set_col(c);
+                QVERIFY(g.cell_font_bold());
+            }
+        g.set_row(3);
+        QVERIFY(!g.cell_font_bold());
+
+        g.set_range_fore_color(3, 3, 3, 0, Qt::red);
+        g.set_col(0);
+        QCOMPARE(g.cell_fore_color(), QColor(Qt::red));
+
+        g.set_text_matrix(0, 0, "Head");
+        g.set_text_matrix(2, 2, "x");
+        g.clear();
+        QCOMPARE(g.rows(), 4);
+        QCOMPARE(g.text_matrix(0, 0), QString());
+        QCOMPARE(g.text_matrix(2, 2), QString());
+        QVERIFY(!g.cell_fore_color().isValid());
+    }
+
+    void add_and_remove_rows()
+    {
+        Grid g;
+        g.set_cols(3);
+        g.set_rows(1);
+        g.add_item("1\tChilli\t10");
+        g.add_item("2\tCotton");
+        g.add_item("0\tFirst", 1);
+        QCOMPARE(g.rows(), 4);
+        QCOMPARE(g.text_matrix(1, 1), QString("First"));
+        QCOMPARE(g.text_matrix(2, 2), QString("10"));
+        QCOMPARE(g.text_matrix(3, 2), QString());
+        g.remove_item(2);
+        QCOMPARE(g.rows(), 3);
+        QCOMPARE(g.text_matrix(2, 1), QString("Cotton"));
+        QVERIFY_THROWS_EXCEPTION(GridError, g.remove_item(0));
+    }
+
+    void alignment_codes()
+    {
+        QCOMPARE(Grid::flex_alignment(1), Qt::AlignLeft | Qt::AlignVCenter);
+        QCOMPARE(Grid::flex_alignment(4), Qt::AlignHCenter | Qt::AlignVCenter);
+        QCOMPARE(Grid::flex_alignment(7), Qt::AlignRight | Qt::AlignVCenter);
+        QCOMPARE(Grid::flex_alignment(9), Qt::Alignment());
+    }
+
+    void arrow_keys_stay_out_of_fixed_cells()
+    {
+        auto g = std::make_unique<Grid>();
+        g->set_rows(4);
+        g->set_cols(4);
+        g->set_fixed_cols(1);
+        g->set_row(2);
+        g->set_col(3);
+        g->show();
+        // Showing and taking the focus do not move the current cell (the view would pick its
+        // first cell).
+        QApplication::setActiveWindow(g.get());
+        g->table()->setFocus();
+        QTRY_VERIFY(g->table()->hasFocus());
+        QCOMPARE(g->row(), 2);
+        QCOMPARE(g->col(), 3);
+        g->set_row(1);
+        g->set_col(1);
+        QTest::keyClick(g->table(), Qt::Key_Up);
+        QTest::keyClick(g->table(), Qt::Key_Left);
+        QCOMPARE(g->row(), 1);
+        QCOMPARE(g->col(), 1);
+        QTest::keyClick(g->table(), Qt::Key_Down);
+        QTest::keyClick(g->table(), Qt::Key_Right);
+        QCOMPARE(g->row(), 2);
+        QCOMPARE(g->col(), 2);
+        // A cell moved to by code is where the next key starts from.
+        g->set_row(3);
+        QTest::keyClick(g->table(), Qt::Key_Up);
+        QCOMPARE(g->row(), 2);
+        QCOMPARE(g->col(), 2);
+    }
+
+    void key_signal_can_take_the_key()
+    {
+        auto g = make_grid(4, 3);
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        g->set_editable(true);
+        g->set_row(1);
+        g->set_col(1);
+        int seen = 0;
+        connect(g.get(), &Grid::key_pressed, g.get(), [&](QKeyEvent* e) {
+            ++seen;
+            if (e->key() == Qt::Key_Down || e->text() == "x") e->accept();
+        });
+        QTest::keyClick(g->table(), Qt::Key_Down);
+        QTest::keyClick(g->table(), Qt::Key_X);
+        QCOMPARE(seen, 2);
+        QCOMPARE(g->row(), 1);
+        QVERIFY(!g->editor_open());
+    }
+
+    void editor_typing_enter_and_escape()
+    {
+        auto g = make_grid(4, 3);
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        g->set_editable(true);
+        g->set_row(1);
+        g->set_col(1);
+        g->set_text_matrix(1, 1, "12");
+        QSignalSpy committed(g.get(), &Grid::edit_committed);
+        QSignalSpy cancelled(g.get(), &Grid::edit_cancelled);
+
+        // A character typed on the grid opens the editor holding just that character.
+        QTest::keyClick(g->table(), Qt::Key_7);
+        QVERIFY(g->editor_open());
+        QCOMPARE(g->editor()->text(), QString("7"));
+        QCOMPARE(g->editor()->cursorPosition(), 1);
+        QCOMPARE(g->text_matrix(1, 1), QString("12"));  // nothing written while typing
+        QTest::keyClicks(g->editor(), "5");
+        QTest::keyClick(g->editor(), Qt::Key_Return);
+        QVERIFY(!g->editor_open());
+        QCOMPARE(g->text_matrix(1, 1), QString("75"));
+        QCOMPARE(committed.count(), 1);
+        QCOMPARE(committed.at(0).at(2).toString(), QString("75"));
+
+        // F2 opens it with the cell's text; Esc leaves the cell as it was.
+        QTest::keyClick(g->table(), Qt::Key_F2);
+        QCOMPARE(g->editor()->text(), QString("75"));
+        QTest::keyClick(g->editor(), Qt::Key_Backspace);
+        QTest::keyClick(g->editor(), Qt::Key_Escape);
+        QVERIFY(!g->editor_open());
+        QCOMPARE(g->text_matrix(1, 1), QString("75"));
+        QCOMPARE(cancelled.count(), 1);
+
+        // Fixed cells never open the editor.
+        g->set_row(0);
+        QVERIFY(!g->open_editor());
+    }
+
+    void enter_commits_to_the_cell_the_editor_was_opened_on()
+    {
+        auto g = make_grid(4, 3);
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        g->set_row(1);
+        g->set_col(1);
+        QVERIFY(g->open_editor("abc"));
+        // The form moves the current cell while the editor is still open.
+        g->set_row(2);
+        g->set_col(2);
+        QTest::keyClick(g->editor(), Qt::Key_Enter);
+        QCOMPARE(g->text_matrix(1, 1), QString("abc"));
+        QCOMPARE(g->text_matrix(2, 2), QString("2.2"));
+    }
+
+    void editor_arrows_commit_and_move()
+    {
+        auto g = make_grid(4, 3, 1);
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        g->set_row(1);
+        g->set_col(1);
+        QVERIFY(g->open_editor());
+        QTest::keyClicks(g->editor(), "x");
+        QTest::keyClick(g->editor(), Qt::Key_Down);
+        QCOMPARE(g->text_matrix(1, 1), QString("1.1x"));
+        QVERIFY(g->editor_open());
+        QCOMPARE(g->editor_row(), 2);
+        QCOMPARE(g->row(), 2);
+        QCOMPARE(g->editor()->text(), QString("2.1"));
+
+        // Left moves the caret until it is at the start, then the cell.
+        QTest::keyClick(g->editor(), Qt::Key_Left);
+        QCOMPARE(g->editor_col(), 1);
+        g->editor()->setCursorPosition(0);
+        QTest::keyClick(g->editor(), Qt::Key_Left);  // column 0 is fixed: nothing happens
+        QCOMPARE(g->editor_col(), 1);
+        QVERIFY(g->editor_open());
+        g->editor()->setCursorPosition(g->editor()->text().size());
+        QTest::keyClick(g->editor(), Qt::Key_Right);
+        QCOMPARE(g->editor_col(), 2);
+        QCOMPARE(g->col(), 2);
+        QTest::keyClick(g->editor(), Qt::Key_Up);
+        QTest::keyClick(g->editor(), Qt::Key_Up);  // row 0 is the heading: stays on row 1
+        QCOMPARE(g->editor_row(), 1);
+        QVERIFY(g->editor_open());
+    }
+
+    void edit_check_refuses_or_adjusts()
+    {
+        auto g = make_grid(3, 3);
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        g->set_edit_check([](int, int c, QString& text) {
+            if (text.trimmed().isEmpty()) return false;
+            if (c == 2) text = text.toUpper();
+            return true;
+        });
+        g->set_row(1);
+        g->set_col(2);
+        QVERIFY(g->open_editor(""));
+        QTest::keyClick(g->editor(), Qt::Key_Return);
+        QVERIFY(g->editor_open());
+        QCOMPARE(g->text_matrix(1, 2), QString("1.2"));
+        QTest::keyClicks(g->editor(), "ok");
+        QTest::keyClick(g->editor(), Qt::Key_Return);
+        QVERIFY(!g->editor_open());
+        QCOMPARE(g->text_matrix(1, 2), QString("OK"));
+    }
+
+    void click_elsewhere_commits_first()
+    {
+        auto g = make_grid(4, 3);
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        g->set_row(1);
+        g->set_col(0);
+        QVERIFY(g->open_editor("new"));
+        QTableWidget* t = g->table();
+        const QRect target = t->visualRect(t->model()->index(3, 2));
+        QSignalSpy clicked(g.get(), &Grid::clicked);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, target.center());
+        QVERIFY(!g->editor_open());
+        QCOMPARE(g->text_matrix(1, 0), QString("new"));
+        QCOMPARE(g->row(), 3);
+        QCOMPARE(g->col(), 2);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void heading_rows_stay_in_view()
+    {
+        auto g = make_grid(60, 3);
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        const int heading_h = g->table()->rowHeight(0);
+        g->set_top_row(30);
+        QVERIFY(g->top_row() >= 29 && g->top_row() <= 31);
+        // The heading is drawn at the top of the body whatever the scroll position.
+        QCOMPARE(g->cell_rect(0, 1).top(), g->cell_rect(0, 0).top());
+        const int heading_top = g->cell_rect(0, 0).top();
+        // Bringing row 1 back scrolls it to just under the heading, not under it.
+        const QRect r1 = g->cell_rect(1, 0);
+        QCOMPARE(r1.top(), heading_top + heading_h);
+        QCOMPARE(g->top_row(), 1);
+        // Moving down with the keyboard past the bottom keeps the current cell visible.
+        g->set_row(1);
+        g->set_col(0);
+        g->table()->setFocus();
+        for (int i = 0; i < 40; ++i) QTest::keyClick(g->table(), Qt::Key_Down);
+        QCOMPARE(g->row(), 41);
+        QVERIFY(g->top_row() > 1);
+        QVERIFY(g->top_row() <= 41);
+    }
+};
+
+QTEST_MAIN(TstGrid)
+#include "tst_grid.moc"

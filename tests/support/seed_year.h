@@ -1,0 +1,48 @@
+#pragma once
+#include "platform/db.h"
+#include <QDate>
+#include <QString>
+#include <utility>
+#include <vector>
+
+// Builders for a small seeded year in tests: accounts, lots with bags of each kind,
+// journal rows and vouchers. Rows go to the current firm (g().current_fid) unless a
+// firm is given. Extra columns are column/value pairs written as given.
+namespace seed {
+
+using Columns = std::vector<std::pair<QString, db::Param>>;
+
+enum class Bag { gunny, andgi, bodh, plastic };
+
+// Empties the tables the tests fill (every firm's rows), keeping firms and years.
+void clear_activity();
+
+// An account of the current firm (or `fid`); returns its hd_id.
+qint64 account(const QString& name, qint64 tp = 1, qint64 gr_id = 22, const QString& place = "Byadgi",
+               const Columns& extra = {}, qint64 fid = 0);
+
+// A lot (daily_entry_master row) of an agent; returns its lot_code.
+qint64 lot(qint64 agent, const QDate& date, qint64 it_id, qint64 lot_number, Money rate, double bags,
+           const Columns& extra = {}, qint64 fid = 0);
+// A weighed bag of the lot, of the lot's agent, date, item, lot number and firm, its
+// weight in the column of its kind; `for_buy` 1 marks a bag bought for a party.
+qint64 bag(qint64 lot_code, Bag kind, double kg, int for_buy = 0, const Columns& extra = {});
+// `n` bags of the same kind and weight.
+void bags(qint64 lot_code, int n, Bag kind, double kg, int for_buy = 0);
+
+// A journal row with `amount` on one side (the other NULL). Returns its sr_no.
+qint64 credit(const QDate& date, qint64 hd_id, Money amount, int entr_tp = 0, const Columns& extra = {},
+              qint64 fid = 0);
+qint64 debit(const QDate& date, qint64 hd_id, Money amount, int entr_tp = 0, const Columns& extra = {},
+             qint64 fid = 0);
+
+// One line of a voucher: account and amount, positive for a credit, negative for a debit.
+struct Line {
+    qint64 hd_id;
+    Money amount;
+    Columns extra = {};
+};
+// Rows of one posting under a new voucher id (from qntr_master); returns the q_id.
+qint64 voucher(const QDate& date, int entr_tp, const std::vector<Line>& lines, const Columns& extra = {});
+
+}
