@@ -172,7 +172,7 @@ void frm_new_acc_mer::form_unload(bool& cancel)
     } catch (const db::Error& e) {
         show_error(e);
     }
-    if (by_quantity) open_dashboard();
+    if (by_quantity) show_dashboard();
     else open_main_menu();
 }
 

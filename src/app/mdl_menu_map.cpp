@@ -8,6 +8,9 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
 #include "masters/frm_market_rates.h"
+#include "masters/frm_chili_op.h"
+#include "masters/frm_gst_item.h"
+#include "masters/frmadditem.h"
 #include "masters/frm_tds_rates.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
@@ -26,6 +29,9 @@ std::map<QString, FormOpener>& form_openers()
 {
     static std::map<QString, FormOpener> openers{
         {"frm_tds_rates", show_form<frm_tds_rates>},
+        {"frmadditem", show_form<frmadditem>},
+        {"frm_gst_item", show_form<frm_gst_item>},
+        {"frm_chili_op", show_form<frm_chili_op>},
         {"frm_market_rates", show_form<frm_market_rates>},
         {"frm_contact_us", show_form_modal<frm_contact_us>},
         {"frm_edit_login", show_form<frm_edit_login>},

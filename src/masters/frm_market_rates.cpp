@@ -18,7 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
+#include <QFocusEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -192,6 +192,7 @@ frm_market_rates::frm_market_rates()
     // A name is chosen from the list or with Enter. The box also reports a matching
     // name as chosen when the focus leaves it; that must not load the item's last
     // rates over what the operator typed (a click on "&Save" would then store them).
+    cmb_item->installEventFilter(this);
     cmb_item->lineEdit()->installEventFilter(this);
     connect(cmb_item, &QComboBox::activated, this, [this] {
         if (!leaving_commodity_) cmb_item_Click();
@@ -371,9 +372,12 @@ void frm_market_rates::cmd_sales_Click()
 
 bool frm_market_rates::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusOut && watched == cmb_item->lineEdit()) {
-        leaving_commodity_ = true;
-        QTimer::singleShot(0, this, [this] { leaving_commodity_ = false; });
+    if (watched == cmb_item || watched == cmb_item->lineEdit()) {
+        // The list popping up takes the focus for a moment; the operator stays in the box.
+        if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            leaving_commodity_ = true;
+        else if (e->type() == QEvent::FocusIn)
+            leaving_commodity_ = false;
     }
     return Form::eventFilter(watched, e);
 }

@@ -5,6 +5,7 @@
 #include "masters/mdl_rates.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -236,8 +237,15 @@ private slots:
         QCOMPARE(f->txt_cst->text(), QString("1"));
         QCOMPARE(f->txt_lst_bg->text(), QString("3"));
         QVERIFY(f->Check1->isChecked());
-        // Showing the stored flag saves nothing and says nothing.
-        choose(f, "Cotton");
+        // Picked from the list: showing the stored flag saves nothing and says nothing.
+        f->cmb_item->setFocus();
+        f->cmb_item->showPopup();
+        QAbstractItemView* list = f->cmb_item->view();
+        const QModelIndex cotton = list->model()->index(f->cmb_item->findText("Cotton"), 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cotton).center());
+        QCoreApplication::processEvents();
+        QCOMPARE(f->cmb_item->currentText(), QString("Cotton"));
+        QCOMPARE(f->txt_cmn->text(), QString("2.75"));   // Cotton has no rates: the boxes keep theirs
         QVERIFY(!f->Check1->isChecked());
         QVERIFY(ui::seam().shown.empty());
         QCOMPARE(c().scalar("SELECT is_trading FROM item_master WHERE it_id = ?", {it}).toInt(), 1);

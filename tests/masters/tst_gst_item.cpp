@@ -1,0 +1,292 @@
+#include "app/mdl_road_links.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "masters/frm_gst_item.h"
+#include "masters/frm_item_from_excel.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+// The GST item master driven as the operator drives it.
+class TstGstItem : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    int menus = 0, dashboards = 0;
+
+    db::Connection& c() { return fx->db(); }
+    qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
+    qint64 item(const QString& name, bool trading, const QString& sgst = "2.5", const db::Param& ob = {},
+                const db::Param& code = {})
+    {
+        const Money s = Money::from_text(sgst);
+        return c().insert("INSERT INTO item_master (it_nm, typ, uom, hsn, sgst, cgst, igst, is_trading, ob_qty, "
+                          "item_code) VALUES (?, 'Goods', 'Kg', '0904', ?, ?, ?, ?, ?, ?)",
+                          {name, s, s, s + s, trading, ob, code}, "it_id");
+    }
+    QStringList messages()
+    {
+        QStringList out;
+        for (const ui::ShownMessage& m : ui::seam().shown) out << m.title + ": " + m.text;
+        return out;
+    }
+    QStringList grid_names(frm_gst_item* f)
+    {
+        QStringList out;
+        for (int r = 1; r < f->msgflx_kot->rows(); ++r) out << f->msgflx_kot->text_matrix(r, 1);
+        return out;
+    }
+    int grid_row_of(frm_gst_item* f, const QString& name) { return int(grid_names(f).indexOf(name)) + 1; }
+    frm_gst_item* open_form()
+    {
+        auto* f = forms::get<frm_gst_item>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        return f;
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    }
+    void type_new_item(frm_gst_item* f, const QString& name, const QString& hsn, const QString& sgst)
+    {
+        f->txt_item_name->setFocus();
+        QTest::keyClicks(f->txt_item_name, name);
+        f->txt_hsn->setFocus();
+        QTest::keyClicks(f->txt_hsn, hsn);
+        f->txt_sgst->setFocus();
+        QTest::keyClicks(f->txt_sgst, sgst);
+        QTest::keyClick(f->txt_sgst, Qt::Key_Return);
+        settle();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        for (const char* t : {"item_master", "head_master", "daily_entry_master"})
+            c().exec(QString("DELETE FROM %1").arg(t));
+        ui::seam().reset();
+        g().qty_billing = false;
+        g().returns_screen_flag = false;
+        menus = dashboards = 0;
+        road_links().main_menu = [this] { ++menus; };
+        road_links().dashboard = [this] { ++dashboards; };
+    }
+    void cleanup() { forms::unload_all(); }
+
+    // Enter in SGST fills CGST and IGST and lands on IGST; the rates are stored as they
+    // then stand, and Enter in the opening stock saves the item with its account.
+    void keyed_item_is_created_with_its_account()
+    {
+        seed::account("Cumin Purchase and Sales A/c", 3, 24);
+        auto* f = open_form();
+        QCOMPARE(f->cmb_type->currentText(), QString("Goods"));
+        QCOMPARE(f->cmb_uom->currentText(), QString("Kg"));
+        QVERIFY(f->Check1->isChecked());
+        QVERIFY(f->txt_category->isHidden());
+
+        type_new_item(f, "Turmeric", "0910a", "9");
+        QCOMPARE(f->txt_cgst->text(), QString("9"));
+        QCOMPARE(f->txt_igst->text(), QString("18"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_igst));
+        f->txt_igst->setText("17");
+        f->txt_ob->setFocus();
+        QTest::keyClicks(f->txt_ob, "25.5");
+        QTest::keyClick(f->txt_ob, Qt::Key_Return);
+
+        QCOMPARE(messages(), QStringList{"Success: Item Created Successfully"});
+        const auto row = c().first("SELECT * FROM item_master WHERE it_nm = 'Turmeric'");
+        QVERIFY(row);
+        QCOMPARE(row->text("hsn"), QString("0910"));   // the HSN box takes digits only
+        QCOMPARE(row->money("sgst"), Money(9));
+        QCOMPARE(row->money("cgst"), Money(9));
+        QCOMPARE(row->money("igst"), Money(17));
+        QCOMPARE(row->dbl("ob_qty"), 25.5);
+        QCOMPARE(row->money("tax_rt"), Money(0));
+        QCOMPARE(row->text("uom"), QString("Kg"));
+        QVERIFY(row->flag("is_trading"));
+        QCOMPARE(count("SELECT count(*) FROM head_master WHERE hd_nm = 'Turmeric Purchase and Sales A/c' AND "
+                       "tp = 3 AND gr_id = 24 AND fid = ?",
+                       {fx->fid}),
+                 qint64(1));
+        // The form is loaded afresh: empty boxes, the new item in the grid.
+        QVERIFY(f->txt_item_name->text().isEmpty());
+        QVERIFY(grid_names(f).contains("Turmeric"));
+
+        // An item whose account already exists adds no second account.
+        type_new_item(f, "Cumin", "0909", "2.5");
+        QTest::mouseClick(f->cmd_save, Qt::LeftButton);
+        QCOMPARE(count("SELECT count(*) FROM head_master WHERE hd_nm = 'Cumin Purchase and Sales A/c'"), qint64(1));
+    }
+
+    void save_checks_required_fields_and_duplicates()
+    {
+        item("Jeera", true);
+        auto* f = open_form();
+        QTest::mouseClick(f->cmd_save, Qt::LeftButton);
+        f->txt_item_name->setText("Turmeric");
+        f->cmb_uom->setCurrentText("");
+        QTest::mouseClick(f->cmd_save, Qt::LeftButton);
+        f->cmb_uom->setCurrentText("No");
+        QTest::mouseClick(f->cmd_save, Qt::LeftButton);
+        f->txt_item_name->setText(" jeera");
+        f->txt_sgst->setText("2.5");
+        f->txt_cgst->setText("2.5");
+        f->txt_igst->setText("5");
+        QTest::mouseClick(f->cmd_save, Qt::LeftButton);
+        QCOMPARE(messages(), (QStringList{"Error: Enter Commodity Name", "Error: Enter Unit of Measurement",
+                                          "Error: Enter SGST %", ui::app_title() + ": Duplicate Entry.    "}));
+        QCOMPARE(count("SELECT count(*) FROM item_master"), qint64(1));
+    }
+
+    // At open only trading items show, by id; "Show All" lists every item; a rate 2.5
+    // reads 02.50.
+    void grid_lists_trading_items_then_all()
+    {
+        item("Zeera", true);
+        item("Amla", false);
+        item("Chilli", true, "9", 120.5);
+        auto* f = open_form();
+        QCOMPARE(grid_names(f), (QStringList{"Zeera", "Chilli"}));
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 4), QString("02.50"));
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 6), QString("05.00"));
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 7), frm_gst_item::ticked_text());
+        QCOMPARE(f->msgflx_kot->text_matrix(2, 11), QString("120.5"));
+        QCOMPARE(f->msgflx_kot->col_width(8), 0);
+        QTest::mouseClick(f->cmd_show_all, Qt::LeftButton);
+        QCOMPARE(grid_names(f), (QStringList{"Zeera", "Amla", "Chilli"}));
+        QCOMPARE(f->msgflx_kot->text_matrix(2, 7), frm_gst_item::unticked_text());
+    }
+
+    // Picking a row and saving at once keeps the opening stock and item code; a new
+    // name renames the item's account with it.
+    void picked_item_is_updated_and_its_account_renamed()
+    {
+        const qint64 id = item("Chilli", true, "2.5", 40.0, "C-01");
+        const qint64 acc = seed::account("Chilli Purchase and Sales A/c", 3, 24);
+        auto* f = open_form();
+        f->pick_row(grid_row_of(f, "Chilli"));
+        QCOMPARE(f->txt_id->text(), QString::number(id));
+        QCOMPARE(f->txt_sgst->text(), QString("02.50"));
+        QCOMPARE(f->txt_item_code->text(), QString("C-01"));
+        QVERIFY(!f->Check2->isHidden());
+        f->txt_item_name->setText("Byadgi Chilli ");
+        QTest::mouseClick(f->cmd_save, Qt::LeftButton);
+
+        QCOMPARE(messages(), QStringList{"Success: Item Detailsd Updated Successfully"});
+        const auto row = c().first("SELECT * FROM item_master WHERE it_id = ?", {id});
+        QCOMPARE(row->text("it_nm"), QString("Byadgi Chilli"));
+        QCOMPARE(row->dbl("ob_qty"), 40.0);
+        QCOMPARE(row->text("item_code"), QString("C-01"));
+        QCOMPARE(row->money("sgst"), Money::from_text("2.5"));
+        QCOMPARE(c().scalar("SELECT hd_nm FROM head_master WHERE hd_id = ?", {acc}).toString(),
+                 QString("Byadgi Chilli Purchase and Sales A/c"));
+        QVERIFY(f->txt_id->text().isEmpty());
+    }
+
+    // "Apply To All Items" gives every item the picked item's unit, type, HSN, rates and
+    // trading flag, and stays ticked for the next save.
+    void apply_to_all_items_sets_every_item()
+    {
+        item("Chilli", true);
+        item("Amla", false, "6", 10.0);
+        auto* f = open_form();
+        f->pick_row(grid_row_of(f, "Chilli"));
+        f->Check2->setChecked(true);
+        f->cmb_uom->setCurrentText("No");
+        f->cmb_type->setCurrentText("Services");
+        f->txt_hsn->setText("1234");
+        f->txt_sgst->setText("6");
+        f->txt_cgst->setText("6");
+        f->txt_igst->setText("12");
+        QTest::mouseClick(f->cmd_save, Qt::LeftButton);
+        const db::Rows rows = c().query("SELECT * FROM item_master ORDER BY it_id");
+        for (const db::Row& r : rows) {
+            QCOMPARE(r.text("uom"), QString("No"));
+            QCOMPARE(r.text("typ"), QString("Services"));
+            QCOMPARE(r.text("hsn"), QString("1234"));
+            QCOMPARE(r.money("igst"), Money(12));
+            QVERIFY(r.flag("is_trading"));
+        }
+        QCOMPARE(rows[0].text("it_nm"), QString("Chilli"));
+        QCOMPARE(rows[1].text("it_nm"), QString("Amla"));
+        QCOMPARE(rows[1].dbl("ob_qty"), 10.0);
+        QVERIFY(f->Check2->isChecked());
+    }
+
+    void titles_are_saved_for_the_picked_item_only()
+    {
+        const qint64 id = item("Chilli", true);
+        auto* f = open_form();
+        f->txt_first_title->setFocus();
+        QTest::keyClicks(f->txt_first_title, "Head");
+        QTest::keyClick(f->txt_first_title, Qt::Key_Return);
+        QVERIFY(c().first("SELECT ft FROM item_master WHERE it_id = ?", {id})->is_null("ft"));
+        f->pick_row(grid_row_of(f, "Chilli"));
+        f->txt_first_title->setText(" Head ");
+        f->txt_second->setText("Foot");
+        f->txt_first_title->setFocus();
+        QTest::keyClick(f->txt_first_title, Qt::Key_Return);
+        const auto row = c().first("SELECT ft, st FROM item_master WHERE it_id = ?", {id});
+        QCOMPARE(row->text("ft"), QString("Head"));
+        QCOMPARE(row->text("st"), QString("Foot"));
+        QCOMPARE(messages(), (QStringList{"Notice: Select The Item From The List First.",
+                                          "Success: Item Detailsd Updated Successfully"}));
+    }
+
+    // F4 shows Delete; it needs a picked item and refuses an item that lots use.
+    void delete_needs_a_pick_and_an_unused_item()
+    {
+        const qint64 used = item("Chilli", true);
+        const qint64 unused = item("Amla", true);
+        seed::lot(seed::account("Agent", 1, 21), QDate(2017, 6, 1), used, 1, Money(100), 2);
+        auto* f = open_form();
+        QVERIFY(f->cmd_delete->isHidden());
+        QTest::keyClick(f, Qt::Key_F4);
+        QVERIFY(!f->cmd_delete->isHidden());
+        QTest::mouseClick(f->cmd_delete, Qt::LeftButton);
+        f->pick_row(grid_row_of(f, "Chilli"));
+        QTest::mouseClick(f->cmd_delete, Qt::LeftButton);
+        f->pick_row(grid_row_of(f, "Amla"));
+        QTest::mouseClick(f->cmd_delete, Qt::LeftButton);
+        QCOMPARE(messages(), (QStringList{"Notice: Select The Item To Delete From The List.",
+                                          "Sorry: This Item Is Used In Lots. It Can Not Be Deleted.",
+                                          "Notice: Item Deleted"}));
+        QCOMPARE(count("SELECT count(*) FROM item_master WHERE it_id = ?", {used}), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM item_master WHERE it_id = ?", {unused}), qint64(0));
+        QCOMPARE(grid_names(f), QStringList{"Chilli"});
+    }
+
+    // Quantity-billing firms see the category and code fields, start with the unit "No"
+    // when the returns screen opened the form, and return to the dashboard.
+    void quantity_billing_firm_layout_and_closing()
+    {
+        g().qty_billing = true;
+        g().returns_screen_flag = true;
+        auto* f = open_form();
+        QVERIFY(!f->txt_category->isHidden());
+        QVERIFY(!f->txt_item_code->isHidden());
+        QCOMPARE(f->cmb_uom->currentText(), QString("No"));
+        QTest::keyClick(f, Qt::Key_F2);
+        QVERIFY(forms::find<frm_item_from_excel>());
+        QTest::keyClick(f, Qt::Key_Escape);
+        QVERIFY(!forms::find<frm_gst_item>());
+        QCOMPARE(dashboards, 1);
+        QCOMPARE(menus, 0);
+    }
+};
+
+QTEST_MAIN(TstGstItem)
+#include "tst_gst_item.moc"
