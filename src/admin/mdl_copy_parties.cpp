@@ -24,6 +24,10 @@ qint64 cell_number(const QString& text)
     return qint64(std::llround(text.trimmed().toDouble()));
 }
 
+// An empty cell is stored as an empty text, never as NULL: a place left empty must be
+// found again by the next copy.
+QString stored_text(const QString& cell) { return cell.isNull() ? QString("") : cell; }
+
 }
 
 std::vector<FirmEntry> firm_entries()
@@ -69,7 +73,7 @@ std::vector<bool> copy_party_accounts(qint64 target_fid, const std::vector<QStri
         QStringList cells = rows[i];
         while (cells.size() < kPartyGridColumns) cells << QString();
         if (c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ?",
-                    {target_fid, cells[kName], cells[kPlace]})) {
+                    {target_fid, stored_text(cells[kName]), stored_text(cells[kPlace])})) {
             present[i] = true;
             continue;
         }
@@ -81,7 +85,7 @@ std::vector<bool> copy_party_accounts(qint64 target_fid, const std::vector<QStri
                                 col == kLineOrder;
             if (!always && cells[col].isEmpty()) continue;
             if (numeric_columns().contains(name)) v.emplace_back(name, cell_number(cells[col]));
-            else v.emplace_back(name, cells[col]);
+            else v.emplace_back(name, stored_text(cells[col]));
         }
         c.insert_row("head_master", v, "hd_id");
     }

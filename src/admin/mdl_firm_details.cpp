@@ -38,7 +38,9 @@ void update_firm_details(qint64 fid, const FirmDetailValues& values)
         for (const auto& [name, text] : values.texts) {
             if (name.compare(col.column, Qt::CaseInsensitive) != 0) continue;
             sets << QString(col.column) + " = ?";
-            params.push_back(col.trimmed ? text.trimmed() : text);
+            // An empty box stores an empty text, as typed, not NULL.
+            const QString value = col.trimmed ? text.trimmed() : text;
+            params.push_back(value.isNull() ? QString("") : value);
             break;
         }
     }

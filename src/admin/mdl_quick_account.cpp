@@ -42,7 +42,9 @@ QuickAccountResult create_other_account(const QString& name, const QString& plac
                                         qint64* new_hd_id)
 {
     const QString hd_nm = proper_case(name.trimmed());
-    const QString pls = proper_case(place.trimmed());
+    // No place typed is an empty place, not NULL, so the duplicate check finds it again.
+    QString pls = proper_case(place.trimmed());
+    if (pls.isNull()) pls = QString("");
     db::Connection& c = main_db();
     db::Transaction tx(c, {"head_master"});
     // Names and places compare as stored (trimmed): a blank typed before a name must not

@@ -6,6 +6,7 @@
 #include "admin/frm_shop.h"
 #include "common/mdl_alter_table.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_style.h"
 #include "platform/forms/ui_seam.h"
 #include <QLabel>
 #include <QProgressBar>
@@ -35,10 +36,7 @@ frmSplash::frmSplash()
     layout->addWidget(Label2);
     layout->addWidget(Label1);
     layout->addWidget(ProgressBar1);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    set_back_color(this, Qt::white);
     resize(480, 300);
 }
 

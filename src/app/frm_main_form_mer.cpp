@@ -1,4 +1,5 @@
 #include "app/frm_main_form_mer.h"
+#include "common/mdl_sms.h"
 #include "app/frm_select_Firm.h"
 #include "app/mdl_menu_map.h"
 #include "app/mdl_schema_upgrade.h"
@@ -116,9 +117,7 @@ frm_main_form_mer::frm_main_form_mer()
     cell_caption->setBuddy(txtcellno);
     lblgstn = new QLabel(Frame3);
     cmd_gst = new QPushButton("Send GSTIN", Frame3);
-    // No SMS sender is part of this program yet: nothing would be sent, so the button
-    // offers nothing.
-    cmd_gst->setEnabled(false);
+    connect(cmd_gst, &QPushButton::clicked, this, [this] { cmd_gst_Click(); });
     lbl_internet = new QLabel("Internet Connection Should be there for Sending this Message", Frame3);
     lbl_internet->setWordWrap(true);
     lbl_sms = new QLabel(Frame3);
@@ -275,6 +274,21 @@ QString customer_list_formula(const QString& place, qint64 fid)
 {
     return " {head_master.pls}='" + escape_quotes(place) + "'" + " and {head_master.fid}=" +
            QString::number(fid);
+}
+
+void frm_main_form_mer::cmd_gst_Click()
+{
+    const QString mobile = txtcellno->text();
+    if (mobile.trimmed().size() != 10) {
+        ui::msg_box("Enter 10 Digit Mobile Number", ui::vbInformation, "Sorry");
+        return;
+    }
+    const QString message = "Please note GSTIN of " + g().firm_name + " is " + lblgstn->text();
+    try {
+        send_sms(message, mobile, lbl_sms);
+    } catch (const std::exception& e) {
+        ui::msg_box(QString::fromStdString(e.what()), ui::vbOKOnly);
+    }
 }
 
 void frm_main_form_mer::cmb_pls_Click()

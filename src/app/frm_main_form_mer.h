@@ -53,6 +53,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    void cmd_gst_Click();
     void build_menu_bar();
     void apply_menu_visibility();
     void label_menu_entries();

@@ -1,8 +1,7 @@
 #include "app/mdl_menu_map.h"
 #include "app/frm_edit_login.h"
 #include "app/frm_trnct_yr.h"
-#include "app/frm_edit_login.h"
-#include "app/frm_trnct_yr.h"
+#include "admin/frm_create_user.h"
 #include "common/app_state.h"
 #include "common/frm_contact_us.h"
 #include "common/mdl_connection.h"
@@ -34,10 +33,9 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_chili_op", show_form<frm_chili_op>},
         {"frm_market_rates", show_form<frm_market_rates>},
         {"frm_contact_us", show_form_modal<frm_contact_us>},
+        {"frm_create_user", show_form_modal<frm_create_user>},
         {"frm_edit_login", show_form<frm_edit_login>},
         {"frm_trnct_yr", show_form<frm_trnct_yr>},
-        {"frm_trnct_yr", show_form<frm_trnct_yr>},
-        {"frm_edit_login", show_form<frm_edit_login>},
     };
     return openers;
 }

@@ -1,4 +1,5 @@
 #include "common/frm_contact_us.h"
+#include "common/mdl_style.h"
 #include "platform/settings.h"
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,11 +13,8 @@ frm_contact_us::frm_contact_us()
     Picture->setWordWrap(true);
     Picture->setAlignment(Qt::AlignCenter);
     Picture->setMargin(24);
-    Picture->setAutoFillBackground(true);
-    QPalette p = Picture->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    p.setColor(QPalette::WindowText, QColor(23, 55, 94));
-    Picture->setPalette(p);
+    set_back_color(Picture, Qt::white);
+    set_fore_color(Picture, QColor(23, 55, 94));
     QFont f = Picture->font();
     f.setPointSize(18);
     f.setBold(true);

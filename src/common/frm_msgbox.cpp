@@ -1,23 +1,14 @@
 #include "common/frm_msgbox.h"
 #include "common/app_state.h"
 #include "common/mdl_messages.h"
+#include "common/mdl_style.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 frm_msgbox::frm_msgbox()
 {
-    Label1 = new QLabel(this);
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setAutoFillBackground(true);
-    QPalette lp = Label1->palette();
-    lp.setColor(QPalette::Window, Qt::white);
-    lp.setColor(QPalette::WindowText, QColor(192, 0, 0));
-    Label1->setPalette(lp);
-    QFont f("Arial");
-    f.setPointSize(12);
-    Label1->setFont(f);
+    Label1 = make_message_label(this, 12);
 
     cmd_ok = new QPushButton("OK", this);
     cmd_ok->setAutoDefault(true);
@@ -31,10 +22,7 @@ frm_msgbox::frm_msgbox()
 void frm_msgbox::form_load()
 {
     setWindowTitle("Notice");
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(255, 224, 192));
-    setPalette(p);
+    set_back_color(this, QColor(255, 224, 192));
     fix_dialog_window(this, 5000, 3500);
     Label1->setText(g().message_text);
     cmd_ok->setFocus();

@@ -1,5 +1,6 @@
 #include "common/frm_notice.h"
 #include "common/app_state.h"
+#include "common/mdl_style.h"
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -27,11 +28,8 @@ QLabel* checklist(const char* text, QWidget* parent)
     l->setFixedSize(600, 300);
     l->setMargin(12);
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    l->setAutoFillBackground(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    p.setColor(QPalette::WindowText, QColor(192, 0, 0));
-    l->setPalette(p);
+    set_back_color(l, Qt::white);
+    set_fore_color(l, QColor(192, 0, 0));
     QFont f = l->font();
     f.setPointSize(12);
     f.setBold(true);

@@ -1,6 +1,7 @@
 #include "common/frm_yes_no.h"
 #include "common/app_state.h"
 #include "common/mdl_messages.h"
+#include "common/mdl_style.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -8,17 +9,7 @@
 
 frm_yes_no::frm_yes_no()
 {
-    Label1 = new QLabel(this);
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setAutoFillBackground(true);
-    QPalette lp = Label1->palette();
-    lp.setColor(QPalette::Window, Qt::white);
-    lp.setColor(QPalette::WindowText, QColor(192, 0, 0));
-    Label1->setPalette(lp);
-    QFont f("Arial");
-    f.setPointSizeF(9.75);
-    Label1->setFont(f);
+    Label1 = make_message_label(this, 9.75);
 
     cmd_yes = new QPushButton("Yes", this);
     cmd_no = new QPushButton("No", this);
@@ -51,10 +42,7 @@ void frm_yes_no::form_load()
     // A question closed from the title bar must never find the Yes of an earlier one.
     g().yes_no_answer = false;
     setWindowTitle(QString());
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(192, 192, 255));
-    setPalette(p);
+    set_back_color(this, QColor(192, 192, 255));
     fix_dialog_window(this, 6000, 3000);
     Label1->setText(g().message_text);
     cmd_yes->setFocus();

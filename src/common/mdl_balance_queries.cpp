@@ -1,13 +1,11 @@
 #include "common/mdl_balance_queries.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_particulars.h"
+#include "common/mdl_format.h"
+#include "common/mdl_style.h"
 #include "platform/forms/ui_seam.h"
-#include <QComboBox>
-#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 
 namespace {
 // sum(credit) - sum(debit) of the rows the condition selects; NULL sums count as 0.
@@ -133,9 +131,9 @@ std::optional<QString> last_voucher_summary()
     return caption + closing;
 }
 
-void show_last_voucher(QLabel& label)
+void show_last_voucher(QLabel* label)
 {
-    if (auto text = last_voucher_summary()) label.setText(*text);
+    if (auto text = last_voucher_summary()) label->setText(*text);
 }
 
 std::optional<QString> last_particulars_of_account(const QString& column)
@@ -165,21 +163,15 @@ QStringList head_names(qint64 fid)
 }
 
 namespace {
-template <typename Box> void fill_names(Box& box, qint64 fid)
+template <typename Box> void fill_names(Box* box, qint64 fid)
 {
     const QStringList names = head_names(fid);
-    if (names.isEmpty()) return;
-    box.clear();
-    QFont f = box.font();
-    f.setFamily("verdana");
-    f.setPointSize(9);
-    box.setFont(f);
-    box.addItems(names);
+    if (!names.isEmpty()) fill_list_box(box, names, "verdana", 9);
 }
 }
 
-void fill_head_names(QComboBox& box, qint64 fid) { fill_names(box, fid); }
-void fill_head_names(QListWidget& box, qint64 fid) { fill_names(box, fid); }
+void fill_head_names(QComboBox* box, qint64 fid) { fill_names(box, fid); }
+void fill_head_names(QListWidget* box, qint64 fid) { fill_names(box, fid); }
 
 bool head_exists_with_place(const QString& name, const QString& place)
 {
@@ -264,11 +256,11 @@ bool lot_code_belongs_to_party(qint64 lot_code, qint64 hd_id)
         .isValid();
 }
 
-bool check_lot_code_of_party(qint64 lot_code, qint64 hd_id, QLineEdit& lot_code_box)
+bool check_lot_code_of_party(qint64 lot_code, qint64 hd_id, QLineEdit* lot_code_box)
 {
     if (lot_code_belongs_to_party(lot_code, hd_id)) return true;
     ui::msg_box("Sorry,Check For Correct Lot Code", ui::vbExclamation, "");
-    lot_code_box.setSelection(0, lot_code_box.text().length());
-    lot_code_box.setFocus();
+    lot_code_box->setSelection(0, lot_code_box->text().length());
+    lot_code_box->setFocus();
     return false;
 }

@@ -47,7 +47,7 @@ qint64 add_cash_book_entry(const QDate& date, qint64 hd_id, const QString& parti
 // One-line summary of the last voucher of the mode g().voucher_multi_mode; nullopt
 // when there is none. show_last_voucher puts it into the label (else leaves it).
 std::optional<QString> last_voucher_summary();
-void show_last_voucher(QLabel& label);
+void show_last_voucher(QLabel* label);
 // Particulars of the last journal row of g().found_head_id (current firm) whose
 // `column` is not NULL; nullopt (found_particulars untouched) when there is none.
 // `column` is chosen by code ("credit" or "debit").
@@ -62,8 +62,8 @@ QString place_of_head(qint64 hd_id, qint64 fid);
 QStringList head_names(qint64 fid);
 // Fills the box with head_names(fid) in Verdana 9; a firm without accounts leaves
 // the box as it was.
-void fill_head_names(QComboBox& box, qint64 fid);
-void fill_head_names(QListWidget& box, qint64 fid);
+void fill_head_names(QComboBox* box, qint64 fid);
+void fill_head_names(QListWidget* box, qint64 fid);
 // Whether the current firm has an account of that (trimmed) name and that place.
 bool head_exists_with_place(const QString& name, const QString& place);
 // Id of that account, 0 when none. Sets found_place_head_id.
@@ -89,4 +89,4 @@ void record_bill_number(const QString& register_table, qint64 bill_no);
 bool lot_code_belongs_to_party(qint64 lot_code, qint64 hd_id);
 // The same, and when not: "Sorry,Check For Correct Lot Code", the box's text
 // selected and focused.
-bool check_lot_code_of_party(qint64 lot_code, qint64 hd_id, QLineEdit& lot_code_box);
+bool check_lot_code_of_party(qint64 lot_code, qint64 hd_id, QLineEdit* lot_code_box);

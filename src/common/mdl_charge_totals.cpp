@@ -40,13 +40,7 @@ Money first_credit(const QString& link, const db::Param& number, const QDate& da
 
 // A number as the register shows it: no padding, no trailing zeros.
 QString plain(double v) { return QString::number(v, 'g', 15); }
-QString plain(Money m)
-{
-    QString s = m.to_string(4);
-    while (s.endsWith('0')) s.chop(1);
-    if (s.endsWith('.')) s.chop(1);
-    return s;
-}
+QString plain(Money m) { return plain_number_text(m); }
 }
 
 Money load_tds_rate(const QDate& date)

@@ -1,5 +1,6 @@
 #include "common/mdl_dates.h"
 #include "common/app_state.h"
+#include "common/mdl_format.h"
 #include "platform/forms/ui_seam.h"
 #include <QLineEdit>
 #include <QLocale>
@@ -7,16 +8,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The number written at the start of a text; 0 when it does not begin with a digit.
-// Reading stops after nine digits, more than any day or month can use.
-int leading_number(QStringView text)
-{
-    int v = 0;
-    for (qsizetype i = 0; i < text.size() && i < 9 && text.at(i).isDigit(); ++i)
-        v = v * 10 + text.at(i).digitValue();
-    return v;
-}
 
 QString two_digits(int v) { return QString::number(v).rightJustified(2, '0'); }
 
@@ -65,15 +56,15 @@ void check_masked_date(QLineEdit* box)
     if (text == QLatin1String(blank_masked_date)) return;
     try {
         text = text.leftJustified(10, '_', true);
-        text = two_digits(leading_number(QStringView(text).left(2))) + text.mid(2);
+        text = two_digits(int(read_leading_whole_number(text.left(2)))) + text.mid(2);
         remember_system_month_if_unset();
         const QString month_part = text.mid(3, 2);
-        const int typed_month = leading_number(month_part);
+        const int typed_month = int(read_leading_whole_number(month_part));
         if (month_part.contains('_') || typed_month > 12) {
             const int month = (typed_month == 0 || typed_month > 12) ? g().last_entered_month : typed_month;
             text = text.left(3) + two_digits(month) + "-____";
         }
-        text = text.left(6) + year_for_month(leading_number(QStringView(text).mid(3, 2)));
+        text = text.left(6) + year_for_month(int(read_leading_whole_number(text.mid(3, 2))));
         const QDate d = strict_date(text);
         if (d.isValid()) {
             box->setText(text);
@@ -115,10 +106,12 @@ void complete_date(QLineEdit* box)
             at_separator = false;
             last = true;
         }
-        const int v = leading_number(part);
+        const qint64 v = read_leading_whole_number(part);
         if (v == 0) continue;  // the field stays unread for the next part
+        // A kept value has at most two digits: only the last part can be longer than
+        // its field allows unrefused, and the last part is one or two characters.
         if (!day_read) {
-            day = v;
+            day = int(v);
             day_read = true;
             if (at_separator && v > 31) {
                 ui::msg_box("Enter Valid Date...");
@@ -126,7 +119,7 @@ void complete_date(QLineEdit* box)
                 return;
             }
         } else {
-            month = v;
+            month = int(v);
             month_read = true;
             if (at_separator && v > 12) {
                 ui::msg_box("Enter Valid Month...");

@@ -34,6 +34,28 @@ Money read_leading_number(const QString& text)
     return negative ? -m : m;
 }
 
+qint64 read_leading_whole_number(const QString& text, Money::Rounding rounding)
+{
+    return read_leading_number(text).round(0, rounding).units() / Money::kScale;
+}
+
+QString format_00_00(Money amount, Money::Rounding rounding)
+{
+    const Money rounded = amount.round(2, rounding);
+    QString text = rounded.abs().to_string(2);
+    if (text.indexOf('.') < 2) text.prepend('0');
+    return rounded < Money() ? '-' + text : text;
+}
+
+QString plain_number_text(Money value)
+{
+    // to_string always writes the point, so only zeros after it are dropped.
+    QString text = value.to_string(4);
+    while (text.endsWith('0')) text.chop(1);
+    if (text.endsWith('.')) text.chop(1);
+    return text;
+}
+
 namespace {
 // Indian grouping of a run of digits: the last three, then groups of two.
 QString group_indian(const QString& whole)

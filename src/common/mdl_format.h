@@ -9,6 +9,19 @@ class QLineEdit;
 // grouping comma, a second point, a letter), and a text that does not begin with a
 // number reads as 0. Held to four decimals.
 Money read_leading_number(const QString& text);
+// The same number as a whole number: its fraction dropped, or rounded by `rounding`
+// ("12A" -> 12, "5.7" -> 5, or 6 rounded).
+qint64 read_leading_whole_number(const QString& text, Money::Rounding rounding = Money::Rounding::Truncate);
+
+// "00.00": two decimals and at least two digits before the point, no grouping, "-" in
+// front of a negative amount (5.5 -> "05.50", -12.5 -> "-12.50", 1234.5 -> "1234.50").
+// `rounding` decides an exact half of the third decimal; the sign follows the rounded
+// amount, so -0.004 shows as "00.00".
+QString format_00_00(Money amount, Money::Rounding rounding = Money::Rounding::HalfAwayFromZero);
+
+// The general number text: no grouping and no trailing zeros after the point
+// (1234.5, 12, -0.25), up to money's four decimals.
+QString plain_number_text(Money value);
 
 // An amount as bills and lists show it: `decimals` places, the Indian grouping of the
 // digits before the point (12,34,567.89) when `grouping` is on, a "0" before the point

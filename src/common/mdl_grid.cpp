@@ -27,24 +27,6 @@ Money cell_number(const QString& text)
     return read_leading_number(t);
 }
 
-// "00.00": at least two digits before the point, two after, no grouping (5 -> 05.00).
-QString two_decimal_text(Money v)
-{
-    QString s = v.abs().to_string(2);
-    if (s.indexOf(QLatin1Char('.')) < 2) s.prepend(QLatin1Char('0'));
-    return v.round2() < Money() ? QLatin1Char('-') + s : s;
-}
-
-// The general number text: no grouping, no trailing zeros (1234.5, 12, -0.25).
-QString plain_number_text(Money v)
-{
-    QString s = v.to_string(4);
-    while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    if (s == QLatin1String("-0")) s = QStringLiteral("0");
-    return s;
-}
-
 struct SumColumn {
     int col;
     SumForm form;
@@ -74,7 +56,7 @@ void write_sums(Grid* grid, int t, const std::vector<SumColumn>& cols)
         if (t <= 1) continue;  // no data rows: the sum cell stays empty
         Money sum;
         for (int r = 1; r < t; ++r) sum += cell_number(grid->text_matrix(r, s.col));
-        grid->set_text_matrix(t, s.col, s.form == SumForm::plain ? plain_number_text(sum) : two_decimal_text(sum));
+        grid->set_text_matrix(t, s.col, s.form == SumForm::plain ? plain_number_text(sum) : format_00_00(sum));
     }
 }
 

@@ -1,10 +1,8 @@
 #include "common/mdl_groups.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_style.h"
 #include "platform/forms/ui_seam.h"
-#include <QComboBox>
-#include <QFont>
-#include <QListWidget>
 
 const std::vector<GroupPlacement>& standard_account_groups()
 {
@@ -82,20 +80,10 @@ QStringList first_column(const db::Rows& rows)
     return out;
 }
 
-void put_names(QComboBox* box, const QStringList& names, int point_size)
+// An empty result leaves the box as it was.
+template <typename Box> void put_names(Box* box, const QStringList& names, int point_size)
 {
-    if (!box || names.isEmpty()) return;
-    box->clear();
-    box->setFont(QFont("Verdana", point_size));
-    box->addItems(names);
-}
-
-void put_names(QListWidget* box, const QStringList& names, int point_size)
-{
-    if (!box || names.isEmpty()) return;
-    box->clear();
-    box->setFont(QFont("Verdana", point_size));
-    box->addItems(names);
+    if (box && !names.isEmpty()) fill_list_box(box, names, "Verdana", point_size);
 }
 }
 

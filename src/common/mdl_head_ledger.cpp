@@ -92,14 +92,6 @@ Money old_year_balance_upto(const QDate& date, qint64 fid, qint64 hd_id)
     return g().found_balance;
 }
 
-QString two_digit_amount_text(Money v)
-{
-    const Money r = v.round2();
-    QString s = r.abs().to_string(2);
-    if (s.indexOf('.') < 2) s.prepend('0');
-    return r < Money() ? "-" + s : s;
-}
-
 QString closing_balance_caption(qint64 hd_id, const QDate& date)
 {
     open_connection();
@@ -107,8 +99,8 @@ QString closing_balance_caption(qint64 hd_id, const QDate& date)
     const Money balance = s.credit - s.debit;
     load_head_details(hd_id, g().current_fid);
     const QString head = "Closing Balance Of " + g().found_head_name + " : ";
-    if (balance >= Money()) return head + two_digit_amount_text(balance) + " Cr";
-    return head + two_digit_amount_text(-balance) + " Dr";
+    if (balance >= Money()) return head + format_00_00(balance) + " Cr";
+    return head + format_00_00(-balance) + " Dr";
 }
 
 void show_closing_balance(qint64 hd_id, const QDate& date, QLabel* label)
@@ -182,7 +174,7 @@ void fill_head_ledger_grid(QLineEdit* credit_total_box, QLineEdit* debit_total_b
         grid->set_text_matrix(1, 1, "Opening Balance");
         const int c = opening > Money() ? 2 : 3;
         grid->set_text_matrix(1, c, ledger_amount(opening.abs()));
-        (c == 2 ? credit_total_box : debit_total_box)->setText(two_digit_amount_text(opening.abs()));
+        (c == 2 ? credit_total_box : debit_total_box)->setText(format_00_00(opening.abs()));
         grid->set_row(1);
         grid->set_col(c);
         grid->set_cell_alignment(Grid::flex_alignment(7));

@@ -25,9 +25,6 @@ Money total_cash_balance_upto(qint64 fid, const QDate& date);
 // year's database.
 Money old_year_balance_upto(const QDate& date, qint64 fid, qint64 hd_id);
 
-// "00.00": at least two digits before the point, two after, no grouping (5.5 -> 05.50).
-QString two_digit_amount_text(Money v);
-
 // "Closing Balance Of <name> : <amount> Cr" for a balance of 0 or more, "... Dr" with
 // the magnitude for a debit balance (current firm, rows up to the date).
 QString closing_balance_caption(qint64 hd_id, const QDate& date);

@@ -2,13 +2,20 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
+#include "common/mdl_style.h"
 #include "platform/forms/ui_seam.h"
 #include <QComboBox>
 #include <QListWidget>
 
 namespace {
 
-QFont verdana_10() { return QFont("Verdana", 10); }
+// The item names a query returns, in its order.
+QStringList item_names(const QString& sql, const db::Params& params = {})
+{
+    QStringList names;
+    for (const db::Row& r : main_db().query(sql, params)) names << r.text("it_nm");
+    return names;
+}
 
 // The few fillers that report their own errors do it in a plain box, as the forms
 // that call them expect no error from them. The database layer keeps no error
@@ -29,7 +36,7 @@ void require_not_null(const db::Row& r, const QString& column, const QString& ta
 // The leading number of a stored code text as a whole number ("12A" -> 12).
 int code_number(const QString& text)
 {
-    const qint64 v = read_leading_number(text).round(0, Money::Rounding::HalfEven).units() / Money::kScale;
+    const qint64 v = read_leading_whole_number(text, Money::Rounding::HalfEven);
     if (v > 32767 || v < -32768) throw db::Error(QString("Overflow: the code \"%1\" is too large.").arg(text));
     return int(v);
 }
@@ -38,12 +45,10 @@ void fill_lot_items(QComboBox* box, const QDate& date, const QString& condition)
 {
     box->clear();
     open_connection();
-    const db::Rows rows = main_db().query(
-        "SELECT DISTINCT i.it_nm, i.it_id FROM item_master i "
-        "JOIN daily_entry_master d ON d.it_id = i.it_id "
-        "WHERE d.fid = ? AND d.tranct_date = ?" + condition + " ORDER BY i.it_id",
-        {g().current_fid, date});
-    for (const db::Row& r : rows) box->addItem(r.text("it_nm"));
+    box->addItems(item_names("SELECT DISTINCT i.it_nm, i.it_id FROM item_master i "
+                             "JOIN daily_entry_master d ON d.it_id = i.it_id "
+                             "WHERE d.fid = ? AND d.tranct_date = ?" + condition + " ORDER BY i.it_id",
+                             {g().current_fid, date}));
 }
 
 void fill_lot_items_trapped(QComboBox* box, const QDate& date, const QString& condition)
@@ -169,13 +174,7 @@ QString item_tax_rate(qint64 item_id)
     s.item_tax_rate_text.clear();
     open_connection();
     const auto r = main_db().first("SELECT tax_rt FROM item_master WHERE it_id = ?", {item_id});
-    if (r && !r->is_null("tax_rt")) {
-        // As a number reads as text: no trailing zeros ("5", "2.5").
-        QString t = r->money("tax_rt").to_string(4);
-        while (t.endsWith('0')) t.chop(1);
-        if (t.endsWith('.')) t.chop(1);
-        s.item_tax_rate_text = t;
-    }
+    if (r && !r->is_null("tax_rt")) s.item_tax_rate_text = plain_number_text(r->money("tax_rt"));
     close_connection();
     return s.item_tax_rate_text;
 }
@@ -214,40 +213,33 @@ int purpose_code_by_desc(const QString& description)
 
 void fill_item_list(QComboBox* box)
 {
-    box->clear();
-    box->setFont(verdana_10());
     open_connection();
-    for (const db::Row& r : main_db().query("SELECT it_nm FROM item_master ORDER BY it_nm"))
-        box->addItem(r.text("it_nm"));
+    const QStringList names = item_names("SELECT it_nm FROM item_master ORDER BY it_nm");
     close_connection();
+    fill_list_box(box, names, "Verdana", 10);
 }
 
 void fill_item_list_by_id(QListWidget* box)
 {
-    box->clear();
-    box->setFont(verdana_10());
     open_connection();
-    AppState& s = g();
-    for (const db::Row& r : main_db().query("SELECT it_nm FROM item_master ORDER BY it_id")) {
-        const QString name = r.text("it_nm");
-        box->addItem(name);
-        if (name.size() > s.longest_item_name_length) s.longest_item_name_length = int(name.size());
-    }
+    const QStringList names = item_names("SELECT it_nm FROM item_master ORDER BY it_id");
     close_connection();
+    AppState& s = g();
+    for (const QString& name : names)
+        if (name.size() > s.longest_item_name_length) s.longest_item_name_length = int(name.size());
+    fill_list_box(box, names, "Verdana", 10);
 }
 
 void fill_hsn_items_like(QListWidget* box, const QString& prefix)
 {
-    box->clear();
     box->hide();
-    box->setFont(verdana_10());
     open_connection();
-    const db::Rows rows = main_db().query(
+    const QStringList names = item_names(
         "SELECT it_nm FROM item_master WHERE it_nm LIKE ? ESCAPE '\\' AND hsn IS NOT NULL ORDER BY it_nm",
         {db::like_prefix(prefix)});
-    for (const db::Row& r : rows) box->addItem(r.text("it_nm"));
-    if (box->count() > 0) box->show();
     close_connection();
+    fill_list_box(box, names, "Verdana", 10);
+    if (box->count() > 0) box->show();
 }
 
 void fill_item_group_list(QComboBox* box)

@@ -1,7 +1,9 @@
 #include "common/mdl_messages.h"
 #include "common/app_state.h"
+#include "common/mdl_style.h"
 #include "platform/forms/ui_seam.h"
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QWidget>
 
@@ -24,6 +26,19 @@ QString msg_details_saved() { return g().details_saved_text = "Details Saved Suc
 QString msg_confirm_save() { return g().confirm_save_text = "Are You Sure to Save These Details?"; }
 QString msg_date_empty() { return g().date_empty_text = "Date Can not Be Empty"; }
 QString msg_invalid_date() { return g().invalid_date_text = "Invalid Date Entered"; }
+
+QLabel* make_message_label(QWidget* parent, qreal point_size)
+{
+    auto* label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    set_back_color(label, Qt::white);
+    set_fore_color(label, QColor(192, 0, 0));
+    QFont f("Arial");
+    f.setPointSizeF(point_size);
+    label->setFont(f);
+    return label;
+}
 
 void fix_dialog_window(QWidget* w, int width_twips, int height_twips)
 {

@@ -14,7 +14,12 @@ QString msg_confirm_save();     // confirm_save_text
 QString msg_date_empty();       // date_empty_text
 QString msg_invalid_date();     // invalid_date_text
 
+class QLabel;
 class QWidget;
+
+// The message line of frm_msgbox and frm_yes_no: centred, wrapped, dark red Arial of
+// `point_size` on white.
+QLabel* make_message_label(QWidget* parent, qreal point_size);
 
 // The small dialogs' window: a fixed size given in twips (15 to a pixel), no minimise
 // or maximise button, centred on the screen.

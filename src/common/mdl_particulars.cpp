@@ -1,6 +1,7 @@
 #include "common/mdl_particulars.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_format.h"
 
 namespace {
 struct Particulars {
@@ -31,12 +32,6 @@ Particulars particulars_by(const char* link, const db::Param& number, qint64 hd_
     if (rows.size() == 1 && std::string_view(link) == "q_id") p.text = rows.front().text("hd_nm");
     return p;
 }
-}
-
-QString format_00_00(Money amount)
-{
-    const QString plain = amount.abs().to_string(2);
-    return (amount.round2() < Money() ? "-" : "") + plain.rightJustified(5, '0');
 }
 
 QString particulars_by_p_bl_no(qint64 p_bl_no, qint64 hd_id, int by_credit)

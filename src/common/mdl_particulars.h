@@ -18,7 +18,3 @@ QString particulars_by_debit_note_no(qint64 debit_note_no, qint64 hd_id, int by_
 // As above for a voucher; a single counter account is named without its amount.
 // Also sets q_id_particulars_count to the number of counter rows.
 QString particulars_by_q_id(qint64 q_id, qint64 hd_id, int by_credit);
-
-// An amount with at least two digits before the point and two after, no grouping:
-// 5 -> "05.00", 1234.5 -> "1234.50", -5 -> "-05.00".
-QString format_00_00(Money amount);

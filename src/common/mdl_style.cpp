@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -165,6 +166,29 @@ void set_back_color(QWidget* w, const QColor& c)
 }
 
 void set_fore_color(QWidget* w, const QColor& c) { set_role_color(w, QPalette::WindowText, c); }
+
+namespace {
+template <typename Box>
+void fill_box(Box* box, const QStringList& names, const QString& font_name, int point_size)
+{
+    box->clear();
+    QFont f = box->font();
+    f.setFamily(font_name);
+    f.setPointSize(point_size);
+    box->setFont(f);
+    box->addItems(names);
+}
+}
+
+void fill_list_box(QComboBox* box, const QStringList& names, const QString& font_name, int point_size)
+{
+    fill_box(box, names, font_name, point_size);
+}
+
+void fill_list_box(QListWidget* box, const QStringList& names, const QString& font_name, int point_size)
+{
+    fill_box(box, names, font_name, point_size);
+}
 
 void style_form(QWidget* form)
 {

@@ -1,7 +1,10 @@
 #pragma once
 #include <QColor>
+#include <QStringList>
 
 class Grid;
+class QComboBox;
+class QListWidget;
 class QWidget;
 
 // The common look of the forms, applied at load; the same calls bring a form back to an
@@ -35,3 +38,8 @@ void set_fore_color(QWidget* w, const QColor& c);
 // but not the inner parts of compound controls (a combo box's edit, a grid's cells and
 // editor, a date picker's edit) and nothing of another window.
 QList<QWidget*> form_controls(QWidget* form);
+
+// The common step of the list fillers: empties the box, sets its font name and size
+// (its other font attributes stay) and adds the names in order.
+void fill_list_box(QComboBox* box, const QStringList& names, const QString& font_name, int point_size);
+void fill_list_box(QListWidget* box, const QStringList& names, const QString& font_name, int point_size);

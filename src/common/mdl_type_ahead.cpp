@@ -1,6 +1,7 @@
 #include "common/mdl_type_ahead.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_style.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -206,12 +207,13 @@ void fill_distinct_like_listbox(DistinctSource source, QListWidget* list, const 
 void list_particulars_like(const QString& prefix, QListWidget* list)
 {
     begin(list, nullptr, nullptr, Show::when_found);
-    list->setFont(QFont("verdana", 9));
     open_connection();
-    const db::Rows rows = main_db().query(
-        QString("SELECT DISTINCT prt FROM cash_book WHERE prt") + kLike + " ORDER BY prt LIMIT 10",
-        {db::like_prefix(prefix)});
-    for (const db::Row& r : rows) list->addItem(r.text("prt"));
+    QStringList particulars;
+    for (const db::Row& r : main_db().query(
+             QString("SELECT DISTINCT prt FROM cash_book WHERE prt") + kLike + " ORDER BY prt LIMIT 10",
+             {db::like_prefix(prefix)}))
+        particulars << r.text("prt");
+    fill_list_box(list, particulars, "verdana", 9);
     finish(list, Show::when_found);
 }
 

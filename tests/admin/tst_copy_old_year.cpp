@@ -18,7 +18,9 @@
 class TstCopyOldYear : public QObject {
     Q_OBJECT
     std::unique_ptr<DbFixture> fx;
-    db::Connection* old = nullptr;
+    bool have_old = false;
+    // The copy closes the previous-year connection when it is done: reach it afresh.
+    db::Connection& old_year() { return old_db(); }
 
     db::Connection& c() { return fx->db(); }
     qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
@@ -58,7 +60,7 @@ class TstCopyOldYear : public QObject {
     // A previous year of two firms with their masters; ids as an older database left them.
     void seed_previous_year()
     {
-        db::Connection& o = *old;
+        db::Connection& o = old_year();
         o.insert_row("trnct_master", {{"yr_id", 1}, {"yr_fr", QDate(2017, 4, 1)}, {"yr_to", QDate(2018, 3, 31)}});
         o.insert_row("trnct_master", {{"yr_id", 2}, {"yr_fr", QDate(2018, 4, 1)}, {"yr_to", QDate(2019, 3, 31)}});
         o.insert_row("firm_master", {{"fid", 5}, {"fnm", "Alpha Traders"}, {"kfnm", "Alpha K"}, {"prt_voch", 1},
@@ -99,7 +101,12 @@ private slots:
         forms::unload_all();
         ui::seam().reset();
         wipe(c());
-        if (old) wipe(*old);
+        // Every case after the first has a previous-year database.
+        if (!have_old && QByteArray(QTest::currentTestFunction()) != "no_previous_year_database") {
+            fx->make_previous_year();
+            have_old = true;
+        }
+        if (have_old) wipe(old_year());
     }
     void cleanupTestCase()
     {
@@ -111,12 +118,11 @@ private slots:
     void no_previous_year_database()
     {
         click_copy();
-        QCOMPARE(messages(), QStringList({": No Data Found.     "}));
+        QCOMPARE(messages(), QStringList({ui::app_title() + ": No Data Found.     "}));
         QCOMPARE(ui::seam().last()->flags, int(ui::vbOKOnly));
         QCOMPARE(count("SELECT count(*) FROM firm_master"), 0);
         QCOMPARE(ui::seam().programs_ended, 0);
         QVERIFY(forms::find<frm_shop>()->Frame3->isHidden());
-        old = &fx->make_previous_year();
     }
 
     // One row per firm, replaced when seeded again, dated the first day of the year with its
@@ -261,9 +267,9 @@ private slots:
     // year already stored is kept; the user-name row is the installation's default.
     void previous_year_without_firms()
     {
-        old->insert_row("trnct_master", {{"yr_fr", QDate(2018, 4, 1)}, {"yr_to", QDate(2019, 3, 31)}});
-        old->insert_row("item_master", {{"it_nm", "Kapas"}});
-        old->insert_row("head_master", {{"fid", 1}, {"hd_nm", "Lonely"}});
+        old_year().insert_row("trnct_master", {{"yr_fr", QDate(2018, 4, 1)}, {"yr_to", QDate(2019, 3, 31)}});
+        old_year().insert_row("item_master", {{"it_nm", "Kapas"}});
+        old_year().insert_row("head_master", {{"fid", 1}, {"hd_nm", "Lonely"}});
         c().insert_row("trnct_master", {{"yr_fr", QDate(2019, 4, 1)}, {"yr_to", QDate(2020, 3, 31)}});
         const CopyOldYearResult r = copy_old_year();
         QCOMPARE(int(r.outcome), int(CopyOldYearOutcome::copied));
@@ -286,17 +292,17 @@ private slots:
     void refusals()
     {
         // The previous year holds no financial year to follow.
-        old->insert_row("firm_master", {{"fnm", "Alpha"}});
+        old_year().insert_row("firm_master", {{"fnm", "Alpha"}});
         click_copy();
         QCOMPARE(messages(), QStringList({"Sorry: " + copy_old_year_refusal_text(CopyOldYearOutcome::no_previous_period)}));
         QCOMPARE(count("SELECT count(*) FROM firm_master"), 0);
 
         // This year's database already has a firm (or any master): nothing is copied.
-        old->insert_row("trnct_master", {{"yr_fr", QDate(2018, 4, 1)}, {"yr_to", QDate(2019, 3, 31)}});
+        old_year().insert_row("trnct_master", {{"yr_fr", QDate(2018, 4, 1)}, {"yr_to", QDate(2019, 3, 31)}});
         for (const char* table : {"firm_master", "item_master", "group_master"}) {
             init();
-            old->insert_row("trnct_master", {{"yr_fr", QDate(2018, 4, 1)}, {"yr_to", QDate(2019, 3, 31)}});
-            old->insert_row("firm_master", {{"fnm", "Alpha"}});
+            old_year().insert_row("trnct_master", {{"yr_fr", QDate(2018, 4, 1)}, {"yr_to", QDate(2019, 3, 31)}});
+            old_year().insert_row("firm_master", {{"fnm", "Alpha"}});
             const QString column = QString(table) == "firm_master" ? "fnm" : QString(table) == "item_master" ? "it_nm" : "gnm";
             c().insert_row(table, {{column, "Already Here"}});
             const CopyOldYearResult r = copy_old_year();

@@ -130,6 +130,11 @@ private slots:
         QVERIFY(e);
         QVERIFY(!e->is_null("pls"));
         QCOMPARE(e->text("pls"), QString());
+        // ... and is found again: the same name without a place is refused.
+        QTest::keyClicks(f->txt_new_acc, "Cash in Transit ");
+        QTest::keyClick(f->txt_new_acc, Qt::Key_Return);
+        QCOMPARE(messages().last(), QString("Notice: A Account with This Name Already Exists"));
+        QCOMPARE(count("SELECT count(*) FROM head_master WHERE hd_nm = ?", {"Cash In Transit"}), 1);
     }
 
     void refusals_data()

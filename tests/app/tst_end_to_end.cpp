@@ -167,6 +167,8 @@ private slots:
         QTest::keyClick(t->txt_fr, Qt::Key_Return);
         QTRY_COMPARE(t->focusWidget(), static_cast<QWidget*>(t->txt_to));
         QCOMPARE(t->txt_to->text(), QString("31-03-"));
+        // Tab selects the box's text; the caret then goes behind it, ready for the year.
+        QTRY_VERIFY(!t->txt_to->hasSelectedText() && t->txt_to->cursorPosition() == 6);
         QTest::keyClicks(t->txt_to, "2018");
         QTest::keyClick(t->txt_to, Qt::Key_Return);
 

@@ -179,8 +179,19 @@ private slots:
         QVERIFY(rates && rates->isVisible());
         QVERIFY(m->isVisible());
         QCOMPARE(rates->txt_min_cmn->text(), QString("5000.00"));
-        // The GSTIN cannot be sent while no SMS sender exists.
-        QVERIFY(!m->cmd_gst->isEnabled());
+        // The GSTIN goes only to a ten-digit number; with no gateway set up nothing is
+        // reported as sent.
+        ui::seam().reset();
+        m->txtcellno->setText("98450");
+        m->cmd_gst->click();
+        QCOMPARE(ui::seam().shown.size(), size_t(1));
+        QCOMPARE(ui::seam().shown[0].text, QString("Enter 10 Digit Mobile Number"));
+        QCOMPARE(ui::seam().shown[0].title, QString("Sorry"));
+        ui::seam().reset();
+        m->txtcellno->setText("9845012345");
+        m->cmd_gst->click();
+        QVERIFY(ui::seam().last());
+        QCOMPARE(ui::seam().last()->text, QString("Mesaage Not Sent"));
         register_test_openers();
     }
 

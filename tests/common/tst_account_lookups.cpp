@@ -4,9 +4,8 @@
 #include "common/mdl_groups.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include "support/workstations.h"
 #include <QtTest>
-#include <latch>
-#include <thread>
 
 // Account lookups by name, place and id, and system accounts created on first use.
 class TstAccountLookups : public QObject {
@@ -217,21 +216,10 @@ private slots:
         const qint64 fid = fx->fid;
         const int rounds = 10;
         std::vector<qint64> got[2];
-        QString errors[2];
-        std::latch start(2);
-        auto work = [&](int w) {
-            try {
-                db::Connection c(QString("yb_worker_%1").arg(w), target, false);
-                start.arrive_and_wait();
-                for (int i = 0; i < rounds; ++i)
-                    got[w].push_back(find_or_create_head(c, fid, QString("Race Account %1").arg(i), 3, group_ids::others));
-            } catch (const db::Error& e) {
-                errors[w] = e.text();
-            }
-        };
-        std::thread a(work, 0), b(work, 1);
-        a.join();
-        b.join();
+        const auto errors = run_two_workstations(target, "yb_worker", [&](int w, db::Connection& c) {
+            for (int i = 0; i < rounds; ++i)
+                got[w].push_back(find_or_create_head(c, fid, QString("Race Account %1").arg(i), 3, group_ids::others));
+        });
         QCOMPARE(errors[0], QString());
         QCOMPARE(errors[1], QString());
         QCOMPARE(got[0], got[1]);

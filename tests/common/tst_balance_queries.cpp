@@ -9,10 +9,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
-namespace {
-QDate d(int month, int day) { return QDate(month >= 4 ? 2017 : 2018, month, day); }
-Money rs(const char* text) { return Money::from_text(text); }
-}
+using seed::d;
+using seed::rs;
 
 // Journal balances and the account and firm lookups, on a small seeded year.
 class TstBalanceQueries : public QObject {
@@ -29,13 +27,7 @@ private slots:
         other_fid = fx->add_firm("Other Traders", "Hubli", false);
     }
     void cleanupTestCase() { fx.reset(); }
-    void init()
-    {
-        seed::clear_activity();
-        ui::seam().reset();
-        g().current_fid = fx->fid;
-        g().fid_arg = fx->fid;
-    }
+    void init() { seed::begin_test(fx->fid); }
 
     void seed_ledger()
     {
@@ -152,14 +144,14 @@ private slots:
         const qint64 acc_b = seed::account("B");
         g().voucher_multi_mode = 1;
         QLabel label("earlier caption");
-        show_last_voucher(label);
+        show_last_voucher(&label);
         QCOMPARE(label.text(), QString("earlier caption"));
 
         // An older voucher of this mode and a newer one of the other mode.
         seed::voucher(d(4, 3), 1, {{acc_a, rs("10")}, {cash, -rs("10")}});
         seed::voucher(d(4, 5), 1, {{cash, rs("1500")}, {acc_a, -rs("1000")}, {acc_b, -rs("500")}});
         seed::voucher(d(4, 6), 0, {{cash, rs("99")}, {acc_b, -rs("99")}});
-        show_last_voucher(label);
+        show_last_voucher(&label);
         QCOMPARE(label.text(), QString("05-04-2017  Cash  /  A  &&  B   1500.00 Credit"));
 
         // A one-row debit voucher: no amount in the closing part.
@@ -281,9 +273,9 @@ private slots:
         const qint64 lot = seed::lot(a, d(7, 1), 3, 1, rs("5000"), 10);
         QLineEdit box;
         box.setText(QString::number(lot));
-        QVERIFY(check_lot_code_of_party(lot, a, box));
+        QVERIFY(check_lot_code_of_party(lot, a, &box));
         QVERIFY(ui::seam().shown.empty());
-        QVERIFY(!check_lot_code_of_party(lot, b, box));
+        QVERIFY(!check_lot_code_of_party(lot, b, &box));
         QCOMPARE(ui::seam().last()->text, QString("Sorry,Check For Correct Lot Code"));
         QCOMPARE(ui::seam().last()->flags, int(ui::vbExclamation));
         QCOMPARE(box.selectedText(), QString::number(lot));
@@ -297,14 +289,14 @@ private slots:
         seed::account("Hidden", 1, 22, "Byadgi", {}, other_fid);
         QComboBox box;
         box.addItems({"previous"});
-        fill_head_names(box, fx->fid);
+        fill_head_names(&box, fx->fid);
         QCOMPARE(box.count(), 2);
         QCOMPARE(box.itemText(0).toLower(), QString("alpha"));
         QCOMPARE(box.itemText(1), QString("Zeta"));
         QCOMPARE(box.font().family().toLower(), QString("verdana"));
         QCOMPARE(box.font().pointSize(), 9);
         const qint64 no_accounts = fx->add_firm("Empty Firm", "Byadgi", false);
-        fill_head_names(box, no_accounts);
+        fill_head_names(&box, no_accounts);
         QCOMPARE(box.count(), 2);  // a firm without accounts leaves the box as it was
     }
 };

@@ -7,10 +7,8 @@
 #include "support/seed_year.h"
 #include <QtTest>
 
-namespace {
-QDate d(int month, int day) { return QDate(month >= 4 ? 2017 : 2018, month, day); }
-Money rs(const char* text) { return Money::from_text(text); }
-}
+using seed::d;
+using seed::rs;
 
 // TDS rate and commission totals, the day's credits of the charge accounts, the
 // market-commission bills and lots, and the commission bills grid of a buyer.
@@ -44,12 +42,7 @@ private slots:
         other_fid = fx->add_firm("Other Traders", "Hubli", false);
     }
     void cleanupTestCase() { fx.reset(); }
-    void init()
-    {
-        seed::clear_activity();
-        ui::seam().reset();
-        g().current_fid = g().fid_arg = fx->fid;
-    }
+    void init() { seed::begin_test(fx->fid); }
 
     void tds_rate_is_the_firms_latest()
     {

@@ -81,6 +81,82 @@ private slots:
         QCOMPARE(read_leading_number("1.23456"), Money::from_text("1.2346"));
     }
 
+    void read_leading_whole_number_values_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("half_even");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("code with letters") << "12A" << false << qint64(12);
+        QTest::newRow("half-typed day") << "5_" << false << qint64(5);
+        QTest::newRow("prompt first") << "_5" << false << qint64(0);
+        QTest::newRow("fraction dropped") << "5.7" << false << qint64(5);
+        QTest::newRow("negative fraction dropped") << "-5.7" << false << qint64(-5);
+        QTest::newRow("longer than a day") << "1234567890" << false << qint64(1234567890);
+        QTest::newRow("rounded") << "5.7" << true << qint64(6);
+        QTest::newRow("half to even, down") << "12.5" << true << qint64(12);
+        QTest::newRow("half to even, up") << "13.5" << true << qint64(14);
+        QTest::newRow("no number") << "ab" << true << qint64(0);
+    }
+    void read_leading_whole_number_values()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, half_even);
+        QFETCH(qint64, expected);
+        QCOMPARE(read_leading_whole_number(text, half_even ? Money::Rounding::HalfEven : Money::Rounding::Truncate),
+                 expected);
+    }
+
+    void format_00_00_values_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("half_even");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("zero") << "0" << false << "00.00";
+        QTest::newRow("small") << "5" << false << "05.00";
+        QTest::newRow("5.5") << "5.5" << false << "05.50";
+        QTest::newRow("123.5") << "123.5" << false << "123.50";
+        QTest::newRow("fraction") << "1234.5" << false << "1234.50";
+        QTest::newRow("rounds half away") << "0.005" << false << "00.01";
+        QTest::newRow("rounded") << "0.755" << false << "00.76";
+        QTest::newRow("negative") << "-5" << false << "-05.00";
+        QTest::newRow("negative fraction") << "-5.5" << false << "-05.50";
+        QTest::newRow("negative half away") << "-2.345" << false << "-02.35";
+        QTest::newRow("tiny negative rounds to zero") << "-0.004" << false << "00.00";
+        QTest::newRow("large") << "1234567.891" << false << "1234567.89";
+        QTest::newRow("half to even, down") << "0.005" << true << "00.00";
+        QTest::newRow("half to even, up") << "0.015" << true << "00.02";
+        QTest::newRow("negative half to even") << "-2.345" << true << "-02.34";
+        QTest::newRow("above half") << "2.3451" << true << "02.35";
+    }
+    void format_00_00_values()
+    {
+        QFETCH(QString, amount);
+        QFETCH(bool, half_even);
+        QFETCH(QString, shown);
+        const auto rounding = half_even ? Money::Rounding::HalfEven : Money::Rounding::HalfAwayFromZero;
+        QCOMPARE(format_00_00(Money::from_text(amount), rounding), shown);
+    }
+
+    void plain_number_text_values_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fraction") << "1234.5" << "1234.5";
+        QTest::newRow("whole") << "12" << "12";
+        QTest::newRow("zeros before the point stay") << "100" << "100";
+        QTest::newRow("zero") << "0" << "0";
+        QTest::newRow("negative") << "-0.25" << "-0.25";
+        QTest::newRow("negative whole") << "-10" << "-10";
+        QTest::newRow("four decimals") << "2.0005" << "2.0005";
+        QTest::newRow("trailing zeros") << "2.5000" << "2.5";
+    }
+    void plain_number_text_values()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        QCOMPARE(plain_number_text(Money::from_text(value)), shown);
+    }
+
     void weight_to_quintals_values_data()
     {
         QTest::addColumn<double>("weight");

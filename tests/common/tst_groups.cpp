@@ -1,6 +1,7 @@
 #include "common/app_state.h"
 #include "common/mdl_groups.h"
 #include "platform/forms/ui_seam.h"
+#include "support/box_texts.h"
 #include "support/fixture.h"
 #include <QComboBox>
 #include <QListWidget>
@@ -98,8 +99,7 @@ private slots:
         QComboBox combo;
         combo.addItem("stale");
         fill_group_list(&combo);
-        QStringList shown;
-        for (int i = 0; i < combo.count(); ++i) shown << combo.itemText(i);
+        const QStringList shown = texts_of(&combo);
         QCOMPARE(shown.size(), 21);
         QVERIFY(!shown.contains("stale"));
         QVERIFY(!shown.contains("Non Grouped Accounts(Credit)"));
@@ -133,9 +133,7 @@ private slots:
         c.exec(sql, {other_fid, "Elsewhere", 3, db::Param()});
         QListWidget list;
         fill_ungrouped_heads(&list, fx->fid);
-        QStringList shown;
-        for (int i = 0; i < list.count(); ++i) shown << list.item(i)->text();
-        QCOMPARE(shown, QStringList({"Alpha Account", "Loose", "Zeta Traders"}));
+        QCOMPARE(texts_of(&list), QStringList({"Alpha Account", "Loose", "Zeta Traders"}));
         QCOMPARE(list.font().pointSize(), 9);
     }
 

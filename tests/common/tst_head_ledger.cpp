@@ -215,24 +215,6 @@ private slots:
         QCOMPARE(g().found_balance, Money::from_text("200.25"));
         QCOMPARE(old_year_balance_upto(QDate(2017, 3, 31), fx->fid, 9), Money());
     }
-
-    void two_digit_amounts_data()
-    {
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("zero") << "0" << "00.00";
-        QTest::newRow("5.5") << "5.5" << "05.50";
-        QTest::newRow("123.5") << "123.5" << "123.50";
-        QTest::newRow("rounds half away") << "0.005" << "00.01";
-        QTest::newRow("negative") << "-5.5" << "-05.50";
-        QTest::newRow("large") << "1234567.891" << "1234567.89";
-    }
-    void two_digit_amounts()
-    {
-        QFETCH(QString, value);
-        QFETCH(QString, text);
-        QCOMPARE(two_digit_amount_text(Money::from_text(value)), text);
-    }
 };
 
 QTEST_MAIN(TstHeadLedger)

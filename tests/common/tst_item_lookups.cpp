@@ -2,6 +2,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_item_lookups.h"
 #include "platform/forms/ui_seam.h"
+#include "support/box_texts.h"
 #include "support/fixture.h"
 #include <QComboBox>
 #include <QListWidget>
@@ -27,18 +28,6 @@ class TstItemLookups : public QObject {
         fx->db().exec("INSERT INTO daily_entry_master (fid, it_id, tranct_date, hd_id, billed, agents_bill_number, "
                       "purchase_bill_number) VALUES (?, ?, ?, 1, ?, ?, ?)",
                       {fid, it_id, d, billed, agents_bill, purchase_bill});
-    }
-    static QStringList items_of(const QComboBox& c)
-    {
-        QStringList out;
-        for (int i = 0; i < c.count(); ++i) out << c.itemText(i);
-        return out;
-    }
-    static QStringList items_of(const QListWidget& l)
-    {
-        QStringList out;
-        for (int i = 0; i < l.count(); ++i) out << l.item(i)->text();
-        return out;
     }
 
 private slots:
@@ -153,7 +142,7 @@ private slots:
         QComboBox combo;
         combo.addItem("old");
         fill_item_group_list(&combo);
-        QCOMPARE(items_of(combo), QStringList({"Chillies", "Pulses", "Chillies"}));
+        QCOMPARE(texts_of(&combo), QStringList({"Chillies", "Pulses", "Chillies"}));
     }
 
     void tax_rate_and_codes()
@@ -205,13 +194,13 @@ private slots:
 
         QComboBox combo;
         fill_item_list(&combo);
-        QCOMPARE(items_of(combo), QStringList({"100% Byadgi", "1000 Byadgi", "Amla", "Byadgi", "Zeera"}));
+        QCOMPARE(texts_of(&combo), QStringList({"100% Byadgi", "1000 Byadgi", "Amla", "Byadgi", "Zeera"}));
         QCOMPARE(combo.font().family(), QString("Verdana"));
 
         g().longest_item_name_length = 0;
         QListWidget by_id;
         fill_item_list_by_id(&by_id);
-        QCOMPARE(items_of(by_id), QStringList({"Zeera", "Amla", "Byadgi", "100% Byadgi", "1000 Byadgi"}));
+        QCOMPARE(texts_of(&by_id), QStringList({"Zeera", "Amla", "Byadgi", "100% Byadgi", "1000 Byadgi"}));
         QCOMPARE(g().longest_item_name_length, 11);
         g().longest_item_name_length = 40;
         fill_item_list_by_id(&by_id);
@@ -221,7 +210,7 @@ private slots:
         auto* list = new QListWidget(&w);
         w.show();
         fill_hsn_items_like(list, "100%");
-        QCOMPARE(items_of(*list), QStringList({"100% Byadgi"}));
+        QCOMPARE(texts_of(list), QStringList({"100% Byadgi"}));
         QVERIFY(list->isVisible());
         fill_hsn_items_like(list, "Am");  // Amla has no HSN
         QCOMPARE(list->count(), 0);
@@ -244,13 +233,13 @@ private slots:
         QComboBox c;
         c.addItem("old");
         fill_lot_items_of_date(&c, d);
-        QCOMPARE(items_of(c), QStringList({"Zeera", "Amla"}));  // once each, by item id
+        QCOMPARE(texts_of(&c), QStringList({"Zeera", "Amla"}));  // once each, by item id
         fill_lot_items_not_billed(&c, d);
-        QCOMPARE(items_of(c), QStringList({"Zeera"}));
+        QCOMPARE(texts_of(&c), QStringList({"Zeera"}));
         fill_lot_items_with_agent_bill(&c, d);
-        QCOMPARE(items_of(c), QStringList({"Zeera", "Amla"}));
+        QCOMPARE(texts_of(&c), QStringList({"Zeera", "Amla"}));
         fill_lot_items_without_purchase_bill(&c, d);
-        QCOMPARE(items_of(c), QStringList({"Zeera"}));
+        QCOMPARE(texts_of(&c), QStringList({"Zeera"}));
         fill_lot_items_of_date(&c, d.addDays(5));
         QCOMPARE(c.count(), 0);
         QVERIFY(ui::seam().shown.empty());

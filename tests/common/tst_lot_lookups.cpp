@@ -2,6 +2,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_lot_lookups.h"
 #include "platform/forms/ui_seam.h"
+#include "support/box_texts.h"
 #include "support/fixture.h"
 #include <QComboBox>
 #include <QLineEdit>
@@ -31,12 +32,6 @@ class TstLotLookups : public QObject {
         fx->db().exec("INSERT INTO ind_wt_master (fid, tranct_date, it_id, lot_code, party_id, for_buy, ind_wt) "
                       "VALUES (?, ?, ?, ?, ?, ?, 40.5)",
                       {fx->fid, day, item, lot_code, party, for_buy});
-    }
-    static QStringList items_of(const QComboBox& c)
-    {
-        QStringList out;
-        for (int i = 0; i < c.count(); ++i) out << c.itemText(i);
-        return out;
     }
 
 private slots:
@@ -70,9 +65,9 @@ private slots:
         QComboBox combo;
         combo.addItem("old");
         QVERIFY(fill_lot_parties_without_purchase_bill(day, fx->fid, &combo, 3));
-        QCOMPARE(items_of(combo), QStringList({"Agent A"}));
+        QCOMPARE(texts_of(&combo), QStringList({"Agent A"}));
         QVERIFY(fill_lot_parties_with_purchase_bill(day, fx->fid, &combo, 3));
-        QCOMPARE(items_of(combo), QStringList({"Agent A", "Agent B"}));
+        QCOMPARE(texts_of(&combo), QStringList({"Agent A", "Agent B"}));
 
         // The second filler takes a list box too; the first adds only to a combo box.
         QListWidget list;
@@ -105,11 +100,11 @@ private slots:
         QComboBox combo;
         combo.addItem("old");
         QVERIFY(fill_weighed_parties_not_billed(day, fx->fid, &combo, 3));
-        QCOMPARE(items_of(combo), QStringList({"Buyer One"}));
+        QCOMPARE(texts_of(&combo), QStringList({"Buyer One"}));
 
         // Nothing found: False, and the combo keeps what it had.
         QVERIFY(!fill_weighed_parties_not_billed(day, fx->fid, &combo, 99));
-        QCOMPARE(items_of(combo), QStringList({"Buyer One"}));
+        QCOMPARE(texts_of(&combo), QStringList({"Buyer One"}));
         QListWidget list;
         list.addItem("kept");
         QVERIFY(!fill_weighed_parties_not_billed(day, fx->fid, &list, 3));

@@ -9,11 +9,8 @@
 #include <QtTest>
 
 using seed::Bag;
-
-namespace {
-QDate d(int month, int day) { return QDate(month >= 4 ? 2017 : 2018, month, day); }
-Money rs(const char* text) { return Money::from_text(text); }
-}
+using seed::d;
+using seed::rs;
 
 // Lot weights, bags and rates, purchase-bill figures, the buying totals of an agent's
 // day and an item's stock on a date.
@@ -30,12 +27,7 @@ private slots:
         other_fid = fx->add_firm("Other Traders", "Hubli", false);
     }
     void cleanupTestCase() { fx.reset(); }
-    void init()
-    {
-        seed::clear_activity();
-        ui::seam().reset();
-        g().current_fid = g().fid_arg = fx->fid;
-    }
+    void init() { seed::begin_test(fx->fid); }
 
     void lot_weights_count_every_bag_kind()
     {

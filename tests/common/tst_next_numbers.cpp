@@ -3,12 +3,11 @@
 #include "common/mdl_next_numbers.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include "support/workstations.h"
 #include <QLineEdit>
 #include <QThread>
 #include <QtTest>
-#include <latch>
 #include <set>
-#include <thread>
 
 // Next document numbers, voucher ids and the duplicate and last-date checks.
 class TstNextNumbers : public QObject {
@@ -136,28 +135,17 @@ private slots:
         const qint64 fid = fx->fid;
         const int rounds = 15;
         std::vector<qint64> numbers[2], vouchers[2];
-        QString errors[2];
-        std::latch start(2);
-        auto work = [&](int w) {
-            try {
-                db::Connection c(QString("yb_saver_%1").arg(w), target, false);
-                start.arrive_and_wait();
-                for (int i = 0; i < rounds; ++i) {
-                    db::Transaction save(c);
-                    const qint64 n = next_number_on(c, fid, "sale_bill_no_master", "bl_no");
-                    QThread::msleep(1);  // widen the gap between reading the largest and storing
-                    c.exec("INSERT INTO sale_bill_no_master (fid, bl_no) VALUES (?, ?)", {fid, n});
-                    vouchers[w].push_back(new_voucher_id_on(c, QDate(2017, 7, 1)));
-                    save.commit();
-                    numbers[w].push_back(n);
-                }
-            } catch (const db::Error& e) {
-                errors[w] = e.text();
+        const auto errors = run_two_workstations(target, "yb_saver", [&](int w, db::Connection& c) {
+            for (int i = 0; i < rounds; ++i) {
+                db::Transaction save(c);
+                const qint64 n = next_number_on(c, fid, "sale_bill_no_master", "bl_no");
+                QThread::msleep(1);  // widen the gap between reading the largest and storing
+                c.exec("INSERT INTO sale_bill_no_master (fid, bl_no) VALUES (?, ?)", {fid, n});
+                vouchers[w].push_back(new_voucher_id_on(c, QDate(2017, 7, 1)));
+                save.commit();
+                numbers[w].push_back(n);
             }
-        };
-        std::thread a(work, 0), b(work, 1);
-        a.join();
-        b.join();
+        });
         QCOMPARE(errors[0], QString());
         QCOMPARE(errors[1], QString());
         std::set<qint64> all_numbers(numbers[0].begin(), numbers[0].end());

@@ -6,10 +6,8 @@
 #include "support/seed_year.h"
 #include <QtTest>
 
-namespace {
-QDate d(int month, int day) { return QDate(month >= 4 ? 2017 : 2018, month, day); }
-Money rs(const char* text) { return Money::from_text(text); }
-}
+using seed::d;
+using seed::rs;
 
 // The other accounts of a voucher or document, as the account statement names them.
 class TstParticulars : public QObject {
@@ -28,8 +26,7 @@ private slots:
     void cleanupTestCase() { fx.reset(); }
     void init()
     {
-        seed::clear_activity();
-        g().current_fid = g().fid_arg = fx->fid;
+        seed::begin_test(fx->fid);
         cash = seed::account("Cash", 100, 24);
         party = seed::account("Ravi Traders", 1);
         sales = seed::account("Chilli Purchase And Sales A/c", 100, 24);
@@ -145,24 +142,6 @@ private slots:
         QCOMPARE(g().q_id_particulars_count, 3);
         QCOMPARE(particulars_by_q_id(three + 100, cash, 0), QString());
         QCOMPARE(g().q_id_particulars_count, 0);
-    }
-
-    void amounts_have_two_digits_before_the_point_data()
-    {
-        QTest::addColumn<QString>("amount");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("small") << "5" << "05.00";
-        QTest::newRow("zero") << "0" << "00.00";
-        QTest::newRow("fraction") << "1234.5" << "1234.50";
-        QTest::newRow("rounded") << "0.755" << "00.76";
-        QTest::newRow("negative") << "-5" << "-05.00";
-        QTest::newRow("large") << "1234567.891" << "1234567.89";
-    }
-    void amounts_have_two_digits_before_the_point()
-    {
-        QFETCH(QString, amount);
-        QFETCH(QString, shown);
-        QCOMPARE(format_00_00(Money::from_text(amount)), shown);
     }
 };
 

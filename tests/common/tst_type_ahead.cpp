@@ -2,6 +2,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_type_ahead.h"
 #include "common/type_ahead_box.h"
+#include "support/box_texts.h"
 #include "support/fixture.h"
 #include <QComboBox>
 #include <QLineEdit>
@@ -19,12 +20,6 @@ class TstTypeAhead : public QObject {
     {
         return fx->db().insert("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id, prct) VALUES (?, ?, ?, ?, ?, ?)",
                                {fid ? fid : fx->fid, name, place, tp, gr_id, Money(0)}, "hd_id");
-    }
-    static QStringList texts(const QListWidget* l)
-    {
-        QStringList out;
-        for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
-        return out;
     }
 
     // Types any text, one key press per character (keyClicks takes Latin-1 only).
@@ -82,8 +77,8 @@ private slots:
         QSignalSpy accepted(f.ta, &TypeAheadBox::accepted);
         QTest::keyClicks(f.txt_party, "d's");
         QVERIFY(f.list()->isVisible());
-        QCOMPARE(texts(f.list()), QStringList({"D'Souza Brothers", "D'Souza Traders"}));
-        QCOMPARE(texts(f.ta->place_list()), QStringList({"-----", "Hubli"}));
+        QCOMPARE(texts_of(f.list()), QStringList({"D'Souza Brothers", "D'Souza Traders"}));
+        QCOMPARE(texts_of(f.ta->place_list()), QStringList({"-----", "Hubli"}));
         // The list stands under the box.
         QCOMPARE(f.list()->geometry().top(), f.txt_party->geometry().bottom() + 1);
 
@@ -103,7 +98,7 @@ private slots:
         // Typing again forgets the choice; the parallel lists are filled afresh.
         QTest::keyClick(f.txt_party, Qt::Key_Backspace);
         QCOMPARE(f.ta->id(), qint64(0));
-        QCOMPARE(texts(f.list()), QStringList({"D'Souza Traders"}));
+        QCOMPARE(texts_of(f.list()), QStringList({"D'Souza Traders"}));
         QVERIFY(f.list()->isVisible());
         QCOMPARE(f.ta->id_list()->count(), 1);
         QCOMPARE(f.ta->id_list()->item(0)->text().toLongLong(), traders);
@@ -117,11 +112,11 @@ private slots:
         add_head("AXB Traders", "Hubli", 3);
         Window f(TypeAheadKind::heads);
         QTest::keyClicks(f.txt_party, "100%");
-        QCOMPARE(texts(f.list()), QStringList({"100% Pure Oil"}));
+        QCOMPARE(texts_of(f.list()), QStringList({"100% Pure Oil"}));
         f.txt_party->clear();
         QVERIFY(f.list()->isHidden());
         QTest::keyClicks(f.txt_party, "A_");
-        QCOMPARE(texts(f.list()), QStringList({"A_B Traders"}));
+        QCOMPARE(texts_of(f.list()), QStringList({"A_B Traders"}));
         f.txt_party->clear();
         QTest::keyClicks(f.txt_party, "%");
         QVERIFY(f.list()->isHidden());
@@ -141,7 +136,7 @@ private slots:
         add_head("ಸೋಮು", "ಹುಬ್ಬಳ್ಳಿ");
         Window f(TypeAheadKind::heads_with_ids);
         type_text(f.txt_party, "ರಾಮ");
-        QCOMPARE(texts(f.list()), QStringList({"ರಾಮ ಟ್ರೇಡರ್ಸ್", "ರಾಮು"}));
+        QCOMPARE(texts_of(f.list()), QStringList({"ರಾಮ ಟ್ರೇಡರ್ಸ್", "ರಾಮು"}));
         f.key(Qt::Key_Down);
         QCOMPARE(f.ta->id(), rama);
         QCOMPARE(f.ta->place(), QString("ಬ್ಯಾಡಗಿ"));
@@ -207,7 +202,7 @@ private slots:
         case 5: list_cash_book_heads_like(prefix, names_list, ids); break;
         case 6: list_head_labels_like(prefix, names_list, ids); break;
         }
-        QStringList got = texts(names_list);
+        QStringList got = texts_of(names_list);
         got.sort();
         names.sort();
         QCOMPARE(got, names);
@@ -244,13 +239,13 @@ private slots:
         auto* list = new QListWidget(&w);
         w.show();
         list_distinct_like(DistinctSource::dc_description, "O'", list);
-        QCOMPARE(texts(list), QStringList({"O'Brien Sacks"}));  // every firm, each value once
+        QCOMPARE(texts_of(list), QStringList({"O'Brien Sacks"}));  // every firm, each value once
         QVERIFY(list->isVisible());
         list_distinct_like_2(DistinctSource::dc_description, "Z", list);
         QCOMPARE(list->count(), 0);
         QVERIFY(list->isHidden());
         fill_distinct_like_listbox(DistinctSource::dc_description, list, "100%");
-        QCOMPARE(texts(list), QStringList({"100% Jute"}));
+        QCOMPARE(texts_of(list), QStringList({"100% Jute"}));
         QVERIFY(list->isHidden());  // the caller shows it
 
         for (int i = 0; i < 12; ++i)

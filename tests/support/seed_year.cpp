@@ -1,6 +1,7 @@
 #include "support/seed_year.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "platform/forms/ui_seam.h"
 
 namespace seed {
 namespace {
@@ -47,6 +48,13 @@ void clear_activity()
                           "invoice_details_master", "shrtg_mstr", "sale_bill_no_master", "buying_bill_no_master",
                           "trf_bill_no_master"})
         c.exec(QString("DELETE FROM ") + t);
+}
+
+void begin_test(qint64 fid)
+{
+    clear_activity();
+    ui::seam().reset();
+    g().current_fid = g().fid_arg = fid;
 }
 
 qint64 account(const QString& name, qint64 tp, qint64 gr_id, const QString& place, const Columns& extra, qint64 fid)

@@ -14,8 +14,16 @@ using Columns = std::vector<std::pair<QString, db::Param>>;
 
 enum class Bag { gunny, andgi, bodh, plastic };
 
+// A day of the fixture's year: April to December in 2017, January to March in 2018.
+inline QDate d(int month, int day) { return QDate(month >= 4 ? 2017 : 2018, month, day); }
+// An amount written as text ("4500.50").
+inline Money rs(const char* text) { return Money::from_text(text); }
+
 // Empties the tables the tests fill (every firm's rows), keeping firms and years.
 void clear_activity();
+// The start of each test over a seeded year: clear_activity, the message seam reset,
+// and `fid` the current firm (current_fid and fid_arg).
+void begin_test(qint64 fid);
 
 // An account of the current firm (or `fid`); returns its hd_id.
 qint64 account(const QString& name, qint64 tp = 1, qint64 gr_id = 22, const QString& place = "Byadgi",

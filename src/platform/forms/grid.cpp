@@ -693,29 +693,31 @@ void Grid::set_role(int r, int c, int role, const QVariant& v)
     it->setData(role, v);
 }
 
-QColor Grid::cell_back_color() const
+namespace {
+// A cell's colour of the role, invalid when none was set.
+QColor color_of(const QTableWidgetItem* it, int role)
 {
-    const QTableWidgetItem* it = item_at(row_, col_);
-    const QVariant v = it ? it->data(Qt::BackgroundRole) : QVariant();
+    const QVariant v = it ? it->data(role) : QVariant();
     return v.isValid() ? v.value<QBrush>().color() : QColor();
 }
+
+// What a cell stores for a colour; an invalid colour clears the role.
+QVariant color_data(const QColor& color) { return color.isValid() ? QVariant(QBrush(color)) : QVariant(); }
+}
+
+QColor Grid::cell_back_color() const { return color_of(item_at(row_, col_), Qt::BackgroundRole); }
 
 void Grid::set_cell_back_color(const QColor& color)
 {
-    const QVariant v = color.isValid() ? QVariant(QBrush(color)) : QVariant();
+    const QVariant v = color_data(color);
     for_each_target([&](int r, int c) { set_role(r, c, Qt::BackgroundRole, v); });
 }
 
-QColor Grid::cell_fore_color() const
-{
-    const QTableWidgetItem* it = item_at(row_, col_);
-    const QVariant v = it ? it->data(Qt::ForegroundRole) : QVariant();
-    return v.isValid() ? v.value<QBrush>().color() : QColor();
-}
+QColor Grid::cell_fore_color() const { return color_of(item_at(row_, col_), Qt::ForegroundRole); }
 
 void Grid::set_cell_fore_color(const QColor& color)
 {
-    const QVariant v = color.isValid() ? QVariant(QBrush(color)) : QVariant();
+    const QVariant v = color_data(color);
     for_each_target([&](int r, int c) { set_role(r, c, Qt::ForegroundRole, v); });
 }
 
@@ -786,13 +788,13 @@ void Grid::set_cell_alignment(Qt::Alignment a)
 
 void Grid::set_range_back_color(int row1, int col1, int row2, int col2, const QColor& color)
 {
-    const QVariant v = color.isValid() ? QVariant(QBrush(color)) : QVariant();
+    const QVariant v = color_data(color);
     for_range(row1, col1, row2, col2, [&](int r, int c) { set_role(r, c, Qt::BackgroundRole, v); });
 }
 
 void Grid::set_range_fore_color(int row1, int col1, int row2, int col2, const QColor& color)
 {
-    const QVariant v = color.isValid() ? QVariant(QBrush(color)) : QVariant();
+    const QVariant v = color_data(color);
     for_range(row1, col1, row2, col2, [&](int r, int c) { set_role(r, c, Qt::ForegroundRole, v); });
 }
 

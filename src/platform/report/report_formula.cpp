@@ -230,37 +230,26 @@ private:
 
     static void append(db::Params& to, const db::Params& from) { to.insert(to.end(), from.begin(), from.end()); }
 
-    Node parse_or()
+    // Operands joined by one connective: `word` in the formula, `sql_word` in SQL, `prec`
+    // its binding (or 1, and 2), each operand read by `operand`.
+    Node parse_joined(const char* word, const char* sql_word, int prec, Node (Parser::*operand)())
     {
-        Node first = parse_and();
-        if (!is_word("or")) return first;
+        Node first = (this->*operand)();
+        if (!is_word(word)) return first;
         Node c = to_cond(first);
-        QString sql = wrap(c, 1);
+        QString sql = wrap(c, prec);
         db::Params params = c.params;
-        while (is_word("or")) {
+        while (is_word(word)) {
             ++at_;
-            Node r = to_cond(parse_and());
-            sql += " OR " + wrap(r, 1);
+            Node r = to_cond((this->*operand)());
+            sql += QLatin1Char(' ') + QLatin1String(sql_word) + QLatin1Char(' ') + wrap(r, prec);
             append(params, r.params);
         }
-        return cond(sql, params, 1);
+        return cond(sql, params, prec);
     }
 
-    Node parse_and()
-    {
-        Node first = parse_not();
-        if (!is_word("and")) return first;
-        Node c = to_cond(first);
-        QString sql = wrap(c, 2);
-        db::Params params = c.params;
-        while (is_word("and")) {
-            ++at_;
-            Node r = to_cond(parse_not());
-            sql += " AND " + wrap(r, 2);
-            append(params, r.params);
-        }
-        return cond(sql, params, 2);
-    }
+    Node parse_or() { return parse_joined("or", "OR", 1, &Parser::parse_and); }
+    Node parse_and() { return parse_joined("and", "AND", 2, &Parser::parse_not); }
 
     Node parse_not()
     {

@@ -1,0 +1,23 @@
+#include "support/workstations.h"
+#include <latch>
+#include <thread>
+
+std::array<QString, 2> run_two_workstations(const db::Target& target, const QString& name,
+                                            const std::function<void(int worker, db::Connection& c)>& work)
+{
+    std::array<QString, 2> errors;
+    std::latch start(2);
+    auto run = [&](int w) {
+        try {
+            db::Connection c(QString("%1_%2").arg(name).arg(w), target, false);
+            start.arrive_and_wait();
+            work(w, c);
+        } catch (const db::Error& e) {
+            errors[w] = e.text();
+        }
+    };
+    std::thread a(run, 0), b(run, 1);
+    a.join();
+    b.join();
+    return errors;
+}
