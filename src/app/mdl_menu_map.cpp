@@ -2,6 +2,7 @@
 #include "app/frm_edit_login.h"
 #include "app/frm_trnct_yr.h"
 #include "admin/frm_create_user.h"
+#include "admin/frm_new_acc_mer.h"
 #include "common/app_state.h"
 #include "common/frm_contact_us.h"
 #include "common/mdl_connection.h"
@@ -34,6 +35,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_market_rates", show_form<frm_market_rates>},
         {"frm_contact_us", show_form_modal<frm_contact_us>},
         {"frm_create_user", show_form_modal<frm_create_user>},
+        {"frm_new_acc_mer", show_form<frm_new_acc_mer>},
         {"frm_edit_login", show_form<frm_edit_login>},
         {"frm_trnct_yr", show_form<frm_trnct_yr>},
     };

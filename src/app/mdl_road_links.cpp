@@ -1,5 +1,7 @@
 #include "app/mdl_road_links.h"
 #include "app/frm_main_form_mer.h"
+#include "admin/frm_edit_sp_Dtls.h"
+#include "platform/forms/form.h"
 
 RoadLinks default_road_links()
 {
@@ -11,8 +13,7 @@ RoadLinks default_road_links()
     // until it exists the menu opens at once.
     l.dashboard = [] { show_main_menu(); };
     l.trading = [] { show_main_menu(); };
-    // Empty until the firm details editor arrives: the firm chooser then stays as it is.
-    l.firm_details = nullptr;
+    l.firm_details = [] { forms::get<frm_edit_sp_Dtls>()->show_modeless(); };
     return l;
 }
 

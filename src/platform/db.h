@@ -50,7 +50,8 @@ public:
     Param(unsigned v) : v_(qint64(v)) {}
     Param(double v) : v_(v) {}
     Param(bool v) : v_(qint64(v ? 1 : 0)) {}
-    Param(const QString& v) : v_(v) {}
+    // A text is always a text: an empty QString binds "" (NULL is Param() or nullptr).
+    Param(const QString& v) : v_(v.isNull() ? QString("") : v) {}
     Param(const char* v) : v_(QString::fromUtf8(v)) {}
     Param(const QDate& v) : v_(v), null_(!v.isValid()) {}
     Param(const QDateTime& v) : v_(v), null_(!v.isValid()) {}
