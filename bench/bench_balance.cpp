@@ -2,30 +2,22 @@
 // balance of every account of a firm up to a date (as the trial balance reads it)
 // and the balance of one account up to a date (as the ledgers and bills read it).
 // Prints the query plans and the best time of a few runs of each.
+#include "journal_data.h"
 #include "common/mdl_connection.h"
 #include "platform/db.h"
 #include "platform/settings.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 
 namespace {
 
-constexpr int kFirms = 5;
-constexpr int kAccounts = 2000;       // over all firms
-constexpr int kRows = 1000000;
-constexpr int kRuns = 5;
+using namespace bench;
 
-void fail(const QString& text)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-    std::exit(1);
-}
+constexpr int kRuns = 5;
 
 double best_ms(const std::function<void()>& run)
 {
@@ -37,12 +29,6 @@ double best_ms(const std::function<void()>& run)
         best = std::min(best, t.nsecsElapsed() / 1e6);
     }
     return best;
-}
-
-void print_plan(db::Connection& c, const QString& sql, const db::Params& params)
-{
-    for (const db::Row& r : c.query("EXPLAIN QUERY PLAN " + sql, params))
-        std::printf("    plan: %s\n", qPrintable(r.text("detail")));
 }
 
 }
@@ -62,15 +48,8 @@ int main(int argc, char** argv)
         load.start();
         {
             db::Transaction tx(c);
-            for (int f = 1; f <= kFirms; ++f)
-                c.exec("INSERT INTO firm_master (fnm, pls) VALUES (?, ?)", {QString("Firm %1").arg(f), "Byadgi"});
-            // Account i belongs to firm (i % kFirms) + 1.
-            for (int i = 1; i <= kAccounts; ++i)
-                c.exec("INSERT INTO head_master (fid, hd_nm) VALUES (?, ?)", {(i % kFirms) + 1, QString("Account %1").arg(i)});
-            QSqlQuery q(c.qdb());
-            if (!q.prepare("INSERT INTO cash_book (fid, hd_id, tr_dt, credit, debit, q_id, entr_tp, prt) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))
-                fail(q.lastError().text());
+            add_firms_and_accounts(c);
+            CashBookWriter rows(c);
             QRandomGenerator rng(1718);
             const QDate first(2017, 4, 1);
             for (int n = 0; n < kRows; ++n) {
@@ -78,15 +57,8 @@ int main(int argc, char** argv)
                 const QDate d = first.addDays(rng.bounded(365));
                 const qint64 amount = 100 + rng.bounded(100000000);  // ten-thousandths
                 const bool credit = rng.bounded(2) == 0;
-                q.bindValue(0, (hd % kFirms) + 1);
-                q.bindValue(1, hd);
-                q.bindValue(2, d.toString("yyyy-MM-dd"));
-                q.bindValue(3, credit ? QVariant(amount) : QVariant());
-                q.bindValue(4, credit ? QVariant() : QVariant(amount));
-                q.bindValue(5, n / 3 + 1);
-                q.bindValue(6, 0);
-                q.bindValue(7, "By Cash");
-                if (!q.exec()) fail(q.lastError().text());
+                rows.add((hd % kFirms) + 1, hd, d, credit ? std::optional(amount) : std::nullopt,
+                         credit ? std::nullopt : std::optional(amount), n / 3 + 1, 0);
             }
             tx.commit();
         }

@@ -2,6 +2,7 @@
 // (as the ledgers and the account statement ask them, row after row) over a
 // generated 1,000,000-row journal on the embedded database in a temporary folder.
 // Prints the query plans, the mean time per call and the best of a few runs.
+#include "journal_data.h"
 #include "common/app_state.h"
 #include "common/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
@@ -12,8 +13,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -21,17 +20,10 @@
 
 namespace {
 
-constexpr int kFirms = 5;
-constexpr int kAccounts = 2000;  // over all firms; account i belongs to firm (i % kFirms) + 1
-constexpr int kRows = 1000000;
+using namespace bench;
+
 constexpr int kCalls = 1000;     // calls per measured pass
 constexpr int kRuns = 3;
-
-void fail(const QString& text)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-    std::exit(1);
-}
 
 // Mean milliseconds per call over the best of kRuns passes of kCalls calls.
 double best_mean_ms(const std::function<void(int)>& call)
@@ -44,12 +36,6 @@ double best_mean_ms(const std::function<void(int)>& call)
         best = std::min(best, t.nsecsElapsed() / 1e6 / kCalls);
     }
     return best;
-}
-
-void print_plan(db::Connection& c, const QString& sql, const db::Params& params)
-{
-    for (const db::Row& r : c.query("EXPLAIN QUERY PLAN " + sql, params))
-        std::printf("    plan: %s\n", qPrintable(r.text("detail")));
 }
 
 }
@@ -72,15 +58,8 @@ int main(int argc, char** argv)
         qint64 vouchers = 0;
         {
             db::Transaction tx(c);
-            for (int f = 1; f <= kFirms; ++f)
-                c.exec("INSERT INTO firm_master (fnm, pls) VALUES (?, ?)", {QString("Firm %1").arg(f), "Byadgi"});
-            for (int i = 1; i <= kAccounts; ++i)
-                c.exec("INSERT INTO head_master (fid, hd_nm, pls) VALUES (?, ?, ?)",
-                       {(i % kFirms) + 1, QString("Account %1").arg(i), "Byadgi"});
-            QSqlQuery q(c.qdb());
-            if (!q.prepare("INSERT INTO cash_book (fid, hd_id, tr_dt, credit, debit, q_id, entr_tp, prt) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))
-                fail(q.lastError().text());
+            add_firms_and_accounts(c);
+            CashBookWriter rows(c);
             QRandomGenerator rng(1718);
             const QDate first(2017, 4, 1);
             int n = 0;
@@ -97,15 +76,9 @@ int main(int argc, char** argv)
                 for (int l = 0; l < lines; ++l, ++n) {
                     // An account of this firm; the first row is the credit of the voucher's total.
                     const int hd = int(rng.bounded(kAccounts / kFirms)) * kFirms + (firm == 1 ? kFirms : firm - 1);
-                    q.bindValue(0, firm);
-                    q.bindValue(1, hd);
-                    q.bindValue(2, day.toString("yyyy-MM-dd"));
-                    q.bindValue(3, l == 0 ? QVariant(total) : QVariant());
-                    q.bindValue(4, l == 0 ? QVariant() : QVariant(debits[size_t(l - 1)]));
-                    q.bindValue(5, vouchers);
-                    q.bindValue(6, entr_tp == 2 ? 0 : entr_tp);
-                    q.bindValue(7, "By Cash");
-                    if (!q.exec()) fail(q.lastError().text());
+                    rows.add(firm, hd, day, l == 0 ? std::optional(total) : std::nullopt,
+                             l == 0 ? std::nullopt : std::optional(debits[size_t(l - 1)]), vouchers,
+                             entr_tp == 2 ? 0 : entr_tp);
                 }
             }
             tx.commit();

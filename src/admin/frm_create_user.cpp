@@ -34,10 +34,8 @@ frm_create_user::frm_create_user()
     cmd_login = new QPushButton("&Login", Frame1);
     Command2 = new QPushButton("&Exit", Frame1);
     auto* sign_in = new QGridLayout(Frame1);
-    sign_in->addWidget(new QLabel("User Name", Frame1), 0, 0);
-    sign_in->addWidget(txt_l_unm, 0, 1, 1, 2);
-    sign_in->addWidget(new QLabel("Password", Frame1), 1, 0);
-    sign_in->addWidget(txt_l_pw, 1, 1, 1, 2);
+    add_caption_row(sign_in, 0, 0, "User Name", txt_l_unm, 2);
+    add_caption_row(sign_in, 1, 0, "Password", txt_l_pw, 2);
     sign_in->addWidget(cmd_login, 2, 1);
     sign_in->addWidget(Command2, 2, 2);
 
@@ -52,14 +50,10 @@ frm_create_user::frm_create_user()
     Command1 = new QPushButton("&Save", Frame_create);
     auto* user = new QGridLayout(Frame_create);
     user->addWidget(Label3, 0, 0, 1, 2);
-    user->addWidget(new QLabel("Full Name", Frame_create), 1, 0);
-    user->addWidget(txt_nm, 1, 1);
-    user->addWidget(new QLabel("User Name", Frame_create), 2, 0);
-    user->addWidget(txt_unm, 2, 1);
-    user->addWidget(new QLabel("Type", Frame_create), 3, 0);
-    user->addWidget(List2, 3, 1);
-    user->addWidget(new QLabel("User Permissions", Frame_create), 4, 0);
-    user->addWidget(List1, 4, 1);
+    add_caption_row(user, 1, 0, "Full Name", txt_nm);
+    add_caption_row(user, 2, 0, "User Name", txt_unm);
+    add_caption_row(user, 3, 0, "Type", List2);
+    add_caption_row(user, 4, 0, "User Permissions", List1);
     user->addWidget(Check1, 5, 1);
     user->addWidget(Command1, 6, 1, Qt::AlignRight);
     List2->setMaximumHeight(List2->fontMetrics().height() * 3);

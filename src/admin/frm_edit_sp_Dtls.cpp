@@ -1,4 +1,5 @@
 #include "admin/frm_edit_sp_Dtls.h"
+#include "admin/firm_bank_boxes.h"
 #include "admin/frm_save_debitors.h"
 #include "admin/frm_shop.h"
 #include "admin/mdl_firm_details.h"
@@ -53,16 +54,10 @@ frm_edit_sp_Dtls::frm_edit_sp_Dtls()
     auto* grid = new QGridLayout(main_frame);
     auto box = [&](int row, int col, const QString& caption, QLineEdit*& edit) {
         edit = new QLineEdit(main_frame);
-        auto* label = new QLabel(caption, main_frame);
-        label->setBuddy(edit);
-        grid->addWidget(label, row, col * 2);
-        grid->addWidget(edit, row, col * 2 + 1);
+        add_caption_row(grid, row, col * 2, caption, edit);
     };
-    Combo1 = new QComboBox(main_frame);
-    Combo1->setEditable(true);
-    Combo1->setInsertPolicy(QComboBox::NoInsert);
-    grid->addWidget(new QLabel("Select", main_frame), 0, 0);
-    grid->addWidget(Combo1, 0, 1);
+    Combo1 = typing_combo(main_frame);
+    add_caption_row(grid, 0, 0, "Select", Combo1);
     box(1, 0, "Shree", Text3);
     box(2, 0, "FirmName In Kannada", Text2);
     box(3, 0, "Firm Name", txt_n_eng_nm);
@@ -84,11 +79,8 @@ frm_edit_sp_Dtls::frm_edit_sp_Dtls()
     box(7, 1, "E-mail", txt_e_ml);
     box(8, 1, "Cell No", txt_mob);
     box(9, 1, "GSTN", txt_gstn);
-    cmb_filling_tp = new QComboBox(main_frame);
-    cmb_filling_tp->setEditable(true);
-    cmb_filling_tp->setInsertPolicy(QComboBox::NoInsert);
-    grid->addWidget(new QLabel("F Tp", main_frame), 10, 2);
-    grid->addWidget(cmb_filling_tp, 10, 3);
+    cmb_filling_tp = typing_combo(main_frame);
+    add_caption_row(grid, 10, 2, "F Tp", cmb_filling_tp);
 
     auto* print_frame = new QGroupBox("Direct Print", main_frame);
     auto* pl = new QVBoxLayout(print_frame);
@@ -123,19 +115,7 @@ frm_edit_sp_Dtls::frm_edit_sp_Dtls()
     sl->addWidget(txt_pw);
 
     auto* bank_frame = new QGroupBox(this);
-    auto* bl = new QGridLayout(bank_frame);
-    bl->addWidget(new QLabel("Bank Name", bank_frame), 0, 1);
-    bl->addWidget(new QLabel("IFSC Code", bank_frame), 0, 2);
-    bl->addWidget(new QLabel("Account No.", bank_frame), 0, 3);
-    for (int i = 0; i < 4; ++i) {
-        bl->addWidget(new QLabel(QString("Bank %1").arg(i + 1), bank_frame), i + 1, 0);
-        txt_bnk_nm[i] = new QLineEdit(bank_frame);
-        txt_bnk_if[i] = new QLineEdit(bank_frame);
-        txt_bnk_ac[i] = new QLineEdit(bank_frame);
-        bl->addWidget(txt_bnk_nm[i], i + 1, 1);
-        bl->addWidget(txt_bnk_if[i], i + 1, 2);
-        bl->addWidget(txt_bnk_ac[i], i + 1, 3);
-    }
+    QGridLayout* bl = add_bank_boxes(bank_frame, txt_bnk_nm, txt_bnk_if, txt_bnk_ac);
     Command2 = new QPushButton("&Update", bank_frame);
     bl->addWidget(Command2, 4, 4);
 

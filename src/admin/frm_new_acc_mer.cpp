@@ -46,18 +46,13 @@ frm_new_acc_mer::frm_new_acc_mer()
     List1->hide();
     txt_pls = new QLineEdit(this);
     lst_eng_pls = new QListWidget(this);
-    cmb_grp = new QComboBox(this);
-    cmb_grp->setEditable(true);
-    cmb_grp->setInsertPolicy(QComboBox::NoInsert);
+    cmb_grp = typing_combo(this);
     Command1 = new QPushButton("&save", this);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel("New Account Name", this), 0, 0);
-    fields->addWidget(txt_new_acc, 0, 1);
-    fields->addWidget(new QLabel("Place", this), 1, 0);
-    fields->addWidget(txt_pls, 1, 1);
-    fields->addWidget(new QLabel("Group", this), 2, 0);
-    fields->addWidget(cmb_grp, 2, 1);
+    add_caption_row(fields, 0, 0, "New Account Name", txt_new_acc);
+    add_caption_row(fields, 1, 0, "Place", txt_pls);
+    add_caption_row(fields, 2, 0, "Group", cmb_grp);
     fields->addWidget(Command1, 3, 1, Qt::AlignLeft);
     fields->setColumnStretch(1, 1);
 

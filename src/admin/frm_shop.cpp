@@ -1,4 +1,5 @@
 #include "admin/frm_shop.h"
+#include "admin/firm_bank_boxes.h"
 #include "admin/mdl_copy_old_year.h"
 #include "admin/mdl_firm_seeding.h"
 #include "app/frm_trnct_yr.h"
@@ -8,6 +9,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_messages.h"
+#include "common/mdl_style.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
 #include <QApplication>
@@ -62,10 +64,7 @@ frm_shop::frm_shop()
     auto* fg = new QGridLayout(Frame1);
     auto add_line = [&](int row, int col, const QString& caption, QLineEdit*& box, int span = 1) {
         box = new QLineEdit(Frame1);
-        auto* label = new QLabel(caption, Frame1);
-        label->setBuddy(box);
-        fg->addWidget(label, row, col * 2);
-        fg->addWidget(box, row, col * 2 + 1, 1, span);
+        add_caption_row(fg, row, col * 2, caption, box, span);
     };
     add_line(0, 0, "Shree", txt_shr, 3);
     add_line(1, 0, "Name in Kannada", txt_nm, 3);
@@ -91,19 +90,7 @@ frm_shop::frm_shop()
     txt_nm->setFont(kannada);
 
     Frame2 = new QGroupBox(this);
-    auto* bg = new QGridLayout(Frame2);
-    bg->addWidget(new QLabel("Bank Name", Frame2), 0, 1);
-    bg->addWidget(new QLabel("IFSC Code", Frame2), 0, 2);
-    bg->addWidget(new QLabel("Account No.", Frame2), 0, 3);
-    for (int i = 0; i < 4; ++i) {
-        bg->addWidget(new QLabel(QString("Bank %1").arg(i + 1), Frame2), i + 1, 0);
-        txt_bnk_nm[i] = new QLineEdit(Frame2);
-        txt_bnk_if[i] = new QLineEdit(Frame2);
-        txt_bnk_ac[i] = new QLineEdit(Frame2);
-        bg->addWidget(txt_bnk_nm[i], i + 1, 1);
-        bg->addWidget(txt_bnk_if[i], i + 1, 2);
-        bg->addWidget(txt_bnk_ac[i], i + 1, 3);
-    }
+    add_bank_boxes(Frame2, txt_bnk_nm, txt_bnk_if, txt_bnk_ac);
 
     Command1 = new QPushButton("&Save", this);
     Command2 = new QPushButton("Copy From Old Software", this);

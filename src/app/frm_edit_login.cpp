@@ -40,12 +40,9 @@ frm_edit_login::frm_edit_login()
     txt_new_pw_conf = password_box(fra_login);
     cmd_save = new QPushButton("&Save", fra_login);
     auto* grid = new QGridLayout(fra_login);
-    grid->addWidget(new QLabel("Old Password", fra_login), 0, 0);
-    grid->addWidget(txt_old, 0, 1);
-    grid->addWidget(new QLabel("New  Password", fra_login), 1, 0);
-    grid->addWidget(txt_new_p_wrd, 1, 1);
-    grid->addWidget(new QLabel("Confirm New Password", fra_login), 2, 0);
-    grid->addWidget(txt_new_pw_conf, 2, 1);
+    add_caption_row(grid, 0, 0, "Old Password", txt_old);
+    add_caption_row(grid, 1, 0, "New  Password", txt_new_p_wrd);
+    add_caption_row(grid, 2, 0, "Confirm New Password", txt_new_pw_conf);
     grid->addWidget(cmd_save, 3, 1);
     lbl_note = new QLabel("**Note :Do not forget the Access Password.Be sure while Editing", this);
 

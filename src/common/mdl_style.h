@@ -4,6 +4,8 @@
 
 class Grid;
 class QComboBox;
+class QGridLayout;
+class QLabel;
 class QListWidget;
 class QWidget;
 
@@ -43,3 +45,13 @@ QList<QWidget*> form_controls(QWidget* form);
 // (its other font attributes stay) and adds the names in order.
 void fill_list_box(QComboBox* box, const QStringList& names, const QString& font_name, int point_size);
 void fill_list_box(QListWidget* box, const QStringList& names, const QString& font_name, int point_size);
+
+// Small pieces the forms are built from.
+
+// A centred heading in the default font at 14 points.
+QLabel* heading_label(const QString& text, QWidget* parent);
+// An editable combo box that offers only its own list: typed text is never added to it.
+QComboBox* typing_combo(QWidget* parent);
+// A "caption  box" row of a grid: the caption at (row, col), the box beside it over
+// `span` columns; the caption is the box's buddy, so its mnemonic moves there.
+void add_caption_row(QGridLayout* grid, int row, int col, const QString& caption, QWidget* box, int span = 1);

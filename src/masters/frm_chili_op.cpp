@@ -23,11 +23,7 @@ QString quantity_text(double v) { return QString::number(v, 'g', 15); }
 
 frm_chili_op::frm_chili_op()
 {
-    lbl_heading = new QLabel("Opening Stock", this);
-    QFont hf = lbl_heading->font();
-    hf.setPointSize(14);
-    lbl_heading->setFont(hf);
-    lbl_heading->setAlignment(Qt::AlignCenter);
+    lbl_heading = heading_label("Opening Stock", this);
     txt_item = new QLineEdit(this);
     txt_item->setObjectName("txt_item");
     lst_item = new QListWidget(this);
@@ -37,12 +33,9 @@ frm_chili_op::frm_chili_op()
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(lbl_heading, 0, 0, 1, 2);
-    grid->addWidget(new QLabel("Item", this), 1, 0);
-    grid->addWidget(txt_item, 1, 1);
-    grid->addWidget(new QLabel("No Of Bags", this), 2, 0);
-    grid->addWidget(Text1, 2, 1);
-    grid->addWidget(new QLabel("Weight", this), 3, 0);
-    grid->addWidget(txt_op_qntl, 3, 1);
+    add_caption_row(grid, 1, 0, "Item", txt_item);
+    add_caption_row(grid, 2, 0, "No Of Bags", Text1);
+    add_caption_row(grid, 3, 0, "Weight", txt_op_qntl);
     grid->addWidget(cmb_save, 4, 1);
     grid->setRowStretch(5, 1);
     grid->setColumnStretch(2, 1);

@@ -30,15 +30,6 @@ enum Col { c_sno, c_name, c_type, c_hsn, c_sgst, c_cgst, c_igst, c_trading, c_id
 
 const QColor kDivider(151, 187, 185);
 
-// A rate as a box shows it: "9", "2.5".
-QString rate_text(Money v)
-{
-    QString t = v.to_string(4);
-    while (t.endsWith('0')) t.chop(1);
-    if (t.endsWith('.')) t.chop(1);
-    return t;
-}
-
 QString money_cell(const db::Row& r, const char* column)
 {
     return r.is_null(column) ? QString() : format_00_00(r.money(column));
@@ -47,14 +38,6 @@ QString money_cell(const db::Row& r, const char* column)
 QString number_cell(const db::Row& r, const char* column)
 {
     return r.is_null(column) ? QString() : QString::number(r.dbl(column), 'g', 15);
-}
-
-QComboBox* typing_combo(QWidget* parent)
-{
-    auto* c = new QComboBox(parent);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
 }
 
 bool is_enter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
@@ -303,8 +286,8 @@ qint64 frm_gst_item::picked_id() const
 void frm_gst_item::fill_rates_from_sgst()
 {
     const Money sgst = read_leading_number(txt_sgst->text());
-    txt_cgst->setText(rate_text(sgst));
-    txt_igst->setText(rate_text(sgst + sgst));
+    txt_cgst->setText(plain_number_text(sgst));
+    txt_igst->setText(plain_number_text(sgst + sgst));
 }
 
 GstItemFields frm_gst_item::fields(bool creating) const

@@ -29,15 +29,7 @@ bool shown_plain(const QString& column)
     return column == "adv_rt" || column == "perbg" || column == "unld" || column == "rnd_to";
 }
 
-QString plain_number(Money m)
-{
-    QString s = m.to_string(4);
-    while (s.endsWith('0')) s.chop(1);
-    if (s.endsWith('.')) s.chop(1);
-    return s;
-}
-
-QString shown_rate(const QString& column, Money m) { return shown_plain(column) ? plain_number(m) : m.to_string(2); }
+QString shown_rate(const QString& column, Money m) { return shown_plain(column) ? plain_number_text(m) : m.to_string(2); }
 
 void show_error(const QString& text) { ui::msg_box(text, ui::vbOKOnly | ui::vbCritical, "Error"); }
 
@@ -60,9 +52,7 @@ frm_market_rates::frm_market_rates()
     hf.setPointSize(hf.pointSize() + 4);
     lbl_heading->setFont(hf);
 
-    cmb_item = new QComboBox(this);
-    cmb_item->setEditable(true);
-    cmb_item->setInsertPolicy(QComboBox::NoInsert);
+    cmb_item = typing_combo(this);
     cmb_item->setMinimumWidth(260);
     Check1 = new QCheckBox("Inventory Item", this);
     txt_date = new QLineEdit(this);
@@ -112,9 +102,8 @@ frm_market_rates::frm_market_rates()
     };
     int row = 5;
     for (const auto& ch : charges) {
-        sg->addWidget(new QLabel(ch.caption, Frame_sales_bill), row, 0);
         *ch.target = box(Frame_sales_bill, ch.column);
-        sg->addWidget(*ch.target, row++, 1);
+        add_caption_row(sg, row++, 0, ch.caption, *ch.target);
     }
     lbl_tds = new QLabel("TDS (%)", Frame_sales_bill);
     txt_tds = box(Frame_sales_bill, "tds");
@@ -128,12 +117,10 @@ frm_market_rates::frm_market_rates()
 
     Frame_sales = new QGroupBox("Sales", this);
     auto* vg = new QGridLayout(Frame_sales);
-    vg->addWidget(new QLabel("VAT", Frame_sales), 0, 0);
     txt_svat = box(Frame_sales);
-    vg->addWidget(txt_svat, 0, 1);
-    vg->addWidget(new QLabel("CST", Frame_sales), 1, 0);
+    add_caption_row(vg, 0, 0, "VAT", txt_svat);
     txt_cst = box(Frame_sales);
-    vg->addWidget(txt_cst, 1, 1);
+    add_caption_row(vg, 1, 0, "CST", txt_cst);
     cmd_sales = new QPushButton("Save", Frame_sales);
     vg->addWidget(cmd_sales, 2, 1);
 
@@ -289,8 +276,8 @@ void frm_market_rates::Command3_Click()
             }
         }
         const ItemRateSettings item = item_rate_settings(cmb_item->currentText());
-        if (item.vat) txt_svat->setText(plain_number(*item.vat));
-        if (item.cst) txt_cst->setText(plain_number(*item.cst));
+        if (item.vat) txt_svat->setText(plain_number_text(*item.vat));
+        if (item.cst) txt_cst->setText(plain_number_text(*item.cst));
     } catch (const db::Error& e) {
         ui::msg_box(e.text(), ui::vbOKOnly | ui::vbCritical, "Error");
     }

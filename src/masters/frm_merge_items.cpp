@@ -10,14 +10,6 @@
 #include <QPushButton>
 
 namespace {
-QComboBox* typing_combo(QWidget* parent)
-{
-    auto* c = new QComboBox(parent);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-
 void refuse(const QString& text, QComboBox* box)
 {
     ui::msg_box(text, ui::vbExclamation, "Error");
@@ -28,20 +20,14 @@ void refuse(const QString& text, QComboBox* box)
 frm_merge_items::frm_merge_items()
 {
     setWindowTitle("Merge Items");
-    lbl_heading = new QLabel("Merge Items", this);
-    QFont hf = lbl_heading->font();
-    hf.setPointSize(14);
-    lbl_heading->setFont(hf);
-    lbl_heading->setAlignment(Qt::AlignCenter);
+    lbl_heading = heading_label("Merge Items", this);
     cmb_from = typing_combo(this);
     cmb_to = typing_combo(this);
     Command1 = new QPushButton("&Merge", this);
     auto* grid = new QGridLayout(this);
     grid->addWidget(lbl_heading, 0, 0, 1, 2);
-    grid->addWidget(new QLabel("From", this), 1, 0);
-    grid->addWidget(cmb_from, 1, 1);
-    grid->addWidget(new QLabel("To", this), 2, 0);
-    grid->addWidget(cmb_to, 2, 1);
+    add_caption_row(grid, 1, 0, "From", cmb_from);
+    add_caption_row(grid, 2, 0, "To", cmb_to);
     grid->addWidget(Command1, 3, 1);
     grid->setColumnMinimumWidth(1, 250);
     grid->setRowStretch(4, 1);

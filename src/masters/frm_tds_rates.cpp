@@ -36,9 +36,6 @@ bool fits_amount(const QString& text)
     return digits <= 14;
 }
 
-// "00.00", after rounding an exact half to the even neighbour.
-QString rate_text(Money v) { return format_00_00(v.round(2, Money::Rounding::HalfEven)); }
-
 }
 
 std::optional<TdsRates> load_tds_rates()
@@ -139,7 +136,7 @@ void frm_tds_rates::show_stored_rates()
     try {
         if (const auto rates = load_tds_rates()) {
             const auto b = boxes();
-            for (int i = 0; i < 8; ++i) b[i]->setText(rate_text((*rates)[i]));
+            for (int i = 0; i < 8; ++i) b[i]->setText(format_00_00((*rates)[i], Money::Rounding::HalfEven));
         }
     } catch (const db::Error& e) {
         ui::msg_box(e.text(), ui::vbCritical, "Error");

@@ -8,32 +8,15 @@
 #include <QGridLayout>
 #include <QLabel>
 
-namespace {
-QComboBox* typing_combo(QWidget* parent)
-{
-    auto* c = new QComboBox(parent);
-    c->setEditable(true);
-    // Typed text is never added to the list: only the stored names are offered.
-    c->setInsertPolicy(QComboBox::NoInsert);
-    return c;
-}
-}
-
 frm_update_states::frm_update_states()
 {
-    lbl_heading = new QLabel("Update State Name", this);
-    QFont hf = lbl_heading->font();
-    hf.setPointSize(14);
-    lbl_heading->setFont(hf);
-    lbl_heading->setAlignment(Qt::AlignCenter);
+    lbl_heading = heading_label("Update State Name", this);
     Combo1 = typing_combo(this);
     Combo2 = typing_combo(this);
     auto* grid = new QGridLayout(this);
     grid->addWidget(lbl_heading, 0, 0, 1, 2);
-    grid->addWidget(new QLabel("Select", this), 1, 0);
-    grid->addWidget(Combo1, 1, 1);
-    grid->addWidget(new QLabel("Save As", this), 2, 0);
-    grid->addWidget(Combo2, 2, 1);
+    add_caption_row(grid, 1, 0, "Select", Combo1);
+    add_caption_row(grid, 2, 0, "Save As", Combo2);
     grid->setColumnMinimumWidth(1, 250);
     grid->setRowStretch(3, 1);
     setTabOrder(Combo1, Combo2);

@@ -30,22 +30,12 @@
 namespace {
 
 void show_error(const db::Error& e) { ui::msg_box(e.text(), ui::vbCritical, "Error"); }
-
-QLabel* heading(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPointSize(14);
-    l->setFont(f);
-    l->setAlignment(Qt::AlignCenter);
-    return l;
-}
 }
 
 frmadditem::frmadditem()
 {
     Frame2 = new QFrame(this);
-    lbl_create = heading("Create Item", Frame2);
+    lbl_create = heading_label("Create Item", Frame2);
     txtitem = new QLineEdit(Frame2);
     txtitem->setObjectName("txtitem");
     txt_tax_rate = new QLineEdit(Frame2);
@@ -54,10 +44,8 @@ frmadditem::frmadditem()
     Command1 = new QPushButton("&Save", Frame2);
     auto* g2 = new QGridLayout(Frame2);
     g2->addWidget(lbl_create, 0, 0, 1, 2);
-    g2->addWidget(new QLabel("Enter Item Name", Frame2), 1, 0);
-    g2->addWidget(txtitem, 1, 1);
-    g2->addWidget(new QLabel("TAX(%)", Frame2), 2, 0);
-    g2->addWidget(txt_tax_rate, 2, 1);
+    add_caption_row(g2, 1, 0, "Enter Item Name", txtitem);
+    add_caption_row(g2, 2, 0, "TAX(%)", txt_tax_rate);
     g2->addWidget(Option1, 3, 1);
     g2->addWidget(Option2, 4, 1);
     g2->addWidget(Command1, 5, 1);
@@ -70,7 +58,7 @@ frmadditem::frmadditem()
     g1->addWidget(List1);
 
     Frame3 = new QFrame(this);
-    lbl_edit = heading("Edit Item Name", Frame3);
+    lbl_edit = heading_label("Edit Item Name", Frame3);
     txt_it_Nm = new QLineEdit(Frame3);
     txt_it_Nm->setObjectName("txt_it_Nm");
     lst_it_nm = new QListWidget(Frame3);
@@ -79,12 +67,9 @@ frmadditem::frmadditem()
     cmd_update = new QPushButton("&Update", Frame3);
     auto* g3 = new QGridLayout(Frame3);
     g3->addWidget(lbl_edit, 0, 0, 1, 2);
-    g3->addWidget(new QLabel("Select Item", Frame3), 1, 0);
-    g3->addWidget(txt_it_Nm, 1, 1);
-    g3->addWidget(new QLabel("Save As", Frame3), 2, 0);
-    g3->addWidget(txt_Save_As, 2, 1);
-    g3->addWidget(new QLabel("TAX(%)", Frame3), 3, 0);
-    g3->addWidget(txt_new_rate, 3, 1);
+    add_caption_row(g3, 1, 0, "Select Item", txt_it_Nm);
+    add_caption_row(g3, 2, 0, "Save As", txt_Save_As);
+    add_caption_row(g3, 3, 0, "TAX(%)", txt_new_rate);
     g3->addWidget(cmd_update, 4, 1);
     g3->setRowStretch(5, 1);
     Frame3->hide();

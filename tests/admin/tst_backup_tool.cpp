@@ -5,6 +5,7 @@
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
 #include "support/fixture.h"
+#include "support/shown_messages.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -22,12 +23,6 @@ class TstBackupTool : public QObject {
     std::unique_ptr<DbFixture> fx;
 
     frmSQLSRVBackup* tool() { return forms::get<frmSQLSRVBackup>(); }
-    QStringList shown_texts()
-    {
-        QStringList out;
-        for (const auto& m : ui::seam().shown) out << m.text;
-        return out;
-    }
     static QByteArray head_of(const QString& path)
     {
         QFile f(path);

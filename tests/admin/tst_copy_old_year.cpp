@@ -8,6 +8,7 @@
 #include "platform/forms/ui_seam.h"
 #include "platform/schema_base.h"
 #include "support/fixture.h"
+#include "support/shown_messages.h"
 #include <QFrame>
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,12 +25,6 @@ class TstCopyOldYear : public QObject {
 
     db::Connection& c() { return fx->db(); }
     qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
-    QStringList messages()
-    {
-        QStringList out;
-        for (const ui::ShownMessage& m : ui::seam().shown) out << m.title + ": " + m.text;
-        return out;
-    }
     static QStringList tables()
     {
         return {"firm_master", "head_master", "item_master", "group_master", "user_master", "login", "loginn",
@@ -118,7 +113,7 @@ private slots:
     void no_previous_year_database()
     {
         click_copy();
-        QCOMPARE(messages(), QStringList({ui::app_title() + ": No Data Found.     "}));
+        QCOMPARE(shown_messages(), QStringList({ui::app_title() + ": No Data Found.     "}));
         QCOMPARE(ui::seam().last()->flags, int(ui::vbOKOnly));
         QCOMPARE(count("SELECT count(*) FROM firm_master"), 0);
         QCOMPARE(ui::seam().programs_ended, 0);
@@ -160,7 +155,7 @@ private slots:
     {
         seed_previous_year();
         auto* f = click_copy();
-        QVERIFY2(ui::seam().shown.empty(), qPrintable(messages().join("\n")));
+        QVERIFY2(ui::seam().shown.empty(), qPrintable(shown_messages().join("\n")));
         QCOMPARE(ui::seam().programs_ended, 1);
         QVERIFY(f->Frame3->isHidden());
         QCOMPARE(f->ProgressBar1->value(), 4);
@@ -294,7 +289,7 @@ private slots:
         // The previous year holds no financial year to follow.
         old_year().insert_row("firm_master", {{"fnm", "Alpha"}});
         click_copy();
-        QCOMPARE(messages(), QStringList({"Sorry: " + copy_old_year_refusal_text(CopyOldYearOutcome::no_previous_period)}));
+        QCOMPARE(shown_messages(), QStringList({"Sorry: " + copy_old_year_refusal_text(CopyOldYearOutcome::no_previous_period)}));
         QCOMPARE(count("SELECT count(*) FROM firm_master"), 0);
 
         // This year's database already has a firm (or any master): nothing is copied.
@@ -329,7 +324,7 @@ private slots:
         // With the cause gone the same click copies everything.
         ui::seam().shown.clear();
         QTest::mouseClick(forms::find<frm_shop>()->Command2, Qt::LeftButton);
-        QVERIFY2(ui::seam().shown.empty(), qPrintable(messages().join("\n")));
+        QVERIFY2(ui::seam().shown.empty(), qPrintable(shown_messages().join("\n")));
         QCOMPARE(count("SELECT count(*) FROM firm_master"), 2);
         QCOMPARE(group("Others"), group_ids::others);
         QCOMPARE(ui::seam().programs_ended, 1);

@@ -5,6 +5,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include "support/shown_messages.h"
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -19,12 +20,6 @@ class TstCopyParties : public QObject {
 
     db::Connection& c() { return fx->db(); }
     qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
-    QStringList messages()
-    {
-        QStringList out;
-        for (const ui::ShownMessage& m : ui::seam().shown) out << m.title + ": " + m.text;
-        return out;
-    }
     frm_save_debitors* open_form()
     {
         auto* f = forms::get<frm_save_debitors>();
@@ -136,7 +131,7 @@ private slots:
         pick(f->Combo2, target);
         Grid* grid = f->MSFlexGrid1;
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        QCOMPARE(messages(), QStringList({ui::app_title() + ": Details Saved Successfully"}));
+        QCOMPARE(shown_messages(), QStringList({ui::app_title() + ": Details Saved Successfully"}));
         QCOMPARE(g().current_fid, fx->fid);
         QCOMPARE(g().fid_arg, fx->fid);
 
@@ -181,7 +176,7 @@ private slots:
         // Again: nothing added, every name red.
         ui::seam().shown.clear();
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        QCOMPARE(messages(), QStringList({ui::app_title() + ": Details Saved Successfully"}));
+        QCOMPARE(shown_messages(), QStringList({ui::app_title() + ": Details Saved Successfully"}));
         QCOMPARE(count("SELECT count(*) FROM head_master WHERE fid = ?", {target}), 5);
         for (int r = 1; r < grid->rows(); ++r) QVERIFY(red(grid, r));
     }
@@ -214,16 +209,16 @@ private slots:
     {
         auto* f = open_form();
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        QCOMPARE(messages(), QStringList({ui::app_title() + ": Select Firm"}));
+        QCOMPARE(shown_messages(), QStringList({ui::app_title() + ": Select Firm"}));
         QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->Combo1));
         pick(f->Combo1, source);
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        QCOMPARE(messages().size(), 2);
+        QCOMPARE(shown_messages().size(), 2);
         QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->Combo2));
         // The same firm on both sides: nothing, not even a message.
         pick(f->Combo2, source);
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        QCOMPARE(messages().size(), 2);
+        QCOMPARE(shown_messages().size(), 2);
         QCOMPARE(count("SELECT count(*) FROM head_master"), 8);
     }
 };

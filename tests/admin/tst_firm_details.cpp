@@ -6,6 +6,7 @@
 #include "common/frm_yes_no.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include "support/shown_messages.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,12 +24,6 @@ class TstFirmDetails : public QObject {
     int copy_dialogs = 0;
 
     db::Connection& c() { return fx->db(); }
-    QStringList messages()
-    {
-        QStringList out;
-        for (const ui::ShownMessage& m : ui::seam().shown) out << m.title + ": " + m.text;
-        return out;
-    }
     std::optional<db::Row> firm(qint64 fid) { return c().first("SELECT * FROM firm_master WHERE fid = ?", {fid}); }
     frm_edit_sp_Dtls* open_form()
     {
@@ -124,7 +119,7 @@ private slots:
         QVERIFY(f->Check6->isChecked());
         QVERIFY(firm(beta)->is_null("is_tax_incl"));
         QVERIFY(firm(beta)->is_null("is_tds"));
-        QVERIFY(messages().isEmpty());
+        QVERIFY(shown_messages().isEmpty());
     }
 
     // Update stores what the form shows: texts trimmed (Shree, TIN and PAN as typed), the
@@ -147,7 +142,7 @@ private slots:
         f->cmb_filling_tp->setCurrentIndex(1);
         QTest::mouseClick(f->Command2, Qt::LeftButton);
         QCOMPARE(dialogs, QStringList({"Are You Sure to Save These Details?", "Details Saved Successfully"}));
-        QVERIFY2(messages().isEmpty(), qPrintable(messages().join("\n")));
+        QVERIFY2(shown_messages().isEmpty(), qPrintable(shown_messages().join("\n")));
         auto a = firm(alpha);
         QCOMPARE(a->text("shr"), QString(" Sri "));
         QCOMPARE(a->text("fnm"), QString("O'Brien & Sons"));
@@ -213,7 +208,7 @@ private slots:
         f->txt_kst->setText(title);
         f->txt_tin->setText(tin);
         QTest::mouseClick(f->Command2, Qt::LeftButton);
-        QCOMPARE(messages() + dialogs, seen);
+        QCOMPARE(shown_messages() + dialogs, seen);
         QCOMPARE(firm(beta)->text("tin"), rmc ? tin : QString("29222"));
     }
 
@@ -225,7 +220,7 @@ private slots:
         f->Combo1->setEditText("Nobody K");
         QTest::mouseClick(f->Command2, Qt::LeftButton);
         QCOMPARE(dialogs, QStringList({"Are You Sure to Save These Details?"}));
-        QCOMPARE(messages(), QStringList({"Notice: The Name of this Firm is Not Saved"}));
+        QCOMPARE(shown_messages(), QStringList({"Notice: The Name of this Firm is Not Saved"}));
         QCOMPARE(firm(alpha)->text("fnm"), QString("Alpha Traders"));
         QCOMPARE(g().current_fid, alpha);
 
@@ -245,7 +240,7 @@ private slots:
         auto* f = open_form();
         // Before a firm is chosen a switch changes nothing and says so.
         QTest::mouseClick(f->Check5, Qt::LeftButton);
-        QCOMPARE(messages(), QStringList({ui::app_title() + ": Select Firm"}));
+        QCOMPARE(shown_messages(), QStringList({ui::app_title() + ": Select Firm"}));
         QVERIFY(!f->Check5->isChecked());
         QCOMPARE(c().scalar("SELECT count(*) FROM firm_master WHERE is_cash_old IS NOT NULL").toLongLong(), 0);
 
@@ -261,7 +256,7 @@ private slots:
         }
         QCOMPARE(firm(alpha)->i64("is_tds"), 1);
         QVERIFY(firm(alpha)->is_null("is_cash_old"));
-        QCOMPARE(messages().size(), 1);
+        QCOMPARE(shown_messages().size(), 1);
     }
 
     // An older database without the column: the switch adds it and stores the choice.
@@ -277,7 +272,7 @@ private slots:
         QVERIFY(c().column_exists("firm_master", "is_tax_incl"));  // choosing a firm adds it
         QTest::mouseClick(f->Check7, Qt::LeftButton);
         QCOMPARE(firm(beta)->i64("is_tax_incl"), 1);
-        QVERIFY(messages().isEmpty());
+        QVERIFY(shown_messages().isEmpty());
     }
 
     void keys()
@@ -285,7 +280,7 @@ private slots:
         auto* f = open_form();
         f->Text3->setFocus();
         QTest::keyClick(f->Text3, Qt::Key_Return);
-        QCOMPARE(messages(), QStringList({"Error: Enter Firm Name"}));
+        QCOMPARE(shown_messages(), QStringList({"Error: Enter Firm Name"}));
         choose(f, "Alpha K");
         const struct { QLineEdit* from; QLineEdit* to; } moves[] = {
             {f->Text3, f->Text2}, {f->Text2, f->txt_n_eng_nm}, {f->txt_n_eng_nm, f->txt_kst},
@@ -299,7 +294,7 @@ private slots:
         f->txt_n_eng_nm->clear();
         f->txt_n_eng_nm->setFocus();
         QTest::keyClick(f->txt_n_eng_nm, Qt::Key_Return);
-        QCOMPARE(messages().last(), QString("Error: Enter Firm Name In English"));
+        QCOMPARE(shown_messages().last(), QString("Error: Enter Firm Name In English"));
 
         // F2: the party copy, modal; the editor is as it was afterwards.
         f->txt_kst->setText("Kept");
@@ -320,7 +315,7 @@ private slots:
     {
         auto* f = open_form();
         f->close();
-        QCOMPARE(messages(), QStringList({"Notice: Please Re Run the Application"}));
+        QCOMPARE(shown_messages(), QStringList({"Notice: Please Re Run the Application"}));
         QCOMPARE(ui::seam().last()->flags, int(ui::vbInformation));
         QCOMPARE(ui::seam().programs_ended, 1);
         QVERIFY(!forms::find<frm_edit_sp_Dtls>());

@@ -10,6 +10,8 @@
 #include "platform/forms/ui_seam.h"
 #include "platform/schema_base.h"
 #include "support/fixture.h"
+#include "support/seed_year.h"
+#include "support/shown_messages.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -33,9 +35,8 @@ class TstNewFirm : public QObject {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ui::seam().reset();
         g() = AppState{};
-        for (const char* table : {"firm_master", "head_master", "group_master", "item_group_master", "item_master",
-                                  "tds_rate_master", "login", "loginn", "sub_group_master"})
-            c().exec(QString("DELETE FROM %1").arg(table));
+        seed::clear_tables({"firm_master", "head_master", "group_master", "item_group_master", "item_master",
+                            "tds_rate_master", "login", "loginn", "sub_group_master"});
         fx->write_ini(login_settings);
         ui::seam().on_modal = [this](Form* f) {
             dialogs << g().message_text;
@@ -63,13 +64,6 @@ class TstNewFirm : public QObject {
         QTest::keyClicks(f->txt_state, "Karnataka");
         QTest::keyClicks(f->txt_tin, tin);
         QTest::keyClicks(f->txt_bnk_ac[3], "0042");
-    }
-
-    QStringList messages()
-    {
-        QStringList out;
-        for (const ui::ShownMessage& m : ui::seam().shown) out << m.title + ": " + m.text;
-        return out;
     }
 
 private slots:
@@ -110,7 +104,7 @@ private slots:
         fill(f, "  Shree Lakshmi Traders ");
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         QCOMPARE(dialogs, QStringList({"Are You Sure to Save These Details?", "Details Saved Successfully"}));
-        QVERIFY2(ui::seam().shown.empty(), qPrintable(messages().join("\n")));
+        QVERIFY2(ui::seam().shown.empty(), qPrintable(shown_messages().join("\n")));
         QCOMPARE(ui::seam().programs_ended, 0);
         // The year creation form opens over the new firm form, which stays open.
         QVERIFY(forms::find<frm_trnct_yr>() && forms::find<frm_trnct_yr>()->isVisible());
@@ -260,7 +254,7 @@ private slots:
         f->txt_kst->setText(title);
         answer_yes = yes;
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        QStringList seen = messages() + dialogs;
+        QStringList seen = shown_messages() + dialogs;
         QCOMPARE(seen, QStringList({message}));
         if (focus == "txt_kst") QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->txt_kst));
         if (focus == "txt_tin") QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->txt_tin));
@@ -292,7 +286,7 @@ private slots:
         ui::seam().shown.clear();
         dialogs.clear();
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        QVERIFY2(ui::seam().shown.empty(), qPrintable(messages().join("\n")));
+        QVERIFY2(ui::seam().shown.empty(), qPrintable(shown_messages().join("\n")));
         QCOMPARE(c().scalar("SELECT fid FROM firm_master").toLongLong(), 1);
         QCOMPARE(count("SELECT count(*) FROM group_master"), 23);
         QCOMPARE(group_id_by_name("Sundry Debtors"), group_ids::sundry_debtors);
@@ -343,7 +337,7 @@ private slots:
         QTest::keyClicks(f->txt_n_eng_nm, "Firm");
         f->txt_pls->setFocus();
         QTest::keyClick(f->txt_pls, Qt::Key_Return);
-        QCOMPARE(messages(), QStringList({"Error: Enter Firm Title"}));
+        QCOMPARE(shown_messages(), QStringList({"Error: Enter Firm Title"}));
         QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->txt_kst));
 
         const struct { QLineEdit* from; int key; QLineEdit* to; } moves[] = {
@@ -374,7 +368,7 @@ private slots:
         QVERIFY(ui::seam().shown.empty());
         f->txt_nm->setFocus();
         QTest::keyClick(f->txt_nm, Qt::Key_Return);
-        QCOMPARE(messages(), QStringList({"Error: Enter Firm Name In Kannada"}));
+        QCOMPARE(shown_messages(), QStringList({"Error: Enter Firm Name In Kannada"}));
         QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->txt_nm));
         // Enter in State with everything before it filled moves on.
         QTest::keyClicks(f->txt_nm, "K");

@@ -6,7 +6,9 @@
 #include "common/frm_shortcuts.h"
 #include "common/mdl_groups.h"
 #include "platform/forms/ui_seam.h"
+#include "support/box_texts.h"
 #include "support/fixture.h"
+#include "support/shown_messages.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,12 +25,6 @@ class TstQuickAccount : public QObject {
 
     db::Connection& c() { return fx->db(); }
     qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
-    QStringList messages()
-    {
-        QStringList out;
-        for (const ui::ShownMessage& m : ui::seam().shown) out << m.title + ": " + m.text;
-        return out;
-    }
     qint64 other_firm = 0;
 
     frm_new_acc_mer* open_form()
@@ -98,7 +94,7 @@ private slots:
         auto* f = open_form();
         type_account(f, "  new TRADERS ", "hubli", "Sundry Debtors");
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        QCOMPARE(messages(), QStringList({"Notice: Account Created."}));
+        QCOMPARE(shown_messages(), QStringList({"Notice: Account Created."}));
         const auto r = c().first("SELECT * FROM head_master WHERE hd_nm = ?", {"New Traders"});
         QVERIFY(r);
         QCOMPARE(r->text("hd_nm"), QString("New Traders"));   // letter case as stored, not as compared
@@ -125,7 +121,7 @@ private slots:
         f->txt_pls->clear();
         QTest::keyClicks(f->txt_new_acc, "cash in transit");
         QTest::keyClick(f->txt_new_acc, Qt::Key_Return);
-        QCOMPARE(messages(), QStringList({"Notice: Account Created."}));
+        QCOMPARE(shown_messages(), QStringList({"Notice: Account Created."}));
         const auto e = c().first("SELECT pls FROM head_master WHERE hd_nm = ?", {"Cash In Transit"});
         QVERIFY(e);
         QVERIFY(!e->is_null("pls"));
@@ -133,7 +129,7 @@ private slots:
         // ... and is found again: the same name without a place is refused.
         QTest::keyClicks(f->txt_new_acc, "Cash in Transit ");
         QTest::keyClick(f->txt_new_acc, Qt::Key_Return);
-        QCOMPARE(messages().last(), QString("Notice: A Account with This Name Already Exists"));
+        QCOMPARE(shown_messages().last(), QString("Notice: A Account with This Name Already Exists"));
         QCOMPARE(count("SELECT count(*) FROM head_master WHERE hd_nm = ?", {"Cash In Transit"}), 1);
     }
 
@@ -164,7 +160,7 @@ private slots:
         const qint64 before = count("SELECT count(*) FROM head_master");
         type_account(f, name, place, group);
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        QCOMPARE(messages(), QStringList({message}));
+        QCOMPARE(shown_messages(), QStringList({message}));
         QCOMPARE(count("SELECT count(*) FROM head_master"), before);
         if (focus == "name") QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->txt_new_acc));
         if (focus == "group")
@@ -180,7 +176,7 @@ private slots:
         g().current_fid = other_firm;
         type_account(f, "Ramesh Traders", "Byadgi", "Others");
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        QCOMPARE(messages(), QStringList({"Notice: Account Created.", "Notice: Account Created."}));
+        QCOMPARE(shown_messages(), QStringList({"Notice: Account Created.", "Notice: Account Created."}));
         QCOMPARE(count("SELECT count(*) FROM head_master WHERE hd_nm = ?", {"Ramesh Traders"}), 3);
     }
 
@@ -190,9 +186,7 @@ private slots:
         auto* f = open_form();
         QTest::keyClicks(f->txt_new_acc, "Ra");
         QVERIFY(f->List1->isVisible());
-        QStringList shown;
-        for (int i = 0; i < f->List1->count(); ++i) shown << f->List1->item(i)->text();
-        QCOMPARE(shown, QStringList({"Raju O'Neil--", "Ramesh Traders--Byadgi"}));
+        QCOMPARE(texts_of(f->List1), QStringList({"Raju O'Neil--", "Ramesh Traders--Byadgi"}));
         QTest::keyClicks(f->txt_new_acc, "ju O'");
         QCOMPARE(f->List1->count(), 1);
         QTest::keyClicks(f->txt_new_acc, "x%");
@@ -212,13 +206,13 @@ private slots:
         QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->txt_pls));
         QTest::keyClick(f->txt_pls, Qt::Key_Return);
         QVERIFY(f->focusWidget() == f->cmb_grp || f->cmb_grp->isAncestorOf(f->focusWidget()));
-        QVERIFY(messages().isEmpty());
+        QVERIFY(shown_messages().isEmpty());
 
         // Enter in an empty place box insists on it.
         f->txt_pls->clear();
         f->txt_pls->setFocus();
         QTest::keyClick(f->txt_pls, Qt::Key_Return);
-        QCOMPARE(messages(), QStringList({"Error: Enter City"}));
+        QCOMPARE(shown_messages(), QStringList({"Error: Enter City"}));
         QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->txt_pls));
     }
 
@@ -229,7 +223,7 @@ private slots:
         auto* f = open_form();
         g().right_party = false;
         QTest::keyClick(f->txt_new_acc, Qt::Key_F2);
-        QCOMPARE(messages(), QStringList({"Sorry: This Facility Is Not Enabled For You."}));
+        QCOMPARE(shown_messages(), QStringList({"Sorry: This Facility Is Not Enabled For You."}));
         QCOMPARE(editor_opened, 0);
         g().right_party = true;
         QTest::keyClick(f->txt_new_acc, Qt::Key_F2);

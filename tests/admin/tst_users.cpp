@@ -3,7 +3,9 @@
 #include "common/app_state.h"
 #include "common/mdl_password.h"
 #include "platform/forms/ui_seam.h"
+#include "support/box_texts.h"
 #include "support/fixture.h"
+#include "support/shown_messages.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -25,12 +27,6 @@ class TstUsers : public QObject {
     db::Connection& c() { return fx->db(); }
     frm_create_user* form() { return forms::get<frm_create_user>(); }
 
-    QStringList shown_texts()
-    {
-        QStringList out;
-        for (const auto& m : ui::seam().shown) out << m.text;
-        return out;
-    }
     // "tp|r0r1..r11" of a user, the rights as 0/1 in list order.
     QString stored(const QString& unm)
     {
@@ -218,8 +214,7 @@ private slots:
         QTest::keyClick(f->txt_nm, Qt::Key_F2);
         QVERIFY(!f->Frame2->isHidden());
         QCOMPARE(f->Command1->text(), QString("&Update"));
-        QStringList offered;
-        for (int i = 0; i < f->Combo1->count(); ++i) offered << f->Combo1->itemText(i);
+        QStringList offered = texts_of(f->Combo1);
         offered.sort();   // in the order the database gives them
         QCOMPARE(offered, QStringList({"clerk1", "clerk2"}));
 

@@ -16,6 +16,7 @@
 #include "masters/frm_tds_rates.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include "support/shown_messages.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -59,13 +60,6 @@ class TstEndToEnd : public QObject {
 
     db::Connection& db() { return fx->db(); }
     qint64 count(const QString& sql, const db::Params& p = {}) { return db().scalar(sql, p).toLongLong(); }
-
-    QStringList messages()
-    {
-        QStringList out;
-        for (const ui::ShownMessage& m : ui::seam().shown) out << m.title + ": " + m.text;
-        return out;
-    }
 
     void forget_what_was_shown()
     {
@@ -115,7 +109,7 @@ private slots:
     void empty_database_asks_for_a_firm()
     {
         frmSplash::start();
-        QCOMPARE(messages(), QStringList{"YardBooks: Create Firm"});
+        QCOMPARE(shown_messages(), QStringList{"YardBooks: Create Firm"});
         QVERIFY(!forms::find<frmSplash>());
         QVERIFY(!forms::find<frmLogin>());
         QVERIFY(is_showing<frm_shop>());
@@ -146,7 +140,7 @@ private slots:
         QTest::mouseClick(f->Command1, Qt::LeftButton);
 
         QCOMPARE(dialogs, QStringList({"Are You Sure to Save These Details?", "Details Saved Successfully"}));
-        QVERIFY2(ui::seam().shown.empty(), qPrintable(messages().join("\n")));
+        QVERIFY2(ui::seam().shown.empty(), qPrintable(shown_messages().join("\n")));
         QCOMPARE(count("SELECT count(*) FROM firm_master WHERE fnm = ?", {kFirm}), 1);
         QCOMPARE(count("SELECT count(*) FROM head_master WHERE fid = ?", {g().current_fid}), 23);
         QVERIFY(count("SELECT count(*) FROM group_master") > 0);
@@ -173,7 +167,7 @@ private slots:
         QTest::keyClick(t->txt_to, Qt::Key_Return);
 
         QCOMPARE(dialogs, QStringList{"Are You Sure to Save These Details?"});
-        QCOMPARE(messages(), QStringList{"Notice: Details Saved Successfully"});
+        QCOMPARE(shown_messages(), QStringList{"Notice: Details Saved Successfully"});
         QCOMPARE(count("SELECT count(*) FROM trnct_master WHERE yr_fr = ? AND yr_to = ?",
                        {QDate(2017, 4, 1), QDate(2018, 3, 31)}), 1);
         // The program ends here; the next start offers the new year.
@@ -204,7 +198,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(l));
         QTest::keyClicks(l->txt_pw, kFirstPassword.toUpper());
         QTest::keyClick(l->txt_pw, Qt::Key_Return);
-        QCOMPARE(messages(), QStringList{"Login: Invalid Password, try again!"});
+        QCOMPARE(shown_messages(), QStringList{"Login: Invalid Password, try again!"});
         QVERIFY(is_showing<frmLogin>());
         forget_what_was_shown();
         l->txt_pw->clear();
@@ -236,7 +230,7 @@ private slots:
         QVERIFY(!forms::find<frm_select_tr_yr>());
         QVERIFY(!f->isVisible());
         QCOMPARE(dialogs.value(0), QString("Information For TDS"));
-        QCOMPARE(messages(), QStringList({"Success: Details Saved Successfully",
+        QCOMPARE(shown_messages(), QStringList({"Success: Details Saved Successfully",
                                           "RESTART: Enter Market Rates For All Commodities"}));
         const auto rates = load_tds_rates();
         QVERIFY(rates);
@@ -269,7 +263,7 @@ private slots:
         QVERIFY(m->isVisible());
         ui::seam().answers.push_back(ui::vbYes);
         QTest::keyClick(m, Qt::Key_Escape);
-        QCOMPARE(messages(), QStringList({"Quit?: Want to Close this Application?",
+        QCOMPARE(shown_messages(), QStringList({"Quit?: Want to Close this Application?",
                                           "Quit?: Want to Close this Application?"}));
         QVERIFY(!is_showing<frm_main_form_mer>());
 
@@ -295,7 +289,7 @@ private slots:
         f = forms::find<frm_select_Firm>();
         QVERIFY(f && f->isVisible());
         QCOMPARE(f->List1->count(), 1);
-        QCOMPARE(messages().size(), 2);
+        QCOMPARE(shown_messages().size(), 2);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "common/mdl_password.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include "support/shown_messages.h"
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,12 +26,6 @@
 #include <QtTest>
 
 namespace {
-QStringList shown_texts()
-{
-    QStringList out;
-    for (const auto& m : ui::seam().shown) out << m.text;
-    return out;
-}
 
 template <typename T>
 bool is_showing()

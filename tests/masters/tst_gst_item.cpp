@@ -7,6 +7,7 @@
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
+#include "support/shown_messages.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,12 +30,6 @@ class TstGstItem : public QObject {
         return c().insert("INSERT INTO item_master (it_nm, typ, uom, hsn, sgst, cgst, igst, is_trading, ob_qty, "
                           "item_code) VALUES (?, 'Goods', 'Kg', '0904', ?, ?, ?, ?, ?, ?)",
                           {name, s, s, s + s, trading, ob, code}, "it_id");
-    }
-    QStringList messages()
-    {
-        QStringList out;
-        for (const ui::ShownMessage& m : ui::seam().shown) out << m.title + ": " + m.text;
-        return out;
     }
     QStringList grid_names(frm_gst_item* f)
     {
@@ -75,8 +70,7 @@ private slots:
     void cleanupTestCase() { fx.reset(); }
     void init()
     {
-        for (const char* t : {"item_master", "head_master", "daily_entry_master"})
-            c().exec(QString("DELETE FROM %1").arg(t));
+        seed::clear_tables({"item_master", "head_master", "daily_entry_master"});
         ui::seam().reset();
         g().qty_billing = false;
         g().returns_screen_flag = false;
@@ -106,7 +100,7 @@ private slots:
         QTest::keyClicks(f->txt_ob, "25.5");
         QTest::keyClick(f->txt_ob, Qt::Key_Return);
 
-        QCOMPARE(messages(), QStringList{"Success: Item Created Successfully"});
+        QCOMPARE(shown_messages(), QStringList{"Success: Item Created Successfully"});
         const auto row = c().first("SELECT * FROM item_master WHERE it_nm = 'Turmeric'");
         QVERIFY(row);
         QCOMPARE(row->text("hsn"), QString("0910"));   // the HSN box takes digits only
@@ -146,7 +140,7 @@ private slots:
         f->txt_cgst->setText("2.5");
         f->txt_igst->setText("5");
         QTest::mouseClick(f->cmd_save, Qt::LeftButton);
-        QCOMPARE(messages(), (QStringList{"Error: Enter Commodity Name", "Error: Enter Unit of Measurement",
+        QCOMPARE(shown_messages(), (QStringList{"Error: Enter Commodity Name", "Error: Enter Unit of Measurement",
                                           "Error: Enter SGST %", ui::app_title() + ": Duplicate Entry.    "}));
         QCOMPARE(count("SELECT count(*) FROM item_master"), qint64(1));
     }
@@ -185,7 +179,7 @@ private slots:
         f->txt_item_name->setText("Byadgi Chilli ");
         QTest::mouseClick(f->cmd_save, Qt::LeftButton);
 
-        QCOMPARE(messages(), QStringList{"Success: Item Detailsd Updated Successfully"});
+        QCOMPARE(shown_messages(), QStringList{"Success: Item Detailsd Updated Successfully"});
         const auto row = c().first("SELECT * FROM item_master WHERE it_id = ?", {id});
         QCOMPARE(row->text("it_nm"), QString("Byadgi Chilli"));
         QCOMPARE(row->dbl("ob_qty"), 40.0);
@@ -242,7 +236,7 @@ private slots:
         const auto row = c().first("SELECT ft, st FROM item_master WHERE it_id = ?", {id});
         QCOMPARE(row->text("ft"), QString("Head"));
         QCOMPARE(row->text("st"), QString("Foot"));
-        QCOMPARE(messages(), (QStringList{"Notice: Select The Item From The List First.",
+        QCOMPARE(shown_messages(), (QStringList{"Notice: Select The Item From The List First.",
                                           "Success: Item Detailsd Updated Successfully"}));
     }
 
@@ -261,7 +255,7 @@ private slots:
         QTest::mouseClick(f->cmd_delete, Qt::LeftButton);
         f->pick_row(grid_row_of(f, "Amla"));
         QTest::mouseClick(f->cmd_delete, Qt::LeftButton);
-        QCOMPARE(messages(), (QStringList{"Notice: Select The Item To Delete From The List.",
+        QCOMPARE(shown_messages(), (QStringList{"Notice: Select The Item To Delete From The List.",
                                           "Sorry: This Item Is Used In Lots. It Can Not Be Deleted.",
                                           "Notice: Item Deleted"}));
         QCOMPARE(count("SELECT count(*) FROM item_master WHERE it_id = ?", {used}), qint64(1));

@@ -7,6 +7,7 @@
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
+#include "support/shown_messages.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -19,12 +20,6 @@ class TstItemImport : public QObject {
 
     db::Connection& c() { return fx->db(); }
     qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
-    QStringList messages()
-    {
-        QStringList out;
-        for (const ui::ShownMessage& m : ui::seam().shown) out << m.title + ": " + m.text;
-        return out;
-    }
     // A sheet whose used range starts at B2: a heading row, numbers and texts for the
     // rate and HSN code, a blank row, a name repeated, and a fourth column.
     void write_workbook(const QString& path)
@@ -93,7 +88,7 @@ private slots:
         auto* f = import_by_name("items");
         QTest::mouseClick(f->cmd_save, Qt::LeftButton);
         QTest::mouseClick(f->cmd_save, Qt::LeftButton);
-        QCOMPARE(messages(),
+        QCOMPARE(shown_messages(),
                  (QStringList{"Success: Items Added : 4\nItems Skipped (Already Present Or Without A Name) : 2",
                               "Success: Items Added : 0\nItems Skipped (Already Present Or Without A Name) : 6"}));
         QCOMPARE(count("SELECT count(*) FROM item_master"), qint64(4));
@@ -137,7 +132,7 @@ private slots:
         QFETCH(QString, name);
         QVERIFY(!item_workbook_path(name));
         auto* f = import_by_name(name);
-        QCOMPARE(messages(), QStringList{"Error: Type Only The Name Of A Workbook In The Program Folder, Without A Folder."});
+        QCOMPARE(shown_messages(), QStringList{"Error: Type Only The Name Of A Workbook In The Program Folder, Without A Folder."});
         QVERIFY(f->msgflx->isHidden());
     }
 

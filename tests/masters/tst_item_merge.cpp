@@ -5,6 +5,7 @@
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
+#include "support/shown_messages.h"
 #include <QComboBox>
 #include <QPushButton>
 #include <QtTest>
@@ -27,12 +28,6 @@ class TstItemMerge : public QObject {
         return count(QString("SELECT count(*) FROM %1 WHERE it_id = ? AND fid = ?").arg(table), {it_id, fid});
     }
     qint64 journal_of(qint64 hd_id) { return count("SELECT count(*) FROM cash_book WHERE hd_id = ?", {hd_id}); }
-    QStringList messages()
-    {
-        QStringList out;
-        for (const ui::ShownMessage& m : ui::seam().shown) out << m.title + ": " + m.text;
-        return out;
-    }
     // Lots with bags, a sale line, a sales-return line and journal rows of the "From"
     // item in both firms.
     void seed_item_records(qint64 fid, qint64 account)
@@ -57,9 +52,8 @@ private slots:
     void cleanupTestCase() { fx.reset(); }
     void init()
     {
-        for (const char* t : {"item_master", "head_master", "daily_entry_master", "ind_wt_master",
-                              "invoice_details_master", "sales_return_master", "cash_book", "rate_master"})
-            c().exec(QString("DELETE FROM %1").arg(t));
+        seed::clear_tables({"item_master", "head_master", "daily_entry_master", "ind_wt_master",
+                            "invoice_details_master", "sales_return_master", "cash_book", "rate_master"});
         ui::seam().reset();
         from = c().insert("INSERT INTO item_master (it_nm) VALUES ('Chilli Old')", {}, "it_id");
         to = c().insert("INSERT INTO item_master (it_nm) VALUES ('Chilli')", {}, "it_id");
@@ -140,7 +134,7 @@ private slots:
         f->cmb_from->setEditText(from_text);
         f->cmb_to->setEditText(to_text);
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        QCOMPARE(messages(), QStringList{message});
+        QCOMPARE(shown_messages(), QStringList{message});
         QCOMPARE(rows_of("daily_entry_master", from, fx->fid), qint64(1));
         QCOMPARE(journal_of(from_acc), qint64(2));
     }
@@ -161,7 +155,7 @@ private slots:
 
         ui::seam().answers = {ui::vbYes};
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        QCOMPARE(messages(), (QStringList{"Merge Items: Merge Chilli Old Into Chilli ?",
+        QCOMPARE(shown_messages(), (QStringList{"Merge Items: Merge Chilli Old Into Chilli ?",
                                           "Merge Items: Merge Chilli Old Into Chilli ?",
                                           "Success: Details Saved Successfully"}));
         QCOMPARE(rows_of("daily_entry_master", from, fx->fid), qint64(0));

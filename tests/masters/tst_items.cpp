@@ -6,6 +6,7 @@
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
+#include "support/shown_messages.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,12 +32,6 @@ class TstItems : public QObject {
     {
         return c().insert("INSERT INTO item_master (it_nm, tax_rt) VALUES (?, ?)", {name, tax}, "it_id");
     }
-    QStringList messages()
-    {
-        QStringList out;
-        for (const ui::ShownMessage& m : ui::seam().shown) out << m.title + ": " + m.text;
-        return out;
-    }
     frmadditem* open_form()
     {
         auto* f = forms::get<frmadditem>();
@@ -59,9 +54,8 @@ private slots:
     void cleanupTestCase() { fx.reset(); }
     void init()
     {
-        for (const char* t : {"item_master", "head_master", "daily_entry_master", "ind_wt_master", "rate_master",
-                              "op_stk_master", "invoice_details_master", "cash_book"})
-            c().exec(QString("DELETE FROM %1").arg(t));
+        seed::clear_tables({"item_master", "head_master", "daily_entry_master", "ind_wt_master", "rate_master",
+                            "op_stk_master", "invoice_details_master", "cash_book"});
         ui::seam().reset();
         menus_shown = 0;
         road_links().main_menu = [this] { ++menus_shown; };
@@ -90,7 +84,7 @@ private slots:
         QCOMPARE(acc->i64("gr_id"), qint64(24));
         QCOMPARE(acc->i64("fid"), fx->fid);
         QCOMPARE(accounts_named("Byadgi Chilli Purchase and Sales A/c", firm_b), qint64(0));
-        QCOMPARE(messages(), QStringList{"Success: New Item Added Successfully"});
+        QCOMPARE(shown_messages(), QStringList{"Success: New Item Added Successfully"});
         QVERIFY(f->txtitem->text().isEmpty());
         QCOMPARE(f->txt_tax_rate->text(), QString("12.5%"));
     }
@@ -104,7 +98,7 @@ private slots:
         f->txtitem->clear();
         QTest::keyClicks(f->txtitem, "byadgi chilli ");
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        QCOMPARE(messages(), (QStringList{"Error: Enter New Item Name", ui::app_title() + ": Duplicate Entry.    "}));
+        QCOMPARE(shown_messages(), (QStringList{"Error: Enter New Item Name", ui::app_title() + ": Duplicate Entry.    "}));
         QCOMPARE(count("SELECT count(*) FROM item_master"), qint64(1));
         QCOMPARE(count("SELECT count(*) FROM head_master"), qint64(0));
     }
@@ -154,7 +148,7 @@ private slots:
         f->txt_new_rate->setText("18");
         QTest::mouseClick(f->cmd_update, Qt::LeftButton);
 
-        QCOMPARE(messages(), QStringList{"Success: Details Saved Successfully"});
+        QCOMPARE(shown_messages(), QStringList{"Success: Details Saved Successfully"});
         const auto row = c().first("SELECT it_nm, tax_rt FROM item_master WHERE it_id = ?", {id});
         QCOMPARE(row->text("it_nm"), QString("New Chilli"));
         QCOMPARE(row->money("tax_rt"), Money(18));
@@ -194,7 +188,7 @@ private slots:
         f->txt_Save_As->setText("Cumin");
         f->txt_new_rate->setText("0");
         QTest::mouseClick(f->cmd_update, Qt::LeftButton);
-        QCOMPARE(messages(), QStringList{"Error: " + QString(no_such_item_text)});
+        QCOMPARE(shown_messages(), QStringList{"Error: " + QString(no_such_item_text)});
         QCOMPARE(c().scalar("SELECT it_nm FROM item_master WHERE it_id = ?", {id}).toString(), QString("Jeera"));
         QCOMPARE(f->txt_Save_As->text(), QString("Cumin"));
     }
@@ -206,7 +200,7 @@ private slots:
         QTest::mouseClick(f->cmd_update, Qt::LeftButton);
         f->txt_it_Nm->setText("Jeera");
         QTest::mouseClick(f->cmd_update, Qt::LeftButton);
-        QCOMPARE(messages(), (QStringList{"Error: Enter Item Name To Be Edited", "Error: Enter Name to be Saved As"}));
+        QCOMPARE(shown_messages(), (QStringList{"Error: Enter Item Name To Be Edited", "Error: Enter Name to be Saved As"}));
     }
 
     // Esc steps back from the edit panel first, then closes the form.

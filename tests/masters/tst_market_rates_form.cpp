@@ -5,6 +5,8 @@
 #include "masters/mdl_rates.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include "support/seed_year.h"
+#include "support/shown_messages.h"
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,12 +22,6 @@ class TstMarketRatesForm : public QObject {
     std::unique_ptr<DbFixture> fx;
 
     db::Connection& c() { return fx->db(); }
-    QStringList messages()
-    {
-        QStringList out;
-        for (const ui::ShownMessage& s : ui::seam().shown) out << s.title + ": " + s.text;
-        return out;
-    }
     qint64 add_item(const QString& name, bool trading = false)
     {
         return c().insert("INSERT INTO item_master (it_nm, is_trading, vat, cst, lstbag) VALUES (?, ?, ?, ?, ?)",
@@ -70,8 +66,7 @@ private slots:
     void init()
     {
         ui::seam().reset();
-        for (const char* t : {"rate_master", "hubli_rates", "gadag_rates", "item_master", "head_master"})
-            c().exec(QString("DELETE FROM ") + t);
+        seed::clear_tables({"rate_master", "hubli_rates", "gadag_rates", "item_master", "head_master"});
     }
     void cleanup() { forms::unload_all(); }
     void cleanupTestCase() { fx.reset(); }
@@ -114,7 +109,7 @@ private slots:
         f->cmb_item->setFocus();
         QTest::keyClicks(f->cmb_item->lineEdit(), "Dry Chillies");
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        QCOMPARE(messages(), QStringList{"Notice: Details Saved Successfully"});
+        QCOMPARE(shown_messages(), QStringList{"Notice: Details Saved Successfully"});
         const auto row = c().first("SELECT * FROM rate_master WHERE it_id = ? AND fid = ? AND tr_dt = ?",
                                    {it, g().current_fid, QDate(2018, 3, 5)});
         QVERIFY(row);
@@ -142,7 +137,7 @@ private slots:
         f->cmb_item->setEditText("Dry Chillies");
         f->txt_date->setText("31-02-2018");
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        QCOMPARE(messages(), (QStringList{"Error: Enter Item Name", "Error: Enter Valid Date"}));
+        QCOMPARE(shown_messages(), (QStringList{"Error: Enter Item Name", "Error: Enter Valid Date"}));
         QCOMPARE(c().scalar("SELECT count(*) FROM rate_master").toInt(), 0);
         QCOMPARE(c().scalar("SELECT count(*) FROM item_master").toInt(), 0);
     }
@@ -153,7 +148,7 @@ private slots:
         f->cmb_item->setEditText("Kapas");
         type(f->txt_vat, "3");
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        QCOMPARE(messages(), (QStringList{"Success: Item Created Successfully", "Notice: Details Saved Successfully"}));
+        QCOMPARE(shown_messages(), (QStringList{"Success: Item Created Successfully", "Notice: Details Saved Successfully"}));
         const auto item = c().first("SELECT it_id, tax_rt FROM item_master WHERE it_nm = ?", {"Kapas"});
         QVERIFY(item);
         QCOMPARE(item->money("tax_rt"), Money(3));
@@ -188,7 +183,7 @@ private slots:
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         QCOMPARE(c().scalar("SELECT count(*) FROM rate_master").toInt(), 0);
         if (table.isEmpty()) {
-            QCOMPARE(messages(), QStringList{"Sorry: Market Rates Are Kept Only For Hubli And Gadag. Enter Hubli or Gadag."});
+            QCOMPARE(shown_messages(), QStringList{"Sorry: Market Rates Are Kept Only For Hubli And Gadag. Enter Hubli or Gadag."});
             QCOMPARE(c().scalar("SELECT count(*) FROM hubli_rates").toInt() + c().scalar("SELECT count(*) FROM gadag_rates").toInt(), 0);
             // Still in town mode with the typed values, for the operator to put right.
             QVERIFY(f->town_mode());
@@ -196,7 +191,7 @@ private slots:
             QCOMPARE(f->cmb_item->currentText(), QString("Dry Chillies"));
             return;
         }
-        QCOMPARE(messages(), QStringList{"Notice: Details Saved Successfully"});
+        QCOMPARE(shown_messages(), QStringList{"Notice: Details Saved Successfully"});
         const auto row = c().first("SELECT * FROM " + table + " WHERE it_id = ?", {it});
         QVERIFY(row);
         QCOMPARE(row->money("pkng"), Money(6));
@@ -272,7 +267,7 @@ private slots:
         QVERIFY(!f->Check1->isChecked());
         f->cmb_item->setEditText("Dry Chillies");
         QTest::mouseClick(f->Check1, Qt::LeftButton);
-        QCOMPARE(messages(), (QStringList{"Sorry: Choose an Item First", "Sorry: Choose an Item First",
+        QCOMPARE(shown_messages(), (QStringList{"Sorry: Choose an Item First", "Sorry: Choose an Item First",
                                           ui::app_title() + ": Details Saved Successfully.    "}));
         QCOMPARE(c().scalar("SELECT is_trading FROM item_master WHERE it_id = ?", {dry}).toInt(), 1);
         QCOMPARE(c().scalar("SELECT COALESCE(is_trading, 0) FROM item_master WHERE it_id = ?", {cotton}).toInt(), 0);
@@ -289,7 +284,7 @@ private slots:
         type(f->txt_svat, "5");
         type(f->txt_cst, "");
         QTest::mouseClick(f->cmd_sales, Qt::LeftButton);
-        QCOMPARE(messages(), QStringList{ui::app_title() + ": Details Saved Successfully.    "});
+        QCOMPARE(shown_messages(), QStringList{ui::app_title() + ": Details Saved Successfully.    "});
         QCOMPARE(c().scalar("SELECT count(*) FROM item_master WHERE vat = ? AND cst = ?", {Money(5), Money()}).toInt(), 2);
     }
 

@@ -5,6 +5,7 @@
 #include "masters/mdl_items.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include "support/shown_messages.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,12 +31,6 @@ class TstOpeningStock : public QObject {
     {
         g().current_fid = fid;
         g().current_yr_id = yr;
-    }
-    QStringList messages()
-    {
-        QStringList out;
-        for (const ui::ShownMessage& m : ui::seam().shown) out << m.title + ": " + m.text;
-        return out;
     }
     static void settle()
     {
@@ -114,7 +109,7 @@ private slots:
         f->Text1->setText("6");
         f->txt_op_qntl->setText("");
         QTest::mouseClick(f->cmb_save, Qt::LeftButton);
-        QCOMPARE(messages(), QStringList{ui::app_title() + ": Details Saved Successfully"});
+        QCOMPARE(shown_messages(), QStringList{ui::app_title() + ": Details Saved Successfully"});
         const auto row = c().first("SELECT bgs, wt FROM op_stk_master WHERE fid = ? AND it_id = ? AND tr_dt = ?",
                                    {firm_a, chilli, QDate(2018, 3, 31)});
         QCOMPARE(row->dbl("bgs"), 6.0);
@@ -131,7 +126,7 @@ private slots:
         f->txt_item->setText("Byadgi");
         f->Text1->setText("5");
         QTest::mouseClick(f->cmb_save, Qt::LeftButton);
-        QCOMPARE(messages(), QStringList{"Error: " + QString(no_such_item_text)});
+        QCOMPARE(shown_messages(), QStringList{"Error: " + QString(no_such_item_text)});
         QCOMPARE(c().scalar("SELECT count(*) FROM op_stk_master").toInt(), 0);
         QCOMPARE(f->Text1->text(), QString("5"));
     }

@@ -4,6 +4,8 @@
 #include "masters/mdl_rates.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include "support/seed_year.h"
+#include "support/shown_messages.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,12 +59,6 @@ class TstRates : public QObject {
         c().insert_row(table, {{"fid", fid}, {"it_id", it_id}, {"tr_dt", date}, {"pkng", Money(7)}, {"hamali", Money(6)},
                                {"wtf", wtf}, {"cmn", Money(3)}, {"vat", Money(1)}, {"cess", Money(2)}, {"asf", Money(1)}});
     }
-    QStringList messages()
-    {
-        QStringList out;
-        for (const ui::ShownMessage& s : ui::seam().shown) out << s.title + ": " + s.text;
-        return out;
-    }
 
 private slots:
     void initTestCase()
@@ -74,8 +70,7 @@ private slots:
     void init()
     {
         ui::seam().reset();
-        for (const char* t : {"rate_master", "hubli_rates", "gadag_rates", "item_master", "head_master"})
-            c().exec(QString("DELETE FROM ") + t);
+        seed::clear_tables({"rate_master", "hubli_rates", "gadag_rates", "item_master", "head_master"});
     }
     void cleanup() { forms::unload_all(); }
     void cleanupTestCase() { fx.reset(); }
@@ -336,7 +331,7 @@ private slots:
         g().found_item_id = it;
         g().rate_wtf = Money(4);
         QVERIFY(!load_hubli_rates(QDate(2018, 2, 1)));
-        QCOMPARE(messages(), QStringList{"No Information: Please Enter Hubli Market Rates"});
+        QCOMPARE(shown_messages(), QStringList{"No Information: Please Enter Hubli Market Rates"});
         QCOMPARE(ui::seam().programs_ended, 0);
         QCOMPARE(g().rate_wtf, Money(4));
         QCOMPARE(count("hubli_rates", it), 0);
@@ -350,7 +345,7 @@ private slots:
         g().found_item_id = it;
         g().rate_wtf = Money(4);
         QVERIFY(!load_gadag_rates(QDate(2018, 2, 1)));
-        QCOMPARE(messages(), QStringList{"Notice: No Market Rate Details for the Year And Month You Entered"});
+        QCOMPARE(shown_messages(), QStringList{"Notice: No Market Rate Details for the Year And Month You Entered"});
         QCOMPARE(g().rate_wtf, Money(4));
         QCOMPARE(c().scalar("SELECT count(*) FROM gadag_rates").toInt(), 2);   // never carried forward
         QVERIFY(load_gadag_rates(QDate(2018, 1, 1)));

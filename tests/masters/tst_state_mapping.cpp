@@ -2,8 +2,10 @@
 #include "masters/frm_update_states.h"
 #include "masters/mdl_items.h"
 #include "platform/forms/ui_seam.h"
+#include "support/box_texts.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
+#include "support/shown_messages.h"
 #include <QComboBox>
 #include <QtTest>
 
@@ -17,15 +19,8 @@ class TstStateMapping : public QObject {
     QString state_of(qint64 hd_id) { return c().scalar("SELECT st FROM head_master WHERE hd_id = ?", {hd_id}).toString(); }
     static QStringList entries(const QComboBox* box)
     {
-        QStringList out;
-        for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+        QStringList out = texts_of(box);
         out.sort();
-        return out;
-    }
-    QStringList messages()
-    {
-        QStringList out;
-        for (const ui::ShownMessage& m : ui::seam().shown) out << m.title + ": " + m.text;
         return out;
     }
 
@@ -67,7 +62,7 @@ private slots:
         f->Combo1->setCurrentText("Karnatka");
         f->Combo2->setCurrentIndex(f->Combo2->findText("Karnataka"));
         f->Combo2_Click();
-        QCOMPARE(messages(), QStringList{"Success: Details Saved Successfully"});
+        QCOMPARE(shown_messages(), QStringList{"Success: Details Saved Successfully"});
         QCOMPARE(state_of(a), QString("Karnataka"));
         QCOMPARE(state_of(b), QString("Karnataka"));
         QCOMPARE(state_of(other), QString("Goa"));
@@ -85,7 +80,7 @@ private slots:
         f->Combo2_Click();
         f->Combo1->setEditText("Kerla");
         f->Combo2_Click();
-        QCOMPARE(messages(), (QStringList{"Error: Enter Select Name", "Notice: No Account Has The State Kerla"}));
+        QCOMPARE(shown_messages(), (QStringList{"Error: Enter Select Name", "Notice: No Account Has The State Kerla"}));
         QCOMPARE(state_of(a), QString("Karnatka"));
     }
 

@@ -2,6 +2,7 @@
 #include "masters/frm_tds_rates.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include "support/shown_messages.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,12 +40,6 @@ class TstTdsRates : public QObject {
         for (QLineEdit* b : f->boxes()) out << b->text();
         return out;
     }
-    QStringList messages()
-    {
-        QStringList out;
-        for (const ui::ShownMessage& m : ui::seam().shown) out << m.title + ": " + m.text;
-        return out;
-    }
 
 private slots:
     void initTestCase()
@@ -78,7 +73,7 @@ private slots:
     void round_trip()
     {
         auto* f = type_and_save({"15000", "5", "25000", "2", "1000", "7.5", "30000", "1"});
-        QCOMPARE(messages(), QStringList{"Success: Details Saved Successfully"});
+        QCOMPARE(shown_messages(), QStringList{"Success: Details Saved Successfully"});
         QVERIFY(f->isHidden());
         QCOMPARE(stored_rows(), 1);
         const auto row = c().first("SELECT * FROM tds_rates");
@@ -131,7 +126,7 @@ private slots:
         QStringList texts(8, "4");
         texts[2] = "123456789012345";
         auto* f = type_and_save(texts);
-        QCOMPARE(messages(), QStringList{"Error: The Value Is Too Large."});
+        QCOMPARE(shown_messages(), QStringList{"Error: The Value Is Too Large."});
         QVERIFY(f->isVisible());
         QCOMPARE(f->focusWidget(), f->txt_min_ginning);
         // The stored row is untouched.
@@ -160,7 +155,7 @@ private slots:
         market_rates_opener() = [&opened] { ++opened; };
         auto* f = type_and_save(QStringList(8, "2"));
         QCOMPARE(opened, 1);
-        QCOMPARE(messages(), (QStringList{"Success: Details Saved Successfully",
+        QCOMPARE(shown_messages(), (QStringList{"Success: Details Saved Successfully",
                                           "RESTART: Enter Market Rates For All Commodities"}));
         QCOMPARE(ui::seam().last()->flags, int(ui::vbOKOnly | ui::vbInformation));
         // Hidden, still loaded with the saved values.

@@ -40,14 +40,16 @@ qint64 journal_row(const QDate& date, qint64 hd_id, const char* side, Money amou
 }
 }
 
+void clear_tables(std::initializer_list<const char*> tables)
+{
+    for (const char* t : tables) main_db().exec(QString("DELETE FROM ") + db::checked_identifier(t));
+}
+
 void clear_activity()
 {
-    db::Connection& c = main_db();
-    for (const char* t : {"cash_book", "head_master", "daily_entry_master", "ind_wt_master", "pdtl_master",
-                          "rate_master", "daily_master", "ind_wt_master_cmn", "op_stk_master",
-                          "invoice_details_master", "shrtg_mstr", "sale_bill_no_master", "buying_bill_no_master",
-                          "trf_bill_no_master"})
-        c.exec(QString("DELETE FROM ") + t);
+    clear_tables({"cash_book", "head_master", "daily_entry_master", "ind_wt_master", "pdtl_master", "rate_master",
+                  "daily_master", "ind_wt_master_cmn", "op_stk_master", "invoice_details_master", "shrtg_mstr",
+                  "sale_bill_no_master", "buying_bill_no_master", "trf_bill_no_master"});
 }
 
 void begin_test(qint64 fid)

@@ -2,6 +2,7 @@
 #include "platform/db.h"
 #include <QDate>
 #include <QString>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,8 @@ inline QDate d(int month, int day) { return QDate(month >= 4 ? 2017 : 2018, mont
 // An amount written as text ("4500.50").
 inline Money rs(const char* text) { return Money::from_text(text); }
 
+// Empties each of the tables (every firm's rows).
+void clear_tables(std::initializer_list<const char*> tables);
 // Empties the tables the tests fill (every firm's rows), keeping firms and years.
 void clear_activity();
 // The start of each test over a seeded year: clear_activity, the message seam reset,

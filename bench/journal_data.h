@@ -1,0 +1,38 @@
+#pragma once
+// What the journal benchmarks share: the generated firms and accounts, a prepared
+// writer of cash_book rows, and the reporting helpers.
+#include "platform/db.h"
+#include <QSqlQuery>
+#include <QString>
+#include <optional>
+
+class QDate;
+
+namespace bench {
+
+constexpr int kFirms = 5;
+constexpr int kAccounts = 2000;  // over all firms; account i belongs to firm (i % kFirms) + 1
+constexpr int kRows = 1000000;
+
+// Prints the text and ends the program.
+[[noreturn]] void fail(const QString& text);
+
+// Prints SQLite's plan of the statement, a line a step.
+void print_plan(db::Connection& c, const QString& sql, const db::Params& params);
+
+// kFirms firms "Firm n" and kAccounts accounts "Account i", every one at Byadgi.
+void add_firms_and_accounts(db::Connection& c);
+
+// Writes cash_book rows through one prepared statement, particulars "By Cash"; the
+// amount not given stays NULL.
+class CashBookWriter {
+public:
+    explicit CashBookWriter(db::Connection& c);
+    void add(qint64 fid, qint64 hd_id, const QDate& day, std::optional<qint64> credit,
+             std::optional<qint64> debit, qint64 q_id, int entr_tp);
+
+private:
+    QSqlQuery q_;
+};
+
+}
