@@ -1,4 +1,5 @@
 #include "app/frmLogin.h"
+#include "common/mdl_messages.h"
 #include "app/frm_sel_op.h"
 #include "app/frm_select_Firm.h"
 #include "app/mdl_login.h"
@@ -37,6 +38,7 @@ frmLogin::frmLogin()
     setTabOrder(txt_pw, Command1);
     setTabOrder(Command1, Command2);
     resize(360, 120);
+    centre_on_screen(this);
 }
 
 void frmLogin::form_load()

@@ -1,4 +1,5 @@
 #include "app/frmSplash.h"
+#include "common/mdl_messages.h"
 #include "app/frmLogin.h"
 #include "app/frm_trnct_yr.h"
 #include "app/mdl_start_up.h"
@@ -38,6 +39,7 @@ frmSplash::frmSplash()
     layout->addWidget(ProgressBar1);
     set_back_color(this, Qt::white);
     resize(480, 300);
+    centre_on_screen(this);
 }
 
 void frmSplash::form_load()

@@ -1,4 +1,5 @@
 #include "app/frm_sel_op.h"
+#include "common/mdl_messages.h"
 #include "app/frm_select_Firm.h"
 #include "app/mdl_start_up.h"
 #include "admin/frm_sql_backup.h"
@@ -36,6 +37,7 @@ void frm_sel_op::form_load()
 {
     setWindowTitle("Pelmor Solutions");
     setFixedSize(5850 / 15, 3480 / 15);
+    centre_on_screen(this);
     set_key_preview(true);
     try {
         fix_zero_year_ids();
