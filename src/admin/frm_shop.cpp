@@ -1,6 +1,7 @@
 #include "admin/frm_shop.h"
 #include "admin/firm_bank_boxes.h"
 #include "admin/mdl_copy_old_year.h"
+#include "admin/mdl_firm_details.h"
 #include "admin/mdl_firm_seeding.h"
 #include "app/frm_trnct_yr.h"
 #include "common/app_state.h"
@@ -231,8 +232,8 @@ void frm_shop::Command1_Click()
     for (int i = 1; i <= kLastRequired; ++i)
         if (!check_required_field(fields[size_t(i)], kFields[i].required_caption)) return;
     if (!check_required_field(txt_tin, "TIN")) return;
-    // Only the first two characters count, exactly as typed.
-    if (txt_tin->text().left(2) != "29") {
+    // Only the first two characters count, exactly as typed; a new firm has no RMC exception.
+    if (!firm_tin_accepted(txt_tin->text(), false)) {
         show_msgbox_dialog("First Two Digits of TIN Must be 29");
         return;
     }

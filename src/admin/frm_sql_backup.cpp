@@ -1,5 +1,6 @@
 #include "admin/frm_sql_backup.h"
 #include "admin/mdl_backup.h"
+#include "admin/mdl_backup_tool.h"
 #include "app/frm_select_Firm.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_style.h"
@@ -108,10 +109,7 @@ void frm_sql_backup::cmdBackup_Click()
         return;
     }
     // The default folder as typed may differ in letter case from the one on disk.
-    QString folder = QDir::fromNativeSeparators(txtPath->text());
-    if (QDir::cleanPath(folder).compare(QDir::cleanPath(platform::program_path("back Up")), Qt::CaseInsensitive) == 0)
-        folder = default_backup_folder();
-    const QString file = backup_file_path(folder, txtFileName->text());
+    const QString file = backup_file_path(backup_tool_folder(txtPath->text()), txtFileName->text());
     if (file.isEmpty()) {
         ui::msg_box("Invalid File Name: it may not contain \\, /, : or ..", ui::vbCritical, "Error");
         txtFileName->setFocus();

@@ -21,7 +21,7 @@ enum class QuickAccountResult { created, duplicate, invalid_group };
 // type 7, the group of that name, entered by the current user. Refused when the firm
 // has an account of that name at that place, or when no group has that name. The check
 // and the insert are one transaction, so two workstations cannot add the same account.
-// The group found is left in found_group_id (0 when none).
+// The new account's hd_id is left in `new_hd_id` when given.
 QuickAccountResult create_other_account(const QString& name, const QString& place, const QString& group,
                                         qint64* new_hd_id = nullptr);
 

@@ -28,11 +28,7 @@ QLineEdit* password_box(QWidget* parent)
 
 frm_edit_login::frm_edit_login()
 {
-    lbl_heading = new QLabel("Edit Access Password", this);
-    QFont hf = lbl_heading->font();
-    hf.setPointSize(hf.pointSize() + 6);
-    lbl_heading->setFont(hf);
-    lbl_heading->setAlignment(Qt::AlignCenter);
+    lbl_heading = heading_label("Edit Access Password", this);
 
     fra_login = new QGroupBox("Edit Login Details", this);
     txt_old = password_box(fra_login);

@@ -37,11 +37,7 @@ protected:
 
 frm_trnct_yr::frm_trnct_yr()
 {
-    lbl_heading = new QLabel("Create New Transaction Year", this);
-    QFont hf = lbl_heading->font();
-    hf.setPointSize(hf.pointSize() + 6);
-    lbl_heading->setFont(hf);
-    lbl_heading->setAlignment(Qt::AlignCenter);
+    lbl_heading = heading_label("Create New Transaction Year", this);
 
     fra_add = new QGroupBox("Add New Transaction Year", this);
     txt_fr = new QLineEdit(fra_add);

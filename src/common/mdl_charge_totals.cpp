@@ -39,7 +39,7 @@ Money first_credit(const QString& link, const db::Param& number, const QDate& da
 }
 
 // A number as the register shows it: no padding, no trailing zeros.
-QString plain(double v) { return QString::number(v, 'g', 15); }
+QString plain(double v) { return plain_number_text(v); }
 QString plain(Money m) { return plain_number_text(m); }
 }
 

@@ -1,4 +1,5 @@
 #include "common/mdl_chili_account.h"
+#include "common/mdl_format.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "platform/forms/ui_seam.h"
@@ -13,7 +14,7 @@ double bag_weight_where(const QString& condition, const db::Params& params)
 }
 
 // A shortage as the message shows it: as many decimals as it has.
-QString plain_number(double v) { return QString::number(v, 'g', 15); }
+QString plain_number(double v) { return plain_number_text(v); }
 }
 
 QString bag_weight_sum_sql(const QString& alias)

@@ -208,3 +208,5 @@ void clean_party_names()
     close_connection();
     ui::msg_box("Details Saved Successfully.", ui::vbOKOnly);
 }
+
+QString plain_number_text(double value) { return QString::number(value, 'g', 15); }

@@ -22,6 +22,8 @@ QString format_00_00(Money amount, Money::Rounding rounding = Money::Rounding::H
 // The general number text: no grouping and no trailing zeros after the point
 // (1234.5, 12, -0.25), up to money's four decimals.
 QString plain_number_text(Money value);
+// A weight or count as Str() wrote it: up to fifteen significant digits, no trailing zeros.
+QString plain_number_text(double value);
 
 // An amount as bills and lists show it: `decimals` places, the Indian grouping of the
 // digits before the point (12,34,567.89) when `grouping` is on, a "0" before the point

@@ -18,7 +18,7 @@
 
 namespace {
 // A stored quantity as a box shows it: "12", "12.5".
-QString quantity_text(double v) { return QString::number(v, 'g', 15); }
+QString quantity_text(double v) { return plain_number_text(v); }
 }
 
 frm_chili_op::frm_chili_op()

@@ -5,6 +5,7 @@
 #include "common/mdl_groups.h"
 #include "common/mdl_item_lookups.h"
 #include "masters/frm_market_rates.h"
+#include "masters/mdl_items.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
 
@@ -164,7 +165,7 @@ MarketRatesSaved save_market_rates(const MarketRatesEntry& entry)
         const qint64 group = entry.group_name.isEmpty() ? 0 : item_group_id_by_name(entry.group_name);
         saved.it_id = c.insert("INSERT INTO item_master (it_nm, grp_id, lstbag, tax_rt) VALUES (?, ?, ?, ?)",
                                {name, group, entry.lstbag.value_or(0), entry.new_item_tax_rate}, "it_id");
-        find_or_create_head(c, g().current_fid, name + " Purchase and Sales A/c", 3, group_ids::others);
+        find_or_create_head(c, g().current_fid, item_account_name(name), 3, group_ids::others);
         saved.item_created = true;
     }
 

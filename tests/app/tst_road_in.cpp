@@ -17,7 +17,9 @@
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -301,21 +303,37 @@ private slots:
         QCOMPARE(ui::seam().last()->flags, int(ui::vbInformation));
         QVERIFY(s->isMinimized());
 
-        // A name that reaches outside the program folder is never started.
-        fx->write_ini("[COMPANION]\r\nPROGRAM=../yb_outside.sh\r\n");
-        ui::seam().shown.clear();
-        QTest::keyClick(s->Image1, 'C');
-        QCOMPARE(int(ui::seam().shown.size()), 1);
+        // The companion leaves a mark in the program folder (its working folder) when it runs.
+        const QString ran = fx->path("companion_ran");
+        QFile::remove(ran);
+        auto write_script = [](const QString& path) {
+            QFile script(path);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\ntouch companion_ran\n");
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        QVERIFY(QDir(fx->folder()).mkpath("sub"));
+        write_script(fx->path("sub/agents.sh"));
+        write_script(fx->path("agents.sh"));
 
-        QFile script(fx->path("agents.sh"));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nexit 0\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // A name with a folder part is never started, even where it names a real program
+        // (the second one leads back into the program folder by "..").
+        const QString back_in = "../" + QFileInfo(fx->folder()).fileName() + "/agents.sh";
+        for (const QString& name : {QString("sub/agents.sh"), back_in}) {
+            fx->write_ini("[COMPANION]\r\nPROGRAM=" + name + "\r\n");
+            ui::seam().shown.clear();
+            QTest::keyClick(s->Image1, 'C');
+            QVERIFY2(ui::seam().shown.size() == 1, qPrintable(name));
+        }
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(ran));
+
         fx->write_ini("[COMPANION]\r\nPROGRAM=agents.sh\r\n");
         ui::seam().shown.clear();
         QTest::keyClick(s->Image2, Qt::Key_C);
         QVERIFY(ui::seam().shown.empty());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ran), 5000);
     }
 
     void esc_chain_ends_in_backup_window()
