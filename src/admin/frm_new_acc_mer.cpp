@@ -1,6 +1,6 @@
 #include "admin/frm_new_acc_mer.h"
 #include "admin/mdl_quick_account.h"
-#include "app/mdl_road_links.h"
+#include "common/mdl_road_links.h"
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
 #include "common/mdl_field_checks.h"

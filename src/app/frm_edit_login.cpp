@@ -1,6 +1,6 @@
 #include "app/frm_edit_login.h"
 #include "app/mdl_login.h"
-#include "app/mdl_road_links.h"
+#include "common/mdl_road_links.h"
 #include "common/app_state.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_send_keys.h"

@@ -2,7 +2,7 @@
 #include "app/frm_sel_op.h"
 #include "app/frm_select_tr_yr.h"
 #include "app/frm_trnct_yr.h"
-#include "app/mdl_road_links.h"
+#include "common/mdl_road_links.h"
 #include "app/mdl_start_up.h"
 #include "app/mdl_trnct_yr.h"
 #include "admin/frm_shop.h"

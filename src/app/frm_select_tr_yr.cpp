@@ -1,7 +1,7 @@
 #include "app/frm_select_tr_yr.h"
 #include "app/frm_select_Firm.h"
 #include "app/frm_trnct_yr.h"
-#include "app/mdl_road_links.h"
+#include "common/mdl_road_links.h"
 #include "app/mdl_start_up.h"
 #include "app/mdl_trnct_yr.h"
 #include "common/app_state.h"

@@ -406,6 +406,13 @@ void register_form_opener(const QString& form_name, FormOpener opener)
     else form_openers().erase(form_name);
 }
 
+bool open_form(const QString& form_name)
+{
+    const FormOpener open = form_opener(form_name);
+    if (open) open();
+    return bool(open);
+}
+
 bool menu_entry_enabled(const QString& name)
 {
     const MenuEntry* e = followed(name);

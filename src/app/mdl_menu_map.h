@@ -1,4 +1,5 @@
 #pragma once
+#include "common/mdl_form_openers.h"
 #include "common/mdl_user_rights.h"
 #include <QKeySequence>
 #include <QString>
@@ -81,11 +82,6 @@ const MenuEntry* find_menu_entry(const QString& name);
 // The entry as it acts now: a key's item followed, `decide` applied.
 MenuEntry resolved_menu_entry(const QString& name);
 
-// Opens a working form: the registered openers, by form name.
-using FormOpener = std::function<void()>;
-FormOpener form_opener(const QString& form_name);
-// Registers (or, with an empty opener, removes) the opener of a form.
-void register_form_opener(const QString& form_name, FormOpener opener);
 
 // Whether the entry has something to do now: a registered form, a panel or an action.
 bool menu_entry_enabled(const QString& name);

@@ -1,4 +1,4 @@
-#include "app/mdl_road_links.h"
+#include "common/mdl_road_links.h"
 #include "app/frm_main_form_mer.h"
 #include "admin/frm_edit_sp_Dtls.h"
 #include "platform/forms/form.h"

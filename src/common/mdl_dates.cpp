@@ -1,5 +1,6 @@
 #include "common/mdl_dates.h"
 #include "common/app_state.h"
+#include "common/mdl_field_checks.h"
 #include "common/mdl_format.h"
 #include "platform/forms/ui_seam.h"
 #include <QLineEdit>
@@ -181,4 +182,17 @@ QDate read_typed_date(const QString& input)
         else if (year < 100) return QDate();
     }
     return QDate(year, month, day);
+}
+
+std::optional<MonthPeriod> month_period(int position, int first_month, const QString& start_year,
+                                        const QString& end_year)
+{
+    const int count = 12 - first_month + 4;  // up to March
+    if (position < 0 || position >= count) return std::nullopt;
+    const int month = (first_month - 1 + position) % 12 + 1;
+    const QString year = month <= 3 ? end_year : start_year;
+    int last = QDate(2001, month, 1).daysInMonth();
+    if (month == 2) last = is_leap_year(end_year) ? 29 : 28;
+    const QString mm = QString("%1").arg(month, 2, 10, QChar('0'));
+    return MonthPeriod{"01-" + mm + "-" + year, QString::number(last) + "-" + mm + "-" + year};
 }

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 class QLineEdit;
 
@@ -40,3 +41,13 @@ QDate date_only(const QDateTime& value);
 // d-mmm-yyyy, or yyyy-mm-dd; two-digit years 00-29 are 2000-2029, 30-99 are 1930-1999.
 // Invalid when the text is no such date (31-02-2017, "__-__-____", an empty text).
 QDate read_typed_date(const QString& text);
+
+// A month chosen from a month list that starts at `first_month` (4: April ... March, the
+// stock ledger; 7: July ... March, the GSTR-1 return) at list position `position`: the
+// month's first and last day as "dd-mm-yyyy" texts. Months from January on take
+// `end_year`, the others `start_year` (the numbers the form's year boxes hold);
+// February ends on the 29th when `end_year` is a leap year. A position outside the list
+// gives nullopt (nothing is written).
+struct MonthPeriod { QString from; QString to; };
+std::optional<MonthPeriod> month_period(int position, int first_month, const QString& start_year,
+                                        const QString& end_year);

@@ -6,6 +6,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include <QAbstractSpinBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -201,4 +202,55 @@ bool text_is_number(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty() || !t.contains(QRegularExpression("\\d"))) return false;
     return number.match(t).hasMatch();
+}
+
+namespace {
+const char* const kNumberKind = "yb_number_kind";
+const char* const kNumberCaption = "yb_number_caption";
+const char* const kNumberNegative = "yb_number_negative";
+}
+
+void make_number_box(QWidget* box, NumberKind kind, const QString& caption, bool allow_negative)
+{
+    box->setProperty(kNumberKind, int(kind));
+    box->setProperty(kNumberCaption, caption);
+    box->setProperty(kNumberNegative, allow_negative);
+    apply_key_filter(box, kind == NumberKind::Count ? "Num" : "Amt");
+}
+
+bool is_number_box(const QWidget* box) { return box && box->property(kNumberKind).isValid(); }
+
+bool text_is_number_of_kind(const QString& text, NumberKind kind, bool allow_negative)
+{
+    static const QRegularExpression whole(QStringLiteral("^\\s*-?\\d+\\s*$"));
+    static const QRegularExpression decimal(QStringLiteral("^\\s*-?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    if (!allow_negative && t.startsWith('-')) return false;
+    return (kind == NumberKind::Count ? whole : decimal).match(t).hasMatch();
+}
+
+bool check_number_box(QWidget* box)
+{
+    if (!is_number_box(box)) return true;
+    const QString text = control_text(box);
+    if (text.trimmed().isEmpty()) return true;
+    const auto kind = NumberKind(box->property(kNumberKind).toInt());
+    if (text_is_number_of_kind(text, kind, box->property(kNumberNegative).toBool())) return true;
+    const QString caption = box->property(kNumberCaption).toString();
+    ui::msg_box("Only Numbers are Allowed in " + caption + " Column", ui::vbOKOnly | ui::vbExclamation, "Error");
+    focus_field(box);
+    return false;
+}
+
+bool check_number_boxes(QWidget* container)
+{
+    QList<QWidget*> boxes;
+    for (QWidget* w = container->nextInFocusChain(); w && w != container; w = w->nextInFocusChain())
+        if (container->isAncestorOf(w) && is_number_box(w)) boxes.append(w);
+    for (QWidget* w : container->findChildren<QWidget*>())
+        if (is_number_box(w) && !boxes.contains(w)) boxes.append(w);
+    for (QWidget* w : boxes)
+        if (!check_number_box(w)) return false;
+    return true;
 }

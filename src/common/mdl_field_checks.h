@@ -62,3 +62,20 @@ void place_textbox_over_grid_cell(Grid* grid, int col, QWidget* text_box, int of
 // A number as an amount or count field holds it: optional sign, digits (grouping commas
 // allowed between them) and at most one decimal point; spaces around are ignored.
 bool text_is_number(const QString& text);
+
+// Boxes whose value is stored as a number. The box takes the keys of its kind only, and
+// a save calls check_number_box(es) for text that arrived otherwise (a paste): a text
+// that does not read in full as a number is refused with a message naming the field,
+// the text selected and the focus kept; nothing is then stored as 0 or cut short.
+//   Count: whole numbers;  Amount, Weight, Rate: at most one decimal point.
+// `caption` names the field in the refusal; `allow_negative` lets a leading minus in.
+enum class NumberKind { Count, Amount, Weight, Rate };
+void make_number_box(QWidget* box, NumberKind kind, const QString& caption, bool allow_negative = false);
+bool is_number_box(const QWidget* box);
+// Empty passes (a Part's own required-field check decides whether empty is allowed).
+bool check_number_box(QWidget* box);
+// Every number box inside `container` (a form or a frame), in tab order; stops at the
+// first refused one.
+bool check_number_boxes(QWidget* container);
+// Whether `text` reads in full as a number of that kind (empty is not a number).
+bool text_is_number_of_kind(const QString& text, NumberKind kind, bool allow_negative);

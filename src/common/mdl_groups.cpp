@@ -3,6 +3,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_style.h"
 #include "platform/forms/ui_seam.h"
+#include <QWidget>
 
 const std::vector<GroupPlacement>& standard_account_groups()
 {

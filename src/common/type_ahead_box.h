@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <functional>
 
-class QLineEdit;
-class QListWidget;
+#include <QLineEdit>
+#include <QListWidget>
 
 // Which type-ahead routine serves a box.
 enum class TypeAheadKind {

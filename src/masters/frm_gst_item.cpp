@@ -1,5 +1,5 @@
 #include "masters/frm_gst_item.h"
-#include "app/mdl_road_links.h"
+#include "common/mdl_road_links.h"
 #include "common/app_state.h"
 #include "common/mdl_alter_table.h"
 #include "common/mdl_connection.h"

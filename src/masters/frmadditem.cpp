@@ -1,5 +1,5 @@
 #include "masters/frmadditem.h"
-#include "app/mdl_road_links.h"
+#include "common/mdl_road_links.h"
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
 #include "common/mdl_account_lookups.h"

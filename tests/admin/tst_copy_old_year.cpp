@@ -9,6 +9,7 @@
 #include "platform/schema_base.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"
+#include <QLineEdit>
 #include <QFrame>
 #include <QProgressBar>
 #include <QPushButton>

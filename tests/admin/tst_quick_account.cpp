@@ -1,7 +1,7 @@
 #include "admin/frm_new_acc_mer.h"
 #include "admin/mdl_firm_seeding.h"
 #include "admin/mdl_quick_account.h"
-#include "app/mdl_road_links.h"
+#include "common/mdl_road_links.h"
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
 #include "common/mdl_groups.h"
@@ -9,6 +9,7 @@
 #include "support/box_texts.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>

@@ -7,7 +7,7 @@
 #include "app/frm_select_Firm.h"
 #include "app/frm_select_tr_yr.h"
 #include "app/frm_trnct_yr.h"
-#include "app/mdl_road_links.h"
+#include "common/mdl_road_links.h"
 #include "common/app_state.h"
 #include "common/frm_msgbox.h"
 #include "common/frm_yes_no.h"

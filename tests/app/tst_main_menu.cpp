@@ -5,6 +5,7 @@
 #include "common/mdl_user_rights.h"
 #include "masters/frm_tds_rates.h"
 #include "platform/forms/ui_seam.h"
+#include "support/source_files.h"
 #include "support/fixture.h"
 #include <QAction>
 #include <QComboBox>
@@ -124,7 +125,7 @@ private slots:
         YB_REQUIRE_FIXTURE(*fx);
         firm_chooser_opener() = [this] { ++chooser_calls; };
         QDir().mkpath(fx->path("Reports"));
-        QVERIFY(QFile::copy(QFINDTESTDATA("../../reports/customer_list.json"), fx->path("Reports/customer_list.json")));
+        QVERIFY(QFile::copy(source_file("reports/customer_list.json"), fx->path("Reports/customer_list.json")));
         db::Connection& c = fx->db();
         const qint64 other = fx->add_firm("Other Traders", "Hubli", false);
         const char* const rows[][3] = {

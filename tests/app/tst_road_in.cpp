@@ -8,7 +8,7 @@
 #include "app/frm_select_tr_yr.h"
 #include "app/frm_trnct_yr.h"
 #include "app/mdl_login.h"
-#include "app/mdl_road_links.h"
+#include "common/mdl_road_links.h"
 #include "app/mdl_trnct_yr.h"
 #include "common/app_state.h"
 #include "common/frm_msgbox.h"
@@ -17,6 +17,7 @@
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"
+#include <QRadioButton>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -208,6 +208,43 @@ private slots:
         QFETCH(QDate, date);
         QCOMPARE(read_typed_date(text), date);
     }
+
+    void month_period_table_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("first_month");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("April") << 0 << 4 << "2017" << "2018" << "01-04-2017" << "30-04-2017";
+        QTest::newRow("December") << 8 << 4 << "2017" << "2018" << "01-12-2017" << "31-12-2017";
+        QTest::newRow("January") << 9 << 4 << "2017" << "2018" << "01-01-2018" << "31-01-2018";
+        QTest::newRow("February 2018") << 10 << 4 << "2017" << "2018" << "01-02-2018" << "28-02-2018";
+        QTest::newRow("February 2020") << 10 << 4 << "2019" << "2020" << "01-02-2020" << "29-02-2020";
+        QTest::newRow("March") << 11 << 4 << "2017" << "2018" << "01-03-2018" << "31-03-2018";
+        QTest::newRow("July, return list") << 0 << 7 << "2017" << "2018" << "01-07-2017" << "31-07-2017";
+        QTest::newRow("December, return list") << 5 << 7 << "2017" << "2018" << "01-12-2017" << "31-12-2017";
+        QTest::newRow("January, return list") << 6 << 7 << "2017" << "2018" << "01-01-2018" << "31-01-2018";
+        QTest::newRow("February 2020, return list") << 7 << 7 << "2019" << "2020" << "01-02-2020" << "29-02-2020";
+        QTest::newRow("past March") << 9 << 7 << "2017" << "2018" << "" << "";
+        QTest::newRow("none chosen") << -1 << 4 << "2017" << "2018" << "" << "";
+    }
+    void month_period_table()
+    {
+        QFETCH(int, position);
+        QFETCH(int, first_month);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        const auto p = month_period(position, first_month, start, end);
+        QCOMPARE(p.has_value(), !from.isEmpty());
+        if (p) {
+            QCOMPARE(p->from, from);
+            QCOMPARE(p->to, to);
+        }
+    }
 };
 
 QTEST_MAIN(TstDates)

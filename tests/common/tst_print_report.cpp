@@ -4,7 +4,9 @@
 #include "common/mdl_report.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/report/report_engine.h"
+#include "support/source_files.h"
 #include "support/fixture.h"
+#include <QToolBar>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QtTest>
@@ -33,7 +35,7 @@ class TstPrintReport : public QObject {
 
     void copy_design(const QString& file)
     {
-        const QString from = QFINDTESTDATA("../../reports/" + file);
+        const QString from = source_file("reports/" + file);
         QVERIFY2(!from.isEmpty(), qPrintable(file));
         QDir().mkpath(fx->path("Reports"));
         QFile::remove(fx->path("Reports/" + file));

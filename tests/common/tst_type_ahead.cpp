@@ -4,6 +4,7 @@
 #include "common/type_ahead_box.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"
+#include <QVBoxLayout>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,4 +1,4 @@
-#include "app/mdl_road_links.h"
+#include "common/mdl_road_links.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "masters/frm_chili_op.h"

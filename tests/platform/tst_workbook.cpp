@@ -5,6 +5,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
+#include "support/source_files.h"
 #include <QTemporaryDir>
 #include <QtTest>
 #include <quazip/quazip.h>
@@ -282,7 +283,7 @@ private slots:
 
     void legacy_xls()
     {
-        const QString path = QFINDTESTDATA("../data/legacy_items.xls");
+        const QString path = source_file("tests/data/legacy_items.xls");
         QVERIFY(!path.isEmpty());
         const excel::Workbook wb = excel::Workbook::read(path);
         QCOMPARE(wb.sheet_names(), (QStringList{"Items", "Numbers"}));
@@ -323,7 +324,7 @@ private slots:
         zip_parts(dir_.filePath("other.xlsx"), {{"readme.txt", "hello"}});
         QVERIFY_THROWS_EXCEPTION(excel::Error, excel::Workbook::read(dir_.filePath("other.xlsx")));
         // A cut-off .xls.
-        QFile xls(QFINDTESTDATA("../data/legacy_items.xls"));
+        QFile xls(source_file("tests/data/legacy_items.xls"));
         QVERIFY(xls.open(QIODevice::ReadOnly));
         QFile cut(dir_.filePath("cut.xls"));
         QVERIFY(cut.open(QIODevice::WriteOnly));

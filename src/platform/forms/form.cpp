@@ -146,4 +146,8 @@ void unload_all()
         delete f;
     }
 }
+
+void set_own_enter(QWidget* box, bool own) { box->setProperty("yb_own_enter", own); }
+
+bool has_own_enter(const QWidget* box) { return box && box->property("yb_own_enter").toBool(); }
 }

@@ -89,4 +89,11 @@ T* find()
 // Unloads every loaded form (end of program, tests).
 void unload_all();
 
+// Enter in a text box of a form moves to the next field in tab order, unless the box has
+// an Enter action of its own: mark such a box with set_own_enter (a line edit whose
+// returnPressed is connected, and a key the form's form_key_down consumes, count as own
+// too). The Enter then runs only that action.
+void set_own_enter(QWidget* box, bool own = true);
+bool has_own_enter(const QWidget* box);
+
 }

@@ -1,5 +1,6 @@
 #include "platform/report/report_layout.h"
 #include <QRegularExpression>
+#include <QSizeF>
 #include <cmath>
 
 namespace report {

@@ -20,5 +20,5 @@ void open_main_menu();
 void show_dashboard();
 void show_trading_form();
 void show_firm_details_editor();
-// Defined with the main menu form; declared here for the forms that return to it.
+// Defined with the main menu form (app); declared here for the forms that return to it.
 void show_main_menu();

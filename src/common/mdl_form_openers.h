@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+// The working forms by name. A form of one folder opens a form of another folder (or
+// one not yet in the program) through here, so no domain folder includes another's
+// forms: the opener is empty until that form is registered, and the caller then does
+// nothing (or shows what its Part says for a missing form).
+//
+// The table itself is filled by the program (app/mdl_menu_map.cpp, form_openers());
+// registering a name there enables every menu item, key and caller that names it.
+using FormOpener = std::function<void()>;
+FormOpener form_opener(const QString& form_name);
+// Registers (or, with an empty opener, removes) the opener of a form.
+void register_form_opener(const QString& form_name, FormOpener opener);
+// Opens the form when it is registered; returns whether it was.
+bool open_form(const QString& form_name);

@@ -1,9 +1,0 @@
-#pragma once
-#include <QtCore>
-#include <QtGui>
-#include <QtWidgets>
-#include <QtSql>
-#include <optional>
-#include <functional>
-#include <memory>
-#include <vector>
