@@ -304,11 +304,18 @@ bool Connection::column_exists(const QString& table, const QString& column) cons
     return false;
 }
 
+namespace {
+// The advisory lock key of number-taking ("YBNUMBER" in ASCII): any fixed 64-bit value
+// that nothing else on the server uses.
+constexpr qint64 number_taking_lock = 0x59424E554D424552LL;
+}
+
 Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys) : c_(c)
 {
     if (c_.tx_depth_ == 0) {
         c_.exec(c_.is_sqlite() ? "BEGIN IMMEDIATE" : "BEGIN");
         c_.tx_failed_ = false;
+        c_.numbers_locked_ = false;
         outer_ = true;
     }
     ++c_.tx_depth_;
@@ -327,10 +334,14 @@ Transaction::~Transaction()
     }
 }
 
-void Transaction::lock(const QString& key)
+void Transaction::lock(const QString&)
 {
     if (c_.is_sqlite()) return;  // BEGIN IMMEDIATE already holds the one write lock
-    c_.scalar("SELECT pg_advisory_xact_lock(hashtext(lower(?)))", {key});
+    if (c_.numbers_locked_) return;
+    // One lock for every kind of number: a lock per table, taken in whatever order a
+    // save asks for its numbers, lets two saves wait on each other for ever.
+    c_.scalar("SELECT pg_advisory_xact_lock(?)", {qint64(number_taking_lock)});
+    c_.numbers_locked_ = true;
 }
 
 void Transaction::commit()
@@ -339,6 +350,7 @@ void Transaction::commit()
     done_ = true;
     --c_.tx_depth_;
     if (!outer_) return;
+    c_.numbers_locked_ = false;
     if (c_.tx_failed_) {
         c_.exec("ROLLBACK");
         throw Error("The save was undone because one of its steps failed.");
@@ -352,6 +364,7 @@ void Transaction::rollback()
     done_ = true;
     --c_.tx_depth_;
     if (!outer_) { c_.tx_failed_ = true; return; }
+    c_.numbers_locked_ = false;
     c_.exec("ROLLBACK");
 }
 
