@@ -21,7 +21,7 @@ private slots:
     void ends_with_status_zero_data()
     {
         QTest::addColumn<int>("wait_ms");
-        QTest::newRow("on the start-up form") << 300;
+        QTest::newRow("on the start-up form") << 0;
         QTest::newRow("on the login form") << 4000;
     }
     void ends_with_status_zero()
@@ -52,6 +52,8 @@ private slots:
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(exe, {});
         QVERIFY(p.waitForStarted(10000));
+        // The file DSN is written once the start-up form has opened the database.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("Q1718.dsn")), 60000);
         QTest::qWait(wait_ms);
         QCOMPARE(p.state(), QProcess::Running);
         p.terminate();   // the desktop's request to end, as at log-out
