@@ -5,6 +5,7 @@
 #include "common/mdl_style.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/schema_base.h"
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -316,4 +317,21 @@ bool check_number_boxes(QWidget* container)
     for (QWidget* w : boxes)
         if (!check_number_box(w)) return false;
     return true;
+}
+
+void limit_length(QWidget* box, int length)
+{
+    if (length <= 0) return;
+    QLineEdit* edit = qobject_cast<QLineEdit*>(box);
+    if (!edit)
+        if (auto* c = qobject_cast<QComboBox*>(box)) edit = c->lineEdit();
+    // A box may already be held shorter by its own rule.
+    if (edit && length < edit->maxLength()) edit->setMaxLength(length);
+}
+
+int column_length(const QString& table, const QString& column) { return schema::text_length(table, column); }
+
+void limit_to_column(QWidget* box, const QString& table, const QString& column)
+{
+    limit_length(box, column_length(table, column));
 }

@@ -1,4 +1,5 @@
 #include "platform/db.h"
+#include "platform/db_text_lengths.h"
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -128,6 +129,7 @@ void open_or_throw(QSqlDatabase& d)
 
 QSqlQuery prepared(const Connection& c, const QString& sql, const Params& params)
 {
+    check_text_lengths(sql, params, c.backend());
     QSqlQuery q(c.qdb());
     q.setForwardOnly(true);
     if (!q.prepare(sql))

@@ -1,4 +1,6 @@
 #include "platform/schema_base.h"
+#include <QHash>
+#include <QRegularExpression>
 
 namespace schema {
 
@@ -7,6 +9,20 @@ const TableDef* find_table(const QString& name)
     for (const TableDef& t : base_tables())
         if (name.compare(t.name, Qt::CaseInsensitive) == 0) return &t;
     return nullptr;
+}
+
+int text_length(const QString& table, const QString& column)
+{
+    static const QHash<QString, int> lengths = [] {
+        QHash<QString, int> h;
+        static const QRegularExpression sized("^n?(var)?char\\((\\d+)\\)$", QRegularExpression::CaseInsensitiveOption);
+        for (const TableDef& t : base_tables())
+            for (const ColumnDef& c : t.columns)
+                if (const auto m = sized.match(QString::fromLatin1(c.type)); m.hasMatch())
+                    h.insert(QString(t.name).toLower() + '.' + QString(c.name).toLower(), m.captured(2).toInt());
+        return h;
+    }();
+    return lengths.value(table.toLower() + '.' + column.toLower(), 0);
 }
 
 QString create_table_sql(db::Backend b, const TableDef& t)
