@@ -1,4 +1,5 @@
 #include "common/mdl_messages.h"
+#include "platform/db.h"
 #include "common/app_state.h"
 #include "common/mdl_style.h"
 #include "platform/forms/ui_seam.h"
@@ -54,3 +55,7 @@ void centre_on_screen(QWidget* w)
     const QRect area = screen->availableGeometry();
     w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
 }
+
+void show_error(const QString& text) { ui::msg_box(text, ui::vbOKOnly | ui::vbCritical, "Error"); }
+
+void show_error(const db::Error& e) { show_error(e.text()); }

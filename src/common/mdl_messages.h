@@ -14,8 +14,14 @@ QString msg_confirm_save();     // confirm_save_text
 QString msg_date_empty();       // date_empty_text
 QString msg_invalid_date();     // invalid_date_text
 
+// The box a form shows when an operation fails: the description, critical icon, title
+// "Error". Database failures show the driver's text.
+void show_error(const QString& text);
+
 class QLabel;
 class QWidget;
+namespace db { class Error; }
+void show_error(const db::Error& e);
 
 // The message line of frm_msgbox and frm_yes_no: centred, wrapped, dark red Arial of
 // `point_size` on white.
