@@ -176,7 +176,14 @@ void frm_bar_dashboard::form_load()
     lbl_billing->setFocus();
 }
 
+// The tiles follow the forms the program has each time the dashboard comes up.
 void frm_bar_dashboard::form_activate() { enable_tiles(); }
+
+void frm_bar_dashboard::showEvent(QShowEvent* e)
+{
+    enable_tiles();
+    Form::showEvent(e);
+}
 
 void frm_bar_dashboard::enable_tiles()
 {

@@ -50,6 +50,7 @@ public:
 protected:
     void form_load() override;
     void form_activate() override;
+    void showEvent(QShowEvent* e) override;
     void form_unload(bool& cancel) override;
     bool form_key_down(QKeyEvent* e) override;
 
