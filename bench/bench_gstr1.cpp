@@ -2,6 +2,7 @@
 // invoices and 1,000 companion-program bills in July, among the bills of the other
 // months and the rest of the journal. Prints the time of each section (best of a few
 // builds) and of its file; each section is to take under a second.
+#include "journal_data.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "platform/db.h"
@@ -18,6 +19,8 @@
 
 namespace {
 
+using bench::fail;
+
 constexpr int kJulyInvoices = 5000;
 constexpr int kOtherMonthInvoices = 1000;   // in each of the other eleven months
 constexpr int kLines = 4;
@@ -26,12 +29,6 @@ constexpr int kOtherJournalRows = 100000;
 constexpr int kParties = 400;
 constexpr int kItems = 40;
 constexpr int kRuns = 3;
-
-[[noreturn]] void fail(const QString& text)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-    std::exit(1);
-}
 
 QSqlQuery prepared(db::Connection& c, const QString& sql)
 {
@@ -46,17 +43,7 @@ void run(QSqlQuery& q, const QVariantList& values)
     if (!q.exec()) fail(q.lastError().text());
 }
 
-double best_ms(const std::function<void()>& work)
-{
-    double best = 1e18;
-    for (int r = 0; r < kRuns; ++r) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
+double best_ms(const std::function<void()>& work) { return bench::best_of_ms(kRuns, work); }
 
 }
 

@@ -24,9 +24,6 @@
 
 namespace {
 
-const QColor kDivider(151, 187, 185);
-const QColor kGrey(161, 161, 161);
-
 // Tiles: 3855 x 975 twips, white bold Arial on sky blue.
 QPushButton* tile(const QString& caption, QWidget* parent)
 {
@@ -42,12 +39,6 @@ QPushButton* tile(const QString& caption, QWidget* parent)
 
 enum ImportCol { c_date, c_inv, c_code, c_qty, c_rate, c_item_id, c_item_name, c_count };
 
-bool another_window_visible(const QWidget* self)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != self && w->isVisible() && qobject_cast<Form*>(w)) return true;
-    return false;
-}
 
 }
 
@@ -141,17 +132,7 @@ void frm_bar_dashboard::form_load()
         run_schema_upgrade(UpgradeCaller::dashboard);
     });
 
-    lbl_frame->setAutoFillBackground(true);
-    set_back_color(lbl_frame, kDivider);
-    set_fore_color(lbl_frame, Qt::white);
-    QFont tf = lbl_frame->font();
-    tf.setBold(true);
-    tf.setPointSize(20);
-    lbl_frame->setFont(tf);
-    lbl_firm_name->setAutoFillBackground(false);
-    set_fore_color(lbl_firm_name, QColor(255, 0, 0));
-    lbl_grey->setAutoFillBackground(true);
-    set_back_color(lbl_grey, kGrey);
+    style_gst_title(lbl_frame, lbl_grey, lbl_firm_name, QColor(255, 0, 0));
 
     // The rates of the firm being worked on, not of whichever firm comes first.
     s.tax_inclusive_rates = false;
@@ -162,6 +143,7 @@ void frm_bar_dashboard::form_load()
     txt_country->setText("India");
 
     read_ind_wt_flag();
+    read_cash_old_flag();
     set_mode_flag();
     set_up_session_user();
     report_errors([&s] { load_year_period(s.current_yr_id); });
@@ -200,7 +182,7 @@ void frm_bar_dashboard::open_tile(const QString& form_name)
     hide();
     report_errors(open);
     // The dashboard never stays hidden with nothing in its place.
-    if (!isVisible() && !another_window_visible(this)) show_modeless();
+    if (!isVisible() && !forms::other_form_visible(this)) show_modeless();
 }
 
 void frm_bar_dashboard::Label1_Click()

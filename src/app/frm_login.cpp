@@ -25,17 +25,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
-
-bool another_window_visible(const QWidget* self)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != self && w->isVisible() && qobject_cast<Form*>(w)) return true;
-    return false;
-}
-
-}
-
 frm_login::frm_login()
 {
     Frame1 = new QFrame(this);
@@ -176,7 +165,7 @@ void frm_login::Image1_Click()
 void frm_login::form_unload(bool&)
 {
     // Closed with no other window of the program open: nothing is left to work in.
-    if (!handed_over_ && !another_window_visible(this)) ui::end_program();
+    if (!handed_over_ && !forms::other_form_visible(this)) ui::end_program();
 }
 
 bool frm_login::form_key_down(QKeyEvent* e)

@@ -54,12 +54,6 @@ QString with_mnemonic(const QString& caption, QSet<QChar>& used)
 // menu must still come up in a usable state.
 void load_step(const std::function<void()>& step) { report_errors(step); }
 
-bool another_window_visible(const QWidget* self)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != self && w->isVisible() && qobject_cast<Form*>(w)) return true;
-    return false;
-}
 
 }
 
@@ -328,7 +322,7 @@ void frm_main_form_mer::run_menu_entry(const QString& name, Reach how)
         ui::msg_box(QString::fromStdString(ex.what()), ui::vbCritical, "Error");
     }
     // The menu never stays hidden with nothing in its place.
-    if (!isVisible() && !another_window_visible(this)) show_modeless();
+    if (!isVisible() && !forms::other_form_visible(this)) show_modeless();
 }
 
 bool frm_main_form_mer::form_key_down(QKeyEvent* e)

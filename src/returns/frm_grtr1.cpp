@@ -29,8 +29,6 @@
 
 namespace {
 
-const QColor kDivider(151, 187, 185);
-const QColor kGrey(161, 161, 161);
 const QColor kTotalRed(200, 0, 0);
 const QColor kNavy(0, 0, 128);
 const QColor kNegativeRed(255, 0, 0);
@@ -175,23 +173,14 @@ void frm_grtr1::form_load()
     cmb_mnth->addItems(gstr1_months());
     cmb_mnth->setCurrentIndex(-1);
 
-    lbl_frame->setAutoFillBackground(true);
-    set_back_color(lbl_frame, kDivider);
-    set_fore_color(lbl_frame, Qt::white);
-    QFont tf = lbl_frame->font();
-    tf.setBold(true);
-    tf.setPointSize(20);
-    lbl_frame->setFont(tf);
-    lbl_grey->setAutoFillBackground(true);
-    set_back_color(lbl_grey, kGrey);
-    lbl_firm_name->setAutoFillBackground(false);
-    set_fore_color(lbl_firm_name, Qt::white);
+    style_gst_title(lbl_frame, lbl_grey, lbl_firm_name, Qt::white);
     for (QLabel* l : {lm, lf, lt, rr}) l->setAutoFillBackground(false);
     Frame1->setAutoFillBackground(true);
     set_back_color(Frame1, QColor(217, 217, 217));
     txt_country->setText("India");
 
     read_ind_wt_flag();
+    read_cash_old_flag();
     set_mode_flag();
     set_up_session_user();
     report_errors([&s] { load_year_period(s.current_yr_id); });

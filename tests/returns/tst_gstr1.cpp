@@ -537,6 +537,27 @@ private slots:
         QVERIFY(f->cmd_xml->isEnabled());
     }
 
+    void database_error_clears_the_grid()
+    {
+        seed_scenario(registered);
+        auto* f = open_form();
+        pick(f->cmb_mnth, "July");
+        pick(f->cmb_type, "B2B");
+        QVERIFY(f->MSFlexGrid1->isVisible());
+        c().exec("ALTER TABLE states RENAME TO states_away");
+        pick(f->cmb_type, "B2CS");
+        c().exec("ALTER TABLE states_away RENAME TO states");
+        QCOMPARE(ui::seam().shown.size(), size_t(1));
+        QCOMPARE(ui::seam().last()->title, QString("Error"));
+        QVERIFY(!f->MSFlexGrid1->isVisible());
+        QCOMPARE(f->MSFlexGrid1->rows(), 1);
+        QCOMPARE(f->MSFlexGrid1->text_matrix(0, 0), QString());
+        // Nothing stale is written: Create File builds the section again.
+        ui::seam().reset();
+        f->cmd_xml->click();
+        QCOMPARE(shown_texts(), QStringList{kNoRecordsForMonth});
+    }
+
     // ---- the form ----
 
     void load_fills_lists_and_years()
