@@ -133,6 +133,9 @@ void frm_bar_dashboard::form_load()
     });
 
     style_gst_title(lbl_frame, lbl_grey, lbl_firm_name, QColor(255, 0, 0));
+    QFont nf("Arial", 14);
+    nf.setBold(true);
+    lbl_firm_name->setFont(nf);
 
     // The rates of the firm being worked on, not of whichever firm comes first.
     s.tax_inclusive_rates = false;
@@ -234,6 +237,7 @@ void frm_bar_dashboard::fill_grid()
         gr->set_text_matrix(0, c, import_.heading.value(c));
     }
     fit_grid_width_600(gr);
+    gr->setMinimumWidth(120);   // scrolls on a narrow screen
     gr->set_rows(int(import_.lines.size()) + 1);
     int r = 1;
     for (const OutletSaleLine& s : import_.lines) {

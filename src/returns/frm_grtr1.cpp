@@ -91,6 +91,8 @@ frm_grtr1::frm_grtr1()
     cl->addWidget(Text1, 2, 1);
     cl->addWidget(lt, 3, 0);
     cl->addWidget(txt_date, 3, 1);
+    cmb_mnth->setMinimumContentsLength(10);
+    cmb_type->setMinimumContentsLength(10);
     cmd_xml = new QPushButton("Create File", controls);
     cmd_edit = new QPushButton("Edit GSTIN", controls);
     cmt_to_excel = new QPushButton("To Excel", controls);
@@ -175,6 +177,8 @@ void frm_grtr1::form_load()
 
     style_gst_title(lbl_frame, lbl_grey, lbl_firm_name, Qt::white);
     for (QLabel* l : {lm, lf, lt, rr}) l->setAutoFillBackground(false);
+    for (QLineEdit* box : {Text1, txt_date})
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance("00-00-00000") + 16);
     Frame1->setAutoFillBackground(true);
     set_back_color(Frame1, QColor(217, 217, 217));
     txt_country->setText("India");
@@ -283,6 +287,8 @@ void frm_grtr1::show_grid(const Gstr1Grid& gd)
         width += gd.widths[size_t(c)];
     }
     gr->set_width_twips(width + gd.width_margin);
+    // At most the width of its columns; on a narrow screen it scrolls instead of widening the window.
+    gr->setMinimumWidth(120);
     if (!gd.rows.empty()) {
         const int data = int(gd.rows.size());
         gr->set_rows(data + 2);
