@@ -14,7 +14,6 @@
 #include "platform/db.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

@@ -15,7 +15,6 @@
 #include "common/mdl_style.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>

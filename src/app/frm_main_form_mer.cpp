@@ -15,7 +15,6 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
-#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
