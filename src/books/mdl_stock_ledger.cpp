@@ -6,28 +6,8 @@
 
 namespace {
 
-// A run of dates for a term: from `from` (when given) up to `to`, which is included or
-// not. Before a date: no start, `to` excluded; on a date: from and to the date.
-struct Span {
-    std::optional<QDate> from;
-    QDate to;
-    bool to_included = true;
-};
-
-Span on(const QDate& d) { return {d, d, true}; }
-
-// The condition of a span on a date column, its values added to `params`.
-QString span_condition(const char* column, const Span& s, db::Params& params)
-{
-    QString sql;
-    if (s.from) {
-        sql += QString(" AND %1 >= ?").arg(column);
-        params.push_back(*s.from);
-    }
-    sql += QString(" AND %1 %2 ?").arg(column, s.to_included ? "<=" : "<");
-    params.push_back(s.to);
-    return sql;
-}
+// The day itself.
+DateSpan on(const QDate& d) { return {d, d.addDays(1)}; }
 
 // A sum over no rows, or a NULL sum, is 0.
 double sum_of(const QString& sql, const db::Params& params)
@@ -50,7 +30,7 @@ const char* const kBagSums =
     "SELECT SUM(i.ind_wt) AS gunny, SUM(i.awt) AS andgi, SUM(i.bdwt) AS bodh, SUM(i.plwt) AS plastic "
     "FROM ind_wt_master i INNER JOIN daily_entry_master d ";
 
-double opening_row(qint64 item_id)
+double opening_row_of(qint64 item_id)
 {
     const auto r = main_db().first("SELECT wt FROM op_stk_master WHERE it_id = ? AND fid = ? AND tr_dt = ? LIMIT 1",
                                    {item_id, g().current_fid, g().year_from.addDays(-1)});
@@ -58,7 +38,7 @@ double opening_row(qint64 item_id)
 }
 
 // Own bags (for_buy 0) of posted lots, the lot matched by date, agent, firm and lot code.
-double purchases(qint64 item_id, const Span& s)
+double purchases(qint64 item_id, const DateSpan& s)
 {
     db::Params p{item_id, g().current_fid};
     QString sql = QString(kBagSums) +
@@ -68,7 +48,7 @@ double purchases(qint64 item_id, const Span& s)
     return bag_weight_of(sql, p);
 }
 
-double sales(qint64 item_id, const Span& s)
+double sales(qint64 item_id, const DateSpan& s)
 {
     db::Params p{item_id, g().current_fid};
     QString sql = "SELECT SUM(wt) FROM invoice_details_master WHERE it_id = ? AND fid = ? AND tp <> 3";
@@ -76,7 +56,7 @@ double sales(qint64 item_id, const Span& s)
     return sum_of(sql, p);
 }
 
-double sales_returns(qint64 item_id, const Span& s)
+double sales_returns(qint64 item_id, const DateSpan& s)
 {
     db::Params p{item_id, g().current_fid};
     QString sql = "SELECT SUM(wt) FROM sales_return_master WHERE it_id = ? AND fid = ? AND tp <> 3";
@@ -86,7 +66,7 @@ double sales_returns(qint64 item_id, const Span& s)
 
 // Production rows name their items; an item whose name changed no longer sees the rows
 // stored under its old name.
-double production_received(const QString& item_name, const Span& s)
+double production_received(const QString& item_name, const DateSpan& s)
 {
     db::Params p{item_name, g().current_fid};
     QString sql = "SELECT SUM(qty_rcd) FROM prcs_master WHERE received_it_nm = ? AND fid = ?";
@@ -94,7 +74,7 @@ double production_received(const QString& item_name, const Span& s)
     return sum_of(sql, p);
 }
 
-double production_sent(const QString& item_name, const Span& s)
+double production_sent(const QString& item_name, const DateSpan& s)
 {
     db::Params p{item_name, g().current_fid};
     QString sql = "SELECT SUM(qty_sent) FROM prcs_master WHERE sent_it_nm = ? AND fid = ?";
@@ -102,7 +82,7 @@ double production_sent(const QString& item_name, const Span& s)
     return sum_of(sql, p);
 }
 
-double shortage(qint64 item_id, const Span& s)
+double shortage(qint64 item_id, const DateSpan& s)
 {
     db::Params p{item_id, g().current_fid};
     QString sql = "SELECT SUM(s_wt) FROM shortage_master WHERE it_id = ? AND fid = ?";
@@ -116,7 +96,7 @@ QString item_name_of(qint64 item_id)
     return g().found_item_name;
 }
 
-StockWalk::Terms terms_of(qint64 item_id, const Span& s)
+StockWalk::Terms terms_of(qint64 item_id, const DateSpan& s)
 {
     open_connection();
     StockWalk::Terms t;
@@ -160,20 +140,15 @@ double StockWalk::Terms::stock(double opening_row) const
     return opening_row + purchases - sales + production_in - production_out + sales_returns - shortage;
 }
 
-StockWalk::StockWalk(qint64 item_id) : item_id_(item_id) {}
-
-void StockWalk::take_in_before(const QDate& end)
+StockWalk::StockWalk(qint64 item_id)
+    : item_id_(item_id), terms_([item_id](const DateSpan& span) { return terms_of(item_id, span); })
 {
-    if (next_ && end < *next_) {
-        // Asked for an earlier date: start again from the beginning.
-        next_.reset();
-        taken_ = Terms();
-    }
-    if (!next_ || end > *next_) {
-        taken_ += terms_of(item_id_, Span{next_, end, false});
-        next_ = end;
-    }
-    if (!opening_row_) opening_row_ = opening_row(item_id_);
+}
+
+double StockWalk::opening_row()
+{
+    if (!opening_row_) opening_row_ = opening_row_of(item_id_);
+    return *opening_row_;
 }
 
 double StockWalk::opening_before(const QDate& date)
@@ -181,9 +156,9 @@ double StockWalk::opening_before(const QDate& date)
     AppState& s = g();
     s.opening_qty = 0;
     s.production_out_qty = 0;
-    take_in_before(date);
-    s.production_out_qty = taken_.production_out;
-    s.opening_qty = taken_.stock(*opening_row_);
+    const Terms& t = terms_.before(date);
+    s.production_out_qty = t.production_out;
+    s.opening_qty = t.stock(opening_row());
     return s.opening_qty;
 }
 
@@ -193,10 +168,10 @@ double StockWalk::closing_upto(const QDate& date)
     s.closing_qty = 0;
     s.production_out_qty = 0;
     s.production_in_upto_qty = 0;
-    take_in_before(date.addDays(1));
-    s.production_out_qty = taken_.production_out;
-    s.production_in_upto_qty = taken_.production_in;
-    s.closing_qty = taken_.stock(*opening_row_);
+    const Terms& t = terms_.upto(date);
+    s.production_out_qty = t.production_out;
+    s.production_in_upto_qty = t.production_in;
+    s.closing_qty = t.stock(opening_row());
     return s.closing_qty;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "books/mdl_running_sums.h"
 #include <QDate>
 #include <optional>
 
@@ -52,17 +53,15 @@ double closing_stock_upto(qint64 item_id, const QDate& date);
 // The openings and closings of one item over dates taken in ascending order, as the
 // stock ledger asks for them day after day: each answer and each named value equals
 // what opening_stock_before / closing_stock_upto give, but only the rows of the dates
-// not yet taken in are read, so a year of days costs about as much as one total.
-// Rows written on or after the last date asked for (the day's shortage, written after
-// its opening) are seen by the next answer; rows of earlier dates are taken as read.
-// A date before one already passed starts the walk again from the beginning.
+// not yet taken in are read (see RunningSums), so a year of days costs about as much as
+// one total. A day's shortage written after its opening is in its closing.
 class StockWalk {
 public:
     explicit StockWalk(qint64 item_id);
     double opening_before(const QDate& date);
     double closing_upto(const QDate& date);
 
-    // The seven terms of the totals over a run of dates.
+    // The terms of the totals over a run of dates.
     struct Terms {
         double purchases = 0;
         double sales = 0;
@@ -75,11 +74,9 @@ public:
     };
 
 private:
-    // Takes in the terms of every date before `end`.
-    void take_in_before(const QDate& end);
+    double opening_row();
 
     qint64 item_id_;
     std::optional<double> opening_row_;
-    std::optional<QDate> next_;   // every date before this one is in taken_
-    Terms taken_;
+    RunningSums<Terms> terms_;
 };

@@ -141,6 +141,7 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
     std::vector<Filling> rows;
     rows.reserve(size_t(n) + 1);
     StockWalk stock(item);
+    PurchaseRateWalk rates(item);
     for (int i = 0; i < n; ++i) {
         const QDate d = dates[size_t(i)];
         advance(i + 1, n);
@@ -151,7 +152,7 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
         r.text(c_sno, QString::number(i + 1));
         r.text(c_date, d.toString("dd-MM-yyyy"));
         r.weight(c_op_stk, opening);
-        if (opening > 0) r.money(c_op_value, value_of(purchase_average_rate_before(d, item), opening));
+        if (opening > 0) r.money(c_op_value, value_of(rates.rate_before(d), opening));
 
         // What came in. The transfers received are read before stock_out_on_date
         // replaces day_transfer_qty with the transfers sent.
@@ -197,7 +198,7 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
         // Closing, valued at the average rate up to the day.
         const double closing = stock.closing_upto(d);
         r.money(c_cls_stk, Money::from_double(closing), Colour::blue);
-        const Money rate = purchase_average_rate_upto(d, item);
+        const Money rate = rates.rate_upto(d);
         r.money(c_cls_value, value_of(rate, closing));
         r.money(c_avg_rate, rate.times(100, 0, kHalfEven));
         rows.push_back(std::move(r));
