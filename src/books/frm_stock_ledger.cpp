@@ -14,6 +14,7 @@
 #include "platform/forms/ui_seam.h"
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -43,6 +44,7 @@ QLineEdit* period_box(QWidget* parent)
     QFont f("Courier New");
     f.setStyleHint(QFont::Monospace);
     box->setFont(f);
+    box->setFixedWidth(QFontMetrics(f).horizontalAdvance(QStringLiteral("00-00-00000")) + 16);
     return box;
 }
 
@@ -55,6 +57,7 @@ frm_stock_ledger::frm_stock_ledger()
     Frame1 = new QFrame(this);
     Label5 = new QLabel("Select Month", Frame1);
     cmb_mnth = typing_combo(Frame1);
+    cmb_mnth->setMinimumContentsLength(10);
     Label5->setBuddy(cmb_mnth);
     txt_fr_dt = period_box(Frame1);
     txt_to_Dt = period_box(Frame1);
@@ -82,6 +85,7 @@ frm_stock_ledger::frm_stock_ledger()
     caption("&Item", cmb_item);
     top->addWidget(cmd_print);
     top->addWidget(ProgressBar1, 1);
+    top->addStretch(1);
 
     Frame2 = new QFrame(this);
     MSFlexGrid1 = new Grid(Frame2);
@@ -99,7 +103,7 @@ frm_stock_ledger::frm_stock_ledger()
 
     enter_sends_tab(txt_fr_dt);
     enter_sends_tab(txt_to_Dt);
-    // Enter on a list chooses what it shows.
+    // Enter on a list chooses what it shows (form_key_down).
     forms::set_own_enter(cmb_mnth);
     forms::set_own_enter(cmb_item);
     connect(cmb_mnth, &QComboBox::activated, this, [this](int) { cmb_mnth_Click(); });
@@ -149,6 +153,21 @@ void frm_stock_ledger::form_unload(bool&)
 
 bool frm_stock_ledger::form_key_down(QKeyEvent* e)
 {
+    // Enter on a list chooses the entry its box shows (the open drop-down chooses by
+    // itself); an entry not on the list chooses nothing.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        QWidget* focus = QApplication::focusWidget();
+        for (QComboBox* box : {cmb_mnth, cmb_item}) {
+            if (focus != box && focus != box->lineEdit()) continue;
+            const int index = box->findText(box->currentText(), Qt::MatchFixedString);
+            if (index < 0) return true;
+            box->setCurrentIndex(index);
+            if (box == cmb_mnth) cmb_mnth_Click();
+            else cmb_item_Click();
+            return true;
+        }
+        return false;
+    }
     if (e->key() == Qt::Key_F2) {
         // The declaration opens over the ledger, which stays as it is.
         open_form("frm_declare_shortage");

@@ -209,6 +209,12 @@ private slots:
         QCOMPARE(gr->cell_fore_color(), QColor(200, 0, 0));
         QVERIFY(f->ProgressBar1->isHidden());
         QVERIFY(shown_messages().isEmpty());
+
+        // Enter on the item shown computes again, for the period now in the boxes.
+        type_date(f->txt_to_Dt, "11052017");
+        choose(f->cmb_item, "byadgi chilli");
+        QCOMPARE(gr->rows(), 3);
+        QCOMPARE(f->cmb_item->currentText(), QString("Byadgi Chilli"));
     }
 
     // A failure rolls every shortage weight of the run back and leaves the headings.
