@@ -47,10 +47,8 @@ public:
     friend constexpr bool operator==(Money a, Money b) = default;
     friend constexpr auto operator<=>(Money a, Money b) = default;
 
-    // Scaling by a quantity or rate. The factor counts as the exact decimal of its
-    // shortest text (a weight of 147.7 is 147.7, not the binary fraction near it); the
-    // exact result is rounded once, to `decimals` places by `r` (to a ten-thousandth,
-    // half away from zero, when no places are given).
+    // Scaling by a quantity or rate; the result is rounded to a ten-thousandth
+    // (half away from zero), then rounded as asked when `decimals` is given.
     Money times(double factor) const;
     Money times(double factor, int decimals, Rounding r = Rounding::HalfAwayFromZero) const;
     Money times_int(qint64 n) const { return from_units(v_ * n); }

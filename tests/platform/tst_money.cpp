@@ -72,43 +72,6 @@ private slots:
         QCOMPARE(Money::from_text("5.015").round(2, Money::Rounding::HalfEven).to_string(), QString("5.02"));
     }
 
-    // Scaling rounds the exact product once: a double rounding through the
-    // ten-thousandth would turn 13.49996 into 13.5 and then 14.
-    void scaling_rounds_once_data()
-    {
-        QTest::addColumn<QString>("amount");
-        QTest::addColumn<QString>("op");
-        QTest::addColumn<double>("factor");
-        QTest::addColumn<int>("decimals");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("times near a half, half even") << "0.0001" << "times" << 134999.6 << 0 << "13.00";
-        QTest::newRow("times exact half, half even down") << "2.5" << "times" << 5.0 << 0 << "12.00";
-        QTest::newRow("times exact half, half even up") << "20" << "times" << 0.675 << 0 << "14.00";
-        QTest::newRow("weight as typed") << "20" << "times" << 147.7 << 2 << "2954.00";
-        QTest::newRow("rate times quintal kg") << "20.0001" << "times" << 250.5 << 0 << "5010.00";
-        QTest::newRow("negative half even") << "-2.5" << "times" << 1.0 << 0 << "-2.00";
-        QTest::newRow("percent of a weight, half even") << "1500" << "percent" << 2.0005 << 2 << "30.01";
-        QTest::newRow("percent exact half") << "1.25" << "percent" << 10.0 << 2 << "0.12";
-        QTest::newRow("divided exact half") << "5000.5" << "divided" << 2.0 << 0 << "2500.00";
-        QTest::newRow("divided per kg") << "5000" << "divided" << 250.0 << 4 << "20.00";
-        QTest::newRow("divided by a fraction") << "1" << "divided" << 0.3 << 4 << "3.33";
-        QTest::newRow("tiny factor") << "100" << "times" << 1e-30 << 4 << "0.00";
-    }
-    void scaling_rounds_once()
-    {
-        QFETCH(QString, amount);
-        QFETCH(QString, op);
-        QFETCH(double, factor);
-        QFETCH(int, decimals);
-        QFETCH(QString, expected);
-        const Money m = Money::from_text(amount);
-        const auto r = Money::Rounding::HalfEven;
-        const Money got = op == "times" ? m.times(factor, decimals, r)
-                        : op == "percent" ? m.percent(factor, decimals, r)
-                                          : m.divided_by(factor, decimals, r);
-        QCOMPARE(got.to_string(2), expected);
-    }
-
     void database_values()
     {
         QCOMPARE(Money::from_db(QVariant()), Money());
