@@ -92,6 +92,11 @@ T* find()
 // Unloads every loaded form (end of program, tests).
 void unload_all();
 
+// Whether a form other than `self` is showing: a hub form that hides itself for a working
+// form comes back when nothing took its place, and a sign-in closed with no other window
+// open ends the program.
+bool other_form_visible(const QWidget* self);
+
 // The runtime's Enter, for every form:
 //  - in a field (text box, masked box, combo box, spin box or date picker, check box,
 //    option button) it moves to the next field in tab order, as a Tab does;
