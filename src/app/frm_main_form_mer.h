@@ -1,9 +1,12 @@
 #pragma once
 #include "platform/forms/form.h"
 #include "platform/report/report_control.h"
+#include <QKeySequence>
 #include <QString>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 class Grid;
 class QAction;
@@ -24,6 +27,8 @@ public:
 
     QMenuBar* menu_bar = nullptr;
     // Key legend and the financial year
+    // The legend's captions, each greyed while its key has nothing to open.
+    std::vector<std::pair<QLabel*, QKeySequence>> key_legend;
     QLabel* Label1 = nullptr;       // first day of the year
     QLabel* Label2 = nullptr;       // last day
     // GSTIN message panel

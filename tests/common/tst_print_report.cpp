@@ -6,6 +6,9 @@
 #include "platform/report/report_engine.h"
 #include "support/source_files.h"
 #include "support/fixture.h"
+#include <QComboBox>
+#include <QGraphicsView>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -319,6 +322,13 @@ private slots:
         QCOMPARE(view->zoomMode(), QPrintPreviewWidget::CustomZoom);
         QCOMPARE(view->zoomFactor(), 1.0);
         QCOMPARE(view->pageCount(), 1);
+        // The zoom box shows the zoom set, and the page's top is in view.
+        auto* zoom_box = dlg->findChild<QComboBox*>();
+        QVERIFY(zoom_box);
+        QVERIFY2(zoom_box->currentText().startsWith("100"), qPrintable(zoom_box->currentText()));
+        auto* scene_view = view->findChild<QGraphicsView*>();
+        QVERIFY(scene_view);
+        QCOMPARE(scene_view->verticalScrollBar()->value(), scene_view->verticalScrollBar()->minimum());
         bool has_export = false;
         for (QAction* a : dlg->findChild<QToolBar*>()->actions()) has_export |= a->text() == "Export to PDF";
         QVERIFY(has_export);

@@ -98,6 +98,17 @@ private slots:
         g.set_width_twips(3100);
         QCOMPARE(g.width_twips(), 3100);
         QCOMPARE(g.width(), 207);
+        // A column of the default width widens to a heading longer than it, before or after
+        // the width is set; a column of a set width keeps it.
+        const QString heading = "Opening Stock In Quintals";
+        const int heading_px = QFontMetrics(g.table()->font()).horizontalAdvance(heading);
+        g.set_text_matrix(0, 1, heading);
+        QVERIFY(g.table()->columnWidth(1) > heading_px);
+        g.set_text_matrix(0, 3, heading);
+        g.set_col_width(3, -1);
+        QVERIFY(g.table()->columnWidth(3) > heading_px);
+        g.set_text_matrix(0, 2, heading);
+        QCOMPARE(g.col_width(2), 1000);
     }
 
     void formatting_follows_fill_style_and_clear_resets()

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QEventLoop>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaMethod>
@@ -96,9 +97,40 @@ Form::Form(QWidget* parent) : QWidget(parent, Qt::Window)
     KeyTarget::instance();
 }
 
+namespace {
+
+// The form shown last, and for a form whose load showed another form (a form handed
+// over to before the first one came up) that form: it stays in front when the first
+// one is shown.
+QPointer<Form>& last_shown()
+{
+    static QPointer<Form> form;
+    return form;
+}
+QHash<const Form*, QPointer<Form>>& handed_over()
+{
+    static QHash<const Form*, QPointer<Form>> forms;
+    return forms;
+}
+
+// Shows a form in front with the focus; a form that its load handed over to, still
+// showing, comes in front of it instead.
+void bring_to_front(Form* f)
+{
+    last_shown() = f;
+    Form* front = f;
+    if (const QPointer<Form> other = handed_over().take(f); other && other != f && other->isVisible()) front = other;
+    front->raise();
+    front->activateWindow();
+    last_shown() = front;
+}
+
+}
+
 Form::~Form()
 {
     if (key_preview_) qApp->removeEventFilter(this);
+    handed_over().remove(this);
     forms::detail::forget(this);
 }
 
@@ -106,7 +138,11 @@ void Form::load()
 {
     if (loaded_) return;
     loaded_ = true;
+    const QPointer<Form> outer = last_shown();
+    last_shown() = nullptr;
     form_load();
+    if (last_shown() && last_shown() != this) handed_over().insert(this, last_shown());
+    else last_shown() = outer;
 }
 
 void Form::show_modeless()
@@ -114,8 +150,7 @@ void Form::show_modeless()
     load();
     setWindowModality(Qt::NonModal);
     show();
-    raise();
-    activateWindow();
+    bring_to_front(this);
 }
 
 void Form::show_modal()
@@ -124,8 +159,7 @@ void Form::show_modal()
     QPointer<Form> self(this);
     setWindowModality(Qt::ApplicationModal);
     show();
-    raise();
-    activateWindow();
+    bring_to_front(this);
     if (ui::seam().active) {
         // Tests drive the modal form through the seam instead of a nested event loop.
         in_modal_ = true;

@@ -15,6 +15,17 @@ namespace {
 
 constexpr int default_col_px = 64;
 
+// The default width of a column, widened so that its headings are not cut.
+int default_width_px(const QTableWidget* view, int fixed_rows, int c)
+{
+    int px = default_col_px;
+    const QFontMetrics fm(view->font());
+    for (int r = 0; r < fixed_rows && r < view->rowCount(); ++r)
+        if (const QTableWidgetItem* it = view->item(r, c))
+            px = std::max(px, fm.horizontalAdvance(it->text()) + 2 * fm.averageCharWidth());
+    return px;
+}
+
 int px_from_twips(int twips)
 {
     return static_cast<int>(std::lround(twips / double(Grid::twips_per_pixel)));
@@ -561,6 +572,8 @@ void Grid::set_text_matrix(int r, int c, const QString& text)
         it = item_at(r, c);
     }
     it->setText(text);
+    // A heading in a column of the default width is not cut: the column widens to it.
+    if (r < fixed_rows_ && col_twips_[size_t(c)] == -1) view_->apply_col_width(c, default_width_px(view_, fixed_rows_, c));
 }
 
 QString Grid::text() const
@@ -627,7 +640,7 @@ void Grid::set_col_width(int c, int twips)
     check_col(c);
     if (twips < -1) throw GridError("Invalid column width");
     col_twips_[c] = twips;
-    view_->apply_col_width(c, twips == -1 ? default_col_px : px_from_twips(twips));
+    view_->apply_col_width(c, twips == -1 ? default_width_px(view_, fixed_rows_, c) : px_from_twips(twips));
 }
 
 int Grid::row_height(int r) const
