@@ -229,6 +229,10 @@ struct AppState {
     bool right_pdtl_ed = false;
     bool right_rprts = false;
     bool right_pmt_lst = false;
+
+    // Account master: Kannada typing is on (the account forms switch it as the focus
+    // moves between their Kannada and English boxes)
+    bool local_typing_on = false;
 };
 
 AppState& app_state();

@@ -1,0 +1,50 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QLineEdit;
+class QListWidget;
+class QWidget;
+struct AccountChoice;
+
+// The keyboard aids that the account forms' fields share.
+
+// Fills a type-ahead list and its hidden place and id lists, entry for entry.
+void fill_account_lists(const std::vector<AccountChoice>& choices, QListWidget* names, QListWidget* places,
+                        QListWidget* ids);
+
+// Runs `hook` for each event the widget receives, before the widget; the event is
+// consumed when the hook returns true.
+void watch_events(QWidget* w, std::function<bool(QEvent*)> hook);
+
+// Each typed character goes in as its capital; the caret stays where it is.
+void capitals_key_by_key(QLineEdit* box);
+// After every change, typed or set, the whole text is rewritten in capitals (or small
+// letters) and the caret goes to the end.
+void recase_whole_text(QLineEdit* box, bool capitals);
+// The buyer code of the details editor: a typed character of code 97 to 127 goes in as
+// the character 32 codes lower ("a" -> "A", "{" -> "[").
+void shift_down_small_codes(QLineEdit* box);
+// Entering the box selects its whole text, so typing replaces it.
+void select_all_on_entry(QWidget* box);
+
+// Kannada typing follows the focus: entering a Kannada box switches it on, entering one
+// of the English boxes that follow a Kannada box (or leaving a box that switches off on
+// leaving) switches it off. The state is local_typing_on of the global state, shared by
+// the account forms; the desktop's input method does the typing itself.
+class KannadaTypingSwitch : public QObject {
+public:
+    KannadaTypingSwitch(std::vector<QWidget*> kannada_boxes, std::vector<QWidget*> english_boxes,
+                        std::vector<QWidget*> off_on_leaving, QObject* parent);
+    static void switch_on();
+    static void switch_off();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    std::vector<QPointer<QWidget>> kannada_, english_, off_on_leaving_;
+};
