@@ -38,7 +38,6 @@
 
 namespace {
 
-void show_error(const db::Error& e) { ui::msg_box(e.text(), ui::vbCritical, "Error"); }
 
 QLabel* caption_of(QWidget* box)
 {
@@ -47,7 +46,6 @@ QLabel* caption_of(QWidget* box)
     return nullptr;
 }
 
-bool is_enter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 // Another window taking the focus (a message box, the list popping up) is no leaving.
 bool left_for_another_field(const QEvent* e)
@@ -215,7 +213,7 @@ frmNewArrival::frmNewArrival()
             auto* k = static_cast<QKeyEvent*>(e);
             // At 100 characters the name takes no typed key, Backspace included.
             const bool typed = !k->text().isEmpty() || k->key() == Qt::Key_Backspace;
-            if (typed && !is_enter(k) && k->key() != Qt::Key_Escape && !check_max_length(txtfirstName, 100))
+            if (typed && !is_enter_key(k) && k->key() != Qt::Key_Escape && !check_max_length(txtfirstName, 100))
                 return true;
         }
         if (e->type() == QEvent::FocusOut && left_for_another_field(e)) txtfirstName_LostFocus();
@@ -279,7 +277,7 @@ void frmNewArrival::form_load()
         cmbstate->setCurrentIndex(-1);
         cmbstate->setEditText(QString());
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
     }
     hide_line_panel();
     txtfirstName->setFocus();
@@ -297,7 +295,7 @@ void frmNewArrival::txtfirstName_Change()
     try {
         List1->addItems(accounts_named_like(name));
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     if (List1->count() == 0) return;
@@ -324,7 +322,7 @@ void frmNewArrival::txtcity_LostFocus()
     try {
         if (!head_exists_with_place(txtfirstName->text(), txtcity->text().trimmed())) return;
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     ui::msg_box("Details Of this Party are already Saved", ui::vbExclamation, "Notice");
@@ -332,22 +330,7 @@ void frmNewArrival::txtcity_LostFocus()
     txtfirstName->selectAll();
 }
 
-void frmNewArrival::lst_eng_pls_accepted()
-{
-    std::optional<QString> state;
-    try {
-        state = state_of_place(txtcity->text());
-    } catch (const db::Error& e) {
-        show_error(e);
-        return;
-    }
-    if (state) {
-        cmbstate->setEditText(*state);
-        txt_gstn->setFocus();
-    } else {
-        cmbstate->setFocus();
-    }
-}
+void frmNewArrival::lst_eng_pls_accepted() { take_state_of_place(txtcity->text(), cmbstate, txt_gstn); }
 
 void frmNewArrival::clear_options()
 {
@@ -357,7 +340,6 @@ void frmNewArrival::clear_options()
 
 bool frmNewArrival::save_checks_pass()
 {
-    AppState& s = g();
     if (!check_required_field(txtfirstName, "Fullname")) return false;
     if (!check_required_field(txtcity, "City")) return false;
     const QString kan_name = txt_kan_name->text().trimmed();
@@ -396,19 +378,7 @@ bool frmNewArrival::save_checks_pass()
         return false;
     }
     if (cmb_dlr_type->currentText() == "Registered Dealer" && !txt_tin->text().trimmed().isEmpty()) {
-        const qint64 own = head_id_by_name(txtfirstName->text().trimmed());
-        if (tin_used_by_other_head(txt_tin->text(), own) &&
-            ui::msg_box("Sorry Duplicate TIN. It is Being used for " + s.duplicate_tin_head_name +
-                            ". Do You Want To Change It?",
-                        ui::vbYesNo | ui::vbQuestion, "Notice") == ui::vbYes) {
-            txt_tin->setFocus();
-            return false;
-        }
-        if (txt_tin->text().size() != 11 &&
-            ui::msg_box("TIN Does not contain 11 Digits,Want to Continue?", ui::vbYesNo, "Orvex") == ui::vbNo) {
-            txt_tin->setFocus();
-            return false;
-        }
+        if (!tin_questions_pass(txt_tin, head_id_by_name(txtfirstName->text().trimmed()))) return false;
     }
     if (group_id_by_name(cmb_grp->currentText()) == 0) {
         ui::msg_box("Not a Valid Group!Select From List!!", ui::vbExclamation, "Sorry");
@@ -474,7 +444,7 @@ void frmNewArrival::cmdsave_Click()
             return;
         }
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     show_saved_message();
@@ -488,7 +458,7 @@ void frmNewArrival::cmdclear_Click()
     try {
         style_form(this);
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
     }
 }
 

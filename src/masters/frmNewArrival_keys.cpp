@@ -1,5 +1,6 @@
 // The party form's function keys and its line-number panel.
 #include "masters/frmNewArrival.h"
+#include "masters/party_field_aids.h"
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
 #include "common/mdl_connection.h"
@@ -30,8 +31,6 @@
 
 namespace {
 
-void show_error(const db::Error& e) { ui::msg_box(e.text(), ui::vbCritical, "Error"); }
-bool is_enter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 constexpr int kLineNoCol = 1, kLineOrderCol = 2, kPlaceCol = 4, kIdCol = 5;
 
@@ -104,7 +103,7 @@ bool frmNewArrival::form_key_down(QKeyEvent* e)
     default:
         break;
     }
-    if (!is_enter(e) || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+    if (!is_enter_key(e) || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
     if (focused == txtfirstName) {
         if (check_required_field(txtfirstName, "Full Name")) focusNextChild();
         return true;
@@ -140,7 +139,7 @@ void frmNewArrival::show_line_panel()
         }
         rows = line_rows();
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     if (rows.empty()) return;
@@ -187,7 +186,7 @@ void frmNewArrival::line_grid_key(QKeyEvent* e)
     Grid* grid = MSFlexGrid1;
     const int r = grid->row(), c = grid->col();
     if (e->key() == Qt::Key_Escape) return;  // the form's: hides the panel
-    if (is_enter(e)) {
+    if (is_enter_key(e)) {
         if (line_column(c) && r < grid->rows() - 1) {
             grid->set_row(r + 1);
             grid->set_col(kPlaceCol);
@@ -204,13 +203,11 @@ void frmNewArrival::line_grid_key(QKeyEvent* e)
         e->accept();
         return;
     }
-    const QString typed = e->text();
-    const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (!plain || typed.isEmpty() || !typed.at(0).isPrint()) return;
+    if (!is_typed_character(e)) return;
     e->accept();
     // The typed key replaces the cell's text; the editor takes it as the number box it is.
     if (!open_line_editor(QString())) return;
-    QKeyEvent again(QEvent::KeyPress, e->key(), e->modifiers(), typed);
+    QKeyEvent again(QEvent::KeyPress, e->key(), e->modifiers(), e->text());
     QCoreApplication::sendEvent(Text1, &again);
 }
 
@@ -267,7 +264,7 @@ void frmNewArrival::cmd_lin_update_Click()
     try {
         update_line_numbers(rows);
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     ui::msg_box("Line Number And Order Updated Successfully.", ui::vbOKOnly);
@@ -279,7 +276,7 @@ void frmNewArrival::check_multiple_tin()
     try {
         shared = !shared_tins().empty();
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     if (!shared) {

@@ -19,11 +19,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-void show_error(const db::Error& e) { ui::msg_box(e.text(), ui::vbCritical, "Error"); }
-bool is_enter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
-}
-
 frm_Edit_other_Accounts::frm_Edit_other_Accounts()
 {
     auto* heading = heading_label("Edit Name and Place", this);
@@ -63,13 +58,7 @@ frm_Edit_other_Accounts::frm_Edit_other_Accounts()
 
 void frm_Edit_other_Accounts::form_load()
 {
-    setWindowState(windowState() | Qt::WindowMaximized);
-    try {
-        style_form(this);
-    } catch (const db::Error& e) {
-        show_error(e);
-    }
-    set_key_preview(true);
+    open_account_form(this);
     lst_nms->hide();
     cmb_select->setFocus();
 }
@@ -88,14 +77,14 @@ void frm_Edit_other_Accounts::cmd_save_Click()
             return;
         }
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     show_saved_message();
     try {
         style_form(this);
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
     }
     lst_nms->hide();
     cmb_select->setFocus();
@@ -109,7 +98,7 @@ bool frm_Edit_other_Accounts::form_key_down(QKeyEvent* e)
         unload();
         return true;
     }
-    if (is_enter(e) && focusWidget() == txt_pls) {
+    if (is_enter_key(e) && focusWidget() == txt_pls) {
         cmd_save_Click();
         return true;
     }

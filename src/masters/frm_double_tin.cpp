@@ -1,4 +1,5 @@
 #include "masters/frm_double_tin.h"
+#include "masters/party_field_aids.h"
 #include "common/mdl_grid.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_style.h"
@@ -14,11 +15,6 @@
 #include <QListWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-namespace {
-void show_error(const db::Error& e) { ui::msg_box(e.text(), ui::vbCritical, "Error"); }
-bool is_enter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
-}
 
 frm_double_tin::frm_double_tin()
 {
@@ -45,26 +41,17 @@ frm_double_tin::frm_double_tin()
 
     connect(MSFlexGrid1, &Grid::clicked, this, [this] { MSFlexGrid1_Click(); });
     connect(MSFlexGrid1, &Grid::key_pressed, this, [this](QKeyEvent* e) {
-        if (!is_enter(e)) return;
+        if (!is_enter_key(e)) return;
         e->accept();
         MSFlexGrid1_Click();
     });
 }
 
-void frm_double_tin::form_load()
-{
-    setWindowState(windowState() | Qt::WindowMaximized);
-    set_key_preview(true);
-    build_list();
-}
+void frm_double_tin::form_load() { build_list(); }
 
 void frm_double_tin::build_list()
 {
-    try {
-        style_form(this);
-    } catch (const db::Error& e) {
-        show_error(e);
-    }
+    open_account_form(this);
     List1->clear();
     holder_ids_.clear();
     Frame2->hide();
@@ -77,7 +64,7 @@ void frm_double_tin::build_list()
     try {
         tins = shared_tins();
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     if (tins.empty()) {
@@ -103,7 +90,7 @@ void frm_double_tin::MSFlexGrid1_Click()
     try {
         holders = accounts_of_tin(MSFlexGrid1->text_matrix(row, 1));
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     if (holders.empty()) return;
@@ -132,7 +119,7 @@ void frm_double_tin::Text1_Enter()
             return;
         }
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     show_saved_message();
@@ -145,7 +132,7 @@ bool frm_double_tin::form_key_down(QKeyEvent* e)
         unload();
         return true;
     }
-    if (!is_enter(e)) return false;
+    if (!is_enter_key(e)) return false;
     if (focusWidget() == Text1) {
         Text1_Enter();
         return true;

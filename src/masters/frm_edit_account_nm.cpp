@@ -1,4 +1,5 @@
 #include "masters/frm_edit_account_nm.h"
+#include "masters/party_field_aids.h"
 #include "common/app_state.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_firm_year.h"
@@ -21,11 +22,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-void show_error(const db::Error& e) { ui::msg_box(e.text(), ui::vbCritical, "Error"); }
-bool is_enter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
-}
 
 frm_edit_account_nm::frm_edit_account_nm()
 {
@@ -87,7 +83,7 @@ void frm_edit_account_nm::form_load()
         style_form(this);
         fill_group_list(cmb_grp);
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
     }
     cmb_grp->setCurrentIndex(-1);
     cmb_grp->setEditText(QString());
@@ -102,7 +98,7 @@ void frm_edit_account_nm::load_account(qint64 hd_id)
     try {
         d = load_account_name_details(hd_id);
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     loaded_id_ = d ? d->hd_id : 0;
@@ -142,7 +138,7 @@ void frm_edit_account_nm::Command1_Click()
             return;
         }
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     show_saved_message();
@@ -165,7 +161,7 @@ bool frm_edit_account_nm::form_key_down(QKeyEvent* e)
         else focusNextChild();
         return true;
     }
-    if (!is_enter(e)) return false;
+    if (!is_enter_key(e)) return false;
     if (focused == Text1) {
         Text2->setFocus();
         return true;

@@ -31,8 +31,6 @@
 
 namespace {
 
-void show_error(const db::Error& e) { ui::msg_box(e.text(), ui::vbCritical, "Error"); }
-bool is_enter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 void set_combo_text(QComboBox* box, const QString& text)
 {
@@ -213,7 +211,7 @@ void frm_edit_per_dtls::form_load()
         cmbstate->clear();
         cmbstate->addItems(state_names());
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
     }
     for (QComboBox* box : {cmb_grp, cmb_bank, cmbstate}) {
         box->setCurrentIndex(-1);
@@ -229,7 +227,7 @@ void frm_edit_per_dtls::load_account(qint64 hd_id)
     try {
         d = load_party_details(hd_id);
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     // Nothing of the account loaded before stays in a field.
@@ -282,7 +280,7 @@ void frm_edit_per_dtls::kannada_name_chosen()
     try {
         d = load_party_details(id);
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     if (!d) return;
@@ -293,26 +291,10 @@ void frm_edit_per_dtls::kannada_name_chosen()
     lst_kan_nm->hide();
 }
 
-void frm_edit_per_dtls::lst_eng_pls_accepted()
-{
-    std::optional<QString> state;
-    try {
-        state = state_of_place(txtcity->text());
-    } catch (const db::Error& e) {
-        show_error(e);
-        return;
-    }
-    if (state) {
-        cmbstate->setEditText(*state);
-        txt_gstn->setFocus();
-    } else {
-        cmbstate->setFocus();
-    }
-}
+void frm_edit_per_dtls::lst_eng_pls_accepted() { take_state_of_place(txtcity->text(), cmbstate, txt_gstn); }
 
 bool frm_edit_per_dtls::save_checks_pass()
 {
-    AppState& s = g();
     if (!check_required_field(txtfirstName, "Fullname")) return false;
     if (!check_required_field(txtcity, "City")) return false;
     if (!check_required_field(cmbstate, "State")) return false;
@@ -334,18 +316,7 @@ bool frm_edit_per_dtls::save_checks_pass()
         return false;
     }
     if (cmb_dlr_type->currentText() == "Registered Dealer" && !txt_tin->text().trimmed().isEmpty()) {
-        if (tin_used_by_other_head(txt_tin->text(), loaded_id_) &&
-            ui::msg_box("Sorry Duplicate TIN. It is Being used for " + s.duplicate_tin_head_name +
-                            ". Do You Want To Change It?",
-                        ui::vbYesNo | ui::vbQuestion, "Notice") == ui::vbYes) {
-            txt_tin->setFocus();
-            return false;
-        }
-        if (txt_tin->text().size() != 11 &&
-            ui::msg_box("TIN Does not contain 11 Digits,Want to Continue?", ui::vbYesNo, "Orvex") == ui::vbNo) {
-            txt_tin->setFocus();
-            return false;
-        }
+        if (!tin_questions_pass(txt_tin, loaded_id_)) return false;
     }
     return true;
 }
@@ -393,7 +364,7 @@ void frm_edit_per_dtls::cmdsave_Click()
             break;
         }
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     show_saved_message();
@@ -422,7 +393,7 @@ bool frm_edit_per_dtls::form_key_down(QKeyEvent* e)
         forms::get<frm_save_debitors>()->show_modal();
         return true;
     }
-    if (!is_enter(e) || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+    if (!is_enter_key(e) || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
     QWidget* focused = focusWidget();
     if (focused == txtfirstName) {
         if (check_required_field(txtfirstName, "Full Name")) {

@@ -1,4 +1,5 @@
 #include "masters/frm_remove_special.h"
+#include "masters/party_field_aids.h"
 #include "common/mdl_grid.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_road_links.h"
@@ -16,7 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-void show_error(const db::Error& e) { ui::msg_box(e.text(), ui::vbCritical, "Error"); }
 constexpr int kExistingCol = 1, kProposalCol = 2, kIdCol = 3;
 }
 
@@ -37,13 +37,7 @@ frm_remove_special::frm_remove_special()
 
 void frm_remove_special::form_load()
 {
-    try {
-        style_form(this);
-    } catch (const db::Error& e) {
-        show_error(e);
-    }
-    setWindowState(windowState() | Qt::WindowMaximized);
-    set_key_preview(true);
+    open_account_form(this);
     Grid* grid = MSFlexGrid1;
     grid->set_cols(4);
     grid->set_rows(1);
@@ -54,7 +48,7 @@ void frm_remove_special::form_load()
     try {
         rows = party_name_proposals();
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     grid->set_redraw(false);
@@ -90,7 +84,7 @@ void frm_remove_special::cmd_save_Click()
     try {
         save_party_name_proposals(rows);
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     show_saved_message();

@@ -1,4 +1,5 @@
 #include "masters/frm_trns.h"
+#include "masters/party_field_aids.h"
 #include "common/app_state.h"
 #include "common/frm_msgbox.h"
 #include "common/frm_yes_no.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-void show_error(const db::Error& e) { ui::msg_box(e.text(), ui::vbCritical, "Error"); }
 
 QFrame* panel(QWidget* parent, const QString& heading, QLineEdit* name, QLineEdit* place, QWidget* extra = nullptr)
 {
@@ -81,13 +81,7 @@ frm_trns::frm_trns()
 
 void frm_trns::form_load()
 {
-    try {
-        style_form(this);
-    } catch (const db::Error& e) {
-        show_error(e);
-    }
-    setWindowState(windowState() | Qt::WindowMaximized);
-    set_key_preview(true);
+    open_account_form(this);
     lst_nms->hide();
     lst_dbt_nms->hide();
     cmb_kathe->setFocus();
@@ -106,7 +100,7 @@ void frm_trns::cmd_credit_save_Click()
         const qint64 to = head_id_by_name_and_place(Combo1->text(), Text1->text());
         result = merge_accounts(from, to, protected_up_to);
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     switch (result) {

@@ -1,4 +1,5 @@
 #include "masters/frm_unwanted.h"
+#include "masters/party_field_aids.h"
 #include "common/mdl_grid.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_style.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-void show_error(const db::Error& e) { ui::msg_box(e.text(), ui::vbCritical, "Error"); }
 
 constexpr int kIdCol = 3, kSelectCol = 4;
 
@@ -57,21 +57,12 @@ frm_unwanted::frm_unwanted()
     });
 }
 
-void frm_unwanted::form_load()
-{
-    setWindowState(windowState() | Qt::WindowMaximized);
-    build_list();
-}
+void frm_unwanted::form_load() { build_list(); }
 
 void frm_unwanted::build_list()
 {
     Grid* grid = MSFlexGrid1;
-    try {
-        style_form(this);
-    } catch (const db::Error& e) {
-        show_error(e);
-    }
-    set_key_preview(true);
+    open_account_form(this);
     grid->set_cols(5);
     grid->set_fixed_cols(0);
     grid->set_rows(1);
@@ -82,7 +73,7 @@ void frm_unwanted::build_list()
     try {
         rows = unused_accounts();
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     if (rows.empty()) {
@@ -136,7 +127,7 @@ void frm_unwanted::Command1_Click()
     try {
         deleted = delete_unused_accounts(ticked);
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     if (deleted < int(ticked.size()))
@@ -157,7 +148,7 @@ void frm_unwanted::MSFlexGrid1_DblClick()
     try {
         deleted = delete_unused_accounts({MSFlexGrid1->text_matrix(row, kIdCol).toLongLong()});
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     if (deleted == 0) ui::msg_box("This Account Has Transactions Now. It Was Not Deleted", ui::vbInformation, "Notice");

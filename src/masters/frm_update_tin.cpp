@@ -1,4 +1,5 @@
 #include "masters/frm_update_tin.h"
+#include "masters/party_field_aids.h"
 #include "common/app_state.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_grid.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-void show_error(const db::Error& e) { ui::msg_box(e.text(), ui::vbCritical, "Error"); }
-bool is_enter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 constexpr int kNameCol = 1, kTinCol = 2, kIdCol = 3;
 const QColor kRed(255, 0, 0);
@@ -74,7 +73,7 @@ void frm_update_tin::form_load()
     try {
         style_form(this);
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
     }
     loading_ = false;
     set_key_preview(true);
@@ -82,7 +81,7 @@ void frm_update_tin::form_load()
     try {
         list_rows(accounts_with_tin(), true);
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
     }
     Text2->setFocus();
 }
@@ -110,35 +109,29 @@ void frm_update_tin::list_rows(const std::vector<TinRow>& rows, bool current_on_
 
 void frm_update_tin::Text2_Change()
 {
-    if (loading_) return;
-    std::vector<TinRow> rows;
-    try {
-        rows = accounts_named_containing(Text2->text());
-    } catch (const db::Error& e) {
-        show_error(e);
-        return;
-    }
-    if (rows.empty()) {
-        ui::msg_box("No Account With This Name", ui::vbOKOnly);
-        select_all_text(Text2);
-        return;
-    }
-    list_rows(rows, false);
+    search(Text2, [this] { return accounts_named_containing(Text2->text()); }, "No Account With This Name");
 }
 
 void frm_update_tin::Text3_Change()
 {
+    search(Text3, [this] { return accounts_with_tin_beginning(Text3->text()); }, "No Account With This Number.");
+}
+
+void frm_update_tin::search(QLineEdit* box, const std::function<std::vector<TinRow>()>& rows_of,
+                            const QString& no_match)
+{
     if (loading_) return;
     std::vector<TinRow> rows;
     try {
-        rows = accounts_with_tin_beginning(Text3->text());
+        rows = rows_of();
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     if (rows.empty()) {
-        ui::msg_box("No Account With This Number.", ui::vbOKOnly);
-        select_all_text(Text3);
+        // The listing stays; the next key replaces the search text.
+        ui::msg_box(no_match, ui::vbOKOnly);
+        select_all_text(box);
         return;
     }
     list_rows(rows, false);
@@ -156,7 +149,7 @@ void frm_update_tin::grid_key(QKeyEvent* e)
     Grid* grid = MSFlexGrid1;
     const int r = grid->row(), c = grid->col();
     if (e->key() == Qt::Key_Escape) return;
-    if (is_enter(e)) {
+    if (is_enter_key(e)) {
         move_to_next_cell();
         e->accept();
         return;
@@ -167,11 +160,9 @@ void frm_update_tin::grid_key(QKeyEvent* e)
         e->accept();
         return;
     }
-    const QString typed = e->text();
-    const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (!plain || typed.isEmpty() || !typed.at(0).isPrint()) return;
+    if (!is_typed_character(e)) return;
     e->accept();
-    if (can_edit(r, c)) grid->open_editor(typed);
+    if (can_edit(r, c)) grid->open_editor(e->text());
 }
 
 // The arrows in the editor leave the cell unstored and move the current cell.
@@ -208,7 +199,7 @@ void frm_update_tin::store_from_editor(int row, const QString& text)
     try {
         stored = store_tin(grid->text_matrix(row, kIdCol).toLongLong(), text);
     } catch (const db::Error& e) {
-        show_error(e);
+        show_db_error(e);
         return;
     }
     if (!stored) {

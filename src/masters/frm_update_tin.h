@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/forms/form.h"
+#include <functional>
 #include <vector>
 
 class Grid;
@@ -28,6 +29,7 @@ protected:
     bool form_key_down(QKeyEvent* e) override;
 
 private:
+    void search(QLineEdit* box, const std::function<std::vector<struct TinRow>()>& rows_of, const QString& no_match);
     void set_up_grid();
     void list_rows(const std::vector<struct TinRow>& rows, bool current_on_last);
     void grid_key(QKeyEvent* e);

@@ -1,5 +1,12 @@
 #include "masters/party_field_aids.h"
 #include "common/app_state.h"
+#include "common/mdl_balance_queries.h"
+#include "common/mdl_style.h"
+#include "masters/mdl_party_account.h"
+#include "platform/db.h"
+#include "platform/forms/form.h"
+#include "platform/forms/ui_seam.h"
+#include <QComboBox>
 #include "common/mdl_field_checks.h"
 #include "common/mdl_send_keys.h"
 #include <QCoreApplication>
@@ -60,6 +67,62 @@ private:
     std::function<bool(QEvent*)> hook_;
 };
 
+}
+
+void show_db_error(const db::Error& e) { ui::msg_box(e.text(), ui::vbCritical, "Error"); }
+
+void open_account_form(Form* f)
+{
+    try {
+        style_form(f);
+    } catch (const db::Error& e) {
+        show_db_error(e);
+    }
+    f->setWindowState(f->windowState() | Qt::WindowMaximized);
+    f->set_key_preview(true);
+}
+
+bool is_enter_key(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
+
+bool is_typed_character(const QKeyEvent* e)
+{
+    const QString typed = e->text();
+    const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    return plain && !typed.isEmpty() && typed.at(0).isPrint();
+}
+
+bool tin_questions_pass(QLineEdit* tin_box, qint64 own_hd_id)
+{
+    if (tin_used_by_other_head(tin_box->text(), own_hd_id) &&
+        ui::msg_box("Sorry Duplicate TIN. It is Being used for " + g().duplicate_tin_head_name +
+                        ". Do You Want To Change It?",
+                    ui::vbYesNo | ui::vbQuestion, "Notice") == ui::vbYes) {
+        tin_box->setFocus();
+        return false;
+    }
+    if (tin_box->text().size() != 11 &&
+        ui::msg_box("TIN Does not contain 11 Digits,Want to Continue?", ui::vbYesNo, "Orvex") == ui::vbNo) {
+        tin_box->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void take_state_of_place(const QString& place, QComboBox* state, QWidget* next)
+{
+    std::optional<QString> found;
+    try {
+        found = state_of_place(place);
+    } catch (const db::Error& e) {
+        show_db_error(e);
+        return;
+    }
+    if (found) {
+        state->setEditText(*found);
+        next->setFocus();
+    } else {
+        state->setFocus();
+    }
 }
 
 void fill_account_lists(const std::vector<AccountChoice>& choices, QListWidget* names, QListWidget* places,

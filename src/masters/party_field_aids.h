@@ -5,12 +5,35 @@
 #include <functional>
 #include <vector>
 
+class Form;
+class QComboBox;
+class QEvent;
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QWidget;
 struct AccountChoice;
+namespace db { class Error; }
 
-// The keyboard aids that the account forms' fields share.
+// What the account forms share: the keyboard aids of their fields, their opening and
+// their checks of a party's TIN and state.
+
+// A database failure: its text in an "Error" box.
+void show_db_error(const db::Error& e);
+// The common opening of an account form: styled and emptied (a failure shown), maximised,
+// keys previewed.
+void open_account_form(Form* f);
+bool is_enter_key(const QKeyEvent* e);
+// A plain printable character typed (no Ctrl, Alt or Meta).
+bool is_typed_character(const QKeyEvent* e);
+
+// The TIN questions of a registered dealer's save: another account of the firm with the
+// same TIN ("Do You Want To Change It?" Yes stops), then a TIN not 11 characters long as
+// typed (No stops). Stopped: the focus is in the TIN box and false is returned.
+bool tin_questions_pass(QLineEdit* tin_box, qint64 own_hd_id);
+// The state of a place chosen from its list: the state an earlier account of that place
+// has goes into `state` and the focus to `next`; without one the focus goes to `state`.
+void take_state_of_place(const QString& place, QComboBox* state, QWidget* next);
 
 // Fills a type-ahead list and its hidden place and id lists, entry for entry.
 void fill_account_lists(const std::vector<AccountChoice>& choices, QListWidget* names, QListWidget* places,
