@@ -19,6 +19,7 @@
 #include "masters/frm_trns.h"
 #include "masters/frm_unwanted.h"
 #include "masters/mdl_account_openers.h"
+#include "returns/frm_grtr1.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
 #include <map>
@@ -53,6 +54,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_edit_per_dtls", show_party_details_editor},
         {"frm_update_tin", show_update_tin},
         {"frm_edit_account_nm", show_form_modal<frm_edit_account_nm>},
+        {"frm_grtr1", show_form<frm_grtr1>},
     };
     return openers;
 }

@@ -230,6 +230,10 @@ struct AppState {
     bool right_rprts = false;
     bool right_pmt_lst = false;
 
+    // The GST dashboard of quantity-billing firms
+    bool tax_inclusive_rates = false;   // the current firm's rates include the tax (is_tax_incl)
+    bool qty_form_mode = false;         // the quantity bill opens for purchase (true) or sale (false)
+
     // Account master: Kannada typing is on (the account forms switch it as the focus
     // moves between their Kannada and English boxes)
     bool local_typing_on = false;

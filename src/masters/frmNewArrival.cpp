@@ -277,7 +277,7 @@ void frmNewArrival::form_load()
         cmbstate->setCurrentIndex(-1);
         cmbstate->setEditText(QString());
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     hide_line_panel();
     txtfirstName->setFocus();
@@ -295,7 +295,7 @@ void frmNewArrival::txtfirstName_Change()
     try {
         List1->addItems(accounts_named_like(name));
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     if (List1->count() == 0) return;
@@ -322,7 +322,7 @@ void frmNewArrival::txtcity_LostFocus()
     try {
         if (!head_exists_with_place(txtfirstName->text(), txtcity->text().trimmed())) return;
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     ui::msg_box("Details Of this Party are already Saved", ui::vbExclamation, "Notice");
@@ -444,7 +444,7 @@ void frmNewArrival::cmdsave_Click()
             return;
         }
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     show_saved_message();
@@ -458,7 +458,7 @@ void frmNewArrival::cmdclear_Click()
     try {
         style_form(this);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
 }
 

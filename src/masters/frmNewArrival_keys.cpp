@@ -1,5 +1,6 @@
 // The party form's function keys and its line-number panel.
 #include "masters/frmNewArrival.h"
+#include "common/mdl_messages.h"
 #include "masters/party_field_aids.h"
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
@@ -139,7 +140,7 @@ void frmNewArrival::show_line_panel()
         }
         rows = line_rows();
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     if (rows.empty()) return;
@@ -264,7 +265,7 @@ void frmNewArrival::cmd_lin_update_Click()
     try {
         update_line_numbers(rows);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     ui::msg_box("Line Number And Order Updated Successfully.", ui::vbOKOnly);
@@ -276,7 +277,7 @@ void frmNewArrival::check_multiple_tin()
     try {
         shared = !shared_tins().empty();
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     if (!shared) {

@@ -77,14 +77,14 @@ void frm_Edit_other_Accounts::cmd_save_Click()
             return;
         }
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     show_saved_message();
     try {
         style_form(this);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     lst_nms->hide();
     cmb_select->setFocus();

@@ -64,7 +64,7 @@ void frm_double_tin::build_list()
     try {
         tins = shared_tins();
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     if (tins.empty()) {
@@ -90,7 +90,7 @@ void frm_double_tin::MSFlexGrid1_Click()
     try {
         holders = accounts_of_tin(MSFlexGrid1->text_matrix(row, 1));
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     if (holders.empty()) return;
@@ -119,7 +119,7 @@ void frm_double_tin::Text1_Enter()
             return;
         }
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     show_saved_message();

@@ -83,7 +83,7 @@ void frm_edit_account_nm::form_load()
         style_form(this);
         fill_group_list(cmb_grp);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     cmb_grp->setCurrentIndex(-1);
     cmb_grp->setEditText(QString());
@@ -98,7 +98,7 @@ void frm_edit_account_nm::load_account(qint64 hd_id)
     try {
         d = load_account_name_details(hd_id);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     loaded_id_ = d ? d->hd_id : 0;
@@ -138,7 +138,7 @@ void frm_edit_account_nm::Command1_Click()
             return;
         }
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     show_saved_message();

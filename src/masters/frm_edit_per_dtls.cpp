@@ -211,7 +211,7 @@ void frm_edit_per_dtls::form_load()
         cmbstate->clear();
         cmbstate->addItems(state_names());
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     for (QComboBox* box : {cmb_grp, cmb_bank, cmbstate}) {
         box->setCurrentIndex(-1);
@@ -227,7 +227,7 @@ void frm_edit_per_dtls::load_account(qint64 hd_id)
     try {
         d = load_party_details(hd_id);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     // Nothing of the account loaded before stays in a field.
@@ -280,7 +280,7 @@ void frm_edit_per_dtls::kannada_name_chosen()
     try {
         d = load_party_details(id);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     if (!d) return;
@@ -364,7 +364,7 @@ void frm_edit_per_dtls::cmdsave_Click()
             break;
         }
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     show_saved_message();

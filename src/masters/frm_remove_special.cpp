@@ -48,7 +48,7 @@ void frm_remove_special::form_load()
     try {
         rows = party_name_proposals();
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     grid->set_redraw(false);
@@ -84,7 +84,7 @@ void frm_remove_special::cmd_save_Click()
     try {
         save_party_name_proposals(rows);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     show_saved_message();

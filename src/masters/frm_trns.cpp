@@ -100,7 +100,7 @@ void frm_trns::cmd_credit_save_Click()
         const qint64 to = head_id_by_name_and_place(Combo1->text(), Text1->text());
         result = merge_accounts(from, to, protected_up_to);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     switch (result) {

@@ -1,4 +1,5 @@
 #include "masters/frm_unwanted.h"
+#include "common/mdl_messages.h"
 #include "masters/party_field_aids.h"
 #include "common/mdl_grid.h"
 #include "common/mdl_road_links.h"
@@ -73,7 +74,7 @@ void frm_unwanted::build_list()
     try {
         rows = unused_accounts();
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     if (rows.empty()) {
@@ -127,7 +128,7 @@ void frm_unwanted::Command1_Click()
     try {
         deleted = delete_unused_accounts(ticked);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     if (deleted < int(ticked.size()))
@@ -148,7 +149,7 @@ void frm_unwanted::MSFlexGrid1_DblClick()
     try {
         deleted = delete_unused_accounts({MSFlexGrid1->text_matrix(row, kIdCol).toLongLong()});
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     if (deleted == 0) ui::msg_box("This Account Has Transactions Now. It Was Not Deleted", ui::vbInformation, "Notice");

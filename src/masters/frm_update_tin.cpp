@@ -1,4 +1,5 @@
 #include "masters/frm_update_tin.h"
+#include "common/mdl_messages.h"
 #include "masters/party_field_aids.h"
 #include "common/app_state.h"
 #include "common/mdl_field_checks.h"
@@ -73,7 +74,7 @@ void frm_update_tin::form_load()
     try {
         style_form(this);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     loading_ = false;
     set_key_preview(true);
@@ -81,7 +82,7 @@ void frm_update_tin::form_load()
     try {
         list_rows(accounts_with_tin(), true);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     Text2->setFocus();
 }
@@ -125,7 +126,7 @@ void frm_update_tin::search(QLineEdit* box, const std::function<std::vector<TinR
     try {
         rows = rows_of();
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     if (rows.empty()) {
@@ -199,7 +200,7 @@ void frm_update_tin::store_from_editor(int row, const QString& text)
     try {
         stored = store_tin(grid->text_matrix(row, kIdCol).toLongLong(), text);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     if (!stored) {

@@ -3,6 +3,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_firm_year.h"
 #include "common/mdl_format.h"
+#include "common/mdl_posting.h"
 
 namespace {
 
@@ -81,8 +82,9 @@ PartyInsertOutcome insert_party(db::Connection& c, const PartyInsertContext& ctx
          {"country", "India"}},
         "hd_id");
     if (p.opening_balance > Money(0))
-        write_party_opening_balance(c, ctx.fid, ctx.user_id, hd_id, ctx.opening_date, p.opening_balance,
-                                    p.opening_is_credit);
+        posting::write_opening_balance(c, hd_id, p.opening_balance,
+                                       p.opening_is_credit ? posting::Side::credit : posting::Side::debit,
+                                       ctx.opening_date);
     tx.commit();
     return {PartyInsertResult::saved, hd_id};
 }
@@ -91,24 +93,6 @@ PartyInsertOutcome insert_party(const NewParty& p)
 {
     const PartyInsertContext ctx = current_party_context();
     return insert_party(main_db(), ctx, p);
-}
-
-// The journal's own writer of opening balances is not part of the program yet: this
-// writes the one row the account master needs, in the caller's transaction.
-void write_party_opening_balance(db::Connection& c, qint64 fid, qint64 user_id, qint64 hd_id, const QDate& date,
-                                 Money amount, bool credit)
-{
-    db::Transaction tx(c, {"cash_book"});
-    c.exec("DELETE FROM cash_book WHERE fid = ? AND hd_id = ? AND entr_tp = 10 AND tr_dt = ?", {fid, hd_id, date});
-    c.insert_row("cash_book", {{"hd_id", hd_id},
-                               {credit ? "credit" : "debit", amount},
-                               {"prt", "Opening Balance"},
-                               {"fid", fid},
-                               {"entr_tp", 10},
-                               {"tr_dt", date},
-                               {"new_entry", 1},
-                               {"entry_id", user_id}});
-    tx.commit();
 }
 
 Money opening_balance_amount(const QString& text) { return read_leading_number(text); }

@@ -21,8 +21,9 @@ struct NewParty {
     bool opening_is_credit = false; // the side of the opening balance
 };
 
-// Where the insert runs and whose it is: the firm, the user, and the date of the
-// opening-balance row (the day before the financial year).
+// Where the insert runs and whose it is: the firm and the user of the account row, and
+// the date of the opening-balance row (the day before the financial year); the journal's
+// posting service writes that row for the current firm and the signed-in user.
 struct PartyInsertContext {
     qint64 fid = 0;
     qint64 user_id = 0;
@@ -45,16 +46,10 @@ struct PartyInsertOutcome {
 // the duplicate checks of the save run again first, so two workstations saving one party
 // add one row. The row: name, place and address in proper case, PAN in capitals, tp 2
 // with the buyer code or 1 without it, country "India", prct 0. An opening balance above
-// 0 is written with it, replacing the account's opening balance of that date; a failure
-// anywhere leaves neither.
+// 0 is written with it (replacing the account's opening balance of that date) through the
+// posting service, in the same transaction: a failure anywhere leaves neither.
 PartyInsertOutcome insert_party(db::Connection& c, const PartyInsertContext& ctx, const NewParty& p);
 PartyInsertOutcome insert_party(const NewParty& p);
-
-// The opening balance of an account: one journal row of entr_tp 10, "Opening Balance",
-// dated `date`, on the chosen side; the account's earlier opening-balance rows of that
-// date are deleted first. Joins the caller's transaction.
-void write_party_opening_balance(db::Connection& c, qint64 fid, qint64 user_id, qint64 hd_id, const QDate& date,
-                                 Money amount, bool credit);
 
 // The opening balance typed: the number at the start of the text (0 when none).
 Money opening_balance_amount(const QString& text);

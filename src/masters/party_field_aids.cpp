@@ -1,4 +1,5 @@
 #include "masters/party_field_aids.h"
+#include "common/mdl_messages.h"
 #include "common/app_state.h"
 #include "common/mdl_balance_queries.h"
 #include "common/mdl_style.h"
@@ -69,14 +70,12 @@ private:
 
 }
 
-void show_db_error(const db::Error& e) { ui::msg_box(e.text(), ui::vbCritical, "Error"); }
-
 void open_account_form(Form* f)
 {
     try {
         style_form(f);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     f->setWindowState(f->windowState() | Qt::WindowMaximized);
     f->set_key_preview(true);
@@ -114,7 +113,7 @@ void take_state_of_place(const QString& place, QComboBox* state, QWidget* next)
     try {
         found = state_of_place(place);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     if (found) {

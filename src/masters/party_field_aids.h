@@ -13,13 +13,10 @@ class QLineEdit;
 class QListWidget;
 class QWidget;
 struct AccountChoice;
-namespace db { class Error; }
 
 // What the account forms share: the keyboard aids of their fields, their opening and
 // their checks of a party's TIN and state.
 
-// A database failure: its text in an "Error" box.
-void show_db_error(const db::Error& e);
 // The common opening of an account form: styled and emptied (a failure shown), maximised,
 // keys previewed.
 void open_account_form(Form* f);

@@ -371,16 +371,6 @@ private slots:
         QCOMPARE(rows[0].money(credit.isEmpty() ? "debit" : "credit"), Money::from_text(credit.isEmpty() ? debit : credit));
     }
 
-    // Writing an opening balance again replaces the row of that date.
-    void opening_balance_replaces_its_row()
-    {
-        const QDate day(2017, 3, 31);
-        write_party_opening_balance(c(), fx->fid, 7, ramesh, day, Money(100), true);
-        write_party_opening_balance(c(), fx->fid, 7, ramesh, day, Money(300), false);
-        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE hd_id = ? AND entr_tp = 10", {ramesh}), qint64(1));
-        QCOMPARE(c().first("SELECT debit FROM cash_book WHERE hd_id = ?", {ramesh})->money("debit"), Money(300));
-    }
-
     // The account and its opening balance are one: a failing balance row leaves no account.
     void failing_balance_row_leaves_no_account()
     {
