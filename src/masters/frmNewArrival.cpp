@@ -464,6 +464,8 @@ void frmNewArrival::cmdclear_Click()
 
 void frmNewArrival::Cmdhome_Click()
 {
+    // Home leads to the main menu whoever opened the form; the next closing shows it too.
+    g().show_menu_on_close = true;
     hide();
     open_main_menu();
 }

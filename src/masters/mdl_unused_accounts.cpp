@@ -6,14 +6,23 @@
 
 namespace {
 
-// Every account id that some row names.
-QString named_ids_sql()
+// Each account id that some row names, once. Joined to the accounts and kept where it
+// finds none, it reads every table once and keeps only the distinct ids: PostgreSQL then
+// hashes a few thousand ids instead of a NOT IN over millions of rows.
+QString used_ids_sql()
 {
     QStringList parts;
     for (const AccountColumns& t : account_columns())
         for (const QString& col : t.columns)
-            parts << "SELECT " + col + " FROM " + t.table + " WHERE " + col + " IS NOT NULL";
-    return parts.join(" UNION ALL ");
+            parts << "SELECT " + col + (parts.isEmpty() ? " AS id" : "") + " FROM " + t.table + " WHERE " + col +
+                         " IS NOT NULL";
+    return "SELECT DISTINCT id FROM (" + parts.join(" UNION ALL ") + ") named";
+}
+
+QString unused_accounts_sql(const QString& more)
+{
+    return "SELECT h.hd_id, h.hd_nm, h.pls FROM head_master h LEFT JOIN (" + used_ids_sql() +
+           ") used ON used.id = h.hd_id WHERE h.fid = ? AND used.id IS NULL" + more;
 }
 
 QString placeholders(size_t n)
@@ -43,9 +52,9 @@ std::vector<UnusedAccount> unused_accounts()
     db::Params params{g().current_fid};
     for (const QString& name : default_account_names()) params.push_back(head_id_by_name_escaped(name));
     std::vector<UnusedAccount> out;
-    for (const db::Row& r : main_db().query("SELECT hd_id, hd_nm, pls FROM head_master WHERE fid = ? AND hd_id >= 23 "
-                                            "AND hd_id NOT IN (" + placeholders(default_account_names().size()) +
-                                                ") AND hd_id NOT IN (" + named_ids_sql() + ") ORDER BY hd_nm, hd_id",
+    for (const db::Row& r : main_db().query(unused_accounts_sql(" AND h.hd_id >= 23 AND h.hd_id NOT IN (" +
+                                                                placeholders(default_account_names().size()) +
+                                                                ") ORDER BY h.hd_nm, h.hd_id"),
                                             params))
         out.push_back({r.i64("hd_id"), r.text("hd_nm"), r.text("pls")});
     return out;
@@ -60,9 +69,7 @@ int delete_unused_accounts(const std::vector<qint64>& hd_ids)
     for (qint64 id : hd_ids) params.push_back(id);
     // Looked at again under the lock: a posting made since the list was built keeps its account.
     std::vector<qint64> still_unused;
-    for (const db::Row& r : c.query("SELECT hd_id FROM head_master WHERE fid = ? AND hd_id IN (" +
-                                        placeholders(hd_ids.size()) + ") AND hd_id NOT IN (" + named_ids_sql() + ")",
-                                    params))
+    for (const db::Row& r : c.query(unused_accounts_sql(" AND h.hd_id IN (" + placeholders(hd_ids.size()) + ")"), params))
         still_unused.push_back(r.i64("hd_id"));
     for (qint64 id : still_unused)
         c.exec("DELETE FROM head_master WHERE fid = ? AND hd_id = ?", {g().current_fid, id});
