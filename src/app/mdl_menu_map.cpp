@@ -3,6 +3,7 @@
 #include "app/frm_trnct_yr.h"
 #include "admin/frm_create_user.h"
 #include "admin/frm_new_acc_mer.h"
+#include "books/frm_stock_ledger.h"
 #include "common/app_state.h"
 #include "common/frm_contact_us.h"
 #include "common/mdl_connection.h"
@@ -22,6 +23,7 @@
 #include "returns/frm_grtr1.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
+#include "returns/frm_tax_computation.h"
 #include <map>
 
 namespace {
@@ -55,6 +57,8 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_update_tin", show_update_tin},
         {"frm_edit_account_nm", show_form_modal<frm_edit_account_nm>},
         {"frm_grtr1", show_form<frm_grtr1>},
+        {"frm_stock_ledger", show_form<frm_stock_ledger>},
+        {"frm_tax_computation", show_form<frm_tax_computation>},
     };
     return openers;
 }

@@ -67,6 +67,16 @@ const IndexDef kIndexes[] = {
     {"ix_invoice_details_hd5", "invoice_details_master", "hd5", "hd5 IS NOT NULL"},
     {"ix_invoice_details_hd6", "invoice_details_master", "hd6", "hd6 IS NOT NULL"},
     {"ix_invoice_details_hd7", "invoice_details_master", "hd7", "hd7 IS NOT NULL"},
+
+    // Stock of an item: its bags, lots, sale and return lines by firm, item and date,
+    // the production of a firm by date, and the declared shortages.
+    {"ix_ind_wt_fid_it_dt", "ind_wt_master", "fid, it_id, tranct_date"},
+    {"ix_daily_entry_fid_it_dt", "daily_entry_master", "fid, it_id, tranct_date"},
+    {"ix_invoice_details_fid_it_dt", "invoice_details_master", "fid, it_id, tranct_date"},
+    {"ix_sales_return_fid_it_dt", "sales_return_master", "fid, it_id, tranct_date"},
+    {"ix_prcs_master_fid_dt", "prcs_master", "fid, tr_dt"},
+    {"ix_shortage_fid_it_dt", "shortage_master", "fid, it_id, tr_dt"},
+    {"ix_op_stk_fid_it", "op_stk_master", "fid, it_id"},
 };
 }
 
