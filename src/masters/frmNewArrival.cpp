@@ -46,14 +46,6 @@ QLabel* caption_of(QWidget* box)
     return nullptr;
 }
 
-
-// Another window taking the focus (a message box, the list popping up) is no leaving.
-bool left_for_another_field(const QEvent* e)
-{
-    const auto reason = static_cast<const QFocusEvent*>(e)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
 // Unticks every button of an exclusive group.
 void clear_group(QButtonGroup* group)
 {
@@ -185,6 +177,8 @@ frmNewArrival::frmNewArrival()
     // A chosen address or Kannada place moves on to the next field.
     connect(addresses_, &TypeAheadBox::accepted, this, [] { send_keys("{TAB}"); });
     connect(kannada_places_, &TypeAheadBox::accepted, this, [] { send_keys("{TAB}"); });
+    hide_list_on_leaving(txtadd1, lst_add);
+    hide_list_on_leaving(txt_kan_pls, lst_pls_like);
 
     // Field rules.
     for (QWidget* w : {txtadd1, txtadd2, txttaluk, txtlandline, txtoffice, txtmobile, txtemail, txt_fax, txt_tin,

@@ -159,6 +159,8 @@ frm_edit_per_dtls::frm_edit_per_dtls()
     auto* kannada_places = new TypeAheadBox(
         txt_kan_pls, lst_pls_like, [](const QString& p, L n, L, L) { fill_kannada_place_list(p, n); }, this);
     connect(kannada_places, &TypeAheadBox::accepted, this, [] { send_keys("{TAB}"); });
+    hide_list_on_leaving(txtadd1, lst_add);
+    hide_list_on_leaving(txt_kan_pls, lst_pls_like);
     set_kannada_font(txt_sel_kan_nm);
     set_kannada_font(lst_kan_nm);
 

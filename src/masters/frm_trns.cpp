@@ -93,7 +93,7 @@ void frm_trns::cmd_credit_save_Click()
     bool go = false;
     for (int i = 0; i < 3; ++i) go = ask_yes_no("Check For Correct Accounts..Want To Continue?");
     if (!go) return;
-    MergeResult result;
+    AccountMergeResult result;
     try {
         const qint64 protected_up_to = last_protected_account_id();
         const qint64 from = head_id_by_name_and_place(cmb_kathe->text(), txt_id->text());
@@ -104,18 +104,18 @@ void frm_trns::cmd_credit_save_Click()
         return;
     }
     switch (result) {
-    case MergeResult::protected_from:
+    case AccountMergeResult::protected_from:
         ui::msg_box("Sorry You Can Not Transfer This Account", ui::vbInformation, "Sorry");
         cmb_kathe->setFocus();
         return;
-    case MergeResult::protected_to:
+    case AccountMergeResult::protected_to:
         ui::msg_box("Sorry You Can Not Transfer This Account", ui::vbInformation, "Sorry");
         Combo1->setFocus();
         return;
-    case MergeResult::same_account:
+    case AccountMergeResult::same_account:
         show_msgbox_dialog("Sorry,You Have Selected Same Account at Both the Places");
         return;
-    case MergeResult::merged:
+    case AccountMergeResult::merged:
         break;
     }
     g().yes_no_answer = false;

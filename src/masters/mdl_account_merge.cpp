@@ -32,19 +32,19 @@ const std::vector<AccountColumns>& account_columns()
 
 qint64 last_protected_account_id() { return head_id_by_name_or_create("Purchase Cess Account"); }
 
-MergeResult merge_accounts(qint64 from_id, qint64 to_id, qint64 protected_up_to)
+AccountMergeResult merge_accounts(qint64 from_id, qint64 to_id, qint64 protected_up_to)
 {
-    if (from_id <= protected_up_to) return MergeResult::protected_from;
-    if (to_id <= protected_up_to) return MergeResult::protected_to;
-    if (from_id == to_id) return MergeResult::same_account;
+    if (from_id <= protected_up_to) return AccountMergeResult::protected_from;
+    if (to_id <= protected_up_to) return AccountMergeResult::protected_to;
+    if (from_id == to_id) return AccountMergeResult::same_account;
     const AppState& s = g();
     db::Connection& c = main_db();
     db::Transaction tx(c, {"head_master"});
     const auto of_firm = [&](qint64 id) {
         return c.scalar("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {id, s.current_fid}).isValid();
     };
-    if (!of_firm(from_id)) return MergeResult::protected_from;
-    if (!of_firm(to_id)) return MergeResult::protected_to;
+    if (!of_firm(from_id)) return AccountMergeResult::protected_from;
+    if (!of_firm(to_id)) return AccountMergeResult::protected_to;
     for (const AccountColumns& t : account_columns()) {
         // One pass over each table: every account column of a row is moved at once.
         QStringList sets, hits;
@@ -69,5 +69,5 @@ MergeResult merge_accounts(qint64 from_id, qint64 to_id, qint64 protected_up_to)
     }
     c.exec("DELETE FROM head_master WHERE hd_id = ? AND fid = ?", {from_id, s.current_fid});
     tx.commit();
-    return MergeResult::merged;
+    return AccountMergeResult::merged;
 }

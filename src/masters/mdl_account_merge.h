@@ -18,7 +18,7 @@ const std::vector<AccountColumns>& account_columns();
 // come before it, so no account up to its id may be merged.
 qint64 last_protected_account_id();
 
-enum class MergeResult {
+enum class AccountMergeResult {
     merged,
     protected_from,   // the From account is one of the firm's default accounts (or none)
     protected_to,     // the same for the To account
@@ -30,4 +30,4 @@ enum class MergeResult {
 // transaction, so a failure leaves nothing moved. Refused, with nothing written, when an
 // account is not above `protected_up_to` or not the current firm's, or both are one
 // account.
-MergeResult merge_accounts(qint64 from_id, qint64 to_id, qint64 protected_up_to);
+AccountMergeResult merge_accounts(qint64 from_id, qint64 to_id, qint64 protected_up_to);

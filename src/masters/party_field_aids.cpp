@@ -7,11 +7,13 @@
 #include "platform/db.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
+#include <QApplication>
 #include <QComboBox>
 #include "common/mdl_field_checks.h"
 #include "common/mdl_send_keys.h"
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -199,4 +201,22 @@ bool KannadaTypingSwitch::eventFilter(QObject* watched, QEvent* e)
         switch_off();
     }
     return false;
+}
+
+bool left_for_another_field(const QEvent* e)
+{
+    const auto reason = static_cast<const QFocusEvent*>(e)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+void hide_list_on_leaving(QLineEdit* box, QListWidget* list)
+{
+    QPointer<QListWidget> guarded(list);
+    watch_events(box, [guarded](QEvent* e) {
+        // Moving into the list itself keeps it.
+        if (e->type() == QEvent::FocusOut && guarded && left_for_another_field(e) &&
+            QApplication::focusWidget() != guarded.data())
+            guarded->hide();
+        return false;
+    });
 }

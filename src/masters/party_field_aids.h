@@ -40,6 +40,13 @@ void fill_account_lists(const std::vector<AccountChoice>& choices, QListWidget* 
 // consumed when the hook returns true.
 void watch_events(QWidget* w, std::function<bool(QEvent*)> hook);
 
+// A focus-out event that moved the focus to another field of the window: another window
+// taking the focus (a message box, a list popping up) is no leaving.
+bool left_for_another_field(const QEvent* e);
+// A type-ahead list left behind when its box passes the focus to another field (Enter
+// moves on) hides, so it does not cover the field the cursor went to.
+void hide_list_on_leaving(QLineEdit* box, QListWidget* list);
+
 // Each typed character goes in as its capital; the caret stays where it is.
 void capitals_key_by_key(QLineEdit* box);
 // After every change, typed or set, the whole text is rewritten in capitals (or small

@@ -463,6 +463,14 @@ private slots:
         QVERIFY(!g().local_typing_on);
         type_local(f->txt_kan_name, QString::fromUtf8("ಮಂಜುನಾಥ"));
         QVERIFY(g().local_typing_on);
+        // A place list left by Enter hides instead of covering the next field.
+        type_local(f->txt_kan_pls, QString::fromUtf8("ಬ್ಯಾ"));
+        QVERIFY(f->lst_pls_like->isVisible());
+        QTest::keyClick(f->txt_kan_pls, Qt::Key_Return);
+        settle();
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_mcd));
+        QVERIFY(!f->lst_pls_like->isVisible());
+        f->txt_kan_pls->clear();
         type_local(f->txt_kan_pls, QString::fromUtf8("ಹಾವೇರಿ"));
         QVERIFY(g().local_typing_on);
         f->txt_mcd->setFocus();
