@@ -33,9 +33,9 @@
 namespace {
 
 
-constexpr int kLineNoCol = 1, kLineOrderCol = 2, kPlaceCol = 4, kIdCol = 5;
+constexpr int kLineNoCol = 1, kLineOrderCol = 2, kLinePlaceCol = 4, kLineIdCol = 5;
 
-const QString kLegend = "F2   = Edit Accounts\n\nF4   = Update TIN\n\nF6   = Update Line Number And Order\n\n"
+const QString kPartyLegend = "F2   = Edit Accounts\n\nF4   = Update TIN\n\nF6   = Update Line Number And Order\n\n"
                         "F8   = Check Multiple Tin\n\nF10 = Last Year Closing Balance";
 
 bool line_column(int col) { return col == kLineNoCol || col == kLineOrderCol; }
@@ -80,7 +80,7 @@ bool frmNewArrival::form_key_down(QKeyEvent* e)
         else unload();
         return true;
     case Qt::Key_F1:
-        show_key_legend(this, kLegend);
+        show_key_legend(this, kPartyLegend);
         return true;
     case Qt::Key_F2:
         if (check_right(Right::party_ed)) forms::get<frm_edit_per_dtls>()->show_modal();
@@ -153,8 +153,8 @@ void frmNewArrival::show_line_panel()
         grid->set_text_matrix(row, kLineNoCol, QString::number(r.ln_no));
         grid->set_text_matrix(row, kLineOrderCol, QString::number(r.ln_ordr));
         grid->set_text_matrix(row, 3, "  " + r.name);
-        grid->set_text_matrix(row, kPlaceCol, r.place);
-        grid->set_text_matrix(row, kIdCol, QString::number(r.hd_id));
+        grid->set_text_matrix(row, kLinePlaceCol, r.place);
+        grid->set_text_matrix(row, kLineIdCol, QString::number(r.hd_id));
     }
     grid->set_redraw(true);
     Frame2->setGeometry(body_->geometry());
@@ -190,7 +190,7 @@ void frmNewArrival::line_grid_key(QKeyEvent* e)
     if (is_enter_key(e)) {
         if (line_column(c) && r < grid->rows() - 1) {
             grid->set_row(r + 1);
-            grid->set_col(kPlaceCol);
+            grid->set_col(kLinePlaceCol);
         }
         e->accept();
         return;
@@ -257,7 +257,7 @@ void frmNewArrival::cmd_lin_update_Click()
             }
         }
         LineRow row;
-        row.hd_id = grid->text_matrix(r, kIdCol).toLongLong();
+        row.hd_id = grid->text_matrix(r, kLineIdCol).toLongLong();
         row.ln_no = read_leading_whole_number(grid->text_matrix(r, kLineNoCol));
         row.ln_ordr = read_leading_whole_number(grid->text_matrix(r, kLineOrderCol));
         rows.push_back(row);

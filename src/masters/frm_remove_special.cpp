@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kExistingCol = 1, kProposalCol = 2, kIdCol = 3;
+constexpr int kSpecialExistingCol = 1, kSpecialProposalCol = 2, kSpecialIdCol = 3;
 }
 
 frm_remove_special::frm_remove_special()
@@ -55,8 +55,8 @@ void frm_remove_special::form_load()
     grid->set_rows(int(rows.size()) + 1);
     for (int i = 0; i < int(rows.size()); ++i) {
         grid->set_text_matrix(i + 1, 0, QString::number(i + 1));
-        grid->set_text_matrix(i + 1, kExistingCol, rows[size_t(i)].name);
-        grid->set_text_matrix(i + 1, kIdCol, QString::number(rows[size_t(i)].hd_id));
+        grid->set_text_matrix(i + 1, kSpecialExistingCol, rows[size_t(i)].name);
+        grid->set_text_matrix(i + 1, kSpecialIdCol, QString::number(rows[size_t(i)].hd_id));
     }
     grid->set_redraw(true);
     Command1_Click();
@@ -68,9 +68,9 @@ void frm_remove_special::Command1_Click()
     Grid* grid = MSFlexGrid1;
     grid->set_redraw(false);
     for (int r = 1; r < grid->rows(); ++r) {
-        const QString proposal = special_character_proposal(grid->text_matrix(r, kExistingCol));
-        grid->set_text_matrix(r, kProposalCol, proposal);
-        if (proposal_too_long(proposal)) grid->set_range_fore_color(r, kProposalCol, r, kProposalCol, QColor(200, 50, 50));
+        const QString proposal = special_character_proposal(grid->text_matrix(r, kSpecialExistingCol));
+        grid->set_text_matrix(r, kSpecialProposalCol, proposal);
+        if (proposal_too_long(proposal)) grid->set_range_fore_color(r, kSpecialProposalCol, r, kSpecialProposalCol, QColor(200, 50, 50));
     }
     grid->set_redraw(true);
 }
@@ -79,8 +79,8 @@ void frm_remove_special::cmd_save_Click()
 {
     std::vector<PartyNameRow> rows;
     for (int r = 1; r < MSFlexGrid1->rows(); ++r)
-        rows.push_back({MSFlexGrid1->text_matrix(r, kIdCol).toLongLong(), MSFlexGrid1->text_matrix(r, kExistingCol),
-                        MSFlexGrid1->text_matrix(r, kProposalCol)});
+        rows.push_back({MSFlexGrid1->text_matrix(r, kSpecialIdCol).toLongLong(), MSFlexGrid1->text_matrix(r, kSpecialExistingCol),
+                        MSFlexGrid1->text_matrix(r, kSpecialProposalCol)});
     try {
         save_party_name_proposals(rows);
     } catch (const db::Error& e) {

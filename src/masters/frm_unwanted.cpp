@@ -18,15 +18,15 @@
 namespace {
 
 
-constexpr int kIdCol = 3, kSelectCol = 4;
+constexpr int kUnusedIdCol = 3, kUnusedSelectCol = 4;
 
 QTableWidgetItem* select_cell(Grid* grid, int row)
 {
     QTableWidget* t = grid->table();
-    QTableWidgetItem* it = t->item(row, kSelectCol);
+    QTableWidgetItem* it = t->item(row, kUnusedSelectCol);
     if (!it) {
         it = new QTableWidgetItem;
-        t->setItem(row, kSelectCol, it);
+        t->setItem(row, kUnusedSelectCol, it);
     }
     return it;
 }
@@ -47,7 +47,7 @@ frm_unwanted::frm_unwanted()
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(MSFlexGrid1, &Grid::clicked, this, [this](int r, int c) {
-        if (c == kSelectCol) toggle_select_mark(r);
+        if (c == kUnusedSelectCol) toggle_select_mark(r);
     });
     connect(MSFlexGrid1, &Grid::double_clicked, this, [this] { MSFlexGrid1_DblClick(); });
     // The keyboard's way to the tick: Space on a row.
@@ -90,7 +90,7 @@ void frm_unwanted::build_list()
         grid->set_text_matrix(row, 0, QString::number(row));
         grid->set_text_matrix(row, 1, rows[size_t(i)].name);
         grid->set_text_matrix(row, 2, rows[size_t(i)].place);
-        grid->set_text_matrix(row, kIdCol, QString::number(rows[size_t(i)].hd_id));
+        grid->set_text_matrix(row, kUnusedIdCol, QString::number(rows[size_t(i)].hd_id));
         QTableWidgetItem* tick = select_cell(grid, row);
         tick->setData(Qt::CheckStateRole, Qt::Unchecked);
         tick->setTextAlignment(Qt::AlignCenter);
@@ -105,7 +105,7 @@ void frm_unwanted::build_list()
 
 bool frm_unwanted::is_ticked(int row) const
 {
-    const QTableWidgetItem* it = MSFlexGrid1->table()->item(row, kSelectCol);
+    const QTableWidgetItem* it = MSFlexGrid1->table()->item(row, kUnusedSelectCol);
     return it && it->data(Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
@@ -123,7 +123,7 @@ void frm_unwanted::Command1_Click()
             return;
     std::vector<qint64> ticked;
     for (int r = 1; r < MSFlexGrid1->rows(); ++r)
-        if (is_ticked(r)) ticked.push_back(MSFlexGrid1->text_matrix(r, kIdCol).toLongLong());
+        if (is_ticked(r)) ticked.push_back(MSFlexGrid1->text_matrix(r, kUnusedIdCol).toLongLong());
     int deleted = 0;
     try {
         deleted = delete_unused_accounts(ticked);
@@ -147,7 +147,7 @@ void frm_unwanted::MSFlexGrid1_DblClick()
         return;
     int deleted = 0;
     try {
-        deleted = delete_unused_accounts({MSFlexGrid1->text_matrix(row, kIdCol).toLongLong()});
+        deleted = delete_unused_accounts({MSFlexGrid1->text_matrix(row, kUnusedIdCol).toLongLong()});
     } catch (const db::Error& e) {
         show_error(e);
         return;

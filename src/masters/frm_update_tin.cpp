@@ -20,8 +20,8 @@
 namespace {
 
 
-constexpr int kNameCol = 1, kTinCol = 2, kIdCol = 3;
-const QColor kRed(255, 0, 0);
+constexpr int kTinNameCol = 1, kTinCol = 2, kTinIdCol = 3;
+const QColor kTinRed(255, 0, 0);
 
 }
 
@@ -98,10 +98,10 @@ void frm_update_tin::list_rows(const std::vector<TinRow>& rows, bool current_on_
         const TinRow& r = rows[size_t(i)];
         const int row = i + 1;
         grid->set_text_matrix(row, 0, QString::number(row));
-        grid->set_text_matrix(row, kNameCol, r.name);
-        grid->set_text_matrix(row, kIdCol, QString::number(r.hd_id));
+        grid->set_text_matrix(row, kTinNameCol, r.name);
+        grid->set_text_matrix(row, kTinIdCol, QString::number(r.hd_id));
         grid->set_text_matrix(row, kTinCol, r.tin);
-        grid->set_range_fore_color(row, kTinCol, row, kTinCol, tin_needs_attention(r.tin) ? kRed : QColor(Qt::black));
+        grid->set_range_fore_color(row, kTinCol, row, kTinCol, tin_needs_attention(r.tin) ? kTinRed : QColor(Qt::black));
     }
     grid->set_redraw(true);
     if (rows.empty()) return;
@@ -142,7 +142,7 @@ bool frm_update_tin::can_edit(int row, int col) const
 {
     // Only the TIN cell of a listed account: a row added at the end belongs to none.
     return col == kTinCol && row >= 1 && row < MSFlexGrid1->rows() &&
-           !MSFlexGrid1->text_matrix(row, kIdCol).isEmpty();
+           !MSFlexGrid1->text_matrix(row, kTinIdCol).isEmpty();
 }
 
 void frm_update_tin::grid_key(QKeyEvent* e)
@@ -198,7 +198,7 @@ void frm_update_tin::store_from_editor(int row, const QString& text)
     if (!can_edit(row, kTinCol)) return;
     bool stored = false;
     try {
-        stored = store_tin(grid->text_matrix(row, kIdCol).toLongLong(), text);
+        stored = store_tin(grid->text_matrix(row, kTinIdCol).toLongLong(), text);
     } catch (const db::Error& e) {
         show_error(e);
         return;
@@ -231,7 +231,7 @@ void frm_update_tin::move_current(int row, int col)
     Grid* grid = MSFlexGrid1;
     grid->set_row(row);
     grid->set_col(col);
-    if (col != kIdCol) grid->show_cell(row, col);
+    if (col != kTinIdCol) grid->show_cell(row, col);
 }
 
 bool frm_update_tin::form_key_down(QKeyEvent* e)

@@ -6,7 +6,7 @@
 
 namespace {
 
-QStringList first_column(const QString& sql, const db::Params& params)
+QStringList column_values(const QString& sql, const db::Params& params)
 {
     QStringList out;
     for (const db::Row& r : main_db().query(sql, params)) out << r.value(0).toString();
@@ -42,21 +42,21 @@ bool kannada_name_exists(const QString& name, const QString& place)
 
 QStringList kannada_places_like(const QString& prefix)
 {
-    return first_column("SELECT DISTINCT k_pls FROM head_master WHERE fid = ? AND k_pls LIKE ? ESCAPE '\\' "
+    return column_values("SELECT DISTINCT k_pls FROM head_master WHERE fid = ? AND k_pls LIKE ? ESCAPE '\\' "
                         "AND k_pls <> '' ORDER BY k_pls",
                         {g().current_fid, db::like_prefix(prefix)});
 }
 
 QStringList places_like(const QString& prefix)
 {
-    return first_column("SELECT DISTINCT pls FROM head_master WHERE fid = ? AND pls LIKE ? ESCAPE '\\' "
+    return column_values("SELECT DISTINCT pls FROM head_master WHERE fid = ? AND pls LIKE ? ESCAPE '\\' "
                         "AND pls <> '' ORDER BY pls",
                         {g().current_fid, db::like_prefix(prefix)});
 }
 
 QStringList addresses_like(const QString& prefix)
 {
-    return first_column("SELECT DISTINCT add1 FROM head_master WHERE add1 LIKE ? ESCAPE '\\' "
+    return column_values("SELECT DISTINCT add1 FROM head_master WHERE add1 LIKE ? ESCAPE '\\' "
                         "AND add1 <> '' ORDER BY add1",
                         {db::like_prefix(prefix)});
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-QString number_text(const db::Row& r, const QString& column)
+QString stored_number_text(const db::Row& r, const QString& column)
 {
     return r.is_null(column) ? QString() : QString::number(r.i64(column));
 }
@@ -48,8 +48,8 @@ std::optional<PartyDetails> load_party_details(qint64 hd_id)
     d.tin = r->text("tin");
     d.cst = r->text("cst");
     d.pan = r->text("pan");
-    d.ln_no = number_text(*r, "ln_no");
-    d.ln_ordr = number_text(*r, "ln_ordr");
+    d.ln_no = stored_number_text(*r, "ln_no");
+    d.ln_ordr = stored_number_text(*r, "ln_ordr");
     d.ph_res = r->text("ph_res");
     d.ph_off = r->text("ph_off");
     d.mobile = r->text("mob");
