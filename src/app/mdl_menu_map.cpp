@@ -13,6 +13,13 @@
 #include "masters/frm_gst_item.h"
 #include "masters/frmadditem.h"
 #include "masters/frm_tds_rates.h"
+#include "masters/frmNewArrival.h"
+#include "masters/frm_Edit_other_Accounts.h"
+#include "masters/frm_edit_account_nm.h"
+#include "masters/frm_remove_special.h"
+#include "masters/frm_trns.h"
+#include "masters/frm_unwanted.h"
+#include "masters/mdl_account_openers.h"
 #include "returns/frm_grtr1.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
@@ -41,6 +48,14 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_new_acc_mer", show_form<frm_new_acc_mer>},
         {"frm_edit_login", show_form<frm_edit_login>},
         {"frm_trnct_yr", show_form<frm_trnct_yr>},
+        {"frmNewArrival", show_form<frmNewArrival>},
+        {"frm_unwanted", show_form<frm_unwanted>},
+        {"frm_trns", show_form<frm_trns>},
+        {"frm_Edit_other_Accounts", show_form<frm_Edit_other_Accounts>},
+        {"frm_remove_special", show_form<frm_remove_special>},
+        {"frm_edit_per_dtls", show_party_details_editor},
+        {"frm_update_tin", show_update_tin},
+        {"frm_edit_account_nm", show_form_modal<frm_edit_account_nm>},
         {"frm_grtr1", show_form<frm_grtr1>},
         {"frm_stock_ledger", show_form<frm_stock_ledger>},
         {"frm_tax_computation", show_form<frm_tax_computation>},

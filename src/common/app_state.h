@@ -234,6 +234,10 @@ struct AppState {
     bool tax_inclusive_rates = false;   // the current firm's rates include the tax (is_tax_incl)
     bool qty_form_mode = false;         // the quantity bill opens for purchase (true) or sale (false)
 
+    // Account master: Kannada typing is on (the account forms switch it as the focus
+    // moves between their Kannada and English boxes)
+    bool local_typing_on = false;
+
     // Stock of an item in kilograms, left by the stock queries for their callers (the
     // sale bills, the trading account, the stock ledger): day_transfer_qty and
     // production_out_qty are written by more than one query, so a caller reads them

@@ -123,6 +123,21 @@ QString weight_to_quintals(double weight_kg)
     return s.weight_text;
 }
 
+QString proper_case(const QString& text)
+{
+    QString out = text;
+    bool word_start = true;
+    for (QChar& ch : out) {
+        if (ch.isSpace()) {
+            word_start = true;
+            continue;
+        }
+        ch = word_start ? ch.toUpper() : ch.toLower();
+        word_start = false;
+    }
+    return out;
+}
+
 QString proper_case_words(const QString& text)
 {
     QString rest = text;

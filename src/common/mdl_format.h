@@ -43,6 +43,10 @@ QString format_amount(double value, int decimals = 2, bool leading_digit = true,
 // negative weight) in the global state, and returns weight_text.
 QString weight_to_quintals(double weight_kg);
 
+// First letter of every blank-separated word capital, the others small; the blanks stay
+// as they are (" new  TRADERS" -> " New  Traders").
+QString proper_case(const QString& text);
+
 // Proper case word by word, keeping a word in capitals when its last character is
 // unchanged by upper-casing (SRI ram -> SRI Ram, abc1 -> ABC1).
 QString proper_case_words(const QString& text);

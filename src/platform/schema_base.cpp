@@ -41,7 +41,7 @@ QString create_table_sql(db::Backend b, const TableDef& t)
 }
 
 namespace {
-struct IndexDef { const char* name; const char* table; const char* columns; };
+struct IndexDef { const char* name; const char* table; const char* columns; const char* where = nullptr; };
 const IndexDef kIndexes[] = {
     // Balances read only these columns: with the amounts in the index, an account's
     // balance and the grouped balances of a firm never touch the table rows.
@@ -60,6 +60,30 @@ const IndexDef kIndexes[] = {
     {"ix_daily_entry_pur_bill", "daily_entry_master", "purchase_bill_number"},
     {"ix_cash_book_p_bl_no", "cash_book", "p_bl_no"},
     {"ix_cash_book_inv_no", "cash_book", "inv_no"},
+    // The account columns of the large tables that most rows leave empty: whether any row
+    // names an account (the merge and the unused-account list ask it of every account)
+    // reads these small partial indexes instead of the whole table.
+    {"ix_cash_book_bnk_id", "cash_book", "bnk_id", "bnk_id IS NOT NULL"},
+    {"ix_ind_wt_party", "ind_wt_master", "party_id", "party_id IS NOT NULL"},
+    {"ix_daily_entry_party", "daily_entry_master", "party_id", "party_id IS NOT NULL"},
+    {"ix_daily_entry_hid", "daily_entry_master", "hid", "hid IS NOT NULL"},
+    {"ix_daily_entry_exp1", "daily_entry_master", "exp1", "exp1 IS NOT NULL"},
+    {"ix_daily_entry_exp2", "daily_entry_master", "exp2", "exp2 IS NOT NULL"},
+    {"ix_daily_entry_exp3", "daily_entry_master", "exp3", "exp3 IS NOT NULL"},
+    {"ix_daily_entry_exp4", "daily_entry_master", "exp4", "exp4 IS NOT NULL"},
+    {"ix_daily_entry_hd1", "daily_entry_master", "hd1", "hd1 IS NOT NULL"},
+    {"ix_daily_entry_hd2", "daily_entry_master", "hd2", "hd2 IS NOT NULL"},
+    {"ix_daily_entry_hd3", "daily_entry_master", "hd3", "hd3 IS NOT NULL"},
+    {"ix_daily_entry_hd4", "daily_entry_master", "hd4", "hd4 IS NOT NULL"},
+    {"ix_invoice_details_hid", "invoice_details_master", "hid", "hid IS NOT NULL"},
+    {"ix_invoice_details_hd1", "invoice_details_master", "hd1", "hd1 IS NOT NULL"},
+    {"ix_invoice_details_hd2", "invoice_details_master", "hd2", "hd2 IS NOT NULL"},
+    {"ix_invoice_details_hd3", "invoice_details_master", "hd3", "hd3 IS NOT NULL"},
+    {"ix_invoice_details_hd4", "invoice_details_master", "hd4", "hd4 IS NOT NULL"},
+    {"ix_invoice_details_hd5", "invoice_details_master", "hd5", "hd5 IS NOT NULL"},
+    {"ix_invoice_details_hd6", "invoice_details_master", "hd6", "hd6 IS NOT NULL"},
+    {"ix_invoice_details_hd7", "invoice_details_master", "hd7", "hd7 IS NOT NULL"},
+
     // Stock of an item: its bags, lots, sale and return lines by firm, item and date,
     // the production of a firm by date, and the declared shortages.
     {"ix_ind_wt_fid_it_dt", "ind_wt_master", "fid, it_id, tranct_date"},
@@ -84,7 +108,9 @@ void create_base_schema(db::Connection& c)
         bool ok = true;
         for (const QString& col : QString(ix.columns).split(',', Qt::SkipEmptyParts))
             if (!c.column_exists(ix.table, col.trimmed())) { ok = false; break; }
-        if (ok) c.exec(QString("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(ix.name, ix.table, ix.columns));
+        if (ok)
+            c.exec(QString("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(ix.name, ix.table, ix.columns) +
+                   (ix.where ? QString(" WHERE ") + ix.where : QString()));
     }
     tx.commit();
 }

@@ -513,7 +513,7 @@ const std::vector<TableDef>& base_tables()
             {"k_pls", "varchar(250)", false},
             {"unl", "varchar(250)", false},
             {"ifsc", "varchar(250)", false},
-            {"ac_no", "float", false},
+            {"ac_no", "varchar(250)", false},  // a bank account number keeps its leading zeros
             {"bnk_nm", "varchar(50)", false},
             {"is_expense_account", "bit", false},
             {"is_stemless", "bit", false},
