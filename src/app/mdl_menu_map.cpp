@@ -12,6 +12,7 @@
 #include "masters/frm_gst_item.h"
 #include "masters/frmadditem.h"
 #include "masters/frm_tds_rates.h"
+#include "purchase/frm_purchase_entry_TRQM.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
 #include <map>
@@ -29,6 +30,7 @@ std::map<QString, FormOpener>& form_openers()
 {
     static std::map<QString, FormOpener> openers{
         {"frm_tds_rates", show_form<frm_tds_rates>},
+        {"frm_purchase_entry_TRQM", show_form<frm_purchase_entry_TRQM>},
         {"frmadditem", show_form<frmadditem>},
         {"frm_gst_item", show_form<frm_gst_item>},
         {"frm_chili_op", show_form<frm_chili_op>},

@@ -85,7 +85,17 @@ void Form::set_key_preview(bool on)
 bool Form::event(QEvent* e)
 {
     if (e == last_key_event_ && e->type() != QEvent::KeyPress) last_key_event_ = nullptr;
-    if (e->type() == QEvent::WindowActivate && loaded_ && !unloading_) form_activate();
+    if (e->type() == QEvent::WindowDeactivate) {
+        // By now the application's active window is the one taking over (none when
+        // another program took it).
+        QWidget* next = QApplication::activeWindow();
+        activation_left_forms_ = isVisible() && next != this && !qobject_cast<Form*>(next);
+    }
+    if (e->type() == QEvent::WindowActivate && loaded_ && !unloading_) {
+        const bool from_form = !activation_left_forms_;
+        activation_left_forms_ = false;
+        if (from_form) form_activate();
+    }
     return QWidget::event(e);
 }
 
@@ -98,6 +108,8 @@ void Form::closeEvent(QCloseEvent* e)
 
 void Form::hideEvent(QHideEvent* e)
 {
+    // Shown again later, the form is activated afresh whatever took over meanwhile.
+    activation_left_forms_ = false;
     QWidget::hideEvent(e);
     emit hidden();
 }

@@ -37,6 +37,9 @@ signals:
 
 protected:
     virtual void form_load() {}
+    // Runs when the form becomes the program's active form: its first showing, and each
+    // return to it from another form. Closing a message box or a small dialog (anything
+    // that is not a Form), or coming back from another program, does not count.
     virtual void form_activate() {}
     virtual void form_unload(bool& cancel) {}
     // With key preview on: a key pressed in any control of the form. Return true when
@@ -55,6 +58,9 @@ private:
     bool in_modal_ = false;
     QEventLoop* modal_loop_ = nullptr;
     const QEvent* last_key_event_ = nullptr;
+    // Set when the window lost the activation to a message box, a dialog or another
+    // program: coming back from one of those is not an activation of the form.
+    bool activation_left_forms_ = false;
 };
 
 namespace forms {
