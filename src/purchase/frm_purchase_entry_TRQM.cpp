@@ -459,7 +459,7 @@ void frm_purchase_entry_TRQM::wire()
     // eventFilter through the form's key preview, after form_key_down.
     for (QWidget* w : std::initializer_list<QWidget*>{txt_date, txt_nm, lst_nms, cmb_item, cmb_party, lst_p_nms,
                                                        txt_adgi, txt_bodh, txt_plst, txt_wt, Text4, txt_cancel_lot,
-                                                       tax_rate, txt_lt_cd, txt_flex_edit, txt_lot_entry, txt_ind_wt})
+                                                       tax_rate, txt_lt_cd, txt_flex_edit, txt_lot_entry, txt_ind_wt, Command4})
         forms::set_own_enter(w);
 }
 
@@ -718,7 +718,8 @@ bool frm_purchase_entry_TRQM::eventFilter(QObject* watched, QEvent* e)
         return true;
     }
     if (!enter) return false;
-    if (watched == tax_rate) cmb_item->setFocus(Qt::TabFocusReason);
+    if (watched == Command4) Command4_Click();
+    else if (watched == tax_rate) cmb_item->setFocus(Qt::TabFocusReason);
     else if (watched == txt_adgi) open_kind_weighing(BagKind::andgi);
     else if (watched == txt_bodh) open_kind_weighing(BagKind::bodh);
     else if (watched == txt_plst) focus_entry_cell(col_bags);
@@ -821,14 +822,18 @@ void frm_purchase_entry_TRQM::cmb_item_LostFocus()
             return;
         }
         // The bag-kind boxes follow the item chosen.
-        load_item_flags_by_name(cmb_item->currentText());
-        Frame_andgi->setVisible(g().item_andgi_flag == 1);
+        load_item_options();
     } catch (const db::Error& e) {
         show_sorry(e.text());
     }
 }
 
-void frm_purchase_entry_TRQM::load_item_options() { load_item_flags_by_name(cmb_item->currentText()); }
+// The item's options, and the bag-kind boxes for an item with andgi rates.
+void frm_purchase_entry_TRQM::load_item_options()
+{
+    load_item_flags_by_name(cmb_item->currentText());
+    Frame_andgi->setVisible(g().item_andgi_flag == 1);
+}
 
 void frm_purchase_entry_TRQM::show_options_panel()
 {

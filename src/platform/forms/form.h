@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <typeindex>
+#include <vector>
 
 class QEventLoop;
 class QKeyEvent;
@@ -57,7 +58,10 @@ private:
     bool key_preview_ = false;
     bool in_modal_ = false;
     QEventLoop* modal_loop_ = nullptr;
-    const QEvent* last_key_event_ = nullptr;
+    // The key presses this form has seen that may still be on their way up to the parents
+    // (a handler may send the form a key of its own meanwhile).
+    std::vector<const QEvent*> seen_key_events_;
+    int key_handlers_running_ = 0;
     // Set when the window lost the activation to a message box, a dialog or another
     // program: coming back from one of those is not an activation of the form.
     bool activation_left_forms_ = false;
