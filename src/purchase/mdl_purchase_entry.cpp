@@ -41,24 +41,23 @@ const char* weight_column(BagKind kind)
     return "ind_wt";
 }
 
-// Bag rows of one lot, many rows to a statement (a lot may have hundreds of bags).
+// Bag rows of one lot (a lot may have hundreds of bags), through one prepared statement.
 void insert_bag_rows(db::Connection& c, const std::vector<Columns>& rows)
 {
     if (rows.empty()) return;
     QStringList names;
     for (const auto& col : rows.front()) names << db::checked_identifier(col.first);
-    const QString marks = "(" + QStringList(QList<QString>(names.size(), "?")).join(",") + ")";
-    constexpr size_t kRowsPerStatement = 200;
-    for (size_t start = 0; start < rows.size(); start += kRowsPerStatement) {
-        const size_t end = std::min(rows.size(), start + kRowsPerStatement);
-        QStringList values;
-        db::Params params;
-        for (size_t i = start; i < end; ++i) {
-            values << marks;
-            for (const auto& col : rows[i]) params.push_back(col.second);
-        }
-        c.exec("INSERT INTO ind_wt_master (" + names.join(",") + ") VALUES " + values.join(","), params);
+    std::vector<db::Params> params;
+    params.reserve(rows.size());
+    for (const Columns& row : rows) {
+        db::Params p;
+        p.reserve(row.size());
+        for (const auto& col : row) p.push_back(col.second);
+        params.push_back(std::move(p));
     }
+    c.exec_many("INSERT INTO ind_wt_master (" + names.join(",") + ") VALUES (" +
+                    QStringList(QList<QString>(names.size(), "?")).join(",") + ")",
+                params);
 }
 
 // The lot's quintal and kg split afresh from its bags of the day, every kind.
@@ -345,13 +344,14 @@ std::optional<RecentLot> recent_lot()
 std::vector<SummaryLine> GET_Purchase_Summary(const QDate& date, qint64 fid)
 {
     open_connection();
+    // Each lot's bags are found by its code, so the day's summary reads only the day's bags.
     const db::Rows rows = main_db().query(
-        "SELECT COALESCE(SUM(d.no_of_bags), 0) AS bags, COALESCE(SUM(w.wt), 0) AS wt, COALESCE(d.qnm, '') AS qnm "
-        "FROM daily_entry_master d LEFT JOIN ("
-        "  SELECT lot_code, " + bag_weight_sum_sql() + " AS wt FROM ind_wt_master WHERE tranct_date = ? "
-        "  GROUP BY lot_code) w ON w.lot_code = d.lot_code "
-        "WHERE d.fid = ? AND d.tranct_date = ? GROUP BY COALESCE(d.qnm, '') ORDER BY COALESCE(d.qnm, '')",
-        {date, fid, date});
+        "SELECT COALESCE(SUM(d.no_of_bags), 0) AS bags, "
+        "COALESCE(SUM((SELECT " + bag_weight_sum_sql("b") + " FROM ind_wt_master b WHERE b.lot_code = d.lot_code "
+        "AND b.tranct_date = d.tranct_date)), 0) AS wt, COALESCE(d.qnm, '') AS qnm "
+        "FROM daily_entry_master d WHERE d.fid = ? AND d.tranct_date = ? "
+        "GROUP BY COALESCE(d.qnm, '') ORDER BY COALESCE(d.qnm, '')",
+        {fid, date});
     std::vector<SummaryLine> lines;
     for (const db::Row& r : rows) lines.push_back({r.dbl("bags"), r.dbl("wt"), r.text("qnm")});
     return lines;
