@@ -138,6 +138,7 @@ void frm_add_bags::form_load()
     const QString agent = s.add_bags_agent_name;
     item_name_ = s.add_bags_item_name.trimmed();
     s.add_bags_lot_number = 0;
+    s.saved_bags_shown = true;
     ctx = Context{};
     try {
         item_id_by_name(item_name_);

@@ -500,6 +500,7 @@ void frm_purchase_entry_TRQM::form_load()
     for (int c = 0; c < 7; ++c) msgflx_lots->set_col_width(c, widths[c]);
     fit_grid_width_100(msgflx_lots);
     Frame3->hide();
+    msgflx_list->hide();
 
     fill_item_list(cmb_item);
     if (cmb_item->count() > 0) cmb_item->setCurrentIndex(0);

@@ -2,6 +2,7 @@
 #include "common/frm_shortcuts.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_form_openers.h"
+#include "common/mdl_password.h"
 #include "common/mdl_road_links.h"
 #include "purchase/frm_add_bags.h"
 #include "purchase/frm_apply_expenses.h"
@@ -394,6 +395,47 @@ private slots:
         f->cmb_item->setCurrentText("Unknown Item");
         QTest::mouseClick(f->Command6, Qt::LeftButton);
         QCOMPARE(shown_messages().last(), QString("Sorry: Invalid Item"));
+    }
+
+    // "Mark For Buying" asks for the password; behind it a saved lot's rate is corrected.
+    void the_rate_correction_behind_the_password()
+    {
+        c().exec("INSERT INTO login (p_w) VALUES (?)", {hash_password("secret")});
+        const qint64 code = seed::lot(agent, QDate(2018, 1, 15), item, 5, Money(100), 1);
+        seed::bag(code, seed::Bag::gunny, 50);
+        auto* f = open_for();
+        ui::seam().input_answers = {"wrong"};
+        QTest::mouseClick(f->Check1, Qt::LeftButton);
+        QCOMPARE(shown_messages(), QStringList{"Sorry: Sorry Invalid Password"});
+        QVERIFY(!f->Check1->isChecked());
+        QVERIFY(f->Frame10->isHidden());
+        ui::seam().input_answers = {"secret"};
+        QTest::mouseClick(f->Check1, Qt::LeftButton);
+        QVERIFY(!f->Frame10->isHidden());
+        QCOMPARE(focused(), static_cast<QWidget*>(f->cmb_party));
+        f->txt_lt_cd->setFocus();
+        type(QString::number(code));
+        enter();
+        type("7200.5");
+        enter();
+        QVERIFY(f->Frame10->isHidden());
+        QCOMPARE(c().first("SELECT rate FROM daily_entry_master WHERE lot_code = ?", {code})->money("rate"),
+                 Money::from_text("7200.5"));
+        QCOMPARE(f->msgflx_lots->text_matrix(1, 2), QString("7200.50"));
+        QCOMPARE(f->msgflx_lots->text_matrix(1, 6), QString("3600.25"));
+    }
+
+    void f2_opens_the_account_form_over_the_entry()
+    {
+        int opened = 0;
+        register_form_opener("frmNewArrival", [&] { ++opened; });
+        auto* f = open();
+        f->cmb_item->setFocus();
+        key(Qt::Key_F2);
+        register_form_opener("frmNewArrival", FormOpener());
+        QCOMPARE(opened, 1);
+        QVERIFY(!g().show_menu_on_close);
+        g().show_menu_on_close = true;
     }
 
     void alt_n_goes_to_the_name()
