@@ -3,6 +3,7 @@
 #include "app/frm_trnct_yr.h"
 #include "admin/frm_create_user.h"
 #include "admin/frm_new_acc_mer.h"
+#include "books/frm_stock_ledger.h"
 #include "common/app_state.h"
 #include "common/frm_contact_us.h"
 #include "common/mdl_connection.h"
@@ -13,8 +14,10 @@
 #include "masters/frmadditem.h"
 #include "masters/frm_tds_rates.h"
 #include "purchase/frm_purchase_entry_TRQM.h"
+#include "returns/frm_grtr1.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
+#include "returns/frm_tax_computation.h"
 #include <map>
 
 namespace {
@@ -40,6 +43,9 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_new_acc_mer", show_form<frm_new_acc_mer>},
         {"frm_edit_login", show_form<frm_edit_login>},
         {"frm_trnct_yr", show_form<frm_trnct_yr>},
+        {"frm_grtr1", show_form<frm_grtr1>},
+        {"frm_stock_ledger", show_form<frm_stock_ledger>},
+        {"frm_tax_computation", show_form<frm_tax_computation>},
     };
     return openers;
 }

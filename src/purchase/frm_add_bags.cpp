@@ -1,4 +1,5 @@
 #include "purchase/frm_add_bags.h"
+#include "purchase/mdl_purchase_forms.h"
 #include "purchase/mdl_purchase_entry.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-bool is_enter(QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
 QLineEdit* locked_box(QWidget* parent)
 {
@@ -36,7 +36,6 @@ QLineEdit* locked_box(QWidget* parent)
     return b;
 }
 
-void show_error(const QString& text) { ui::msg_box(text, ui::vbOKOnly | ui::vbCritical, "Error"); }
 
 // The entry's lot request, kept for the showing that takes it.
 struct Context {
@@ -151,7 +150,7 @@ void frm_add_bags::form_load()
         msg_wts->show();
         fram_wt_dtls->show();
     } catch (const db::Error& e) {
-        show_error(e.text());
+        show_error(e);
     }
 }
 
@@ -186,7 +185,7 @@ bool frm_add_bags::eventFilter(QObject* watched, QEvent* e)
         focus_list_first(lst_nms);
         return true;
     }
-    if (!is_enter(k)) return false;
+    if (!purchase_forms::is_enter(k)) return false;
     if (watched == lst_nms) {
         if (lst_nms->currentItem()) {
             txt_nm->setText(lst_nms->currentItem()->text());
@@ -213,7 +212,7 @@ void frm_add_bags::txt_nm_Change()
     try {
         list_parties_like(prefix, lst_nms, nullptr, nullptr);
     } catch (const db::Error& e) {
-        show_error(e.text());
+        show_error(e);
         return;
     }
     if (lst_nms->count() == 0) return;
@@ -254,7 +253,7 @@ void frm_add_bags::find_lot()
         txt_lot_code->setText(QString::number(lot->lot_code));
         txt_bags->setText(plain_number_text(lot->bags));
     } catch (const db::Error& e) {
-        show_error(e.text());
+        show_error(e);
     }
 }
 
@@ -297,7 +296,7 @@ void frm_add_bags::add_bag()
         fram_wt_dtls->show();
         txt_no_of_bags->setFocus(Qt::OtherFocusReason);
     } catch (const db::Error& e) {
-        show_error(e.text());
+        show_error(e);
     }
 }
 
@@ -344,7 +343,7 @@ void frm_add_bags::msg_wts_DblClick(int row, int col)
         g().show_menu_on_close = true;
         fram_wt_dtls->hide();
     } catch (const db::Error& e) {
-        show_error(e.text());
+        show_error(e);
     }
 }
 
@@ -355,7 +354,7 @@ void frm_add_bags::cmd_cancel_lot_Click()
     try {
         if (delete_lot_by_code(lot_code()) == LotChange::billed) ui::msg_box("Bill Is Already Prepared For This Lot.");
     } catch (const db::Error& e) {
-        show_error(e.text());
+        show_error(e);
     }
 }
 

@@ -94,7 +94,7 @@ void frm_apply_expenses::txtw_Enter()
             return;
         }
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbOKOnly | ui::vbCritical, "Error");
+        show_error(e);
         return;
     }
     show_saved_message();

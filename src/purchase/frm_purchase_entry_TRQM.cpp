@@ -1,4 +1,5 @@
 #include "purchase/frm_purchase_entry_TRQM.h"
+#include "purchase/mdl_purchase_forms.h"
 #include "purchase/frm_apply_expenses.h"
 #include "purchase/mdl_agent_charge_rates.h"
 #include "common/app_state.h"
@@ -63,9 +64,7 @@ bool operator_focus(QEvent* e)
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
-bool is_enter(QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
-void show_sorry(const QString& text) { ui::msg_box(text, ui::vbOKOnly | ui::vbCritical, "Sorry"); }
 
 }
 
@@ -485,7 +484,7 @@ void frm_purchase_entry_TRQM::form_load()
     try {
         get_recent_purchase_entry();
     } catch (const db::Error& e) {
-        show_sorry(e.text());
+        purchase_forms::show_sorry(e.text());
     }
     Label4->setText(" Purchase Entry");
     set_grid_headers_2(MSFlexGrid1, "S.No", "Weight");
@@ -507,7 +506,7 @@ void frm_purchase_entry_TRQM::form_load()
     try {
         load_item_flags_by_name("Dry Chillies");
     } catch (const db::Error& e) {
-        show_sorry(e.text());
+        purchase_forms::show_sorry(e.text());
     }
     Option1->setChecked(true);
     txt_warn_wt->setText("50");
@@ -522,7 +521,7 @@ void frm_purchase_entry_TRQM::form_activate()
     try {
         fill_agent_lots(Fill::activation);
     } catch (const std::exception& e) {
-        show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
     }
 }
 
@@ -533,7 +532,7 @@ void frm_purchase_entry_TRQM::form_unload(bool&)
     try {
         purchase_entry_closing_fixes();
     } catch (const db::Error& e) {
-        show_sorry(e.text());
+        purchase_forms::show_sorry(e.text());
     }
     // The menu comes back whatever the fixes did.
     open_main_menu();
@@ -658,7 +657,7 @@ bool frm_purchase_entry_TRQM::eventFilter(QObject* watched, QEvent* e)
     auto* k = static_cast<QKeyEvent*>(e);
     if (watched == txt_lot_entry) return lot_entry_key(k);
     if (watched == txt_ind_wt) return bag_editor_key(k);
-    const bool enter = is_enter(k);
+    const bool enter = purchase_forms::is_enter(k);
     if (watched == txt_date) {
         if (k->key() == Qt::Key_Left) {
             send_keys("+{TAB}");
@@ -748,11 +747,11 @@ void frm_purchase_entry_TRQM::txt_date_GotFocus()
         Frame3->hide();
         msgflx_list->hide();
         if (g().found_item_id == 0) {
-            show_sorry("Invalid Item");
+            purchase_forms::show_sorry("Invalid Item");
             cmb_item->setFocus(Qt::OtherFocusReason);
         }
     } catch (const db::Error& e) {
-        show_sorry(e.text());
+        purchase_forms::show_sorry(e.text());
     }
 }
 
@@ -777,7 +776,7 @@ void frm_purchase_entry_TRQM::txt_date_LostFocus()
     if (masked_date_is_blank(txt_date)) return;
     const QDate date = entry_date();
     if (!date.isValid()) {
-        show_sorry("Enter Valid Date");
+        purchase_forms::show_sorry("Enter Valid Date");
         return;
     }
     try {
@@ -806,7 +805,7 @@ void frm_purchase_entry_TRQM::txt_date_LostFocus()
             msgflx_list->set_text_matrix(r, 3,
                                          weight_to_quintals(read_leading_number(msgflx_list->text_matrix(r, 3)).to_double()));
     } catch (const std::exception& e) {
-        show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
     }
 }
 
@@ -825,7 +824,7 @@ void frm_purchase_entry_TRQM::cmb_item_LostFocus()
         // The bag-kind boxes follow the item chosen.
         load_item_options();
     } catch (const db::Error& e) {
-        show_sorry(e.text());
+        purchase_forms::show_sorry(e.text());
     }
 }
 
@@ -849,7 +848,7 @@ void frm_purchase_entry_TRQM::show_options_panel()
         Check4->setChecked(s.item_wt_flag == 1);
         Check5->setChecked(s.item_lot_flag == 1);
     } catch (const db::Error& e) {
-        show_sorry(e.text());
+        purchase_forms::show_sorry(e.text());
     }
 }
 
@@ -858,14 +857,14 @@ void frm_purchase_entry_TRQM::Command6_Click()
     try {
         if (!save_item_options(cmb_item->currentText(), Check2->isChecked(), Check3->isChecked(),
                                Check4->isChecked(), Check5->isChecked())) {
-            show_sorry("Invalid Item");
+            purchase_forms::show_sorry("Invalid Item");
             return;
         }
         ui::msg_box("Details Saved Successfully");
         Frame5->hide();
         load_item_options();
     } catch (const db::Error& e) {
-        show_sorry(e.text());
+        purchase_forms::show_sorry(e.text());
     }
 }
 
@@ -892,7 +891,7 @@ void frm_purchase_entry_TRQM::txt_nm_Change()
     try {
         list_debtor_creditor_parties_like(prefix, lst_nms, nullptr, nullptr);
     } catch (const db::Error& e) {
-        show_sorry(e.text());
+        purchase_forms::show_sorry(e.text());
         return;
     }
     if (lst_nms->count() == 0) {
@@ -926,7 +925,7 @@ void frm_purchase_entry_TRQM::lst_nms_highlight()
         head_id_by_name(it->text());
         show_agent_address(g().found_head_id);
     } catch (const db::Error& e) {
-        show_sorry(e.text());
+        purchase_forms::show_sorry(e.text());
     }
 }
 
@@ -972,7 +971,7 @@ void frm_purchase_entry_TRQM::lst_nms_Enter()
         fill_agent_lots(Fill::agent_choice);
     } catch (const std::exception& e) {
         choosing_agent_ = false;
-        show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
     }
 }
 
@@ -991,7 +990,7 @@ void frm_purchase_entry_TRQM::txt_nm_GotFocus()
         }
         get_recent_purchase_entry();
         if (item_id_by_name(cmb_item->currentText()) == 0) {
-            show_sorry("Invalid Item");
+            purchase_forms::show_sorry("Invalid Item");
             cmb_item->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -1003,7 +1002,7 @@ void frm_purchase_entry_TRQM::txt_nm_GotFocus()
         fram_wt_dtls->hide();
         txt_nm->clear();
     } catch (const std::exception& e) {
-        show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
     }
 }
 

@@ -1,6 +1,7 @@
 // The purchase entry's corrections of saved lots (quality, bag weights, rate, deletion),
 // the cancellations, the deletion of a day and the quality-wise report.
 #include "purchase/frm_purchase_entry_TRQM.h"
+#include "purchase/mdl_purchase_forms.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_dates.h"
@@ -8,6 +9,7 @@
 #include "common/mdl_field_checks.h"
 #include "common/mdl_format.h"
 #include "common/mdl_item_lookups.h"
+#include "common/mdl_messages.h"
 #include "common/mdl_password.h"
 #include "common/mdl_report.h"
 #include "common/mdl_user_rights.h"
@@ -23,7 +25,6 @@
 
 namespace {
 
-void show_sorry(const QString& text) { ui::msg_box(text, ui::vbOKOnly | ui::vbCritical, "Sorry"); }
 const char* const kBilled = "Bill Is Already Prepared For This Lot.";
 const char* const kNotInList = "This Lot Code Not In The List, Check The Lot Code.    ";
 
@@ -65,7 +66,7 @@ void frm_purchase_entry_TRQM::lots_double_click(int row, int col)
             delete_lot_from_grid(row);
         }
     } catch (const std::exception& e) {
-        show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
     }
 }
 
@@ -83,7 +84,7 @@ void frm_purchase_entry_TRQM::Text4_Enter()
         txt_date_LostFocus();
         Get_todays_entries4();
     } catch (const std::exception& e) {
-        show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
     }
 }
 
@@ -144,7 +145,7 @@ void frm_purchase_entry_TRQM::msg_wts_double_click(int row, int col)
         Get_todays_entries4();
         form_activate();
     } catch (const std::exception& e) {
-        show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
     }
 }
 
@@ -182,7 +183,7 @@ void frm_purchase_entry_TRQM::cmd_cancel_Click()
         }
         focus_entry_cell(col_lot_no);
     } catch (const std::exception& e) {
-        show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
     }
 }
 
@@ -215,7 +216,7 @@ void frm_purchase_entry_TRQM::txt_cancel_lot_Enter()
         txt_cancel_lot->clear();
         Get_todays_entries4();
     } catch (const std::exception& e) {
-        show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
     }
 }
 
@@ -231,7 +232,7 @@ void frm_purchase_entry_TRQM::Check1_Click()
     try {
         right = check_login_password(ui::input_box("Enter Password", "Password", QString(), -1, -1, true));
     } catch (const db::Error& e) {
-        show_sorry(e.text());
+        purchase_forms::show_sorry(e.text());
     }
     if (!right) {
         Check1->setChecked(false);
@@ -270,7 +271,7 @@ void frm_purchase_entry_TRQM::txt_flex_edit_Enter()
         txt_flex_edit->clear();
         Get_todays_entries4();
     } catch (const std::exception& e) {
-        show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
     }
 }
 
@@ -304,7 +305,7 @@ void frm_purchase_entry_TRQM::cmd_Delete_all_Click()
         txt_date_LostFocus();
         txt_date->setFocus(Qt::OtherFocusReason);
     } catch (const std::exception& e) {
-        ui::msg_box(QString::fromUtf8(e.what()), ui::vbOKOnly | ui::vbCritical, "Error");
+        show_error(QString::fromUtf8(e.what()));
     }
 }
 
@@ -327,6 +328,6 @@ void frm_purchase_entry_TRQM::cmd_variety_Click()
                                 " and {daily_entry_master.it_id}=" + QString::number(g().found_item_id);
         print_report("pur_qlt_wise_smry", false, false, 1, CrystalReport1, formula);
     } catch (const std::exception& e) {
-        ui::msg_box(QString::fromUtf8(e.what()), ui::vbOKOnly | ui::vbCritical, "Error");
+        show_error(QString::fromUtf8(e.what()));
     }
 }

@@ -1,6 +1,7 @@
 // The purchase entry's lot road: typing a lot into the lots grid, its bag weights, the
 // two saves, and the weighing of andgis and bodhs kind by kind.
 #include "purchase/frm_purchase_entry_TRQM.h"
+#include "purchase/mdl_purchase_forms.h"
 #include "purchase/frm_add_bags.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-bool is_enter(QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 bool plain_key(QKeyEvent* k) { return !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)); }
 
 // A printable character typed without Ctrl or Alt; empty for any other key.
@@ -44,7 +44,6 @@ bool allowed_in(QChar c, bool decimal, const QString& text)
 
 QString number_text(const QString& text) { return plain_number_text(read_leading_number(text)); }
 
-void show_sorry(const QString& text) { ui::msg_box(text, ui::vbOKOnly | ui::vbCritical, "Sorry"); }
 void wrong_entry(const QString& text) { ui::msg_box(text, ui::vbOKOnly | ui::vbInformation, "Wrong Entry"); }
 void show_repeated_lot() { ui::msg_box("Sorry, Lot Numbers Can not be repeated", ui::vbExclamation, "Sorry"); }
 void unknown_agent() { ui::msg_box("Select Created Party Name.        "); }
@@ -90,7 +89,7 @@ void frm_purchase_entry_TRQM::lots_key(QKeyEvent* e)
         place_cell_editor();
         return;
     }
-    if (is_enter(e)) {
+    if (purchase_forms::is_enter(e)) {
         e->accept();
         accept_lot_cell();
         return;
@@ -111,7 +110,7 @@ bool frm_purchase_entry_TRQM::lot_entry_key(QKeyEvent* k)
 {
     Grid* grid = msgflx_lots;
     if (!grid->editor_open()) return false;
-    if (is_enter(k)) {
+    if (purchase_forms::is_enter(k)) {
         accept_lot_cell();
         return true;
     }
@@ -330,7 +329,7 @@ void frm_purchase_entry_TRQM::bag_grid_key(QKeyEvent* e)
         grid->open_editor(grid->text());
         return;
     }
-    if (is_enter(e)) {
+    if (purchase_forms::is_enter(e)) {
         // Enter on the grid accepts the cell as it stands.
         e->accept();
         bag_weight_Enter();
@@ -352,7 +351,7 @@ bool frm_purchase_entry_TRQM::bag_editor_key(QKeyEvent* k)
 {
     Grid* grid = MSFlexGrid1;
     if (!grid->editor_open()) return false;
-    if (is_enter(k)) {
+    if (purchase_forms::is_enter(k)) {
         bag_weight_Enter();
         return true;
     }
@@ -436,7 +435,7 @@ void frm_purchase_entry_TRQM::Command4_Click()
     try {
         cmd_save_Click();
     } catch (const std::exception& e) {
-        show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
     }
 }
 
@@ -500,7 +499,7 @@ void frm_purchase_entry_TRQM::cmd_save_Click()
         return;
     }
     if (item_id_by_name(cmb_item->currentText()) == 0) {
-        show_sorry("Invalid Item");
+        purchase_forms::show_sorry("Invalid Item");
         cmb_item->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -694,7 +693,7 @@ void frm_purchase_entry_TRQM::cmd_save_wt_Click()
         entry_row_lot_code_ = save_kind_weighing(*kind, keys, count, rate, weights);
         close_kind_weighing(*kind);
     } catch (const std::exception& e) {
-        show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
     }
 }
 
