@@ -20,6 +20,7 @@
 #include "masters/frm_trns.h"
 #include "masters/frm_unwanted.h"
 #include "masters/mdl_account_openers.h"
+#include "purchase/frm_purchase_entry_TRQM.h"
 #include "returns/frm_grtr1.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
@@ -39,6 +40,7 @@ std::map<QString, FormOpener>& form_openers()
 {
     static std::map<QString, FormOpener> openers{
         {"frm_tds_rates", show_form<frm_tds_rates>},
+        {"frm_purchase_entry_TRQM", show_form<frm_purchase_entry_TRQM>},
         {"frmadditem", show_form<frmadditem>},
         {"frm_gst_item", show_form<frm_gst_item>},
         {"frm_chili_op", show_form<frm_chili_op>},

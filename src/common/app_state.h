@@ -230,6 +230,21 @@ struct AppState {
     bool right_rprts = false;
     bool right_pmt_lst = false;
 
+    // Daily purchase entry: the bag kind whose weights are being entered or corrected
+    // (at most one is set; the plastic-bag flag is never set by the entry), the lot
+    // request the entry hands the add-bags form, and whether the saved-bags list shows
+    // a saved lot's bags. item_wt_flag above is the item's weight mode (1: a lot is
+    // weighed as a whole).
+    bool weighing_andgi = false;
+    bool weighing_bag = false;
+    bool weighing_bodh = false;
+    bool weighing_plastic = false;
+    qint64 add_bags_lot_number = 0;     // above 0: a request is pending
+    QDate add_bags_date;
+    QString add_bags_agent_name;
+    QString add_bags_item_name;
+    bool saved_bags_shown = false;
+
     // The GST dashboard of quantity-billing firms
     bool tax_inclusive_rates = false;   // the current firm's rates include the tax (is_tax_incl)
     bool qty_form_mode = false;         // the quantity bill opens for purchase (true) or sale (false)

@@ -47,6 +47,14 @@ QString format_00_00(Money amount, Money::Rounding rounding)
     return rounded < Money() ? '-' + text : text;
 }
 
+QString format_00_0(double value)
+{
+    const Money rounded = Money::from_double(value).round(1);
+    QString text = rounded.abs().to_string(1);
+    if (text.indexOf('.') < 2) text.prepend('0');
+    return rounded < Money() ? '-' + text : text;
+}
+
 QString plain_number_text(Money value)
 {
     // to_string always writes the point, so only zeros after it are dropped.

@@ -254,6 +254,21 @@ qint64 Connection::exec(const QString& sql, const Params& params)
     return q.numRowsAffected();
 }
 
+qint64 Connection::exec_many(const QString& sql, const std::vector<Params>& param_sets)
+{
+    if (param_sets.empty()) return 0;
+    QSqlQuery q(qdb());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw Error(q.lastError().text() + "\n" + sql);
+    qint64 changed = 0;
+    for (const Params& params : param_sets) {
+        for (size_t i = 0; i < params.size(); ++i) q.bindValue(int(i), params[i].to_variant(backend()));
+        if (!q.exec()) throw Error(q.lastError().text() + "\n" + sql);
+        changed += q.numRowsAffected();
+    }
+    return changed;
+}
+
 qint64 Connection::insert(const QString& sql, const Params& params, const QString& key_column)
 {
     const QString full = sql + " RETURNING " + checked_identifier(key_column);

@@ -115,6 +115,9 @@ public:
     QVariant scalar(const QString& sql, const Params& params = {}) const;
     // Runs a statement; returns the number of rows it changed.
     qint64 exec(const QString& sql, const Params& params = {});
+    // Runs one statement once per parameter set, prepared once (many rows of one table).
+    // Returns the number of rows changed in all.
+    qint64 exec_many(const QString& sql, const std::vector<Params>& param_sets);
     // Runs an INSERT and returns the key the database assigned to `key_column`.
     qint64 insert(const QString& sql, const Params& params, const QString& key_column);
     // Inserts one row from column/value pairs; returns the assigned key when

@@ -203,8 +203,18 @@ void Form::set_key_preview(bool on)
 
 bool Form::event(QEvent* e)
 {
-    if (e == last_key_event_ && e->type() != QEvent::KeyPress) last_key_event_ = nullptr;
-    if (e->type() == QEvent::WindowActivate && loaded_ && !unloading_) form_activate();
+    if (e->type() != QEvent::KeyPress) std::erase(seen_key_events_, e);
+    if (e->type() == QEvent::WindowDeactivate) {
+        // By now the application's active window is the one taking over (none when
+        // another program took it).
+        QWidget* next = QApplication::activeWindow();
+        activation_left_forms_ = isVisible() && next != this && !qobject_cast<Form*>(next);
+    }
+    if (e->type() == QEvent::WindowActivate && loaded_ && !unloading_) {
+        const bool from_form = !activation_left_forms_;
+        activation_left_forms_ = false;
+        if (from_form) form_activate();
+    }
     return QWidget::event(e);
 }
 
@@ -230,6 +240,8 @@ void Form::closeEvent(QCloseEvent* e)
 
 void Form::hideEvent(QHideEvent* e)
 {
+    // Shown again later, the form is activated afresh whatever took over meanwhile.
+    activation_left_forms_ = false;
     QWidget::hideEvent(e);
     emit hidden();
 }
@@ -237,15 +249,30 @@ void Form::hideEvent(QHideEvent* e)
 bool Form::eventFilter(QObject* watched, QEvent* e)
 {
     // Every new key press is announced by its ShortcutOverride, and a release ends it:
-    // either one means the next press is a new event, even at the same address.
-    if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyRelease) last_key_event_ = nullptr;
+    // either one means the next press is a new event, even at the same address. Only this
+    // window's keys count, and not while a key handler of the form runs: a key the handler
+    // sends the form (the key legend hands back the key pressed in it) must not make the
+    // form take the first key, still on its way to the parents, for a new one.
+    if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyRelease) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this && key_handlers_running_ == 0) seen_key_events_.clear();
+    }
     if (key_preview_ && e->type() == QEvent::KeyPress && isVisible()) {
         QWidget* w = qobject_cast<QWidget*>(watched);
         // The same event object travels up to the parents when a control ignores it:
         // the form sees each key press once.
-        if (w && e != last_key_event_ && (w == this || isAncestorOf(w)) && w->window() == this) {
-            last_key_event_ = e;
-            const bool consumed = form_key_down(static_cast<QKeyEvent*>(e));
+        const bool seen = std::find(seen_key_events_.begin(), seen_key_events_.end(), e) != seen_key_events_.end();
+        if (w && !seen && (w == this || isAncestorOf(w)) && w->window() == this) {
+            seen_key_events_.push_back(e);
+            ++key_handlers_running_;
+            bool consumed = false;
+            try {
+                consumed = form_key_down(static_cast<QKeyEvent*>(e));
+            } catch (...) {
+                --key_handlers_running_;
+                throw;
+            }
+            --key_handlers_running_;
             if (consumed) return true;
         }
     }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <typeindex>
+#include <vector>
 
 class QEventLoop;
 class QKeyEvent;
@@ -37,6 +38,9 @@ signals:
 
 protected:
     virtual void form_load() {}
+    // Runs when the form becomes the program's active form: its first showing, and each
+    // return to it from another form. Closing a message box or a small dialog (anything
+    // that is not a Form), or coming back from another program, does not count.
     virtual void form_activate() {}
     virtual void form_unload(bool& cancel) {}
     // With key preview on: a key pressed in any control of the form. Return true when
@@ -57,7 +61,13 @@ private:
     bool key_preview_ = false;
     bool in_modal_ = false;
     QEventLoop* modal_loop_ = nullptr;
-    const QEvent* last_key_event_ = nullptr;
+    // The key presses this form has seen that may still be on their way up to the parents
+    // (a handler may send the form a key of its own meanwhile).
+    std::vector<const QEvent*> seen_key_events_;
+    int key_handlers_running_ = 0;
+    // Set when the window lost the activation to a message box, a dialog or another
+    // program: coming back from one of those is not an activation of the form.
+    bool activation_left_forms_ = false;
 };
 
 namespace forms {

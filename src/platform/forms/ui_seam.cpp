@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -92,6 +94,28 @@ int msg_box(const QString& text, int flags, const QString& title)
     // Closed by the window's close button: Cancel where there is one, else the last button.
     for (const B& b : buttons) if (b.answer == vbCancel) return vbCancel;
     return buttons.back().answer;
+}
+
+QString input_box(const QString& prompt, const QString& title, const QString& default_text, int left_twips,
+                  int top_twips, bool secret)
+{
+    const QString caption = title.isEmpty() ? app_title() : title;
+    if (seam().active) {
+        seam().inputs.push_back({prompt, caption, default_text});
+        if (seam().input_answers.empty()) return default_text;
+        const QString a = seam().input_answers.front();
+        seam().input_answers.pop_front();
+        return a;
+    }
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextValue(default_text);
+    box.setInputMode(QInputDialog::TextInput);
+    if (secret) box.setTextEchoMode(QLineEdit::Password);
+    if (left_twips >= 0 && top_twips >= 0) box.move(left_twips / 15, top_twips / 15);
+    if (box.exec() != QDialog::Accepted) return QString();
+    return box.textValue();
 }
 
 QString choose_open_file(const QString& caption, const QString& filter, const QString& dir)
