@@ -14,6 +14,8 @@
 #include "masters/frm_tds_rates.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
+#include "purchase/frm_list_diff_purchase_bills.h"
+#include "purchase/frm_verify_bill.h"
 #include <map>
 
 namespace {
@@ -38,6 +40,8 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_new_acc_mer", show_form<frm_new_acc_mer>},
         {"frm_edit_login", show_form<frm_edit_login>},
         {"frm_trnct_yr", show_form<frm_trnct_yr>},
+        {"frm_verify_bill", show_form<frm_verify_bill>},
+        {"frm_list_diff_purchase_bills", show_form<frm_list_diff_purchase_bills>},
     };
     return openers;
 }

@@ -7,17 +7,33 @@ namespace {
 const QString kMarkedAgents = "SELECT hd_id FROM head_master WHERE fid = ? AND is_cancelled = 1";
 }
 
+void set_tds_date_null_for_a_hid_on(db::Connection& c, qint64 hd_id, qint64 fid)
+{
+    c.exec("UPDATE head_master SET tds_start_date = NULL, is_cancelled = 1 WHERE hd_id = ? AND fid = ?", {hd_id, fid});
+}
+
 void set_tds_date_null_for_a_hid(qint64 hd_id, qint64 fid)
 {
     open_connection();
-    main_db().exec("UPDATE head_master SET tds_start_date = NULL, is_cancelled = 1 WHERE hd_id = ? AND fid = ?",
-                   {hd_id, fid});
+    set_tds_date_null_for_a_hid_on(main_db(), hd_id, fid);
 }
 
-void delete_tds_in_cancel(qint64 fid)
+void set_tds_date_null_on(db::Connection& c, const QDate& date, qint64 fid)
+{
+    c.exec("UPDATE head_master SET tds_start_date = NULL, is_cancelled = 1 WHERE fid = ? AND hd_id IN ("
+           "SELECT DISTINCT hd_id FROM daily_entry_master WHERE fid = ? AND tranct_date = ? AND type = 1"
+           " AND purchase_bill_number IS NOT NULL)",
+           {fid, fid, date});
+}
+
+void set_tds_date_null(const QDate& date, qint64 fid)
 {
     open_connection();
-    db::Connection& c = main_db();
+    set_tds_date_null_on(main_db(), date, fid);
+}
+
+void delete_tds_in_cancel_on(db::Connection& c, qint64 fid)
+{
     db::Transaction tx(c);
     // The TDS account's half of each pair is told apart from other TDS credits of the same
     // voucher by its date, bill, particulars and amount: a voucher of a posting may carry
@@ -40,14 +56,23 @@ void delete_tds_in_cancel(qint64 fid)
     tx.commit();
 }
 
+void delete_tds_in_cancel(qint64 fid)
+{
+    open_connection();
+    delete_tds_in_cancel_on(main_db(), fid);
+}
+
+void clean_double_tds_on(db::Connection& c, qint64 hd_id, qint64 fid)
+{
+    db::Transaction tx(c);
+    set_tds_date_null_for_a_hid_on(c, hd_id, fid);
+    delete_tds_in_cancel_on(c, fid);
+    c.exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");
+    tx.commit();
+}
+
 void clean_double_tds(qint64 hd_id)
 {
     open_connection();
-    db::Connection& c = main_db();
-    db::Transaction tx(c);
-    const qint64 fid = g().current_fid;
-    set_tds_date_null_for_a_hid(hd_id, fid);
-    delete_tds_in_cancel(fid);
-    c.exec("UPDATE head_master SET is_cancelled = NULL");
-    tx.commit();
+    clean_double_tds_on(main_db(), hd_id, g().current_fid);
 }
