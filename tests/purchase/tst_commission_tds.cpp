@@ -5,6 +5,7 @@
 #include "purchase/commission_tds_panel.h"
 #include "purchase/mdl_commission_tds.h"
 #include "purchase/mdl_verify_bill.h"
+#include "purchase_seed.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QComboBox>
@@ -75,32 +76,16 @@ class TstCommissionTds : public QObject {
         run.voucher_id = c().insert("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 7, 1)}, "id");
         return run;
     }
-    // Lots of a day for the agent at Rerovo, whose commission is 2 % of their value.
+    // The agent's lots of a day at Rerovo, whose commission is 2 % of their value.
     void day_of_lots(const QDate& day, qint64 it, Money value, const QString& own_bill)
     {
-        const qint64 lot = seed::lot(agent, day, it, 1, value.divided_by(10), 10,
-                                     {{"quintal", 10.0}, {"kg", 0.0}, {"agents_bill_number", own_bill}});
-        seed::bag(lot, seed::Bag::gunny, 1000);
+        purchase_seed::weighed_lot(agent, day, it, 10, 1000, value.divided_by(10), own_bill);
     }
-    int post_day(const QDate& day, qint64 it, const QString& item_name)
+    int post_day(const QDate& day, qint64 it, const QString& item_name, bool tds = true)
     {
-        DayListRequest req;
-        req.date = day;
-        req.fid = fx->fid;
-        req.it_id = it;
-        const DayList list = build_day_list(req);
-        PostingDay p;
-        p.date = day;
-        p.fid = fx->fid;
-        p.it_id = it;
-        p.item_name = item_name;
-        p.firm_is_tds = true;
-        p.year_from = g().year_from;
-        p.year_to = g().year_to;
         int posted = 0;
-        for (size_t i = 0; i < list.rows.size(); ++i)
-            if (post_list_bill(c(), p, list_bill_from_cells(agent_list_cells(int(i) + 1, list.rows[i], list.figures[i])),
-                               PostRoute::post_amounts))
+        for (const ListBill& bill : purchase_seed::day_bills(day, it))
+            if (post_list_bill(c(), purchase_seed::posting_day(day, it, item_name, tds), bill, PostRoute::post_amounts))
                 ++posted;
         return posted;
     }
@@ -284,20 +269,7 @@ private slots:
         c().exec("UPDATE daily_entry_master SET purchase_bill_number = NULL WHERE tranct_date = ?", {d3});
         c().exec("DELETE FROM cash_book WHERE tr_dt = ?", {d3});
         const qint64 before = count("cash_book", "is_commission_tds = 1");
-        g().firm_is_tds = false;
-        DayListRequest req;
-        req.date = d3;
-        req.fid = fx->fid;
-        req.it_id = item;
-        const DayList list = build_day_list(req);
-        PostingDay p;
-        p.date = d3;
-        p.fid = fx->fid;
-        p.it_id = item;
-        p.item_name = "Dry Chillies";
-        p.firm_is_tds = false;
-        post_list_bill(c(), p, list_bill_from_cells(agent_list_cells(1, list.rows[0], list.figures[0])),
-                       PostRoute::post_amounts);
+        QCOMPARE(post_day(d3, item, "Dry Chillies", false), 1);
         QCOMPARE(count("cash_book", "is_commission_tds = 1"), before);
     }
 

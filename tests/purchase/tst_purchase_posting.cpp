@@ -3,6 +3,7 @@
 #include "platform/forms/form.h"
 #include "purchase/mdl_purchase_journal.h"
 #include "purchase/mdl_verify_bill.h"
+#include "purchase_seed.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/workstations.h"
@@ -27,49 +28,14 @@ class TstPurchasePosting : public QObject {
     {
         return c().scalar("SELECT COUNT(*) FROM " + table + " WHERE " + where, p).toLongLong();
     }
-    void rates(const QDate& day)
-    {
-        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", day}, {"bagpkng", Money(5)},
-                                       {"bagkhml", Money(4)}, {"wtf", rs("1.25")}, {"cmn", Money(2)},
-                                       {"cess", rs("1.5")}, {"vat", Money(2)}});
-    }
-    // An agent's lot of `kg` kilograms at `rate` with its bags weighed, and its own bill number.
+    void rates(const QDate& day) { purchase_seed::day_rates(item, day); }
     qint64 lot(qint64 agent, const QDate& day, double bags, double kg, Money rate, const QString& bill = "",
                int type = 1, const seed::Columns& extra = {})
     {
-        seed::Columns cols{{"quintal", double(qint64(kg / 100))}, {"kg", kg - 100 * double(qint64(kg / 100))},
-                           {"type", type}};
-        if (!bill.isEmpty()) cols.push_back({"agents_bill_number", bill});
-        cols.insert(cols.end(), extra.begin(), extra.end());
-        const qint64 code = seed::lot(agent, day, item, 1, rate, bags, cols);
-        seed::bag(code, seed::Bag::gunny, kg);
-        return code;
+        return purchase_seed::weighed_lot(agent, day, item, bags, kg, rate, bill, type, extra);
     }
-    // The day's list as the screen shows it, read back as the posting reads it.
-    std::vector<ListBill> list_of(const QDate& day)
-    {
-        DayListRequest req;
-        req.date = day;
-        req.fid = fx->fid;
-        req.it_id = item;
-        const DayList list = build_day_list(req);
-        std::vector<ListBill> out;
-        for (size_t i = 0; i < list.rows.size(); ++i)
-            out.push_back(list_bill_from_cells(agent_list_cells(int(i) + 1, list.rows[i], list.figures[i])));
-        return out;
-    }
-    PostingDay day_of(const QDate& day)
-    {
-        PostingDay p;
-        p.date = day;
-        p.fid = fx->fid;
-        p.it_id = item;
-        p.item_name = "Dry Chillies";
-        p.year_from = g().year_from;
-        p.year_to = g().year_to;
-        p.user_id = 7;
-        return p;
-    }
+    std::vector<ListBill> list_of(const QDate& day) { return purchase_seed::day_bills(day, item); }
+    PostingDay day_of(const QDate& day) { return purchase_seed::posting_day(day, item, "Dry Chillies"); }
     // Each row of a voucher as "account|side|amount|particulars".
     QStringList voucher_rows(qint64 q_id)
     {
