@@ -37,9 +37,11 @@ void delete_tds_in_cancel_on(db::Connection& c, qint64 fid)
     db::Transaction tx(c);
     // The TDS account's half of each pair is told apart from other TDS credits of the same
     // voucher by its date, bill, particulars and amount: a voucher of a posting may carry
-    // the deductions of several agents.
+    // the deductions of several agents. The agent's half is looked up by account and date
+    // (the mark is not compared through its index, which would read every deduction of the
+    // firm for each row).
     c.exec("DELETE FROM cash_book WHERE fid = ? AND is_commission_tds = 1 AND credit IS NOT NULL AND EXISTS ("
-           "SELECT 1 FROM cash_book d WHERE d.fid = cash_book.fid AND d.is_commission_tds = 1"
+           "SELECT 1 FROM cash_book d WHERE d.fid = cash_book.fid AND COALESCE(d.is_commission_tds, 0) = 1"
            " AND d.debit = cash_book.credit AND d.tr_dt = cash_book.tr_dt"
            " AND COALESCE(d.q_id, -1) = COALESCE(cash_book.q_id, -1)"
            " AND COALESCE(d.p_bl_no, -1) = COALESCE(cash_book.p_bl_no, -1)"

@@ -16,30 +16,36 @@ const char* const kTdsAccount = "TDS On Commission";
 // the TDS pairs), with the commission that row carries or, for bills posted without it,
 // the bill's commission_master amount.
 const QString kCommissionsSql =
-    "SELECT b.p_bl_no AS p_bl_no, MIN(b.tr_dt) AS tr_dt,"
-    " COALESCE(MAX(b.commission), (SELECT SUM(m.cmn_amt) FROM commission_master m"
-    "   WHERE m.fid = b.fid AND m.hd_id = b.hd_id AND m.p_bl_no = b.p_bl_no)) AS commission"
-    " FROM cash_book b"
+    "SELECT b.p_bl_no AS p_bl_no, MIN(b.tr_dt) AS tr_dt, COALESCE(MAX(b.commission), MAX(m.amt)) AS commission"
+    " FROM cash_book b LEFT JOIN (SELECT p_bl_no, SUM(cmn_amt) AS amt FROM commission_master"
+    "   WHERE fid = ? AND hd_id = ? GROUP BY p_bl_no) m ON m.p_bl_no = b.p_bl_no"
     " WHERE b.fid = ? AND b.hd_id = ? AND b.credit IS NOT NULL AND b.p_bl_no IS NOT NULL AND b.entr_tp = 0"
     " AND COALESCE(b.is_commission_tds, 0) = 0 AND %1"
-    " GROUP BY b.fid, b.hd_id, b.p_bl_no"
+    " GROUP BY b.p_bl_no"
     " ORDER BY MIN(b.tr_dt), b.p_bl_no";
 
 CommissionTable commission_rows(db::Connection& c, qint64 hd_id, qint64 fid, const QString& condition,
                                 const db::Params& condition_params)
 {
-    db::Params params{fid, hd_id};
+    db::Params params{fid, hd_id, fid, hd_id};
     params.insert(params.end(), condition_params.begin(), condition_params.end());
     const db::Rows rows = c.query(kCommissionsSql.arg(condition), params);
     CommissionTable out;
     if (rows.empty()) return out;
 
     const QString name = c.scalar("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, fid}).toString();
+    // The agent's own numbers of those bills, from its lots.
     std::map<qint64, QString> own_numbers;
+    QStringList marks;
+    db::Params own{fid, hd_id};
+    for (const db::Row& r : rows) {
+        marks << "?";
+        own.push_back(r.i64("p_bl_no"));
+    }
     for (const db::Row& r : c.query("SELECT purchase_bill_number, MAX(agents_bill_number) AS abn FROM daily_entry_master"
-                                    " WHERE fid = ? AND hd_id = ? AND purchase_bill_number IS NOT NULL"
-                                    " AND agents_bill_number IS NOT NULL GROUP BY purchase_bill_number",
-                                    {fid, hd_id}))
+                                    " WHERE fid = ? AND hd_id = ? AND agents_bill_number IS NOT NULL"
+                                    " AND purchase_bill_number IN (" + marks.join(",") + ") GROUP BY purchase_bill_number",
+                                    own))
         own_numbers[r.i64("purchase_bill_number")] = r.text("abn");
 
     for (const db::Row& r : rows) {
@@ -227,7 +233,10 @@ CommissionTable load_agent_commissions(db::Connection& c, const TdsRun& run)
         c.first("SELECT tds_start_date FROM head_master WHERE hd_id = ? AND fid = ?", {run.agent, run.fid});
     if (start && !start->is_null("tds_start_date"))
         return GET_COMMISSIONS_AFTER_START_DATE(c, start->date("tds_start_date"), run.agent, run.fid);
-    if (run.route == TdsRoute::posting) clean_double_tds_on(c, run.agent, run.fid);
+    // TDS of the agent already in the books is taken back first, so the year is charged once.
+    if (run.route == TdsRoute::posting &&
+        c.first("SELECT 1 FROM cash_book WHERE fid = ? AND hd_id = ? AND is_commission_tds = 1", {run.fid, run.agent}))
+        clean_double_tds_on(c, run.agent, run.fid);
     return GET_COMMISSION_AMOUNT(c, run.year_from, run.year_to, run.agent, run.fid);
 }
 
