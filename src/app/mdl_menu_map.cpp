@@ -3,6 +3,7 @@
 #include "app/frm_trnct_yr.h"
 #include "admin/frm_create_user.h"
 #include "admin/frm_new_acc_mer.h"
+#include "books/frm_stock_ledger.h"
 #include "common/app_state.h"
 #include "common/frm_contact_us.h"
 #include "common/mdl_connection.h"
@@ -12,10 +13,12 @@
 #include "masters/frm_gst_item.h"
 #include "masters/frmadditem.h"
 #include "masters/frm_tds_rates.h"
+#include "returns/frm_grtr1.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
 #include "purchase/frm_list_diff_purchase_bills.h"
 #include "purchase/frm_verify_bill.h"
+#include "returns/frm_tax_computation.h"
 #include <map>
 
 namespace {
@@ -42,6 +45,9 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_trnct_yr", show_form<frm_trnct_yr>},
         {"frm_verify_bill", show_form<frm_verify_bill>},
         {"frm_list_diff_purchase_bills", show_form<frm_list_diff_purchase_bills>},
+        {"frm_grtr1", show_form<frm_grtr1>},
+        {"frm_stock_ledger", show_form<frm_stock_ledger>},
+        {"frm_tax_computation", show_form<frm_tax_computation>},
     };
     return openers;
 }

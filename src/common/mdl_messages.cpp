@@ -1,7 +1,7 @@
 #include "common/mdl_messages.h"
-#include "platform/db.h"
 #include "common/app_state.h"
 #include "common/mdl_style.h"
+#include "platform/db.h"
 #include "platform/forms/ui_seam.h"
 #include <QGuiApplication>
 #include <QLabel>
@@ -59,3 +59,16 @@ void centre_on_screen(QWidget* w)
 void show_error(const QString& text) { ui::msg_box(text, ui::vbOKOnly | ui::vbCritical, "Error"); }
 
 void show_error(const db::Error& e) { show_error(e.text()); }
+
+bool report_errors(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const db::Error& e) {
+        show_error(e);
+    } catch (const std::exception& e) {
+        show_error(QString::fromStdString(e.what()));
+    }
+    return false;
+}
