@@ -15,6 +15,8 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
+#include "purchase/commission_tds_panel.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -136,6 +138,10 @@ frm_main_form_mer::frm_main_form_mer()
     Frame_update_sales->hide();
     panels->addWidget(Frame_update_sales);
 
+    Frame1 = new CommissionTdsPanel(this);
+    Frame1->hide();
+    panels->addWidget(Frame1);
+
     layout->addLayout(panels);
     layout->addStretch();
 }
@@ -232,6 +238,7 @@ void frm_main_form_mer::form_load()
     set_mode_flag();
     load_step([] { finish_schema_upgrade(); });
     load_step([this] { load_places(); });
+    Frame1->prepare();
     apply_menu_visibility();
 }
 

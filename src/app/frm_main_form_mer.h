@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+class CommissionTdsPanel;
 class Grid;
 class QAction;
 class QComboBox;
@@ -44,6 +45,8 @@ public:
     // Transfer panel
     QGroupBox* Frame_update_sales = nullptr;
     Grid* MSFlexGrid1 = nullptr;
+    // TDS on the agents' commission; hidden, nothing on the menu shows it
+    CommissionTdsPanel* Frame1 = nullptr;
 
     // The action of the menu entry (item, submenu or menu title) of that control name.
     QAction* menu_action(const QString& name) const;

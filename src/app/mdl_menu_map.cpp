@@ -24,6 +24,8 @@
 #include "returns/frm_grtr1.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
+#include "purchase/frm_list_diff_purchase_bills.h"
+#include "purchase/frm_verify_bill.h"
 #include "returns/frm_tax_computation.h"
 #include <map>
 
@@ -58,6 +60,8 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_edit_per_dtls", show_party_details_editor},
         {"frm_update_tin", show_update_tin},
         {"frm_edit_account_nm", show_form_modal<frm_edit_account_nm>},
+        {"frm_verify_bill", show_form<frm_verify_bill>},
+        {"frm_list_diff_purchase_bills", show_form<frm_list_diff_purchase_bills>},
         {"frm_grtr1", show_form<frm_grtr1>},
         {"frm_stock_ledger", show_form<frm_stock_ledger>},
         {"frm_tax_computation", show_form<frm_tax_computation>},

@@ -65,7 +65,7 @@ struct AppState {
     int shortcut_shift = 0;
     int last_entered_month = 0;     // 1..12; 0 until the first date is completed
     QColor saved_form_color;        // form background kept by darken_form
-    qint64 drill_bill_number = 0;
+    qint64 drill_bill_number = 0;    // drill_bill_no: the agent's own bill number a list hands to its bill form
     QString register_notice_kind;   // "pur" or "sls": which checklist frm_notice shows
     QString recent_backup_text;     // last purchase, sale and cash-voucher days: "P-1503 S-1403 Cash-1503"
 
@@ -244,6 +244,14 @@ struct AppState {
     QString add_bags_agent_name;
     QString add_bags_item_name;
     bool saved_bags_shown = false;
+
+    // A list that opens an agent's bill hands the chosen row over in these (with
+    // found_head_id, found_item_id and drill_bill_number)
+    QDate drill_date;               // the bill's day
+    qint64 drill_head_id = 0;       // the agent's account id
+    QString drill_head_name;        // name, "-" and place
+    QString drill_place;            // the agent's place: chooses the bill's charge route
+    int drill_lot_type = 0;         // the row's lot type (1 RD, 3 URD, 4 Builty, 5 Interstate, 6 Stock Transfer)
 
     // The GST dashboard of quantity-billing firms
     bool tax_inclusive_rates = false;   // the current firm's rates include the tax (is_tax_incl)

@@ -58,6 +58,12 @@ const IndexDef kIndexes[] = {
     {"ix_ind_wt_hd_dt", "ind_wt_master", "hd_id, tranct_date"},
     {"ix_daily_entry_hd_dt", "daily_entry_master", "hd_id, tranct_date"},
     {"ix_daily_entry_pur_bill", "daily_entry_master", "purchase_bill_number"},
+    // The firm's next purchase bill number (its largest plus one), taken for every bill posted.
+    {"ix_daily_entry_fid_pur_bill", "daily_entry_master", "fid, purchase_bill_number"},
+    // An agent's commissions, for its TDS, and the firm's few TDS-on-commission rows
+    // among all its journal rows, for taking TDS back.
+    {"ix_commission_master_fid_hd", "commission_master", "fid, hd_id"},
+    {"ix_cash_book_fid_commission_tds", "cash_book", "fid, is_commission_tds"},
     {"ix_cash_book_p_bl_no", "cash_book", "p_bl_no"},
     {"ix_cash_book_inv_no", "cash_book", "inv_no"},
     // The account columns of the large tables that most rows leave empty: whether any row
