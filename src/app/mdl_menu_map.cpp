@@ -13,6 +13,7 @@
 #include "masters/frmadditem.h"
 #include "masters/frm_tds_rates.h"
 #include "returns/frm_grtr1.h"
+#include "gst/sale_bill/frm_gst_sale_bill.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
 #include <map>
@@ -40,6 +41,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_edit_login", show_form<frm_edit_login>},
         {"frm_trnct_yr", show_form<frm_trnct_yr>},
         {"frm_grtr1", show_form<frm_grtr1>},
+        {"frm_gst_sale_bill", show_gst_sale_bill},
     };
     return openers;
 }

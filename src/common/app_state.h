@@ -233,6 +233,10 @@ struct AppState {
     // The GST dashboard of quantity-billing firms
     bool tax_inclusive_rates = false;   // the current firm's rates include the tax (is_tax_incl)
     bool qty_form_mode = false;         // the quantity bill opens for purchase (true) or sale (false)
+
+    // The GST bill forms
+    qint64 gst_drill_bill_no = 0;       // a bill the account statement opens the GST sale bill on (used once)
+    QString program_copy_name;          // this copy of the program, which owns its pending bill lines
 };
 
 AppState& app_state();

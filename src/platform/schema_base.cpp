@@ -44,6 +44,8 @@ const IndexDef kIndexes[] = {
     {"ix_daily_entry_pur_bill", "daily_entry_master", "purchase_bill_number"},
     {"ix_cash_book_p_bl_no", "cash_book", "p_bl_no"},
     {"ix_cash_book_inv_no", "cash_book", "inv_no"},
+    // The next bill number reads the largest journal bill number of the firm.
+    {"ix_cash_book_fid_k_bl_no", "cash_book", "fid, k_bl_no"},
 };
 }
 
