@@ -197,6 +197,81 @@ private slots:
         QVERIFY(!trade_codes(0).saletype.has_value());
     }
 
+    // The report, selection formula and copies each document prints with, or the refusal.
+    void print_choice_by_document_data()
+    {
+        QTest::addColumn<bool>("quantity_button");
+        QTest::addColumn<bool>("proforma");
+        QTest::addColumn<bool>("debit_note");
+        QTest::addColumn<bool>("deemed");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("freight");
+        QTest::addColumn<qint64>("number");
+        QTest::addColumn<QString>("expected");   // "report|copies|formula" or "refusal"
+        const QString inv = "{INVOICE_dETAILS_MASTER.invoice_number}=41 and  {INVOICE_dETAILS_MASTER.fid}=3 and  "
+                            "{INVOICE_dETAILS_MASTER.tranct_date}=#10-07-2017#";
+        const QString dn = QString(inv).replace("invoice_number", "debit_note_no");
+        const QString pro = "{Profarma_master.invoice_number}=41 and  {Profarma_master.fid}=3";
+        const QString qty_pro = "{INVOICE_dETAILS_MASTER.invoice_number}=41 and  {INVOICE_dETAILS_MASTER.fid}=3 and  "
+                                "{INVOICE_dETAILS_MASTER.tranct_date}=#10-07-2017#";
+        const int local = int(Kind::local), inter = int(Kind::interstate);
+        QTest::newRow("local, party freight") << false << false << false << false << local << "40" << qint64(41)
+                                              << "GST_Invoice_Local_plus|3|" + inv;
+        QTest::newRow("local, no freight") << false << false << false << false << local << "0" << qint64(41)
+                                           << "GST_Invoice_Local_plus|3|" + inv;
+        QTest::newRow("local, own freight") << false << false << false << false << local << "-40" << qint64(41)
+                                            << "GST_Invoice_Local_less|3|" + inv;
+        QTest::newRow("local, quantity print") << true << false << false << false << local << "40" << qint64(41)
+                                               << "GST_Invoice_Local_plus_qty|3|" + inv;
+        QTest::newRow("interstate plus") << false << false << false << false << inter << "0" << qint64(41)
+                                         << "GST_Invoice_Interstate_plus|3|" + inv;
+        QTest::newRow("interstate less") << false << false << false << false << inter << "-1" << qint64(41)
+                                         << "GST_Invoice_Interstate_less|3|" + inv;
+        QTest::newRow("bill of supply") << false << false << false << false << int(Kind::bill_of_supply) << "0"
+                                        << qint64(41) << "GST_Invoice_exemt|3|" + inv;
+        QTest::newRow("export") << false << false << false << false << int(Kind::export_invoice) << "0" << qint64(41)
+                                << "GST_Invoice_export|3|" + inv;
+        QTest::newRow("deemed whatever the kind") << false << false << false << true << local << "-40" << qint64(41)
+                                                  << "GST_deemed_export|3|" + inv;
+        QTest::newRow("deemed, quantity print by kind") << true << false << false << true << inter << "0"
+                                                        << qint64(41) << "GST_Invoice_Interstate_plus|3|" + inv;
+        QTest::newRow("proforma: one copy, no date") << false << true << false << false << local << "0" << qint64(41)
+                                                     << "pro_invo|1|" + pro;
+        QTest::newRow("proforma by the quantity print") << true << true << false << false << local << "0"
+                                                        << qint64(41) << "GST_Invoice_Local_plus_qty|3|" + qty_pro;
+        QTest::newRow("proforma in debit-note mode") << false << true << true << false << local << "0" << qint64(41)
+                                                     << QString(kNoLayout);
+        QTest::newRow("debit note interstate") << false << false << true << false << inter << "0" << qint64(41)
+                                               << "GST_DN_Interstate_plus|3|" + dn;
+        QTest::newRow("debit note, own freight") << false << false << true << false << inter << "-5" << qint64(41)
+                                                 << "GST_Invoice_Interstate_less|3|" + dn;
+        QTest::newRow("debit note of another kind") << false << false << true << false << local << "0" << qint64(41)
+                                                    << QString(kNoLayout);
+        QTest::newRow("number 0 prints nothing") << false << false << false << false << local << "0" << qint64(0)
+                                                 << "|0|";
+        QTest::newRow("no kind prints nothing") << false << false << false << false << int(Kind::none) << "0"
+                                                << qint64(41) << "|0|";
+    }
+    void print_choice_by_document()
+    {
+        QFETCH(bool, quantity_button);
+        QFETCH(bool, proforma);
+        QFETCH(bool, debit_note);
+        QFETCH(bool, deemed);
+        QFETCH(int, kind);
+        QFETCH(QString, freight);
+        QFETCH(qint64, number);
+        QFETCH(QString, expected);
+        const PrintChoice p =
+            print_choice(quantity_button ? PrintButton::quantity_print : PrintButton::print,
+                         doc_of(Family(), proforma, debit_note), deemed, Kind(kind), Money::from_text(freight), number,
+                         3, QDate(2017, 7, 10));
+        const QString got = p.refusal.isEmpty() ? p.report + "|" + QString::number(p.copies) + "|" + p.formula
+                                                : p.refusal;
+        QCOMPARE(got, expected);
+        QCOMPARE(copy_label(1) + copy_label(2) + copy_label(3), QString("OriginalDuplicateTriplicate"));
+    }
+
     void print_texts_data()
     {
         QTest::addColumn<QString>("got");
