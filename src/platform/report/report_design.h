@@ -31,7 +31,6 @@ struct Column {
     bool blank_zero = false;
 };
 
-// A sum under a column: of the column's own field unless the design names another.
 // A line printed once after the totals: a text with placeholders (filled from the
 // values, then from the first row), left out when `when` names a field that the first
 // row leaves NULL, 0 or empty.
@@ -40,6 +39,7 @@ struct ClosingLine {
     QString when;
 };
 
+// A sum under a column: of the column's own field unless the design names another.
 struct Sum {
     QString column;
     QString field;
