@@ -48,6 +48,7 @@ int main(int argc, char** argv)
             "head_master", {{"fid", fid}, {"hd_nm", "Bench Party"}, {"gr_id", 22}, {"st", "Karnataka"},
                             {"gstn", "29AAAPB1234C1Z5"}, {"pls", "Hubli"}},
             "hd_id");
+        c.insert_row("head_master", {{"fid", fid}, {"hd_nm", "Round off Account"}, {"gr_id", 24}}, "hd_id");
 
         QRandomGenerator rng(1718);
         {

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 using namespace gst_bill;
@@ -73,9 +74,9 @@ class TstGstSaleBillForm : public QObject {
         key(f->txt_descr, Qt::Key_Return);
     }
     // Party, date and one line of 400 kg of chilli at 100 a quintal, by keys.
-    frm_gst_sale_bill* type_bill(const QString& party_prefix = "Ravi")
+    frm_gst_sale_bill* type_bill(const QString& party_prefix = "Ravi", frm_gst_sale_bill* shown = nullptr)
     {
-        auto* f = open_form();
+        auto* f = shown ? shown : open_form();
         choose_from_list(f->txt_party_nm, f->lst_nms, party_prefix);
         if (QApplication::focusWidget() != f->txt_date) return f;
         type_into(f->txt_date, "10072017");
@@ -252,6 +253,106 @@ private slots:
         ui::seam().answers = {ui::vbYes};
         f->cmd_cancel->click();
         QCOMPARE(shown_texts().value(1), QString(kNoSuchBill));
+    }
+
+    // No to the save question writes nothing: the lines stay pending, the number proposed.
+    void no_answer_keeps_the_bill_pending()
+    {
+        auto* f = type_bill();
+        const QString proposed = f->txt_inv_no->text();
+        ui::seam().answers = {ui::vbNo};
+        f->cmd_save->click();
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number <> 0"), qint64(0));
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(1));
+        QCOMPARE(count("SELECT COUNT(*) FROM cash_book"), qint64(0));
+        QCOMPARE(f->txt_inv_no->text(), proposed);
+        QVERIFY(f->zer_bill);
+    }
+
+    // F10: a proforma typed and saved into its own table, unposted, printed once; Save All
+    // refused. Alt+D: a debit note numbered on its own, posted, printed in three copies.
+    void proforma_and_debit_note_modes_by_keys()
+    {
+        auto* f = open_form();
+        key(f, Qt::Key_F10);
+        QVERIFY(f->proforma_mode());
+        QVERIFY(f->cmd_pro->isVisible());
+        QCOMPARE(f->txt_inv_no->text(), QString("1"));
+        type_bill("Ravi", f);
+        f->cmd_save->click();
+        QCOMPARE(count("SELECT COUNT(*) FROM profarma_master WHERE invoice_number = 1"), qint64(1));
+        // The pending lines stay for the next save or proforma.
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number <> 0"), qint64(0));
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(1));
+        QCOMPARE(count("SELECT COUNT(*) FROM cash_book"), qint64(0));
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        QCOMPARE(ui::seam().reports[0].name, QString("pro_invo"));
+        f->Command2_Click();
+        QCOMPARE(shown_texts().last(), QString("Save All Works On Sales Bills Only."));
+        forms::unload_all();
+
+        ui::seam().reset();
+        f = open_form();
+        key(f, Qt::Key_D, Qt::AltModifier);
+        QVERIFY(f->debit_note_mode());
+        QCOMPARE(f->lbl_frame->text(), QString("Debit Note"));
+        QCOMPARE(f->txt_inv_no->text(), QString("1"));
+        type_bill("Goa", f);
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE debit_note_no = 1"), qint64(1));
+        QVERIFY(count("SELECT COUNT(*) FROM cash_book WHERE debit_note_no = 1") > 0);
+        f->cmd_print->click();
+        QCOMPARE(int(ui::seam().reports.size()), 3);
+        QCOMPARE(ui::seam().reports[2].name, QString("GST_DN_Interstate_plus"));
+    }
+
+    // Save All re-saves the party's bills from the date on the screen with the screen's
+    // totals: a bill stored with a stale total and no posting comes back posted.
+    void save_all_resaves_the_party_bills()
+    {
+        SaveRequest r;
+        r.bill = stored_bill(party_local, Kind::local, false, Money(0));
+        for (qint64 n : {21, 22}) {
+            r.number = n;
+            save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+        }
+        c().exec("UPDATE invoice_details_master SET grnd_ttl = 1 WHERE invoice_number = 22 AND grnd_ttl IS NOT NULL");
+        c().exec("DELETE FROM cash_book WHERE inv_no = 22");
+
+        auto* f = open_form();
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        type_into(f->txt_date, "01072017");
+        key(f->txt_date, Qt::Key_Return);
+        f->Command2_Click();
+        QCOMPARE(shown_texts().last(), QString("Done"));
+        QCOMPARE(Money::from_db(c().scalar("SELECT grnd_ttl FROM invoice_details_master WHERE invoice_number = 22 AND "
+                                           "grnd_ttl IS NOT NULL"))
+                     .to_string(2),
+                 QString("420.00"));
+        QCOMPARE(Money::from_db(c().scalar("SELECT SUM(credit) FROM cash_book WHERE inv_no = 22")).to_string(2),
+                 QString("420.00"));
+    }
+
+    // F4 lists the party's earlier delivery addresses; Enter on one takes it.
+    void f4_offers_earlier_delivery_addresses()
+    {
+        SaveRequest r;
+        r.bill = stored_bill(party_local, Kind::local, false, Money(0));
+        r.bill.header.address = {"Ravi Godown", "APMC Yard", "Gadag", "Karnataka"};
+        r.number = 30;
+        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+
+        auto* f = open_form();
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        key(f, Qt::Key_F4);
+        QVERIFY(f->fram_address->isVisible());
+        QCOMPARE(f->MSFlexGrid2->rows(), 2);
+        QCOMPARE(f->MSFlexGrid2->text_matrix(1, 0), QString("Ravi Godown"));
+        key(f->MSFlexGrid2->table(), Qt::Key_Return);
+        QCOMPARE(f->txt_add[2]->text(), QString("Gadag"));
+        key(f, Qt::Key_Escape);
+        QVERIFY(f->fram_address->isHidden());
     }
 
     // Every invoice design prints a stored bill: the seller's and buyer's GSTIN, the item's
