@@ -22,6 +22,7 @@
 #include "masters/mdl_account_openers.h"
 #include "purchase/frm_purchase_entry_TRQM.h"
 #include "returns/frm_grtr1.h"
+#include "gst/sale_bill/frm_gst_sale_bill.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
 #include "purchase/frm_list_diff_purchase_bills.h"
@@ -63,6 +64,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_verify_bill", show_form<frm_verify_bill>},
         {"frm_list_diff_purchase_bills", show_form<frm_list_diff_purchase_bills>},
         {"frm_grtr1", show_form<frm_grtr1>},
+        {"frm_gst_sale_bill", show_gst_sale_bill},
         {"frm_stock_ledger", show_form<frm_stock_ledger>},
         {"frm_tax_computation", show_form<frm_tax_computation>},
     };

@@ -261,6 +261,10 @@ struct AppState {
     // moves between their Kannada and English boxes)
     bool local_typing_on = false;
 
+    // The GST bill forms
+    qint64 gst_drill_bill_no = 0;       // a bill the account statement opens the GST sale bill on (used once)
+    QString program_copy_name;          // this copy of the program, which owns its pending bill lines
+
     // Stock of an item in kilograms, left by the stock queries for their callers (the
     // sale bills, the trading account, the stock ledger): day_transfer_qty and
     // production_out_qty are written by more than one query, so a caller reads them

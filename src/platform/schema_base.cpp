@@ -90,6 +90,9 @@ const IndexDef kIndexes[] = {
     {"ix_invoice_details_hd6", "invoice_details_master", "hd6", "hd6 IS NOT NULL"},
     {"ix_invoice_details_hd7", "invoice_details_master", "hd7", "hd7 IS NOT NULL"},
 
+    // The next bill number reads the largest journal bill number of the firm.
+    {"ix_cash_book_fid_k_bl_no", "cash_book", "fid, k_bl_no"},
+
     // Stock of an item: its bags, lots, sale and return lines by firm, item and date,
     // the production of a firm by date, and the declared shortages.
     {"ix_ind_wt_fid_it_dt", "ind_wt_master", "fid, it_id, tranct_date"},

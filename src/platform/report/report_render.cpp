@@ -105,6 +105,7 @@ private:
         const QFont f = font(line.size, line.bold);
         switch (line.kind) {
         case Line::Title:
+        case Line::Closing:
             text(QRectF(left_, y, width_, h), line.text, f, qt_align(line.align));
             return;
         case Line::GroupHeader:
