@@ -229,6 +229,14 @@ struct AppState {
     bool right_pdtl_ed = false;
     bool right_rprts = false;
     bool right_pmt_lst = false;
+
+    // What a line of the account statement hands to the bill form it opens
+    // (drill_purchase_party above carries the GST purchase bill's party)
+    qint64 drill_party_id = 0;          // the account whose ledger is shown
+    QDate drill_bill_date;              // the line's date
+    qint64 gst_drill_bill_no = 0;       // the GST sale bill recalls this invoice number
+    qint64 drill_voucher_id = 0;        // the line's voucher
+    qint64 drill_purchase_bill_no = 0;  // the purchase bill forms recall this purchase bill
 };
 
 AppState& app_state();

@@ -47,6 +47,14 @@ QString format_00_00(Money amount, Money::Rounding rounding)
     return rounded < Money() ? '-' + text : text;
 }
 
+QString format_dot_00(Money amount)
+{
+    const Money rounded = amount.round(2);
+    QString text = rounded.abs().to_string(2);
+    if (text.startsWith(QLatin1String("0."))) text.remove(0, 1);
+    return rounded < Money() ? '-' + text : text;
+}
+
 QString plain_number_text(Money value)
 {
     // to_string always writes the point, so only zeros after it are dropped.

@@ -24,7 +24,7 @@ QString create_table_sql(db::Backend b, const TableDef& t)
 }
 
 namespace {
-struct IndexDef { const char* name; const char* table; const char* columns; };
+struct IndexDef { const char* name; const char* table; const char* columns; const char* where = nullptr; };
 const IndexDef kIndexes[] = {
     // Balances read only these columns: with the amounts in the index, an account's
     // balance and the grouped balances of a firm never touch the table rows.
@@ -43,6 +43,12 @@ const IndexDef kIndexes[] = {
     {"ix_daily_entry_pur_bill", "daily_entry_master", "purchase_bill_number"},
     {"ix_cash_book_p_bl_no", "cash_book", "p_bl_no"},
     {"ix_cash_book_inv_no", "cash_book", "inv_no"},
+    // The other document numbers an account statement names the other side by; most
+    // rows carry none, so only the rows that do are indexed.
+    {"ix_cash_book_k_bl_no", "cash_book", "k_bl_no", "k_bl_no IS NOT NULL"},
+    {"ix_cash_book_v_bl_no", "cash_book", "v_bl_no", "v_bl_no IS NOT NULL"},
+    {"ix_cash_book_debit_note_no", "cash_book", "debit_note_no", "debit_note_no IS NOT NULL"},
+    {"ix_cash_book_sr_inv_no", "cash_book", "sr_inv_no", "sr_inv_no IS NOT NULL"},
 };
 }
 
@@ -58,7 +64,9 @@ void create_base_schema(db::Connection& c)
         bool ok = true;
         for (const QString& col : QString(ix.columns).split(',', Qt::SkipEmptyParts))
             if (!c.column_exists(ix.table, col.trimmed())) { ok = false; break; }
-        if (ok) c.exec(QString("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(ix.name, ix.table, ix.columns));
+        if (ok)
+            c.exec(QString("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(ix.name, ix.table, ix.columns) +
+                   (ix.where ? QString(" WHERE ") + ix.where : QString()));
     }
     tx.commit();
 }
