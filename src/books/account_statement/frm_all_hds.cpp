@@ -1,4 +1,5 @@
 #include "books/account_statement/frm_all_hds.h"
+#include "books/account_statement/ledger_grid.h"
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
 #include "common/mdl_account_lookups.h"
@@ -39,7 +40,6 @@
 
 namespace {
 
-const QColor kStripe(200, 200, 255);
 const QColor kDetailBlue(0, 0, 255);
 const QColor kSelectionPurple(128, 0, 128);
 const QColor kSilver(192, 192, 192);
@@ -533,7 +533,7 @@ void frm_all_hds::fill_and_show(ledger::Fill fill, qint64 hd_id)
     r.fill = fill;
     shown_ = ledger::fill_ledger(r);
     shown_hd_id_ = hd_id;
-    write_ledger(shown_);
+    write_ledger_grid(MSFlexGrid1, shown_);
     txt_total_credit->setText(shown_.credit_total_text());
     txt_total_jamaa->setText(shown_.debit_total_text());
     txt_prd_crd->setText(shown_.period_credit_text());
@@ -542,42 +542,6 @@ void frm_all_hds::fill_and_show(ledger::Fill fill, qint64 hd_id)
     place_closing_balance(shown_.closing_under_debit());
     Frame1->setVisible(true);
     Combo1->setEnabled(true);
-}
-
-void frm_all_hds::write_ledger(const ledger::Ledger& led)
-{
-    Grid* grid = MSFlexGrid1;
-    grid->set_redraw(false);
-    grid->clear();
-    grid->set_cols(led.columns);
-    grid->set_rows(1 + int(led.rows.size()));
-    grid->set_fixed_rows(1);
-    grid->set_fixed_cols(0);
-    const QStringList headings = led.headings();
-    for (int c = 0; c < headings.size(); ++c) grid->set_text_matrix(0, c, headings[c]);
-    const bool striped = led.fill != ledger::Fill::by_kind;
-    const std::vector<int> widths = led.widths();
-    grid->bulk_fill([&](Grid::Bulk& b) {
-        for (size_t i = 0; i < led.rows.size(); ++i) {
-            const int r = int(i) + 1;
-            const ledger::Row& row = led.rows[i];
-            for (int c = 0; c < led.columns; ++c)
-                if (!row.cells[size_t(c)].isEmpty()) b.text(r, c, row.cells[size_t(c)]);
-            b.font(r, ledger::col_date, "verdana", 10);
-            if (row.kind == ledger::RowKind::detail) {
-                b.fore_color(r, ledger::col_particulars, kDetailBlue);
-                b.alignment(r, ledger::col_particulars, Qt::AlignLeft | Qt::AlignBottom);
-            }
-            // Alternate rows shaded; the white ones keep the grid's own background. Hidden
-            // columns are left unpainted.
-            if (striped && r % 2 == 0)
-                for (int c = 0; c < led.columns; ++c)
-                    if (widths[size_t(c)] != 0) b.back_color(r, c, kStripe);
-        }
-    });
-    for (int c = 0; c < led.columns; ++c)
-        if (widths[size_t(c)] >= 0) grid->set_col_width(c, widths[size_t(c)]);
-    grid->set_redraw(true);
 }
 
 QString frm_all_hds::cell(int row, int col) const

@@ -136,7 +136,6 @@ private:
     bool begin_fill(bool complete_to_date, bool hide_month_summary);
     void run_fill(ledger::Fill fill);
     void fill_and_show(ledger::Fill fill, qint64 hd_id);
-    void write_ledger(const ledger::Ledger& led);
     void place_closing_balance(bool under_debit);
     void show_month_summary(qint64 hd_id);
     void open_purchase_bill(const LineKeys& keys);

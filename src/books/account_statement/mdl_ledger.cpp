@@ -6,6 +6,7 @@
 #include "common/mdl_format.h"
 #include "common/mdl_type_ahead.h"
 #include <algorithm>
+#include <QHash>
 #include <unordered_map>
 
 namespace ledger {
@@ -119,14 +120,6 @@ QString own_rows(const Request& r)
 
 db::Params own_params(const Request& r) { return {r.fid, r.hd_id, r.from, r.to}; }
 
-// `times` copies of the own-row parameters, for a statement that names the rows that often.
-db::Params repeated(const db::Params& p, int times)
-{
-    db::Params out;
-    for (int i = 0; i < times; ++i) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
 std::vector<Line> read_lines(db::Connection& c, const Request& r)
 {
     const db::Rows rows = c.query(
@@ -136,10 +129,23 @@ std::vector<Line> read_lines(db::Connection& c, const Request& r)
         own_params(r));
     std::vector<Line> lines;
     lines.reserve(rows.size());
+    // A year has few dates and an account many rows: each stored date is read once.
+    QHash<QString, std::pair<QDate, QString>> dates;
     for (const db::Row& row : rows) {
         Line l;
-        l.date = db::to_date(row.value(0));
-        l.date_text = l.date.toString(QStringLiteral("dd-MM-yyyy"));
+        const QVariant stored = row.value(0);
+        if (stored.typeId() == QMetaType::QString) {
+            auto it = dates.find(stored.toString());
+            if (it == dates.end()) {
+                const QDate day = db::to_date(stored);
+                it = dates.insert(stored.toString(), {day, day.toString(QStringLiteral("dd-MM-yyyy"))});
+            }
+            l.date = it->first;
+            l.date_text = it->second;
+        } else {
+            l.date = db::to_date(stored);
+            l.date_text = l.date.toString(QStringLiteral("dd-MM-yyyy"));
+        }
         l.sr_no = row.value(1).toLongLong();
         l.prt = row.value(2).isNull() ? QString() : row.value(2).toString();
         l.credit = opt_money(row.value(3));
@@ -166,6 +172,7 @@ OthersByLine read_document_others(db::Connection& c, const Request& r)
 {
     const QString own = own_rows(r);
     QStringList branches;
+    db::Params params;
     for (int link = 0; link < link_count; ++link) {
         const QString col = kLinkColumns[link];
         QString which;
@@ -177,14 +184,18 @@ OthersByLine read_document_others(db::Connection& c, const Request& r)
             which = "o.entr_tp = 0 AND o.sr_inv_no IS NOT NULL AND o.sr_inv_no <> ''";
         else
             which = QString("o.entr_tp = 0 AND o.%1 > 0").arg(col);
+        // The account's rows drive each join: the other rows are found through the
+        // document column's index.
         branches << QString("SELECT o.sr_no AS own, %1 AS link, h.hd_nm, c.credit, c.debit, c.sr_no "
                             "FROM cash_book o JOIN cash_book c ON c.%2 = o.%2 AND c.fid = o.fid AND c.hd_id <> o.hd_id "
                             "JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid WHERE %3 AND %4")
                         .arg(link)
                         .arg(col, own, which);
+        const db::Params p = own_params(r);
+        params.insert(params.end(), p.begin(), p.end());
     }
     OthersByLine out;
-    for (const db::Row& row : c.query(branches.join(" UNION ALL "), repeated(own_params(r), link_count))) {
+    for (const db::Row& row : c.query(branches.join(" UNION ALL "), params)) {
         const int link = int(row.value(1).toLongLong());
         if (link < 0 || link >= link_count) continue;
         Other o;
@@ -296,19 +307,28 @@ void read_bill_items(db::Connection& c, const Request& r, std::unordered_map<qin
 
 // "name amount name amount ...", the other rows ordered by the side the line is not on
 // (a credit line by the others' debits, largest first), rows without that amount last.
-QString others_text(std::vector<Other> others, bool by_credit, bool name_alone_when_single)
+QString others_text(const std::vector<Other>& others, bool by_credit, bool name_alone_when_single)
 {
-    std::stable_sort(others.begin(), others.end(), [by_credit](const Other& a, const Other& b) {
-        const std::optional<Money>& x = by_credit ? a.credit : a.debit;
-        const std::optional<Money>& y = by_credit ? b.credit : b.debit;
+    if (others.empty()) return QString();
+    if (name_alone_when_single && others.size() == 1) return others.front().name;
+    std::vector<const Other*> sorted;
+    sorted.reserve(others.size());
+    for (const Other& o : others) sorted.push_back(&o);
+    std::stable_sort(sorted.begin(), sorted.end(), [by_credit](const Other* a, const Other* b) {
+        const std::optional<Money>& x = by_credit ? a->credit : a->debit;
+        const std::optional<Money>& y = by_credit ? b->credit : b->debit;
         if (x.has_value() != y.has_value()) return x.has_value();
         if (x && *x != *y) return *x > *y;
-        return a.sr_no < b.sr_no;
+        return a->sr_no < b->sr_no;
     });
-    if (name_alone_when_single && others.size() == 1) return others.front().name;
-    QStringList pieces;
-    for (const Other& o : others) pieces << o.name + ' ' + format_00_00(o.debit ? *o.debit : o.credit.value_or(Money()));
-    return pieces.join(' ');
+    QString text;
+    for (const Other* o : sorted) {
+        if (!text.isEmpty()) text += QLatin1Char(' ');
+        text += o->name;
+        text += QLatin1Char(' ');
+        text += format_00_00(o->debit ? *o->debit : o->credit.value_or(Money()));
+    }
+    return text;
 }
 
 // The particulars of a line for the ledger of the period, on the side given.
@@ -348,11 +368,12 @@ QString period_particulars(const Line& l, bool debit_side, const OthersByLine& o
 // The blue rows under a line of a voucher of many rows: one per row of another account.
 void add_detail_rows(Ledger& led, const Line& l, bool debit_side, const std::vector<Other>& others)
 {
+    const QString sr_text = QString::number(l.sr_no);
     for (const Other& o : others) {
         Row d;
         d.kind = RowKind::detail;
         d.cells[col_date] = l.date_text;
-        d.cells[col_sr_no] = QString::number(l.sr_no);
+        d.cells[col_sr_no] = sr_text;
         QString amount;
         if (!debit_side) {
             if (o.debit) amount = plain_number_text(*o.debit);
@@ -473,6 +494,7 @@ Ledger fill_ledger(const Request& r)
 
     const std::vector<Line> lines = read_lines(c, r);
     led.has_lines = !lines.empty();
+    led.rows.reserve(led.rows.size() + lines.size());
 
     OthersByLine others;
     std::unordered_map<qint64, Voucher> vouchers;
@@ -486,6 +508,18 @@ Ledger fill_ledger(const Request& r)
             if (r.detailed) details = read_voucher_details(c, r);
             if (uses_bills_and_cheques(r.fill)) read_bill_items(c, r, purchases, sales);
         }
+    }
+    if (r.detailed) {
+        // Room for the detail rows too, so the rows are never moved while they are written.
+        size_t extra = 0;
+        for (const Line& l : lines) {
+            if (!l.q_id) continue;
+            const auto v = vouchers.find(*l.q_id);
+            const auto d = details.find(*l.q_id);
+            if (v != vouchers.end() && v->second.many() && d != details.end())
+                extra += d->second.size() * ((l.credit ? 1 : 0) + (l.debit ? 1 : 0));
+        }
+        led.rows.reserve(led.rows.size() + lines.size() + extra);
     }
     static const Voucher no_voucher;
     static const std::vector<Other> no_details;
@@ -515,11 +549,11 @@ Ledger fill_ledger(const Request& r)
         const auto row = [&]() -> Row& { return led.rows[at]; };
         row().cells[col_date] = l.date_text;
         if (r.fill == Fill::period && l.ignore) row().cells[col_ignore] = QStringLiteral("1");
+        const QString sr_text = QString::number(l.sr_no);
 
         if (l.credit) {
             const Money cr = *l.credit;
             row().cells[col_credit] = format_dot_00(cr);
-            row().cells[col_sr_no] = QString::number(l.sr_no);
             led.credit_total += cr;
             led.period_credit = (led.period_credit.value_or(Money()) + cr).round(2);
             b.balance_change += cr.round(2);
@@ -548,7 +582,6 @@ Ledger fill_ledger(const Request& r)
         if (l.debit) {
             const Money dr = *l.debit;
             row().cells[col_debit] = format_dot_00(dr);
-            row().cells[col_sr_no] = QString::number(l.sr_no);
             led.debit_total += dr;
             led.period_debit = (led.period_debit.value_or(Money()) + dr).round(2);
             b.balance_change -= dr.round(2);
@@ -574,7 +607,7 @@ Ledger fill_ledger(const Request& r)
         }
 
         // Keys of the line, on its own row.
-        row().cells[col_sr_no] = QString::number(l.sr_no);
+        row().cells[col_sr_no] = sr_text;
         row().cells[col_q_id] = r.fill == Fill::period ? number_text(l.q_id) : QString::number(l.q_id.value_or(0));
         row().cells[col_v_bl_no] = number_text(l.v_bl_no);
         row().cells[col_p_bl_no] = number_text(l.p_bl_no);
@@ -623,12 +656,14 @@ Ledger fill_ledger(const Request& r)
 
     // "9  to 0" over every kind lists the newest line first, under the opening row.
     if (r.fill == Fill::descending && r.kind == int(Kind::all) && blocks.size() > 1) {
-        std::vector<Row> ordered;
-        ordered.reserve(led.rows.size());
-        if (led.has_opening) ordered.push_back(std::move(led.rows.front()));
-        for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
-            for (size_t i = it->first; i < it->first + it->count; ++i) ordered.push_back(std::move(led.rows[i]));
-        led.rows = std::move(ordered);
+        // Reversing the lines' rows, then each block back, keeps a line's detail rows under it.
+        const auto first = led.rows.begin() + (led.has_opening ? 1 : 0);
+        std::reverse(first, led.rows.end());
+        size_t at = led.has_opening ? 1 : 0;
+        for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
+            std::reverse(led.rows.begin() + qsizetype(at), led.rows.begin() + qsizetype(at + it->count));
+            at += it->count;
+        }
     }
 
     led.closing_balance = head_balance_upto(r.to, r.fid, r.hd_id);
