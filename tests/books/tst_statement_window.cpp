@@ -275,6 +275,16 @@ private slots:
         QVERIFY(rows_of(f->MSFlexGrid1).contains("05-09-2017 | 400 SBI--part |  |  | 4980.50"));
         QCOMPARE(f->txt_prd_crd->text(), QString("7076.00"));
 
+        // A click on the date column selects the whole line.
+        {
+            Grid* g = f->MSFlexGrid1;
+            const QRect rect = g->cell_rect(3, 0);
+            QWidget* vp = g->table()->viewport();
+            QTest::mouseClick(vp, Qt::LeftButton, {}, vp->mapFrom(g, rect.center()));
+            QCOMPARE(g->row(), 3);
+            QCOMPARE(g->col_sel(), g->cols() - 1);
+        }
+
         // Right click on the window's background shows the account last found.
         QTest::mouseClick(f, Qt::RightButton, {}, QPoint(2, 2));
         QCOMPARE(ui::seam().last()->text, QString::number(s.ramu));
