@@ -343,6 +343,10 @@ void frm_all_hds::load_window()
         // Rows without an amount carry nothing; they would only show as empty lines.
         delete_amountless_journal_rows();
         txt_to_Dt->setText(default_statement_to_date(s.fid_arg, s.year_to).toString("dd-MM-yyyy"));
+        // The delete key of the TDS panel stands out in red (a button paints its own role).
+        QPalette red = Label5->palette();
+        red.setColor(QPalette::Button, QColor(255, 0, 0));
+        Label5->setPalette(red);
         set_back_color(Label5, QColor(255, 0, 0));
         cmb_cr_dr_only->clear();
         cmb_cr_dr_only->addItems(ledger::kind_captions());
