@@ -462,6 +462,32 @@ private slots:
         }
     }
 
+    void voucher_without_a_debit_above_one_data()
+    {
+        QTest::addColumn<bool>("first_row_has_bill");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first row carries a bill") << true << "To PCA Purchase-r";
+        QTest::newRow("a later row carries it") << false << "To -r";
+    }
+    void voucher_without_a_debit_above_one()
+    {
+        QFETCH(bool, first_row_has_bill);
+        QFETCH(QString, text);
+        const qint64 party = seed::account("Party", 1);
+        const qint64 round_off = seed::account("Round Off Account", 100, 24);
+        const seed::Columns bill{{"p_bl_no", 31}};
+        seed::Columns own{{"prt", "r"}};
+        if (!first_row_has_bill) own.push_back(bill.front());
+        const qint64 q = seed::voucher(d(6, 1), 0,
+                                       {{round_off, -rs("0.75"), first_row_has_bill ? bill : seed::Columns{}},
+                                        {party, rs("0.75"), own}});
+        Request r = request(Fill::ascending);
+        r.hd_id = party;
+        const Ledger l = fill_ledger(r);
+        QCOMPARE(l.rows.back().cells[col_particulars], text);
+        QCOMPARE("To " + voucher_debit_side_text(q) + "-r", text);
+    }
+
     void accounts_of_one_name()
     {
         const qint64 hubli = seed::account("Ramu", 1, 22, "Hubli");

@@ -223,7 +223,8 @@ std::unordered_map<qint64, Voucher> read_vouchers(db::Connection& c, const Reque
         "SUM(CASE WHEN c.credit IS NOT NULL AND c.pca_sales = 1 THEN 1 ELSE 0 END), "
         "SUM(CASE WHEN c.debit > 0 AND c.entr_tp = 1 THEN 1 ELSE 0 END), "
         "SUM(CASE WHEN c.credit > 0 AND c.entr_tp = 1 THEN 1 ELSE 0 END), "
-        "(SELECT f.p_bl_no FROM cash_book f WHERE f.q_id = v.q_id ORDER BY f.sr_no LIMIT 1) "
+        // The voucher's first row carries a purchase bill when it is also its first row with one.
+        "MIN(c.sr_no), MIN(CASE WHEN c.p_bl_no IS NOT NULL THEN c.sr_no END) "
         "FROM (SELECT DISTINCT COALESCE(o.q_id, 0) AS q_id FROM cash_book o WHERE " +
             own_rows(r) +
             ") v JOIN cash_book c ON c.q_id = v.q_id "
@@ -240,7 +241,7 @@ std::unordered_map<qint64, Voucher> read_vouchers(db::Connection& c, const Reque
         v.pca_sales = row.value(6).toLongLong() > 0;
         v.paid_by_cheque = row.value(7).toLongLong() > 0;
         v.received_by_cheque = row.value(8).toLongLong() > 0;
-        v.first_row_has_bill = !row.value(9).isNull();
+        v.first_row_has_bill = !row.value(10).isNull() && row.value(10).toLongLong() == row.value(9).toLongLong();
         out.emplace(row.value(0).toLongLong(), std::move(v));
     }
     return out;
