@@ -13,6 +13,7 @@
 #include "masters/frm_gst_item.h"
 #include "masters/frmadditem.h"
 #include "masters/frm_tds_rates.h"
+#include "returns/frm_grtr1.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
 #include <map>
@@ -39,6 +40,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_new_acc_mer", show_form<frm_new_acc_mer>},
         {"frm_edit_login", show_form<frm_edit_login>},
         {"frm_trnct_yr", show_form<frm_trnct_yr>},
+        {"frm_grtr1", show_form<frm_grtr1>},
         {"frm_all_hds", show_form<frm_all_hds>},
     };
     return openers;

@@ -230,6 +230,10 @@ struct AppState {
     bool right_rprts = false;
     bool right_pmt_lst = false;
 
+    // The GST dashboard of quantity-billing firms
+    bool tax_inclusive_rates = false;   // the current firm's rates include the tax (is_tax_incl)
+    bool qty_form_mode = false;         // the quantity bill opens for purchase (true) or sale (false)
+
     // What a line of the account statement hands to the bill form it opens
     // (drill_purchase_party above carries the GST purchase bill's party)
     qint64 drill_party_id = 0;          // the account whose ledger is shown

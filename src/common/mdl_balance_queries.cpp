@@ -2,6 +2,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
+#include "common/mdl_posting.h"
 #include "common/mdl_style.h"
 #include "platform/forms/ui_seam.h"
 #include <QLabel>
@@ -90,17 +91,7 @@ std::optional<qint64> head_of_purchase_bill(qint64 purchase_bill_no, qint64 fid)
 qint64 add_cash_book_entry(const QDate& date, qint64 hd_id, const QString& particulars, int entry_type, qint64 fid,
                            Money amount, int side)
 {
-    const db::Param credit = side == 1 ? db::Param(amount) : db::Param();
-    const db::Param debit = side == 0 ? db::Param(amount) : db::Param();
-    return main_db().insert_row("cash_book",
-                                {{"tr_dt", date},
-                                 {"hd_id", hd_id},
-                                 {"prt", particulars},
-                                 {"entr_tp", entry_type},
-                                 {"fid", fid},
-                                 {"credit", credit},
-                                 {"debit", debit}},
-                                "sr_no");
+    return posting::add_cash_book_entry_on(main_db(), date, hd_id, particulars, entry_type, fid, amount, side);
 }
 
 std::optional<QString> last_voucher_summary()

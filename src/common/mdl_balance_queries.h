@@ -40,8 +40,9 @@ qint64 purchase_bill_no_of_head_on_date(qint64 hd_id, const QDate& date, qint64 
 // The agent of a purchase bill; nullopt (found_bill_head_id untouched) when no lot
 // carries that bill number.
 std::optional<qint64> head_of_purchase_bill(qint64 purchase_bill_no, qint64 fid);
-// Adds one journal row: `amount` in credit when side is 1, in debit when side is 0,
-// neither for another side. Returns the new row's sr_no.
+// Adds one journal row without a voucher id through the posting service (mdl_posting):
+// `amount` in credit when side is 1, in debit when side is 0, neither for another side.
+// The account must be the firm's and the amount above 0. Returns the new row's sr_no.
 qint64 add_cash_book_entry(const QDate& date, qint64 hd_id, const QString& particulars, int entry_type,
                            qint64 fid, Money amount, int side);
 // One-line summary of the last voucher of the mode g().voucher_multi_mode; nullopt

@@ -1,4 +1,5 @@
 #include "platform/schema_base.h"
+#include <QCryptographicHash>
 
 namespace schema {
 
@@ -75,6 +76,14 @@ void create_scratch_tables(db::Connection& c)
 {
     for (const TableDef& t : base_tables())
         if (t.scratch) c.exec(create_table_sql(c.backend(), t));
+}
+
+QString schema_signature(db::Backend b)
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const TableDef& t : base_tables()) h.addData(create_table_sql(b, t).toUtf8());
+    for (const IndexDef& ix : kIndexes) h.addData(QByteArray(ix.name) + ix.table + ix.columns);
+    return QString::fromLatin1(h.result().toHex());
 }
 
 }

@@ -1,0 +1,361 @@
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_posting.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include <QtTest>
+
+using seed::d;
+using seed::rs;
+using posting::Line;
+using posting::Posting;
+using posting::PostingError;
+
+Q_DECLARE_METATYPE(PostingError::Reason)
+
+// The journal's one writer: what a posting writes, what it refuses, and that a refusal
+// or a failure leaves the journal as it was, also inside the caller's transaction.
+class TstPosting : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 other_fid = 0;
+    qint64 bank = 0, rent = 0, party = 0, foreign = 0;
+
+    db::Connection& c() { return fx->db(); }
+    qint64 count(const QString& where = "1 = 1", const db::Params& params = {})
+    {
+        return c().scalar("SELECT COUNT(*) FROM cash_book WHERE " + where, params).toLongLong();
+    }
+    qint64 vouchers() { return c().scalar("SELECT COUNT(*) FROM qntr_master").toLongLong(); }
+    db::Row row(qint64 sr_no) { return *c().first("SELECT * FROM cash_book WHERE sr_no = ?", {sr_no}); }
+
+    // A bill's earlier posting (document key inv_no 77) that a re-save replaces.
+    void seed_earlier_bill()
+    {
+        seed::credit(d(6, 1), party, rs("900"), 0, {{"inv_no", 77}});
+        seed::debit(d(6, 1), rent, rs("900"), 0, {{"inv_no", 77}});
+    }
+    Posting bill_posting()
+    {
+        Posting p;
+        p.date = d(6, 2);
+        p.common = {{"inv_no", 77}, {"prt", "Bill 77"}};
+        p.lines = {Line::credit(party, rs("1000")), Line::debit(rent, rs("1000"))};
+        p.remove.where = {{"inv_no", 77}};
+        return p;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        other_fid = fx->add_firm("Other Traders", "Hubli", false);
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        seed::clear_tables({"qntr_master"});
+        g().current_user_id = 7;
+        bank = seed::account("State Bank", 3, 1);
+        rent = seed::account("Rent", 3, 9);
+        party = seed::account("Ramesh Traders");
+        foreign = seed::account("Ramesh Traders", 1, 22, "Hubli", {}, other_fid);
+    }
+
+    void a_voucher_is_written_as_its_lines()
+    {
+        Posting p;
+        p.date = d(6, 15);
+        p.entr_tp = 1;
+        p.common = {{"prt", "May rent"}, {"is_multi", 1}};
+        p.lines = {Line::credit(bank, rs("1500.25")),
+                   Line::debit(rent, rs("1000"), {{"prt", "Shop rent"}, {"chno", "123456"}}),
+                   Line::by_sign(party, rs("-500.25"))};
+        const posting::Result r = posting::post(c(), p);
+        QVERIFY(r.q_id > 0);
+        QCOMPARE(vouchers(), 1);
+        QCOMPARE(db::to_date(c().scalar("SELECT tr_dt FROM qntr_master WHERE id = ?", {r.q_id})), d(6, 15));
+        QCOMPARE(int(r.sr_nos.size()), 3);
+        QCOMPARE(count(), 3);
+        const db::Row cr = row(r.sr_nos[0]), dr = row(r.sr_nos[1]), sign = row(r.sr_nos[2]);
+        QCOMPARE(cr.money("credit"), rs("1500.25"));
+        QVERIFY(cr.is_null("debit"));
+        QCOMPARE(dr.money("debit"), rs("1000"));
+        QVERIFY(dr.is_null("credit"));
+        QCOMPARE(sign.money("debit"), rs("500.25"));
+        QVERIFY(sign.is_null("credit"));
+        for (const db::Row& x : {cr, dr, sign}) {
+            QCOMPARE(x.i64("fid"), fx->fid);
+            QCOMPARE(x.date("tr_dt"), d(6, 15));
+            QCOMPARE(x.i64("entr_tp"), 1);
+            QCOMPARE(x.i64("q_id"), r.q_id);
+            QCOMPARE(x.i64("entry_id"), 7);
+            QCOMPARE(x.i64("is_multi"), 1);
+            QVERIFY(x.is_null("edit_id"));
+        }
+        // A line's own column wins over the common one.
+        QCOMPARE(cr.text("prt"), QString("May rent"));
+        QCOMPARE(dr.text("prt"), QString("Shop rent"));
+        QCOMPARE(dr.text("chno"), QString("123456"));
+        QCOMPARE(r.removed, 0);
+    }
+
+    void refusals_write_nothing_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<PostingError::Reason>("reason");
+        QTest::addColumn<QString>("text");
+        // The second line is the one that is wrong; the first stays a credit of 1000.
+        QTest::newRow("zero amount") << 1 << "0" << "rent" << PostingError::Reason::bad_amount << "";
+        QTest::newRow("negative amount") << 1 << "-1000" << "rent" << PostingError::Reason::bad_amount << "";
+        QTest::newRow("another firm's account") << 1 << "1000" << "foreign" << PostingError::Reason::unknown_account
+                                                << "Select Proper Account.";
+        QTest::newRow("no such account") << 1 << "1000" << "missing" << PostingError::Reason::unknown_account
+                                         << "Select Proper Account.";
+        QTest::newRow("no account") << 1 << "1000" << "none" << PostingError::Reason::unknown_account
+                                    << "Select Proper Account.";
+        QTest::newRow("unbalanced") << -1 << "999.99" << "rent" << PostingError::Reason::unbalanced
+                                    << "Debit And Credit Totals Do Not Match.";
+    }
+    void refusals_write_nothing()
+    {
+        QFETCH(int, line);
+        QFETCH(QString, amount);
+        QFETCH(QString, account);
+        QFETCH(PostingError::Reason, reason);
+        QFETCH(QString, text);
+        seed_earlier_bill();
+        Posting p = bill_posting();
+        p.lines[1].amount = Money::from_text(amount);
+        p.lines[1].hd_id = account == "rent" ? rent : account == "foreign" ? foreign : account == "missing" ? 999999 : 0;
+        const qint64 before = vouchers();
+        // Inside the caller's transaction: the caller may still commit what it did.
+        db::Transaction tx(c(), {"cash_book"});
+        seed::credit(d(6, 3), party, rs("1"), 1);
+        try {
+            posting::post(c(), p);
+            QFAIL("the posting was not refused");
+        } catch (const PostingError& e) {
+            QCOMPARE(e.reason(), reason);
+            QCOMPARE(e.line(), line);
+            if (!text.isEmpty()) QCOMPARE(e.text(), text);
+        }
+        tx.commit();
+        QCOMPARE(count("inv_no = 77"), 2);
+        QCOMPARE(count("inv_no = 77 AND tr_dt = ?", {d(6, 1)}), 2);
+        QCOMPARE(count("tr_dt = ?", {d(6, 3)}), 1);
+        QCOMPARE(vouchers(), before);
+    }
+
+    void replaces_a_documents_earlier_rows()
+    {
+        seed_earlier_bill();
+        seed::credit(d(6, 1), party, rs("5"), 0, {{"inv_no", 77}}, other_fid);
+        const posting::Result r = posting::post(c(), bill_posting());
+        QCOMPARE(r.removed, 2);
+        QCOMPARE(count("inv_no = 77 AND fid = ?", {fx->fid}), 2);
+        QCOMPARE(count("inv_no = 77 AND fid = ? AND q_id = ?", {fx->fid, r.q_id}), 2);
+        // Another firm's rows of the same number are not the same document.
+        QCOMPARE(count("inv_no = 77 AND fid = ?", {other_fid}), 1);
+        // A removal by voucher id, within a date range and by NULL columns.
+        Posting again = bill_posting();
+        again.remove = {};
+        again.remove.q_id = r.q_id;
+        again.remove.where = {{"inv_no", 78}, {"tp", db::Param()}};
+        again.remove.from = d(6, 2);
+        again.remove.to = d(6, 2);
+        seed::credit(d(6, 2), party, rs("3"), 0, {{"inv_no", 78}});
+        seed::credit(d(6, 5), party, rs("3"), 0, {{"inv_no", 78}});
+        seed::credit(d(6, 2), party, rs("3"), 0, {{"inv_no", 78}, {"tp", 6}});
+        QCOMPARE(posting::post(c(), again).removed, 3);
+        QCOMPARE(count("inv_no = 78"), 2);
+    }
+
+    void a_removal_must_name_its_rows()
+    {
+        seed_earlier_bill();
+        Posting p = bill_posting();
+        p.remove = {};
+        p.remove.from = d(4, 1);  // a date range alone names no rows
+        QVERIFY(p.remove.empty());
+        posting::post(c(), p);
+        QCOMPARE(count("inv_no = 77"), 4);
+        Posting bad = bill_posting();
+        bad.remove.where = {{"inv_no; DELETE FROM cash_book", 1}};
+        try {
+            posting::post(c(), bad);
+            QFAIL("a column name that is no name was taken");
+        } catch (const PostingError& e) {
+            QCOMPARE(e.reason(), PostingError::Reason::bad_removal);
+        }
+        QCOMPARE(count("inv_no = 77"), 4);
+    }
+
+    void service_columns_are_refused()
+    {
+        for (const char* name : {"fid", "hd_id", "credit", "debit", "Q_ID", "tr_dt", "entr_tp", "sr_no"}) {
+            Posting p = bill_posting();
+            p.lines[0].columns = {{name, 1}};
+            try {
+                posting::post(c(), p);
+                QFAIL(name);
+            } catch (const PostingError& e) {
+                QCOMPARE(e.reason(), PostingError::Reason::bad_column);
+            }
+        }
+        QCOMPARE(count(), 0);
+    }
+
+    void cash_rows_stand_alone()
+    {
+        // A bill's one-row cash receipt, replacing its earlier receipt whatever the date.
+        seed::credit(d(5, 1), party, rs("250"), 1, {{"inv_no", 12}});
+        Posting p;
+        p.date = d(6, 20);
+        p.entr_tp = 1;
+        p.voucher = posting::VoucherId::none;
+        p.balance = posting::Balance::single_sided_cash;
+        p.common = {{"inv_no", 12}, {"prt", "Cash Received"}};
+        p.lines = {Line::credit(party, rs("300"))};
+        p.remove.where = {{"inv_no", 12}, {"entr_tp", 1}};
+        const posting::Result r = posting::post(c(), p);
+        QCOMPARE(r.q_id, 0);
+        QCOMPARE(r.removed, 1);
+        QCOMPARE(vouchers(), 0);
+        const db::Row x = row(r.sr_nos.front());
+        QVERIFY(x.is_null("q_id"));
+        QCOMPARE(x.money("credit"), rs("300"));
+        QVERIFY(x.is_null("debit"));
+        QCOMPARE(count(), 1);
+        // Without the declaration the same single row is unbalanced.
+        p.balance = posting::Balance::checked;
+        QVERIFY_THROWS_EXCEPTION(PostingError, posting::post(c(), p));
+    }
+
+    void zero_lines_may_be_left_out()
+    {
+        Posting p;
+        p.date = d(7, 1);
+        p.skip_zero_lines = true;
+        p.lines = {Line::credit(party, rs("118")), Line::debit(rent, rs("100")), Line::debit(bank, Money()),
+                   Line::debit(bank, rs("18"))};
+        const posting::Result r = posting::post(c(), p);
+        QCOMPARE(count(), 3);
+        QCOMPARE(r.sr_nos[2], 0);
+        QVERIFY(r.sr_nos[3] > 0);
+        // Still no negative line, and nothing at all takes no voucher id.
+        p.lines[2].amount = rs("-1");
+        QVERIFY_THROWS_EXCEPTION(PostingError, posting::post(c(), p));
+        const qint64 before = vouchers();
+        Posting nothing;
+        nothing.date = d(7, 1);
+        nothing.skip_zero_lines = true;
+        nothing.lines = {Line::credit(party, Money())};
+        QCOMPARE(posting::post(c(), nothing).q_id, 0);
+        QCOMPARE(vouchers(), before);
+    }
+
+    void a_given_voucher_id_is_kept()
+    {
+        Posting first;
+        first.date = d(8, 1);
+        first.lines = {Line::credit(party, rs("50000")), Line::debit(rent, rs("50000"))};
+        const qint64 q_id = posting::post(c(), first).q_id;
+        Posting tds;
+        tds.date = d(8, 1);
+        tds.voucher = posting::VoucherId::given;
+        tds.q_id = q_id;
+        tds.common = {{"prt", "TDS Deducted"}, {"is_ginning_tds", 1}};
+        tds.lines = {Line::credit(bank, rs("1000")), Line::debit(party, rs("1000"))};
+        QCOMPARE(posting::post(c(), tds).q_id, q_id);
+        QCOMPARE(count("q_id = ?", {q_id}), 4);
+        QCOMPARE(vouchers(), 1);
+        tds.q_id = 0;
+        QVERIFY_THROWS_EXCEPTION(PostingError, posting::post(c(), tds));
+    }
+
+    void a_failure_after_the_first_row_leaves_nothing()
+    {
+        seed_earlier_bill();
+        Posting p = bill_posting();
+        // The second row names a column the journal does not have: the database refuses it
+        // after the removal, the voucher id and the first row were written.
+        p.lines[1].columns = {{"no_such_column", 1}};
+        const qint64 before = vouchers();
+        QVERIFY_THROWS_EXCEPTION(db::Error, posting::post(c(), p));
+        QCOMPARE(count(), 2);
+        QCOMPARE(count("inv_no = 77 AND tr_dt = ?", {d(6, 1)}), 2);
+        QCOMPARE(vouchers(), before);
+
+        // Joined to the caller's transaction, the caller's own step goes back too.
+        {
+            db::Transaction tx(c(), {"cash_book"});
+            c().exec("DELETE FROM cash_book WHERE inv_no = 77");
+            try {
+                posting::post(c(), p);
+                QFAIL("the posting did not fail");
+            } catch (const db::Error&) {
+            }
+        }
+        QCOMPARE(count("inv_no = 77"), 2);
+    }
+
+    void the_cash_account_keeps_no_rows()
+    {
+        const qint64 cash = seed::account("Cash Account", 3, 24);
+        const qint64 other_cash = seed::account("Cash Account", 3, 24, "Hubli", {}, other_fid);
+        Posting p;
+        p.date = d(9, 1);
+        p.lines = {Line::credit(cash, rs("500")), Line::debit(rent, rs("500"))};
+        const qint64 q1 = posting::post(c(), p).q_id;
+        p.lines = {Line::credit(bank, rs("80")), Line::debit(party, rs("80"))};
+        const qint64 q2 = posting::post(c(), p).q_id;
+        seed::credit(d(9, 2), other_cash, rs("5"), 1, {}, other_fid);
+        QCOMPARE(posting::clean_cash_account(c()), 1);
+        QCOMPARE(count("hd_id = ?", {cash}), 0);
+        QCOMPARE(count("hd_id = ? AND q_id IS NULL", {rent}), 1);
+        QCOMPARE(count("q_id = ?", {q2}), 2);
+        Q_UNUSED(q1);
+        // Another firm's cash rows are its own business.
+        QCOMPARE(count("hd_id = ?", {other_cash}), 1);
+        // A firm without the account loses nothing.
+        c().exec("DELETE FROM head_master WHERE hd_id = ?", {cash});
+        QCOMPARE(posting::clean_cash_account(c()), 0);
+        QCOMPARE(count("fid = ?", {fx->fid}), 3);
+    }
+
+    void opening_balances_are_replaced()
+    {
+        const qint64 first = posting::write_opening_balance(c(), party, rs("5000"), posting::Side::debit);
+        const db::Row x = row(first);
+        QCOMPARE(x.date("tr_dt"), QDate(2017, 3, 31));
+        QCOMPARE(x.money("debit"), rs("5000"));
+        QVERIFY(x.is_null("credit"));
+        QCOMPARE(x.text("prt"), QString("Opening Balance"));
+        QCOMPARE(x.i64("entr_tp"), 10);
+        QCOMPARE(x.i64("new_entry"), 1);
+        QCOMPARE(x.i64("entry_id"), 7);
+        QVERIFY(x.is_null("q_id"));
+        // Another date's balance of the account and another account's stay.
+        seed::credit(d(4, 1), party, rs("10"), 10);
+        posting::write_opening_balance(c(), rent, rs("20"), posting::Side::credit);
+        const qint64 second = posting::write_opening_balance(c(), party, rs("3000"), posting::Side::credit);
+        QCOMPARE(count("hd_id = ? AND entr_tp = 10", {party}), 2);
+        QCOMPARE(row(second).money("credit"), rs("3000"));
+        QVERIFY(row(second).is_null("debit"));
+        // 0 clears the balance.
+        QCOMPARE(posting::write_opening_balance(c(), party, Money(), posting::Side::credit), 0);
+        QCOMPARE(count("hd_id = ? AND tr_dt = ?", {party, QDate(2017, 3, 31)}), 0);
+        QCOMPARE(count("hd_id = ?", {rent}), 1);
+        QVERIFY_THROWS_EXCEPTION(PostingError, posting::write_opening_balance(c(), foreign, Money(1), posting::Side::credit));
+        QVERIFY_THROWS_EXCEPTION(PostingError, posting::write_opening_balance(c(), party, rs("-1"), posting::Side::credit));
+        QCOMPARE(count("hd_id = ?", {foreign}), 0);
+    }
+};
+
+QTEST_MAIN(TstPosting)
+#include "tst_posting.moc"
