@@ -1,6 +1,7 @@
 #include "books/account_statement/mdl_statement.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_posting.h"
 #include "platform/settings.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
@@ -202,6 +203,7 @@ private slots:
 
         QCOMPARE(move_account_entries(a, a), MoveResult::same_account);
         QCOMPARE(move_account_entries(0, b), MoveResult::account_missing);
+        QVERIFY_THROWS_EXCEPTION(posting::PostingError, move_account_entries(a, there));
         QCOMPARE(count("edit_id IS NOT NULL"), qint64(0));
 
         qint64 moved = 0;

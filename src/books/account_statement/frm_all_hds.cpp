@@ -45,21 +45,6 @@ const QColor kSelectionPurple(128, 0, 128);
 const QColor kSilver(192, 192, 192);
 const QColor kListGreen(192, 255, 192);
 
-void show_error(const QString& text) { ui::msg_box(text, ui::vbOKOnly | ui::vbCritical, "Error"); }
-
-// Runs a handler, showing a failure in the "Error" box as every handler of the window does.
-template <typename F>
-void guarded(F&& f)
-{
-    try {
-        f();
-    } catch (const db::Error& e) {
-        show_error(e.text());
-    } catch (const std::exception& e) {
-        show_error(QString::fromStdString(e.what()));
-    }
-}
-
 QLineEdit* box(QWidget* parent, bool read_only = false)
 {
     auto* b = new QLineEdit(parent);
@@ -321,7 +306,7 @@ void frm_all_hds::form_load() { load_window(); }
 void frm_all_hds::load_window()
 {
     AppState& s = g();
-    guarded([&] {
+    report_errors([&] {
         s.drill_purchase_bill_no = 0;
         setWindowState(windowState() | Qt::WindowMaximized);
         lstnms->setVisible(false);
@@ -482,7 +467,7 @@ void frm_all_hds::Check2_Click() { txt_to_Dt_KeyPress(13); }
 
 void frm_all_hds::run_fill(ledger::Fill fill)
 {
-    guarded([&] {
+    report_errors([&] {
         if (!begin_fill(true, true)) return;
         const qint64 hd_id = ledger::find_statement_account(Combo1->text(), txtpls->text());
         const bool hourglass = fill == ledger::Fill::ascending || fill == ledger::Fill::descending;
@@ -503,7 +488,7 @@ void frm_all_hds::Combo1_Click()
         txt_to_Dt_KeyPress(13);
         return;
     }
-    guarded([&] {
+    report_errors([&] {
         if (!begin_fill(false, false)) return;
         const qint64 hd_id = ledger::find_statement_account(Combo1->text(), txtpls->text());
         if (fram_mnth->isHidden()) {
@@ -559,7 +544,7 @@ QString frm_all_hds::cell(int row, int col) const
 
 void frm_all_hds::MSFlexGrid1_DblClick()
 {
-    guarded([&] {
+    report_errors([&] {
         AppState& s = g();
         s.drill_party_id = shown_hd_id_;
         const int r = MSFlexGrid1->row();
@@ -712,18 +697,13 @@ void frm_all_hds::cmd_csv_Click()
         lines.push_back(ledger_csv_fields(cell(r, ledger::col_date), cell(r, ledger::col_particulars),
                                           cell(r, ledger::col_credit), cell(r, ledger::col_debit),
                                           cell(r, ledger::col_balance)));
-    try {
-        write_ledger_csv(ledger_csv_path(folder, Combo1->text()), lines);
-    } catch (const std::exception& e) {
-        show_error(QString::fromStdString(e.what()));
-        return;
-    }
+    if (!report_errors([&] { write_ledger_csv(ledger_csv_path(folder, Combo1->text()), lines); })) return;
     ui::msg_box("File Created Successfully at " + QDir::toNativeSeparators(folder), ui::vbOKOnly);
 }
 
 void frm_all_hds::cmd_to_Excel_Click()
 {
-    guarded([&] {
+    report_errors([&] {
         export_grid_to_excel(MSFlexGrid1, MSFlexGrid1->rows(), 6, "Account Statement", 1, "Account Statement");
     });
 }
@@ -735,12 +715,7 @@ void frm_all_hds::cmd_mnth_print_Click()
         const auto text = [&](int c) { return c < msgflx_mnth->cols() ? msgflx_mnth->text_matrix(r, c) : QString(); };
         rows.push_back({text(0), read_leading_number(text(1)), read_leading_number(text(2))});
     }
-    try {
-        write_month_summary(rows, shown_hd_id_);
-    } catch (const db::Error& e) {
-        show_error(e.text());
-        return;
-    }
+    if (!report_errors([&] { write_month_summary(rows, shown_hd_id_); })) return;
     print_report("ind_account_smry", false, false, 1, CrystalReport1, QString());
 }
 
@@ -748,7 +723,7 @@ void frm_all_hds::cmd_mnth_print_Click()
 
 void frm_all_hds::cmd_transfer_Click()
 {
-    guarded([&] {
+    report_errors([&] {
         if (!check_right(Right::cash_ed)) return;
         // The source is found as the fills find the ledger's account, by name and place.
         const qint64 from = ledger::find_statement_account(Combo1->text(), txtpls->text());
@@ -774,7 +749,7 @@ void frm_all_hds::cmd_transfer_Click()
 
 void frm_all_hds::show_commission_tds()
 {
-    guarded([&] {
+    report_errors([&] {
         if (!check_right(Right::cash_ed)) return;
         if (ui::msg_box("Do You Want To Delete TDS On Commission?", ui::vbYesNo | ui::vbQuestion) != ui::vbYes) return;
         tds_hd_id_ = head_id_by_name_or_create("TDS On Commission");
@@ -809,7 +784,7 @@ void frm_all_hds::show_commission_tds()
 
 void frm_all_hds::Label5_Click()
 {
-    guarded([&] {
+    report_errors([&] {
         const QString question = "Do You Want To Delete TDS On Commission?";
         if (ui::msg_box(question, ui::vbYesNo | ui::vbQuestion) != ui::vbYes) return;
         if (ui::msg_box(question, ui::vbYesNo | ui::vbQuestion) != ui::vbYes) return;

@@ -3,6 +3,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_excel_export.h"
 #include "common/mdl_format.h"
+#include "common/mdl_journal_revisions.h"
 #include "common/mdl_report.h"
 #include "platform/report/report_formula.h"
 #include "platform/settings.h"
@@ -30,14 +31,7 @@ std::optional<Money> opt_money(const QVariant& v)
 qint64 delete_amountless_journal_rows()
 {
     open_connection();
-    db::Connection& c = main_db();
-    db::Transaction tx(c);
-    // A row carries its amount on one side and NULL on the other: a 0 with nothing
-    // beside it is no amount at all. Every firm's rows, as the start-up repairs do.
-    qint64 n = c.exec("DELETE FROM cash_book WHERE credit = 0 AND (debit IS NULL OR debit = 0)");
-    n += c.exec("DELETE FROM cash_book WHERE debit = 0 AND (credit IS NULL OR credit = 0)");
-    tx.commit();
-    return n;
+    return journal::delete_amountless_rows(main_db());
 }
 
 QDate default_statement_to_date(qint64 fid, const QDate& year_to)
@@ -203,11 +197,7 @@ MoveResult move_account_entries(qint64 from_hd_id, qint64 to_hd_id, qint64* move
     if (from_hd_id <= 0 || to_hd_id <= 0) return MoveResult::account_missing;
     if (from_hd_id == to_hd_id) return MoveResult::same_account;
     open_connection();
-    db::Connection& c = main_db();
-    db::Transaction tx(c);
-    const qint64 n = c.exec("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
-                            {to_hd_id, g().current_user_id, from_hd_id, g().current_fid});
-    tx.commit();
+    const qint64 n = journal::move_account_rows(main_db(), from_hd_id, to_hd_id);
     if (moved_rows) *moved_rows = n;
     return MoveResult::moved;
 }
@@ -232,24 +222,11 @@ std::vector<TdsPosting> list_commission_tds(qint64 tds_hd_id)
 
 qint64 delete_commission_tds(qint64 tds_hd_id, const std::vector<TdsPosting>& postings)
 {
-    open_connection();
-    db::Connection& c = main_db();
-    const qint64 fid = g().current_fid;
-    db::Transaction tx(c);
-    qint64 n = 0;
+    std::vector<qint64> vouchers, lone_rows;
     for (const TdsPosting& p : postings) {
-        if (!p.q_id) {
-            // A TDS row without a voucher is a posting by itself.
-            n += c.exec("DELETE FROM cash_book WHERE sr_no = ? AND fid = ? AND hd_id = ?", {p.sr_no, fid, tds_hd_id});
-            continue;
-        }
-        // The TDS posting's own voucher holds the TDS row and the agent's row. A voucher
-        // with more rows is another posting that carries the TDS: of it only the TDS
-        // account's rows and the rows marked as TDS on commission go.
-        n += c.exec("DELETE FROM cash_book WHERE fid = ? AND q_id = ? AND (hd_id = ? OR is_commission_tds = 1 OR "
-                    "(SELECT COUNT(*) FROM cash_book x WHERE x.fid = ? AND x.q_id = ?) <= 2)",
-                    {fid, *p.q_id, tds_hd_id, fid, *p.q_id});
+        if (p.q_id) vouchers.push_back(*p.q_id);
+        else lone_rows.push_back(p.sr_no);
     }
-    tx.commit();
-    return n;
+    open_connection();
+    return journal::delete_commission_tds(main_db(), tds_hd_id, vouchers, lone_rows);
 }
