@@ -4,6 +4,7 @@
 #include "admin/frm_create_user.h"
 #include "admin/frm_new_acc_mer.h"
 #include "books/account_statement/frm_all_hds.h"
+#include "books/frm_stock_ledger.h"
 #include "common/app_state.h"
 #include "common/frm_contact_us.h"
 #include "common/mdl_connection.h"
@@ -16,6 +17,7 @@
 #include "returns/frm_grtr1.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
+#include "returns/frm_tax_computation.h"
 #include <map>
 
 namespace {
@@ -42,6 +44,8 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_trnct_yr", show_form<frm_trnct_yr>},
         {"frm_grtr1", show_form<frm_grtr1>},
         {"frm_all_hds", show_form<frm_all_hds>},
+        {"frm_stock_ledger", show_form<frm_stock_ledger>},
+        {"frm_tax_computation", show_form<frm_tax_computation>},
     };
     return openers;
 }

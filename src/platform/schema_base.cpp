@@ -50,6 +50,16 @@ const IndexDef kIndexes[] = {
     {"ix_cash_book_v_bl_no", "cash_book", "v_bl_no", "v_bl_no IS NOT NULL"},
     {"ix_cash_book_debit_note_no", "cash_book", "debit_note_no", "debit_note_no IS NOT NULL"},
     {"ix_cash_book_sr_inv_no", "cash_book", "sr_inv_no", "sr_inv_no IS NOT NULL"},
+
+    // Stock of an item: its bags, lots, sale and return lines by firm, item and date,
+    // the production of a firm by date, and the declared shortages.
+    {"ix_ind_wt_fid_it_dt", "ind_wt_master", "fid, it_id, tranct_date"},
+    {"ix_daily_entry_fid_it_dt", "daily_entry_master", "fid, it_id, tranct_date"},
+    {"ix_invoice_details_fid_it_dt", "invoice_details_master", "fid, it_id, tranct_date"},
+    {"ix_sales_return_fid_it_dt", "sales_return_master", "fid, it_id, tranct_date"},
+    {"ix_prcs_master_fid_dt", "prcs_master", "fid, tr_dt"},
+    {"ix_shortage_fid_it_dt", "shortage_master", "fid, it_id, tr_dt"},
+    {"ix_op_stk_fid_it", "op_stk_master", "fid, it_id"},
 };
 }
 
