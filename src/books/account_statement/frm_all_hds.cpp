@@ -40,7 +40,6 @@
 
 namespace {
 
-const QColor kDetailBlue(0, 0, 255);
 const QColor kSelectionPurple(128, 0, 128);
 const QColor kSilver(192, 192, 192);
 const QColor kListGreen(192, 255, 192);
@@ -677,7 +676,7 @@ void frm_all_hds::show_day_entries(const QDate& date, qint64 sr_no)
             grid->set_text_matrix(r, 5, QString::number(e.sr_no));
             if (e.q_id) {
                 grid->set_text_matrix(r, 6, QString::number(*e.q_id));
-                grid->set_range_fore_color(r, 1, r, 4, kDetailBlue);
+                grid->set_range_fore_color(r, 1, r, 4, ledger::kDetailBlue);
             }
         }
     }

@@ -3,7 +3,6 @@
 
 namespace {
 const QColor kStripe(200, 200, 255);
-const QColor kDetailBlue(0, 0, 255);
 }
 
 void write_ledger_grid(Grid* grid, const ledger::Ledger& led)
@@ -26,7 +25,7 @@ void write_ledger_grid(Grid* grid, const ledger::Ledger& led)
                 if (!row.cells[size_t(c)].isEmpty()) b.text(r, c, row.cells[size_t(c)]);
             b.font(r, ledger::col_date, "verdana", 10);
             if (row.kind == ledger::RowKind::detail) {
-                b.fore_color(r, ledger::col_particulars, kDetailBlue);
+                b.fore_color(r, ledger::col_particulars, ledger::kDetailBlue);
                 b.alignment(r, ledger::col_particulars, Qt::AlignLeft | Qt::AlignBottom);
             }
             // Alternate rows shaded; the white ones keep the grid's own background. Hidden
