@@ -3,6 +3,7 @@
 #include "app/frm_trnct_yr.h"
 #include "admin/frm_create_user.h"
 #include "admin/frm_new_acc_mer.h"
+#include "books/account_statement/frm_all_hds.h"
 #include "books/frm_stock_ledger.h"
 #include "common/app_state.h"
 #include "common/frm_contact_us.h"
@@ -65,6 +66,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_list_diff_purchase_bills", show_form<frm_list_diff_purchase_bills>},
         {"frm_grtr1", show_form<frm_grtr1>},
         {"frm_gst_sale_bill", show_gst_sale_bill},
+        {"frm_all_hds", show_form<frm_all_hds>},
         {"frm_stock_ledger", show_form<frm_stock_ledger>},
         {"frm_tax_computation", show_form<frm_tax_computation>},
     };

@@ -265,6 +265,13 @@ struct AppState {
     qint64 gst_drill_bill_no = 0;       // a bill the account statement opens the GST sale bill on (used once)
     QString program_copy_name;          // this copy of the program, which owns its pending bill lines
 
+    // What a line of the account statement hands to the bill form it opens
+    // (drill_purchase_party above carries the GST purchase bill's party)
+    qint64 drill_party_id = 0;          // the account whose ledger is shown
+    QDate drill_bill_date;              // the line's date
+    qint64 drill_voucher_id = 0;        // the line's voucher
+    qint64 drill_purchase_bill_no = 0;  // the purchase bill forms recall this purchase bill
+
     // Stock of an item in kilograms, left by the stock queries for their callers (the
     // sale bills, the trading account, the stock ledger): day_transfer_qty and
     // production_out_qty are written by more than one query, so a caller reads them

@@ -172,6 +172,11 @@ Connection::Connection(const QString& name, const Target& target, bool create_if
         q.exec("PRAGMA journal_mode=WAL");
         q.exec("PRAGMA synchronous=NORMAL");
         q.exec("PRAGMA case_sensitive_like=OFF");
+        // The connection is kept for the whole session: a page cache that holds the pages an
+        // account's ledger touches (its rows lie scattered over the journal), and the file
+        // read through memory mapping, so a second look at them costs no disk read.
+        q.exec("PRAGMA cache_size=-65536");
+        q.exec("PRAGMA mmap_size=268435456");
         return;
     }
     auto configure = [&](QSqlDatabase& d, const QString& dbname) {

@@ -93,6 +93,13 @@ const IndexDef kIndexes[] = {
     // The next bill number reads the largest journal bill number of the firm.
     {"ix_cash_book_fid_k_bl_no", "cash_book", "fid, k_bl_no"},
 
+    // The other document numbers an account statement names the other side by; most
+    // rows carry none, so only the rows that do are indexed.
+    {"ix_cash_book_k_bl_no", "cash_book", "k_bl_no", "k_bl_no IS NOT NULL"},
+    {"ix_cash_book_v_bl_no", "cash_book", "v_bl_no", "v_bl_no IS NOT NULL"},
+    {"ix_cash_book_debit_note_no", "cash_book", "debit_note_no", "debit_note_no IS NOT NULL"},
+    {"ix_cash_book_sr_inv_no", "cash_book", "sr_inv_no", "sr_inv_no IS NOT NULL"},
+
     // Stock of an item: its bags, lots, sale and return lines by firm, item and date,
     // the production of a firm by date, and the declared shortages.
     {"ix_ind_wt_fid_it_dt", "ind_wt_master", "fid, it_id, tranct_date"},

@@ -154,6 +154,41 @@ private slots:
         QVERIFY(!g.cell_fore_color().isValid());
     }
 
+    void bulk_fill_writes_texts_and_looks_at_once()
+    {
+        auto g = make_grid(4, 3);
+        QSignalSpy changed(g->table()->model(), &QAbstractItemModel::dataChanged);
+        g->bulk_fill([](Grid::Bulk& b) {
+            b.text(1, 0, "x");
+            b.back_color(1, 0, Qt::yellow);
+            b.font(1, 0, "verdana", 10);
+            b.fore_color(2, 2, Qt::blue);
+            b.alignment(2, 2, Qt::AlignLeft | Qt::AlignBottom);
+            b.text(3, 1, "");
+        });
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(g->text_matrix(1, 0), QString("x"));
+        QCOMPARE(g->text_matrix(1, 1), QString("1.1"));  // not written: kept
+        QCOMPARE(g->text_matrix(2, 2), QString());        // written without text: replaced
+        QCOMPARE(g->text_matrix(3, 1), QString());
+        g->set_row(1);
+        g->set_col(0);
+        QCOMPARE(g->cell_back_color(), QColor(Qt::yellow));
+        QCOMPARE(g->cell_font_name(), QString("verdana"));
+        QCOMPARE(g->cell_font_size(), 10.0);
+        g->set_row(2);
+        g->set_col(2);
+        QCOMPARE(g->cell_fore_color(), QColor(Qt::blue));
+        QCOMPARE(g->cell_alignment(), Qt::AlignLeft | Qt::AlignBottom);
+
+        // A cell outside the grid: nothing of the fill is written.
+        QVERIFY_THROWS_EXCEPTION(GridError, g->bulk_fill([](Grid::Bulk& b) {
+            b.text(1, 1, "y");
+            b.text(4, 0, "z");
+        }));
+        QCOMPARE(g->text_matrix(1, 1), QString("1.1"));
+    }
+
     void add_and_remove_rows()
     {
         Grid g;

@@ -848,6 +848,63 @@ void Grid::set_redraw(bool on)
     }
 }
 
+Grid::Bulk::Bulk(Grid& grid) : grid_(grid), cols_(grid.cols())
+{
+    pending_.assign(size_t(grid.rows()) * size_t(cols_), nullptr);
+}
+
+QTableWidgetItem* Grid::Bulk::item(int r, int c)
+{
+    grid_.check_row(r);
+    grid_.check_col(c);
+    QTableWidgetItem*& it = pending_[size_t(r) * size_t(cols_) + size_t(c)];
+    if (!it) it = new QTableWidgetItem;
+    return it;
+}
+
+void Grid::Bulk::text(int r, int c, const QString& text) { item(r, c)->setText(text); }
+
+void Grid::Bulk::back_color(int r, int c, const QColor& color)
+{
+    item(r, c)->setData(Qt::BackgroundRole, color_data(color));
+}
+
+void Grid::Bulk::fore_color(int r, int c, const QColor& color)
+{
+    item(r, c)->setData(Qt::ForegroundRole, color_data(color));
+}
+
+void Grid::Bulk::font(int r, int c, const QString& name, double points)
+{
+    if (points <= 0) throw GridError("Invalid font size");
+    QTableWidgetItem* it = item(r, c);
+    QFont f = font_of(it, grid_.view_->font());
+    f.setFamily(name);
+    f.setPointSizeF(points);
+    it->setFont(f);
+}
+
+void Grid::Bulk::alignment(int r, int c, Qt::Alignment a) { item(r, c)->setTextAlignment(a); }
+
+void Grid::bulk_fill(const std::function<void(Bulk&)>& fill)
+{
+    Bulk bulk(*this);
+    try {
+        fill(bulk);
+    } catch (...) {
+        for (QTableWidgetItem* it : bulk.pending_) delete it;
+        throw;
+    }
+    {
+        // The cells join the model without a change signal each; the views repaint once below.
+        const QSignalBlocker quiet(view_->model());
+        for (size_t i = 0; i < bulk.pending_.size(); ++i)
+            if (QTableWidgetItem* it = bulk.pending_[i]) view_->setItem(int(i / size_t(bulk.cols_)), int(i % size_t(bulk.cols_)), it);
+    }
+    layout_frozen();
+    view_->update_all();
+}
+
 void Grid::refresh()
 {
     if (redraw_) view_->update_all();
