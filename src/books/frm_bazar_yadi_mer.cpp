@@ -91,6 +91,7 @@ void frm_bazar_yadi_mer::form_load()
     setWindowState(windowState() | Qt::WindowMaximized);
     set_key_preview(true);
     Frame1->hide();
+    Text4->setText("500");  // the payment list's threshold, after the styling empties boxes
     try {
         load_firm_name_and_place();
         cmb_places->clear();

@@ -40,6 +40,7 @@ void frm_ddl_cheque::form_load()
     set_key_preview(true);
     style_form(this);
     setWindowState(windowState() | Qt::WindowMaximized);
+    Text4->setText("500");  // the payment list's threshold, after the styling empties boxes
     try {
         load_firm_name_and_place();
         fill_cross_check(false);

@@ -12,21 +12,25 @@ enum class Rows { all, not_ignored };
 
 // One grouped query over the journal: the accounts of the firm that pass `account_filter`
 // (a condition on head_master h written by this module) and have journal rows, with the
-// balance over their rows dated up to `as_on` (rows marked is_ignore left out when asked),
-// the same figure head_balance_upto or credit_balance_upto gives one account. A date
+// figure head_balance_upto (every row up to `as_on`) or credit_balance_upto (credits up to
+// `as_on` less every debit, rows marked is_ignore left out) gives one account. A date
 // before the financial year lists nobody.
 std::vector<PartyBalance> listed_balances(const QString& account_filter, db::Params params, const QDate& as_on,
                                           Rows rows, Money at_least)
 {
     load_year_period(g().current_yr_id);
     if (!as_on.isValid() || (g().year_from.isValid() && as_on < g().year_from)) return {};
-    const QString counted =
+    // The payables balance bounds the bills (credits) by the date and takes every payment.
+    const QString credits =
         rows == Rows::not_ignored ? "c.tr_dt <= ? AND c.is_ignore IS NULL" : QString("c.tr_dt <= ?");
-    db::Params all = {as_on, as_on, g().current_fid};
+    const QString debits = rows == Rows::not_ignored ? "c.is_ignore IS NULL" : QString("c.tr_dt <= ?");
+    db::Params all = {as_on};
+    if (rows == Rows::all) all.push_back(as_on);
+    all.push_back(g().current_fid);
     all.insert(all.end(), params.begin(), params.end());
     const db::Rows found = main_db().query(
-        "SELECT h.hd_id, h.hd_nm, SUM(CASE WHEN " + counted + " THEN c.credit END) AS cr, "
-        "SUM(CASE WHEN " + counted + " THEN c.debit END) AS dr "
+        "SELECT h.hd_id, h.hd_nm, SUM(CASE WHEN " + credits + " THEN c.credit END) AS cr, "
+        "SUM(CASE WHEN " + debits + " THEN c.debit END) AS dr "
         "FROM head_master h JOIN cash_book c ON c.fid = h.fid AND c.hd_id = h.hd_id "
         "WHERE h.fid = ? AND " + account_filter +
         " GROUP BY h.hd_id, h.hd_nm ORDER BY h.hd_nm, h.hd_id",

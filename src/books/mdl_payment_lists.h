@@ -24,8 +24,8 @@ struct PartyBalance {
 std::vector<PartyBalance> account_balance_list(const QString& place, const QDate& as_on, Money at_least);
 // The payables list (Enter in "Amount Above"): the sundry creditors and debtors of the
 // place (every place when empty) that have a journal row of a bill or invoice, or are kept
-// on the list (pmt 1), with the balance credit_balance_upto gives: credits up to the date,
-// every debit, rows marked is_ignore left out.
+// on the list (pmt 1), with the balance credit_balance_upto gives: credits up to the date
+// less every debit, rows marked is_ignore left out.
 std::vector<PartyBalance> payables_list(const QString& place, const QDate& as_on, Money at_least);
 // The stemless charges list: the accounts marked is_stemless = 1 that have journal rows,
 // whatever their group or place, with the credit_balance_upto balance.
