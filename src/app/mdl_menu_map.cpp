@@ -4,6 +4,10 @@
 #include "admin/frm_create_user.h"
 #include "admin/frm_new_acc_mer.h"
 #include "books/account_statement/frm_all_hds.h"
+#include "books/frm_balance_Sheet.h"
+#include "books/frm_bazar_yadi_mer.h"
+#include "books/frm_ddl_cheque.h"
+#include "books/frm_new_trial_balance.h"
 #include "books/frm_stock_ledger.h"
 #include "common/app_state.h"
 #include "common/frm_contact_us.h"
@@ -69,6 +73,10 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_all_hds", show_form<frm_all_hds>},
         {"frm_stock_ledger", show_form<frm_stock_ledger>},
         {"frm_tax_computation", show_form<frm_tax_computation>},
+        {"frm_bazar_yadi_mer", show_form<frm_bazar_yadi_mer>},
+        {"frm_ddl_cheque", show_form<frm_ddl_cheque>},
+        {"frm_new_trial_balance", show_form<frm_new_trial_balance>},
+        {"frm_balance_Sheet", show_form<frm_balance_Sheet>},
     };
     return openers;
 }

@@ -289,6 +289,9 @@ struct AppState {
     double shortage_total_qty = 0;
     Money shortage_percent;             // four decimals
     Money purchase_average_rate;
+
+    // The payment lists' paid date, handed to the journal editor that F2 opens.
+    QString date_mask_text;
 };
 
 AppState& app_state();
