@@ -16,13 +16,15 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-namespace {
-
-bool is_enter(const QKeyEvent* e)
+bool forms::is_enter_key(const QKeyEvent* e)
 {
     return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
            !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
+
+namespace {
+
+bool is_enter(const QKeyEvent* e) { return forms::is_enter_key(e); }
 
 // An editable combo box of a form takes Enter as the acceptance of the completion it
 // shows selected after the typed text, and keeps the key. The completion is taken here
