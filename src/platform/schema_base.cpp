@@ -44,8 +44,12 @@ const IndexDef kIndexes[] = {
     {"ix_daily_entry_pur_bill", "daily_entry_master", "purchase_bill_number"},
     {"ix_cash_book_p_bl_no", "cash_book", "p_bl_no"},
     {"ix_cash_book_inv_no", "cash_book", "inv_no"},
-    // The next bill number reads the largest journal bill number of the firm.
+    // The next bill number reads the largest journal bill number of the firm; a sale bill's
+    // or debit note's posting is found by its number, firm and year (the firm-and-date index
+    // alone would read the firm's whole year).
     {"ix_cash_book_fid_k_bl_no", "cash_book", "fid, k_bl_no"},
+    {"ix_cash_book_inv_no_fid_dt", "cash_book", "inv_no, fid, tr_dt"},
+    {"ix_cash_book_debit_note_fid_dt", "cash_book", "debit_note_no, fid, tr_dt"},
 
     // Stock of an item: its bags, lots, sale and return lines by firm, item and date,
     // the production of a firm by date, and the declared shortages.
