@@ -159,6 +159,7 @@ PaymentGridForm::PaymentGridForm(ListKind kind) : kind_(kind)
     auto* left = new QVBoxLayout;
     left->addLayout(top_);
     left->addWidget(Frame1, 1);
+    left->addStretch(0);  // holds the criteria at the top while the list is hidden
     main->addLayout(left, 3);
     main->addLayout(side, 1);
     auto* layout = new QVBoxLayout(this);
