@@ -715,6 +715,7 @@ bool PaymentGridForm::form_key_down(QKeyEvent* e)
     case Qt::Key_F7:
         for (int r = 1; r < MSFlexGrid1->rows(); ++r) MSFlexGrid1->set_text_matrix(r, col::cheque_no, QString());
         return true;
+    case Qt::Key_F11: open_form("frm_cheque_edit"); return true;
     case Qt::Key_F8:
         Frame_print_list->show();
         for (QLineEdit* box : {txt_fr_dt, txt_to_Dt, txt_chno_fr, txt_chno_to}) box->clear();
