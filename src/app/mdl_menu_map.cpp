@@ -3,6 +3,15 @@
 #include "app/frm_trnct_yr.h"
 #include "admin/frm_create_user.h"
 #include "admin/frm_new_acc_mer.h"
+#include "books/frm_cash_book_details.h"
+#include "books/frm_cash_book_edit.h"
+#include "books/frm_cash_entries.h"
+#include "books/frm_edit_jrnl.h"
+#include "books/frm_edit_opening_balance.h"
+#include "books/frm_issue_cheque.h"
+#include "books/frm_opening_balance.h"
+#include "books/frm_rtgs.h"
+#include "books/frm_voch_entry.h"
 #include "common/app_state.h"
 #include "common/frm_contact_us.h"
 #include "common/mdl_connection.h"
@@ -38,6 +47,18 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_new_acc_mer", show_form<frm_new_acc_mer>},
         {"frm_edit_login", show_form<frm_edit_login>},
         {"frm_trnct_yr", show_form<frm_trnct_yr>},
+        // Cash book and vouchers. The editors, the day book and the opening balance open
+        // modal over a form that hands them a date or turns show_menu_on_close off.
+        {"frm_voch_entry", show_form<frm_voch_entry>},
+        {"frm_rtgs", show_form<frm_rtgs>},
+        {"frm_cash_entries", show_form<frm_cash_entries>},
+        {"frm_edit_jrnl", open_journal_editor},
+        {"frm_cash_book_edit", open_cash_book_editor},
+        {"frm_cash_book_details", open_day_book},
+        {"frm_opening_balance", open_opening_balance},
+        {"frm_edit_opening_balance", show_form<frm_edit_opening_balance>},
+        {"frm_issue_cheque", show_form<frm_issue_cheque>},
+        {"frm_issue_single_cheque", show_form<frm_issue_single_cheque>},
     };
     return openers;
 }

@@ -42,6 +42,8 @@ public:
     void fill_books();
     void Command1_Click();
     void Command2_Click();
+    // The cash book of the period into the grid and the total boxes.
+    void fill_cash_book_grid(const QDate& from, const QDate& to);
     // The days the grid shows.
     const std::vector<DayBookDay>& days() const { return days_; }
 
@@ -51,7 +53,6 @@ protected:
     bool form_key_down(QKeyEvent* e) override;
 
 private:
-    void fill_cash_book_grid(const QDate& from, const QDate& to);
     void clear_results();
     void print(const QString& name);
 

@@ -4,6 +4,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
 #include "common/mdl_report.h"
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -21,36 +22,46 @@ std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool 
 {
     db::Connection& c = main_db();
     const qint64 fid = firm();
-    // The days and their entries.
-    std::vector<DayBookDay> days;
+    // The days and their entries. The rows are put in order here: asked of the database
+    // in date order they would be read through the date index row by row, not through
+    // the index of the entry types.
+    struct Read { QDate day; DayBookEntry entry; };
+    std::vector<Read> read;
     for (const db::Row& r :
          c.query(QString("SELECT c.tr_dt, c.sr_no, c.credit, c.debit, c.prt, h.hd_nm FROM cash_book c "
                          "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
                          "WHERE c.fid = ? AND c.entr_tp = 1 AND c.tr_dt >= ? AND c.tr_dt <= ?") +
-                     (only_cash ? " AND c.q_id IS NULL" : "") + " ORDER BY c.tr_dt, c.sr_no",
+                     (only_cash ? " AND c.q_id IS NULL" : ""),
                  {fid, from, to})) {
-        const QDate day = r.date("tr_dt");
-        if (days.empty() || days.back().day != day) days.push_back(DayBookDay{day, {}, {}, {}, {}, {}, false, false});
-        DayBookEntry e;
-        e.sr_no = r.i64("sr_no");
-        e.particulars = entry_particulars(r);
-        if (!r.is_null("credit")) e.credit = r.money("credit");
-        if (!r.is_null("debit")) e.debit = r.money("debit");
-        days.back().entries.push_back(e);
+        Read x{r.date("tr_dt"), {}};
+        x.entry.sr_no = r.i64("sr_no");
+        x.entry.particulars = entry_particulars(r);
+        if (!r.is_null("credit")) x.entry.credit = r.money("credit");
+        if (!r.is_null("debit")) x.entry.debit = r.money("debit");
+        read.push_back(std::move(x));
+    }
+    std::sort(read.begin(), read.end(), [](const Read& a, const Read& b) {
+        return a.day != b.day ? a.day < b.day : a.entry.sr_no < b.entry.sr_no;
+    });
+    std::vector<DayBookDay> days;
+    for (Read& x : read) {
+        if (days.empty() || days.back().day != x.day) days.push_back(DayBookDay{x.day, {}, {}, {}, {}, {}, false, false});
+        days.back().entries.push_back(std::move(x.entry));
     }
     if (days.empty()) return days;
 
-    // Every day's movement of the cash balance, and its hand-voucher sums, in one query.
+    // Every day's movement of the cash balance, and its hand-voucher sums, in one query
+    // (grouped by entry type too, so the index of the entry types answers it alone).
     struct Movement { Money net, credit, debit; bool has_credit = false, has_debit = false; };
     std::map<QDate, Movement> moves;
-    for (const db::Row& r : c.query("SELECT tr_dt, COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS net, "
-                                    "SUM(CASE WHEN entr_tp = 1 THEN credit END) AS cr, "
-                                    "SUM(CASE WHEN entr_tp = 1 THEN debit END) AS db "
-                                    "FROM cash_book WHERE fid = ? AND entr_tp <> 0 AND tr_dt >= ? AND tr_dt <= ? "
-                                    "GROUP BY tr_dt",
+    for (const db::Row& r : c.query("SELECT entr_tp, tr_dt, COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS net, "
+                                    "SUM(credit) AS cr, SUM(debit) AS db FROM cash_book "
+                                    "WHERE fid = ? AND entr_tp <> 0 AND tr_dt >= ? AND tr_dt <= ? "
+                                    "GROUP BY entr_tp, tr_dt",
                                     {fid, from, days.back().day})) {
         Movement& m = moves[r.date("tr_dt")];
-        m.net = r.money("net");
+        m.net += r.money("net");
+        if (r.i64("entr_tp") != 1) continue;
         m.has_credit = !r.is_null("cr");
         m.has_debit = !r.is_null("db");
         m.credit = r.money("cr");
@@ -82,67 +93,64 @@ DayBookTotals cash_book_totals(const QDate& to)
 
 namespace {
 
-void insert_cshbk(db::Connection& c, const std::vector<std::pair<QString, db::Param>>& values)
-{
-    c.insert_row("tmp_cshbk", values);
-}
+// The columns of tmp_cshbk the books write, in this order.
+const QStringList kCshbk{"fid", "fdt", "tdt", "dt", "op", "prt", "cr", "db", "srno", "clb"};
 
 db::Param opt(const std::optional<Money>& m) { return m ? db::Param(*m) : db::Param(); }
+
+void write_cshbk(const std::vector<db::Params>& rows)
+{
+    db::Connection& c = main_db();
+    clear_table("tmp_cshbk");
+    db::Transaction tx(c);
+    c.insert_rows("tmp_cshbk", kCshbk, rows);
+    tx.commit();
+}
 
 }
 
 int fill_journal_book(const QDate& from, const QDate& to)
 {
-    db::Connection& c = main_db();
-    clear_table("tmp_cshbk");
-    const db::Rows rows = c.query(
+    const db::Rows rows = main_db().query(
         "SELECT c.tr_dt, c.prt, c.credit, c.debit, h.hd_nm FROM cash_book c "
         "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
         "WHERE c.fid = ? AND c.tr_dt >= ? AND c.tr_dt <= ? AND c.entr_tp = 0 AND c.p_bl_no IS NULL "
         "AND c.inv_no IS NULL AND c.v_bl_no IS NULL AND c.k_bl_no IS NULL AND c.sr_inv_no IS NULL ORDER BY c.sr_no",
         {firm(), from, to});
-    db::Transaction tx(c);
+    std::vector<db::Params> out;
     int n = 0;
     for (const db::Row& r : rows) {
         const QString name = r.text("hd_nm") + "-" + r.text("prt");
-        insert_cshbk(c, {{"fid", firm()}, {"fdt", from}, {"tdt", to}, {"dt", r.date("tr_dt")},
-                         {"prt", (r.is_null("debit") ? "By-" : "To-") + name},
-                         {"cr", r.is_null("credit") ? db::Param() : db::Param(r.money("credit"))},
-                         {"db", r.is_null("debit") ? db::Param() : db::Param(r.money("debit"))},
-                         {"srno", ++n}, {"op", Money()}, {"clb", Money()}});
+        out.push_back({firm(), from, to, r.date("tr_dt"), Money(), (r.is_null("debit") ? "By-" : "To-") + name,
+                       r.is_null("credit") ? db::Param() : db::Param(r.money("credit")),
+                       r.is_null("debit") ? db::Param() : db::Param(r.money("debit")), ++n, Money()});
     }
-    tx.commit();
+    write_cshbk(out);
     return n;
 }
 
 void fill_cash_book(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days)
 {
-    db::Connection& c = main_db();
-    clear_table("tmp_cshbk");
-    db::Transaction tx(c);
+    std::vector<db::Params> out;
     for (const DayBookDay& d : days) {
-        insert_cshbk(c, {{"fid", firm()}, {"fdt", from}, {"tdt", to}, {"dt", d.day}, {"op", d.opening},
-                         {"db", Money()}, {"srno", 0}});
+        // Opening rows carry no credit, closing rows no debit: the design tells them so.
+        out.push_back({firm(), from, to, d.day, d.opening, db::Param(), db::Param(), Money(), 0, db::Param()});
         for (const DayBookEntry& e : d.entries)
-            insert_cshbk(c, {{"fid", firm()}, {"fdt", from}, {"tdt", to}, {"dt", d.day}, {"op", d.opening},
-                             {"prt", e.particulars}, {"cr", e.credit.value_or(Money())},
-                             {"db", e.debit.value_or(Money())}, {"srno", e.sr_no}});
-        insert_cshbk(c, {{"fid", firm()}, {"fdt", from}, {"tdt", to}, {"dt", d.day}, {"op", d.opening},
-                         {"cr", Money()}, {"srno", 0}, {"clb", d.closing}});
+            out.push_back({firm(), from, to, d.day, d.opening, e.particulars, e.credit.value_or(Money()),
+                           e.debit.value_or(Money()), e.sr_no, db::Param()});
+        out.push_back({firm(), from, to, d.day, d.opening, db::Param(), Money(), db::Param(), 0, d.closing});
     }
-    tx.commit();
+    write_cshbk(out);
 }
 
 int fill_cash_book_summary(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days)
 {
-    db::Connection& c = main_db();
-    clear_table("tmp_cshbk");
-    db::Transaction tx(c);
+    std::vector<db::Params> out;
     for (const DayBookDay& d : days)
-        insert_cshbk(c, {{"fid", firm()}, {"fdt", from}, {"tdt", to}, {"dt", d.day}, {"op", d.opening},
-                         {"clb", d.closing}, {"cr", opt(d.has_credit ? std::optional(d.credit_total) : std::nullopt)},
-                         {"db", opt(d.has_debit ? std::optional(d.debit_total) : std::nullopt)}});
-    tx.commit();
+        out.push_back({firm(), from, to, d.day, d.opening, db::Param(),
+                       opt(d.has_credit ? std::optional(d.credit_total) : std::nullopt),
+                       opt(d.has_debit ? std::optional(d.debit_total) : std::nullopt), db::Param(), d.closing});
+    write_cshbk(out);
     return int(days.size());
 }
 
@@ -153,18 +161,15 @@ void fill_day_cash_book(const QDate& from, const QDate& to, const std::vector<Da
     if (days.empty()) return;
     const QString f_dt = from.toString("dd-MM-yyyy"), t_dt = to.toString("dd-MM-yyyy");
     const Money opening = days.front().opening;
-    qint64 order = 0;
+    std::vector<db::Params> out;
     auto add = [&](const QDate& day, const QString& particulars, const QString& credit, const QString& debit) {
-        c.insert_row("temp_cash_book", {{"fid", firm()}, {"f_dt", f_dt}, {"t_dt", t_dt}, {"op_bls", opening},
-                                        {"tranct_date", day}, {"particulars", particulars},
-                                        {"credit", credit.isEmpty() ? db::Param() : db::Param(credit)},
-                                        {"debit", debit.isEmpty() ? db::Param() : db::Param(debit)},
-                                        {"srno", ++order}});
+        out.push_back({firm(), f_dt, t_dt, opening, day, particulars,
+                       credit.isEmpty() ? db::Param() : db::Param(credit),
+                       debit.isEmpty() ? db::Param() : db::Param(debit), qint64(out.size() + 1)});
     };
     auto shown = [](const std::optional<Money>& m) {
         return m && *m > Money() ? format_amount(*m, 2, false, false, false) : QString();
     };
-    db::Transaction tx(c);
     bool first = true;
     for (const DayBookDay& d : days) {
         if (!first) add(d.day, "Opening Balance", plain_number_text(d.opening), QString());
@@ -172,5 +177,8 @@ void fill_day_cash_book(const QDate& from, const QDate& to, const std::vector<Da
         for (const DayBookEntry& e : d.entries) add(d.day, e.particulars.trimmed(), shown(e.credit), shown(e.debit));
         add(d.day, "Closing Balance", QString(), plain_number_text(d.closing));
     }
+    db::Transaction tx(c);
+    c.insert_rows("temp_cash_book",
+                  {"fid", "f_dt", "t_dt", "op_bls", "tranct_date", "particulars", "credit", "debit", "srno"}, out);
     tx.commit();
 }

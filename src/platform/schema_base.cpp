@@ -24,7 +24,7 @@ QString create_table_sql(db::Backend b, const TableDef& t)
 }
 
 namespace {
-struct IndexDef { const char* name; const char* table; const char* columns; };
+struct IndexDef { const char* name; const char* table; const char* columns; const char* where = nullptr; };
 const IndexDef kIndexes[] = {
     // Balances read only these columns: with the amounts in the index, an account's
     // balance and the grouped balances of a firm never touch the table rows.
@@ -43,6 +43,14 @@ const IndexDef kIndexes[] = {
     {"ix_daily_entry_pur_bill", "daily_entry_master", "purchase_bill_number"},
     {"ix_cash_book_p_bl_no", "cash_book", "p_bl_no"},
     {"ix_cash_book_inv_no", "cash_book", "inv_no"},
+    // The cash balances of the books (the rows of one entry type, or all but postings,
+    // up to a date), read from the index alone.
+    {"ix_cash_book_fid_tp_dt_amt", "cash_book", "fid, entr_tp, tr_dt, credit, debit"},
+    // The hand vouchers of a period as the cash book lists them, read from the index
+    // alone; only those rows are in it, so no other query of the journal is drawn to it.
+    {"ix_cash_book_hand", "cash_book", "fid, entr_tp, tr_dt, hd_id, q_id, credit, debit, prt", "entr_tp = 1"},
+    // The particulars a voucher line may take again, found by their first letters.
+    {"ix_cash_book_prt", "cash_book", "prt"},
 };
 }
 
@@ -58,7 +66,9 @@ void create_base_schema(db::Connection& c)
         bool ok = true;
         for (const QString& col : QString(ix.columns).split(',', Qt::SkipEmptyParts))
             if (!c.column_exists(ix.table, col.trimmed())) { ok = false; break; }
-        if (ok) c.exec(QString("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(ix.name, ix.table, ix.columns));
+        if (ok)
+            c.exec(QString("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(ix.name, ix.table, ix.columns) +
+                   (ix.where ? QString(" WHERE ") + ix.where : QString()));
     }
     tx.commit();
 }
