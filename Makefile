@@ -1,5 +1,8 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD ?= build
+# make test builds apart: build type Test (-O1, no debug information), core library as a
+# unity build; make run keeps its optimised program with debug information in $(BUILD).
+TEST_BUILD ?= build-test
 JOBS ?= $(shell nproc)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
@@ -24,13 +27,13 @@ test:
 	@if ./scripts/pg-up.sh; then pg=ON; else \
 	  if [ "$${YB_REQUIRE_PG:-0}" = 1 ]; then echo "PostgreSQL could not be started" >&2; exit 1; fi; \
 	  echo "No PostgreSQL server: running the SQLite pass only"; pg=OFF; fi; \
-	cmake -S . -B $(BUILD) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DYB_TEST_POSTGRES=$$pg && \
-	cmake --build $(BUILD) -j $(JOBS) && \
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(TEST_BUILD) $(GEN) -DCMAKE_BUILD_TYPE=Test -DYB_UNITY=ON -DYB_TEST_POSTGRES=$$pg && \
+	cmake --build $(TEST_BUILD) -j $(JOBS) && \
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target bench_all
 	cd $(BUILD) && for b in bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD)

@@ -19,17 +19,7 @@ using namespace bench;
 
 constexpr int kRuns = 5;
 
-double best_ms(const std::function<void()>& run)
-{
-    double best = 1e18;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
+double best_ms(const std::function<void()>& run) { return best_of_ms(kRuns, run); }
 
 }
 

@@ -1,6 +1,8 @@
 #include "journal_data.h"
 #include <QDate>
+#include <QElapsedTimer>
 #include <QSqlError>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,6 +12,18 @@ void fail(const QString& text)
 {
     std::fprintf(stderr, "%s\n", qPrintable(text));
     std::exit(1);
+}
+
+double best_of_ms(int runs, const std::function<void()>& work)
+{
+    double best = 1e18;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
 }
 
 void print_plan(db::Connection& c, const QString& sql, const db::Params& params)

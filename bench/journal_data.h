@@ -4,6 +4,7 @@
 #include "platform/db.h"
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QDate;
@@ -16,6 +17,9 @@ constexpr int kRows = 1000000;
 
 // Prints the text and ends the program.
 [[noreturn]] void fail(const QString& text);
+
+// The shortest of `runs` timings of the work, in milliseconds.
+double best_of_ms(int runs, const std::function<void()>& work);
 
 // Prints SQLite's plan of the statement, a line a step.
 void print_plan(db::Connection& c, const QString& sql, const db::Params& params);

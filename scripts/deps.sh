@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages YardBooks needs to build, run and test, when missing.
 set -euo pipefail
-pkgs=(build-essential cmake ninja-build ccache pkg-config
+pkgs=(build-essential cmake ninja-build ccache mold pkg-config
       qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
       libquazip1-qt6-dev libfreexl-dev
       fonts-noto-core poppler-utils sqlite3)

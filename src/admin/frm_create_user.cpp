@@ -1,4 +1,5 @@
 #include "admin/frm_create_user.h"
+#include "common/mdl_messages.h"
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
 #include "common/mdl_field_checks.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int kLimitedRow = 0;
 constexpr int kAdministratorRow = 1;
 
-void show_error(const db::Error& e) { ui::msg_box(e.text(), ui::vbCritical, "Error"); }
 }
 
 frm_create_user::frm_create_user()

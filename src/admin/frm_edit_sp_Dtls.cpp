@@ -27,7 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-void show_error(const db::Error& e) { ui::msg_box(e.text(), ui::vbCritical, "Error"); }
 
 // Letters typed into the identifier fields become capitals as they are typed.
 void type_in_capitals(QLineEdit* box)

@@ -1,4 +1,5 @@
 #include "admin/frm_new_acc_mer.h"
+#include "common/mdl_messages.h"
 #include "admin/mdl_quick_account.h"
 #include "common/mdl_road_links.h"
 #include "common/app_state.h"
@@ -22,7 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-void show_error(const db::Error& e) { ui::msg_box(e.text(), ui::vbCritical, "Error"); }
 }
 
 std::function<void()>& account_name_editor_opener()

@@ -1,4 +1,5 @@
 #include "admin/frm_save_debitors.h"
+#include "common/mdl_messages.h"
 #include "admin/mdl_copy_parties.h"
 #include "platform/db.h"
 #include "platform/forms/grid.h"
@@ -10,7 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-void show_error(const db::Error& e) { ui::msg_box(e.text(), ui::vbCritical, "Error"); }
 
 // The firm chosen in a list (its id travels with the name, so two firms of one name are
 // told apart); 0 when none is chosen.

@@ -1,6 +1,7 @@
 #include "app/frmSplash.h"
 #include "common/mdl_messages.h"
 #include "app/frmLogin.h"
+#include "app/frm_login.h"
 #include "app/frm_trnct_yr.h"
 #include "app/mdl_start_up.h"
 #include "app/mdl_trnct_yr.h"
@@ -9,6 +10,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_style.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/settings.h"
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -93,7 +95,9 @@ void frmSplash::Timer1_Timer()
             Timer1->stop();
             handed_over_ = true;
             unload();
-            show_modeless_form<frmLogin>();
+            // Outlet installations sign in through their own password form.
+            if (settings::read_flag("QTY", "BILLING", "YES")) frm_login::start();
+            else show_modeless_form<frmLogin>();
             return;
         }
         Timer1->setInterval(Timer1->interval() + 10);

@@ -2,10 +2,11 @@
 #include "common/mdl_sms.h"
 #include "app/frm_select_Firm.h"
 #include "app/mdl_menu_map.h"
-#include "app/mdl_schema_upgrade.h"
+#include "common/mdl_schema_upgrade.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_firm_year.h"
+#include "common/mdl_messages.h"
 #include "common/mdl_report.h"
 #include "common/mdl_style.h"
 #include "common/mdl_user_rights.h"
@@ -14,7 +15,6 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
-#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -51,24 +51,8 @@ QString with_mnemonic(const QString& caption, QSet<QChar>& used)
 
 // Shows a database or other failure of a step of the load and lets the load go on: the
 // menu must still come up in a usable state.
-template <typename Step>
-void load_step(Step step)
-{
-    try {
-        step();
-    } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
-    } catch (const std::exception& e) {
-        ui::msg_box(QString::fromStdString(e.what()), ui::vbCritical, "Error");
-    }
-}
+void load_step(const std::function<void()>& step) { report_errors(step); }
 
-bool another_window_visible(const QWidget* self)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != self && w->isVisible() && qobject_cast<Form*>(w)) return true;
-    return false;
-}
 
 }
 
@@ -214,6 +198,7 @@ void frm_main_form_mer::form_load()
     });
 
     s.outside_menu_mode = false;
+    s.returns_screen_flag = false;
     lblgstn->setText(s.firm_gstn);
 
     read_ind_wt_flag();
@@ -336,7 +321,7 @@ void frm_main_form_mer::run_menu_entry(const QString& name, Reach how)
         ui::msg_box(QString::fromStdString(ex.what()), ui::vbCritical, "Error");
     }
     // The menu never stays hidden with nothing in its place.
-    if (!isVisible() && !another_window_visible(this)) show_modeless();
+    if (!isVisible() && !forms::other_form_visible(this)) show_modeless();
 }
 
 bool frm_main_form_mer::form_key_down(QKeyEvent* e)

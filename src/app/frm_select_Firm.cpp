@@ -6,8 +6,10 @@
 #include "app/mdl_start_up.h"
 #include "app/mdl_trnct_yr.h"
 #include "admin/frm_shop.h"
+#include "admin/mdl_quick_account.h"
 #include "common/app_state.h"
 #include "common/frm_msgbox.h"
+#include "common/mdl_connection.h"
 #include "common/mdl_firm_year.h"
 #include "common/mdl_style.h"
 #include "platform/db.h"
@@ -103,6 +105,10 @@ void frm_select_Firm::choose_firm()
         if (s.current_fid != fid) return;
         s.firm_name = item->text();
         s.fid_arg = s.current_fid;
+        // A firm that bills by quantity works from the dashboard; once on, the run stays
+        // in quantity mode.
+        if (main_db().column_exists("firm_master", "qty_billing") && current_firm_uses_quantity_billing())
+            s.qty_billing = true;
         const auto years = transaction_years();
         hide();
         if (years.empty()) {

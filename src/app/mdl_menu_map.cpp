@@ -12,6 +12,7 @@
 #include "books/frm_opening_balance.h"
 #include "books/frm_rtgs.h"
 #include "books/frm_voch_entry.h"
+#include "books/frm_stock_ledger.h"
 #include "common/app_state.h"
 #include "common/frm_contact_us.h"
 #include "common/mdl_connection.h"
@@ -21,8 +22,10 @@
 #include "masters/frm_gst_item.h"
 #include "masters/frmadditem.h"
 #include "masters/frm_tds_rates.h"
+#include "returns/frm_grtr1.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
+#include "returns/frm_tax_computation.h"
 #include <map>
 
 namespace {
@@ -59,6 +62,9 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_edit_opening_balance", show_form<frm_edit_opening_balance>},
         {"frm_issue_cheque", show_form<frm_issue_cheque>},
         {"frm_issue_single_cheque", show_form<frm_issue_single_cheque>},
+        {"frm_grtr1", show_form<frm_grtr1>},
+        {"frm_stock_ledger", show_form<frm_stock_ledger>},
+        {"frm_tax_computation", show_form<frm_tax_computation>},
     };
     return openers;
 }

@@ -1,4 +1,5 @@
 #include "common/mdl_road_links.h"
+#include "app/frm_bar_dashboard.h"
 #include "app/frm_main_form_mer.h"
 #include "admin/frm_edit_sp_Dtls.h"
 #include "platform/forms/form.h"
@@ -7,11 +8,10 @@ RoadLinks default_road_links()
 {
     RoadLinks l;
     l.main_menu = [] { show_main_menu(); };
+    l.dashboard = [] { forms::get<frm_bar_dashboard>()->show_modeless(); };
     // Forms not in the program yet are reached through these openers only; each is wired
-    // here when its form arrives. Until the dashboard exists a quantity-billing firm
-    // works from the main menu; the trading account's closing shows the main menu, so
+    // here when its form arrives. The trading account's closing shows the main menu, so
     // until it exists the menu opens at once.
-    l.dashboard = [] { show_main_menu(); };
     l.trading = [] { show_main_menu(); };
     l.firm_details = [] { forms::get<frm_edit_sp_Dtls>()->show_modeless(); };
     return l;

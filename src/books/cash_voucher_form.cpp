@@ -11,6 +11,7 @@
 #include "common/mdl_format.h"
 #include "common/mdl_grid.h"
 #include "common/mdl_head_ledger.h"
+#include "common/mdl_messages.h"
 #include "common/mdl_posting.h"
 #include "common/mdl_send_keys.h"
 #include "common/mdl_style.h"
@@ -146,7 +147,7 @@ void cash_voucher_form::form_load()
     try {
         load_firm_name_and_place(g().current_fid);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     Label8->setText(g().firm_name);
     txt_date->setText(QDate::currentDate().toString("dd-MM-yyyy"));
@@ -164,7 +165,7 @@ void cash_voucher_form::show_cash_balance()
     try {
         txt_balance->setText(format_amount(total_cash_balance_upto(g().current_fid, date), 2, false, false, false));
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     Frame3->show();
@@ -175,7 +176,7 @@ void cash_voucher_form::show_closing_balance_of(qint64 hd_id)
     try {
         txt_cls_balance->setText(format_00_00(head_balance_upto(date_in_box(txt_date), g().current_fid, hd_id)));
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     Label6->show();
@@ -207,7 +208,7 @@ qint64 cash_voucher_form::look_up_bill(QLineEdit* account_box, QLineEdit* id_box
     try {
         Text3->setText(format_00_00(bill_balance_left(losam_bill_balance(s.voucher_head_id, bill), grid_lines(), bill)));
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     return s.voucher_head_id;
 }

@@ -8,6 +8,7 @@
 #include "common/mdl_firm_year.h"
 #include "common/mdl_format.h"
 #include "common/mdl_grid.h"
+#include "common/mdl_messages.h"
 #include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_style.h"
@@ -106,7 +107,7 @@ void frm_cash_book_details::form_load()
     try {
         load_firm_name_and_place(s.current_fid);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     Label5->setText(s.firm_name_caption.isEmpty() ? s.firm_name : s.firm_name_caption);
     Label3->setText(s.journal_print_mode ? "Journal Book Details" : "Cash Book Details");
@@ -120,7 +121,7 @@ void frm_cash_book_details::form_load()
     try {
         load_year_period(s.current_yr_id);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     txtdate->setText(s.year_from.toString("dd-MM-yyyy"));
     txt_to_Dt->setText(s.year_to.toString("dd-MM-yyyy"));
@@ -170,7 +171,7 @@ void frm_cash_book_details::fill_books()
         }
     } catch (const db::Error& e) {
         QApplication::restoreOverrideCursor();
-        show_db_error(e);
+        show_error(e);
         return;
     }
     Frame1->show();
@@ -245,7 +246,7 @@ void frm_cash_book_details::Command2_Click()
     try {
         fill_cash_book(from_, to_, days_);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     print("cash_book");
@@ -256,7 +257,7 @@ void frm_cash_book_details::Command1_Click()
     try {
         fill_day_cash_book(from_, to_, days_);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     print("cash_book_on_a_day");

@@ -141,7 +141,7 @@ void frm_cash_book_edit::form_load()
     try {
         load_firm_name_and_place(s.current_fid);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     set_key_preview(true);
     style_form(this);
@@ -154,7 +154,7 @@ void frm_cash_book_edit::form_load()
             if (latest.isValid()) txt_date->setText(latest.toString("dd-MM-yyyy"));
         }
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     setWindowTitle(windowTitle() + "     F1=Farmer Bill Debit Details  ");
     if (!s.show_menu_on_close) {
@@ -180,7 +180,7 @@ void frm_cash_book_edit::list_day_entries()
     try {
         rows = entries_of_day(date, EntrySet::hand_vouchers);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     if (rows.empty()) {
@@ -208,7 +208,7 @@ void frm_cash_book_edit::list_bill_payments()
     try {
         rows = entries_of_day(date, EntrySet::bill_payments);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     if (rows.empty()) {
@@ -237,7 +237,7 @@ void frm_cash_book_edit::MSFlexGrid1_DblClick()
             try {
                 journal::delete_cash_book_entry(main_db(), grid_sr_no(grid, r));
             } catch (const db::Error& e) {
-                show_db_error(e);
+                show_error(e);
             }
         }
         break;
@@ -258,7 +258,7 @@ void frm_cash_book_edit::open_account_panel(int row)
         load_entry_account(sr_no);
         load_entry_particulars(sr_no);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     const AppState& s = g();
@@ -296,7 +296,7 @@ void frm_cash_book_edit::Text5_KeyPress()
         journal::change_entry_account(main_db(), read_leading_whole_number(txt_csh_sr_no->text()), found,
                                       txt_edit_prt->text().trimmed());
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     show_msgbox_dialog(msg_details_saved());
@@ -312,7 +312,7 @@ void frm_cash_book_edit::cmd_Delete_all_Click()
     try {
         journal::delete_day_entries(main_db(), date_in_box(txt_date));
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     ui::msg_box("Transactions Deleted", ui::vbInformation, "Success");
@@ -333,7 +333,7 @@ void frm_cash_book_edit::transfer_day_entries()
         txt_tr_date->setSelection(0, 2);
         return;
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     ui::msg_box("Transactions Transferred", ui::vbInformation, "Success");

@@ -89,7 +89,7 @@ void frm_edit_jrnl::form_load()
     try {
         load_firm_name_and_place(g().current_fid);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     style_form(this);
     Label3->setText("Edit Journal Entry");
@@ -116,7 +116,7 @@ void frm_edit_jrnl::txt_date_Enter()
     try {
         rows = entries_of_day(date, EntrySet::journal);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     if (rows.empty()) {
@@ -144,7 +144,7 @@ void frm_edit_jrnl::MSFlexGrid1_DblClick()
             try {
                 journal::delete_entry_or_voucher(main_db(), grid_sr_no(grid, r));
             } catch (const db::Error& e) {
-                show_db_error(e);
+                show_error(e);
             }
         }
         break;
@@ -169,7 +169,7 @@ void frm_edit_jrnl::open_account_panel(int row)
         load_entry_account(sr_no);
         load_entry_particulars(sr_no);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     const AppState& s = g();
@@ -191,7 +191,7 @@ void frm_edit_jrnl::Text5_Enter()
         journal::change_entry_account(main_db(), read_leading_whole_number(txt_csh_sr_no->text()), id,
                                       txt_edit_prt->text().trimmed());
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     show_msgbox_dialog(msg_details_saved());

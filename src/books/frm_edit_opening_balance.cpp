@@ -11,6 +11,7 @@
 #include "common/mdl_format.h"
 #include "common/mdl_grid.h"
 #include "common/mdl_journal_revisions.h"
+#include "common/mdl_messages.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_style.h"
 #include "platform/forms/grid.h"
@@ -74,7 +75,7 @@ void frm_edit_opening_balance::list_balances()
     try {
         rows = opening_balances();
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     if (rows.empty()) {
@@ -168,7 +169,7 @@ void frm_edit_opening_balance::MSFlexGrid1_Click()
         ui::msg_box(e.text());
         return;
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     list_balances();
@@ -183,7 +184,7 @@ void frm_edit_opening_balance::Command1_Click()
     try {
         journal::delete_all_opening_balances(main_db());
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     ui::msg_box("Deletion Successfully", ui::vbOKOnly, "Notice");

@@ -88,7 +88,7 @@ void cheque_issue_form::form_load()
             txt_nm->addItem(r.text("hd_nm"));
         fill_head_names(Combo1, g().current_fid);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     txt_nm->setCurrentIndex(-1);
     Combo1->setCurrentIndex(-1);
@@ -118,7 +118,7 @@ bool cheque_issue_form::cmd_chq_Click()
                      cheque_formula(party, date, g().current_fid, read_leading_number(Text2->text()),
                                     cheque_number(Text1->text())));
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     return true;
 }
@@ -149,7 +149,7 @@ void cheque_issue_form::cmd_save_Click()
         ui::msg_box(e.text());
         return;
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     cmd_chq_Click();
@@ -189,7 +189,7 @@ void frm_issue_cheque::load_presets()
     try {
         load_head_details(s.drill_head_id, s.current_fid);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     Combo1->setCurrentText(g().found_head_name);

@@ -84,7 +84,7 @@ void frm_opening_balance::form_load()
         load_firm_name_and_place(g().current_fid);
         load_year_period(g().current_yr_id);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     set_key_preview(true);
     Label5->setText("Opening Balance");
@@ -105,7 +105,7 @@ void frm_opening_balance::choose()
             Text1->setText(plain_number_text(b->credit ? *b->credit : b->debit.value_or(Money())));
         }
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     Text1->setFocus();
     Text1->selectAll();
@@ -126,7 +126,7 @@ void frm_opening_balance::Command1_Click()
                                                                                                   : posting::Side::credit;
         posting::write_opening_balance(main_db(), hd_id, read_leading_number(Text1->text()), side);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     show_saved_message_ok();

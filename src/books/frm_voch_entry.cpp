@@ -166,7 +166,7 @@ frm_voch_entry::frm_voch_entry()
                                   try {
                                       names->addItems(head_names_like(prefix));
                                   } catch (const db::Error& e) {
-                                      show_db_error(e);
+                                      show_error(e);
                                   }
                               },
                               this);
@@ -221,7 +221,7 @@ void frm_voch_entry::reset_voucher()
         g().voucher_multi_mode = 0;
         show_last_voucher(labllast);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     Label5->setText("Journal Entry");
     List2->clear();
@@ -247,7 +247,7 @@ void frm_voch_entry::txt_nm_Enter()
     try {
         head_id_by_name_escaped(txt_nm->text());
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     Text1->setFocus();
@@ -263,7 +263,7 @@ void frm_voch_entry::lst_nms_Accepted()
         head_id_by_name_escaped(txt_nm->text());
         show_closing_balance(g().found_head_id, date_in_box(MaskEdBox1), lbl_closing_bal);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     if (Check1->isChecked()) show_details();
@@ -279,7 +279,7 @@ void frm_voch_entry::show_details()
         fill_head_ledger_grid(txt_ttl_Credit, txt_ttl_debit, s.current_fid, s.year_from, s.year_to, s.found_head_id,
                               txt_cls_balance, MSFlexGrid2);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     if (MSFlexGrid2->rows() < 2) {
@@ -310,7 +310,7 @@ void frm_voch_entry::Text1_Enter()
         try {
             txt_chequ->setText(last_particulars_of_account("credit").value_or(QString()));
         } catch (const db::Error& e) {
-            show_db_error(e);
+            show_error(e);
             return;
         }
         lst_prt->hide();
@@ -331,7 +331,7 @@ void frm_voch_entry::add_line()
             return;
         }
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     const QDate date = date_in_box(MaskEdBox1);
@@ -401,7 +401,7 @@ void frm_voch_entry::cmd_save_Click()
         }
         return;
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
         return;
     }
     show_saved_message();

@@ -7,6 +7,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
 #include "common/mdl_journal_revisions.h"
+#include "common/mdl_messages.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include <QTableWidget>
@@ -41,7 +42,7 @@ bool revise_grid_amount(Grid* grid, int row, int col)
     } catch (const posting::PostingError& e) {
         ui::msg_box(e.text());
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     return true;
 }
@@ -57,7 +58,7 @@ bool move_grid_entry_date(Grid* grid, int row, const QString& question)
     try {
         journal::move_entry_date(main_db(), grid_sr_no(grid, row), to);
     } catch (const db::Error& e) {
-        show_db_error(e);
+        show_error(e);
     }
     return true;
 }

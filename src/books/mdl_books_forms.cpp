@@ -6,8 +6,6 @@
 #include <QPointer>
 #include <QWidget>
 
-void show_db_error(const db::Error& e) { ui::msg_box(e.text(), ui::vbCritical, "Error"); }
-
 QStringList head_names_like(const QString& prefix)
 {
     QStringList names;

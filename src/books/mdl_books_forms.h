@@ -7,8 +7,6 @@ class QWidget;
 
 // Small pieces the cash book and voucher forms share.
 
-// A database failure in a handler: its text in an "Error" box with the critical icon.
-void show_db_error(const db::Error& e);
 // Distinct names of the current firm's accounts that begin with the prefix, by name.
 QStringList head_names_like(const QString& prefix);
 // Calls `handler(now, old)` each time the focus enters a widget of `form` (the old

@@ -243,6 +243,28 @@ struct AppState {
     QString entry_account_place;
     qint64 entry_account_id = 0;
     QString entry_particulars;          // load_entry_particulars
+
+    // The GST dashboard of quantity-billing firms
+    bool tax_inclusive_rates = false;   // the current firm's rates include the tax (is_tax_incl)
+    bool qty_form_mode = false;         // the quantity bill opens for purchase (true) or sale (false)
+
+    // Stock of an item in kilograms, left by the stock queries for their callers (the
+    // sale bills, the trading account, the stock ledger): day_transfer_qty and
+    // production_out_qty are written by more than one query, so a caller reads them
+    // before the next one runs. The shortage queries leave the item's total shortage
+    // and the percentage declared for a day; the average purchase rate is money per kg.
+    double opening_qty = 0;
+    double closing_qty = 0;
+    double day_own_purchase_qty = 0;
+    double day_transfer_qty = 0;
+    double day_production_in_qty = 0;
+    double day_sales_return_qty = 0;
+    double day_sales_qty = 0;
+    double production_out_qty = 0;
+    double production_in_upto_qty = 0;
+    double shortage_total_qty = 0;
+    Money shortage_percent;             // four decimals
+    Money purchase_average_rate;
 };
 
 AppState& app_state();

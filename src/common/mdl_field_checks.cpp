@@ -104,16 +104,27 @@ bool check_required_field(QWidget* control, const QString& caption)
     return false;
 }
 
+namespace {
+// A masked date box is read as it shows its text, blanks included: "01-04-20__" is no
+// date (its bare text "01-04-20" would read as 2020).
+QString date_text_of(const QWidget* control)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(control); e && !e->inputMask().isEmpty())
+        return masked_date_text(e);
+    return control_text(control);
+}
+}
+
 bool check_valid_date(QWidget* control)
 {
-    if (read_typed_date(control_text(control)).isValid()) return true;
+    if (read_typed_date(date_text_of(control)).isValid()) return true;
     ui::msg_box("Enter Valid Date", ui::vbOKOnly, "Notice");
     return false;
 }
 
 bool check_valid_date_tint_form(QWidget* control, QWidget* form)
 {
-    if (read_typed_date(control_text(control)).isValid()) return true;
+    if (read_typed_date(date_text_of(control)).isValid()) return true;
     return refuse_with_tint(control, form, "Enter Valid Date", "Error");
 }
 

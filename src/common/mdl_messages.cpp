@@ -1,6 +1,7 @@
 #include "common/mdl_messages.h"
 #include "common/app_state.h"
 #include "common/mdl_style.h"
+#include "platform/db.h"
 #include "platform/forms/ui_seam.h"
 #include <QGuiApplication>
 #include <QLabel>
@@ -53,4 +54,21 @@ void centre_on_screen(QWidget* w)
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+}
+
+void show_error(const QString& text) { ui::msg_box(text, ui::vbOKOnly | ui::vbCritical, "Error"); }
+
+void show_error(const db::Error& e) { show_error(e.text()); }
+
+bool report_errors(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const db::Error& e) {
+        show_error(e);
+    } catch (const std::exception& e) {
+        show_error(QString::fromStdString(e.what()));
+    }
+    return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 // The three standard "Success" boxes that report a save.
 void show_saved_message();      // exclamation icon
@@ -14,8 +15,14 @@ QString msg_confirm_save();     // confirm_save_text
 QString msg_date_empty();       // date_empty_text
 QString msg_invalid_date();     // invalid_date_text
 
+// The box a form shows when an operation fails: the description, critical icon, title
+// "Error". Database failures show the driver's text.
+void show_error(const QString& text);
+
 class QLabel;
 class QWidget;
+namespace db { class Error; }
+void show_error(const db::Error& e);
 
 // The message line of frm_msgbox and frm_yes_no: centred, wrapped, dark red Arial of
 // `point_size` on white.
@@ -26,3 +33,8 @@ QLabel* make_message_label(QWidget* parent, qreal point_size);
 void fix_dialog_window(QWidget* w, int width_twips, int height_twips);
 // Centres a window on the screen it would open on.
 void centre_on_screen(QWidget* w);
+
+// Runs one step of a form's work. A database or other failure is shown as the program's
+// usual report (its description, titled "Error", critical icon) and false is returned;
+// what the step did before the failure stays done.
+bool report_errors(const std::function<void()>& step);

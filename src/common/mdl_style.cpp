@@ -292,6 +292,21 @@ void style_gst_form(QWidget* form)
     }
 }
 
+void style_gst_title(QLabel* title, QLabel* bar, QLabel* firm_name, const QColor& name_colour)
+{
+    title->setAutoFillBackground(true);
+    set_back_color(title, QColor(151, 187, 185));
+    set_fore_color(title, white);
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSize(20);
+    title->setFont(f);
+    bar->setAutoFillBackground(true);
+    set_back_color(bar, QColor(161, 161, 161));
+    firm_name->setAutoFillBackground(false);
+    set_fore_color(firm_name, name_colour);
+}
+
 void stripe_grid(Grid* grid)
 {
     const bool redraw = grid->redraw();

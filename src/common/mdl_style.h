@@ -26,6 +26,11 @@ void style_form(QWidget* form);
 // always begins with the firm name.
 void style_gst_form(QWidget* form);
 
+// The title block of the GST hub forms (dashboard, GSTR-1): the title in white bold 20
+// points on grey-green, the grey bar along the top, and the firm's name over it (without
+// a background) in `name_colour`.
+void style_gst_title(QLabel* title, QLabel* bar, QLabel* firm_name, const QColor& name_colour);
+
 // Paints the data rows of a grid white (odd rows) and lavender (even rows) in every
 // column; the heading row is left alone. The current cell is left on the last cell painted.
 void stripe_grid(Grid* grid);

@@ -1,4 +1,5 @@
 #include "masters/frm_market_rates.h"
+#include "common/mdl_messages.h"
 #include "common/app_state.h"
 #include "common/mdl_dates.h"
 #include "common/mdl_field_checks.h"
@@ -31,7 +32,6 @@ bool shown_plain(const QString& column)
 
 QString shown_rate(const QString& column, Money m) { return shown_plain(column) ? plain_number_text(m) : m.to_string(2); }
 
-void show_error(const QString& text) { ui::msg_box(text, ui::vbOKOnly | ui::vbCritical, "Error"); }
 
 const char* const kSavedWithBlanks = "Details Saved Successfully.    ";
 

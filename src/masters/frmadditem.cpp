@@ -29,7 +29,6 @@
 
 namespace {
 
-void show_error(const db::Error& e) { ui::msg_box(e.text(), ui::vbCritical, "Error"); }
 }
 
 frmadditem::frmadditem()

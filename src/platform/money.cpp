@@ -1,33 +1,98 @@
 #include "platform/money.h"
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string_view>
 
 namespace {
+using Wide = __int128;
+
 qint64 pow10(int n) { qint64 p = 1; while (n-- > 0) p *= 10; return p; }
 
+Wide wide_pow10(int n) { Wide p = 1; while (n-- > 0) p *= 10; return p; }
+
+constexpr Wide wide_max = ~(Wide(1) << 127);
+
 // Divides with the given rounding of the remainder.
-qint64 div_round(qint64 num, qint64 den, Money::Rounding r)
+template <typename Int>
+Int div_round(Int num, Int den, Money::Rounding r)
 {
-    qint64 q = num / den, rem = num % den;
+    Int q = num / den, rem = num % den;
     if (rem == 0 || r == Money::Rounding::Truncate) return q;
-    const qint64 twice = 2 * (rem < 0 ? -rem : rem);
-    const qint64 step = (num < 0) != (den < 0) ? -1 : 1;
-    if (twice > (den < 0 ? -den : den)) return q + step;
-    if (twice < (den < 0 ? -den : den)) return q;
+    const Int twice = 2 * (rem < 0 ? -rem : rem);
+    const Int step = (num < 0) != (den < 0) ? -1 : 1;
+    const Int abs_den = den < 0 ? -den : den;
+    if (twice > abs_den) return q + step;
+    if (twice < abs_den) return q;
     if (r == Money::Rounding::HalfEven) return (q % 2 == 0) ? q : q + step;
     return q + step;
 }
 
-// Rounds a double count of ten-thousandths, half away from zero, tolerating the
-// binary noise of decimal fractions (2.675 * 10000 = 26749.999...).
-qint64 round_units(double units)
+// An exact decimal: digits * 10^exponent.
+struct Decimal {
+    qint64 digits = 0;
+    int exponent = 0;
+};
+
+// A double as the decimal its shortest text shows, kept to 15 significant digits: the
+// binary noise of a decimal fraction (147.7 is 147.69999999999998863...) goes away.
+Decimal decimal_of(double d)
 {
-    const double a = std::fabs(units);
-    double r = std::floor(a + 0.5 + 1e-7);
-    return units < 0 ? -qint64(r) : qint64(r);
-}
+    if (!std::isfinite(d)) throw std::invalid_argument("A quantity or rate is not a number");
+    if (d == 0) return {};
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 14);
+    const std::string_view text(buf, size_t(res.ptr - buf));   // "-d.dddddddddddddde+XX"
+    const size_t e_at = text.find('e');
+    qint64 digits = 0;
+    for (size_t i = 0; i < e_at; ++i)
+        if (text[i] >= '0' && text[i] <= '9') digits = digits * 10 + (text[i] - '0');
+    int exponent = 0;
+    std::from_chars(text.data() + e_at + 1 + (text[e_at + 1] == '+'), text.data() + text.size(), exponent);
+    exponent -= 14;
+    while (digits % 10 == 0) { digits /= 10; ++exponent; }
+    return {text[0] == '-' ? -digits : digits, exponent};
 }
 
-Money Money::from_double(double rupees) { return from_units(round_units(rupees * kScale)); }
+// units * mul / div, rounded once to steps of 10^(4 - decimals) units.
+Money scaled(qint64 units, Decimal mul, Decimal div, int decimals, Money::Rounding r)
+{
+    decimals = std::clamp(decimals, 0, 4);
+    if (div.digits == 0 || units == 0 || mul.digits == 0) return Money();
+    Wide num = Wide(units) * mul.digits;   // below 2^63 * 10^15: no overflow
+    Wide den = div.digits;
+    if (den < 0) { den = -den; num = -num; }
+    const int shift = mul.exponent - div.exponent - (4 - decimals);
+    const auto overflow = [] { throw std::overflow_error("The amount is too large"); };
+    if (shift > 0) {
+        if (shift > 38) overflow();
+        const Wide p = wide_pow10(shift);
+        if ((num < 0 ? -num : num) > wide_max / p) overflow();
+        num *= p;
+    } else if (shift < 0) {
+        // A divisor far beyond the numerator leaves nothing to round up.
+        if (-shift > 38) return Money();
+        const Wide p = wide_pow10(-shift);
+        if (den > wide_max / p) return Money();
+        den *= p;
+    }
+    const Wide steps = div_round(num, den, r);
+    const Wide result = steps * wide_pow10(4 - decimals);
+    if (result > std::numeric_limits<qint64>::max() || result < std::numeric_limits<qint64>::min()) overflow();
+    return Money::from_units(qint64(result));
+}
+
+const Decimal one{1, 0};
+const Decimal hundred{1, 2};
+}
+
+Money Money::from_double(double rupees)
+{
+    if (!std::isfinite(rupees)) return Money();
+    return scaled(kScale, decimal_of(rupees), one, 4, Rounding::HalfAwayFromZero);
+}
 
 std::optional<Money> Money::parse(const QString& text)
 {
@@ -63,7 +128,7 @@ Money Money::from_db(const QVariant& v)
     case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::Short:
         return from_units(v.toLongLong());
     case QMetaType::Double: case QMetaType::Float:
-        return from_units(round_units(v.toDouble()));
+        return scaled(1, decimal_of(v.toDouble()), one, 4, Rounding::HalfAwayFromZero);
     default: {
         // Numeric texts come back from sums on some drivers: "123400" or "123400.000".
         const QString s = v.toString().trimmed();
@@ -81,7 +146,7 @@ Money Money::round(int decimals, Rounding r) const
     if (decimals >= 4) return *this;
     if (decimals < 0) decimals = 0;
     const qint64 step = pow10(4 - decimals);
-    return from_units(div_round(v_, step, r) * step);
+    return from_units(div_round<qint64>(v_, step, r) * step);
 }
 
 QString Money::to_string(int decimals) const
@@ -96,20 +161,20 @@ QString Money::to_string(int decimals) const
     return (m.v_ < 0 ? "-" : "") + s;
 }
 
-Money Money::times(double factor) const { return from_units(round_units(double(v_) * factor)); }
+Money Money::times(double factor) const { return times(factor, 4); }
 
 Money Money::times(double factor, int decimals, Rounding r) const
 {
-    return times(factor).round(decimals, r);
+    return scaled(v_, decimal_of(factor), one, decimals, r);
 }
 
 Money Money::divided_by(double divisor, int decimals, Rounding r) const
 {
     if (divisor == 0) return Money();
-    return from_units(round_units(double(v_) / divisor)).round(decimals, r);
+    return scaled(v_, one, decimal_of(divisor), decimals, r);
 }
 
 Money Money::percent(double pct, int decimals, Rounding r) const
 {
-    return from_units(round_units(double(v_) * pct / 100.0)).round(decimals, r);
+    return scaled(v_, decimal_of(pct), hundred, decimals, r);
 }

@@ -3,6 +3,7 @@
 #include <QVariant>
 #include <cstdint>
 #include <compare>
+#include <optional>
 
 // An amount of rupees held as a signed count of ten-thousandths, like the old
 // currency type: sums and differences are exact; multiplication and division take
@@ -47,13 +48,18 @@ public:
     friend constexpr bool operator==(Money a, Money b) = default;
     friend constexpr auto operator<=>(Money a, Money b) = default;
 
-    // Scaling by a quantity or rate; the result is rounded to a ten-thousandth
-    // (half away from zero), then rounded as asked when `decimals` is given.
+    // Scaling by a quantity, rate or percent. The factor is taken as an exact decimal: a
+    // double goes through its shortest decimal text, at most 15 significant digits
+    // (147.7 is 147.7, not 147.69999...). The product is computed exactly and rounded
+    // once, to `decimals` places (0..4) by the rule given. A result beyond the range of
+    // Money throws std::overflow_error; a factor that is not a finite number throws
+    // std::invalid_argument.
     Money times(double factor) const;
     Money times(double factor, int decimals, Rounding r = Rounding::HalfAwayFromZero) const;
     Money times_int(qint64 n) const { return from_units(v_ * n); }
+    // Division by 0 gives 0.
     Money divided_by(double divisor, int decimals = 4, Rounding r = Rounding::HalfAwayFromZero) const;
-    // amount * percent / 100
+    // amount * pct / 100
     Money percent(double pct, int decimals = 4, Rounding r = Rounding::HalfAwayFromZero) const;
     Money abs() const { return from_units(v_ < 0 ? -v_ : v_); }
 

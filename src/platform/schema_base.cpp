@@ -1,4 +1,5 @@
 #include "platform/schema_base.h"
+#include <QCryptographicHash>
 
 namespace schema {
 
@@ -51,6 +52,16 @@ const IndexDef kIndexes[] = {
     {"ix_cash_book_hand", "cash_book", "fid, entr_tp, tr_dt, hd_id, q_id, credit, debit, prt", "entr_tp = 1"},
     // The particulars a voucher line may take again, found by their first letters.
     {"ix_cash_book_prt", "cash_book", "prt"},
+
+    // Stock of an item: its bags, lots, sale and return lines by firm, item and date,
+    // the production of a firm by date, and the declared shortages.
+    {"ix_ind_wt_fid_it_dt", "ind_wt_master", "fid, it_id, tranct_date"},
+    {"ix_daily_entry_fid_it_dt", "daily_entry_master", "fid, it_id, tranct_date"},
+    {"ix_invoice_details_fid_it_dt", "invoice_details_master", "fid, it_id, tranct_date"},
+    {"ix_sales_return_fid_it_dt", "sales_return_master", "fid, it_id, tranct_date"},
+    {"ix_prcs_master_fid_dt", "prcs_master", "fid, tr_dt"},
+    {"ix_shortage_fid_it_dt", "shortage_master", "fid, it_id, tr_dt"},
+    {"ix_op_stk_fid_it", "op_stk_master", "fid, it_id"},
 };
 }
 
@@ -77,6 +88,14 @@ void create_scratch_tables(db::Connection& c)
 {
     for (const TableDef& t : base_tables())
         if (t.scratch) c.exec(create_table_sql(c.backend(), t));
+}
+
+QString schema_signature(db::Backend b)
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const TableDef& t : base_tables()) h.addData(create_table_sql(b, t).toUtf8());
+    for (const IndexDef& ix : kIndexes) h.addData(QByteArray(ix.name) + ix.table + ix.columns);
+    return QString::fromLatin1(h.result().toHex());
 }
 
 }

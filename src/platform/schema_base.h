@@ -26,6 +26,10 @@ QString create_table_sql(db::Backend b, const TableDef& t);
 // the hot queries. Runs once per opened database; cheap when all is in place.
 void create_base_schema(db::Connection& c);
 
+// A digest of every table and index the base schema creates on a backend: equal
+// digests mean equal empty databases (tests clone a prepared database by it).
+QString schema_signature(db::Backend b);
+
 // Creates this connection's private scratch tables.
 void create_scratch_tables(db::Connection& c);
 

@@ -1,4 +1,4 @@
-#include "app/mdl_schema_upgrade.h"
+#include "common/mdl_schema_upgrade.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "platform/schema_base.h"

@@ -226,6 +226,7 @@ private slots:
         QTest::newRow("July, return list") << 0 << 7 << "2017" << "2018" << "01-07-2017" << "31-07-2017";
         QTest::newRow("December, return list") << 5 << 7 << "2017" << "2018" << "01-12-2017" << "31-12-2017";
         QTest::newRow("January, return list") << 6 << 7 << "2017" << "2018" << "01-01-2018" << "31-01-2018";
+        QTest::newRow("February 2018, return list") << 7 << 7 << "2017" << "2018" << "01-02-2018" << "28-02-2018";
         QTest::newRow("February 2020, return list") << 7 << 7 << "2019" << "2020" << "01-02-2020" << "29-02-2020";
         QTest::newRow("past March") << 9 << 7 << "2017" << "2018" << "" << "";
         QTest::newRow("none chosen") << -1 << 4 << "2017" << "2018" << "" << "";

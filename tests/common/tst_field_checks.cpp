@@ -1,4 +1,5 @@
 #include "common/app_state.h"
+#include "common/mdl_dates.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_style.h"
 #include "platform/forms/ui_seam.h"
@@ -153,6 +154,15 @@ private slots:
         QVERIFY(check_valid_date_tint_form(txt_a, form));
         QCOMPARE(back_color(form), QColor(Qt::white));
         QCOMPARE(ui::seam().shown.size(), size_t(2));
+
+        // A masked date box with the year left half typed holds no date.
+        QLineEdit masked(form);
+        make_masked_date_box(&masked);
+        masked.setText("01-04-20");
+        QVERIFY(!check_valid_date(&masked));
+        masked.setText("01-04-2020");
+        QVERIFY(check_valid_date(&masked));
+        QCOMPARE(ui::seam().shown.size(), size_t(3));
     }
 
     void numeric_column()

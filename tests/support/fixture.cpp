@@ -21,6 +21,59 @@ db::Target admin_target(const QString& setting)
     return t.value_or(db::Target{});
 }
 
+// Runs statements on the server's maintenance database.
+template <typename F>
+void with_pg_admin(const QString& setting, F&& f)
+{
+    const db::Target t = admin_target(setting);
+    const QString conn = "yb_fixture_admin";
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", conn);
+        d.setDatabaseName("postgres");
+        if (!t.pg_host.isEmpty()) d.setHostName(t.pg_host);
+        if (t.pg_port > 0) d.setPort(t.pg_port);
+        if (d.open()) f(d);
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+}
+
+// Makes `name` as a copy of a database that already holds the base schema. The
+// prepared database is made once per schema (its name carries the schema's digest) by
+// whichever suite comes first, under an advisory lock; every later fixture of the run
+// clones it instead of creating some two hundred tables again.
+void create_pg_database_from_template(const QString& setting, const QString& name)
+{
+    const QString tpl = "yb_tpl_" + schema::schema_signature(db::Backend::PostgreSQL).left(16);
+    with_pg_admin(setting, [&](QSqlDatabase& d) {
+        QSqlQuery q(d);
+        q.exec("SELECT pg_advisory_lock(7312001)");
+        q.exec("SELECT 1 FROM pg_database WHERE datname = '" + tpl + "'");
+        if (!q.next()) {
+            const QString tmp = QString("yb_tpl_tmp_%1").arg(QCoreApplication::applicationPid());
+            q.exec("DROP DATABASE IF EXISTS " + tmp + " WITH (FORCE)");
+            if (q.exec("CREATE DATABASE " + tmp)) {
+                QString err;
+                db::Target t = *db::target_from_path(setting, tmp, QString(), &err);
+                t.pg_database = tmp;
+                bool made = false;
+                try {
+                    db::Connection c("yb_fixture_tpl", t, false);
+                    schema::create_base_schema(c);
+                    made = true;
+                } catch (const db::Error&) {
+                }
+                QSqlDatabase::removeDatabase("yb_fixture_tpl");
+                if (made) q.exec("ALTER DATABASE " + tmp + " RENAME TO " + tpl);
+                else q.exec("DROP DATABASE IF EXISTS " + tmp + " WITH (FORCE)");
+            }
+        }
+        q.exec("SELECT pg_advisory_unlock(7312001)");
+        // Without the prepared copy the connection creates the database and its schema.
+        q.exec("CREATE DATABASE " + name + " TEMPLATE " + tpl);
+    });
+}
+
 void drop_pg_database(const QString& setting, const QString& name)
 {
     if (name.isEmpty()) return;
@@ -52,6 +105,7 @@ DbFixture::DbFixture(bool seed)
         old_db_ = "yb_t" + tag + "_old";
         drop_pg_database(path_setting_, cur_db_);
         drop_pg_database(path_setting_, old_db_);
+        create_pg_database_from_template(path_setting_, cur_db_);
         set_catalog_names(cur_db_, old_db_);
     } else {
         set_catalog_names("Q1718", "Q1617");

@@ -147,6 +147,13 @@ void unload_all()
     }
 }
 
+bool other_form_visible(const QWidget* self)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != self && w->isVisible() && qobject_cast<Form*>(w)) return true;
+    return false;
+}
+
 void set_own_enter(QWidget* box, bool own) { box->setProperty("yb_own_enter", own); }
 
 bool has_own_enter(const QWidget* box) { return box && box->property("yb_own_enter").toBool(); }

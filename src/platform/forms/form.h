@@ -89,6 +89,11 @@ T* find()
 // Unloads every loaded form (end of program, tests).
 void unload_all();
 
+// Whether a form other than `self` is showing: a hub form that hides itself for a working
+// form comes back when nothing took its place, and a sign-in closed with no other window
+// open ends the program.
+bool other_form_visible(const QWidget* self);
+
 // Enter in a text box of a form moves to the next field in tab order, unless the box has
 // an Enter action of its own: mark such a box with set_own_enter (a line edit whose
 // returnPressed is connected, and a key the form's form_key_down consumes, count as own

@@ -1,0 +1,150 @@
+// The stock ledger of one item over a whole year on the embedded database: an item
+// whose account has journal rows on 250 days, 50,000 weighed bags of its lots, its
+// sales and declared shortages, in a journal of 1,000,000 rows. Prints the plans of
+// the hot queries and the best time of a few computations.
+#include "journal_data.h"
+#include "books/mdl_stock_ledger_computation.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "platform/db.h"
+#include "platform/settings.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+using namespace bench;
+
+constexpr int kRuns = 3;
+constexpr int kItemDays = 250;
+constexpr int kLotsPerDay = 20;
+constexpr int kBagsPerLot = 10;
+constexpr qint64 kFirm = 3;
+
+void prepare(QSqlQuery& q, const QString& sql)
+{
+    if (!q.prepare(sql)) fail(q.lastError().text());
+}
+
+void run(QSqlQuery& q, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+    if (!q.exec()) fail(q.lastError().text());
+}
+
+QString day_text(const QDate& d) { return d.toString("yyyy-MM-dd"); }
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid()) fail("cannot make a temporary folder");
+    platform::set_program_folder(dir.path());  // no cnI.ini: the embedded database
+
+    try {
+        open_connection();
+        db::Connection& c = main_db();
+        const QDate first(2017, 4, 1);
+        const QString item_name = "Bench Chilli";
+
+        QElapsedTimer load;
+        load.start();
+        qint64 item = 0, account = 0, agent = 0;
+        {
+            db::Transaction tx(c);
+            add_firms_and_accounts(c);
+            c.exec("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {first, QDate(2018, 3, 31)});
+            item = c.insert("INSERT INTO item_master (it_nm) VALUES (?)", {item_name}, "it_id");
+            account = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, 3, 9)",
+                               {kFirm, item_name + " Purchase and Sales A/c"}, "hd_id");
+            agent = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, 'Bench Agent', 1, 21)",
+                             {kFirm}, "hd_id");
+            c.exec("INSERT INTO op_stk_master (fid, it_id, tr_dt, wt) VALUES (?, ?, ?, 20000)",
+                   {kFirm, item, first.addDays(-1)});
+
+            CashBookWriter rows(c);
+            QRandomGenerator rng(1718);
+            for (int n = 0; n < kRows; ++n) {
+                const int hd = 1 + int(rng.bounded(kAccounts));
+                const QDate d = first.addDays(rng.bounded(365));
+                const qint64 amount = 100 + rng.bounded(100000000);
+                const bool credit = rng.bounded(2) == 0;
+                rows.add((hd % kFirms) + 1, hd, d, credit ? std::optional(amount) : std::nullopt,
+                         credit ? std::nullopt : std::optional(amount), n / 3 + 1, 0);
+            }
+
+            QSqlQuery lot(c.qdb()), bag(c.qdb()), journal(c.qdb()), sale(c.qdb()), shortage(c.qdb());
+            prepare(lot, "INSERT INTO daily_entry_master (hd_id, tranct_date, it_id, lot_number, fid, type, "
+                         "purchase_bill_number, quintal, kg) VALUES (?, ?, ?, ?, ?, 1, ?, 10, 0)");
+            prepare(bag, "INSERT INTO ind_wt_master (lot_code, hd_id, tranct_date, it_id, fid, for_buy, ind_wt) "
+                         "VALUES (?, ?, ?, ?, ?, 0, 100)");
+            prepare(journal, "INSERT INTO cash_book (fid, hd_id, tr_dt, debit, credit, p_bl_no, entr_tp) "
+                             "VALUES (?, ?, ?, ?, ?, ?, 0)");
+            prepare(sale, "INSERT INTO invoice_details_master (fid, it_id, tranct_date, tp, wt) VALUES (?, ?, ?, ?, ?)");
+            prepare(shortage, "INSERT INTO shortage_master (fid, it_id, tr_dt, shrtg_per) VALUES (?, ?, ?, 0.5)");
+            qint64 bill = 0;
+            for (int day = 0; day < kItemDays; ++day) {
+                const QString d = day_text(first.addDays(day * 365 / kItemDays));
+                for (int l = 0; l < kLotsPerDay; ++l) {
+                    run(lot, {agent, d, item, l + 1, kFirm, ++bill});
+                    const qint64 lot_code = lot.lastInsertId().toLongLong();
+                    for (int b = 0; b < kBagsPerLot; ++b) run(bag, {lot_code, agent, d, item, kFirm});
+                    run(journal, {kFirm, account, d, qint64(50000) * 10000, QVariant(), bill});
+                }
+                run(sale, {kFirm, item, d, 1, 15000.0});
+                run(sale, {kFirm, item, d, 8, 2500.0});
+                run(journal, {kFirm, account, d, QVariant(), qint64(900000) * 10000, QVariant()});
+                if (day % 5 == 0) run(shortage, {kFirm, item, d});
+            }
+            tx.commit();
+        }
+        std::printf("generated %d cash_book rows and an item with %d journal days, %d lots and %d bags in %.0f ms\n",
+                    kRows, kItemDays, kItemDays * kLotsPerDay, kItemDays * kLotsPerDay * kBagsPerLot,
+                    load.nsecsElapsed() / 1e6);
+
+        AppState& s = g();
+        s.current_fid = kFirm;
+        s.current_yr_id = 1;
+        s.year_from = first;
+        s.year_to = QDate(2018, 3, 31);
+
+        const QDate mid(2017, 10, 1);
+        std::printf("  day purchases of the item:\n");
+        print_plan(c,
+                   "SELECT SUM(i.ind_wt) FROM ind_wt_master i INNER JOIN daily_entry_master d "
+                   "ON d.tranct_date = i.tranct_date AND d.lot_code = i.lot_code WHERE i.it_id = ? AND i.fid = ? "
+                   "AND i.tranct_date = ? AND i.for_buy = 0 AND d.purchase_bill_number IS NOT NULL",
+                   {item, kFirm, mid});
+        std::printf("  billed purchases of the account up to a day:\n");
+        print_plan(c, "SELECT SUM(debit) FROM cash_book WHERE fid = ? AND hd_id = ? AND p_bl_no IS NOT NULL AND tr_dt <= ?",
+                   {kFirm, account, mid});
+        std::printf("  billed lots of the item up to a day:\n");
+        print_plan(c,
+                   "SELECT SUM(quintal), SUM(kg) FROM daily_entry_master WHERE fid = ? AND it_id = ? "
+                   "AND purchase_bill_number IS NOT NULL AND tranct_date <= ?",
+                   {kFirm, item, mid});
+
+        double best = 1e18;
+        size_t rows = 0;
+        for (int i = 0; i < kRuns; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const stock_ledger::Ledger ledger =
+                stock_ledger::compute_stock_ledger(item_name, s.year_from, s.year_to);
+            best = std::min(best, t.nsecsElapsed() / 1e6);
+            rows = ledger.rows.size();
+        }
+        std::printf("stock ledger of the year (%zu rows with the total), best of %d: %.0f ms\n", rows, kRuns, best);
+    } catch (const db::Error& e) {
+        fail(e.text());
+    }
+    reset_connections();
+    return 0;
+}

@@ -1,0 +1,380 @@
+#include "returns/mdl_gstr1.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_excel_export.h"
+#include "common/mdl_format.h"
+#include "platform/db.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+
+namespace {
+
+// IGST rate of the lines that alone do not put an invoice into B2B.
+const Money kUnlistedIgstRate = Money::from_units(1000);   // 0.10
+// Invoices to unregistered parties above this value are large (B2CL).
+const Money kLargeInvoiceValue = Money(250000);
+
+// The firm's invoices of the period with their summed amounts and the bill's own
+// values, joined to the party and its state code; `party_condition` picks the parties.
+db::Rows invoices(qint64 fid, const QDate& from, const QDate& to, const QString& party_condition,
+                  const db::Params& party_params)
+{
+    const QString sql =
+        "SELECT i.invoice_number, i.tranct_date, i.hid, i.s_amt, i.s_tax, i.listed, "
+        "h.grnd_ttl, h.frt_les, h.lr_frt, h.amt1, h.amt2, h.amt3, h.amt4, h.igst_rate, h.sgst_rate, h.tp, "
+        "p.hd_nm, p.gstn, p.st, s.state_code "
+        "FROM (SELECT l.invoice_number, l.tranct_date, l.hid, "
+        "  COALESCE(MIN(CASE WHEN l.grnd_ttl IS NOT NULL THEN l.sr_no END), MIN(l.sr_no)) AS head_sr, "
+        "  SUM(COALESCE(l.amt, 0)) AS s_amt, "
+        "  SUM(COALESCE(l.sgst_value, 0) + COALESCE(l.cgst_value, 0) + COALESCE(l.igst_value, 0)) AS s_tax, "
+        "  MAX(CASE WHEN l.igst_rate <> ? THEN 1 ELSE 0 END) AS listed "
+        "  FROM invoice_details_master l "
+        "  WHERE l.fid = ? AND l.tranct_date BETWEEN ? AND ? AND l.invoice_number > 0 "
+        "  GROUP BY l.invoice_number, l.tranct_date, l.hid) i "
+        "JOIN invoice_details_master h ON h.sr_no = i.head_sr "
+        "JOIN head_master p ON p.hd_id = i.hid AND p.fid = ? "
+        "LEFT JOIN (SELECT state_name, MIN(state_code) AS state_code FROM states GROUP BY state_name) s "
+        "  ON s.state_name = p.st "
+        "WHERE " + party_condition +
+        " ORDER BY i.invoice_number, i.tranct_date, i.hid";
+    db::Params params{kUnlistedIgstRate, fid, from, to, fid};
+    params.insert(params.end(), party_params.begin(), party_params.end());
+    return main_db().query(sql, params);
+}
+
+QString money_00_00(Money m) { return format_00_00(m); }
+QString money_0_00(Money m) { return m.round(2).to_string(2); }
+
+// Lorry freight marked as the firm's own lorry: left out of the taxable value, and the
+// invoice value is the summed lines. Party lorry (false): the stored grand total, and
+// the freight is part of the taxable value. An empty mark counts as own lorry for the
+// invoice value and as party lorry for the taxable value.
+bool own_lorry(const db::Row& r) { return !r.is_null("frt_les") && r.i64("frt_les") != 0; }
+bool party_lorry(const db::Row& r) { return !r.is_null("frt_les") && r.i64("frt_les") == 0; }
+
+Money charges_1_to_3(const db::Row& r) { return r.money("amt1") + r.money("amt2") + r.money("amt3"); }
+
+Money taxable_value(const db::Row& r)
+{
+    Money v = r.money("s_amt") + charges_1_to_3(r);
+    if (!own_lorry(r)) v += r.money("lr_frt");
+    return v;
+}
+
+// The IGST rate when above 0, else twice the SGST rate; empty when neither is stored.
+QString rate_text(const db::Row& r)
+{
+    if (!r.is_null("igst_rate") && r.money("igst_rate") > Money()) return money_0_00(r.money("igst_rate"));
+    if (r.is_null("sgst_rate")) return QString();
+    return money_0_00(r.money("sgst_rate") + r.money("sgst_rate"));
+}
+
+QString place_of_supply(const db::Row& r) { return r.text("state_code") + "-" + r.text("st"); }
+
+QString number_text(const db::Row& r, const char* column)
+{
+    return r.is_null(column) ? QString() : QString::number(r.i64(column));
+}
+
+// The total row: "   Total :" in its caption column and the running sum of each
+// summed column (an empty cell counts 0), rounded to two places, as "00.00".
+void add_totals(Gstr1Grid& g)
+{
+    g.negative_rows.clear();
+    if (g.rows.empty()) {
+        g.total.clear();
+        return;
+    }
+    g.total = QStringList();
+    for (int c = 0; c < g.headings.size(); ++c) g.total << QString();
+    for (int c : g.total_columns) {
+        Money sum;
+        for (const QStringList& row : g.rows) sum = (sum + Money::from_text(row.value(c))).round(2);
+        g.total[c] = format_00_00(sum);
+    }
+    g.total[g.total_caption_column] = "   Total :";
+    if (g.taxable_column >= 0)
+        for (int i = 0; i < int(g.rows.size()); ++i)
+            if (Money::from_text(g.rows[size_t(i)].value(g.taxable_column)) < Money()) g.negative_rows.push_back(i);
+}
+
+Gstr1Grid grid_of(Gstr1Section section, const QStringList& headings, const std::vector<int>& widths, int margin)
+{
+    Gstr1Grid g;
+    g.section = section;
+    g.headings = headings;
+    g.widths = widths;
+    g.width_margin = margin;
+    g.empty_message = kNoRecordsForMonth;
+    return g;
+}
+
+// B2CL and B2CS: the invoices to unregistered parties, split at an invoice value of
+// 250000. A large invoice within the state (a local sale, kind 1) is a B2CS supply.
+enum class Size { large, small };
+
+Gstr1Grid unregistered(Gstr1Section section, Size size, qint64 fid, const QDate& from, const QDate& to)
+{
+    Gstr1Grid g = section == Gstr1Section::B2CL
+                      ? grid_of(section,
+                                {"Invoice Number", "Invoice date", "Invoice Value", "Place Of Supply", "Rate",
+                                 "Taxable Value", "Cess Amount", "E-Commerce GSTIN"},
+                                {3000, 2000, 2000, 2000, 2000, 2000, 2000, 2000}, 200)
+                      : grid_of(section,
+                                {"Type", "Place Of Supply", "Rate", "Taxable Value", "Cess Amount",
+                                 "E-Commerce GSTIN"},
+                                {3000, 2000, 3000, 3000, 2000, 2000}, 600);
+    const db::Rows rows = invoices(fid, from, to, "p.dlr_type = ?", {1});
+    if (rows.empty()) return g;   // no candidate: "No Records", grid hidden
+    g.hide_when_empty = false;
+    if (size == Size::large) g.empty_message = "Sorry No B2C-Large Transactions For The Month You Selected!";
+    for (const db::Row& r : rows) {
+        if (r.is_null("grnd_ttl")) continue;
+        const bool local = !r.is_null("tp") && r.i64("tp") == 1;
+        const bool large = r.money("grnd_ttl") > kLargeInvoiceValue && !local;
+        if (large != (size == Size::large)) continue;
+        if (size == Size::large) {
+            g.rows.push_back({number_text(r, "invoice_number"), gstr1_date_text(r.date("tranct_date")),
+                              money_00_00(r.money("grnd_ttl")), place_of_supply(r), rate_text(r),
+                              money_00_00(taxable_value(r)), QString(), QString()});
+        } else {
+            g.rows.push_back({"OE", place_of_supply(r), rate_text(r), money_00_00(taxable_value(r)), QString(),
+                              QString()});
+        }
+    }
+    if (size == Size::large) {
+        g.total_columns = {2, 5};
+        g.total_caption_column = 1;
+    } else {
+        g.total_columns = {3};
+        g.total_caption_column = 1;
+    }
+    add_totals(g);
+    return g;
+}
+
+}
+
+std::optional<Gstr1Section> gstr1_section_named(const QString& text)
+{
+    if (text == QLatin1String("B2B")) return Gstr1Section::B2B;
+    if (text == QLatin1String("B2CL")) return Gstr1Section::B2CL;
+    if (text == QLatin1String("B2CS")) return Gstr1Section::B2CS;
+    if (text == QLatin1String("HSN")) return Gstr1Section::HSN;
+    return std::nullopt;
+}
+
+QString gstr1_section_name(Gstr1Section section)
+{
+    switch (section) {
+    case Gstr1Section::B2B: return "B2B";
+    case Gstr1Section::B2CL: return "B2CL";
+    case Gstr1Section::B2CS: return "B2CS";
+    case Gstr1Section::HSN: return "HSN";
+    }
+    return QString();
+}
+
+const QStringList& gstr1_months()
+{
+    static const QStringList months{"July",    "August",  "September", "October", "November",
+                                    "December", "January", "February",  "March"};
+    return months;
+}
+
+QString gstr1_date_text(const QDate& date)
+{
+    return date.isValid() ? QLocale::c().toString(date, "dd-MMM-yyyy") : QString();
+}
+
+std::vector<QStringList> Add_losam_bills(qint64 fid, const QDate& from, const QDate& to)
+{
+    // Distinct over every value the sales program stores on the party's row, so two
+    // rows of one bill that differ in any of them are both listed.
+    const db::Rows rows = main_db().query(
+        "SELECT * FROM (SELECT DISTINCT c.debit, c.losam_bl_no, c.losam_taxable, c.losam_vat, c.losam_cess, "
+        "c.losam_packing, c.losam_hamali, c.losam_wtf, c.losam_asf, c.losam_commission, c.losam_rndf, c.tr_dt, "
+        "h.hd_nm, h.tin, h.gstn, h.hd_id "
+        "FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
+        "WHERE c.tr_dt BETWEEN ? AND ? AND c.fid = ? AND c.debit > ? AND c.k_bl_no > 0) b "
+        "ORDER BY CASE WHEN losam_bl_no IS NULL THEN 0 ELSE 1 END, losam_bl_no, tr_dt, hd_id",
+        {from, to, fid, Money(1)});
+    std::vector<QStringList> out;
+    out.reserve(rows.size());
+    for (const db::Row& r : rows) {
+        out.push_back({r.text("gstn"), number_text(r, "losam_bl_no"), gstr1_date_text(r.date("tr_dt")),
+                       money_00_00(r.money("debit")), "29-Karnataka", "N", "Regular", QString(), "5.00",
+                       r.is_null("losam_taxable") ? QString() : money_0_00(r.money("losam_taxable")), QString(),
+                       r.text("hd_nm")});
+    }
+    return out;
+}
+
+Gstr1Grid gstr1_b2b(qint64 fid, const QDate& from, const QDate& to)
+{
+    Gstr1Grid g = grid_of(Gstr1Section::B2B,
+                          {"GSTIN/UIN of Recipient", "Invoice Number", "Invoice date", "Invoice Value",
+                           "Place Of Supply", "Reverse Charge", "Invoice Type", "E-Commerce GSTIN", "Rate",
+                           "Taxable Value", "Cess Amount", "Party Name"},
+                          {2000, 1000, 1500, 1500, 1600, 1000, 900, 1200, 900, 1600, 950, 2000}, 380);
+    g.total_columns = {3, 9};
+    g.total_caption_column = 2;
+    g.value_column = 3;
+    g.taxable_column = 9;
+    const db::Rows rows =
+        invoices(fid, from, to, "p.country = ? AND p.dlr_type = ? AND i.listed = ?", {"India", 0, 1});
+    for (const db::Row& r : rows) {
+        QString value;
+        if (party_lorry(r)) {
+            if (!r.is_null("grnd_ttl")) value = money_00_00(r.money("grnd_ttl"));
+        } else {
+            value = money_00_00(r.money("s_amt") + charges_1_to_3(r) + r.money("amt4") + r.money("s_tax"));
+        }
+        g.rows.push_back({r.text("gstn"), number_text(r, "invoice_number"), gstr1_date_text(r.date("tranct_date")),
+                          value, place_of_supply(r), "N", "Regular", QString(), rate_text(r),
+                          money_00_00(taxable_value(r)), QString(), r.text("hd_nm")});
+    }
+    for (QStringList& bill : Add_losam_bills(fid, from, to)) g.rows.push_back(std::move(bill));
+    add_totals(g);
+    return g;
+}
+
+Gstr1Grid gstr1_b2cl(qint64 fid, const QDate& from, const QDate& to)
+{
+    return unregistered(Gstr1Section::B2CL, Size::large, fid, from, to);
+}
+
+Gstr1Grid gstr1_b2cs(qint64 fid, const QDate& from, const QDate& to)
+{
+    return unregistered(Gstr1Section::B2CS, Size::small, fid, from, to);
+}
+
+Gstr1Grid gstr1_hsn(qint64 fid, const QDate& from, const QDate& to)
+{
+    Gstr1Grid g = grid_of(Gstr1Section::HSN,
+                          {"HSN", "Description", "UQC", "Total Quantity", "Total Value", "Taxable Value",
+                           "Integrated Tax Amount", "Central Tax Amount", "State/UT Tax Amount", "Cess Amount"},
+                          {2000, 2000, 1500, 1500, 1600, 1600, 1600, 1600, 1600, 1600}, 100);
+    g.total_columns = {3, 4, 5, 6, 7, 8};
+    g.total_caption_column = 1;
+    // A bill's other charges count once, with the item of the row that carries them.
+    const QString period = "fid = ? AND tranct_date BETWEEN ? AND ? AND invoice_number > 0";
+    const db::Rows rows = main_db().query(
+        "SELECT t.item, t.qty, t.s_amt, t.s_igst, t.s_cgst, t.s_sgst, COALESCE(c.charges, 0) AS charges, "
+        "i.it_nm, i.hsn, i.uom "
+        "FROM (SELECT COALESCE(it_id, 0) AS item, SUM(wt) AS qty, SUM(COALESCE(amt, 0)) AS s_amt, "
+        "  SUM(COALESCE(igst_value, 0)) AS s_igst, SUM(COALESCE(cgst_value, 0)) AS s_cgst, "
+        "  SUM(COALESCE(sgst_value, 0)) AS s_sgst "
+        "  FROM invoice_details_master WHERE " + period + " GROUP BY COALESCE(it_id, 0)) t "
+        "LEFT JOIN (SELECT COALESCE(h.it_id, 0) AS item, "
+        "  SUM(COALESCE(h.amt1, 0) + COALESCE(h.amt2, 0) + COALESCE(h.amt3, 0) + COALESCE(h.amt4, 0)) AS charges "
+        "  FROM (SELECT COALESCE(MIN(CASE WHEN grnd_ttl IS NOT NULL THEN sr_no END), MIN(sr_no)) AS head_sr "
+        "    FROM invoice_details_master WHERE " + period + " GROUP BY invoice_number, tranct_date, hid) b "
+        "  JOIN invoice_details_master h ON h.sr_no = b.head_sr GROUP BY COALESCE(h.it_id, 0)) c "
+        "  ON c.item = t.item "
+        "LEFT JOIN item_master i ON i.it_id = t.item "
+        "ORDER BY CASE WHEN i.it_nm IS NULL THEN 1 ELSE 0 END, i.it_nm, t.item",
+        {fid, from, to, fid, from, to});
+    for (const db::Row& r : rows) {
+        const Money taxable = r.money("s_amt") + r.money("charges");
+        const Money taxes = r.money("s_igst") + r.money("s_cgst") + r.money("s_sgst");
+        // The quantity is in each item's own unit: kilograms, or a count.
+        const QString qty = r.is_null("qty") ? QString() : format_00_00(Money::from_double(r.dbl("qty")));
+        g.rows.push_back({r.text("hsn"), r.text("it_nm").toUpper(), r.text("uom").toUpper(), qty,
+                          money_00_00(taxable + taxes), money_00_00(taxable), money_00_00(r.money("s_igst")),
+                          money_00_00(r.money("s_cgst")), money_00_00(r.money("s_sgst")), QString()});
+    }
+    add_totals(g);
+    return g;
+}
+
+Gstr1Grid gstr1_section(Gstr1Section section, qint64 fid, const QDate& from, const QDate& to)
+{
+    switch (section) {
+    case Gstr1Section::B2B: return gstr1_b2b(fid, from, to);
+    case Gstr1Section::B2CL: return gstr1_b2cl(fid, from, to);
+    case Gstr1Section::B2CS: return gstr1_b2cs(fid, from, to);
+    case Gstr1Section::HSN: return gstr1_hsn(fid, from, to);
+    }
+    return Gstr1Grid{};
+}
+
+int gstr1_file_columns(Gstr1Section section)
+{
+    switch (section) {
+    case Gstr1Section::B2B: return 11;
+    case Gstr1Section::B2CL: return 8;
+    case Gstr1Section::B2CS: return 6;
+    case Gstr1Section::HSN: return 10;
+    }
+    return 0;
+}
+
+namespace {
+
+QString trim_blanks(const QString& text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b] == QLatin1Char(' ')) ++b;
+    while (e > b && text[e - 1] == QLatin1Char(' ')) --e;
+    return text.mid(b, e - b);
+}
+
+QString file_field(const QString& cell, int column)
+{
+    QString text = trim_blanks(cell);
+    if (column == 3)
+        if (const auto number = Money::parse(text)) text = format_00_00(*number);
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')) ||
+        text.contains(QLatin1Char('\r'))) {
+        text.replace(QLatin1String("\""), QLatin1String("\"\""));
+        text = QLatin1Char('"') + text + QLatin1Char('"');
+    }
+    return text;
+}
+
+QByteArray file_line(const QStringList& cells, int columns)
+{
+    QStringList fields;
+    for (int c = 0; c < columns; ++c) fields << file_field(cells.value(c), c);
+    return fields.join(QLatin1Char(',')).toUtf8() + "\r\n";
+}
+
+}
+
+QByteArray gstr1_file_bytes(Gstr1Section section, const QStringList& headings, const std::vector<QStringList>& rows)
+{
+    const int n = gstr1_file_columns(section);
+    QByteArray out = file_line(headings, n);
+    for (const QStringList& row : rows) out += file_line(row, n);
+    return out;
+}
+
+QString gstr1_returns_folder(const QString& program_folder, const QString& firm_name)
+{
+    return QDir(program_folder).filePath("GST Returns " + safe_file_name(firm_name));
+}
+
+QString gstr1_file_path(const QString& program_folder, const QString& firm_name, Gstr1Section section,
+                        const QString& month)
+{
+    const QString name = gstr1_section_name(section);
+    return QDir(gstr1_returns_folder(program_folder, firm_name)).filePath(name + "/" + name + month + ".csv");
+}
+
+bool write_gstr1_file(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        if (error) *error = "The folder " + QDir::toNativeSeparators(folder) + " cannot be made";
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error) *error = QDir::toNativeSeparators(path) + ": " + file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}

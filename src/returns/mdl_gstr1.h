@@ -1,0 +1,82 @@
+#pragma once
+#include "platform/money.h"
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// The GSTR-1 return: one section at a time (B2B, B2CL, B2CS or the HSN summary) for a
+// firm and a period, as rows of finished cell texts in the layout of the portal's
+// offline tool, and the section's comma-separated file.
+//
+// An invoice is the set of a firm's bill lines with one number (above 0), date and party.
+// Its grand total, freight mode, lorry freight, other charges, bill kind and rates are
+// the bill's own values, which the bill forms write on one row: the invoice's lowest
+// row carrying a grand total (else its lowest row). Amounts and taxes are summed over all
+// its rows; an empty amount, tax, charge or freight counts 0, a missing grand total stays
+// missing. Every section is one query over the period, never one per invoice.
+
+enum class Gstr1Section { B2B, B2CL, B2CS, HSN };
+
+// The section named exactly as the list offers it ("B2B", "B2CL", "B2CS", "HSN").
+std::optional<Gstr1Section> gstr1_section_named(const QString& text);
+QString gstr1_section_name(Gstr1Section section);
+// The months of the return's month list, July first.
+const QStringList& gstr1_months();
+
+struct Gstr1Grid {
+    Gstr1Section section = Gstr1Section::B2B;
+    QStringList headings;
+    std::vector<int> widths;                 // twips, one per heading
+    int width_margin = 0;                    // added to the sum of the widths for the control
+    std::vector<QStringList> rows;           // the data rows, one text per heading
+    QStringList total;                       // the total row; empty when there is no data row
+    std::vector<int> total_columns;          // columns summed in the total row
+    int total_caption_column = 0;            // where "   Total :" stands
+    int value_column = -1;                   // column shown in navy (B2B invoice value)
+    std::vector<int> negative_rows;          // data rows whose taxable value is below 0 (B2B)
+    int taxable_column = -1;
+    // When there is no data row: the message to show, and whether the grid is hidden.
+    QString empty_message;
+    bool hide_when_empty = true;
+
+    bool has_negative() const { return !negative_rows.empty(); }
+};
+
+inline const char* const kNoRecordsForMonth = "Sorry No Records For The Month You Selected!";
+
+// The sections of a firm for a period, both ends included. Database errors reach the
+// caller as db::Error.
+Gstr1Grid gstr1_b2b(qint64 fid, const QDate& from, const QDate& to);
+Gstr1Grid gstr1_b2cl(qint64 fid, const QDate& from, const QDate& to);
+Gstr1Grid gstr1_b2cs(qint64 fid, const QDate& from, const QDate& to);
+Gstr1Grid gstr1_hsn(qint64 fid, const QDate& from, const QDate& to);
+Gstr1Grid gstr1_section(Gstr1Section section, qint64 fid, const QDate& from, const QDate& to);
+
+// The companion sales program's bills of the period, as B2B rows (twelve cells): the
+// journal rows with a sales-program bill number that debit a party more than 1.
+std::vector<QStringList> Add_losam_bills(qint64 fid, const QDate& from, const QDate& to);
+
+// A date as the return writes it: "05-Jul-2017", in English whatever the locale.
+QString gstr1_date_text(const QDate& date);
+
+// The file: the heading line, then every data row (never the total row), each of the
+// section's first columns trimmed of surrounding blanks and joined by ","; the fourth
+// field passes through "00.00" when it is a number. A field holding a comma, a double
+// quote or a line break is quoted with its quotes doubled. Lines end in CR LF; the text
+// is UTF-8 without a byte-order mark.
+int gstr1_file_columns(Gstr1Section section);
+QByteArray gstr1_file_bytes(Gstr1Section section, const QStringList& headings, const std::vector<QStringList>& rows);
+
+// "<folder>/GST Returns <firm>/<section>/<section><month>.csv", the firm name made safe
+// for a folder name (it never leaves the returns folder).
+QString gstr1_returns_folder(const QString& program_folder, const QString& firm_name);
+QString gstr1_file_path(const QString& program_folder, const QString& firm_name, Gstr1Section section,
+                        const QString& month);
+
+// Writes the file through a temporary file in its folder (made when missing) that
+// replaces an existing file only once it is complete; on failure the old file stays as
+// it was and `error` says why.
+bool write_gstr1_file(const QString& path, const QByteArray& bytes, QString* error);
