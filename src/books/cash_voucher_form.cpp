@@ -28,16 +28,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QLineEdit* shown_box(QWidget* parent)
-{
-    auto* b = new QLineEdit(parent);
-    b->setReadOnly(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAlignment(Qt::AlignRight);
-    return b;
-}
-}
 
 cash_voucher_form::cash_voucher_form()
 {

@@ -25,16 +25,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QLineEdit* shown_box(QWidget* parent)
-{
-    auto* b = new QLineEdit(parent);
-    b->setReadOnly(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAlignment(Qt::AlignRight);
-    return b;
-}
-}
 
 frm_cash_book_details::frm_cash_book_details()
 {

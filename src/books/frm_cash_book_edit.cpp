@@ -36,14 +36,6 @@
 
 namespace {
 const QColor kPanelColour(125, 200, 168);
-
-QLineEdit* shown_box(QWidget* parent)
-{
-    auto* b = new QLineEdit(parent);
-    b->setReadOnly(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 }
 
 frm_cash_book_edit::frm_cash_book_edit()
@@ -62,12 +54,12 @@ frm_cash_book_edit::frm_cash_book_edit()
     lbl_tr->setBuddy(txt_tr_date);
 
     fram_update_hid = new QGroupBox("Transfer A Transaction", this);
-    txt_old_nm = shown_box(fram_update_hid);
-    txt_old_pls = shown_box(fram_update_hid);
-    txt_current_hid = shown_box(fram_update_hid);
+    txt_old_nm = shown_box(fram_update_hid, Qt::AlignLeft | Qt::AlignVCenter);
+    txt_old_pls = shown_box(fram_update_hid, Qt::AlignLeft | Qt::AlignVCenter);
+    txt_current_hid = shown_box(fram_update_hid, Qt::AlignLeft | Qt::AlignVCenter);
     txt_current_hid->hide();
-    txt_sr_No = shown_box(fram_update_hid);
-    txt_csh_sr_no = shown_box(fram_update_hid);
+    txt_sr_No = shown_box(fram_update_hid, Qt::AlignLeft | Qt::AlignVCenter);
+    txt_csh_sr_no = shown_box(fram_update_hid, Qt::AlignLeft | Qt::AlignVCenter);
     txt_csh_sr_no->hide();
     Text5 = new QLineEdit(fram_update_hid);
     lst_nms = new QListWidget(this);

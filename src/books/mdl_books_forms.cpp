@@ -3,8 +3,18 @@
 #include "common/mdl_connection.h"
 #include "platform/forms/ui_seam.h"
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
+
+QLineEdit* shown_box(QWidget* parent, Qt::Alignment alignment)
+{
+    auto* b = new QLineEdit(parent);
+    b->setReadOnly(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAlignment(alignment);
+    return b;
+}
 
 QStringList head_names_like(const QString& prefix)
 {
