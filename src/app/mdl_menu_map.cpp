@@ -9,6 +9,15 @@
 #include "books/frm_cheque_edit.h"
 #include "books/frm_ddl_cheque.h"
 #include "books/frm_new_trial_balance.h"
+#include "books/frm_cash_book_details.h"
+#include "books/frm_cash_book_edit.h"
+#include "books/frm_cash_entries.h"
+#include "books/frm_edit_jrnl.h"
+#include "books/frm_edit_opening_balance.h"
+#include "books/frm_issue_cheque.h"
+#include "books/frm_opening_balance.h"
+#include "books/frm_rtgs.h"
+#include "books/frm_voch_entry.h"
 #include "books/frm_stock_ledger.h"
 #include "common/app_state.h"
 #include "common/frm_contact_us.h"
@@ -69,6 +78,18 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_edit_account_nm", show_form_modal<frm_edit_account_nm>},
         {"frm_verify_bill", show_form<frm_verify_bill>},
         {"frm_list_diff_purchase_bills", show_form<frm_list_diff_purchase_bills>},
+        // Cash book and vouchers. The editors, the day book and the opening balance open
+        // modal over a form that hands them a date or turns show_menu_on_close off.
+        {"frm_voch_entry", show_form<frm_voch_entry>},
+        {"frm_rtgs", show_form<frm_rtgs>},
+        {"frm_cash_entries", show_form<frm_cash_entries>},
+        {"frm_edit_jrnl", open_journal_editor},
+        {"frm_cash_book_edit", open_cash_book_editor},
+        {"frm_cash_book_details", open_day_book},
+        {"frm_opening_balance", open_opening_balance},
+        {"frm_edit_opening_balance", show_form<frm_edit_opening_balance>},
+        {"frm_issue_cheque", show_form<frm_issue_cheque>},
+        {"frm_issue_single_cheque", show_form<frm_issue_single_cheque>},
         {"frm_grtr1", show_form<frm_grtr1>},
         {"frm_gst_sale_bill", show_gst_sale_bill},
         {"frm_all_hds", show_form<frm_all_hds>},

@@ -253,6 +253,20 @@ struct AppState {
     QString drill_place;            // the agent's place: chooses the bill's charge route
     int drill_lot_type = 0;         // the row's lot type (1 RD, 3 URD, 4 Builty, 5 Interstate, 6 Stock Transfer)
 
+    // Cash book, vouchers and the journal editors
+    QString date_mask_text;             // a date (as a date box's text) handed to an editor opened modal
+    QDate cash_book_edit_date;          // the voucher date F8 of the cash voucher forms hands to the cash book editor
+    bool local_typing_on = false;       // local-language typing as the forms last switched it (F11)
+    bool hide_on_close = false;         // a closing working form only hides itself
+    Money credit_total_result;          // posting_credit_since_year_start
+    qint64 drill_head_id = 0;           // the party of the bill on show in a form opened from a list
+    QDate drill_bill_date;              // that bill's date
+    Money cheque_amount;                // the bill total the checked agent bill hands to the cheque form
+    QString entry_account_name;         // load_entry_account: the row's account
+    QString entry_account_place;
+    qint64 entry_account_id = 0;
+    QString entry_particulars;          // load_entry_particulars
+
     // The GST dashboard of quantity-billing firms
     bool tax_inclusive_rates = false;   // the current firm's rates include the tax (is_tax_incl)
     bool qty_form_mode = false;         // the quantity bill opens for purchase (true) or sale (false)

@@ -8,12 +8,13 @@
 namespace {
 const char* const by_name_sql = "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id";
 
+}
+
 std::optional<qint64> head_of_firm_named(const db::Connection& c, qint64 fid, const QString& name)
 {
     auto row = c.first(by_name_sql, {fid, name});
     if (!row) return std::nullopt;
     return row->i64("hd_id");
-}
 }
 
 qint64 head_id_by_name(const QString& name)

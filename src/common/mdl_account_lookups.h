@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db.h"
 #include <QString>
+#include <optional>
 
 // Accounts (head_master) by name or id. Each lookup leaves its answer in the named
 // value of the global state, as the forms read it, and also returns it. Names match
@@ -11,6 +12,8 @@
 // found_head_id: the current firm's account of that name; 0 when none.
 qint64 head_id_by_name(const QString& name);
 inline qint64 head_id_by_name_escaped(const QString& name) { return head_id_by_name(name); }
+// The firm's account of that name on a given connection; sets no global value.
+std::optional<qint64> head_of_firm_named(const db::Connection& c, qint64 fid, const QString& name);
 // found_head_id: the current firm's account of that name and place; 0 when none.
 qint64 head_id_by_name_and_place(const QString& name, const QString& place);
 // found_party_id: the firm's account of that name; 0 when none.

@@ -23,16 +23,29 @@ Money sum_where(const QString& column, const QString& condition, const db::Param
 }
 }
 
+namespace {
+// The firm's balance over every row that is not a posting, up to (or before) a date.
+// Summed entry type by entry type, so the index of the entry types answers it without
+// reading the journal's rows.
+Money non_posting_balance(const QString& date_condition, qint64 fid, const QDate& date)
+{
+    return Money::from_db(main_db().scalar(
+        "SELECT COALESCE(SUM(net), 0) FROM (SELECT entr_tp, COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS net "
+        "FROM cash_book WHERE fid = ? AND entr_tp <> 0 AND " + date_condition + " GROUP BY entr_tp) t",
+        {fid, date}));
+}
+}
+
 Money non_posting_balance_before(const QDate& date, qint64 fid)
 {
-    const Money m = balance_where("fid = ? AND tr_dt < ? AND entr_tp <> 0", {fid, date});
+    const Money m = non_posting_balance("tr_dt < ?", fid, date);
     g().found_balance_before = m;
     return m;
 }
 
 Money non_posting_balance_upto(const QDate& date, qint64 fid)
 {
-    const Money m = balance_where("fid = ? AND tr_dt <= ? AND entr_tp <> 0", {fid, date});
+    const Money m = non_posting_balance("tr_dt <= ?", fid, date);
     g().found_balance = m;
     return m;
 }

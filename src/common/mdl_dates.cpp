@@ -3,6 +3,7 @@
 #include "common/mdl_field_checks.h"
 #include "common/mdl_format.h"
 #include "platform/forms/ui_seam.h"
+#include <QEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
@@ -34,9 +35,27 @@ bool is_separator(QChar c)
 
 }
 
+namespace {
+// A blank date box takes what is typed from its first digit on, however the focus came
+// to it (a form's own setFocus leaves the cursor where it was, often past the mask).
+class BlankDateCursor : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn) {
+            auto* box = static_cast<QLineEdit*>(watched);
+            if (masked_date_is_blank(box)) box->setCursorPosition(0);
+        }
+        return false;
+    }
+};
+}
+
 void make_masked_date_box(QLineEdit* box)
 {
     box->setInputMask(QString::fromLatin1(date_input_mask));
+    box->installEventFilter(new BlankDateCursor(box));
 }
 
 QString masked_date_text(const QLineEdit* box)

@@ -200,3 +200,14 @@ void add_total_row_4(Grid* grid, int c1, int c2, int c3, int c4)
                {c4, SumForm::two_decimals}},
               true, false, true);
 }
+
+void format_grid_range(Grid* grid, int r1, int c1, int r2, int c2, const std::function<void()>& apply)
+{
+    grid->set_row(r1);
+    grid->set_col(c1);
+    grid->set_row_sel(r2);
+    grid->set_col_sel(c2);
+    grid->set_fill_style(Grid::FillStyle::repeat);
+    apply();
+    grid->set_fill_style(Grid::FillStyle::single);
+}

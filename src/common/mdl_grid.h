@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QString>
+#include <functional>
 
 class Grid;
 
@@ -31,6 +32,10 @@ void set_grid_headers_13(Grid* grid, const QString& h0, const QString& h1, const
                          const QString& h4, const QString& h5, const QString& h6, const QString& h7,
                          const QString& h8, const QString& h9, const QString& h10, const QString& h11,
                          const QString& h12);
+
+// Runs `apply` (set_cell_* calls) over the cells from (r1, c1) to (r2, c2) at once; the
+// current cell is left at (r1, c1).
+void format_grid_range(Grid* grid, int r1, int c1, int r2, int c2, const std::function<void()>& apply);
 
 // The control's width (twips) = the sum of its column widths plus the margin.
 void fit_grid_width_100(Grid* grid);

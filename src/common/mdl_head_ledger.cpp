@@ -1,4 +1,5 @@
 #include "common/mdl_head_ledger.h"
+#include "common/mdl_grid.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_balance_queries.h"
@@ -44,17 +45,6 @@ void align_box(QLineEdit* box, const QLineEdit* under)
     if (!p || !under) return;
     const QPoint at = p->mapFromGlobal(under->mapToGlobal(QPoint(0, 0)));
     box->move(at.x(), box->y());
-}
-
-void format_range(Grid* grid, int r1, int c1, int r2, int c2, const std::function<void()>& apply)
-{
-    grid->set_row(r1);
-    grid->set_col(c1);
-    grid->set_row_sel(r2);
-    grid->set_col_sel(c2);
-    grid->set_fill_style(Grid::FillStyle::repeat);
-    apply();
-    grid->set_fill_style(Grid::FillStyle::single);
 }
 
 }
@@ -201,7 +191,7 @@ void fill_head_ledger_grid(QLineEdit* credit_total_box, QLineEdit* debit_total_b
         grid->set_col_width(3, 1500);
     }
     if (grid->rows() > 1) {
-        format_range(grid, 1, 0, grid->rows() - 1, 3, [grid] {
+        format_grid_range(grid, 1, 0, grid->rows() - 1, 3, [grid] {
             grid->set_cell_font_name("verdana");
             grid->set_cell_font_size(8);
         });

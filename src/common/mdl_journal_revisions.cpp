@@ -56,46 +56,65 @@ void require_account_of_firm(const db::Connection& c, qint64 hd_id)
 
 }
 
+namespace {
+
+// How the voucher of the row stands around the revised side.
+struct VoucherShape {
+    AmountResult verdict = AmountResult::no_row;
+    qint64 q_id = 0;
+    std::vector<qint64> same, other;  // rows with an amount on the side, and the rest
+};
+
+VoucherShape shape_of(const db::Connection& c, qint64 sr_no, Side side)
+{
+    VoucherShape v;
+    const auto row = row_of(c, sr_no);
+    if (!row || row->is_null(column_of(side))) return v;
+    v.q_id = voucher_of(*row);
+    v.verdict = AmountResult::revised;
+    if (v.q_id <= 0) {
+        if (side == Side::credit && row->flag("is_multi")) v.verdict = AmountResult::refused_multiple;
+        return v;
+    }
+    for (const db::Row& r :
+         c.query("SELECT sr_no, credit, debit FROM cash_book WHERE q_id = ? AND fid = ?", {v.q_id, firm()})) {
+        if (!r.is_null(column_of(side))) v.same.push_back(r.i64("sr_no"));
+        else v.other.push_back(r.i64("sr_no"));
+    }
+    // One row against several: only one of the several may change; several against several never.
+    if (!v.other.empty() && !(v.same.size() == 1 && v.other.size() == 1) && !(v.same.size() > 1 && v.other.size() == 1))
+        v.verdict = AmountResult::refused_multiple;
+    return v;
+}
+
+}
+
+AmountResult check_amount_revision(const db::Connection& c, qint64 sr_no, Side side)
+{
+    return shape_of(c, sr_no, side).verdict;
+}
+
 AmountResult revise_amount(db::Connection& c, qint64 sr_no, Side side, Money amount)
 {
     require_amount(amount);
     db::Transaction tx(c, {"cash_book"});
-    const AmountResult result = [&] {
-        const auto row = row_of(c, sr_no);
-        if (!row || row->is_null(column_of(side))) return AmountResult::no_row;
-        const qint64 q_id = voucher_of(*row);
-        if (q_id <= 0) {
-            if (side == Side::credit && row->flag("is_multi")) return AmountResult::refused_multiple;
-            set_amount(c, sr_no, side, amount);
-            return AmountResult::revised;
-        }
-        std::vector<qint64> same, other;
-        for (const db::Row& r : c.query("SELECT sr_no, credit, debit FROM cash_book WHERE q_id = ? AND fid = ?",
-                                        {q_id, firm()})) {
-            if (!r.is_null(column_of(side))) same.push_back(r.i64("sr_no"));
-            else other.push_back(r.i64("sr_no"));
-        }
+    const VoucherShape v = shape_of(c, sr_no, side);
+    if (v.verdict == AmountResult::revised) {
         const Side opposite = side == Side::credit ? Side::debit : Side::credit;
-        if (other.empty()) {
-            set_amount(c, sr_no, side, amount);
-        } else if (same.size() == 1 && other.size() == 1) {
+        set_amount(c, sr_no, side, amount);
+        if (v.same.size() == 1 && v.other.size() == 1) {
             // A voucher of one credit and one debit stays level at the new amount.
-            set_amount(c, sr_no, side, amount);
-            set_amount(c, other.front(), opposite, amount);
-        } else if (same.size() > 1 && other.size() == 1) {
+            set_amount(c, v.other.front(), opposite, amount);
+        } else if (v.same.size() > 1 && v.other.size() == 1) {
             // One of the several: the single row becomes their sum.
-            set_amount(c, sr_no, side, amount);
             const Money sum = Money::from_db(
                 c.scalar(QString("SELECT SUM(%1) FROM cash_book WHERE q_id = ? AND fid = ?").arg(column_of(side)),
-                         {q_id, firm()}));
-            set_amount(c, other.front(), opposite, sum);
-        } else {
-            return AmountResult::refused_multiple;
+                         {v.q_id, firm()}));
+            set_amount(c, v.other.front(), opposite, sum);
         }
-        return AmountResult::revised;
-    }();
+    }
     tx.commit();
-    return result;
+    return v.verdict;
 }
 
 qint64 move_entry_date(db::Connection& c, qint64 sr_no, const QDate& new_date)

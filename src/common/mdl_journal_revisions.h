@@ -33,6 +33,9 @@ enum class AmountResult {
 // - several rows on both sides: refused;
 // - a voucher whose rows all stand on one side: the chosen row alone.
 AmountResult revise_amount(db::Connection& c, qint64 sr_no, posting::Side side, Money amount);
+// What revise_amount would answer, without writing: an editor asks before it shows the
+// amount dialog.
+AmountResult check_amount_revision(const db::Connection& c, qint64 sr_no, posting::Side side);
 
 // Moves the row to another date, with every row of its voucher when it has one.
 // Returns the rows moved.

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <optional>
 
 namespace {
 
@@ -211,11 +212,21 @@ void list_particulars_like(const QString& prefix, QListWidget* list)
 {
     begin(list, nullptr, nullptr, Show::when_found);
     open_connection();
+    // The particulars are walked in order from the prefix on, one distinct value at a
+    // time: each step is a seek in the index of the particulars, however many rows share
+    // a value. The texts that begin with the prefix stand together in that order.
     QStringList particulars;
-    for (const db::Row& r : main_db().query(
-             QString("SELECT DISTINCT prt FROM cash_book WHERE prt") + kLike + " ORDER BY prt LIMIT 10",
-             {db::like_prefix(prefix)}))
-        particulars << r.text("prt");
+    QString from = prefix;
+    bool first = true;
+    while (particulars.size() < 10) {
+        const auto r = main_db().first(QString("SELECT prt FROM cash_book WHERE prt ") + (first ? ">=" : ">") +
+                                           " ? ORDER BY prt LIMIT 1",
+                                       {from});
+        if (!r || !r->text("prt").startsWith(prefix, Qt::CaseInsensitive)) break;
+        from = r->text("prt");
+        first = false;
+        particulars << from;
+    }
     fill_list_box(list, particulars, "verdana", 9);
     finish(list, Show::when_found);
 }

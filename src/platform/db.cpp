@@ -298,6 +298,25 @@ qint64 Connection::insert_row(const QString& table, const std::vector<std::pair<
     return insert(sql, params, key_column);
 }
 
+void Connection::insert_rows(const QString& table, const QStringList& columns, const std::vector<Params>& rows)
+{
+    if (rows.empty()) return;
+    QStringList cols, marks;
+    for (const QString& c : columns) {
+        cols << checked_identifier(c);
+        marks << "?";
+    }
+    const QString sql = "INSERT INTO " + checked_identifier(table) + " (" + cols.join(",") + ") VALUES (" +
+                        marks.join(",") + ")";
+    QSqlQuery q(qdb());
+    if (!q.prepare(sql)) throw Error(q.lastError().text() + "\n" + sql);
+    for (const Params& row : rows) {
+        if (row.size() != size_t(columns.size())) throw Error("A row does not hold one value per column.\n" + sql);
+        for (size_t i = 0; i < row.size(); ++i) q.bindValue(int(i), row[i].to_variant(backend()));
+        if (!q.exec()) throw Error(q.lastError().text() + "\n" + sql);
+    }
+}
+
 bool Connection::table_exists(const QString& table) const
 {
     if (is_sqlite())

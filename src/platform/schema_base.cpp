@@ -104,6 +104,15 @@ const IndexDef kIndexes[] = {
     {"ix_cash_book_debit_note_no", "cash_book", "debit_note_no", "debit_note_no IS NOT NULL"},
     {"ix_cash_book_sr_inv_no", "cash_book", "sr_inv_no", "sr_inv_no IS NOT NULL"},
 
+    // The cash balances of the books (the rows of one entry type, or all but postings,
+    // up to a date), read from the index alone.
+    {"ix_cash_book_fid_tp_dt_amt", "cash_book", "fid, entr_tp, tr_dt, credit, debit"},
+    // The hand vouchers of a period as the cash book lists them, read from the index
+    // alone; only those rows are in it, so no other query of the journal is drawn to it.
+    {"ix_cash_book_hand", "cash_book", "fid, entr_tp, tr_dt, hd_id, q_id, credit, debit, prt", "entr_tp = 1"},
+    // The particulars a voucher line may take again, found by their first letters.
+    {"ix_cash_book_prt", "cash_book", "prt"},
+
     // Stock of an item: its bags, lots, sale and return lines by firm, item and date,
     // the production of a firm by date, and the declared shortages.
     {"ix_ind_wt_fid_it_dt", "ind_wt_master", "fid, it_id, tranct_date"},

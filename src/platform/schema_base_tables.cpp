@@ -1370,6 +1370,7 @@ const std::vector<TableDef>& base_tables()
             {"debit", "varchar(250)", false},
             {"credit", "varchar(250)", false},
             {"hd_id", "bigint", false},
+            {"srno", "bigint", false},  // the order the day cash book prints its rows in
         }},
         {"tmp_agents_bill", true, {
             {"fid", "bigint", false},

@@ -181,6 +181,20 @@ private slots:
         QCOMPARE(masked_date_is_blank(mtxt_date), after == "__-__-____");
     }
 
+    void a_blank_masked_box_takes_typing_from_its_start()
+    {
+        mtxt_date->clear();
+        mtxt_date->setCursorPosition(10);
+        QFocusEvent focus(QEvent::FocusIn, Qt::OtherFocusReason);
+        QApplication::sendEvent(mtxt_date, &focus);
+        QTest::keyClicks(mtxt_date, "01092017");
+        QCOMPARE(masked_date_text(mtxt_date), QString("01-09-2017"));
+        // A box holding a date keeps its cursor where it is.
+        mtxt_date->setCursorPosition(3);
+        QApplication::sendEvent(mtxt_date, &focus);
+        QCOMPARE(mtxt_date->cursorPosition(), 3);
+    }
+
     void date_only_drops_the_time()
     {
         QCOMPARE(date_only(QDateTime(QDate(2017, 6, 5), QTime(23, 59))), QDate(2017, 6, 5));

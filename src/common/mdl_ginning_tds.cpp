@@ -1,0 +1,19 @@
+#include "common/mdl_ginning_tds.h"
+#include "common/app_state.h"
+
+Money posting_credit_since_year_start(db::Connection& c, qint64 hd_id, const QDate& date)
+{
+    g().credit_total_result = Money::from_db(
+        c.scalar("SELECT COALESCE(SUM(credit), 0) FROM cash_book WHERE fid = ? AND hd_id = ? AND entr_tp = 0 "
+                 "AND tr_dt >= ? AND tr_dt <= ?",
+                 {g().current_fid, hd_id, g().year_from, date}));
+    return g().credit_total_result;
+}
+
+bool has_ginning_tds_debit(db::Connection& c, qint64 hd_id)
+{
+    return c.first("SELECT sr_no FROM cash_book WHERE fid = ? AND hd_id = ? AND is_ginning_tds = 1 AND entr_tp = 0 "
+                   "AND debit > ? LIMIT 1",
+                   {g().current_fid, hd_id, Money()})
+        .has_value();
+}
