@@ -272,6 +272,7 @@ void frm_purchase_entry_TRQM::build_side()
     auto* ll = new QVBoxLayout(fram_list);
     ll->addWidget(new QLabel("Purchase Summary", fram_list));
     ll->addWidget(msgflx_list);
+    msgflx_list->setMinimumHeight(130);   // a few qualities and the total stay readable
     keep_place(fram_list);
 
     Frame9 = new QGroupBox(this);
@@ -513,6 +514,8 @@ void frm_purchase_entry_TRQM::form_load()
     QFont nf("Arial");
     nf.setPointSize(14);
     lst_nms->setFont(nf);
+    // The operator starts at the item: Enter there goes on to the date.
+    cmb_item->setFocus(Qt::OtherFocusReason);
 }
 
 void frm_purchase_entry_TRQM::form_activate()
