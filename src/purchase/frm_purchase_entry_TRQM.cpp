@@ -272,7 +272,7 @@ void frm_purchase_entry_TRQM::build_side()
     auto* ll = new QVBoxLayout(fram_list);
     ll->addWidget(new QLabel("Purchase Summary", fram_list));
     ll->addWidget(msgflx_list);
-    msgflx_list->setMinimumHeight(130);   // a few qualities and the total stay readable
+    msgflx_list->setMinimumHeight(100);   // a few qualities and the total stay readable
     keep_place(fram_list);
 
     Frame9 = new QGroupBox(this);
@@ -284,6 +284,7 @@ void frm_purchase_entry_TRQM::build_side()
     txt_warn_wt = new QLineEdit(Frame9);
     txt_warn_wt->hide();
     auto* rl = new QGridLayout(Frame9);
+    rl->setVerticalSpacing(2);
     rl->addWidget(new QLabel(" Recent Entry", Frame9), 0, 0, 1, 2);
     add_caption_row(rl, 1, 0, "Agents", txt_lst_nm);
     add_caption_row(rl, 2, 0, "Lot No", txt_lst_lot);
