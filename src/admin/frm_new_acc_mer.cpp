@@ -1,6 +1,7 @@
 #include "admin/frm_new_acc_mer.h"
 #include "common/mdl_messages.h"
 #include "admin/mdl_quick_account.h"
+#include "common/mdl_form_openers.h"
 #include "common/mdl_road_links.h"
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
@@ -10,6 +11,7 @@
 #include "common/mdl_style.h"
 #include "common/mdl_user_rights.h"
 #include "common/type_ahead_box.h"
+#include "masters/mdl_losam.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
 #include <QComboBox>
@@ -27,7 +29,7 @@ namespace {
 
 std::function<void()>& account_name_editor_opener()
 {
-    static std::function<void()> opener;
+    static std::function<void()> opener = [] { open_form("frm_edit_account_nm"); };
     return opener;
 }
 
@@ -68,6 +70,9 @@ frm_new_acc_mer::frm_new_acc_mer()
     layout->addWidget(lbl_firm);
     layout->addLayout(body, 1);
 
+    limit_to_column(txt_new_acc, "head_master", "hd_nm");
+    limit_to_column(txt_pls, "head_master", "pls");
+
     setTabOrder(txt_new_acc, txt_pls);
     setTabOrder(txt_pls, cmb_grp);
     setTabOrder(cmb_grp, Command1);
@@ -75,17 +80,13 @@ frm_new_acc_mer::frm_new_acc_mer()
     // The place list floats under its box; Down moves into it and Enter takes a place.
     places_ = new TypeAheadBox(txt_pls, lst_eng_pls,
                                [](const QString& prefix, QListWidget* names, QListWidget*, QListWidget*) {
-                                   names->clear();
                                    try {
-                                       names->addItems(account_places_like(prefix));
+                                       fill_place_list(prefix, names);
                                    } catch (const db::Error& e) {
                                        show_error(e);
                                    }
                                },
                                this);
-    QFont lf("Verdana");
-    lf.setPointSize(10);
-    lst_eng_pls->setFont(lf);
 
     connect(txt_new_acc, &QLineEdit::textChanged, this, [this] { txt_new_acc_Change(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });

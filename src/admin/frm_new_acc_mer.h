@@ -37,6 +37,7 @@ private:
     TypeAheadBox* places_ = nullptr;
 };
 
-// F2 opens the account editing dialog of the account master; that form plugs its opener
-// in here. Empty: F2 (with the right) does nothing.
+// F2 opens the account editing dialog of the account master (frm_edit_account_nm, by its
+// registered opener); a test may put its own opener here. Empty: F2 (with the right)
+// does nothing.
 std::function<void()>& account_name_editor_opener();

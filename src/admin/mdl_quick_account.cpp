@@ -13,31 +13,6 @@ QStringList accounts_named_like(const QString& prefix)
     return out;
 }
 
-QStringList account_places_like(const QString& prefix)
-{
-    QStringList out;
-    for (const db::Row& r : main_db().query("SELECT DISTINCT pls FROM head_master WHERE fid = ? AND pls IS NOT NULL "
-                                            "AND pls LIKE ? ESCAPE '\\' ORDER BY pls",
-                                            {g().current_fid, db::like_prefix(prefix)}))
-        out << r.text("pls");
-    return out;
-}
-
-QString proper_case(const QString& text)
-{
-    QString out = text;
-    bool word_start = true;
-    for (QChar& ch : out) {
-        if (ch.isSpace()) {
-            word_start = true;
-            continue;
-        }
-        ch = word_start ? ch.toUpper() : ch.toLower();
-        word_start = false;
-    }
-    return out;
-}
-
 QuickAccountResult create_other_account(const QString& name, const QString& place, const QString& group,
                                         qint64* new_hd_id)
 {

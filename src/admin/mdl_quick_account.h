@@ -1,4 +1,5 @@
 #pragma once
+#include "common/mdl_format.h"
 #include <QString>
 #include <QStringList>
 
@@ -7,13 +8,6 @@
 // "Name--Place" of every account of the current firm whose name begins with the text
 // (matched literally, as typed), by name.
 QStringList accounts_named_like(const QString& prefix);
-
-// The distinct places of the current firm's accounts that begin with the text, by place;
-// accounts without a place are left out.
-QStringList account_places_like(const QString& prefix);
-
-// First letter of every word capital, the others small.
-QString proper_case(const QString& text);
 
 enum class QuickAccountResult { created, duplicate, invalid_group };
 

@@ -17,6 +17,8 @@ PasswordChange change_login_password(const QString& old_typed, const QString& ne
     }
     const QString fresh = new_password.trimmed();
     if (fresh != confirmation.trimmed()) return PasswordChange::mismatch;
+    // An empty password would leave the books open to anyone who starts the program.
+    if (fresh.isEmpty()) return PasswordChange::empty_new;
     if (multi_user) c.exec("UPDATE user_master SET pw = ? WHERE u_id = ?", {hash_password(fresh), user_id});
     else c.exec("UPDATE login SET p_w = ?", {hash_password(fresh)});
     return PasswordChange::changed;

@@ -3,6 +3,7 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_groups.h"
 #include "common/mdl_item_lookups.h"
 #include "platform/db.h"
 
@@ -108,4 +109,15 @@ Money trading_expense_debits(const DateSpan& span, bool purchase_bills_only)
     if (purchase_bills_only) sql += " AND c.p_bl_no IS NOT NULL";
     const auto r = main_db().first(sql, p);
     return r ? r->money("dr") - r->money("cr") : Money();
+}
+
+void mark_expense_account(qint64 hd_id)
+{
+    main_db().exec("UPDATE head_master SET is_expense_account = 1, gr_id = ? WHERE hd_id = ?",
+                   {group_ids::direct_expenses, hd_id});
+}
+
+void unmark_expense_account(qint64 hd_id)
+{
+    main_db().exec("UPDATE head_master SET is_expense_account = 0 WHERE hd_id = ?", {hd_id});
 }

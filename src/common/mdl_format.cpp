@@ -39,12 +39,32 @@ qint64 read_leading_whole_number(const QString& text, Money::Rounding rounding)
     return read_leading_number(text).round(0, rounding).units() / Money::kScale;
 }
 
+namespace {
+// An amount already rounded to two places, with at least `min_whole_digits` digits before
+// the point (0: none for an amount below 1). The ledgers write thousands of these.
+QString two_places_text(Money rounded, int min_whole_digits)
+{
+    const qint64 u = rounded.units();
+    const quint64 cents = quint64(u < 0 ? -u : u) / 100;
+    char buf[32];
+    int n = 0;
+    if (u < 0) buf[n++] = '-';
+    const quint64 whole = cents / 100;
+    char digits[24];
+    int d = 0;
+    for (quint64 w = whole; w > 0; w /= 10) digits[d++] = char('0' + w % 10);
+    while (d < min_whole_digits) digits[d++] = '0';
+    while (d > 0) buf[n++] = digits[--d];
+    buf[n++] = '.';
+    buf[n++] = char('0' + (cents % 100) / 10);
+    buf[n++] = char('0' + cents % 10);
+    return QString::fromLatin1(buf, n);
+}
+}
+
 QString format_00_00(Money amount, Money::Rounding rounding)
 {
-    const Money rounded = amount.round(2, rounding);
-    QString text = rounded.abs().to_string(2);
-    if (text.indexOf('.') < 2) text.prepend('0');
-    return rounded < Money() ? '-' + text : text;
+    return two_places_text(amount.round(2, rounding), 2);
 }
 
 QString format_00_0(double value)
@@ -54,6 +74,7 @@ QString format_00_0(double value)
     if (text.indexOf('.') < 2) text.prepend('0');
     return rounded < Money() ? '-' + text : text;
 }
+QString format_dot_00(Money amount) { return two_places_text(amount.round(2), 0); }
 
 QString plain_number_text(Money value)
 {
@@ -129,6 +150,21 @@ QString weight_to_quintals(double weight_kg)
     const QString kg = QString::number(tenths / 10).rightJustified(2, '0') + '.' + QString::number(tenths % 10);
     s.weight_text = (weight_kg < 0 ? "-" : "") + QString::number(qint64(q)) + '-' + kg;
     return s.weight_text;
+}
+
+QString proper_case(const QString& text)
+{
+    QString out = text;
+    bool word_start = true;
+    for (QChar& ch : out) {
+        if (ch.isSpace()) {
+            word_start = true;
+            continue;
+        }
+        ch = word_start ? ch.toUpper() : ch.toLower();
+        word_start = false;
+    }
+    return out;
 }
 
 QString proper_case_words(const QString& text)

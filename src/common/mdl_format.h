@@ -24,6 +24,11 @@ QString format_00_00(Money amount, Money::Rounding rounding = Money::Rounding::H
 // away from zero.
 QString format_00_0(double value);
 
+// ".00": two decimals, no grouping and no digit forced before the point, "-" in front of
+// a negative amount (0.5 -> ".50", 1234.5 -> "1234.50", -0.5 -> "-.50", 0 -> ".00").
+// Rounding is half away from zero.
+QString format_dot_00(Money amount);
+
 // The general number text: no grouping and no trailing zeros after the point
 // (1234.5, 12, -0.25), up to money's four decimals.
 QString plain_number_text(Money value);
@@ -47,6 +52,10 @@ QString format_amount(double value, int decimals = 2, bool leading_digit = true,
 // weight_kg_rest (the magnitude's parts) and weight_text (with a "-" in front of a
 // negative weight) in the global state, and returns weight_text.
 QString weight_to_quintals(double weight_kg);
+
+// First letter of every blank-separated word capital, the others small; the blanks stay
+// as they are (" new  TRADERS" -> " New  Traders").
+QString proper_case(const QString& text);
 
 // Proper case word by word, keeping a word in capitals when its last character is
 // unchanged by upper-casing (SRI ram -> SRI Ram, abc1 -> ABC1).

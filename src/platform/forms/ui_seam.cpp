@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -80,6 +81,14 @@ int msg_box(const QString& text, int flags, const QString& title)
     box.setStandardButtons(set);
     const size_t def = size_t((flags & 0xF00) / 256);
     box.setDefaultButton(buttons[def < buttons.size() ? def : 0].b);
+    // The title is not cut short: the box is at least as wide as its title with the
+    // window's own buttons beside it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QFontMetrics fm(box.font());
+        const int title_px = fm.horizontalAdvance(caption) * 5 / 4 + 8 * fm.averageCharWidth() + 96;
+        grid->addItem(new QSpacerItem(title_px, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     const auto clicked = QMessageBox::StandardButton(box.exec());
     for (const B& b : buttons) if (b.b == clicked) return b.answer;
     // Closed by the window's close button: Cancel where there is one, else the last button.

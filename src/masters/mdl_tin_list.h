@@ -1,0 +1,50 @@
+#pragma once
+#include <QString>
+#include <vector>
+
+// The TINs of the current firm's accounts: the Update TIN grid, its searches and its
+// store, and the TINs that more than one account carries.
+
+struct TinRow {
+    qint64 hd_id = 0;
+    QString name;
+    QString tin;
+    bool has_tin = false;   // false: the account's TIN is NULL
+};
+
+// Every account whose TIN is not NULL (an empty TIN counts), by name.
+std::vector<TinRow> accounts_with_tin();
+// Accounts whose name contains the text anywhere, with or without a TIN, by name.
+std::vector<TinRow> accounts_named_containing(const QString& text);
+// Accounts whose TIN begins with the text, by name.
+std::vector<TinRow> accounts_with_tin_beginning(const QString& text);
+
+// A TIN other than exactly 11 characters shows in red in the grid.
+bool tin_needs_attention(const QString& tin);
+
+// Stores the trimmed TIN on the current firm's account; false when the firm has no
+// such account (nothing written).
+bool store_tin(qint64 hd_id, const QString& tin);
+
+// One step of the Update TIN grid's walk: right to the next column; from the last column
+// to column 1 of the next row; from the last cell to column 1 of a row added at the end.
+struct GridStep {
+    int row = 0;
+    int col = 0;
+    bool adds_row = false;
+};
+GridStep next_cell(int row, int col, int rows, int cols);
+
+// The TINs carried by more than one account of the current firm (empty TINs left out),
+// by TIN, with their counts.
+struct SharedTin {
+    QString tin;
+    qint64 count = 0;
+};
+std::vector<SharedTin> shared_tins();
+// The current firm's accounts carrying that (trimmed) TIN, by name.
+struct TinHolder {
+    qint64 hd_id = 0;
+    QString name;
+};
+std::vector<TinHolder> accounts_of_tin(const QString& tin);
