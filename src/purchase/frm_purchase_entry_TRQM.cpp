@@ -661,7 +661,7 @@ bool frm_purchase_entry_TRQM::eventFilter(QObject* watched, QEvent* e)
     auto* k = static_cast<QKeyEvent*>(e);
     if (watched == txt_lot_entry) return lot_entry_key(k);
     if (watched == txt_ind_wt) return bag_editor_key(k);
-    const bool enter = purchase_forms::is_enter(k);
+    const bool enter = forms::is_enter_key(k);
     if (watched == txt_date) {
         if (k->key() == Qt::Key_Left) {
             send_keys("+{TAB}");
