@@ -129,6 +129,25 @@ int main(int argc, char** argv)
         qint64 proposal = 0;
         const double number_ms = bench::best_of_ms(kRuns, [&] { proposal = gst_bill::next_free_number(c, ctx, doc); });
 
+        if (qEnvironmentVariableIsSet("YB_BENCH_PLANS")) {
+            bench::print_plan(c, "SELECT sr_no FROM cash_book WHERE fid = ? AND inv_no = ? AND tp IS NULL AND "
+                                 "entr_tp = ? AND tr_dt >= ? AND tr_dt <= ?",
+                              {fid, saved, 0, ctx.year_from, ctx.year_to});
+            bench::print_plan(c, "SELECT sr_no FROM invoice_details_master WHERE invoice_number = ? AND fid = ? AND "
+                                 "COALESCE(tp, 0) <> 4 AND tranct_date >= ? AND tranct_date <= ?",
+                              {saved, fid, ctx.year_from, ctx.year_to});
+            const double remove_ms = bench::best_of_ms(kRuns, [&] {
+                c.scalar("SELECT COUNT(*) FROM cash_book WHERE fid = ? AND inv_no = ? AND tp IS NULL AND entr_tp = ? "
+                         "AND tr_dt >= ? AND tr_dt <= ?",
+                         {fid, saved, 0, ctx.year_from, ctx.year_to});
+            });
+            const double voucher_ms = bench::best_of_ms(kRuns, [&] {
+                db::Transaction tx(c, {"cash_book"});
+                c.insert("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 7, 10)}, "id");
+                tx.commit();
+            });
+            std::printf("posting lookup %.2f ms, voucher id %.2f ms\n", remove_ms, voucher_ms);
+        }
         const bool ok = save_ms <= 50 && recall_ms <= 20 && number_ms <= 5;
         std::printf("five-line bill saved and posted in %6.2f ms (limit 50)\n", save_ms);
         std::printf("bill recalled in                  %6.2f ms (limit 20)\n", recall_ms);

@@ -6,6 +6,7 @@
 #include "books/account_statement/frm_all_hds.h"
 #include "books/frm_balance_Sheet.h"
 #include "books/frm_bazar_yadi_mer.h"
+#include "books/frm_cheque_edit.h"
 #include "books/frm_ddl_cheque.h"
 #include "books/frm_new_trial_balance.h"
 #include "books/frm_stock_ledger.h"
@@ -75,6 +76,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_tax_computation", show_form<frm_tax_computation>},
         {"frm_bazar_yadi_mer", show_form<frm_bazar_yadi_mer>},
         {"frm_ddl_cheque", show_form<frm_ddl_cheque>},
+        {"frm_cheque_edit", show_form_modal<frm_cheque_edit>},
         {"frm_new_trial_balance", show_form<frm_new_trial_balance>},
         {"frm_balance_Sheet", show_form<frm_balance_Sheet>},
     };

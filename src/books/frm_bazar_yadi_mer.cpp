@@ -102,6 +102,7 @@ void frm_bazar_yadi_mer::form_load()
     } catch (const db::Error& e) {
         show_error(e);
     }
+    txt_date->setFocus();
 }
 
 QDate frm_bazar_yadi_mer::list_date() const

@@ -159,6 +159,7 @@ PaymentGridForm::PaymentGridForm(ListKind kind) : kind_(kind)
     auto* left = new QVBoxLayout;
     left->addLayout(top_);
     left->addWidget(Frame1, 1);
+    left->addStretch(0);  // holds the criteria at the top while the list is hidden
     main->addLayout(left, 3);
     main->addLayout(side, 1);
     auto* layout = new QVBoxLayout(this);
@@ -714,6 +715,7 @@ bool PaymentGridForm::form_key_down(QKeyEvent* e)
     case Qt::Key_F7:
         for (int r = 1; r < MSFlexGrid1->rows(); ++r) MSFlexGrid1->set_text_matrix(r, col::cheque_no, QString());
         return true;
+    case Qt::Key_F11: open_form("frm_cheque_edit"); return true;
     case Qt::Key_F8:
         Frame_print_list->show();
         for (QLineEdit* box : {txt_fr_dt, txt_to_Dt, txt_chno_fr, txt_chno_to}) box->clear();

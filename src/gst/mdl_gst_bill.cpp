@@ -227,7 +227,7 @@ QString amount_print_text(Money m) { return format_amount(m, 2, true, false, tru
 
 QString words_print_text(Money grand)
 {
-    QString text = amount_in_words(grand).toLower();
+    QString text = amount_in_words(grand).toLower().simplified();
     bool start = true;
     for (QChar& ch : text) {
         if (start && ch.isLetter()) ch = ch.toUpper();

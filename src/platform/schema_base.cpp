@@ -90,8 +90,12 @@ const IndexDef kIndexes[] = {
     {"ix_invoice_details_hd6", "invoice_details_master", "hd6", "hd6 IS NOT NULL"},
     {"ix_invoice_details_hd7", "invoice_details_master", "hd7", "hd7 IS NOT NULL"},
 
-    // The next bill number reads the largest journal bill number of the firm.
+    // The next bill number reads the largest journal bill number of the firm; a sale bill's
+    // or debit note's posting is found by its number, firm and year (the firm-and-date index
+    // alone would read the firm's whole year).
     {"ix_cash_book_fid_k_bl_no", "cash_book", "fid, k_bl_no"},
+    {"ix_cash_book_inv_no_fid_dt", "cash_book", "inv_no, fid, tr_dt"},
+    {"ix_cash_book_debit_note_fid_dt", "cash_book", "debit_note_no, fid, tr_dt"},
 
     // The other document numbers an account statement names the other side by; most
     // rows carry none, so only the rows that do are indexed.

@@ -1,5 +1,6 @@
 #include "books/frm_balance_Sheet.h"
 #include "books/frm_bazar_yadi_mer.h"
+#include "books/frm_cheque_edit.h"
 #include "books/frm_new_trial_balance.h"
 #include "books/mdl_payment_rows.h"
 #include "admin/mdl_firm_seeding.h"
@@ -141,6 +142,17 @@ private slots:
         ui::seam().answers = {ui::vbYes};
         f->cmd_save_Click();
         QCOMPARE(shown_texts().last(), QString(payments::kChequeAlreadyIssued));
+
+        // The day's cheques, read only.
+        auto* cheques = forms::get<frm_cheque_edit>();
+        cheques->show_modeless();
+        QApplication::setActiveWindow(cheques);
+        type_date(cheques->txt_date, "01062017");
+        QTest::keyClick(cheques->txt_date, Qt::Key_Return);
+        QCOMPARE(cheques->MSFlexGrid1->rows(), 2);
+        QCOMPARE(cheques->MSFlexGrid1->text_matrix(1, 1), QString("Ramu Traders"));
+        QCOMPARE(cheques->MSFlexGrid1->text_matrix(1, 2), QString("400.00"));
+        cheques->hide();
 
         f->txt_paid_dt_LostFocus();
         QCOMPARE(f->cmb_batch->count(), 1);

@@ -284,6 +284,7 @@ private slots:
         QTest::newRow("below a thousand") << amount_print_text(rs("999.5")) << "999.50";
         QTest::newRow("negative") << amount_print_text(rs("-30")) << " - 30.00";
         QTest::newRow("words") << words_print_text(rs("473")) << "Four Hundred Seventy Three Only";
+        QTest::newRow("words, no tens") << words_print_text(rs("10500")) << "Ten Thousand Five Hundred Only";
         QTest::newRow("phone") << po_number(" Phone ") << "---";
         QTest::newRow("empty order") << po_number("") << "---";
         QTest::newRow("order number") << po_number(" PO-17 ") << "PO-17";

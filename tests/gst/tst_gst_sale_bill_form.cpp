@@ -2,6 +2,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
+#include "common/mdl_user_rights.h"
 #include "gst/mdl_gst_bill.h"
 #include "gst/sale_bill/frm_gst_sale_bill.h"
 #include "platform/forms/grid.h"
@@ -353,6 +354,31 @@ private slots:
         QCOMPARE(f->txt_add[2]->text(), QString("Gadag"));
         key(f, Qt::Key_Escape);
         QVERIFY(f->fram_address->isHidden());
+    }
+
+    // F8's forced delete: refused without the sales-edit right; with it, three Yes answers
+    // remove the bill and its posting whatever the screen shows.
+    void forced_delete_by_f8_needs_the_right()
+    {
+        SaveRequest r;
+        r.bill = stored_bill(party_local, Kind::local, false, Money(0));
+        r.number = 9;
+        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+
+        auto* f = open_form();
+        for (const bool granted : {false, true}) {
+            set_all_rights(granted);
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes, ui::vbYes, ui::vbYes};
+            key(f, Qt::Key_F8);
+            QVERIFY(f->Frame_delete->isVisible());
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_inv_no_for_del));
+            type_into(f->txt_inv_no_for_del, "9");
+            f->cmd_delete_bill->click();
+            QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 9"), qint64(granted ? 0 : 1));
+            QCOMPARE(count("SELECT COUNT(*) FROM cash_book WHERE inv_no = 9") == 0, granted);
+        }
+        QCOMPARE(shown_texts().last(), QString("Bill Deleted Successfully."));
     }
 
     // Every invoice design prints a stored bill: the seller's and buyer's GSTIN, the item's
