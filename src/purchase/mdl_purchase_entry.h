@@ -13,7 +13,6 @@
 // reach the caller as db::Error. Rows are always those of the current firm, stamped with
 // the current user (entry_id on new rows, edit_id on changes).
 
-
 // Bag kinds weighed bag by bag.
 enum class BagKind { andgi, gunny, bodh };
 
@@ -40,7 +39,7 @@ struct LotKeys {
     qint64 agent_id = 0;
     qint64 item_id = 0;
     qint64 lot_number = 0;
-    int type = 0;                // the LotType of the entry's option; 0 when none is chosen
+    int type = 0;                // the LotTypeCode of the entry's option; 0 when none is chosen
     Money vat_rt;                // kept with Interstate lots only
     qint64 party_id = 0;         // the party the lot is bought for; 0 for the firm's own
     std::optional<qint64> book_no;

@@ -1,5 +1,4 @@
 #pragma once
-#include <QKeyEvent>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -72,9 +71,6 @@ private:
 };
 
 namespace forms {
-
-// Return or the keypad's Enter, whatever the modifiers.
-inline bool is_enter_key(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 namespace detail {
 std::map<std::type_index, Form*>& registry();
