@@ -130,7 +130,7 @@ int main(int argc, char** argv)
                 k.agent_id = day_agent;
                 k.item_id = item;
                 k.lot_number = i + 1;
-                k.type = LotType::rd;
+                k.type = lot_rd;
                 const LotSaved saved = save_lot_with_bags(k, QString::number(kBagsPerLot), Money(7500 + i), "FINE",
                                                           weights[size_t(i)]);
                 if (saved.repeated) fail("a lot number of the day was refused");

@@ -185,7 +185,7 @@ bool frm_add_bags::eventFilter(QObject* watched, QEvent* e)
         focus_list_first(lst_nms);
         return true;
     }
-    if (!purchase_forms::is_enter(k)) return false;
+    if (!forms::is_enter_key(k)) return false;
     if (watched == lst_nms) {
         if (lst_nms->currentItem()) {
             txt_nm->setText(lst_nms->currentItem()->text());

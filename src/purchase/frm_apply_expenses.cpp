@@ -82,7 +82,7 @@ bool frm_apply_expenses::eventFilter(QObject* watched, QEvent* e)
 void frm_apply_expenses::txtw_Enter()
 {
     if (!check_number_boxes(this)) return;
-    AgentChargeRates rates;
+    AgentRatesToSave rates;
     rates.packing = read_leading_number(txt_pk->text());
     rates.commission = read_leading_number(txt_commission->text());
     rates.hamali = read_leading_number(txth->text());

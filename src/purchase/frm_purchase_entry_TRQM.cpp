@@ -272,6 +272,7 @@ void frm_purchase_entry_TRQM::build_side()
     auto* ll = new QVBoxLayout(fram_list);
     ll->addWidget(new QLabel("Purchase Summary", fram_list));
     ll->addWidget(msgflx_list);
+    msgflx_list->setMinimumHeight(100);   // a few qualities and the total stay readable
     keep_place(fram_list);
 
     Frame9 = new QGroupBox(this);
@@ -283,6 +284,7 @@ void frm_purchase_entry_TRQM::build_side()
     txt_warn_wt = new QLineEdit(Frame9);
     txt_warn_wt->hide();
     auto* rl = new QGridLayout(Frame9);
+    rl->setVerticalSpacing(2);
     rl->addWidget(new QLabel(" Recent Entry", Frame9), 0, 0, 1, 2);
     add_caption_row(rl, 1, 0, "Agents", txt_lst_nm);
     add_caption_row(rl, 2, 0, "Lot No", txt_lst_lot);
@@ -513,6 +515,8 @@ void frm_purchase_entry_TRQM::form_load()
     QFont nf("Arial");
     nf.setPointSize(14);
     lst_nms->setFont(nf);
+    // The operator starts at the item: Enter there goes on to the date.
+    cmb_item->setFocus(Qt::OtherFocusReason);
 }
 
 void frm_purchase_entry_TRQM::form_activate()
@@ -657,7 +661,7 @@ bool frm_purchase_entry_TRQM::eventFilter(QObject* watched, QEvent* e)
     auto* k = static_cast<QKeyEvent*>(e);
     if (watched == txt_lot_entry) return lot_entry_key(k);
     if (watched == txt_ind_wt) return bag_editor_key(k);
-    const bool enter = purchase_forms::is_enter(k);
+    const bool enter = forms::is_enter_key(k);
     if (watched == txt_date) {
         if (k->key() == Qt::Key_Left) {
             send_keys("+{TAB}");

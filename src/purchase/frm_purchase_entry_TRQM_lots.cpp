@@ -89,7 +89,7 @@ void frm_purchase_entry_TRQM::lots_key(QKeyEvent* e)
         place_cell_editor();
         return;
     }
-    if (purchase_forms::is_enter(e)) {
+    if (forms::is_enter_key(e)) {
         e->accept();
         accept_lot_cell();
         return;
@@ -110,7 +110,7 @@ bool frm_purchase_entry_TRQM::lot_entry_key(QKeyEvent* k)
 {
     Grid* grid = msgflx_lots;
     if (!grid->editor_open()) return false;
-    if (purchase_forms::is_enter(k)) {
+    if (forms::is_enter_key(k)) {
         accept_lot_cell();
         return true;
     }
@@ -329,7 +329,7 @@ void frm_purchase_entry_TRQM::bag_grid_key(QKeyEvent* e)
         grid->open_editor(grid->text());
         return;
     }
-    if (purchase_forms::is_enter(e)) {
+    if (forms::is_enter_key(e)) {
         // Enter on the grid accepts the cell as it stands.
         e->accept();
         bag_weight_Enter();
@@ -351,7 +351,7 @@ bool frm_purchase_entry_TRQM::bag_editor_key(QKeyEvent* k)
 {
     Grid* grid = MSFlexGrid1;
     if (!grid->editor_open()) return false;
-    if (purchase_forms::is_enter(k)) {
+    if (forms::is_enter_key(k)) {
         bag_weight_Enter();
         return true;
     }
@@ -454,10 +454,10 @@ LotKeys frm_purchase_entry_TRQM::lot_keys(qint64 agent_id, qint64 lot_number)
     k.agent_id = agent_id;
     k.item_id = g().found_item_id;
     k.lot_number = lot_number;
-    if (Option3->isChecked()) k.type = LotType::rd;
-    else if (Option4->isChecked()) k.type = LotType::builty;
-    else if (Option5->isChecked()) k.type = LotType::urd;
-    else if (Option6->isChecked()) k.type = LotType::interstate;
+    if (Option3->isChecked()) k.type = lot_rd;
+    else if (Option4->isChecked()) k.type = lot_builty;
+    else if (Option5->isChecked()) k.type = lot_urd;
+    else if (Option6->isChecked()) k.type = lot_interstate;
     k.vat_rt = read_leading_number(tax_rate->text());
     k.party_id = buying_party_id();
     if (!Frame1.book_no.trimmed().isEmpty()) k.book_no = read_leading_whole_number(Frame1.book_no);

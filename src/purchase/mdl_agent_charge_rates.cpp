@@ -2,7 +2,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 
-bool save_agent_charge_rates(qint64 hd_id, const AgentChargeRates& r)
+bool save_agent_charge_rates(qint64 hd_id, const AgentRatesToSave& r)
 {
     open_connection();
     return main_db().exec("UPDATE head_master SET pkng_rate = ?, cmn_rate = ?, hml_rate = ?, wtf_rate = ?, vat_to = ? "

@@ -6,7 +6,7 @@
 // bag, commission in percent, and the VAT basis (vat_to: 0 "Standard", 1 "Only
 // Bastini", -1 saved with no basis chosen, NULL while the rates were never saved). The
 // day bills of agents outside the market towns are charged with them.
-struct AgentChargeRates {
+struct AgentRatesToSave {
     Money packing;
     Money commission;
     Money hamali;
@@ -16,7 +16,7 @@ struct AgentChargeRates {
 
 // Writes all five values on the current firm's account; false when the firm has no
 // such account (nothing written).
-bool save_agent_charge_rates(qint64 hd_id, const AgentChargeRates& rates);
+bool save_agent_charge_rates(qint64 hd_id, const AgentRatesToSave& rates);
 
 // The account's VAT basis; nullopt while its rates were never saved (or there is no
 // such account of the current firm).

@@ -105,8 +105,8 @@ Columns lot_key_columns(const LotKeys& k)
 Columns lot_terms_columns(const LotKeys& k, Money rate, Money pd_rt)
 {
     Columns cols{{"rate", rate}, {"pd_rt", pd_rt}, {"paisa", Money(rate_paise(pd_rt))}};
-    if (k.type != LotType::none) cols.push_back({"type", int(k.type)});
-    if (k.type == LotType::interstate) cols.push_back({"vat_rt", k.vat_rt});
+    if (k.type != 0) cols.push_back({"type", k.type});
+    if (k.type == lot_interstate) cols.push_back({"vat_rt", k.vat_rt});
     if (k.book_no) cols.push_back({"bkn", *k.book_no});
     cols.push_back({"buy", k.party_id > 0 ? 1 : 0});
     if (k.party_id > 0) cols.push_back({"party_id", k.party_id});

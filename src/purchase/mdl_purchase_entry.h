@@ -1,4 +1,5 @@
 #pragma once
+#include "purchase/mdl_purchase_journal.h"
 #include "platform/money.h"
 #include <QDate>
 #include <QString>
@@ -11,9 +12,6 @@
 // own (joining the caller's) and leaves nothing behind when it fails; database errors
 // reach the caller as db::Error. Rows are always those of the current firm, stamped with
 // the current user (entry_id on new rows, edit_id on changes).
-
-// Lot types as the entry's options store them in `type` (0: no option chosen).
-enum class LotType { none = 0, rd = 1, urd = 3, builty = 4, interstate = 5 };
 
 // Bag kinds weighed bag by bag.
 enum class BagKind { andgi, gunny, bodh };
@@ -41,7 +39,7 @@ struct LotKeys {
     qint64 agent_id = 0;
     qint64 item_id = 0;
     qint64 lot_number = 0;
-    LotType type = LotType::none;
+    int type = 0;                // the LotTypeCode of the entry's option; 0 when none is chosen
     Money vat_rt;                // kept with Interstate lots only
     qint64 party_id = 0;         // the party the lot is bought for; 0 for the firm's own
     std::optional<qint64> book_no;

@@ -381,7 +381,8 @@ private slots:
             legend = g().message_text;
             if (auto* s = dynamic_cast<frm_shortcuts*>(m)) QTest::keyClick(s, Qt::Key_F8);
         };
-        f->cmb_item->setFocus();
+        // The screen opens on the item box, ready for the keys.
+        QCOMPARE(focused(), static_cast<QWidget*>(f->cmb_item));
         key(Qt::Key_F1);
         QCOMPARE(legend, QString("F2   = Create Accounts\n\nF8   = Hide Options\n\nF10 = Individual Weight\n\n"
                                  "F11 = Total Weight"));

@@ -28,7 +28,7 @@ class TstPurchaseLots : public QObject {
         k.agent_id = agent;
         k.item_id = item;
         k.lot_number = lot_number;
-        k.type = LotType::rd;
+        k.type = lot_rd;
         k.party_id = party_id;
         return k;
     }
@@ -176,8 +176,8 @@ private slots:
         QTest::addColumn<QString>("quality");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("paisa");
-        QTest::newRow("dry chillies, two places") << "Dry Chillies" << int(LotType::rd) << " ab " << "4250.50" << "50";
-        QTest::newRow("other items, three places") << "Byadgi Chilli" << int(LotType::interstate) << ""
+        QTest::newRow("dry chillies, two places") << "Dry Chillies" << int(lot_rd) << " ab " << "4250.50" << "50";
+        QTest::newRow("other items, three places") << "Byadgi Chilli" << int(lot_interstate) << ""
                                                    << "4250.500" << "50";
     }
     void saves_a_lot_by_its_total_weight()
@@ -189,7 +189,7 @@ private slots:
         QFETCH(QString, paisa);
         LotKeys k = keys(9, party);
         k.item_id = item_name == "Dry Chillies" ? chillies : item;
-        k.type = LotType(type);
+        k.type = type;
         k.vat_rt = Money(2);
         const LotSaved saved =
             save_lot_total_weight(k, item_name, "10", Money::from_text("4250.5"), quality, 12, 34.5);
@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(lot.dbl("no_of_bags"), 10.0);
         QCOMPARE(lot.text("qnm"), quality.trimmed().isEmpty() ? QString("--") : quality.trimmed().toUpper());
         QCOMPARE(lot.i64("type"), qint64(type));
-        QCOMPARE(lot.is_null("vat_rt"), type != int(LotType::interstate));
+        QCOMPARE(lot.is_null("vat_rt"), type != int(lot_interstate));
         QCOMPARE(lot.i64("party_id"), party);
         const db::Rows bags = bag_rows(saved.lot_code);
         QCOMPARE(bags.size(), size_t(1));
@@ -498,7 +498,7 @@ private slots:
     void agent_charge_rates()
     {
         QVERIFY(!agent_vat_to(agent));
-        AgentChargeRates r;
+        AgentRatesToSave r;
         r.packing = Money::from_text("4.5");
         r.commission = Money(2);
         QVERIFY(save_agent_charge_rates(agent, r));
