@@ -575,7 +575,7 @@ private slots:
         QVERIFY(g().returns_screen_flag);
         QVERIFY(g().qty_billing);      // the load leaves it as it was
         QVERIFY(!f->MSFlexGrid1->isVisible());
-        QVERIFY(!f->cmd_edit->isEnabled());   // no account editor in the program yet
+        QVERIFY(f->cmd_edit->isEnabled());    // the account editor is registered
     }
 
     void period_boxes_are_checked_before_a_build()
