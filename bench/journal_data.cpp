@@ -43,22 +43,32 @@ void add_firms_and_accounts(db::Connection& c)
 
 CashBookWriter::CashBookWriter(db::Connection& c) : q_(c.qdb())
 {
-    if (!q_.prepare("INSERT INTO cash_book (fid, hd_id, tr_dt, credit, debit, q_id, entr_tp, prt) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))
+    if (!q_.prepare("INSERT INTO cash_book (fid, hd_id, tr_dt, credit, debit, q_id, entr_tp, prt, p_bl_no, inv_no) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
         fail(q_.lastError().text());
 }
 
 void CashBookWriter::add(qint64 fid, qint64 hd_id, const QDate& day, std::optional<qint64> credit,
                          std::optional<qint64> debit, qint64 q_id, int entr_tp)
 {
+    add_document(fid, hd_id, day, credit, debit, q_id, entr_tp, std::nullopt, std::nullopt);
+}
+
+void CashBookWriter::add_document(qint64 fid, qint64 hd_id, const QDate& day, std::optional<qint64> credit,
+                                  std::optional<qint64> debit, std::optional<qint64> q_id, int entr_tp,
+                                  std::optional<qint64> p_bl_no, std::optional<qint64> inv_no)
+{
+    const auto value = [](const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(); };
     q_.bindValue(0, fid);
     q_.bindValue(1, hd_id);
     q_.bindValue(2, day.toString("yyyy-MM-dd"));
-    q_.bindValue(3, credit ? QVariant(*credit) : QVariant());
-    q_.bindValue(4, debit ? QVariant(*debit) : QVariant());
-    q_.bindValue(5, q_id);
+    q_.bindValue(3, value(credit));
+    q_.bindValue(4, value(debit));
+    q_.bindValue(5, value(q_id));
     q_.bindValue(6, entr_tp);
     q_.bindValue(7, "By Cash");
+    q_.bindValue(8, value(p_bl_no));
+    q_.bindValue(9, value(inv_no));
     if (!q_.exec()) fail(q_.lastError().text());
 }
 

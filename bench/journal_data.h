@@ -34,6 +34,11 @@ public:
     explicit CashBookWriter(db::Connection& c);
     void add(qint64 fid, qint64 hd_id, const QDate& day, std::optional<qint64> credit,
              std::optional<qint64> debit, qint64 q_id, int entr_tp);
+    // A row of a bill posting or voucher: the purchase bill or invoice number it carries
+    // (none when not given) and no voucher when `q_id` is not given.
+    void add_document(qint64 fid, qint64 hd_id, const QDate& day, std::optional<qint64> credit,
+                      std::optional<qint64> debit, std::optional<qint64> q_id, int entr_tp,
+                      std::optional<qint64> p_bl_no, std::optional<qint64> inv_no);
 
 private:
     QSqlQuery q_;

@@ -145,7 +145,7 @@ void frmSQLSRVBackup::form_load()
     backup_connection_.reset();
     txtFileName->setText(QDate::currentDate().toString("dd-MM-yyyy"));
     txtServer->setText(g().server_name);
-    txtPath->setText(QDir::toNativeSeparators(platform::program_path("back Up")));
+    txtPath->setText(QDir::toNativeSeparators(default_backup_folder()));
     set_state(State::opened);
     set_key_preview(true);
     cmdBackup->setFocus();

@@ -75,7 +75,10 @@ frm_create_user::frm_create_user()
     setTabOrder(List2, List1);
     setTabOrder(List1, Check1);
     setTabOrder(Check1, Command1);
-    for (QWidget* w : std::initializer_list<QWidget*>{txt_l_unm, txt_l_pw, txt_nm, txt_unm, List1, List2}) enter_sends_tab(w);
+    // Enter in the two lists moves on as it does in the boxes.
+    for (QWidget* w : std::initializer_list<QWidget*>{List1, List2}) enter_sends_tab(w);
+    limit_to_column(txt_nm, "user_master", "nm");
+    limit_to_column(txt_unm, "user_master", "unm");
 
     connect(cmd_login, &QPushButton::clicked, this, [this] { cmd_login_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { unload(); });

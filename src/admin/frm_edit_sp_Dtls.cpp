@@ -135,6 +135,8 @@ frm_edit_sp_Dtls::frm_edit_sp_Dtls()
     txt_apmc_code->setMaxLength(11);
     for (QLineEdit* e : {txt_iec, txt_fln, TXT_BIN}) e->setMaxLength(20);
     for (QLineEdit* e : {txt_pan, txt_tan, txt_apmc_code, txt_iec, txt_fln, TXT_BIN, txt_gstn}) type_in_capitals(e);
+    for (const auto& [edit, column] : text_columns()) limit_to_column(edit, "firm_master", column);
+    limit_to_column(cmb_filling_tp, "firm_master", "f_tp");
 
     std::vector<QWidget*> order = {Combo1, Text3, Text2, txt_n_eng_nm, txt_kst, txt_add, txt_pls, txt_dist,
                                    txt_state, txt_ph, txt_fcd, txt_tin, txt_cst, txt_pan, txt_tan,
@@ -302,6 +304,8 @@ void frm_edit_sp_Dtls::Command2_Click()
     if (cmb_filling_tp->currentIndex() < 0) cmb_filling_tp->setCurrentIndex(0);
     if (!firm_tin_accepted(txt_tin->text(), g().rmc_flag)) {
         show_msgbox_dialog("Initial 2 Didits of TIN Must Be 29");
+        txt_tin->setFocus();
+        select_all_text(txt_tin);
         return;
     }
     if (!ask_yes_no(msg_confirm_save())) return;
@@ -361,8 +365,11 @@ bool frm_edit_sp_Dtls::form_key_down(QKeyEvent* e)
         if (box != Text3 && !check_required_field(Text2, "Firm Name In Kannada")) return true;
         if (box == txt_n_eng_nm && !check_required_field(txt_n_eng_nm, "Firm Name In English")) return true;
     }
-    if (QLineEdit* next = next_after(box)) next->setFocus();
-    return true;
+    if (QLineEdit* next = next_after(box)) {
+        next->setFocus();
+        return true;
+    }
+    return false;   // the runtime's Enter: the next field in tab order
 }
 
 void frm_edit_sp_Dtls::form_unload(bool&)

@@ -70,6 +70,9 @@ frm_new_acc_mer::frm_new_acc_mer()
     layout->addWidget(lbl_firm);
     layout->addLayout(body, 1);
 
+    limit_to_column(txt_new_acc, "head_master", "hd_nm");
+    limit_to_column(txt_pls, "head_master", "pls");
+
     setTabOrder(txt_new_acc, txt_pls);
     setTabOrder(txt_pls, cmb_grp);
     setTabOrder(cmb_grp, Command1);

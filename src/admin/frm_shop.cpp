@@ -55,7 +55,7 @@ const FieldDef kFields[27] = {
     {"bnk4_nm", ""}, {"bnk4_if", ""}, {"bnk4_ac", ""},
 };
 constexpr int kLastRequired = 7;   // State
-constexpr int kPhone = 8, kEmail = 10, kTin = 14;
+constexpr int kTin = 14;
 
 }
 
@@ -109,8 +109,11 @@ frm_shop::frm_shop()
     pl->addWidget(ProgressBar2);
     Frame3->setVisible(false);
 
+    const auto fields = fields_in_order();
+    for (size_t i = 0; i < fields.size(); ++i) limit_to_column(fields[i], "firm_master", kFields[i].column);
+
     QWidget* previous = nullptr;
-    for (QLineEdit* box : fields_in_order()) {
+    for (QLineEdit* box : fields) {
         if (previous) setTabOrder(previous, box);
         previous = box;
     }
@@ -208,10 +211,9 @@ bool frm_shop::form_key_down(QKeyEvent* e)
             txt_nm->setFocus();
         } else if (index <= kLastRequired) {
             if (required_chain(index)) move_on_from(focused);
-        } else if (index == kPhone || (index > kEmail && index <= kTin)) {
+        } else {
             move_on_from(focused);
         }
-        // Mobile, e-mail and the bank fields keep the focus on Enter.
         return true;
     }
     if (key == Qt::Key_Down) {
@@ -235,6 +237,8 @@ void frm_shop::Command1_Click()
     // Only the first two characters count, exactly as typed; a new firm has no RMC exception.
     if (!firm_tin_accepted(txt_tin->text(), false)) {
         show_msgbox_dialog("First Two Digits of TIN Must be 29");
+        txt_tin->setFocus();
+        select_all_text(txt_tin);
         return;
     }
     if (!ask_yes_no(msg_confirm_save())) return;

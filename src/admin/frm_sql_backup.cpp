@@ -93,7 +93,7 @@ bool frm_sql_backup::form_key_down(QKeyEvent* e)
 void frm_sql_backup::cmdGetPath_Click()
 {
     // The box names a folder (the file name is typed below it), so a folder is chosen.
-    const QString chosen = ui::choose_folder("The Title", platform::program_path("Back up/"));
+    const QString chosen = ui::choose_folder("The Title", default_backup_folder());
     if (!chosen.isEmpty()) txtPath->setText(QDir::toNativeSeparators(chosen));
 }
 

@@ -99,12 +99,14 @@ QString folder_in_any_case(const QString& parent, const QString& name)
     return dir.filePath(name);
 }
 
-QString default_backup_folder() { return folder_in_any_case(platform::program_folder(), "back Up"); }
+// The folder of that name in any letter case that is there, else the one the backup
+// makes: the folder a window shows is the folder the backup writes.
+QString default_backup_folder() { return folder_in_any_case(platform::program_folder(), "BACK UP"); }
 
 void ensure_default_backup_folder()
 {
     if (QFileInfo(default_backup_folder()).isDir()) return;
-    QDir(platform::program_folder()).mkdir("BACK UP");
+    QDir().mkpath(default_backup_folder());
 }
 
 QString default_backup_name(const QDate& today)

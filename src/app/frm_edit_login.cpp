@@ -3,7 +3,7 @@
 #include "common/mdl_road_links.h"
 #include "common/app_state.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_send_keys.h"
+#include "common/mdl_field_checks.h"
 #include "common/mdl_style.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
@@ -45,7 +45,6 @@ frm_edit_login::frm_edit_login()
     setTabOrder(txt_old, txt_new_p_wrd);
     setTabOrder(txt_new_p_wrd, txt_new_pw_conf);
     setTabOrder(txt_new_pw_conf, cmd_save);
-    for (QLineEdit* box : {txt_old, txt_new_p_wrd, txt_new_pw_conf}) enter_sends_tab(box);
     connect(cmd_save, &QPushButton::clicked, this, [this] { cmd_save_Click(); });
 
     auto* body = new QHBoxLayout;
@@ -88,6 +87,10 @@ void frm_edit_login::cmd_save_Click()
         return;
     case PasswordChange::mismatch:
         ui::msg_box("New Password Mismatch!!.Try Again", ui::vbExclamation, "Login");
+        return;
+    case PasswordChange::empty_new:
+        // Both new boxes are blank: "Enter New Password", the focus in the first of them.
+        check_required_field(txt_new_p_wrd, "New Password");
         return;
     case PasswordChange::changed:
         show_saved_message_ok2();

@@ -15,6 +15,8 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
+#include "purchase/commission_tds_panel.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -73,8 +75,12 @@ frm_main_form_mer::frm_main_form_mer()
                                 "Sale Bill-CST[F5]",   "Sale Bill-VAT[F6]",    "PCA Bill[F7]",
                                 "Cash Transaction[F8]", "Bank Transaction[F9]", "Purchase List [F10]",
                                 "Trial Balance [F11]", "Trading A/c [F12]",    "Party A/c [Ctrl+P]"};
+    const QKeySequence sequences[] = {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4,  Qt::Key_F5,  Qt::Key_F6,  Qt::Key_F7,
+                                      Qt::Key_F8, Qt::Key_F9, Qt::Key_F10, Qt::Key_F11, Qt::Key_F12,
+                                      QKeySequence(Qt::CTRL | Qt::Key_P)};
     for (int i = 0; i < 12; ++i) {
         auto* l = new QLabel(keys[i], legend);
+        key_legend.emplace_back(l, sequences[i]);
         l->setFrameShape(QFrame::Box);
         l->setAlignment(Qt::AlignCenter);
         l->setMargin(6);
@@ -132,6 +138,10 @@ frm_main_form_mer::frm_main_form_mer()
     Frame_update_sales->hide();
     panels->addWidget(Frame_update_sales);
 
+    Frame1 = new CommissionTdsPanel(this);
+    Frame1->hide();
+    panels->addWidget(Frame1);
+
     layout->addLayout(panels);
     layout->addStretch();
 }
@@ -185,6 +195,11 @@ void frm_main_form_mer::apply_menu_visibility()
         action->setVisible(menu_entry_visible(name));
         action->setEnabled(menu_entry_enabled(name));
     }
+    // A key whose form is not built yet does nothing: its caption says so as its menu item does.
+    for (const auto& [label, key] : key_legend) {
+        const MenuEntry* e = menu_entry_for_key(key);
+        label->setEnabled(e && menu_entry_enabled(e->name));
+    }
     label_menu_entries();
 }
 
@@ -223,6 +238,7 @@ void frm_main_form_mer::form_load()
     set_mode_flag();
     load_step([] { finish_schema_upgrade(); });
     load_step([this] { load_places(); });
+    Frame1->prepare();
     apply_menu_visibility();
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 #include "platform/forms/form.h"
 #include "platform/report/report_control.h"
+#include <QKeySequence>
 #include <QString>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
+class CommissionTdsPanel;
 class Grid;
 class QAction;
 class QComboBox;
@@ -24,6 +28,8 @@ public:
 
     QMenuBar* menu_bar = nullptr;
     // Key legend and the financial year
+    // The legend's captions, each greyed while its key has nothing to open.
+    std::vector<std::pair<QLabel*, QKeySequence>> key_legend;
     QLabel* Label1 = nullptr;       // first day of the year
     QLabel* Label2 = nullptr;       // last day
     // GSTIN message panel
@@ -39,6 +45,8 @@ public:
     // Transfer panel
     QGroupBox* Frame_update_sales = nullptr;
     Grid* MSFlexGrid1 = nullptr;
+    // TDS on the agents' commission; hidden, nothing on the menu shows it
+    CommissionTdsPanel* Frame1 = nullptr;
 
     // The action of the menu entry (item, submenu or menu title) of that control name.
     QAction* menu_action(const QString& name) const;

@@ -3,6 +3,11 @@
 #include "app/frm_trnct_yr.h"
 #include "admin/frm_create_user.h"
 #include "admin/frm_new_acc_mer.h"
+#include "books/account_statement/frm_all_hds.h"
+#include "books/frm_balance_Sheet.h"
+#include "books/frm_bazar_yadi_mer.h"
+#include "books/frm_ddl_cheque.h"
+#include "books/frm_new_trial_balance.h"
 #include "books/frm_stock_ledger.h"
 #include "common/app_state.h"
 #include "common/frm_contact_us.h"
@@ -20,9 +25,13 @@
 #include "masters/frm_trns.h"
 #include "masters/frm_unwanted.h"
 #include "masters/mdl_account_openers.h"
+#include "purchase/frm_purchase_entry_TRQM.h"
 #include "returns/frm_grtr1.h"
+#include "gst/sale_bill/frm_gst_sale_bill.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
+#include "purchase/frm_list_diff_purchase_bills.h"
+#include "purchase/frm_verify_bill.h"
 #include "returns/frm_tax_computation.h"
 #include <map>
 
@@ -39,6 +48,7 @@ std::map<QString, FormOpener>& form_openers()
 {
     static std::map<QString, FormOpener> openers{
         {"frm_tds_rates", show_form<frm_tds_rates>},
+        {"frm_purchase_entry_TRQM", show_form<frm_purchase_entry_TRQM>},
         {"frmadditem", show_form<frmadditem>},
         {"frm_gst_item", show_form<frm_gst_item>},
         {"frm_chili_op", show_form<frm_chili_op>},
@@ -56,9 +66,17 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_edit_per_dtls", show_party_details_editor},
         {"frm_update_tin", show_update_tin},
         {"frm_edit_account_nm", show_form_modal<frm_edit_account_nm>},
+        {"frm_verify_bill", show_form<frm_verify_bill>},
+        {"frm_list_diff_purchase_bills", show_form<frm_list_diff_purchase_bills>},
         {"frm_grtr1", show_form<frm_grtr1>},
+        {"frm_gst_sale_bill", show_gst_sale_bill},
+        {"frm_all_hds", show_form<frm_all_hds>},
         {"frm_stock_ledger", show_form<frm_stock_ledger>},
         {"frm_tax_computation", show_form<frm_tax_computation>},
+        {"frm_bazar_yadi_mer", show_form<frm_bazar_yadi_mer>},
+        {"frm_ddl_cheque", show_form<frm_ddl_cheque>},
+        {"frm_new_trial_balance", show_form<frm_new_trial_balance>},
+        {"frm_balance_Sheet", show_form<frm_balance_Sheet>},
     };
     return openers;
 }

@@ -3,14 +3,66 @@
 #include "app/frm_main_form_mer.h"
 #include "app/frm_select_Firm.h"
 #include "app/mdl_start_up.h"
+#include "common/mdl_connection.h"
+#include "platform/forms/form.h"
+#include "platform/forms/ui_seam.h"
 #include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int quit_signal_pipe[2] = {-1, -1};
+
+void on_quit_signal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(quit_signal_pipe[1], &c, 1);
+}
+
+// The desktop's request to end the program (SIGTERM at log-out or shut-down, SIGINT or
+// SIGHUP from a terminal) ends it as its own way out does: every form unloads, the
+// database connections close and the program exits normally. The signal only writes a
+// byte; the event loop does the rest.
+void end_on_quit_signals(QApplication& app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, quit_signal_pipe) != 0) return;
+    auto* notifier = new QSocketNotifier(quit_signal_pipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+        char c = 0;
+        [[maybe_unused]] const auto n = ::read(quit_signal_pipe[0], &c, 1);
+        notifier->setEnabled(false);
+        ui::end_program();
+    });
+    struct sigaction sa = {};
+    sa.sa_handler = on_quit_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+// The pooled connections close while Qt's database registry still exists: after the
+// application object has gone, closing them crashes the program on its way out.
+void close_database_connections()
+{
+    forms::unload_all();
+    reset_connections();
+}
+
+}
 
 int run_startup(QApplication& app)
 {
     // The program's windows come and go (hidden, not closed) along the road in; the
     // program ends where a form ends it, not when a window happens to be the last one.
     app.setQuitOnLastWindowClosed(false);
+    end_on_quit_signals(app);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, close_database_connections);
     firm_chooser_opener() = [] { show_modeless_form<frm_select_Firm>(); };
     frmSplash::start();
-    return app.exec();
+    const int status = app.exec();
+    close_database_connections();
+    return status;
 }

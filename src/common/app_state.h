@@ -65,7 +65,7 @@ struct AppState {
     int shortcut_shift = 0;
     int last_entered_month = 0;     // 1..12; 0 until the first date is completed
     QColor saved_form_color;        // form background kept by darken_form
-    qint64 drill_bill_number = 0;
+    qint64 drill_bill_number = 0;    // drill_bill_no: the agent's own bill number a list hands to its bill form
     QString register_notice_kind;   // "pur" or "sls": which checklist frm_notice shows
     QString recent_backup_text;     // last purchase, sale and cash-voucher days: "P-1503 S-1403 Cash-1503"
 
@@ -230,6 +230,29 @@ struct AppState {
     bool right_rprts = false;
     bool right_pmt_lst = false;
 
+    // Daily purchase entry: the bag kind whose weights are being entered or corrected
+    // (at most one is set; the plastic-bag flag is never set by the entry), the lot
+    // request the entry hands the add-bags form, and whether the saved-bags list shows
+    // a saved lot's bags. item_wt_flag above is the item's weight mode (1: a lot is
+    // weighed as a whole).
+    bool weighing_andgi = false;
+    bool weighing_bag = false;
+    bool weighing_bodh = false;
+    bool weighing_plastic = false;
+    qint64 add_bags_lot_number = 0;     // above 0: a request is pending
+    QDate add_bags_date;
+    QString add_bags_agent_name;
+    QString add_bags_item_name;
+    bool saved_bags_shown = false;
+
+    // A list that opens an agent's bill hands the chosen row over in these (with
+    // found_head_id, found_item_id and drill_bill_number)
+    QDate drill_date;               // the bill's day
+    qint64 drill_head_id = 0;       // the agent's account id
+    QString drill_head_name;        // name, "-" and place
+    QString drill_place;            // the agent's place: chooses the bill's charge route
+    int drill_lot_type = 0;         // the row's lot type (1 RD, 3 URD, 4 Builty, 5 Interstate, 6 Stock Transfer)
+
     // The GST dashboard of quantity-billing firms
     bool tax_inclusive_rates = false;   // the current firm's rates include the tax (is_tax_incl)
     bool qty_form_mode = false;         // the quantity bill opens for purchase (true) or sale (false)
@@ -237,6 +260,17 @@ struct AppState {
     // Account master: Kannada typing is on (the account forms switch it as the focus
     // moves between their Kannada and English boxes)
     bool local_typing_on = false;
+
+    // The GST bill forms
+    qint64 gst_drill_bill_no = 0;       // a bill the account statement opens the GST sale bill on (used once)
+    QString program_copy_name;          // this copy of the program, which owns its pending bill lines
+
+    // What a line of the account statement hands to the bill form it opens
+    // (drill_purchase_party above carries the GST purchase bill's party)
+    qint64 drill_party_id = 0;          // the account whose ledger is shown
+    QDate drill_bill_date;              // the line's date
+    qint64 drill_voucher_id = 0;        // the line's voucher
+    qint64 drill_purchase_bill_no = 0;  // the purchase bill forms recall this purchase bill
 
     // Stock of an item in kilograms, left by the stock queries for their callers (the
     // sale bills, the trading account, the stock ledger): day_transfer_qty and
@@ -255,6 +289,9 @@ struct AppState {
     double shortage_total_qty = 0;
     Money shortage_percent;             // four decimals
     Money purchase_average_rate;
+
+    // The payment lists' paid date, handed to the journal editor that F2 opens.
+    QString date_mask_text;
 };
 
 AppState& app_state();

@@ -7,23 +7,41 @@ namespace {
 const QString kMarkedAgents = "SELECT hd_id FROM head_master WHERE fid = ? AND is_cancelled = 1";
 }
 
+void set_tds_date_null_for_a_hid_on(db::Connection& c, qint64 hd_id, qint64 fid)
+{
+    c.exec("UPDATE head_master SET tds_start_date = NULL, is_cancelled = 1 WHERE hd_id = ? AND fid = ?", {hd_id, fid});
+}
+
 void set_tds_date_null_for_a_hid(qint64 hd_id, qint64 fid)
 {
     open_connection();
-    main_db().exec("UPDATE head_master SET tds_start_date = NULL, is_cancelled = 1 WHERE hd_id = ? AND fid = ?",
-                   {hd_id, fid});
+    set_tds_date_null_for_a_hid_on(main_db(), hd_id, fid);
 }
 
-void delete_tds_in_cancel(qint64 fid)
+void set_tds_date_null_on(db::Connection& c, const QDate& date, qint64 fid)
+{
+    c.exec("UPDATE head_master SET tds_start_date = NULL, is_cancelled = 1 WHERE fid = ? AND hd_id IN ("
+           "SELECT DISTINCT hd_id FROM daily_entry_master WHERE fid = ? AND tranct_date = ? AND type = 1"
+           " AND purchase_bill_number IS NOT NULL)",
+           {fid, fid, date});
+}
+
+void set_tds_date_null(const QDate& date, qint64 fid)
 {
     open_connection();
-    db::Connection& c = main_db();
+    set_tds_date_null_on(main_db(), date, fid);
+}
+
+void delete_tds_in_cancel_on(db::Connection& c, qint64 fid)
+{
     db::Transaction tx(c);
     // The TDS account's half of each pair is told apart from other TDS credits of the same
     // voucher by its date, bill, particulars and amount: a voucher of a posting may carry
-    // the deductions of several agents.
+    // the deductions of several agents. The agent's half is looked up by account and date
+    // (the mark is not compared through its index, which would read every deduction of the
+    // firm for each row).
     c.exec("DELETE FROM cash_book WHERE fid = ? AND is_commission_tds = 1 AND credit IS NOT NULL AND EXISTS ("
-           "SELECT 1 FROM cash_book d WHERE d.fid = cash_book.fid AND d.is_commission_tds = 1"
+           "SELECT 1 FROM cash_book d WHERE d.fid = cash_book.fid AND COALESCE(d.is_commission_tds, 0) = 1"
            " AND d.debit = cash_book.credit AND d.tr_dt = cash_book.tr_dt"
            " AND COALESCE(d.q_id, -1) = COALESCE(cash_book.q_id, -1)"
            " AND COALESCE(d.p_bl_no, -1) = COALESCE(cash_book.p_bl_no, -1)"
@@ -40,14 +58,23 @@ void delete_tds_in_cancel(qint64 fid)
     tx.commit();
 }
 
+void delete_tds_in_cancel(qint64 fid)
+{
+    open_connection();
+    delete_tds_in_cancel_on(main_db(), fid);
+}
+
+void clean_double_tds_on(db::Connection& c, qint64 hd_id, qint64 fid)
+{
+    db::Transaction tx(c);
+    set_tds_date_null_for_a_hid_on(c, hd_id, fid);
+    delete_tds_in_cancel_on(c, fid);
+    c.exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");
+    tx.commit();
+}
+
 void clean_double_tds(qint64 hd_id)
 {
     open_connection();
-    db::Connection& c = main_db();
-    db::Transaction tx(c);
-    const qint64 fid = g().current_fid;
-    set_tds_date_null_for_a_hid(hd_id, fid);
-    delete_tds_in_cancel(fid);
-    c.exec("UPDATE head_master SET is_cancelled = NULL");
-    tx.commit();
+    clean_double_tds_on(main_db(), hd_id, g().current_fid);
 }

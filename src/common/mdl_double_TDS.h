@@ -1,5 +1,8 @@
 #pragma once
+#include <QDate>
 #include <QtGlobal>
+
+namespace db { class Connection; }
 
 // Taking back the TDS on a commission agent's commission, so that it can be worked out
 // afresh without being charged twice. A deduction is a pair of journal rows marked
@@ -8,17 +11,29 @@
 //
 // An account whose TDS is taken back is marked is_cancelled for the moment between these
 // steps; clean_double_tds clears every mark again before it returns.
+//
+// The _on forms work on the given connection and join its open transaction (a posting
+// that takes TDS back inside its own save); the others use the current-year database.
 
 // Clears the agent's TDS start date in the firm and marks the account cancelled.
 void set_tds_date_null_for_a_hid(qint64 hd_id, qint64 fid);
+void set_tds_date_null_for_a_hid_on(db::Connection& c, qint64 hd_id, qint64 fid);
+
+// The same for every agent of the firm's posted RD lots (type 1) dated `date`: the
+// agents whose bills of that day are being cancelled. Run it before the lots lose their
+// purchase bill numbers.
+void set_tds_date_null(const QDate& date, qint64 fid);
+void set_tds_date_null_on(db::Connection& c, const QDate& date, qint64 fid);
 
 // Removes the firm's TDS of cancelled bills: every deduction pair whose agent is marked
 // cancelled, and every TDS row whose purchase bill has no posting left (the bill was taken
 // back and its TDS stayed behind).
 void delete_tds_in_cancel(qint64 fid);
+void delete_tds_in_cancel_on(db::Connection& c, qint64 fid);
 
 // Both of the above for one agent of the current firm, then the cancelled mark of every
 // account of every firm cleared; all in one transaction. Afterwards the agent has no TDS
 // start date and no commission-TDS rows, so the next TDS run charges its commission once.
 // Database errors reach the caller as db::Error and leave nothing changed.
 void clean_double_tds(qint64 hd_id);
+void clean_double_tds_on(db::Connection& c, qint64 hd_id, qint64 fid);

@@ -5,6 +5,7 @@
 #include "common/mdl_style.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/schema_base.h"
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -84,6 +85,68 @@ private:
     QString kind_;
 };
 
+// What a number box may hold while it is being typed: the start of a number of its kind.
+bool is_number_start(const QString& text, NumberKind kind, bool allow_negative)
+{
+    static const QRegularExpression whole(QStringLiteral("^-?\\d*$"));
+    static const QRegularExpression decimal(QStringLiteral("^-?\\d*\\.?\\d*$"));
+    if (!allow_negative && text.startsWith('-')) return false;
+    return (kind == NumberKind::Count ? whole : decimal).match(text).hasMatch();
+}
+
+// The key filter of a number box: a typed character is kept only when the box's text,
+// with it typed in at the cursor (over the selection), is still the start of a number:
+// a letter, a second point or a minus anywhere but first (or at all, where no negative
+// is allowed) is dropped. Keys without text and Ctrl or Alt combinations pass.
+class NumberKeyFilter : public QObject {
+public:
+    NumberKeyFilter(NumberKind kind, bool allow_negative, QObject* parent)
+        : QObject(parent), kind_(kind), negative_(allow_negative)
+    {
+        setObjectName(name());
+    }
+    static QString name() { return QStringLiteral("yb_number_key_filter"); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QString typed = k->text();
+        if (typed.isEmpty() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        for (const QChar c : typed)
+            if (c.unicode() < 32 || c.unicode() == 127) return false;   // Enter, Tab, Backspace...
+        QLineEdit* edit = qobject_cast<QLineEdit*>(watched);
+        if (!edit)
+            if (auto* c = qobject_cast<QComboBox*>(watched)) edit = c->lineEdit();
+        if (!edit) return false;
+        QString text = edit->text();
+        int at = edit->cursorPosition();
+        if (edit->hasSelectedText()) {
+            at = edit->selectionStart();
+            text.remove(at, edit->selectedText().size());
+        }
+        text.insert(at, typed);
+        return !is_number_start(text, kind_, negative_);
+    }
+
+private:
+    NumberKind kind_;
+    bool negative_;
+};
+
+// Removes the key filters of one kind that an earlier call installed on a field.
+template <typename Filter>
+void remove_filters(QWidget* w, const QString& name)
+{
+    for (QObject* old : w->findChildren<QObject*>(name, Qt::FindDirectChildrenOnly)) {
+        if (!dynamic_cast<Filter*>(old)) continue;
+        w->removeEventFilter(old);
+        delete old;
+    }
+}
+
 }
 
 QString control_text(const QWidget* control)
@@ -162,11 +225,8 @@ void apply_key_filter(QWidget* field, const QString& kind)
     QList<QWidget*> targets{field};
     if (auto* c = qobject_cast<QComboBox*>(field); c && c->lineEdit()) targets.append(c->lineEdit());
     for (QWidget* w : targets) {
-        for (QObject* old : w->findChildren<QObject*>(KeyFilter::name(), Qt::FindDirectChildrenOnly)) {
-            if (!dynamic_cast<KeyFilter*>(old)) continue;
-            w->removeEventFilter(old);
-            delete old;
-        }
+        remove_filters<KeyFilter>(w, KeyFilter::name());
+        remove_filters<NumberKeyFilter>(w, NumberKeyFilter::name());
         w->installEventFilter(new KeyFilter(kind, w));
     }
 }
@@ -226,21 +286,27 @@ void make_number_box(QWidget* box, NumberKind kind, const QString& caption, bool
     box->setProperty(kNumberKind, int(kind));
     box->setProperty(kNumberCaption, caption);
     box->setProperty(kNumberNegative, allow_negative);
-    apply_key_filter(box, kind == NumberKind::Count ? "Num" : "Amt");
+    QList<QWidget*> targets{box};
+    if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit()) targets.append(c->lineEdit());
+    for (QWidget* w : targets) {
+        remove_filters<KeyFilter>(w, KeyFilter::name());
+        remove_filters<NumberKeyFilter>(w, NumberKeyFilter::name());
+        w->installEventFilter(new NumberKeyFilter(kind, allow_negative, w));
+    }
 }
 
 bool is_number_box(const QWidget* box) { return box && box->property(kNumberKind).isValid(); }
 
 bool text_is_number_of_kind(const QString& text, NumberKind kind, bool allow_negative)
 {
-    static const QRegularExpression whole(QStringLiteral("^\\s*-?\\d+\\s*$"));
-    static const QRegularExpression decimal(QStringLiteral("^\\s*-?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
     const QString t = text.trimmed();
-    if (t.isEmpty()) return false;
-    if (!allow_negative && t.startsWith('-')) return false;
-    return (kind == NumberKind::Count ? whole : decimal).match(t).hasMatch();
+    if (!t.contains(QRegularExpression(QStringLiteral("\\d")))) return false;
+    return is_number_start(t, kind, allow_negative);
 }
 
+// A text that is not a number of the box's kind is refused as the number check of a
+// grid column is: the form darkens behind the message, the box takes the focus with its
+// text selected, and the form stays tinted.
 bool check_number_box(QWidget* box)
 {
     if (!is_number_box(box)) return true;
@@ -249,19 +315,34 @@ bool check_number_box(QWidget* box)
     const auto kind = NumberKind(box->property(kNumberKind).toInt());
     if (text_is_number_of_kind(text, kind, box->property(kNumberNegative).toBool())) return true;
     const QString caption = box->property(kNumberCaption).toString();
-    ui::msg_box("Only Numbers are Allowed in " + caption + " Column", ui::vbOKOnly | ui::vbExclamation, "Error");
-    focus_field(box);
-    return false;
+    return refuse_with_tint(box, box->window(), "Only Numbers are Allowed in " + caption + " Column", QString());
 }
 
 bool check_number_boxes(QWidget* container)
 {
     QList<QWidget*> boxes;
     for (QWidget* w = container->nextInFocusChain(); w && w != container; w = w->nextInFocusChain())
-        if (container->isAncestorOf(w) && is_number_box(w)) boxes.append(w);
+        if (container->isAncestorOf(w) && is_number_box(w) && !boxes.contains(w)) boxes.append(w);
     for (QWidget* w : container->findChildren<QWidget*>())
         if (is_number_box(w) && !boxes.contains(w)) boxes.append(w);
     for (QWidget* w : boxes)
         if (!check_number_box(w)) return false;
     return true;
+}
+
+void limit_length(QWidget* box, int length)
+{
+    if (length <= 0) return;
+    QLineEdit* edit = qobject_cast<QLineEdit*>(box);
+    if (!edit)
+        if (auto* c = qobject_cast<QComboBox*>(box)) edit = c->lineEdit();
+    // A box may already be held shorter by its own rule.
+    if (edit && length < edit->maxLength()) edit->setMaxLength(length);
+}
+
+int column_length(const QString& table, const QString& column) { return schema::text_length(table, column); }
+
+void limit_to_column(QWidget* box, const QString& table, const QString& column)
+{
+    limit_length(box, column_length(table, column));
 }

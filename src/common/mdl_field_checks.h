@@ -63,10 +63,13 @@ void place_textbox_over_grid_cell(Grid* grid, int col, QWidget* text_box, int of
 // allowed between them) and at most one decimal point; spaces around are ignored.
 bool text_is_number(const QString& text);
 
-// Boxes whose value is stored as a number. The box takes the keys of its kind only, and
-// a save calls check_number_box(es) for text that arrived otherwise (a paste): a text
-// that does not read in full as a number is refused with a message naming the field,
-// the text selected and the focus kept; nothing is then stored as 0 or cut short.
+// Boxes whose value is stored as a number. The box takes only keys that keep its text the
+// start of a number of its kind (no letter, no second point, a minus only first and only
+// where negatives are allowed), and a save calls check_number_box(es) for text that
+// arrived otherwise (a paste): a text that does not read in full as a number is refused
+// as check_numeric_column refuses it ("Only Numbers are Allowed in <caption> Column",
+// the form darkened behind the message and tinted afterwards), the text selected and
+// the focus in the box; nothing is then stored as 0 or cut short.
 //   Count: whole numbers;  Amount, Weight, Rate: at most one decimal point.
 // `caption` names the field in the refusal; `allow_negative` lets a leading minus in.
 enum class NumberKind { Count, Amount, Weight, Rate };
@@ -77,5 +80,14 @@ bool check_number_box(QWidget* box);
 // Every number box inside `container` (a form or a frame), in tab order; stops at the
 // first refused one.
 bool check_number_boxes(QWidget* container);
-// Whether `text` reads in full as a number of that kind (empty is not a number).
+// Whether `text` reads in full as a number of that kind: "12", "12.5", ".5", "12.";
+// not "", ".", "1.2.3", "abc12", "1,250" (spaces around are ignored).
 bool text_is_number_of_kind(const QString& text, NumberKind kind, bool allow_negative);
+
+// A text box (or an editable combo box) takes at most `length` characters: typing stops
+// there and a paste is cut there (a box already held shorter stays so). column_length gives a column's declared length (0 when
+// it has none); limit_to_column applies it (a column without a length leaves the box
+// as it is).
+void limit_length(QWidget* box, int length);
+int column_length(const QString& table, const QString& column);
+void limit_to_column(QWidget* box, const QString& table, const QString& column);

@@ -39,13 +39,42 @@ qint64 read_leading_whole_number(const QString& text, Money::Rounding rounding)
     return read_leading_number(text).round(0, rounding).units() / Money::kScale;
 }
 
+namespace {
+// An amount already rounded to two places, with at least `min_whole_digits` digits before
+// the point (0: none for an amount below 1). The ledgers write thousands of these.
+QString two_places_text(Money rounded, int min_whole_digits)
+{
+    const qint64 u = rounded.units();
+    const quint64 cents = quint64(u < 0 ? -u : u) / 100;
+    char buf[32];
+    int n = 0;
+    if (u < 0) buf[n++] = '-';
+    const quint64 whole = cents / 100;
+    char digits[24];
+    int d = 0;
+    for (quint64 w = whole; w > 0; w /= 10) digits[d++] = char('0' + w % 10);
+    while (d < min_whole_digits) digits[d++] = '0';
+    while (d > 0) buf[n++] = digits[--d];
+    buf[n++] = '.';
+    buf[n++] = char('0' + (cents % 100) / 10);
+    buf[n++] = char('0' + cents % 10);
+    return QString::fromLatin1(buf, n);
+}
+}
+
 QString format_00_00(Money amount, Money::Rounding rounding)
 {
-    const Money rounded = amount.round(2, rounding);
-    QString text = rounded.abs().to_string(2);
+    return two_places_text(amount.round(2, rounding), 2);
+}
+
+QString format_00_0(double value)
+{
+    const Money rounded = Money::from_double(value).round(1);
+    QString text = rounded.abs().to_string(1);
     if (text.indexOf('.') < 2) text.prepend('0');
     return rounded < Money() ? '-' + text : text;
 }
+QString format_dot_00(Money amount) { return two_places_text(amount.round(2), 0); }
 
 QString plain_number_text(Money value)
 {

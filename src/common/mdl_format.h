@@ -19,6 +19,16 @@ qint64 read_leading_whole_number(const QString& text, Money::Rounding rounding =
 // amount, so -0.004 shows as "00.00".
 QString format_00_00(Money amount, Money::Rounding rounding = Money::Rounding::HalfAwayFromZero);
 
+// "00.0" of a weight: one decimal and at least two digits before the point (5.5 ->
+// "05.5", 147.7 -> "147.7", -3 -> "-03.0"); an exact half of the second decimal rounds
+// away from zero.
+QString format_00_0(double value);
+
+// ".00": two decimals, no grouping and no digit forced before the point, "-" in front of
+// a negative amount (0.5 -> ".50", 1234.5 -> "1234.50", -0.5 -> "-.50", 0 -> ".00").
+// Rounding is half away from zero.
+QString format_dot_00(Money amount);
+
 // The general number text: no grouping and no trailing zeros after the point
 // (1234.5, 12, -0.25), up to money's four decimals.
 QString plain_number_text(Money value);

@@ -62,8 +62,11 @@ void format_range(Grid* grid, int r1, int c1, int r2, int c2, const std::functio
 Money credit_balance_upto(qint64 fid, qint64 hd_id, const QDate& date)
 {
     open_connection();
-    const Sums s = sums(main_db(), "fid = ? AND hd_id = ? AND tr_dt <= ? AND is_ignore IS NULL", {fid, hd_id, date});
-    g().party_balance = s.credit - s.debit;
+    // The date bounds the bills (credits) only: a payment made after it still lowers what
+    // the payables list shows as owed.
+    const Sums bills = sums(main_db(), "fid = ? AND hd_id = ? AND tr_dt <= ? AND is_ignore IS NULL", {fid, hd_id, date});
+    const Sums all = sums(main_db(), "fid = ? AND hd_id = ? AND is_ignore IS NULL", {fid, hd_id});
+    g().party_balance = bills.credit - all.debit;
     return g().party_balance;
 }
 

@@ -14,8 +14,8 @@ class QLineEdit;
 // to a date" includes the date. Each routine returns its result and leaves it in its
 // named value of g().
 
-// party_balance = credits - debits of the account up to the date, leaving out rows
-// marked is_ignore (the cheque-issue marks).
+// party_balance = credits of the account up to the date less all its debits, whatever
+// their date, leaving out rows marked is_ignore (the cheque-issue marks).
 Money credit_balance_upto(qint64 fid, qint64 hd_id, const QDate& date);
 // party_balance = debits - credits of the account up to the date (every row).
 Money debit_balance_upto(qint64 fid, qint64 hd_id, const QDate& date);

@@ -230,4 +230,41 @@ qint64 delete_all_opening_balances(db::Connection& c)
     return c.exec("DELETE FROM cash_book WHERE fid = ? AND entr_tp = 10", {firm()});
 }
 
+qint64 delete_amountless_rows(db::Connection& c)
+{
+    db::Transaction tx(c, {"cash_book"});
+    // A row carries its amount on one side and NULL on the other: a 0 with nothing beside
+    // it is no amount at all.
+    qint64 n = c.exec("DELETE FROM cash_book WHERE credit = 0 AND (debit IS NULL OR debit = 0)");
+    n += c.exec("DELETE FROM cash_book WHERE debit = 0 AND (credit IS NULL OR credit = 0)");
+    tx.commit();
+    return n;
+}
+
+qint64 move_account_rows(db::Connection& c, qint64 from_hd_id, qint64 to_hd_id)
+{
+    db::Transaction tx(c, {"cash_book"});
+    require_account_of_firm(c, from_hd_id);
+    require_account_of_firm(c, to_hd_id);
+    const qint64 n = c.exec("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
+                            {to_hd_id, user(), from_hd_id, firm()});
+    tx.commit();
+    return n;
+}
+
+qint64 delete_commission_tds(db::Connection& c, qint64 tds_hd_id, const std::vector<qint64>& q_ids,
+                             const std::vector<qint64>& lone_sr_nos)
+{
+    db::Transaction tx(c, {"cash_book"});
+    qint64 n = 0;
+    for (qint64 q_id : q_ids)
+        n += c.exec("DELETE FROM cash_book WHERE fid = ? AND q_id = ? AND (hd_id = ? OR is_commission_tds = 1 OR "
+                    "(SELECT COUNT(*) FROM cash_book x WHERE x.fid = ? AND x.q_id = ?) <= 2)",
+                    {firm(), q_id, tds_hd_id, firm(), q_id});
+    for (qint64 sr_no : lone_sr_nos)
+        n += c.exec("DELETE FROM cash_book WHERE sr_no = ? AND fid = ? AND hd_id = ?", {sr_no, firm(), tds_hd_id});
+    tx.commit();
+    return n;
+}
+
 }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // Corrections of journal rows already posted: amounts, dates, accounts, particulars and
 // deletions, as the journal editor, the cash book editor, the opening-balance editor and
@@ -73,6 +74,23 @@ qint64 delete_day_entries(db::Connection& c, const QDate& date);
 // another date than a valid one of the year, or the same date, is refused with
 // PostingError no_date ("Enter Valid Date"). Returns the rows moved.
 qint64 transfer_day_entries(db::Connection& c, const QDate& from, const QDate& to);
+
+// The account statement's corrections.
+// Every row of every firm that carries no amount (0 on one side and nothing on the
+// other) goes, as the start-up repairs do. Returns the rows deleted.
+qint64 delete_amountless_rows(db::Connection& c);
+// Every row of the firm's account `from_hd_id` goes to the firm's account `to_hd_id`,
+// stamped with the signed-in user: dates, amounts, particulars and document links stay.
+// An account that is not the firm's is refused (PostingError unknown_account). Returns
+// the rows moved.
+qint64 move_account_rows(db::Connection& c, qint64 from_hd_id, qint64 to_hd_id);
+// Deletes postings of TDS on commission: the vouchers `q_ids` and the TDS account's rows
+// `lone_sr_nos` that carry no voucher. A voucher of the TDS posting's own (its TDS row and
+// the agent's row) goes whole; of a voucher that carries another posting as well only
+// the TDS account's rows and the rows marked as TDS on commission go. Returns the rows
+// deleted.
+qint64 delete_commission_tds(db::Connection& c, qint64 tds_hd_id, const std::vector<qint64>& q_ids,
+                             const std::vector<qint64>& lone_sr_nos);
 
 // Opening balances (entry type 10 rows).
 // The amount on the row's side; 0 or less is refused ("Enter Amount.").

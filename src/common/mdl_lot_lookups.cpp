@@ -100,12 +100,14 @@ void load_head_details_of_lot(qint64 lot_code)
     g().lot_head_name = g().found_head_name;
 }
 
-bool lot_number_is_repeated(qint64 lot_number, qint64 agent_id, const QDate& date, QLineEdit* box, QWidget* form)
+bool lot_number_is_repeated(qint64 lot_number, qint64 agent_id, const QDate& date, QLineEdit* box, QWidget* form,
+                            qint64 except_lot_code)
 {
     open_connection();
     const auto r = main_db().first(
-        "SELECT lot_number FROM daily_entry_master WHERE tranct_date = ? AND lot_number = ? AND hd_id = ?",
-        {date, lot_number, agent_id});
+        "SELECT lot_number FROM daily_entry_master WHERE tranct_date = ? AND lot_number = ? AND hd_id = ? "
+        "AND lot_code <> ?",
+        {date, lot_number, agent_id, except_lot_code});
     if (!r) return false;
     darken_form(form);
     ui::msg_box("Sorry, Lot Numbers Can not be repeated", ui::vbExclamation, "Sorry");

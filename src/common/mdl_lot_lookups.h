@@ -40,5 +40,6 @@ void load_head_details_of_lot(qint64 lot_code);
 
 // True when the agent already has that lot number on the date (any firm): the form is
 // tinted while "Sorry, Lot Numbers Can not be repeated" shows, and the focus goes back
-// to `box`.
-bool lot_number_is_repeated(qint64 lot_number, qint64 agent_id, const QDate& date, QLineEdit* box, QWidget* form);
+// to `box`. The lot `except_lot_code` (a lot the caller is completing) does not count.
+bool lot_number_is_repeated(qint64 lot_number, qint64 agent_id, const QDate& date, QLineEdit* box, QWidget* form,
+                            qint64 except_lot_code = 0);

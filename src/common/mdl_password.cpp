@@ -1,4 +1,6 @@
 #include "common/mdl_password.h"
+#include "common/mdl_connection.h"
+#include "platform/settings.h"
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
@@ -49,4 +51,33 @@ bool verify_password(const QString& typed, const QString& stored)
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray key = QByteArray::fromBase64(parts[3].toLatin1());
     return same_bytes(derive(typed, salt, iterations), key);
+}
+
+namespace {
+// Only a row still holding the clear value is replaced, so a change made meanwhile by
+// another copy of the program is never overwritten.
+void replace_clear_login_password(const QString& clear, const QString& typed)
+{
+    main_db().exec("UPDATE login SET p_w = ? WHERE p_w = ?", {hash_password(typed), clear});
+}
+
+bool matches_master_password(const QString& typed)
+{
+    const QString master = settings::read("LOGIN", "MASTER");
+    return !master.isEmpty() && verify_password(typed, master);
+}
+}
+
+bool check_login_password(const QString& typed, bool allow_master)
+{
+    open_connection();
+    const auto row = main_db().first("SELECT p_w FROM login LIMIT 1");
+    if (row && !row->is_null("p_w")) {
+        const QString stored = row->text("p_w");
+        if (verify_password(typed, stored)) {
+            if (!is_password_hash(stored)) replace_clear_login_password(stored, typed);
+            return true;
+        }
+    }
+    return allow_master && matches_master_password(typed);
 }

@@ -35,6 +35,13 @@ report::Values firm_report_values()
 void print_report(const QString& report_name, bool printer_flag, bool option, int count,
                   report::ReportControl& control, const QString& selection_formula)
 {
+    print_report(report_name, printer_flag, option, count, control, selection_formula, {});
+}
+
+void print_report(const QString& report_name, bool printer_flag, bool option, int count,
+                  report::ReportControl& control, const QString& selection_formula,
+                  const report::Values& caller_values)
+{
     try {
         control.reset();
         control.window_controls = true;
@@ -50,6 +57,7 @@ void print_report(const QString& report_name, bool printer_flag, bool option, in
         if (next_print_orientation() == QPageLayout::Landscape) control.orientation = QPageLayout::Landscape;
         open_connection();
         control.values = firm_report_values();
+        for (const auto& [name, value] : caller_values) control.values[name] = value;
         control.run(main_db());
     } catch (const report::Error& e) {
         ui::msg_box(e.text(), ui::vbCritical, "Error");

@@ -13,6 +13,12 @@
 // database error) is shown in an "Error" box and the call returns normally.
 void print_report(const QString& report_name, bool printer_flag, bool option, int count,
                   report::ReportControl& control, const QString& selection_formula);
+// The same with values of the caller's own for the design's placeholders (the copy of a
+// bill being printed: "copy" Original, Duplicate or Triplicate); they take the place of
+// the firm's values of the same name.
+void print_report(const QString& report_name, bool printer_flag, bool option, int count,
+                  report::ReportControl& control, const QString& selection_formula,
+                  const report::Values& caller_values);
 
 // Deletes every row of a scratch table. Scratch tables are private to this copy of the
 // program, so only its own rows go. A database error reaches the caller.

@@ -17,6 +17,9 @@ enum class Show {
 };
 
 const char* kLike = " LIKE ? ESCAPE '\\'";
+// An account with at least one journal row of its firm: one probe of the journal's
+// account index, however many rows the account has.
+const char* kHasJournalRows = "EXISTS (SELECT 1 FROM cash_book c WHERE c.fid = h.fid AND c.hd_id = h.hd_id)";
 
 void clear_list(QListWidget* l)
 {
@@ -158,16 +161,16 @@ void list_user_heads_like(const QString& prefix, QListWidget* names, QListWidget
 void list_cash_book_heads_like(const QString& prefix, QListWidget* names, QListWidget* ids)
 {
     fill_heads(QString("SELECT DISTINCT h.hd_nm, h.hd_id FROM head_master h "
-                       "JOIN cash_book c ON c.fid = h.fid AND c.hd_id = h.hd_id "
-                       "WHERE h.fid = ? AND h.hd_nm") + kLike + " ORDER BY h.hd_nm, h.hd_id",
+                       "WHERE h.fid = ? AND h.hd_nm") + kLike + " AND " + kHasJournalRows +
+                   " ORDER BY h.hd_nm, h.hd_id",
                {g().current_fid, db::like_prefix(prefix)}, names, nullptr, ids, Show::always);
 }
 
 void list_cash_book_heads_with_place_like(const QString& prefix, QListWidget* names, QListWidget* places)
 {
     fill_heads(QString("SELECT DISTINCT h.hd_nm, h.pls FROM head_master h "
-                       "JOIN cash_book c ON c.fid = h.fid AND c.hd_id = h.hd_id "
-                       "WHERE h.fid = ? AND h.hd_nm") + kLike + " ORDER BY h.hd_nm, h.pls",
+                       "WHERE h.fid = ? AND h.hd_nm") + kLike + " AND " + kHasJournalRows +
+                   " ORDER BY h.hd_nm, h.pls",
                {g().current_fid, db::like_prefix(prefix)}, names, places, nullptr, Show::always);
 }
 

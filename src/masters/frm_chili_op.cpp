@@ -3,6 +3,7 @@
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_field_checks.h"
 #include "common/mdl_format.h"
 #include "common/mdl_item_lookups.h"
 #include "common/mdl_send_keys.h"
@@ -46,9 +47,9 @@ frm_chili_op::frm_chili_op()
 
     // Enter in the item box moves on even while the list is open; Down enters the list.
     item_list_ = new TypeAheadBox(txt_item, lst_item, DistinctSource::item_name, this);
-    enter_sends_tab(txt_item);
-    enter_sends_tab(Text1);
-    enter_sends_tab(txt_op_qntl);
+    limit_length(txt_item, item_name_length_limit());
+    make_number_box(Text1, NumberKind::Count, "No Of Bags");
+    make_number_box(txt_op_qntl, NumberKind::Weight, "Weight");
     connect(item_list_, &TypeAheadBox::accepted, this, [this] { lst_item_chosen(); });
     connect(cmb_save, &QPushButton::clicked, this, [this] { cmb_save_Click(); });
 }
@@ -82,6 +83,7 @@ void frm_chili_op::lst_item_chosen()
 
 void frm_chili_op::cmb_save_Click()
 {
+    if (!check_number_boxes(this)) return;
     try {
         open_connection();
         const qint64 id = lookup_id_by_value("item_master", "it_nm", txt_item->text().trimmed(), "it_id");

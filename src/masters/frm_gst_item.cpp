@@ -134,10 +134,16 @@ frm_gst_item::frm_gst_item()
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
     apply_key_filter(txt_hsn, "Num");
-    for (QLineEdit* box : {txt_sgst, txt_cgst, txt_igst, txt_ob}) apply_key_filter(box, "Amt");
-    for (QWidget* w : {static_cast<QWidget*>(cmb_type), static_cast<QWidget*>(cmb_uom),
-                       static_cast<QWidget*>(txt_second)})
-        enter_sends_tab(w);
+    make_number_box(txt_sgst, NumberKind::Rate, "SGST %");
+    make_number_box(txt_cgst, NumberKind::Rate, "CGST %");
+    make_number_box(txt_igst, NumberKind::Rate, "IGST %");
+    make_number_box(txt_ob, NumberKind::Weight, "Opening Stock");
+    limit_length(txt_item_name, item_name_length_limit());
+    const std::pair<QWidget*, const char*> columns[] = {{txt_hsn, "hsn"},        {txt_category, "category_name"},
+                                                       {txt_item_code, "item_code"}, {txt_first_title, "ft"},
+                                                       {txt_second, "st"},       {cmb_type, "typ"},
+                                                       {cmb_uom, "uom"}};
+    for (const auto& [box, column] : columns) limit_to_column(box, "item_master", column);
 
     connect(cmd_save, &QPushButton::clicked, this, [this] { cmd_save_Click(); });
     connect(cmd_delete, &QPushButton::clicked, this, [this] { cmd_delete_Click(); });
@@ -314,6 +320,7 @@ void frm_gst_item::cmd_save_Click()
     if (!check_required_field(txt_sgst, "SGST %")) return;
     if (!check_required_field(txt_cgst, "CGST %")) return;
     if (!check_required_field(txt_igst, "IGST %")) return;
+    if (!check_number_boxes(this)) return;
 
     const qint64 id = picked_id();
     try {

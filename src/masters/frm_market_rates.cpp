@@ -7,8 +7,10 @@
 #include "common/mdl_item_lookups.h"
 #include "common/mdl_send_keys.h"
 #include "common/mdl_style.h"
+#include "masters/mdl_items.h"
 #include "masters/mdl_rates.h"
 #include "platform/db.h"
+#include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -163,9 +165,23 @@ frm_market_rates::frm_market_rates()
     layout->addLayout(bottom);
     layout->addStretch();
 
-    // Enter in a bag-rate box moves to the next box.
-    for (const auto& [column, b] : rate_boxes_)
-        if (column.endsWith("hml") || column.endsWith("pkng") || column.endsWith("fwtf")) enter_sends_tab(b);
+    // Every rate box holds a number; the captions name it in a refusal.
+    const QString farmer_charges[3] = {"Hamali", "Packing", "Weighman Fee"};
+    for (int k = 0; k < 4; ++k) {
+        for (int j = 0; j < 3; ++j) make_number_box(*farmer[k][j], NumberKind::Rate, kinds[k] + " " + farmer_charges[j]);
+        make_number_box(*sales[k], NumberKind::Rate, kinds[k] + " Hamali");
+    }
+    for (const auto& ch : charges) make_number_box(*ch.target, NumberKind::Rate, ch.caption);
+    make_number_box(txt_tds, NumberKind::Rate, "TDS (%)");
+    make_number_box(txt_svat, NumberKind::Rate, "VAT");
+    make_number_box(txt_cst, NumberKind::Rate, "CST");
+    make_number_box(txt_cmn_rt, NumberKind::Rate, "C");
+    make_number_box(txt_per_bg, NumberKind::Rate, "H");
+    make_number_box(txt_rnd_to, NumberKind::Rate, "R");
+    make_number_box(txt_unloading, NumberKind::Rate, "Unloading");
+    limit_length(cmb_item, item_name_length_limit());
+    // Choosing a commodity with Enter loads its rates and moves two places on by itself.
+    forms::set_own_enter(cmb_item);
 
     const QList<QWidget*> order{
         cmb_item, txt_cmn_rt, txt_per_bg, txt_rnd_to, txt_svat, txt_cst,
@@ -286,6 +302,7 @@ void frm_market_rates::Command3_Click()
 void frm_market_rates::Command1_Click()
 {
     if (!check_required_field(cmb_item, "Item Name")) return;
+    if (!check_number_boxes(this)) return;
     const QDate date = date_in_box(txt_date);
     if (!date.isValid()) {
         show_error("Enter Valid Date");
@@ -348,6 +365,7 @@ void frm_market_rates::Check1_Click()
 
 void frm_market_rates::cmd_sales_Click()
 {
+    if (!check_number_box(txt_svat) || !check_number_box(txt_cst)) return;
     try {
         set_sales_tax_of_all_items(read_leading_number(txt_svat->text()), read_leading_number(txt_cst->text()));
     } catch (const db::Error& e) {

@@ -92,9 +92,8 @@ frm_tds_rates::frm_tds_rates()
     for (int i = 0; i < 8; ++i) {
         auto* label = new QLabel(captions[i], Frame1);
         auto* box = new QLineEdit(Frame1);
-        // Only digits, the point and Backspace reach a box; Enter moves to the next one.
-        apply_key_filter(box, "Amt");
-        enter_sends_tab(box);
+        // A box holds a number: the minimums amounts, the others rates.
+        make_number_box(box, i % 2 == 0 ? NumberKind::Amount : NumberKind::Rate, captions[i]);
         label->setBuddy(box);
         grid->addWidget(label, i, 0);
         grid->addWidget(box, i, 1);
@@ -154,6 +153,7 @@ bool frm_tds_rates::form_key_down(QKeyEvent* e)
 
 void frm_tds_rates::cmd_save_Click()
 {
+    if (!check_number_boxes(this)) return;
     TdsRates rates;
     const auto b = boxes();
     for (int i = 0; i < 8; ++i) {

@@ -10,7 +10,6 @@
 #include "common/mdl_item_lookups.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_next_numbers.h"
-#include "common/mdl_send_keys.h"
 #include "common/mdl_style.h"
 #include "common/type_ahead_box.h"
 #include "masters/mdl_items.h"
@@ -89,9 +88,9 @@ frmadditem::frmadditem()
     setTabOrder(txt_Save_As, txt_new_rate);
     setTabOrder(txt_new_rate, cmd_update);
 
-    enter_sends_tab(txt_tax_rate);
-    enter_sends_tab(txt_Save_As);
-    enter_sends_tab(txt_new_rate);
+    for (QLineEdit* box : {txtitem, txt_Save_As}) limit_length(box, item_name_length_limit());
+    make_number_box(txt_tax_rate, NumberKind::Rate, "TAX(%)");
+    make_number_box(txt_new_rate, NumberKind::Rate, "TAX(%)");
     txt_tax_rate->installEventFilter(this);
     connect(txtitem, &QLineEdit::textChanged, this, [this] { txtitem_Change(); });
     connect(txtitem, &QLineEdit::returnPressed, this, [this] { Command1_Click(); });
@@ -172,6 +171,7 @@ void frmadditem::Command1_Click()
         txtitem->setFocus();
         return;
     }
+    if (!check_number_box(txt_tax_rate)) return;
     try {
         open_connection();
         if (is_duplicate_entry("item_master", "it_nm", name, txtitem)) {
@@ -211,6 +211,7 @@ void frmadditem::cmd_update_Click()
 {
     if (!check_required_field(txt_it_Nm, "Item Name To Be Edited")) return;
     if (!check_required_field(txt_Save_As, "Name to be Saved As")) return;
+    if (!check_number_box(txt_new_rate)) return;
     try {
         open_connection();
         const qint64 id = lookup_id_by_value("item_master", "it_nm", txt_it_Nm->text().trimmed(), "it_id");

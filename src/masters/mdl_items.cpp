@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 
 namespace {
 
@@ -94,6 +95,13 @@ QString item_account_name(const QString& item_name)
     return item_name.trimmed() + QStringLiteral(" Purchase and Sales A/c");
 }
 
+int item_name_length_limit()
+{
+    const int item = schema::text_length("item_master", "it_nm");
+    const int account = schema::text_length("head_master", "hd_nm") - int(item_account_name(QString()).size());
+    return std::min(item, account);
+}
+
 qint64 item_id_of(const QString& name)
 {
     open_connection();
@@ -124,11 +132,13 @@ std::optional<qint64> add_item(const QString& typed_name, Money tax_rt, bool sto
     open_connection();
     db::Connection& c = main_db();
     db::Transaction tx(c, {kItemLock});
-    if (name_taken(c, typed_name.trimmed())) return std::nullopt;
+    // The name stored is the name compared: " Jeera" must not pass as a second Jeera.
+    const QString name = typed_name.trimmed();
+    if (name_taken(c, name)) return std::nullopt;
     const qint64 id = c.insert_row("item_master",
-                                   {{"it_nm", typed_name}, {"tax_rt", tax_rt}, {"stk", stock_in_nos ? 1.0 : 0.0}},
+                                   {{"it_nm", name}, {"tax_rt", tax_rt}, {"stk", stock_in_nos ? 1.0 : 0.0}},
                                    "it_id");
-    ensure_item_account(c, g().current_fid, typed_name);
+    ensure_item_account(c, g().current_fid, name);
     tx.commit();
     return id;
 }
@@ -155,9 +165,10 @@ std::optional<qint64> create_gst_item(const GstItemFields& f)
     open_connection();
     db::Connection& c = main_db();
     db::Transaction tx(c, {kItemLock});
-    if (name_taken(c, f.name)) return std::nullopt;
+    const QString name = f.name.trimmed();
+    if (name_taken(c, name)) return std::nullopt;
     const qint64 id = c.insert_row("item_master",
-                                   {{"it_nm", f.name},
+                                   {{"it_nm", name},
                                     {"typ", f.typ},
                                     {"uom", f.uom},
                                     {"hsn", f.hsn},
@@ -170,7 +181,7 @@ std::optional<qint64> create_gst_item(const GstItemFields& f)
                                     {"category_name", f.category},
                                     {"item_code", f.item_code}},
                                    "it_id");
-    ensure_item_account(c, g().current_fid, f.name);
+    ensure_item_account(c, g().current_fid, name);
     tx.commit();
     return id;
 }

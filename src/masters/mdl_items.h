@@ -19,6 +19,10 @@ inline constexpr const char* no_such_item_text = "No Item Bears This Name. Selec
 // "Purchase and Sales A/c".
 QString item_account_name(const QString& item_name);
 
+// The longest item name a box takes: the item's column and the name of its account
+// (the name and " Purchase and Sales A/c") must both hold it.
+int item_name_length_limit();
+
 // The item of exactly that name (compared as the database compares names); 0 when none.
 qint64 item_id_of(const QString& name);
 // The stored name of an item; nullopt when there is no such item.
@@ -27,10 +31,11 @@ std::optional<QString> item_name_of(qint64 it_id);
 // returns them: the list of near namesakes shown while a new name is typed.
 QStringList item_names_like(const QString& prefix);
 
-// The simple item of the item form: name exactly as typed (blanks included), VAT-era
-// tax rate and stock unit (true: "Stock In Nos"). Adds the item and the current firm's
-// account (unless the firm already has an account of that name). Returns the new it_id,
-// or nullopt when an item of the trimmed name already exists.
+// The simple item of the item form: name without its surrounding blanks (as the
+// duplicate check compares it), VAT-era tax rate and stock unit (true: "Stock In Nos").
+// Adds the item and the current firm's account (unless the firm already has an account
+// of that name). Returns the new it_id, or nullopt when an item of that name already
+// exists.
 std::optional<qint64> add_item(const QString& typed_name, Money tax_rt, bool stock_in_nos);
 
 // Renames an item (new name trimmed) and renames its account in every firm with it.
@@ -51,8 +56,9 @@ struct GstItemFields {
     QString item_code;
 };
 
-// Adds a GST item (tax_rt 0) and the current firm's account when the firm has none of
-// that name. Returns nullopt when an item of that name already exists.
+// Adds a GST item (tax_rt 0, the name without its surrounding blanks) and the current
+// firm's account when the firm has none of that name. Returns nullopt when an item of
+// that name already exists.
 std::optional<qint64> create_gst_item(const GstItemFields& f);
 // Stores every field of one item; a changed name renames its accounts too. False when
 // there is no such item.

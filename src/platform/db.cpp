@@ -1,4 +1,5 @@
 #include "platform/db.h"
+#include "platform/db_text_lengths.h"
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -128,6 +129,7 @@ void open_or_throw(QSqlDatabase& d)
 
 QSqlQuery prepared(const Connection& c, const QString& sql, const Params& params)
 {
+    check_text_lengths(sql, params, c.backend());
     QSqlQuery q(c.qdb());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -170,6 +172,11 @@ Connection::Connection(const QString& name, const Target& target, bool create_if
         q.exec("PRAGMA journal_mode=WAL");
         q.exec("PRAGMA synchronous=NORMAL");
         q.exec("PRAGMA case_sensitive_like=OFF");
+        // The connection is kept for the whole session: a page cache that holds the pages an
+        // account's ledger touches (its rows lie scattered over the journal), and the file
+        // read through memory mapping, so a second look at them costs no disk read.
+        q.exec("PRAGMA cache_size=-65536");
+        q.exec("PRAGMA mmap_size=268435456");
         return;
     }
     auto configure = [&](QSqlDatabase& d, const QString& dbname) {
@@ -252,6 +259,21 @@ qint64 Connection::exec(const QString& sql, const Params& params)
     return q.numRowsAffected();
 }
 
+qint64 Connection::exec_many(const QString& sql, const std::vector<Params>& param_sets)
+{
+    if (param_sets.empty()) return 0;
+    QSqlQuery q(qdb());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw Error(q.lastError().text() + "\n" + sql);
+    qint64 changed = 0;
+    for (const Params& params : param_sets) {
+        for (size_t i = 0; i < params.size(); ++i) q.bindValue(int(i), params[i].to_variant(backend()));
+        if (!q.exec()) throw Error(q.lastError().text() + "\n" + sql);
+        changed += q.numRowsAffected();
+    }
+    return changed;
+}
+
 qint64 Connection::insert(const QString& sql, const Params& params, const QString& key_column)
 {
     const QString full = sql + " RETURNING " + checked_identifier(key_column);
@@ -304,11 +326,18 @@ bool Connection::column_exists(const QString& table, const QString& column) cons
     return false;
 }
 
+namespace {
+// The advisory lock key of number-taking ("YBNUMBER" in ASCII): any fixed 64-bit value
+// that nothing else on the server uses.
+constexpr qint64 number_taking_lock = 0x59424E554D424552LL;
+}
+
 Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys) : c_(c)
 {
     if (c_.tx_depth_ == 0) {
         c_.exec(c_.is_sqlite() ? "BEGIN IMMEDIATE" : "BEGIN");
         c_.tx_failed_ = false;
+        c_.numbers_locked_ = false;
         outer_ = true;
     }
     ++c_.tx_depth_;
@@ -327,10 +356,14 @@ Transaction::~Transaction()
     }
 }
 
-void Transaction::lock(const QString& key)
+void Transaction::lock(const QString&)
 {
     if (c_.is_sqlite()) return;  // BEGIN IMMEDIATE already holds the one write lock
-    c_.scalar("SELECT pg_advisory_xact_lock(hashtext(lower(?)))", {key});
+    if (c_.numbers_locked_) return;
+    // One lock for every kind of number: a lock per table, taken in whatever order a
+    // save asks for its numbers, lets two saves wait on each other for ever.
+    c_.scalar("SELECT pg_advisory_xact_lock(?)", {qint64(number_taking_lock)});
+    c_.numbers_locked_ = true;
 }
 
 void Transaction::commit()
@@ -339,6 +372,7 @@ void Transaction::commit()
     done_ = true;
     --c_.tx_depth_;
     if (!outer_) return;
+    c_.numbers_locked_ = false;
     if (c_.tx_failed_) {
         c_.exec("ROLLBACK");
         throw Error("The save was undone because one of its steps failed.");
@@ -352,6 +386,7 @@ void Transaction::rollback()
     done_ = true;
     --c_.tx_depth_;
     if (!outer_) { c_.tx_failed_ = true; return; }
+    c_.numbers_locked_ = false;
     c_.exec("ROLLBACK");
 }
 

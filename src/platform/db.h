@@ -115,6 +115,9 @@ public:
     QVariant scalar(const QString& sql, const Params& params = {}) const;
     // Runs a statement; returns the number of rows it changed.
     qint64 exec(const QString& sql, const Params& params = {});
+    // Runs one statement once per parameter set, prepared once (many rows of one table).
+    // Returns the number of rows changed in all.
+    qint64 exec_many(const QString& sql, const std::vector<Params>& param_sets);
     // Runs an INSERT and returns the key the database assigned to `key_column`.
     qint64 insert(const QString& sql, const Params& params, const QString& key_column);
     // Inserts one row from column/value pairs; returns the assigned key when
@@ -137,19 +140,25 @@ private:
     Target target_;
     int tx_depth_ = 0;
     bool tx_failed_ = false;
+    bool numbers_locked_ = false;   // this transaction holds the number-taking lock
 };
 
 // A scoped, all-or-nothing transaction. On SQLite it begins IMMEDIATE (one writer at a
-// time); on PostgreSQL it takes a transaction-scoped advisory lock for each key, so
-// numbers taken as "largest plus one" are never issued twice. Without commit() it
-// rolls back. A Transaction made inside another joins it (its locks are still taken).
+// time). On PostgreSQL a transaction that takes numbers (a lock key: bill numbers taken
+// as "largest plus one", voucher ids) holds the one transaction-scoped advisory lock of
+// number-taking from its first key to its end, so numbers are never issued twice and
+// two saves that take their numbers in different orders cannot deadlock: the keys name
+// what is taken, and all of them share that lock. Take the keys at the start of a save
+// (the constructor's list) where you can. Without commit() it rolls back. A Transaction
+// made inside another joins it (and takes the lock when the outer one has not).
 class Transaction {
 public:
     explicit Transaction(Connection& c, std::initializer_list<QString> lock_keys = {});
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
-    // Serialises against other writers holding the same key (a table name).
+    // Serialises against every other transaction that takes numbers (`key` names the
+    // table the number comes from).
     void lock(const QString& key);
     void commit();
     void rollback();

@@ -1,5 +1,7 @@
 #include "platform/schema_base.h"
 #include <QCryptographicHash>
+#include <QHash>
+#include <QRegularExpression>
 
 namespace schema {
 
@@ -8,6 +10,20 @@ const TableDef* find_table(const QString& name)
     for (const TableDef& t : base_tables())
         if (name.compare(t.name, Qt::CaseInsensitive) == 0) return &t;
     return nullptr;
+}
+
+int text_length(const QString& table, const QString& column)
+{
+    static const QHash<QString, int> lengths = [] {
+        QHash<QString, int> h;
+        static const QRegularExpression sized("^n?(var)?char\\((\\d+)\\)$", QRegularExpression::CaseInsensitiveOption);
+        for (const TableDef& t : base_tables())
+            for (const ColumnDef& c : t.columns)
+                if (const auto m = sized.match(QString::fromLatin1(c.type)); m.hasMatch())
+                    h.insert(QString(t.name).toLower() + '.' + QString(c.name).toLower(), m.captured(2).toInt());
+        return h;
+    }();
+    return lengths.value(table.toLower() + '.' + column.toLower(), 0);
 }
 
 QString create_table_sql(db::Backend b, const TableDef& t)
@@ -42,6 +58,12 @@ const IndexDef kIndexes[] = {
     {"ix_ind_wt_hd_dt", "ind_wt_master", "hd_id, tranct_date"},
     {"ix_daily_entry_hd_dt", "daily_entry_master", "hd_id, tranct_date"},
     {"ix_daily_entry_pur_bill", "daily_entry_master", "purchase_bill_number"},
+    // The firm's next purchase bill number (its largest plus one), taken for every bill posted.
+    {"ix_daily_entry_fid_pur_bill", "daily_entry_master", "fid, purchase_bill_number"},
+    // An agent's commissions, for its TDS, and the firm's few TDS-on-commission rows
+    // among all its journal rows, for taking TDS back.
+    {"ix_commission_master_fid_hd", "commission_master", "fid, hd_id"},
+    {"ix_cash_book_fid_commission_tds", "cash_book", "fid, is_commission_tds"},
     {"ix_cash_book_p_bl_no", "cash_book", "p_bl_no"},
     {"ix_cash_book_inv_no", "cash_book", "inv_no"},
     // The account columns of the large tables that most rows leave empty: whether any row
@@ -67,6 +89,16 @@ const IndexDef kIndexes[] = {
     {"ix_invoice_details_hd5", "invoice_details_master", "hd5", "hd5 IS NOT NULL"},
     {"ix_invoice_details_hd6", "invoice_details_master", "hd6", "hd6 IS NOT NULL"},
     {"ix_invoice_details_hd7", "invoice_details_master", "hd7", "hd7 IS NOT NULL"},
+
+    // The next bill number reads the largest journal bill number of the firm.
+    {"ix_cash_book_fid_k_bl_no", "cash_book", "fid, k_bl_no"},
+
+    // The other document numbers an account statement names the other side by; most
+    // rows carry none, so only the rows that do are indexed.
+    {"ix_cash_book_k_bl_no", "cash_book", "k_bl_no", "k_bl_no IS NOT NULL"},
+    {"ix_cash_book_v_bl_no", "cash_book", "v_bl_no", "v_bl_no IS NOT NULL"},
+    {"ix_cash_book_debit_note_no", "cash_book", "debit_note_no", "debit_note_no IS NOT NULL"},
+    {"ix_cash_book_sr_inv_no", "cash_book", "sr_inv_no", "sr_inv_no IS NOT NULL"},
 
     // Stock of an item: its bags, lots, sale and return lines by firm, item and date,
     // the production of a firm by date, and the declared shortages.

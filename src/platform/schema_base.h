@@ -19,6 +19,10 @@ struct TableDef {
 const std::vector<TableDef>& base_tables();
 const TableDef* find_table(const QString& name);
 
+// The declared length of a text column ("varchar(250)" -> 250); 0 for a column without
+// one, of another type, or not in the base schema. Names match without regard to case.
+int text_length(const QString& table, const QString& column);
+
 // CREATE TABLE text for one table on a backend (scratch tables as TEMPORARY).
 QString create_table_sql(db::Backend b, const TableDef& t);
 

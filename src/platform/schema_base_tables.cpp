@@ -639,6 +639,8 @@ const std::vector<TableDef>& base_tables()
             {"is_tax_incl", "bit", false},
             {"edit_id", "bigint", false},
             {"sr_no", "bigint", true},
+            // The copy of the program whose GST bill screen holds a pending line (invoice number 0).
+            {"pending_copy", "varchar(100)", false},
             {"trantype", "varchar(250)", false},
             {"saletype", "varchar(50)", false},
             {"gst_type", "varchar(50)", false},

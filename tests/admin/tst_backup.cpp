@@ -130,7 +130,8 @@ private slots:
         f->show_modeless();
         const QString today = QDate::currentDate().toString("dd-MM-yyyy");
         QCOMPARE(f->txtFileName->text(), today + "(20-03-2018)");
-        QCOMPARE(QDir::fromNativeSeparators(f->txtPath->text()), QDir(fx->folder()).filePath("back Up"));
+        // No folder yet: the window shows the one the backup makes.
+        QCOMPARE(QDir::fromNativeSeparators(f->txtPath->text()), QDir(fx->folder()).filePath("BACK UP"));
         f->txtFileName->clear();
         QTest::keyClicks(f->txtFileName, "march close");
         QCOMPARE(f->txtFileName->text(), QString("MARCH CLOSE"));
@@ -142,8 +143,9 @@ private slots:
         QCOMPARE(ui::seam().programs_ended, 1);
         QVERIFY(!forms::find<frm_select_Firm>());  // ending, not returning
         // The default folder was made; the backup lies in it under the typed name.
-        const QString folder = folder_in_any_case(fx->folder(), "back Up");
+        const QString folder = QDir::fromNativeSeparators(f->txtPath->text());
         QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(QDir(fx->folder()).entryList({"back up"}, QDir::Dirs), QStringList({"BACK UP"}));
         const QString file = QDir(folder).filePath("MARCH CLOSE.bak");
         QVERIFY(QFileInfo(file).size() > 0);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"MARCH CLOSE.bak"}));  // no temporary left

@@ -77,7 +77,7 @@ private slots:
         f->show_modeless();
         QCOMPARE(f->txtServer->text(), g().server_name);
         QCOMPARE(f->txtFileName->text(), name);
-        QCOMPARE(QDir::fromNativeSeparators(f->txtPath->text()), fx->path("back Up"));
+        QCOMPARE(QDir::fromNativeSeparators(f->txtPath->text()), fx->path("BACK UP"));
         QVERIFY(!f->cmdDisconnect->isEnabled());
         QVERIFY(!f->fraDatabase->isEnabled());
 

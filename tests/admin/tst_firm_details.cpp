@@ -282,10 +282,11 @@ private slots:
         QTest::keyClick(f->Text3, Qt::Key_Return);
         QCOMPARE(shown_messages(), QStringList({"Error: Enter Firm Name"}));
         choose(f, "Alpha K");
-        const struct { QLineEdit* from; QLineEdit* to; } moves[] = {
+        const struct { QLineEdit* from; QWidget* to; } moves[] = {
             {f->Text3, f->Text2}, {f->Text2, f->txt_n_eng_nm}, {f->txt_n_eng_nm, f->txt_kst},
-            {f->txt_tin, f->txt_ph}, {f->txt_pan, f->txt_tan}, {f->TXT_BIN, f->txt_e_ml}, {f->txt_kst, f->txt_kst},
-            {f->txt_bnk_nm[0], f->txt_bnk_nm[0]}};
+            {f->txt_tin, f->txt_ph}, {f->txt_pan, f->txt_tan}, {f->TXT_BIN, f->txt_e_ml},
+            // The other fields take the runtime's Enter: the next field in tab order.
+            {f->txt_kst, f->txt_add}, {f->txt_bnk_nm[0], f->txt_bnk_if[0]}, {f->txt_mob, f->cmb_filling_tp}};
         for (const auto& m : moves) {
             m.from->setFocus();
             QTest::keyClick(m.from, Qt::Key_Return);

@@ -340,7 +340,7 @@ private slots:
         QCOMPARE(shown_messages(), QStringList({"Error: Enter Firm Title"}));
         QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->txt_kst));
 
-        const struct { QLineEdit* from; int key; QLineEdit* to; } moves[] = {
+        const struct { QLineEdit* from; int key; QWidget* to; } moves[] = {
             {f->txt_shr, Qt::Key_Return, f->txt_nm},
             {f->txt_shr, Qt::Key_Down, f->txt_nm},
             {f->txt_nm, Qt::Key_Up, f->txt_shr},
@@ -348,9 +348,11 @@ private slots:
             {f->txt_tin, Qt::Key_Down, f->txt_ph},
             {f->txt_tin, Qt::Key_Return, f->txt_bnk_nm[0]},
             {f->txt_ph, Qt::Key_Return, f->txt_mob},
-            {f->txt_mob, Qt::Key_Return, f->txt_mob},
-            {f->txt_e_ml, Qt::Key_Return, f->txt_e_ml},
-            {f->txt_bnk_if[1], Qt::Key_Return, f->txt_bnk_if[1]},
+            // Mobile, e-mail and the bank boxes move on like the others.
+            {f->txt_mob, Qt::Key_Return, f->txt_e_ml},
+            {f->txt_e_ml, Qt::Key_Return, f->txt_cst},
+            {f->txt_bnk_if[1], Qt::Key_Return, f->txt_bnk_ac[1]},
+            {f->txt_bnk_ac[3], Qt::Key_Return, f->Command1},
             {f->txt_pan, Qt::Key_Return, f->txt_tin},
         };
         for (const auto& m : moves) {

@@ -9,6 +9,8 @@
 #include "support/box_texts.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
@@ -166,6 +168,24 @@ private slots:
         if (focus == "name") QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->txt_new_acc));
         if (focus == "group")
             QVERIFY(f->focusWidget() == f->cmb_grp || f->cmb_grp->isAncestorOf(f->focusWidget()));
+    }
+
+    // A pasted name is cut to the column's length; a longer name from elsewhere is refused
+    // before it reaches the database.
+    void overlong_names_are_cut_or_refused()
+    {
+        auto* f = open_form();
+        const qint64 before = count("SELECT count(*) FROM head_master");
+        f->txt_new_acc->setFocus();
+        QGuiApplication::clipboard()->setText(QString(10000, 'a'));
+        QTest::keyClick(f->txt_new_acc, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f->txt_new_acc->text().size(), 250);
+        f->cmb_grp->setEditText("Others");
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QCOMPARE(shown_messages(), QStringList({"Notice: Account Created."}));
+        QCOMPARE(count("SELECT count(*) FROM head_master"), before + 1);
+        QVERIFY_THROWS_EXCEPTION(db::Error, create_other_account(QString(10000, 'b'), "Byadgi", "Others"));
+        QCOMPARE(count("SELECT count(*) FROM head_master"), before + 1);
     }
 
     // The same name elsewhere (another place, another firm) is another account.

@@ -3,6 +3,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_user_rights.h"
+#include "masters/frm_market_rates.h"
 #include "masters/frm_tds_rates.h"
 #include "platform/forms/ui_seam.h"
 #include "support/source_files.h"
@@ -170,6 +171,15 @@ private slots:
         QVERIFY(!m->menu_action("mnu_lot_details")->isVisible());
         QVERIFY(!m->menu_action("mnu_karnool")->isVisible());
         QVERIFY(m->menu_action("mnu_xml")->isEnabled());
+        // The key legend follows the keys: a caption is greyed while its key has no form.
+        const auto legend_enabled = [](frm_main_form_mer* menu) {
+            QStringList on;
+            for (const auto& [label, key] : menu->key_legend)
+                if (label->isEnabled()) on << label->text();
+            return on;
+        };
+        QCOMPARE(m->key_legend.size(), size_t(12));
+        QVERIFY(!legend_enabled(m).contains("Purchase List [F10]"));
         // A key whose form is missing does nothing and leaves the menu up.
         QTest::keyClick(m, Qt::Key_F10);
         QVERIFY(m->isVisible());
@@ -194,6 +204,8 @@ private slots:
         QVERIFY(ui::seam().last());
         QCOMPARE(ui::seam().last()->text, QString("Mesaage Not Sent"));
         register_test_openers();
+        // Every key's form registered: the whole legend stands enabled.
+        QCOMPARE(int(legend_enabled(load_menu()).size()), 12);
     }
 
     void load_sets_up_session_and_lists()
@@ -598,6 +610,10 @@ private slots:
         m->show_modeless();
         QVERIFY(rates_form_shown);
         QVERIFY(!menu_was_visible);
+        // The market rates the save hands over to stand in front of the menu.
+        auto* market = forms::find<frm_market_rates>();
+        QCOMPARE(market && market->isVisible(), save);
+        if (save) QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(market));
         QCOMPARE(g().tds_commission_minimum, save ? Money(7500) : Money());
         QCOMPARE(g().tds_commission_rate, save ? Money(10) : Money());
         // The rest of the load ran: the places and the firm's cash menus.

@@ -615,8 +615,9 @@ private slots:
                                            << "Sorry,Invalid Old Password" << "Login" << "qewni";
         QTest::newRow("mismatch") << "qewni" << "fresh1" << "fresh2"
                                   << "New Password Mismatch!!.Try Again" << "Login" << "qewni";
+        // An empty new password would leave the books open: refused, nothing stored.
         QTest::newRow("empty new password") << "qewni" << "" << " "
-                                            << "Details Saveed Successfully" << "Success" << "";
+                                            << "Enter New Password" << "Error" << "qewni";
     }
     void password_change()
     {
@@ -639,6 +640,10 @@ private slots:
         QVERIFY(is_password_hash(stored_login_password()));
         QVERIFY(check_login_password(works_after, false));
         if (message == "Sorry,Invalid Old Password") QCOMPARE(e->txt_old->selectedText(), old_pw);
+        if (message == "Enter New Password") {
+            QCOMPARE(stored_login_password(), qewni_hash);   // the stored hash is untouched
+            QCOMPARE(e->focusWidget(), e->txt_new_p_wrd);
+        }
     }
 
     void password_change_of_a_signed_in_user()

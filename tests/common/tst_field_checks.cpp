@@ -263,6 +263,92 @@ private slots:
         QFETCH(bool, number);
         QCOMPARE(text_is_number(text), number);
     }
+
+    // A number box takes only the keys that keep its text the start of a number.
+    void number_box_keys_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("negative");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        const int amount = int(NumberKind::Amount), count = int(NumberKind::Count), weight = int(NumberKind::Weight);
+        QTest::newRow("letters first") << count << false << "abc12" << "12";
+        QTest::newRow("second point") << weight << false << "1.2.3" << "1.23";
+        QTest::newRow("third point") << amount << false << "10000.50.5" << "10000.505";
+        QTest::newRow("letters around") << int(NumberKind::Rate) << false << "x1.2.3y" << "1.23";
+        QTest::newRow("minus not allowed") << amount << false << "-5" << "5";
+        QTest::newRow("minus allowed") << amount << true << "-5.5" << "-5.5";
+        QTest::newRow("minus only first") << amount << true << "5-5-" << "55";
+        QTest::newRow("count takes no point") << count << false << "12.5" << "125";
+        QTest::newRow("point first") << amount << false << ".5" << ".5";
+    }
+    void number_box_keys()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, negative);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        make_number_box(txt_a, NumberKind(kind), "Bags", negative);
+        focus(txt_a);
+        QTest::keyClicks(txt_a, typed);
+        QCOMPARE(txt_a->text(), text);
+        // Typing over a selection is judged on the text it leaves.
+        txt_a->setText("1.5");
+        txt_a->setSelection(1, 2);
+        QTest::keyClicks(txt_a, NumberKind(kind) == NumberKind::Count ? "7" : ".7");
+        QCOMPARE(txt_a->text(), NumberKind(kind) == NumberKind::Count ? QString("17") : QString("1.7"));
+        QCOMPARE(ui::seam().shown.size(), size_t(0));
+        apply_key_filter(txt_a, "Any");
+    }
+
+    // Text that arrived otherwise (a paste) is refused at the save: the box keeps the
+    // focus with its text selected, and the form is told which field.
+    void number_box_refuses_at_save_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("negative");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("letters") << "abc12" << false << false;
+        QTest::newRow("two points") << "1.2.3" << false << false;
+        QTest::newRow("three points") << "10000.50.5" << false << false;
+        QTest::newRow("letters around") << "x1.2.3y" << false << false;
+        QTest::newRow("minus not allowed") << "-5" << false << false;
+        QTest::newRow("grouped") << "1,250" << false << false;
+        QTest::newRow("point only") << "." << false << false;
+        QTest::newRow("whole") << "12" << false << true;
+        QTest::newRow("decimal") << "12.5" << false << true;
+        QTest::newRow("point first") << ".5" << false << true;
+        QTest::newRow("minus allowed") << "-5" << true << true;
+        QTest::newRow("spaces around") << " 7 " << false << true;
+        QTest::newRow("empty") << "" << false << true;
+    }
+    void number_box_refuses_at_save()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, negative);
+        QFETCH(bool, passes);
+        make_number_box(txt_a, NumberKind::Weight, "Weight", negative);
+        focus(txt_a);
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(txt_a, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(txt_a->text(), text);
+        focus(txt_b);
+        QCOMPARE(check_number_boxes(form), passes);
+        QCOMPARE(check_number_box(txt_a), passes);
+        if (passes) {
+            QCOMPARE(ui::seam().shown.size(), size_t(0));
+            QCOMPARE(QApplication::focusWidget(), txt_b);
+        } else {
+            QCOMPARE(ui::seam().shown.size(), size_t(2));
+            QCOMPARE(ui::seam().last()->text, QString("Only Numbers are Allowed in Weight Column"));
+            QCOMPARE(ui::seam().last()->title, ui::app_title());
+            QTRY_COMPARE(QApplication::focusWidget(), txt_a);
+            QCOMPARE(txt_a->selectedText(), text);
+            QCOMPARE(txt_a->text(), text);   // nothing is cut short
+            QCOMPARE(back_color(form), QColor(255, 215, 235));
+        }
+        apply_key_filter(txt_a, "Any");
+    }
 };
 
 QTEST_MAIN(TstFieldChecks)

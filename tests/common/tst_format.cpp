@@ -137,6 +137,25 @@ private slots:
         QCOMPARE(format_00_00(Money::from_text(amount), rounding), shown);
     }
 
+    void format_dot_00_values_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("below one") << "0.5" << ".50";
+        QTest::newRow("zero") << "0" << ".00";
+        QTest::newRow("fraction") << "1234.5" << "1234.50";
+        QTest::newRow("rounds half away") << "0.005" << ".01";
+        QTest::newRow("negative below one") << "-0.5" << "-.50";
+        QTest::newRow("tiny negative rounds to zero") << "-0.004" << ".00";
+        QTest::newRow("negative") << "-250" << "-250.00";
+    }
+    void format_dot_00_values()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, shown);
+        QCOMPARE(format_dot_00(Money::from_text(amount)), shown);
+    }
+
     void plain_number_text_values_data()
     {
         QTest::addColumn<QString>("value");

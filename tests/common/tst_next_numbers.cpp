@@ -160,6 +160,41 @@ private slots:
                  fx->db().scalar("SELECT count(*) FROM sale_bill_no_master WHERE fid = ?", {fid}).toLongLong());
     }
 
+    // Two saves that take a bill number and a voucher id in opposite orders, over and
+    // over: neither waits on the other for ever, and no number is issued twice.
+    void saves_taking_numbers_in_opposite_orders()
+    {
+        const db::Target target = fx->db().target();
+        const qint64 fid = fx->fid;
+        const int rounds = 500;
+        std::vector<qint64> numbers[2], vouchers[2];
+        const auto errors = run_two_workstations(target, "yb_orders", [&](int w, db::Connection& c) {
+            for (int i = 0; i < rounds; ++i) {
+                db::Transaction save(c);
+                qint64 n = 0, v = 0;
+                if (w == 0) {
+                    n = next_number_on(c, fid, "sale_bill_no_master", "bl_no");
+                    v = new_voucher_id_on(c, QDate(2017, 7, 1));
+                } else {
+                    v = new_voucher_id_on(c, QDate(2017, 7, 1));
+                    n = next_number_on(c, fid, "sale_bill_no_master", "bl_no");
+                }
+                c.exec("INSERT INTO sale_bill_no_master (fid, bl_no) VALUES (?, ?)", {fid, n});
+                save.commit();
+                numbers[w].push_back(n);
+                vouchers[w].push_back(v);
+            }
+        });
+        QCOMPARE(errors[0], QString());
+        QCOMPARE(errors[1], QString());
+        std::set<qint64> all_numbers(numbers[0].begin(), numbers[0].end());
+        all_numbers.insert(numbers[1].begin(), numbers[1].end());
+        QCOMPARE(int(all_numbers.size()), 2 * rounds);
+        std::set<qint64> all_vouchers(vouchers[0].begin(), vouchers[0].end());
+        all_vouchers.insert(vouchers[1].begin(), vouchers[1].end());
+        QCOMPARE(int(all_vouchers.size()), 2 * rounds);
+    }
+
     void invoice_number_of_a_party_in_the_year()
     {
         auto& c = fx->db();

@@ -6,6 +6,9 @@
 #include "platform/report/report_engine.h"
 #include "support/source_files.h"
 #include "support/fixture.h"
+#include <QComboBox>
+#include <QGraphicsView>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -269,6 +272,57 @@ private slots:
         QCOMPARE(all.count("Total Cotton"), 1);
     }
 
+    // A design built on a base: the base's entries it does not give, page and values merged
+    // entry by entry; the caller's values before the design's; closing lines after the
+    // totals, from the first row, left out by `when` or when they come out empty.
+    void base_design_values_and_closing_lines()
+    {
+        const auto write = [this](const QString& name, const QByteArray& json) {
+            QDir().mkpath(fx->path("Reports"));
+            QFile f(fx->path("Reports/" + name + ".json"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(json);
+        };
+        write("t_bill_base", R"({
+            "page": {"size": "A5", "font_size": 10},
+            "titles": ["{copy} copy of {firm_name}"],
+            "source": {"table": "tmp_print", "order_by": "n"},
+            "columns": [{"field": "n", "format": "number"}],
+            "totals": {"label": "Total", "sums": ["n"]},
+            "values": {"copy": "Base", "note": "base note", "kept": "base kept"},
+            "closing": ["never shown"]
+        })");
+        write("t_bill", R"({
+            "base": "t_bill_base",
+            "page": {"orientation": "landscape"},
+            "values": {"note": "own note"},
+            "closing": [
+                {"text": "Words: {words}", "when": "grand", "bold": true},
+                {"text": "Freight {frt:money}", "when": "frt", "align": "right"},
+                "{note} / {kept}",
+                "{nothing_here}"
+            ]
+        })");
+        const report::Design d = report::load_design(report::design_path("t_bill"));
+        db::Rows rows;
+        rows.emplace_back(std::vector<QString>{"n", "grand", "words", "frt"},
+                          std::vector<QVariant>{1, 5, "Five Only", 0});
+        rows.emplace_back(std::vector<QString>{"n", "grand", "words", "frt"},
+                          std::vector<QVariant>{4, 0, "", 7});
+        const report::Layout l = report::lay_out(d, rows, {{"copy", "Original"}, {"firm_name", "Test Traders"}});
+        QCOMPARE(l.page_points().toSize(), QSize(595, 420));
+        const QStringList lines = simplified_lines(report::to_text(l)).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0), QString("Original copy of Test Traders"));
+        const int total = int(lines.indexOf("5"));   // the totals line
+        QVERIFY2(total > 0, qPrintable(lines.join('|')));
+        QCOMPARE(lines.mid(total + 1, 2), (QStringList{"Words: Five Only", "own note / base kept"}));
+        QVERIFY(!lines.join('|').contains("never shown"));
+        QVERIFY(!lines.join('|').contains("Freight"));
+
+        const report::Layout none = report::lay_out(d, {}, {});
+        QVERIFY(!report::to_text(none).contains("own note"));
+    }
+
     void designs_with_faults_are_refused_data()
     {
         QTest::addColumn<QString>("json");
@@ -285,6 +339,9 @@ private slots:
                                               << "not a number or money column";
         QTest::newRow("orientation") << R"({"page": {"orientation": "sideways"}, "source": {"table": "t"}, )" + cols + "}"
                                      << "portrait or landscape";
+        QTest::newRow("missing base") << R"({"base": "no_such_design"})" << "base design \"no_such_design\" cannot be found";
+        QTest::newRow("closing condition") << R"({"source": {"table": "t"}, )" + cols + R"(, "closing": [{"text": "x", "when": "a b"}]})"
+                                           << "the closing line's field";
     }
 
     void designs_with_faults_are_refused()
@@ -319,6 +376,13 @@ private slots:
         QCOMPARE(view->zoomMode(), QPrintPreviewWidget::CustomZoom);
         QCOMPARE(view->zoomFactor(), 1.0);
         QCOMPARE(view->pageCount(), 1);
+        // The zoom box shows the zoom set, and the page's top is in view.
+        auto* zoom_box = dlg->findChild<QComboBox*>();
+        QVERIFY(zoom_box);
+        QVERIFY2(zoom_box->currentText().startsWith("100"), qPrintable(zoom_box->currentText()));
+        auto* scene_view = view->findChild<QGraphicsView*>();
+        QVERIFY(scene_view);
+        QCOMPARE(scene_view->verticalScrollBar()->value(), scene_view->verticalScrollBar()->minimum());
         bool has_export = false;
         for (QAction* a : dlg->findChild<QToolBar*>()->actions()) has_export |= a->text() == "Export to PDF";
         QVERIFY(has_export);

@@ -8,6 +8,7 @@
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -62,8 +63,8 @@ private slots:
     }
     void cleanup() { forms::unload_all(); }
 
-    // The name keeps its blanks in the item row; the duplicate test and the account use
-    // the trimmed name. The rate is the number the tax box begins with.
+    // The item row, the duplicate test and the account all use the name without its
+    // surrounding blanks. The tax box takes only a number.
     void create_adds_item_and_its_account()
     {
         auto* f = open_form();
@@ -74,7 +75,7 @@ private slots:
 
         const auto row = c().first("SELECT it_id, it_nm, tax_rt, stk FROM item_master");
         QVERIFY(row);
-        QCOMPARE(row->text("it_nm"), QString("  Byadgi Chilli "));
+        QCOMPARE(row->text("it_nm"), QString("Byadgi Chilli"));
         QCOMPARE(row->money("tax_rt"), Money::from_text("12.5"));
         QCOMPARE(row->dbl("stk"), 1.0);
         const auto acc = c().first("SELECT tp, gr_id, fid FROM head_master WHERE hd_nm = ?",
@@ -86,7 +87,7 @@ private slots:
         QCOMPARE(accounts_named("Byadgi Chilli Purchase and Sales A/c", firm_b), qint64(0));
         QCOMPARE(shown_messages(), QStringList{"Success: New Item Added Successfully"});
         QVERIFY(f->txtitem->text().isEmpty());
-        QCOMPARE(f->txt_tax_rate->text(), QString("12.5%"));
+        QCOMPARE(f->txt_tax_rate->text(), QString("12.5"));
     }
 
     void create_refuses_empty_and_duplicate_names()
@@ -101,6 +102,50 @@ private slots:
         QCOMPARE(shown_messages(), (QStringList{"Error: Enter New Item Name", ui::app_title() + ": Duplicate Entry.    "}));
         QCOMPARE(count("SELECT count(*) FROM item_master"), qint64(1));
         QCOMPARE(count("SELECT count(*) FROM head_master"), qint64(0));
+    }
+
+    // The name stored is the name compared: with blanks around or in other letters it is
+    // still the one item.
+    void blanks_and_case_make_no_second_item()
+    {
+        auto* f = open_form();
+        for (const QString typed : {" Jeera", "Jeera", "JEERA "}) {
+            f->txtitem->clear();
+            QTest::keyClicks(f->txtitem, typed);
+            QTest::keyClick(f->txtitem, Qt::Key_Return);
+        }
+        QCOMPARE(count("SELECT count(*) FROM item_master"), qint64(1));
+        QCOMPARE(c().scalar("SELECT it_nm FROM item_master").toString(), QString("Jeera"));
+        QCOMPARE(shown_messages(), (QStringList{"Success: New Item Added Successfully",
+                                                ui::app_title() + ": Duplicate Entry.    ",
+                                                ui::app_title() + ": Duplicate Entry.    "}));
+        QVERIFY(!add_item("  jeera ", Money(0), false));
+        QCOMPARE(accounts_named("Jeera Purchase and Sales A/c", fx->fid), qint64(1));
+    }
+
+    // A name longer than the item and its account can hold: a paste is cut to what fits,
+    // a direct call is refused with the column named, and nothing is half-written.
+    void overlong_names_are_cut_or_refused()
+    {
+        auto* f = open_form();
+        f->txtitem->setFocus();
+        QGuiApplication::clipboard()->setText(QString(10000, 'k'));
+        QTest::keyClick(f->txtitem, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f->txtitem->text().size(), item_name_length_limit());
+        QTest::keyClick(f->txtitem, Qt::Key_Return);
+        QCOMPARE(shown_messages(), QStringList{"Success: New Item Added Successfully"});
+        QCOMPARE(count("SELECT count(*) FROM head_master"), qint64(1));
+
+        try {
+            add_item(QString(10000, 'q'), Money(0), false);
+            QFAIL("a 10,000-character item name was stored");
+        } catch (const db::Error& e) {
+            QVERIFY2(e.text().contains("it_nm"), qPrintable(e.text()));
+        }
+        // Short enough for the item, too long for its account: neither is written.
+        QVERIFY_THROWS_EXCEPTION(db::Error, add_item(QString(240, 'r'), Money(0), false));
+        QCOMPARE(count("SELECT count(*) FROM item_master"), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM head_master"), qint64(1));
     }
 
     // Firm creation wrote seeded accounts with "And": names compare without regard to

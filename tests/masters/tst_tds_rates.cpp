@@ -98,8 +98,8 @@ private slots:
         QTest::addColumn<qint64>("units");   // stored, in ten-thousandths
         QTest::addColumn<QString>("shown");
         QTest::newRow("empty") << "" << qint64(0) << "00.00";
-        QTest::newRow("lone point") << "." << qint64(0) << "00.00";
-        QTest::newRow("two points") << "1.2.3" << qint64(12000) << "01.20";
+        // The box takes no second point as it is typed.
+        QTest::newRow("two points") << "1.2.3" << qint64(12300) << "01.23";
         QTest::newRow("letters, signs, spaces dropped") << "1a-2 +3" << qint64(1230000) << "123.00";
         QTest::newRow("four places kept") << "0.1255" << qint64(1255) << "00.13";
         QTest::newRow("half to even, down") << "0.125" << qint64(1250) << "00.12";

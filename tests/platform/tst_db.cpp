@@ -137,6 +137,43 @@ private slots:
         QVERIFY(!db::is_identifier("1abc"));
         QVERIFY_THROWS_EXCEPTION(db::Error, fx->db().insert_row("x y", {{"a", 1}}));
     }
+
+    // A text longer than its column's declared length is refused before the statement
+    // runs, the same on both backends; at the length it is stored.
+    void texts_longer_than_their_column_are_refused_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("text_param");
+        QTest::newRow("insert") << "INSERT INTO head_master (fid, hd_nm) VALUES (?, ?)" << 1;
+        QTest::newRow("insert with expressions") << "INSERT INTO head_master (fid, pls, hd_nm) VALUES (?, COALESCE(?, ''), ?)" << 2;
+        QTest::newRow("insert returning") << "INSERT INTO head_master (fid, hd_nm) VALUES (?, ?) RETURNING hd_id" << 1;
+        QTest::newRow("update") << "UPDATE head_master SET pls = ?, hd_nm = ? WHERE fid = ?" << 1;
+        QTest::newRow("lower case") << "update head_master set hd_nm=? where fid=?" << 0;
+    }
+    void texts_longer_than_their_column_are_refused()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, text_param);
+        auto& c = fx->db();
+        const auto params = [&](const QString& text) {
+            db::Params p;
+            const int n = int(sql.count('?'));
+            for (int i = 0; i < n; ++i) p.push_back(i == text_param ? db::Param(text) : db::Param(fx->fid + 1000));
+            if (sql.contains("pls")) p[sql.startsWith("UPDATE") ? 0 : 1] = QString("Byadgi");
+            return p;
+        };
+        const qint64 before = c.scalar("SELECT count(*) FROM head_master").toLongLong();
+        try {
+            c.exec(sql, params(QString(10000, 'x')));
+            QFAIL("a 10,000-character name was stored");
+        } catch (const db::Error& e) {
+            QVERIFY2(e.text().contains("hd_nm") && e.text().contains("250"), qPrintable(e.text()));
+        }
+        QCOMPARE(c.scalar("SELECT count(*) FROM head_master").toLongLong(), before);
+        c.exec(sql, params(QString(250, 'y')));   // at the length: stored or updated
+        QVERIFY_THROWS_EXCEPTION(db::Error, c.insert_row("head_master", {{"fid", 1}, {"hd_nm", QString(251, 'z')}}));
+        c.exec("DELETE FROM head_master WHERE fid = ?", {fx->fid + 1000});
+    }
 };
 
 QTEST_MAIN(TstDb)

@@ -98,6 +98,17 @@ private slots:
         g.set_width_twips(3100);
         QCOMPARE(g.width_twips(), 3100);
         QCOMPARE(g.width(), 207);
+        // A column of the default width widens to a heading longer than it, before or after
+        // the width is set; a column of a set width keeps it.
+        const QString heading = "Opening Stock In Quintals";
+        const int heading_px = QFontMetrics(g.table()->font()).horizontalAdvance(heading);
+        g.set_text_matrix(0, 1, heading);
+        QVERIFY(g.table()->columnWidth(1) > heading_px);
+        g.set_text_matrix(0, 3, heading);
+        g.set_col_width(3, -1);
+        QVERIFY(g.table()->columnWidth(3) > heading_px);
+        g.set_text_matrix(0, 2, heading);
+        QCOMPARE(g.col_width(2), 1000);
     }
 
     void formatting_follows_fill_style_and_clear_resets()
@@ -141,6 +152,41 @@ private slots:
         QCOMPARE(g.text_matrix(0, 0), QString());
         QCOMPARE(g.text_matrix(2, 2), QString());
         QVERIFY(!g.cell_fore_color().isValid());
+    }
+
+    void bulk_fill_writes_texts_and_looks_at_once()
+    {
+        auto g = make_grid(4, 3);
+        QSignalSpy changed(g->table()->model(), &QAbstractItemModel::dataChanged);
+        g->bulk_fill([](Grid::Bulk& b) {
+            b.text(1, 0, "x");
+            b.back_color(1, 0, Qt::yellow);
+            b.font(1, 0, "verdana", 10);
+            b.fore_color(2, 2, Qt::blue);
+            b.alignment(2, 2, Qt::AlignLeft | Qt::AlignBottom);
+            b.text(3, 1, "");
+        });
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(g->text_matrix(1, 0), QString("x"));
+        QCOMPARE(g->text_matrix(1, 1), QString("1.1"));  // not written: kept
+        QCOMPARE(g->text_matrix(2, 2), QString());        // written without text: replaced
+        QCOMPARE(g->text_matrix(3, 1), QString());
+        g->set_row(1);
+        g->set_col(0);
+        QCOMPARE(g->cell_back_color(), QColor(Qt::yellow));
+        QCOMPARE(g->cell_font_name(), QString("verdana"));
+        QCOMPARE(g->cell_font_size(), 10.0);
+        g->set_row(2);
+        g->set_col(2);
+        QCOMPARE(g->cell_fore_color(), QColor(Qt::blue));
+        QCOMPARE(g->cell_alignment(), Qt::AlignLeft | Qt::AlignBottom);
+
+        // A cell outside the grid: nothing of the fill is written.
+        QVERIFY_THROWS_EXCEPTION(GridError, g->bulk_fill([](Grid::Bulk& b) {
+            b.text(1, 1, "y");
+            b.text(4, 0, "z");
+        }));
+        QCOMPARE(g->text_matrix(1, 1), QString("1.1"));
     }
 
     void add_and_remove_rows()

@@ -1,19 +1,136 @@
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
 #include <QEventLoop>
+#include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMetaMethod>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace {
+
+bool is_enter(const QKeyEvent* e)
+{
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// An editable combo box of a form takes Enter as the acceptance of the completion it
+// shows selected after the typed text, and keeps the key. The completion is taken here
+// instead, before the box sees the key, so the key goes on to the runtime's Enter.
+void take_inline_completion(QWidget* w)
+{
+    auto* combo = qobject_cast<QComboBox*>(w);
+    if (!combo && w->parentWidget()) combo = qobject_cast<QComboBox*>(w->parentWidget());
+    if (!combo || !combo->isEditable() || !qobject_cast<Form*>(combo->window()) || forms::has_own_enter(combo)) return;
+    QLineEdit* edit = combo->lineEdit();
+    QCompleter* completer = edit ? edit->completer() : nullptr;
+    if (!completer || completer->completionMode() != QCompleter::InlineCompletion || !edit->hasSelectedText()) return;
+    const QString completion = completer->currentCompletion();
+    if (completion.isEmpty() || edit->selectionStart() + edit->selectedText().size() < edit->text().size()) return;
+    edit->setText(completion);
+}
+
+// Remembers the control a key press was sent to: an Enter that no one consumed travels
+// up to the form, which then acts for that control.
+class KeyTarget : public QObject {
+public:
+    static KeyTarget& instance()
+    {
+        static KeyTarget* t = [] {
+            auto* k = new KeyTarget(qApp);
+            qApp->installEventFilter(k);
+            return k;
+        }();
+        return *t;
+    }
+    QWidget* target_of(const QEvent* e) const { return e == event_ ? target_.data() : nullptr; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyRelease) {
+            event_ = nullptr;
+        } else if (e->type() == QEvent::KeyPress) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            // The same event object passed on to a parent is not a new key press.
+            const bool passed_up = e == event_ && target_ && w && w->isAncestorOf(target_);
+            if (w && !passed_up) {
+                event_ = e;
+                target_ = w;
+                if (is_enter(static_cast<QKeyEvent*>(e))) take_inline_completion(w);
+            }
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    const QEvent* event_ = nullptr;
+    QPointer<QWidget> target_;
+};
+
+// Whether anything listens to a line edit's returnPressed. The combo and spin boxes
+// connect their inner line edits themselves; those are judged as their boxes.
+bool return_pressed_connected(const QLineEdit* e)
+{
+    struct Access : QObject {
+        static auto method() { return &Access::isSignalConnected; }
+    };
+    return (e->*Access::method())(QMetaMethod::fromSignal(&QLineEdit::returnPressed));
+}
+
+}
 
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    KeyTarget::instance();
+}
+
+namespace {
+
+// The form shown last, and for a form whose load showed another form (a form handed
+// over to before the first one came up) that form: it stays in front when the first
+// one is shown.
+QPointer<Form>& last_shown()
+{
+    static QPointer<Form> form;
+    return form;
+}
+QHash<const Form*, QPointer<Form>>& handed_over()
+{
+    static QHash<const Form*, QPointer<Form>> forms;
+    return forms;
+}
+
+// Shows a form in front with the focus; a form that its load handed over to, still
+// showing, comes in front of it instead.
+void bring_to_front(Form* f)
+{
+    last_shown() = f;
+    Form* front = f;
+    if (const QPointer<Form> other = handed_over().take(f); other && other != f && other->isVisible()) front = other;
+    front->raise();
+    front->activateWindow();
+    last_shown() = front;
+}
+
 }
 
 Form::~Form()
 {
     if (key_preview_) qApp->removeEventFilter(this);
+    handed_over().remove(this);
     forms::detail::forget(this);
 }
 
@@ -21,7 +138,11 @@ void Form::load()
 {
     if (loaded_) return;
     loaded_ = true;
+    const QPointer<Form> outer = last_shown();
+    last_shown() = nullptr;
     form_load();
+    if (last_shown() && last_shown() != this) handed_over().insert(this, last_shown());
+    else last_shown() = outer;
 }
 
 void Form::show_modeless()
@@ -29,8 +150,7 @@ void Form::show_modeless()
     load();
     setWindowModality(Qt::NonModal);
     show();
-    raise();
-    activateWindow();
+    bring_to_front(this);
 }
 
 void Form::show_modal()
@@ -39,8 +159,7 @@ void Form::show_modal()
     QPointer<Form> self(this);
     setWindowModality(Qt::ApplicationModal);
     show();
-    raise();
-    activateWindow();
+    bring_to_front(this);
     if (ui::seam().active) {
         // Tests drive the modal form through the seam instead of a nested event loop.
         in_modal_ = true;
@@ -84,9 +203,32 @@ void Form::set_key_preview(bool on)
 
 bool Form::event(QEvent* e)
 {
-    if (e == last_key_event_ && e->type() != QEvent::KeyPress) last_key_event_ = nullptr;
-    if (e->type() == QEvent::WindowActivate && loaded_ && !unloading_) form_activate();
+    if (e->type() != QEvent::KeyPress) std::erase(seen_key_events_, e);
+    if (e->type() == QEvent::WindowDeactivate) {
+        // By now the application's active window is the one taking over (none when
+        // another program took it).
+        QWidget* next = QApplication::activeWindow();
+        activation_left_forms_ = isVisible() && next != this && !qobject_cast<Form*>(next);
+    }
+    if (e->type() == QEvent::WindowActivate && loaded_ && !unloading_) {
+        const bool from_form = !activation_left_forms_;
+        activation_left_forms_ = false;
+        if (from_form) form_activate();
+    }
     return QWidget::event(e);
+}
+
+void Form::keyPressEvent(QKeyEvent* e)
+{
+    if (is_enter(e) && !e->isAutoRepeat()) {
+        QWidget* target = KeyTarget::instance().target_of(e);
+        if (!target) target = focusWidget();
+        if (target && target != this && isAncestorOf(target) && forms::run_enter_rule(target)) {
+            e->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void Form::closeEvent(QCloseEvent* e)
@@ -98,6 +240,8 @@ void Form::closeEvent(QCloseEvent* e)
 
 void Form::hideEvent(QHideEvent* e)
 {
+    // Shown again later, the form is activated afresh whatever took over meanwhile.
+    activation_left_forms_ = false;
     QWidget::hideEvent(e);
     emit hidden();
 }
@@ -105,15 +249,30 @@ void Form::hideEvent(QHideEvent* e)
 bool Form::eventFilter(QObject* watched, QEvent* e)
 {
     // Every new key press is announced by its ShortcutOverride, and a release ends it:
-    // either one means the next press is a new event, even at the same address.
-    if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyRelease) last_key_event_ = nullptr;
+    // either one means the next press is a new event, even at the same address. Only this
+    // window's keys count, and not while a key handler of the form runs: a key the handler
+    // sends the form (the key legend hands back the key pressed in it) must not make the
+    // form take the first key, still on its way to the parents, for a new one.
+    if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyRelease) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this && key_handlers_running_ == 0) seen_key_events_.clear();
+    }
     if (key_preview_ && e->type() == QEvent::KeyPress && isVisible()) {
         QWidget* w = qobject_cast<QWidget*>(watched);
         // The same event object travels up to the parents when a control ignores it:
         // the form sees each key press once.
-        if (w && e != last_key_event_ && (w == this || isAncestorOf(w)) && w->window() == this) {
-            last_key_event_ = e;
-            const bool consumed = form_key_down(static_cast<QKeyEvent*>(e));
+        const bool seen = std::find(seen_key_events_.begin(), seen_key_events_.end(), e) != seen_key_events_.end();
+        if (w && !seen && (w == this || isAncestorOf(w)) && w->window() == this) {
+            seen_key_events_.push_back(e);
+            ++key_handlers_running_;
+            bool consumed = false;
+            try {
+                consumed = form_key_down(static_cast<QKeyEvent*>(e));
+            } catch (...) {
+                --key_handlers_running_;
+                throw;
+            }
+            --key_handlers_running_;
             if (consumed) return true;
         }
     }
@@ -157,4 +316,31 @@ bool other_form_visible(const QWidget* self)
 void set_own_enter(QWidget* box, bool own) { box->setProperty("yb_own_enter", own); }
 
 bool has_own_enter(const QWidget* box) { return box && box->property("yb_own_enter").toBool(); }
+
+bool run_enter_rule(QWidget* target)
+{
+    QWidget* box = target;
+    // The line edit inside a combo or spin box stands for its box.
+    if (auto* p = target->parentWidget(); p && qobject_cast<QLineEdit*>(target) &&
+        (qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p)))
+        box = p;
+    if (has_own_enter(box) || !box->isEnabled()) return false;
+    if (qobject_cast<QPushButton*>(box) || qobject_cast<QToolButton*>(box)) {
+        static_cast<QAbstractButton*>(box)->click();
+        return true;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(box)) {
+        if (return_pressed_connected(e)) return false;
+    } else if (!qobject_cast<QComboBox*>(box) && !qobject_cast<QAbstractSpinBox*>(box) &&
+               !qobject_cast<QCheckBox*>(box) && !qobject_cast<QRadioButton*>(box)) {
+        return false;
+    }
+    // The next field in tab order, as the window's Tab reaches it (a form with key preview
+    // sees the Tab; a date picker's Tab would only move between its day, month and year).
+    QWidget* window = box->window();
+    if (window->focusWidget() != box && !box->isAncestorOf(window->focusWidget())) box->setFocus(Qt::TabFocusReason);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QCoreApplication::sendEvent(window, &tab);
+    return true;
+}
 }

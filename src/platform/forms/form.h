@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <typeindex>
+#include <vector>
 
 class QEventLoop;
 class QKeyEvent;
@@ -37,6 +38,9 @@ signals:
 
 protected:
     virtual void form_load() {}
+    // Runs when the form becomes the program's active form: its first showing, and each
+    // return to it from another form. Closing a message box or a small dialog (anything
+    // that is not a Form), or coming back from another program, does not count.
     virtual void form_activate() {}
     virtual void form_unload(bool& cancel) {}
     // With key preview on: a key pressed in any control of the form. Return true when
@@ -44,6 +48,9 @@ protected:
     virtual bool form_key_down(QKeyEvent* e) { return false; }
 
     bool event(QEvent* e) override;
+    // The runtime's keys that no control and no form_key_down consumed: Enter in a field
+    // moves to the next field, Enter on a command button presses it.
+    void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -54,7 +61,13 @@ private:
     bool key_preview_ = false;
     bool in_modal_ = false;
     QEventLoop* modal_loop_ = nullptr;
-    const QEvent* last_key_event_ = nullptr;
+    // The key presses this form has seen that may still be on their way up to the parents
+    // (a handler may send the form a key of its own meanwhile).
+    std::vector<const QEvent*> seen_key_events_;
+    int key_handlers_running_ = 0;
+    // Set when the window lost the activation to a message box, a dialog or another
+    // program: coming back from one of those is not an activation of the form.
+    bool activation_left_forms_ = false;
 };
 
 namespace forms {
@@ -94,11 +107,19 @@ void unload_all();
 // open ends the program.
 bool other_form_visible(const QWidget* self);
 
-// Enter in a text box of a form moves to the next field in tab order, unless the box has
-// an Enter action of its own: mark such a box with set_own_enter (a line edit whose
-// returnPressed is connected, and a key the form's form_key_down consumes, count as own
-// too). The Enter then runs only that action.
+// The runtime's Enter, for every form:
+//  - in a field (text box, masked box, combo box, spin box or date picker, check box,
+//    option button) it moves to the next field in tab order, as a Tab does;
+//  - on a command button it presses the button, once per key press;
+// unless the key has an action of its own: a box marked with set_own_enter, a line edit
+// whose returnPressed is connected, a key that the form's form_key_down or a control's
+// own handling consumed. That action then runs and nothing else. Lists and grids keep
+// their own Enter.
 void set_own_enter(QWidget* box, bool own = true);
 bool has_own_enter(const QWidget* box);
+// Carries out the runtime's Enter for a key pressed in `target` (a control of a form);
+// returns whether it did anything. Form::keyPressEvent calls it for the Enter that no
+// one consumed.
+bool run_enter_rule(QWidget* target);
 
 }

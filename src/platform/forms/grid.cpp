@@ -15,6 +15,17 @@ namespace {
 
 constexpr int default_col_px = 64;
 
+// The default width of a column, widened so that its headings are not cut.
+int default_width_px(const QTableWidget* view, int fixed_rows, int c)
+{
+    int px = default_col_px;
+    const QFontMetrics fm(view->font());
+    for (int r = 0; r < fixed_rows && r < view->rowCount(); ++r)
+        if (const QTableWidgetItem* it = view->item(r, c))
+            px = std::max(px, fm.horizontalAdvance(it->text()) + 2 * fm.averageCharWidth());
+    return px;
+}
+
 int px_from_twips(int twips)
 {
     return static_cast<int>(std::lround(twips / double(Grid::twips_per_pixel)));
@@ -561,6 +572,8 @@ void Grid::set_text_matrix(int r, int c, const QString& text)
         it = item_at(r, c);
     }
     it->setText(text);
+    // A heading in a column of the default width is not cut: the column widens to it.
+    if (r < fixed_rows_ && col_twips_[size_t(c)] == -1) view_->apply_col_width(c, default_width_px(view_, fixed_rows_, c));
 }
 
 QString Grid::text() const
@@ -627,7 +640,7 @@ void Grid::set_col_width(int c, int twips)
     check_col(c);
     if (twips < -1) throw GridError("Invalid column width");
     col_twips_[c] = twips;
-    view_->apply_col_width(c, twips == -1 ? default_col_px : px_from_twips(twips));
+    view_->apply_col_width(c, twips == -1 ? default_width_px(view_, fixed_rows_, c) : px_from_twips(twips));
 }
 
 int Grid::row_height(int r) const
@@ -833,6 +846,63 @@ void Grid::set_redraw(bool on)
         layout_frozen();
         view_->update_all();
     }
+}
+
+Grid::Bulk::Bulk(Grid& grid) : grid_(grid), cols_(grid.cols())
+{
+    pending_.assign(size_t(grid.rows()) * size_t(cols_), nullptr);
+}
+
+QTableWidgetItem* Grid::Bulk::item(int r, int c)
+{
+    grid_.check_row(r);
+    grid_.check_col(c);
+    QTableWidgetItem*& it = pending_[size_t(r) * size_t(cols_) + size_t(c)];
+    if (!it) it = new QTableWidgetItem;
+    return it;
+}
+
+void Grid::Bulk::text(int r, int c, const QString& text) { item(r, c)->setText(text); }
+
+void Grid::Bulk::back_color(int r, int c, const QColor& color)
+{
+    item(r, c)->setData(Qt::BackgroundRole, color_data(color));
+}
+
+void Grid::Bulk::fore_color(int r, int c, const QColor& color)
+{
+    item(r, c)->setData(Qt::ForegroundRole, color_data(color));
+}
+
+void Grid::Bulk::font(int r, int c, const QString& name, double points)
+{
+    if (points <= 0) throw GridError("Invalid font size");
+    QTableWidgetItem* it = item(r, c);
+    QFont f = font_of(it, grid_.view_->font());
+    f.setFamily(name);
+    f.setPointSizeF(points);
+    it->setFont(f);
+}
+
+void Grid::Bulk::alignment(int r, int c, Qt::Alignment a) { item(r, c)->setTextAlignment(a); }
+
+void Grid::bulk_fill(const std::function<void(Bulk&)>& fill)
+{
+    Bulk bulk(*this);
+    try {
+        fill(bulk);
+    } catch (...) {
+        for (QTableWidgetItem* it : bulk.pending_) delete it;
+        throw;
+    }
+    {
+        // The cells join the model without a change signal each; the views repaint once below.
+        const QSignalBlocker quiet(view_->model());
+        for (size_t i = 0; i < bulk.pending_.size(); ++i)
+            if (QTableWidgetItem* it = bulk.pending_[i]) view_->setItem(int(i / size_t(bulk.cols_)), int(i % size_t(bulk.cols_)), it);
+    }
+    layout_frozen();
+    view_->update_all();
 }
 
 void Grid::refresh()

@@ -156,6 +156,29 @@ public:
     bool redraw() const;
     void set_redraw(bool on);
 
+    // Filling many cells at once (a ledger of thousands of rows): the writer builds each
+    // written cell's text and look before the cell joins the grid, so no cell change is
+    // signalled one by one, and the grid repaints once when `fill` returns. Every cell
+    // must exist (GridError otherwise, and nothing is written); a written cell replaces
+    // what it held, a cell not written keeps it. Formatting as the set_cell_* calls give it.
+    class Bulk {
+    public:
+        void text(int r, int c, const QString& text);
+        void back_color(int r, int c, const QColor& color);
+        void fore_color(int r, int c, const QColor& color);
+        void font(int r, int c, const QString& name, double points);
+        void alignment(int r, int c, Qt::Alignment a);
+
+    private:
+        friend class Grid;
+        explicit Bulk(Grid& grid);
+        QTableWidgetItem* item(int r, int c);
+        Grid& grid_;
+        int cols_ = 0;
+        std::vector<QTableWidgetItem*> pending_;  // one slot per cell, row by row
+    };
+    void bulk_fill(const std::function<void(Bulk&)>& fill);
+
     // Brings a cell into view (below the heading rows) and gives its rectangle in this
     // widget's coordinates, for forms that float their own control over it.
     void show_cell(int r, int c);

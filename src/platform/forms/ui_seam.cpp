@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -78,11 +81,41 @@ int msg_box(const QString& text, int flags, const QString& title)
     box.setStandardButtons(set);
     const size_t def = size_t((flags & 0xF00) / 256);
     box.setDefaultButton(buttons[def < buttons.size() ? def : 0].b);
+    // The title is not cut short: the box is at least as wide as its title with the
+    // window's own buttons beside it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QFontMetrics fm(box.font());
+        const int title_px = fm.horizontalAdvance(caption) * 5 / 4 + 8 * fm.averageCharWidth() + 96;
+        grid->addItem(new QSpacerItem(title_px, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     const auto clicked = QMessageBox::StandardButton(box.exec());
     for (const B& b : buttons) if (b.b == clicked) return b.answer;
     // Closed by the window's close button: Cancel where there is one, else the last button.
     for (const B& b : buttons) if (b.answer == vbCancel) return vbCancel;
     return buttons.back().answer;
+}
+
+QString input_box(const QString& prompt, const QString& title, const QString& default_text, int left_twips,
+                  int top_twips, bool secret)
+{
+    const QString caption = title.isEmpty() ? app_title() : title;
+    if (seam().active) {
+        seam().inputs.push_back({prompt, caption, default_text});
+        if (seam().input_answers.empty()) return default_text;
+        const QString a = seam().input_answers.front();
+        seam().input_answers.pop_front();
+        return a;
+    }
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextValue(default_text);
+    box.setInputMode(QInputDialog::TextInput);
+    if (secret) box.setTextEchoMode(QLineEdit::Password);
+    if (left_twips >= 0 && top_twips >= 0) box.move(left_twips / 15, top_twips / 15);
+    if (box.exec() != QDialog::Accepted) return QString();
+    return box.textValue();
 }
 
 QString choose_open_file(const QString& caption, const QString& filter, const QString& dir)

@@ -40,10 +40,20 @@ struct ShownReport {
     bool to_printer = false;
 };
 
+// An input box that asked the operator for a text.
+struct AskedInput {
+    QString prompt;
+    QString title;
+    QString default_text;
+};
+
 struct Seam {
     bool active = false;                 // tests: nothing blocks, answers come from below
     std::vector<ShownMessage> shown;     // every message box, in order
     std::deque<int> answers;             // scripted answers; when empty the default button
+    std::vector<AskedInput> inputs;      // every input box, in order
+    // Scripted input-box answers ("" stands for Cancel); when empty the proposed text.
+    std::deque<QString> input_answers;
     std::deque<QString> file_answers;    // answers of the file/folder choosers ("" = cancelled)
     QStringList opened_files;            // files handed to the desktop to open
     bool desktop_open_fails = false;     // tests: open_with_desktop finds no program
@@ -55,7 +65,7 @@ struct Seam {
     std::function<void(const QString& name, const QString& formula, const QString& pdf_path)> on_preview;
     int programs_ended = 0;              // end_program() calls; the forms stay for inspection
 
-    void reset() { shown.clear(); answers.clear(); file_answers.clear(); opened_files.clear(); desktop_open_fails = false; on_modal = nullptr; reports.clear(); on_preview = nullptr; programs_ended = 0; }
+    void reset() { shown.clear(); answers.clear(); inputs.clear(); input_answers.clear(); file_answers.clear(); opened_files.clear(); desktop_open_fails = false; on_modal = nullptr; reports.clear(); on_preview = nullptr; programs_ended = 0; }
     const ShownMessage* last() const { return shown.empty() ? nullptr : &shown.back(); }
 };
 
@@ -65,6 +75,14 @@ void use_test_seam();
 
 // Shows a message box; returns vbOK, vbYes, vbNo, ...
 int msg_box(const QString& text, int flags = vbOKOnly, const QString& title = QString());
+
+// Asks for one line of text: the prompt, an OK and a Cancel button, the proposed text
+// selected. The box's top-left corner stands `left_twips`, `top_twips` from the screen's
+// top-left corner when given (15 twips to a pixel). Cancel, or closing the box, answers
+// an empty text, as does OK on an emptied box. A `secret` box shows the typed characters
+// as dots (a password); tests see no default text for it.
+QString input_box(const QString& prompt, const QString& title = QString(), const QString& default_text = QString(),
+                  int left_twips = -1, int top_twips = -1, bool secret = false);
 
 QString choose_open_file(const QString& caption, const QString& filter, const QString& dir = QString());
 QString choose_save_file(const QString& caption, const QString& filter, const QString& dir = QString());

@@ -158,17 +158,73 @@ Design load_design(const QString& path)
     return d;
 }
 
-Design parse_design(const QByteArray& json, const QString& origin)
+namespace {
+
+QJsonObject json_object(const QByteArray& json, const Reader& r)
 {
-    Reader r(origin);
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
     if (pe.error != QJsonParseError::NoError)
         r.fail(QString("it is not valid JSON (%1 at byte %2)").arg(pe.errorString()).arg(pe.offset));
     if (!doc.isObject()) r.fail("it must be one JSON object");
-    const QJsonObject o = doc.object();
+    return doc.object();
+}
+
+// A design naming a "base" design takes every entry of it that it does not give itself;
+// "page", "source" and "values" are taken entry by entry.
+QJsonObject with_base(QJsonObject o, const Reader& r, int depth)
+{
+    if (!o.contains("base")) return o;
+    if (depth > 4) r.fail("its \"base\" designs name each other in a circle");
+    if (!o.value("base").isString()) r.fail("\"base\" must be the name of a design");
+    const QString path = design_path(o.value("base").toString());
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        r.fail(QString("its base design \"%1\" cannot be found").arg(o.value("base").toString()));
+    const QJsonObject base = with_base(json_object(f.readAll(), r), r, depth + 1);
+    o.remove("base");
+    QJsonObject merged = base;
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const QString k = it.key();
+        if ((k == "page" || k == "source" || k == "values") && base.value(k).isObject() && it.value().isObject()) {
+            QJsonObject part = base.value(k).toObject();
+            const QJsonObject own = it.value().toObject();
+            for (auto p = own.begin(); p != own.end(); ++p) part.insert(p.key(), p.value());
+            merged.insert(k, part);
+        } else {
+            merged.insert(k, it.value());
+        }
+    }
+    return merged;
+}
+
+TitleLine title_line(const QJsonValue& v, const Reader& r, const QStringList& extra_keys, QJsonObject* object)
+{
+    TitleLine t;
+    if (v.isString()) {
+        t.text = v.toString();
+    } else if (v.isObject()) {
+        const QJsonObject to = v.toObject();
+        r.only_keys(to, QStringList{"text", "size", "bold", "align"} + extra_keys, "a title line");
+        t.text = r.text(to, "text");
+        t.size = r.number(to, "size", 0, 0, 36);
+        t.bold = r.flag(to, "bold", false);
+        t.align = r.align(to, Align::Center);
+        if (object) *object = to;
+    } else {
+        r.fail("a title line is a text or {\"text\": ...}");
+    }
+    return t;
+}
+
+}
+
+Design parse_design(const QByteArray& json, const QString& origin)
+{
+    Reader r(origin);
+    const QJsonObject o = with_base(json_object(json, r), r, 0);
     r.only_keys(o, {"format", "title", "page", "titles", "titles_every_page", "source", "columns", "groups",
-                    "totals", "page_footer", "empty_text", "comment"}, "the design");
+                    "totals", "closing", "values", "page_footer", "empty_text", "comment"}, "the design");
     if (o.contains("format") && r.number(o, "format", 1, 1, 1) != 1) r.fail("only format 1 is known");
 
     Design d;
@@ -192,21 +248,20 @@ Design parse_design(const QByteArray& json, const QString& origin)
     d.font_size = r.number(page, "font_size", d.font_size, 5, 24);
 
     d.titles_every_page = r.flag(o, "titles_every_page", true);
-    for (const QJsonValue& v : o.value("titles").toArray()) {
-        TitleLine t;
-        if (v.isString()) {
-            t.text = v.toString();
-        } else if (v.isObject()) {
-            const QJsonObject to = v.toObject();
-            r.only_keys(to, {"text", "size", "bold", "align"}, "a title line");
-            t.text = r.text(to, "text");
-            t.size = r.number(to, "size", 0, 0, 36);
-            t.bold = r.flag(to, "bold", false);
-            t.align = r.align(to, Align::Center);
-        } else {
-            r.fail("a title line is a text or {\"text\": ...}");
-        }
-        d.titles.push_back(t);
+    for (const QJsonValue& v : o.value("titles").toArray()) d.titles.push_back(title_line(v, r, {}, nullptr));
+    for (const QJsonValue& v : o.value("closing").toArray()) {
+        QJsonObject co;
+        ClosingLine c;
+        c.line = title_line(v, r, {"when"}, &co);
+        if (!co.contains("align")) c.line.align = Align::Left;
+        c.when = r.text(co, "when");
+        if (!c.when.isEmpty()) r.identifier(c.when, "the closing line's field");
+        d.closing.push_back(c);
+    }
+    const QJsonObject values = o.value("values").toObject();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (!it.value().isString()) r.fail(QString("the value \"%1\" must be a text").arg(it.key()));
+        d.values[it.key()] = it.value().toString();
     }
 
     if (!o.value("source").isObject()) r.fail("\"source\" is missing");

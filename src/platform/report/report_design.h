@@ -31,6 +31,14 @@ struct Column {
     bool blank_zero = false;
 };
 
+// A line printed once after the totals: a text with placeholders (filled from the
+// values, then from the first row), left out when `when` names a field that the first
+// row leaves NULL, 0 or empty.
+struct ClosingLine {
+    TitleLine line;
+    QString when;
+};
+
 // A sum under a column: of the column's own field unless the design names another.
 struct Sum {
     QString column;
@@ -71,6 +79,8 @@ struct Design {
     std::vector<Column> columns;
     std::vector<Group> groups;
     std::optional<Totals> totals;
+    std::vector<ClosingLine> closing;
+    Values values;          // the design's own placeholder values; the caller's win
     QString page_footer = "Page {page} of {pages}";
     QString empty_text;     // shown when the data source gives no row; empty: just the headings
 

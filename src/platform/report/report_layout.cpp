@@ -222,6 +222,7 @@ public:
         if (!rows.empty())
             for (size_t g = d_.groups.size(); g-- > 0;) close_group(g, group_sums[g], rows.back());
         if (d_.totals && !rows.empty()) put(sum_line(Line::Total, d_.totals->label, d_.totals->sums, totals));
+        if (first) closing(*first);
     }
 
 private:
@@ -249,6 +250,29 @@ private:
         for (size_t i = 0; i < summed.size(); ++i)
             if (!summed[i]) { l.cells[i] = label; l.label_cell = int(i); break; }
         return l;
+    }
+
+    // The closing lines, from the first row: a document's totals and words stand there.
+    void closing(const db::Row& first)
+    {
+        for (const ClosingLine& c : d_.closing) {
+            if (!c.when.isEmpty()) {
+                const QVariant v = field_of(first, c.when);
+                if (v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty()) continue;
+                bool number = false;
+                const double x = v.toDouble(&number);
+                if (number && x == 0) continue;
+            }
+            const QString text = fill_placeholders(c.line.text, values_, &first);
+            if (text.trimmed().isEmpty() && !c.line.text.trimmed().isEmpty()) continue;
+            Line l;
+            l.kind = Line::Closing;
+            l.text = text;
+            l.size = c.line.size > 0 ? c.line.size : d_.font_size;
+            l.bold = c.line.bold;
+            l.align = c.line.align;
+            put(l);
+        }
     }
 
     void close_group(size_t g, const std::vector<Acc>& sums, const db::Row& last_row)
@@ -298,7 +322,9 @@ Layout lay_out(const Design& design, const db::Rows& rows, const Values& values,
     out.font_size = design.font_size;
     out.columns = design.columns;
     out.page_footer = design.page_footer;
-    Builder(design, values, out).run(rows);
+    Values all = design.values;
+    for (const auto& [name, value] : values) all[name] = value;
+    Builder(design, all, out).run(rows);
     return out;
 }
 
@@ -328,9 +354,11 @@ QString to_text(const Layout& layout)
             QString s;
             switch (l.kind) {
             case Line::Title:
+            case Line::Closing:
             case Line::Note:
             case Line::GroupHeader:
-                s = fit(l.text, std::max(width, int(l.text.size())), l.kind == Line::Title ? l.align : Align::Left);
+                s = fit(l.text, std::max(width, int(l.text.size())),
+                        l.kind == Line::Title || l.kind == Line::Closing ? l.align : Align::Left);
                 break;
             default: {
                 QStringList cells;

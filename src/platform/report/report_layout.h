@@ -8,9 +8,9 @@
 namespace report {
 
 struct Line {
-    enum Kind { Title, Heading, Detail, GroupHeader, Subtotal, Total, Note } kind = Detail;
+    enum Kind { Title, Heading, Detail, GroupHeader, Subtotal, Total, Note, Closing } kind = Detail;
     std::vector<QString> cells;   // Heading, Detail, Subtotal, Total: one per column
-    QString text;                 // Title, GroupHeader, Note
+    QString text;                 // Title, GroupHeader, Note, Closing
     int label_cell = -1;          // Subtotal, Total: the label's cell, which runs on over empty cells
     double size = 0;              // points
     bool bold = false;
@@ -47,7 +47,8 @@ QString indian_grouping(const QString& plain_number);
 // Fills {name} and {name:date|money|number|text} from `values`, then from `row`.
 QString fill_placeholders(const QString& text, const Values& values, const db::Row* row);
 
-// Lays out `rows` as `design` says; `orientation` replaces the design's when given.
+// Lays out `rows` as `design` says; `orientation` replaces the design's when given. The
+// placeholders take `values` first, then the design's own values, then the row's fields.
 Layout lay_out(const Design& design, const db::Rows& rows, const Values& values,
                std::optional<QPageLayout::Orientation> orientation = std::nullopt);
 

@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontMetricsF>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 
@@ -103,6 +105,7 @@ private:
         const QFont f = font(line.size, line.bold);
         switch (line.kind) {
         case Line::Title:
+        case Line::Closing:
             text(QRectF(left_, y, width_, h), line.text, f, qt_align(line.align));
             return;
         case Line::GroupHeader:
@@ -239,10 +242,17 @@ void show_report(const Layout& layout, const QString& name, const QString& formu
     if (options.maximized) dlg->setWindowState(Qt::WindowMaximized);
     dlg->show();
     const double factor = std::max(10, options.zoom_percent) / 100.0;
+    // At the asked zoom with the first page's top in view, and the window's zoom box
+    // showing that zoom (the preview fits the page to the window until told otherwise).
     auto zoom = [dlg, factor]() {
         if (auto* w = dlg->findChild<QPrintPreviewWidget*>()) {
             w->setZoomMode(QPrintPreviewWidget::CustomZoom);
             w->setZoomFactor(factor);
+            if (auto* view = w->findChild<QGraphicsView*>()) {
+                for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()})
+                    bar->setValue(bar->minimum());
+            }
+            emit w->previewChanged();
         }
     };
     zoom();

@@ -1,0 +1,144 @@
+// The GST goods invoice on the embedded database with a year's journal (1,000,000 rows)
+// and 100,000 invoice lines: a five-line bill saved and posted (≤ 50 ms), a stored bill
+// recalled (≤ 20 ms), the next number proposed (≤ 5 ms). Prints the best of a few runs.
+#include "journal_data.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "gst/mdl_gst_bill.h"
+#include "platform/db.h"
+#include "platform/settings.h"
+#include <QCoreApplication>
+#include <QDate>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+using bench::fail;
+
+constexpr int kBills = 25000;
+constexpr int kLinesPerBill = 4;   // 100,000 lines
+constexpr int kItems = 40;
+constexpr int kRuns = 5;
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid()) fail("cannot make a temporary folder");
+    platform::set_program_folder(dir.path());  // no cnI.ini: the embedded database
+
+    try {
+        open_connection();
+        db::Connection& c = main_db();
+        bench::add_firms_and_accounts(c);
+        const qint64 fid = 1;
+        g().current_fid = fid;
+        g().year_from = QDate(2017, 4, 1);
+        g().year_to = QDate(2018, 3, 31);
+        g().current_user_id = 1;
+        c.exec("UPDATE firm_master SET gstn = '29AAAFB0001A1Z1'");
+        c.exec("INSERT INTO states (state_name, state_code) VALUES ('Karnataka', '29')");
+        const qint64 party = c.insert_row(
+            "head_master", {{"fid", fid}, {"hd_nm", "Bench Party"}, {"gr_id", 22}, {"st", "Karnataka"},
+                            {"gstn", "29AAAPB1234C1Z5"}, {"pls", "Hubli"}},
+            "hd_id");
+        c.insert_row("head_master", {{"fid", fid}, {"hd_nm", "Round off Account"}, {"gr_id", 24}}, "hd_id");
+
+        QRandomGenerator rng(1718);
+        {
+            db::Transaction tx(c);
+            for (int i = 0; i < kItems; ++i)
+                c.exec("INSERT INTO item_master (it_nm, hsn, uom, sgst, cgst, igst) VALUES (?, ?, 'Kg', ?, ?, ?)",
+                       {QString("Item %1").arg(i), QString::number(9042010 + i), Money::from_text("2.5"),
+                        Money::from_text("2.5"), Money(5)});
+            QSqlQuery line(c.qdb());
+            if (!line.prepare("INSERT INTO invoice_details_master (fid, invoice_number, tranct_date, hid, it_id, wt, "
+                              "rate, amt, sgst_rate, cgst_rate, sgst_value, cgst_value, grnd_ttl, tp) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+                fail(line.lastError().text());
+            for (int b = 1; b <= kBills; ++b) {
+                const QDate day = QDate(2017, 4, 1).addDays(rng.bounded(365));
+                const qint64 hid = 1 + rng.bounded(bench::kAccounts);
+                for (int l = 0; l < kLinesPerBill; ++l) {
+                    const QVariantList v{fid, b, day.toString("yyyy-MM-dd"), hid, 1 + rng.bounded(kItems), 100.0,
+                                         qint64(1000000), qint64(1000000), qint64(25000), qint64(25000),
+                                         qint64(25000), qint64(25000), l == 0 ? QVariant(qint64(10500000)) : QVariant(),
+                                         l == 0 ? QVariant(1) : QVariant()};
+                    for (int i = 0; i < v.size(); ++i) line.bindValue(i, v[i]);
+                    if (!line.exec()) fail(line.lastError().text());
+                }
+            }
+            bench::CashBookWriter journal(c);
+            for (int r = 0; r < bench::kRows; ++r) {
+                const qint64 amount = (1 + rng.bounded(100000)) * 10000;
+                journal.add(1 + r % bench::kFirms, 1 + rng.bounded(bench::kAccounts),
+                            QDate(2017, 4, 1).addDays(rng.bounded(365)), r % 2 ? std::optional<qint64>(amount) : std::nullopt,
+                            r % 2 ? std::nullopt : std::optional<qint64>(amount), r / 2, 0);
+            }
+            c.exec("UPDATE cash_book SET k_bl_no = sr_no WHERE sr_no % 50 = 0 AND sr_no < 40000");
+            tx.commit();
+        }
+        c.exec("ANALYZE");
+
+        gst_bill::Context ctx = gst_bill::Context::current();
+        ctx.copy = "bench";
+        const gst_bill::Family fam;
+        const gst_bill::Doc doc = gst_bill::doc_of(fam, false, false);
+
+        gst_bill::Bill bill;
+        bill.header.hid = party;
+        bill.header.date = QDate(2017, 7, 10);
+        bill.header.kind = gst_bill::Kind::local;
+        bill.header.party_state = "Karnataka";
+        bill.header.ord_by = "Phone";
+        bill.header.freight = Money(40);
+        bill.header.lorry.mode = gst_bill::FreightMode::party;
+        for (int l = 0; l < 5; ++l) {
+            const gst_bill::Item it = *gst_bill::item_by_id(c, 1 + l);
+            gst_bill::Line line;
+            line.it_id = it.it_id;
+            line.bodh = 50;
+            line.bags = 8 + l;
+            line.wt = 50 * line.bags;
+            line.rate = Money(2500 + 10 * l);
+            line.amt = gst_bill::line_amount(line.wt, line.rate, it.uom);
+            line.tax = gst_bill::line_tax(bill.header.kind, false, it, line.amt);
+            bill.lines.push_back(line);
+        }
+        // The first save makes the item accounts; the timed ones post into them.
+        gst_bill::SaveRequest first;
+        first.bill = bill;
+        first.take_next = true;
+        const qint64 saved = gst_bill::save_bill(c, ctx, fam, doc, first).number;
+
+        const double save_ms = bench::best_of_ms(kRuns, [&] {
+            gst_bill::SaveRequest r;
+            r.bill = bill;
+            r.take_next = true;
+            gst_bill::save_bill(c, ctx, fam, doc, r);
+        });
+        std::optional<gst_bill::StoredBill> recalled;
+        const double recall_ms = bench::best_of_ms(kRuns, [&] { recalled = gst_bill::load_bill(c, ctx, doc, saved); });
+        if (!recalled || recalled->bill.lines.size() != 5) fail("the saved bill was not recalled whole");
+        qint64 proposal = 0;
+        const double number_ms = bench::best_of_ms(kRuns, [&] { proposal = gst_bill::next_free_number(c, ctx, doc); });
+
+        const bool ok = save_ms <= 50 && recall_ms <= 20 && number_ms <= 5;
+        std::printf("five-line bill saved and posted in %6.2f ms (limit 50)\n", save_ms);
+        std::printf("bill recalled in                  %6.2f ms (limit 20)\n", recall_ms);
+        std::printf("number %lld proposed in           %6.2f ms (limit 5)\n", proposal, number_ms);
+        std::printf(ok ? "every figure within its limit\n" : "a figure is over its limit\n");
+        reset_connections();
+        return ok ? 0 : 1;
+    } catch (const db::Error& e) {
+        fail(e.text());
+    } catch (const std::exception& e) {
+        fail(QString::fromStdString(e.what()));
+    }
+}

@@ -1,0 +1,252 @@
+// The verification of a purchase day on the embedded database, in a year of 20,000 lots
+// and 300,000 journal rows of a firm that deducts TDS on commission: the screen's opening
+// (data fixes, pending dates, re-weighing of the unposted lots), the fill of a day of 500
+// lots of 100 agents, and the posting of its 100 bills with their TDS. Prints the time of
+// each step and their sum.
+#include "journal_data.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_double_TDS.h"
+#include "platform/db.h"
+#include "platform/settings.h"
+#include "purchase/mdl_commission_tds.h"
+#include "purchase/mdl_verify_bill.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+using namespace bench;
+
+constexpr int kAgents = 100;
+constexpr int kYearLots = 20000;
+constexpr int kDayLots = 500;
+constexpr int kJournalRows = 300000;
+
+QSqlQuery prepared(db::Connection& c, const QString& sql)
+{
+    QSqlQuery q(c.qdb());
+    if (!q.prepare(sql)) fail(q.lastError().text());
+    return q;
+}
+
+void run(QSqlQuery& q, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+    if (!q.exec()) fail(q.lastError().text());
+}
+
+QString day_text(const QDate& d) { return d.toString("yyyy-MM-dd"); }
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid()) fail("cannot make a temporary folder");
+    platform::set_program_folder(dir.path());  // no cnI.ini: the embedded database
+
+    try {
+        open_connection();
+        db::Connection& c = main_db();
+        AppState& s = g();
+        const QDate year_from(2017, 4, 1), year_to(2018, 3, 31), day(2017, 11, 15);
+        QRandomGenerator rng(1718);
+
+        QElapsedTimer load;
+        load.start();
+        qint64 fid = 0, item = 0;
+        std::vector<qint64> agents, others;
+        {
+            db::Transaction tx(c);
+            fid = c.insert("INSERT INTO firm_master (fnm, pls, is_tds) VALUES (?, ?, 1)", {"TDS Traders", "Byadgi"}, "fid");
+            c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {year_from, year_to}, "yr_id");
+            item = c.insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Dry Chillies", Money(5)}, "it_id");
+            for (int i = 0; i < kAgents; ++i)
+                agents.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, ?, ?, 1, 21)",
+                                          {fid, QString("Agent %1").arg(i, 3, 10, QChar('0')), "Rerovo"}, "hd_id"));
+            for (int i = 0; i < 200; ++i)
+                others.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, ?, ?, 1, 22)",
+                                          {fid, QString("Party %1").arg(i), "Byadgi"}, "hd_id"));
+            const qint64 tds = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, 3, 24)",
+                                        {fid, "TDS On Commission"}, "hd_id");
+            for (const char* name : {"Dry Chillies Purchase and Sales A/c", "Input SGST", "Input CGST", "Round Off Account"})
+                c.exec("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, 100, 24)", {fid, name});
+            QSqlQuery rate = prepared(c, "INSERT INTO rate_master (fid, it_id, tr_dt, bagpkng, bagkhml, wtf, cmn, cess, vat)"
+                                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            for (QDate d = year_from; d <= year_to; d = d.addDays(1))
+                run(rate, {fid, item, day_text(d), Money(5).to_db(), Money(4).to_db(), Money::from_text("1.25").to_db(),
+                           Money(2).to_db(), Money::from_text("1.5").to_db(), Money(2).to_db()});
+
+            QSqlQuery lot = prepared(c, "INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number, rate,"
+                                        " no_of_bags, quintal, kg, type, wt_set, agents_bill_number, purchase_bill_number,"
+                                        " amt1, amt2, amt3, amt4) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1, ?, ?, 0, 0, 0, 0)");
+            QSqlQuery bag = prepared(c, "INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, ind_wt)"
+                                        " VALUES (?, ?, ?, ?, ?, ?)");
+            QSqlQuery book = prepared(c, "INSERT INTO cash_book (fid, hd_id, tr_dt, credit, debit, q_id, entr_tp, p_bl_no,"
+                                         " ddl_tp, commission, is_commission_tds, prt) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)");
+            qint64 bill_no = 0, q_id = 0, journal = 0;
+            // The year's posted lots, a bill per agent and day, and each bill's voucher.
+            const int per_day = kYearLots / int(year_from.daysTo(day));
+            for (QDate d = year_from; d < day; d = d.addDays(1)) {
+                std::map<qint64, std::pair<qint64, Money>> bills;  // agent -> bill number, value
+                for (int n = 0; n < per_day; ++n) {
+                    const qint64 agent = agents[rng.bounded(kAgents)];
+                    auto& bill = bills[agent];
+                    if (bill.first == 0) bill.first = ++bill_no;
+                    const double kg = 100 + rng.bounded(900);
+                    const Money rate(1000 + int(rng.bounded(9000)));
+                    run(lot, {fid, agent, item, day_text(d), n + 1, rate.to_db(), 5, double(qint64(kg / 100)),
+                              kg - 100 * double(qint64(kg / 100)), QString::number(bill.first), bill.first});
+                    run(bag, {fid, agent, item, day_text(d), lot.lastInsertId(), kg});
+                    bill.second += rate.percent(kg, 2);
+                }
+                for (const auto& [agent, bill] : bills) {
+                    ++q_id;
+                    const Money commission = bill.second.percent(2, 2);
+                    run(book, {fid, agent, day_text(d), (bill.second + commission).to_db(), QVariant(), q_id, bill.first, 1,
+                               commission.to_db(), QVariant(), "Bill"});
+                    run(book, {fid, others[0], day_text(d), QVariant(), (bill.second + commission).to_db(), q_id,
+                               bill.first, QVariant(), QVariant(), QVariant(), "Bill"});
+                    journal += 2;
+                }
+            }
+            // Every agent was charged TDS already: a deduction on its last bill before the day.
+            for (qint64 agent : agents) {
+                const auto last = c.first("SELECT tr_dt, p_bl_no FROM cash_book WHERE hd_id = ? AND ddl_tp = 1"
+                                          " ORDER BY tr_dt DESC, p_bl_no DESC LIMIT 1",
+                                          {agent});
+                if (!last) continue;
+                ++q_id;
+                run(book, {fid, tds, day_text(last->date("tr_dt")), Money(50).to_db(), QVariant(), q_id,
+                           last->i64("p_bl_no"), QVariant(), QVariant(), 1, "TDS"});
+                run(book, {fid, agent, day_text(last->date("tr_dt")), QVariant(), Money(50).to_db(), q_id,
+                           last->i64("p_bl_no"), QVariant(), QVariant(), 1, "TDS"});
+                c.exec("UPDATE head_master SET tds_start_date = ? WHERE hd_id = ?", {last->date("tr_dt"), agent});
+                journal += 2;
+            }
+            // The rest of the journal: the firm's vouchers.
+            CashBookWriter rows(c);
+            for (; journal < kJournalRows; journal += 2) {
+                ++q_id;
+                const QDate d = year_from.addDays(rng.bounded(365));
+                const qint64 amount = 100 + rng.bounded(100000000);
+                rows.add(fid, others[rng.bounded(200)], d, amount, std::nullopt, q_id, 1);
+                rows.add(fid, others[rng.bounded(200)], d, std::nullopt, amount, q_id, 1);
+            }
+            c.exec("INSERT INTO qntr_master (id, tr_dt) VALUES (?, ?)", {q_id, day});
+            // The day to verify: 5 lots of each agent, 5 bags a lot, the agents' bill numbers keyed.
+            for (int n = 0; n < kDayLots; ++n) {
+                const qint64 agent = agents[n % kAgents];
+                const double kg = 5 * (20 + rng.bounded(80));
+                run(lot, {fid, agent, item, day_text(day), n + 1, Money(1000 + int(rng.bounded(9000))).to_db(), 5,
+                          double(qint64(kg / 100)), kg - 100 * double(qint64(kg / 100)),
+                          QString::number(5000 + n % kAgents), QVariant()});
+                const QVariant code = lot.lastInsertId();
+                for (int b = 0; b < 5; ++b) run(bag, {fid, agent, item, day_text(day), code, kg / 5});
+            }
+            tx.commit();
+        }
+        std::printf("generated %d lots and %lld journal rows (one year, %d agents) in %.0f ms\n", kYearLots + kDayLots,
+                    c.scalar("SELECT COUNT(*) FROM cash_book").toLongLong(), kAgents, load.nsecsElapsed() / 1e6);
+
+        s.current_fid = fid;
+        s.year_from = year_from;
+        s.year_to = year_to;
+        s.firm_is_tds = true;
+        s.current_user_id = 1;
+
+        QElapsedTimer t;
+        t.start();
+        clear_left_out_marks(c, fid);
+        fix_verify_bill_data(c, fid);
+        ensure_verify_bill_columns();
+        const auto dates = pending_dates(c, fid);
+        const QDate first = earliest_pending_date(c, fid);
+        largest_urd_bill_no(c, fid);
+        const int reweighed = reweigh_unposted_lots(c, fid);
+        const double open_ms = t.nsecsElapsed() / 1e6;
+        std::printf("opening: %d pending date(s), first %s, %d lot(s) re-weighed: %.1f ms\n", int(dates.size()),
+                    qPrintable(first.toString("dd-MM-yyyy")), reweighed, open_ms);
+
+        t.restart();
+        DayListRequest req;
+        req.date = day;
+        req.fid = fid;
+        req.it_id = item;
+        const DayList list = build_day_list(req);
+        std::vector<ListBill> bills;
+        for (size_t i = 0; i < list.rows.size(); ++i)
+            bills.push_back(list_bill_from_cells(agent_list_cells(int(i) + 1, list.rows[i], list.figures[i])));
+        const QString summary = day_summary_caption(day_purchase_summary(c, day, fid, item));
+        const double fill_ms = t.nsecsElapsed() / 1e6;
+        std::printf("fill: %d bills of %d lots, %s: %.1f ms\n", int(bills.size()), kDayLots, qPrintable(summary), fill_ms);
+
+        print_plan(c, "SELECT MAX(purchase_bill_number) FROM daily_entry_master WHERE fid = ?", {fid});
+        print_plan(c, "UPDATE daily_entry_master SET purchase_bill_number = ?, agents_bill_number = ? WHERE hd_id = ?"
+                      " AND purchase_bill_number IS NULL AND fid = ? AND type = ? AND tranct_date = ? AND it_id = ?",
+                   {1, "1", agents[0], fid, 1, day, item});
+        t.restart();
+        PostingDay p;
+        p.date = day;
+        p.fid = fid;
+        p.it_id = item;
+        p.item_name = "Dry Chillies";
+        p.firm_is_tds = true;
+        p.year_from = year_from;
+        p.year_to = year_to;
+        p.user_id = 1;
+        int posted = 0, deductions = 0;
+        for (const ListBill& bill : bills)
+            if (const auto b = post_list_bill(c, p, bill, PostRoute::post_amounts)) {
+                ++posted;
+                deductions += b->tds_deductions;
+            }
+        const double post_ms = t.nsecsElapsed() / 1e6;
+        std::printf("posting: %d bills, %d TDS deduction(s): %.1f ms\n", posted, deductions, post_ms);
+        std::printf("opening, fill and posting together: %.1f ms (aim 1000 ms, well under 2000 ms)\n",
+                    open_ms + fill_ms + post_ms);
+
+        // The same day posted again by agents none of whom was charged yet (the year's
+        // first weeks): every posting works out the agent's year.
+        c.exec("DELETE FROM cash_book WHERE tr_dt = ? OR is_commission_tds = 1", {day});
+        c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL WHERE tranct_date = ?", {day});
+        c.exec("UPDATE head_master SET tds_start_date = NULL");
+        t.restart();
+        int first_deductions = 0;
+        for (const ListBill& bill : bills)
+            if (const auto b = post_list_bill(c, p, bill, PostRoute::post_amounts)) first_deductions += b->tds_deductions;
+        std::printf("posting the day again, no agent charged yet: %d TDS deduction(s): %.1f ms\n", first_deductions,
+                    t.nsecsElapsed() / 1e6);
+
+        t.restart();
+        clean_double_tds_on(c, agents[9], fid);
+        std::printf("clean_double_tds of one agent: %.1f ms\n", t.nsecsElapsed() / 1e6);
+        // An agent whose TDS is worked out afresh over the year (its first deduction, or
+        // after a cancel): every commission of the year in one run.
+        c.exec("UPDATE head_master SET tds_start_date = NULL WHERE hd_id = ?", {agents[7]});
+        t.restart();
+        TdsRun tds_run;
+        tds_run.fid = fid;
+        tds_run.agent = agents[7];
+        tds_run.year_from = year_from;
+        tds_run.year_to = year_to;
+        tds_run.bill_in_progress = 1;
+        tds_run.voucher_id = 1;
+        CommissionTable table;
+        const int year_deductions = Run_Tds(c, tds_run, &table);
+        std::printf("one agent's TDS over the year: %d commissions, %d deductions: %.1f ms\n", int(table.size()),
+                    year_deductions, t.nsecsElapsed() / 1e6);
+    } catch (const db::Error& e) {
+        fail(e.text());
+    }
+    reset_connections();
+    return 0;
+}

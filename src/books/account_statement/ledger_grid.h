@@ -1,0 +1,15 @@
+#pragma once
+#include "books/account_statement/mdl_ledger.h"
+#include <QColor>
+
+class Grid;
+
+// The text colour of a voucher's detail rows, in the ledger and in the day's entries.
+namespace ledger {
+inline const QColor kDetailBlue{0, 0, 255};
+}
+
+// Writes a ledger into the statement's grid: its columns and headings, every row in one
+// bulk fill (the date cells in Verdana, detail rows' particulars in blue, alternate rows
+// shaded except in the ledger by kind), then the column widths.
+void write_ledger_grid(Grid* grid, const ledger::Ledger& led);

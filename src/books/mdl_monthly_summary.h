@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <array>
+#include <vector>
+
+class Grid;
+class QWidget;
+
+// The month-by-month view of one account over the financial year (current firm): the
+// credits and debits of each month from April to March (only rows dated within the year),
+// their total, the opening balance before the year, the grand total and the closing
+// balance, every amount "00.00" and a month without amounts on a side left empty.
+
+// The seventeen rows of texts (heading row first), three cells each.
+using SummaryRow = std::array<QString, 3>;
+std::vector<SummaryRow> monthly_summary_rows(qint64 hd_id);
+
+// Lays the rows out in the grid inside `frame` (hidden while it fills): widths 5000, 3000
+// and 3000 twips, the opening balance in red and the closing balance in blue, April's
+// credit cell current and the grid focused.
+void fill_monthly_summary(qint64 hd_id, Grid* grid, QWidget* frame);

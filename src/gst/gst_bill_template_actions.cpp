@@ -1,0 +1,475 @@
+// The GST bill screen's commands: save and proforma save, print, cancel, forced delete,
+// Save All, the cash receipt, and the keys with their side panels.
+#include "gst/gst_bill_template.h"
+#include "common/app_state.h"
+#include "common/frm_shortcuts.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_dates.h"
+#include "common/mdl_field_checks.h"
+#include "common/mdl_form_openers.h"
+#include "common/mdl_format.h"
+#include "common/mdl_messages.h"
+#include "common/mdl_posting.h"
+#include "common/mdl_report.h"
+#include "platform/report/report_formula.h"
+#include "common/mdl_send_keys.h"
+#include "common/mdl_style.h"
+#include "common/mdl_user_rights.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace gst_bill;
+
+namespace {
+QString error_text(const std::exception& e)
+{
+    if (const auto* de = dynamic_cast<const db::Error*>(&e)) return de->text();
+    return QString::fromStdString(e.what());
+}
+}
+
+bool gst_bill_template::ask(const QString& text, int flags, const QString& title)
+{
+    return ui::msg_box(text, flags, title) == ui::vbYes;
+}
+
+void gst_bill_template::show_refusal(const Refusal& r) { ui::msg_box(r.text(), r.icon(), r.title()); }
+
+// ---- Save ---------------------------------------------------------------------------------
+
+void gst_bill_template::cmd_save_Click()
+{
+    if (proforma_mode_) {
+        Sae_profarma();
+        return;
+    }
+    if (!date_in_box().isValid()) {
+        ui::msg_box("Enter Valid Date", ui::vbCritical, "Error");
+        txt_date->setFocus();
+        return;
+    }
+    if (!check_number_boxes(this)) return;
+    if (!ask("Are You Sure to Save this Bill?", ui::vbYesNo, "Notice")) return;
+    if (read_leading_number(txt_frieght->text()) < Money() &&
+        !ask("You Have Selected Own Lorry Frieght,,Are You Sure to Continue?", ui::vbYesNo | ui::vbQuestion, QString()))
+        return;
+
+    SaveRequest req;
+    req.bill = screen_bill();
+    req.number = number_in_box();
+    req.owned = owned_number_;
+    req.take_next = owned_number_ == 0 && proposed_number_ > 0 && req.number == proposed_number_;
+    SaveResult res;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        res = save_bill(main_db(), Context::current(), family(), doc(), req);
+    } catch (const Refusal& r) {
+        QApplication::restoreOverrideCursor();
+        show_refusal(r);
+        if (r.text() == kNumberExists) txt_inv_no->setFocus();
+        return;
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        ui::msg_box(error_text(e), ui::vbCritical, "Error");
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    txt_inv_no->setText(QString::number(res.number));
+    owned_number_ = res.number;
+    proposed_number_ = 0;
+    zer_bill = false;
+    // The grid now holds the stored rows (with their new keys).
+    try {
+        if (const auto stored = load_bill(main_db(), Context::current(), doc(), res.number)) {
+            fill_grid(stored->bill.lines);
+            grid_table_ = doc().table;
+        }
+    } catch (const std::exception& e) {
+        ui::msg_box(error_text(e), ui::vbCritical, "Error");
+    }
+    show_saved_message_ok();
+    cmd_print->setEnabled(true);
+    cmd_print->setFocus();
+}
+
+void gst_bill_template::Sae_profarma()
+{
+    const QDate date = date_in_box();
+    if (!date.isValid()) {
+        ui::msg_box("Enter Valid Date", ui::vbOKOnly);
+        return;
+    }
+    if (!check_number_boxes(this)) return;
+    if (read_leading_number(txt_frieght->text()) < Money() &&
+        !ask("You Have Selected Own Lorry Frieght,,Are You Sure to Continue?", ui::vbYesNo | ui::vbQuestion, QString()))
+        return;
+    SaveRequest req;
+    req.bill = screen_bill();
+    req.number = number_in_box();
+    req.owned = owned_number_;
+    req.take_next = owned_number_ == 0 && proposed_number_ > 0 && req.number == proposed_number_;
+    SaveResult res;
+    try {
+        res = save_bill(main_db(), Context::current(), family(), doc(), req);
+    } catch (const Refusal& r) {
+        show_refusal(r);
+        return;
+    } catch (const std::exception& e) {
+        ui::msg_box(error_text(e), ui::vbOKOnly);
+        return;
+    }
+    txt_inv_no->setText(QString::number(res.number));
+    owned_number_ = res.number;
+    proposed_number_ = 0;
+    if (doc().debit_note) {
+        ui::msg_box(kNoLayout, ui::vbInformation, "Sorry");
+        return;
+    }
+    PrintChoice p;
+    p.report = "pro_invo";
+    p.copies = 1;
+    p.formula = "{Profarma_master.invoice_number}=" + QString::number(res.number) + " and  {Profarma_master.fid}=" +
+                QString::number(g().current_fid) + " and  {Profarma_master.tranct_date}=" + report::date_literal(date);
+    print_copies(p);
+}
+
+// ---- Print ---------------------------------------------------------------------------------
+
+void gst_bill_template::print_copies(const PrintChoice& p)
+{
+    if (!p.refusal.isEmpty()) {
+        ui::msg_box(p.refusal, ui::vbInformation, "Sorry");
+        return;
+    }
+    for (int copy = 1; copy <= p.copies; ++copy)
+        print_report(p.report, false, false, 1, CrystalReport1, p.formula,
+                     {{"copy", copy_label(copy)}, {"copy_no", QString::number(copy)}});
+}
+
+void gst_bill_template::cmd_print_Click()
+{
+    const QDate date = date_in_box();
+    if (!date.isValid()) {
+        ui::msg_box("Enter Valid Date", ui::vbOKOnly);
+        return;
+    }
+    print_copies(print_choice(PrintButton::print, doc(), chk_deemed->isChecked(), kind(),
+                              read_leading_number(txt_frieght->text()), number_in_box(), g().current_fid, date));
+}
+
+void gst_bill_template::Print_debit_note() { cmd_print_Click(); }
+
+void gst_bill_template::Command5_Click()
+{
+    const QDate date = date_in_box();
+    if (!date.isValid()) {
+        ui::msg_box("Enter Valid Date", ui::vbOKOnly);
+        return;
+    }
+    print_copies(print_choice(PrintButton::quantity_print, doc(), chk_deemed->isChecked(), kind(),
+                              read_leading_number(txt_frieght->text()), number_in_box(), g().current_fid, date));
+}
+
+// ---- Cancel and forced delete ------------------------------------------------------------------
+
+void gst_bill_template::cmd_cancel_Click()
+{
+    if (!proforma_mode_ && !ask("Are you sure to cancel this Invoice?", ui::vbYesNo, "Caution")) return;
+    try {
+        cancel_bill(main_db(), Context::current(), family(), doc(), number_in_box());
+    } catch (const Refusal& r) {
+        show_refusal(r);
+        return;
+    } catch (const std::exception& e) {
+        ui::msg_box(error_text(e), ui::vbOKOnly);
+        return;
+    }
+    if (!proforma_mode_) ui::msg_box(" Bill Deleted", ui::vbInformation, "Success");
+    cmd_clear_Click();
+}
+
+void gst_bill_template::cmd_delete_bill_Click()
+{
+    if (!check_right(Right::sls_ed)) return;
+    const qint64 number = read_leading_whole_number(txt_inv_no_for_del->text());
+    for (int i = 0; i < 3; ++i)
+        if (!ask("Are You sure to Delete This Bill?", ui::vbYesNo, "Notice")) return;
+    try {
+        force_delete_bill(main_db(), Context::current(), family(), number);
+    } catch (const Refusal& r) {
+        show_refusal(r);
+        return;
+    } catch (const std::exception& e) {
+        ui::msg_box(error_text(e), ui::vbCritical, "Error");
+        return;
+    }
+    ui::msg_box("Bill Deleted Successfully.", ui::vbOKOnly);
+    Frame_delete->hide();
+}
+
+// ---- Save All, proforma, debit note, cash receipt --------------------------------------------------
+
+void gst_bill_template::Command2_Click()
+{
+    if (proforma_mode_ || debit_note_mode_) {
+        ui::msg_box("Save All Works On Sales Bills Only.", ui::vbInformation, "Sorry");
+        return;
+    }
+    const QDate from = date_in_box();
+    std::vector<qint64> numbers;
+    try {
+        if (!from.isValid()) throw db::Error("Enter Valid Date");
+        numbers = party_bill_numbers(main_db(), Context::current(), family(), read_leading_whole_number(txt_hd_id->text()),
+                                     from);
+    } catch (const std::exception& e) {
+        ui::msg_box(error_text(e), ui::vbCritical, "Error");
+        return;
+    }
+    for (qint64 n : numbers) {
+        txt_inv_no->setText(QString::number(n));
+        zer_bill = false;
+        txt_inv_no_KeyPress_enter();
+        cmd_save_Click();
+    }
+    ui::msg_box("Done", ui::vbOKOnly);
+}
+
+void gst_bill_template::cmd_pro_Click()
+{
+    cmd_clear_Click();
+    try {
+        proposed_number_ = next_free_number(main_db(), Context::current(), doc());
+    } catch (const std::exception& e) {
+        ui::msg_box(error_text(e), ui::vbOKOnly);
+        return;
+    }
+    owned_number_ = 0;
+    txt_inv_no->setText(QString::number(proposed_number_));
+    txt_party_nm->setFocus();
+}
+
+void gst_bill_template::debit_note_start()
+{
+    debit_note_mode_ = true;
+    lbl_frame->setText("Debit Note");
+    try {
+        proposed_number_ = next_free_number(main_db(), Context::current(), doc());
+    } catch (const std::exception& e) {
+        ui::msg_box(error_text(e), ui::vbOKOnly);
+        return;
+    }
+    owned_number_ = 0;
+    txt_inv_no->setText(QString::number(proposed_number_));
+    txt_party_nm->setFocus();
+}
+
+void gst_bill_template::book_cash_receipt()
+{
+    if (proforma_mode_ || debit_note_mode_) return;
+    if (zer_bill || owned_number_ <= 0 || number_in_box() != owned_number_) {
+        ui::msg_box(kSaveFirst, ui::vbInformation, "Sorry");
+        return;
+    }
+    try {
+        gst_bill::book_cash_receipt(main_db(), Context::current(), family(), owned_number_);
+    } catch (const Refusal& r) {
+        show_refusal(r);
+    } catch (const std::exception& e) {
+        ui::msg_box(error_text(e), ui::vbOKOnly);
+    }
+}
+
+// ---- Keys and side panels -----------------------------------------------------------------------
+
+void gst_bill_template::hide_side_panels()
+{
+    for (QFrame* f : {Frame_delete, fram_address, Frame_net_amt, fram_lorry}) f->hide();
+}
+
+void gst_bill_template::show_delivery_panel()
+{
+    if (!txt_party_nm->text().isEmpty()) {
+        const qint64 hid = read_leading_whole_number(txt_hd_id->text());
+        g().found_head_id = hid;
+        MSFlexGrid2->clear();
+        MSFlexGrid2->set_rows(1);
+        MSFlexGrid2->set_cols(4);
+        MSFlexGrid2->set_text_matrix(0, 0, "Name");
+        MSFlexGrid2->set_text_matrix(0, 1, "Address");
+        MSFlexGrid2->set_text_matrix(0, 2, "Place");
+        MSFlexGrid2->set_text_matrix(0, 3, "State");
+        try {
+            const auto rows = delivery_addresses(main_db(), family(), hid);
+            MSFlexGrid2->set_rows(int(rows.size()) + 1);
+            for (int i = 0; i < int(rows.size()); ++i)
+                for (int k = 0; k < 4; ++k) MSFlexGrid2->set_text_matrix(i + 1, k, rows[size_t(i)][size_t(k)]);
+        } catch (const std::exception& e) {
+            ui::msg_box(error_text(e), ui::vbOKOnly);
+            return;
+        }
+    }
+    hide_side_panels();
+    fram_address->show();
+    if (MSFlexGrid2->rows() > 1) {
+        MSFlexGrid2->set_row(1);
+        MSFlexGrid2->set_col(0);
+        MSFlexGrid2->setFocus();
+    } else {
+        txt_add[0]->setFocus();
+    }
+}
+
+void gst_bill_template::show_net_rate_panel()
+{
+    Frame_delete->hide();
+    fram_address->hide();
+    fram_lorry->hide();
+    set_back_color(Frame_net_amt, QColor(255, 168, 155));
+    Frame_net_amt->show();
+    txt_net_amt->clear();
+    // The item's tax for this bill and the line's weight in quintals.
+    Money tax;
+    if (!txt_item->text().trimmed().isEmpty()) {
+        try {
+            if (const auto it = item_by_name(main_db(), txt_item->text())) {
+                const LineTax t = line_tax(kind(), chk_deemed->isChecked(), *it, Money());
+                tax = t.sgst_rate.value_or(Money()) + t.cgst_rate.value_or(Money()) + t.igst_rate.value_or(Money());
+            }
+        } catch (const std::exception& e) {
+            ui::msg_box(error_text(e), ui::vbOKOnly);
+        }
+    }
+    txt_vat11->setText(plain_number_text(tax));
+    const Money quintals = read_leading_number(txt_wt->text()).divided_by(100, 4);
+    if (quintals.is_zero()) {
+        txt_qnty->clear();
+        txt_qnty->setFocus();
+    } else {
+        txt_qnty->setText(plain_number_text(quintals));
+        txt_net_amt->setFocus();
+    }
+    lbl_rate->setText("0.00");
+}
+
+bool gst_bill_template::handle_enter(QWidget* w)
+{
+    if (w == txt_date) {
+        check_masked_date(txt_date);
+        if (date_in_box().isValid()) txt_item->setFocus();
+        return true;
+    }
+    if (w == txt_inv_no) {
+        txt_inv_no_KeyPress_enter();
+        return true;
+    }
+    if (w == txt_state) { state_enter(); return true; }
+    if (w == txt_gstn) { gstn_enter(); return true; }
+    if (w == txt_firm_gstn) { firm_gstn_enter(); return true; }
+    if (w == txt_code) { state_code_enter(); return true; }
+    if (w == txt_item || w == txt_bagwt || w == txt_bags || w == txt_wt) {
+        running_update();
+        focusNextChild();
+        return true;
+    }
+    if (w == txt_rate) {
+        running_update();
+        txt_descr->setFocus();
+        return true;
+    }
+    if (w == txt_descr) { store_line(); return true; }
+    if (w == lst_lorry) { lorry_list_enter(); return true; }
+    if (w == txt_dr) { txt_dlno->setFocus(); return true; }
+    if (w == txt_checkpost) {
+        lst_less->setCurrentRow(0);
+        lst_less->setFocus();
+        return true;
+    }
+    if (w == lst_less) {
+        Calculate_Round_off();
+        if (read_leading_number(txt_lradv->text()) > Money() && txt_prt[0]->isVisible()) txt_prt[0]->setFocus();
+        else txt_per_bag->setFocus();
+        return true;
+    }
+    if (w == txt_per_bag) { txt_lrfx->setFocus(); return true; }
+    if (w == txt_lradv) {
+        advance_left();
+        if (txt_prt[0]->isVisible()) txt_prt[0]->setFocus();
+        return true;
+    }
+    if (w == txt_lr_bal) {
+        if (txt_prt[0]->isVisible()) txt_prt[0]->setFocus();
+        return true;
+    }
+    if (w == txt_net_amt) { net_rate_enter(); return true; }
+    return false;
+}
+
+bool gst_bill_template::form_key_down(QKeyEvent* e)
+{
+    const int key = e->key();
+    if (key == Qt::Key_D && e->modifiers() == Qt::AltModifier) {
+        debit_note_start();
+        return true;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return handle_enter(QApplication::focusWidget());
+    switch (key) {
+    case Qt::Key_Escape:
+        for (QFrame* f : {Frame_delete, fram_address, Frame_net_amt, fram_lorry})
+            if (!f->isHidden()) {
+                f->hide();
+                return true;
+            }
+        unload();
+        return true;
+    case Qt::Key_F1:
+        show_key_legend(this, legend_text());
+        return true;
+    case Qt::Key_F2:
+        hide_side_panels();
+        return true;
+    case Qt::Key_F3:
+        Command5->show();
+        return true;
+    case Qt::Key_F4:
+        show_delivery_panel();
+        return true;
+    case Qt::Key_F5:
+        open_form("frm_debit_note");
+        return true;
+    case Qt::Key_F6:
+        show_net_rate_panel();
+        return true;
+    case Qt::Key_F8:
+        Frame_delete->show();
+        set_back_color(Frame_delete, QColor(255, 0, 0));
+        txt_inv_no_for_del->setFocus();
+        return true;
+    case Qt::Key_F9:
+        book_cash_receipt();
+        return true;
+    case Qt::Key_F10:
+        proforma_mode_ = true;
+        cmd_pro->show();
+        cmd_pro_Click();
+        return true;
+    case Qt::Key_F12:
+        Frame_delete->hide();
+        fram_address->hide();
+        Frame_net_amt->hide();
+        fram_lorry->show();
+        txt_transport->setFocus();
+        return true;
+    default:
+        break;
+    }
+    return false;
+}

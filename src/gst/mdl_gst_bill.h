@@ -1,0 +1,327 @@
+#pragma once
+#include "platform/db.h"
+#include "platform/money.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// The GST bill family without widgets: bill kinds and their codes, the arithmetic of
+// lines and totals, the pending lines a bill is typed into, and a bill's rows, posting,
+// recall, numbers, cancelling and printing choice. The goods invoice, the debit note,
+// the service, quantity and cash-sale invoices and the purchase-side GST bills all work
+// through here; each names its Family (kind value, table, number columns).
+namespace gst_bill {
+
+// What one screen of the family stores. The goods invoice: kind value 6, lines in
+// invoice_details_master numbered by invoice_number (debit_note_no in debit-note mode),
+// proformas in profarma_master.
+struct Family {
+    int kind_value = 6;                                 // decides trantype/saletype; journal tp when above 6
+    QString table = "invoice_details_master";
+    QString number_column = "invoice_number";
+    QString debit_note_column = "debit_note_no";
+    QString proforma_table = "profarma_master";
+    QString journal_number_column = "inv_no";           // the bill number on its journal rows
+    QString journal_debit_note_column = "debit_note_no";
+    QString register_table = "sale_bill_no_master";     // the bill-number register of the forced delete
+};
+
+// The document a command works on, by the screen's modes.
+struct Doc {
+    QString table;
+    QString number_column;
+    QString journal_column;     // empty: the document is never posted (proformas)
+    bool proforma = false;
+    bool debit_note = false;
+    bool posted() const { return !journal_column.isEmpty(); }
+};
+Doc doc_of(const Family& f, bool proforma, bool debit_note);
+
+// ---- Kinds ------------------------------------------------------------------------
+
+enum class Kind { none, local, interstate, export_invoice, bill_of_supply };
+
+// "Local Sale", "Interstate Sale", "Export Invoice", "Bill Of Supply"; "" for none.
+QString caption_of(Kind k);
+// The kind of a caption, compared exactly; none for any other text.
+Kind kind_of_caption(const QString& caption);
+
+// The home state's name and its test: letter case and blanks do not count, as in the
+// state list.
+inline constexpr const char* kHomeState = "Karnataka";
+bool is_home_state(const QString& state);
+// A country other than India; an empty country is none.
+bool is_foreign_country(const QString& country);
+// The kind an account's state and country give; nullopt when the account has no state
+// (the kind then stays as it was).
+std::optional<Kind> kind_of_party(const QString& state, const QString& country);
+// The stored kind code tp: local 1, interstate 6, export 10, bill of supply 1 or 6 by
+// the party's state; none for no kind.
+std::optional<int> tp_code(Kind k, const QString& party_state);
+// The kind a stored row gives back: gst_type when set, else by tp (1 local, 6 interstate).
+std::optional<Kind> kind_of_stored(const QVariant& tp, const QString& gst_type);
+
+// trantype and saletype by the screen's kind value (NULL where none is set).
+struct TradeCodes {
+    std::optional<QString> trantype;
+    std::optional<QString> saletype;
+};
+TradeCodes trade_codes(int kind_value);
+
+// ---- Lines --------------------------------------------------------------------------
+
+// An item with its GST data, as a line takes it.
+struct Item {
+    qint64 it_id = 0;
+    QString name;
+    QString uom;
+    QString hsn;
+    std::optional<Money> sgst, cgst, igst;
+};
+
+// Sold by weight: the unit "Kg" or no unit. Anything else is sold by number.
+bool sold_by_weight(const QString& uom);
+// Weight × rate ÷ 100 by weight, quantity × rate by number; to the paisa, half to even.
+Money line_amount(double weight, Money rate, const QString& uom);
+
+// The tax of one line: the rates it stores (nullopt: the column stays NULL) and values.
+struct LineTax {
+    std::optional<Money> sgst_rate, cgst_rate, igst_rate;
+    Money sgst, cgst, igst;
+};
+inline constexpr double kDeemedExportIgst = 0.10;
+// Deemed export: IGST 0.10 % only; local: SGST and CGST at the item's rates;
+// interstate: IGST at the item's rate; export: IGST 0; bill of supply and none: no tax.
+LineTax line_tax(Kind k, bool deemed, const Item& item, Money amount);
+// rate % of the amount, to the paisa, half to even, rounded once.
+Money tax_value(Money amount, Money rate);
+
+struct Line {
+    qint64 sr_no = 0;
+    qint64 it_id = 0;
+    QString item_name;
+    double bodh = 0;        // weight per bag, or pieces per packing
+    double bags = 0;        // bags, or quantity
+    double wt = 0;          // total weight in kg, or total quantity
+    Money rate;
+    Money amt;
+    QString des;
+    LineTax tax;
+};
+
+// ---- Totals --------------------------------------------------------------------------
+
+// Whose lorry freight it is: none chosen, the firm's own (deducted), the party's (billed).
+enum class FreightMode { none, own, party };
+
+struct TotalsInput {
+    std::vector<Line> lines;
+    FreightMode mode = FreightMode::none;
+    Money freight;                  // the bill's freight in the party mode (and with none chosen)
+    Money lorry_balance;            // freight less advance, deducted in the own mode
+    std::array<Money, 3> charges;   // other charges 1 to 3
+};
+
+struct Totals {
+    double bags = 0;
+    double weight = 0;
+    Money goods;                    // the line amounts
+    Money freight;                  // the bill's freight: -balance in the own mode
+    std::array<Money, 4> charges;   // 1 to 3 as given (to the paisa), 4 the round-off
+    Money taxable;
+    Money sgst, cgst, igst, tax;
+    Money grand;                    // a whole number of rupees
+    Money round_off() const { return charges[3]; }
+};
+inline constexpr const char* kRoundOffHead = "Round off Account";
+
+// Taxes per rate: each rate's base is its lines' amounts; with the party's freight (or no
+// mode chosen) the freight and charges 1 to 3 join the base of the largest line's rate.
+// The grand total goes up to the next whole rupee (a negative one towards zero) and the
+// difference is charge 4.
+Totals bill_totals(const TotalsInput& in);
+
+// The rate before tax from a tax-inclusive rate, its paise dropped, and what the bill
+// then falls short of the wanted total.
+struct NetRate {
+    Money rate;
+    Money difference;
+};
+NetRate net_rate(Money net, double tax_percent, double quintals);
+
+// ---- Print texts -----------------------------------------------------------------------
+
+// 1234.5 kg -> "12-34.50"; quintals, "-", kilograms "00.00".
+QString weight_print_text(double kg);
+// Indian grouping, two decimals, " - " before a negative amount: 123456.5 -> "1,23,456.50".
+QString amount_print_text(Money m);
+// The grand total in words, every word capitalised.
+QString words_print_text(Money grand);
+// "Phone" or nothing: "---".
+QString po_number(const QString& ord_by);
+
+// ---- The bill on the screen -------------------------------------------------------------
+
+struct Lorry {
+    QString transport, lorry_no, owner, driver, dlno, checkpost;
+    FreightMode mode = FreightMode::none;
+    Money per_bag, freight, advance, balance;
+};
+
+struct Header {
+    qint64 hid = 0;
+    QDate date;
+    Kind kind = Kind::none;
+    QString party_state;            // decides the code of a bill of supply
+    QString eway, ord_by, to, from, del_state, del_state_code;
+    std::array<QString, 4> address;
+    std::array<QString, 6> notes;
+    std::array<QString, 4> heads;   // other-charge heads (4: the round-off's)
+    Lorry lorry;
+    Money freight;                  // the freight box (party mode)
+    std::array<Money, 3> charges;   // other charges 1 to 3
+};
+
+struct Bill {
+    Header header;
+    std::vector<Line> lines;
+    TotalsInput totals_input() const;
+};
+
+// A refused command: the text and title the operator sees.
+class Refusal : public std::runtime_error {
+public:
+    Refusal(const QString& text, const QString& title, int icon)
+        : std::runtime_error(text.toStdString()), text_(text), title_(title), icon_(icon) {}
+    const QString& text() const { return text_; }
+    const QString& title() const { return title_; }
+    int icon() const { return icon_; }
+private:
+    QString text_, title_;
+    int icon_;
+};
+inline constexpr const char* kNumberExists = "Invoice Number Already Exists.";
+inline constexpr const char* kInvalidItem = "Invalid Item";
+inline constexpr const char* kNoSuchBill = "No Such Bill.";
+inline constexpr const char* kSaveFirst = "Save This Bill First.";
+inline constexpr const char* kNoLayout = "No Print Layout For This Document.";
+
+// Where a command runs: the firm, the year, this copy of the program and the user.
+struct Context {
+    qint64 fid = 0;
+    QDate year_from, year_to;
+    QString copy;                   // names this copy's pending lines
+    qint64 user_id = 0;
+    static Context current();       // from the global state
+};
+
+// This copy of the program: the machine and the program folder (set once; tests set their own).
+QString program_copy();
+
+// ---- Pending lines -----------------------------------------------------------------------
+
+// A line being typed is stored at once as a pending line (invoice number 0) of the firm
+// and this copy; only this copy's screens see, change or discard it.
+qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const QDate& date, const Line& l);
+// Writes a line back (a pending line, or a line of the recalled bill in its own table)
+// by its key, or deletes it.
+void update_line(db::Connection& c, const Context& ctx, const QString& table, const Line& l);
+void delete_line(db::Connection& c, const Context& ctx, const QString& table, qint64 sr_no);
+std::vector<Line> pending_lines(db::Connection& c, const Context& ctx);
+qint64 discard_pending_lines(db::Connection& c, const Context& ctx);
+// The first pending line's party and date, when there is one.
+struct PendingHead {
+    qint64 hid = 0;
+    QDate date;
+};
+std::optional<PendingHead> pending_head(db::Connection& c, const Context& ctx);
+
+// ---- Stored bills ---------------------------------------------------------------------------
+
+struct StoredBill {
+    qint64 number = 0;
+    Bill bill;
+    Money grand;                     // as stored
+};
+// The rows of a document number of the firm (consignment rows left out), by entry order.
+std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, const Doc& doc, qint64 number);
+
+// The next free number: bills one above the largest of the firm's bills (consignment
+// left out) and journal bill numbers; debit notes and proformas one above their own.
+qint64 next_free_number(db::Connection& c, const Context& ctx, const Doc& doc);
+
+struct SaveRequest {
+    Bill bill;
+    qint64 number = 0;              // the number in the box
+    bool take_next = false;         // a new bill still showing the proposal: take the next free number
+    qint64 owned = 0;               // the number of the bill recalled or saved here (0: none)
+};
+struct SaveResult {
+    qint64 number = 0;
+    qint64 q_id = 0;
+    Totals totals;
+    int rows = 0;
+};
+// Replaces the document's rows in the year by the bill's lines (header on every row,
+// totals and charges on the first), removes this copy's pending lines, and posts a bill
+// or debit note, all in one transaction under the table's lock. Refusals (Refusal): an
+// unknown item, a number owned by another stored bill, a total not above 0, a charge
+// head naming no account; a posting the journal refuses throws posting::PostingError.
+SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const SaveRequest& r);
+
+// Removes the document's rows of the number in the year and their posting (and the
+// bill's cash receipt) in one transaction. Refusal kNoSuchBill when nothing matched.
+void cancel_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, qint64 number);
+// Removes a sales bill of the year whatever the screen shows: its lines (local,
+// interstate, export), its posting and receipt and its register entry, in one transaction.
+void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam, qint64 number);
+
+// The cash receipt of a saved bill: one journal row crediting the bill's party with its
+// grand total on the bill's date, replacing the bill's earlier receipt.
+qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const Family& fam, qint64 number);
+
+// The party's saved bills dated on or after `from`, for Save All.
+std::vector<qint64> party_bill_numbers(db::Connection& c, const Context& ctx, const Family& fam, qint64 hid,
+                                       const QDate& from);
+
+// The distinct delivery addresses of a party's earlier bills (every firm).
+std::vector<std::array<QString, 4>> delivery_addresses(db::Connection& c, const Family& fam, qint64 hid);
+
+// ---- Master data the bill repairs ---------------------------------------------------------
+
+// An item by its name (as typed, without regard to case) or id.
+std::optional<Item> item_by_name(db::Connection& c, const QString& name);
+std::optional<Item> item_by_id(db::Connection& c, qint64 it_id);
+// The two-digit code of a state of the state list, its name trimmed and without regard to
+// case; nullopt for a name the list does not have.
+std::optional<QString> state_code_of(db::Connection& c, const QString& state);
+QStringList state_names(db::Connection& c);
+// A party's state and GSTN, the code of a state, the firm's GSTN: trimmed, as typed.
+void set_party_state(db::Connection& c, const Context& ctx, qint64 hid, const QString& state);
+void set_party_gstn(db::Connection& c, const Context& ctx, qint64 hid, const QString& gstn);
+void set_state_code(db::Connection& c, const QString& state, const QString& code);
+void set_firm_gstn(db::Connection& c, qint64 fid, const QString& gstn);
+// The firm's GSTN; nullopt when it has none.
+std::optional<QString> firm_gstn(db::Connection& c, qint64 fid);
+
+// ---- Printing ---------------------------------------------------------------------------------
+
+enum class PrintButton { print, quantity_print };
+struct PrintChoice {
+    QString report;                 // empty: nothing to print
+    QString formula;
+    int copies = 0;
+    QString refusal;                // a message instead of a print
+};
+// The report of a document: proforma, debit note, deemed export, or by kind and the sign
+// of the freight; three copies of an invoice, one of a proforma.
+PrintChoice print_choice(PrintButton button, const Doc& doc, bool deemed, Kind kind, Money freight, qint64 number,
+                         qint64 fid, const QDate& date);
+// The copy's label: "Original", "Duplicate", "Triplicate".
+QString copy_label(int copy);
+
+}

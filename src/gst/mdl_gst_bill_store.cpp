@@ -1,0 +1,621 @@
+#include "gst/mdl_gst_bill.h"
+#include "common/mdl_account_lookups.h"
+#include "common/mdl_posting.h"
+#include "platform/forms/ui_seam.h"
+#include "platform/schema_base.h"
+#include <QDateTime>
+#include <map>
+
+namespace gst_bill {
+
+namespace {
+
+using Values = std::vector<std::pair<QString, db::Param>>;
+
+// Some amount columns are money in one table and real numbers in the other (the proforma
+// table keeps the older types): each is bound as its column stores it.
+db::Param amount_param(const QString& table, const QString& column, Money m)
+{
+    if (const schema::TableDef* t = schema::find_table(table))
+        for (const schema::ColumnDef& c : t->columns)
+            if (column.compare(c.name, Qt::CaseInsensitive) == 0)
+                return QString(c.type).compare("money", Qt::CaseInsensitive) == 0 ? db::Param(m)
+                                                                                   : db::Param(m.to_double());
+    return db::Param(m);
+}
+
+db::Param optional_money(const std::optional<Money>& m) { return m ? db::Param(*m) : db::Param(); }
+db::Param optional_text(const std::optional<QString>& t) { return t ? db::Param(*t) : db::Param(); }
+
+// Tax columns of a line: a rate that is not set leaves its two columns NULL.
+void add_tax(Values& v, const LineTax& t)
+{
+    v.push_back({"sgst_rate", optional_money(t.sgst_rate)});
+    v.push_back({"sgst_value", t.sgst_rate ? db::Param(t.sgst) : db::Param()});
+    v.push_back({"cgst_rate", optional_money(t.cgst_rate)});
+    v.push_back({"cgst_value", t.cgst_rate ? db::Param(t.cgst) : db::Param()});
+    v.push_back({"igst_rate", optional_money(t.igst_rate)});
+    v.push_back({"igst_value", t.igst_rate ? db::Param(t.igst) : db::Param()});
+}
+
+// The columns a line sets, pending or stored.
+Values line_values(const Line& l)
+{
+    Values v{
+        {"it_id", l.it_id},
+        {"des", l.des.trimmed()},
+        {"andgi", 0.0},
+        {"bodh", l.bodh},
+        {"plst", 0.0},
+        {"no_of_bags", l.bags},
+        {"wt", l.wt},
+        {"rate", l.rate},
+        {"amt", l.amt},
+        {"print_row_wt", weight_print_text(l.wt)},
+        {"print_rate", amount_print_text(l.rate)},
+        {"print_row_bastani", amount_print_text(l.amt)},
+    };
+    add_tax(v, l.tax);
+    return v;
+}
+
+std::optional<Money> money_or_null(const db::Row& r, const char* column)
+{
+    if (r.is_null(column)) return std::nullopt;
+    return r.money(column);
+}
+
+Line line_of(const db::Row& r)
+{
+    Line l;
+    l.sr_no = r.i64("sr_no");
+    l.it_id = r.i64("it_id");
+    l.item_name = r.text("item_name");
+    l.bodh = r.dbl("bodh");
+    l.bags = r.dbl("no_of_bags");
+    l.wt = r.dbl("wt");
+    l.rate = r.money("rate");
+    l.amt = r.money("amt");
+    l.des = r.text("des");
+    l.tax.sgst_rate = money_or_null(r, "sgst_rate");
+    l.tax.cgst_rate = money_or_null(r, "cgst_rate");
+    l.tax.igst_rate = money_or_null(r, "igst_rate");
+    l.tax.sgst = r.money("sgst_value");
+    l.tax.cgst = r.money("cgst_value");
+    l.tax.igst = r.money("igst_value");
+    return l;
+}
+
+QString lines_select(const QString& table)
+{
+    return "SELECT d.*, i.it_nm AS item_name FROM " + db::checked_identifier(table) +
+           " d LEFT JOIN item_master i ON i.it_id = d.it_id";
+}
+
+// Consignment bills (kind 4) are numbered on their own; a NULL kind is not 4.
+const char* kNotConsignment = "COALESCE(tp, 0) <> 4";
+
+QString number_condition(const Doc& doc)
+{
+    QString where = db::checked_identifier(doc.number_column) + " = ? AND fid = ?";
+    if (!doc.proforma) where += QString(" AND ") + kNotConsignment;
+    return where;
+}
+
+db::Param journal_tp(const Family& fam) { return fam.kind_value > 6 ? db::Param(fam.kind_value) : db::Param(); }
+
+// The rows of the journal that a document number's posting wrote.
+posting::Removal posting_of(const Context& ctx, const Family& fam, const Doc& doc, qint64 number)
+{
+    posting::Removal r;
+    r.where = {{doc.journal_column, number}, {"tp", journal_tp(fam)}, {"entr_tp", 0}};
+    r.from = ctx.year_from;
+    r.to = ctx.year_to;
+    return r;
+}
+
+// The cash receipt F9 books for a bill.
+posting::Removal receipt_of(const Family& fam, qint64 number)
+{
+    posting::Removal r;
+    r.where = {{fam.journal_number_column, number}, {"entr_tp", 1}};
+    return r;
+}
+
+qint64 remove_journal_rows(db::Connection& c, const Context& ctx, const posting::Removal& r)
+{
+    if (r.empty()) return 0;
+    posting::Posting p;
+    p.fid = ctx.fid;
+    p.date = ctx.year_from.isValid() ? ctx.year_from : QDate::currentDate();
+    p.voucher = posting::VoucherId::none;
+    p.remove = r;
+    return posting::post(c, p).removed;
+}
+
+qint64 largest(db::Connection& c, const QString& sql, const db::Params& params)
+{
+    const QVariant v = c.scalar(sql, params);
+    return v.isValid() && !v.isNull() ? qint64(v.toDouble()) : 0;
+}
+
+bool number_taken(db::Connection& c, const Context& ctx, const Doc& doc, qint64 number)
+{
+    return c.first("SELECT 1 FROM " + db::checked_identifier(doc.table) + " WHERE " + number_condition(doc) +
+                       " LIMIT 1",
+                   {number, ctx.fid})
+        .has_value();
+}
+
+QString item_account_name(const QString& item) { return item + " Purchase and Sales A/c"; }
+
+struct ItemSum {
+    qint64 it_id = 0;
+    Money amt;
+    double wt = 0;
+};
+
+}
+
+qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const QDate& date, const Line& l)
+{
+    Values v{{"fid", ctx.fid}, {"hid", hid}, {"tranct_date", date}, {"invoice_number", 0}, {"pending_copy", ctx.copy}};
+    for (auto& x : line_values(l)) v.push_back(x);
+    return c.insert_row("invoice_details_master", v, "sr_no");
+}
+
+void update_line(db::Connection& c, const Context& ctx, const QString& table, const Line& l)
+{
+    QStringList sets;
+    db::Params params;
+    for (auto& [column, value] : line_values(l)) {
+        sets << column + " = ?";
+        params.push_back(value);
+    }
+    params.push_back(l.sr_no);
+    params.push_back(ctx.fid);
+    c.exec("UPDATE " + db::checked_identifier(table) + " SET " + sets.join(", ") + " WHERE sr_no = ? AND fid = ?",
+           params);
+}
+
+void delete_line(db::Connection& c, const Context& ctx, const QString& table, qint64 sr_no)
+{
+    c.exec("DELETE FROM " + db::checked_identifier(table) + " WHERE sr_no = ? AND fid = ?", {sr_no, ctx.fid});
+}
+
+std::vector<Line> pending_lines(db::Connection& c, const Context& ctx)
+{
+    std::vector<Line> out;
+    for (const db::Row& r : c.query(lines_select("invoice_details_master") +
+                                        " WHERE d.fid = ? AND d.invoice_number = 0 AND d.pending_copy = ? "
+                                        "ORDER BY d.sr_no",
+                                    {ctx.fid, ctx.copy}))
+        out.push_back(line_of(r));
+    return out;
+}
+
+std::optional<PendingHead> pending_head(db::Connection& c, const Context& ctx)
+{
+    const auto r = c.first("SELECT hid, tranct_date FROM invoice_details_master WHERE fid = ? AND invoice_number = 0 "
+                           "AND pending_copy = ? ORDER BY sr_no LIMIT 1",
+                           {ctx.fid, ctx.copy});
+    if (!r) return std::nullopt;
+    return PendingHead{r->i64("hid"), r->date("tranct_date")};
+}
+
+qint64 discard_pending_lines(db::Connection& c, const Context& ctx)
+{
+    return c.exec("DELETE FROM invoice_details_master WHERE fid = ? AND invoice_number = 0 AND pending_copy = ?",
+                  {ctx.fid, ctx.copy});
+}
+
+std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, const Doc& doc, qint64 number)
+{
+    if (number <= 0) return std::nullopt;
+    QString where = "d." + db::checked_identifier(doc.number_column) + " = ? AND d.fid = ?";
+    if (!doc.proforma) where += " AND COALESCE(d.tp, 0) <> 4";
+    const db::Rows rows = c.query(lines_select(doc.table) + " WHERE " + where + " ORDER BY d.sr_no", {number, ctx.fid});
+    if (rows.empty()) return std::nullopt;
+
+    StoredBill s;
+    s.number = number;
+    const db::Row& r = rows.front();
+    Header& h = s.bill.header;
+    h.hid = r.i64("hid");
+    h.date = r.date("tranct_date");
+    h.kind = kind_of_stored(r.value("tp"), r.text("gst_type")).value_or(Kind::none);
+    if (const auto party = c.first("SELECT st FROM head_master WHERE hd_id = ? AND fid = ?", {h.hid, ctx.fid}))
+        h.party_state = party->text("st");
+    h.ord_by = r.text("ord_by");
+    h.to = r.text("too");
+    h.from = r.text("fr");
+    h.del_state = r.text("del_state");
+    h.del_state_code = r.text("del_state_code");
+    for (int k = 0; k < 4; ++k) h.address[size_t(k)] = r.text(QString("add%1").arg(k + 1));
+    for (int k = 0; k < 6; ++k) h.notes[size_t(k)] = r.text(QString("n%1").arg(k + 1));
+    for (int k = 0; k < 4; ++k) {
+        const QString hd = QString("hd%1").arg(k + 1);
+        QString head = r.text(QString("prt%1").arg(k + 1));
+        if (!r.is_null(hd)) {
+            const QString name = head_name_by_id(r.i64(hd), ctx.fid);
+            if (!name.isEmpty()) head = name;
+        }
+        h.heads[size_t(k)] = head;
+        if (k < 3) h.charges[size_t(k)] = r.money(QString("amt%1").arg(k + 1));
+    }
+    Lorry& lo = h.lorry;
+    lo.transport = r.text("transporter");
+    lo.lorry_no = r.text("lorry_number");
+    lo.owner = r.text("owner_name");
+    lo.driver = r.text("driver_name");
+    lo.dlno = r.text("dlno");
+    lo.checkpost = r.text("checkpostname");
+    lo.per_bag = r.money("frieght_per_bag");
+    lo.freight = r.money("total_frieght");
+    lo.advance = r.money("advance_paid");
+    lo.balance = r.money("balance_frieght");
+    if (!r.is_null("lr_frt")) lo.mode = r.i64("frt_les") == 1 ? FreightMode::own : FreightMode::party;
+    h.freight = r.money("lr_frt");
+    s.grand = r.money("grnd_ttl");
+    for (const db::Row& row : rows) {
+        s.bill.lines.push_back(line_of(row));
+        if (!row.is_null("ewayno")) h.eway = row.text("ewayno");
+    }
+    return s;
+}
+
+qint64 next_free_number(db::Connection& c, const Context& ctx, const Doc& doc)
+{
+    db::Transaction tx(c, {doc.table});
+    const QString col = db::checked_identifier(doc.number_column);
+    QString sql = "SELECT " + col + " FROM " + db::checked_identifier(doc.table) + " WHERE fid = ? AND " + col +
+                  " IS NOT NULL";
+    if (!doc.proforma && !doc.debit_note) sql += QString(" AND ") + kNotConsignment;
+    qint64 next = largest(c, sql + " ORDER BY " + col + " DESC LIMIT 1", {ctx.fid}) + 1;
+    if (!doc.proforma && !doc.debit_note) {
+        // Bill numbers also stay above the journal's bill numbers.
+        tx.lock("cash_book");
+        next = std::max(next, largest(c, "SELECT k_bl_no FROM cash_book WHERE fid = ? AND k_bl_no IS NOT NULL "
+                                         "ORDER BY k_bl_no DESC LIMIT 1",
+                                      {ctx.fid}) + 1);
+    }
+    tx.commit();
+    return next;
+}
+
+SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const SaveRequest& req)
+{
+    const Bill& bill = req.bill;
+    const Header& h = bill.header;
+    std::vector<const Line*> stored;
+    for (const Line& l : bill.lines)
+        if (!l.amt.is_zero()) stored.push_back(&l);
+    if (stored.empty()) throw Refusal("Enter The Items Of This Bill.", "Sorry", ui::vbInformation);
+    if (!h.date.isValid()) throw Refusal("Enter Valid Date", "Notice", ui::vbInformation);
+
+    SaveResult res;
+    res.totals = bill_totals(bill.totals_input());
+    const Totals& t = res.totals;
+    if (t.grand <= Money()) throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation);
+
+    db::Transaction tx(c, {doc.table, "head_master", "cash_book"});
+
+    // Items and charge heads must name what the firm keeps.
+    std::map<qint64, QString> item_names;
+    for (const Line* l : stored) {
+        if (item_names.count(l->it_id)) continue;
+        const auto r = c.first("SELECT it_nm FROM item_master WHERE it_id = ?", {l->it_id});
+        if (!r || l->it_id <= 0) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
+        item_names[l->it_id] = r->text("it_nm");
+    }
+    std::array<qint64, 4> head_ids{};
+    for (int k = 0; k < 4; ++k) {
+        if (t.charges[size_t(k)].is_zero()) continue;
+        const QString head = k == 3 ? QString(kRoundOffHead) : h.heads[size_t(k)].trimmed();
+        const auto r = c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id LIMIT 1",
+                               {ctx.fid, head});
+        if (!r) throw Refusal(posting::kSelectProperAccount, "Sorry", ui::vbInformation);
+        head_ids[size_t(k)] = r->i64("hd_id");
+    }
+
+    // The number: the next free one for a new bill, else the number typed or recalled,
+    // which no other stored bill may own.
+    qint64 number = req.number;
+    if (req.take_next) {
+        number = next_free_number(c, ctx, doc);
+    } else {
+        if (number <= 0) throw Refusal("Enter Valid Invoice Number.", "Sorry", ui::vbInformation);
+        if (number != req.owned && number_taken(c, ctx, doc, number))
+            throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
+    }
+    res.number = number;
+
+    const QString table = db::checked_identifier(doc.table);
+    c.exec("DELETE FROM " + table + " WHERE " + number_condition(doc) + " AND tranct_date >= ? AND tranct_date <= ?",
+           {number, ctx.fid, ctx.year_from, ctx.year_to});
+    if (doc.proforma)
+        c.exec("DELETE FROM " + table + " WHERE fid = ? AND invoice_number = 0", {ctx.fid});
+    else
+        discard_pending_lines(c, ctx);
+
+    // The header, on every row.
+    const TradeCodes codes = trade_codes(fam.kind_value);
+    const std::optional<int> tp = tp_code(h.kind, h.party_state);
+    const Lorry& lo = h.lorry;
+    Values header{
+        {"fid", ctx.fid},
+        {"hid", h.hid},
+        {"tranct_date", h.date},
+        {"ewayno", h.eway.trimmed()},
+        {"gst_type", caption_of(h.kind)},
+        {"print_ttl_bastani", amount_print_text(t.goods)},
+        {"print_tax", amount_print_text(t.tax)},
+        {"print_lrfr", amount_print_text(t.freight)},
+        {"print_grand", amount_print_text(t.grand)},
+        {"print_ttl_wt", weight_print_text(t.weight)},
+        {"ttl_sgst", t.sgst},
+        {"ttl_cgst", t.cgst},
+        {"ttl_igst", t.igst},
+        {"taxable_value", t.taxable},
+        {"in_words", words_print_text(t.grand)},
+        {"too", h.to.trimmed()},
+        {"fr", h.from.trimmed()},
+        {"del_state", h.del_state.trimmed()},
+        {"del_state_code", h.del_state_code.trimmed()},
+        {"tp", tp ? db::Param(*tp) : db::Param()},
+        {"trantype", optional_text(codes.trantype)},
+        {"saletype", optional_text(codes.saletype)},
+        {"ord_by", h.ord_by},
+        {"po_no", po_number(h.ord_by)},
+        {"frt_les", lo.mode == FreightMode::own ? 1 : 0},
+        {"lor_no", lo.lorry_no.trimmed()},
+        {"lorry_number", lo.lorry_no.trimmed()},
+        {"driver_name", lo.driver.trimmed()},
+        {"owner_name", lo.owner.trimmed()},
+        {"dlno", lo.dlno.trimmed()},
+        {"transporter", lo.transport.trimmed()},
+        {"checkpostname", lo.checkpost.trimmed()},
+        {"frieght_per_bag", amount_param(doc.table, "frieght_per_bag", lo.per_bag)},
+        {"total_frieght", amount_param(doc.table, "total_frieght", lo.freight)},
+        {"advance_paid", amount_param(doc.table, "advance_paid", lo.advance)},
+        {"balance_frieght", amount_param(doc.table, "balance_frieght", lo.balance)},
+        {"billtime", QDateTime::currentDateTime()},
+        {"entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()},
+    };
+    if (doc.debit_note) header.push_back({"debit_note_no", number});
+    else header.push_back({"invoice_number", number});
+    for (int k = 0; k < 4; ++k) {
+        header.push_back({QString("print_amt%1").arg(k + 1), amount_print_text(t.charges[size_t(k)])});
+        header.push_back({QString("prt%1").arg(k + 1), k == 3 && !t.charges[3].is_zero() ? QString(kRoundOffHead)
+                                                                                          : h.heads[size_t(k)].trimmed()});
+    }
+    for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), h.address[size_t(k)].trimmed()});
+    for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), h.notes[size_t(k)].trimmed()});
+
+    bool first = true;
+    for (const Line* l : stored) {
+        Values v = header;
+        for (auto& x : line_values(*l)) v.push_back(x);
+        if (first) {
+            // The bill's totals and charges stand on its first row only.
+            v.push_back({"ttl_wt", t.weight});
+            v.push_back({"ttl_amt", t.goods});
+            v.push_back({"vat", t.tax});
+            v.push_back({"lr_frt", amount_param(doc.table, "lr_frt", t.freight)});
+            v.push_back({"grnd_ttl", amount_param(doc.table, "grnd_ttl", t.grand)});
+            for (int k = 0; k < 4; ++k) {
+                if (t.charges[size_t(k)].is_zero()) continue;
+                v.push_back({QString("hd%1").arg(k + 1), head_ids[size_t(k)]});
+                v.push_back({QString("amt%1").arg(k + 1),
+                             amount_param(doc.table, QString("amt%1").arg(k + 1), t.charges[size_t(k)])});
+            }
+            first = false;
+        }
+        c.insert_row(doc.table, v);
+        ++res.rows;
+    }
+
+    if (doc.posted()) {
+        posting::Posting p;
+        p.fid = ctx.fid;
+        p.date = h.date;
+        p.entr_tp = 0;
+        p.voucher = posting::VoucherId::fresh;
+        p.skip_zero_lines = true;
+        p.common = {{doc.journal_column, number}, {"prt", "Inv No-" + QString::number(number)}};
+        if (fam.kind_value > 6) p.common.push_back({"tp", fam.kind_value});
+        p.remove = posting_of(ctx, fam, doc, number);
+
+        std::vector<ItemSum> items;
+        for (const Line* l : stored) {
+            auto it = std::find_if(items.begin(), items.end(), [&](const ItemSum& s) { return s.it_id == l->it_id; });
+            if (it == items.end()) {
+                items.push_back({l->it_id, Money(), 0});
+                it = items.end() - 1;
+            }
+            it->amt += l->amt;
+            it->wt += l->wt;
+        }
+        for (const ItemSum& s : items) {
+            const qint64 account = find_or_create_head(c, ctx.fid, item_account_name(item_names[s.it_id]), 3, 26);
+            c.exec("UPDATE head_master SET prct = ? WHERE hd_id = ? AND prct IS NULL", {Money(), account});
+            p.lines.push_back(posting::Line::by_sign(account, s.amt, {{"it_id", s.it_id}, {"trading_sq", s.wt}}));
+        }
+        const auto tax_line = [&](Money amount, const char* head) {
+            if (amount > Money()) p.lines.push_back(posting::Line::credit(find_or_create_head(c, ctx.fid, head, 100, 24), amount));
+        };
+        tax_line(t.sgst, "Output SGST");
+        tax_line(t.igst, "Output IGST");
+        tax_line(t.cgst, "Output CGST");
+        if (t.freight > Money()) {
+            p.lines.push_back(
+                posting::Line::credit(find_or_create_head(c, ctx.fid, "Lorry Frieght Account", 100, 24), t.freight));
+        } else if (t.freight < Money()) {
+            p.lines.push_back(posting::Line::debit(find_or_create_head(c, ctx.fid, "Lorry Frieght Account", 100, 24),
+                                                   lo.freight.round(2, Money::Rounding::HalfEven)));
+            p.lines.push_back(posting::Line::credit(
+                find_or_create_head(c, ctx.fid, "Lorry Frieght Advance A/C", 100, 24),
+                lo.advance.round(2, Money::Rounding::HalfEven)));
+        }
+        for (int k = 0; k < 4; ++k)
+            if (!t.charges[size_t(k)].is_zero())
+                p.lines.push_back(posting::Line::by_sign(head_ids[size_t(k)], t.charges[size_t(k)]));
+        p.lines.push_back(posting::Line::debit(h.hid, t.grand));
+        res.q_id = posting::post(c, p).q_id;
+    }
+    tx.commit();
+    return res;
+}
+
+void cancel_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, qint64 number)
+{
+    db::Transaction tx(c, {doc.table, "cash_book"});
+    const qint64 removed =
+        c.exec("DELETE FROM " + db::checked_identifier(doc.table) + " WHERE " + number_condition(doc) +
+                   " AND tranct_date >= ? AND tranct_date <= ?",
+               {number, ctx.fid, ctx.year_from, ctx.year_to});
+    if (removed == 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
+    if (doc.posted()) {
+        remove_journal_rows(c, ctx, posting_of(ctx, fam, doc, number));
+        if (!doc.debit_note) remove_journal_rows(c, ctx, receipt_of(fam, number));
+    }
+    tx.commit();
+}
+
+void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam, qint64 number)
+{
+    db::Transaction tx(c, {fam.table, "cash_book"});
+    const qint64 removed =
+        c.exec("DELETE FROM " + db::checked_identifier(fam.table) + " WHERE " +
+                   db::checked_identifier(fam.number_column) +
+                   " = ? AND tp IN (1, 6, 10) AND tranct_date >= ? AND tranct_date <= ? AND fid = ?",
+               {number, ctx.year_from, ctx.year_to, ctx.fid});
+    if (removed == 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
+    remove_journal_rows(c, ctx, posting_of(ctx, fam, doc_of(fam, false, false), number));
+    remove_journal_rows(c, ctx, receipt_of(fam, number));
+    c.exec("DELETE FROM " + db::checked_identifier(fam.register_table) + " WHERE bl_no = ? AND fid = ?",
+           {number, ctx.fid});
+    tx.commit();
+}
+
+qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const Family& fam, qint64 number)
+{
+    const Doc doc = doc_of(fam, false, false);
+    const auto bill = load_bill(c, ctx, doc, number);
+    if (!bill) throw Refusal(kSaveFirst, "Sorry", ui::vbInformation);
+    posting::Posting p;
+    p.fid = ctx.fid;
+    p.date = bill->bill.header.date;
+    p.entr_tp = 1;
+    p.voucher = posting::VoucherId::none;
+    p.balance = posting::Balance::single_sided_cash;
+    p.common = {{fam.journal_number_column, number}, {"prt", "Cash Sales. Inv No -" + QString::number(number)}};
+    p.lines = {posting::Line::credit(bill->bill.header.hid, bill->grand)};
+    p.remove = receipt_of(fam, number);
+    return posting::post(c, p).sr_nos.front();
+}
+
+std::vector<qint64> party_bill_numbers(db::Connection& c, const Context& ctx, const Family& fam, qint64 hid,
+                                       const QDate& from)
+{
+    const QString col = db::checked_identifier(fam.number_column);
+    std::vector<qint64> out;
+    for (const db::Row& r : c.query("SELECT DISTINCT " + col + " AS n FROM " + db::checked_identifier(fam.table) +
+                                        " WHERE hid = ? AND fid = ? AND tranct_date >= ? AND " + col + " > 0 AND " +
+                                        kNotConsignment + " ORDER BY " + col,
+                                    {hid, ctx.fid, from}))
+        out.push_back(r.i64("n"));
+    return out;
+}
+
+std::vector<std::array<QString, 4>> delivery_addresses(db::Connection& c, const Family& fam, qint64 hid)
+{
+    std::vector<std::array<QString, 4>> out;
+    for (const db::Row& r : c.query("SELECT DISTINCT " + db::checked_identifier(fam.number_column) +
+                                        " AS n, add1, add2, add3, add4 FROM " + db::checked_identifier(fam.table) +
+                                        " WHERE hid = ? ORDER BY n",
+                                    {hid}))
+        out.push_back({r.text("add1"), r.text("add2"), r.text("add3"), r.text("add4")});
+    return out;
+}
+
+}
+
+namespace gst_bill {
+
+namespace {
+Item item_of(const db::Row& r)
+{
+    Item it;
+    it.it_id = r.i64("it_id");
+    it.name = r.text("it_nm");
+    it.uom = r.text("uom");
+    it.hsn = r.text("hsn");
+    it.sgst = money_or_null(r, "sgst");
+    it.cgst = money_or_null(r, "cgst");
+    it.igst = money_or_null(r, "igst");
+    return it;
+}
+}
+
+std::optional<Item> item_by_name(db::Connection& c, const QString& name)
+{
+    const auto r = c.first("SELECT it_id, it_nm, uom, hsn, sgst, cgst, igst FROM item_master WHERE it_nm = ? "
+                           "ORDER BY it_id LIMIT 1",
+                           {name.trimmed()});
+    if (!r) return std::nullopt;
+    return item_of(*r);
+}
+
+std::optional<Item> item_by_id(db::Connection& c, qint64 it_id)
+{
+    const auto r = c.first("SELECT it_id, it_nm, uom, hsn, sgst, cgst, igst FROM item_master WHERE it_id = ?", {it_id});
+    if (!r) return std::nullopt;
+    return item_of(*r);
+}
+
+std::optional<QString> state_code_of(db::Connection& c, const QString& state)
+{
+    const QString name = state.simplified();
+    if (name.isEmpty()) return std::nullopt;
+    const auto r = c.first("SELECT state_code FROM states WHERE state_name = ? ORDER BY state_code LIMIT 1", {name});
+    if (!r) return std::nullopt;
+    return r->text("state_code");
+}
+
+QStringList state_names(db::Connection& c)
+{
+    QStringList out;
+    for (const db::Row& r : c.query("SELECT DISTINCT state_name FROM states ORDER BY state_name"))
+        out << r.text("state_name");
+    return out;
+}
+
+void set_party_state(db::Connection& c, const Context& ctx, qint64 hid, const QString& state)
+{
+    c.exec("UPDATE head_master SET st = ? WHERE hd_id = ? AND fid = ?", {state.trimmed(), hid, ctx.fid});
+}
+
+void set_party_gstn(db::Connection& c, const Context& ctx, qint64 hid, const QString& gstn)
+{
+    c.exec("UPDATE head_master SET gstn = ? WHERE hd_id = ? AND fid = ?", {gstn.trimmed(), hid, ctx.fid});
+}
+
+void set_state_code(db::Connection& c, const QString& state, const QString& code)
+{
+    c.exec("UPDATE states SET state_code = ? WHERE state_name = ?", {code.trimmed(), state.simplified()});
+}
+
+void set_firm_gstn(db::Connection& c, qint64 fid, const QString& gstn)
+{
+    c.exec("UPDATE firm_master SET gstn = ? WHERE fid = ?", {gstn.trimmed(), fid});
+}
+
+std::optional<QString> firm_gstn(db::Connection& c, qint64 fid)
+{
+    const auto r = c.first("SELECT gstn FROM firm_master WHERE fid = ?", {fid});
+    if (!r || r->is_null("gstn") || r->text("gstn").trimmed().isEmpty()) return std::nullopt;
+    return r->text("gstn");
+}
+
+}

@@ -1,0 +1,421 @@
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_report.h"
+#include "common/mdl_road_links.h"
+#include "gst/mdl_gst_bill.h"
+#include "gst/sale_bill/frm_gst_sale_bill.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include "support/shown_messages.h"
+#include "support/source_files.h"
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace gst_bill;
+
+// The goods invoice screen driven by its keys: a bill typed, saved, posted and printed
+// in three copies, the cash receipt, recall over a shown bill, cancel; and every invoice
+// design printed from a stored bill.
+class TstGstSaleBillForm : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 chilli = 0, party_local = 0, party_goa = 0;
+
+    db::Connection& c() { return fx->db(); }
+    qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
+
+    frm_gst_sale_bill* open_form()
+    {
+        auto* f = forms::get<frm_gst_sale_bill>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        return f;
+    }
+    static void key(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, Qt::Key(k), m); }
+    static void type_into(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        box->home(false);
+        QTest::keyClicks(box, text);
+    }
+    // Types a name into a type-ahead box, moves into its list and takes the first entry.
+    static void choose_from_list(QLineEdit* box, QListWidget* list, const QString& prefix)
+    {
+        type_into(box, prefix);
+        QVERIFY(list->isVisible());
+        key(box, Qt::Key_Down);
+        key(list, Qt::Key_Return);
+    }
+    // Item, bag weight, bags, rate and description typed; Enter in the description stores it.
+    void type_line(frm_gst_sale_bill* f, const QString& item, const QString& bagwt, const QString& bags,
+                   const QString& rate)
+    {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_item));
+        choose_from_list(f->txt_item, f->lst_it_nms, item);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_bagwt));
+        QTest::keyClicks(f->txt_bagwt, bagwt);
+        key(f->txt_bagwt, Qt::Key_Return);
+        QTest::keyClicks(f->txt_bags, bags);
+        key(f->txt_bags, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_rate));
+        QTest::keyClicks(f->txt_rate, rate);
+        key(f->txt_rate, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_descr));
+        key(f->txt_descr, Qt::Key_Return);
+    }
+    // Party, date and one line of 400 kg of chilli at 100 a quintal, by keys.
+    frm_gst_sale_bill* type_bill(const QString& party_prefix = "Ravi", frm_gst_sale_bill* shown = nullptr)
+    {
+        auto* f = shown ? shown : open_form();
+        choose_from_list(f->txt_party_nm, f->lst_nms, party_prefix);
+        if (QApplication::focusWidget() != f->txt_date) return f;
+        type_into(f->txt_date, "10072017");
+        key(f->txt_date, Qt::Key_Return);
+        type_line(f, "Chil", "50", "8", "100");
+        return f;
+    }
+    void copy_designs()
+    {
+        QDir().mkpath(fx->path("Reports"));
+        for (const QString& file : QDir(source_file("reports")).entryList({"GST_*.json", "pro_invo.json"})) {
+            QFile::remove(fx->path("Reports/" + file));
+            QVERIFY(QFile::copy(source_file("reports/" + file), fx->path("Reports/" + file)));
+        }
+    }
+    Bill stored_bill(qint64 hid, Kind k, bool deemed, Money freight)
+    {
+        const Item it = *item_by_id(c(), chilli);
+        Line l;
+        l.it_id = chilli;
+        l.bodh = 50;
+        l.bags = 8;
+        l.wt = 400;
+        l.rate = Money(100);
+        l.amt = line_amount(l.wt, l.rate, it.uom);
+        l.tax = line_tax(k, deemed, it, l.amt);
+        Bill b;
+        b.header.hid = hid;
+        b.header.date = seed::d(7, 10);
+        b.header.kind = k;
+        b.header.party_state = k == Kind::local ? "Karnataka" : "Goa";
+        b.header.ord_by = "Phone";
+        if (freight < Money()) {
+            b.header.lorry.mode = FreightMode::own;
+            b.header.lorry.freight = -freight;
+            b.header.lorry.balance = -freight;
+        } else {
+            b.header.freight = freight;
+            b.header.lorry.mode = FreightMode::party;
+        }
+        b.lines = {l};
+        return b;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        copy_designs();
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        seed::clear_tables({"item_master", "profarma_master", "states", "qntr_master"});
+        g().year_from = QDate(2017, 4, 1);
+        g().year_to = QDate(2018, 3, 31);
+        g().current_user_id = 1;
+        gst_bill::program_copy();
+        road_links().main_menu = [] {};
+        set_firm_gstn(c(), fx->fid, "29AAAFM0001A1Z1");
+        c().exec("INSERT INTO states (fid, state_name, state_code) VALUES (?, 'Karnataka', '29'), (?, 'Goa', '30')",
+                 {fx->fid, fx->fid});
+        chilli = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '0904', ?, ?, ?)",
+                            {"Chilli", Money::from_text("2.5"), Money::from_text("2.5"), Money(5)}, "it_id");
+        party_local = seed::account("Ravi Traders", 1, 22, "Hubli", {{"st", "Karnataka"}, {"gstn", "29AAAPL1234C1Z5"}});
+        party_goa = seed::account("Goa Foods", 1, 22, "Panaji", {{"st", "Goa"}, {"gstn", "30AAAPL1234C1Z5"}});
+        seed::account("Hamali Account", 3, 24);
+        seed::account("Round Off Account", 3, 24);
+        ui::seam().reset();
+    }
+    void cleanup() { forms::unload_all(); }
+
+    // The reference bill typed by keys: 400 kg at 100, the party's freight 40, SGST and
+    // CGST at 2.5 %: 462.00 saved on the proposed number, posted balanced, printed in
+    // three copies; F9 refuses the unsaved bill and books the saved one.
+    void bill_typed_saved_posted_and_printed()
+    {
+        auto* f = type_bill();
+        QCOMPARE(f->lbl_type->text(), QString("Local Sale"));
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(f->txt_ttl_amt->text().trimmed(), QString("400.00"));
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(1));
+
+        key(f->txt_item, Qt::Key_F9);
+        QCOMPARE(shown_texts().value(0), QString(kSaveFirst));
+
+        type_into(f->txt_frieght, "40");
+        QCOMPARE(f->txt_grand->text().trimmed(), QString("462.00"));
+        const qint64 proposed = f->txt_inv_no->text().toLongLong();
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(f->txt_inv_no->text().toLongLong(), proposed);
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = ?", {proposed}), qint64(1));
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(0));
+        const auto sums = c().first("SELECT SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book WHERE inv_no = ?",
+                                    {proposed});
+        QVERIFY(sums);
+        QCOMPARE(sums->money("cr").to_string(2), QString("462.00"));
+        QCOMPARE(sums->money("dr").to_string(2), QString("462.00"));
+
+        ui::seam().reset();
+        f->cmd_print->click();
+        QCOMPARE(int(ui::seam().reports.size()), 3);
+        const QStringList labels{"Original", "Duplicate", "Triplicate"};
+        for (int i = 0; i < 3; ++i) {
+            const ui::ShownReport& r = ui::seam().reports[size_t(i)];
+            QCOMPARE(r.name, QString("GST_Invoice_Local_plus"));
+            QVERIFY2(r.text.contains(labels[i]), qPrintable(r.text));
+            QVERIFY(r.text.contains("Four Hundred Sixty Two"));
+            QVERIFY(r.text.contains("29AAAPL1234C1Z5"));
+            QVERIFY(r.text.contains("0904"));
+        }
+
+        key(f->txt_item, Qt::Key_F9);
+        key(f->txt_item, Qt::Key_F9);
+        QCOMPARE(count("SELECT COUNT(*) FROM cash_book WHERE hd_id = ? AND credit IS NOT NULL AND entr_tp <> 0",
+                       {party_local}),
+                 qint64(1));
+    }
+
+    // A stored bill recalled by its number over a saved bill the screen shows (the header
+    // emptied first), its lines edited and deleted in place, then cancelled: the rows and
+    // posting go, and a second cancel finds nothing.
+    void recall_edit_delete_and_cancel()
+    {
+        SaveRequest r;
+        r.bill = stored_bill(party_goa, Kind::interstate, false, Money(0));
+        r.bill.lines.push_back(r.bill.lines.front());
+        r.number = 7;
+        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+
+        auto* f = type_bill();
+        type_into(f->txt_frieght, "40");
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QVERIFY(!f->zer_bill);
+
+        type_into(f->txt_inv_no, "7");
+        key(f->txt_inv_no, Qt::Key_Return);
+        QCOMPARE(f->txt_party_nm->text(), QString("Goa Foods"));
+        QCOMPARE(f->lbl_type->text(), QString("Interstate Sale"));
+        QVERIFY(f->txt_frieght->text().trimmed().isEmpty() || f->txt_frieght->text().toDouble() == 0);
+        QCOMPARE(f->msgflx_kot->rows(), 3);
+        QCOMPARE(f->txt_ttl_igst->text().trimmed(), QString("40.00"));
+
+        // The first line's rate changed to 120: 480.00 written back, taxed at the item's IGST.
+        f->grid_double_click(1, 1);
+        type_into(f->txt_rate, "120");
+        key(f->txt_rate, Qt::Key_Return);
+        key(f->txt_descr, Qt::Key_Return);
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 7 AND amt = ?",
+                       {Money(480)}),
+                 qint64(1));
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 7 AND igst_value = ?",
+                       {Money(24)}),
+                 qint64(1));
+        QVERIFY(f->txt_edit_sr_no->text().isEmpty());
+
+        ui::seam().answers = {ui::vbYes};
+        f->grid_double_click(2, 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 7"), qint64(1));
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_cancel->click();
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 7"), qint64(0));
+        QCOMPARE(count("SELECT COUNT(*) FROM cash_book WHERE inv_no = 7"), qint64(0));
+        type_into(f->txt_inv_no, "7");
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_cancel->click();
+        QCOMPARE(shown_texts().value(1), QString(kNoSuchBill));
+    }
+
+    // No to the save question writes nothing: the lines stay pending, the number proposed.
+    void no_answer_keeps_the_bill_pending()
+    {
+        auto* f = type_bill();
+        const QString proposed = f->txt_inv_no->text();
+        ui::seam().answers = {ui::vbNo};
+        f->cmd_save->click();
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number <> 0"), qint64(0));
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(1));
+        QCOMPARE(count("SELECT COUNT(*) FROM cash_book"), qint64(0));
+        QCOMPARE(f->txt_inv_no->text(), proposed);
+        QVERIFY(f->zer_bill);
+    }
+
+    // F10: a proforma typed and saved into its own table, unposted, printed once; Save All
+    // refused. Alt+D: a debit note numbered on its own, posted, printed in three copies.
+    void proforma_and_debit_note_modes_by_keys()
+    {
+        auto* f = open_form();
+        key(f, Qt::Key_F10);
+        QVERIFY(f->proforma_mode());
+        QVERIFY(f->cmd_pro->isVisible());
+        QCOMPARE(f->txt_inv_no->text(), QString("1"));
+        type_bill("Ravi", f);
+        f->cmd_save->click();
+        QCOMPARE(count("SELECT COUNT(*) FROM profarma_master WHERE invoice_number = 1"), qint64(1));
+        // The pending lines stay for the next save or proforma.
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number <> 0"), qint64(0));
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(1));
+        QCOMPARE(count("SELECT COUNT(*) FROM cash_book"), qint64(0));
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        QCOMPARE(ui::seam().reports[0].name, QString("pro_invo"));
+        f->Command2_Click();
+        QCOMPARE(shown_texts().last(), QString("Save All Works On Sales Bills Only."));
+        forms::unload_all();
+
+        ui::seam().reset();
+        f = open_form();
+        key(f, Qt::Key_D, Qt::AltModifier);
+        QVERIFY(f->debit_note_mode());
+        QCOMPARE(f->lbl_frame->text(), QString("Debit Note"));
+        QCOMPARE(f->txt_inv_no->text(), QString("1"));
+        type_bill("Goa", f);
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE debit_note_no = 1"), qint64(1));
+        QVERIFY(count("SELECT COUNT(*) FROM cash_book WHERE debit_note_no = 1") > 0);
+        f->cmd_print->click();
+        QCOMPARE(int(ui::seam().reports.size()), 3);
+        QCOMPARE(ui::seam().reports[2].name, QString("GST_DN_Interstate_plus"));
+    }
+
+    // Save All re-saves the party's bills from the date on the screen with the screen's
+    // totals: a bill stored with a stale total and no posting comes back posted.
+    void save_all_resaves_the_party_bills()
+    {
+        SaveRequest r;
+        r.bill = stored_bill(party_local, Kind::local, false, Money(0));
+        for (qint64 n : {21, 22}) {
+            r.number = n;
+            save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+        }
+        c().exec("UPDATE invoice_details_master SET grnd_ttl = 1 WHERE invoice_number = 22 AND grnd_ttl IS NOT NULL");
+        c().exec("DELETE FROM cash_book WHERE inv_no = 22");
+
+        auto* f = open_form();
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        type_into(f->txt_date, "01072017");
+        key(f->txt_date, Qt::Key_Return);
+        f->Command2_Click();
+        QCOMPARE(shown_texts().last(), QString("Done"));
+        QCOMPARE(Money::from_db(c().scalar("SELECT grnd_ttl FROM invoice_details_master WHERE invoice_number = 22 AND "
+                                           "grnd_ttl IS NOT NULL"))
+                     .to_string(2),
+                 QString("420.00"));
+        QCOMPARE(Money::from_db(c().scalar("SELECT SUM(credit) FROM cash_book WHERE inv_no = 22")).to_string(2),
+                 QString("420.00"));
+    }
+
+    // F4 lists the party's earlier delivery addresses; Enter on one takes it.
+    void f4_offers_earlier_delivery_addresses()
+    {
+        SaveRequest r;
+        r.bill = stored_bill(party_local, Kind::local, false, Money(0));
+        r.bill.header.address = {"Ravi Godown", "APMC Yard", "Gadag", "Karnataka"};
+        r.number = 30;
+        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+
+        auto* f = open_form();
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        key(f, Qt::Key_F4);
+        QVERIFY(f->fram_address->isVisible());
+        QCOMPARE(f->MSFlexGrid2->rows(), 2);
+        QCOMPARE(f->MSFlexGrid2->text_matrix(1, 0), QString("Ravi Godown"));
+        key(f->MSFlexGrid2->table(), Qt::Key_Return);
+        QCOMPARE(f->txt_add[2]->text(), QString("Gadag"));
+        key(f, Qt::Key_Escape);
+        QVERIFY(f->fram_address->isHidden());
+    }
+
+    // Every invoice design prints a stored bill: the seller's and buyer's GSTIN, the item's
+    // HSN, the copy label and the total in words.
+    void designs_print_a_stored_bill_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("deemed");
+        QTest::addColumn<int>("freight");
+        QTest::addColumn<bool>("proforma");
+        QTest::addColumn<bool>("debit_note");
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("local plus") << int(Kind::local) << false << 40 << false << false
+                                    << "GST_Invoice_Local_plus" << "Four Hundred Sixty Two";
+        QTest::newRow("local less") << int(Kind::local) << false << -40 << false << false
+                                    << "GST_Invoice_Local_less" << "Three Hundred Eighty";
+        QTest::newRow("interstate plus") << int(Kind::interstate) << false << 40 << false << false
+                                         << "GST_Invoice_Interstate_plus" << "Four Hundred Sixty Two";
+        QTest::newRow("interstate less") << int(Kind::interstate) << false << -40 << false << false
+                                         << "GST_Invoice_Interstate_less" << "Three Hundred Eighty";
+        QTest::newRow("bill of supply") << int(Kind::bill_of_supply) << false << 0 << false << false
+                                        << "GST_Invoice_exemt" << "Four Hundred";
+        QTest::newRow("export") << int(Kind::export_invoice) << false << 0 << false << false
+                                << "GST_Invoice_export" << "Four Hundred";
+        QTest::newRow("deemed") << int(Kind::interstate) << true << 0 << false << false << "GST_deemed_export"
+                                << "Four Hundred One";
+        QTest::newRow("debit note") << int(Kind::interstate) << false << 0 << false << true
+                                    << "GST_DN_Interstate_plus" << "Four Hundred Twenty";
+        QTest::newRow("proforma") << int(Kind::local) << false << 0 << true << false << "pro_invo"
+                                  << "Four Hundred Twenty";
+    }
+    void designs_print_a_stored_bill()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, deemed);
+        QFETCH(int, freight);
+        QFETCH(bool, proforma);
+        QFETCH(bool, debit_note);
+        QFETCH(QString, report);
+        QFETCH(QString, words);
+        const Kind k = Kind(kind);
+        const Doc d = doc_of(Family(), proforma, debit_note);
+        const qint64 hid = k == Kind::local ? party_local : party_goa;
+        SaveRequest r;
+        r.bill = stored_bill(hid, k, deemed, Money(freight));
+        r.number = 5;
+        save_bill(c(), Context::current(), Family(), d, r);
+
+        const PrintChoice p = print_choice(PrintButton::print, d, deemed, k, Money(freight), 5, fx->fid, seed::d(7, 10));
+        QCOMPARE(p.report, report);
+        report::ReportControl control;
+        print_report(p.report, false, false, 1, control, p.formula, {{"copy", copy_label(2)}});
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        const QString text = ui::seam().reports[0].text;
+        QVERIFY2(text.contains(words), qPrintable(text));
+        QVERIFY(text.contains(k == Kind::local ? "29AAAPL1234C1Z5" : "30AAAPL1234C1Z5"));
+        QVERIFY(text.contains("29AAAFM0001A1Z1"));
+        QVERIFY(text.contains("0904"));
+        if (!proforma) QVERIFY(text.contains("Duplicate"));
+        QVERIFY(shown_texts().isEmpty());
+    }
+};
+
+QTEST_MAIN(TstGstSaleBillForm)
+#include "tst_gst_sale_bill_form.moc"

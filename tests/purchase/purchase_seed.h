@@ -1,0 +1,64 @@
+#pragma once
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "purchase/mdl_verify_bill.h"
+#include "support/seed_year.h"
+
+// A purchase day for the verification tests: the day's rates of an item and agents' lots
+// with their bags weighed.
+namespace purchase_seed {
+
+// The firm's rates of the item on a day: packing 5, hamali 4 and weighing fee 1.25 a bag,
+// commission 2 %, cess 1.5 %, VAT 2 %.
+inline void day_rates(qint64 it_id, const QDate& day)
+{
+    main_db().insert_row("rate_master", {{"fid", g().current_fid}, {"it_id", it_id}, {"tr_dt", day}, {"bagpkng", Money(5)},
+                                         {"bagkhml", Money(4)}, {"wtf", seed::rs("1.25")}, {"cmn", Money(2)},
+                                         {"cess", seed::rs("1.5")}, {"vat", Money(2)}});
+}
+
+// A lot of `kg` kilograms at `rate` a quintal, its quintals and kilograms set and one bag
+// of the whole weight; `own_bill` the agent's bill number ("" none).
+inline qint64 weighed_lot(qint64 agent, const QDate& day, qint64 it_id, double bags, double kg, Money rate,
+                          const QString& own_bill = "", int type = 1, const seed::Columns& extra = {})
+{
+    const double quintals = double(qint64(kg / 100));
+    seed::Columns cols{{"quintal", quintals}, {"kg", kg - 100 * quintals}, {"type", type}};
+    if (!own_bill.isEmpty()) cols.push_back({"agents_bill_number", own_bill});
+    cols.insert(cols.end(), extra.begin(), extra.end());
+    const qint64 code = seed::lot(agent, day, it_id, 1, rate, bags, cols);
+    seed::bag(code, seed::Bag::gunny, kg);
+    return code;
+}
+
+// The commodity list of the day, as the posting reads its rows.
+inline std::vector<ListBill> day_bills(const QDate& day, qint64 it_id)
+{
+    DayListRequest req;
+    req.date = day;
+    req.fid = g().current_fid;
+    req.it_id = it_id;
+    const DayList list = build_day_list(req);
+    std::vector<ListBill> out;
+    for (size_t i = 0; i < list.rows.size(); ++i)
+        out.push_back(list_bill_from_cells(agent_list_cells(int(i) + 1, list.rows[i], list.figures[i])));
+    return out;
+}
+
+// The posting of a day's list by the current firm and user.
+inline PostingDay posting_day(const QDate& day, qint64 it_id, const QString& item_name, bool tds = false)
+{
+    const AppState& s = g();
+    PostingDay p;
+    p.date = day;
+    p.fid = s.current_fid;
+    p.it_id = it_id;
+    p.item_name = item_name;
+    p.firm_is_tds = tds;
+    p.year_from = s.year_from;
+    p.year_to = s.year_to;
+    p.user_id = s.current_user_id;
+    return p;
+}
+
+}
