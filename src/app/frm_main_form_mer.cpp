@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -199,6 +200,10 @@ void frm_main_form_mer::apply_menu_visibility()
     for (const auto& [label, key] : key_legend) {
         const MenuEntry* e = menu_entry_for_key(key);
         label->setEnabled(e && menu_entry_enabled(e->name));
+        // The form's colours are set for every state: a greyed caption is greyed here.
+        QPalette p = label->palette();
+        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+        label->setPalette(p);
     }
     label_menu_entries();
 }

@@ -40,7 +40,6 @@ QString number_cell(const db::Row& r, const char* column)
     return r.is_null(column) ? QString() : QString::number(r.dbl(column), 'g', 15);
 }
 
-bool is_enter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 }
 
@@ -426,7 +425,7 @@ bool frm_gst_item::form_key_down(QKeyEvent* e)
     default:
         break;
     }
-    if (!is_enter(e)) return false;
+    if (!forms::is_enter_key(e)) return false;
     QWidget* w = focusWidget();
     const auto filled = [](QLineEdit* box) { return !box->text().trimmed().isEmpty(); };
     if (w == txt_item_name || w == txt_hsn || w == txt_cgst) {

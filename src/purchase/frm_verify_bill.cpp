@@ -43,7 +43,6 @@ const char* const kNotice =
     "Details";
 const char* const kSearchHint = "Search(Type 2 to 3 characters of name and press ENTER)";
 
-bool is_enter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
 
 // Runs a handler's work and shows a failure in the form's error box.
 template <typename Work>
@@ -279,7 +278,7 @@ bool frm_verify_bill::form_key_down(QKeyEvent* e)
 {
     QWidget* focus = QApplication::focusWidget();
     if (focus == Text1 && Text1->isVisible()) return Text1_KeyDown(e);
-    if (is_enter(e)) {
+    if (forms::is_enter_key(e)) {
         if (focus == txt_date) {
             txt_date_Enter();
             return true;
@@ -520,7 +519,7 @@ bool frm_verify_bill::msgflx_list_KeyPress(QKeyEvent* e)
 {
     const int r = msgflx_list->row();
     if (r < 1 || r >= msgflx_list->rows()) return false;
-    if (is_enter(e)) {
+    if (forms::is_enter_key(e)) {
         const int c = msgflx_list->col();
         const int steps = c == 4 ? 2 : c == 7 ? 5 : 1;
         for (int i = 0; i < steps; ++i) move_to_next_cell();
@@ -584,7 +583,7 @@ void frm_verify_bill::hide_cell_editor()
 
 bool frm_verify_bill::Text1_KeyDown(QKeyEvent* e)
 {
-    if (is_enter(e)) {
+    if (forms::is_enter_key(e)) {
         Text1_Enter();
         return true;
     }

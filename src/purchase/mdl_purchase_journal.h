@@ -15,7 +15,7 @@
 // what differs between them is data: the figures, the expense lines, and the options.
 
 // Lot types of daily_entry_master (column type), also the kind of an agent's day bill.
-enum LotType : int { lot_rd = 1, lot_urd = 3, lot_builty = 4, lot_interstate = 5, lot_stock_transfer = 6 };
+enum LotTypeCode : int { lot_rd = 1, lot_urd = 3, lot_builty = 4, lot_interstate = 5, lot_stock_transfer = 6 };
 
 // A day after the GST start date (30-06-2017) is a GST day; that day and earlier, VAT.
 bool is_gst_era(const QDate& date);

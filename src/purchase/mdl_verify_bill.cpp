@@ -258,13 +258,13 @@ ChargeRates loaded_charge_rates()
     return {s.rate_bagpkng, s.rate_bagkhml, s.rate_wtf, s.rate_cmn, s.rate_cess, s.rate_vat, s.item_igst};
 }
 
-std::map<qint64, AgentChargeRates> agent_charge_rates(db::Connection& c, const std::set<qint64>& agents)
+std::map<qint64, AgentOwnRates> agent_charge_rates(db::Connection& c, const std::set<qint64>& agents)
 {
-    std::map<qint64, AgentChargeRates> out;
+    std::map<qint64, AgentOwnRates> out;
     for (qint64 a : agents) {
         const auto r = c.first("SELECT pkng_rate, hml_rate, wtf_rate, cmn_rate, vat_to FROM head_master WHERE hd_id = ?",
                                {a});
-        AgentChargeRates rates;
+        AgentOwnRates rates;
         if (r) {
             rates.found = true;
             if (!r->is_null("pkng_rate")) rates.pkng_rate = r->money("pkng_rate");
@@ -309,9 +309,9 @@ BillFigures agent_bill_figures(const AgentBillRow& row, const FigureSources& src
             round_total = name_rule;
             break;
         }
-        const auto found = src.agents ? src.agents->find(row.hd_id) : std::map<qint64, AgentChargeRates>::const_iterator();
+        const auto found = src.agents ? src.agents->find(row.hd_id) : std::map<qint64, AgentOwnRates>::const_iterator();
         if (!src.agents || found == src.agents->end() || !found->second.found) return f;
-        const AgentChargeRates& own = found->second;
+        const AgentOwnRates& own = found->second;
         if (name_rule) {
             // Agents of other places on the name search of a VAT day: their own charges, VAT
             // and cess at the fixed 2 and 1.5 percent.

@@ -96,12 +96,12 @@ struct ChargeRates {
 // The rates g() holds after load_rates_of_date / load_hubli_rates.
 ChargeRates loaded_charge_rates();
 // An agent's own rates (head_master); `found` false when the agent has no account.
-struct AgentChargeRates {
+struct AgentOwnRates {
     bool found = false;
     std::optional<Money> pkng_rate, hml_rate, wtf_rate, cmn_rate;
     std::optional<qint64> vat_to;
 };
-std::map<qint64, AgentChargeRates> agent_charge_rates(db::Connection& c, const std::set<qint64>& agents);
+std::map<qint64, AgentOwnRates> agent_charge_rates(db::Connection& c, const std::set<qint64>& agents);
 
 // Which figures a list computes: the commodity list's (by era, with GST on GST days) or
 // the name search's of VAT days (the agents of other places at 2 % VAT and 1.5 % cess).
@@ -112,7 +112,7 @@ struct FigureSources {
     FigureRule rule = FigureRule::commodity_list;
     const ChargeRates* day = nullptr;    // the day's market rates; null: not to be had
     const ChargeRates* hubli = nullptr;  // the day's Hubli rates; null: not to be had
-    const std::map<qint64, AgentChargeRates>* agents = nullptr;
+    const std::map<qint64, AgentOwnRates>* agents = nullptr;
 };
 
 // A bill's figures. Not `computed`: the bill gets none (its lot type has no charges, its

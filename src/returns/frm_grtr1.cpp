@@ -33,11 +33,6 @@ const QColor kTotalRed(200, 0, 0);
 const QColor kNavy(0, 0, 128);
 const QColor kNegativeRed(255, 0, 0);
 
-bool is_enter(const QKeyEvent* e)
-{
-    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
 
 // The list entry the combo box's text names exactly (letter case counts), or -1.
 int list_entry(const QComboBox* box)
@@ -417,7 +412,7 @@ bool frm_grtr1::form_key_down(QKeyEvent* e)
     default:
         break;
     }
-    if (!is_enter(e)) return false;
+    if (!forms::is_enter_key(e)) return false;
     // Enter in a list takes the entry its text names, as picking it would, and moves on;
     // a text that names no entry chooses nothing.
     QWidget* w = focusWidget();

@@ -383,6 +383,10 @@ private slots:
         auto* scene_view = view->findChild<QGraphicsView*>();
         QVERIFY(scene_view);
         QCOMPARE(scene_view->verticalScrollBar()->value(), scene_view->verticalScrollBar()->minimum());
+        for (const char* fit : {"fitWidthAction", "fitPageAction"}) {
+            const auto* a = dlg->findChild<QAction*>(fit);
+            QVERIFY2(a && !a->isChecked(), fit);
+        }
         bool has_export = false;
         for (QAction* a : dlg->findChild<QToolBar*>()->actions()) has_export |= a->text() == "Export to PDF";
         QVERIFY(has_export);

@@ -167,10 +167,10 @@ private slots:
 
         const ChargeRates day{Money(5), Money(4), rs("1.25"), Money(2), rs("1.5"), Money(2), Money(5)};
         const ChargeRates hubli{Money(6), Money(3), Money(1), rs("2.5"), Money(1), Money(4), Money(5)};
-        std::map<qint64, AgentChargeRates> agents;
+        std::map<qint64, AgentOwnRates> agents;
         if (!own.isEmpty()) {
             const QStringList p = own.split('|');
-            AgentChargeRates a;
+            AgentOwnRates a;
             a.found = true;
             a.pkng_rate = opt_money(p[0]);
             a.hml_rate = opt_money(p[1]);

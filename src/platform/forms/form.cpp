@@ -16,13 +16,15 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-namespace {
-
-bool is_enter(const QKeyEvent* e)
+bool forms::is_enter_key(const QKeyEvent* e)
 {
     return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
            !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
+
+namespace {
+
+bool is_plain_enter(const QKeyEvent* e) { return forms::is_enter_key(e); }
 
 // An editable combo box of a form takes Enter as the acceptance of the completion it
 // shows selected after the typed text, and keeps the key. The completion is taken here
@@ -67,7 +69,7 @@ protected:
             if (w && !passed_up) {
                 event_ = e;
                 target_ = w;
-                if (is_enter(static_cast<QKeyEvent*>(e))) take_inline_completion(w);
+                if (is_plain_enter(static_cast<QKeyEvent*>(e))) take_inline_completion(w);
             }
         }
         return false;
@@ -220,7 +222,7 @@ bool Form::event(QEvent* e)
 
 void Form::keyPressEvent(QKeyEvent* e)
 {
-    if (is_enter(e) && !e->isAutoRepeat()) {
+    if (is_plain_enter(e) && !e->isAutoRepeat()) {
         QWidget* target = KeyTarget::instance().target_of(e);
         if (!target) target = focusWidget();
         if (target && target != this && isAncestorOf(target) && forms::run_enter_rule(target)) {

@@ -117,6 +117,9 @@ bool other_form_visible(const QWidget* self);
 // their own Enter.
 void set_own_enter(QWidget* box, bool own = true);
 bool has_own_enter(const QWidget* box);
+// Enter or Return, pressed without Ctrl, Alt or Meta: the key the runtime moves on.
+bool is_enter_key(const QKeyEvent* e);
+
 // Carries out the runtime's Enter for a key pressed in `target` (a control of a form);
 // returns whether it did anything. Form::keyPressEvent calls it for the Enter that no
 // one consumed.

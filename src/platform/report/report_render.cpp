@@ -2,6 +2,7 @@
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QDir>
 #include <QFontMetricsF>
@@ -253,6 +254,13 @@ void show_report(const Layout& layout, const QString& name, const QString& formu
                     bar->setValue(bar->minimum());
             }
             emit w->previewChanged();
+        }
+        // The fit buttons no longer stand pressed.
+        for (const char* fit : {"fitWidthAction", "fitPageAction"}) {
+            if (auto* a = dlg->findChild<QAction*>(fit)) {
+                if (a->actionGroup()) a->actionGroup()->setExclusive(false);
+                a->setChecked(false);
+            }
         }
     };
     zoom();
