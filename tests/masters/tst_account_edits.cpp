@@ -221,7 +221,7 @@ private slots:
         QTest::newRow("nothing chosen") << false << "Car" << "Others" << "" << "Notice: Select the Account From the List";
         QTest::newRow("unknown group") << true << "Car" << "Vehicles" << "" << "Sorry: Not a Valid Group!Select From List!!";
         QTest::newRow("depreciation not a number") << true << "Car" << "Others" << "5%"
-                                                   << "Error: Only Numbers are Allowed in Depreciation % Column";
+                                                   << "YardBooks: Only Numbers are Allowed in Depreciation % Column";
     }
     void edit_account_name_refusals()
     {

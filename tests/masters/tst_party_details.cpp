@@ -216,7 +216,7 @@ private slots:
         QTest::newRow("no state") << "state" << "" << true << "Error: Enter State";
         QTest::newRow("no group") << "group" << "" << true << "Error: Enter Group";
         QTest::newRow("group typed") << "group" << "Creditors" << true << "Sorry: Not a Valid Group!Select From List!!";
-        QTest::newRow("line not a number") << "line" << "2a" << true << "Error: Only Numbers are Allowed in Line No Column";
+        QTest::newRow("line not a number") << "line" << "2a" << true << "YardBooks: Only Numbers are Allowed in Line No Column";
         QTest::newRow("no account chosen") << "" << "" << false << "Notice: Select the Account From the List";
         QTest::newRow("another party's name and place") << "place" << "hubli" << true
                                                         << "Notice: Details Of this Party are already Saved";

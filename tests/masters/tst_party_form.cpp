@@ -244,7 +244,7 @@ private slots:
         QTest::newRow("no state") << m({{"state", ""}}) << "Error: Enter State" << "cmbstate";
         QTest::newRow("no group") << m({{"group", ""}}) << "Error: Enter Group" << "cmb_grp";
         QTest::newRow("opening not a number") << m({{"opening", "12a"}, {"side", "debit"}})
-                                              << "Error: Only Numbers are Allowed in Op Balance Column"
+                                              << "YardBooks: Only Numbers are Allowed in Op Balance Column"
                                               << "txt_op_balance";
         QTest::newRow("opening without a side") << m({{"opening", "500"}}) << "Notice: Select Credit or Debit" << "";
         QTest::newRow("same name and place") << m({{"name", "ramesh "}, {"place", "byadgi "}})
