@@ -18,14 +18,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include "platform/forms/wait_cursor.h"
 
 namespace {
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+using forms::WaitCursor;
 
 QGroupBox* borderless_frame(const QString& caption, QWidget* parent)
 {

@@ -2,6 +2,7 @@
 #include "books/mdl_stock_ledger_print.h"
 #include "common/app_state.h"
 #include "common/mdl_dates.h"
+#include "platform/forms/wait_cursor.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_firm_year.h"
 #include "common/mdl_form_openers.h"
@@ -31,11 +32,7 @@ namespace {
 const QColor kBlue(0, 0, 255);
 const QColor kDarkRed(200, 0, 0);
 
-// The hourglass while the ledger is computed.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
+using forms::WaitCursor;  // the hourglass while the ledger is computed
 
 QLineEdit* period_box(QWidget* parent)
 {

@@ -27,12 +27,12 @@ struct Group {
     int pandl = 0, balshtcr = 0, crpos = 0, balshtdr = 0, drpos = 0;
 };
 
-enum class Side { liabilities, assets };
+enum class SheetSide { liabilities, assets };
 
-Money amount_of(const Account& a, Side side) { return side == Side::liabilities ? a.credit - a.debit : a.debit - a.credit; }
+Money amount_of(const Account& a, SheetSide side) { return side == SheetSide::liabilities ? a.credit - a.debit : a.debit - a.credit; }
 
 // The accounts of the listed groups, in account order; a block total on its last line.
-void add_block(std::vector<Line>& lines, const QString& caption, const std::vector<const Account*>& accounts, Side side)
+void add_block(std::vector<Line>& lines, const QString& caption, const std::vector<const Account*>& accounts, SheetSide side)
 {
     lines.push_back({caption, "", "", ""});
     Money total;
@@ -94,7 +94,7 @@ Sheet compute()
                          [&](const Group* a, const Group* b) { return position(*a) < position(*b); });
         return out;
     };
-    auto net_of_group = [&](qint64 gid, Side side) {
+    auto net_of_group = [&](qint64 gid, SheetSide side) {
         Money m;
         for (const Account& a : accounts)
             if (a.gid == gid) m += amount_of(a, side);
@@ -103,14 +103,14 @@ Sheet compute()
 
     Sheet sheet;
     const auto pl = accounts_where([](const Group& gr) { return gr.pandl == 1; });
-    if (!pl.empty()) add_block(sheet.liabilities, "P and L Account", pl, Side::liabilities);
+    if (!pl.empty()) add_block(sheet.liabilities, "P and L Account", pl, SheetSide::liabilities);
     for (const Group* gr : placed_groups([](const Group& x) { return x.balshtcr == 1; },
                                          [](const Group& x) { return x.crpos; })) {
         if (gr->gnm == "Sundry Creditors") continue;
         add_block(sheet.liabilities, gr->gnm,
-                  accounts_where([&](const Group& x) { return x.gid == gr->gid; }), Side::liabilities);
+                  accounts_where([&](const Group& x) { return x.gid == gr->gid; }), SheetSide::liabilities);
     }
-    const Money creditors = net_of_group(group_ids::sundry_creditors, Side::liabilities);
+    const Money creditors = net_of_group(group_ids::sundry_creditors, SheetSide::liabilities);
     if (!creditors.is_zero()) sheet.liabilities.push_back({"Sundry Creditors", "", "", format_00_00(creditors)});
     add_side_total(sheet.liabilities);
 
@@ -118,9 +118,9 @@ Sheet compute()
                                          [](const Group& x) { return x.drpos; })) {
         if (gr->gnm == "Sundry Debtors") continue;
         add_block(sheet.assets, gr->gnm, accounts_where([&](const Group& x) { return x.gid == gr->gid; }),
-                  Side::assets);
+                  SheetSide::assets);
     }
-    const Money debtors = net_of_group(group_ids::sundry_debtors, Side::assets);
+    const Money debtors = net_of_group(group_ids::sundry_debtors, SheetSide::assets);
     if (!debtors.is_zero()) sheet.assets.push_back({"Sundry Debtors", "", "", format_00_00(debtors)});
     sheet.assets.push_back({"Cash In Hand", "", "", format_00_00(non_posting_balance_upto(g().year_to, fid))});
     add_side_total(sheet.assets);

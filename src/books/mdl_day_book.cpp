@@ -9,7 +9,7 @@
 
 namespace {
 
-qint64 firm() { return g().current_fid; }
+qint64 book_firm() { return g().current_fid; }
 
 QString entry_particulars(const db::Row& r)
 {
@@ -21,7 +21,7 @@ QString entry_particulars(const db::Row& r)
 std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool only_cash)
 {
     db::Connection& c = main_db();
-    const qint64 fid = firm();
+    const qint64 fid = book_firm();
     // The days and their entries. The rows are put in order here: asked of the database
     // in date order they would be read through the date index row by row, not through
     // the index of the entry types.
@@ -87,7 +87,7 @@ std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool 
 
 DayBookTotals cash_book_totals(const QDate& to)
 {
-    const qint64 fid = firm();
+    const qint64 fid = book_firm();
     return {voucher_credit_upto(to, fid), voucher_debit_upto(to, fid), non_posting_balance_upto(to, fid)};
 }
 
@@ -116,12 +116,12 @@ int fill_journal_book(const QDate& from, const QDate& to)
         "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
         "WHERE c.fid = ? AND c.tr_dt >= ? AND c.tr_dt <= ? AND c.entr_tp = 0 AND c.p_bl_no IS NULL "
         "AND c.inv_no IS NULL AND c.v_bl_no IS NULL AND c.k_bl_no IS NULL AND c.sr_inv_no IS NULL ORDER BY c.sr_no",
-        {firm(), from, to});
+        {book_firm(), from, to});
     std::vector<db::Params> out;
     int n = 0;
     for (const db::Row& r : rows) {
         const QString name = r.text("hd_nm") + "-" + r.text("prt");
-        out.push_back({firm(), from, to, r.date("tr_dt"), Money(), (r.is_null("debit") ? "By-" : "To-") + name,
+        out.push_back({book_firm(), from, to, r.date("tr_dt"), Money(), (r.is_null("debit") ? "By-" : "To-") + name,
                        r.is_null("credit") ? db::Param() : db::Param(r.money("credit")),
                        r.is_null("debit") ? db::Param() : db::Param(r.money("debit")), ++n, Money()});
     }
@@ -134,11 +134,11 @@ void fill_cash_book(const QDate& from, const QDate& to, const std::vector<DayBoo
     std::vector<db::Params> out;
     for (const DayBookDay& d : days) {
         // Opening rows carry no credit, closing rows no debit: the design tells them so.
-        out.push_back({firm(), from, to, d.day, d.opening, db::Param(), db::Param(), Money(), 0, db::Param()});
+        out.push_back({book_firm(), from, to, d.day, d.opening, db::Param(), db::Param(), Money(), 0, db::Param()});
         for (const DayBookEntry& e : d.entries)
-            out.push_back({firm(), from, to, d.day, d.opening, e.particulars, e.credit.value_or(Money()),
+            out.push_back({book_firm(), from, to, d.day, d.opening, e.particulars, e.credit.value_or(Money()),
                            e.debit.value_or(Money()), e.sr_no, db::Param()});
-        out.push_back({firm(), from, to, d.day, d.opening, db::Param(), Money(), db::Param(), 0, d.closing});
+        out.push_back({book_firm(), from, to, d.day, d.opening, db::Param(), Money(), db::Param(), 0, d.closing});
     }
     write_cshbk(out);
 }
@@ -147,7 +147,7 @@ int fill_cash_book_summary(const QDate& from, const QDate& to, const std::vector
 {
     std::vector<db::Params> out;
     for (const DayBookDay& d : days)
-        out.push_back({firm(), from, to, d.day, d.opening, db::Param(),
+        out.push_back({book_firm(), from, to, d.day, d.opening, db::Param(),
                        opt(d.has_credit ? std::optional(d.credit_total) : std::nullopt),
                        opt(d.has_debit ? std::optional(d.debit_total) : std::nullopt), db::Param(), d.closing});
     write_cshbk(out);
@@ -163,7 +163,7 @@ void fill_day_cash_book(const QDate& from, const QDate& to, const std::vector<Da
     const Money opening = days.front().opening;
     std::vector<db::Params> out;
     auto add = [&](const QDate& day, const QString& particulars, const QString& credit, const QString& debit) {
-        out.push_back({firm(), f_dt, t_dt, opening, day, particulars,
+        out.push_back({book_firm(), f_dt, t_dt, opening, day, particulars,
                        credit.isEmpty() ? db::Param() : db::Param(credit),
                        debit.isEmpty() ? db::Param() : db::Param(debit), qint64(out.size() + 1)});
     };

@@ -18,8 +18,8 @@ using Columns = std::vector<std::pair<QString, db::Param>>;
 // they are added, and two workstations must not both add the same one.
 const QString kLotLock = "daily_entry_master";
 
-qint64 user() { return g().current_user_id; }
-qint64 firm() { return g().current_fid; }
+qint64 entry_user() { return g().current_user_id; }
+qint64 entry_firm() { return g().current_fid; }
 
 const char* count_column(BagKind kind)
 {
@@ -69,7 +69,7 @@ void split_lot_weight(db::Connection& c, qint64 lot_code, const QDate& date)
                           .toDouble();
     weight_to_quintals(kg);
     c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, edit_id = ? WHERE lot_code = ?",
-           {g().weight_quintals, g().weight_kg, user(), lot_code});
+           {g().weight_quintals, g().weight_kg, entry_user(), lot_code});
 }
 
 bool lot_number_taken(db::Connection& c, const LotKeys& k)
@@ -90,14 +90,14 @@ void add_party_mark(Columns& cols, qint64 party_id, const char* mark_column)
 // The columns every new lot row writes from its keys.
 Columns lot_key_columns(const LotKeys& k)
 {
-    Columns cols{{"fid", firm()},
+    Columns cols{{"fid", entry_firm()},
                  {"hd_id", k.agent_id},
                  {"it_id", k.item_id},
                  {"tranct_date", k.date},
                  {"lot_number", k.lot_number},
                  {"sold", 0},
                  {"extr", Money()},
-                 {"entry_id", user()}};
+                 {"entry_id", entry_user()}};
     return cols;
 }
 
@@ -115,9 +115,9 @@ Columns lot_terms_columns(const LotKeys& k, Money rate, Money pd_rt)
 
 Columns bag_columns(const LotKeys& k, qint64 lot_code)
 {
-    Columns cols{{"fid", firm()},       {"hd_id", k.agent_id},        {"it_id", k.item_id},
+    Columns cols{{"fid", entry_firm()},       {"hd_id", k.agent_id},        {"it_id", k.item_id},
                  {"tranct_date", k.date}, {"lot_number", k.lot_number}, {"lot_code", lot_code},
-                 {"yr_id", g().current_yr_id}, {"entry_id", user()}};
+                 {"yr_id", g().current_yr_id}, {"entry_id", entry_user()}};
     add_party_mark(cols, k.party_id, "for_buy");
     return cols;
 }
@@ -128,13 +128,13 @@ qint64 write_lot_row(db::Connection& c, const LotKeys& k, Columns figures)
     if (k.started_lot_code > 0) {
         QStringList sets;
         db::Params params;
-        figures.push_back({"edit_id", user()});
+        figures.push_back({"edit_id", entry_user()});
         for (const auto& [col, value] : figures) {
             sets << db::checked_identifier(col) + " = ?";
             params.push_back(value);
         }
         params.push_back(k.started_lot_code);
-        params.push_back(firm());
+        params.push_back(entry_firm());
         if (c.exec("UPDATE daily_entry_master SET " + sets.join(", ") + " WHERE lot_code = ? AND fid = ?", params) > 0)
             return k.started_lot_code;
         // The started row is gone (deleted meanwhile): the lot is added afresh.
@@ -256,12 +256,12 @@ qint64 save_kind_weighing(BagKind kind, const LotKeys& keys, qint64 count, Money
     const QString count_col = count_column(kind);
     const auto stored = c.first("SELECT lot_code FROM daily_entry_master WHERE tranct_date = ? AND hd_id = ? "
                                 "AND lot_number = ? AND fid = ? ORDER BY lot_code LIMIT 1",
-                                {keys.date, keys.agent_id, keys.lot_number, firm()});
+                                {keys.date, keys.agent_id, keys.lot_number, entry_firm()});
     qint64 code = 0;
     if (stored) {
         code = stored->i64("lot_code");
         c.exec("UPDATE daily_entry_master SET " + count_col + " = ?, edit_id = ? WHERE lot_code = ?",
-               {count, user(), code});
+               {count, entry_user(), code});
     } else {
         Columns cols = lot_key_columns(keys);
         cols.push_back({count_col, count});
@@ -271,7 +271,7 @@ qint64 save_kind_weighing(BagKind kind, const LotKeys& keys, qint64 count, Money
 
     qint64 serial = 0;
     if (kind == BagKind::andgi)
-        serial = c.scalar("SELECT COALESCE(MAX(andgi_sr_no), 0) FROM ind_wt_master WHERE fid = ?", {firm()})
+        serial = c.scalar("SELECT COALESCE(MAX(andgi_sr_no), 0) FROM ind_wt_master WHERE fid = ?", {entry_firm()})
                      .toLongLong();
     std::vector<Columns> rows;
     for (double w : weights) {
@@ -300,7 +300,7 @@ AgentDay agent_lots_of_day(qint64 agent_id, const QDate& date, qint64 item_id, L
         "AND b.tranct_date = d.tranct_date) AS wt "
         "FROM daily_entry_master d WHERE d.hd_id = ? AND d.tranct_date = ? AND d.fid = ? AND d.it_id = ?" +
             condition + " ORDER BY d.lot_code",
-        {agent_id, date, firm(), item_id});
+        {agent_id, date, entry_firm(), item_id});
     AgentDay day;
     day.lots.reserve(rows.size());
     for (const db::Row& r : rows) {
@@ -329,7 +329,7 @@ std::optional<RecentLot> recent_lot()
         "SELECT d.lot_number, d.no_of_bags, d.tranct_date, d.lot_code, d.bkn, d.hd_id, h.hd_nm "
         "FROM daily_entry_master d LEFT JOIN head_master h ON h.hd_id = d.hd_id AND h.fid = d.fid "
         "WHERE d.fid = ? ORDER BY d.lot_code DESC LIMIT 1",
-        {firm()});
+        {entry_firm()});
     if (!r) return std::nullopt;
     RecentLot lot;
     if (!r->is_null("lot_number")) lot.lot_number = r->i64("lot_number");
@@ -363,7 +363,7 @@ double bags_of_day(const QDate& date, qint64 item_id)
     return main_db()
         .scalar("SELECT COALESCE(SUM(no_of_bags), 0) FROM daily_entry_master WHERE fid = ? AND tranct_date = ? "
                 "AND it_id = ?",
-                {firm(), date, item_id})
+                {entry_firm(), date, item_id})
         .toDouble();
 }
 
@@ -379,7 +379,7 @@ void set_lot_quality(qint64 lot_code, const QString& quality)
 {
     open_connection();
     main_db().exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
-                   {quality.trimmed().toUpper(), user(), lot_code, firm()});
+                   {quality.trimmed().toUpper(), entry_user(), lot_code, entry_firm()});
 }
 
 LotChange change_lot_rate(qint64 lot_code, Money rate)
@@ -390,9 +390,9 @@ LotChange change_lot_rate(qint64 lot_code, Money rate)
     const LotChange state = refuse_billed(c, lot_code);
     if (state != LotChange::done) return state;
     c.exec("UPDATE daily_entry_master SET rate = ?, pd_rt = ?, paisa = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
-           {rate, rate, Money(rate_paise(rate)), user(), lot_code, firm()});
+           {rate, rate, Money(rate_paise(rate)), entry_user(), lot_code, entry_firm()});
     c.exec("UPDATE ind_wt_master SET rt = ?, pd_rt = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
-           {rate, rate, user(), lot_code, firm()});
+           {rate, rate, entry_user(), lot_code, entry_firm()});
     tx.commit();
     return LotChange::done;
 }
@@ -405,8 +405,8 @@ LotChange delete_lot_of_day(qint64 lot_code, const QDate& date)
     const LotChange state = refuse_billed(c, lot_code);
     if (state != LotChange::done) return state;
     c.exec("DELETE FROM daily_entry_master WHERE tranct_date = ? AND fid = ? AND lot_code = ?",
-           {date, firm(), lot_code});
-    c.exec("DELETE FROM ind_wt_master WHERE tranct_date = ? AND fid = ? AND lot_code = ?", {date, firm(), lot_code});
+           {date, entry_firm(), lot_code});
+    c.exec("DELETE FROM ind_wt_master WHERE tranct_date = ? AND fid = ? AND lot_code = ?", {date, entry_firm(), lot_code});
     tx.commit();
     return LotChange::done;
 }
@@ -429,7 +429,7 @@ LotChange cancel_lot_by_number(const QDate& date, qint64 agent_id, qint64 lot_nu
     open_connection();
     db::Connection& c = main_db();
     db::Transaction tx(c, {kLotLock});
-    const db::Params where{date, lot_number, agent_id, firm()};
+    const db::Params where{date, lot_number, agent_id, entry_firm()};
     const db::Rows lots = c.query("SELECT lot_code, purchase_bill_number FROM daily_entry_master WHERE tranct_date = ? "
                                   "AND lot_number = ? AND hd_id = ? AND fid = ?",
                                   where);
@@ -451,7 +451,7 @@ LotChange correct_bag_weight(qint64 sr_no, qint64 lot_code, const QDate& date, d
     if (state != LotChange::done) return state;
     const double one_decimal = Money::from_double(weight).round(1).to_double();
     if (c.exec("UPDATE ind_wt_master SET ind_wt = ?, edit_id = ? WHERE sr_no = ? AND lot_code = ?",
-               {one_decimal, user(), sr_no, lot_code}) == 0)
+               {one_decimal, entry_user(), sr_no, lot_code}) == 0)
         return LotChange::not_found;
     split_lot_weight(c, lot_code, date);
     c.exec("UPDATE daily_entry_master SET is_edited = 1 WHERE lot_code = ?", {lot_code});
@@ -479,7 +479,7 @@ std::optional<FoundLot> find_lot(const QDate& date, qint64 agent_id, qint64 lot_
     open_connection();
     const auto r = main_db().first("SELECT no_of_bags, lot_code, rate FROM daily_entry_master WHERE tranct_date = ? "
                                    "AND hd_id = ? AND fid = ? AND lot_number = ? ORDER BY lot_code LIMIT 1",
-                                   {date, agent_id, firm(), lot_number});
+                                   {date, agent_id, entry_firm(), lot_number});
     if (!r) return std::nullopt;
     return FoundLot{r->i64("lot_code"), r->dbl("no_of_bags"), r->money("rate")};
 }
@@ -492,7 +492,7 @@ LotChange add_bag_to_lot(const AddedBag& b)
     const LotChange state = refuse_billed(c, b.lot_code);
     if (state != LotChange::done) return state;
     const double bags = b.bags + 1;
-    c.insert_row("ind_wt_master", {{"fid", firm()},
+    c.insert_row("ind_wt_master", {{"fid", entry_firm()},
                                    {"hd_id", b.agent_id},
                                    {"tranct_date", b.date},
                                    {"no_of_bags", bags},
@@ -504,7 +504,7 @@ LotChange add_bag_to_lot(const AddedBag& b)
                                    {"yr_id", g().current_yr_id},
                                    {"for_buy", 0},
                                    {"it_id", b.item_id},
-                                   {"entry_id", user()}});
+                                   {"entry_id", entry_user()}});
     c.exec("UPDATE daily_entry_master SET no_of_bags = ? WHERE lot_code = ?", {bags, b.lot_code});
     split_lot_weight(c, b.lot_code, b.date);
     tx.commit();
@@ -516,7 +516,7 @@ DayCounts day_purchase_counts(const QDate& date)
     open_connection();
     const auto r = main_db().first("SELECT COUNT(*) AS lots, COALESCE(SUM(no_of_bags), 0) AS bags "
                                    "FROM daily_entry_master WHERE fid = ? AND tranct_date = ?",
-                                   {firm(), date});
+                                   {entry_firm(), date});
     return r ? DayCounts{r->i64("lots"), r->dbl("bags")} : DayCounts{};
 }
 
@@ -525,7 +525,7 @@ void delete_day_purchases(const QDate& date)
     open_connection();
     db::Connection& c = main_db();
     db::Transaction tx(c, {kLotLock, "cash_book"});
-    const qint64 fid = firm();
+    const qint64 fid = entry_firm();
     const db::Rows agents = c.query("SELECT DISTINCT hd_id FROM commission_master WHERE fid = ? AND tr_dt = ? "
                                     "AND p_bl_no IS NOT NULL ORDER BY hd_id",
                                     {fid, date});
@@ -548,11 +548,11 @@ void split_lot_weights_of_days(const QDate& from, const QDate& to)
         "SELECT d.lot_code, d.tranct_date, " + bag_weight_sum_sql("b") + " AS wt "
         "FROM daily_entry_master d JOIN ind_wt_master b ON b.lot_code = d.lot_code AND b.tranct_date = d.tranct_date "
         "WHERE d.fid = ? AND d.tranct_date >= ? AND d.tranct_date <= ? GROUP BY d.lot_code, d.tranct_date",
-        {firm(), from, to});
+        {entry_firm(), from, to});
     for (const db::Row& r : lots) {
         weight_to_quintals(r.dbl("wt"));
         c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, edit_id = ? WHERE lot_code = ?",
-               {g().weight_quintals, g().weight_kg, user(), r.i64("lot_code")});
+               {g().weight_quintals, g().weight_kg, entry_user(), r.i64("lot_code")});
     }
     tx.commit();
 }
@@ -563,7 +563,7 @@ void purchase_entry_closing_fixes()
     db::Connection& c = main_db();
     db::Transaction tx(c);
     c.exec("UPDATE daily_entry_master SET is_removed = 0 WHERE is_removed IS NULL");
-    c.exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE qnm IS NULL", {QString("--"), user()});
+    c.exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE qnm IS NULL", {QString("--"), entry_user()});
     tx.commit();
 }
 

@@ -44,7 +44,7 @@ const QColor kSelectionPurple(128, 0, 128);
 const QColor kSilver(192, 192, 192);
 const QColor kListGreen(192, 255, 192);
 
-QLineEdit* box(QWidget* parent, bool read_only = false)
+QLineEdit* ledger_box(QWidget* parent, bool read_only = false)
 {
     auto* b = new QLineEdit(parent);
     b->setReadOnly(read_only);
@@ -71,11 +71,11 @@ frm_all_hds::frm_all_hds()
     period->addWidget(txt_to_Dt);
 
     Frame3 = new QGroupBox(this);
-    Combo1 = box(Frame3);
+    Combo1 = ledger_box(Frame3);
     Combo1->setMinimumWidth(320);
-    txtpls = box(Frame3, true);
+    txtpls = ledger_box(Frame3, true);
     txtpls->setFocusPolicy(Qt::NoFocus);
-    txt_rt = box(Frame3);
+    txt_rt = ledger_box(Frame3);
     txt_rt->setMaximumWidth(80);
     make_number_box(txt_rt, NumberKind::Rate, "Rate/Year");
     auto* account = new QHBoxLayout(Frame3);
@@ -101,18 +101,18 @@ frm_all_hds::frm_all_hds()
     Command2 = new QPushButton("P&rint Int", Frame1);
     Command2->setVisible(false);
     Frame5 = new QGroupBox("Period Transaction", Frame1);
-    txt_prd_crd = box(Frame5, true);
-    txt_prd_dbt = box(Frame5, true);
+    txt_prd_crd = ledger_box(Frame5, true);
+    txt_prd_dbt = ledger_box(Frame5, true);
     auto* period_totals = new QGridLayout(Frame5);
     period_totals->addWidget(new QLabel("Credit", Frame5), 0, 0);
     period_totals->addWidget(new QLabel("Debit", Frame5), 0, 1);
     period_totals->addWidget(txt_prd_crd, 1, 0);
     period_totals->addWidget(txt_prd_dbt, 1, 1);
     Command1 = new QPushButton("&Print", Frame1);
-    txt_total_credit = box(Frame1, true);
-    txt_total_jamaa = box(Frame1, true);
-    txt_cl_balance = box(Frame1, true);
-    txt_ttl_int = box(Frame1, true);
+    txt_total_credit = ledger_box(Frame1, true);
+    txt_total_jamaa = ledger_box(Frame1, true);
+    txt_cl_balance = ledger_box(Frame1, true);
+    txt_ttl_int = ledger_box(Frame1, true);
     auto* totals_box = new QWidget(Frame1);
     totals_ = new QGridLayout(totals_box);
     totals_->setContentsMargins(0, 0, 0, 0);
@@ -174,15 +174,15 @@ frm_all_hds::frm_all_hds()
     day_layout->addWidget(msgflx_day_entries, 1);
 
     fram_update_hid = new QGroupBox(this);
-    txt_old_nm = box(fram_update_hid, true);
-    txt_old_pls = box(fram_update_hid, true);
-    Text5 = box(fram_update_hid);
-    txt_id = box(fram_update_hid);
+    txt_old_nm = ledger_box(fram_update_hid, true);
+    txt_old_pls = ledger_box(fram_update_hid, true);
+    Text5 = ledger_box(fram_update_hid);
+    txt_id = ledger_box(fram_update_hid);
     lst_nms = new QListWidget(fram_update_hid);
     lst_nms->setVisible(false);
-    txt_sr_No = box(fram_update_hid, true);
-    txt_csh_sr_no = box(fram_update_hid, true);
-    txt_edit_prt = box(fram_update_hid);
+    txt_sr_No = ledger_box(fram_update_hid, true);
+    txt_csh_sr_no = ledger_box(fram_update_hid, true);
+    txt_edit_prt = ledger_box(fram_update_hid);
     auto* upd = new QGridLayout(fram_update_hid);
     upd->addWidget(new QLabel("Transffer A Transaction", fram_update_hid), 0, 0, 1, 3);
     upd->addWidget(new QLabel("From", fram_update_hid), 1, 0);

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::optional<qint64> opt_i64(const QVariant& v)
+std::optional<qint64> optional_id(const QVariant& v)
 {
     if (v.isNull() || !v.isValid()) return std::nullopt;
     return v.toLongLong();
@@ -104,7 +104,7 @@ std::vector<DayEntry> read_day_entries(const QDate& date, qint64 sr_no)
     const qint64 fid = g().current_fid;
     const auto voucher = sr_no > 0 ? c.first("SELECT q_id FROM cash_book WHERE sr_no = ? AND fid = ?", {sr_no, fid})
                                    : std::nullopt;
-    const std::optional<qint64> q_id = voucher ? opt_i64(voucher->value("q_id")) : std::nullopt;
+    const std::optional<qint64> q_id = voucher ? optional_id(voucher->value("q_id")) : std::nullopt;
     const QString select =
         "SELECT c.tr_dt, h.hd_nm, c.prt, c.credit, c.debit, c.sr_no, c.q_id, c.v_bl_no FROM cash_book c "
         "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
@@ -120,8 +120,8 @@ std::vector<DayEntry> read_day_entries(const QDate& date, qint64 sr_no)
         e.credit = opt_money(r.value("credit"));
         e.debit = opt_money(r.value("debit"));
         e.sr_no = r.i64("sr_no");
-        e.q_id = opt_i64(r.value("q_id"));
-        e.v_bl_no = opt_i64(r.value("v_bl_no"));
+        e.q_id = optional_id(r.value("q_id"));
+        e.v_bl_no = optional_id(r.value("v_bl_no"));
         out.push_back(std::move(e));
     }
     return out;
@@ -213,7 +213,7 @@ std::vector<TdsPosting> list_commission_tds(qint64 tds_hd_id)
         TdsPosting p;
         p.date = r.date("tr_dt");
         p.credit = opt_money(r.value("credit"));
-        p.q_id = opt_i64(r.value("q_id"));
+        p.q_id = optional_id(r.value("q_id"));
         p.sr_no = r.i64("sr_no");
         out.push_back(p);
     }
