@@ -254,13 +254,12 @@ struct AppState {
     int drill_lot_type = 0;         // the row's lot type (1 RD, 3 URD, 4 Builty, 5 Interstate, 6 Stock Transfer)
 
     // Cash book, vouchers and the journal editors
-    QString date_mask_text;             // a date (as a date box's text) handed to an editor opened modal
+    QString date_mask_text;             // a date (as a date box's text) handed to an editor opened modal (the payment lists' paid date too)
     QDate cash_book_edit_date;          // the voucher date F8 of the cash voucher forms hands to the cash book editor
-    bool local_typing_on = false;       // local-language typing as the forms last switched it (F11)
+    bool local_typing_on = false;       // local-language typing as the forms last switched it (F11; the account forms switch it as the focus moves between their Kannada and English boxes)
     bool hide_on_close = false;         // a closing working form only hides itself
     Money credit_total_result;          // posting_credit_since_year_start
-    qint64 drill_head_id = 0;           // the party of the bill on show in a form opened from a list
-    QDate drill_bill_date;              // that bill's date
+    // (drill_head_id and drill_bill_date, the party and date of a bill a list opens, are above and below)
     Money cheque_amount;                // the bill total the checked agent bill hands to the cheque form
     QString entry_account_name;         // load_entry_account: the row's account
     QString entry_account_place;
@@ -270,10 +269,6 @@ struct AppState {
     // The GST dashboard of quantity-billing firms
     bool tax_inclusive_rates = false;   // the current firm's rates include the tax (is_tax_incl)
     bool qty_form_mode = false;         // the quantity bill opens for purchase (true) or sale (false)
-
-    // Account master: Kannada typing is on (the account forms switch it as the focus
-    // moves between their Kannada and English boxes)
-    bool local_typing_on = false;
 
     // The GST bill forms
     qint64 gst_drill_bill_no = 0;       // a bill the account statement opens the GST sale bill on (used once)
@@ -303,9 +298,6 @@ struct AppState {
     double shortage_total_qty = 0;
     Money shortage_percent;             // four decimals
     Money purchase_average_rate;
-
-    // The payment lists' paid date, handed to the journal editor that F2 opens.
-    QString date_mask_text;
 };
 
 AppState& app_state();
