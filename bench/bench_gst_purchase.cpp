@@ -4,6 +4,7 @@
 #include "journal_data.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_user_rights.h"
 #include "gst/purchase_bill/mdl_gst_purchase.h"
 #include "platform/db.h"
 #include "platform/settings.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
         g().year_from = QDate(2017, 4, 1);
         g().year_to = QDate(2018, 3, 31);
         g().current_user_id = 1;
+        set_all_rights(true);
         const qint64 supplier = c.insert_row(
             "head_master", {{"fid", fid}, {"hd_nm", "Bench Supplier"}, {"gr_id", 21}, {"st", "Karnataka"}, {"dlr_type", 0}},
             "hd_id");

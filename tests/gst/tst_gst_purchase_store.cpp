@@ -348,6 +348,48 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM cash_book"), qint64(4));
     }
 
+    // The supplier's master data corrected from the bill, only with "Edit Party".
+    void master_fixes_need_the_party_right_data()
+    {
+        QTest::addColumn<int>("what");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("check");   // a query that reads the value written
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("dealer type") << int(MasterFix::dealer_type) << "1"
+                                     << "SELECT dlr_type FROM head_master WHERE hd_nm = 'Ravi Traders'" << "1";
+        QTest::newRow("state") << int(MasterFix::state) << " Goa "
+                               << "SELECT st FROM head_master WHERE hd_nm = 'Ravi Traders'" << "Goa";
+        QTest::newRow("GSTN makes a registered dealer")
+            << int(MasterFix::gstn) << "29AAAPL1234C1Z5 "
+            << "SELECT gstn || '/' || CAST(dlr_type AS TEXT) FROM head_master WHERE hd_nm = 'Ravi Traders'"
+            << "29AAAPL1234C1Z5/0";
+        QTest::newRow("state code") << int(MasterFix::state_code) << "29"
+                                    << "SELECT state_code FROM states WHERE state_name = 'Karnataka'" << "29";
+        QTest::newRow("firm GSTN") << int(MasterFix::firm_gstn) << "29AAAFB0001A1Z1"
+                                   << "SELECT gstn FROM firm_master WHERE fid = " + QString::number(fx->fid)
+                                   << "29AAAFB0001A1Z1";
+    }
+    void master_fixes_need_the_party_right()
+    {
+        QFETCH(int, what);
+        QFETCH(QString, value);
+        QFETCH(QString, check);
+        QFETCH(QString, expected);
+        seed::clear_tables({"states"});
+        c().exec("INSERT INTO states (state_name, state_code) VALUES ('Karnataka', '')");
+        c().exec("UPDATE head_master SET dlr_type = 1 WHERE hd_id = ?", {ravi});
+        c().exec("UPDATE firm_master SET gstn = NULL");
+        const QString before = c().scalar(check).toString();
+        right_value(Right::party_ed) = false;
+        QCOMPARE(refusal_of([&] { fix_master(c(), ctx(), MasterFix(what), ravi, value, "Karnataka"); }),
+                 QString("This Facility Is Not Enabled For You."));
+        QCOMPARE(c().scalar(check).toString(), before);
+        right_value(Right::party_ed) = true;
+        if (MasterFix(what) == MasterFix::dealer_type) c().exec("UPDATE head_master SET dlr_type = 0 WHERE hd_id = ?", {ravi});
+        fix_master(c(), ctx(), MasterFix(what), ravi, value, "Karnataka");
+        QCOMPARE(c().scalar(check).toString(), expected);
+    }
+
     // The print finds the bill by its number, whatever another bill of the same invoice
     // number holds.
     void print_shows_the_bill_by_its_number()

@@ -90,16 +90,15 @@ const char* kBillLines = "fid = ? AND purchase_bill_number = ? AND COALESCE(invo
 
 db::Params bill_params(const Context& ctx, qint64 number) { return {ctx.fid, number, ctx.year_from, ctx.year_to}; }
 
-// The journal rows of a purchase bill number (the voucher and its cash row) within dates.
-void remove_journal(db::Connection& c, const Context& ctx, qint64 number, const QDate& from, const QDate& to)
+// The journal rows of a purchase bill number of the firm (the voucher and its cash row);
+// the year's journal is its own database, so the number alone finds them.
+void remove_journal(db::Connection& c, const Context& ctx, qint64 number)
 {
     posting::Posting p;
     p.fid = ctx.fid;
-    p.date = from;
+    p.date = ctx.year_from.isValid() ? ctx.year_from : QDate::currentDate();
     p.voucher = posting::VoucherId::none;
     p.remove.where = {{"p_bl_no", number}};
-    p.remove.from = from;
-    p.remove.to = to;
     posting::post(c, p);
 }
 
@@ -119,7 +118,7 @@ qint64 remove_stored(db::Connection& c, const Context& ctx, qint64 number)
                    "WHERE ") + kBillLines + ")",
            {ctx.fid, ctx.fid, number, ctx.year_from, ctx.year_to});
     const qint64 lines = c.exec(QString("DELETE FROM daily_entry_master WHERE ") + kBillLines, bill_params(ctx, number));
-    remove_journal(c, ctx, number, ctx.year_from, ctx.year_to);
+    remove_journal(c, ctx, number);
     return lines;
 }
 
@@ -727,6 +726,31 @@ void remove_line(db::Connection& c, const Context& ctx, qint64 lot_code)
     c.exec("DELETE FROM ind_wt_master WHERE lot_code = ? AND fid = ?", {lot_code, ctx.fid});
     c.exec("DELETE FROM daily_entry_master WHERE lot_code = ? AND fid = ?", {lot_code, ctx.fid});
     tx.commit();
+}
+
+// ---- Master data the bill corrects ------------------------------------------------------------
+
+void fix_master(db::Connection& c, const Context& ctx, MasterFix what, qint64 hd_id, const QString& value,
+                const QString& state)
+{
+    if (!has_right(Right::party_ed))
+        throw Refusal("This Facility Is Not Enabled For You.", "Sorry", ui::vbInformation);
+    switch (what) {
+    case MasterFix::dealer_type:
+        c.exec("UPDATE head_master SET dlr_type = ? WHERE hd_id = ? AND fid = ?",
+               {value.trimmed().toInt() == 1 ? 1 : 0, hd_id, ctx.fid});
+        break;
+    case MasterFix::state: gst_bill::set_party_state(c, ctx, hd_id, value); break;
+    case MasterFix::gstn: {
+        db::Transaction tx(c);
+        gst_bill::set_party_gstn(c, ctx, hd_id, value);
+        c.exec("UPDATE head_master SET dlr_type = 0 WHERE hd_id = ? AND fid = ?", {hd_id, ctx.fid});
+        tx.commit();
+        break;
+    }
+    case MasterFix::state_code: gst_bill::set_state_code(c, state, value); break;
+    case MasterFix::firm_gstn: gst_bill::set_firm_gstn(c, ctx.fid, value); break;
+    }
 }
 
 // ---- Printing ---------------------------------------------------------------------------------

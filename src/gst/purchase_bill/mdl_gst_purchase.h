@@ -197,6 +197,15 @@ qint64 discard_pending_lines(db::Connection& c, const Context& ctx);
 void update_line(db::Connection& c, const Context& ctx, const Line& l);
 void remove_line(db::Connection& c, const Context& ctx, qint64 lot_code);
 
+// ---- Master data the bill corrects ----------------------------------------------------
+
+// Corrections made from the bill, each needing "Edit Party" (else a Refusal): the
+// supplier's dealer type (0 registered, 1 unregistered), state, GSTN (which makes it a
+// registered dealer), the code of a state and the firm's GSTN; texts trimmed.
+enum class MasterFix { dealer_type, state, gstn, state_code, firm_gstn };
+void fix_master(db::Connection& c, const Context& ctx, MasterFix what, qint64 hd_id, const QString& value,
+                const QString& state = QString());
+
 // ---- Printing ---------------------------------------------------------------------------
 
 // The stored bill's lines, found by the firm and its purchase bill number.
