@@ -95,6 +95,36 @@ private slots:
         QCOMPARE(got, taxes);
     }
 
+    // A line's amount follows the item's unit; an exempt item makes a bill of supply.
+    void lines_data()
+    {
+        QTest::addColumn<QString>("uom");
+        QTest::addColumn<double>("wt");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("sgst");
+        QTest::addColumn<QString>("line");   // amount, SGST, bill of supply
+        QTest::newRow("by weight, per quintal") << "Kg" << 147.7 << "8123.45" << "2.5" << "11998.34 299.96 no";
+        QTest::newRow("no unit is by weight") << "" << 62.5 << "8000" << "2.5" << "5000.00 125.00 no";
+        QTest::newRow("by number") << "Nos" << 12.0 << "10.125" << "6" << "121.50 7.29 no";
+        QTest::newRow("exempt item") << "Kg" << 100.0 << "5000" << "0" << "5000.00 0.00 yes";
+    }
+    void lines()
+    {
+        QFETCH(QString, uom);
+        QFETCH(double, wt);
+        QFETCH(QString, rate);
+        QFETCH(QString, sgst);
+        QFETCH(QString, line);
+        Item it;
+        it.it_id = 7;
+        it.uom = uom;
+        it.sgst = Money::from_text(sgst);
+        it.cgst = it.sgst;
+        const Line l = make_line(it, Kind::local, 62.5, wt / 62.5, wt, Money::from_text(rate), "d");
+        QCOMPARE(QStringList({m(l.amt), m(l.tax.sgst), makes_bill_of_supply(it) ? "yes" : "no"}).join(' '), line);
+        QCOMPARE(l.tax.cgst, l.tax.sgst);
+    }
+
     void foot_data()
     {
         QTest::addColumn<QStringList>("lines");

@@ -209,6 +209,24 @@ LineTax line_tax(Kind supplier_kind, const Item& item, Money amount)
     return t;
 }
 
+bool makes_bill_of_supply(const Item& item) { return item.sgst && item.sgst->is_zero(); }
+
+Line make_line(const Item& item, Kind supplier_kind, double bodh, double bags, double wt, Money rate,
+               const QString& des)
+{
+    Line l;
+    l.it_id = item.it_id;
+    l.item_name = item.name;
+    l.bodh = bodh;
+    l.bags = bags;
+    l.wt = wt;
+    l.rate = rate;
+    l.amt = gst_bill::line_amount(wt, rate, item.uom);
+    l.des = des;
+    l.tax = line_tax(supplier_kind, item, l.amt);
+    return l;
+}
+
 QDate gst_start_date() { return g().gst_start_date; }
 bool is_gst_era(const QDate& bill_date) { return bill_date > gst_start_date(); }
 

@@ -47,6 +47,13 @@ std::optional<int> tp_code(Kind k, const QString& supplier_state);
 // CGST, interstate IGST, any other kind none.
 LineTax line_tax(Kind supplier_kind, const Item& item, Money amount);
 
+// An item whose SGST is 0 makes the bill a "Bill Of Supply".
+bool makes_bill_of_supply(const Item& item);
+// A keyed line: its amount by the item's unit (weight x rate / 100 by weight, quantity x
+// rate by number, to the paisa, half to even) and its own item's taxes for the kind.
+Line make_line(const Item& item, Kind supplier_kind, double bodh, double bags, double wt, Money rate,
+               const QString& des);
+
 // The bill date's era: after this date a bill is taxed under GST, on or before it VAT.
 QDate gst_start_date();
 bool is_gst_era(const QDate& bill_date);
