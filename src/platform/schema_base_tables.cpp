@@ -261,7 +261,8 @@ const std::vector<TableDef>& base_tables()
             {"cgst_value", "money", false},
             {"igst_rate", "money", false},
             {"igst_value", "money", false},
-            {"bodh", "bigint", false},
+            {"bodh", "float", false},  // kg a bag: 62.5 is a weight, not a count
+            {"pending_copy", "varchar(100)", false},  // the copy of the program a pending line belongs to
             {"wt", "float", false},
             {"des", "varchar(50)", false},
             {"amt", "money", false},

@@ -1,0 +1,433 @@
+#include "common/app_state.h"
+#include "common/mdl_posting.h"
+#include "common/mdl_user_rights.h"
+#include "gst/purchase_bill/mdl_gst_purchase.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include "support/source_files.h"
+#include "support/workstations.h"
+#include "platform/forms/ui_seam.h"
+#include <QtTest>
+#include <functional>
+#include <set>
+
+using namespace gst_purchase;
+
+// A GST purchase bill's lines, bag rows, credit-note lines and voucher through the model
+// on the fixture's database: save, re-save, refusals, removals, recall and the cash row.
+class TstGstPurchaseStore : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 chilli = 0, cumin = 0, ravi = 0, goa = 0, hamali = 0;
+
+    db::Connection& c() { return fx->db(); }
+    qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
+    Context ctx(const QString& copy = "copy-A")
+    {
+        Context x = Context::current();
+        x.copy = copy;
+        return x;
+    }
+    Line line(qint64 it_id, double wt, const char* rate, Kind k = Kind::local)
+    {
+        const Item it = *gst_bill::item_by_id(c(), it_id);
+        Line l;
+        l.it_id = it_id;
+        l.bodh = 62.5;
+        l.bags = wt / 62.5;
+        l.wt = wt;
+        l.rate = Money::from_text(rate);
+        l.amt = gst_bill::line_amount(wt, l.rate, it.uom);
+        l.tax = line_tax(k, it, l.amt);
+        return l;
+    }
+    Bill bill(std::vector<Line> lines, const QString& inv = " 102/17 ", QDate date = seed::d(7, 10))
+    {
+        Bill b;
+        b.header.hd_id = ravi;
+        b.header.date = date;
+        b.header.inv_no = inv;
+        b.header.kind = Kind::local;
+        b.header.state = "Karnataka";
+        b.lines = std::move(lines);
+        return b;
+    }
+    QString refusal_of(const std::function<void()>& f)
+    {
+        try {
+            f();
+        } catch (const Refusal& r) {
+            return r.text();
+        } catch (const db::Error& e) {
+            return "db: " + e.text();
+        }
+        return QString();
+    }
+    QStringList journal(qint64 number)
+    {
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT h.hd_nm, b.credit, b.debit FROM cash_book b JOIN head_master h ON "
+                                          "h.hd_id = b.hd_id WHERE b.p_bl_no = ? AND b.entr_tp = 0 ORDER BY b.sr_no",
+                                          {number}))
+            out << r.text("hd_nm") + (r.is_null("credit") ? " Dr " + r.money("debit").to_string(2)
+                                                          : " Cr " + r.money("credit").to_string(2));
+        return out;
+    }
+    qint64 saved_lines() { return count("SELECT count(*) FROM daily_entry_master WHERE purchase_bill_number IS NOT NULL"); }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        seed::clear_tables({"item_master", "qntr_master", "sales_return_master"});
+        g().year_from = QDate(2017, 4, 1);
+        g().year_to = QDate(2018, 3, 31);
+        g().current_user_id = 1;
+        g().gst_start_date = QDate(2017, 6, 30);
+        set_all_rights(true);
+        chilli = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '0904', ?, ?, ?)",
+                            {"Chilli", Money::from_text("2.5"), Money::from_text("2.5"), Money(5)}, "it_id");
+        cumin = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '0909', ?, ?, ?)",
+                           {"Cumin", Money(6), Money(6), Money(12)}, "it_id");
+        ravi = seed::account("Ravi Traders", 1, 21, "Hubli", {{"st", "Karnataka"}, {"dlr_type", 0}});
+        goa = seed::account("Goa Foods", 1, 21, "Panaji", {{"st", "Goa"}});
+        hamali = seed::account("Hamali Account", 3, 24);
+        seed::account("Round off Account", 3, 24);
+    }
+
+    // Two items, a line of amount 0, a taxed charge and the party's freight: line rows in
+    // entry order with the totals on the first, one bag row each, one balanced voucher.
+    void save_writes_lines_bags_and_one_voucher()
+    {
+        Bill b = bill({line(chilli, 125, "8000"), line(cumin, 50, "0"), line(cumin, 187.5, "12000"),
+                       line(chilli, 62.5, "8000")});
+        b.header.heads[0] = "Hamali Account";
+        b.charges[0] = Money::from_text("100.10");
+        b.header.lorry.mode = FreightMode::party;
+        b.freight = Money(250);
+        const SaveResult r = save_bill(c(), ctx(), b, 0);
+        QCOMPARE(r.number, qint64(1));
+        QCOMPARE(int(r.lot_codes.size()), 3);
+        // goods 15000 at 2.5 + 2.5 %; 22500 and the charge (the largest line's rate) at 6 + 6 %
+        QCOMPARE(r.foot.sgst, Money::from_text("1731.01"));
+        QCOMPARE(r.foot.grand, Money::from_text("41313.00"));
+        QCOMPARE(journal(1), (QStringList{"Chilli Purchase and Sales A/c Dr 15000.00",
+                                          "Cumin Purchase and Sales A/c Dr 22500.00", "Input SGST Dr 1731.01",
+                                          "Input CGST Dr 1731.01", "Lorry Frieght Account Dr 250.00",
+                                          "Hamali Account Dr 100.10", "Round off Account Dr 0.88",
+                                          "Ravi Traders Cr 41313.00"}));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE p_bl_no = 1"), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE p_bl_no = 1 AND prt = 'Inv No-102/17' AND tp IS NULL"),
+                 qint64(8));
+        const auto goods = c().first("SELECT trading_sq FROM cash_book WHERE p_bl_no = 1 AND it_id = ? AND debit IS "
+                                     "NOT NULL",
+                                     {chilli});
+        QCOMPARE(goods->dbl("trading_sq"), 187.5);
+        const auto sup = c().first("SELECT * FROM cash_book WHERE p_bl_no = 1 AND hd_id = ?", {ravi});
+        QCOMPARE(sup->i64("bill_number"), qint64(102));
+        QCOMPARE(sup->money("rndf"), Money::from_text("0.88"));
+        QCOMPARE(sup->money("sgst"), Money::from_text("1731.01"));
+        QCOMPARE(sup->i64("trans_type"), qint64(2));
+        QCOMPARE(sup->i64("it_id"), chilli);
+        QCOMPARE(sup->dbl("total_wt"), 375.0);
+
+        const db::Rows rows = c().query("SELECT * FROM daily_entry_master WHERE purchase_bill_number = 1 ORDER BY "
+                                        "lot_code");
+        QCOMPARE(int(rows.size()), 3);
+        QCOMPARE(rows[0].i64("lot_number"), qint64(1));
+        QCOMPARE(rows[1].i64("lot_number"), qint64(3));
+        QCOMPARE(rows[0].money("grnd_ttl"), Money::from_text("41313.00"));
+        QCOMPARE(rows[0].i64("hd1"), hamali);
+        QVERIFY(rows[1].is_null("grnd_ttl"));
+        QCOMPARE(rows[1].dbl("quintal"), 1.0);
+        QCOMPARE(rows[1].dbl("kg"), 87.5);
+        QCOMPARE(rows[0].dbl("bodh"), 62.5);
+        QCOMPARE(rows[0].text("party_invoice_number"), QString("102/17"));
+        QCOMPARE(rows[0].text("agents_bill_number"), QString("102"));
+        QCOMPARE(rows[0].i64("type"), qint64(4));
+        QCOMPARE(rows[0].i64("tp"), qint64(1));
+        QCOMPARE(rows[0].text("po_no"), QString("---"));
+        QVERIFY(rows[0].is_null("invoice_number"));
+        QVERIFY(rows[0].is_null("trantype"));
+        QCOMPARE(count("SELECT count(*) FROM ind_wt_master WHERE lot_code IN (SELECT lot_code FROM daily_entry_master "
+                       "WHERE purchase_bill_number = 1)"),
+                 qint64(3));
+    }
+
+    // A re-save keeps the number and leaves one copy of everything, even with a new date;
+    // another copy's pending lines stay.
+    void resave_keeps_the_number()
+    {
+        const qint64 theirs = add_pending_line(c(), ctx("copy-B"), ravi, seed::d(7, 10), line(chilli, 100, "100"));
+        add_pending_line(c(), ctx(), ravi, seed::d(7, 10), line(chilli, 100, "100"));
+        Bill a = bill({line(chilli, 100, "8000"), line(cumin, 100, "9000")});
+        const qint64 first = save_bill(c(), ctx(), a, 0).number;
+        const qint64 second = save_bill(c(), ctx(), bill({line(chilli, 100, "7000")}, "77"), 0).number;
+        QCOMPARE(second, first + 1);
+        QVERIFY(pending_lines(c(), ctx()).empty());
+        a.header.date = seed::d(7, 12);
+        a.lines.pop_back();
+        QCOMPARE(save_bill(c(), ctx(), a, first).number, first);
+        QCOMPARE(count("SELECT count(*) FROM daily_entry_master WHERE purchase_bill_number = ?", {first}), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM ind_wt_master"), qint64(2));
+        QCOMPARE(journal(first).size(), 4);
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE p_bl_no = ? AND tr_dt = ?", {first, seed::d(7, 12)}),
+                 qint64(4));
+        QCOMPARE(pending_lines(c(), ctx("copy-B")).front().sr_no, theirs);
+        const auto s = load_bill(c(), ctx(), first);
+        QCOMPARE(s->bill.header.date, seed::d(7, 12));
+        QCOMPARE(s->foot.grand, Money(8400));
+    }
+
+    // Refused before anything is written: the stored bill, the journal and this copy's
+    // pending lines stay as they were.
+    void refusals_write_nothing_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unknown item") << "item" << "Invalid Item";
+        QTest::newRow("charge without account") << "charge" << "Select Proper Account.";
+        QTest::newRow("VAT era without Vat Account") << "vat" << "Vat Account Not Found.";
+        QTest::newRow("total not above 0") << "total" << "The Bill Total Must Be Above Zero.";
+        QTest::newRow("supplier of another firm") << "supplier" << "db: ";
+    }
+    void refusals_write_nothing()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, text);
+        const qint64 stored = save_bill(c(), ctx(), bill({line(chilli, 100, "8000")}), 0).number;
+        add_pending_line(c(), ctx(), ravi, seed::d(7, 10), line(chilli, 100, "100"));
+        const qint64 journal_rows = count("SELECT count(*) FROM cash_book");
+        Bill b = bill({line(chilli, 100, "8000"), line(cumin, 100, "9000")});
+        if (what == "item") b.lines[1].it_id = 999999;
+        if (what == "charge") {
+            b.header.heads[1] = "No Such Head";
+            b.charges[1] = Money(10);
+        }
+        if (what == "vat") {
+            b.header.date = QDate(2017, 6, 30);
+            b.vat_rate = Money(5);
+        }
+        if (what == "total") b.charges[2] = Money(-20000);
+        if (what == "supplier") b.header.hd_id = seed::account("Elsewhere", 1, 21, "Goa", {}, fx->add_firm("Far", "Goa", false));
+        QVERIFY(refusal_of([&] { save_bill(c(), ctx(), b, stored); }).startsWith(text));
+        QCOMPARE(saved_lines(), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM ind_wt_master"), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM cash_book"), journal_rows);
+        QCOMPARE(int(pending_lines(c(), ctx()).size()), 1);
+        QCOMPARE(count("SELECT count(*) FROM head_master WHERE hd_nm = 'Cumin Purchase and Sales A/c'"), qint64(0));
+    }
+
+    // A VAT-era bill posts its tax to "Vat Account" and carries the VAT register columns.
+    void vat_era_bill()
+    {
+        seed::account("Vat Account", 3, 24);
+        Bill b = bill({line(chilli, 100, "8000")}, "55", QDate(2017, 6, 30));
+        b.vat_rate = Money::from_text("14.5");
+        const SaveResult r = save_bill(c(), ctx(), b, 0);
+        QCOMPARE(journal(r.number), (QStringList{"Chilli Purchase and Sales A/c Dr 8000.00", "Vat Account Dr 1160.00",
+                                                 "Ravi Traders Cr 9160.00"}));
+        const auto sup = c().first("SELECT * FROM cash_book WHERE p_bl_no = ? AND hd_id = ?", {r.number, ravi});
+        QCOMPARE(sup->text("type_in_reg"), QString("L@14.5"));
+        QCOMPARE(sup->money("vat"), Money(1160));
+        QVERIFY(sup->is_null("igst"));
+        const auto row = c().first("SELECT * FROM daily_entry_master WHERE purchase_bill_number = ?", {r.number});
+        QCOMPARE(row->money("vat_rt"), Money::from_text("14.5"));
+        QVERIFY(row->is_null("sgst_rate"));
+    }
+
+    // A credit note's lines go to sales_return_master and leave with their bill.
+    void credit_note_lines_follow_their_bill()
+    {
+        Bill b = bill({line(chilli, 100, "8000"), line(cumin, 100, "9000")}, "CN-7");
+        b.header.inv_no = "7-CN";
+        b.header.credit_note = true;
+        const qint64 n = save_bill(c(), ctx(), b, 0).number;
+        QCOMPARE(count("SELECT count(*) FROM sales_return_master WHERE tp = 200 AND invoice_number = 7 AND hid = ?",
+                       {ravi}),
+                 qint64(2));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE p_bl_no = ? AND sr_inv_no = '7-CN'", {n}), qint64(5));
+        QCOMPARE(count("SELECT count(*) FROM ind_wt_master WHERE is_sr = 1"), qint64(2));
+        QVERIFY(load_bill(c(), ctx(), n)->bill.header.credit_note);
+        save_bill(c(), ctx(), b, n);
+        QCOMPARE(count("SELECT count(*) FROM sales_return_master"), qint64(2));
+        QVERIFY(remove_bill(c(), ctx(), n));
+        QCOMPARE(count("SELECT count(*) FROM sales_return_master"), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM cash_book"), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM ind_wt_master"), qint64(0));
+        QVERIFY(!remove_bill(c(), ctx(), n));
+    }
+
+    // The forced delete removes the one bill of the typed number; the date's delete takes
+    // the firm's purchases of that date only.
+    void forced_delete_and_delete_of_a_date()
+    {
+        QCOMPARE(refusal_of([&] { force_delete_bill(c(), ctx(), "9"); }), QString("No Such Bill."));
+        save_bill(c(), ctx(), bill({line(chilli, 100, "8000")}, "9"), 0);
+        Bill again = bill({line(chilli, 100, "8000")}, "9", seed::d(7, 11));
+        again.header.hd_id = goa;
+        again.header.kind = Kind::interstate;
+        const qint64 other = save_bill(c(), ctx(), again, 0).number;
+        QVERIFY(refusal_of([&] { force_delete_bill(c(), ctx(), "9"); }).startsWith("2 Bills"));
+        QCOMPARE(saved_lines(), qint64(2));
+        remove_bill(c(), ctx(), other);
+        force_delete_bill(c(), ctx(), " 9 ");
+        QCOMPARE(saved_lines(), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM cash_book"), qint64(0));
+
+        save_bill(c(), ctx(), bill({line(chilli, 100, "8000")}, "1"), 0);
+        save_bill(c(), ctx(), bill({line(chilli, 100, "8000")}, "2", seed::d(7, 11)), 0);
+        QCOMPARE(delete_purchases_of_date(c(), ctx(), seed::d(7, 10)), qint64(1));
+        QCOMPARE(saved_lines(), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE tr_dt = ?", {seed::d(7, 10)}), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE tr_dt = ?", {seed::d(7, 11)}), qint64(4));
+        QCOMPARE(count("SELECT count(*) FROM ind_wt_master"), qint64(1));
+    }
+
+    // Recall by invoice number takes the newest bill; lines come back in entry order; an
+    // edited or removed line takes its bag row along.
+    void recall_and_line_edits()
+    {
+        save_bill(c(), ctx(), bill({line(chilli, 100, "8000")}, "5", seed::d(7, 1)), 0);
+        const qint64 newer = save_bill(c(), ctx(), bill({line(cumin, 100, "9000"), line(chilli, 50, "8000")}, "5"), 0).number;
+        QCOMPARE(find_bill(c(), ctx(), ravi, " 5 "), newer);
+        QCOMPARE(find_bill(c(), ctx(), goa, "5"), qint64(0));
+        const auto prev = previous_bills(c(), ctx(), ravi);
+        QCOMPARE(int(prev.size()), 2);
+        QCOMPARE(prev.front().number, newer);
+        const auto s = load_bill(c(), ctx(), newer);
+        QCOMPARE(int(s->bill.lines.size()), 2);
+        QCOMPARE(s->bill.lines[0].item_name, QString("Cumin"));
+        QCOMPARE(s->bill.header.kind, Kind::local);
+
+        Line edited = s->bill.lines[1];
+        edited.wt = 80;
+        edited.amt = Money(6400);
+        update_line(c(), ctx(), edited);
+        QCOMPARE(c().scalar("SELECT ind_wt FROM ind_wt_master WHERE lot_code = ?", {edited.sr_no}).toDouble(), 80.0);
+        remove_line(c(), ctx(), s->bill.lines[0].sr_no);
+        QCOMPARE(count("SELECT count(*) FROM ind_wt_master WHERE lot_code = ?", {s->bill.lines[0].sr_no}), qint64(0));
+        QCOMPARE(int(load_bill(c(), ctx(), newer)->bill.lines.size()), 1);
+    }
+
+    // The cash row of a saved bill: one credit of the grand total however often it is asked.
+    void cash_row_is_replaced()
+    {
+        QCOMPARE(refusal_of([&] { book_cash_row(c(), ctx(), 42); }), QString("Save This Bill First."));
+        const qint64 n = save_bill(c(), ctx(), bill({line(chilli, 100, "8000")}), 0).number;
+        book_cash_row(c(), ctx(), n);
+        book_cash_row(c(), ctx(), n);
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE entr_tp = 1 AND p_bl_no = ? AND hd_id = ? AND credit = ?",
+                       {n, ravi, Money(8400)}),
+                 qint64(1));
+    }
+
+    // Without "Edit Purchase Entry" a stored bill is neither re-saved, edited nor removed;
+    // new bills and pending lines are still kept.
+    void stored_bills_need_the_edit_right()
+    {
+        const Bill b = bill({line(chilli, 100, "8000")});
+        const SaveResult r = save_bill(c(), ctx(), b, 0);
+        right_value(Right::pur_ed) = false;
+        const qint64 pending = add_pending_line(c(), ctx(), ravi, seed::d(7, 10), line(chilli, 10, "10"));
+        const QString refused = "This Facility Is Not Enabled For You.";
+        QCOMPARE(refusal_of([&] { save_bill(c(), ctx(), b, r.number); }), refused);
+        QCOMPARE(refusal_of([&] { remove_bill(c(), ctx(), r.number); }), refused);
+        QCOMPARE(refusal_of([&] { force_delete_bill(c(), ctx(), "102/17"); }), refused);
+        QCOMPARE(refusal_of([&] { delete_purchases_of_date(c(), ctx(), seed::d(7, 10)); }), refused);
+        QCOMPARE(refusal_of([&] { remove_line(c(), ctx(), r.lot_codes[0]); }), refused);
+        remove_line(c(), ctx(), pending);
+        right_value(Right::pur_ed) = true;
+        QCOMPARE(saved_lines(), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM cash_book"), qint64(4));
+    }
+
+    // The supplier's master data corrected from the bill, only with "Edit Party".
+    void master_fixes_need_the_party_right_data()
+    {
+        QTest::addColumn<int>("what");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("check");   // a query that reads the value written
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("dealer type") << int(MasterFix::dealer_type) << "1"
+                                     << "SELECT dlr_type FROM head_master WHERE hd_nm = 'Ravi Traders'" << "1";
+        QTest::newRow("state") << int(MasterFix::state) << " Goa "
+                               << "SELECT st FROM head_master WHERE hd_nm = 'Ravi Traders'" << "Goa";
+        QTest::newRow("GSTN makes a registered dealer")
+            << int(MasterFix::gstn) << "29AAAPL1234C1Z5 "
+            << "SELECT gstn || '/' || CAST(dlr_type AS TEXT) FROM head_master WHERE hd_nm = 'Ravi Traders'"
+            << "29AAAPL1234C1Z5/0";
+        QTest::newRow("state code") << int(MasterFix::state_code) << "29"
+                                    << "SELECT state_code FROM states WHERE state_name = 'Karnataka'" << "29";
+        QTest::newRow("firm GSTN") << int(MasterFix::firm_gstn) << "29AAAFB0001A1Z1"
+                                   << "SELECT gstn FROM firm_master WHERE fid = " + QString::number(fx->fid)
+                                   << "29AAAFB0001A1Z1";
+    }
+    void master_fixes_need_the_party_right()
+    {
+        QFETCH(int, what);
+        QFETCH(QString, value);
+        QFETCH(QString, check);
+        QFETCH(QString, expected);
+        seed::clear_tables({"states"});
+        c().exec("INSERT INTO states (state_name, state_code) VALUES ('Karnataka', '')");
+        c().exec("UPDATE head_master SET dlr_type = 1 WHERE hd_id = ?", {ravi});
+        c().exec("UPDATE firm_master SET gstn = NULL");
+        const QString before = c().scalar(check).toString();
+        right_value(Right::party_ed) = false;
+        QCOMPARE(refusal_of([&] { fix_master(c(), ctx(), MasterFix(what), ravi, value, "Karnataka"); }),
+                 QString("This Facility Is Not Enabled For You."));
+        QCOMPARE(c().scalar(check).toString(), before);
+        right_value(Right::party_ed) = true;
+        if (MasterFix(what) == MasterFix::dealer_type) c().exec("UPDATE head_master SET dlr_type = 0 WHERE hd_id = ?", {ravi});
+        fix_master(c(), ctx(), MasterFix(what), ravi, value, "Karnataka");
+        QCOMPARE(c().scalar(check).toString(), expected);
+    }
+
+    // The print finds the bill by its number, whatever another bill of the same invoice
+    // number holds.
+    void print_shows_the_bill_by_its_number()
+    {
+        QDir().mkpath(fx->path("Reports"));
+        QFile::remove(fx->path("Reports/urd_bill.json"));
+        QVERIFY(QFile::copy(source_file("reports/urd_bill.json"), fx->path("Reports/urd_bill.json")));
+        save_bill(c(), ctx(), bill({line(cumin, 100, "9000")}, "A-1", seed::d(7, 1)), 0);
+        const qint64 n = save_bill(c(), ctx(), bill({line(chilli, 100, "8000")}, "A-1"), 0).number;
+        report::ReportControl control;
+        print_bill(control, fx->fid, n);
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        const QString text = ui::seam().reports[0].text;
+        QVERIFY2(text.contains("Chilli") && !text.contains("Cumin"), qPrintable(text));
+        QVERIFY(text.contains("Eight Thousand Four Hundred"));
+    }
+
+    // Two copies saving at once never share a number (the number is shared with the
+    // agents' purchase bills through one lock).
+    void two_copies_never_share_a_number()
+    {
+        const db::Target target = fx->db().target();
+        const Bill b = bill({line(chilli, 100, "8000")});
+        const Context base = ctx();
+        const int rounds = 5;
+        std::vector<qint64> numbers[2];
+        const auto errors = run_two_workstations(target, "yb_purchase", [&](int w, db::Connection& wc) {
+            Context x = base;
+            x.copy = QString("copy-%1").arg(w);
+            for (int i = 0; i < rounds; ++i) numbers[w].push_back(save_bill(wc, x, b, 0).number);
+        });
+        QCOMPARE(errors[0], QString());
+        QCOMPARE(errors[1], QString());
+        std::set<qint64> all(numbers[0].begin(), numbers[0].end());
+        all.insert(numbers[1].begin(), numbers[1].end());
+        QCOMPARE(int(all.size()), 2 * rounds);
+    }
+};
+
+QTEST_MAIN(TstGstPurchaseStore)
+#include "tst_gst_purchase_store.moc"
