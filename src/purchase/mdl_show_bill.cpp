@@ -88,7 +88,7 @@ std::map<qint64, double> bill_lot_weights(db::Connection& c, const QDate& date, 
 
 namespace {
 // Whole quintals and the kilograms left (below 100) of a weight.
-std::pair<double, double> split_weight(double kg)
+std::pair<double, double> quintals_and_kg(double kg)
 {
     const double m = std::abs(kg);
     double q = std::floor(m / 100.0);
@@ -105,7 +105,7 @@ ShowBillRow show_bill_row(const ShowBillLot& lot, double weight_kg)
 {
     ShowBillRow row;
     row.lot = lot;
-    const auto [q, kg] = split_weight(weight_kg);
+    const auto [q, kg] = quintals_and_kg(weight_kg);
     row.quintals = q;
     row.kg = kg;
     row.amount = lot.rate.times(q * 100 + kg).divided_by(100, 2, Money::Rounding::HalfEven);
@@ -122,7 +122,7 @@ ShowBillTotals show_bill_totals(const std::vector<ShowBillRow>& rows)
         kg += r.kg;
         t.amount += r.amount;
     }
-    const auto [wq, wkg] = split_weight(q * 100 + kg);
+    const auto [wq, wkg] = quintals_and_kg(q * 100 + kg);
     t.quintals = wq;
     t.kg = wkg;
     return t;
