@@ -42,6 +42,7 @@
 #include "platform/forms/ui_seam.h"
 #include "purchase/frm_list_diff_purchase_bills.h"
 #include "purchase/frm_verify_bill.h"
+#include "purchase/frm_show_bill.h"
 #include "returns/frm_tax_computation.h"
 #include <map>
 
@@ -77,6 +78,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_update_tin", show_update_tin},
         {"frm_edit_account_nm", show_form_modal<frm_edit_account_nm>},
         {"frm_verify_bill", show_form<frm_verify_bill>},
+        {"frm_show_bill", show_form<frm_show_bill>},
         {"frm_list_diff_purchase_bills", show_form<frm_list_diff_purchase_bills>},
         // Cash book and vouchers. The editors, the day book and the opening balance open
         // modal over a form that hands them a date or turns show_menu_on_close off.

@@ -56,7 +56,10 @@ QSet<qint64> accounts_of_firm(const db::Connection& c, qint64 fid, const QSet<qi
     return found;
 }
 
-bool written(const Posting& p, const Line& l) { return !(p.skip_zero_lines && l.amount.is_zero()); }
+bool written(const Posting& p, const Line& l)
+{
+    return !(p.skip_zero_lines && l.amount.is_zero() && !l.kept_at_zero);
+}
 
 // "a = ?" or "a IS NULL" for each column, joined with AND.
 QString equalities(const Columns& where, db::Params& params, db::Backend backend)
@@ -113,7 +116,7 @@ void check(db::Connection& c, const Posting& p)
         const Line& l = p.lines[size_t(i)];
         check_columns(l.columns, i);
         if (!written(p, l)) continue;
-        if (l.amount <= Money())
+        if (l.amount < Money() || (l.amount.is_zero() && !l.kept_at_zero))
             throw PostingError(PostingError::Reason::bad_amount,
                                line_text(i) + "the amount " + l.amount.to_string(2) + " is not above 0.", i);
         if (l.hd_id <= 0) throw PostingError(PostingError::Reason::unknown_account, kSelectProperAccount, i);

@@ -42,6 +42,7 @@ struct Line {
     Side side = Side::debit;
     Money amount;
     Columns columns;  // the row's own columns (particulars, document links, marks...)
+    bool kept_at_zero = false;  // written even when 0 (a tax row a register expects), never refused for it
 
     static Line credit(qint64 hd_id, Money amount, Columns own = {});
     static Line debit(qint64 hd_id, Money amount, Columns own = {});

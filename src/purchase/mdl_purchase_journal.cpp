@@ -92,8 +92,15 @@ posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJour
     p.lines.push_back(Line::debit(purchases, b.taxable_value, goods));
 
     if (b.gst_era) {
-        if (b.sgst > Money()) p.lines.push_back(Line::debit(system_account(c, fid, "Input SGST"), b.sgst));
-        if (b.cgst > Money()) p.lines.push_back(Line::debit(system_account(c, fid, "Input CGST"), b.cgst));
+        for (const auto& [name, amount] : {std::pair<QString, Money>{"Input SGST", b.sgst}, {"Input CGST", b.cgst}}) {
+            if (amount > Money()) {
+                p.lines.push_back(Line::debit(system_account(c, fid, name), amount));
+            } else if (o.gst_rows_at_zero && amount.is_zero()) {
+                Line zero = Line::debit(system_account(c, fid, name), amount);
+                zero.kept_at_zero = true;
+                p.lines.push_back(zero);
+            }
+        }
     } else {
         if (b.vat > Money()) p.lines.push_back(Line::debit(system_account(c, fid, "VAT Account"), b.vat));
         if (b.commission > Money())
@@ -105,7 +112,10 @@ posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJour
     // The round-off is what the voucher still lacks: credits above debits are a debit.
     Money difference;
     for (const Line& l : p.lines) difference += l.side == posting::Side::credit ? l.amount : -l.amount;
-    if (!difference.is_zero())
-        p.lines.push_back(Line::by_sign(system_account(c, fid, "Round Off Account"), -difference));
+    if (!difference.is_zero()) {
+        posting::Columns own;
+        if (o.trimmed_round_off_number) own = {{"prt", purchase_bill_particulars(b.agents_bill_number.trimmed())}};
+        p.lines.push_back(Line::by_sign(system_account(c, fid, "Round Off Account"), -difference, own));
+    }
     return posting::post(c, p);
 }

@@ -59,6 +59,8 @@ struct PurchaseJournalOptions {
     RegisterFigures register_figures = RegisterFigures::full;
     bool mark_stock_transfer = true;     // stk_trns 1 on every row of a Stock Transfer bill
     bool single_purchase_debit = false;  // the grand total to the purchase account alone (interstate)
+    bool gst_rows_at_zero = false;       // GST days: both input tax rows, also of 0
+    bool trimmed_round_off_number = false;  // the round-off row's particulars carry the bill number trimmed
 };
 
 // type_in_reg of the agent row: "L@<rate>" for RD bills and Builty bills taxed above 0

@@ -1,0 +1,69 @@
+#pragma once
+#include "platform/forms/form.h"
+#include "purchase/mdl_show_bill.h"
+#include <QString>
+#include <array>
+
+class Grid;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+// The agent day bill: one commission agent's lots of one day, item and lot type as a
+// bill, opened from a day list (the row handed over in g()'s drill values). The operator
+// checks the lots and the charges, types the expense lines and the agent's own bill
+// number, and Enter in "Bill No" saves and posts the bill. Esc (or the close box) closes
+// it and the day list shows again.
+class frm_show_bill : public Form {
+public:
+    frm_show_bill();
+
+    QLabel* Label1 = nullptr;                // the title
+    QLabel* Label11 = nullptr;               // the hint
+    QLineEdit* txt_date = nullptr;           // "Alter Date"
+    QLineEdit* txt_bill_no = nullptr;        // "Bill No"
+    Grid* msgflx_list = nullptr;
+    QLineEdit* txt_pkng = nullptr;           // "Packing"
+    QLineEdit* txt_hml = nullptr;            // "Hamali"
+    QLineEdit* txt_wtf = nullptr;            // "Weighman Charges"
+    QLineEdit* txt_txbl = nullptr;           // "Taxable Amount"
+    QLineEdit* txt_dd = nullptr;             // "Commission"
+    QLineEdit* txt_cess = nullptr;           // "Cess"
+    QLabel* lbl_tax = nullptr;               // "VAT" / "Total GST"
+    QLineEdit* txt_vat = nullptr;
+    QLineEdit* txt_cgst = nullptr;
+    QLineEdit* txt_sgst = nullptr;
+    QLineEdit* txt_others = nullptr;         // "Others"
+    QLineEdit* txt_rndf = nullptr;           // "Round Off"
+    QLineEdit* txt_grand = nullptr;          // "Grand Total"
+    QLineEdit* txt_prt1 = nullptr;           // "Other Expences": account names
+    QLineEdit* txt_prt2 = nullptr;
+    QLineEdit* txt_prt3 = nullptr;
+    QLineEdit* txt_prt4 = nullptr;
+    QLineEdit* txt_amt1 = nullptr;           // and amounts
+    QLineEdit* txt_amt2 = nullptr;
+    QLineEdit* txt_amt3 = nullptr;
+    QLineEdit* txt_amt4 = nullptr;
+    QGroupBox* Frame_IS = nullptr;           // interstate return codes
+    QComboBox* cmb_tranType = nullptr;       // "Tran Type"
+    QComboBox* cmb_purpose = nullptr;        // "Purpose"
+
+    void Form_Load();                        // prepares the form and loads the bill again
+    void add_other_expenses();
+    void save_bill();                        // Enter in "Bill No"
+
+protected:
+    void form_load() override;
+    void form_unload(bool& cancel) override;
+    bool form_key_down(QKeyEvent* e) override;
+
+private:
+    void show_figures();
+    std::array<QLineEdit*, 4> names() const { return {txt_prt1, txt_prt2, txt_prt3, txt_prt4}; }
+    std::array<QLineEdit*, 4> amounts() const { return {txt_amt1, txt_amt2, txt_amt3, txt_amt4}; }
+
+    ShowBillKey key_;
+    LoadedDayBill bill_;
+    bool loading_ = false;
+};

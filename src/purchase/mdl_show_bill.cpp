@@ -1,0 +1,401 @@
+#include "purchase/mdl_show_bill.h"
+#include "common/mdl_account_lookups.h"
+#include "common/mdl_chili_account.h"
+#include "common/mdl_format.h"
+#include "common/mdl_groups.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_next_numbers.h"
+#include "masters/mdl_rates.h"
+#include "purchase/mdl_commission_tds.h"
+#include <cmath>
+
+namespace {
+
+Money to_paise(Money m) { return m.round(2, Money::Rounding::HalfEven); }
+Money percent_to_paise(Money amount, Money pct) { return amount.percent(pct.to_double(), 2, Money::Rounding::HalfEven); }
+Money percent_exact(Money amount, Money pct) { return amount.percent(pct.to_double(), 4, Money::Rounding::HalfEven); }
+
+const QString kLotColumns = "SELECT lot_number, no_of_bags, lot_code, rate, vat_rt, exp1, exp2, exp3, exp4, amt1, amt2,"
+                            " amt3, amt4, is_edited, agents_bill_number FROM daily_entry_master";
+
+ShowBillLots read_lots(db::Connection& c, const QString& where, const db::Params& params)
+{
+    ShowBillLots out;
+    for (const db::Row& r : c.query(kLotColumns + " WHERE " + where + " ORDER BY lot_number, lot_code", params)) {
+        ShowBillLot l;
+        l.lot_number = r.i64("lot_number");
+        l.bags = r.dbl("no_of_bags");
+        l.lot_code = r.i64("lot_code");
+        l.rate = r.money("rate");
+        l.vat_rt = r.money("vat_rt");
+        for (int i = 0; i < 4; ++i) {
+            const QString n = QString::number(i + 1);
+            if (!r.is_null("exp" + n)) l.exp[size_t(i)] = r.i64("exp" + n);
+            l.amt[size_t(i)] = r.money("amt" + n);
+        }
+        l.is_edited = r.i64("is_edited") != 0;
+        l.agents_bill_number = r.text("agents_bill_number");
+        out.push_back(l);
+    }
+    return out;
+}
+
+const QString kBillLots = "tranct_date = ? AND fid = ? AND hd_id = ? AND it_id = ? AND type = ?"
+                          " AND COALESCE(is_removed, 0) = 0";
+
+db::Params key_params(const ShowBillKey& k) { return {k.date, k.fid, k.hd_id, k.it_id, k.lot_type}; }
+
+// The firm's account of that exact name; 0 when there is none.
+qint64 account_named(db::Connection& c, qint64 fid, const QString& name)
+{
+    const auto r = c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id", {fid, name});
+    return r ? r->i64("hd_id") : 0;
+}
+
+}  // namespace
+
+ShowBillLots show_Bill(db::Connection& c, const ShowBillKey& key)
+{
+    return read_lots(c, kBillLots + " AND purchase_bill_number IS NULL", key_params(key));
+}
+
+ShowBillLots show_Bill_by_bill_no(db::Connection& c, const ShowBillKey& key, qint64 bill_no)
+{
+    // The stored number is text as typed: it is compared by the whole number it reads as.
+    ShowBillLots lots = read_lots(c, kBillLots + " AND agents_bill_number IS NOT NULL", key_params(key));
+    std::erase_if(lots, [&](const ShowBillLot& l) { return read_leading_whole_number(l.agents_bill_number) != bill_no; });
+    return lots;
+}
+
+std::map<qint64, double> bill_lot_weights(db::Connection& c, const QDate& date, const std::vector<qint64>& lot_codes)
+{
+    std::map<qint64, double> out;
+    if (lot_codes.empty()) return out;
+    QStringList marks;
+    db::Params p{date};
+    for (qint64 code : lot_codes) {
+        marks << "?";
+        p.push_back(code);
+    }
+    for (const db::Row& r : c.query("SELECT lot_code, " + bag_weight_sum_sql() +
+                                        " AS w FROM ind_wt_master WHERE tranct_date = ? AND lot_code IN (" +
+                                        marks.join(',') + ") GROUP BY lot_code",
+                                    p))
+        out[r.i64("lot_code")] = r.dbl("w");
+    return out;
+}
+
+namespace {
+// Whole quintals and the kilograms left (below 100) of a weight.
+std::pair<double, double> quintals_and_kg(double kg)
+{
+    const double m = std::abs(kg);
+    double q = std::floor(m / 100.0);
+    double r = m - q * 100.0;
+    if (r < 0) { q -= 1; r += 100.0; }
+    if (r >= 100.0) { q += 1; r -= 100.0; }
+    // The kilograms as shown: to the paisa of a kilogram, so binary noise never shows.
+    r = std::round(r * 10000.0) / 10000.0;
+    return {q, r};
+}
+}  // namespace
+
+ShowBillRow show_bill_row(const ShowBillLot& lot, double weight_kg)
+{
+    ShowBillRow row;
+    row.lot = lot;
+    const auto [q, kg] = quintals_and_kg(weight_kg);
+    row.quintals = q;
+    row.kg = kg;
+    row.amount = lot.rate.times(q * 100 + kg).divided_by(100, 2, Money::Rounding::HalfEven);
+    return row;
+}
+
+ShowBillTotals show_bill_totals(const std::vector<ShowBillRow>& rows)
+{
+    ShowBillTotals t;
+    double q = 0, kg = 0;
+    for (const ShowBillRow& r : rows) {
+        t.bags += r.lot.bags;
+        q += r.quintals;
+        kg += r.kg;
+        t.amount += r.amount;
+    }
+    const auto [wq, wkg] = quintals_and_kg(q * 100 + kg);
+    t.quintals = wq;
+    t.kg = wkg;
+    return t;
+}
+
+DayBillFigures day_bill_figures(const DayBillInput& in)
+{
+    DayBillFigures f;
+    const Money a = in.amount;
+    bool gst_rd = false;
+    switch (in.lot_type) {
+    case lot_rd: {
+        if (!in.rates) return f;
+        const ChargeRates& r = *in.rates;
+        const bool market = in.place == "Rerovo" || in.place == "Hubli";
+        if (market) {
+            f.packing = r.packing.times(in.bags);
+            f.hamali = r.hamali.times(in.bags);
+            f.weighing_fee = r.weighing_fee.times(in.bags);
+            f.commission = percent_to_paise(a, r.commission);
+        } else {
+            // The agent's own charges; commission at the agent's rate, cess at the day's.
+            if (!in.agent || !in.agent->found) return f;
+            const AgentOwnRates& own = *in.agent;
+            if (!own.pkng_rate) {
+                // An agent whose rates were never kept: the purchase value alone.
+                f.computed = true;
+                f.grand_total = to_paise(a).round(0, Money::Rounding::HalfEven);
+                f.round_off = to_paise(f.grand_total - to_paise(a));
+                f.taxable_value = to_paise(a);
+                return f;
+            }
+            f.packing = own.pkng_rate->times(in.bags);
+            f.hamali = own.hml_rate.value_or(Money()).times(in.bags);
+            f.weighing_fee = own.wtf_rate.value_or(Money()).times(in.bags);
+            f.commission = percent_to_paise(a, own.cmn_rate.value_or(Money()));
+        }
+        f.cess = percent_to_paise(a, r.cess);
+        if (in.gst_era) {
+            gst_rd = true;
+            f.tax = to_paise(percent_exact(a + f.packing + f.hamali + f.weighing_fee + f.commission + f.cess, r.igst));
+            f.sgst = f.cgst = f.tax.divided_by(2, 2, Money::Rounding::HalfEven);
+        } else {
+            f.tax = to_paise(percent_exact(a + f.packing + f.hamali + f.weighing_fee, r.vat));
+        }
+        break;
+    }
+    case lot_builty:
+        if (!in.rates) return f;
+        f.tax = percent_to_paise(a, in.rates->vat);
+        break;
+    case lot_urd:
+        break;
+    case lot_interstate:
+        f.tax = percent_to_paise(a, in.interstate_rate);
+        break;
+    default:
+        return f;
+    }
+    f.computed = true;
+    const Money charges = a + f.packing + f.hamali + f.commission + f.cess + f.weighing_fee;
+    const Money g = to_paise(gst_rd ? charges + *f.sgst + *f.cgst : charges + f.tax);
+    f.grand_total = g.round(0, Money::Rounding::HalfEven);
+    f.round_off = to_paise(f.grand_total - g);
+    f.taxable_value = to_paise(gst_rd ? charges : a + f.packing + f.hamali + f.weighing_fee);
+    return f;
+}
+
+void add_other_expenses(DayBillFigures& f, Money amount, const std::array<Money, 4>& amounts)
+{
+    if (f.grand_total <= Money()) return;
+    Money e;
+    for (Money m : amounts) e += m;
+    f.grand_total = to_paise(amount + f.packing + f.hamali + f.weighing_fee + f.tax + f.commission + f.cess + e +
+                             f.round_off);
+    f.others = e;
+}
+
+LoadedDayBill load_day_bill(const DayBillRequest& req)
+{
+    LoadedDayBill out;
+    db::Connection& c = main_db();
+    const ShowBillKey& k = req.key;
+    const ShowBillLots lots = req.bill_no != 0 ? show_Bill_by_bill_no(c, k, req.bill_no) : show_Bill(c, k);
+    AppState& s = g();
+    out.rate_vat = s.rate_vat;
+    if (lots.empty()) return out;
+    std::vector<qint64> codes;
+    for (const ShowBillLot& l : lots) codes.push_back(l.lot_code);
+    const auto weights = bill_lot_weights(c, k.date, codes);
+    Money interstate_rate;
+    for (const ShowBillLot& l : lots) {
+        const auto w = weights.find(l.lot_code);
+        out.rows.push_back(show_bill_row(l, w == weights.end() ? 0 : w->second));
+        if (k.lot_type == lot_interstate) interstate_rate = l.vat_rt;
+        for (size_t i = 0; i < 4; ++i) {
+            if (!l.exp[i]) continue;
+            out.expense_accounts[i] = *l.exp[i];
+            const auto r = c.first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {*l.exp[i], k.fid});
+            out.expense_names[i] = r ? r->text("hd_nm") : QString();
+            out.expense_amounts[i] = l.amt[i];
+        }
+    }
+    out.totals = show_bill_totals(out.rows);
+
+    DayBillInput in;
+    in.lot_type = k.lot_type;
+    in.place = req.place;
+    in.gst_era = is_gst_era(k.date);
+    in.amount = out.totals.amount;
+    in.bags = out.totals.bags;
+    in.interstate_rate = interstate_rate;
+    if (k.lot_type == lot_rd || k.lot_type == lot_builty) {
+        s.found_item_id = k.it_id;
+        bool loaded = load_rates_of_date(k.date);
+        if (loaded && k.lot_type == lot_rd && req.place == "Hubli") loaded = load_hubli_rates(k.date);
+        if (loaded) in.rates = loaded_charge_rates();
+        if (k.lot_type == lot_rd && req.place != "Rerovo" && req.place != "Hubli")
+            in.agent = agent_charge_rates(c, {k.hd_id})[k.hd_id];
+        out.rate_vat = s.rate_vat;
+    }
+    out.figures = day_bill_figures(in);
+    bool any_expense = false;
+    for (Money m : out.expense_amounts) any_expense = any_expense || !m.is_zero();
+    const bool by_number_at_market = req.bill_no != 0 && k.lot_type == lot_rd && req.place == "Rerovo";
+    if (out.figures.computed && (k.lot_type != lot_rd || any_expense || by_number_at_market)) {
+        add_other_expenses(out.figures, out.totals.amount, out.expense_amounts);
+        out.expenses_added = true;
+    }
+    return out;
+}
+
+DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
+{
+    using R = DayBillSaveResult;
+    R out;
+    const ShowBillKey& k = b.key;
+    if (b.grand_total.is_zero()) return {R::no_information};
+    if (b.return_codes_shown) {
+        if (!b.purpose) return {R::no_purpose};
+        if (!b.trantype) return {R::no_tran_type};
+    }
+
+    db::Transaction tx(c, {"daily_entry_master"});
+    // Expense accounts: line 1 is found or added, lines 2 to 4 must exist; a blank name
+    // never makes an account.
+    std::array<qint64, 4> accounts{};
+    for (size_t i = 0; i < 4; ++i) {
+        if (b.expense_amounts[i].is_zero()) continue;
+        const QString name = b.expense_names[i];
+        if (!name.trimmed().isEmpty())
+            accounts[i] = i == 0 ? find_or_create_head(c, k.fid, name, 3, group_ids::others) : account_named(c, k.fid, name);
+        if (accounts[i] == 0) {
+            tx.rollback();
+            R r{R::expense_account};
+            r.line = int(i) + 1;
+            return r;
+        }
+    }
+    // The agent's bill number may not stand on a posted bill of another day of the year.
+    if (const auto used = c.first("SELECT tranct_date FROM daily_entry_master WHERE hd_id = ? AND"
+                                  " purchase_bill_number IS NOT NULL AND agents_bill_number = ? AND tranct_date >= ?"
+                                  " AND tranct_date <= ? AND tranct_date <> ? ORDER BY lot_code",
+                                  {k.hd_id, b.agents_bill_number, b.year_from, b.year_to, k.date})) {
+        tx.rollback();
+        R r{R::bill_number_used};
+        r.used_on = used->date("tranct_date");
+        return r;
+    }
+    // A bill posted already is posted again only once that posting is taken back.
+    for (qint64 code : b.lot_codes) {
+        const auto posted = c.first("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ? AND"
+                                    " fid = ? AND purchase_bill_number IS NOT NULL",
+                                    {code, k.fid});
+        if (posted) {
+            tx.rollback();
+            R r{R::already_posted};
+            r.p_bl_no = posted->i64("purchase_bill_number");
+            return r;
+        }
+    }
+    posting::Columns codes;
+    if (k.lot_type == lot_interstate) {
+        const auto tt = b.trantype ? c.first("SELECT code FROM trantype WHERE disc = ?", {*b.trantype}) : std::nullopt;
+        const auto pp = b.purpose ? c.first("SELECT code FROM purpose_master WHERE disc = ?", {*b.purpose}) : std::nullopt;
+        if (b.return_codes_shown && (!tt || !pp)) {
+            tx.rollback();
+            return {R::return_code_missing};
+        }
+        if (tt) codes.push_back({"trantype", tt->text("code")});
+        if (pp) codes.push_back({"purpose", pp->i64("code")});
+    }
+
+    out.p_bl_no = next_number_on(c, k.fid, "daily_entry_master", "purchase_bill_number");
+    const bool gst = is_gst_era(k.date);
+    if (!b.lot_codes.empty()) {
+        QString figures = "rndf = ?, agnt_amt = ?, pkng = ?, hml = ?, wtf = ?, asf = ?, vat = ?, dal = ?, ces = ?,"
+                          " roundoff = ?, others = ?";
+        db::Params p{b.round_off, b.grand_total, b.packing,  b.hamali,    b.weighing_fee, Money(),
+                     gst ? Money() : b.vat, b.commission, b.cess, b.round_off, b.others};
+        if (gst) {
+            figures += ", sgst_value = ?, cgst_value = ?";
+            p.insert(p.end(), {b.sgst, b.cgst});
+        }
+        p.insert(p.end(), {k.hd_id, b.lot_codes.front(), k.fid, k.lot_type, k.date, k.it_id});
+        c.exec("UPDATE daily_entry_master SET " + figures +
+                   " WHERE hd_id = ? AND lot_code = ? AND fid = ? AND type = ? AND tranct_date = ? AND it_id = ?",
+               p);
+    }
+    for (qint64 code : b.lot_codes)
+        c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, chk = 1, agents_bill_number = ?"
+               " WHERE fid = ? AND hd_id = ? AND lot_code = ?",
+               {out.p_bl_no, b.agents_bill_number, k.fid, k.hd_id, code});
+    PurchaseJournal j;
+    for (size_t i = 0; i < 4; ++i) {
+        if (b.expense_amounts[i].is_zero()) continue;
+        const QString n = QString::number(i + 1);
+        c.exec("UPDATE daily_entry_master SET amt" + n + " = ?, exp" + n +
+                   " = ?, edit_id = ? WHERE fid = ? AND hd_id = ? AND purchase_bill_number = ?",
+               {b.expense_amounts[i], accounts[i], b.user_id, k.fid, k.hd_id, out.p_bl_no});
+        j.expenses.push_back({accounts[i], b.expense_amounts[i]});
+    }
+
+    j.fid = k.fid;
+    j.date = k.date;
+    j.p_bl_no = out.p_bl_no;
+    j.q_id = new_voucher_id_on(c, k.date);
+    j.agent = k.hd_id;
+    j.lot_type = k.lot_type;
+    j.it_id = k.it_id;
+    j.item_name = b.item_name;
+    j.agents_bill_number = b.agents_bill_number;
+    j.gst_era = gst;
+    j.grand_total = b.grand_total;
+    j.taxable_value = b.taxable_value;
+    j.vat = gst ? Money() : b.vat;
+    j.sgst = gst ? b.sgst : Money();
+    j.cgst = gst ? b.cgst : Money();
+    j.commission = b.commission;
+    j.cess = b.cess;
+    j.packing = b.packing;
+    j.hamali = b.hamali;
+    j.weighing_fee = b.weighing_fee;
+    j.round_off = b.round_off;
+    j.basic_value = b.totals.amount;
+    j.others = b.others;
+    j.bags = b.totals.bags;
+    j.weight = b.totals.weight();
+    j.tax_rate = b.rate_vat;
+    j.agent_columns = codes;
+    PurchaseJournalOptions o;
+    o.mark_stock_transfer = false;
+    o.single_purchase_debit = k.lot_type == lot_interstate;
+    o.gst_rows_at_zero = true;
+    o.trimmed_round_off_number = true;
+    out.q_id = post_purchase_bill_journal(c, j, o).q_id;
+
+    if (b.firm_is_tds && b.commission > Money()) {
+        TdsRun run;
+        run.route = TdsRoute::posting;
+        run.fid = k.fid;
+        run.agent = k.hd_id;
+        run.year_from = b.year_from;
+        run.year_to = b.year_to;
+        run.bill_in_progress = out.p_bl_no;
+        run.voucher_id = out.q_id;
+        out.tds_deductions = Run_Tds(c, run);
+    }
+    // Lots taken out of this bill count again as the agent's pending lots.
+    if (k.lot_type != lot_interstate)
+        c.exec("UPDATE daily_entry_master SET is_removed = 0 WHERE hd_id = ? AND fid = ? AND"
+               " purchase_bill_number IS NULL",
+               {k.hd_id, k.fid});
+    tx.commit();
+    return out;
+}
