@@ -8,6 +8,7 @@
 #include "books/frm_bazar_yadi_mer.h"
 #include "books/frm_ddl_cheque.h"
 #include "books/frm_new_trial_balance.h"
+#include "books/page_numbers/frm_update_page_no.h"
 #include "books/frm_stock_ledger.h"
 #include "common/app_state.h"
 #include "common/frm_contact_us.h"
@@ -77,6 +78,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_ddl_cheque", show_form<frm_ddl_cheque>},
         {"frm_new_trial_balance", show_form<frm_new_trial_balance>},
         {"frm_balance_Sheet", show_form<frm_balance_Sheet>},
+        {"frm_update_page_no", show_form<frm_update_page_no>},
     };
     return openers;
 }
