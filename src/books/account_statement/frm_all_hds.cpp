@@ -48,7 +48,7 @@ namespace {
 const QColor kSelectionPurple(128, 0, 128);
 const QColor kSilver(192, 192, 192);
 const QColor kListGreen(192, 255, 192);
-const QColor kOlive(128, 128, 0);
+const QColor kEditedOlive(128, 128, 0);
 
 QLineEdit* box(QWidget* parent, bool read_only = false)
 {
@@ -887,7 +887,7 @@ void frm_all_hds::msgflx_day_entries_DblClick()
         switch (action) {
         case DayAction::credit:
         case DayAction::debit: {
-            gr->set_cell_fore_color(kOlive);
+            gr->set_cell_fore_color(kEditedOlive);
             const Money amount = ask_new_amount(read_leading_number(text));
             if (amount <= Money()) {
                 ui::msg_box("Enter Amount.", ui::vbOKOnly | ui::vbInformation, "Sorry");
@@ -905,7 +905,7 @@ void frm_all_hds::msgflx_day_entries_DblClick()
             delete_entry(sr_no);
             break;
         case DayAction::move_date: {
-            gr->set_cell_fore_color(kOlive);
+            gr->set_cell_fore_color(kEditedOlive);
             const QDate old_date = QDate::fromString(gr->text_matrix(r, day_date).trimmed(), "dd-MM-yyyy");
             if (ask_yes_no("Are You Sure to Change the Date?")) {
                 const QDate d = ask_new_date(old_date);

@@ -3,6 +3,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
 #include "common/mdl_report.h"
+#include "common/mdl_type_ahead.h"
 #include "platform/db.h"
 #include <stdexcept>
 
@@ -10,11 +11,10 @@ namespace statement_tools {
 
 namespace {
 
-const QString kDmy = QStringLiteral("dd-MM-yyyy");
-const QString kNoPlace = QStringLiteral("-----");
+const QString kDayMonthYear = QStringLiteral("dd-MM-yyyy");
 
-QDate date_of(const QString& text) { return QDate::fromString(text.trimmed(), kDmy); }
-std::optional<QString> dmy_or_null(const QDate& d) { return d.isValid() ? std::optional<QString>(d.toString(kDmy)) : std::nullopt; }
+QDate tool_date_of(const QString& text) { return QDate::fromString(text.trimmed(), kDayMonthYear); }
+std::optional<QString> dmy_or_null(const QDate& d) { return d.isValid() ? std::optional<QString>(d.toString(kDayMonthYear)) : std::nullopt; }
 
 // Half to even at two places of an exact quotient of whole numbers (ten-thousandths).
 qint64 round_quotient_to_hundreds(__int128 num, __int128 den)
@@ -83,7 +83,7 @@ qint64 delete_entry(qint64 sr_no)
 qint64 account_by_name_and_place(const QString& name, const QString& place)
 {
     const QString p = place.trimmed();
-    const bool no_place = p.isEmpty() || p == kNoPlace;
+    const bool no_place = p.isEmpty() || p == QLatin1String(kNoPlace);
     const auto row = main_db().first(
         no_place ? "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND COALESCE(pls, '') = '' ORDER BY hd_id"
                  : "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ? ORDER BY hd_id",
@@ -182,7 +182,7 @@ SheetResult interest_sheet(const std::vector<SheetLine>& lines, const QDate& to,
 
     std::vector<QDate> dates(n);
     for (size_t i = 0; i < n; ++i) {
-        dates[i] = date_of(lines[i].date);
+        dates[i] = tool_date_of(lines[i].date);
         if (!dates[i].isValid())
             throw std::runtime_error(QString("The date of line %1 (\"%2\") cannot be read.")
                                          .arg(i + 1)
@@ -221,7 +221,7 @@ void write_ledger_print(const std::vector<PrintLine>& lines, const PrintHeader& 
     std::vector<db::Params> rows;
     rows.reserve(lines.size());
     for (const PrintLine& l : lines) {
-        const QDate d = date_of(l.date);
+        const QDate d = tool_date_of(l.date);
         const QString prt =
             l.particulars.trimmed() == QLatin1String("As Per Details") ? '(' + l.particulars + ')' : l.particulars;
         const std::optional<double> cls_c = debit ? std::nullopt : std::optional<double>(closing);
@@ -251,7 +251,7 @@ void write_interest_print(const std::vector<PrintLine>& lines, const PrintHeader
     for (const PrintLine& l : lines) {
         const std::optional<Money> bal =
             l.balance.isEmpty() ? std::nullopt : std::optional<Money>(read_leading_number(l.balance));
-        rows.push_back({g().current_fid, h.hid, dmy_or_null(date_of(l.date)), l.particulars, text_or_null(l.credit),
+        rows.push_back({g().current_fid, h.hid, dmy_or_null(tool_date_of(l.date)), l.particulars, text_or_null(l.credit),
                         text_or_null(l.debit), bal, text_or_null(l.days), text_or_null(l.interest), h.from, h.to,
                         format_00_00(h.credits), format_00_00(h.debits), closing_c, closing_d});
     }

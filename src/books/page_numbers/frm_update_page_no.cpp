@@ -27,10 +27,10 @@
 
 namespace {
 
-const QString kBox = QStringLiteral("q");
-const QString kTicked = QString::fromUtf8("þ");
+const QString kPageBox = QStringLiteral("q");
+const QString kPageTicked = QString::fromUtf8("þ");
 
-enum Column { c_sno = 0, c_name = 1, c_page = 2, c_debit = 3, c_id = 4, c_mark = 5 };
+enum PageColumn { pc_sno = 0, pc_name = 1, pc_page = 2, pc_debit = 3, pc_id = 4, pc_mark = 5 };
 
 }
 
@@ -67,11 +67,11 @@ frm_update_page_no::frm_update_page_no()
     connect(cmd_labour, &QPushButton::clicked, this, [this] { cmd_labour_Click(); });
     connect(cmd_delete, &QPushButton::clicked, this, [this] { cmd_delete_Click(); });
     connect(msgflx, &Grid::clicked, this, [this](int r, int c) {
-        if (c == c_mark) toggle_row_mark(r);
+        if (c == pc_mark) toggle_row_mark(r);
     });
     // Space on a tick box ticks it from the keyboard.
     connect(msgflx, &Grid::key_pressed, this, [this](QKeyEvent* e) {
-        if (e->key() != Qt::Key_Space || msgflx->col() != c_mark) return;
+        if (e->key() != Qt::Key_Space || msgflx->col() != pc_mark) return;
         e->accept();
         toggle_row_mark(msgflx->row());
     });
@@ -119,25 +119,25 @@ void frm_update_page_no::show_page_list()
     msgflx->set_rows(int(rows.size()) + 1);
     for (int i = 0; i < int(rows.size()); ++i) {
         const int r = i + 1;
-        msgflx->set_text_matrix(r, c_sno, QString::number(r));
-        msgflx->set_text_matrix(r, c_name, rows[size_t(i)].name);
-        if (rows[size_t(i)].page_no) msgflx->set_text_matrix(r, c_page, QString::number(*rows[size_t(i)].page_no));
-        msgflx->set_text_matrix(r, c_id, QString::number(rows[size_t(i)].hd_id));
+        msgflx->set_text_matrix(r, pc_sno, QString::number(r));
+        msgflx->set_text_matrix(r, pc_name, rows[size_t(i)].name);
+        if (rows[size_t(i)].page_no) msgflx->set_text_matrix(r, pc_page, QString::number(*rows[size_t(i)].page_no));
+        msgflx->set_text_matrix(r, pc_id, QString::number(rows[size_t(i)].hd_id));
         msgflx->set_row(r);
-        msgflx->set_col(c_mark);
+        msgflx->set_col(pc_mark);
         msgflx->set_cell_font_name("Wingdings");
         msgflx->set_cell_font_size(14);
         msgflx->set_cell_alignment(Qt::AlignCenter);
-        msgflx->set_text_matrix(r, c_mark, kBox);
+        msgflx->set_text_matrix(r, pc_mark, kPageBox);
     }
-    add_total_row_2(msgflx, c_page, c_debit);
+    add_total_row_2(msgflx, pc_page, pc_debit);
     const int total = msgflx->rows() - 1;
     msgflx->set_top_row(total);
-    const Money cash = read_leading_number(msgflx->text_matrix(total, c_page)) -
-                       read_leading_number(msgflx->text_matrix(total, c_debit));
+    const Money cash = read_leading_number(msgflx->text_matrix(total, pc_page)) -
+                       read_leading_number(msgflx->text_matrix(total, pc_debit));
     msgflx->set_rows(total + 2);
-    msgflx->set_text_matrix(total + 1, c_name, "Cash In Hand");
-    msgflx->set_text_matrix(total + 1, c_debit, format_00_00(cash));
+    msgflx->set_text_matrix(total + 1, pc_name, "Cash In Hand");
+    msgflx->set_text_matrix(total + 1, pc_debit, format_00_00(cash));
     msgflx->set_redraw(true);
 }
 
@@ -153,20 +153,20 @@ void frm_update_page_no::cmd_labour_Click()
     for (const trial_balance::Line& l : lines) {
         if (l.kind != trial_balance::Line::Kind::account) continue;
         msgflx->set_rows(++r + 1);
-        msgflx->set_text_matrix(r, c_sno, QString::number(r));
-        msgflx->set_text_matrix(r, c_name, l.name);
-        msgflx->set_text_matrix(r, c_page, trial_balance::cell_text(l.credit));
-        msgflx->set_text_matrix(r, c_debit, trial_balance::cell_text(l.debit));
-        msgflx->set_text_matrix(r, c_id, QString::number(l.hd_id));
+        msgflx->set_text_matrix(r, pc_sno, QString::number(r));
+        msgflx->set_text_matrix(r, pc_name, l.name);
+        msgflx->set_text_matrix(r, pc_page, trial_balance::cell_text(l.credit));
+        msgflx->set_text_matrix(r, pc_debit, trial_balance::cell_text(l.debit));
+        msgflx->set_text_matrix(r, pc_id, QString::number(l.hd_id));
     }
     QApplication::restoreOverrideCursor();
-    if (r > 0) add_total_row_2(msgflx, c_page, c_debit);
+    if (r > 0) add_total_row_2(msgflx, pc_page, pc_debit);
 }
 
 void frm_update_page_no::toggle_row_mark(int row)
 {
     if (row < 1 || row >= msgflx->rows()) return;
-    msgflx->set_text_matrix(row, c_mark, msgflx->text_matrix(row, c_mark) == kBox ? kTicked : kBox);
+    msgflx->set_text_matrix(row, pc_mark, msgflx->text_matrix(row, pc_mark) == kPageBox ? kPageTicked : kPageBox);
 }
 
 void frm_update_page_no::cmd_update_Click()
@@ -174,8 +174,8 @@ void frm_update_page_no::cmd_update_Click()
     const qint64 page = read_leading_whole_number(cmb_grp->currentText());
     std::vector<qint64> ids;
     for (int r = 1; r < msgflx->rows(); ++r)
-        if (msgflx->text_matrix(r, c_mark) == kTicked) {
-            const qint64 id = read_leading_whole_number(msgflx->text_matrix(r, c_id));
+        if (msgflx->text_matrix(r, pc_mark) == kPageTicked) {
+            const qint64 id = read_leading_whole_number(msgflx->text_matrix(r, pc_id));
             if (id > 0) ids.push_back(id);
         }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -199,10 +199,10 @@ void frm_update_page_no::cmd_delete_Click()
     std::vector<trial_balance::Line> listed;
     for (int r = 1; r < msgflx->rows(); ++r) {
         trial_balance::Line l;
-        l.hd_id = read_leading_whole_number(msgflx->text_matrix(r, c_id));
+        l.hd_id = read_leading_whole_number(msgflx->text_matrix(r, pc_id));
         if (l.hd_id <= 0) continue;
-        l.name = msgflx->text_matrix(r, c_name);
-        if (!msgflx->text_matrix(r, c_page).isEmpty()) l.credit = read_leading_number(msgflx->text_matrix(r, c_page));
+        l.name = msgflx->text_matrix(r, pc_name);
+        if (!msgflx->text_matrix(r, pc_page).isEmpty()) l.credit = read_leading_number(msgflx->text_matrix(r, pc_page));
         listed.push_back(std::move(l));
     }
     qint64 deleted = 0;
