@@ -235,6 +235,7 @@ private slots:
 
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         QCOMPARE(ui::seam().reports.back().name, QString("ind_Account_cr"));
+        QVERIFY(ui::seam().reports.back().text.contains("Closing Balance (Cr) " + f->txt_cl_balance->text()));
         const QString balance = c().scalar("SELECT run_cb FROM tmp_hd_dtls WHERE tr_dt = '02-05-2017'").toString();
         QCOMPARE(Money::from_db(balance), rs("5750"));
 
