@@ -245,6 +245,27 @@ private slots:
         QCOMPARE(c().scalar("SELECT int_amt FROM tmp_hd_dtls_loan WHERE tr_dt = '01-05-2017'").toString(), QString("00.25"));
     }
 
+    // The period boxes: arrows move between them and on to the name; typing withdraws
+    // the statement shown.
+    void period_boxes()
+    {
+        auto* f = ramu_ledger();
+        f->txt_fr_dt->setFocus();
+        f->txt_fr_dt->setCursorPosition(3);
+        QTest::keyClick(f->txt_fr_dt, Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_to_Dt));
+        QTest::keyClick(f->txt_to_Dt, Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_fr_dt));
+        f->txt_to_Dt->setFocus();
+        QTest::keyClick(f->txt_to_Dt, Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->Combo1));
+        QVERIFY(f->Frame1->isVisible());
+        f->txt_to_Dt->setFocus();
+        f->txt_to_Dt->setCursorPosition(0);
+        QTest::keyClick(f->txt_to_Dt, Qt::Key_3);
+        QVERIFY(!f->Frame1->isVisible());
+    }
+
     void page_numbers()
     {
         seed::account("Idle", 1);  // no journal rows: not listed

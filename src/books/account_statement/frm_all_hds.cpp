@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -295,8 +296,10 @@ frm_all_hds::frm_all_hds()
     connect(txt_rt, &QLineEdit::returnPressed, this, [this] { txt_rt_KeyPress(13); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     // Typing a new period withdraws the statement shown.
-    for (QLineEdit* b : {txt_fr_dt, txt_to_Dt})
+    for (QLineEdit* b : {txt_fr_dt, txt_to_Dt}) {
         connect(b, &QLineEdit::textEdited, this, [this] { Frame1->setVisible(false); });
+        b->installEventFilter(this);
+    }
 
     // Every change of the name hides the ledger and the tool frames; the names list
     // follows the text (TypeAheadBox).
@@ -441,6 +444,11 @@ bool frm_all_hds::form_key_down(QKeyEvent* e)
 
 bool frm_all_hds::eventFilter(QObject* watched, QEvent* e)
 {
+    // A date box entered selects its whole text, so typing replaces the date.
+    if (e->type() == QEvent::FocusIn && (watched == txt_fr_dt || watched == txt_to_Dt)) {
+        QLineEdit* b = static_cast<QLineEdit*>(watched);
+        QTimer::singleShot(0, b, [b] { select_all_text(b); });
+    }
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backspace) {
         if (watched == lstnms) {
             // Back to typing; the name stays as it was.
