@@ -18,6 +18,7 @@
 #include "books/frm_opening_balance.h"
 #include "books/frm_rtgs.h"
 #include "books/frm_voch_entry.h"
+#include "books/page_numbers/frm_update_page_no.h"
 #include "books/frm_stock_ledger.h"
 #include "common/app_state.h"
 #include "common/frm_contact_us.h"
@@ -102,6 +103,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_cheque_edit", show_form_modal<frm_cheque_edit>},
         {"frm_new_trial_balance", show_form<frm_new_trial_balance>},
         {"frm_balance_Sheet", show_form<frm_balance_Sheet>},
+        {"frm_update_page_no", show_form<frm_update_page_no>},
     };
     return openers;
 }

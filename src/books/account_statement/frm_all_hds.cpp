@@ -1,5 +1,10 @@
 #include "books/account_statement/frm_all_hds.h"
 #include "books/account_statement/ledger_grid.h"
+#include "books/account_statement/mdl_statement_tools.h"
+#include "books/mdl_monthly_summary.h"
+#include "common/frm_new_cur_value.h"
+#include "common/frm_new_dt.h"
+#include "common/frm_yes_no.h"
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
 #include "common/mdl_account_lookups.h"
@@ -36,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +49,7 @@ namespace {
 const QColor kSelectionPurple(128, 0, 128);
 const QColor kSilver(192, 192, 192);
 const QColor kListGreen(192, 255, 192);
+const QColor kEditedOlive(128, 128, 0);
 
 QLineEdit* ledger_box(QWidget* parent, bool read_only = false)
 {
@@ -268,6 +275,32 @@ frm_all_hds::frm_all_hds()
     connect(cmd_transfer, &QPushButton::clicked, this, [this] { cmd_transfer_Click(); });
     connect(Label5, &QPushButton::clicked, this, [this] { Label5_Click(); });
 
+    // The statement tools.
+    connect(msgflx_day_entries, &Grid::double_clicked, this, [this] { msgflx_day_entries_DblClick(); });
+    to_names_ = new TypeAheadBox(Text5, lst_nms, TypeAheadKind::heads_with_ids, this);
+    connect(to_names_, &TypeAheadBox::highlighted, this, [this] { txt_id->setText(to_names_->place()); });
+    connect(to_names_, &TypeAheadBox::accepted, this, [this] { txt_id->setText(to_names_->place()); });
+    forms::set_own_enter(Text5);
+    forms::set_own_enter(txt_edit_prt);
+    connect(Text5, &QLineEdit::returnPressed, this, [this] { save_transfer(); });
+    connect(txt_edit_prt, &QLineEdit::returnPressed, this, [this] { save_transfer(); });
+    connect(msgflx_mnth, &Grid::key_pressed, this, [this](QKeyEvent* e) {
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        const QString t = e->text();
+        if (!enter && (t.isEmpty() || !t.at(0).isPrint())) return;
+        e->accept();
+        msgflx_mnth_KeyPress(enter ? 13 : t.at(0).unicode());
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    forms::set_own_enter(txt_rt);
+    connect(txt_rt, &QLineEdit::returnPressed, this, [this] { txt_rt_KeyPress(13); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    // Typing a new period withdraws the statement shown.
+    for (QLineEdit* b : {txt_fr_dt, txt_to_Dt}) {
+        connect(b, &QLineEdit::textEdited, this, [this] { Frame1->setVisible(false); });
+        b->installEventFilter(this);
+    }
+
     // Every change of the name hides the ledger and the tool frames; the names list
     // follows the text (TypeAheadBox).
     connect(Combo1, &QLineEdit::textChanged, this, [this] {
@@ -336,6 +369,7 @@ void frm_all_hds::load_window()
         cmb_cr_dr_only->addItems(ledger::kind_captions());
         cmb_cr_dr_only->setCurrentIndex(0);
         cmb_cr_dr_only->setVisible(false);
+        Command2->setEnabled(false);
     });
     Combo1->setFocus();
 }
@@ -383,6 +417,22 @@ bool frm_all_hds::form_key_down(QKeyEvent* e)
             Check2_Click();
         }
         return true;
+    case Qt::Key_Right:
+        if (QApplication::focusWidget() == txt_fr_dt) {
+            txt_to_Dt->setFocus();
+            return true;
+        }
+        if (QApplication::focusWidget() == txt_to_Dt) {
+            Combo1->setFocus();
+            return true;
+        }
+        return false;
+    case Qt::Key_Left:
+        if (QApplication::focusWidget() == txt_to_Dt) {
+            txt_fr_dt->setFocus();
+            return true;
+        }
+        return false;
     case Qt::Key_F12:
         cmb_cr_dr_only->setVisible(true);
         cmb_cr_dr_only->raise();
@@ -394,6 +444,11 @@ bool frm_all_hds::form_key_down(QKeyEvent* e)
 
 bool frm_all_hds::eventFilter(QObject* watched, QEvent* e)
 {
+    // A date box entered selects its whole text, so typing replaces the date.
+    if (e->type() == QEvent::FocusIn && (watched == txt_fr_dt || watched == txt_to_Dt)) {
+        QLineEdit* b = static_cast<QLineEdit*>(watched);
+        QTimer::singleShot(0, b, [b] { select_all_text(b); });
+    }
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backspace) {
         if (watched == lstnms) {
             // Back to typing; the name stays as it was.
@@ -429,6 +484,7 @@ bool frm_all_hds::begin_fill(bool complete_to_date, bool hide_month_summary)
     if (complete_to_date) check_masked_date(txt_to_Dt);
     if (hide_month_summary) fram_mnth->setVisible(false);
     txt_ttl_int->clear();
+    interest_sheet_ = false;
     MSFlexGrid1->clear();
     MSFlexGrid1->set_rows(1);
     Frame1->setVisible(false);
@@ -502,10 +558,9 @@ void frm_all_hds::Combo1_Click()
 
 void frm_all_hds::show_month_summary(qint64 hd_id)
 {
-    // The month-wise summary (fram_mnth, msgflx_mnth) is filled and shown by the trial
-    // balance's fill_monthly_summary for the account; until the statement tools provide
-    // it, ticking "Month Wise" shows no summary.
-    Q_UNUSED(hd_id);
+    fill_monthly_summary(hd_id, msgflx_mnth, fram_mnth);
+    fram_mnth->setVisible(true);
+    fram_mnth->raise();
 }
 
 void frm_all_hds::fill_and_show(ledger::Fill fill, qint64 hd_id)
@@ -520,6 +575,11 @@ void frm_all_hds::fill_and_show(ledger::Fill fill, qint64 hd_id)
     r.detailed = Check2->isChecked();
     r.fill = fill;
     shown_ = ledger::fill_ledger(r);
+    show_ledger(hd_id);
+}
+
+void frm_all_hds::show_ledger(qint64 hd_id)
+{
     shown_hd_id_ = hd_id;
     write_ledger_grid(MSFlexGrid1, shown_);
     txt_total_credit->setText(shown_.credit_total_text());
@@ -553,7 +613,7 @@ void frm_all_hds::MSFlexGrid1_DblClick()
             p.setColor(QPalette::Highlight, kSelectionPurple);
             MSFlexGrid1->table()->setPalette(p);
         }
-        const LineKeys keys = line_keys([&](int c) { return cell(r, c); });
+        const LineKeys keys = line_keys([&](int c) { return c == ledger::col_ignore ? filled_cell(r, c) : cell(r, c); });
         const LineAction action = line_action(keys, MSFlexGrid1->col(), s.gst_start_date);
         const bool needs_date = action == LineAction::paid_bill || action == LineAction::gst_sale_bill ||
                                 action == LineAction::vat_invoice_report || action == LineAction::purchase_bill ||
@@ -626,19 +686,22 @@ void frm_all_hds::open_purchase_bill(const LineKeys& keys)
     open();
 }
 
-void frm_all_hds::show_transfer_entry(qint64 sr_no)
+void frm_all_hds::show_transfer_entry(qint64 sr_no, bool from_statement)
 {
-    for (QLineEdit* b : {Text5, txt_old_nm, txt_old_pls, txt_sr_No, txt_csh_sr_no}) b->clear();
+    for (QLineEdit* b : {Text5, txt_id, txt_old_nm, txt_old_pls, txt_sr_No, txt_csh_sr_no}) b->clear();
     txt_sr_No->setText(QString::number(sr_no));
     txt_csh_sr_no->setText(QString::number(sr_no));
     // The journal row's account, place and particulars; the cash book's journal
     // maintenance routines (load_entry_account, load_entry_particulars) read the same.
     const EntryForTransfer entry = read_entry_for_transfer(sr_no);
     txt_old_nm->setText(entry.name);
-    Text5->setText(entry.name);
-    lst_nms->setVisible(false);
     txt_old_pls->setText(entry.place);
-    txt_id->setText(entry.place);
+    if (from_statement) {
+        // The "To" account starts as the row's own.
+        Text5->setText(entry.name);
+        txt_id->setText(entry.place);
+    }
+    lst_nms->setVisible(false);
     txt_edit_prt->setText(entry.particulars);
     fram_update_hid->setVisible(true);
     fram_update_hid->raise();
@@ -792,5 +855,222 @@ void frm_all_hds::Label5_Click()
         tds_postings_.clear();
         show_saved_message();
         Frame_tds->setVisible(false);
+    });
+}
+
+// --- Statement tools --------------------------------------------------------------
+
+QString frm_all_hds::filled_cell(int row, int col) const
+{
+    if (!interest_sheet_) return cell(row, col);
+    const size_t at = size_t(row - 1);
+    if (row < 1 || at >= shown_.rows.size() || col < 0 || col >= ledger::kMaxColumns) return QString();
+    return shown_.rows[at].cells[size_t(col)];
+}
+
+void frm_all_hds::msgflx_day_entries_DblClick()
+{
+    using namespace statement_tools;
+    report_errors([&] {
+        Grid* gr = msgflx_day_entries;
+        const int r = gr->row();
+        const int c = gr->col();
+        {
+            QPalette p = gr->table()->palette();
+            p.setColor(QPalette::Highlight, kSelectionPurple);
+            gr->table()->setPalette(p);
+        }
+        if (r < 1 || r >= gr->rows()) return;
+        const QString text = gr->text_matrix(r, c);
+        const qint64 sr_no = read_leading_whole_number(gr->text_matrix(r, day_sr_no));
+        const DayAction action = day_action(c, text);
+        if (action == DayAction::nothing) return;
+        if (action == DayAction::transfer) {
+            gr->set_col(day_date);
+            gr->set_cell_back_color(kSilver);
+            show_transfer_entry(sr_no, false);
+            return;
+        }
+        if (!check_right(Right::cash_ed)) return;
+        switch (action) {
+        case DayAction::credit:
+        case DayAction::debit: {
+            gr->set_cell_fore_color(kEditedOlive);
+            const Money amount = ask_new_amount(read_leading_number(text));
+            if (amount <= Money()) {
+                ui::msg_box("Enter Amount.", ui::vbOKOnly | ui::vbInformation, "Sorry");
+                return;
+            }
+            const auto side = action == DayAction::credit ? posting::Side::credit : posting::Side::debit;
+            if (revise_entry_amount(sr_no, side, amount) == journal::AmountResult::refused_multiple) {
+                ui::msg_box(journal::kMultipleDebitEntry, ui::vbOKOnly | ui::vbInformation, "Sorry");
+                return;
+            }
+            break;
+        }
+        case DayAction::remove:
+            if (!ask_yes_no("Are You Sure to Delete This Row?")) return;
+            delete_entry(sr_no);
+            break;
+        case DayAction::move_date: {
+            gr->set_cell_fore_color(kEditedOlive);
+            const QDate old_date = QDate::fromString(gr->text_matrix(r, day_date).trimmed(), "dd-MM-yyyy");
+            if (ask_yes_no("Are You Sure to Change the Date?")) {
+                const QDate d = ask_new_date(old_date);
+                if (d.isValid() && d != old_date) move_entry(sr_no, d);
+            }
+            break;
+        }
+        default:
+            return;
+        }
+        Combo1_Click();
+    });
+}
+
+void frm_all_hds::save_transfer()
+{
+    report_errors([&] {
+        // The chosen list entry's account, else the account of the typed name and the place shown.
+        qint64 to = to_names_->id();
+        if (to <= 0) to = statement_tools::account_by_name_and_place(Text5->text(), txt_id->text());
+        if (to <= 0) return;
+        if (!check_right(Right::cash_ed)) return;
+        statement_tools::transfer_entry(read_leading_whole_number(txt_csh_sr_no->text()), to, txt_edit_prt->text());
+        show_saved_message();
+        fram_update_hid->setVisible(false);
+        Combo1_Click();
+    });
+}
+
+void frm_all_hds::msgflx_mnth_KeyPress(int key_ascii)
+{
+    using namespace statement_tools;
+    if (key_ascii != 13) {
+        txt_to_Dt->setFocus();
+        return;
+    }
+    report_errors([&] {
+        Grid* m = msgflx_mnth;
+        const int r = m->row();
+        const auto text = [&](int c) { return c < m->cols() && r < m->rows() ? m->text_matrix(r, c) : QString(); };
+        switch (check_month_row(r, text(1), text(2))) {
+        case MonthCheck::no_transactions:
+            ui::msg_box("Sorry No Transactions In the Month You Selected", ui::vbOKOnly | ui::vbInformation, "Sorry");
+            return;
+        case MonthCheck::invalid_month:
+            ui::msg_box("Invalid Month", ui::vbOKOnly | ui::vbInformation, "Sorry");
+            return;
+        case MonthCheck::ok:
+            break;
+        }
+        const AppState& s = g();
+        if (const auto period = month_period(r, text(0), s.year_from, s.year_to)) {
+            txt_fr_dt->setText(period->first.toString("dd-MM-yyyy"));
+            txt_to_Dt->setText(period->second.toString("dd-MM-yyyy"));
+        }
+        fram_mnth->setVisible(false);
+        if (!begin_fill(false, false)) return;
+        const qint64 hd_id = ledger::find_statement_account(Combo1->text(), txtpls->text());
+        shown_ = fill_month_ledger(s.current_fid, hd_id, date_in_box(txt_fr_dt), date_in_box(txt_to_Dt),
+                                   txt_fr_dt->text(), Check2->isChecked());
+        show_ledger(hd_id);
+        txt_to_Dt->setFocus();
+    });
+}
+
+qint64 frm_all_hds::print_account() const
+{
+    // The account of the name and the place shown; "-----" marks an account without one.
+    const QString place = txtpls->text().trimmed();
+    if (place == "-----") return head_id_by_name_escaped(Combo1->text());
+    return head_id_by_name_and_place(Combo1->text(), place);
+}
+
+void frm_all_hds::Command1_Click()
+{
+    using namespace statement_tools;
+    report_errors([&] {
+        PrintHeader h;
+        h.from = date_in_box(txt_fr_dt);
+        h.to = date_in_box(txt_to_Dt);
+        if (!h.from.isValid() || !h.to.isValid()) throw std::runtime_error("Enter Valid Date");
+        h.hid = print_account();
+        h.credits = read_leading_number(txt_total_credit->text());
+        h.debits = read_leading_number(txt_total_jamaa->text());
+        h.closing_text = txt_cl_balance->text();
+        // The running balance as the fill wrote it; a ledger without that column (the
+        // month's, the views) gets it summed here.
+        const bool has_balance = shown_.columns > ledger::col_balance;
+        Money running;
+        std::vector<PrintLine> lines;
+        for (int r = 1; r < MSFlexGrid1->rows(); ++r) {
+            PrintLine l{cell(r, ledger::col_date), cell(r, ledger::col_particulars), cell(r, ledger::col_credit),
+                        cell(r, ledger::col_debit), QString(), QString(), QString()};
+            if (has_balance) {
+                l.balance = filled_cell(r, ledger::col_balance);
+            } else {
+                running = (running + read_leading_number(l.credit) - read_leading_number(l.debit)).round(2);
+                l.balance = format_00_00(running);
+            }
+            lines.push_back(std::move(l));
+        }
+        write_ledger_print(lines, h);
+        print_report(ledger_report_name(h), false, false, 1, CrystalReport1, QString());
+    });
+}
+
+void frm_all_hds::txt_rt_KeyPress(int key_ascii)
+{
+    using namespace statement_tools;
+    if (key_ascii != 13) return;
+    report_errors([&] {
+        txt_ttl_int->clear();
+        Grid* gr = MSFlexGrid1;
+        std::vector<SheetLine> lines;
+        for (int r = 1; r < gr->rows(); ++r)
+            lines.push_back({cell(r, ledger::col_date), cell(r, ledger::col_credit), cell(r, ledger::col_debit),
+                             cell(r, 11)});
+        const SheetResult sheet = interest_sheet(lines, date_in_box(txt_to_Dt), read_leading_number(txt_rt->text()));
+        gr->set_cols(ledger::kMaxColumns);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const int r = int(i) + 1;
+            gr->set_text_matrix(r, 11, sheet.balances[i]);
+            gr->set_text_matrix(r, 12, QString::number(sheet.days[i]));
+            gr->set_text_matrix(r, 13, format_00_00(sheet.interest[i]));
+        }
+        interest_sheet_ = true;
+        gr->set_col_width(11, 2000);
+        gr->set_col_width(12, 1200);
+        gr->set_col_width(13, 1600);
+        gr->set_col_width(ledger::col_particulars, 0);
+        gr->set_text_matrix(0, 11, "Balance");
+        gr->set_text_matrix(0, 12, "Period");
+        gr->set_text_matrix(0, 13, "Int Amt");
+        txt_ttl_int->setText(format_00_00(sheet.total));
+        Command2->setVisible(true);
+        Command2->setEnabled(true);
+    });
+}
+
+void frm_all_hds::Command2_Click()
+{
+    using namespace statement_tools;
+    if (txt_ttl_int->text().isEmpty()) return;
+    report_errors([&] {
+        PrintHeader h;
+        h.from = date_in_box(txt_fr_dt);
+        h.to = date_in_box(txt_to_Dt);
+        if (!h.from.isValid() || !h.to.isValid()) throw std::runtime_error("Enter Valid Date");
+        h.hid = print_account();
+        h.credits = read_leading_number(txt_total_credit->text());
+        h.debits = read_leading_number(txt_total_jamaa->text());
+        h.closing_text = txt_cl_balance->text();
+        std::vector<PrintLine> lines;
+        for (int r = 1; r < MSFlexGrid1->rows(); ++r)
+            lines.push_back({cell(r, ledger::col_date), filled_cell(r, ledger::col_particulars), cell(r, ledger::col_credit),
+                             cell(r, ledger::col_debit), cell(r, 11), cell(r, 12), cell(r, 13)});
+        write_interest_print(lines, h);
+        print_report("ind_account_ln", false, false, 1, CrystalReport1, QString());
     });
 }

@@ -112,6 +112,15 @@ public:
     void cmd_mnth_print_Click();
     // Corrections.
     void cmd_transfer_Click();
+    // The statement tools: the day's entries, moving one row, the month's ledger, the
+    // ledger print and the interest sheet.
+    void msgflx_day_entries_DblClick();
+    void save_transfer();           // Enter in Text5 or txt_edit_prt
+    void msgflx_mnth_KeyPress(int key_ascii);
+    void Command1_Click();          // "&Print"
+    void txt_rt_KeyPress(int key_ascii);
+    void Command2_Click();          // "P&rint Int"
+    bool interest_sheet_shown() const { return interest_sheet_; }
     void show_commission_tds();     // F4
     void Label5_Click();            // "         Delete All"
 
@@ -139,11 +148,17 @@ private:
     void place_closing_balance(bool under_debit);
     void show_month_summary(qint64 hd_id);
     void open_purchase_bill(const LineKeys& keys);
-    void show_transfer_entry(qint64 sr_no);
+    void show_transfer_entry(qint64 sr_no, bool from_statement = true);
+    void show_ledger(qint64 hd_id);
+    qint64 print_account() const;
+    // A cell of the ledger as its fill wrote it (before an interest sheet took columns over).
+    QString filled_cell(int row, int col) const;
     void show_day_entries(const QDate& date, qint64 sr_no);
     QString cell(int row, int col) const;
 
     TypeAheadBox* names_ = nullptr;
+    TypeAheadBox* to_names_ = nullptr;    // Text5's list
+    bool interest_sheet_ = false;
     QGridLayout* totals_ = nullptr;
     qint64 shown_hd_id_ = 0;
     ledger::Ledger shown_;

@@ -1,0 +1,264 @@
+#include "books/account_statement/mdl_statement_tools.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_format.h"
+#include "common/mdl_report.h"
+#include "common/mdl_type_ahead.h"
+#include "platform/db.h"
+#include <stdexcept>
+
+namespace statement_tools {
+
+namespace {
+
+const QString kDayMonthYear = QStringLiteral("dd-MM-yyyy");
+
+QDate tool_date_of(const QString& text) { return QDate::fromString(text.trimmed(), kDayMonthYear); }
+std::optional<QString> dmy_or_null(const QDate& d) { return d.isValid() ? std::optional<QString>(d.toString(kDayMonthYear)) : std::nullopt; }
+
+// Half to even at two places of an exact quotient of whole numbers (ten-thousandths).
+qint64 round_quotient_to_hundreds(__int128 num, __int128 den)
+{
+    // Result in ten-thousandths rounded to a multiple of 100: work in hundredths.
+    const __int128 scaled_den = den * 100;
+    __int128 q = num / scaled_den;
+    __int128 r = num % scaled_den;
+    if (r != 0) {
+        const bool negative = (num < 0) != (scaled_den < 0);
+        const __int128 twice = (r < 0 ? -r : r) * 2;
+        const __int128 d = scaled_den < 0 ? -scaled_den : scaled_den;
+        if (twice > d || (twice == d && (q % 2 != 0))) q += negative ? -1 : 1;
+    }
+    return qint64(q * 100);
+}
+
+}
+
+// --- Day entries ------------------------------------------------------------------
+
+DayAction day_action(int column, const QString& cell_text)
+{
+    switch (column) {
+    case day_no: return DayAction::remove;
+    case day_date: return DayAction::move_date;
+    case day_particulars: return DayAction::transfer;
+    case day_credit: return cell_text.trimmed().isEmpty() ? DayAction::nothing : DayAction::credit;
+    case day_debit: return cell_text.trimmed().isEmpty() ? DayAction::nothing : DayAction::debit;
+    default: return DayAction::nothing;
+    }
+}
+
+journal::AmountResult revise_entry_amount(qint64 sr_no, posting::Side side, Money amount)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c);
+    const journal::AmountResult r = journal::revise_amount(c, sr_no, side, amount);
+    tx.commit();
+    return r;
+}
+
+qint64 move_entry(qint64 sr_no, const QDate& date)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c);
+    const qint64 n = journal::move_entry_date(c, sr_no, date);
+    tx.commit();
+    return n;
+}
+
+qint64 delete_entry(qint64 sr_no)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c);
+    const qint64 n = journal::delete_entry_or_voucher(c, sr_no);
+    tx.commit();
+    return n;
+}
+
+// --- Moving one row to another account ----------------------------------------------
+
+qint64 account_by_name_and_place(const QString& name, const QString& place)
+{
+    const QString p = place.trimmed();
+    const bool no_place = p.isEmpty() || p == QLatin1String(kNoPlace);
+    const auto row = main_db().first(
+        no_place ? "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND COALESCE(pls, '') = '' ORDER BY hd_id"
+                 : "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ? ORDER BY hd_id",
+        no_place ? db::Params{g().current_fid, name} : db::Params{g().current_fid, name, p});
+    return row ? row->i64("hd_id") : 0;
+}
+
+void transfer_entry(qint64 sr_no, qint64 to_hd_id, const QString& particulars)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c);
+    journal::change_entry_account(c, sr_no, to_hd_id, particulars.trimmed());
+    tx.commit();
+}
+
+// --- The ledger of one month ------------------------------------------------------
+
+const QStringList& month_names()
+{
+    static const QStringList names{"April",    "May",     "June",     "July",    "August",   "Septmber",
+                                   "October",  "November", "December", "January", "February", "March"};
+    return names;
+}
+
+MonthCheck check_month_row(int row, const QString& credit_text, const QString& debit_text)
+{
+    if (read_leading_number(credit_text).is_zero() && read_leading_number(debit_text).is_zero())
+        return MonthCheck::no_transactions;
+    if (row > 12 || row < 1) return MonthCheck::invalid_month;
+    return MonthCheck::ok;
+}
+
+std::optional<std::pair<QDate, QDate>> month_period(int row, const QString& name, const QDate& year_from,
+                                                    const QDate& year_to)
+{
+    const int at = int(month_names().indexOf(name.trimmed()));
+    if (at < 0) return std::nullopt;
+    const int year = row >= 10 ? year_to.year() : year_from.year();
+    const int month = (at + 3) % 12 + 1;  // April is the fourth month
+    const QDate first(year, month, 1);
+    return std::make_pair(first, first.addMonths(1).addDays(-1));
+}
+
+ledger::Ledger fill_month_ledger(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to,
+                                 const QString& from_text, bool detailed)
+{
+    // The ledger by voucher texts over every kind of row is the month's ledger.
+    ledger::Request r;
+    r.fid = fid;
+    r.hd_id = hd_id;
+    r.from = from;
+    r.to = to;
+    r.from_text = from_text;
+    r.kind = int(ledger::Kind::all);
+    r.detailed = detailed;
+    r.fill = ledger::Fill::by_kind;
+    ledger::Ledger led = ledger::fill_ledger(r);
+    // A line's keys stand on its last detail line too, where the month view leaves them.
+    for (size_t i = 0; i < led.rows.size(); ++i) {
+        if (led.rows[i].kind != ledger::RowKind::line) continue;
+        size_t last = i;
+        while (last + 1 < led.rows.size() && led.rows[last + 1].kind == ledger::RowKind::detail) ++last;
+        for (int col = ledger::col_q_id; col <= ledger::col_inv_no; ++col)
+            led.rows[last].cells[size_t(col)] = led.rows[i].cells[size_t(col)];
+        i = last;
+    }
+    return led;
+}
+
+// --- Interest sheet -----------------------------------------------------------------
+
+SheetResult interest_sheet(const std::vector<SheetLine>& lines, const QDate& to, Money rate)
+{
+    if (lines.empty()) throw std::runtime_error("There are no lines for the interest sheet.");
+    SheetResult out;
+    const size_t n = lines.size();
+    out.balances.resize(n);
+    out.days.resize(n);
+    out.interest.resize(n);
+
+    // The first line's balance: its credit as shown, minus its debit, else what it held.
+    const Money first_credit = read_leading_number(lines[0].credit);
+    const Money first_debit = read_leading_number(lines[0].debit);
+    if (first_credit > Money()) out.balances[0] = lines[0].credit;
+    else if (first_debit > Money()) out.balances[0] = plain_number_text(-first_debit);
+    else out.balances[0] = lines[0].balance;
+    Money balance = read_leading_number(out.balances[0]);
+    std::vector<Money> values(n);
+    values[0] = balance;
+    for (size_t i = 1; i < n; ++i) {
+        balance = balance + read_leading_number(lines[i].credit) - read_leading_number(lines[i].debit);
+        values[i] = balance;
+        out.balances[i] = format_00_00(balance);
+    }
+
+    std::vector<QDate> dates(n);
+    for (size_t i = 0; i < n; ++i) {
+        dates[i] = tool_date_of(lines[i].date);
+        if (!dates[i].isValid())
+            throw std::runtime_error(QString("The date of line %1 (\"%2\") cannot be read.")
+                                         .arg(i + 1)
+                                         .arg(lines[i].date)
+                                         .toStdString());
+    }
+    if (!to.isValid()) throw std::runtime_error("The To date cannot be read.");
+    for (size_t i = 0; i < n; ++i) out.days[i] = dates[i].daysTo(i + 1 < n ? dates[i + 1] : to);
+
+    for (size_t i = 0; i < n; ++i) {
+        const __int128 num = __int128(values[i].units()) * out.days[i] * rate.units();
+        // units x units: divide by 36500 and by one more scale of ten-thousandths.
+        out.interest[i] = Money::from_units(round_quotient_to_hundreds(num, __int128(36500) * 10000));
+        out.total += out.interest[i];
+    }
+    return out;
+}
+
+// --- Prints -------------------------------------------------------------------------
+
+bool debit_side(const PrintHeader& h) { return h.debits >= h.credits; }
+
+QString ledger_report_name(const PrintHeader& h)
+{
+    return debit_side(h) ? QStringLiteral("ind_Account_dr") : QStringLiteral("ind_Account_cr");
+}
+
+void write_ledger_print(const std::vector<PrintLine>& lines, const PrintHeader& h)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c);
+    clear_table("tmp_hd_dtls");
+    const bool debit = debit_side(h);
+    const double closing = read_leading_number(h.closing_text).to_double();
+    std::vector<db::Params> rows;
+    rows.reserve(lines.size());
+    for (const PrintLine& l : lines) {
+        const QDate d = tool_date_of(l.date);
+        const QString prt =
+            l.particulars.trimmed() == QLatin1String("As Per Details") ? '(' + l.particulars + ')' : l.particulars;
+        const std::optional<double> cls_c = debit ? std::nullopt : std::optional<double>(closing);
+        const std::optional<double> cls_d = debit ? std::optional<double>(closing) : std::nullopt;
+        rows.push_back({g().current_fid, h.hid, dmy_or_null(d), prt, read_leading_number(l.credit),
+                        read_leading_number(l.debit), read_leading_number(l.balance), h.from, h.to,
+                        h.credits.to_double(), h.debits.to_double(), cls_c, cls_d});
+    }
+    c.exec_many("INSERT INTO tmp_hd_dtls (fid, hid, tr_dt, prt, credit, debit, run_cb, fdt, tdt, ttl_c, ttl_d, "
+                "cls_c, cls_d) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                rows);
+    tx.commit();
+}
+
+void write_interest_print(const std::vector<PrintLine>& lines, const PrintHeader& h)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c);
+    clear_table("tmp_hd_dtls_loan");
+    const bool debit = debit_side(h);
+    const auto text_or_null = [](const QString& t) { return t.isEmpty() ? std::nullopt : std::optional<QString>(t); };
+    const std::optional<QString> closing_c = debit ? std::nullopt : std::optional<QString>(h.closing_text);
+    const std::optional<QString> closing_d = debit ? std::optional<QString>(h.closing_text) : std::nullopt;
+    std::vector<db::Params> rows;
+    rows.reserve(lines.size());
+    for (const PrintLine& l : lines) {
+        const std::optional<Money> bal =
+            l.balance.isEmpty() ? std::nullopt : std::optional<Money>(read_leading_number(l.balance));
+        rows.push_back({g().current_fid, h.hid, dmy_or_null(tool_date_of(l.date)), l.particulars, text_or_null(l.credit),
+                        text_or_null(l.debit), bal, text_or_null(l.days), text_or_null(l.interest), h.from, h.to,
+                        format_00_00(h.credits), format_00_00(h.debits), closing_c, closing_d});
+    }
+    c.exec_many("INSERT INTO tmp_hd_dtls_loan (fid, hid, tr_dt, prt, credit, debit, bal, prd, int_amt, fdt, tdt, "
+                "ttl_c, ttl_d, its_c, its_d) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                rows);
+    tx.commit();
+}
+
+}
