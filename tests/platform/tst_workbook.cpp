@@ -152,6 +152,54 @@ private slots:
         QVERIFY(sheet.contains("<col "));
     }
 
+    // Formats laid over one another add up per cell; a cell given only a format is written
+    // without a value; the texts read back unchanged; each distinct format is one style.
+    void cell_formats_add_up()
+    {
+        using excel::CellFormat;
+        const QString path = QDir(dir_.path()).absoluteFilePath("formats.xlsx");
+        excel::WorkbookWriter book(path);
+        const int sh = book.add_sheet();
+        book.write_text(sh, 0, 1, "Firm");
+        book.write_text(sh, 6, 0, "S.No ");
+        book.write_text(sh, 6, 2, "Credit ");
+        CellFormat heading;
+        heading.bold = true;
+        heading.size = 14;
+        heading.colour = "ff0000";
+        book.format_range(sh, 0, 1, 0, 1, heading);
+        CellFormat lined;
+        lined.border = true;
+        book.format_range(sh, 7, 3, 6, 0, lined);   // corners in any order
+        CellFormat right;
+        right.align = CellFormat::Align::right;
+        right.text = true;
+        book.format_range(sh, 0, 2, 7, 2, right);
+        book.write_text(sh, 7, 2, "5.00 ");          // a value written later keeps the format
+
+        CellFormat both = lined;
+        both.merge(right);
+        QCOMPARE(book.format_of(sh, 7, 2), both);
+        QCOMPARE(book.format_of(sh, 0, 1), heading);
+        QCOMPARE(book.format_of(sh, 9, 9), CellFormat{});
+        QVERIFY_THROWS_EXCEPTION(excel::Error, book.format_range(sh, -1, 0, 0, 0, lined));
+        book.close();
+
+        const excel::Sheet s = excel::Workbook::read(path).sheet(0);
+        QCOMPARE(s.text(0, 1), QString("Firm"));
+        QCOMPARE(s.text(7, 2), QString("5.00 "));
+        QCOMPARE(s.text(6, 1), QString());
+        const QByteArray styles = zip_part(path, "xl/styles.xml");
+        QVERIFY2(styles.contains("<font><b/><sz val=\"14\"/><color rgb=\"FFFF0000\"/>"), styles.constData());
+        QVERIFY(styles.contains("<left style=\"thin\">"));
+        QVERIFY(styles.contains("horizontal=\"right\""));
+        QVERIFY(styles.contains("numFmtId=\"49\""));
+        // Default, heading, right text, bordered, bordered right text, numbered as met.
+        QVERIFY2(styles.contains("<cellXfs count=\"5\">"), styles.constData());
+        const QByteArray sheet = zip_part(path, "xl/worksheets/sheet1.xml");
+        QVERIFY2(sheet.contains("<c r=\"B7\" s=\"3\"/>"), sheet.constData());
+    }
+
     void export_counts_and_sheet_names_data()
     {
         QTest::addColumn<int>("rows");
