@@ -6,6 +6,7 @@
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
 #include "support/source_files.h"
+#include "support/zip_parts.h"
 #include <QTemporaryDir>
 #include <QtTest>
 #include <quazip/quazip.h>
@@ -26,14 +27,6 @@ void zip_parts(const QString& path, const QList<QPair<QString, QByteArray>>& par
     zip.close();
 }
 
-QByteArray zip_part(const QString& path, const QString& name)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name)) return QByteArray();
-    QuaZipFile f(&zip);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
-    return f.readAll();
-}
 
 const char* const rels_ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
