@@ -83,7 +83,7 @@ void show_export(const QString& path)
 }
 
 QString export_grid_to_excel(Grid* grid, int row_count, int col_count, const QString& heading_text,
-                             int table_format, const QString& sheet_name)
+                             int table_format, const QString& sheet_name, ExportTable table)
 {
     row_count = std::clamp(row_count, 0, max_sheet_rows - 2);
     col_count = std::clamp(col_count, 0, max_sheet_cols);
@@ -92,9 +92,11 @@ QString export_grid_to_excel(Grid* grid, int row_count, int col_count, const QSt
     excel::WorkbookWriter book(path);
     const int sheet = book.add_sheet(sheet_name);
     write_grid_cells(book, sheet, grid, row_count, col_count, 0);
-    if (col_count > 0 && table_format > 0) {
+    const bool whole = table == ExportTable::whole_grid;
+    if (col_count > 0 && table_format > 0 && (!whole || row_count > 0)) {
         try {
-            book.add_table_style(sheet, 3, 0, row_count + 1, col_count - 1, table_format);
+            if (whole) book.add_table_style(sheet, 0, 0, row_count - 1, col_count - 1, table_format);
+            else book.add_table_style(sheet, 3, 0, row_count + 1, col_count - 1, table_format);
         } catch (const excel::Error&) {
             // The cells are written; a style that does not apply is left out.
         }

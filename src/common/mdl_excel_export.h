@@ -16,8 +16,10 @@ namespace excel { class WorkbookWriter; }
 // program for workbooks; where none opens it, the operator is told where it was saved.
 // Returns its path. A workbook that cannot be written throws excel::Error, for the calling
 // form's handler.
+// With ExportTable::whole_grid the table format styles the exported cells from A1 instead.
+enum class ExportTable { from_a4, whole_grid };
 QString export_grid_to_excel(Grid* grid, int row_count, int col_count, const QString& heading_text,
-                             int table_format, const QString& sheet_name);
+                             int table_format, const QString& sheet_name, ExportTable table = ExportTable::from_a4);
 
 // A file name made from any text that stays inside its folder: no folder separators, no
 // ".." and no characters that file systems refuse; empty text gives "Book".

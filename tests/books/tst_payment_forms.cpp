@@ -241,6 +241,34 @@ private slots:
         QVERIFY(styles.contains("horizontal=\"left\""));
         tb->hide();
     }
+
+    // "&To Excel" of the payables: S.No, the hidden balance, name and amount of every row as
+    // shown, on a sheet named as the statement's, the table styled from A1.
+    void payables_export()
+    {
+        if (auto* old = forms::find<frm_bazar_yadi_mer>()) old->unload();
+        auto* f = forms::get<frm_bazar_yadi_mer>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        type_date(f->txt_date, "31052017");
+        QTest::keyClick(f->txt_date, Qt::Key_Return);
+        QTest::keyClick(f->txt_filter, Qt::Key_Return);
+        Grid* gr = f->MSFlexGrid1;
+        QCOMPARE(gr->rows(), 3);
+        ui::seam().opened_files.clear();
+        f->Command6_Click();
+        QCOMPARE(errors(), QStringList());
+        QCOMPARE(ui::seam().opened_files.size(), 1);
+        const QString path = ui::seam().opened_files[0];
+        const excel::Workbook wb = excel::Workbook::read(path);
+        QCOMPARE(wb.sheet_names(), QStringList{"Account Statement"});
+        const excel::Sheet& s = wb.sheet(0);
+        QCOMPARE(s.cols(), 4);
+        QCOMPARE(s.text(1, 2), QString("Ramu Traders "));
+        QCOMPARE(s.text(2, 3), gr->text_matrix(2, 3) + " ");
+        QVERIFY(zip_part(path, "xl/tables/table1.xml").contains("ref=\"A1:D3\""));
+        f->hide();
+    }
 };
 
 QTEST_MAIN(TstPaymentForms)
