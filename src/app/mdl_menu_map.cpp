@@ -5,6 +5,7 @@
 #include "admin/frm_new_acc_mer.h"
 #include "books/account_statement/frm_all_hds.h"
 #include "books/frm_balance_Sheet.h"
+#include "books/frm_grp.h"
 #include "books/frm_bazar_yadi_mer.h"
 #include "books/frm_cheque_edit.h"
 #include "books/frm_ddl_cheque.h"
@@ -104,6 +105,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_new_trial_balance", show_form<frm_new_trial_balance>},
         {"frm_balance_Sheet", show_form<frm_balance_Sheet>},
         {"frm_update_page_no", show_form<frm_update_page_no>},
+        {"frm_grp", show_form<frm_grp>},
     };
     return openers;
 }

@@ -1,4 +1,5 @@
 #include "books/frm_new_trial_balance.h"
+#include "books/mdl_trial_balance_export.h"
 #include "common/app_state.h"
 #include "common/mdl_dates.h"
 #include "common/mdl_form_openers.h"
@@ -73,7 +74,9 @@ frm_new_trial_balance::frm_new_trial_balance()
     cmd_labour->hide();
     cmd_delete->hide();
 
+    cmd_Export = new QPushButton("Export To Excel", this);
     auto* right = new QVBoxLayout;
+    right->addWidget(cmd_Export);
     auto* group_box = new QGroupBox(this);
     auto* gl = new QVBoxLayout(group_box);
     gl->addWidget(new QLabel("Group", group_box));
@@ -108,6 +111,7 @@ frm_new_trial_balance::frm_new_trial_balance()
     });
     connect(lst_nms, &QListWidget::itemActivated, this, [this] { lst_nms_Enter(); });
     connect(cmd_update, &QPushButton::clicked, this, [this] { cmd_update_Click(); });
+    connect(cmd_Export, &QPushButton::clicked, this, [this] { cmd_Export_Click(); });
     connect(cmd_labour, &QPushButton::clicked, this, [this] { cmd_labour_Click(); });
     connect(cmd_delete, &QPushButton::clicked, this, [this] { cmd_delete_Click(); });
     connect(msgflx, &Grid::double_clicked, this, [this](int, int) { msgflx_DblClick(); });
@@ -328,4 +332,12 @@ void frm_new_trial_balance::mousePressEvent(QMouseEvent* e)
         return;
     }
     Form::mousePressEvent(e);
+}
+
+void frm_new_trial_balance::cmd_Export_Click()
+{
+    // The account id, mark and spare columns stay behind.
+    report_errors([&] {
+        trial_balance::export_to_excel(msgflx, msgflx->rows(), msgflx->cols() - 3, txt_date->text(), cmb_grpup->currentText());
+    });
 }

@@ -31,6 +31,7 @@ public:
     QLineEdit* txt_Edit = nullptr;   // "Save Name As"
     QPushButton* cmd_labour = nullptr;  // "Get Others"
     QPushButton* cmd_delete = nullptr;  // "Delete"
+    QPushButton* cmd_Export = nullptr;  // "Export To Excel"
 
     void show_full();
     void cmb_grpup_Click();
@@ -41,6 +42,7 @@ public:
     void msgflx_DblClick();
     void txt_Edit_Enter();
     void toggle_mark(int row);
+    void cmd_Export_Click();
 
 protected:
     void form_load() override;

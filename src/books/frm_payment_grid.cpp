@@ -1,4 +1,5 @@
 #include "books/frm_payment_grid.h"
+#include "common/mdl_excel_export.h"
 #include "books/mdl_payment_lists.h"
 #include "books/mdl_payment_prints.h"
 #include "books/mdl_payment_rows.h"
@@ -89,6 +90,7 @@ PaymentGridForm::PaymentGridForm(ListKind kind) : kind_(kind)
     cmd_print = new QPushButton("&Print", Frame1);
     Command1 = new QPushButton("&Billwise", Frame1);
     Command4 = new QPushButton("&Hide Over Payment", Frame1);
+    Command6 = new QPushButton("&To Excel", Frame1);
     Text2 = new QLineEdit(this);
 
     auto* f1 = new QVBoxLayout(Frame1);
@@ -97,7 +99,7 @@ PaymentGridForm::PaymentGridForm(ListKind kind) : kind_(kind)
     f1->addWidget(MSFlexGrid1, 1);
     f1->addLayout(row_of(Frame1, {{"", lblb}, {"", cmb_batch}, {"Total :", txt_total},
                                   {"Total Of Paying Amount", txt_ttl_pay}, {"Amt Greater Than", Text4},
-                                  {"", cmd_print}, {"", Command1}, {"", Command4}}));
+                                  {"", cmd_print}, {"", Command1}, {"", Command4}, {"", Command6}}));
 
     Frame2 = new QGroupBox("Select Name", this);
     Text3 = new QLineEdit(Frame2);
@@ -201,6 +203,7 @@ PaymentGridForm::PaymentGridForm(ListKind kind) : kind_(kind)
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(cmd_per, &QPushButton::clicked, this, [this] { cmd_per_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(cmd_hide, &QPushButton::clicked, this, [this] { fram_cross_check->hide(); });
 }
 
@@ -723,4 +726,13 @@ bool PaymentGridForm::form_key_down(QKeyEvent* e)
         return true;
     default: return false;
     }
+}
+
+void PaymentGridForm::Command6_Click()
+{
+    // S.No, the hidden balance till today, the name and the amount.
+    report_errors([&] {
+        export_grid_to_excel(MSFlexGrid1, MSFlexGrid1->rows(), 4, "Payables", 1, "Account Statement",
+                             ExportTable::whole_grid);
+    });
 }

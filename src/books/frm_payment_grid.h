@@ -40,6 +40,7 @@ public:
     QPushButton* cmd_print = nullptr;  // "&Print"
     QPushButton* Command1 = nullptr;   // "&Billwise"
     QPushButton* Command4 = nullptr;   // "&Hide Over Payment"
+    QPushButton* Command6 = nullptr;   // "&To Excel"
     QLineEdit* Text2 = nullptr;        // "Search Name"
     QGroupBox* Frame2 = nullptr;       // "Select Name"
     QLineEdit* Text3 = nullptr;
@@ -73,6 +74,7 @@ public:
     void Command1_Click();
     void cmd_per_Click();
     void Command4_Click();
+    void Command6_Click();
     void txt_paid_dt_LostFocus();
     void Text2_Enter();
 

@@ -46,27 +46,25 @@ QString safe_file_name(const QString& text)
     return out.isEmpty() ? QStringLiteral("Book") : out;
 }
 
-QString export_grid_to_excel(Grid* grid, int row_count, int col_count, const QString& heading_text,
-                             int table_format, const QString& sheet_name)
+QString new_export_file(const QString& heading_text)
 {
-    row_count = std::clamp(row_count, 0, max_sheet_rows - 2);
-    col_count = std::clamp(col_count, 0, max_sheet_cols);
-
     QDir folder(platform::program_path(QStringLiteral("exports")));
     if (!folder.mkpath(QStringLiteral(".")))
         throw excel::Error(QStringLiteral("The folder %1 cannot be made").arg(QDir::toNativeSeparators(folder.path())).toStdString());
     const QString path = new_export_path(folder, safe_file_name(heading_text));
     if (QFileInfo(path).absoluteDir() != QDir(folder.absolutePath()))
         throw excel::Error("The export file would leave the exports folder");
+    return path;
+}
 
-    excel::WorkbookWriter book(path);
-    const int sheet = book.add_sheet(sheet_name);
-    std::vector<int> longest(size_t(col_count), 0);
+void write_grid_cells(excel::WorkbookWriter& book, int sheet, Grid* grid, int row_count, int col_count, int first_row)
+{
+    std::vector<int> longest(size_t(std::max(col_count, 0)), 0);
     for (int i = 0; i < row_count && i < grid->rows(); ++i) {
         for (int j = 0; j < col_count && j < grid->cols(); ++j) {
             const QString text = grid->text_matrix(i, j) + QLatin1Char(' ');
             try {
-                book.write_text(sheet, i, j, text);
+                book.write_text(sheet, first_row + i, j, text);
             } catch (const excel::Error&) {
                 continue;  // a cell that cannot be written is left out; the rest goes on
             }
@@ -75,17 +73,35 @@ QString export_grid_to_excel(Grid* grid, int row_count, int col_count, const QSt
     }
     for (int j = 0; j < col_count; ++j)
         if (longest[size_t(j)] > 0) book.set_col_width(sheet, j, fitted_width(longest[size_t(j)]));
-    if (col_count > 0 && table_format > 0) {
+}
+
+void show_export(const QString& path)
+{
+    if (!ui::open_with_desktop(path))
+        ui::msg_box(QStringLiteral("No program could open the workbook. It is saved as ") + QDir::toNativeSeparators(path),
+                    ui::vbInformation);
+}
+
+QString export_grid_to_excel(Grid* grid, int row_count, int col_count, const QString& heading_text,
+                             int table_format, const QString& sheet_name, ExportTable table)
+{
+    row_count = std::clamp(row_count, 0, max_sheet_rows - 2);
+    col_count = std::clamp(col_count, 0, max_sheet_cols);
+
+    const QString path = new_export_file(heading_text);
+    excel::WorkbookWriter book(path);
+    const int sheet = book.add_sheet(sheet_name);
+    write_grid_cells(book, sheet, grid, row_count, col_count, 0);
+    const bool whole = table == ExportTable::whole_grid;
+    if (col_count > 0 && table_format > 0 && (!whole || row_count > 0)) {
         try {
-            book.add_table_style(sheet, 3, 0, row_count + 1, col_count - 1, table_format);
+            if (whole) book.add_table_style(sheet, 0, 0, row_count - 1, col_count - 1, table_format);
+            else book.add_table_style(sheet, 3, 0, row_count + 1, col_count - 1, table_format);
         } catch (const excel::Error&) {
             // The cells are written; a style that does not apply is left out.
         }
     }
     book.close();
-
-    if (!ui::open_with_desktop(path))
-        ui::msg_box(QStringLiteral("No program could open the workbook. It is saved as ") + QDir::toNativeSeparators(path),
-                    ui::vbInformation);
+    show_export(path);
     return path;
 }

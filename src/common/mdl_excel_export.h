@@ -2,6 +2,7 @@
 #include <QString>
 
 class Grid;
+namespace excel { class WorkbookWriter; }
 
 // Copies the texts of grid rows 0 to row_count - 1 and columns 0 to col_count - 1 into a
 // new workbook: grid cell (r, c) goes to sheet cell (r + 1, c + 1) as its text followed by
@@ -15,9 +16,23 @@ class Grid;
 // program for workbooks; where none opens it, the operator is told where it was saved.
 // Returns its path. A workbook that cannot be written throws excel::Error, for the calling
 // form's handler.
+// With ExportTable::whole_grid the table format styles the exported cells from A1 instead.
+enum class ExportTable { from_a4, whole_grid };
 QString export_grid_to_excel(Grid* grid, int row_count, int col_count, const QString& heading_text,
-                             int table_format, const QString& sheet_name);
+                             int table_format, const QString& sheet_name, ExportTable table = ExportTable::from_a4);
 
 // A file name made from any text that stays inside its folder: no folder separators, no
 // ".." and no characters that file systems refuse; empty text gives "Book".
 QString safe_file_name(const QString& text);
+
+// The pieces of a grid export, for exports with a layout of their own.
+// A free path in the exports folder of the program folder, named after the heading text
+// and the time; the folder is made when missing (excel::Error when it cannot be).
+QString new_export_file(const QString& heading_text);
+// Grid cell (r, c) to sheet cell (first_row + r, c) as its text followed by one blank, for
+// rows 0 to row_count - 1 and columns 0 to col_count - 1 of the grid; each column written
+// is sized to its longest text.
+void write_grid_cells(excel::WorkbookWriter& book, int sheet, Grid* grid, int row_count, int col_count, int first_row);
+// Opens a finished workbook with the desktop's program for workbooks; where none opens it,
+// the operator is told where it was saved.
+void show_export(const QString& path);

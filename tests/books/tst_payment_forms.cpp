@@ -11,6 +11,8 @@
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
+#include "support/zip_parts.h"
+#include "platform/excel/workbook.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -198,6 +200,74 @@ private slots:
         QVERIFY(ui::seam().reports[0].text.contains("Liabilities"));
         QVERIFY(ui::seam().reports[0].text.contains("Cash In Hand"));
         bs->hide();
+    }
+
+    // The export carries the firm's heading block and the grid as shown, from A7 on, with
+    // the chosen group in the title; the table is bordered and aligned, B1 bold in 14 points.
+    void trial_balance_export()
+    {
+        g().firm_name = "Ganesh Traders";
+        g().firm_title = "Commission Agents";
+        g().firm_address = "APMC Yard";
+        g().firm_place_line = "Byadgi";
+        g().firm_pan = "";
+        auto* tb = forms::get<frm_new_trial_balance>();
+        tb->show_modeless();
+        tb->cmb_grpup->setCurrentIndex(tb->cmb_grpup->findText("Sundry Creditors"));
+        tb->cmb_grpup_Click();
+        const int rows = tb->msgflx->rows();
+        ui::seam().opened_files.clear();
+        tb->cmd_Export_Click();
+        QCOMPARE(errors(), QStringList());
+        QCOMPARE(ui::seam().opened_files.size(), 1);
+        const QString path = ui::seam().opened_files[0];
+        const excel::Sheet s = excel::Workbook::read(path).sheet(0);
+        QCOMPARE(s.text(0, 1), "Ganesh Traders" + QString(26, ' '));
+        QCOMPARE(s.text(2, 1), "APMC Yard Byadgi" + QString(26, ' '));
+        QCOMPARE(s.text(3, 1), "PAN : " + QString(39, ' '));
+        QCOMPARE(s.text(4, 1), "Trial Balance As on " + tb->txt_date->text() + "(Sundry Creditors)");
+        QCOMPARE(s.text(5, 0), QString());
+        QCOMPARE((QStringList{s.text(6, 0), s.text(6, 1), s.text(6, 2), s.text(6, 3), s.text(6, 4)}),
+                 (QStringList{"S.No ", "Account Name ", "Credit ", "Debit ", ""}));
+        QCOMPARE(s.text(5 + rows, 1), QString("Total "));
+        QCOMPARE(s.text(5 + rows, 2), tb->msgflx->text_matrix(rows - 1, 2) + " ");
+        const QByteArray sheet = zip_part(path, "xl/worksheets/sheet1.xml");
+        const QByteArray styles = zip_part(path, "xl/styles.xml");
+        QVERIFY2(zip_part(path, "xl/tables/table1.xml").contains(QString("ref=\"A7:D%1\"").arg(rows + 6).toLatin1()),
+                 sheet.constData());
+        QVERIFY(styles.contains("<font><b/><sz val=\"14\"/>"));
+        QVERIFY(styles.contains("<left style=\"thin\">"));
+        QVERIFY(styles.contains("horizontal=\"right\""));
+        QVERIFY(styles.contains("horizontal=\"left\""));
+        tb->hide();
+    }
+
+    // "&To Excel" of the payables: S.No, the hidden balance, name and amount of every row as
+    // shown, on a sheet named as the statement's, the table styled from A1.
+    void payables_export()
+    {
+        if (auto* old = forms::find<frm_bazar_yadi_mer>()) old->unload();
+        auto* f = forms::get<frm_bazar_yadi_mer>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        type_date(f->txt_date, "31052017");
+        QTest::keyClick(f->txt_date, Qt::Key_Return);
+        QTest::keyClick(f->txt_filter, Qt::Key_Return);
+        Grid* gr = f->MSFlexGrid1;
+        QCOMPARE(gr->rows(), 3);
+        ui::seam().opened_files.clear();
+        f->Command6_Click();
+        QCOMPARE(errors(), QStringList());
+        QCOMPARE(ui::seam().opened_files.size(), 1);
+        const QString path = ui::seam().opened_files[0];
+        const excel::Workbook wb = excel::Workbook::read(path);
+        QCOMPARE(wb.sheet_names(), QStringList{"Account Statement"});
+        const excel::Sheet& s = wb.sheet(0);
+        QCOMPARE(s.cols(), 4);
+        QCOMPARE(s.text(1, 2), QString("Ramu Traders "));
+        QCOMPARE(s.text(2, 3), gr->text_matrix(2, 3) + " ");
+        QVERIFY(zip_part(path, "xl/tables/table1.xml").contains("ref=\"A1:D3\""));
+        f->hide();
     }
 };
 

@@ -6,6 +6,7 @@
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
 #include "support/source_files.h"
+#include "support/zip_parts.h"
 #include <QTemporaryDir>
 #include <QtTest>
 #include <quazip/quazip.h>
@@ -26,14 +27,6 @@ void zip_parts(const QString& path, const QList<QPair<QString, QByteArray>>& par
     zip.close();
 }
 
-QByteArray zip_part(const QString& path, const QString& name)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name)) return QByteArray();
-    QuaZipFile f(&zip);
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray();
-    return f.readAll();
-}
 
 const char* const rels_ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
@@ -150,6 +143,54 @@ private slots:
         // Columns are widened to their texts.
         const QByteArray sheet = zip_part(path, "xl/worksheets/sheet1.xml");
         QVERIFY(sheet.contains("<col "));
+    }
+
+    // Formats laid over one another add up per cell; a cell given only a format is written
+    // without a value; the texts read back unchanged; each distinct format is one style.
+    void cell_formats_add_up()
+    {
+        using excel::CellFormat;
+        const QString path = QDir(dir_.path()).absoluteFilePath("formats.xlsx");
+        excel::WorkbookWriter book(path);
+        const int sh = book.add_sheet();
+        book.write_text(sh, 0, 1, "Firm");
+        book.write_text(sh, 6, 0, "S.No ");
+        book.write_text(sh, 6, 2, "Credit ");
+        CellFormat heading;
+        heading.bold = true;
+        heading.size = 14;
+        heading.colour = "ff0000";
+        book.format_range(sh, 0, 1, 0, 1, heading);
+        CellFormat lined;
+        lined.border = true;
+        book.format_range(sh, 7, 3, 6, 0, lined);   // corners in any order
+        CellFormat right;
+        right.align = CellFormat::Align::right;
+        right.text = true;
+        book.format_range(sh, 0, 2, 7, 2, right);
+        book.write_text(sh, 7, 2, "5.00 ");          // a value written later keeps the format
+
+        CellFormat both = lined;
+        both.merge(right);
+        QCOMPARE(book.format_of(sh, 7, 2), both);
+        QCOMPARE(book.format_of(sh, 0, 1), heading);
+        QCOMPARE(book.format_of(sh, 9, 9), CellFormat{});
+        QVERIFY_THROWS_EXCEPTION(excel::Error, book.format_range(sh, -1, 0, 0, 0, lined));
+        book.close();
+
+        const excel::Sheet s = excel::Workbook::read(path).sheet(0);
+        QCOMPARE(s.text(0, 1), QString("Firm"));
+        QCOMPARE(s.text(7, 2), QString("5.00 "));
+        QCOMPARE(s.text(6, 1), QString());
+        const QByteArray styles = zip_part(path, "xl/styles.xml");
+        QVERIFY2(styles.contains("<font><b/><sz val=\"14\"/><color rgb=\"FFFF0000\"/>"), styles.constData());
+        QVERIFY(styles.contains("<left style=\"thin\">"));
+        QVERIFY(styles.contains("horizontal=\"right\""));
+        QVERIFY(styles.contains("numFmtId=\"49\""));
+        // Default, heading, right text, bordered, bordered right text, numbered as met.
+        QVERIFY2(styles.contains("<cellXfs count=\"5\">"), styles.constData());
+        const QByteArray sheet = zip_part(path, "xl/worksheets/sheet1.xml");
+        QVERIFY2(sheet.contains("<c r=\"B7\" s=\"3\"/>"), sheet.constData());
     }
 
     void export_counts_and_sheet_names_data()

@@ -70,6 +70,139 @@ void relationship(QXmlStreamWriter& x, const QString& id, const QString& type, c
 
 }
 
+void CellFormat::merge(const CellFormat& over)
+{
+    if (over.bold) bold = over.bold;
+    if (over.size) size = over.size;
+    if (over.colour) colour = over.colour;
+    if (over.align) align = over.align;
+    if (over.border) border = over.border;
+    if (over.text) text = over.text;
+}
+
+namespace {
+
+// The styles part, with one cell format per distinct format the cells use; `index` gives
+// each format's position in the list of cell formats (0 is the default).
+struct Styles {
+    std::vector<CellFormat> formats{CellFormat{}};
+
+    int index(const CellFormat& f)
+    {
+        for (size_t i = 0; i < formats.size(); ++i)
+            if (formats[i] == f) return int(i);
+        formats.push_back(f);
+        return int(formats.size()) - 1;
+    }
+
+    QByteArray xml() const
+    {
+        struct Font {
+            bool bold;
+            double size;
+            QString colour;
+            bool operator==(const Font&) const = default;
+        };
+        std::vector<Font> fonts{{false, 11, QString()}};
+        std::vector<int> font_of;
+        for (const CellFormat& f : formats) {
+            const Font font{f.bold.value_or(false), f.size.value_or(11), f.colour.value_or(QString())};
+            auto it = std::find(fonts.begin(), fonts.end(), font);
+            if (it == fonts.end()) it = fonts.insert(fonts.end(), font);
+            font_of.push_back(int(it - fonts.begin()));
+        }
+        Part p;
+        QXmlStreamWriter& x = p.x();
+        x.writeStartElement(QStringLiteral("styleSheet"));
+        x.writeDefaultNamespace(ns_main);
+        x.writeStartElement(QStringLiteral("fonts"));
+        x.writeAttribute(QStringLiteral("count"), QString::number(fonts.size()));
+        for (const Font& f : fonts) {
+            x.writeStartElement(QStringLiteral("font"));
+            if (f.bold) x.writeEmptyElement(QStringLiteral("b"));
+            x.writeEmptyElement(QStringLiteral("sz"));
+            x.writeAttribute(QStringLiteral("val"), QString::number(f.size));
+            if (!f.colour.isEmpty()) {
+                x.writeEmptyElement(QStringLiteral("color"));
+                x.writeAttribute(QStringLiteral("rgb"), QStringLiteral("FF") + f.colour.toUpper());
+            }
+            x.writeEmptyElement(QStringLiteral("name"));
+            x.writeAttribute(QStringLiteral("val"), QStringLiteral("Calibri"));
+            x.writeEmptyElement(QStringLiteral("family"));
+            x.writeAttribute(QStringLiteral("val"), QStringLiteral("2"));
+            x.writeEndElement();
+        }
+        x.writeEndElement();
+        x.writeStartElement(QStringLiteral("fills"));
+        x.writeAttribute(QStringLiteral("count"), QStringLiteral("2"));
+        for (const char* pattern : {"none", "gray125"}) {
+            x.writeStartElement(QStringLiteral("fill"));
+            x.writeEmptyElement(QStringLiteral("patternFill"));
+            x.writeAttribute(QStringLiteral("patternType"), QString::fromLatin1(pattern));
+            x.writeEndElement();
+        }
+        x.writeEndElement();
+        x.writeStartElement(QStringLiteral("borders"));
+        x.writeAttribute(QStringLiteral("count"), QStringLiteral("2"));
+        for (const bool lined : {false, true}) {
+            x.writeStartElement(QStringLiteral("border"));
+            for (const char* side : {"left", "right", "top", "bottom"}) {
+                x.writeStartElement(QString::fromLatin1(side));
+                if (lined) {
+                    x.writeAttribute(QStringLiteral("style"), QStringLiteral("thin"));
+                    x.writeEmptyElement(QStringLiteral("color"));
+                    x.writeAttribute(QStringLiteral("auto"), QStringLiteral("1"));
+                }
+                x.writeEndElement();
+            }
+            x.writeEmptyElement(QStringLiteral("diagonal"));
+            x.writeEndElement();
+        }
+        x.writeEndElement();
+        x.writeStartElement(QStringLiteral("cellStyleXfs"));
+        x.writeAttribute(QStringLiteral("count"), QStringLiteral("1"));
+        x.writeEmptyElement(QStringLiteral("xf"));
+        for (const char* a : {"numFmtId", "fontId", "fillId", "borderId"}) x.writeAttribute(QString::fromLatin1(a), QStringLiteral("0"));
+        x.writeEndElement();
+        x.writeStartElement(QStringLiteral("cellXfs"));
+        x.writeAttribute(QStringLiteral("count"), QString::number(formats.size()));
+        for (size_t i = 0; i < formats.size(); ++i) {
+            const CellFormat& f = formats[i];
+            const bool text = f.text.value_or(false), border = f.border.value_or(false);
+            const CellFormat::Align align = f.align.value_or(CellFormat::Align::general);
+            x.writeStartElement(QStringLiteral("xf"));
+            x.writeAttribute(QStringLiteral("numFmtId"), text ? QStringLiteral("49") : QStringLiteral("0"));
+            x.writeAttribute(QStringLiteral("fontId"), QString::number(font_of[i]));
+            x.writeAttribute(QStringLiteral("fillId"), QStringLiteral("0"));
+            x.writeAttribute(QStringLiteral("borderId"), border ? QStringLiteral("1") : QStringLiteral("0"));
+            x.writeAttribute(QStringLiteral("xfId"), QStringLiteral("0"));
+            if (text) x.writeAttribute(QStringLiteral("applyNumberFormat"), QStringLiteral("1"));
+            if (font_of[i] != 0) x.writeAttribute(QStringLiteral("applyFont"), QStringLiteral("1"));
+            if (border) x.writeAttribute(QStringLiteral("applyBorder"), QStringLiteral("1"));
+            if (align != CellFormat::Align::general) {
+                x.writeAttribute(QStringLiteral("applyAlignment"), QStringLiteral("1"));
+                x.writeEmptyElement(QStringLiteral("alignment"));
+                x.writeAttribute(QStringLiteral("horizontal"), align == CellFormat::Align::left    ? QStringLiteral("left")
+                                                               : align == CellFormat::Align::right ? QStringLiteral("right")
+                                                                                                   : QStringLiteral("center"));
+            }
+            x.writeEndElement();
+        }
+        x.writeEndElement();
+        x.writeStartElement(QStringLiteral("cellStyles"));
+        x.writeAttribute(QStringLiteral("count"), QStringLiteral("1"));
+        x.writeEmptyElement(QStringLiteral("cellStyle"));
+        x.writeAttribute(QStringLiteral("name"), QStringLiteral("Normal"));
+        x.writeAttribute(QStringLiteral("xfId"), QStringLiteral("0"));
+        x.writeAttribute(QStringLiteral("builtinId"), QStringLiteral("0"));
+        x.writeEndElement();
+        x.writeEndElement();
+        return p.finish();
+    }
+};
+
+}
+
 QString column_letters(int col)
 {
     QString s;
@@ -113,7 +246,35 @@ void WorkbookWriter::put(int sheet, int row, int col, const Cell& c)
     SheetData& s = sheet_at(sheet);
     if (row < 0 || row >= max_rows || col < 0 || col >= max_cols)
         throw Error(QStringLiteral("Cell %1,%2 lies outside a sheet").arg(row + 1).arg(col + 1).toStdString());
-    s.rows[row][col] = c;
+    Cell& to = s.rows[row][col];
+    const CellFormat kept = to.format;
+    to = c;
+    to.format = kept;
+}
+
+void WorkbookWriter::format_range(int sheet, int first_row, int first_col, int last_row, int last_col, const CellFormat& f)
+{
+    SheetData& s = sheet_at(sheet);
+    const int r1 = std::min(first_row, last_row), r2 = std::max(first_row, last_row);
+    const int c1 = std::min(first_col, last_col), c2 = std::max(first_col, last_col);
+    if (r1 < 0 || c1 < 0 || r2 >= max_rows || c2 >= max_cols) throw Error("The range lies outside the sheet");
+    for (int r = r1; r <= r2; ++r)
+        for (int c = c1; c <= c2; ++c) {
+            auto& row = s.rows[r];
+            auto it = row.find(c);
+            if (it == row.end()) it = row.insert(c, Cell{true, QString(), 0, false, {}});
+            it->format.merge(f);
+        }
+}
+
+CellFormat WorkbookWriter::format_of(int sheet, int row, int col) const
+{
+    if (sheet < 0 || sheet >= int(sheets_.size())) throw Error("No such sheet in the workbook being written");
+    const SheetData& s = sheets_[size_t(sheet)];
+    const auto r = s.rows.constFind(row);
+    if (r == s.rows.cend()) return {};
+    const auto c = r->constFind(col);
+    return c == r->cend() ? CellFormat{} : c->format;
 }
 
 void WorkbookWriter::write_text(int sheet, int row, int col, const QString& text)
@@ -151,6 +312,7 @@ void WorkbookWriter::close()
     if (sheets_.empty()) sheets_.push_back(SheetData{QStringLiteral("Sheet1"), {}, {}, {}});
 
     QList<QPair<QString, QByteArray>> parts;
+    Styles styles;
     int table_no = 0;
     QStringList table_parts;
 
@@ -179,7 +341,11 @@ void WorkbookWriter::close()
             for (auto c = r.value().cbegin(); c != r.value().cend(); ++c) {
                 x.writeStartElement(QStringLiteral("c"));
                 x.writeAttribute(QStringLiteral("r"), cell_name(r.key(), c.key()));
-                if (c.value().is_text) {
+                if (const int style = styles.index(c.value().format); style != 0)
+                    x.writeAttribute(QStringLiteral("s"), QString::number(style));
+                if (!c.value().has_value) {
+                    // formatted only
+                } else if (c.value().is_text) {
                     x.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
                     x.writeStartElement(QStringLiteral("is"));
                     x.writeStartElement(QStringLiteral("t"));
@@ -279,17 +445,7 @@ void WorkbookWriter::close()
         x.writeEndElement();
         parts.append({QStringLiteral("xl/_rels/workbook.xml.rels"), p.finish()});
     }
-    parts.append({QStringLiteral("xl/styles.xml"),
-                  QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                                    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                                    "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
-                                    "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
-                                    "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
-                                    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-                                    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-                                    "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
-                                    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-                                    "</styleSheet>")});
+    parts.append({QStringLiteral("xl/styles.xml"), styles.xml()});
     {
         Part p;
         QXmlStreamWriter& x = p.x();

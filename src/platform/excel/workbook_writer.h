@@ -1,9 +1,25 @@
 #pragma once
 #include <QMap>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace excel {
+
+// How cells look. A field left unset keeps what the cell had, so formats laid one over the
+// other (a bordered table, then the alignment of a column) add up.
+struct CellFormat {
+    enum class Align { general, left, centre, right };
+    std::optional<bool> bold;
+    std::optional<double> size;    // points; the default font is 11
+    std::optional<QString> colour; // font colour as "RRGGBB"
+    std::optional<Align> align;
+    std::optional<bool> border;    // thin continuous lines on all four sides
+    std::optional<bool> text;      // shown as typed (text number format)
+
+    void merge(const CellFormat& over);
+    bool operator==(const CellFormat&) const = default;
+};
 
 // Writes a new .xlsx file (Office Open XML, readable by every spreadsheet program).
 // Nothing reaches the disk until close(), which throws excel::Error when the file cannot
@@ -31,6 +47,12 @@ public:
     // buttons; corners in any order.
     void add_table_style(int sheet, int first_row, int first_col, int last_row, int last_col, int light_style);
 
+    // Lays the format over every cell of the range, corners in any order; cells without a
+    // value keep the format too.
+    void format_range(int sheet, int first_row, int first_col, int last_row, int last_col, const CellFormat& f);
+    // The format a cell has so far (unset fields: the default).
+    CellFormat format_of(int sheet, int row, int col) const;
+
     void close();
 
 private:
@@ -38,6 +60,8 @@ private:
         bool is_text = true;
         QString text;
         double number = 0;
+        bool has_value = true;
+        CellFormat format;
     };
     struct Table {
         int r1, c1, r2, c2, style;
