@@ -10,6 +10,9 @@
 #include "books/frm_ddl_cheque.h"
 #include "books/frm_new_trial_balance.h"
 #include "books/frm_stock_ledger.h"
+#include "books/frm_Cls_Account.h"
+#include "books/frm_declare_shortage.h"
+#include "books/frm_remunuration_to_parteners.h"
 #include "common/app_state.h"
 #include "common/frm_contact_us.h"
 #include "common/mdl_connection.h"
@@ -79,6 +82,8 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_cheque_edit", show_form_modal<frm_cheque_edit>},
         {"frm_new_trial_balance", show_form<frm_new_trial_balance>},
         {"frm_balance_Sheet", show_form<frm_balance_Sheet>},
+        {"frm_declare_shortage", show_form<frm_declare_shortage>},
+        {"frm_Cls_Account", show_form<frm_Cls_Account>},
     };
     return openers;
 }
