@@ -5,6 +5,7 @@
 #include "stock_seed.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"
+#include "support/source_files.h"
 #include <QApplication>
 #include <QFrame>
 #include <QLineEdit>
@@ -44,6 +45,8 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
+        QDir().mkpath(fx->path("Reports"));
+        QVERIFY(QFile::copy(source_file("reports/prcs.json"), fx->path("Reports/prcs.json")));
     }
     void cleanupTestCase()
     {
@@ -85,6 +88,13 @@ private slots:
         QTest::keyClick(f->txt_sent_item, Qt::Key_F2);
         QVERIFY(f->fram_wt_dtls->isVisible());
         QCOMPARE(f->msg_wts->rows(), 3);
+        ui::seam().reset();
+        f->cmdprnt->click();
+        QVERIFY2(shown_messages().isEmpty(), qPrintable(shown_messages().join("|")));
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        QCOMPARE(ui::seam().reports[0].name, QString("prcs"));
+        QVERIFY2(ui::seam().reports[0].text.contains("Dry Chillies"), qPrintable(ui::seam().reports[0].text));
+        QVERIFY(ui::seam().reports[0].text.contains("5000.00"));
         f->load_challan(1);
         QCOMPARE(f->txt_ref_no->text(), QString("1"));
         QCOMPARE(f->txt_date->text(), QString("15-06-2017"));
