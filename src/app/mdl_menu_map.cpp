@@ -21,6 +21,10 @@
 #include "books/frm_voch_entry.h"
 #include "books/page_numbers/frm_update_page_no.h"
 #include "books/frm_stock_ledger.h"
+#include "books/frm_Cls_Account.h"
+#include "books/frm_declare_shortage.h"
+#include "books/frm_production.h"
+#include "books/frm_remunuration_to_parteners.h"
 #include "common/app_state.h"
 #include "common/frm_contact_us.h"
 #include "common/mdl_connection.h"
@@ -106,6 +110,9 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_balance_Sheet", show_form<frm_balance_Sheet>},
         {"frm_update_page_no", show_form<frm_update_page_no>},
         {"frm_grp", show_form<frm_grp>},
+        {"frm_declare_shortage", show_form<frm_declare_shortage>},
+        {"frm_Cls_Account", show_form<frm_Cls_Account>},
+        {"frm_production", show_form<frm_production>},
     };
     return openers;
 }

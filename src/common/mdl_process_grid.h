@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/db.h"
+#include "platform/money.h"
+#include <QDate>
+#include <QString>
+#include <vector>
+
+class Grid;
+class QWidget;
+
+// The firm's production movements as the production window lists them: highest
+// challan number first, the sent item by its name in the item master, the received
+// item by the name stored with the movement.
+struct ProcessRow {
+    QDate date;
+    qint64 dc_no = 0;
+    QString sent_item;
+    double qty_sent = 0;
+    QString received_item;
+    double qty_rcd = 0;
+    Money value;
+    qint64 sr_no = 0;
+};
+std::vector<ProcessRow> process_rows(db::Connection& c, qint64 fid);
+
+// Fills the grid (heading row, one row per movement of the current firm, a totals row of
+// the sent weights and values as displayed) and shows the panel when there is at least
+// one movement; with none the grid keeps its heading row alone and the panel is left as
+// it was.
+void fill_process_grid(QWidget* panel, Grid* grid);
