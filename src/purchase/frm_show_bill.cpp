@@ -130,6 +130,7 @@ frm_show_bill::frm_show_bill()
     const QList<QWidget*> order{txt_bill_no, txt_prt1, txt_amt1, txt_prt2, txt_amt2, txt_prt3, txt_amt3,
                                 txt_prt4,    txt_amt4, txt_rndf, cmb_tranType, cmb_purpose, txt_date, msgflx_list};
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    build_corrections();
 }
 
 void frm_show_bill::form_load() { Form_Load(); }
@@ -173,7 +174,7 @@ void frm_show_bill::Form_Load()
         msgflx_list->set_col_width(c, widths[c]);
     }
     if (!bill_.rows.empty()) {
-        msgflx_list->set_rows(int(bill_.rows.size()) + 2);
+        msgflx_list->set_rows(int(bill_.rows.size()) + 1);
         for (size_t i = 0; i < bill_.rows.size(); ++i) {
             const ShowBillRow& r = bill_.rows[i];
             const int gr = int(i) + 1;
@@ -183,14 +184,11 @@ void frm_show_bill::Form_Load()
             for (int c = 0; c < 8; ++c) msgflx_list->set_text_matrix(gr, c, cells[c]);
             if (r.lot.is_edited) color_grid_row(msgflx_list, gr, kEditedLot);
         }
+        add_total_row_4(msgflx_list, 2, 3, 4, 6);
+        // The summed kilograms may pass 100: the totals row shows the weight made regular.
         const int t = msgflx_list->rows() - 1;
-        const ShowBillTotals& tot = bill_.totals;
-        msgflx_list->set_text_matrix(t, 1, "Total");
-        msgflx_list->set_text_matrix(t, 2, format_00_00(Money::from_double(tot.bags)));
-        msgflx_list->set_text_matrix(t, 3, plain_number_text(tot.quintals));
-        msgflx_list->set_text_matrix(t, 4, format_00_00(Money::from_double(tot.kg)));
-        msgflx_list->set_text_matrix(t, 6, format_00_00(tot.amount));
-        color_grid_row(msgflx_list, t, QColor(224, 224, 224));
+        msgflx_list->set_text_matrix(t, 3, plain_number_text(bill_.totals.quintals));
+        msgflx_list->set_text_matrix(t, 4, format_00_00(Money::from_double(bill_.totals.kg)));
         for (size_t i = 0; i < 4; ++i) {
             if (!bill_.expense_accounts[i]) continue;
             names()[i]->setText(bill_.expense_names[i]);
@@ -314,6 +312,7 @@ void frm_show_bill::save_bill()
 bool frm_show_bill::form_key_down(QKeyEvent* e)
 {
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (corrections_key_down(e)) return true;
     if (e->key() == Qt::Key_Escape) {
         unload();
         return true;

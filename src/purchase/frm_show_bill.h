@@ -9,6 +9,9 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPushButton;
+class TypeAheadBox;
 
 // The agent day bill: one commission agent's lots of one day, item and lot type as a
 // bill, opened from a day list (the row handed over in g()'s drill values). The operator
@@ -48,10 +51,25 @@ public:
     QGroupBox* Frame_IS = nullptr;           // interstate return codes
     QComboBox* cmb_tranType = nullptr;       // "Tran Type"
     QComboBox* cmb_purpose = nullptr;        // "Purpose"
+    // Corrections and moves of the lots
+    QGroupBox* fram_wt_dtls = nullptr;       // the lot's bag weights
+    QLabel* Label36 = nullptr;
+    Grid* msg_wts = nullptr;
+    QLineEdit* txt_transfer_lot = nullptr;   // "Lot No"
+    QLabel* Label12 = nullptr;               // "Transfer Bill To"
+    QLineEdit* txt_nm = nullptr;
+    QListWidget* lst_transfer_nm = nullptr;
+    QPushButton* cmd_transfer_bill = nullptr;
+    QPushButton* cmd_delete = nullptr;
 
     void Form_Load();                        // prepares the form and loads the bill again
     void add_other_expenses();
     void save_bill();                        // Enter in "Bill No"
+    void msgflx_list_DblClick(int row, int col);
+    void msg_wts_DblClick(int row, int col);
+    void cmd_delete_Click();
+    void txt_nm_Enter();                     // moves the bill or one lot to another account
+    void txt_date_Enter();                   // moves the bill's lots to another day
 
 protected:
     void form_load() override;
@@ -60,10 +78,17 @@ protected:
 
 private:
     void show_figures();
+    void build_corrections();
+    bool corrections_key_down(QKeyEvent* e);
+    void show_bag_weights(int row);
+    void change_lot_rate(int row);
+    void delete_lot(int row);
+    std::vector<qint64> grid_lot_codes() const;
     std::array<QLineEdit*, 4> names() const { return {txt_prt1, txt_prt2, txt_prt3, txt_prt4}; }
     std::array<QLineEdit*, 4> amounts() const { return {txt_amt1, txt_amt2, txt_amt3, txt_amt4}; }
 
     ShowBillKey key_;
     LoadedDayBill bill_;
     bool loading_ = false;
+    TypeAheadBox* transfer_names_ = nullptr;
 };
