@@ -5,6 +5,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "purchase/frm_show_bill.h"
+#include "purchase/mdl_show_bill_corrections.h"
 #include "purchase_seed.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QtTest>
 #include <cmath>
+#include <functional>
+#include <map>
 
 // The agent day bill's corrections and moves as the operator makes them: double-clicks
 // on the lot grid and the bag list, the buttons and Enter in the move boxes, with the
@@ -495,6 +498,61 @@ private slots:
                         (r.i64("bags") == 2 ? "" : " bags apart");
         QCOMPARE(lots.join(','), days);
         QCOMPARE(bool(forms::find<frm_show_bill>()), messages.last().startsWith("Success") ? false : true);
+    }
+
+    // A write that fails on the bag rows leaves the lot rows as they were too.
+    void a_failed_write_changes_nothing_data()
+    {
+        QTest::addColumn<QString>("operation");
+        for (const char* op : {"delete lots", "move to an account", "move to a day", "change the rate"})
+            QTest::newRow(op) << QString(op);
+    }
+    void a_failed_write_changes_nothing()
+    {
+        QFETCH(QString, operation);
+        seed::account("Mohan", 1, 22, "Gadag");
+        const std::vector<qint64> codes{lot(1, Money(1000), {100, 20}), lot(2, Money(1000), {50})};
+        const auto snapshot = [&] {
+            QStringList out;
+            for (const db::Row& r : c().query("SELECT lot_code, hd_id, tranct_date, rate, paisa FROM daily_entry_master"
+                                              " ORDER BY lot_code"))
+                out << QStringList({r.text("lot_code"), r.text("hd_id"), r.date("tranct_date").toString(),
+                                    r.money("rate").to_string(2), r.text("paisa")})
+                           .join('|');
+            for (const db::Row& r : c().query("SELECT sr_no, hd_id, tranct_date, rt FROM ind_wt_master ORDER BY sr_no"))
+                out << QStringList({r.text("sr_no"), r.text("hd_id"), r.date("tranct_date").toString(),
+                                    r.money("rt").to_string(2)})
+                           .join('|');
+            return out;
+        };
+        const QStringList before = snapshot();
+        if (fx->is_postgres()) {
+            c().exec("CREATE OR REPLACE FUNCTION yb_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; "
+                     "END $$ LANGUAGE plpgsql");
+            c().exec("CREATE TRIGGER yb_refuse_bags BEFORE UPDATE OR DELETE ON ind_wt_master FOR EACH ROW"
+                     " EXECUTE FUNCTION yb_refuse()");
+        } else {
+            c().exec("CREATE TRIGGER yb_refuse_bag_changes BEFORE UPDATE ON ind_wt_master BEGIN SELECT"
+                     " RAISE(ABORT, 'refused'); END");
+            c().exec("CREATE TRIGGER yb_refuse_bag_deletes BEFORE DELETE ON ind_wt_master BEGIN SELECT"
+                     " RAISE(ABORT, 'refused'); END");
+        }
+        const BillScope scope{day, fx->fid, 5};
+        BillMove m{scope, agent, codes, "Mohan", std::nullopt};
+        const std::map<QString, std::function<void()>> ops{
+            {"delete lots", [&] { delete_bill_lots(c(), scope, codes); }},
+            {"move to an account", [&] { move_bill_to_account(c(), m); }},
+            {"move to a day", [&] { move_bill_to_date(c(), scope, codes, day.addDays(2)); }},
+            {"change the rate", [&] { change_bill_lot_rate(c(), scope, codes[0], Money(1234)); }},
+        };
+        QVERIFY_THROWS_EXCEPTION(db::Error, ops.at(operation)());
+        if (fx->is_postgres()) {
+            c().exec("DROP TRIGGER yb_refuse_bags ON ind_wt_master");
+        } else {
+            c().exec("DROP TRIGGER yb_refuse_bag_changes");
+            c().exec("DROP TRIGGER yb_refuse_bag_deletes");
+        }
+        QCOMPARE(snapshot(), before);
     }
 };
 
