@@ -5,6 +5,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "purchase/frm_show_bill.h"
+#include "purchase/frm_verify_bill.h"
 #include "purchase/mdl_show_bill_corrections.h"
 #include "purchase_seed.h"
 #include "support/fixture.h"
@@ -353,6 +354,27 @@ private slots:
         QCOMPARE(lots.join(','), stored);
         QCOMPARE(count("ind_wt_master"), 2 * qint64(lots.size()));
         QCOMPARE(count("cash_book"), qint64(1));
+    }
+
+    // A lot taken out of the bill is back in it once the day list has been shown again.
+    void a_lot_taken_out_comes_back_with_the_day_list()
+    {
+        lot(1, Money(1000), {100});
+        lot(2, Money(1000), {100});
+        frm_show_bill* f = open();
+        emit f->msgflx_list->double_clicked(row_of(f, 2), 0);
+        QCOMPARE(grid_lots(f), QStringList{"1"});
+        register_form_opener("frm_verify_bill", [] {
+            auto* list = forms::get<frm_verify_bill>();
+            list->show_modeless();
+            QApplication::setActiveWindow(list);
+            QTest::qWaitForWindowActive(list);
+        });
+        press_escape(f);
+        register_form_opener("frm_verify_bill", FormOpener{});
+        QVERIFY(forms::find<frm_verify_bill>() && forms::find<frm_verify_bill>()->isVisible());
+        QCOMPARE(count("daily_entry_master", "is_removed = 1"), qint64(0));
+        QCOMPARE(grid_lots(open()), QStringList({"1", "2"}));
     }
 
     // Enter in "Transfer Bill To" gives the bill, or the agent's lot of the typed number,
