@@ -474,6 +474,9 @@ private slots:
         QCOMPARE(f->txt_nm->text(), QString("Mohan"));
         QVERIFY(!f->lst_transfer_nm->isVisible());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_nm));
+        // Into "Alter Date", the day is selected for typing over.
+        f->txt_date->setFocus();
+        QTRY_COMPARE(f->txt_date->selectedText(), QString("30"));
     }
 
     // Enter in "Alter Date" moves the bill's lots and their bags to the typed day; a day
