@@ -62,6 +62,9 @@ int main(int argc, char** argv)
                 rows.add((hd % kFirms) + 1, hd, d, credit ? std::optional(amount) : std::nullopt,
                          credit ? std::nullopt : std::optional(amount), n / 3 + 1, n % 7 == 0 ? 1 : 0);
             }
+            // Parties on the payables list, and a few journal rows it is told to ignore.
+            c.exec("UPDATE head_master SET pmt = 1 WHERE gr_id IN (21, 22)");
+            c.exec("UPDATE cash_book SET is_ignore = 1 WHERE sr_no % 50 = 0");
             tx.commit();
         }
         g().current_fid = 3;
@@ -126,5 +129,6 @@ int main(int argc, char** argv)
     } catch (const db::Error& e) {
         fail(e.text());
     }
+    reset_connections();
     return 0;
 }
