@@ -25,7 +25,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace tb_details;
+namespace khate = tb_details;
 
 namespace {
 
@@ -134,7 +134,7 @@ void frm_khate::form_load()
     report_errors([&] {
         fill_group_list(cmb_grp);
         cmb_grp->setCurrentIndex(-1);
-        special_groups = tb_details::special_groups();
+        special_groups = khate::special_groups();
         load_year_period(g().current_yr_id);
     });
     text5->setText(g().year_from.toString("dd-MM-yyyy"));
@@ -173,17 +173,17 @@ void frm_khate::reset_grid()
     Grid* gr = MSFlexGrid1;
     gr->clear();
     gr->set_rows(1);
-    gr->set_cols(column_count);
+    gr->set_cols(khate::column_count);
     gr->set_fixed_cols(0);
     const QStringList heads = {"S.No", "Name", "OB-Cr", "OB-Dr", "Credit", "Debit", "CB-Cr", "CB-Dr"};
-    for (int c = 0; c < column_count; ++c) {
+    for (int c = 0; c < khate::column_count; ++c) {
         gr->set_text_matrix(0, c, heads[c]);
-        gr->set_col_width(c, c == c_sno ? 600 : c == c_name ? 2500 : 1500);
+        gr->set_col_width(c, c == khate::c_sno ? 600 : c == khate::c_name ? 2500 : 1500);
     }
     totals_row_ = false;
 }
 
-void frm_khate::fill_rows(const std::vector<Account>& listed, Listing kind)
+void frm_khate::fill_rows(const std::vector<khate::Account>& listed, khate::Listing kind)
 {
     Grid* gr = MSFlexGrid1;
     ProgressBar1->show();
@@ -192,16 +192,16 @@ void frm_khate::fill_rows(const std::vector<Account>& listed, Listing kind)
     gr->set_redraw(false);
     gr->set_rows(1 + int(listed.size()));
     for (int i = 0; i < int(listed.size()); ++i) {
-        const QStringList cells = account_cells(listed[i], i + 1, kind);
-        for (int c = 0; c < column_count; ++c) gr->set_text_matrix(i + 1, c, cells[c]);
+        const QStringList cells = khate::account_cells(listed[i], i + 1, kind);
+        for (int c = 0; c < khate::column_count; ++c) gr->set_text_matrix(i + 1, c, cells[c]);
         if (listed[i].no_group) {
             nongrp = true;
-            gr->set_range_fore_color(i + 1, c_name, i + 1, c_name, kNoGroupRed);
+            gr->set_range_fore_color(i + 1, khate::c_name, i + 1, khate::c_name, kNoGroupRed);
         }
         ProgressBar1->setValue(i + 1);
     }
     gr->set_redraw(true);
-    const Totals t = totals(listed, kind);
+    const khate::Totals t = khate::totals(listed, kind);
     Text4->setText(t.opening);
     Text1->setText(t.credit);
     Text2->setText(t.debit);
@@ -217,11 +217,11 @@ void frm_khate::add_totals_row()
     const int t = gr->rows() - 1;
     totals_row_ = true;
     if (rows.empty()) return;
-    const auto [cr, dr] = totals_row(rows);
-    gr->set_range_fore_color(t, c_cb_cr, t, c_cb_dr, kTotalsRed);
-    gr->set_range_font_bold(t, c_cb_dr, t, c_cb_dr, true);
-    gr->set_text_matrix(t, c_cb_cr, cr);
-    gr->set_text_matrix(t, c_cb_dr, dr);
+    const auto [cr, dr] = khate::totals_row(rows);
+    gr->set_range_fore_color(t, khate::c_cb_cr, t, khate::c_cb_dr, kTotalsRed);
+    gr->set_range_font_bold(t, khate::c_cb_dr, t, khate::c_cb_dr, true);
+    gr->set_text_matrix(t, khate::c_cb_cr, cr);
+    gr->set_text_matrix(t, khate::c_cb_dr, dr);
 }
 
 std::vector<QStringList> frm_khate::account_rows() const
@@ -230,17 +230,18 @@ std::vector<QStringList> frm_khate::account_rows() const
     const int last = MSFlexGrid1->rows() - (totals_row_ ? 2 : 1);
     for (int r = 1; r <= last; ++r) {
         QStringList cells;
-        for (int c = 0; c < column_count; ++c)
+        for (int c = 0; c < khate::column_count; ++c)
             cells << (c < MSFlexGrid1->cols() ? MSFlexGrid1->text_matrix(r, c) : QString());
         out.push_back(cells);
     }
     return out;
 }
 
-std::vector<SheetRow> frm_khate::sheet_rows() const
+std::vector<khate::SheetRow> frm_khate::sheet_rows() const
 {
-    std::vector<SheetRow> out;
-    for (const QStringList& r : account_rows()) out.push_back({r[c_name], r[c_ob_cr], r[c_ob_dr], r[c_cb_cr], r[c_cb_dr]});
+    std::vector<khate::SheetRow> out;
+    for (const QStringList& r : account_rows())
+        out.push_back({r[khate::c_name], r[khate::c_ob_cr], r[khate::c_ob_dr], r[khate::c_cb_cr], r[khate::c_cb_dr]});
     return out;
 }
 
@@ -250,11 +251,11 @@ void frm_khate::cmb_grp_Click()
     QDate from, to;
     if (!read_dates(from, to)) return;
     report_errors([&] {
-        const Selection s = group_accounts(group_id_by_name(cmb_grp->currentText()), from, to);
+        const khate::Selection s = khate::group_accounts(group_id_by_name(cmb_grp->currentText()), from, to);
         if (!s.any) return;
         reset_grid();
-        fill_rows(s.listed, Listing::group);
-        write_sheet(sheet_rows(), to, SheetKind::group, special_groups);
+        fill_rows(s.listed, khate::Listing::group);
+        khate::write_sheet(sheet_rows(), to, khate::SheetKind::group, special_groups);
         Frame4->hide();
         print_report("balance_sheet_grp", false, false, 1, CrystalReport1, QString());
     });
@@ -266,14 +267,14 @@ void frm_khate::text6_Enter()
     QDate from, to;
     if (!read_dates(from, to)) return;
     report_errors([&] {
-        const Selection s = all_accounts(from, to);
+        const khate::Selection s = khate::all_accounts(from, to);
         if (!s.any) {
             Frame4->hide();
             return;
         }
         reset_grid();
-        fill_rows(s.listed, Listing::all_accounts);
-        Text3->setText(cash_in_hand({Text4->text(), Text1->text(), Text2->text()}));
+        fill_rows(s.listed, khate::Listing::all_accounts);
+        Text3->setText(khate::cash_in_hand({Text4->text(), Text1->text(), Text2->text()}));
         add_totals_row();
         Frame4->hide();
         stripe_grid(MSFlexGrid1);
@@ -287,12 +288,12 @@ void frm_khate::cmb_ob_Click()
     text6->setText(first);
     start_listing(true);
     report_errors([&] {
-        const Selection s = opening_accounts(g().year_from);
+        const khate::Selection s = khate::opening_accounts(g().year_from);
         if (!s.any) return;
         reset_grid();
-        fill_rows(s.listed, Listing::opening);
+        fill_rows(s.listed, khate::Listing::opening);
         ProgressBar1->hide();
-        Text3->setText(cash_in_hand({Text4->text(), Text1->text(), Text2->text()}));
+        Text3->setText(khate::cash_in_hand({Text4->text(), Text1->text(), Text2->text()}));
         add_totals_row();
         cmb_ob->setFocus();
         stripe_grid(MSFlexGrid1);
@@ -305,10 +306,11 @@ void frm_khate::Text8_Enter()
     QDate from, to;
     if (!read_dates(from, to)) return;
     report_errors([&] {
-        const Selection s = discount_accounts(from, to, read_leading_number(Text8->text()), discount_account_id());
+        const khate::Selection s =
+            khate::discount_accounts(from, to, read_leading_number(Text8->text()), khate::discount_account_id());
         if (!s.any) return;
         reset_grid();
-        fill_rows(s.listed, Listing::discount);
+        fill_rows(s.listed, khate::Listing::discount);
         ProgressBar1->hide();
         Text3->clear();
         add_totals_row();
@@ -323,13 +325,14 @@ void frm_khate::Command1_Click()
                               "displayed.Want to Continue?",
                               ui::vbYesNo | ui::vbQuestion, "Notice") == ui::vbNo)
         return;
-    if (!report_errors([&] { write_sheet(sheet_rows(), to, SheetKind::balance_sheet, special_groups); })) return;
+    if (!report_errors([&] { khate::write_sheet(sheet_rows(), to, khate::SheetKind::balance_sheet, special_groups); }))
+        return;
     print_report("balance_sheet", false, false, 1, CrystalReport1, QString());
 }
 
 void frm_khate::Command2_Click()
 {
-    if (!report_errors([] { ensure_discount_account(); })) return;
+    if (!report_errors([] { khate::ensure_discount_account(); })) return;
     if (ui::msg_box("Are You Sure to Put Discount for All these Entries", ui::vbYesNo | ui::vbQuestion, "Notice") ==
         ui::vbNo)
         return;
@@ -339,19 +342,20 @@ void frm_khate::Command2_Click()
         return;
     }
     // Only a discount list is written off; any other listing holds balances of another kind.
-    if (listing_ != Listing::discount || MSFlexGrid1->rows() < 3) {
+    if (listing_ != khate::Listing::discount || MSFlexGrid1->rows() < 3) {
         ui::msg_box("There is no Accounts.", ui::vbOKOnly);
         return;
     }
-    std::vector<DiscountRow> rows;
+    std::vector<khate::DiscountRow> rows;
     for (const QStringList& r : account_rows())
-        rows.push_back({r[c_name], read_leading_number(r[c_cb_cr]), read_leading_number(r[c_cb_dr])});
-    if (!report_errors([&] { post_discounts(rows, date); })) return;
+        rows.push_back(
+            {r[khate::c_name], read_leading_number(r[khate::c_cb_cr]), read_leading_number(r[khate::c_cb_dr])});
+    if (!report_errors([&] { khate::post_discounts(rows, date); })) return;
     ui::msg_box("Discount Saved......", ui::vbOKOnly);
     MSFlexGrid1->clear();
     MSFlexGrid1->set_rows(1);
     totals_row_ = false;
-    listing_ = Listing::none;
+    listing_ = khate::Listing::none;
 }
 
 bool frm_khate::form_key_down(QKeyEvent* e)
