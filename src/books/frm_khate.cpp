@@ -86,6 +86,10 @@ frm_khate::frm_khate()
     Frame1 = new QGroupBox(this);
     MSFlexGrid1 = new Grid(Frame1);
     ProgressBar1 = new QProgressBar(Frame1);
+    // The foot keeps its layout when a listing hides the bar.
+    QSizePolicy bar = ProgressBar1->sizePolicy();
+    bar.setRetainSizeWhenHidden(true);
+    ProgressBar1->setSizePolicy(bar);
     Text4 = new QLineEdit(Frame1);
     Text1 = new QLineEdit(Frame1);
     Text2 = new QLineEdit(Frame1);
