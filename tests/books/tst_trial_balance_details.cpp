@@ -492,6 +492,15 @@ private slots:
         QCOMPARE(opened, (QStringList{"frm_Cls_Account", "frm_grp", "frm_balance_Sheet"}));
         QVERIFY(!f->Frame1->isVisible());
         QVERIFY(!g().show_menu_on_close);
+        // F1's legend hands the key chosen there back to the form; Esc there does nothing.
+        for (const auto key : {Qt::Key_F8, Qt::Key_Escape}) {
+            ui::seam().on_modal = [key](Form* legend) { QTest::keyClick(legend, key); };
+            QTest::keyClick(f, Qt::Key_F1);
+        }
+        ui::seam().on_modal = nullptr;
+        QCOMPARE(opened.size(), 4);
+        QCOMPARE(opened.last(), QString("frm_balance_Sheet"));
+        QVERIFY(f->isVisible());
         for (const auto& [name, opener] : kept) register_form_opener(name, opener);
     }
 
