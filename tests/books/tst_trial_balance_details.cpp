@@ -1,5 +1,7 @@
 #include "admin/mdl_firm_seeding.h"
 #include "books/frm_khate.h"
+#include "books/frm_new_trial_balance.h"
+#include "books/page_numbers/frm_update_page_no.h"
 #include "books/mdl_trial_balance_details.h"
 #include "common/app_state.h"
 #include "common/mdl_balance_queries.h"
@@ -519,6 +521,24 @@ private slots:
         QCOMPARE(opened, QStringList{"frm_new_trial_balance"});
         QVERIFY(!f->isVisible());
         register_form_opener("frm_new_trial_balance", kept);
+    }
+
+    // The trial balance and the page-number editor switch to this form by their right click.
+    void right_click_comes_here()
+    {
+        QStringList opened;
+        const FormOpener kept = form_opener("frm_khate");
+        register_form_opener("frm_khate", [&opened] { opened << "frm_khate"; });
+        auto* tb = forms::get<frm_new_trial_balance>();
+        tb->show_modeless();
+        auto* pages = forms::get<frm_update_page_no>();
+        pages->show_modeless();
+        for (Form* f : std::initializer_list<Form*>{tb, pages}) {
+            QTest::mouseClick(f, Qt::RightButton, {}, QPoint(2, 2));
+            QVERIFY(!f->isVisible());
+        }
+        QCOMPARE(opened, (QStringList{"frm_khate", "frm_khate"}));
+        register_form_opener("frm_khate", kept);
     }
 };
 
