@@ -1,11 +1,13 @@
 // The final accounts over a large journal on the embedded database: the full trial
-// balance, the payables listing of every account and the balance sheet of one firm's
-// year, each query with the fill of a grid, best of a few runs.
+// balance, the trial balance details of every account, the payables listing of every
+// account and the balance sheet of one firm's year, each query with the fill of a grid,
+// best of a few runs.
 #include "journal_data.h"
 #include "admin/mdl_firm_seeding.h"
 #include "books/mdl_balance_sheet.h"
 #include "books/mdl_payment_lists.h"
 #include "books/mdl_trial_balance.h"
+#include "books/mdl_trial_balance_details.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
@@ -30,6 +32,8 @@ const qint64 kGroups[] = {1, 3, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20, 2
 
 int main(int argc, char** argv)
 {
+    // Each figure is printed as it is measured, also when the output goes to a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
@@ -58,6 +62,9 @@ int main(int argc, char** argv)
                 rows.add((hd % kFirms) + 1, hd, d, credit ? std::optional(amount) : std::nullopt,
                          credit ? std::nullopt : std::optional(amount), n / 3 + 1, n % 7 == 0 ? 1 : 0);
             }
+            // Parties on the payables list, and a few journal rows it is told to ignore.
+            c.exec("UPDATE head_master SET pmt = 1 WHERE gr_id IN (21, 22)");
+            c.exec("UPDATE cash_book SET is_ignore = 1 WHERE sr_no % 50 = 0");
             tx.commit();
         }
         g().current_fid = 3;
@@ -88,6 +95,22 @@ int main(int argc, char** argv)
         });
         std::printf("full trial balance of firm 3: %zu lines, best of %d: %.1f ms\n", n, kRuns, tb_ms);
 
+        const double details_ms = best_of_ms(kRuns, [&] {
+            const auto listed = tb_details::all_accounts(g().year_from, g().year_to).listed;
+            n = listed.size();
+            Grid details;
+            details.set_cols(tb_details::column_count);
+            details.set_redraw(false);
+            details.set_rows(1 + int(listed.size()));
+            for (int r = 0; r < int(listed.size()); ++r) {
+                const QStringList cells = tb_details::account_cells(listed[r], r + 1, tb_details::Listing::all_accounts);
+                for (int col = 0; col < tb_details::column_count; ++col) details.set_text_matrix(r + 1, col, cells[col]);
+            }
+            details.set_redraw(true);
+        });
+        std::printf("all-accounts listing (trial balance details) of firm 3: %zu accounts, best of %d: %.1f ms\n", n,
+                    kRuns, details_ms);
+
         const double list_ms = best_of_ms(kRuns, [&] {
             const auto parties = payments::payables_list(QString(), g().year_to, Money(-1000000000));
             n = parties.size();
@@ -106,5 +129,6 @@ int main(int argc, char** argv)
     } catch (const db::Error& e) {
         fail(e.text());
     }
+    reset_connections();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "books/account_statement/frm_all_hds.h"
 #include "books/frm_balance_Sheet.h"
 #include "books/frm_grp.h"
+#include "books/frm_khate.h"
 #include "books/frm_bazar_yadi_mer.h"
 #include "books/frm_cheque_edit.h"
 #include "books/frm_ddl_cheque.h"
@@ -112,6 +113,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_grp", show_form<frm_grp>},
         {"frm_declare_shortage", show_form<frm_declare_shortage>},
         {"frm_Cls_Account", show_form<frm_Cls_Account>},
+        {"frm_khate", show_form<frm_khate>},
         {"frm_production", show_form<frm_production>},
     };
     return openers;

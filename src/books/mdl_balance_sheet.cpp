@@ -65,11 +65,13 @@ Sheet compute()
     db::Connection& c = main_db();
     const qint64 fid = g().current_fid;
     std::vector<Account> accounts;
-    for (const db::Row& r : c.query("SELECT h.hd_id, h.hd_nm, h.gr_id, SUM(c.credit) AS cr, SUM(c.debit) AS dr "
-                                    "FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
-                                    "WHERE c.fid = ? AND c.tr_dt <= ? GROUP BY h.hd_id, h.hd_nm, h.gr_id "
-                                    "ORDER BY h.hd_id",
-                                    {fid, g().year_to}))
+    // The journal is summed by account first (from the index that carries the amounts),
+    // then the few sums meet their accounts.
+    for (const db::Row& r : c.query("SELECT h.hd_id, h.hd_nm, h.gr_id, s.cr, s.dr "
+                                    "FROM (SELECT hd_id, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
+                                    "WHERE fid = ? AND tr_dt <= ? GROUP BY hd_id) s "
+                                    "JOIN head_master h ON h.hd_id = s.hd_id AND h.fid = ? ORDER BY h.hd_id",
+                                    {fid, g().year_to, fid}))
         accounts.push_back({r.i64("hd_id"), r.text("hd_nm"), r.i64("gr_id"), r.money("cr"), r.money("dr")});
     std::map<qint64, Group> groups;
     for (const db::Row& r :

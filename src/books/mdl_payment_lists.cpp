@@ -15,29 +15,40 @@ enum class Rows { all, not_ignored };
 // figure head_balance_upto (every row up to `as_on`) or credit_balance_upto (credits up to
 // `as_on` less every debit, rows marked is_ignore left out) gives one account. A date
 // before the financial year lists nobody.
+// The sums are taken over all the firm's rows from the index that carries the amounts,
+// and the few rows marked is_ignore are summed apart (from their own small index) and
+// taken off, so no journal row is read from the table itself.
 std::vector<PartyBalance> listed_balances(const QString& account_filter, db::Params params, const QDate& as_on,
                                           Rows rows, Money at_least)
 {
     load_year_period(g().current_yr_id);
     if (!as_on.isValid() || (g().year_from.isValid() && as_on < g().year_from)) return {};
+    const qint64 fid = g().current_fid;
     // The payables balance bounds the bills (credits) by the date and takes every payment.
-    const QString credits =
-        rows == Rows::not_ignored ? "c.tr_dt <= ? AND c.is_ignore IS NULL" : QString("c.tr_dt <= ?");
-    const QString debits = rows == Rows::not_ignored ? "c.is_ignore IS NULL" : QString("c.tr_dt <= ?");
+    const QString debits = rows == Rows::not_ignored ? "debit" : "CASE WHEN tr_dt <= ? THEN debit END";
     db::Params all = {as_on};
     if (rows == Rows::all) all.push_back(as_on);
-    all.push_back(g().current_fid);
+    all.push_back(fid);
+    QString ignored = "NULL AS icr, NULL AS idr";
+    QString ignored_join;
+    if (rows == Rows::not_ignored) {
+        ignored = "i.cr AS icr, i.dr AS idr";
+        ignored_join = " LEFT JOIN (SELECT hd_id, SUM(CASE WHEN tr_dt <= ? THEN credit END) AS cr, SUM(debit) AS dr "
+                       "FROM cash_book WHERE fid = ? AND is_ignore IS NOT NULL GROUP BY hd_id) i ON i.hd_id = h.hd_id";
+        all.push_back(as_on);
+        all.push_back(fid);
+    }
+    all.push_back(fid);
     all.insert(all.end(), params.begin(), params.end());
     const db::Rows found = main_db().query(
-        "SELECT h.hd_id, h.hd_nm, SUM(CASE WHEN " + credits + " THEN c.credit END) AS cr, "
-        "SUM(CASE WHEN " + debits + " THEN c.debit END) AS dr "
-        "FROM head_master h JOIN cash_book c ON c.fid = h.fid AND c.hd_id = h.hd_id "
-        "WHERE h.fid = ? AND " + account_filter +
-        " GROUP BY h.hd_id, h.hd_nm ORDER BY h.hd_nm, h.hd_id",
+        "SELECT h.hd_id, h.hd_nm, s.cr, s.dr, " + ignored +
+            " FROM head_master h JOIN (SELECT hd_id, SUM(CASE WHEN tr_dt <= ? THEN credit END) AS cr, SUM(" + debits +
+            ") AS dr FROM cash_book WHERE fid = ? GROUP BY hd_id) s ON s.hd_id = h.hd_id" + ignored_join +
+            " WHERE h.fid = ? AND " + account_filter + " ORDER BY h.hd_nm, h.hd_id",
         all);
     std::vector<PartyBalance> out;
     for (const db::Row& r : found) {
-        const Money balance = r.money("cr") - r.money("dr");
+        const Money balance = (r.money("cr") - r.money("icr")) - (r.money("dr") - r.money("idr"));
         if (balance >= at_least) out.push_back({r.i64("hd_id"), r.text("hd_nm"), balance});
     }
     return out;

@@ -12,7 +12,7 @@ QString cell_text(const std::optional<Money>& amount) { return amount ? format_0
 std::vector<Line> lines(View view, const QDate& as_on, const QString& filter)
 {
     QString extra;
-    db::Params params = {g().current_fid, as_on};
+    db::Params params = {g().current_fid, as_on, g().current_fid};
     switch (view) {
     case View::full: break;
     case View::group:
@@ -29,13 +29,14 @@ std::vector<Line> lines(View view, const QDate& as_on, const QString& filter)
         break;
     case View::others: extra = " AND h.is_stemless = 1"; break;
     }
+    // The journal is summed by account first (from the index that carries the amounts),
+    // then the few sums meet their accounts and groups.
     const db::Rows rows = main_db().query(
-        "SELECT h.hd_id, h.hd_nm, g.gid, g.gnm, SUM(c.credit) AS cr, SUM(c.debit) AS dr "
-        "FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
-        "LEFT JOIN group_master g ON g.gid = h.gr_id "
-        "WHERE c.fid = ? AND c.tr_dt <= ?" + extra +
-            " GROUP BY h.hd_id, h.hd_nm, g.gid, g.gnm "
-            "ORDER BY CASE WHEN g.gid IS NULL THEN 1 ELSE 0 END, g.gid, h.hd_nm, h.hd_id",
+        "SELECT h.hd_id, h.hd_nm, g.gid, g.gnm, s.cr, s.dr "
+        "FROM (SELECT hd_id, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book WHERE fid = ? AND tr_dt <= ? "
+        "GROUP BY hd_id) s JOIN head_master h ON h.hd_id = s.hd_id AND h.fid = ? "
+        "LEFT JOIN group_master g ON g.gid = h.gr_id WHERE 1 = 1" + extra +
+            " ORDER BY CASE WHEN g.gid IS NULL THEN 1 ELSE 0 END, g.gid, h.hd_nm, h.hd_id",
         params);
 
     std::vector<Line> out;

@@ -110,6 +110,10 @@ const IndexDef kIndexes[] = {
     // The hand vouchers of a period as the cash book lists them, read from the index
     // alone; only those rows are in it, so no other query of the journal is drawn to it.
     {"ix_cash_book_hand", "cash_book", "fid, entr_tp, tr_dt, hd_id, q_id, credit, debit, prt", "entr_tp = 1"},
+    // The payables list: the few rows marked is_ignore, summed apart and taken off the
+    // account's balance, and whether an account has bill rows at all.
+    {"ix_cash_book_ignored", "cash_book", "fid, hd_id, tr_dt, credit, debit", "is_ignore IS NOT NULL"},
+    {"ix_cash_book_bill_rows", "cash_book", "fid, hd_id", "inv_no IS NOT NULL OR p_bl_no IS NOT NULL"},
     // The particulars a voucher line may take again, found by their first letters.
     {"ix_cash_book_prt", "cash_book", "prt"},
 

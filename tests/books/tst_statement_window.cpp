@@ -15,6 +15,7 @@
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
+#include "support/zip_parts.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -538,6 +539,9 @@ private slots:
         QCOMPARE(sheet->text(0, 5), QString("Debit "));
         QCOMPARE(sheet->text(1, 3), QString("Opening Balance "));
         QCOMPARE(sheet->text(4, 5), QString("2100.00 "));
+        // The table style covers the statement from its heading row in A1.
+        const QByteArray table = zip_part(ui::seam().opened_files.first(), "xl/tables/table1.xml");
+        QVERIFY2(table.contains(QString("ref=\"A1:F%1\"").arg(f->MSFlexGrid1->rows()).toLatin1()), table.constData());
     }
 
     void month_summary_print()

@@ -766,7 +766,8 @@ void frm_all_hds::cmd_csv_Click()
 void frm_all_hds::cmd_to_Excel_Click()
 {
     report_errors([&] {
-        export_grid_to_excel(MSFlexGrid1, MSFlexGrid1->rows(), 6, "Account Statement", 1, "Account Statement");
+        export_grid_to_excel(MSFlexGrid1, MSFlexGrid1->rows(), 6, "Account Statement", 1, "Account Statement",
+                             ExportTable::whole_grid);
     });
 }
 
