@@ -9,6 +9,9 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QBoxLayout;
+class TypeAheadBox;
 
 // The agent day bill: one commission agent's lots of one day, item and lot type as a
 // bill, opened from a day list (the row handed over in g()'s drill values). The operator
@@ -48,10 +51,29 @@ public:
     QGroupBox* Frame_IS = nullptr;           // interstate return codes
     QComboBox* cmb_tranType = nullptr;       // "Tran Type"
     QComboBox* cmb_purpose = nullptr;        // "Purpose"
+    // The expense lines' name lists (type-ahead of the firm's accounts).
+    QListWidget* lst_acnms = nullptr;
+    QListWidget* lst_acnms2 = nullptr;
+    QListWidget* lst_acnms3 = nullptr;
+    QListWidget* lst_acnms4 = nullptr;
+    QGroupBox* fram_gadag = nullptr;         // "Expense Settings": the agent's own rates
+    QComboBox* cmb_vatto = nullptr;          // "VAT To"
+    QLineEdit* txt_commission = nullptr;     // "Commission"
+    QLineEdit* txt_pk = nullptr;             // "Packing"
+    QLineEdit* txth = nullptr;               // "Hamali"
+    QLineEdit* txtw = nullptr;               // "Weighman Charge": Enter stores the rates
+    QLineEdit* txt_from = nullptr;           // "Message From": the SMS to the agent
+    QLineEdit* txt_sms_bill_no = nullptr;    // "Bill No"
+    QLineEdit* txt_wrong = nullptr;          // "What is Wrong"
+    QLineEdit* txt_cell_no = nullptr;        // "Cell No": Enter sends
+    QLabel* lbl_sms = nullptr;               // the gateway's reply
 
     void Form_Load();                        // prepares the form and loads the bill again
     void add_other_expenses();
     void save_bill();                        // Enter in "Bill No"
+    void txt_rndf_Enter();
+    void txtw_Enter();                       // stores the agent's rates and loads the bill again
+    void txt_cell_no_Enter();                // sends the SMS
 
 protected:
     void form_load() override;
@@ -60,6 +82,9 @@ protected:
 
 private:
     void show_figures();
+    void build_expense_panels(QBoxLayout* side);  // expense-line lists, rates and SMS panels
+    void load_expense_panels();
+    std::array<TypeAheadBox*, 4> expense_names_ahead_{};
     std::array<QLineEdit*, 4> names() const { return {txt_prt1, txt_prt2, txt_prt3, txt_prt4}; }
     std::array<QLineEdit*, 4> amounts() const { return {txt_amt1, txt_amt2, txt_amt3, txt_amt4}; }
 
