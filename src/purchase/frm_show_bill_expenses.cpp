@@ -26,25 +26,27 @@ namespace {
 
 const QString kNoSmsReply = "----------------";
 
-// Runs a step when a watched box gains or loses the focus.
+// Runs a step when a watched text box gains or loses the focus. A box being destroyed
+// loses the focus too: by then it is no longer a text box and the step does not run.
 class ShowBillFocusWatch : public QObject {
 public:
-    ShowBillFocusWatch(QObject* parent, QEvent::Type type, std::function<void(QObject*)> step)
+    ShowBillFocusWatch(QObject* parent, QEvent::Type type, std::function<void(QLineEdit*)> step)
         : QObject(parent), type_(type), step_(std::move(step))
     {
     }
-    void watch(QWidget* w) { w->installEventFilter(this); }
+    void watch(QLineEdit* w) { w->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == type_) step_(watched);
+        if (e->type() == type_)
+            if (auto* box = qobject_cast<QLineEdit*>(watched)) step_(box);
         return QObject::eventFilter(watched, e);
     }
 
 private:
     QEvent::Type type_;
-    std::function<void(QObject*)> step_;
+    std::function<void(QLineEdit*)> step_;
 };
 
 QGridLayout* captioned_grid(QGroupBox* frame, const std::vector<std::pair<QString, QWidget*>>& rows)
@@ -64,15 +66,20 @@ void frm_show_bill::build_expense_panels(QBoxLayout* side)
 {
     // Expense lines: the name lists float under their boxes; an amount shows "0.00" once left.
     const std::array<QListWidget**, 4> lists{&lst_acnms, &lst_acnms2, &lst_acnms3, &lst_acnms4};
-    auto* amount_left = new ShowBillFocusWatch(this, QEvent::FocusOut, [](QObject* o) {
-        auto* box = static_cast<QLineEdit*>(o);
+    auto* amount_left = new ShowBillFocusWatch(this, QEvent::FocusOut, [](QLineEdit* box) {
         if (const auto text = expense_amount_text(box->text())) box->setText(*text);
     });
     for (size_t i = 0; i < 4; ++i) {
         QLineEdit* name = names()[i];
         QLineEdit* amount = amounts()[i];
         *lists[i] = new QListWidget(this);
-        auto* ahead = new TypeAheadBox(name, *lists[i], TypeAheadKind::heads, this);
+        // A failed search is reported and leaves the list as it was; typing goes on.
+        const TypeAheadBox::Filler heads = TypeAheadBox::filler_for(TypeAheadKind::heads);
+        auto* ahead = new TypeAheadBox(
+            name, *lists[i], [heads](const QString& p, QListWidget* n, QListWidget* pl, QListWidget* ids) {
+                report_errors([&] { heads(p, n, pl, ids); });
+            },
+            this);
         ahead->set_search_blank_text(true);
         ahead->set_keep_empty_list(expense_line_keeps_empty_list(int(i) + 1));
         connect(ahead, &TypeAheadBox::accepted, this, [amount] { amount->setFocus(); });
@@ -116,7 +123,7 @@ void frm_show_bill::build_expense_panels(QBoxLayout* side)
                          {QString(), lbl_sms}});
     apply_key_filter(txt_sms_bill_no, "Num");
     forms::set_own_enter(txt_cell_no);
-    auto* cell_entered = new ShowBillFocusWatch(this, QEvent::FocusIn, [this](QObject*) { select_all_text(txt_cell_no); });
+    auto* cell_entered = new ShowBillFocusWatch(this, QEvent::FocusIn, [](QLineEdit* box) { select_all_text(box); });
     cell_entered->watch(txt_cell_no);
 
     side->insertWidget(side->count() - 1, fram_gadag);
