@@ -265,7 +265,7 @@ private slots:
     // --- The agent's own rates -------------------------------------------------------------
 
     // Enter in "Weighman Charge" stores what was typed, keeps the rest, says so and loads
-    // the bill again with the stored rates, its boxes empty.
+    // the bill again with the stored rates, its boxes empty and its lists filled once.
     void rates_stored_and_used_data()
     {
         QTest::addColumn<QString>("boxes");  // "vat_to|commission|packing|hamali|weighman"
@@ -281,6 +281,7 @@ private slots:
         QFETCH(QString, boxes);
         QFETCH(QString, stored);
         QFETCH(QString, grand);
+        c().exec("INSERT INTO trantype (code, disc) VALUES ('A', 'Purchase'), ('B', 'Branch Transfer')");
         frm_show_bill* f = open();
         QVERIFY(!f->fram_gadag->isHidden());
         const QStringList b = boxes.split('|');
@@ -296,6 +297,7 @@ private slots:
         for (QLineEdit* box : {f->txt_commission, f->txt_pk, f->txth, f->txtw}) QCOMPARE(box->text(), QString());
         QCOMPARE(f->cmb_vatto->currentIndex(), -1);
         QCOMPARE(f->cmb_vatto->count(), 2);
+        QCOMPARE(f->cmb_tranType->count(), 2);  // the reload does not double the code lists
     }
 
     // A rate box holding text that is not a number is refused; nothing is stored.
