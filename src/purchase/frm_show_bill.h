@@ -11,7 +11,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QBoxLayout;
-class TypeAheadBox;
 
 // The agent day bill: one commission agent's lots of one day, item and lot type as a
 // bill, opened from a day list (the row handed over in g()'s drill values). The operator
@@ -84,7 +83,6 @@ private:
     void show_figures();
     void build_expense_panels(QBoxLayout* side);  // expense-line lists, rates and SMS panels
     void load_expense_panels();
-    std::array<TypeAheadBox*, 4> expense_names_ahead_{};
     std::array<QLineEdit*, 4> names() const { return {txt_prt1, txt_prt2, txt_prt3, txt_prt4}; }
     std::array<QLineEdit*, 4> amounts() const { return {txt_amt1, txt_amt2, txt_amt3, txt_amt4}; }
 

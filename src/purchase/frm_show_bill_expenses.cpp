@@ -83,7 +83,6 @@ void frm_show_bill::build_expense_panels(QBoxLayout* side)
         ahead->set_search_blank_text(true);
         ahead->set_keep_empty_list(expense_line_keeps_empty_list(int(i) + 1));
         connect(ahead, &TypeAheadBox::accepted, this, [amount] { amount->setFocus(); });
-        expense_names_ahead_[i] = ahead;
         setTabOrder(name, *lists[i]);
         setTabOrder(*lists[i], amount);
         amount_left->watch(amount);
