@@ -96,12 +96,12 @@ void TypeAheadBox::set_list_font_size(int points)
 void TypeAheadBox::refill(const QString& text)
 {
     const QString prefix = text.trimmed();
-    if (prefix.isEmpty()) {
+    if (search_blank_ ? text.isEmpty() : prefix.isEmpty()) {
         list_->hide();
         return;
     }
     filler_(prefix, list_, places_, ids_);
-    if (list_->count() > 0) {
+    if (list_->count() > 0 || keep_empty_) {
         place_under_box();
         list_->show();
         list_->raise();

@@ -60,6 +60,10 @@ public:
 
     // Some forms also move into the list on Enter in the box.
     void set_enter_moves_into_list(bool on) { enter_into_list_ = on; }
+    // Some forms search on any text that is not empty (a text of blanks lists every
+    // name) and leave the list on screen also when nothing matched.
+    void set_search_blank_text(bool on) { search_blank_ = on; }
+    void set_keep_empty_list(bool on) { keep_empty_ = on; }
     // Font size of the list (some forms use 9).
     void set_list_font_size(int points);
 
@@ -85,4 +89,6 @@ private:
     qint64 id_ = 0;
     QString place_;
     bool enter_into_list_ = false;
+    bool search_blank_ = false;
+    bool keep_empty_ = false;
 };

@@ -82,11 +82,11 @@ bool frm_apply_expenses::eventFilter(QObject* watched, QEvent* e)
 void frm_apply_expenses::txtw_Enter()
 {
     if (!check_number_boxes(this)) return;
-    AgentRatesToSave rates;
-    rates.packing = read_leading_number(txt_pk->text());
-    rates.commission = read_leading_number(txt_commission->text());
-    rates.hamali = read_leading_number(txth->text());
-    rates.weighman = read_leading_number(txtw->text());
+    AgentOwnRates rates;
+    rates.pkng_rate = read_leading_number(txt_pk->text());
+    rates.cmn_rate = read_leading_number(txt_commission->text());
+    rates.hml_rate = read_leading_number(txth->text());
+    rates.wtf_rate = read_leading_number(txtw->text());
     rates.vat_to = cmb_vatto->currentIndex();
     try {
         if (!save_agent_charge_rates(g().found_head_id, rates)) {

@@ -131,6 +131,7 @@ frm_show_bill::frm_show_bill()
                                 txt_prt4,    txt_amt4, txt_rndf, cmb_tranType, cmb_purpose, txt_date, msgflx_list};
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     build_corrections();
+    build_expense_panels(side);
 }
 
 void frm_show_bill::form_load() { Form_Load(); }
@@ -197,6 +198,7 @@ void frm_show_bill::Form_Load()
         show_figures();
     }
     fit_grid_width_600(msgflx_list);
+    load_expense_panels();
     loading_ = false;
 }
 
@@ -322,7 +324,15 @@ bool frm_show_bill::form_key_down(QKeyEvent* e)
         return true;
     }
     if (enter && focusWidget() == txt_rndf) {
-        add_other_expenses();
+        txt_rndf_Enter();
+        return true;
+    }
+    if (enter && focusWidget() == txtw) {
+        txtw_Enter();
+        return true;
+    }
+    if (enter && focusWidget() == txt_cell_no) {
+        txt_cell_no_Enter();
         return true;
     }
     return false;

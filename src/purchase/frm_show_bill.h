@@ -12,6 +12,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class TypeAheadBox;
+class QBoxLayout;
 
 // The agent day bill: one commission agent's lots of one day, item and lot type as a
 // bill, opened from a day list (the row handed over in g()'s drill values). The operator
@@ -62,6 +63,23 @@ public:
     QPushButton* cmd_transfer_bill = nullptr;
     QPushButton* cmd_delete = nullptr;
 
+    // The expense lines' name lists (type-ahead of the firm's accounts).
+    QListWidget* lst_acnms = nullptr;
+    QListWidget* lst_acnms2 = nullptr;
+    QListWidget* lst_acnms3 = nullptr;
+    QListWidget* lst_acnms4 = nullptr;
+    QGroupBox* fram_gadag = nullptr;         // "Expense Settings": the agent's own rates
+    QComboBox* cmb_vatto = nullptr;          // "VAT To"
+    QLineEdit* txt_commission = nullptr;     // "Commission"
+    QLineEdit* txt_pk = nullptr;             // "Packing"
+    QLineEdit* txth = nullptr;               // "Hamali"
+    QLineEdit* txtw = nullptr;               // "Weighman Charge": Enter stores the rates
+    QLineEdit* txt_from = nullptr;           // "Message From": the SMS to the agent
+    QLineEdit* txt_sms_bill_no = nullptr;    // "Bill No"
+    QLineEdit* txt_wrong = nullptr;          // "What is Wrong"
+    QLineEdit* txt_cell_no = nullptr;        // "Cell No": Enter sends
+    QLabel* lbl_sms = nullptr;               // the gateway's reply
+
     void Form_Load();                        // prepares the form and loads the bill again
     void add_other_expenses();
     void save_bill();                        // Enter in "Bill No"
@@ -70,6 +88,9 @@ public:
     void cmd_delete_Click();
     void txt_nm_Enter();                     // moves the bill or one lot to another account
     void txt_date_Enter();                   // moves the bill's lots to another day
+    void txt_rndf_Enter();
+    void txtw_Enter();                       // stores the agent's rates and loads the bill again
+    void txt_cell_no_Enter();                // sends the SMS
 
 protected:
     void form_load() override;
@@ -84,6 +105,8 @@ private:
     void change_lot_rate(int row);
     void delete_lot(int row);
     std::vector<qint64> grid_lot_codes() const;
+    void build_expense_panels(QBoxLayout* side);  // expense-line lists, rates and SMS panels
+    void load_expense_panels();
     std::array<QLineEdit*, 4> names() const { return {txt_prt1, txt_prt2, txt_prt3, txt_prt4}; }
     std::array<QLineEdit*, 4> amounts() const { return {txt_amt1, txt_amt2, txt_amt3, txt_amt4}; }
 

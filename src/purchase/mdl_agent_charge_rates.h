@@ -1,22 +1,24 @@
 #pragma once
+#include "platform/db.h"
 #include "platform/money.h"
 #include <optional>
 
 // An agent's own charge rates on his account row: packing, hamali and weighman fee per
-// bag, commission in percent, and the VAT basis (vat_to: 0 "Standard", 1 "Only
-// Bastini", -1 saved with no basis chosen, NULL while the rates were never saved). The
-// day bills of agents outside the market towns are charged with them.
-struct AgentRatesToSave {
-    Money packing;
-    Money commission;
-    Money hamali;
-    Money weighman;
-    qint64 vat_to = -1;
+// bag, commission in percent of the goods amount, and the VAT basis (vat_to: 0
+// "Standard", 1 "Only Bastini", -1 saved with no basis chosen). The day bills of agents
+// outside the market towns are charged with them. A value absent is NULL on the row when
+// read (the rates were never saved), and is left as stored when written.
+struct AgentOwnRates {
+    std::optional<Money> pkng_rate, hml_rate, wtf_rate, cmn_rate;
+    std::optional<qint64> vat_to;
 };
 
-// Writes all five values on the current firm's account; false when the firm has no
-// such account (nothing written).
-bool save_agent_charge_rates(qint64 hd_id, const AgentRatesToSave& rates);
+// The rates on the account row `hd_id`; nullopt when there is no such account.
+std::optional<AgentOwnRates> agent_own_rates(db::Connection& c, qint64 hd_id);
+
+// Writes the values present on the current firm's account, keeping the stored ones for
+// the values absent; false when the firm has no such account (nothing written).
+bool save_agent_charge_rates(qint64 hd_id, const AgentOwnRates& rates);
 
 // The account's VAT basis; nullopt while its rates were never saved (or there is no
 // such account of the current firm).

@@ -145,7 +145,7 @@ DayBillFigures day_bill_figures(const DayBillInput& in)
             f.commission = percent_to_paise(a, r.commission);
         } else {
             // The agent's own charges; commission at the agent's rate, cess at the day's.
-            if (!in.agent || !in.agent->found) return f;
+            if (!in.agent) return f;
             const AgentOwnRates& own = *in.agent;
             if (!own.pkng_rate) {
                 // An agent whose rates were never kept: the purchase value alone.
@@ -241,7 +241,7 @@ LoadedDayBill load_day_bill(const DayBillRequest& req)
         if (loaded && k.lot_type == lot_rd && req.place == "Hubli") loaded = load_hubli_rates(k.date);
         if (loaded) in.rates = loaded_charge_rates();
         if (k.lot_type == lot_rd && req.place != "Rerovo" && req.place != "Hubli")
-            in.agent = agent_charge_rates(c, {k.hd_id})[k.hd_id];
+            in.agent = agent_own_rates(c, k.hd_id);
         out.rate_vat = s.rate_vat;
     }
     out.figures = day_bill_figures(in);

@@ -76,7 +76,7 @@ struct DayBillInput {
     Money amount;                  // the purchase value (totals row)
     double bags = 0;
     std::optional<ChargeRates> rates;    // the day's market (or, at "Hubli", Hubli) rates; none: not to be had
-    std::optional<AgentOwnRates> agent;  // the agent's own rates (agent-rate route)
+    std::optional<AgentOwnRates> agent;  // the agent's own rates (agent-rate route); none: no account
     Money interstate_rate;         // vat_rt of the last lot read
 };
 

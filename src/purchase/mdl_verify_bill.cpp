@@ -261,20 +261,8 @@ ChargeRates loaded_charge_rates()
 std::map<qint64, AgentOwnRates> agent_charge_rates(db::Connection& c, const std::set<qint64>& agents)
 {
     std::map<qint64, AgentOwnRates> out;
-    for (qint64 a : agents) {
-        const auto r = c.first("SELECT pkng_rate, hml_rate, wtf_rate, cmn_rate, vat_to FROM head_master WHERE hd_id = ?",
-                               {a});
-        AgentOwnRates rates;
-        if (r) {
-            rates.found = true;
-            if (!r->is_null("pkng_rate")) rates.pkng_rate = r->money("pkng_rate");
-            if (!r->is_null("hml_rate")) rates.hml_rate = r->money("hml_rate");
-            if (!r->is_null("wtf_rate")) rates.wtf_rate = r->money("wtf_rate");
-            if (!r->is_null("cmn_rate")) rates.cmn_rate = r->money("cmn_rate");
-            if (!r->is_null("vat_to")) rates.vat_to = r->i64("vat_to");
-        }
-        out[a] = rates;
-    }
+    for (qint64 a : agents)
+        if (auto rates = agent_own_rates(c, a)) out[a] = *rates;
     return out;
 }
 
@@ -310,7 +298,7 @@ BillFigures agent_bill_figures(const AgentBillRow& row, const FigureSources& src
             break;
         }
         const auto found = src.agents ? src.agents->find(row.hd_id) : std::map<qint64, AgentOwnRates>::const_iterator();
-        if (!src.agents || found == src.agents->end() || !found->second.found) return f;
+        if (!src.agents || found == src.agents->end()) return f;
         const AgentOwnRates& own = found->second;
         if (name_rule) {
             // Agents of other places on the name search of a VAT day: their own charges, VAT

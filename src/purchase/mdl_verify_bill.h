@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db.h"
 #include "platform/money.h"
+#include "purchase/mdl_agent_charge_rates.h"
 #include "purchase/mdl_purchase_journal.h"
 #include <QDate>
 #include <QString>
@@ -95,12 +96,7 @@ struct ChargeRates {
 };
 // The rates g() holds after load_rates_of_date / load_hubli_rates.
 ChargeRates loaded_charge_rates();
-// An agent's own rates (head_master); `found` false when the agent has no account.
-struct AgentOwnRates {
-    bool found = false;
-    std::optional<Money> pkng_rate, hml_rate, wtf_rate, cmn_rate;
-    std::optional<qint64> vat_to;
-};
+// The own rates of those of `agents` that have an account.
 std::map<qint64, AgentOwnRates> agent_charge_rates(db::Connection& c, const std::set<qint64>& agents);
 
 // Which figures a list computes: the commodity list's (by era, with GST on GST days) or

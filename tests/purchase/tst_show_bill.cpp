@@ -165,7 +165,6 @@ private slots:
         if (!agent.isEmpty()) {
             const QStringList a = agent.split('|');
             AgentOwnRates own;
-            own.found = true;
             if (a[0] != "null") own.pkng_rate = Money::from_text(a[0]);
             own.hml_rate = Money::from_text(a[1]);
             own.wtf_rate = Money::from_text(a[2]);

@@ -171,7 +171,6 @@ private slots:
         if (!own.isEmpty()) {
             const QStringList p = own.split('|');
             AgentOwnRates a;
-            a.found = true;
             a.pkng_rate = opt_money(p[0]);
             a.hml_rate = opt_money(p[1]);
             a.wtf_rate = opt_money(p[2]);
