@@ -56,6 +56,10 @@ class TstGstPurchaseForm : public QObject {
     // Supplier, date and invoice number by keys; the focus ends in the item box.
     static void type_header(frm_GST_Purchase* f, const QString& inv_no)
     {
+        f->txt_ord_by->setFocus();
+        key(f->txt_ord_by, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_party_nm));
         choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_date));
         type_into(f->txt_date, "10072017");
@@ -188,6 +192,8 @@ private slots:
         f->cmd_print->click();
         QCOMPARE(int(ui::seam().reports.size()), 1);
         QCOMPARE(ui::seam().reports[0].name, QString("urd_bill"));
+        QVERIFY2(ui::seam().reports[0].text.count("Only") == 1,
+                 qPrintable(ui::seam().reports[0].text));
     }
 
     // Enter in the invoice number recalls the supplier's stored bill; a change of the rate

@@ -15,6 +15,7 @@
 #include "platform/forms/ui_seam.h"
 #include <QApplication>
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -63,11 +64,21 @@ void frm_GST_Purchase::build_purchase_controls()
     txt_del_type->hide();
     txt_lot_code = new QLineEdit(this);
     txt_lot_code->hide();
+    auto* totals = qobject_cast<QGridLayout*>(fram_totals->layout());
     for (size_t k = 0; k < a.size(); ++k) {
         a[k] = new QCheckBox("Apply GST", fram_totals);
         a[k]->setChecked(true);
         a[k]->hide();
+        if (totals) totals->addWidget(a[k], 2 + int(k), 3);
     }
+    // No deemed export on a purchase.
+    chk_deemed->hide();
+    // Enter moves from the order box to the supplier, the date, the invoice number and
+    // the line; the e-way bill, GSTN and state boxes come after the line.
+    const QList<QWidget*> order = {txt_ord_by, txt_party_nm, txt_date,  txt_inv_no, txt_item,
+                                   txt_bagwt,  txt_bags,     txt_wt,    txt_rate,   txt_descr,
+                                   txt_code,   txt_eway,     txt_gstn,  txt_state};
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     cmd_delete = new QPushButton("Delete", this);
     cmd_delete->hide();
     if (auto* buttons = qobject_cast<QBoxLayout*>(layout()->itemAt(layout()->count() - 1)->layout()))
@@ -149,6 +160,8 @@ void frm_GST_Purchase::load_document()
     }
     fram_prev_bills->hide();
     cmd_delete->hide();
+    show_totals_area(false);
+    fram_lorry->hide();
     supplier_kind_ = gst_purchase::Kind::none;
     vat_rate_ = Money();
     gst_purchase::discard_pending_lines(main_db(), gst_purchase::Context::current());
