@@ -319,6 +319,29 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM cash_book WHERE p_bl_no = ?", {number}) > 0, lines_left > 0);
     }
 
+    // Alt+D shows Delete, which removes the purchases of the date on screen after its
+    // question, and nothing on No; a plain D shows nothing.
+    void delete_of_the_date_by_alt_d()
+    {
+        const qint64 number = stored_bill("90");
+        auto* f = open_form();
+        key(f->txt_ord_by, Qt::Key_D);
+        QVERIFY(f->cmd_delete->isHidden());
+        key(f->txt_ord_by, Qt::Key_D, Qt::AltModifier);
+        QVERIFY(!f->cmd_delete->isHidden());
+        type_into(f->txt_date, "12072017");
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbNo};
+        f->cmd_delete->click();
+        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE purchase_bill_number = ?", {number}), qint64(2));
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_delete->click();
+        QCOMPARE(shown_texts().last(), QString("Purchases Deleted!!"));
+        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE purchase_bill_number = ?", {number}), qint64(0));
+        QCOMPARE(count("SELECT COUNT(*) FROM cash_book WHERE p_bl_no = ?", {number}), qint64(0));
+        QVERIFY(f->cmd_delete->isHidden());
+    }
+
     // The account statement's hand-over opens the stored bill once: the load recalls it by
     // number and drops the hand-over; showing the open screen again changes nothing; Clear
     // gives an empty bill.
