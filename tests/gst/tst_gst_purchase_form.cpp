@@ -224,6 +224,26 @@ private slots:
         QCOMPARE(f->current_purchase_bill_no(), qint64(0));
     }
 
+    // Choosing the supplier lists its stored bills over the grid; the listed bill opens
+    // by its own number, also when another bill carries the same invoice number.
+    void previous_bills_listed_and_opened()
+    {
+        const qint64 older = stored_bill("55");
+        const qint64 newer = stored_bill("55");
+        auto* f = open_form();
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        QVERIFY(f->fram_prev_bills->isVisible());
+        QCOMPARE(f->msgflx_prev_bills->rows(), 3);
+        int row = 1;
+        while (row < 3 && f->msgflx_prev_bills->text_matrix(row, 0).toLongLong() != older) ++row;
+        QVERIFY(row < 3);
+        QCOMPARE(f->msgflx_prev_bills->text_matrix(row, 2), QString("55"));
+        f->prev_bill_chosen(row);
+        QVERIFY(f->fram_prev_bills->isHidden());
+        QCOMPARE(f->current_purchase_bill_no(), older);
+        QVERIFY(older != newer);
+    }
+
     // F12 records a credit note: lines and bag rows marked, credit-note lines written, the
     // postings carrying the invoice number; recalling it sets the mode back after Clear.
     void credit_note_by_f12_and_recall()
