@@ -44,6 +44,7 @@
 #include "masters/mdl_account_openers.h"
 #include "purchase/frm_purchase_entry_TRQM.h"
 #include "returns/frm_grtr1.h"
+#include "gst/purchase_bill/frm_GST_Purchase.h"
 #include "gst/sale_bill/frm_gst_sale_bill.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
@@ -101,6 +102,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_issue_single_cheque", show_form<frm_issue_single_cheque>},
         {"frm_grtr1", show_form<frm_grtr1>},
         {"frm_gst_sale_bill", show_gst_sale_bill},
+        {"frm_GST_Purchase", show_gst_purchase_bill},
         {"frm_all_hds", show_form<frm_all_hds>},
         {"frm_stock_ledger", show_form<frm_stock_ledger>},
         {"frm_tax_computation", show_form<frm_tax_computation>},

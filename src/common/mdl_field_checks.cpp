@@ -295,6 +295,14 @@ void make_number_box(QWidget* box, NumberKind kind, const QString& caption, bool
     }
 }
 
+void clear_number_box(QWidget* box)
+{
+    for (const char* p : {kNumberKind, kNumberCaption, kNumberNegative}) box->setProperty(p, QVariant());
+    QList<QWidget*> targets{box};
+    if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit()) targets.append(c->lineEdit());
+    for (QWidget* w : targets) remove_filters<NumberKeyFilter>(w, NumberKeyFilter::name());
+}
+
 bool is_number_box(const QWidget* box) { return box && box->property(kNumberKind).isValid(); }
 
 bool text_is_number_of_kind(const QString& text, NumberKind kind, bool allow_negative)

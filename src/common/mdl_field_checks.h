@@ -74,6 +74,9 @@ bool text_is_number(const QString& text);
 // `caption` names the field in the refusal; `allow_negative` lets a leading minus in.
 enum class NumberKind { Count, Amount, Weight, Rate };
 void make_number_box(QWidget* box, NumberKind kind, const QString& caption, bool allow_negative = false);
+// Makes a number box a plain text box again (a screen whose box holds a text where its
+// family's holds a number).
+void clear_number_box(QWidget* box);
 bool is_number_box(const QWidget* box);
 // Empty passes (a Part's own required-field check decides whether empty is allowed).
 bool check_number_box(QWidget* box);

@@ -437,10 +437,7 @@ bool gst_bill_template::load_screen()
 
         txt_sno->setText("1");
         txt_date->setText(QDate::currentDate().toString("dd-MM-yyyy"));
-        const gst_bill::Context ctx = gst_bill::Context::current();
-        proposed_number_ = gst_bill::next_free_number(main_db(), ctx, doc());
         owned_number_ = 0;
-        txt_inv_no->setText(QString::number(proposed_number_));
         set_grid_headings();
         lines_.clear();
         grid_table_ = family().table;
@@ -453,15 +450,7 @@ bool gst_bill_template::load_screen()
         lst_less->setCurrentRow(-1);
         lst_less->clearSelection();
 
-        gst_bill::discard_pending_lines(main_db(), ctx);
-        screen_caption_hook();
-
-        // A bill handed over by the account statement is recalled once.
-        if (g().gst_drill_bill_no > 0) {
-            txt_inv_no->setText(QString::number(g().gst_drill_bill_no));
-            g().gst_drill_bill_no = 0;
-            txt_inv_no_KeyPress_enter();
-        }
+        load_document();
     } catch (const std::exception& e) {
         filling_ = false;
         const auto* de = dynamic_cast<const db::Error*>(&e);
@@ -469,6 +458,45 @@ bool gst_bill_template::load_screen()
         return false;
     }
     return true;
+}
+
+void gst_bill_template::load_document()
+{
+    const gst_bill::Context ctx = gst_bill::Context::current();
+    proposed_number_ = gst_bill::next_free_number(main_db(), ctx, doc());
+    txt_inv_no->setText(QString::number(proposed_number_));
+    gst_bill::discard_pending_lines(main_db(), ctx);
+    screen_caption_hook();
+
+    // A bill handed over by the account statement is recalled once.
+    if (g().gst_drill_bill_no > 0) {
+        txt_inv_no->setText(QString::number(g().gst_drill_bill_no));
+        g().gst_drill_bill_no = 0;
+        txt_inv_no_KeyPress_enter();
+    }
+}
+
+gst_bill::LineTax gst_bill_template::item_tax(const gst_bill::Item& it, Money amount) const
+{
+    return gst_bill::line_tax(kind(), chk_deemed->isChecked(), it, amount);
+}
+
+bool gst_bill_template::number_given() const { return number_in_box() != 0; }
+
+qint64 gst_bill_template::write_pending_line(const gst_bill::Line& l)
+{
+    return gst_bill::add_pending_line(main_db(), gst_bill::Context::current(),
+                                      read_leading_whole_number(txt_hd_id->text()), date_in_box(), l);
+}
+
+void gst_bill_template::write_line(const gst_bill::Line& l)
+{
+    gst_bill::update_line(main_db(), gst_bill::Context::current(), grid_table_, l);
+}
+
+void gst_bill_template::erase_line(qint64 sr_no)
+{
+    gst_bill::delete_line(main_db(), gst_bill::Context::current(), grid_table_, sr_no);
 }
 
 void gst_bill_template::set_grid_headings()

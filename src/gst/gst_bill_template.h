@@ -166,21 +166,22 @@ public:
     // True while the screen shows pending lines typed on it (an unsaved bill).
     bool zer_bill = false;
 
-    // The procedures other screens and the keys call.
+    // The procedures other screens and the keys call. Those marked virtual are where a
+    // screen storing its bills elsewhere (the purchase side) puts its own storage.
     void cmd_clear_Click();
-    void Get_current_bill_details();
+    virtual void Get_current_bill_details();
     void running_update();
-    void Calculate_Round_off();
+    virtual void Calculate_Round_off();
     // Enter in the bill-number box: the pending lines of an unsaved bill, else the stored
     // document of the number.
-    void txt_inv_no_KeyPress_enter();
-    void cmd_save_Click();
+    virtual void txt_inv_no_KeyPress_enter();
+    virtual void cmd_save_Click();
     void Sae_profarma();
-    void cmd_print_Click();
+    virtual void cmd_print_Click();
     void Command5_Click();
     void Print_debit_note();
-    void cmd_cancel_Click();
-    void cmd_delete_bill_Click();
+    virtual void cmd_cancel_Click();
+    virtual void cmd_delete_bill_Click();
     void Command2_Click();
     void cmd_pro_Click();
     void chk_deemed_Click();
@@ -188,7 +189,7 @@ public:
     void choose_item();                // Enter in the item list
     void grid_double_click(int row, int col);
     void net_rate_enter();
-    void book_cash_receipt();          // F9
+    virtual void book_cash_receipt();  // F9
 
     // The document the modes select.
     bool proforma_mode() const { return proforma_mode_; }
@@ -201,13 +202,27 @@ protected:
     virtual void screen_caption_hook() {}
     virtual void go_home();
     virtual QString legend_text() const;
+    // The load's document part: the proposed number, this copy's pending lines discarded
+    // and a drill-down bill recalled.
+    virtual void load_document();
+    // The tax of a line of the item on this screen's kind.
+    virtual gst_bill::LineTax item_tax(const gst_bill::Item& it, Money amount) const;
+    // Whether the bill-number box holds what the line fields need before them.
+    virtual bool number_given() const;
+    // Where the screen's lines are kept while typed and edited.
+    virtual qint64 write_pending_line(const gst_bill::Line& l);
+    virtual void write_line(const gst_bill::Line& l);
+    virtual void erase_line(qint64 sr_no);
+    // The party's row was highlighted (details shown) or accepted in the list.
+    virtual void party_highlighted();
+    virtual void party_accepted();
+    virtual void gstn_enter();
 
     void form_load() override;
     void form_unload(bool& cancel) override;
     bool form_key_down(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
     void build();
     void build_header(QWidget* parent);
     void build_lines(QWidget* parent);
@@ -220,6 +235,10 @@ private:
     void fill_grid(const std::vector<gst_bill::Line>& lines);
     void sum_grid_into_totals();
     void show_bill(const gst_bill::StoredBill& s);
+    // A recalled bill's lorry panel; its party's name, state and GSTN, its date and its
+    // lines' tax rates.
+    void show_lorry(const gst_bill::Lorry& lo);
+    void show_party(qint64 hid, const QDate& date, const std::vector<gst_bill::Line>& lines);
     void clear_header_for_recall();
     void empty_line_fields();
     void end_line_edit();
@@ -237,10 +256,7 @@ private:
     void recompute_line(QLineEdit* changed);
     void lorry_changed(QLineEdit* changed);
     void advance_left();
-    void party_highlighted();
-    void party_accepted();
     void state_enter();
-    void gstn_enter();
     void firm_gstn_enter();
     void state_code_enter();
     void lorry_list_enter();

@@ -340,7 +340,7 @@ void gst_bill_template::show_net_rate_panel()
     if (!txt_item->text().trimmed().isEmpty()) {
         try {
             if (const auto it = item_by_name(main_db(), txt_item->text())) {
-                const LineTax t = line_tax(kind(), chk_deemed->isChecked(), *it, Money());
+                const LineTax t = item_tax(*it, Money());
                 tax = t.sgst_rate.value_or(Money()) + t.cgst_rate.value_or(Money()) + t.igst_rate.value_or(Money());
             }
         } catch (const std::exception& e) {

@@ -214,7 +214,7 @@ bool gst_bill_template::entry_order_ok(QWidget* field, int checks)
     QWidget* to = nullptr;
     if ((checks & party) && txt_party_nm->text().trimmed().isEmpty()) to = txt_party_nm;
     else if ((checks & date) && !date_in_box().isValid()) to = txt_date;
-    else if ((checks & number) && number_in_box() == 0) to = txt_inv_no;
+    else if ((checks & number) && !number_given()) to = txt_inv_no;
     else if ((checks & item) && txt_item->text().trimmed().isEmpty()) to = txt_item;
     if (!to || to == field) return true;
     to->setFocus();
@@ -392,7 +392,7 @@ void gst_bill_template::show_item(const Item& it)
     txt_uom->setText(it.uom);
     set_unit_captions(it.uom);
     if (!it.hsn.isEmpty()) txt_hsn->setText(it.hsn);
-    const LineTax t = line_tax(kind(), chk_deemed->isChecked(), it, Money());
+    const LineTax t = item_tax(it, Money());
     const auto rate_text = [](const std::optional<Money>& r) { return r ? format_00_00(*r) : QString(); };
     txt_sgst->setText(rate_text(t.sgst_rate));
     txt_cgst->setText(rate_text(t.cgst_rate));
@@ -465,7 +465,7 @@ Line gst_bill_template::line_from_fields(const Item& it) const
     l.rate = read_leading_number(txt_rate->text());
     l.amt = line_amount(l.wt, l.rate, it.uom);
     l.des = txt_descr->text().trimmed();
-    l.tax = line_tax(kind(), chk_deemed->isChecked(), it, l.amt);
+    l.tax = item_tax(it, l.amt);
     return l;
 }
 
@@ -491,15 +491,14 @@ void gst_bill_template::store_line()
     if (!it) return;
     const Line l = line_from_fields(*it);
     try {
-        const Context ctx = Context::current();
         if (l.sr_no > 0) {
-            update_line(main_db(), ctx, grid_table_, l);
+            write_line(l);
             txt_inv_no_KeyPress_enter();
             cmd_print->setEnabled(false);
             end_line_edit();
             return;
         }
-        add_pending_line(main_db(), ctx, read_leading_whole_number(txt_hd_id->text()), date_in_box(), l);
+        write_pending_line(l);
     } catch (const std::exception& e) {
         report_failure(e);
         return;
@@ -519,7 +518,7 @@ void gst_bill_template::running_update()
     const auto it = typed_item();
     if (!it) return;
     try {
-        update_line(main_db(), Context::current(), grid_table_, line_from_fields(*it));
+        write_line(line_from_fields(*it));
     } catch (const std::exception& e) {
         report_failure(e);
         return;
@@ -569,7 +568,7 @@ void gst_bill_template::grid_double_click(int row, int col)
         }
         if (!ask("Are You Sure to Delete this Item from the Invoice?", ui::vbYesNo | ui::vbQuestion, "Alert")) return;
         try {
-            delete_line(main_db(), Context::current(), grid_table_, sr_no);
+            erase_line(sr_no);
         } catch (const std::exception& e) {
             report_failure(e);
             return;
@@ -648,7 +647,30 @@ void gst_bill_template::show_bill(const StoredBill& s)
     for (int k = 0; k < 6; ++k) txt_n[size_t(k)]->setText(h.notes[size_t(k)]);
     cmb_Del_state->setCurrentText(h.del_state);
     txt_del_state_code->setText(h.del_state_code);
-    const Lorry& lo = h.lorry;
+    show_lorry(h.lorry);
+    txt_frieght->setText(format_00_00(h.freight));
+    for (int k = 0; k < 3; ++k) {
+        if (h.heads[size_t(k)].isEmpty() && h.charges[size_t(k)].is_zero()) continue;
+        txt_prt[size_t(k)]->setText(h.heads[size_t(k)]);
+        txt_amt_k[size_t(k)]->setText(format_00_00(h.charges[size_t(k)]));
+    }
+    txt_prt[3]->setText(h.heads[3]);
+    txt_hd_id->setText(QString::number(h.hid));
+    if (h.kind != Kind::none) lbl_type->setText(caption_of(h.kind));
+    show_party(h.hid, h.date, s.bill.lines);
+    filling_ = false;
+    for (QListWidget* l : {lst_nms, lst_lorry, lst_acnms[0], lst_acnms[1], lst_acnms[2], lst_acnms[3]}) l->hide();
+
+    fill_grid(s.bill.lines);
+    grid_table_ = doc().table;
+    owned_number_ = s.number;
+    sum_grid_into_totals();
+    show_totals_area(true);
+    Calculate_Round_off();
+}
+
+void gst_bill_template::show_lorry(const Lorry& lo)
+{
     txt_transport->setText(lo.transport);
     txt_l_no->setText(lo.lorry_no);
     txt_own->setText(lo.owner);
@@ -661,34 +683,20 @@ void gst_bill_template::show_bill(const StoredBill& s)
     txt_lr_bal->setText(format_00_00(lo.balance));
     if (lo.mode == FreightMode::own) lst_less->setCurrentRow(0);
     else if (lo.mode == FreightMode::party) lst_less->setCurrentRow(1);
-    txt_frieght->setText(format_00_00(h.freight));
-    for (int k = 0; k < 3; ++k) {
-        if (h.heads[size_t(k)].isEmpty() && h.charges[size_t(k)].is_zero()) continue;
-        txt_prt[size_t(k)]->setText(h.heads[size_t(k)]);
-        txt_amt_k[size_t(k)]->setText(format_00_00(h.charges[size_t(k)]));
-    }
-    txt_prt[3]->setText(h.heads[3]);
-    txt_hd_id->setText(QString::number(h.hid));
-    if (h.kind != Kind::none) lbl_type->setText(caption_of(h.kind));
-    load_head_details(h.hid, g().current_fid);
+}
+
+void gst_bill_template::show_party(qint64 hid, const QDate& date, const std::vector<Line>& lines)
+{
+    load_head_details(hid, g().current_fid);
     txt_party_nm->setText(g().found_head_name);
     txt_state->setText(g().found_head_state);
     txt_gstn->setText(g().found_head_gstn);
-    if (h.date.isValid()) txt_date->setText(h.date.toString("dd-MM-yyyy"));
-    for (const Line& l : s.bill.lines) {
+    if (date.isValid()) txt_date->setText(date.toString("dd-MM-yyyy"));
+    for (const Line& l : lines) {
         if (l.tax.sgst_rate) txt_sgst->setText(format_00_00(*l.tax.sgst_rate));
         if (l.tax.cgst_rate) txt_cgst->setText(format_00_00(*l.tax.cgst_rate));
         if (l.tax.igst_rate) txt_igst->setText(format_00_00(*l.tax.igst_rate));
     }
-    filling_ = false;
-    for (QListWidget* l : {lst_nms, lst_lorry, lst_acnms[0], lst_acnms[1], lst_acnms[2], lst_acnms[3]}) l->hide();
-
-    fill_grid(s.bill.lines);
-    grid_table_ = doc().table;
-    owned_number_ = s.number;
-    sum_grid_into_totals();
-    show_totals_area(true);
-    Calculate_Round_off();
 }
 
 // ---- Totals ---------------------------------------------------------------------------------

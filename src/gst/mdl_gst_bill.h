@@ -28,6 +28,7 @@ struct Family {
     QString journal_number_column = "inv_no";           // the bill number on its journal rows
     QString journal_debit_note_column = "debit_note_no";
     QString register_table = "sale_bill_no_master";     // the bill-number register of the forced delete
+    QString party_column = "hid";                       // the party's account on a line row
 };
 
 // The document a command works on, by the screen's modes.
@@ -112,6 +113,15 @@ struct Line {
     QString des;
     LineTax tax;
 };
+
+// A line read back from a row of a line table; the tables name the line's key, its item's
+// name and its description differently, the quantities and taxes alike.
+struct LineColumns {
+    const char* key;
+    const char* item_name;
+    const char* des;
+};
+Line line_of(const db::Row& r, const LineColumns& columns);
 
 // ---- Totals --------------------------------------------------------------------------
 

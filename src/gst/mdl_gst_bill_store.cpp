@@ -65,26 +65,7 @@ std::optional<Money> money_or_null(const db::Row& r, const char* column)
     return r.money(column);
 }
 
-Line line_of(const db::Row& r)
-{
-    Line l;
-    l.sr_no = r.i64("sr_no");
-    l.it_id = r.i64("it_id");
-    l.item_name = r.text("item_name");
-    l.bodh = r.dbl("bodh");
-    l.bags = r.dbl("no_of_bags");
-    l.wt = r.dbl("wt");
-    l.rate = r.money("rate");
-    l.amt = r.money("amt");
-    l.des = r.text("des");
-    l.tax.sgst_rate = money_or_null(r, "sgst_rate");
-    l.tax.cgst_rate = money_or_null(r, "cgst_rate");
-    l.tax.igst_rate = money_or_null(r, "igst_rate");
-    l.tax.sgst = r.money("sgst_value");
-    l.tax.cgst = r.money("cgst_value");
-    l.tax.igst = r.money("igst_value");
-    return l;
-}
+Line line_of(const db::Row& r) { return gst_bill::line_of(r, {"sr_no", "item_name", "des"}); }
 
 QString lines_select(const QString& table)
 {
@@ -533,10 +514,31 @@ std::vector<std::array<QString, 4>> delivery_addresses(db::Connection& c, const 
     std::vector<std::array<QString, 4>> out;
     for (const db::Row& r : c.query("SELECT DISTINCT " + db::checked_identifier(fam.number_column) +
                                         " AS n, add1, add2, add3, add4 FROM " + db::checked_identifier(fam.table) +
-                                        " WHERE hid = ? ORDER BY n",
+                                        " WHERE " + db::checked_identifier(fam.party_column) + " = ? ORDER BY n",
                                     {hid}))
         out.push_back({r.text("add1"), r.text("add2"), r.text("add3"), r.text("add4")});
     return out;
+}
+
+Line line_of(const db::Row& r, const LineColumns& columns)
+{
+    Line l;
+    l.sr_no = r.i64(columns.key);
+    l.it_id = r.i64("it_id");
+    l.item_name = r.text(columns.item_name);
+    l.bodh = r.dbl("bodh");
+    l.bags = r.dbl("no_of_bags");
+    l.wt = r.dbl("wt");
+    l.rate = r.money("rate");
+    l.amt = r.money("amt");
+    l.des = r.text(columns.des);
+    l.tax.sgst_rate = money_or_null(r, "sgst_rate");
+    l.tax.cgst_rate = money_or_null(r, "cgst_rate");
+    l.tax.igst_rate = money_or_null(r, "igst_rate");
+    l.tax.sgst = r.money("sgst_value");
+    l.tax.cgst = r.money("cgst_value");
+    l.tax.igst = r.money("igst_value");
+    return l;
 }
 
 }

@@ -10,6 +10,7 @@
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
+#include "support/typing.h"
 #include "support/source_files.h"
 #include <QApplication>
 #include <QDir>
@@ -39,23 +40,6 @@ class TstGstSaleBillForm : public QObject {
         f->show_modeless();
         QApplication::setActiveWindow(f);
         return f;
-    }
-    static void key(QWidget* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, Qt::Key(k), m); }
-    static void type_into(QLineEdit* box, const QString& text)
-    {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        box->home(false);
-        QTest::keyClicks(box, text);
-    }
-    // Types a name into a type-ahead box, moves into its list and takes the first entry.
-    static void choose_from_list(QLineEdit* box, QListWidget* list, const QString& prefix)
-    {
-        type_into(box, prefix);
-        QVERIFY(list->isVisible());
-        key(box, Qt::Key_Down);
-        key(list, Qt::Key_Return);
     }
     // Item, bag weight, bags, rate and description typed; Enter in the description stores it.
     void type_line(frm_gst_sale_bill* f, const QString& item, const QString& bagwt, const QString& bags,

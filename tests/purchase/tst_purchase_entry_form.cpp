@@ -7,6 +7,7 @@
 #include "purchase/frm_add_bags.h"
 #include "purchase/frm_apply_expenses.h"
 #include "purchase/frm_purchase_entry_TRQM.h"
+#include "gst/purchase_bill/frm_GST_Purchase.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
@@ -487,6 +488,29 @@ private slots:
         enter();
         QCOMPARE(dialogs, 1);
         QCOMPARE(f->msgflx_lots->rows(), 3);
+    }
+
+    // A GST-era bill of the builty, URD or interstate kind belongs to the GST purchase bill:
+    // the entry says so, hides itself and that screen opens.
+    void gst_kinds_handed_over_to_the_gst_purchase_bill()
+    {
+        const QDate gst_start = g().gst_start_date;
+        g().gst_start_date = QDate(2000, 1, 1);
+        c().exec("UPDATE item_master SET hsn = '0904' WHERE it_id = ?", {item});
+        auto* f = open();
+        f->Option4->setChecked(true);
+        ui::seam().reset();
+        f->cmb_item->setFocus();
+        enter();
+        f->txt_date->setCursorPosition(0);
+        type("1501");
+        enter();
+        g().gst_start_date = gst_start;
+        QCOMPARE(shown_texts().value(0), QString("Enter This Transaction in Builty Purchase Entry Section"));
+        QVERIFY(f->isHidden());
+        auto* gst = forms::find<frm_GST_Purchase>();
+        QVERIFY(gst && gst->isVisible());
+        QCOMPARE(gst->current_purchase_bill_no(), qint64(0));
     }
 
     // An item with andgi rates: the andgis and bodhs of the entry row's lot are weighed

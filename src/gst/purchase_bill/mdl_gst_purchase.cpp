@@ -57,32 +57,7 @@ QString lines_select()
     return QString("SELECT ") + kLineColumns + " FROM daily_entry_master d LEFT JOIN item_master i ON i.it_id = d.it_id";
 }
 
-std::optional<Money> optional_money_of(const db::Row& r, const QString& column)
-{
-    if (r.is_null(column)) return std::nullopt;
-    return r.money(column);
-}
-
-Line line_of(const db::Row& r)
-{
-    Line l;
-    l.sr_no = r.i64("lot_code");
-    l.it_id = r.i64("it_id");
-    l.item_name = r.text("it_nm");
-    l.bodh = r.dbl("bodh");
-    l.bags = r.dbl("no_of_bags");
-    l.wt = r.dbl("wt");
-    l.rate = r.money("rate");
-    l.amt = r.money("amt");
-    l.des = r.text("qnm");
-    l.tax.sgst_rate = optional_money_of(r, "sgst_rate");
-    l.tax.cgst_rate = optional_money_of(r, "cgst_rate");
-    l.tax.igst_rate = optional_money_of(r, "igst_rate");
-    l.tax.sgst = r.money("sgst_value");
-    l.tax.cgst = r.money("cgst_value");
-    l.tax.igst = r.money("igst_value");
-    return l;
-}
+Line line_of(const db::Row& r) { return gst_bill::line_of(r, {"lot_code", "it_nm", "qnm"}); }
 
 // The condition of a stored bill's lines: firm, number, a saved line (not pending).
 const char* kBillLines = "fid = ? AND purchase_bill_number = ? AND COALESCE(invoice_number, '') <> '0' "

@@ -1,0 +1,151 @@
+// The GST purchase bill screen's commands: save, print, cancel, forced delete, the delete
+// of a date, the cash row and the keys.
+#include "gst/purchase_bill/frm_GST_Purchase.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_dates.h"
+#include "common/mdl_field_checks.h"
+#include "common/mdl_form_openers.h"
+#include "common/mdl_format.h"
+#include "common/mdl_messages.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+void frm_GST_Purchase::cmd_save_Click()
+{
+    if (!date_in_box().isValid()) {
+        ui::msg_box("Enter Valid Date", ui::vbCritical, "Error");
+        txt_date->setFocus();
+        return;
+    }
+    if (!check_number_boxes(this)) return;
+    if (ui::msg_box("Are You Sure to Save this Bill?", ui::vbYesNo, "Notice") != ui::vbYes) return;
+    if (read_leading_number(txt_frieght->text()) < Money() &&
+        ui::msg_box("You Have Selected Own Lorry Frieght,,Are You Sure to Continue?", ui::vbYesNo | ui::vbQuestion,
+                    QString()) != ui::vbYes)
+        return;
+    gst_purchase::SaveResult res;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool saved = attempt(
+        [&] {
+            res = gst_purchase::save_bill(main_db(), gst_purchase::Context::current(), purchase_bill(), owned_number_);
+        },
+        true);
+    QApplication::restoreOverrideCursor();
+    if (!saved) return;
+    owned_number_ = res.number;
+    zer_bill = false;
+    if (!res.lot_codes.empty()) txt_lot_code->setText(QString::number(res.lot_codes.front()));
+    // The grid now holds the stored lines (with their keys).
+    attempt(
+        [&] {
+            if (const auto stored = gst_purchase::load_bill(main_db(), gst_purchase::Context::current(), res.number)) {
+                fill_grid(stored->bill.lines);
+                grid_table_ = family().table;
+            }
+        },
+        true);
+    show_saved_message_ok();
+    cmd_print->setEnabled(true);
+    cmd_print->setFocus();
+}
+
+void frm_GST_Purchase::cmd_print_Click()
+{
+    if (zer_bill || owned_number_ <= 0) {
+        ui::msg_box(gst_bill::kSaveFirst, ui::vbInformation, "Sorry");
+        return;
+    }
+    attempt([&] {
+        gst_purchase::print_bill(CrystalReport1, g().current_fid, owned_number_);
+    });
+}
+
+void frm_GST_Purchase::cmd_cancel_Click()
+{
+    if (ui::msg_box("Are you sure to cancel this Invoice?", ui::vbYesNo, "Caution") != ui::vbYes) return;
+    if (!attempt([&] {
+        if (owned_number_ > 0) gst_purchase::remove_bill(main_db(), gst_purchase::Context::current(), owned_number_);
+    }))
+        return;
+    ui::msg_box(" Bill Deleted", ui::vbInformation, "Success");
+    cmd_clear_Click();
+}
+
+void frm_GST_Purchase::cmd_delete_bill_Click()
+{
+    for (int i = 0; i < 3; ++i)
+        if (ui::msg_box("Are You sure to Delete This Bill?", ui::vbYesNo, "Notice") != ui::vbYes) return;
+    if (!attempt([&] {
+        gst_purchase::force_delete_bill(main_db(), gst_purchase::Context::current(), txt_inv_no_for_del->text());
+    }, true))
+        return;
+    ui::msg_box("Bill Deleted Successfully.", ui::vbOKOnly);
+    Frame_delete->hide();
+}
+
+void frm_GST_Purchase::cmd_delete_Click()
+{
+    if (ui::msg_box("Are You Sure to Delete All Purchase Amounts of this Date?", ui::vbYesNo | ui::vbQuestion,
+                    "Confirm") != ui::vbYes)
+        return;
+    if (!attempt([&] {
+        if (!date_in_box().isValid()) throw db::Error("Enter Valid Date");
+        gst_purchase::delete_purchases_of_date(main_db(), gst_purchase::Context::current(), date_in_box());
+    }))
+        return;
+    ui::msg_box("Purchases Deleted!!", ui::vbInformation, QString());
+    cmd_delete->hide();
+}
+
+void frm_GST_Purchase::book_cash_receipt()
+{
+    if (zer_bill || owned_number_ <= 0) {
+        ui::msg_box(gst_bill::kSaveFirst, ui::vbInformation, "Sorry");
+        return;
+    }
+    if (ui::msg_box("Book the Cash Payment of This Bill?", ui::vbYesNo | ui::vbQuestion, "Confirm") != ui::vbYes)
+        return;
+    attempt([&] { gst_purchase::book_cash_row(main_db(), gst_purchase::Context::current(), owned_number_); });
+}
+
+bool frm_GST_Purchase::form_key_down(QKeyEvent* e)
+{
+    const int key = e->key();
+    if (key == Qt::Key_D && e->modifiers() == Qt::AltModifier) {
+        cmd_delete->show();
+        return true;
+    }
+    switch (key) {
+    case Qt::Key_F2:
+        g().show_menu_on_close = false;
+        open_form("frmNewArrival");
+        hide_side_panels();
+        return true;
+    case Qt::Key_F12:
+        lbl_frame->setText("Credit Note");
+        return true;
+    // No brokerage entry, proforma or other mode on this screen.
+    case Qt::Key_F3:
+    case Qt::Key_F7:
+    case Qt::Key_F10:
+    case Qt::Key_F11:
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (QApplication::focusWidget() == msgflx_prev_bills) {
+            prev_bill_chosen(msgflx_prev_bills->row());
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return gst_bill_template::form_key_down(e);
+}

@@ -1,0 +1,405 @@
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_form_openers.h"
+#include "common/mdl_road_links.h"
+#include "common/mdl_user_rights.h"
+#include "gst/purchase_bill/frm_GST_Purchase.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include "support/shown_messages.h"
+#include "support/typing.h"
+#include "support/source_files.h"
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace gst_purchase;
+
+// The GST purchase bill screen driven by its keys: a supplier's bill typed, saved and
+// posted; recalled by its invoice number and saved again; a credit note; lines edited
+// and removed from the grid; the forced delete; the account statement's hand-over.
+class TstGstPurchaseForm : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 chilli = 0, cumin = 0, ravi = 0;
+
+    db::Connection& c() { return fx->db(); }
+    qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
+
+    frm_GST_Purchase* open_form()
+    {
+        show_gst_purchase_bill();
+        auto* f = forms::find<frm_GST_Purchase>();
+        QApplication::setActiveWindow(f);
+        return f;
+    }
+    static void type_line(frm_GST_Purchase* f, const QString& item, const QString& bagwt, const QString& bags,
+                          const QString& rate)
+    {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_item));
+        choose_from_list(f->txt_item, f->lst_it_nms, item);
+        QTest::keyClicks(f->txt_bagwt, bagwt);
+        key(f->txt_bagwt, Qt::Key_Return);
+        QTest::keyClicks(f->txt_bags, bags);
+        key(f->txt_bags, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_rate));
+        QTest::keyClicks(f->txt_rate, rate);
+        key(f->txt_rate, Qt::Key_Return);
+        key(f->txt_descr, Qt::Key_Return);
+    }
+    // Supplier, date and invoice number by keys; the focus ends in the item box.
+    static void type_header(frm_GST_Purchase* f, const QString& inv_no)
+    {
+        f->txt_ord_by->setFocus();
+        key(f->txt_ord_by, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_party_nm));
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_date));
+        type_into(f->txt_date, "10072017");
+        key(f->txt_date, Qt::Key_Return);
+        // The item box sends the focus back to the missing invoice number.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_inv_no));
+        QTest::keyClicks(f->txt_inv_no, inv_no);
+        key(f->txt_inv_no, Qt::Key_Return);
+    }
+    // 125 kg of chilli at 8000 (10000.00, 2.5 + 2.5 %) and 150 kg of cumin at 12000
+    // (18000.00, 6 + 6 %): 30660.00.
+    frm_GST_Purchase* type_bill(const QString& inv_no = "102/17")
+    {
+        auto* f = open_form();
+        type_header(f, inv_no);
+        type_line(f, "Chil", "62.5", "2", "8000");
+        type_line(f, "Cum", "50", "3", "12000");
+        return f;
+    }
+    void save(frm_GST_Purchase* f)
+    {
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+    }
+    Money journal_sum(const char* side, qint64 number)
+    {
+        return Money::from_db(c().scalar(QString("SELECT SUM(%1) FROM cash_book WHERE p_bl_no = ? AND entr_tp = 0").arg(side),
+                                         {number}));
+    }
+    qint64 stored_bill(const QString& inv_no, bool credit_note = false)
+    {
+        Bill b;
+        b.header.hd_id = ravi;
+        b.header.date = seed::d(7, 12);
+        b.header.inv_no = inv_no;
+        b.header.kind = Kind::local;
+        b.header.state = "Karnataka";
+        b.header.credit_note = credit_note;
+        for (const auto& [it_id, bodh, bags, rate] :
+             {std::tuple{chilli, 62.5, 2.0, 8000}, std::tuple{cumin, 50.0, 3.0, 12000}})
+            b.lines.push_back(
+                make_line(*gst_bill::item_by_id(c(), it_id), Kind::local, bodh, bags, bodh * bags, Money(rate), ""));
+        return save_bill(c(), Context::current(), b, 0).number;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        seed::clear_tables({"item_master", "qntr_master", "sales_return_master", "states"});
+        g().year_from = QDate(2017, 4, 1);
+        g().year_to = QDate(2018, 3, 31);
+        g().current_user_id = 1;
+        g().gst_start_date = QDate(2017, 6, 30);
+        g().show_menu_on_close = true;
+        g().drill_purchase_bill_no = 0;
+        g().drill_purchase_party.clear();
+        gst_bill::program_copy();
+        set_all_rights(true);
+        road_links().main_menu = [] {};
+        gst_bill::set_firm_gstn(c(), fx->fid, "29AAAFM0001A1Z1");
+        c().exec("INSERT INTO states (fid, state_name, state_code) VALUES (?, 'Karnataka', '29')", {fx->fid});
+        chilli = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '0904', ?, ?, ?)",
+                            {"Chilli", Money::from_text("2.5"), Money::from_text("2.5"), Money(5)}, "it_id");
+        cumin = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '0909', ?, ?, ?)",
+                           {"Cumin", Money(6), Money(6), Money(12)}, "it_id");
+        ravi = seed::account("Ravi Traders", 1, 21, "Hubli",
+                             {{"st", "Karnataka"}, {"dlr_type", 0}, {"gstn", "29AAAPL1234C1Z5"}});
+        seed::account("Round off Account", 3, 24);
+        QDir().mkpath(fx->path("Reports"));
+        QFile::remove(fx->path("Reports/urd_bill.json"));
+        QVERIFY(QFile::copy(source_file("reports/urd_bill.json"), fx->path("Reports/urd_bill.json")));
+        ui::seam().reset();
+    }
+    void cleanup() { forms::unload_all(); }
+
+    // A local supplier and two lines typed by keys: pending lines of this copy only (another
+    // copy's stay), then one save: two line rows and bag rows, one balanced voucher, no
+    // pending line left; F9 books the supplier's cash row once the bill is saved.
+    void supplier_and_two_lines_saved_as_one_voucher()
+    {
+        c().exec("INSERT INTO daily_entry_master (fid, hd_id, invoice_number, pending_copy, type, amt) VALUES "
+                 "(?, ?, '0', 'another copy', 4, 5)",
+                 {fx->fid, ravi});
+        auto* f = type_bill();
+        QCOMPARE(f->lbl_type->text(), QString("Local Purchase"));
+        QCOMPARE(f->msgflx_kot->rows(), 3);
+        QCOMPARE(f->txt_ttl_sgst->text().trimmed(), QString("1330.00"));
+        QCOMPARE(f->txt_grand->text().trimmed(), QString("30660.00"));
+        QVERIFY(f->zer_bill);
+
+        ui::seam().reset();
+        key(f->txt_item, Qt::Key_F9);
+        QCOMPARE(shown_texts(), QStringList{gst_bill::kSaveFirst});
+
+        save(f);
+        QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
+        const qint64 number = f->current_purchase_bill_no();
+        QVERIFY(number > 0);
+        QVERIFY(!f->zer_bill);
+        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE purchase_bill_number = ? AND "
+                       "party_invoice_number = '102/17'",
+                       {number}),
+                 qint64(2));
+        QCOMPARE(count("SELECT COUNT(*) FROM ind_wt_master WHERE lot_code IN (SELECT lot_code FROM daily_entry_master "
+                       "WHERE purchase_bill_number = ?)",
+                       {number}),
+                 qint64(2));
+        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE invoice_number = '0'"), qint64(1));
+        QCOMPARE(count("SELECT COUNT(DISTINCT q_id) FROM cash_book WHERE p_bl_no = ? AND entr_tp = 0", {number}),
+                 qint64(1));
+        QCOMPARE(journal_sum("credit", number), Money(30660));
+        QCOMPARE(journal_sum("debit", number), Money(30660));
+
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        key(f->txt_item, Qt::Key_F9);
+        QCOMPARE(count("SELECT COUNT(*) FROM cash_book WHERE p_bl_no = ? AND entr_tp = 1 AND credit = ?",
+                       {number, Money(30660)}),
+                 qint64(1));
+
+        ui::seam().reset();
+        f->cmd_print->click();
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        QCOMPARE(ui::seam().reports[0].name, QString("urd_bill"));
+        QVERIFY2(ui::seam().reports[0].text.count("Only") == 1,
+                 qPrintable(ui::seam().reports[0].text));
+    }
+
+    // Enter in the invoice number recalls the supplier's stored bill; a change of the rate
+    // box and a re-save keep the number and leave one copy of the bill and its voucher.
+    void recall_by_invoice_number_and_resave()
+    {
+        const qint64 number = stored_bill("55");
+        auto* f = open_form();
+        type_header(f, "55");
+        QCOMPARE(f->current_purchase_bill_no(), number);
+        QCOMPARE(f->msgflx_kot->rows(), 3);
+        QCOMPARE(f->txt_date->text(), QString("12-07-2017"));
+        QCOMPARE(f->txt_grand->text().trimmed(), QString("30660.00"));
+        QVERIFY(shown_texts().contains("To Delete Double Click on S No    To Edit Double Click on any Other Column"));
+
+        type_into(f->txt_date, "13072017");
+        save(f);
+        QCOMPARE(f->current_purchase_bill_no(), number);
+        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE purchase_bill_number = ?", {number}), qint64(2));
+        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE tranct_date = ?", {QDate(2017, 7, 13)}),
+                 qint64(2));
+        QCOMPARE(count("SELECT COUNT(DISTINCT q_id) FROM cash_book WHERE p_bl_no = ?", {number}), qint64(1));
+        QCOMPARE(journal_sum("credit", number), Money(30660));
+
+        // An invoice number the supplier has no bill of holds nothing.
+        type_into(f->txt_inv_no, "56");
+        key(f->txt_inv_no, Qt::Key_Return);
+        QCOMPARE(f->current_purchase_bill_no(), qint64(0));
+    }
+
+    // Choosing the supplier lists its stored bills over the grid; the listed bill opens
+    // by its own number, also when another bill carries the same invoice number.
+    void previous_bills_listed_and_opened()
+    {
+        const qint64 older = stored_bill("55");
+        const qint64 newer = stored_bill("55");
+        auto* f = open_form();
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        QVERIFY(f->fram_prev_bills->isVisible());
+        QCOMPARE(f->msgflx_prev_bills->rows(), 3);
+        int row = 1;
+        while (row < 3 && f->msgflx_prev_bills->text_matrix(row, 0).toLongLong() != older) ++row;
+        QVERIFY(row < 3);
+        QCOMPARE(f->msgflx_prev_bills->text_matrix(row, 2), QString("55"));
+        f->prev_bill_chosen(row);
+        QVERIFY(f->fram_prev_bills->isHidden());
+        QCOMPARE(f->current_purchase_bill_no(), older);
+        QVERIFY(older != newer);
+    }
+
+    // F12 records a credit note: lines and bag rows marked, credit-note lines written, the
+    // postings carrying the invoice number; recalling it sets the mode back after Clear.
+    void credit_note_by_f12_and_recall()
+    {
+        auto* f = open_form();
+        key(f->txt_ord_by, Qt::Key_F12);
+        QVERIFY(f->credit_note_mode());
+        type_header(f, "7");
+        type_line(f, "Chil", "62.5", "2", "8000");
+        save(f);
+        const qint64 number = f->current_purchase_bill_no();
+        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE purchase_bill_number = ? AND is_sr = 1", {number}),
+                 qint64(1));
+        QCOMPARE(count("SELECT COUNT(*) FROM sales_return_master WHERE tp = 200"), qint64(1));
+        QCOMPARE(count("SELECT COUNT(*) FROM cash_book WHERE p_bl_no = ? AND sr_inv_no = '7'", {number}),
+                 count("SELECT COUNT(*) FROM cash_book WHERE p_bl_no = ?", {number}));
+
+        f->cmd_clear_Click();
+        QCOMPARE(f->lbl_frame->text(), QString("Builty Purchase"));
+        type_header(f, "7");
+        QCOMPARE(f->current_purchase_bill_no(), number);
+        QVERIFY(f->credit_note_mode());
+    }
+
+    // On a recalled bill a double-click on another column takes the line back for editing
+    // (its rate rewritten, the bill reloaded); one on S No removes the line with its bag row.
+    void line_edited_and_removed_from_the_grid()
+    {
+        const qint64 number = stored_bill("60");
+        auto* f = open_form();
+        type_header(f, "60");
+        const qint64 first = f->msgflx_kot->text_matrix(1, 15).toLongLong();
+        const qint64 second = f->msgflx_kot->text_matrix(2, 15).toLongLong();
+
+        f->grid_double_click(1, 1);
+        QCOMPARE(f->txt_item->text(), QString("Chilli"));
+        type_into(f->txt_rate, "9000");
+        key(f->txt_rate, Qt::Key_Return);
+        key(f->txt_descr, Qt::Key_Return);
+        QVERIFY(f->txt_edit_sr_no->text().isEmpty());
+        const auto row = c().first("SELECT amt, sgst_value FROM daily_entry_master WHERE lot_code = ?", {first});
+        QCOMPARE(row->money("amt"), Money(11250));
+        QCOMPARE(row->money("sgst_value"), Money::from_text("281.25"));
+        QCOMPARE(f->current_purchase_bill_no(), number);
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 6), QString("11250.00"));
+
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->grid_double_click(2, 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE lot_code = ?", {second}), qint64(0));
+        QCOMPARE(count("SELECT COUNT(*) FROM ind_wt_master WHERE lot_code = ?", {second}), qint64(0));
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+
+        // The last line cannot go: the bill is cancelled instead.
+        ui::seam().reset();
+        f->grid_double_click(1, 0);
+        QCOMPARE(shown_texts().value(0), QString("Only One Item is there in Invoice,You Need To Cancel This Invoice"));
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_cancel->click();
+        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE purchase_bill_number = ?", {number}), qint64(0));
+        QCOMPARE(count("SELECT COUNT(*) FROM cash_book WHERE p_bl_no = ?", {number}), qint64(0));
+    }
+
+    // F8's forced delete by invoice number, after three Yes: the bill and its voucher go; an
+    // unknown number is refused; a No leaves everything.
+    void forced_delete_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("yes_answers");
+        QTest::addColumn<qint64>("lines_left");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("deleted") << "70" << 3 << qint64(0) << "Bill Deleted Successfully.";
+        QTest::newRow("unknown") << "71" << 3 << qint64(2) << gst_bill::kNoSuchBill;
+        QTest::newRow("no on the third question") << "70" << 2 << qint64(2) << "Are You sure to Delete This Bill?";
+    }
+    void forced_delete()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, yes_answers);
+        QFETCH(qint64, lines_left);
+        QFETCH(QString, message);
+        const qint64 number = stored_bill("70");
+        auto* f = open_form();
+        key(f->txt_ord_by, Qt::Key_F8);
+        QVERIFY(f->Frame_delete->isVisible());
+        QTest::keyClicks(f->txt_inv_no_for_del, typed);
+        ui::seam().reset();
+        for (int i = 0; i < yes_answers; ++i) ui::seam().answers.push_back(ui::vbYes);
+        ui::seam().answers.push_back(ui::vbNo);
+        f->cmd_delete_bill->click();
+        QCOMPARE(shown_texts().last(), message);
+        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE purchase_bill_number = ?", {number}), lines_left);
+        QCOMPARE(count("SELECT COUNT(*) FROM cash_book WHERE p_bl_no = ?", {number}) > 0, lines_left > 0);
+    }
+
+    // Alt+D shows Delete, which removes the purchases of the date on screen after its
+    // question, and nothing on No; a plain D shows nothing.
+    void delete_of_the_date_by_alt_d()
+    {
+        const qint64 number = stored_bill("90");
+        auto* f = open_form();
+        key(f->txt_ord_by, Qt::Key_D);
+        QVERIFY(f->cmd_delete->isHidden());
+        key(f->txt_ord_by, Qt::Key_D, Qt::AltModifier);
+        QVERIFY(!f->cmd_delete->isHidden());
+        type_into(f->txt_date, "12072017");
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbNo};
+        f->cmd_delete->click();
+        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE purchase_bill_number = ?", {number}), qint64(2));
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_delete->click();
+        QCOMPARE(shown_texts().last(), QString("Purchases Deleted!!"));
+        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE purchase_bill_number = ?", {number}), qint64(0));
+        QCOMPARE(count("SELECT COUNT(*) FROM cash_book WHERE p_bl_no = ?", {number}), qint64(0));
+        QVERIFY(f->cmd_delete->isHidden());
+    }
+
+    // The account statement's hand-over opens the stored bill once: the load recalls it by
+    // number and drops the hand-over; showing the open screen again changes nothing; Clear
+    // gives an empty bill.
+    void drill_from_the_statement_used_once()
+    {
+        const qint64 number = stored_bill("80");
+        stored_bill("80");  // a newer bill with the same invoice number is not the one handed over
+        g().drill_purchase_bill_no = number;
+        g().drill_purchase_party = "Ravi Traders";
+        QVERIFY(open_opener("frm_GST_Purchase"));
+        auto* f = forms::find<frm_GST_Purchase>();
+        QVERIFY(f);
+        QCOMPARE(f->current_purchase_bill_no(), number);
+        QCOMPARE(f->txt_party_nm->text(), QString("Ravi Traders"));
+        QCOMPARE(f->txt_inv_no->text(), QString("80"));
+        QCOMPARE(g().drill_purchase_bill_no, qint64(0));
+        QVERIFY(g().drill_purchase_party.isEmpty());
+
+        g().drill_purchase_bill_no = number + 1;
+        g().drill_purchase_party = "Ravi Traders";
+        show_gst_purchase_bill();
+        QCOMPARE(f->current_purchase_bill_no(), number);
+        QCOMPARE(g().drill_purchase_bill_no, qint64(0));
+
+        f->cmd_clear_Click();
+        QCOMPARE(f->current_purchase_bill_no(), qint64(0));
+        QCOMPARE(f->msgflx_kot->rows(), 1);
+    }
+
+private:
+    static bool open_opener(const QString& name)
+    {
+        const FormOpener open = form_opener(name);
+        if (!open) return false;
+        open();
+        return true;
+    }
+};
+
+QTEST_MAIN(TstGstPurchaseForm)
+#include "tst_gst_purchase_form.moc"
