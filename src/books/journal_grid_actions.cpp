@@ -10,6 +10,7 @@
 #include "common/mdl_messages.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include <QKeyEvent>
 #include <QTableWidget>
 
 qint64 grid_sr_no(Grid* grid, int row) { return read_leading_whole_number(grid->text_matrix(row, 5)); }
@@ -61,4 +62,39 @@ bool move_grid_entry_date(Grid* grid, int row, const QString& question)
         show_error(e);
     }
     return true;
+}
+
+bool entry_grid_double_click(Grid* grid, const EntryGridActions& actions)
+{
+    show_editing_selection(grid);
+    const int r = grid->row();
+    if (r < 1 || r >= grid->rows()) return false;
+    switch (grid->col()) {
+    case 3:
+    case 4: return revise_grid_amount(grid, r, grid->col());
+    case 0:
+        g().yes_no_answer = false;
+        if (ask_yes_no(actions.delete_question)) {
+            try {
+                actions.delete_entry(main_db(), grid_sr_no(grid, r));
+            } catch (const db::Error& e) {
+                show_error(e);
+            }
+        }
+        return true;
+    case 1: return move_grid_entry_date(grid, r, actions.move_question);
+    case 2: actions.open_account_panel(r); return false;
+    }
+    return false;
+}
+
+void on_entry_grid_activated(Grid* grid, QObject* context, std::function<void()> act)
+{
+    QObject::connect(grid, &Grid::double_clicked, context, act);
+    QObject::connect(grid, &Grid::key_pressed, context, [act](QKeyEvent* e) {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            e->accept();
+            act();
+        }
+    });
 }
