@@ -153,30 +153,15 @@ void frm_cash_book_edit::form_load()
 void frm_cash_book_edit::list_day_entries()
 {
     show_day_controls(false);
-    MSFlexGrid1->clear();
-    MSFlexGrid1->hide();
-    check_masked_date(txt_date);
-    const QDate date = date_in_box(txt_date);
-    if (!date.isValid()) {
-        ui::msg_box("Enter Valid Date", ui::vbCritical, "Error");
-        return;
+    switch (list_day_on_grid(MSFlexGrid1, txt_date, EntrySet::hand_vouchers, EntryGrid::cash_book)) {
+    case DayListing::listed:
+        fit_grid_width_600(MSFlexGrid1);
+        show_day_controls(true);
+        break;
+    case DayListing::no_entries: txt_date->setSelection(0, 2); break;
+    case DayListing::bad_date:
+    case DayListing::failed: break;
     }
-    std::vector<JournalEntry> rows;
-    try {
-        rows = entries_of_day(date, EntrySet::hand_vouchers);
-    } catch (const db::Error& e) {
-        show_error(e);
-        return;
-    }
-    if (rows.empty()) {
-        ui::msg_box("No Transaction On the Date You Entered", ui::vbOKOnly, "Sorry");
-        txt_date->setSelection(0, 2);
-        return;
-    }
-    paint_entries(MSFlexGrid1, EntryGrid::cash_book, rows);
-    fit_grid_width_600(MSFlexGrid1);
-    MSFlexGrid1->show();
-    show_day_controls(true);
 }
 
 void frm_cash_book_edit::list_bill_payments()

@@ -97,27 +97,7 @@ void frm_edit_jrnl::form_load()
 
 void frm_edit_jrnl::txt_date_Enter()
 {
-    MSFlexGrid1->clear();
-    MSFlexGrid1->hide();
-    check_masked_date(txt_date);
-    const QDate date = date_in_box(txt_date);
-    if (!date.isValid()) {
-        ui::msg_box("Enter Valid Date", ui::vbCritical, "Error");
-        return;
-    }
-    std::vector<JournalEntry> rows;
-    try {
-        rows = entries_of_day(date, EntrySet::journal);
-    } catch (const db::Error& e) {
-        show_error(e);
-        return;
-    }
-    if (rows.empty()) {
-        ui::msg_box("No Transaction On the Date You Entered", ui::vbOKOnly, "Sorry");
-        return;
-    }
-    paint_entries(MSFlexGrid1, EntryGrid::journal_editor, rows);
-    MSFlexGrid1->show();
+    list_day_on_grid(MSFlexGrid1, txt_date, EntrySet::journal, EntryGrid::journal_editor);
 }
 
 void frm_edit_jrnl::MSFlexGrid1_DblClick()

@@ -5,12 +5,14 @@
 #include "common/frm_new_dt.h"
 #include "common/frm_yes_no.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_dates.h"
 #include "common/mdl_format.h"
 #include "common/mdl_journal_revisions.h"
 #include "common/mdl_messages.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTableWidget>
 
 qint64 grid_sr_no(Grid* grid, int row) { return read_leading_whole_number(grid->text_matrix(row, 5)); }
@@ -97,4 +99,30 @@ void on_entry_grid_activated(Grid* grid, QObject* context, std::function<void()>
             act();
         }
     });
+}
+
+DayListing list_day_on_grid(Grid* grid, QLineEdit* date_box, EntrySet set, EntryGrid layout)
+{
+    grid->clear();
+    grid->hide();
+    check_masked_date(date_box);
+    const QDate date = date_in_box(date_box);
+    if (!date.isValid()) {
+        ui::msg_box("Enter Valid Date", ui::vbCritical, "Error");
+        return DayListing::bad_date;
+    }
+    std::vector<JournalEntry> rows;
+    try {
+        rows = entries_of_day(date, set);
+    } catch (const db::Error& e) {
+        show_error(e);
+        return DayListing::failed;
+    }
+    if (rows.empty()) {
+        ui::msg_box("No Transaction On the Date You Entered", ui::vbOKOnly, "Sorry");
+        return DayListing::no_entries;
+    }
+    paint_entries(grid, layout, rows);
+    grid->show();
+    return DayListing::listed;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "books/mdl_edit_cash_book.h"
 #include <QString>
 #include <functional>
 
 class Grid;
+class QLineEdit;
 class QObject;
 namespace db { class Connection; }
 
@@ -37,3 +39,9 @@ struct EntryGridActions {
 bool entry_grid_double_click(Grid* grid, const EntryGridActions& actions);
 // A double-click on a cell, or Enter on it, runs `act`.
 void on_entry_grid_activated(Grid* grid, QObject* context, std::function<void()> act);
+
+enum class DayListing { listed, bad_date, no_entries, failed };
+// Lists the entries of the date in the box (checked first) on the grid, emptied and hidden
+// until it has them: an invalid date says "Enter Valid Date", a date without entries "No
+// Transaction On the Date You Entered".
+DayListing list_day_on_grid(Grid* grid, QLineEdit* date_box, EntrySet set, EntryGrid layout);
