@@ -4,7 +4,6 @@
 #include "books/mdl_edit_cash_book.h"
 #include "common/app_state.h"
 #include "common/frm_msgbox.h"
-#include "common/frm_yes_no.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
@@ -98,13 +97,7 @@ frm_cash_book_edit::frm_cash_book_edit()
     names_ = new TypeAheadBox(Text5, lst_nms, TypeAheadKind::heads, this);
     connect(names_, &TypeAheadBox::highlighted, this, [this] { txt_id->setText(names_->place()); });
     connect(txt_date, &QLineEdit::textEdited, this, [this] { MSFlexGrid1->hide(); });
-    connect(MSFlexGrid1, &Grid::double_clicked, this, [this] { MSFlexGrid1_DblClick(); });
-    connect(MSFlexGrid1, &Grid::key_pressed, this, [this](QKeyEvent* e) {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            e->accept();
-            MSFlexGrid1_DblClick();
-        }
-    });
+    on_entry_grid_activated(MSFlexGrid1, this, [this] { MSFlexGrid1_DblClick(); });
     connect(cmd_Delete_all, &QPushButton::clicked, this, [this] { cmd_Delete_all_Click(); });
     on_focus_in(this, [this](QWidget* now, QWidget* old) {
         if (now == txt_date) txt_date->setSelection(0, 2);
@@ -160,30 +153,15 @@ void frm_cash_book_edit::form_load()
 void frm_cash_book_edit::list_day_entries()
 {
     show_day_controls(false);
-    MSFlexGrid1->clear();
-    MSFlexGrid1->hide();
-    check_masked_date(txt_date);
-    const QDate date = date_in_box(txt_date);
-    if (!date.isValid()) {
-        ui::msg_box("Enter Valid Date", ui::vbCritical, "Error");
-        return;
+    switch (list_day_on_grid(MSFlexGrid1, txt_date, EntrySet::hand_vouchers, EntryGrid::cash_book)) {
+    case DayListing::listed:
+        fit_grid_width_600(MSFlexGrid1);
+        show_day_controls(true);
+        break;
+    case DayListing::no_entries: txt_date->setSelection(0, 2); break;
+    case DayListing::bad_date:
+    case DayListing::failed: break;
     }
-    std::vector<JournalEntry> rows;
-    try {
-        rows = entries_of_day(date, EntrySet::hand_vouchers);
-    } catch (const db::Error& e) {
-        show_error(e);
-        return;
-    }
-    if (rows.empty()) {
-        ui::msg_box("No Transaction On the Date You Entered", ui::vbOKOnly, "Sorry");
-        txt_date->setSelection(0, 2);
-        return;
-    }
-    paint_entries(MSFlexGrid1, EntryGrid::cash_book, rows);
-    fit_grid_width_600(MSFlexGrid1);
-    MSFlexGrid1->show();
-    show_day_controls(true);
 }
 
 void frm_cash_book_edit::list_bill_payments()
@@ -214,29 +192,9 @@ void frm_cash_book_edit::list_bill_payments()
 void frm_cash_book_edit::MSFlexGrid1_DblClick()
 {
     Check2->setChecked(false);
-    Grid* grid = MSFlexGrid1;
-    show_editing_selection(grid);
-    const int r = grid->row();
-    if (r < 1 || r >= grid->rows()) return;
-    bool refill = false;
-    switch (grid->col()) {
-    case 3:
-    case 4: refill = revise_grid_amount(grid, r, grid->col()); break;
-    case 0:
-        refill = true;
-        g().yes_no_answer = false;
-        if (ask_yes_no("Are You Sure to Delete This Transaction??")) {
-            try {
-                journal::delete_cash_book_entry(main_db(), grid_sr_no(grid, r));
-            } catch (const db::Error& e) {
-                show_error(e);
-            }
-        }
-        break;
-    case 1: refill = move_grid_entry_date(grid, r, "Are You Sure to Alter Date???"); break;
-    case 2: open_account_panel(r); break;
-    }
-    if (refill) list_day_entries();
+    const EntryGridActions actions{"Are You Sure to Delete This Transaction??", journal::delete_cash_book_entry,
+                                   "Are You Sure to Alter Date???", [this](int row) { open_account_panel(row); }};
+    if (entry_grid_double_click(MSFlexGrid1, actions)) list_day_entries();
 }
 
 void frm_cash_book_edit::open_account_panel(int row)

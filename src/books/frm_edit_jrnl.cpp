@@ -4,7 +4,6 @@
 #include "books/mdl_edit_cash_book.h"
 #include "common/app_state.h"
 #include "common/frm_msgbox.h"
-#include "common/frm_yes_no.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
@@ -73,13 +72,7 @@ frm_edit_jrnl::frm_edit_jrnl()
     names_ = new TypeAheadBox(Text5, lst_update_hid, TypeAheadKind::heads, this);
     connect(names_, &TypeAheadBox::highlighted, this, [this] { Text1->setText(names_->place()); });
     connect(txt_date, &QLineEdit::textEdited, this, [this] { MSFlexGrid1->hide(); });
-    connect(MSFlexGrid1, &Grid::double_clicked, this, [this] { MSFlexGrid1_DblClick(); });
-    connect(MSFlexGrid1, &Grid::key_pressed, this, [this](QKeyEvent* e) {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            e->accept();
-            MSFlexGrid1_DblClick();
-        }
-    });
+    on_entry_grid_activated(MSFlexGrid1, this, [this] { MSFlexGrid1_DblClick(); });
     for (QWidget* w : {static_cast<QWidget*>(txt_date), static_cast<QWidget*>(Text5)}) forms::set_own_enter(w);
 }
 
@@ -104,56 +97,17 @@ void frm_edit_jrnl::form_load()
 
 void frm_edit_jrnl::txt_date_Enter()
 {
-    MSFlexGrid1->clear();
-    MSFlexGrid1->hide();
-    check_masked_date(txt_date);
-    const QDate date = date_in_box(txt_date);
-    if (!date.isValid()) {
-        ui::msg_box("Enter Valid Date", ui::vbCritical, "Error");
-        return;
-    }
-    std::vector<JournalEntry> rows;
-    try {
-        rows = entries_of_day(date, EntrySet::journal);
-    } catch (const db::Error& e) {
-        show_error(e);
-        return;
-    }
-    if (rows.empty()) {
-        ui::msg_box("No Transaction On the Date You Entered", ui::vbOKOnly, "Sorry");
-        return;
-    }
-    paint_entries(MSFlexGrid1, EntryGrid::journal_editor, rows);
-    MSFlexGrid1->show();
+    list_day_on_grid(MSFlexGrid1, txt_date, EntrySet::journal, EntryGrid::journal_editor);
 }
 
 void frm_edit_jrnl::MSFlexGrid1_DblClick()
 {
-    Grid* grid = MSFlexGrid1;
-    show_editing_selection(grid);
-    const int r = grid->row();
-    if (r < 1 || r >= grid->rows()) return;
-    bool refill = false;
-    switch (grid->col()) {
-    case 3:
-    case 4: refill = revise_grid_amount(grid, r, grid->col()); break;
-    case 0:
-        refill = true;
-        g().yes_no_answer = false;
-        if (ask_yes_no("Are You Sure to Delete This Row?")) {
-            try {
-                journal::delete_entry_or_voucher(main_db(), grid_sr_no(grid, r));
-            } catch (const db::Error& e) {
-                show_error(e);
-            }
-        }
-        break;
-    case 1: refill = move_grid_entry_date(grid, r, "Are You Sure to Change This Date?"); break;
-    case 2:
-        if (!grid->text_matrix(r, 4).isEmpty()) open_account_panel(r);
-        break;
-    }
-    if (refill) txt_date_Enter();
+    // Only a debit row takes another account.
+    const EntryGridActions actions{"Are You Sure to Delete This Row?", journal::delete_entry_or_voucher,
+                                   "Are You Sure to Change This Date?", [this](int row) {
+                                       if (!MSFlexGrid1->text_matrix(row, 4).isEmpty()) open_account_panel(row);
+                                   }};
+    if (entry_grid_double_click(MSFlexGrid1, actions)) txt_date_Enter();
 }
 
 void frm_edit_jrnl::open_account_panel(int row)

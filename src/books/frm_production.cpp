@@ -143,7 +143,7 @@ bool frm_production::eventFilter(QObject* watched, QEvent* e)
     if (e->type() == QEvent::FocusIn) {
         if (watched == txt_date) {
             QTimer::singleShot(0, txt_date, [box = txt_date] { box->setSelection(0, 2); });
-        } else if (!guarding_) {
+        } else if (!guarding_ && is_guarded_field(watched)) {
             auto* field = static_cast<QWidget*>(watched);
             QTimer::singleShot(0, this, [this, field] {
                 if (focusWidget() == field) guard_entry(field);
@@ -151,6 +151,13 @@ bool frm_production::eventFilter(QObject* watched, QEvent* e)
         }
     }
     return Form::eventFilter(watched, e);
+}
+
+bool frm_production::is_guarded_field(const QObject* o) const
+{
+    // The form watches every widget of the program (key preview): the item lists and the
+    // buttons check nothing when they take the focus.
+    return o == txt_sent_item || o == txt_weight || o == txt_value || o == txt_item_received || o == txt_rcd_qty;
 }
 
 bool frm_production::refuse_unknown_item(QLineEdit* box)

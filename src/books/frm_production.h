@@ -48,6 +48,7 @@ protected:
 private:
     // The checks a field makes of the fields before it when it takes the focus.
     void guard_entry(QWidget* field);
+    bool is_guarded_field(const QObject* o) const;
     bool refuse_unknown_item(QLineEdit* box);
     TypeAheadBox* sent_names_ = nullptr;
     TypeAheadBox* received_names_ = nullptr;

@@ -67,47 +67,17 @@ frmNewArrival::frmNewArrival()
     Label18 = heading_label("Party Personal Details", this);
 
     body_ = new QWidget(this);
-    auto line = [this] { return new QLineEdit(body_); };
-    txtfirstName = line();
-    txtadd1 = line();
-    txtadd2 = line();
-    txtcity = line();
-    txttaluk = line();
-    cmbstate = typing_combo(body_);
-    cmb_dlr_type = typing_combo(body_);
-    txt_gstn = line();
-    txt_tin = line();
-    txt_cst = line();
-    txtpan = line();
-    txt_ln_no = line();
-    txt_ln_ordr = line();
-    txtlandline = line();
-    txtoffice = line();
-    txtmobile = line();
-    txt_fax = line();
-    txtemail = line();
-    txt_kan_name = line();
-    txt_kan_pls = line();
-    txt_mcd = line();
-    Option3 = new QRadioButton("We Purchase From This Party", body_);
-    Option4 = new QRadioButton("We Sell To This Party", body_);
-    cmb_grp = typing_combo(body_);
+    make_party_boxes(body_, this, "Include This Account in Bazar Payment List");
+    txttaluk = new QLineEdit(body_);
     cmb_sub_grp = typing_combo(body_);
     cmb_sub_grp->hide();
-    Check1 = new QCheckBox("Include This Account in Bazar Payment List", body_);
-    txt_op_balance = line();
+    txt_op_balance = new QLineEdit(body_);
     Option1 = new QRadioButton("Credit", body_);
     Option2 = new QRadioButton("Debit", body_);
-    cmdsave = new QPushButton("&Save", body_);
-    cmdclear = new QPushButton("&Clear", body_);
     Cmdhome = new QPushButton("&Home", body_);
-    cmd_kannada = new QPushButton("&Kannada On", body_);
     side_ = new QButtonGroup(this);
     side_->addButton(Option1);
     side_->addButton(Option2);
-    dealing_ = new QButtonGroup(this);
-    dealing_->addButton(Option3);
-    dealing_->addButton(Option4);
 
     auto* fields = new QGridLayout;
     int row = 0;
@@ -161,24 +131,10 @@ frmNewArrival::frmNewArrival()
                                       Cmdhome,      cmd_kannada};
     for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
-    // The lists float over the fields below their boxes.
+    // Accounts of the typed name float at the right of the fields.
     List1 = new QListWidget(this);
     List1->setFocusPolicy(Qt::NoFocus);
     List1->hide();
-    lst_eng_pls = new QListWidget(this);
-    lst_add = new QListWidget(this);
-    lst_pls_like = new QListWidget(this);
-    using L = QListWidget*;
-    places_ = new TypeAheadBox(txtcity, lst_eng_pls, [](const QString& p, L n, L, L) { fill_place_list(p, n); }, this);
-    addresses_ = new TypeAheadBox(txtadd1, lst_add, [](const QString& p, L n, L, L) { fill_address_list(p, n); }, this);
-    kannada_places_ =
-        new TypeAheadBox(txt_kan_pls, lst_pls_like, [](const QString& p, L n, L, L) { fill_kannada_place_list(p, n); }, this);
-    connect(places_, &TypeAheadBox::accepted, this, [this] { lst_eng_pls_accepted(); });
-    // A chosen address or Kannada place moves on to the next field.
-    connect(addresses_, &TypeAheadBox::accepted, this, [] { send_keys("{TAB}"); });
-    connect(kannada_places_, &TypeAheadBox::accepted, this, [] { send_keys("{TAB}"); });
-    hide_list_on_leaving(txtadd1, lst_add);
-    hide_list_on_leaving(txt_kan_pls, lst_pls_like);
 
     // Field rules.
     for (QWidget* w : {txtadd1, txtadd2, txttaluk, txtlandline, txtoffice, txtmobile, txtemail, txt_fax, txt_tin,
@@ -191,15 +147,7 @@ frmNewArrival::frmNewArrival()
         enter_sends_tab(w);
     for (QWidget* w : {txtfirstName, txtcity, txt_mcd}) forms::set_own_enter(w);
     forms::set_own_enter(cmbstate);
-    recase_whole_text(txt_cst, true);
-    recase_whole_text(txtpan, true);
-    recase_whole_text(txt_mcd, true);
-    recase_whole_text(txtemail, false);
-    capitals_key_by_key(txt_fax);
-    capitals_key_by_key(txt_gstn);
-    for (QWidget* w : {txt_tin, txt_cst, txtadd1, txtcity}) select_all_on_entry(w);
-    make_number_box(txt_ln_no, NumberKind::Count, "Line No");
-    make_number_box(txt_ln_ordr, NumberKind::Count, "Line Order");
+    select_all_on_entry(txt_cst);
     make_number_box(txt_op_balance, NumberKind::Amount, "Op Balance", true);
     new KannadaTypingSwitch({txt_kan_name, txt_kan_pls}, {txtfirstName, txt_mcd}, {}, this);
     watch_events(txtfirstName, [this](QEvent* e) {
@@ -221,18 +169,11 @@ frmNewArrival::frmNewArrival()
     });
 
     connect(txtfirstName, &QLineEdit::textChanged, this, [this] { txtfirstName_Change(); });
-    connect(Option3, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) cmb_grp->setEditText("Sundry Creditors");
-    });
-    connect(Option4, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) cmb_grp->setEditText("Sundry Debtors");
-    });
     connect(cmbstate, &QComboBox::activated, this, [this] { txt_gstn->setFocus(); });
     connect(cmb_dlr_type, &QComboBox::activated, this, [this] { txt_gstn->setFocus(); });
     connect(cmdsave, &QPushButton::clicked, this, [this] { cmdsave_Click(); });
     connect(cmdclear, &QPushButton::clicked, this, [this] { cmdclear_Click(); });
     connect(Cmdhome, &QPushButton::clicked, this, [this] { Cmdhome_Click(); });
-    connect(cmd_kannada, &QPushButton::clicked, this, [this] { cmd_kannada_Click(); });
 
     build_line_panel();
 }
@@ -323,8 +264,6 @@ void frmNewArrival::txtcity_LostFocus()
     txtfirstName->setFocus();
     txtfirstName->selectAll();
 }
-
-void frmNewArrival::lst_eng_pls_accepted() { take_state_of_place(txtcity->text(), cmbstate, txt_gstn); }
 
 void frmNewArrival::clear_options()
 {
@@ -462,12 +401,6 @@ void frmNewArrival::Cmdhome_Click()
     g().show_menu_on_close = true;
     hide();
     open_main_menu();
-}
-
-void frmNewArrival::cmd_kannada_Click()
-{
-    g().local_typing_on = true;
-    txt_kan_name->setFocus();
 }
 
 void frmNewArrival::form_unload(bool&)

@@ -48,40 +48,11 @@ frm_edit_per_dtls::frm_edit_per_dtls()
     txtpls = line();
     txt_sel_kan_nm = line();
     txt_sel_kan_pls = line();
-    txtfirstName = line();
-    txtadd1 = line();
-    txtadd2 = line();
-    txtcity = line();
-    cmbstate = typing_combo(this);
-    cmb_dlr_type = typing_combo(this);
-    txt_gstn = line();
-    txt_tin = line();
-    txt_cst = line();
-    txtpan = line();
-    txt_ln_no = line();
-    txt_ln_ordr = line();
-    txtlandline = line();
-    txtoffice = line();
-    txtmobile = line();
-    txt_fax = line();
-    txtemail = line();
+    make_party_boxes(this, this, "Include This Account In Bazar Payment List");
     cmb_bank = typing_combo(this);
     txt_ifsc = line();
     txt_acno = line();
-    txt_kan_name = line();
-    txt_kan_pls = line();
-    txt_mcd = line();
-    cmb_grp = typing_combo(this);
     txt_country = line();
-    Option3 = new QRadioButton("We Purchase From This Party", this);
-    Option4 = new QRadioButton("We Sell To This Party", this);
-    dealing_ = new QButtonGroup(this);
-    dealing_->addButton(Option3);
-    dealing_->addButton(Option4);
-    Check1 = new QCheckBox("Include This Account In Bazar Payment List", this);
-    cmdsave = new QPushButton("&Save", this);
-    cmdclear = new QPushButton("&Clear", this);
-    cmd_kannada = new QPushButton("&Kannada On", this);
 
     auto* search = new QGridLayout;
     add_caption_row(search, 0, 0, "Select Old Name :", txt_nm);
@@ -134,12 +105,8 @@ frm_edit_per_dtls::frm_edit_per_dtls()
                                       txt_country,  Option3,     Option4,        Check1,          cmd_kannada};
     for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
-    // Lists float over the fields below their boxes.
     lst_nms = new QListWidget(this);
     lst_kan_nm = new QListWidget(this);
-    lst_add = new QListWidget(this);
-    lst_eng_pls = new QListWidget(this);
-    lst_pls_like = new QListWidget(this);
     using L = QListWidget*;
     names_ = new TypeAheadBox(txt_nm, lst_nms, TypeAheadKind::heads_with_ids, this);
     connect(names_, &TypeAheadBox::highlighted, this, [this] { txtpls->setText(names_->place()); });
@@ -150,17 +117,6 @@ frm_edit_per_dtls::frm_edit_per_dtls()
     connect(kannada_names_, &TypeAheadBox::highlighted, this,
             [this] { txt_sel_kan_pls->setText(kannada_names_->place()); });
     connect(kannada_names_, &TypeAheadBox::accepted, this, [this] { kannada_name_chosen(); });
-    auto* addresses =
-        new TypeAheadBox(txtadd1, lst_add, [](const QString& p, L n, L, L) { fill_address_list(p, n); }, this);
-    connect(addresses, &TypeAheadBox::accepted, this, [] { send_keys("{TAB}"); });
-    auto* places =
-        new TypeAheadBox(txtcity, lst_eng_pls, [](const QString& p, L n, L, L) { fill_place_list(p, n); }, this);
-    connect(places, &TypeAheadBox::accepted, this, [this] { lst_eng_pls_accepted(); });
-    auto* kannada_places = new TypeAheadBox(
-        txt_kan_pls, lst_pls_like, [](const QString& p, L n, L, L) { fill_kannada_place_list(p, n); }, this);
-    connect(kannada_places, &TypeAheadBox::accepted, this, [] { send_keys("{TAB}"); });
-    hide_list_on_leaving(txtadd1, lst_add);
-    hide_list_on_leaving(txt_kan_pls, lst_pls_like);
     set_kannada_font(txt_sel_kan_nm);
     set_kannada_font(lst_kan_nm);
 
@@ -169,30 +125,14 @@ frm_edit_per_dtls::frm_edit_per_dtls()
                        txt_acno, txt_kan_name, txt_kan_pls})
         enter_sends_tab(w);
     for (QWidget* w : {txtfirstName, txtcity, txt_gstn, txt_cst, txt_fax, txt_mcd}) forms::set_own_enter(w);
-    for (QWidget* w : {txtadd1, txtcity, txt_tin}) select_all_on_entry(w);
-    capitals_key_by_key(txt_gstn);
-    capitals_key_by_key(txt_fax);
     capitals_key_by_key(txt_ifsc);
     capitals_key_by_key(txt_acno);
-    recase_whole_text(txt_cst, true);
-    recase_whole_text(txtpan, true);
-    recase_whole_text(txtemail, false);
-    recase_whole_text(txt_mcd, true);
     shift_down_small_codes(txt_mcd);
-    make_number_box(txt_ln_no, NumberKind::Count, "Line No");
-    make_number_box(txt_ln_ordr, NumberKind::Count, "Line Order");
     new KannadaTypingSwitch({txt_sel_kan_nm, txt_kan_name, txt_kan_pls}, {txt_mcd}, {txt_sel_kan_nm}, this);
 
     connect(cmbstate, &QComboBox::activated, this, [this] { txt_tin->setFocus(); });
-    connect(Option3, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) cmb_grp->setEditText("Sundry Creditors");
-    });
-    connect(Option4, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) cmb_grp->setEditText("Sundry Debtors");
-    });
     connect(cmdsave, &QPushButton::clicked, this, [this] { cmdsave_Click(); });
     connect(cmdclear, &QPushButton::clicked, this, [this] { cmdclear_Click(); });
-    connect(cmd_kannada, &QPushButton::clicked, this, [this] { cmd_kannada_Click(); });
 }
 
 void frm_edit_per_dtls::form_load()
@@ -293,8 +233,6 @@ void frm_edit_per_dtls::kannada_name_chosen()
     lst_kan_nm->hide();
 }
 
-void frm_edit_per_dtls::lst_eng_pls_accepted() { take_state_of_place(txtcity->text(), cmbstate, txt_gstn); }
-
 bool frm_edit_per_dtls::save_checks_pass()
 {
     if (!check_required_field(txtfirstName, "Fullname")) return false;
@@ -377,12 +315,6 @@ void frm_edit_per_dtls::cmdclear_Click()
 {
     form_load();
     txt_nm->setFocus();
-}
-
-void frm_edit_per_dtls::cmd_kannada_Click()
-{
-    g().local_typing_on = true;
-    txt_kan_name->setFocus();
 }
 
 bool frm_edit_per_dtls::form_key_down(QKeyEvent* e)

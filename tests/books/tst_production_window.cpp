@@ -110,6 +110,25 @@ private slots:
         QCOMPARE(main_db().first("SELECT amt FROM prcs_master")->money("amt"), rs("6000"));
     }
 
+    // Down moves into the item list and the list asks nothing of the half-typed name, even
+    // when its focus is handled before the next key; Enter takes the name and moves on.
+    void item_list_by_keys()
+    {
+        auto* f = open();
+        f->txt_date->setText("15-06-2017");
+        f->txt_sent_item->setFocus();
+        QTest::keyClicks(f->txt_sent_item, "Dry");
+        QTRY_VERIFY(f->lst_items->isVisible());
+        QTest::keyClick(f->txt_sent_item, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), f->lst_items);
+        QCOMPARE(shown_messages(), QStringList());
+        QTest::keyClick(f->lst_items, Qt::Key_Return);
+        QCOMPARE(f->txt_sent_item->text(), QString("Dry Chillies"));
+        QTRY_COMPARE(QApplication::focusWidget(), f->txt_weight);
+        QCOMPARE(shown_messages(), QStringList());
+    }
+
     void save_refusals_data()
     {
         QTest::addColumn<QString>("sent");
