@@ -288,6 +288,10 @@ void frm_trading::form_load()
     try {
         fill_head_names(cmb_names, s.fid_arg);
         fill_group_list(cmb_grp);
+        for (QComboBox* box : {cmb_names, cmb_grp}) {
+            box->setCurrentIndex(-1);
+            box->clearEditText();
+        }
     } catch (const db::Error& e) {
         show_error(e);
     }
@@ -430,7 +434,9 @@ void frm_trading::add_weight_from_input()
     const QString answer = ui::input_box("Enter Weight").trimmed();
     const std::optional<Money> kg = Money::parse(answer);
     if (answer.isEmpty() || !kg) return;
-    txt_pwt->setText(format_00_00(read_leading_number(txt_pwt->text()) + *kg));
+    // The total shows quintals and kilograms: the typed kilograms are added to what it
+    // stands for, and it is shown the same way again.
+    txt_pwt->setText(weight_to_quintals(trading::weight_text_kg(txt_pwt->text()) + kg->to_double()));
 }
 
 void frm_trading::show_shortage_frame(bool coloured)

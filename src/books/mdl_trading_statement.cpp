@@ -20,6 +20,18 @@ QString item_account_name(const QString& item_name) { return item_name + kAccoun
 
 Money text_value(const QString& text) { return read_leading_number(text); }
 
+double weight_text_kg(const QString& text)
+{
+    QString t = text.trimmed();
+    const bool negative = t.startsWith('-');
+    if (negative) t.remove(0, 1);
+    const int hyphen = t.indexOf('-');
+    double kg = 0;
+    if (hyphen > 0) kg = read_leading_number(t.left(hyphen)).to_double() * 100 + read_leading_number(t.mid(hyphen + 1)).to_double();
+    else kg = read_leading_number(t).to_double();
+    return negative ? -kg : kg;
+}
+
 Money closing_stock_value(Money rate_per_kg, double kg) { return rate_per_kg.times(kg, 0, Money::Rounding::HalfEven); }
 
 namespace {

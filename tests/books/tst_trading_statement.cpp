@@ -1,4 +1,5 @@
 #include "books/mdl_trading_statement.h"
+#include "common/mdl_format.h"
 #include "support/fixture.h"
 #include "trading_seed.h"
 #include <QtTest>
@@ -152,6 +153,24 @@ private slots:
         }
         const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
         QCOMPARE(st.item_rows, kept ? (figure == "by_product" ? 10 : 9) : 0);
+    }
+
+    void weights_read_back_from_their_text_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("kg");
+        QTest::newRow("quintals and kilograms") << "12-25.5" << 1225.5;
+        QTest::newRow("under a quintal, negative") << "-0-50.0" << -50.0;
+        QTest::newRow("zero") << "0-00.0" << 0.0;
+        QTest::newRow("plain kilograms") << "75.5" << 75.5;
+        QTest::newRow("empty") << "" << 0.0;
+    }
+    void weights_read_back_from_their_text()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, kg);
+        QCOMPARE(trading::weight_text_kg(text), kg);
+        QCOMPARE(trading::weight_text_kg(weight_to_quintals(kg)), kg);
     }
 
     void closing_value_rounds_half_to_even_data()
