@@ -118,6 +118,7 @@ int main(int argc, char** argv)
         std::printf("trading statement of firm 3 (%d items, %d bags, 400 expense and income accounts, %d journal "
                     "rows): %zu lines, best of %d: %.1f ms\n",
                     kItems, kLots * kBagsPerLot, kRows, lines, kRuns, ms);
+        std::fflush(stdout);
     } catch (const db::Error& e) {
         fail(e.text());
     }

@@ -84,29 +84,27 @@ const char* const kJournalFiguresSql =
 
 QString weight_figures_sql()
 {
+    // The bags are reached from the item's billed lots through the lot code, so only the
+    // item's own bags are read (CROSS JOIN keeps the lots first on SQLite).
     const QString bag = "COALESCE(b.ind_wt, 0) + COALESCE(b.awt, 0) + COALESCE(b.bdwt, 0) + COALESCE(b.plwt, 0)";
     return QString(
-               "SELECT "
-               "(SELECT COALESCE(SUM(CASE WHEN b.is_sr IS NULL THEN %1 END), 0) FROM ind_wt_master b "
-               " JOIN daily_entry_master d ON d.lot_code = b.lot_code AND d.tranct_date = b.tranct_date "
-               " WHERE b.fid = ? AND b.tranct_date >= ? AND b.tranct_date <= ? AND b.for_buy = 0 "
-               " AND b.lot_code IS NOT NULL AND d.purchase_bill_number IS NOT NULL AND d.it_id = ? "
-               " AND b.it_id = d.it_id) AS purchases, "
-               "(SELECT COALESCE(SUM(%1), 0) FROM ind_wt_master b "
-               " JOIN daily_entry_master d ON d.lot_code = b.lot_code AND d.tranct_date = b.tranct_date "
-               " WHERE b.fid = ? AND b.tranct_date >= ? AND b.tranct_date <= ? AND b.for_buy = 0 "
-               " AND b.lot_code IS NOT NULL AND d.purchase_bill_number IS NOT NULL AND d.it_id = ? "
-               " AND b.it_id = d.it_id) AS purchases_with_credit_notes, "
-               "(SELECT SUM(wt) FROM sales_return_master WHERE fid = ? AND it_id = ? AND tranct_date >= ? "
-               " AND tranct_date <= ? AND invoice_number IS NOT NULL) AS sales_returns, "
-               "(SELECT SUM(wt) FROM invoice_details_master WHERE fid = ? AND it_id = ? AND tranct_date >= ? "
-               " AND tranct_date <= ? AND invoice_number IS NOT NULL AND tp NOT IN (3, 8, 11, 12)) AS sales, "
-               "(SELECT SUM(wt) FROM invoice_details_master WHERE fid = ? AND it_id = ? AND tranct_date >= ? "
-               " AND tranct_date <= ? AND invoice_number IS NOT NULL AND tp = 8) AS branch_transfers, "
-               "(SELECT SUM(qty_sent) FROM prcs_master WHERE fid = ? AND it_id = ? AND tr_dt >= ? "
-               " AND tr_dt <= ?) AS to_production, "
-               "(SELECT SUM(qty_rcd) FROM prcs_master WHERE fid = ? AND received_it_nm = ? AND tr_dt >= ? "
-               " AND tr_dt <= ?) AS by_production")
+               "SELECT p.purchases, p.purchases_with_credit_notes, r.sales_returns, s.sales, s.branch_transfers, "
+               "t.to_production, t.by_production FROM "
+               "(SELECT COALESCE(SUM(CASE WHEN b.is_sr IS NULL THEN %1 END), 0) AS purchases, "
+               " COALESCE(SUM(%1), 0) AS purchases_with_credit_notes "
+               " FROM daily_entry_master d CROSS JOIN ind_wt_master b "
+               " WHERE d.it_id = ? AND d.purchase_bill_number IS NOT NULL AND d.tranct_date >= ? "
+               " AND d.tranct_date <= ? AND b.lot_code = d.lot_code AND b.tranct_date = d.tranct_date "
+               " AND b.fid = ? AND b.for_buy = 0 AND b.it_id = d.it_id) p, "
+               "(SELECT SUM(wt) AS sales_returns FROM sales_return_master WHERE fid = ? AND it_id = ? "
+               " AND tranct_date >= ? AND tranct_date <= ? AND invoice_number IS NOT NULL) r, "
+               "(SELECT SUM(CASE WHEN tp NOT IN (3, 8, 11, 12) THEN wt END) AS sales, "
+               " SUM(CASE WHEN tp = 8 THEN wt END) AS branch_transfers FROM invoice_details_master "
+               " WHERE fid = ? AND it_id = ? AND tranct_date >= ? AND tranct_date <= ? "
+               " AND invoice_number IS NOT NULL) s, "
+               "(SELECT SUM(CASE WHEN it_id = ? THEN qty_sent END) AS to_production, "
+               " SUM(CASE WHEN received_it_nm = ? THEN qty_rcd END) AS by_production FROM prcs_master "
+               " WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ?) t")
         .arg(bag);
 }
 
@@ -348,8 +346,8 @@ ItemWeightFigures item_weight_figures(qint64 fid, qint64 it_id, const QString& i
     static const QString sql = weight_figures_sql();
     ItemWeightFigures f;
     const std::optional<db::Row> r =
-        main_db().first(sql, {fid, from, to, it_id, fid, from, to, it_id, fid, it_id, from, to, fid, it_id, from,
-                              to, fid, it_id, from, to, fid, it_id, from, to, fid, item_name, from, to});
+        main_db().first(sql, {it_id, from, to, fid, fid, it_id, from, to, fid, it_id, from, to, it_id, item_name, fid,
+                              from, to});
     if (!r) return f;
     f.purchases = r->dbl("purchases");
     f.purchases_with_credit_notes = r->dbl("purchases_with_credit_notes");
