@@ -5,7 +5,11 @@
 // few runs.
 #include "journal_data.h"
 #include "admin/mdl_firm_seeding.h"
+#include "books/mdl_purchase_average_rate.h"
+#include "books/mdl_stock_ledger.h"
 #include "books/mdl_trading_statement.h"
+#include "common/mdl_balance_queries.h"
+#include "common/mdl_chili_account.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "platform/db.h"
@@ -118,6 +122,27 @@ int main(int argc, char** argv)
         std::printf("trading statement of firm 3 (%d items, %d bags, 400 expense and income accounts, %d journal "
                     "rows): %zu lines, best of %d: %.1f ms\n",
                     kItems, kLots * kBagsPerLot, kRows, lines, kRuns, ms);
+        // Where the time goes, over every item.
+        const std::pair<const char*, std::function<void(qint64, qint64, const QString&)>> parts[] = {
+            {"journal figures", [](qint64, qint64 hd, const QString&) {
+                 trading::item_journal_figures(kFirm, hd, g().year_from, g().year_to); }},
+            {"weight figures", [](qint64 it, qint64, const QString& nm) {
+                 trading::item_weight_figures(kFirm, it, nm, g().year_from, g().year_to); }},
+            {"opening stock weight", [](qint64 it, qint64, const QString&) {
+                 item_stock_weight_on_date(g().year_from.addDays(-1), kFirm, it); }},
+            {"closing stock", [](qint64 it, qint64, const QString&) { closing_stock_upto(it, g().year_to); }},
+            {"average purchase rate", [](qint64 it, qint64, const QString&) {
+                 purchase_average_rate_upto(g().year_to, it); }},
+            {"opening balance", [](qint64, qint64 hd, const QString&) {
+                 head_opening_balance(hd, g().year_from, kFirm); }},
+        };
+        for (const auto& [what, run] : parts) {
+            const double part_ms = best_of_ms(kRuns, [&] {
+                for (size_t k = 0; k < items.size(); ++k)
+                    run(items[k], item_accounts[k], QString("Item %1").arg(k + 1));
+            });
+            std::printf("  %s of %d items: %.1f ms\n", what, kItems, part_ms);
+        }
         std::fflush(stdout);
     } catch (const db::Error& e) {
         fail(e.text());

@@ -246,6 +246,37 @@ private slots:
         QVERIFY(ui::seam().reports[1].text.contains("By Gross Profit"));
     }
 
+    void regrouping_from_the_group_box_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<qint64>("gr_id");
+        QTest::newRow("moved, the statement drawn again") << "Rent" << "Direct Expenses" << true << "" << qint64(9);
+        QTest::newRow("an unknown account") << "Nobody" << "Direct Expenses" << true << "Select Account" << qint64(15);
+        QTest::newRow("an unknown group") << "Rent" << "Nowhere" << true << "Invalid Group!Select From the List"
+                                          << qint64(15);
+        QTest::newRow("without the right") << "Rent" << "Direct Expenses" << false
+                                           << "This Facility Is Not Enabled For You." << qint64(15);
+    }
+    void regrouping_from_the_group_box()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, group);
+        QFETCH(bool, right);
+        QFETCH(QString, message);
+        QFETCH(qint64, gr_id);
+        auto* f = open();
+        right_value(Right::party_ed) = right;
+        f->cmb_names->setEditText(account);
+        f->cmb_grp->setEditText(group);
+        f->cmb_grp_Click();
+        QCOMPARE(shown_texts(), message.isEmpty() ? QStringList() : QStringList({message}));
+        QCOMPARE(main_db().scalar("SELECT gr_id FROM head_master WHERE hd_id = ?", {y.rent}).toLongLong(), gr_id);
+        QCOMPARE(f->MSFlexGrid1->text_matrix(f->MSFlexGrid1->rows() - 1, 1), QString(gr_id == 9 ? "Rent" : "Hamali"));
+    }
+
     void f11_adds_a_typed_weight_data()
     {
         QTest::addColumn<QString>("answer");
