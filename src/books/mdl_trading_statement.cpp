@@ -13,6 +13,7 @@
 #include "common/mdl_item_lookups.h"
 #include "platform/db.h"
 #include <cmath>
+#include <map>
 
 namespace trading {
 
@@ -191,8 +192,10 @@ struct AccountBalance {
     Money balance;  // credit minus debit
 };
 
-// Balances up to `to`, closing rows left out, of the firm's accounts in the groups, by
-// name. Accounts with no rows come back with 0.
+// Balances up to `to`, the rows marked jrnl (the year-end closing) left out, of the
+// firm's accounts in the groups, by name; accounts with no rows come back with 0. The
+// sums over all rows come from the journal's covering index; the few marked rows are
+// read apart and taken off.
 std::vector<AccountBalance> group_balances(db::Connection& c, qint64 fid, const QDate& to,
                                            const std::vector<qint64>& groups)
 {
@@ -204,13 +207,21 @@ std::vector<AccountBalance> group_balances(db::Connection& c, qint64 fid, const 
     }
     const db::Rows rows = c.query(
         "SELECT h.hd_id, MIN(h.hd_nm) AS hd_nm, SUM(cb.credit) AS cr, SUM(cb.debit) AS dr "
-        "FROM head_master h LEFT JOIN cash_book cb ON cb.hd_id = h.hd_id AND cb.fid = ? AND cb.tr_dt <= ? "
-        "AND cb.jrnl IS NULL "
+        "FROM head_master h LEFT JOIN cash_book cb ON cb.fid = ? AND cb.hd_id = h.hd_id AND cb.tr_dt <= ? "
         "WHERE h.fid = ? AND h.gr_id IN (" + marks + ") GROUP BY h.hd_id ORDER BY MIN(h.hd_nm), h.hd_id",
         params);
+    std::map<qint64, Money> marked;
+    for (const db::Row& r : c.query("SELECT hd_id, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
+                                    "WHERE fid = ? AND jrnl IS NOT NULL AND tr_dt <= ? GROUP BY hd_id",
+                                    {fid, to}))
+        marked[r.i64("hd_id")] = r.money("cr") - r.money("dr");
     std::vector<AccountBalance> out;
     out.reserve(rows.size());
-    for (const db::Row& r : rows) out.push_back({r.i64("hd_id"), r.text("hd_nm"), r.money("cr") - r.money("dr")});
+    for (const db::Row& r : rows) {
+        const auto m = marked.find(r.i64("hd_id"));
+        const Money closing = m == marked.end() ? Money() : m->second;
+        out.push_back({r.i64("hd_id"), r.text("hd_nm"), r.money("cr") - r.money("dr") - closing});
+    }
     return out;
 }
 
