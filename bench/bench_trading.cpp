@@ -106,6 +106,9 @@ int main(int argc, char** argv)
         g().year_from = QDate(2017, 4, 1);
         g().year_to = QDate(2018, 3, 31);
 
+        print_plan(c, "SELECT SUM(CASE WHEN p_bl_no IS NOT NULL THEN debit END) FROM cash_book WHERE fid = ? AND hd_id = ? "
+                      "AND tr_dt >= ? AND tr_dt <= ? AND entr_tp = 0",
+                   {kFirm, item_accounts[0], g().year_from, g().year_to});
         Grid grid;
         grid.set_cols(trading::kColumns);
         std::size_t lines = 0;

@@ -33,7 +33,10 @@ double weight_text_kg(const QString& text)
     return negative ? -kg : kg;
 }
 
-Money closing_stock_value(Money rate_per_kg, double kg) { return rate_per_kg.times(kg, 0, Money::Rounding::HalfEven); }
+Money closing_stock_value(Money rate_per_kg, double kg, int decimals)
+{
+    return rate_per_kg.times(kg, decimals, Money::Rounding::HalfEven);
+}
 
 namespace {
 

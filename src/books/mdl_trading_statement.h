@@ -106,7 +106,9 @@ Money text_value(const QString& text);
 // text that holds no number.
 double weight_text_kg(const QString& text);
 
-// Whole amount of the closing stock: rate x kilograms, a half going to the even amount.
-Money closing_stock_value(Money rate_per_kg, double kg);
+// The value of the closing stock: rate x kilograms rounded once to `decimals` places (a
+// whole amount here, two places on the two-item statement), a half going to the even
+// neighbour.
+Money closing_stock_value(Money rate_per_kg, double kg, int decimals = 0);
 
 }

@@ -200,18 +200,22 @@ private slots:
     {
         QTest::addColumn<QString>("rate");
         QTest::addColumn<double>("kg");
+        QTest::addColumn<int>("decimals");
         QTest::addColumn<QString>("value");
-        QTest::newRow("2.5 quintals at 101.30") << "101.30" << 250.0 << "25325";
-        QTest::newRow("200.5 goes down") << "1" << 200.5 << "200";
-        QTest::newRow("201.5 goes up") << "1" << 201.5 << "202";
-        QTest::newRow("below a half") << "58.3333" << 1035.0 << "60375";
+        QTest::newRow("2.5 quintals at 101.30") << "101.30" << 250.0 << 0 << "25325";
+        QTest::newRow("200.5 goes down") << "1" << 200.5 << 0 << "200";
+        QTest::newRow("201.5 goes up") << "1" << 201.5 << 0 << "202";
+        QTest::newRow("below a half") << "58.3333" << 1035.0 << 0 << "60375";
+        QTest::newRow("two places: 0.125 goes down") << "0.125" << 1.0 << 2 << "0.12";
+        QTest::newRow("two places: 0.375 goes up") << "0.125" << 3.0 << 2 << "0.38";
     }
     void closing_value_rounds_half_to_even()
     {
         QFETCH(QString, rate);
         QFETCH(double, kg);
+        QFETCH(int, decimals);
         QFETCH(QString, value);
-        QCOMPARE(trading::closing_stock_value(Money::from_text(rate), kg), Money::from_text(value));
+        QCOMPARE(trading::closing_stock_value(Money::from_text(rate), kg, decimals), Money::from_text(value));
     }
 };
 
