@@ -651,17 +651,23 @@ void frm_trading::cmd_print_Click()
     print_report("trading_and_pl", false, false, 1, CrystalReport1, QString());
 }
 
+qint64 frm_trading::chosen_item()
+{
+    const qint64 item = item_id_by_name(cmb_item->currentText().trimmed());
+    if (item == 0) {
+        ui::msg_box(kInvalidItem, ui::vbCritical, "Sorry");
+        cmb_item->setFocus();
+    }
+    return item;
+}
+
 void frm_trading::cmb_item_Click()
 {
     cmd_delete->hide();
     for (QLineEdit* box : {txt_cls_stock, txt_cls_value, txt_shortage, txt_rate}) box->clear();
     try {
-        const qint64 item = item_id_by_name(cmb_item->currentText().trimmed());
-        if (item == 0) {
-            ui::msg_box(kInvalidItem, ui::vbCritical, "Sorry");
-            cmb_item->setFocus();
-            return;
-        }
+        const qint64 item = chosen_item();
+        if (item == 0) return;
         if (const std::optional<DeclaredValues> d = declared_values_of(main_db(), g().current_fid, item)) {
             txt_cls_stock->setText(format_00_00(Money::from_double(d->cls_stock)));
             txt_cls_value->setText(format_00_00(d->cls_value));
@@ -687,12 +693,8 @@ void frm_trading::cmd_shrtg_Save_Click()
         if (!check_required_field(box, caption)) return;
     if (!check_number_boxes(fram_shortage)) return;
     try {
-        const qint64 item = item_id_by_name(cmb_item->currentText().trimmed());
-        if (item == 0) {
-            ui::msg_box(kInvalidItem, ui::vbCritical, "Sorry");
-            cmb_item->setFocus();
-            return;
-        }
+        const qint64 item = chosen_item();
+        if (item == 0) return;
         DeclaredValues v;
         v.sh_wt = read_leading_number(txt_shortage->text()).to_double();
         v.cls_stock = read_leading_number(txt_cls_stock->text()).to_double();
@@ -713,11 +715,8 @@ void frm_trading::cmd_shrtg_Save_Click()
 void frm_trading::cmd_delete_Click()
 {
     try {
-        const qint64 item = item_id_by_name(cmb_item->currentText().trimmed());
-        if (item == 0) {
-            ui::msg_box(kInvalidItem, ui::vbCritical, "Sorry");
-            return;
-        }
+        const qint64 item = chosen_item();
+        if (item == 0) return;
         delete_declared_values(main_db(), g().current_fid, item);
     } catch (const db::Error& e) {
         show_error(e);

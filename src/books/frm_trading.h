@@ -94,5 +94,7 @@ private:
     void paint();
     void reload();
     void add_weight_from_input();
+    // The item named in the declaration frame; 0 after "Sorry,Invalid Item".
+    qint64 chosen_item();
     trading::Statement statement_;
 };
