@@ -224,12 +224,12 @@ void stage_trading_print(const Statement& st)
     auto add_trd = [&](const StatementRow& r) {
         trd.push_back({fid, text_value(r.cells[7]).units() / 10000, r.cells[0].trimmed(), r.cells[1].trimmed(),
                        r.cells[2], text_value(r.cells[3]), r.cells[4].trimmed(), r.cells[5], text_value(r.cells[6]),
-                       s.year_from, s.year_to});
+                       s.year_from, s.year_to, qint64(trd.size() + 1)});
     };
     for (const StatementRow& r : st.rows) add_trd(r);
     if (st.rows.empty()) add_trd(StatementRow());
     trd.push_back({fid, 99, QString(""), QString(""), st.txt_pwt, Money(), QString(""), st.txt_swt, Money(),
-                   s.year_from, s.year_to});
+                   s.year_from, s.year_to, qint64(trd.size() + 1)});
 
     std::vector<db::Params> pl;
     const size_t lines = std::max(st.expenses.size(), st.incomes.size());
@@ -244,7 +244,8 @@ void stage_trading_print(const Statement& st)
     db::Transaction t(c);
     clear_table("tmp_trd");
     c.insert_rows("tmp_trd",
-                  {"fid", "it_id", "it_nm", "p_prt", "p_wt", "p_amt", "s_prt", "s_wt", "s_amt", "fr_dt", "to_dt"}, trd);
+                  {"fid", "it_id", "it_nm", "p_prt", "p_wt", "p_amt", "s_prt", "s_wt", "s_amt", "fr_dt", "to_dt", "srno"},
+                  trd);
     clear_table("tmp_pl");
     c.insert_rows("tmp_pl", {"fid", "fr_dt", "to_dt", "srno", "cr_nm", "cr_amt", "db_nm", "db_amt"}, pl);
     t.commit();

@@ -208,8 +208,10 @@ private slots:
         st.expenses.push_back({"Postage", "5"});
         trading::stage_trading_print(st);
         QCOMPARE(count("SELECT COUNT(*) FROM tmp_trd"), qint64(st.rows.size() + 1));
-        const auto total = main_db().first("SELECT p_wt, s_wt, it_nm, p_amt FROM tmp_trd WHERE it_id = 99");
+        const auto total = main_db().first("SELECT p_wt, s_wt, it_nm, p_amt, srno FROM tmp_trd WHERE it_id = 99");
         QVERIFY(total);
+        QCOMPARE(total->i64("srno"), qint64(st.rows.size() + 1));
+        QCOMPARE(main_db().scalar("SELECT p_prt FROM tmp_trd WHERE srno = 2").toString(), QString("Purchases"));
         QCOMPARE(total->text("p_wt") + "/" + total->text("s_wt"), QString("12-25.0/12-56.0"));
         const auto expense = main_db().first("SELECT it_id, p_prt, p_amt FROM tmp_trd WHERE p_prt = 'Hamali'");
         QCOMPARE(expense->i64("it_id"), qint64(0));
