@@ -86,30 +86,73 @@ const char* const kJournalFiguresSql =
     "SUM(CASE WHEN prcs IS NOT NULL THEN debit END) AS by_production_prcs "
     "FROM cash_book WHERE fid = ? AND hd_id = ? AND tr_dt >= ? AND tr_dt <= ? AND entr_tp = 0";
 
-QString weight_figures_sql()
+// The weights of the period by item, read grouped: all items at once, or one item (and
+// the production received under its name) when `only` is given. The bags are reached
+// from the billed lots through the lot code (CROSS JOIN keeps the lots first on SQLite).
+struct WeightsByItem {
+    std::map<qint64, ItemWeightFigures> items;
+    std::map<QString, double> received;  // production received, by item name in lower case
+
+    ItemWeightFigures of(qint64 it_id, const QString& name) const
+    {
+        const auto i = items.find(it_id);
+        ItemWeightFigures f = i == items.end() ? ItemWeightFigures() : i->second;
+        const auto r = received.find(name.toLower());
+        if (r != received.end()) f.by_production = r->second;
+        return f;
+    }
+};
+
+WeightsByItem read_weights(db::Connection& c, qint64 fid, const QDate& from, const QDate& to,
+                           std::optional<std::pair<qint64, QString>> only = std::nullopt)
 {
-    // The bags are reached from the item's billed lots through the lot code, so only the
-    // item's own bags are read (CROSS JOIN keeps the lots first on SQLite).
+    WeightsByItem w;
     const QString bag = "COALESCE(b.ind_wt, 0) + COALESCE(b.awt, 0) + COALESCE(b.bdwt, 0) + COALESCE(b.plwt, 0)";
-    return QString(
-               "SELECT p.purchases, p.purchases_with_credit_notes, r.sales_returns, s.sales, s.branch_transfers, "
-               "t.to_production, t.by_production FROM "
-               "(SELECT COALESCE(SUM(CASE WHEN b.is_sr IS NULL THEN %1 END), 0) AS purchases, "
-               " COALESCE(SUM(%1), 0) AS purchases_with_credit_notes "
-               " FROM daily_entry_master d CROSS JOIN ind_wt_master b "
-               " WHERE d.it_id = ? AND d.purchase_bill_number IS NOT NULL AND d.tranct_date >= ? "
-               " AND d.tranct_date <= ? AND b.lot_code = d.lot_code AND b.tranct_date = d.tranct_date "
-               " AND b.fid = ? AND b.for_buy = 0 AND b.it_id = d.it_id) p, "
-               "(SELECT SUM(wt) AS sales_returns FROM sales_return_master WHERE fid = ? AND it_id = ? "
-               " AND tranct_date >= ? AND tranct_date <= ? AND invoice_number IS NOT NULL) r, "
-               "(SELECT SUM(CASE WHEN tp NOT IN (3, 8, 11, 12) THEN wt END) AS sales, "
-               " SUM(CASE WHEN tp = 8 THEN wt END) AS branch_transfers FROM invoice_details_master "
-               " WHERE fid = ? AND it_id = ? AND tranct_date >= ? AND tranct_date <= ? "
-               " AND invoice_number IS NOT NULL) s, "
-               "(SELECT SUM(CASE WHEN it_id = ? THEN qty_sent END) AS to_production, "
-               " SUM(CASE WHEN received_it_nm = ? THEN qty_rcd END) AS by_production FROM prcs_master "
-               " WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ?) t")
-        .arg(bag);
+    const QString item_is = only ? " AND it_id = ?" : "";
+    auto params = [&](db::Params p) {
+        if (only) p.push_back(only->first);
+        return p;
+    };
+    for (const db::Row& r : c.query(
+             QString("SELECT d.it_id, COALESCE(SUM(CASE WHEN b.is_sr IS NULL THEN %1 END), 0) AS purchases, "
+                     "COALESCE(SUM(%1), 0) AS all_bags FROM daily_entry_master d CROSS JOIN ind_wt_master b "
+                     "WHERE d.purchase_bill_number IS NOT NULL AND d.tranct_date >= ? AND d.tranct_date <= ? "
+                     "AND b.lot_code = d.lot_code AND b.tranct_date = d.tranct_date AND b.fid = ? "
+                     "AND b.for_buy = 0 AND b.it_id = d.it_id%2 GROUP BY d.it_id")
+                 .arg(bag, only ? " AND d.it_id = ?" : ""),
+             params({from, to, fid}))) {
+        ItemWeightFigures& f = w.items[r.i64("it_id")];
+        f.purchases = r.dbl("purchases");
+        f.purchases_with_credit_notes = r.dbl("all_bags");
+    }
+    for (const db::Row& r : c.query("SELECT it_id, SUM(wt) AS kg FROM sales_return_master WHERE fid = ? "
+                                    "AND tranct_date >= ? AND tranct_date <= ? AND invoice_number IS NOT NULL" +
+                                        item_is + " GROUP BY it_id",
+                                    params({fid, from, to})))
+        w.items[r.i64("it_id")].sales_returns = opt_kg(r, "kg");
+    for (const db::Row& r : c.query("SELECT it_id, SUM(CASE WHEN tp NOT IN (3, 8, 11, 12) THEN wt END) AS sales, "
+                                    "SUM(CASE WHEN tp = 8 THEN wt END) AS transfers FROM invoice_details_master "
+                                    "WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ? "
+                                    "AND invoice_number IS NOT NULL" +
+                                        item_is + " GROUP BY it_id",
+                                    params({fid, from, to}))) {
+        ItemWeightFigures& f = w.items[r.i64("it_id")];
+        f.sales = opt_kg(r, "sales");
+        f.branch_transfers = opt_kg(r, "transfers");
+    }
+    for (const db::Row& r : c.query("SELECT it_id, SUM(qty_sent) AS kg FROM prcs_master WHERE fid = ? AND tr_dt >= ? "
+                                    "AND tr_dt <= ?" +
+                                        item_is + " GROUP BY it_id",
+                                    params({fid, from, to})))
+        w.items[r.i64("it_id")].to_production = opt_kg(r, "kg");
+    db::Params received{fid, from, to};
+    if (only) received.push_back(only->second);
+    for (const db::Row& r : c.query(QString("SELECT MIN(received_it_nm) AS nm, SUM(qty_rcd) AS kg FROM prcs_master "
+                                            "WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ?%1 GROUP BY received_it_nm")
+                                        .arg(only ? " AND received_it_nm = ?" : ""),
+                                    received))
+        if (!r.is_null("kg")) w.received[r.text("nm").toLower()] = r.dbl("kg");
+    return w;
 }
 
 // The rows of one block as they are written, with the running totals.
@@ -248,11 +291,12 @@ void set_flags(db::Connection& c, qint64 fid, const std::vector<qint64>& item_ac
 }
 
 void draw_item(db::Connection& c, Statement& st, const TradedItem& item, qint64 hd_id, const QDate& from,
-               const QDate& to, AmountBox& p, WeightBox& pwt, AmountBox& s, WeightBox& swt)
+               const QDate& to, const WeightsByItem& weights, AmountBox& p, WeightBox& pwt, AmountBox& s,
+               WeightBox& swt)
 {
     const qint64 fid = g().current_fid;
     const ItemJournalFigures money = item_journal_figures(fid, hd_id, from, to);
-    const ItemWeightFigures kg = item_weight_figures(fid, item.it_id, item.it_nm, from, to);
+    const ItemWeightFigures kg = weights.of(item.it_id, item.it_nm);
     BlockWriter w(st, p, pwt, s, swt);
 
     StatementRow& r1 = w.next_row(item.it_id, item.it_nm);
@@ -299,7 +343,7 @@ void draw_item(db::Connection& c, Statement& st, const TradedItem& item, qint64 
         item_details_by_id(bp.i64("it_id"));
         const QString name = g().found_item_name;
         row.cells[0] = name;
-        const ItemWeightFigures bp_kg = item_weight_figures(fid, bp.i64("it_id"), name, from, to);
+        const ItemWeightFigures bp_kg = weights.of(bp.i64("it_id"), name);
         w.s_weight(row, bp_kg.sales, true);
         const qint64 bp_account = name.isEmpty() ? 0 : head_id_by_name_escaped(item_account_name(name));
         if (bp_account != 0) w.s_amount(row, item_journal_figures(fid, bp_account, from, to).sales);
@@ -357,20 +401,7 @@ ItemJournalFigures item_journal_figures(qint64 fid, qint64 hd_id, const QDate& f
 ItemWeightFigures item_weight_figures(qint64 fid, qint64 it_id, const QString& item_name, const QDate& from,
                                       const QDate& to)
 {
-    static const QString sql = weight_figures_sql();
-    ItemWeightFigures f;
-    const std::optional<db::Row> r =
-        main_db().first(sql, {it_id, from, to, fid, fid, it_id, from, to, fid, it_id, from, to, it_id, item_name, fid,
-                              from, to});
-    if (!r) return f;
-    f.purchases = r->dbl("purchases");
-    f.purchases_with_credit_notes = r->dbl("purchases_with_credit_notes");
-    f.sales_returns = opt_kg(*r, "sales_returns");
-    f.sales = opt_kg(*r, "sales");
-    f.branch_transfers = opt_kg(*r, "branch_transfers");
-    f.to_production = opt_kg(*r, "to_production");
-    f.by_production = opt_kg(*r, "by_production");
-    return f;
+    return read_weights(main_db(), fid, from, to, std::make_pair(it_id, item_name)).of(it_id, item_name);
 }
 
 Statement trading_statement(const QDate& from, const QDate& to)
@@ -386,6 +417,7 @@ Statement trading_statement(const QDate& from, const QDate& to)
     if (items.empty()) return st;
     st.has_items = true;
 
+    const WeightsByItem weights = read_weights(c, fid, from, to);
     AmountBox p, s;
     WeightBox pwt, swt;
     std::vector<qint64> item_accounts;
@@ -393,7 +425,7 @@ Statement trading_statement(const QDate& from, const QDate& to)
         const qint64 hd_id = head_id_by_name_escaped(item_account_name(item.it_nm));
         if (hd_id == 0) continue;
         item_accounts.push_back(hd_id);
-        draw_item(c, st, item, hd_id, from, to, p, pwt, s, swt);
+        draw_item(c, st, item, hd_id, from, to, weights, p, pwt, s, swt);
     }
     st.item_rows = int(st.rows.size());
 

@@ -47,7 +47,8 @@ struct ItemJournalFigures {
 };
 ItemJournalFigures item_journal_figures(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to);
 
-// The weights, in kilograms, that moved in a period, in one query. The purchases are the
+// The weights, in kilograms, that moved in a period (the statement reads them for every
+// item at once, grouped by item; this asks for one item). The purchases are the
 // firm's own bags (for_buy 0, of every bag kind) of billed lots of the item; the sales
 // leave out PCA bills, purchase returns and kind 12 (and transfers, counted apart);
 // production is sent by the item's id and received by its name. A nullopt figure had

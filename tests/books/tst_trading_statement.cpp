@@ -97,6 +97,24 @@ private slots:
         QCOMPARE(st.txt_net, QString("4175.00"));
     }
 
+    // One item's figures, as the two-item statement asks for them.
+    void one_items_figures()
+    {
+        main_db().exec("UPDATE ind_wt_master SET is_sr = 1 WHERE awt IS NOT NULL");
+        const auto chilli = trading::item_weight_figures(g().current_fid, y.chilli, "Chilli", g().year_from, g().year_to);
+        QCOMPARE(chilli.purchases, 150.0);
+        QCOMPARE(chilli.purchases_with_credit_notes, 200.0);
+        QCOMPARE(chilli.sales.value_or(-1) + chilli.sales_returns.value_or(-1), 160.0);
+        QCOMPARE(chilli.to_production.value_or(-1), 20.0);
+        QVERIFY(!chilli.by_production && !chilli.branch_transfers);
+        const auto dal = trading::item_weight_figures(g().current_fid, y.dal, "DAL", g().year_from, g().year_to);
+        QCOMPARE(dal.by_production.value_or(-1) + dal.branch_transfers.value_or(-1), 25.0);
+        QVERIFY(!dal.sales);
+        const auto money = trading::item_journal_figures(g().current_fid, y.dal_ac, g().year_from, g().year_to);
+        QCOMPARE(money.by_production.value_or(Money()) + money.by_production_prcs.value_or(Money()), Money(4000));
+        QVERIFY(!money.purchases_all_bills);
+    }
+
     void flags_of_the_accounts_read()
     {
         trading::trading_statement(g().year_from, g().year_to);
