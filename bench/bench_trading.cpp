@@ -146,6 +146,11 @@ int main(int argc, char** argv)
             });
             std::printf("  %s of %d items: %.1f ms\n", what, kItems, part_ms);
         }
+        // The statement of one traded item: what the expense and income sides cost besides.
+        c.exec("UPDATE item_master SET is_trading = 0 WHERE it_id <> ?", {items.front()});
+        const double one_ms = best_of_ms(kRuns, [&] { trading::trading_statement(g().year_from, g().year_to); });
+        c.exec("UPDATE item_master SET is_trading = 1");
+        std::printf("  the statement of one traded item: %.1f ms\n", one_ms);
         std::fflush(stdout);
     } catch (const db::Error& e) {
         fail(e.text());
