@@ -5,6 +5,7 @@
 #include "books/mdl_stock_ledger.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
+#include "common/mdl_alter_table.h"
 #include "common/mdl_chili_account.h"
 #include "common/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
@@ -280,6 +281,7 @@ void set_flags(db::Connection& c, qint64 fid, const std::vector<qint64>& item_ac
         items.push_back(hd);
     }
     auto run = [&](const QString& column, const QString& groups) {
+        ensure_column("head_master", column, "bit");  // an older database may lack it
         db::Params params{fid};
         params.insert(params.end(), items.begin(), items.end());
         c.exec("UPDATE head_master SET " + column + " = 1 WHERE fid = ? AND (gr_id IN (" + groups +

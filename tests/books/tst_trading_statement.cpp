@@ -1,3 +1,4 @@
+#include "books/mdl_profit_and_loss.h"
 #include "books/mdl_trading_cell_edit.h"
 #include "books/mdl_trading_statement.h"
 #include "common/mdl_format.h"
@@ -95,6 +96,29 @@ private slots:
         QCOMPARE(st.txt_income, QString("9175.00"));
         QCOMPARE(st.txt_expences, QString("5000.00"));
         QCOMPARE(st.txt_net, QString("4175.00"));
+    }
+
+    // One account's balance leaves the closing rows out and runs from its first row.
+    void one_accounts_balance_and_marks_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("balance");
+        QTest::newRow("the year's end, the closing credit left out") << g().year_to << "-2000";
+        QTest::newRow("before any row") << d(4, 30) << "0";
+    }
+    void one_accounts_balance_and_marks()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, balance);
+        seed::debit(d(6, 1), y.rent, Money(7), 1, {}, fx->add_firm("Third", "Hubli", false));
+        QCOMPARE(head_balance_outside_journal(date, g().current_fid, y.rent), Money::from_text(balance));
+        QCOMPARE(g().found_balance, Money::from_text(balance));
+        set_head_is_pl(y.rent);
+        set_head_is_trading_acc(y.salary);
+        QCOMPARE(main_db().scalar("SELECT COALESCE(is_pl, 0) * 10 + COALESCE(is_trading_acc, 0) FROM head_master "
+                                  "WHERE hd_id = ?", {y.rent}).toInt(), 10);
+        QCOMPARE(main_db().scalar("SELECT COALESCE(is_pl, 0) * 10 + COALESCE(is_trading_acc, 0) FROM head_master "
+                                  "WHERE hd_id = ?", {y.salary}).toInt(), 1);
     }
 
     // One item's figures, as the two-item statement asks for them.
