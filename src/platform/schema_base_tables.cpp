@@ -1696,6 +1696,8 @@ const std::vector<TableDef>& base_tables()
             {"s_amt", "money", false},
             {"fr_dt", "datetime", false},
             {"to_dt", "datetime", false},
+            // The line's place in the statement, by which the print orders the lines.
+            {"srno", "int", false},
         }},
         {"tmp_ttl_cr_for_a_day", true, {
             {"dt", "datetime", false},
