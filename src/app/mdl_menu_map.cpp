@@ -24,6 +24,7 @@
 #include "books/frm_Cls_Account.h"
 #include "books/frm_declare_shortage.h"
 #include "books/frm_production.h"
+#include "books/frm_new_trading.h"
 #include "books/frm_remunuration_to_parteners.h"
 #include "common/app_state.h"
 #include "common/frm_contact_us.h"
@@ -113,6 +114,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_declare_shortage", show_form<frm_declare_shortage>},
         {"frm_Cls_Account", show_form<frm_Cls_Account>},
         {"frm_production", show_form<frm_production>},
+        {"frm_new_trading", show_form<frm_new_trading>},
     };
     return openers;
 }
