@@ -2,6 +2,7 @@
 #include "app/frm_bar_dashboard.h"
 #include "app/frm_main_form_mer.h"
 #include "admin/frm_edit_sp_Dtls.h"
+#include "common/mdl_form_openers.h"
 #include "platform/forms/form.h"
 
 RoadLinks default_road_links()
@@ -9,10 +10,11 @@ RoadLinks default_road_links()
     RoadLinks l;
     l.main_menu = [] { show_main_menu(); };
     l.dashboard = [] { forms::get<frm_bar_dashboard>()->show_modeless(); };
-    // Forms not in the program yet are reached through these openers only; each is wired
-    // here when its form arrives. The trading account's closing shows the main menu, so
-    // until it exists the menu opens at once.
-    l.trading = [] { show_main_menu(); };
+    // The trading account shows the main menu when it closes; should it not be
+    // registered, the menu opens at once.
+    l.trading = [] {
+        if (!open_form("frm_trading")) show_main_menu();
+    };
     l.firm_details = [] { forms::get<frm_edit_sp_Dtls>()->show_modeless(); };
     return l;
 }

@@ -2,6 +2,7 @@
 #include "books/mdl_purchase_average_rate.h"
 #include "books/mdl_shortage.h"
 #include "books/mdl_stock_ledger.h"
+#include "books/mdl_trading_statement.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_balance_queries.h"
@@ -26,99 +27,37 @@ struct TotalBox {
     Money value() const { return read_leading_number(text); }
 };
 
-// The journal figures of an item's purchase-and-sales account over the period: only the
-// bill and production postings (entr_tp 0); a figure over no rows stays empty.
-struct JournalFigures {
-    std::optional<Money> purchases;  // debits of purchase bills
-    std::optional<Money> sales;      // credits of sale bills, not ginning, transfers, production, PCA or returns
-    std::optional<Money> sent;       // credits of goods sent to production
-    std::optional<Money> received;   // debits of goods received from production
-};
-
-// The weights of an item over the period, in kilograms.
-struct WeightFigures {
-    double purchased = 0;           // own billed bags, all four bag kinds
-    std::optional<double> sold;     // sale-bill lines other than PCA, transfer and purchase-return bills
-    std::optional<double> sent;     // sent to production
-    std::optional<double> received; // received from production under the item's name
-};
-
-std::optional<Money> money_or_empty(const db::Row& r, const QString& column)
-{
-    if (r.is_null(column)) return std::nullopt;
-    return r.money(column);
-}
-
-std::optional<double> weight_or_empty(const db::Row& r, const QString& column)
-{
-    if (r.is_null(column)) return std::nullopt;
-    return r.dbl(column);
-}
-
-JournalFigures journal_figures(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to)
-{
-    const auto r = main_db().first(
-        "SELECT SUM(CASE WHEN p_bl_no IS NOT NULL THEN debit END) AS purchases, "
-        "       SUM(CASE WHEN inv_no IS NOT NULL AND gng IS NULL AND stk_trns IS NULL AND prcs IS NULL "
-        "                 AND pca_sales IS NULL AND prch_ret IS NULL THEN credit END) AS sales, "
-        "       SUM(CASE WHEN prcs IS NOT NULL THEN credit END) AS sent, "
-        "       SUM(CASE WHEN prcs IS NOT NULL THEN debit END) AS received "
-        "  FROM cash_book WHERE fid = ? AND hd_id = ? AND tr_dt >= ? AND tr_dt <= ? AND entr_tp = 0",
-        {fid, hd_id, from, to});
-    return {money_or_empty(*r, "purchases"), money_or_empty(*r, "sales"), money_or_empty(*r, "sent"),
-            money_or_empty(*r, "received")};
-}
-
-WeightFigures weight_figures(qint64 fid, qint64 it_id, const QString& item_name, const QDate& from, const QDate& to)
-{
-    const auto r = main_db().first(
-        "SELECT (SELECT " + bag_weight_sum_sql("b") +
-            "     FROM ind_wt_master b JOIN daily_entry_master d "
-            "       ON d.lot_code = b.lot_code AND d.tranct_date = b.tranct_date "
-            "    WHERE b.fid = ? AND b.tranct_date >= ? AND b.tranct_date <= ? AND b.for_buy = 0 "
-            "      AND b.lot_code IS NOT NULL AND d.purchase_bill_number IS NOT NULL "
-            "      AND d.it_id = ? AND b.it_id = ?) AS purchased, "
-            "(SELECT SUM(wt) FROM invoice_details_master "
-            "  WHERE fid = ? AND it_id = ? AND tranct_date >= ? AND tranct_date <= ? "
-            "    AND invoice_number IS NOT NULL AND tp NOT IN (3, 8, 11, 12)) AS sold, "
-            "(SELECT SUM(qty_sent) FROM prcs_master WHERE fid = ? AND it_id = ? AND tr_dt >= ? AND tr_dt <= ?) AS sent, "
-            "(SELECT SUM(qty_rcd) FROM prcs_master "
-            "  WHERE fid = ? AND received_it_nm = ? AND tr_dt >= ? AND tr_dt <= ?) AS received",
-        {fid, from, to, it_id, it_id,
-         fid, it_id, from, to,
-         fid, it_id, from, to,
-         fid, item_name, from, to});
-    return {r->dbl("purchased"), weight_or_empty(*r, "sold"), weight_or_empty(*r, "sent"),
-            weight_or_empty(*r, "received")};
-}
-
 // Everything sent to production less everything received, of every item.
 std::optional<double> process_loss(qint64 fid, const QDate& from, const QDate& to)
 {
     const auto r = main_db().first(
         "SELECT SUM(qty_sent) - SUM(qty_rcd) AS loss FROM prcs_master WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ?",
         {fid, from, to});
-    return weight_or_empty(*r, "loss");
+    if (r->is_null("loss")) return std::nullopt;
+    return r->dbl("loss");
 }
 
 QString weight_text(std::optional<double> kg) { return kg ? weight_to_quintals(*kg) : QString(); }
 QString amount_text(std::optional<Money> m) { return m ? format_00_00(*m) : QString(); }
 QString id_text(qint64 id) { return id > 0 ? QString::number(id) : QString(); }
 
+// The figures of one item come from the trading statement's own queries; this statement
+// takes its purchases with every bill link and credit-note bag, and what production
+// handed over by the rows marked as production.
 struct Block {
     qint64 item_id = 0;
     qint64 head_id = 0;
-    JournalFigures values;
-    WeightFigures weights;
+    trading::ItemJournalFigures values;
+    trading::ItemWeightFigures weights;
 };
 
 Block read_block(qint64 fid, const QString& item_name, const QDate& from, const QDate& to)
 {
     Block b;
     b.item_id = item_id_by_name(item_name);
-    b.head_id = head_id_by_name_escaped(item_name + " Purchase and Sales A/c");
-    b.values = journal_figures(fid, b.head_id, from, to);
-    b.weights = weight_figures(fid, b.item_id, item_name, from, to);
+    b.head_id = head_id_by_name_escaped(trading::item_account_name(item_name));
+    b.values = trading::item_journal_figures(fid, b.head_id, from, to);
+    b.weights = trading::item_weight_figures(fid, b.item_id, item_name, from, to);
     return b;
 }
 
@@ -143,10 +82,10 @@ Statement compute_statement(const QDate& from, const QDate& to)
     };
     auto purchases = [&](int row, const Block& b) {
         c[row][1] = "Purchases";
-        c[row][2] = weight_to_quintals(b.weights.purchased);
-        pwt.add(b.weights.purchased);
-        c[row][3] = amount_text(b.values.purchases);
-        if (b.values.purchases) p.add(*b.values.purchases);
+        c[row][2] = weight_to_quintals(b.weights.purchases_with_credit_notes);
+        pwt.add(b.weights.purchases_with_credit_notes);
+        c[row][3] = amount_text(b.values.purchases_all_bills);
+        if (b.values.purchases_all_bills) p.add(*b.values.purchases_all_bills);
     };
     // Sales-side amounts count as their cells show them.
     auto sales_amount = [&](int row, int col, std::optional<Money> m) {
@@ -155,8 +94,8 @@ Statement compute_statement(const QDate& from, const QDate& to)
     };
     auto sales = [&](int row, const Block& b) {
         c[row][4] = "Sales";
-        c[row][5] = weight_text(b.weights.sold);
-        if (b.weights.sold) swt.add(*b.weights.sold);
+        c[row][5] = weight_text(b.weights.sales);
+        if (b.weights.sales) swt.add(*b.weights.sales);
         sales_amount(row, 6, b.values.sales);
     };
 
@@ -169,9 +108,9 @@ Statement compute_statement(const QDate& from, const QDate& to)
     purchases(1, first);
     sales(0, first);
     c[1][4] = "To Production";
-    c[1][5] = weight_text(first.weights.sent);
-    if (first.weights.sent) swt.add(*first.weights.sent);
-    sales_amount(1, 6, first.values.sent);
+    c[1][5] = weight_text(first.weights.to_production);
+    if (first.weights.to_production) swt.add(*first.weights.to_production);
+    sales_amount(1, 6, first.values.to_production);
 
     c[2][4] = "Closing";
     const double closing_kg = closing_stock_upto(first.item_id, to);
@@ -202,10 +141,10 @@ Statement compute_statement(const QDate& from, const QDate& to)
     purchases(5, second);
     sales(5, second);
     c[6][1] = "By Production";
-    c[6][2] = weight_text(second.weights.received);
-    if (second.weights.received) pwt.add(*second.weights.received);
-    c[6][3] = amount_text(second.values.received);
-    if (second.values.received) p.add(*second.values.received);
+    c[6][2] = weight_text(second.weights.by_production);
+    if (second.weights.by_production) pwt.add(*second.weights.by_production);
+    c[6][3] = amount_text(second.values.by_production_prcs);
+    if (second.values.by_production_prcs) p.add(*second.values.by_production_prcs);
     // Its gross profit is what it sold less what production handed over.
     c[7][1] = "Gross Profit";
     c[7][3] = plain_number_text(read_leading_number(c[5][6]) - read_leading_number(c[6][3]));

@@ -1,0 +1,414 @@
+#include "books/mdl_trading_statement.h"
+#include "books/mdl_declarations.h"
+#include "books/mdl_purchase_average_rate.h"
+#include "books/mdl_shortage.h"
+#include "books/mdl_stock_ledger.h"
+#include "common/app_state.h"
+#include "common/mdl_account_lookups.h"
+#include "common/mdl_chili_account.h"
+#include "common/mdl_balance_queries.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_format.h"
+#include "common/mdl_groups.h"
+#include "common/mdl_item_lookups.h"
+#include "platform/db.h"
+#include <cmath>
+
+namespace trading {
+
+QString item_account_name(const QString& item_name) { return item_name + kAccountSuffix; }
+
+Money text_value(const QString& text) { return read_leading_number(text); }
+
+Money closing_stock_value(Money rate_per_kg, double kg) { return rate_per_kg.times(kg, 0, Money::Rounding::HalfEven); }
+
+namespace {
+
+// "Sallary A/c", the other group of the expense side.
+constexpr qint64 kSalaries = 19;
+
+std::optional<Money> opt_money(const db::Row& r, const char* column)
+{
+    if (r.is_null(column)) return std::nullopt;
+    return r.money(column);
+}
+
+std::optional<double> opt_kg(const db::Row& r, const char* column)
+{
+    if (r.is_null(column)) return std::nullopt;
+    return r.dbl(column);
+}
+
+// A total box as the form keeps it: each addition reads the number at the start of the
+// box's text and writes the sum back in the box's format, so the total is what the box
+// showed at every step.
+struct AmountBox {
+    QString text;
+    void add(Money m) { text = format_00_00(read_leading_number(text) + m); }
+};
+struct WeightBox {
+    QString text;
+    void add(double kg) { text = format_00_0(read_leading_number(text).to_double() + kg); }
+    double kg() const { return read_leading_number(text).to_double(); }
+};
+
+QString kg_text(std::optional<double> kg) { return kg ? weight_to_quintals(*kg) : QString(); }
+
+// The sums of one kind of journal row. The CASE picks the rows; SUM over none is NULL.
+const char* const kJournalFiguresSql =
+    "SELECT "
+    "SUM(CASE WHEN p_bl_no IS NOT NULL AND sr_inv_no IS NULL AND production_dc_no IS NULL THEN debit END) "
+    "AS purchases, "
+    "SUM(CASE WHEN p_bl_no IS NOT NULL THEN debit END) AS purchases_all_bills, "
+    "SUM(CASE WHEN sr_inv_no IS NOT NULL THEN debit END) AS sales_returns, "
+    "SUM(CASE WHEN inv_no IS NOT NULL AND gng IS NULL AND stk_trns IS NULL AND prcs IS NULL "
+    "AND pca_sales IS NULL AND prch_ret IS NULL THEN credit END) AS sales, "
+    "SUM(CASE WHEN inv_no IS NOT NULL AND stk_trns IS NOT NULL AND gng IS NULL AND prcs IS NULL "
+    "AND pca_sales IS NULL AND prch_ret IS NULL THEN credit END) AS branch_transfers, "
+    "SUM(CASE WHEN prcs IS NOT NULL THEN credit END) AS to_production, "
+    "SUM(CASE WHEN production_dc_no IS NOT NULL THEN debit END) AS by_production, "
+    "SUM(CASE WHEN prcs IS NOT NULL THEN debit END) AS by_production_prcs "
+    "FROM cash_book WHERE fid = ? AND hd_id = ? AND tr_dt >= ? AND tr_dt <= ? AND entr_tp = 0";
+
+QString weight_figures_sql()
+{
+    const QString bag = "COALESCE(b.ind_wt, 0) + COALESCE(b.awt, 0) + COALESCE(b.bdwt, 0) + COALESCE(b.plwt, 0)";
+    return QString(
+               "SELECT "
+               "(SELECT COALESCE(SUM(CASE WHEN b.is_sr IS NULL THEN %1 END), 0) FROM ind_wt_master b "
+               " JOIN daily_entry_master d ON d.lot_code = b.lot_code AND d.tranct_date = b.tranct_date "
+               " WHERE b.fid = ? AND b.tranct_date >= ? AND b.tranct_date <= ? AND b.for_buy = 0 "
+               " AND b.lot_code IS NOT NULL AND d.purchase_bill_number IS NOT NULL AND d.it_id = ? "
+               " AND b.it_id = d.it_id) AS purchases, "
+               "(SELECT COALESCE(SUM(%1), 0) FROM ind_wt_master b "
+               " JOIN daily_entry_master d ON d.lot_code = b.lot_code AND d.tranct_date = b.tranct_date "
+               " WHERE b.fid = ? AND b.tranct_date >= ? AND b.tranct_date <= ? AND b.for_buy = 0 "
+               " AND b.lot_code IS NOT NULL AND d.purchase_bill_number IS NOT NULL AND d.it_id = ? "
+               " AND b.it_id = d.it_id) AS purchases_with_credit_notes, "
+               "(SELECT SUM(wt) FROM sales_return_master WHERE fid = ? AND it_id = ? AND tranct_date >= ? "
+               " AND tranct_date <= ? AND invoice_number IS NOT NULL) AS sales_returns, "
+               "(SELECT SUM(wt) FROM invoice_details_master WHERE fid = ? AND it_id = ? AND tranct_date >= ? "
+               " AND tranct_date <= ? AND invoice_number IS NOT NULL AND tp NOT IN (3, 8, 11, 12)) AS sales, "
+               "(SELECT SUM(wt) FROM invoice_details_master WHERE fid = ? AND it_id = ? AND tranct_date >= ? "
+               " AND tranct_date <= ? AND invoice_number IS NOT NULL AND tp = 8) AS branch_transfers, "
+               "(SELECT SUM(qty_sent) FROM prcs_master WHERE fid = ? AND it_id = ? AND tr_dt >= ? "
+               " AND tr_dt <= ?) AS to_production, "
+               "(SELECT SUM(qty_rcd) FROM prcs_master WHERE fid = ? AND received_it_nm = ? AND tr_dt >= ? "
+               " AND tr_dt <= ?) AS by_production")
+        .arg(bag);
+}
+
+// The rows of one block as they are written, with the running totals.
+class BlockWriter {
+public:
+    BlockWriter(Statement& st, AmountBox& p, WeightBox& pwt, AmountBox& s, WeightBox& swt)
+        : st_(st), p_(p), pwt_(pwt), s_(s), swt_(swt) {}
+
+    StatementRow& next_row(qint64 it_id, const QString& it_nm)
+    {
+        st_.rows.emplace_back();
+        StatementRow& row = st_.rows.back();
+        row.cells[7] = QString::number(it_id);
+        row.cells[9] = it_nm;
+        ++rows_;
+        return row;
+    }
+    // Purchase side.
+    void p_weight(StatementRow& row, std::optional<double> kg, bool always)
+    {
+        if (!kg && !always) return;
+        row.cells[2] = kg_text(kg);
+        if (kg) {
+            pwt_.add(*kg);
+            note_kg(*kg);
+        }
+    }
+    void p_amount(StatementRow& row, std::optional<Money> m)
+    {
+        if (!m) return;
+        row.cells[3] = format_00_00(*m);
+        p_.add(*m);
+        note_amount(row.cells[3]);
+    }
+    // Sales side: amounts count as the cell shows them.
+    void s_weight(StatementRow& row, std::optional<double> kg, bool always)
+    {
+        if (!kg && !always) return;
+        row.cells[5] = kg_text(kg);
+        if (kg) {
+            swt_.add(*kg);
+            note_kg(*kg);
+        }
+    }
+    void s_amount(StatementRow& row, std::optional<Money> m)
+    {
+        if (!m) return;
+        row.cells[6] = format_00_00(*m);
+        s_.add(read_leading_number(row.cells[6]));
+        note_amount(row.cells[6]);
+    }
+    int rows() const { return rows_; }
+    bool all_zero() const { return all_zero_; }
+
+private:
+    // The zero test reads values: an amount by its cell, a weight in kilograms as shown.
+    void note_kg(double kg)
+    {
+        if (std::llround(kg * 10) != 0) all_zero_ = false;
+    }
+    void note_amount(const QString& cell)
+    {
+        if (!read_leading_number(cell).is_zero()) all_zero_ = false;
+    }
+
+    Statement& st_;
+    AmountBox& p_;
+    WeightBox& pwt_;
+    AmountBox& s_;
+    WeightBox& swt_;
+    int rows_ = 0;
+    bool all_zero_ = true;
+};
+
+struct TradedItem {
+    qint64 it_id = 0;
+    QString it_nm;
+};
+
+struct AccountBalance {
+    qint64 hd_id = 0;
+    QString name;
+    Money balance;  // credit minus debit
+};
+
+// Balances up to `to`, closing rows left out, of the firm's accounts in the groups, by
+// name. Accounts with no rows come back with 0.
+std::vector<AccountBalance> group_balances(db::Connection& c, qint64 fid, const QDate& to,
+                                           const std::vector<qint64>& groups)
+{
+    QString marks;
+    db::Params params{fid, to, fid};
+    for (qint64 gr : groups) {
+        marks += marks.isEmpty() ? "?" : ", ?";
+        params.push_back(gr);
+    }
+    const db::Rows rows = c.query(
+        "SELECT h.hd_id, MIN(h.hd_nm) AS hd_nm, SUM(cb.credit) AS cr, SUM(cb.debit) AS dr "
+        "FROM head_master h LEFT JOIN cash_book cb ON cb.hd_id = h.hd_id AND cb.fid = ? AND cb.tr_dt <= ? "
+        "AND cb.jrnl IS NULL "
+        "WHERE h.fid = ? AND h.gr_id IN (" + marks + ") GROUP BY h.hd_id ORDER BY MIN(h.hd_nm), h.hd_id",
+        params);
+    std::vector<AccountBalance> out;
+    out.reserve(rows.size());
+    for (const db::Row& r : rows) out.push_back({r.i64("hd_id"), r.text("hd_nm"), r.money("cr") - r.money("dr")});
+    return out;
+}
+
+void set_flags(db::Connection& c, qint64 fid, const std::vector<qint64>& item_accounts)
+{
+    QString marks;
+    db::Params items;
+    for (qint64 hd : item_accounts) {
+        marks += ", ?";
+        items.push_back(hd);
+    }
+    auto run = [&](const QString& column, const QString& groups) {
+        db::Params params{fid};
+        params.insert(params.end(), items.begin(), items.end());
+        c.exec("UPDATE head_master SET " + column + " = 1 WHERE fid = ? AND (gr_id IN (" + groups +
+                   ") OR hd_id IN (0" + marks + ")) AND (" + column + " IS NULL OR " + column + " <> 1)",
+               params);
+    };
+    run("is_pl", "9, 10, 15, 19");
+    run("is_trading_Acc", "9");
+}
+
+void draw_item(db::Connection& c, Statement& st, const TradedItem& item, qint64 hd_id, const QDate& from,
+               const QDate& to, AmountBox& p, WeightBox& pwt, AmountBox& s, WeightBox& swt)
+{
+    const qint64 fid = g().current_fid;
+    const ItemJournalFigures money = item_journal_figures(fid, hd_id, from, to);
+    const ItemWeightFigures kg = item_weight_figures(fid, item.it_id, item.it_nm, from, to);
+    BlockWriter w(st, p, pwt, s, swt);
+
+    StatementRow& r1 = w.next_row(item.it_id, item.it_nm);
+    r1.cells[0] = item.it_nm;
+    r1.cells[1] = "Op Balance";
+    w.p_weight(r1, item_stock_weight_on_date(from.addDays(-1), fid, item.it_id), true);
+    w.p_amount(r1, -head_opening_balance(hd_id, from, fid));
+
+    StatementRow& r2 = w.next_row(item.it_id, item.it_nm);
+    r2.cells[1] = "Purchases";
+    w.p_weight(r2, kg.purchases, true);
+    w.p_amount(r2, money.purchases);
+
+    StatementRow& r3 = w.next_row(item.it_id, item.it_nm);
+    r3.cells[1] = "Sales Return";
+    w.p_amount(r3, money.sales_returns);
+    w.p_weight(r3, kg.sales_returns, false);
+    r3.cells[4] = "Sales";
+    w.s_weight(r3, kg.sales, false);
+    w.s_amount(r3, money.sales);
+
+    StatementRow& r4 = w.next_row(item.it_id, item.it_nm);
+    r4.cells[4] = "To Production";
+    r4.cells[1] = "By Production";
+    w.s_weight(r4, kg.to_production, true);
+    w.p_weight(r4, kg.by_production, true);
+    w.p_amount(r4, money.by_production);
+    w.s_amount(r4, money.to_production);
+
+    StatementRow& r5 = w.next_row(item.it_id, item.it_nm);
+    r5.cells[4] = "Transfer To Branch";
+    w.s_weight(r5, kg.branch_transfers, true);
+    w.s_amount(r5, money.branch_transfers);
+
+    StatementRow& r6 = w.next_row(item.it_id, item.it_nm);
+    r6.cells[4] = "Purch Return";
+
+    const db::Rows by_products =
+        c.query("SELECT DISTINCT it_id, main_it_id FROM by_prd_master WHERE main_it_id = ? ORDER BY it_id",
+                {item.it_id});
+    for (const db::Row& bp : by_products) {
+        StatementRow& row = w.next_row(bp.i64("main_it_id"), QString());
+        row.cells[4] = "Sales";
+        item_details_by_id(bp.i64("it_id"));
+        const QString name = g().found_item_name;
+        row.cells[0] = name;
+        const ItemWeightFigures bp_kg = item_weight_figures(fid, bp.i64("it_id"), name, from, to);
+        w.s_weight(row, bp_kg.sales, true);
+        const qint64 bp_account = name.isEmpty() ? 0 : head_id_by_name_escaped(item_account_name(name));
+        if (bp_account != 0) w.s_amount(row, item_journal_figures(fid, bp_account, from, to).sales);
+    }
+
+    const std::optional<DeclaredValues> declared = declared_values_of(c, fid, item.it_id);
+    StatementRow& shortage = w.next_row(item.it_id, item.it_nm);
+    shortage.cells[4] = "Shortage";
+    w.s_weight(shortage, declared ? declared->sh_wt : total_shortage(item.it_id), true);
+
+    StatementRow& closing = w.next_row(item.it_id, item.it_nm);
+    closing.cells[4] = "Closing";
+    if (declared) {
+        w.s_weight(closing, declared->cls_stock, true);
+        w.s_amount(closing, declared->cls_value);
+        closing.cells[4] = declared->cls_rate > Money() ? "Closing Stock @ " + format_00_00(declared->cls_rate)
+                                                        : QString("Closing Stock ");
+    } else {
+        const double kg_left = closing_stock_upto(item.it_id, to);
+        w.s_weight(closing, kg_left, true);
+        if (kg_left > 0) {
+            const Money rate = purchase_average_rate_upto(to, item.it_id);
+            w.s_amount(closing, closing_stock_value(rate, kg_left));
+            closing.cells[4] = "Closing @ " + format_00_00(rate);
+        }
+    }
+
+    if (w.all_zero()) {
+        st.rows.resize(st.rows.size() - size_t(w.rows()));
+        return;
+    }
+    StatementRow sep;
+    sep.separator = true;
+    st.rows.push_back(sep);
+}
+
+}  // namespace
+
+ItemJournalFigures item_journal_figures(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to)
+{
+    ItemJournalFigures f;
+    const std::optional<db::Row> r = main_db().first(kJournalFiguresSql, {fid, hd_id, from, to});
+    if (!r) return f;
+    f.purchases = opt_money(*r, "purchases");
+    f.purchases_all_bills = opt_money(*r, "purchases_all_bills");
+    f.sales_returns = opt_money(*r, "sales_returns");
+    f.sales = opt_money(*r, "sales");
+    f.branch_transfers = opt_money(*r, "branch_transfers");
+    f.to_production = opt_money(*r, "to_production");
+    f.by_production = opt_money(*r, "by_production");
+    f.by_production_prcs = opt_money(*r, "by_production_prcs");
+    return f;
+}
+
+ItemWeightFigures item_weight_figures(qint64 fid, qint64 it_id, const QString& item_name, const QDate& from,
+                                      const QDate& to)
+{
+    static const QString sql = weight_figures_sql();
+    ItemWeightFigures f;
+    const std::optional<db::Row> r =
+        main_db().first(sql, {fid, from, to, it_id, fid, from, to, it_id, fid, it_id, from, to, fid, it_id, from,
+                              to, fid, it_id, from, to, fid, it_id, from, to, fid, item_name, from, to});
+    if (!r) return f;
+    f.purchases = r->dbl("purchases");
+    f.purchases_with_credit_notes = r->dbl("purchases_with_credit_notes");
+    f.sales_returns = opt_kg(*r, "sales_returns");
+    f.sales = opt_kg(*r, "sales");
+    f.branch_transfers = opt_kg(*r, "branch_transfers");
+    f.to_production = opt_kg(*r, "to_production");
+    f.by_production = opt_kg(*r, "by_production");
+    return f;
+}
+
+Statement trading_statement(const QDate& from, const QDate& to)
+{
+    Statement st;
+    db::Connection& c = main_db();
+    const qint64 fid = g().current_fid;
+
+    std::vector<TradedItem> items;
+    for (const db::Row& r : c.query("SELECT it_id, it_nm FROM item_master WHERE main_it_id IS NULL AND is_trading = 1 "
+                                    "ORDER BY it_id"))
+        items.push_back({r.i64("it_id"), r.text("it_nm")});
+    if (items.empty()) return st;
+    st.has_items = true;
+
+    AmountBox p, s;
+    WeightBox pwt, swt;
+    std::vector<qint64> item_accounts;
+    for (const TradedItem& item : items) {
+        const qint64 hd_id = head_id_by_name_escaped(item_account_name(item.it_nm));
+        if (hd_id == 0) continue;
+        item_accounts.push_back(hd_id);
+        draw_item(c, st, item, hd_id, from, to, p, pwt, s, swt);
+    }
+    st.item_rows = int(st.rows.size());
+
+    // Direct expenses close the purchase side (a debit balance shows positive).
+    for (const AccountBalance& a : group_balances(c, fid, to, {group_ids::direct_expenses})) {
+        if (a.balance.is_zero()) continue;
+        StatementRow row;
+        row.cells[1] = a.name;
+        row.cells[3] = format_00_00(-a.balance);
+        row.cells[8] = "9";
+        p.add(-a.balance);
+        st.rows.push_back(row);
+    }
+    const Money gross = read_leading_number(s.text) - read_leading_number(p.text);
+    st.txt_grsf = format_00_00(gross);
+    st.txt_p = p.text;
+    st.txt_s = s.text;
+
+    st.incomes.push_back({kByGrossProfit, st.txt_grsf});
+    AmountBox income{st.txt_grsf};
+    for (const AccountBalance& a : group_balances(c, fid, to, {group_ids::direct_incomes})) {
+        if (a.balance.is_zero()) continue;
+        st.incomes.push_back({a.name, format_00_00(a.balance)});
+        income.add(a.balance);
+    }
+    AmountBox expense;
+    for (const AccountBalance& a : group_balances(c, fid, to, {group_ids::indirect_expenses, kSalaries})) {
+        if (a.balance.is_zero()) continue;
+        st.expenses.push_back({a.name, format_00_00(-a.balance)});
+        expense.add(-a.balance);
+    }
+    st.txt_income = income.text;
+    st.txt_expences = expense.text;
+    st.txt_net = format_00_00((read_leading_number(income.text) - read_leading_number(expense.text)).round(2, Money::Rounding::HalfEven));
+    st.txt_pwt = weight_to_quintals(pwt.kg());
+    st.txt_swt = weight_to_quintals(swt.kg());
+
+    set_flags(c, fid, item_accounts);
+    return st;
+}
+
+}

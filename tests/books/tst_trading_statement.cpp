@@ -1,0 +1,177 @@
+#include "books/mdl_trading_statement.h"
+#include "support/fixture.h"
+#include "trading_seed.h"
+#include <QtTest>
+
+using seed::d;
+
+// The trading and profit and loss statement of a small seeded year, worked out by hand.
+class TstTradingStatement : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    trading_seed::Year y;
+
+    // Cells 0 to 6 of a row joined by "|", then the hidden item id and name.
+    static QString shown(const trading::StatementRow& r)
+    {
+        QStringList cells;
+        for (int c = 0; c < 7; ++c) cells << r.cells[size_t(c)];
+        return cells.join('|');
+    }
+    static QString hidden(const trading::StatementRow& r) { return r.cells[7] + "/" + r.cells[8] + "/" + r.cells[9]; }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        fx->add_firm("Other Traders", "Hubli", false);
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        trading_seed::clear();
+        y = trading_seed::seed_year();
+    }
+
+    void item_blocks_and_expenses()
+    {
+        const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+        QVERIFY(st.has_items);
+        const QStringList expected = {
+            "Chilli|Op Balance|10-00.0|50000.00|||",
+            "|Purchases|2-00.0|20000.00|||",
+            "|Sales Return|0-10.0|1000.00|Sales|1-50.0|18000.00",
+            "|By Production|||To Production|0-20.0|2000.00",
+            "||||Transfer To Branch||",
+            "||||Purch Return||",
+            "Seeds||||Sales|0-30.0|900.00",
+            "||||Shortage|0-05.0|",
+            // 1000 + 200 - 150 + 10 - 20 - 5 kg at (20000 + 50000) / 1200 kg = 58.3333
+            "||||Closing @ 58.33|10-35.0|60375.00",
+            "||||||",
+            "Dal|Op Balance|0-00.0|00.00|||",
+            "|Purchases|0-00.0||||",
+            "|Sales Return|||Sales||",
+            "|By Production|0-15.0|2000.00|To Production||",
+            "||||Transfer To Branch|0-10.0|1500.00",
+            "||||Purch Return||",
+            "||||Shortage|0-01.0|",
+            "||||Closing Stock |0-05.0|700.00",
+            "||||||",
+            "|Freight In||-500.00|||",
+            "|Hamali||3000.00|||",
+        };
+        QStringList got;
+        for (const auto& r : st.rows) got << shown(r);
+        QCOMPARE(got, expected);
+        QCOMPARE(st.item_rows, 19);
+        QVERIFY(st.rows[9].separator);
+        QCOMPARE(hidden(st.rows[0]), QString::number(y.chilli) + "//Chilli");
+        QCOMPARE(hidden(st.rows[6]), QString::number(y.chilli) + "//");  // by-product: the main item, no name
+        QCOMPARE(hidden(st.rows[20]), QString("/9/"));
+
+        QCOMPARE(st.txt_p, QString("75500.00"));
+        QCOMPARE(st.txt_s, QString("83475.00"));
+        QCOMPARE(st.txt_pwt, QString("12-25.0"));
+        QCOMPARE(st.txt_swt, QString("12-56.0"));
+        QCOMPARE(st.txt_grsf, QString("7975.00"));
+    }
+
+    void profit_and_loss_sides()
+    {
+        const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+        QCOMPARE(st.incomes.size(), size_t(2));
+        QCOMPARE(st.incomes[0].name, QString("By Gross Profit"));
+        QCOMPARE(st.incomes[0].amount, QString("7975.00"));
+        QCOMPARE(st.incomes[1].name + "=" + st.incomes[1].amount, QString("Commission Received=1200.00"));
+        QCOMPARE(st.expenses.size(), size_t(2));
+        // The closing credit on Rent (jrnl 1) stays out.
+        QCOMPARE(st.expenses[0].name + "=" + st.expenses[0].amount, QString("Rent=2000.00"));
+        QCOMPARE(st.expenses[1].name + "=" + st.expenses[1].amount, QString("Salary=3000.00"));
+        QCOMPARE(st.txt_income, QString("9175.00"));
+        QCOMPARE(st.txt_expences, QString("5000.00"));
+        QCOMPARE(st.txt_net, QString("4175.00"));
+    }
+
+    void flags_of_the_accounts_read()
+    {
+        trading::trading_statement(g().year_from, g().year_to);
+        const db::Rows rows = main_db().query("SELECT hd_nm, is_pl, is_trading_acc FROM head_master WHERE fid = ? "
+                                              "ORDER BY hd_nm",
+                                              {g().current_fid});
+        QStringList got;
+        for (const auto& r : rows) got << r.text("hd_nm") + "=" + QString::number(r.i64("is_pl")) +
+                                              QString::number(r.i64("is_trading_acc"));
+        QCOMPARE(got, QStringList({"Chilli Purchase and Sales A/c=11", "Commission Received=10",
+                                   "Dal Purchase and Sales A/c=11", "Freight In=11", "Hamali=11",
+                                   "Idle Purchase and Sales A/c=11", "Ramu Agent=00", "Rent=10", "Salary=10",
+                                   "Seeds Purchase and Sales A/c=00", "Unused=11"}));
+    }
+
+    // A statement of a shorter period: the opening carries what came before it.
+    void later_period_opens_with_the_earlier_figures()
+    {
+        const trading::Statement st = trading::trading_statement(d(6, 1), g().year_to);
+        QCOMPARE(shown(st.rows[0]), QString("Chilli|Op Balance|10-50.0|50400.00|||"));
+        QCOMPARE(shown(st.rows[1]), QString("|Purchases|0-00.0||||"));
+    }
+
+    void no_traded_item_draws_nothing()
+    {
+        main_db().exec("UPDATE item_master SET is_trading = 0");
+        const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+        QVERIFY(!st.has_items);
+        QVERIFY(st.rows.empty());
+        QVERIFY(st.incomes.empty());
+        QVERIFY(st.txt_net.isEmpty() && st.txt_p.isEmpty());
+    }
+
+    // The zero test reads the whole block by value, weights in kilograms.
+    void zero_test_data()
+    {
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("nothing at all") << "none" << false;
+        QTest::newRow("an opening of 50 kg") << "opening_kg" << true;
+        QTest::newRow("a by-product's sale only") << "by_product" << true;
+        QTest::newRow("an amount only") << "amount" << true;
+        QTest::newRow("a 0.04 kg closing shows 0-00.0") << "crumb" << false;
+    }
+    void zero_test()
+    {
+        QFETCH(QString, figure);
+        QFETCH(bool, kept);
+        main_db().exec("UPDATE item_master SET is_trading = 0 WHERE it_id <> ?", {y.idle});
+        if (figure == "opening_kg") stock_seed::opening_stock(y.idle, 50);
+        if (figure == "crumb") stock_seed::opening_stock(y.idle, 0.04);
+        if (figure == "amount") seed::debit(d(5, 1), y.idle_ac, Money(1), 0, {{"p_bl_no", 1}});
+        if (figure == "by_product") {
+            main_db().exec("INSERT INTO by_prd_master (main_it_id, it_id) VALUES (?, ?)", {y.idle, y.seeds});
+        }
+        const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+        QCOMPARE(st.item_rows, kept ? (figure == "by_product" ? 10 : 9) : 0);
+    }
+
+    void closing_value_rounds_half_to_even_data()
+    {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<double>("kg");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("2.5 quintals at 101.30") << "101.30" << 250.0 << "25325";
+        QTest::newRow("200.5 goes down") << "1" << 200.5 << "200";
+        QTest::newRow("201.5 goes up") << "1" << 201.5 << "202";
+        QTest::newRow("below a half") << "58.3333" << 1035.0 << "60375";
+    }
+    void closing_value_rounds_half_to_even()
+    {
+        QFETCH(QString, rate);
+        QFETCH(double, kg);
+        QFETCH(QString, value);
+        QCOMPARE(trading::closing_stock_value(Money::from_text(rate), kg), Money::from_text(value));
+    }
+};
+
+QTEST_MAIN(TstTradingStatement)
+#include "tst_trading_statement.moc"
