@@ -30,6 +30,8 @@ namespace {
 const QString kTradingLegend = "F2   = Grouping Of Accounts\r\n\r\nF4   = Shortage Declaration\r\n\r\n"
                         "F6   = Show Finalize Button\r\n\r\nF8   = Delete Finalized\r\n\r\nF10   = Refresh";
 const QString kWeightAmountHeading = "            Weight                       Amount";
+// Column widths of the statement grid in twips; the item id and the last column are hidden.
+constexpr int kWidths[two_item_trading::kCols] = {1600, 3000, 1500, 1500, 1500, 2000, 2000, 0, 0};
 
 // The profit-and-loss grids: a heading row only.
 void reset_profit_and_loss_grid(Grid* grid)
@@ -69,8 +71,16 @@ frm_new_trading::frm_new_trading()
     txt_s = new QLineEdit(Frame1);
     txt_grsf = new QLineEdit(Frame1);
     auto* f1 = new QGridLayout(Frame1);
-    f1->addWidget(new QLabel(kWeightAmountHeading, Frame1), 0, 0, 1, 2, Qt::AlignRight);
-    f1->addWidget(new QLabel(kWeightAmountHeading, Frame1), 0, 2, 1, 2, Qt::AlignRight);
+    // Each heading ends over the amount column of its side of the grid.
+    auto* headings = new QHBoxLayout;
+    for (int twips : {kWidths[0] + kWidths[1] + kWidths[2] + kWidths[3], kWidths[4] + kWidths[5] + kWidths[6]}) {
+        auto* heading = new QLabel(kWeightAmountHeading, Frame1);
+        heading->setFixedWidth(twips / Grid::twips_per_pixel);
+        heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        headings->addWidget(heading);
+    }
+    headings->addStretch(1);
+    f1->addLayout(headings, 0, 0, 1, 5);
     f1->addWidget(MSFlexGrid1, 1, 0, 1, 5);
     f1->setRowStretch(1, 1);
     f1->addWidget(txt_pwt, 2, 0);
@@ -137,8 +147,7 @@ void frm_new_trading::form_load()
     MSFlexGrid1->set_cols(two_item_trading::kCols);
     MSFlexGrid1->set_fixed_cols(0);
     MSFlexGrid1->set_fixed_rows(0);
-    const int widths[two_item_trading::kCols] = {1600, 3000, 1500, 1500, 1500, 2000, 2000, 0, 0};
-    for (int c = 0; c < two_item_trading::kCols; ++c) MSFlexGrid1->set_col_width(c, widths[c]);
+    for (int c = 0; c < two_item_trading::kCols; ++c) MSFlexGrid1->set_col_width(c, kWidths[c]);
     reset_profit_and_loss_grid(msg_income);
     reset_profit_and_loss_grid(msg_Exp);
     txt_date_Enter();

@@ -168,7 +168,8 @@ private slots:
     }
 
     // Typing replaces the cell's text and opens the editor with it; Backspace takes the
-    // last character off first, and on an empty cell does nothing.
+    // last character off first, and on an empty cell does nothing; Esc in the editor
+    // closes the form.
     void grid_typing()
     {
         auto* f = open();
@@ -196,6 +197,9 @@ private slots:
         QCOMPARE(grid->text_matrix(0, 0), QString("7"));
         QVERIFY(grid->editor_open());
         QCOMPARE(f->txt_Edit->text(), QString("7"));
+        // The form sees Esc before the editor does.
+        QTest::keyClick(f->txt_Edit, Qt::Key_Escape);
+        QCOMPARE(forms::find<frm_new_trading>(), nullptr);
     }
 
     // The right button on the form's surface hides it for the trading form; on the grid it
