@@ -33,7 +33,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
+// Helpers of this window only, named so that no other file's helpers meet them when the
+// build joins source files.
+namespace trading_window {
 
 const QColor kSeparator(213, 213, 213);
 const QColor kGreen(0, 255, 0);
@@ -83,7 +85,8 @@ QString closing_refusal(const trading::ClosingResult& r)
     return "Sorry, the account \"" + r.missing_account + "\" was not found. Nothing was posted.";
 }
 
-}  // namespace
+}  // namespace trading_window
+
 
 frm_trading::frm_trading()
 {
@@ -116,11 +119,11 @@ frm_trading::frm_trading()
     trading_layout->addWidget(new QLabel(weight_amount, Frame1), 1, 4, 1, 2);
     MSFlexGrid1 = new Grid(Frame1);
     trading_layout->addWidget(MSFlexGrid1, 2, 0, 1, 6);
-    txt_pwt = total_box(Frame1);
-    txt_p = total_box(Frame1);
-    txt_swt = total_box(Frame1);
-    txt_s = total_box(Frame1);
-    txt_grsf = total_box(Frame1);
+    txt_pwt = trading_window::total_box(Frame1);
+    txt_p = trading_window::total_box(Frame1);
+    txt_swt = trading_window::total_box(Frame1);
+    txt_s = trading_window::total_box(Frame1);
+    txt_grsf = trading_window::total_box(Frame1);
     cmd_trading = new QPushButton("Finalize", Frame1);
     trading_layout->addWidget(new QLabel("Total", Frame1), 3, 0, Qt::AlignRight);
     trading_layout->addWidget(txt_pwt, 3, 1);
@@ -137,9 +140,9 @@ frm_trading::frm_trading()
     pl_layout->addWidget(heading_label("Profit And Loss Account", Frame3), 0, 0, 1, 4);
     msg_Exp = new Grid(Frame3);
     msg_income = new Grid(Frame3);
-    txt_expences = total_box(Frame3);
-    txt_income = total_box(Frame3);
-    txt_net = total_box(Frame3);
+    txt_expences = trading_window::total_box(Frame3);
+    txt_income = trading_window::total_box(Frame3);
+    txt_net = trading_window::total_box(Frame3);
     cmd_print = new QPushButton("&Print", Frame3);
     Command2 = new QPushButton("&Finalize", Frame3);
     cmd_del_finalized = new QPushButton("Delete Finalized", Frame3);
@@ -283,11 +286,15 @@ void frm_trading::form_load()
     MSFlexGrid1->set_cols(trading::kColumns);
     const int widths[trading::kColumns] = {3000, 1500, 1500, 1500, 2000, 1500, 2000, 0, 0, 0};
     for (int c = 0; c < trading::kColumns; ++c) MSFlexGrid1->set_col_width(c, widths[c]);
-    set_up_profit_grid(msg_income);
-    set_up_profit_grid(msg_Exp);
+    trading_window::set_up_profit_grid(msg_income);
+    trading_window::set_up_profit_grid(msg_Exp);
     try {
         fill_head_names(cmb_names, s.fid_arg);
         fill_group_list(cmb_grp);
+        for (QComboBox* box : {cmb_names, cmb_grp}) {
+            box->setCurrentIndex(-1);
+            box->clearEditText();
+        }
     } catch (const db::Error& e) {
         show_error(e);
     }
@@ -326,12 +333,12 @@ void frm_trading::paint()
         for (size_t r = 0; r < st.rows.size(); ++r)
             for (int c = 0; c < trading::kColumns; ++c) {
                 b.text(int(r), c, st.rows[r].cells[size_t(c)]);
-                if (st.rows[r].separator) b.back_color(int(r), c, kSeparator);
+                if (st.rows[r].separator) b.back_color(int(r), c, trading_window::kSeparator);
             }
     });
     if (st.rows.empty() && st.has_items) MSFlexGrid1->set_rows(0);
-    fill_profit_grid(msg_income, st.incomes);
-    fill_profit_grid(msg_Exp, st.expenses);
+    trading_window::fill_profit_grid(msg_income, st.incomes);
+    trading_window::fill_profit_grid(msg_Exp, st.expenses);
     txt_p->setText(st.txt_p);
     txt_pwt->setText(st.txt_pwt);
     txt_s->setText(st.txt_s);
@@ -430,7 +437,9 @@ void frm_trading::add_weight_from_input()
     const QString answer = ui::input_box("Enter Weight").trimmed();
     const std::optional<Money> kg = Money::parse(answer);
     if (answer.isEmpty() || !kg) return;
-    txt_pwt->setText(format_00_00(read_leading_number(txt_pwt->text()) + *kg));
+    // The total shows quintals and kilograms: the typed kilograms are added to what it
+    // stands for, and it is shown the same way again.
+    txt_pwt->setText(weight_to_quintals(trading::weight_text_kg(txt_pwt->text()) + kg->to_double()));
 }
 
 void frm_trading::show_shortage_frame(bool coloured)
@@ -568,11 +577,11 @@ void frm_trading::cmd_trading_Click()
         return;
     }
     if (r.outcome == trading::ClosingResult::Outcome::missing_account) {
-        ui::msg_box(closing_refusal(r), ui::vbCritical, "Sorry");
+        ui::msg_box(trading_window::closing_refusal(r), ui::vbCritical, "Sorry");
         return;
     }
     ui::msg_box("Trading Account Created Successfully", ui::vbInformation, "Success");
-    set_text_colour(txt_grsf, r.balanced ? kGreen : kRed);
+    trading_window::set_text_colour(txt_grsf, r.balanced ? trading_window::kGreen : trading_window::kRed);
 }
 
 void frm_trading::Command2_Click()
@@ -603,10 +612,10 @@ void frm_trading::Command2_Click()
         return;
     }
     if (r.outcome == trading::ClosingResult::Outcome::missing_account) {
-        ui::msg_box(closing_refusal(r), ui::vbCritical, "Sorry");
+        ui::msg_box(trading_window::closing_refusal(r), ui::vbCritical, "Sorry");
         return;
     }
-    set_text_colour(txt_net, r.balanced ? kGreen : kRed);
+    trading_window::set_text_colour(txt_net, r.balanced ? trading_window::kGreen : trading_window::kRed);
     compute_statement();
     ui::msg_box("Finalization Done Successfully", ui::vbInformation, "Success");
 }

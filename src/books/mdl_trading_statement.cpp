@@ -13,12 +13,25 @@
 #include "common/mdl_item_lookups.h"
 #include "platform/db.h"
 #include <cmath>
+#include <map>
 
 namespace trading {
 
 QString item_account_name(const QString& item_name) { return item_name + kAccountSuffix; }
 
 Money text_value(const QString& text) { return read_leading_number(text); }
+
+double weight_text_kg(const QString& text)
+{
+    QString t = text.trimmed();
+    const bool negative = t.startsWith('-');
+    if (negative) t.remove(0, 1);
+    const int hyphen = t.indexOf('-');
+    double kg = 0;
+    if (hyphen > 0) kg = read_leading_number(t.left(hyphen)).to_double() * 100 + read_leading_number(t.mid(hyphen + 1)).to_double();
+    else kg = read_leading_number(t).to_double();
+    return negative ? -kg : kg;
+}
 
 Money closing_stock_value(Money rate_per_kg, double kg) { return rate_per_kg.times(kg, 0, Money::Rounding::HalfEven); }
 
@@ -72,29 +85,27 @@ const char* const kJournalFiguresSql =
 
 QString weight_figures_sql()
 {
+    // The bags are reached from the item's billed lots through the lot code, so only the
+    // item's own bags are read (CROSS JOIN keeps the lots first on SQLite).
     const QString bag = "COALESCE(b.ind_wt, 0) + COALESCE(b.awt, 0) + COALESCE(b.bdwt, 0) + COALESCE(b.plwt, 0)";
     return QString(
-               "SELECT "
-               "(SELECT COALESCE(SUM(CASE WHEN b.is_sr IS NULL THEN %1 END), 0) FROM ind_wt_master b "
-               " JOIN daily_entry_master d ON d.lot_code = b.lot_code AND d.tranct_date = b.tranct_date "
-               " WHERE b.fid = ? AND b.tranct_date >= ? AND b.tranct_date <= ? AND b.for_buy = 0 "
-               " AND b.lot_code IS NOT NULL AND d.purchase_bill_number IS NOT NULL AND d.it_id = ? "
-               " AND b.it_id = d.it_id) AS purchases, "
-               "(SELECT COALESCE(SUM(%1), 0) FROM ind_wt_master b "
-               " JOIN daily_entry_master d ON d.lot_code = b.lot_code AND d.tranct_date = b.tranct_date "
-               " WHERE b.fid = ? AND b.tranct_date >= ? AND b.tranct_date <= ? AND b.for_buy = 0 "
-               " AND b.lot_code IS NOT NULL AND d.purchase_bill_number IS NOT NULL AND d.it_id = ? "
-               " AND b.it_id = d.it_id) AS purchases_with_credit_notes, "
-               "(SELECT SUM(wt) FROM sales_return_master WHERE fid = ? AND it_id = ? AND tranct_date >= ? "
-               " AND tranct_date <= ? AND invoice_number IS NOT NULL) AS sales_returns, "
-               "(SELECT SUM(wt) FROM invoice_details_master WHERE fid = ? AND it_id = ? AND tranct_date >= ? "
-               " AND tranct_date <= ? AND invoice_number IS NOT NULL AND tp NOT IN (3, 8, 11, 12)) AS sales, "
-               "(SELECT SUM(wt) FROM invoice_details_master WHERE fid = ? AND it_id = ? AND tranct_date >= ? "
-               " AND tranct_date <= ? AND invoice_number IS NOT NULL AND tp = 8) AS branch_transfers, "
-               "(SELECT SUM(qty_sent) FROM prcs_master WHERE fid = ? AND it_id = ? AND tr_dt >= ? "
-               " AND tr_dt <= ?) AS to_production, "
-               "(SELECT SUM(qty_rcd) FROM prcs_master WHERE fid = ? AND received_it_nm = ? AND tr_dt >= ? "
-               " AND tr_dt <= ?) AS by_production")
+               "SELECT p.purchases, p.purchases_with_credit_notes, r.sales_returns, s.sales, s.branch_transfers, "
+               "t.to_production, t.by_production FROM "
+               "(SELECT COALESCE(SUM(CASE WHEN b.is_sr IS NULL THEN %1 END), 0) AS purchases, "
+               " COALESCE(SUM(%1), 0) AS purchases_with_credit_notes "
+               " FROM daily_entry_master d CROSS JOIN ind_wt_master b "
+               " WHERE d.it_id = ? AND d.purchase_bill_number IS NOT NULL AND d.tranct_date >= ? "
+               " AND d.tranct_date <= ? AND b.lot_code = d.lot_code AND b.tranct_date = d.tranct_date "
+               " AND b.fid = ? AND b.for_buy = 0 AND b.it_id = d.it_id) p, "
+               "(SELECT SUM(wt) AS sales_returns FROM sales_return_master WHERE fid = ? AND it_id = ? "
+               " AND tranct_date >= ? AND tranct_date <= ? AND invoice_number IS NOT NULL) r, "
+               "(SELECT SUM(CASE WHEN tp NOT IN (3, 8, 11, 12) THEN wt END) AS sales, "
+               " SUM(CASE WHEN tp = 8 THEN wt END) AS branch_transfers FROM invoice_details_master "
+               " WHERE fid = ? AND it_id = ? AND tranct_date >= ? AND tranct_date <= ? "
+               " AND invoice_number IS NOT NULL) s, "
+               "(SELECT SUM(CASE WHEN it_id = ? THEN qty_sent END) AS to_production, "
+               " SUM(CASE WHEN received_it_nm = ? THEN qty_rcd END) AS by_production FROM prcs_master "
+               " WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ?) t")
         .arg(bag);
 }
 
@@ -181,8 +192,10 @@ struct AccountBalance {
     Money balance;  // credit minus debit
 };
 
-// Balances up to `to`, closing rows left out, of the firm's accounts in the groups, by
-// name. Accounts with no rows come back with 0.
+// Balances up to `to`, the rows marked jrnl (the year-end closing) left out, of the
+// firm's accounts in the groups, by name; accounts with no rows come back with 0. The
+// sums over all rows come from the journal's covering index; the few marked rows are
+// read apart and taken off.
 std::vector<AccountBalance> group_balances(db::Connection& c, qint64 fid, const QDate& to,
                                            const std::vector<qint64>& groups)
 {
@@ -194,13 +207,21 @@ std::vector<AccountBalance> group_balances(db::Connection& c, qint64 fid, const 
     }
     const db::Rows rows = c.query(
         "SELECT h.hd_id, MIN(h.hd_nm) AS hd_nm, SUM(cb.credit) AS cr, SUM(cb.debit) AS dr "
-        "FROM head_master h LEFT JOIN cash_book cb ON cb.hd_id = h.hd_id AND cb.fid = ? AND cb.tr_dt <= ? "
-        "AND cb.jrnl IS NULL "
+        "FROM head_master h LEFT JOIN cash_book cb ON cb.fid = ? AND cb.hd_id = h.hd_id AND cb.tr_dt <= ? "
         "WHERE h.fid = ? AND h.gr_id IN (" + marks + ") GROUP BY h.hd_id ORDER BY MIN(h.hd_nm), h.hd_id",
         params);
+    std::map<qint64, Money> marked;
+    for (const db::Row& r : c.query("SELECT hd_id, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
+                                    "WHERE fid = ? AND jrnl IS NOT NULL AND tr_dt <= ? GROUP BY hd_id",
+                                    {fid, to}))
+        marked[r.i64("hd_id")] = r.money("cr") - r.money("dr");
     std::vector<AccountBalance> out;
     out.reserve(rows.size());
-    for (const db::Row& r : rows) out.push_back({r.i64("hd_id"), r.text("hd_nm"), r.money("cr") - r.money("dr")});
+    for (const db::Row& r : rows) {
+        const auto m = marked.find(r.i64("hd_id"));
+        const Money closing = m == marked.end() ? Money() : m->second;
+        out.push_back({r.i64("hd_id"), r.text("hd_nm"), r.money("cr") - r.money("dr") - closing});
+    }
     return out;
 }
 
@@ -336,8 +357,8 @@ ItemWeightFigures item_weight_figures(qint64 fid, qint64 it_id, const QString& i
     static const QString sql = weight_figures_sql();
     ItemWeightFigures f;
     const std::optional<db::Row> r =
-        main_db().first(sql, {fid, from, to, it_id, fid, from, to, it_id, fid, it_id, from, to, fid, it_id, from,
-                              to, fid, it_id, from, to, fid, it_id, from, to, fid, item_name, from, to});
+        main_db().first(sql, {it_id, from, to, fid, fid, it_id, from, to, fid, it_id, from, to, it_id, item_name, fid,
+                              from, to});
     if (!r) return f;
     f.purchases = r->dbl("purchases");
     f.purchases_with_credit_notes = r->dbl("purchases_with_credit_notes");

@@ -101,6 +101,11 @@ Statement trading_statement(const QDate& from, const QDate& to);
 // Cell and box texts as numbers: the number at the start of the text, 0 when none.
 Money text_value(const QString& text);
 
+// The kilograms of a weight as the statement shows it: "12-25.5" (quintals, a hyphen,
+// kilograms) is 1225.5, "-0-50.0" is -50; a plain number is taken as kilograms; 0 for a
+// text that holds no number.
+double weight_text_kg(const QString& text);
+
 // Whole amount of the closing stock: rate x kilograms, a half going to the even amount.
 Money closing_stock_value(Money rate_per_kg, double kg);
 

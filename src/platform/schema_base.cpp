@@ -70,6 +70,8 @@ const IndexDef kIndexes[] = {
     // names an account (the merge and the unused-account list ask it of every account)
     // reads these small partial indexes instead of the whole table.
     {"ix_cash_book_bnk_id", "cash_book", "bnk_id", "bnk_id IS NOT NULL"},
+    // The few year-end closing and journal-marked rows, which the final accounts leave out.
+    {"ix_cash_book_jrnl", "cash_book", "fid, hd_id, tr_dt", "jrnl IS NOT NULL"},
     {"ix_ind_wt_party", "ind_wt_master", "party_id", "party_id IS NOT NULL"},
     {"ix_daily_entry_party", "daily_entry_master", "party_id", "party_id IS NOT NULL"},
     {"ix_daily_entry_hid", "daily_entry_master", "hid", "hid IS NOT NULL"},

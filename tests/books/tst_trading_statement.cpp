@@ -1,4 +1,6 @@
+#include "books/mdl_trading_cell_edit.h"
 #include "books/mdl_trading_statement.h"
+#include "common/mdl_format.h"
 #include "support/fixture.h"
 #include "trading_seed.h"
 #include <QtTest>
@@ -152,6 +154,46 @@ private slots:
         }
         const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
         QCOMPARE(st.item_rows, kept ? (figure == "by_product" ? 10 : 9) : 0);
+    }
+
+    void weights_read_back_from_their_text_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("kg");
+        QTest::newRow("quintals and kilograms") << "12-25.5" << 1225.5;
+        QTest::newRow("under a quintal, negative") << "-0-50.0" << -50.0;
+        QTest::newRow("zero") << "0-00.0" << 0.0;
+        QTest::newRow("plain kilograms") << "75.5" << 75.5;
+        QTest::newRow("empty") << "" << 0.0;
+    }
+    void weights_read_back_from_their_text()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, kg);
+        QCOMPARE(trading::weight_text_kg(text), kg);
+        QCOMPARE(trading::weight_text_kg(weight_to_quintals(kg)), kg);
+    }
+
+    // The sales side worked out again after cells were overwritten: the first row counts,
+    // weights typed in kilograms join those shown in quintals, text stays text.
+    void sales_side_after_editing()
+    {
+        std::vector<trading::SalesCells> cells = {
+            {"1-50.0", "18000"}, {"75", ""}, {"", "abc"}, {"0-05.5", "1000.5"}};
+        std::vector<QString> incomes = {"old", "1200.00"};
+        const trading::SalesWorkOut w = trading::work_out_sales_side(cells, "15000.00", "5000.00", incomes);
+        QCOMPARE(cells[0].amount + " " + cells[1].weight + " " + cells[2].amount + " " + cells[3].weight,
+                 QString("18000.00 0-75.0 abc 0-05.5"));
+        QCOMPARE(w.txt_s, QString("19000.50"));
+        QCOMPARE(w.txt_swt, QString("2-30.5"));
+        QCOMPARE(w.txt_grsf, QString("4000.50"));
+        QCOMPARE(incomes.front(), QString("4000.50"));
+        QCOMPARE(w.txt_income, QString("5200.50"));
+        QCOMPARE(w.txt_net, QString("200.50"));
+
+        std::vector<QString> no_incomes;
+        const trading::SalesWorkOut bare = trading::work_out_sales_side(cells, "", "", no_incomes);
+        QCOMPARE(bare.txt_income + "|" + bare.txt_net, QString("|00.00"));
     }
 
     void closing_value_rounds_half_to_even_data()

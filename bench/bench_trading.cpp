@@ -1,0 +1,151 @@
+// The trading and profit and loss statement of one firm's year on the embedded database:
+// a journal of 1,000,000 rows (a fifth of them bill postings on the accounts of 20 traded
+// items), 200,000 weighed bags of billed lots, sale lines, and 400 direct and indirect
+// expense and income accounts; the statement drawn up and laid into a grid, best of a
+// few runs.
+#include "journal_data.h"
+#include "admin/mdl_firm_seeding.h"
+#include "books/mdl_purchase_average_rate.h"
+#include "books/mdl_stock_ledger.h"
+#include "books/mdl_trading_statement.h"
+#include "common/mdl_balance_queries.h"
+#include "common/mdl_chili_account.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "platform/db.h"
+#include "platform/forms/grid.h"
+#include "platform/settings.h"
+#include <QApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+using namespace bench;
+
+constexpr int kRuns = 3;
+constexpr qint64 kFirm = 3;
+constexpr int kItems = 20;
+constexpr int kLots = 20000;
+constexpr int kBagsPerLot = 10;
+constexpr int kItemRows = kRows / 5;
+const qint64 kExpenseGroups[] = {9, 10, 15, 19};
+
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid()) fail("cannot make a temporary folder");
+    platform::set_program_folder(dir.path());
+
+    try {
+        open_connection();
+        db::Connection& c = main_db();
+        std::vector<qint64> items, item_accounts;
+        {
+            db::Transaction tx(c);
+            add_firms_and_accounts(c);
+            add_standard_account_groups(c);
+            // The firm's 400 accounts go to the four groups of the statement's two sides.
+            int i = 0;
+            for (const db::Row& r : c.query("SELECT hd_id FROM head_master WHERE fid = ? ORDER BY hd_id", {kFirm}))
+                c.exec("UPDATE head_master SET gr_id = ? WHERE hd_id = ?", {kExpenseGroups[i++ % 4], r.i64("hd_id")});
+            for (int n = 1; n <= kItems; ++n) {
+                const QString name = QString("Item %1").arg(n);
+                items.push_back(c.insert("INSERT INTO item_master (it_nm, is_trading) VALUES (?, 1)", {name}, "it_id"));
+                item_accounts.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, 3, 24)",
+                                                 {kFirm, trading::item_account_name(name)}, "hd_id"));
+                c.exec("INSERT INTO op_stk_master (fid, it_id, tr_dt, wt) VALUES (?, ?, ?, ?)",
+                       {kFirm, items.back(), QDate(2017, 3, 31), 5000.0});
+            }
+            CashBookWriter rows(c);
+            QRandomGenerator rng(1718);
+            const QDate first(2017, 4, 1);
+            for (int n = 0; n < kRows; ++n) {
+                const QDate d = first.addDays(rng.bounded(365));
+                const qint64 amount = 100 + rng.bounded(100000000);
+                const bool credit = rng.bounded(2) == 0;
+                if (n < kItemRows) {
+                    const qint64 hd = item_accounts[size_t(rng.bounded(kItems))];
+                    rows.add_document(kFirm, hd, d, credit ? std::optional(amount) : std::nullopt,
+                                      credit ? std::nullopt : std::optional(amount), std::nullopt, 0,
+                                      credit ? std::nullopt : std::optional<qint64>(n + 1),
+                                      credit ? std::optional<qint64>(n + 1) : std::nullopt);
+                } else {
+                    const int hd = 1 + int(rng.bounded(kAccounts));
+                    rows.add((hd % kFirms) + 1, hd, d, credit ? std::optional(amount) : std::nullopt,
+                             credit ? std::nullopt : std::optional(amount), n / 3 + 1, n % 7 == 0 ? 1 : 0);
+                }
+            }
+            std::vector<db::Params> bags, sales;
+            for (int l = 0; l < kLots; ++l) {
+                const QDate d = first.addDays(rng.bounded(365));
+                const qint64 it = items[size_t(l % kItems)];
+                const qint64 lot = c.insert("INSERT INTO daily_entry_master (fid, hd_id, tranct_date, it_id, lot_number, "
+                                            "no_of_bags, type, purchase_bill_number, quintal, kg) "
+                                            "VALUES (?, 1, ?, ?, ?, ?, 1, ?, 5, 0)",
+                                            {kFirm, d, it, l + 1, kBagsPerLot, l + 1}, "lot_code");
+                for (int b = 0; b < kBagsPerLot; ++b)
+                    bags.push_back({lot, kFirm, 1, d, it, l + 1, 0, 40.0 + rng.bounded(20)});
+                sales.push_back({kFirm, it, d, 1 + int(l % 3), 300.0, l + 1});
+            }
+            c.exec_many("INSERT INTO ind_wt_master (lot_code, fid, hd_id, tranct_date, it_id, lot_number, for_buy, ind_wt) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                        bags);
+            c.exec_many("INSERT INTO invoice_details_master (fid, it_id, tranct_date, tp, wt, invoice_number) "
+                        "VALUES (?, ?, ?, ?, ?, ?)",
+                        sales);
+            tx.commit();
+        }
+        c.exec("ANALYZE");
+        g().current_fid = g().fid_arg = kFirm;
+        g().year_from = QDate(2017, 4, 1);
+        g().year_to = QDate(2018, 3, 31);
+
+        Grid grid;
+        grid.set_cols(trading::kColumns);
+        std::size_t lines = 0;
+        const double ms = best_of_ms(kRuns, [&] {
+            const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+            lines = st.rows.size() + st.incomes.size() + st.expenses.size();
+            grid.set_redraw(false);
+            grid.set_rows(int(st.rows.size()));
+            for (size_t r = 0; r < st.rows.size(); ++r)
+                for (int col = 0; col < trading::kColumns; ++col)
+                    grid.set_text_matrix(int(r), col, st.rows[r].cells[size_t(col)]);
+            grid.set_redraw(true);
+        });
+        std::printf("trading statement of firm 3 (%d items, %d bags, 400 expense and income accounts, %d journal "
+                    "rows): %zu lines, best of %d: %.1f ms\n",
+                    kItems, kLots * kBagsPerLot, kRows, lines, kRuns, ms);
+        // Where the time goes, over every item.
+        const std::pair<const char*, std::function<void(qint64, qint64, const QString&)>> parts[] = {
+            {"journal figures", [](qint64, qint64 hd, const QString&) {
+                 trading::item_journal_figures(kFirm, hd, g().year_from, g().year_to); }},
+            {"weight figures", [](qint64 it, qint64, const QString& nm) {
+                 trading::item_weight_figures(kFirm, it, nm, g().year_from, g().year_to); }},
+            {"opening stock weight", [](qint64 it, qint64, const QString&) {
+                 item_stock_weight_on_date(g().year_from.addDays(-1), kFirm, it); }},
+            {"closing stock", [](qint64 it, qint64, const QString&) { closing_stock_upto(it, g().year_to); }},
+            {"average purchase rate", [](qint64 it, qint64, const QString&) {
+                 purchase_average_rate_upto(g().year_to, it); }},
+            {"opening balance", [](qint64, qint64 hd, const QString&) {
+                 head_opening_balance(hd, g().year_from, kFirm); }},
+        };
+        for (const auto& [what, run] : parts) {
+            const double part_ms = best_of_ms(kRuns, [&] {
+                for (size_t k = 0; k < items.size(); ++k)
+                    run(items[k], item_accounts[k], QString("Item %1").arg(k + 1));
+            });
+            std::printf("  %s of %d items: %.1f ms\n", what, kItems, part_ms);
+        }
+        std::fflush(stdout);
+    } catch (const db::Error& e) {
+        fail(e.text());
+    }
+    return 0;
+}
