@@ -1,4 +1,5 @@
 #include "books/frm_new_trading.h"
+#include "books/mdl_trading_cell_edit.h"
 #include "books/mdl_two_item_trading.h"
 #include "books/mdl_two_item_trading_export.h"
 #include "common/app_state.h"
@@ -129,6 +130,11 @@ frm_new_trading::frm_new_trading()
     forms::set_own_enter(txt_date);
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(MSFlexGrid1, &Grid::key_pressed, this, [this](QKeyEvent* e) { MSFlexGrid1_KeyPress(e); });
+    // Only the sales side's weight and amount (columns 5 and 6) take typing.
+    connect(txt_Edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!text.isEmpty() && MSFlexGrid1->col() < 5) txt_Edit->clear();
+    });
+    connect(MSFlexGrid1, &Grid::edit_committed, this, [this](int, int, const QString&) { work_out_totals(); });
     // Leaving the To box takes the Finalize button back unless the period ends a year.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
         if (old == txt_date && txt_date->text().left(5) != "31-03") Command2->hide();
@@ -201,6 +207,26 @@ void frm_new_trading::show_cell_editor()
 {
     MSFlexGrid1->show_cell(MSFlexGrid1->row(), MSFlexGrid1->col());
     MSFlexGrid1->open_editor(MSFlexGrid1->text());
+}
+
+void frm_new_trading::work_out_totals()
+{
+    std::vector<trading::SalesCells> cells;
+    for (int r = 0; r < MSFlexGrid1->rows(); ++r)
+        cells.push_back({MSFlexGrid1->text_matrix(r, 5), MSFlexGrid1->text_matrix(r, 6)});
+    std::vector<QString> incomes;
+    for (int r = 1; r < msg_income->rows(); ++r) incomes.push_back(msg_income->text_matrix(r, 1));
+    const trading::SalesWorkOut out = trading::work_out_sales_side(cells, txt_p->text(), txt_expences->text(), incomes);
+    for (int r = 0; r < int(cells.size()); ++r) {
+        MSFlexGrid1->set_text_matrix(r, 5, cells[size_t(r)].weight);
+        MSFlexGrid1->set_text_matrix(r, 6, cells[size_t(r)].amount);
+    }
+    for (int r = 1; r < msg_income->rows(); ++r) msg_income->set_text_matrix(r, 1, incomes[size_t(r - 1)]);
+    txt_s->setText(out.txt_s);
+    txt_swt->setText(out.txt_swt);
+    txt_grsf->setText(out.txt_grsf);
+    txt_income->setText(out.txt_income);
+    txt_net->setText(out.txt_net);
 }
 
 void frm_new_trading::move_to_next_cell()

@@ -49,6 +49,9 @@ public:
     void txt_date_Enter();
     void Command3_Click();
     void show_cell_editor();
+    // After a cell is written: the sales-side totals, the gross profit, the income total
+    // and the net profit again from what the grid shows.
+    void work_out_totals();
     void move_to_next_cell();
     void MSFlexGrid1_KeyPress(QKeyEvent* e);
 

@@ -168,8 +168,8 @@ private slots:
     }
 
     // Typing replaces the cell's text and opens the editor with it; Backspace takes the
-    // last character off first, and on an empty cell does nothing; Esc in the editor
-    // closes the form.
+    // last character off first, and on an empty cell does nothing. Enter writes the cell
+    // and works the totals out again; Esc in the editor closes the form.
     void grid_typing()
     {
         auto* f = open();
@@ -189,14 +189,26 @@ private slots:
         QTest::keyClicks(f->txt_Edit, "5");
         QTest::keyClick(f->txt_Edit, Qt::Key_Return);
         QCOMPARE(grid->text_matrix(0, 6), QString("125.05"));
+        // The sales side is worked out again; the second item's purchase side stays.
+        QCOMPARE(f->txt_p->text(), QString("00.00"));
+        QCOMPARE(f->txt_s->text(), QString("125.05"));
+        QCOMPARE(f->txt_grsf->text(), QString("125.05"));
+        QCOMPARE(f->txt_net->text(), QString("00.00"));
 
+        // Left of the sales weight the editor takes nothing: the cell ends up empty.
         grid->set_row(0);
         grid->set_col(0);
         grid->table()->setFocus();
         QTest::keyClicks(grid->table(), "7");
         QCOMPARE(grid->text_matrix(0, 0), QString("7"));
         QVERIFY(grid->editor_open());
-        QCOMPARE(f->txt_Edit->text(), QString("7"));
+        QCOMPARE(f->txt_Edit->text(), QString());
+        QTest::keyClick(f->txt_Edit, Qt::Key_Return);
+        QCOMPARE(grid->text_matrix(0, 0), QString());
+
+        grid->table()->setFocus();
+        QTest::keyClicks(grid->table(), "8");
+        QVERIFY(grid->editor_open());
         // The form sees Esc before the editor does.
         QTest::keyClick(f->txt_Edit, Qt::Key_Escape);
         QCOMPARE(forms::find<frm_new_trading>(), nullptr);
