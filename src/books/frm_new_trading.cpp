@@ -247,6 +247,7 @@ void frm_new_trading::MSFlexGrid1_KeyPress(QKeyEvent* e)
     if (e->key() == Qt::Key_Backspace) {
         e->accept();
         if (grid->text().isEmpty()) return;
+        text_before_edit_ = grid->text();
         grid->set_text(grid->text().chopped(1));
         show_cell_editor();
         return;
@@ -263,6 +264,7 @@ void frm_new_trading::MSFlexGrid1_KeyPress(QKeyEvent* e)
     if (typed.size() != 1 || !typed.at(0).isPrint() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return;
     e->accept();
+    text_before_edit_ = grid->text();
     grid->set_text(typed);
     show_cell_editor();
 }
@@ -291,9 +293,15 @@ void frm_new_trading::handle_key(int key)
 {
     switch (key) {
     case Qt::Key_Escape:
-        // The Delete Finalized button that F8 brought up goes first.
+        // The Delete Finalized button that F8 brought up goes first; an open editor then
+        // gives its cell back the text it had before the typing.
         if (!cmd_del_finalized->isHidden()) {
             cmd_del_finalized->hide();
+            if (MSFlexGrid1->editor_open()) {
+                MSFlexGrid1->set_text_matrix(MSFlexGrid1->editor_row(), MSFlexGrid1->editor_col(), text_before_edit_);
+                txt_Edit->setText(text_before_edit_);
+                txt_Edit->end(false);
+            }
             return;
         }
         unload();

@@ -68,4 +68,5 @@ private:
     void handle_key(int key);
 
     QDate from_, to_;
+    QString text_before_edit_;  // the cell's text before the key that opened the editor
 };

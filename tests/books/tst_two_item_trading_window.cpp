@@ -169,7 +169,8 @@ private slots:
 
     // Typing replaces the cell's text and opens the editor with it; Backspace takes the
     // last character off first, and on an empty cell does nothing. Enter writes the cell
-    // and works the totals out again; Esc in the editor closes the form.
+    // and works the totals out again; Esc in the editor closes the form, unless F8 came
+    // first.
     void grid_typing()
     {
         auto* f = open();
@@ -206,10 +207,20 @@ private slots:
         QTest::keyClick(f->txt_Edit, Qt::Key_Return);
         QCOMPARE(grid->text_matrix(0, 0), QString());
 
+        // After F8, Esc takes the button away and gives the cell back its text.
+        grid->set_row(0);
+        grid->set_col(6);
         grid->table()->setFocus();
+        QTest::keyClick(grid->table(), Qt::Key_F8);
         QTest::keyClicks(grid->table(), "8");
+        QCOMPARE(grid->text_matrix(0, 6), QString("8"));
+        QTest::keyClick(f->txt_Edit, Qt::Key_Escape);
+        QVERIFY(f->cmd_del_finalized->isHidden());
         QVERIFY(grid->editor_open());
-        // The form sees Esc before the editor does.
+        QCOMPARE(f->txt_Edit->text(), QString("125.05"));
+        QCOMPARE(grid->text_matrix(0, 6), QString("125.05"));
+        QCOMPARE(forms::find<frm_new_trading>(), f);
+        // Otherwise the form sees Esc before the editor does.
         QTest::keyClick(f->txt_Edit, Qt::Key_Escape);
         QCOMPARE(forms::find<frm_new_trading>(), nullptr);
     }
