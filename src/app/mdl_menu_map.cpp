@@ -25,6 +25,7 @@
 #include "books/frm_Cls_Account.h"
 #include "books/frm_declare_shortage.h"
 #include "books/frm_production.h"
+#include "books/frm_new_trading.h"
 #include "books/frm_trading.h"
 #include "books/frm_remunuration_to_parteners.h"
 #include "common/app_state.h"
@@ -118,6 +119,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_Cls_Account", show_form<frm_Cls_Account>},
         {"frm_khate", show_form<frm_khate>},
         {"frm_production", show_form<frm_production>},
+        {"frm_new_trading", show_form<frm_new_trading>},
         {"frm_trading", show_form<frm_trading>},
     };
     return openers;

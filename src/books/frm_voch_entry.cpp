@@ -38,7 +38,7 @@ namespace {
 
 const char* const kLegend = "F2   = Create Accounts\r\n\r\nF6   = Cash Transaction\r\n\r\nF8   = Edit Cash Transaction";
 
-QLineEdit* total_box(QWidget* parent)
+QLineEdit* voucher_total_box(QWidget* parent)
 {
     auto* b = new QLineEdit(parent);
     b->setReadOnly(true);
@@ -82,8 +82,8 @@ frm_voch_entry::frm_voch_entry()
                     ui::vbOKOnly | ui::vbExclamation, "Error");
         return false;
     });
-    txtb = total_box(this);
-    txtwt = total_box(this);
+    txtb = voucher_total_box(this);
+    txtwt = voucher_total_box(this);
     cmd_save = new QPushButton("&Save", this);
     Command1 = new QPushButton("&Clear All", this);
     Check1 = new QCheckBox("Show Details", this);
@@ -92,10 +92,10 @@ frm_voch_entry::frm_voch_entry()
     Label1 = new QLabel(Frame4);
     MSFlexGrid2 = new Grid(Frame4);
     auto* totals_row = new QWidget(Frame4);
-    txt_ttl_Credit = total_box(totals_row);
-    txt_ttl_debit = total_box(totals_row);
+    txt_ttl_Credit = voucher_total_box(totals_row);
+    txt_ttl_debit = voucher_total_box(totals_row);
     Label14 = new QLabel("Closing Balance", totals_row);
-    txt_cls_balance = total_box(totals_row);
+    txt_cls_balance = voucher_total_box(totals_row);
     totals_row->setMinimumHeight(60);
     auto* f4 = new QVBoxLayout(Frame4);
     f4->addWidget(Label1);
