@@ -1,4 +1,5 @@
 #include "books/frm_new_trading.h"
+#include "books/frm_trading.h"
 #include "books/mdl_trading_cell_edit.h"
 #include "books/mdl_two_item_trading.h"
 #include "books/mdl_two_item_trading_export.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-const QString kTradingLegend = "F2   = Grouping Of Accounts\r\n\r\nF4   = Shortage Declaration\r\n\r\n"
-                        "F6   = Show Finalize Button\r\n\r\nF8   = Delete Finalized\r\n\r\nF10   = Refresh";
 const QString kWeightAmountHeading = "            Weight                       Amount";
 // Column widths of the statement grid in twips; the item id and the last column are hidden.
 constexpr int kWidths[two_item_trading::kCols] = {1600, 3000, 1500, 1500, 1500, 2000, 2000, 0, 0};
@@ -307,7 +306,7 @@ void frm_new_trading::handle_key(int key)
         unload();
         return;
     case Qt::Key_F1:
-        show_key_legend(this, kTradingLegend);
+        show_key_legend(this, kTradingKeyLegend);
         return;
     case Qt::Key_F2:
         g().show_menu_on_close = false;

@@ -366,8 +366,7 @@ bool frm_trading::form_key_down(QKeyEvent* e)
         } else unload();
         return true;
     case Qt::Key_F1:
-        show_key_legend(this, "F2   = Grouping Of Accounts\r\n\r\nF4   = Shortage Declaration\r\n\r\n"
-                              "F6   = Show Finalize Button\r\n\r\nF8   = Delete Finalized\r\n\r\nF10   = Refresh");
+        show_key_legend(this, kTradingKeyLegend);
         return true;
     case Qt::Key_F2:
         g().show_menu_on_close = false;

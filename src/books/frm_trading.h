@@ -11,6 +11,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// F1's key legend, the same on both trading windows.
+inline const char kTradingKeyLegend[] =
+    "F2   = Grouping Of Accounts\r\n\r\nF4   = Shortage Declaration\r\n\r\n"
+    "F6   = Show Finalize Button\r\n\r\nF8   = Delete Finalized\r\n\r\nF10   = Refresh";
+
 // "Trading Account": the trading account of every traded item in weight and value, the
 // direct expenses and gross profit, the profit and loss account and the net profit of
 // the current firm for a period of the year; the year-end closing (F6 shows "Finalize"

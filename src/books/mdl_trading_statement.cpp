@@ -59,16 +59,6 @@ std::optional<double> opt_kg(const db::Row& r, const char* column)
 // A total box as the form keeps it: each addition reads the number at the start of the
 // box's text and writes the sum back in the box's format, so the total is what the box
 // showed at every step.
-struct AmountBox {
-    QString text;
-    void add(Money m) { text = format_00_00(read_leading_number(text) + m); }
-};
-struct WeightBox {
-    QString text;
-    void add(double kg) { text = format_00_0(read_leading_number(text).to_double() + kg); }
-    double kg() const { return read_leading_number(text).to_double(); }
-};
-
 QString kg_text(std::optional<double> kg) { return kg ? weight_to_quintals(*kg) : QString(); }
 
 // The sums of one kind of journal row. The CASE picks the rows; SUM over none is NULL.
@@ -159,7 +149,7 @@ WeightsByItem read_weights(db::Connection& c, qint64 fid, const QDate& from, con
 // The rows of one block as they are written, with the running totals.
 class BlockWriter {
 public:
-    BlockWriter(Statement& st, AmountBox& p, WeightBox& pwt, AmountBox& s, WeightBox& swt)
+    BlockWriter(Statement& st, ShownTotal& p, ShownTotal& pwt, ShownTotal& s, ShownTotal& swt)
         : st_(st), p_(p), pwt_(pwt), s_(s), swt_(swt) {}
 
     StatementRow& next_row(qint64 it_id, const QString& it_nm)
@@ -220,10 +210,10 @@ private:
     }
 
     Statement& st_;
-    AmountBox& p_;
-    WeightBox& pwt_;
-    AmountBox& s_;
-    WeightBox& swt_;
+    ShownTotal& p_;
+    ShownTotal& pwt_;
+    ShownTotal& s_;
+    ShownTotal& swt_;
     int rows_ = 0;
     bool all_zero_ = true;
 };
@@ -293,8 +283,8 @@ void set_flags(db::Connection& c, qint64 fid, const std::vector<qint64>& item_ac
 }
 
 void draw_item(db::Connection& c, Statement& st, const TradedItem& item, qint64 hd_id, const QDate& from,
-               const QDate& to, const WeightsByItem& weights, AmountBox& p, WeightBox& pwt, AmountBox& s,
-               WeightBox& swt)
+               const QDate& to, const WeightsByItem& weights, ShownTotal& p, ShownTotal& pwt, ShownTotal& s,
+               ShownTotal& swt)
 {
     const qint64 fid = g().current_fid;
     const ItemJournalFigures money = item_journal_figures(fid, hd_id, from, to);
@@ -384,6 +374,10 @@ void draw_item(db::Connection& c, Statement& st, const TradedItem& item, qint64 
 
 }  // namespace
 
+void ShownTotal::add(Money amount) { text = format_00_00(read_leading_number(text) + amount); }
+void ShownTotal::add(double kg) { text = format_00_0(read_leading_number(text).to_double() + kg); }
+Money ShownTotal::value() const { return read_leading_number(text); }
+
 ItemJournalFigures item_journal_figures(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to)
 {
     ItemJournalFigures f;
@@ -420,8 +414,8 @@ Statement trading_statement(const QDate& from, const QDate& to)
     st.has_items = true;
 
     const WeightsByItem weights = read_weights(c, fid, from, to);
-    AmountBox p, s;
-    WeightBox pwt, swt;
+    ShownTotal p, s;
+    ShownTotal pwt, swt;
     std::vector<qint64> item_accounts;
     for (const TradedItem& item : items) {
         const qint64 hd_id = head_id_by_name_escaped(item_account_name(item.it_nm));
@@ -447,13 +441,13 @@ Statement trading_statement(const QDate& from, const QDate& to)
     st.txt_s = s.text;
 
     st.incomes.push_back({kByGrossProfit, st.txt_grsf});
-    AmountBox income{st.txt_grsf};
+    ShownTotal income{st.txt_grsf};
     for (const AccountBalance& a : group_balances(c, fid, to, {group_ids::direct_incomes})) {
         if (a.balance.is_zero()) continue;
         st.incomes.push_back({a.name, format_00_00(a.balance)});
         income.add(a.balance);
     }
-    AmountBox expense;
+    ShownTotal expense;
     for (const AccountBalance& a : group_balances(c, fid, to, {group_ids::indirect_expenses, kSalaries})) {
         if (a.balance.is_zero()) continue;
         st.expenses.push_back({a.name, format_00_00(-a.balance)});

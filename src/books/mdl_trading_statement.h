@@ -32,6 +32,17 @@ inline constexpr const char* kByGrossProfit = "By Gross Profit";
 // "<item> Purchase and Sales A/c".
 QString item_account_name(const QString& item_name);
 
+// A total box as the statements keep it: every addition reads the number its text starts
+// with, adds the figure and writes the sum back in the box's format ("00.00" for money,
+// "00.0" for kilograms), so the totals carry the rounding of what the boxes show.
+struct ShownTotal {
+    QString text;
+    void add(Money amount);
+    void add(double kg);
+    Money value() const;
+    double kg() const { return value().to_double(); }
+};
+
 // The values an item's purchase-and-sales account took in a period: sums over the
 // firm's rows of the account dated from..to with entr_tp 0 (bill and automatic
 // postings), in one query. Each is nullopt when no row of its kind has an amount.

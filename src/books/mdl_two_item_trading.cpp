@@ -17,16 +17,6 @@ namespace two_item_trading {
 
 namespace {
 
-// A total box as the statement keeps it: every addition reads the number its text starts
-// with, adds the figure and writes the sum back in the box's format, so the totals carry
-// the rounding of what the boxes show.
-struct TotalBox {
-    QString text;
-    void add(Money amount) { text = format_00_00(read_leading_number(text) + amount); }
-    void add(double kg) { text = format_00_0(read_leading_number(text).to_double() + kg); }
-    Money value() const { return read_leading_number(text); }
-};
-
 // Everything sent to production less everything received, of every item.
 std::optional<double> process_loss(qint64 fid, const QDate& from, const QDate& to)
 {
@@ -68,7 +58,7 @@ Statement compute_statement(const QDate& from, const QDate& to)
     const qint64 fid = g().current_fid;
     Statement st;
     auto& c = st.cells;
-    TotalBox p, pwt, s, swt, grsf;
+    trading::ShownTotal p, pwt, s, swt, grsf;
 
     // The opening row of a block: the stock at the end of the day before the period, and
     // the account's balance before it with a debit balance shown positive.
