@@ -209,7 +209,8 @@ protected:
     virtual gst_bill::LineTax item_tax(const gst_bill::Item& it, Money amount) const;
     // Whether the bill-number box holds what the line fields need before them.
     virtual bool number_given() const;
-    // Where the screen's lines are kept while typed and edited.
+    // Where the screen's lines are kept while typed and edited. A new line's key; 0 when
+    // the line was not stored (the line fields stay as typed).
     virtual qint64 write_pending_line(const gst_bill::Line& l);
     virtual void write_line(const gst_bill::Line& l);
     virtual void erase_line(qint64 sr_no);

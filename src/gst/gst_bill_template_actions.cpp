@@ -14,6 +14,7 @@
 #include "platform/report/report_formula.h"
 #include "common/mdl_send_keys.h"
 #include "common/mdl_style.h"
+#include "common/mdl_type_ahead.h"
 #include "common/mdl_user_rights.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
@@ -421,6 +422,14 @@ bool gst_bill_template::form_key_down(QKeyEvent* e)
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return handle_enter(QApplication::focusWidget());
+    // Down in the transporter or lorry number box moves into the list of earlier ones.
+    if (key == Qt::Key_Down && lst_lorry->isVisible()) {
+        QWidget* w = QApplication::focusWidget();
+        if (w == txt_l_no || w == txt_transport) {
+            focus_list_first(lst_lorry);
+            return true;
+        }
+    }
     switch (key) {
     case Qt::Key_Escape:
         for (QFrame* f : {Frame_delete, fram_address, Frame_net_amt, fram_lorry})

@@ -40,14 +40,19 @@ QString db_text(const std::exception& e)
 // A run-time failure of a handler: its description, OK, no icon, the program's title.
 void report_failure(const std::exception& e) { ui::msg_box(db_text(e), ui::vbOKOnly); }
 
-// Distinct transporters or lorry numbers the firm's bills carry, beginning with the text.
-QStringList firm_lorry_values(const QString& column, const QString& prefix)
+// Distinct transporters or lorry numbers the family's bills carry, beginning with the text.
+QStringList lorry_values(const gst_bill::Family& fam, const QString& column, const QString& prefix)
 {
     QStringList out;
     const QString col = db::checked_identifier(column);
-    for (const db::Row& r : main_db().query("SELECT DISTINCT " + col + " AS v FROM invoice_details_master WHERE fid = ? AND " +
-                                                col + " LIKE ? ESCAPE '\\' ORDER BY v",
-                                            {g().current_fid, db::like_prefix(prefix)}))
+    QString sql = "SELECT DISTINCT " + col + " AS v FROM " + db::checked_identifier(fam.lorry_table) + " WHERE " + col +
+                  " LIKE ? ESCAPE '\\'";
+    db::Params p{db::like_prefix(prefix)};
+    if (!fam.lorries_of_every_firm) {
+        sql += " AND fid = ?";
+        p.push_back(g().current_fid);
+    }
+    for (const db::Row& r : main_db().query(sql + " ORDER BY v", p))
         if (!r.text("v").isEmpty()) out << r.text("v");
     return out;
 }
@@ -86,7 +91,7 @@ void gst_bill_template::wire()
             lst_lorry->hide();
             return;
         }
-        fill_list_box(lst_lorry, firm_lorry_values("transporter", t.trimmed()), lst_lorry->font().family(), 9);
+        fill_list_box(lst_lorry, lorry_values(family(), "transporter", t.trimmed()), lst_lorry->font().family(), 9);
         txt_list->setText("T");
         if (lst_lorry->count() == 0) {
             lst_lorry->hide();
@@ -98,7 +103,7 @@ void gst_bill_template::wire()
     });
     connect(txt_l_no, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (filling_ || t.trimmed().isEmpty()) return;
-        fill_list_box(lst_lorry, firm_lorry_values("lorry_number", t.trimmed()), lst_lorry->font().family(), 9);
+        fill_list_box(lst_lorry, lorry_values(family(), "lorry_number", t.trimmed()), lst_lorry->font().family(), 9);
         txt_list->setText("L");
         if (lst_lorry->count() == 0) {
             lst_lorry->hide();
@@ -498,7 +503,7 @@ void gst_bill_template::store_line()
             end_line_edit();
             return;
         }
-        write_pending_line(l);
+        if (write_pending_line(l) <= 0) return;
     } catch (const std::exception& e) {
         report_failure(e);
         return;
@@ -787,9 +792,15 @@ void gst_bill_template::lorry_list_enter()
         filling_ = true;
         txt_l_no->setText(text);
         filling_ = false;
-        if (const auto r = main_db().first("SELECT owner_name, driver_name FROM invoice_details_master WHERE fid = ? AND "
-                                           "lorry_number = ? ORDER BY sr_no DESC LIMIT 1",
-                                           {g().current_fid, text.trimmed()})) {
+        const gst_bill::Family fam = family();
+        QString sql = "SELECT owner_name, driver_name FROM " + db::checked_identifier(fam.lorry_table) +
+                      " WHERE lorry_number = ?";
+        db::Params p{text.trimmed()};
+        if (!fam.lorries_of_every_firm) {
+            sql += " AND fid = ?";
+            p.push_back(g().current_fid);
+        }
+        if (const auto r = main_db().first(sql + " ORDER BY " + db::checked_identifier(fam.lorry_key) + " DESC LIMIT 1", p)) {
             txt_own->setText(r->text("owner_name"));
             txt_dr->setText(r->text("driver_name"));
         }

@@ -29,6 +29,11 @@ struct Family {
     QString journal_debit_note_column = "debit_note_no";
     QString register_table = "sale_bill_no_master";     // the bill-number register of the forced delete
     QString party_column = "hid";                       // the party's account on a line row
+    // Where the lorry panel's lists look: the table, its row key (newest first) and
+    // whether the lorries of every firm are offered.
+    QString lorry_table = "invoice_details_master";
+    QString lorry_key = "sr_no";
+    bool lorries_of_every_firm = false;
 };
 
 // The document a command works on, by the screen's modes.

@@ -10,6 +10,7 @@
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/typing.h"
+#include <QComboBox>
 #include "support/source_files.h"
 #include <QApplication>
 #include <QDir>
@@ -31,6 +32,13 @@ class TstGstPurchaseForm : public QObject {
 
     db::Connection& c() { return fx->db(); }
     qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
+    // What a save that was refused must leave as it was.
+    QList<qint64> stored_counts()
+    {
+        return {count("SELECT COUNT(*) FROM daily_entry_master WHERE purchase_bill_number IS NOT NULL"),
+                count("SELECT COUNT(*) FROM daily_entry_master WHERE invoice_number = '0'"),
+                count("SELECT COUNT(*) FROM ind_wt_master"), count("SELECT COUNT(*) FROM cash_book")};
+    }
 
     frm_GST_Purchase* open_form()
     {
@@ -54,7 +62,7 @@ class TstGstPurchaseForm : public QObject {
         key(f->txt_descr, Qt::Key_Return);
     }
     // Supplier, date and invoice number by keys; the focus ends in the item box.
-    static void type_header(frm_GST_Purchase* f, const QString& inv_no)
+    static void type_header(frm_GST_Purchase* f, const QString& inv_no, const QString& date = "10072017")
     {
         f->txt_ord_by->setFocus();
         key(f->txt_ord_by, Qt::Key_Return);
@@ -62,7 +70,7 @@ class TstGstPurchaseForm : public QObject {
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_party_nm));
         choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_date));
-        type_into(f->txt_date, "10072017");
+        type_into(f->txt_date, date);
         key(f->txt_date, Qt::Key_Return);
         // The item box sends the focus back to the missing invoice number.
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_inv_no));
@@ -90,9 +98,10 @@ class TstGstPurchaseForm : public QObject {
         return Money::from_db(c().scalar(QString("SELECT SUM(%1) FROM cash_book WHERE p_bl_no = ? AND entr_tp = 0").arg(side),
                                          {number}));
     }
-    qint64 stored_bill(const QString& inv_no, bool credit_note = false)
+    qint64 stored_bill(const QString& inv_no, bool credit_note = false, const Lorry& lorry = Lorry())
     {
         Bill b;
+        b.header.lorry = lorry;
         b.header.hd_id = ravi;
         b.header.date = seed::d(7, 12);
         b.header.inv_no = inv_no;
@@ -116,7 +125,7 @@ private slots:
     void init()
     {
         seed::begin_test(fx->fid);
-        seed::clear_tables({"item_master", "qntr_master", "sales_return_master", "states"});
+        seed::clear_tables({"item_master", "qntr_master", "sales_return_master", "states", "rate_master"});
         g().year_from = QDate(2017, 4, 1);
         g().year_to = QDate(2018, 3, 31);
         g().current_user_id = 1;
@@ -389,6 +398,259 @@ private slots:
         f->cmd_clear_Click();
         QCOMPARE(f->current_purchase_bill_no(), qint64(0));
         QCOMPARE(f->msgflx_kot->rows(), 1);
+    }
+
+    // The lorry panel by its keys: Enter in the check post chooses the own lorry (Down
+    // moves to the party's), the freight per bag times the bill's bags gives the freight,
+    // the advance the balance; leaving the advance puts minus the balance (own lorry) or
+    // the advance (party's lorry) into the bill, and the save keeps the panel and posts a
+    // balanced voucher.
+    void lorry_freight_into_the_bill_data()
+    {
+        QTest::addColumn<bool>("party_lorry");
+        QTest::addColumn<QString>("freight");
+        QTest::newRow("own lorry") << false << "-25.00";
+        QTest::newRow("party's lorry") << true << "100.00";
+    }
+    void lorry_freight_into_the_bill()
+    {
+        QFETCH(bool, party_lorry);
+        QFETCH(QString, freight);
+        auto* f = type_bill();
+        QVERIFY(f->fram_lorry->isVisible());
+        f->txt_checkpost->setFocus();
+        key(f->txt_checkpost, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->lst_less));
+        QCOMPARE(f->lst_less->currentRow(), 0);
+        if (party_lorry) key(f->lst_less, Qt::Key_Down);
+        key(f->lst_less, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_per_bag));
+        QTest::keyClicks(f->txt_per_bag, "25");
+        QCOMPARE(f->txt_lrfx->text(), QString("125.00"));
+        type_into(f->txt_lradv, "100");
+        QCOMPARE(f->txt_lr_bal->text(), QString("25.00"));
+        key(f->txt_lradv, Qt::Key_Return);
+        QCOMPARE(f->txt_frieght->text(), freight);
+        const Money grand = Money::from_text(f->txt_grand->text().trimmed());
+
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes, ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
+        QCOMPARE(shown_texts().contains("You Have Selected Own Lorry Frieght,,Are You Sure to Continue?"), !party_lorry);
+        const qint64 number = f->current_purchase_bill_no();
+        const auto row = c().first("SELECT frt_les, lr_frt, total_frieght, advance_paid, balance_frieght FROM "
+                                   "daily_entry_master WHERE purchase_bill_number = ? ORDER BY lot_code",
+                                   {number});
+        QVERIFY(row);
+        QCOMPARE(row->i64("frt_les"), qint64(party_lorry ? 0 : 1));
+        QCOMPARE(row->money("lr_frt"), Money::from_text(freight));
+        QCOMPARE(row->money("total_frieght"), Money(125));
+        QCOMPARE(row->money("advance_paid"), Money(100));
+        QCOMPARE(row->money("balance_frieght"), Money(25));
+        QCOMPARE(journal_sum("credit", number), journal_sum("debit", number));
+        QCOMPARE(count("SELECT COUNT(*) FROM cash_book WHERE p_bl_no = ? AND entr_tp = 0 AND hd_id = ? AND credit = ?",
+                       {number, ravi, grand}),
+                 qint64(1));
+    }
+
+    // A new bill takes no freight before its kind is chosen: the box is emptied and the
+    // own lorry chosen. A stored lorry number offers itself in the list and brings its
+    // owner and driver.
+    void lorry_kind_first_and_lorry_number_list()
+    {
+        Lorry lo;
+        lo.lorry_no = "KA25 B 4411";
+        lo.owner = "Basappa";
+        lo.driver = "Mallesh";
+        stored_bill("40", false, lo);
+        auto* f = type_bill();
+        ui::seam().reset();
+        f->txt_per_bag->setFocus();
+        QTest::keyClicks(f->txt_per_bag, "5");
+        QCOMPARE(shown_texts(), QStringList{"Select Own Frieght or Party Frieght"});
+        QVERIFY(f->txt_per_bag->text().isEmpty());
+        QCOMPARE(f->lst_less->currentRow(), 0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->lst_less));
+
+        type_into(f->txt_l_no, "KA25");
+        QVERIFY(f->lst_lorry->isVisible());
+        QCOMPARE(f->lst_lorry->count(), 1);
+        key(f->txt_l_no, Qt::Key_Down);
+        key(f->lst_lorry, Qt::Key_Return);
+        QCOMPARE(f->txt_l_no->text(), QString("KA25 B 4411"));
+        QCOMPARE(f->txt_own->text(), QString("Basappa"));
+        QCOMPARE(f->txt_dr->text(), QString("Mallesh"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_own));
+    }
+
+    // F4 lists the supplier's earlier delivery addresses and puts the focus in them; F6
+    // closes it for the net rate, which takes the line's weight and the item's tax and
+    // gives the rate before tax; Esc closes the open panel, not the screen.
+    void delivery_address_and_net_rate_keys()
+    {
+        const qint64 number = stored_bill("30");
+        c().exec("UPDATE daily_entry_master SET add1 = 'Shop 12', add2 = 'APMC Yard', add3 = 'Hubli', add4 = "
+                 "'Karnataka' WHERE purchase_bill_number = ?",
+                 {number});
+        auto* f = open_form();
+        type_header(f, "31");
+        key(f->txt_item, Qt::Key_F4);
+        QVERIFY(f->fram_address->isVisible());
+        QCOMPARE(f->MSFlexGrid2->rows(), 2);
+        QCOMPARE(f->MSFlexGrid2->text_matrix(1, 0), QString("Shop 12"));
+        QCOMPARE(f->MSFlexGrid2->text_matrix(1, 3), QString("Karnataka"));
+        QVERIFY(f->MSFlexGrid2->isAncestorOf(QApplication::focusWidget()));
+
+        f->txt_item->setFocus();
+        choose_from_list(f->txt_item, f->lst_it_nms, "Chil");
+        QTest::keyClicks(f->txt_bagwt, "62.5");
+        key(f->txt_bagwt, Qt::Key_Return);
+        QTest::keyClicks(f->txt_bags, "2");
+        key(f->txt_bags, Qt::Key_Return);
+        key(QApplication::focusWidget(), Qt::Key_F6);
+        QVERIFY(f->fram_address->isHidden());
+        QVERIFY(f->Frame_net_amt->isVisible());
+        QCOMPARE(f->txt_vat11->text(), QString("5"));
+        QCOMPARE(f->txt_qnty->text(), QString("1.25"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_net_amt));
+        QTest::keyClicks(f->txt_net_amt, "8400");
+        key(f->txt_net_amt, Qt::Key_Return);
+        QCOMPARE(f->lbl_rate->text(), QString("8000.00"));
+        QCOMPARE(f->txt_rate->text(), QString("8000.00"));
+        QVERIFY(f->Frame_net_amt->isHidden());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_descr));
+
+        key(f->txt_descr, Qt::Key_F8);
+        key(f->txt_inv_no_for_del, Qt::Key_Escape);
+        QVERIFY(f->Frame_delete->isHidden());
+        QVERIFY(forms::find<frm_GST_Purchase>());
+    }
+
+    // The dealer type picked in its list and a GSTN keyed for the supplier are written to
+    // its account (a GSTN makes it a registered dealer); without the right to edit
+    // accounts both are refused and the account stays as it was.
+    void supplier_corrections_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<int>("dlr_before");
+        QTest::addColumn<int>("dlr_after");
+        QTest::addColumn<QString>("gstn_after");
+        QTest::addColumn<QString>("message");
+        const QString old_gstn = "29AAAPL1234C1Z5", refused = "This Facility Is Not Enabled For You.";
+        QTest::newRow("dealer type") << "dealer" << true << 0 << 1 << old_gstn << "Updated";
+        QTest::newRow("dealer type, no right") << "dealer" << false << 0 << 0 << old_gstn << refused;
+        QTest::newRow("gstn") << "gstn" << true << 1 << 0 << "29AAAPL9999C1Z5" << "GSTN Updated";
+        QTest::newRow("gstn, no right") << "gstn" << false << 1 << 1 << old_gstn << refused;
+    }
+    void supplier_corrections()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, right);
+        QFETCH(int, dlr_before);
+        QFETCH(int, dlr_after);
+        QFETCH(QString, gstn_after);
+        QFETCH(QString, message);
+        c().exec("UPDATE head_master SET dlr_type = ? WHERE hd_id = ?", {dlr_before, ravi});
+        right_value(Right::party_ed) = right;
+        auto* f = open_form();
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        QVERIFY(f->cmb_dlr_type->isVisible());
+        QCOMPARE(f->cmb_dlr_type->currentIndex(), dlr_before);
+        ui::seam().reset();
+        if (what == "dealer") {
+            f->cmb_dlr_type->setFocus();
+            key(f->cmb_dlr_type, Qt::Key_Down);
+        } else {
+            type_into(f->txt_gstn, "29aaapl9999c1z5");
+            key(f->txt_gstn, Qt::Key_Return);
+        }
+        QCOMPARE(shown_texts(), QStringList{message});
+        const auto row = c().first("SELECT dlr_type, gstn FROM head_master WHERE hd_id = ?", {ravi});
+        QCOMPARE(int(row->i64("dlr_type")), dlr_after);
+        QCOMPARE(row->text("gstn"), gstn_after);
+    }
+
+    // A save the bill cannot take is refused on the screen and writes nothing: no bill,
+    // no voucher, the typed lines still pending (a re-save leaves the stored bill).
+    void save_refused_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no valid date") << "date" << "Enter Valid Date";
+        QTest::newRow("charge naming no account") << "charge" << QString(posting::kSelectProperAccount);
+        QTest::newRow("text in an amount box") << "text" << "Only Numbers are Allowed";
+        QTest::newRow("own lorry freight declined") << "own lorry"
+                                                    << "You Have Selected Own Lorry Frieght,,Are You Sure to Continue?";
+        QTest::newRow("re-save without the right") << "resave" << "This Facility Is Not Enabled For You.";
+    }
+    void save_refused()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, message);
+        frm_GST_Purchase* f = nullptr;
+        if (setup == "resave") {
+            stored_bill("20");
+            f = open_form();
+            type_header(f, "20");
+            QVERIFY(f->current_purchase_bill_no() > 0);
+            right_value(Right::pur_ed) = false;
+        } else {
+            f = type_bill();
+        }
+        if (setup == "date") f->txt_date->clear();
+        if (setup == "charge") {
+            f->txt_prt[0]->setText("Nobody");
+            f->txt_amt_k[0]->setText("100");
+        }
+        if (setup == "text") f->txt_amt_k[0]->setText("12a");
+        if (setup == "own lorry") f->txt_frieght->setText("-25.00");
+        const QList<qint64> before = stored_counts();
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes, ui::vbNo};
+        f->cmd_save->click();
+        QVERIFY2(shown_texts().last().startsWith(message), qPrintable(shown_texts().join(" | ")));
+        QCOMPARE(stored_counts(), before);
+    }
+
+    // A bill dated before GST takes the day's VAT rate of its item and is saved with it;
+    // when the firm has no rates of the item and the rates screen is closed without any,
+    // the line is not stored and stays in its boxes.
+    void vat_era_line_data()
+    {
+        QTest::addColumn<bool>("rates");
+        QTest::newRow("the day's rates") << true;
+        QTest::newRow("no rates of the item") << false;
+    }
+    void vat_era_line()
+    {
+        QFETCH(bool, rates);
+        if (rates)
+            c().insert_row("rate_master",
+                           {{"fid", fx->fid}, {"it_id", chilli}, {"tr_dt", QDate(2017, 6, 20)}, {"vat", Money(4)}});
+        seed::account("Vat Account", 3, 24);
+        auto* f = open_form();
+        type_header(f, "15", "20062017");
+        int opened = 0;
+        ui::seam().on_modal = [&](Form*) { ++opened; };
+        type_line(f, "Chil", "62.5", "2", "8000");
+        QCOMPARE(opened, rates ? 0 : 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE invoice_number = '0'"), qint64(rates ? 1 : 0));
+        if (!rates) {
+            QCOMPARE(f->msgflx_kot->rows(), 1);
+            QCOMPARE(f->txt_item->text(), QString("Chilli"));
+            QCOMPARE(f->txt_rate->text(), QString("8000"));
+            return;
+        }
+        QCOMPARE(f->txt_ttl_tax->text().trimmed(), QString("400.00"));
+        save(f);
+        QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
+        const qint64 number = f->current_purchase_bill_no();
+        QCOMPARE(c().first("SELECT vat_rt FROM daily_entry_master WHERE purchase_bill_number = ?", {number})->money("vat_rt"),
+                 Money(4));
+        QCOMPARE(journal_sum("credit", number), Money(10400));
+        QCOMPARE(journal_sum("debit", number), Money(10400));
     }
 
 private:

@@ -120,6 +120,10 @@ gst_bill::Family frm_GST_Purchase::family() const
     f.table = "daily_entry_master";
     f.number_column = "invoice_number";
     f.party_column = "hd_id";
+    // Lorries come from the purchase lines of every firm.
+    f.lorry_table = "daily_entry_master";
+    f.lorry_key = "lot_code";
+    f.lorries_of_every_firm = true;
     return f;
 }
 
@@ -251,14 +255,15 @@ bool frm_GST_Purchase::number_given() const { return !txt_inv_no->text().trimmed
 
 qint64 frm_GST_Purchase::write_pending_line(const Line& l)
 {
-    const qint64 lot = gst_purchase::add_pending_line(main_db(), gst_purchase::Context::current(),
-                                                      read_leading_whole_number(txt_hd_id->text()), date_in_box(), l);
-    // A bill of the VAT era is taxed at the day's VAT rate of its items.
+    // A bill of the VAT era is taxed at the day's VAT rate of its items; without rates of
+    // the item for that day the line is not stored.
     if (!gst_purchase::is_gst_era(date_in_box())) {
         g().found_item_id = l.it_id;
-        load_rates_of_date(date_in_box());
+        if (!load_rates_of_date(date_in_box())) return 0;
         vat_rate_ = g().rate_vat;
     }
+    const qint64 lot = gst_purchase::add_pending_line(main_db(), gst_purchase::Context::current(),
+                                                      read_leading_whole_number(txt_hd_id->text()), date_in_box(), l);
     // An exempt item makes the bill a bill of supply; later items keep their own rates.
     if (const auto it = gst_bill::item_by_id(main_db(), l.it_id); it && gst_purchase::makes_bill_of_supply(*it))
         lbl_type->setText(gst_purchase::caption_of(gst_purchase::Kind::bill_of_supply));
