@@ -140,13 +140,11 @@ frm_show_bill::frm_show_bill()
     build_expense_panels(panels);
     // Hidden lists and panels are skipped by Tab. The grid takes part by its table, which
     // holds its focus: ordered by the grid itself, the boxes after it would come in between.
-    const QList<QWidget*> order{txt_bill_no,  txt_prt1,      lst_acnms,        txt_amt1,         txt_prt2,
-                                lst_acnms2,   txt_amt2,      txt_prt3,         lst_acnms3,       txt_amt3,
-                                txt_prt4,     lst_acnms4,    txt_amt4,         txt_rndf,         cmb_tranType,
-                                cmb_purpose,  txt_date,      txt_transfer_lot, txt_nm,           lst_transfer_nm,
-                                cmd_transfer_bill, cmd_delete, msgflx_list->focusProxy(), cmb_vatto,
-                                txt_commission, txt_pk,      txth,             txtw,             txt_from,
-                                txt_sms_bill_no, txt_wrong,  txt_cell_no};
+    const QList<QWidget*> order{txt_bill_no, txt_prt1, lst_acnms, txt_amt1, txt_prt2, lst_acnms2, txt_amt2,
+                                txt_prt3, lst_acnms3, txt_amt3, txt_prt4, lst_acnms4, txt_amt4, txt_rndf,
+                                cmb_tranType, cmb_purpose, txt_date, txt_transfer_lot, txt_nm, lst_transfer_nm,
+                                cmd_transfer_bill, cmd_delete, msgflx_list->focusProxy(), cmb_vatto, txt_commission,
+                                txt_pk, txth, txtw, txt_from, txt_sms_bill_no, txt_wrong, txt_cell_no};
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 

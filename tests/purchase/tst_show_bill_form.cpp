@@ -191,13 +191,12 @@ private slots:
     {
         const qint64 agent = seed::account("Ravi", 1, 22, "x");
         frm_show_bill* f = open(agent, "x", vat_day, lot_interstate);
-        const QList<QWidget*> order{f->txt_bill_no,  f->txt_prt1,          f->txt_amt1,        f->txt_prt2,
-                                    f->txt_amt2,     f->txt_prt3,          f->txt_amt3,        f->txt_prt4,
-                                    f->txt_amt4,     f->txt_rndf,          f->cmb_tranType,    f->cmb_purpose,
-                                    f->txt_date,     f->txt_transfer_lot,  f->txt_nm,          f->cmd_transfer_bill,
-                                    f->cmd_delete,   f->msgflx_list,       f->cmb_vatto,       f->txt_commission,
-                                    f->txt_pk,       f->txth,              f->txtw,            f->txt_from,
-                                    f->txt_sms_bill_no, f->txt_wrong,      f->txt_cell_no,     f->txt_bill_no};
+        const QList<QWidget*> order{f->txt_bill_no, f->txt_prt1, f->txt_amt1, f->txt_prt2, f->txt_amt2, f->txt_prt3,
+                                    f->txt_amt3, f->txt_prt4, f->txt_amt4, f->txt_rndf, f->cmb_tranType,
+                                    f->cmb_purpose, f->txt_date, f->txt_transfer_lot, f->txt_nm, f->cmd_transfer_bill,
+                                    f->cmd_delete, f->msgflx_list, f->cmb_vatto, f->txt_commission, f->txt_pk,
+                                    f->txth, f->txtw, f->txt_from, f->txt_sms_bill_no, f->txt_wrong, f->txt_cell_no,
+                                    f->txt_bill_no};
         const auto at = [&](QWidget* w) {
             for (int i = 0; i < order.size() - 1; ++i)
                 if (w && (w == order[i] || order[i]->isAncestorOf(w))) return i;
@@ -214,8 +213,8 @@ private slots:
         QCOMPARE(walked, expected);
     }
 
-    // On a 1366 x 768 screen every box, caption and button of the bill shows whole and
-    // apart from the others; the bag-weights panel opens over the lot grid.
+    // On a 1366 x 768 screen (less the title bar) every box, caption and button of the bill
+    // shows whole and apart from the others; the bag-weights panel opens over the lot grid.
     void fits_the_screen()
     {
         const qint64 agent = seed::account("Ravi", 1, 22, "x");
@@ -231,19 +230,23 @@ private slots:
         }
         const auto rect_of = [f](QWidget* w) { return QRect(w->mapTo(f, QPoint(0, 0)), w->size()); };
         QStringList faults;
+        if (f->width() > 1366 || f->height() > 738) faults << QString("form %1 x %2").arg(f->width()).arg(f->height());
         const auto name = [](QWidget* w) {
             const auto* l = qobject_cast<QLabel*>(w);
             const auto* e = qobject_cast<QLineEdit*>(w);
             return QString(w->metaObject()->className()) + " " + (l ? l->text() : e ? e->text() : QString());
         };
-        for (QWidget* w : shown) {
+        for (int i = 0; i < shown.size(); ++i) {
+            QWidget* w = shown[i];
             if (!f->rect().contains(rect_of(w))) faults << name(w) + " outside";
             if (w->height() < w->minimumSizeHint().height()) faults << name(w) + " squeezed";
-            for (QWidget* o : shown)
-                if (o < w && !o->isAncestorOf(w) && !w->isAncestorOf(o) && rect_of(o).intersects(rect_of(w)))
+            for (int j = 0; j < i; ++j) {
+                QWidget* o = shown[j];
+                if (!o->isAncestorOf(w) && !w->isAncestorOf(o) && rect_of(o).intersects(rect_of(w)))
                     faults << name(w) + " over " + name(o);
+            }
         }
-        QCOMPARE(faults, QStringList());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 
         emit f->msgflx_list->double_clicked(1, 3);
         QVERIFY(f->fram_wt_dtls->isVisible());
