@@ -18,16 +18,20 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
 const QColor kEditedLot(255, 197, 197);
 
+// A figure the bill works out: shown, copied with the mouse, passed over by Tab.
 QLineEdit* figure_box(QWidget* parent)
 {
     auto* b = new QLineEdit(parent);
     b->setReadOnly(true);
+    b->setFocusPolicy(Qt::ClickFocus);
     return b;
 }
 
@@ -115,9 +119,14 @@ frm_show_bill::frm_show_bill()
     side->addWidget(expenses);
     side->addWidget(Frame_IS);
     side->addStretch(1);
+    // The agent's rates and the SMS stand in a column of their own: one side column
+    // would not fit the height of a 768-line screen.
+    auto* panels = new QVBoxLayout;
+    panels->addStretch(1);
     auto* body = new QHBoxLayout;
     body->addWidget(msgflx_list, 3);
     body->addLayout(side, 2);
+    body->addLayout(panels, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addLayout(top);
@@ -127,11 +136,16 @@ frm_show_bill::frm_show_bill()
     set_key_preview(true);
     forms::set_own_enter(txt_bill_no);
     forms::set_own_enter(txt_rndf);
-    const QList<QWidget*> order{txt_bill_no, txt_prt1, txt_amt1, txt_prt2, txt_amt2, txt_prt3, txt_amt3,
-                                txt_prt4,    txt_amt4, txt_rndf, cmb_tranType, cmb_purpose, txt_date, msgflx_list};
-    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     build_corrections();
-    build_expense_panels(side);
+    build_expense_panels(panels);
+    // Hidden lists and panels are skipped by Tab. The grid takes part by its table, which
+    // holds its focus: ordered by the grid itself, the boxes after it would come in between.
+    const QList<QWidget*> order{txt_bill_no, txt_prt1, lst_acnms, txt_amt1, txt_prt2, lst_acnms2, txt_amt2,
+                                txt_prt3, lst_acnms3, txt_amt3, txt_prt4, lst_acnms4, txt_amt4, txt_rndf,
+                                cmb_tranType, cmb_purpose, txt_date, txt_transfer_lot, txt_nm, lst_transfer_nm,
+                                cmd_transfer_bill, cmd_delete, msgflx_list->focusProxy(), cmb_vatto, txt_commission,
+                                txt_pk, txth, txtw, txt_from, txt_sms_bill_no, txt_wrong, txt_cell_no};
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void frm_show_bill::form_load() { Form_Load(); }
@@ -313,7 +327,7 @@ void frm_show_bill::save_bill()
 
 bool frm_show_bill::form_key_down(QKeyEvent* e)
 {
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const bool enter = forms::is_enter_key(e);
     if (corrections_key_down(e)) return true;
     if (e->key() == Qt::Key_Escape) {
         unload();

@@ -105,7 +105,7 @@ private:
     void change_lot_rate(int row);
     void delete_lot(int row);
     std::vector<qint64> grid_lot_codes() const;
-    void build_expense_panels(QBoxLayout* side);  // expense-line lists, rates and SMS panels
+    void build_expense_panels(QBoxLayout* column);  // expense-line lists; rates and SMS panels into column
     void load_expense_panels();
     std::array<QLineEdit*, 4> names() const { return {txt_prt1, txt_prt2, txt_prt3, txt_prt4}; }
     std::array<QLineEdit*, 4> amounts() const { return {txt_amt1, txt_amt2, txt_amt3, txt_amt4}; }

@@ -81,8 +81,6 @@ void frm_show_bill::build_corrections()
 
     forms::set_own_enter(txt_nm);
     forms::set_own_enter(txt_date);
-    setTabOrder(txt_date, txt_transfer_lot);
-    setTabOrder(txt_transfer_lot, txt_nm);
 
     connect(msgflx_list, &Grid::double_clicked, this, &frm_show_bill::msgflx_list_DblClick);
     connect(msg_wts, &Grid::double_clicked, this, &frm_show_bill::msg_wts_DblClick);
@@ -98,7 +96,7 @@ void frm_show_bill::build_corrections()
 
 bool frm_show_bill::corrections_key_down(QKeyEvent* e)
 {
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const bool enter = forms::is_enter_key(e);
     if (e->key() == Qt::Key_Escape && fram_wt_dtls->isVisible()) {
         fram_wt_dtls->hide();
         return true;

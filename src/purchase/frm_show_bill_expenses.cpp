@@ -62,7 +62,7 @@ QGridLayout* captioned_grid(QGroupBox* frame, const std::vector<std::pair<QStrin
 
 }  // namespace
 
-void frm_show_bill::build_expense_panels(QBoxLayout* side)
+void frm_show_bill::build_expense_panels(QBoxLayout* column)
 {
     // Expense lines: the name lists float under their boxes; an amount shows "0.00" once left.
     const std::array<QListWidget**, 4> lists{&lst_acnms, &lst_acnms2, &lst_acnms3, &lst_acnms4};
@@ -83,8 +83,6 @@ void frm_show_bill::build_expense_panels(QBoxLayout* side)
         ahead->set_search_blank_text(true);
         ahead->set_keep_empty_list(expense_line_keeps_empty_list(int(i) + 1));
         connect(ahead, &TypeAheadBox::accepted, this, [amount] { amount->setFocus(); });
-        setTabOrder(name, *lists[i]);
-        setTabOrder(*lists[i], amount);
         amount_left->watch(amount);
     }
 
@@ -125,11 +123,8 @@ void frm_show_bill::build_expense_panels(QBoxLayout* side)
     auto* cell_entered = new ShowBillFocusWatch(this, QEvent::FocusIn, [](QLineEdit* box) { select_all_text(box); });
     cell_entered->watch(txt_cell_no);
 
-    side->insertWidget(side->count() - 1, fram_gadag);
-    side->insertWidget(side->count() - 1, sms);
-    const QList<QWidget*> order{msgflx_list, cmb_vatto, txt_commission, txt_pk,   txth,
-                                txtw,        txt_from,  txt_sms_bill_no, txt_wrong, txt_cell_no};
-    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    column->insertWidget(column->count() - 1, fram_gadag);
+    column->insertWidget(column->count() - 1, sms);
 }
 
 void frm_show_bill::load_expense_panels()

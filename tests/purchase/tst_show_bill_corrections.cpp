@@ -8,6 +8,7 @@
 #include "purchase/frm_verify_bill.h"
 #include "purchase/mdl_show_bill_corrections.h"
 #include "purchase_seed.h"
+#include "show_bill_fixture.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
@@ -47,22 +48,7 @@ class TstShowBillCorrections : public QObject {
         for (double w : bags) seed::bag(code, seed::Bag::gunny, w);
         return code;
     }
-    frm_show_bill* open()
-    {
-        AppState& s = g();
-        s.drill_date = day;
-        s.found_head_id = s.drill_head_id = agent;
-        s.drill_head_name = "Ravi-x";
-        s.drill_place = "x";
-        s.drill_lot_type = 3;
-        s.drill_bill_number = 0;
-        s.found_item_id = item;
-        auto* f = forms::get<frm_show_bill>();
-        f->show_modeless();
-        QApplication::setActiveWindow(f);
-        if (!QTest::qWaitForWindowActive(f)) qWarning("the form did not become active");
-        return f;
-    }
+    frm_show_bill* open() { return show_bill_fixture::open_bill({agent, item, "x", day, 3}); }
     static int row_of(frm_show_bill* f, qint64 lot_number)
     {
         for (int r = 1; r < f->msgflx_list->rows() - 1; ++r)
@@ -106,7 +92,7 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        register_form_opener("frm_verify_bill", FormOpener{});
+        show_bill_fixture::without_day_list();
     }
     void cleanupTestCase() { fx.reset(); }
     void init()
@@ -118,11 +104,7 @@ private slots:
         g().current_user_id = 5;
         set_all_rights(true);
     }
-    void cleanup()
-    {
-        forms::unload_all();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanup() { show_bill_fixture::close_forms(); }
 
     // The totals row sums the lots with its weight made regular (kilograms below 100).
     void totals_row_is_regular()
@@ -371,7 +353,7 @@ private slots:
             QTest::qWaitForWindowActive(list);
         });
         press_escape(f);
-        register_form_opener("frm_verify_bill", FormOpener{});
+        show_bill_fixture::without_day_list();
         QVERIFY(forms::find<frm_verify_bill>() && forms::find<frm_verify_bill>()->isVisible());
         QCOMPARE(count("daily_entry_master", "is_removed = 1"), qint64(0));
         QCOMPARE(grid_lots(open()), QStringList({"1", "2"}));

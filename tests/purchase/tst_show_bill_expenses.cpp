@@ -7,6 +7,7 @@
 #include "purchase/frm_show_bill.h"
 #include "purchase/mdl_show_bill_expenses.h"
 #include "purchase_seed.h"
+#include "show_bill_fixture.h"
 #include "support/fake_sms_gateway.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
@@ -40,19 +41,7 @@ class TstShowBillExpenses : public QObject {
     {
         if (with_lot) purchase_seed::weighed_lot(agent, vat_day, item, 10, 1000, Money(1000));
         c().exec("UPDATE head_master SET pls = ? WHERE hd_id = ?", {place, agent});
-        AppState& s = g();
-        s.drill_date = vat_day;
-        s.found_head_id = s.drill_head_id = agent;
-        s.drill_head_name = "Ravi-" + place;
-        s.drill_place = place;
-        s.drill_lot_type = lot_rd;
-        s.drill_bill_number = 0;
-        s.found_item_id = item;
-        auto* f = forms::get<frm_show_bill>();
-        f->show_modeless();
-        QApplication::setActiveWindow(f);
-        if (!QTest::qWaitForWindowActive(f)) qWarning("the form did not become active");
-        return f;
+        return show_bill_fixture::open_bill({agent, item, place, vat_day, lot_rd});
     }
     static void enter(QLineEdit* box)
     {
@@ -76,7 +65,7 @@ private slots:
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
         QVERIFY(gw.start());
-        register_form_opener("frm_verify_bill", FormOpener{});
+        show_bill_fixture::without_day_list();
     }
     void cleanupTestCase() { fx.reset(); }
     void init()
@@ -98,11 +87,7 @@ private slots:
                               "sms_gateway_sender=YARDBK\r\n")
                           .arg(gw.port()));
     }
-    void cleanup()
-    {
-        forms::unload_all();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanup() { show_bill_fixture::close_forms(); }
 
     // --- Without the screen ----------------------------------------------------------
 

@@ -7,9 +7,14 @@
 #include "purchase/frm_show_bill.h"
 #include "purchase/frm_verify_bill.h"
 #include "purchase_seed.h"
+#include "show_bill_fixture.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
+#include <QAbstractButton>
+#include <QLayout>
+#include <QListWidget>
+#include <QPushButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,22 +37,9 @@ class TstShowBillForm : public QObject {
     {
         return c().scalar("SELECT COUNT(*) FROM " + table + " WHERE " + where, p).toLongLong();
     }
-    // The day list's hand-over, then the bill shown.
     frm_show_bill* open(qint64 agent, const QString& place, const QDate& day, int type, qint64 bill_no = 0)
     {
-        AppState& s = g();
-        s.drill_date = day;
-        s.found_head_id = s.drill_head_id = agent;
-        s.drill_head_name = "Ravi-" + place;
-        s.drill_place = place;
-        s.drill_lot_type = type;
-        s.drill_bill_number = bill_no;
-        s.found_item_id = item;
-        auto* f = forms::get<frm_show_bill>();
-        f->show_modeless();
-        QApplication::setActiveWindow(f);
-        if (!QTest::qWaitForWindowActive(f)) qWarning("the form did not become active");
-        return f;
+        return show_bill_fixture::open_bill({agent, item, place, day, type, bill_no});
     }
     static void enter_bill_number(frm_show_bill* f, const QString& number)
     {
@@ -70,7 +62,7 @@ private slots:
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
         // Closing the bill shows the day list only where a test asks for it.
-        register_form_opener("frm_verify_bill", FormOpener{});
+        show_bill_fixture::without_day_list();
     }
     void cleanupTestCase() { fx.reset(); }
     void init()
@@ -84,11 +76,7 @@ private slots:
         g().firm_is_tds = false;
         set_all_rights(true);
     }
-    void cleanup()
-    {
-        forms::unload_all();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanup() { show_bill_fixture::close_forms(); }
 
     // "lbl_tax|grand|round-off|others" and the first lot row "Quintal|Kg|Amount".
     void loads_data()
@@ -197,6 +185,77 @@ private slots:
         QCOMPARE(count("cash_book"), 0);
     }
 
+    // Tab walks the bill from "Bill No" through the expense lines, the figures' round-off,
+    // the interstate codes, the moves, the grid, the agent's rates and the SMS, and back.
+    void tab_order()
+    {
+        const qint64 agent = seed::account("Ravi", 1, 22, "x");
+        frm_show_bill* f = open(agent, "x", vat_day, lot_interstate);
+        const QList<QWidget*> order{f->txt_bill_no, f->txt_prt1, f->txt_amt1, f->txt_prt2, f->txt_amt2, f->txt_prt3,
+                                    f->txt_amt3, f->txt_prt4, f->txt_amt4, f->txt_rndf, f->cmb_tranType,
+                                    f->cmb_purpose, f->txt_date, f->txt_transfer_lot, f->txt_nm, f->cmd_transfer_bill,
+                                    f->cmd_delete, f->msgflx_list, f->cmb_vatto, f->txt_commission, f->txt_pk,
+                                    f->txth, f->txtw, f->txt_from, f->txt_sms_bill_no, f->txt_wrong, f->txt_cell_no,
+                                    f->txt_bill_no};
+        const auto at = [&](QWidget* w) {
+            for (int i = 0; i < order.size() - 1; ++i)
+                if (w && (w == order[i] || order[i]->isAncestorOf(w))) return i;
+            return -1;
+        };
+        f->txt_bill_no->setFocus();
+        QList<int> walked{at(QApplication::focusWidget())};
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked << at(QApplication::focusWidget());
+        }
+        QList<int> expected;
+        for (int i = 0; i < order.size(); ++i) expected << (i < order.size() - 1 ? i : 0);
+        QCOMPARE(walked, expected);
+    }
+
+    // On a 1366 x 768 screen (less the title bar) every box, caption and button of the bill
+    // shows whole and apart from the others; the bag-weights panel opens over the lot grid.
+    void fits_the_screen()
+    {
+        const qint64 agent = seed::account("Ravi", 1, 22, "x");
+        purchase_seed::weighed_lot(agent, vat_day, item, 10, 1000, Money(1000), "", lot_interstate);
+        frm_show_bill* f = open(agent, "x", vat_day, lot_interstate);
+        f->resize(1366, 738);
+        f->layout()->activate();
+        QList<QWidget*> shown;
+        for (QWidget* w : f->findChildren<QWidget*>()) {
+            const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                               qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<Grid*>(w);
+            if (field && w->isVisibleTo(f) && !qobject_cast<Grid*>(w->parentWidget())) shown << w;
+        }
+        const auto rect_of = [f](QWidget* w) { return QRect(w->mapTo(f, QPoint(0, 0)), w->size()); };
+        QStringList faults;
+        if (f->width() > 1366 || f->height() > 738) faults << QString("form %1 x %2").arg(f->width()).arg(f->height());
+        const auto name = [](QWidget* w) {
+            const auto* l = qobject_cast<QLabel*>(w);
+            const auto* e = qobject_cast<QLineEdit*>(w);
+            return QString(w->metaObject()->className()) + " " + (l ? l->text() : e ? e->text() : QString());
+        };
+        for (int i = 0; i < shown.size(); ++i) {
+            QWidget* w = shown[i];
+            if (!f->rect().contains(rect_of(w))) faults << name(w) + " outside";
+            if (w->height() < w->minimumSizeHint().height()) faults << name(w) + " squeezed";
+            for (int j = 0; j < i; ++j) {
+                QWidget* o = shown[j];
+                if (!o->isAncestorOf(w) && !w->isAncestorOf(o) && rect_of(o).intersects(rect_of(w)))
+                    faults << name(w) + " over " + name(o);
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+
+        emit f->msgflx_list->double_clicked(1, 3);
+        QVERIFY(f->fram_wt_dtls->isVisible());
+        const QRect panel = f->fram_wt_dtls->geometry();
+        QVERIFY(f->msgflx_list->geometry().contains(panel.center()));
+        QWidget* top = f->childAt(panel.center());
+        QVERIFY(top && (top == f->fram_wt_dtls || f->fram_wt_dtls->isAncestorOf(top)));
+    }
+
     // From the day list: a double click on the agent's row opens the bill, Enter in
     // "Bill No" posts it, the agent's ledger holds the voucher and the list shows again.
     void from_the_day_list_to_the_ledger()
@@ -221,7 +280,7 @@ private slots:
         QVERIFY(f && f->isVisible());
         QCOMPARE(f->txt_grand->text(), QString("10655.00"));
         enter_bill_number(f, "44");
-        register_form_opener("frm_verify_bill", FormOpener{});
+        show_bill_fixture::without_day_list();
         const auto ledger = c().first("SELECT credit, prt, q_id FROM cash_book WHERE hd_id = ? AND credit IS NOT NULL",
                                       {agent});
         QVERIFY(ledger);
