@@ -243,8 +243,12 @@ void frm_show_bill::add_other_expenses()
     const Money a = t >= 1 ? read_leading_number(msgflx_list->text_matrix(t, 6)) : Money();
     Money e;
     for (QLineEdit* b : amounts()) e += box_value(b);
-    const Money total = a + box_value(txt_pkng) + box_value(txt_hml) + box_value(txt_wtf) + box_value(txt_vat) +
-                        box_value(txt_dd) + box_value(txt_cess) + e + box_value(txt_rndf);
+    // A GST bill's total was made with the two rounded halves, not the rounded tax: add the
+    // same halves, so the expense lines move the whole-rupee total by exactly their sum.
+    const DayBillFigures& f = bill_.figures;
+    const Money tax = f.computed && f.sgst ? box_value(txt_sgst) + box_value(txt_cgst) : box_value(txt_vat);
+    const Money total = a + box_value(txt_pkng) + box_value(txt_hml) + box_value(txt_wtf) + tax + box_value(txt_dd) +
+                        box_value(txt_cess) + e + box_value(txt_rndf);
     txt_grand->setText(format_00_00(total.round(2, Money::Rounding::HalfEven)));
     txt_others->setText(QString::number(e.to_double(), 'f', 2));
 }

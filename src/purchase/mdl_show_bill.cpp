@@ -196,7 +196,9 @@ void add_other_expenses(DayBillFigures& f, Money amount, const std::array<Money,
     if (f.grand_total <= Money()) return;
     Money e;
     for (Money m : amounts) e += m;
-    f.grand_total = to_paise(amount + f.packing + f.hamali + f.weighing_fee + f.tax + f.commission + f.cess + e +
+    // A GST bill's total carries the two rounded halves, not the rounded tax.
+    const Money tax = f.sgst ? *f.sgst + *f.cgst : f.tax;
+    f.grand_total = to_paise(amount + f.packing + f.hamali + f.weighing_fee + tax + f.commission + f.cess + e +
                              f.round_off);
     f.others = e;
 }

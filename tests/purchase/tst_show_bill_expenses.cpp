@@ -235,6 +235,28 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_bill_no));
     }
 
+    // On a GST day the bill's total carries the two rounded tax halves; an expense line
+    // adds exactly its amount to that whole-rupee total, whatever the halves' rounding.
+    void expense_on_a_gst_bill_data()
+    {
+        QTest::addColumn<QString>("rate");
+        for (const char* r : {"1000", "1003.70", "997.30", "1011.10", "1234.50"}) QTest::newRow(r) << QString(r);
+    }
+    void expense_on_a_gst_bill()
+    {
+        QFETCH(QString, rate);
+        const QDate gst_day(2017, 7, 1);
+        purchase_seed::day_rates(item, gst_day);
+        purchase_seed::weighed_lot(agent, gst_day, item, 10, 1000, Money::from_text(rate));
+        frm_show_bill* f = show_bill_fixture::open_bill({agent, item, "byadgi", gst_day, lot_rd});
+        QVERIFY(!f->txt_sgst->text().isEmpty());
+        const Money before = Money::from_text(f->txt_grand->text());
+        QCOMPARE(before, before.round(0, Money::Rounding::HalfEven));
+        f->txt_amt1->setFocus();
+        QTest::keyClicks(f->txt_amt1, "25");
+        QCOMPARE(Money::from_text(f->txt_grand->text()), before + Money(25));
+    }
+
     // A bill without a total: amounts move nothing and Enter in "Round Off" stays put.
     void amounts_of_an_empty_bill()
     {
