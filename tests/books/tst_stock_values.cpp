@@ -71,6 +71,13 @@ class TstStockValues : public QObject {
         seed::credit(d(3, 31).addYears(-1), accounts["Cotton"], rs("500"), 10);
         stock_seed::opening_stock(jowar, 300);
         seed::debit(d(3, 31).addYears(-1), accounts["Jowar"], rs("1000"), 10);
+        // Every debit of a purchase bill is cost, whatever its entry type and when it
+        // carries a production challan: 1000 for the quintal billed.
+        const qint64 jeera = item_with_account("Jeera");
+        stock_seed::lot(agent, d(7, 3), jeera, 21, 1, 100);
+        seed::debit(d(7, 3), accounts["Jeera"], rs("600"), 0, {{"p_bl_no", 21}});
+        seed::debit(d(7, 3), accounts["Jeera"], rs("300"), 1, {{"p_bl_no", 21}});
+        seed::debit(d(7, 3), accounts["Jeera"], rs("100"), 0, {{"p_bl_no", 21}, {"production_dc_no", 4}});
     }
 
 private slots:
@@ -137,6 +144,7 @@ private slots:
         QTest::newRow("dry chillies take none") << "dry chillies" << "upto" << d(6, 4) << "0.0000";
         QTest::newRow("a cost below zero gives no rate") << "Cotton" << "upto" << d(7, 1) << "0.0000";
         QTest::newRow("held to four decimals") << "Jowar" << "upto" << d(7, 1) << "3.3333";
+        QTest::newRow("bill debits of every entry type and challan") << "Jeera" << "upto" << d(7, 3) << "10.0000";
     }
     void average_rate()
     {

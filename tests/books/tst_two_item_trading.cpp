@@ -97,8 +97,11 @@ private slots:
         stock_seed::clear();
     }
 
-    // Every cell of the year's statement against the figures worked by hand; the stock
-    // ledger's closing of 205 kg is valued at the average purchase rate of
+    // Every cell of the year's statement against the figures worked by hand. The closing
+    // weighs the bags, as the purchases row does: 100 opening + 260 bought (the returned
+    // bag included) - 100 sold - 50 sent - 5 shortage = 205 kg, so both weight sides of
+    // the block come to 360 kg. The rate weighs the billed lots instead and costs every
+    // debit of a purchase bill (the entry-type-1 and challan ones too):
     // (1000 + 5000 + 200 + 99) / (100 + 250) = 17.9971 a kilogram.
     void statement_of_a_year()
     {
