@@ -100,9 +100,13 @@ frm_show_bill::frm_show_bill()
     row(5, "Cess", txt_cess);
     figures->addWidget(lbl_tax, 6, 0);
     figures->addWidget(txt_vat, 6, 1);
+    // The two GST halves share the width of one figure box: each is kept wide enough for a
+    // five-figure amount.
     auto* halves = new QHBoxLayout;
-    halves->addWidget(txt_cgst);
-    halves->addWidget(txt_sgst);
+    for (QLineEdit* half : {txt_cgst, txt_sgst}) {
+        half->setMinimumWidth(half->fontMetrics().horizontalAdvance("000000.00") + 16);
+        halves->addWidget(half);
+    }
     figures->addLayout(halves, 7, 1);
     row(8, "Others", txt_others);
     row(9, "Round Off", txt_rndf);

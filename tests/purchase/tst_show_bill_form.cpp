@@ -213,37 +213,47 @@ private slots:
         QCOMPARE(walked, expected);
     }
 
-    // On a 1366 x 768 screen (less the title bar) every box, caption and button of the bill
-    // shows whole and apart from the others; the bag-weights panel opens over the lot grid.
+    // At the size the bill opens with and on a whole 1366 x 768 screen (less the title bar)
+    // every box, caption and button of the bill shows whole and apart from the others, and
+    // every figure box (the GST halves too) fits a five-figure amount; the bag-weights panel
+    // opens over the lot grid.
     void fits_the_screen()
     {
         const qint64 agent = seed::account("Ravi", 1, 22, "x");
         purchase_seed::weighed_lot(agent, vat_day, item, 10, 1000, Money(1000), "", lot_interstate);
         frm_show_bill* f = open(agent, "x", vat_day, lot_interstate);
-        f->resize(1366, 738);
-        f->layout()->activate();
-        QList<QWidget*> shown;
-        for (QWidget* w : f->findChildren<QWidget*>()) {
-            const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
-                               qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<Grid*>(w);
-            if (field && w->isVisibleTo(f) && !qobject_cast<Grid*>(w->parentWidget())) shown << w;
-        }
         const auto rect_of = [f](QWidget* w) { return QRect(w->mapTo(f, QPoint(0, 0)), w->size()); };
-        QStringList faults;
-        if (f->width() > 1366 || f->height() > 738) faults << QString("form %1 x %2").arg(f->width()).arg(f->height());
         const auto name = [](QWidget* w) {
             const auto* l = qobject_cast<QLabel*>(w);
             const auto* e = qobject_cast<QLineEdit*>(w);
             return QString(w->metaObject()->className()) + " " + (l ? l->text() : e ? e->text() : QString());
         };
-        for (int i = 0; i < shown.size(); ++i) {
-            QWidget* w = shown[i];
-            if (!f->rect().contains(rect_of(w))) faults << name(w) + " outside";
-            if (w->height() < w->minimumSizeHint().height()) faults << name(w) + " squeezed";
-            for (int j = 0; j < i; ++j) {
-                QWidget* o = shown[j];
-                if (!o->isAncestorOf(w) && !w->isAncestorOf(o) && rect_of(o).intersects(rect_of(w)))
-                    faults << name(w) + " over " + name(o);
+        QStringList faults;
+        for (const QSize size : {f->size(), QSize(1366, 738)}) {
+            f->resize(size);
+            f->layout()->activate();
+            const QString at = QString(" at %1 x %2").arg(size.width()).arg(size.height());
+            QList<QWidget*> shown;
+            for (QWidget* w : f->findChildren<QWidget*>()) {
+                const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                                   qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
+                                   qobject_cast<Grid*>(w);
+                if (field && w->isVisibleTo(f) && !qobject_cast<Grid*>(w->parentWidget())) shown << w;
+            }
+            if (f->width() > 1366 || f->height() > 738) faults << QString("form %1 x %2").arg(f->width()).arg(f->height());
+            for (int i = 0; i < shown.size(); ++i) {
+                QWidget* w = shown[i];
+                if (!f->rect().contains(rect_of(w))) faults << name(w) + " outside" + at;
+                if (w->height() < w->minimumSizeHint().height()) faults << name(w) + " squeezed" + at;
+                const auto* figure = qobject_cast<QLineEdit*>(w);
+                if (figure && figure->isReadOnly() &&
+                    figure->width() < figure->fontMetrics().horizontalAdvance("00000.00") + 8)
+                    faults << name(w) + " too narrow for an amount" + at;
+                for (int j = 0; j < i; ++j) {
+                    QWidget* o = shown[j];
+                    if (!o->isAncestorOf(w) && !w->isAncestorOf(o) && rect_of(o).intersects(rect_of(w)))
+                        faults << name(w) + " over " + name(o) + at;
+                }
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
