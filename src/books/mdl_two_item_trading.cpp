@@ -23,7 +23,7 @@ std::optional<double> process_loss(qint64 fid, const QDate& from, const QDate& t
     const auto r = main_db().first(
         "SELECT SUM(qty_sent) - SUM(qty_rcd) AS loss FROM prcs_master WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ?",
         {fid, from, to});
-    if (r->is_null("loss")) return std::nullopt;
+    if (!r || r->is_null("loss")) return std::nullopt;
     return r->dbl("loss");
 }
 
