@@ -1,6 +1,7 @@
 #include "books/frm_cash_book_details.h"
 #include "books/mdl_books_forms.h"
 #include "books/mdl_edit_cash_book.h"
+#include "common/mdl_form_return.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
@@ -278,25 +279,6 @@ bool frm_cash_book_details::form_key_down(QKeyEvent* e)
     return false;
 }
 
-void frm_cash_book_details::form_unload(bool& cancel)
-{
-    AppState& s = g();
-    if (!s.show_menu_on_close) {
-        // Opened over a launcher: back to it.
-        s.show_menu_on_close = true;
-        return;
-    }
-    if (s.hide_on_close) {
-        cancel = true;
-        hide();
-        return;
-    }
-    show_main_menu();
-}
+void frm_cash_book_details::form_unload(bool& cancel) { unload_to_opener_or_menu(this, cancel); }
 
-void open_day_book()
-{
-    auto* f = forms::get<frm_cash_book_details>();
-    if (!g().show_menu_on_close) f->show_modal();
-    else f->show_modeless();
-}
+void open_day_book() { show_over_opener(forms::get<frm_cash_book_details>()); }

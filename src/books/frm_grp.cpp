@@ -2,7 +2,6 @@
 #include "books/mdl_group_settings.h"
 #include "common/app_state.h"
 #include "common/mdl_grid.h"
-#include "masters/mdl_tin_list.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_style.h"
 #include "common/mdl_user_rights.h"

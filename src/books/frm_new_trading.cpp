@@ -228,17 +228,7 @@ void frm_new_trading::work_out_totals()
     txt_net->setText(out.txt_net);
 }
 
-void frm_new_trading::move_to_next_cell()
-{
-    Grid* grid = MSFlexGrid1;
-    if (grid->col() < grid->cols() - 1) {
-        grid->set_col(grid->col() + 1);
-        return;
-    }
-    if (grid->row() >= grid->rows() - 1) grid->set_rows(grid->rows() + 1);
-    grid->set_row(grid->row() + 1);
-    grid->set_col(1);
-}
+void frm_new_trading::move_to_next_cell() { step_to_next_cell(MSFlexGrid1); }
 
 void frm_new_trading::MSFlexGrid1_KeyPress(QKeyEvent* e)
 {

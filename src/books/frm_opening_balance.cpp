@@ -1,6 +1,7 @@
 #include "books/frm_opening_balance.h"
 #include "books/mdl_books_forms.h"
 #include "books/mdl_opening_balance.h"
+#include "common/mdl_form_return.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_field_checks.h"
@@ -167,25 +168,6 @@ bool frm_opening_balance::eventFilter(QObject* watched, QEvent* e)
     return Form::eventFilter(watched, e);
 }
 
-void frm_opening_balance::form_unload(bool& cancel)
-{
-    AppState& s = g();
-    if (!s.show_menu_on_close) {
-        // Opened over the account statement: back to it.
-        s.show_menu_on_close = true;
-        return;
-    }
-    if (s.hide_on_close) {
-        cancel = true;
-        hide();
-        return;
-    }
-    show_main_menu();
-}
+void frm_opening_balance::form_unload(bool& cancel) { unload_to_opener_or_menu(this, cancel); }
 
-void open_opening_balance()
-{
-    auto* f = forms::get<frm_opening_balance>();
-    if (!g().show_menu_on_close) f->show_modal();
-    else f->show_modeless();
-}
+void open_opening_balance() { show_over_opener(forms::get<frm_opening_balance>()); }

@@ -433,23 +433,7 @@ void frm_voch_entry::grid_key(QKeyEvent* e)
     }
 }
 
-void frm_voch_entry::move_to_next_cell()
-{
-    Grid* g = MSFlexGrid1;
-    g->set_redraw(false);
-    if (g->col() < g->cols() - 1) {
-        g->set_col(g->col() + 1);
-    } else if (g->row() < g->rows() - 1) {
-        g->set_row(g->row() + 1);
-        g->set_col(1);
-    } else {
-        g->set_rows(g->rows() + 1);
-        g->set_row(g->rows() - 1);
-        g->set_col(1);
-    }
-    g->set_redraw(true);
-    g->show_cell(g->row(), g->col());
-}
+void frm_voch_entry::move_to_next_cell() { step_to_next_cell(MSFlexGrid1); }
 
 void frm_voch_entry::create_account()
 {

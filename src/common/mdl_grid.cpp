@@ -211,3 +211,21 @@ void format_grid_range(Grid* grid, int r1, int c1, int r2, int c2, const std::fu
     apply();
     grid->set_fill_style(Grid::FillStyle::single);
 }
+
+GridStep next_cell(int row, int col, int rows, int cols)
+{
+    if (col < cols - 1) return {row, col + 1, false};
+    if (row < rows - 1) return {row + 1, 1, false};
+    return {row + 1, 1, true};
+}
+
+void step_to_next_cell(Grid* grid)
+{
+    grid->set_redraw(false);
+    const GridStep step = next_cell(grid->row(), grid->col(), grid->rows(), grid->cols());
+    if (step.adds_row) grid->set_rows(grid->rows() + 1);
+    grid->set_row(step.row);
+    grid->set_col(step.col);
+    grid->show_cell(step.row, step.col);
+    grid->set_redraw(true);
+}

@@ -61,3 +61,15 @@ void add_total_row_shaded(Grid* grid, int c1);
 void add_total_row_2(Grid* grid, int c1, int c2);
 void add_total_row_2_mixed(Grid* grid, int c1, int c2);
 void add_total_row_4(Grid* grid, int c1, int c2, int c3, int c4);
+
+// One step of the walk the entry grids share: right to the next column; from the last
+// column to column 1 of the next row; from the last cell to column 1 of a row added at the
+// end.
+struct GridStep {
+    int row = 0;
+    int col = 0;
+    bool adds_row = false;
+};
+GridStep next_cell(int row, int col, int rows, int cols);
+// Takes that step on the grid (adding the row when it must), the new cell scrolled into view.
+void step_to_next_cell(Grid* grid);

@@ -264,6 +264,7 @@ protected:
     void show_delivery_panel();
     void show_net_rate_panel();
     void debit_note_start();
+    void propose_new_number();
     void print_copies(const gst_bill::PrintChoice& p);
     bool handle_enter(QWidget* w);
     void hide_side_panels();

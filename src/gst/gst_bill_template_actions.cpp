@@ -246,6 +246,12 @@ void gst_bill_template::Command2_Click()
 void gst_bill_template::cmd_pro_Click()
 {
     cmd_clear_Click();
+    propose_new_number();
+}
+
+// Proposes the next free number of the document for a new bill and goes to the party.
+void gst_bill_template::propose_new_number()
+{
     try {
         proposed_number_ = next_free_number(main_db(), Context::current(), doc());
     } catch (const std::exception& e) {
@@ -261,15 +267,7 @@ void gst_bill_template::debit_note_start()
 {
     debit_note_mode_ = true;
     lbl_frame->setText("Debit Note");
-    try {
-        proposed_number_ = next_free_number(main_db(), Context::current(), doc());
-    } catch (const std::exception& e) {
-        ui::msg_box(error_text(e), ui::vbOKOnly);
-        return;
-    }
-    owned_number_ = 0;
-    txt_inv_no->setText(QString::number(proposed_number_));
-    txt_party_nm->setFocus();
+    propose_new_number();
 }
 
 void gst_bill_template::book_cash_receipt()

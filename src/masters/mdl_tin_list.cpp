@@ -38,13 +38,6 @@ bool store_tin(qint64 hd_id, const QString& tin)
                           {tin.trimmed(), hd_id, g().current_fid}) > 0;
 }
 
-GridStep next_cell(int row, int col, int rows, int cols)
-{
-    if (col < cols - 1) return {row, col + 1, false};
-    if (row < rows - 1) return {row + 1, 1, false};
-    return {row + 1, 1, true};
-}
-
 std::vector<SharedTin> shared_tins()
 {
     std::vector<SharedTin> out;

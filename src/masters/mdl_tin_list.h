@@ -1,4 +1,5 @@
 #pragma once
+#include "common/mdl_grid.h"
 #include <QString>
 #include <vector>
 
@@ -26,14 +27,6 @@ bool tin_needs_attention(const QString& tin);
 // such account (nothing written).
 bool store_tin(qint64 hd_id, const QString& tin);
 
-// One step of the Update TIN grid's walk: right to the next column; from the last column
-// to column 1 of the next row; from the last cell to column 1 of a row added at the end.
-struct GridStep {
-    int row = 0;
-    int col = 0;
-    bool adds_row = false;
-};
-GridStep next_cell(int row, int col, int rows, int cols);
 
 // The TINs carried by more than one account of the current firm (empty TINs left out),
 // by TIN, with their counts.

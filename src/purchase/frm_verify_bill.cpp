@@ -544,23 +544,7 @@ bool frm_verify_bill::msgflx_list_KeyPress(QKeyEvent* e)
     return false;
 }
 
-void frm_verify_bill::move_to_next_cell()
-{
-    Grid* g = msgflx_list;
-    g->set_redraw(false);
-    if (g->col() < g->cols() - 1) {
-        g->set_col(g->col() + 1);
-    } else if (g->row() < g->rows() - 1) {
-        g->set_row(g->row() + 1);
-        g->set_col(1);
-    } else {
-        g->set_rows(g->rows() + 1);
-        g->set_row(g->rows() - 1);
-        g->set_col(1);
-    }
-    g->show_cell(g->row(), g->col());
-    g->set_redraw(true);
-}
+void frm_verify_bill::move_to_next_cell() { step_to_next_cell(msgflx_list); }
 
 void frm_verify_bill::place_cell_editor(const QString& text)
 {
