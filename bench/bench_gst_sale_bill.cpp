@@ -1,10 +1,12 @@
 // The GST goods invoice on the embedded database with a year's journal (1,000,000 rows)
 // and 100,000 invoice lines: a five-line bill saved and posted (≤ 50 ms), a stored bill
-// recalled (≤ 20 ms), the next number proposed (≤ 5 ms). Prints the best of a few runs.
+// recalled (≤ 20 ms), the next number proposed (≤ 5 ms); the same for a five-line service
+// invoice of the family (save ≤ 50 ms, recall ≤ 20 ms). Prints the best of a few runs.
 #include "journal_data.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "gst/mdl_gst_bill.h"
+#include "gst/service_bill/frm_gst_service_bill.h"
 #include "platform/db.h"
 #include "platform/settings.h"
 #include <QCoreApplication>
@@ -148,10 +150,40 @@ int main(int argc, char** argv)
             });
             std::printf("posting lookup %.2f ms, voucher id %.2f ms\n", remove_ms, voucher_ms);
         }
-        const bool ok = save_ms <= 50 && recall_ms <= 20 && number_ms <= 5;
+        // A five-line service invoice: inward and outward weights at a rate a kilogram.
+        const gst_bill::Family service = gst_service_bill_family();
+        const gst_bill::Doc service_doc = gst_bill::doc_of(service, false, false);
+        gst_bill::Bill service_bill = bill;
+        for (gst_bill::Line& line : service_bill.lines) {
+            const gst_bill::Item it = *gst_bill::item_by_id(c, line.it_id);
+            line.bodh = 1000 + line.bags;
+            line.bags = 990;
+            line.wt = gst_bill::rule_weight(service.line, line.bodh, line.bags).value_or(0);
+            line.rate = Money::from_text("1.5");
+            line.amt = gst_bill::rule_amount(service.line, line.bags, line.wt, line.rate, it.uom);
+            line.tax = gst_bill::line_tax(service_bill.header.kind, false, it, line.amt);
+        }
+        gst_bill::SaveRequest first_service;
+        first_service.bill = service_bill;
+        first_service.take_next = true;
+        const qint64 service_saved = gst_bill::save_bill(c, ctx, service, service_doc, first_service).number;
+        const double service_save_ms = bench::best_of_ms(kRuns, [&] {
+            gst_bill::SaveRequest r;
+            r.bill = service_bill;
+            r.take_next = true;
+            gst_bill::save_bill(c, ctx, service, service_doc, r);
+        });
+        const double service_recall_ms =
+            bench::best_of_ms(kRuns, [&] { recalled = gst_bill::load_bill(c, ctx, service_doc, service_saved); });
+        if (!recalled || recalled->bill.lines.size() != 5) fail("the saved service bill was not recalled whole");
+
+        const bool ok = save_ms <= 50 && recall_ms <= 20 && number_ms <= 5 && service_save_ms <= 50 &&
+                        service_recall_ms <= 20;
         std::printf("five-line bill saved and posted in %6.2f ms (limit 50)\n", save_ms);
         std::printf("bill recalled in                  %6.2f ms (limit 20)\n", recall_ms);
         std::printf("number %lld proposed in           %6.2f ms (limit 5)\n", proposal, number_ms);
+        std::printf("five-line service bill saved in   %6.2f ms (limit 50)\n", service_save_ms);
+        std::printf("service bill recalled in          %6.2f ms (limit 20)\n", service_recall_ms);
         std::printf(ok ? "every figure within its limit\n" : "a figure is over its limit\n");
         reset_connections();
         return ok ? 0 : 1;

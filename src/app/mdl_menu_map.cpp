@@ -48,6 +48,9 @@
 #include "returns/frm_grtr1.h"
 #include "gst/purchase_bill/frm_GST_Purchase.h"
 #include "gst/sale_bill/frm_gst_sale_bill.h"
+#include "gst/debit_note/frm_gst_debit_note.h"
+#include "gst/frm_gst_help.h"
+#include "gst/service_bill/frm_gst_service_bill.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
 #include "purchase/frm_list_diff_purchase_bills.h"
@@ -121,6 +124,9 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_production", show_form<frm_production>},
         {"frm_new_trading", show_form<frm_new_trading>},
         {"frm_trading", show_form<frm_trading>},
+        {"frm_gst_debit_note", show_form<frm_gst_debit_note>},
+        {"frm_gst_service_bill", show_form<frm_gst_service_bill>},
+        {"frm_gst_help", show_form_modal<frm_gst_help>},
     };
     return openers;
 }

@@ -84,13 +84,15 @@ void gst_bill_template::build()
     over(header, 4, new QLabel("Date", this), txt_date);
     over(header, 5, new QLabel("Inv No", this), txt_inv_no);
     over(header, 6, new QLabel("State", this), txt_state);
-    over(header, 7, new QLabel("Code", this), txt_code);
+    lbl_code = new QLabel("Code", this);
+    over(header, 7, lbl_code, txt_code);
     over(header, 8, new QLabel("GSTN", this), txt_gstn);
     header->setColumnStretch(2, 3);
     layout->addLayout(header);
 
     auto* entry = new QGridLayout;
-    over(entry, 0, new QLabel("Select Item", this), txt_item, 2);
+    lbl_select_item = new QLabel("Select Item", this);
+    over(entry, 0, lbl_select_item, txt_item, 2);
     over(entry, 2, lp, txt_bagwt);
     over(entry, 3, lq, txt_bags);
     over(entry, 4, lt, txt_wt);
@@ -287,7 +289,8 @@ void gst_bill_template::build_panels(QWidget* p)
 {
     fram_address = panel(p);
     auto* a = new QGridLayout(fram_address);
-    a->addWidget(new QLabel("Delivery To", fram_address), 0, 0, 1, 2);
+    lbl_delivery = new QLabel("Delivery To", fram_address);
+    a->addWidget(lbl_delivery, 0, 0, 1, 2);
     const char* captions[3] = {"Name", "Address", "Place"};
     for (int k = 0; k < 4; ++k) {
         txt_add[size_t(k)] = box(fram_address, k < 3);
@@ -297,7 +300,8 @@ void gst_bill_template::build_panels(QWidget* p)
         }
     }
     cmb_Del_state = typing_combo(fram_address);
-    a->addWidget(new QLabel("State", fram_address), 4, 0);
+    lbl_del_state = new QLabel("State", fram_address);
+    a->addWidget(lbl_del_state, 4, 0);
     a->addWidget(cmb_Del_state, 4, 1);
     txt_del_state_code = box(fram_address, false);
     MSFlexGrid2 = new Grid(fram_address);
@@ -432,6 +436,8 @@ bool gst_bill_template::load_screen()
                                 "cgst_rate", "cgst_value", "igst_rate", "igst_value"})
             ensure_column("invoice_details_master", col, "money");
         ensure_column("invoice_details_master", "pending_copy", "varchar(100)");
+        ensure_column("invoice_details_master", "bill_form", "varchar(100)");
+        ensure_column(family().proforma_table, "bill_form", "varchar(100)");
         for (QLineEdit* e : {txt_item, txt_bagwt, txt_bags, txt_wt, txt_rate, txt_amt, txt_descr})
             set_back_color(e, kEntry);
 
@@ -465,8 +471,15 @@ void gst_bill_template::load_document()
     const gst_bill::Context ctx = gst_bill::Context::current();
     proposed_number_ = gst_bill::next_free_number(main_db(), ctx, doc());
     txt_inv_no->setText(QString::number(proposed_number_));
-    gst_bill::discard_pending_lines(main_db(), ctx);
+    const ScreenParts parts = screen_parts();
+    if (!parts.keeps_pending) gst_bill::discard_pending_lines(main_db(), ctx, family());
+    show_screen_parts(parts);
     screen_caption_hook();
+    if (parts.keeps_pending && !gst_bill::pending_lines(main_db(), ctx, family()).empty()) {
+        // The unsaved bill this screen left comes back as it was.
+        zer_bill = true;
+        Get_current_bill_details();
+    }
 
     // A bill handed over by the account statement is recalled once.
     if (g().gst_drill_bill_no > 0) {
@@ -486,7 +499,7 @@ bool gst_bill_template::number_given() const { return number_in_box() != 0; }
 qint64 gst_bill_template::write_pending_line(const gst_bill::Line& l)
 {
     return gst_bill::add_pending_line(main_db(), gst_bill::Context::current(),
-                                      read_leading_whole_number(txt_hd_id->text()), date_in_box(), l);
+                                      read_leading_whole_number(txt_hd_id->text()), date_in_box(), l, family());
 }
 
 void gst_bill_template::write_line(const gst_bill::Line& l)
@@ -531,7 +544,18 @@ void gst_bill_template::show_totals_area(bool shown)
 {
     fram_totals->setVisible(shown);
     for (QPushButton* b : {cmd_save, cmd_print, cmd_cancel, cmd_clear}) b->setVisible(shown);
+    if (!screen_parts().cancel) cmd_cancel->hide();
     if (shown) fram_lorry->show();
+}
+
+void gst_bill_template::show_screen_parts(const ScreenParts& parts)
+{
+    lbl_code->setVisible(parts.state_code);
+    txt_code->setVisible(parts.state_code);
+    lbl_del_state->setVisible(parts.delivery_state);
+    cmb_Del_state->setVisible(parts.delivery_state);
+    Command1->setVisible(parts.help);
+    lblg->setVisible(parts.grand_caption);
 }
 
 void gst_bill_template::form_unload(bool&) { go_home(); }
@@ -577,8 +601,10 @@ gst_bill::Bill gst_bill_template::screen_bill() const
     h.ord_by = txt_ord_by->text();
     h.to = txt_to->text();
     h.from = txt_from->text();
-    h.del_state = cmb_Del_state->currentText();
-    h.del_state_code = txt_del_state_code->text();
+    if (screen_parts().delivery_state) {
+        h.del_state = cmb_Del_state->currentText();
+        h.del_state_code = txt_del_state_code->text();
+    }
     for (int k = 0; k < 4; ++k) h.address[size_t(k)] = txt_add[size_t(k)]->text();
     for (int k = 0; k < 6; ++k) h.notes[size_t(k)] = txt_n[size_t(k)]->text();
     for (int k = 0; k < 4; ++k) h.heads[size_t(k)] = txt_prt[size_t(k)]->text();

@@ -415,6 +415,7 @@ bool gst_bill_template::form_key_down(QKeyEvent* e)
 {
     const int key = e->key();
     if (key == Qt::Key_D && e->modifiers() == Qt::AltModifier) {
+        if (!family().debit_note_key) return false;
         debit_note_start();
         return true;
     }
@@ -464,6 +465,7 @@ bool gst_bill_template::form_key_down(QKeyEvent* e)
         book_cash_receipt();
         return true;
     case Qt::Key_F10:
+        if (!family().proforma_key) return false;
         proforma_mode_ = true;
         cmd_pro->show();
         cmd_pro_Click();

@@ -149,6 +149,7 @@ void gst_bill_template::wire()
     connect(cmd_pro, &QPushButton::clicked, this, [this] { cmd_pro_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(cmd_delete_bill, &QPushButton::clicked, this, [this] { cmd_delete_bill_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [] { open_form("frm_gst_help"); });
 
     for (QWidget* w : std::initializer_list<QWidget*>{txt_ord_by, txt_eway, txt_party_nm, txt_date, txt_inv_no, txt_state,
                                                       txt_gstn, txt_item, txt_bagwt, txt_bags, txt_wt, txt_rate,
@@ -180,7 +181,8 @@ bool gst_bill_template::eventFilter(QObject* watched, QEvent* e)
             if (date_in_box().isValid()) select_all_text(txt_inv_no);
             else txt_date->setFocus();
         } else if (w == txt_item) {
-            if (firm_gstn_ok() && entry_order_ok(w, party | date | number)) select_all_text(w);
+            if ((!screen_parts().firm_gstn || firm_gstn_ok()) && entry_order_ok(w, party | date | number))
+                select_all_text(w);
         } else if (w == txt_bagwt) {
             if (entry_order_ok(w, party | date | number | item) && typed_item()) select_all_text(w);
         } else if (w == txt_bags) {
@@ -384,6 +386,8 @@ void gst_bill_template::state_code_enter()
 
 void gst_bill_template::set_unit_captions(const QString& uom)
 {
+    // A service is always charged by weight; its captions are its own.
+    if (family().line == LineRule::service) return;
     const bool kg = sold_by_weight(uom);
     lp->setText(kg ? "Wt/Bag" : "Nos/Packing");
     lq->setText(kg ? "Total Bags" : "Quantity");
@@ -443,17 +447,20 @@ void gst_bill_template::choose_item()
 void gst_bill_template::recompute_line(QLineEdit* changed)
 {
     if (filling_) return;
-    const Money bagwt = read_leading_number(txt_bagwt->text());
+    const LineRule rule = family().line;
+    const double bags = read_leading_number(txt_bags->text()).to_double();
     const Money rate = read_leading_number(txt_rate->text());
-    if ((changed == txt_bags || changed == txt_bagwt) && bagwt > Money()) {
-        const Money weight = read_leading_number(txt_bags->text()).times(bagwt.to_double());
-        filling_ = true;
-        txt_wt->setText(plain_number_text(weight));
-        filling_ = false;
+    if (changed == txt_bags || changed == txt_bagwt) {
+        if (const auto weight = rule_weight(rule, read_leading_number(txt_bagwt->text()).to_double(), bags)) {
+            filling_ = true;
+            txt_wt->setText(plain_number_text(Money::from_double(*weight)));
+            filling_ = false;
+        }
     }
-    // The unit rule holds on every recomputation.
+    // The line rule holds on every recomputation.
     if (rate > Money())
-        txt_amt->setText(format_00_00(line_amount(read_leading_number(txt_wt->text()).to_double(), rate, txt_uom->text())));
+        txt_amt->setText(format_00_00(
+            rule_amount(rule, bags, read_leading_number(txt_wt->text()).to_double(), rate, txt_uom->text())));
     else
         txt_amt->clear();
 }
@@ -468,7 +475,7 @@ Line gst_bill_template::line_from_fields(const Item& it) const
     l.bags = read_leading_number(txt_bags->text()).to_double();
     l.wt = read_leading_number(txt_wt->text()).to_double();
     l.rate = read_leading_number(txt_rate->text());
-    l.amt = line_amount(l.wt, l.rate, it.uom);
+    l.amt = rule_amount(family().line, l.bags, l.wt, l.rate, it.uom);
     l.des = txt_descr->text().trimmed();
     l.tax = item_tax(it, l.amt);
     return l;
@@ -537,9 +544,9 @@ void gst_bill_template::Get_current_bill_details()
 {
     try {
         const Context ctx = Context::current();
-        const std::vector<Line> pending = pending_lines(main_db(), ctx);
+        const std::vector<Line> pending = pending_lines(main_db(), ctx, family());
         if (pending.empty()) return;
-        if (const auto head = pending_head(main_db(), ctx)) {
+        if (const auto head = pending_head(main_db(), ctx, family())) {
             load_head_details(head->hid, ctx.fid);
             filling_ = true;
             txt_party_nm->setText(g().found_head_name);
@@ -608,7 +615,7 @@ void gst_bill_template::txt_inv_no_KeyPress_enter()
         const Context ctx = Context::current();
         if (zer_bill) {
             // An unsaved bill always shows its pending lines.
-            const std::vector<Line> pending = pending_lines(main_db(), ctx);
+            const std::vector<Line> pending = pending_lines(main_db(), ctx, family());
             fill_grid(pending);
             sum_grid_into_totals();
             if (!pending.empty()) Calculate_Round_off();
@@ -617,6 +624,7 @@ void gst_bill_template::txt_inv_no_KeyPress_enter()
         const auto stored = load_bill(main_db(), ctx, doc(), number_in_box());
         if (!stored) return;
         show_bill(*stored);
+        if (screen_parts().recall_notice) ui::msg_box(kRecallNotice, ui::vbInformation, "Notice");
     } catch (const std::exception& e) {
         filling_ = false;
         report_failure(e);
@@ -710,10 +718,12 @@ void gst_bill_template::Calculate_Round_off()
 {
     if (in_totals_) return;
     in_totals_ = true;
-    const Totals t = bill_totals(screen_bill().totals_input());
+    TotalsInput in = screen_bill().totals_input();
+    in.foot = family().foot;
+    const Totals t = bill_totals(in);
     filling_ = true;
     if (freight_mode() == FreightMode::own) txt_frieght->setText(format_00_00(t.freight));
-    txt_sub_total->setText(format_00_00(t.taxable));
+    txt_sub_total->setText(format_00_00(t.sub_total));
     txt_ttl_sgst->setText(format_00_00(t.sgst));
     txt_ttl_cgst->setText(format_00_00(t.cgst));
     txt_ttl_igst->setText(format_00_00(t.igst));
@@ -736,8 +746,9 @@ void gst_bill_template::net_rate_enter()
                                read_leading_number(txt_qnty->text()).to_double());
     lbl_rate->setText(r.rate.to_string(2));
     lbl_diff->setText(r.difference.round(2, Money::Rounding::HalfEven).to_string(2));
-    const double kg = read_leading_number(txt_qnty->text()).to_double() * 100;
-    txt_wt->setText(plain_number_text(Money::from_double(kg)));
+    // A service's weight follows its two weights: the tool sets its rate only.
+    if (family().line != LineRule::service)
+        txt_wt->setText(plain_number_text(read_leading_number(txt_qnty->text()).times_int(100)));
     txt_rate->setText(format_00_00(r.rate));
     Frame_net_amt->hide();
     txt_descr->setFocus();

@@ -15,6 +15,8 @@ Doc doc_of(const Family& f, bool proforma, bool debit_note)
     Doc d;
     d.proforma = proforma;
     d.debit_note = debit_note;
+    d.bill_form = f.bill_form;
+    d.print = f.print;
     d.table = proforma ? f.proforma_table : f.table;
     d.number_column = debit_note ? f.debit_note_column : f.number_column;
     if (!proforma) d.journal_column = debit_note ? f.journal_debit_note_column : f.journal_number_column;
@@ -107,6 +109,20 @@ Money line_amount(double weight, Money rate, const QString& uom)
                                : rate.times(weight, 2, Money::Rounding::HalfEven);
 }
 
+std::optional<double> rule_weight(LineRule rule, double bodh, double bags)
+{
+    if (!(bodh > 0)) return std::nullopt;
+    const Money first = Money::from_double(bodh);
+    if (rule == LineRule::service) return (first - Money::from_double(bags)).to_double();
+    return Money::from_double(bags).times(bodh).to_double();
+}
+
+Money rule_amount(LineRule rule, double bags, double weight, Money rate, const QString& uom)
+{
+    if (rule == LineRule::service) return rate.times(bags, 2, Money::Rounding::HalfEven);
+    return line_amount(weight, rate, uom);
+}
+
 Money tax_value(Money amount, Money rate)
 {
     return amount.percent(rate.to_double(), 2, Money::Rounding::HalfEven);
@@ -176,20 +192,32 @@ Totals bill_totals(const TotalsInput& in)
         }
     }
 
-    if (in.mode == FreightMode::own) {
-        t.freight = -paisa(in.lorry_balance);
-        t.taxable = charges + t.goods;
+    t.freight = in.mode == FreightMode::own ? -paisa(in.lorry_balance) : paisa(in.freight);
+    if (in.foot == FootRule::line_taxes) {
+        // The lines' own taxes; freight and charges are added untaxed.
+        for (const Line& l : in.lines) {
+            t.sgst += l.tax.sgst;
+            t.cgst += l.tax.cgst;
+            t.igst += l.tax.igst;
+        }
+        t.taxable = t.goods;
+        t.tax = t.sgst + t.cgst + t.igst;
+        t.sub_total = t.goods + t.tax;
     } else {
-        t.freight = paisa(in.freight);
-        t.taxable = t.freight + t.goods + charges;
-        if (largest >= 0) rates[size_t(largest)].base += t.freight + charges;
+        if (in.mode == FreightMode::own) {
+            t.taxable = charges + t.goods;
+        } else {
+            t.taxable = t.freight + t.goods + charges;
+            if (largest >= 0) rates[size_t(largest)].base += t.freight + charges;
+        }
+        for (const Rate& r : rates) {
+            t.sgst += tax_value(r.base, r.sgst);
+            t.cgst += tax_value(r.base, r.cgst);
+            t.igst += tax_value(r.base, r.igst);
+        }
+        t.tax = t.sgst + t.cgst + t.igst;
+        t.sub_total = t.taxable;
     }
-    for (const Rate& r : rates) {
-        t.sgst += tax_value(r.base, r.sgst);
-        t.cgst += tax_value(r.base, r.cgst);
-        t.igst += tax_value(r.base, r.igst);
-    }
-    t.tax = t.sgst + t.cgst + t.igst;
 
     const Money exact = t.freight + t.goods + t.tax + charges;
     // Up to the next whole rupee; a negative total moves up towards zero.
@@ -290,6 +318,20 @@ PrintChoice print_choice(PrintButton button, const Doc& doc, bool deemed, Kind k
     PrintChoice p;
     if (number <= 0) return p;
     const bool by_print = button == PrintButton::print;
+    if (!doc.print.rows.empty() && !doc.proforma && !doc.debit_note) {
+        const QString t = doc.print.table;
+        for (const PrintRow& row : doc.print.rows) {
+            if (row.kind != kind) continue;
+            p.report = freight < Money() ? row.less : row.plus;
+            break;
+        }
+        if (p.report.isEmpty()) return p;
+        p.formula = "{" + t + ".invoice_number}=" + QString::number(number) + " and  {" + t +
+                    ".fid}=" + QString::number(fid) + " and  {" + t + ".tranct_date}=" + report::date_literal(date) +
+                    " and  (isnull({" + t + ".bill_form}) or {" + t + ".bill_form}='" + doc.bill_form + "')";
+        p.copies = doc.print.copies;
+        return p;
+    }
     const QString table = doc.proforma && by_print ? "Profarma_master" : "INVOICE_dETAILS_MASTER";
     const auto formula = [&](const QString& column, bool with_date) {
         QString f = "{" + table + "." + column + "}=" + QString::number(number) + " and  {" + table +

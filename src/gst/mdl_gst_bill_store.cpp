@@ -83,6 +83,13 @@ QString number_condition(const Doc& doc)
     return where;
 }
 
+// The screen's own rows and the unmarked older ones; the mark is bound as the last
+// parameter of the condition.
+QString own_rows(const QString& prefix = QString())
+{
+    return "(" + prefix + "bill_form = ? OR " + prefix + "bill_form IS NULL)";
+}
+
 db::Param journal_tp(const Family& fam) { return fam.kind_value > 6 ? db::Param(fam.kind_value) : db::Param(); }
 
 // The rows of the journal that a document number's posting wrote.
@@ -138,9 +145,12 @@ struct ItemSum {
 
 }
 
-qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const QDate& date, const Line& l)
+qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const QDate& date, const Line& l,
+                        const Family& fam)
 {
-    Values v{{"fid", ctx.fid}, {"hid", hid}, {"tranct_date", date}, {"invoice_number", 0}, {"pending_copy", ctx.copy}};
+    Values v{{"fid", ctx.fid},       {"hid", hid},
+             {"tranct_date", date},  {"invoice_number", 0},
+             {"pending_copy", ctx.copy}, {"bill_form", fam.bill_form}};
     for (auto& x : line_values(l)) v.push_back(x);
     return c.insert_row("invoice_details_master", v, "sr_no");
 }
@@ -164,38 +174,40 @@ void delete_line(db::Connection& c, const Context& ctx, const QString& table, qi
     c.exec("DELETE FROM " + db::checked_identifier(table) + " WHERE sr_no = ? AND fid = ?", {sr_no, ctx.fid});
 }
 
-std::vector<Line> pending_lines(db::Connection& c, const Context& ctx)
+std::vector<Line> pending_lines(db::Connection& c, const Context& ctx, const Family& fam)
 {
     std::vector<Line> out;
     for (const db::Row& r : c.query(lines_select("invoice_details_master") +
                                         " WHERE d.fid = ? AND d.invoice_number = 0 AND d.pending_copy = ? "
-                                        "ORDER BY d.sr_no",
-                                    {ctx.fid, ctx.copy}))
+                                        "AND d.bill_form = ? ORDER BY d.sr_no",
+                                    {ctx.fid, ctx.copy, fam.bill_form}))
         out.push_back(line_of(r));
     return out;
 }
 
-std::optional<PendingHead> pending_head(db::Connection& c, const Context& ctx)
+std::optional<PendingHead> pending_head(db::Connection& c, const Context& ctx, const Family& fam)
 {
     const auto r = c.first("SELECT hid, tranct_date FROM invoice_details_master WHERE fid = ? AND invoice_number = 0 "
-                           "AND pending_copy = ? ORDER BY sr_no LIMIT 1",
-                           {ctx.fid, ctx.copy});
+                           "AND pending_copy = ? AND bill_form = ? ORDER BY sr_no LIMIT 1",
+                           {ctx.fid, ctx.copy, fam.bill_form});
     if (!r) return std::nullopt;
     return PendingHead{r->i64("hid"), r->date("tranct_date")};
 }
 
-qint64 discard_pending_lines(db::Connection& c, const Context& ctx)
+qint64 discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam)
 {
-    return c.exec("DELETE FROM invoice_details_master WHERE fid = ? AND invoice_number = 0 AND pending_copy = ?",
-                  {ctx.fid, ctx.copy});
+    return c.exec("DELETE FROM invoice_details_master WHERE fid = ? AND invoice_number = 0 AND pending_copy = ? "
+                  "AND bill_form = ?",
+                  {ctx.fid, ctx.copy, fam.bill_form});
 }
 
 std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, const Doc& doc, qint64 number)
 {
     if (number <= 0) return std::nullopt;
-    QString where = "d." + db::checked_identifier(doc.number_column) + " = ? AND d.fid = ?";
+    QString where = "d." + db::checked_identifier(doc.number_column) + " = ? AND d.fid = ? AND " + own_rows("d.");
     if (!doc.proforma) where += " AND COALESCE(d.tp, 0) <> 4";
-    const db::Rows rows = c.query(lines_select(doc.table) + " WHERE " + where + " ORDER BY d.sr_no", {number, ctx.fid});
+    const db::Rows rows =
+        c.query(lines_select(doc.table) + " WHERE " + where + " ORDER BY d.sr_no", {number, ctx.fid, doc.bill_form});
     if (rows.empty()) return std::nullopt;
 
     StoredBill s;
@@ -272,10 +284,15 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     for (const Line& l : bill.lines)
         if (!l.amt.is_zero()) stored.push_back(&l);
     if (stored.empty()) throw Refusal("Enter The Items Of This Bill.", "Sorry", ui::vbInformation);
-    if (!h.date.isValid()) throw Refusal("Enter Valid Date", "Notice", ui::vbInformation);
+    // A bill dated outside the year would never be found again by the year's replacement.
+    if (!h.date.isValid() || (ctx.year_from.isValid() && h.date < ctx.year_from) ||
+        (ctx.year_to.isValid() && h.date > ctx.year_to))
+        throw Refusal("Enter Valid Date", "Notice", ui::vbInformation);
 
     SaveResult res;
-    res.totals = bill_totals(bill.totals_input());
+    TotalsInput foot = bill.totals_input();
+    foot.foot = fam.foot;
+    res.totals = bill_totals(foot);
     const Totals& t = res.totals;
     if (t.grand <= Money()) throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation);
 
@@ -292,7 +309,11 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     std::array<qint64, 4> head_ids{};
     for (int k = 0; k < 4; ++k) {
         if (t.charges[size_t(k)].is_zero()) continue;
-        const QString head = k == 3 ? QString(kRoundOffHead) : h.heads[size_t(k)].trimmed();
+        if (k == 3) {
+            head_ids[3] = find_or_create_head(c, ctx.fid, kRoundOffHead, 3, 24);
+            continue;
+        }
+        const QString head = h.heads[size_t(k)].trimmed();
         const auto r = c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id LIMIT 1",
                                {ctx.fid, head});
         if (!r) throw Refusal(posting::kSelectProperAccount, "Sorry", ui::vbInformation);
@@ -312,12 +333,14 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     res.number = number;
 
     const QString table = db::checked_identifier(doc.table);
-    c.exec("DELETE FROM " + table + " WHERE " + number_condition(doc) + " AND tranct_date >= ? AND tranct_date <= ?",
-           {number, ctx.fid, ctx.year_from, ctx.year_to});
+    c.exec("DELETE FROM " + table + " WHERE " + number_condition(doc) + " AND tranct_date >= ? AND tranct_date <= ? AND " +
+               own_rows(),
+           {number, ctx.fid, ctx.year_from, ctx.year_to, doc.bill_form});
     if (doc.proforma)
-        c.exec("DELETE FROM " + table + " WHERE fid = ? AND invoice_number = 0", {ctx.fid});
+        c.exec("DELETE FROM " + table + " WHERE fid = ? AND invoice_number = 0 AND " + own_rows(),
+               {ctx.fid, doc.bill_form});
     else
-        discard_pending_lines(c, ctx);
+        discard_pending_lines(c, ctx, fam);
 
     // The header, on every row.
     const TradeCodes codes = trade_codes(fam.kind_value);
@@ -361,6 +384,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
         {"advance_paid", amount_param(doc.table, "advance_paid", lo.advance)},
         {"balance_frieght", amount_param(doc.table, "balance_frieght", lo.balance)},
         {"billtime", QDateTime::currentDateTime()},
+        {"bill_form", doc.bill_form},
         {"entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()},
     };
     if (doc.debit_note) header.push_back({"debit_note_no", number});
@@ -453,8 +477,8 @@ void cancel_bill(db::Connection& c, const Context& ctx, const Family& fam, const
     db::Transaction tx(c, {doc.table, "cash_book"});
     const qint64 removed =
         c.exec("DELETE FROM " + db::checked_identifier(doc.table) + " WHERE " + number_condition(doc) +
-                   " AND tranct_date >= ? AND tranct_date <= ?",
-               {number, ctx.fid, ctx.year_from, ctx.year_to});
+                   " AND tranct_date >= ? AND tranct_date <= ? AND " + own_rows(),
+               {number, ctx.fid, ctx.year_from, ctx.year_to, doc.bill_form});
     if (removed == 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
     if (doc.posted()) {
         remove_journal_rows(c, ctx, posting_of(ctx, fam, doc, number));
@@ -469,13 +493,15 @@ void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam,
     const qint64 removed =
         c.exec("DELETE FROM " + db::checked_identifier(fam.table) + " WHERE " +
                    db::checked_identifier(fam.number_column) +
-                   " = ? AND tp IN (1, 6, 10) AND tranct_date >= ? AND tranct_date <= ? AND fid = ?",
-               {number, ctx.year_from, ctx.year_to, ctx.fid});
+                   " = ? AND tp IN (1, 6, 10) AND tranct_date >= ? AND tranct_date <= ? AND fid = ? AND " +
+                   own_rows(),
+               {number, ctx.year_from, ctx.year_to, ctx.fid, fam.bill_form});
     if (removed == 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
     remove_journal_rows(c, ctx, posting_of(ctx, fam, doc_of(fam, false, false), number));
     remove_journal_rows(c, ctx, receipt_of(fam, number));
-    c.exec("DELETE FROM " + db::checked_identifier(fam.register_table) + " WHERE bl_no = ? AND fid = ?",
-           {number, ctx.fid});
+    if (!fam.register_table.isEmpty())
+        c.exec("DELETE FROM " + db::checked_identifier(fam.register_table) + " WHERE bl_no = ? AND fid = ?",
+               {number, ctx.fid});
     tx.commit();
 }
 
@@ -503,10 +529,21 @@ std::vector<qint64> party_bill_numbers(db::Connection& c, const Context& ctx, co
     std::vector<qint64> out;
     for (const db::Row& r : c.query("SELECT DISTINCT " + col + " AS n FROM " + db::checked_identifier(fam.table) +
                                         " WHERE hid = ? AND fid = ? AND tranct_date >= ? AND " + col + " > 0 AND " +
-                                        kNotConsignment + " ORDER BY " + col,
-                                    {hid, ctx.fid, from}))
+                                        kNotConsignment + " AND " + own_rows() + " ORDER BY " + col,
+                                    {hid, ctx.fid, from, fam.bill_form}))
         out.push_back(r.i64("n"));
     return out;
+}
+
+std::optional<qint64> eway_used_by(db::Connection& c, const Context& ctx, const QString& eway, qint64 own)
+{
+    const QString e = eway.trimmed();
+    if (e.isEmpty()) return std::nullopt;
+    const auto r = c.first("SELECT invoice_number FROM invoice_details_master WHERE ewayno = ? AND invoice_number > 0 "
+                           "AND NOT (fid = ? AND invoice_number = ?) ORDER BY sr_no LIMIT 1",
+                           {e, ctx.fid, own});
+    if (!r) return std::nullopt;
+    return r->i64("invoice_number");
 }
 
 std::vector<std::array<QString, 4>> delivery_addresses(db::Connection& c, const Family& fam, qint64 hid)

@@ -642,6 +642,8 @@ const std::vector<TableDef>& base_tables()
             {"sr_no", "bigint", true},
             // The copy of the program whose GST bill screen holds a pending line (invoice number 0).
             {"pending_copy", "varchar(100)", false},
+            // The GST bill screen that wrote the row (its form name); NULL on older rows.
+            {"bill_form", "varchar(100)", false},
             {"trantype", "varchar(250)", false},
             {"saletype", "varchar(50)", false},
             {"gst_type", "varchar(50)", false},
@@ -1074,6 +1076,7 @@ const std::vector<TableDef>& base_tables()
             {"lor_no", "varchar(250)", false},
         }},
         {"profarma_master", false, {
+            {"bill_form", "varchar(100)", false},  // the GST bill screen that wrote the proforma
             {"invoice_number", "bigint", false},
             {"sr_no", "bigint", true},
             {"fid", "bigint", false},

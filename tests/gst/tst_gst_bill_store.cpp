@@ -309,7 +309,7 @@ private slots:
     }
 
     // Refused saves write nothing: a total not above 0, an item that does not exist, a
-    // charge head that names no account.
+    // charge head that names no account; the round-off's missing account is made.
     void refused_saves_write_nothing()
     {
         Bill zero = bill(party_local, Kind::local, {line(chilli, 100, "100", Kind::local)});
@@ -323,11 +323,14 @@ private slots:
         head.header.heads[1] = "No Such Head";
         head.header.charges[1] = Money(10);
         QCOMPARE(refusal_of([&] { save(head, 4); }), QString("Select Proper Account."));
-        c().exec("DELETE FROM head_master WHERE hd_id = ?", {round_off});
-        Bill round = bill(party_local, Kind::local, {line(chilli, 99.99, "100", Kind::local)});
-        QCOMPARE(refusal_of([&] { save(round, 4); }), QString("Select Proper Account."));
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master"), qint64(0));
         QCOMPARE(count("SELECT count(*) FROM cash_book"), qint64(0));
+        // The round-off's account is not refused but made (type 3, group 24) when missing.
+        c().exec("DELETE FROM head_master WHERE hd_id = ?", {round_off});
+        Bill round = bill(party_local, Kind::local, {line(chilli, 99.99, "100", Kind::local)});
+        QCOMPARE(refusal_of([&] { save(round, 4); }), QString());
+        QCOMPARE(count("SELECT count(*) FROM head_master WHERE hd_nm = 'Round off Account' AND tp = 3 AND gr_id = 24"),
+                 qint64(1));
     }
 
     // Own lorry freight: the whole freight debited and the advance credited.

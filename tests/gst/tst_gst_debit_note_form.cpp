@@ -1,0 +1,298 @@
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_road_links.h"
+#include "common/mdl_user_rights.h"
+#include "gst/debit_note/frm_gst_debit_note.h"
+#include "gst/mdl_gst_bill.h"
+#include "gst/sale_bill/frm_gst_sale_bill.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include "support/shown_messages.h"
+#include "support/source_files.h"
+#include "support/typing.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace gst_bill;
+
+// The GST debit note driven by its keys: a note typed, saved, posted under tp 11,
+// printed, received in cash, recalled, edited and saved again, force-deleted; its own
+// checks (the e-way bill number, another screen's number) and its unsaved lines kept
+// across a reopening.
+class TstGstDebitNoteForm : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 chilli = 0, party_local = 0;
+
+    db::Connection& c() { return fx->db(); }
+    qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
+
+    frm_gst_debit_note* open_form()
+    {
+        auto* f = forms::get<frm_gst_debit_note>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        return f;
+    }
+    void type_line(frm_gst_debit_note* f, const QString& bagwt, const QString& bags, const QString& rate,
+                   const QString& des = QString())
+    {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_item));
+        choose_from_list(f->txt_item, f->lst_it_nms, "Chil");
+        QTest::keyClicks(f->txt_bagwt, bagwt);
+        key(f->txt_bagwt, Qt::Key_Return);
+        QTest::keyClicks(f->txt_bags, bags);
+        key(f->txt_bags, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_rate));
+        QTest::keyClicks(f->txt_rate, rate);
+        key(f->txt_rate, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_descr));
+        if (!des.isEmpty()) QTest::keyClicks(f->txt_descr, des);
+        key(f->txt_descr, Qt::Key_Return);
+    }
+    frm_gst_debit_note* type_header(frm_gst_debit_note* f)
+    {
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        type_into(f->txt_date, "10072017");
+        key(f->txt_date, Qt::Key_Return);
+        return f;
+    }
+    QStringList report_names()
+    {
+        QStringList out;
+        for (const ui::ShownReport& r : ui::seam().reports) out << r.name;
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        QDir().mkpath(fx->path("Reports"));
+        for (const QString& file : QDir(source_file("reports")).entryList({"GST_*.json"})) {
+            QFile::remove(fx->path("Reports/" + file));
+            QVERIFY(QFile::copy(source_file("reports/" + file), fx->path("Reports/" + file)));
+        }
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        seed::clear_tables({"item_master", "profarma_master", "states"});
+        g().year_from = QDate(2017, 4, 1);
+        g().year_to = QDate(2018, 3, 31);
+        g().current_user_id = 1;
+        gst_bill::program_copy();
+        road_links().main_menu = [] {};
+        set_all_rights(true);
+        set_firm_gstn(c(), fx->fid, "29AAAFM0001A1Z1");
+        c().exec("INSERT INTO states (fid, state_name, state_code) VALUES (?, 'Karnataka', '29')", {fx->fid});
+        chilli = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '0904', ?, ?, ?)",
+                            {"Chilli", Money::from_text("2.5"), Money::from_text("2.5"), Money(5)}, "it_id");
+        party_local = seed::account("Ravi Traders", 1, 22, "Hubli", {{"st", "Karnataka"}, {"gstn", "29AAAPL1234C1Z5"}});
+        ui::seam().reset();
+    }
+    void cleanup() { forms::unload_all(); }
+
+    // Two lines, 6.5 kg x 10 bags at 420 (the item's name as description) and 50 kg x 8
+    // at 100: 673.00, the lines' taxes 16.82 + 16.82, grand total 707.00; saved on the
+    // proposal with one voucher under tp 11; printed on the local note three times; F9
+    // twice books one receipt; recalled after Clear, a line edited and one deleted,
+    // saved again into one set of rows; forced away by F8.
+    void note_by_keys_from_entry_to_forced_delete()
+    {
+        auto* f = type_header(open_form());
+        QCOMPARE(f->lbl_frame->text(), QString("Sales"));
+        QCOMPARE(f->lbl_delivery->text(), QString("Delivery At"));
+        QVERIFY(f->txt_code->isHidden());
+        QVERIFY(f->cmb_Del_state->isHidden());
+        type_line(f, "6.5", "10", "420");
+        QCOMPARE(c().first("SELECT des FROM invoice_details_master WHERE invoice_number = 0")->text("des"),
+                 QString("Chilli"));
+        type_line(f, "50", "8", "100", "Returned");
+        QCOMPARE(f->msgflx_kot->rows(), 3);
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 4), QString("65.00"));
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 6), QString("273.00"));
+        QCOMPARE(f->txt_ttl_sgst->text(), QString("16.82"));
+        QCOMPARE(f->txt_sub_total->text(), QString("706.64"));
+        QCOMPARE(f->txt_amt_k[3]->text(), QString("00.36"));
+        QCOMPARE(f->txt_grand->text(), QString("707.00"));
+        QVERIFY(f->cmd_cancel->isHidden());
+        QVERIFY(f->cmd_save->isVisible());
+
+        const qint64 number = f->txt_inv_no->text().toLongLong();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ? AND bill_form = "
+                       "'frm_gst_debit_note' AND saletype = 'Purchase Return'",
+                       {number}),
+                 qint64(2));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(0));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no = ? AND tp = 11", {number}), qint64(1));
+        QCOMPARE(Money::from_db(c().scalar("SELECT SUM(debit) FROM cash_book WHERE inv_no = ? AND entr_tp = 0", {number})),
+                 Money(707));
+
+        ui::seam().reset();
+        f->cmd_print->click();
+        QCOMPARE(report_names(), (QStringList{"GST_Invoice_Local", "GST_Invoice_Local", "GST_Invoice_Local"}));
+        QVERIFY(ui::seam().reports[0].text.contains("DEBIT NOTE"));
+        QVERIFY(ui::seam().reports[0].text.contains("Note No"));
+        QVERIFY(ui::seam().reports[2].text.contains("Triplicate"));
+        QVERIFY(ui::seam().reports[0].text.contains("Seven Hundred Seven"));
+
+        key(f->txt_item, Qt::Key_F9);
+        key(f->txt_item, Qt::Key_F9);
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = ? AND entr_tp = 1 AND credit = ?",
+                       {number, Money(707)}),
+                 qint64(1));
+
+        // Recalled on a cleared screen; line 1's rate 430 written back, line 2 deleted.
+        f->cmd_clear->click();
+        type_into(f->txt_inv_no, QString::number(number));
+        ui::seam().reset();
+        key(f->txt_inv_no, Qt::Key_Return);
+        QCOMPARE(shown_texts().value(0), QString(kRecallNotice));
+        QCOMPARE(f->txt_party_nm->text(), QString("Ravi Traders"));
+        QCOMPARE(f->msgflx_kot->rows(), 3);
+        f->grid_double_click(1, 1);
+        type_into(f->txt_rate, "430");
+        key(f->txt_rate, Qt::Key_Return);
+        key(f->txt_descr, Qt::Key_Return);
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ? AND amt = ?",
+                       {number, Money::from_text("279.50")}),
+                 qint64(1));
+        ui::seam().answers = {ui::vbYes};
+        f->grid_double_click(2, 0);
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(f->txt_grand->text(), QString("294.00"));
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ?", {number}), qint64(1));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no = ? AND entr_tp = 0", {number}),
+                 qint64(1));
+        QCOMPARE(Money::from_db(c().scalar("SELECT SUM(credit) FROM cash_book WHERE inv_no = ? AND entr_tp = 0", {number})),
+                 Money(294));
+
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes, ui::vbYes, ui::vbYes};
+        key(f, Qt::Key_F8);
+        type_into(f->txt_inv_no_for_del, QString::number(number));
+        f->cmd_delete_bill->click();
+        QCOMPARE(shown_texts().last(), QString("Bill Deleted Successfully."));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ?", {number}), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = ?", {number}), qint64(0));
+    }
+
+    // Alt+D, F10 and F3 do nothing on the note.
+    void keys_the_note_does_not_have()
+    {
+        auto* f = open_form();
+        const QString proposed = f->txt_inv_no->text();
+        key(f->txt_party_nm, Qt::Key_D, Qt::AltModifier);
+        QVERIFY(!f->debit_note_mode());
+        key(f->txt_party_nm, Qt::Key_F10);
+        QVERIFY(!f->proforma_mode());
+        QVERIFY(f->cmd_pro->isHidden());
+        key(f->txt_party_nm, Qt::Key_F3);
+        QVERIFY(f->Command5->isHidden());
+        QCOMPARE(f->txt_inv_no->text(), proposed);
+    }
+
+    // An e-way bill number on another saved bill is refused on reaching the item box and
+    // on leaving the e-way box; the note's own number is not.
+    void eway_bill_number_already_used()
+    {
+        SaveRequest r;
+        Line l;
+        l.it_id = chilli;
+        l.wt = 100;
+        l.rate = Money(100);
+        l.amt = Money(100);
+        r.bill.header.hid = party_local;
+        r.bill.header.date = seed::d(7, 10);
+        r.bill.header.kind = Kind::local;
+        r.bill.header.eway = "EW-9";
+        r.bill.lines = {l};
+        r.number = 61;
+        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+
+        auto* f = type_header(open_form());
+        type_into(f->txt_eway, "EW-9");
+        f->txt_item->setFocus();
+        QCOMPARE(shown_texts().last(), QString("Sorry E-Way Bill Number Already Used  for Invoice Number 61"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_eway));
+        ui::seam().reset();
+        key(f->txt_eway, Qt::Key_Tab);
+        QApplication::processEvents();
+        QCOMPARE(shown_texts().value(0), QString("Sorry E-Way Bill Number Already Used  for Invoice Number 61"));
+        type_into(f->txt_eway, "EW-10");
+        ui::seam().reset();
+        f->txt_item->setFocus();
+        QApplication::processEvents();
+        QVERIFY(shown_texts().isEmpty());
+    }
+
+    // The goods invoice's number: not recalled on the note, refused on its save.
+    void another_screens_number()
+    {
+        SaveRequest r;
+        Line l;
+        l.it_id = chilli;
+        l.wt = 100;
+        l.rate = Money(100);
+        l.amt = Money(100);
+        r.bill.header.hid = party_local;
+        r.bill.header.date = seed::d(7, 10);
+        r.bill.header.kind = Kind::local;
+        r.bill.lines = {l};
+        r.number = 71;
+        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+
+        auto* f = type_header(open_form());
+        QCOMPARE(f->txt_inv_no->text(), QString("72"));
+        type_into(f->txt_inv_no, "71");
+        key(f->txt_inv_no, Qt::Key_Return);
+        QCOMPARE(f->msgflx_kot->rows(), 1);
+        QVERIFY(shown_texts().isEmpty());
+        f->txt_item->setFocus();
+        type_line(f, "50", "2", "100");
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(shown_texts().last(), QString(kNumberExists));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 71"), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(1));
+    }
+
+    // The note's unsaved lines come back when it is opened again; the goods invoice's
+    // screen never shows them.
+    void unsaved_lines_kept_across_a_reopening()
+    {
+        auto* f = type_header(open_form());
+        type_line(f, "50", "2", "100");
+        while (forms::find<frm_gst_debit_note>()) key(f, Qt::Key_Escape);
+        f = open_form();
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(f->txt_party_nm->text(), QString("Ravi Traders"));
+        QVERIFY(f->zer_bill);
+        forms::unload_all();
+        auto* goods = forms::get<frm_gst_sale_bill>();
+        goods->show_modeless();
+        QCOMPARE(goods->msgflx_kot->rows(), 1);
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 0 AND bill_form = "
+                       "'frm_gst_debit_note'"),
+                 qint64(1));
+    }
+};
+
+QTEST_MAIN(TstGstDebitNoteForm)
+#include "tst_gst_debit_note_form.moc"
