@@ -1,5 +1,6 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_user_rights.h"
 #include "gst/debit_note/frm_gst_debit_note.h"
@@ -291,6 +292,58 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 0 AND bill_form = "
                        "'frm_gst_debit_note'"),
                  qint64(1));
+    }
+
+    // Both note designs print a note saved by the note's writer: the document, its
+    // number label, the buyer's GSTIN, the item's HSN, the tax columns and the words.
+    void note_designs_print_a_stored_note_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("tax_heading");
+        QTest::newRow("local") << int(Kind::local) << "GST_Invoice_Local" << "CGST %";
+        QTest::newRow("interstate") << int(Kind::interstate) << "GST_Invoice_Interstate" << "IGST %";
+    }
+    void note_designs_print_a_stored_note()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, report);
+        QFETCH(QString, tax_heading);
+        const Kind k = Kind(kind);
+        const qint64 party = k == Kind::local ? party_local
+                                              : seed::account("Goa Foods", 1, 22, "Panaji",
+                                                              {{"st", "Goa"}, {"gstn", "30AAAPL1234C1Z5"}});
+        const Family fam = gst_debit_note_family();
+        const Item it = *item_by_id(c(), chilli);
+        Line l;
+        l.it_id = chilli;
+        l.bodh = 50;
+        l.bags = 8;
+        l.wt = 400;
+        l.rate = Money(100);
+        l.amt = line_amount(l.wt, l.rate, it.uom);
+        l.tax = line_tax(k, false, it, l.amt);
+        SaveRequest r;
+        r.bill.header.hid = party;
+        r.bill.header.date = seed::d(7, 10);
+        r.bill.header.kind = k;
+        r.bill.header.party_state = k == Kind::local ? "Karnataka" : "Goa";
+        r.bill.lines = {l};
+        r.number = 8;
+        save_bill(c(), Context::current(), fam, doc_of(fam, false, false), r);
+
+        const PrintChoice p =
+            print_choice(PrintButton::print, doc_of(fam, false, false), false, k, Money(), 8, fx->fid, seed::d(7, 10));
+        QCOMPARE(p.report, report);
+        report::ReportControl control;
+        print_report(p.report, false, false, 1, control, p.formula, {{"copy", copy_label(1)}});
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        const QString text = ui::seam().reports[0].text;
+        for (const QString& want : {QString("DEBIT NOTE"), QString("Note No : 8"), QString("0904"), tax_heading,
+                                    QString("Original"), QString("Four Hundred Twenty Only"),
+                                    QString(k == Kind::local ? "29AAAPL1234C1Z5" : "30AAAPL1234C1Z5")})
+            QVERIFY2(text.contains(want), qPrintable(want + " in\n" + text));
+        QVERIFY(shown_texts().isEmpty());
     }
 };
 

@@ -41,9 +41,9 @@ class TstGstServiceBillForm : public QObject {
         QApplication::setActiveWindow(f);
         return f;
     }
-    frm_gst_service_bill* type_bill()
+    // Party, date and one line of 100.5 kg in, 98 out at 1.5 a kg, by keys, on `f`.
+    void type_bill(frm_gst_service_bill* f)
     {
-        auto* f = open_form();
         choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
         type_into(f->txt_date, "10072017");
         key(f->txt_date, Qt::Key_Return);
@@ -58,7 +58,6 @@ class TstGstServiceBillForm : public QObject {
         QCOMPARE(f->txt_amt->text(), QString("147.00"));
         key(f->txt_rate, Qt::Key_Return);
         key(f->txt_descr, Qt::Key_Return);
-        return f;
     }
     QStringList report_names()
     {
@@ -104,7 +103,8 @@ private slots:
     // saved again into one set of rows and one voucher; cancelled.
     void service_bill_by_keys()
     {
-        auto* f = type_bill();
+        auto* f = open_form();
+        type_bill(f);
         QCOMPARE(f->lbl_frame->text(), QString("      Bill Of Suppply"));
         QCOMPARE(f->lbl_select_item->text(), QString("Select Service"));
         QCOMPARE(f->lq->text(), QString("Outward Weight"));
@@ -187,7 +187,8 @@ private slots:
         l.amt = Money(1);
         add_pending_line(c(), Context::current(), party_local, seed::d(7, 10), l, Family());
 
-        auto* f = type_bill();
+        auto* f = open_form();
+        type_bill(f);
         QString help;
         ui::seam().on_modal = [&](Form* form) {
             if (auto* h = dynamic_cast<frm_gst_help*>(form)) help = h->Picture1->text();
