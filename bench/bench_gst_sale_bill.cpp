@@ -113,21 +113,27 @@ int main(int argc, char** argv)
             line.tax = gst_bill::line_tax(bill.header.kind, false, it, line.amt);
             bill.lines.push_back(line);
         }
-        // The first save makes the item accounts; the timed ones post into them.
-        gst_bill::SaveRequest first;
-        first.bill = bill;
-        first.take_next = true;
-        const qint64 saved = gst_bill::save_bill(c, ctx, fam, doc, first).number;
-
-        const double save_ms = bench::best_of_ms(kRuns, [&] {
+        // A bill's first save makes its accounts; the timed saves post into them, then the
+        // stored bill is recalled.
+        struct Timing {
+            qint64 saved = 0;
+            double save_ms = 0, recall_ms = 0;
+        };
+        const auto time_bill = [&](const gst_bill::Family& f, const gst_bill::Bill& b) {
+            const gst_bill::Doc d = gst_bill::doc_of(f, false, false);
             gst_bill::SaveRequest r;
-            r.bill = bill;
+            r.bill = b;
             r.take_next = true;
-            gst_bill::save_bill(c, ctx, fam, doc, r);
-        });
-        std::optional<gst_bill::StoredBill> recalled;
-        const double recall_ms = bench::best_of_ms(kRuns, [&] { recalled = gst_bill::load_bill(c, ctx, doc, saved); });
-        if (!recalled || recalled->bill.lines.size() != 5) fail("the saved bill was not recalled whole");
+            Timing t;
+            t.saved = gst_bill::save_bill(c, ctx, f, d, r).number;
+            t.save_ms = bench::best_of_ms(kRuns, [&] { gst_bill::save_bill(c, ctx, f, d, r); });
+            std::optional<gst_bill::StoredBill> recalled;
+            t.recall_ms = bench::best_of_ms(kRuns, [&] { recalled = gst_bill::load_bill(c, ctx, d, t.saved); });
+            if (!recalled || recalled->bill.lines.size() != b.lines.size()) fail("the saved bill was not recalled whole");
+            return t;
+        };
+        const Timing goods = time_bill(fam, bill);
+        const qint64 saved = goods.saved;
         qint64 proposal = 0;
         const double number_ms = bench::best_of_ms(kRuns, [&] { proposal = gst_bill::next_free_number(c, ctx, doc); });
 
@@ -152,7 +158,6 @@ int main(int argc, char** argv)
         }
         // A five-line service invoice: inward and outward weights at a rate a kilogram.
         const gst_bill::Family service = gst_service_bill_family();
-        const gst_bill::Doc service_doc = gst_bill::doc_of(service, false, false);
         gst_bill::Bill service_bill = bill;
         for (gst_bill::Line& line : service_bill.lines) {
             const gst_bill::Item it = *gst_bill::item_by_id(c, line.it_id);
@@ -163,27 +168,15 @@ int main(int argc, char** argv)
             line.amt = gst_bill::rule_amount(service.line, line.bags, line.wt, line.rate, it.uom);
             line.tax = gst_bill::line_tax(service_bill.header.kind, false, it, line.amt);
         }
-        gst_bill::SaveRequest first_service;
-        first_service.bill = service_bill;
-        first_service.take_next = true;
-        const qint64 service_saved = gst_bill::save_bill(c, ctx, service, service_doc, first_service).number;
-        const double service_save_ms = bench::best_of_ms(kRuns, [&] {
-            gst_bill::SaveRequest r;
-            r.bill = service_bill;
-            r.take_next = true;
-            gst_bill::save_bill(c, ctx, service, service_doc, r);
-        });
-        const double service_recall_ms =
-            bench::best_of_ms(kRuns, [&] { recalled = gst_bill::load_bill(c, ctx, service_doc, service_saved); });
-        if (!recalled || recalled->bill.lines.size() != 5) fail("the saved service bill was not recalled whole");
+        const Timing services = time_bill(service, service_bill);
 
-        const bool ok = save_ms <= 50 && recall_ms <= 20 && number_ms <= 5 && service_save_ms <= 50 &&
-                        service_recall_ms <= 20;
-        std::printf("five-line bill saved and posted in %6.2f ms (limit 50)\n", save_ms);
-        std::printf("bill recalled in                  %6.2f ms (limit 20)\n", recall_ms);
+        const bool ok = goods.save_ms <= 50 && goods.recall_ms <= 20 && number_ms <= 5 && services.save_ms <= 50 &&
+                        services.recall_ms <= 20;
+        std::printf("five-line bill saved and posted in %6.2f ms (limit 50)\n", goods.save_ms);
+        std::printf("bill recalled in                  %6.2f ms (limit 20)\n", goods.recall_ms);
         std::printf("number %lld proposed in           %6.2f ms (limit 5)\n", proposal, number_ms);
-        std::printf("five-line service bill saved in   %6.2f ms (limit 50)\n", service_save_ms);
-        std::printf("service bill recalled in          %6.2f ms (limit 20)\n", service_recall_ms);
+        std::printf("five-line service bill saved in   %6.2f ms (limit 50)\n", services.save_ms);
+        std::printf("service bill recalled in          %6.2f ms (limit 20)\n", services.recall_ms);
         std::printf(ok ? "every figure within its limit\n" : "a figure is over its limit\n");
         reset_connections();
         return ok ? 0 : 1;

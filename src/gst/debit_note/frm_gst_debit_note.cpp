@@ -13,31 +13,27 @@ gst_bill::Family frm_gst_debit_note::family() const { return gst_debit_note_fami
 gst_bill::Family gst_debit_note_family()
 {
     using gst_bill::Kind;
-    gst_bill::Family f;
-    f.kind_value = 11;
-    f.bill_form = "frm_gst_debit_note";
-    f.foot = gst_bill::FootRule::line_taxes;
-    f.print.rows = {{Kind::local, "GST_Invoice_Local", "GST_Invoice_Local"},
-                    {Kind::interstate, "GST_Invoice_Interstate", "GST_Invoice_Interstate"},
-                    {Kind::bill_of_supply, "GST_Invoice_exemt", "GST_Invoice_exemt"}};
-    f.print.table = "invoice_Details_master";
-    f.register_table.clear();
-    f.debit_note_key = false;
-    f.proforma_key = false;
-    return f;
+    return {.kind_value = 11,
+            .register_table = QString(),
+            .bill_form = "frm_gst_debit_note",
+            .foot = gst_bill::FootRule::line_taxes,
+            .print = {.rows = {{Kind::local, "GST_Invoice_Local", "GST_Invoice_Local"},
+                               {Kind::interstate, "GST_Invoice_Interstate", "GST_Invoice_Interstate"},
+                               {Kind::bill_of_supply, "GST_Invoice_exemt", "GST_Invoice_exemt"}},
+                      .table = "invoice_Details_master"},
+            .debit_note_key = false,
+            .proforma_key = false};
 }
 
 gst_bill_template::ScreenParts frm_gst_debit_note::screen_parts() const
 {
-    ScreenParts p;
-    p.firm_gstn = false;
-    p.state_code = false;
-    p.delivery_state = false;
-    p.cancel = false;
-    p.grand_caption = false;
-    p.recall_notice = true;
-    p.keeps_pending = true;
-    return p;
+    return {.firm_gstn = false,
+            .state_code = false,
+            .delivery_state = false,
+            .cancel = false,
+            .grand_caption = false,
+            .recall_notice = true,
+            .keeps_pending = true};
 }
 
 void frm_gst_debit_note::screen_caption_hook()

@@ -11,26 +11,21 @@ gst_bill::Family frm_gst_service_bill::family() const { return gst_service_bill_
 gst_bill::Family gst_service_bill_family()
 {
     using gst_bill::Kind;
-    gst_bill::Family f;
-    f.kind_value = 0;
-    f.bill_form = "frm_gst_service_bill";
-    f.line = gst_bill::LineRule::service;
-    f.print.rows = {{Kind::local, "Ginning_Bill_Gst", "GST_Invoice_Local_less"},
-                    {Kind::interstate, "GST_Invoice_Interstate_plus", "GST_Invoice_Interstate_less"},
-                    {Kind::bill_of_supply, "GST_Invoice_exemt", "GST_Invoice_exemt"},
-                    {Kind::export_invoice, "GST_Invoice_export", "GST_Invoice_export"}};
-    f.register_table.clear();
-    f.debit_note_key = false;
-    f.proforma_key = false;
-    return f;
+    return {.kind_value = 0,
+            .register_table = QString(),
+            .bill_form = "frm_gst_service_bill",
+            .line = gst_bill::LineRule::service,
+            .print = {.rows = {{Kind::local, "Ginning_Bill_Gst", "GST_Invoice_Local_less"},
+                               {Kind::interstate, "GST_Invoice_Interstate_plus", "GST_Invoice_Interstate_less"},
+                               {Kind::bill_of_supply, "GST_Invoice_exemt", "GST_Invoice_exemt"},
+                               {Kind::export_invoice, "GST_Invoice_export", "GST_Invoice_export"}}},
+            .debit_note_key = false,
+            .proforma_key = false};
 }
 
 gst_bill_template::ScreenParts frm_gst_service_bill::screen_parts() const
 {
-    ScreenParts p;
-    p.help = true;
-    p.recall_notice = true;
-    return p;
+    return {.help = true, .recall_notice = true};
 }
 
 void frm_gst_service_bill::screen_caption_hook()

@@ -4,8 +4,10 @@
 #include "common/mdl_road_links.h"
 #include "common/mdl_user_rights.h"
 #include "gst/debit_note/frm_gst_debit_note.h"
+#include "gst/frm_gst_help.h"
 #include "gst/mdl_gst_bill.h"
 #include "gst/sale_bill/frm_gst_sale_bill.h"
+#include "gst/service_bill/frm_gst_service_bill.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
@@ -24,21 +26,25 @@
 
 using namespace gst_bill;
 
-// The GST debit note driven by its keys: a note typed, saved, posted under tp 11,
-// printed, received in cash, recalled, edited and saved again, force-deleted; its own
-// checks (the e-way bill number, another screen's number) and its unsaved lines kept
-// across a reopening.
-class TstGstDebitNoteForm : public QObject {
+// The GST debit note and the GST service invoice driven by their keys. The note: typed,
+// saved, posted under tp 11, printed, received in cash, recalled, edited and saved again,
+// force-deleted; its own checks (the e-way bill number, another screen's number) and its
+// unsaved lines kept across a reopening; its designs. The service invoice: a ginning line
+// by inward and outward weight, saved and posted without a journal tp, printed as a
+// ginning bill, recalled, corrected, saved again and cancelled; its HELP picture, its
+// net-rate tool, and the goods invoice's pending lines left alone by its load.
+class TstGstNoteServiceForms : public QObject {
     Q_OBJECT
     std::unique_ptr<DbFixture> fx;
-    qint64 chilli = 0, party_local = 0;
+    qint64 chilli = 0, ginning = 0, party_local = 0;
 
     db::Connection& c() { return fx->db(); }
     qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
 
-    frm_gst_debit_note* open_form()
+    template <typename Screen = frm_gst_debit_note>
+    Screen* open_form()
     {
-        auto* f = forms::get<frm_gst_debit_note>();
+        auto* f = forms::get<Screen>();
         f->show_modeless();
         QApplication::setActiveWindow(f);
         return f;
@@ -59,12 +65,46 @@ class TstGstDebitNoteForm : public QObject {
         if (!des.isEmpty()) QTest::keyClicks(f->txt_descr, des);
         key(f->txt_descr, Qt::Key_Return);
     }
-    frm_gst_debit_note* type_header(frm_gst_debit_note* f)
+    template <typename Screen>
+    Screen* type_header(Screen* f)
     {
         choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
         type_into(f->txt_date, "10072017");
         key(f->txt_date, Qt::Key_Return);
         return f;
+    }
+    // Party, date and one line of 100.5 kg in, 98 out at 1.5 a kg, by keys, on `f`.
+    void type_bill(frm_gst_service_bill* f)
+    {
+        type_header(f);
+        choose_from_list(f->txt_item, f->lst_it_nms, "Ginn");
+        QTest::keyClicks(f->txt_bagwt, "100.5");
+        key(f->txt_bagwt, Qt::Key_Return);
+        QTest::keyClicks(f->txt_bags, "98");
+        key(f->txt_bags, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_rate));
+        QCOMPARE(f->txt_wt->text(), QString("2.5"));
+        QTest::keyClicks(f->txt_rate, "1.5");
+        QCOMPARE(f->txt_amt->text(), QString("147.00"));
+        key(f->txt_rate, Qt::Key_Return);
+        key(f->txt_descr, Qt::Key_Return);
+    }
+    // A goods invoice of 100 kg at 100, stored by its writer.
+    void save_goods_invoice(qint64 number, const QString& eway = QString())
+    {
+        Line l;
+        l.it_id = chilli;
+        l.wt = 100;
+        l.rate = Money(100);
+        l.amt = Money(100);
+        SaveRequest r;
+        r.bill.header.hid = party_local;
+        r.bill.header.date = seed::d(7, 10);
+        r.bill.header.kind = Kind::local;
+        r.bill.header.eway = eway;
+        r.bill.lines = {l};
+        r.number = number;
+        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
     }
     QStringList report_names()
     {
@@ -79,7 +119,7 @@ private slots:
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
         QDir().mkpath(fx->path("Reports"));
-        for (const QString& file : QDir(source_file("reports")).entryList({"GST_*.json"})) {
+        for (const QString& file : QDir(source_file("reports")).entryList({"GST_*.json", "Ginning_Bill_Gst.json"})) {
             QFile::remove(fx->path("Reports/" + file));
             QVERIFY(QFile::copy(source_file("reports/" + file), fx->path("Reports/" + file)));
         }
@@ -99,6 +139,8 @@ private slots:
         c().exec("INSERT INTO states (fid, state_name, state_code) VALUES (?, 'Karnataka', '29')", {fx->fid});
         chilli = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '0904', ?, ?, ?)",
                             {"Chilli", Money::from_text("2.5"), Money::from_text("2.5"), Money(5)}, "it_id");
+        ginning = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '9988', ?, ?, ?)",
+                             {"Ginning", Money(9), Money(9), Money(18)}, "it_id");
         party_local = seed::account("Ravi Traders", 1, 22, "Hubli", {{"st", "Karnataka"}, {"gstn", "29AAAPL1234C1Z5"}});
         ui::seam().reset();
     }
@@ -213,19 +255,7 @@ private slots:
     // on leaving the e-way box; the note's own number is not.
     void eway_bill_number_already_used()
     {
-        SaveRequest r;
-        Line l;
-        l.it_id = chilli;
-        l.wt = 100;
-        l.rate = Money(100);
-        l.amt = Money(100);
-        r.bill.header.hid = party_local;
-        r.bill.header.date = seed::d(7, 10);
-        r.bill.header.kind = Kind::local;
-        r.bill.header.eway = "EW-9";
-        r.bill.lines = {l};
-        r.number = 61;
-        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+        save_goods_invoice(61, "EW-9");
 
         auto* f = type_header(open_form());
         type_into(f->txt_eway, "EW-9");
@@ -246,18 +276,7 @@ private slots:
     // The goods invoice's number: not recalled on the note, refused on its save.
     void another_screens_number()
     {
-        SaveRequest r;
-        Line l;
-        l.it_id = chilli;
-        l.wt = 100;
-        l.rate = Money(100);
-        l.amt = Money(100);
-        r.bill.header.hid = party_local;
-        r.bill.header.date = seed::d(7, 10);
-        r.bill.header.kind = Kind::local;
-        r.bill.lines = {l};
-        r.number = 71;
-        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+        save_goods_invoice(71);
 
         auto* f = type_header(open_form());
         QCOMPARE(f->txt_inv_no->text(), QString("72"));
@@ -345,7 +364,132 @@ private slots:
             QVERIFY2(text.contains(want), qPrintable(want + " in\n" + text));
         QVERIFY(shown_texts().isEmpty());
     }
+
+    // 100.5 kg in, 98 out at 1.5 a kg: shortage 2.5, 147.00, SGST and CGST 13.23 each,
+    // 174.00 with 00.54 rounded off. Saved (no journal tp, "OT"), printed as the ginning
+    // bill three times, F9 twice one receipt; recalled, the outward weight corrected,
+    // saved again into one set of rows and one voucher; cancelled.
+    void service_bill_by_keys()
+    {
+        auto* f = open_form<frm_gst_service_bill>();
+        type_bill(f);
+        QCOMPARE(f->lbl_frame->text(), QString("      Bill Of Suppply"));
+        QCOMPARE(f->lbl_select_item->text(), QString("Select Service"));
+        QCOMPARE(f->lq->text(), QString("Outward Weight"));
+        QCOMPARE(f->lt->text(), QString("Shortage"));
+        QCOMPARE(f->lr->text(), QString("Rate/Kg"));
+        QCOMPARE(f->msgflx_kot->text_matrix(0, 4), QString("Billed Weight"));
+        QVERIFY(f->txt_wt->isReadOnly());
+        QVERIFY(f->Command1->isVisible());
+        QCOMPARE(f->txt_ttl_sgst->text(), QString("13.23"));
+        QCOMPARE(f->txt_grand->text(), QString("174.00"));
+        QCOMPARE(f->txt_amt_k[3]->text(), QString("00.54"));
+
+        const qint64 number = f->txt_inv_no->text().toLongLong();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        const auto row = c().first("SELECT * FROM invoice_details_master WHERE invoice_number = ?", {number});
+        QVERIFY(row);
+        QCOMPARE(row->dbl("bodh"), 100.5);
+        QCOMPARE(row->dbl("no_of_bags"), 98.0);
+        QCOMPARE(row->dbl("wt"), 2.5);
+        QCOMPARE(row->text("print_row_wt"), QString("0-02.50"));
+        QCOMPARE(row->text("trantype"), QString("OT"));
+        QCOMPARE(row->text("bill_form"), QString("frm_gst_service_bill"));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = ? AND tp IS NULL AND entr_tp = 0", {number}),
+                 qint64(5));
+        QCOMPARE(Money::from_db(c().scalar("SELECT SUM(credit) - SUM(debit) FROM cash_book WHERE inv_no = ?", {number})),
+                 Money());
+
+        ui::seam().reset();
+        f->cmd_print->click();
+        QCOMPARE(report_names(), (QStringList{"Ginning_Bill_Gst", "Ginning_Bill_Gst", "Ginning_Bill_Gst"}));
+        const QString text = ui::seam().reports[1].text;
+        QVERIFY2(text.contains("Rate/Kg") && text.contains("Out Weight") && text.contains("Duplicate"),
+                 qPrintable(text));
+        QVERIFY(text.contains("One Hundred Seventy Four"));
+        QVERIFY(text.contains("9988"));
+
+        key(f->txt_item, Qt::Key_F9);
+        key(f->txt_item, Qt::Key_F9);
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = ? AND entr_tp = 1", {number}), qint64(1));
+
+        f->cmd_clear->click();
+        type_into(f->txt_inv_no, QString::number(number));
+        ui::seam().reset();
+        key(f->txt_inv_no, Qt::Key_Return);
+        QCOMPARE(shown_texts().value(0), QString(kRecallNotice));
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 2), QString("100.5"));
+        f->grid_double_click(1, 1);
+        type_into(f->txt_bags, "90");
+        QCOMPARE(f->txt_wt->text(), QString("10.5"));
+        key(f->txt_bags, Qt::Key_Return);
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ? AND amt = ?",
+                       {number, Money(135)}),
+                 qint64(1));
+        QCOMPARE(f->txt_grand->text(), QString("160.00"));
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ?", {number}), qint64(1));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no = ? AND entr_tp = 0", {number}),
+                 qint64(1));
+        QCOMPARE(Money::from_db(c().scalar("SELECT SUM(debit) FROM cash_book WHERE inv_no = ? AND entr_tp = 0", {number})),
+                 Money(160));
+
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_cancel->click();
+        QCOMPARE(shown_texts().value(1), QString(" Bill Deleted"));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ?", {number}), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = ?", {number}), qint64(0));
+    }
+
+    // HELP shows the help picture; F6's net rate sets the rate and leaves the shortage;
+    // Alt+D and F10 are not offered; the goods invoice's pending line outlives the load.
+    void help_net_rate_keys_and_pending_lines()
+    {
+        Line l;
+        l.it_id = ginning;
+        l.wt = 10;
+        l.rate = Money(10);
+        l.amt = Money(1);
+        add_pending_line(c(), Context::current(), party_local, seed::d(7, 10), l, Family());
+
+        auto* f = open_form<frm_gst_service_bill>();
+        type_bill(f);
+        QString help;
+        ui::seam().on_modal = [&](Form* form) {
+            if (auto* h = dynamic_cast<frm_gst_help*>(form)) help = h->Picture1->text();
+        };
+        f->Command1->click();
+        QVERIFY(help.contains("green fields"));
+        QVERIFY(help.contains("double-click the serial number"));
+        ui::seam().on_modal = nullptr;
+
+        choose_from_list(f->txt_item, f->lst_it_nms, "Ginn");
+        QTest::keyClicks(f->txt_bagwt, "60");
+        key(f->txt_bagwt, Qt::Key_Return);
+        QTest::keyClicks(f->txt_bags, "50");
+        QCOMPARE(f->txt_wt->text(), QString("10"));
+        key(f, Qt::Key_F6);
+        QVERIFY(f->Frame_net_amt->isVisible());
+        type_into(f->txt_qnty, "2");
+        type_into(f->txt_vat11, "5");
+        type_into(f->txt_net_amt, "105.70");
+        key(f->txt_net_amt, Qt::Key_Return);
+        QCOMPARE(f->txt_rate->text(), QString("100.00"));
+        QCOMPARE(f->txt_wt->text(), QString("10"));
+        QCOMPARE(f->txt_amt->text(), QString("5000.00"));
+
+        key(f->txt_descr, Qt::Key_D, Qt::AltModifier);
+        key(f->txt_descr, Qt::Key_F10);
+        QVERIFY(!f->debit_note_mode());
+        QVERIFY(!f->proforma_mode());
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 0 AND bill_form = "
+                       "'frm_gst_sale_bill'"),
+                 qint64(1));
+    }
 };
 
-QTEST_MAIN(TstGstDebitNoteForm)
-#include "tst_gst_debit_note_form.moc"
+QTEST_MAIN(TstGstNoteServiceForms)
+#include "tst_gst_note_service_forms.moc"
