@@ -1,4 +1,5 @@
 #include "gst/frm_gst_help.h"
+#include "common/mdl_messages.h"
 #include "common/mdl_style.h"
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,8 +44,9 @@ void frm_gst_help::form_load()
     f.setPointSize(13);
     f.setBold(true);
     Picture1->setFont(f);
-    setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowMinMaxButtonsHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(kWidth, kHeight);
+    centre_on_screen(this);
 }
 
 bool frm_gst_help::form_key_down(QKeyEvent* e)

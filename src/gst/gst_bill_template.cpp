@@ -550,6 +550,7 @@ void gst_bill_template::show_totals_area(bool shown)
 
 void gst_bill_template::show_screen_parts(const ScreenParts& parts)
 {
+    chk_deemed->setVisible(parts.deemed);
     lbl_code->setVisible(parts.state_code);
     txt_code->setVisible(parts.state_code);
     lbl_del_state->setVisible(parts.delivery_state);

@@ -207,6 +207,7 @@ protected:
     // The parts of the shared screen a screen of the family has; the goods invoice has
     // the defaults.
     struct ScreenParts {
+        bool deemed = true;           // the "Deemed Export" tick
         bool firm_gstn = true;        // the firm's GSTN asked for before the first line
         bool state_code = true;       // the header's state-code box
         bool delivery_state = true;   // the delivery state and its code

@@ -27,7 +27,8 @@ gst_bill::Family gst_debit_note_family()
 
 gst_bill_template::ScreenParts frm_gst_debit_note::screen_parts() const
 {
-    return {.firm_gstn = false,
+    return {.deemed = false,
+            .firm_gstn = false,
             .state_code = false,
             .delivery_state = false,
             .cancel = false,

@@ -25,7 +25,7 @@ gst_bill::Family gst_service_bill_family()
 
 gst_bill_template::ScreenParts frm_gst_service_bill::screen_parts() const
 {
-    return {.help = true, .recall_notice = true};
+    return {.deemed = false, .help = true, .recall_notice = true};
 }
 
 void frm_gst_service_bill::screen_caption_hook()
