@@ -84,6 +84,10 @@ int main(int argc, char** argv)
                             r % 2 ? std::nullopt : std::optional<qint64>(amount), r / 2, 0);
             }
             c.exec("UPDATE cash_book SET k_bl_no = sr_no WHERE sr_no % 50 = 0 AND sr_no < 40000");
+            // A year's journal carries the postings of its bills: every fourth row names one of
+            // the 25,000 bills, as a bill's five or so rows do (without them the planner takes the
+            // bill-number index for useless and reads the firm's whole year).
+            c.exec("UPDATE cash_book SET inv_no = 1 + (sr_no / 4) % ? WHERE sr_no % 4 = 0", {kBills});
             tx.commit();
         }
         c.exec("ANALYZE");
