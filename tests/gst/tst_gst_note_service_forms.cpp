@@ -11,6 +11,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include "support/gst_screens.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -42,13 +43,7 @@ class TstGstNoteServiceForms : public QObject {
     qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
 
     template <typename Screen = frm_gst_debit_note>
-    Screen* open_form()
-    {
-        auto* f = forms::get<Screen>();
-        f->show_modeless();
-        QApplication::setActiveWindow(f);
-        return f;
-    }
+    Screen* open_form() { return show_gst_screen<Screen>(); }
     void type_line(frm_gst_debit_note* f, const QString& bagwt, const QString& bags, const QString& rate,
                    const QString& des = QString())
     {
@@ -118,24 +113,15 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        QDir().mkpath(fx->path("Reports"));
-        for (const QString& file : QDir(source_file("reports")).entryList({"GST_*.json", "Ginning_Bill_Gst.json"})) {
-            QFile::remove(fx->path("Reports/" + file));
-            QVERIFY(QFile::copy(source_file("reports/" + file), fx->path("Reports/" + file)));
-        }
+        QVERIFY(copy_gst_designs(*fx, {"GST_*.json", "Ginning_Bill_Gst.json"}));
     }
     void cleanupTestCase() { fx.reset(); }
     void init()
     {
         seed::begin_test(fx->fid);
         seed::clear_tables({"item_master", "profarma_master", "states"});
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
-        g().current_user_id = 1;
-        gst_bill::program_copy();
-        road_links().main_menu = [] {};
+        begin_gst_screen_test(*fx);
         set_all_rights(true);
-        set_firm_gstn(c(), fx->fid, "29AAAFM0001A1Z1");
         c().exec("INSERT INTO states (fid, state_name, state_code) VALUES (?, 'Karnataka', '29')", {fx->fid});
         chilli = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '0904', ?, ?, ?)",
                             {"Chilli", Money::from_text("2.5"), Money::from_text("2.5"), Money(5)}, "it_id");

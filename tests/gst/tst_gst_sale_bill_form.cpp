@@ -8,6 +8,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include "support/gst_screens.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/typing.h"
@@ -36,10 +37,7 @@ class TstGstSaleBillForm : public QObject {
 
     frm_gst_sale_bill* open_form()
     {
-        auto* f = forms::get<frm_gst_sale_bill>();
-        f->show_modeless();
-        QApplication::setActiveWindow(f);
-        return f;
+        return show_gst_screen<frm_gst_sale_bill>();
     }
     // Item, bag weight, bags, rate and description typed; Enter in the description stores it.
     void type_line(frm_gst_sale_bill* f, const QString& item, const QString& bagwt, const QString& bags,
@@ -68,14 +66,6 @@ class TstGstSaleBillForm : public QObject {
         key(f->txt_date, Qt::Key_Return);
         type_line(f, "Chil", "50", "8", "100");
         return f;
-    }
-    void copy_designs()
-    {
-        QDir().mkpath(fx->path("Reports"));
-        for (const QString& file : QDir(source_file("reports")).entryList({"GST_*.json", "pro_invo.json"})) {
-            QFile::remove(fx->path("Reports/" + file));
-            QVERIFY(QFile::copy(source_file("reports/" + file), fx->path("Reports/" + file)));
-        }
     }
     Bill stored_bill(qint64 hid, Kind k, bool deemed, Money freight)
     {
@@ -111,19 +101,14 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        copy_designs();
+        QVERIFY(copy_gst_designs(*fx, {"GST_*.json", "pro_invo.json"}));
     }
     void cleanupTestCase() { fx.reset(); }
     void init()
     {
         seed::begin_test(fx->fid);
         seed::clear_tables({"item_master", "profarma_master", "states", "qntr_master"});
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
-        g().current_user_id = 1;
-        gst_bill::program_copy();
-        road_links().main_menu = [] {};
-        set_firm_gstn(c(), fx->fid, "29AAAFM0001A1Z1");
+        begin_gst_screen_test(*fx);
         c().exec("INSERT INTO states (fid, state_name, state_code) VALUES (?, 'Karnataka', '29'), (?, 'Goa', '30')",
                  {fx->fid, fx->fid});
         chilli = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '0904', ?, ?, ?)",
