@@ -1,5 +1,6 @@
 #include "gst/mdl_gst_bill.h"
 #include "common/mdl_account_lookups.h"
+#include "common/mdl_item_lookups.h"
 #include "common/mdl_posting.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/schema_base.h"
@@ -562,9 +563,7 @@ Item item_of(const db::Row& r)
 
 std::optional<Item> item_by_name(db::Connection& c, const QString& name)
 {
-    const auto r = c.first("SELECT it_id, it_nm, uom, hsn, sgst, cgst, igst FROM item_master WHERE it_nm = ? "
-                           "ORDER BY it_id LIMIT 1",
-                           {name.trimmed()});
+    const auto r = item_row_by_name(c, name);
     if (!r) return std::nullopt;
     return item_of(*r);
 }
