@@ -1,5 +1,6 @@
 #include "common/mdl_alter_table.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_dealer_types.h"
 #include "platform/db.h"
 #include "platform/schema_base.h"
 
@@ -114,11 +115,9 @@ void upgrade_database()
                         {"rndf", "pkng", "hml", "wtf", "asf", "vat", "dal", "ces", "others"});
     set_zero_where_null("invoice_details_master", {"disc_amt"});
 
-    // A party with a TIN or a GSTN is a registered dealer (0).
-    c.exec("UPDATE head_master SET dlr_type = ? WHERE tin IS NOT NULL AND dlr_type IS NULL", {0});
-    c.exec("UPDATE head_master SET dlr_type = ? WHERE tin IS NOT NULL AND dlr_type = ?", {0, -1});
-    c.exec("UPDATE head_master SET dlr_type = ? WHERE gstn IS NOT NULL AND dlr_type = ?", {0, -1});
-    c.exec("UPDATE head_master SET dlr_type = ? WHERE gstn IS NOT NULL AND dlr_type IS NULL", {0});
+    // A party with a TIN or a GSTN is a registered dealer (0); a blank one is none.
+    repair_blank_tax_ids(c);
+    mark_registered_dealers(c);
 
     delete_where_zero("daily_entry_master", "hd_id");
     delete_where_zero("cash_book", "hd_id");
