@@ -134,6 +134,13 @@ void upgrade_database()
     set_zero_where_null("cash_book", {"sgst", "cgst", "igst"});
     set_zero_where_null("daily_entry_master", {"amt1"});
     set_zero_where_null("invoice_details_master", {"lr_frt", "amt1", "amt2", "amt3", "amt4"});
+    // A GST bill line (one with a kind) stores every tax rate and value as a number, 0
+    // for a tax it does not bear; lines written with NULL there (a local line's IGST,
+    // the taxes of a bill of supply) were left out of the GSTR-1 return.
+    for (const char* col : {"sgst_rate", "sgst_value", "cgst_rate", "cgst_value", "igst_rate", "igst_value"})
+        if (c.column_exists("invoice_details_master", col) && c.column_exists("invoice_details_master", "gst_type"))
+            c.exec(QString("UPDATE invoice_details_master SET %1 = ? WHERE %1 IS NULL AND gst_type IS NOT NULL").arg(col),
+                   {Money()});
     // The GST cash-sale and quantity bills keep a money bill amount and a text
     // party invoice number; one type per column everywhere, as the base schema has it.
     ensure_column("invoice_details_master", "bill_amount", "money");
