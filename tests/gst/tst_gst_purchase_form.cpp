@@ -607,6 +607,15 @@ private slots:
         QCOMPARE(f->txt_date->text(), QString("10-07-2017"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_date));
         QVERIFY(shown_texts().isEmpty());
+
+        // The state keyed again in the bill, in small letters, is stored as typed: the
+        // supplier, chosen again after the form is cleared, is still local.
+        type_into(f->txt_state, "karnataka");
+        key(f->txt_state, Qt::Key_Return);
+        QCOMPARE(shown_texts(), QStringList{"State Updated"});
+        ui::seam().reset();
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Shiva");
+        QCOMPARE(f->lbl_type->text(), QString("Local Purchase"));
     }
 
     // A save the bill cannot take is refused on the screen and writes nothing: no bill,

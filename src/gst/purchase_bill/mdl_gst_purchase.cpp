@@ -148,7 +148,9 @@ std::optional<Kind> kind_of_supplier(const QVariant& state, const QVariant& dlr_
 {
     if (state.isNull() || !state.isValid()) return std::nullopt;
     Kind k = Kind::interstate;
-    if (state.toString() == gst_bill::kHomeState && !dlr_type.isNull() && dlr_type.isValid()) {
+    // The home state as the state list and the sale bill know it: the in-bill state
+    // correction stores the state as typed, and "karnataka" is still the home state.
+    if (gst_bill::is_home_state(state.toString()) && !dlr_type.isNull() && dlr_type.isValid()) {
         if (dlr_type.toLongLong() == 0) k = Kind::local;
         else if (dlr_type.toLongLong() == 1) k = Kind::urd;
     }
@@ -162,7 +164,7 @@ std::optional<int> tp_code(Kind k, const QString& supplier_state)
     case Kind::interstate: return 6;
     case Kind::local: return 1;
     case Kind::export_invoice: return 10;
-    case Kind::bill_of_supply: return supplier_state.trimmed() == gst_bill::kHomeState ? 1 : 6;
+    case Kind::bill_of_supply: return gst_bill::is_home_state(supplier_state) ? 1 : 6;
     case Kind::urd:
     case Kind::none: break;
     }
