@@ -26,7 +26,7 @@ db::Rows invoices(qint64 fid, const QDate& from, const QDate& to, const QString&
 {
     const QString sql =
         "SELECT i.invoice_number, i.tranct_date, i.hid, i.s_amt, i.s_tax, i.listed, "
-        "h.grnd_ttl, h.frt_les, h.lr_frt, h.amt1, h.amt2, h.amt3, h.amt4, h.igst_rate, h.sgst_rate, h.tp, "
+        "h.grnd_ttl, h.frt_les, h.lr_frt, h.amt1, h.amt2, h.amt3, h.amt4, h.tp, "
         "p.hd_nm, p.gstn, p.st, s.state_code "
         "FROM (SELECT l.invoice_number, l.tranct_date, l.hid, "
         "  COALESCE(MIN(CASE WHEN l.grnd_ttl IS NOT NULL THEN l.sr_no END), MIN(l.sr_no)) AS head_sr, "

@@ -174,10 +174,9 @@ class TstGstr1 : public QObject {
             sale(3, d(7, 20), ravi, Kind::local, {{chillies, 100, "1000"}});
             break;
         case bill_of_supply_registered:
-            sale(10, d(7, 12), basava, Kind::bill_of_supply, {{jowar, 1000, "11000"}});
-            break;
         case bill_of_supply_unregistered:
-            sale(10, d(7, 12), ravi, Kind::bill_of_supply, {{jowar, 1000, "11000"}});
+            sale(10, d(7, 12), s == bill_of_supply_registered ? basava : ravi, Kind::bill_of_supply,
+                 {{jowar, 1000, "11000"}});
             break;
         case other_country:
             sale(1, d(7, 5), abroad, Kind::export_invoice, {{chillies, 100, "1000"}});
