@@ -593,14 +593,14 @@ QStringList state_names(db::Connection& c)
     return out;
 }
 
-void set_party_state(db::Connection& c, const Context& ctx, qint64 hid, const QString& state)
+bool set_party_state(db::Connection& c, const Context& ctx, qint64 hid, const QString& state)
 {
-    c.exec("UPDATE head_master SET st = ? WHERE hd_id = ? AND fid = ?", {state.trimmed(), hid, ctx.fid});
+    return c.exec("UPDATE head_master SET st = ? WHERE hd_id = ? AND fid = ?", {state.trimmed(), hid, ctx.fid}) > 0;
 }
 
-void set_party_gstn(db::Connection& c, const Context& ctx, qint64 hid, const QString& gstn)
+bool set_party_gstn(db::Connection& c, const Context& ctx, qint64 hid, const QString& gstn)
 {
-    c.exec("UPDATE head_master SET gstn = ? WHERE hd_id = ? AND fid = ?", {gstn.trimmed(), hid, ctx.fid});
+    return c.exec("UPDATE head_master SET gstn = ? WHERE hd_id = ? AND fid = ?", {gstn.trimmed(), hid, ctx.fid}) > 0;
 }
 
 void set_state_code(db::Connection& c, const QString& state, const QString& code)

@@ -618,6 +618,24 @@ private slots:
         QCOMPARE(f->lbl_type->text(), QString("Local Purchase"));
     }
 
+    // Once the form is cleared no supplier is chosen: a name typed into the GSTN box
+    // (Enter from the e-way bill box leads there) is no GSTN of anyone. It is refused,
+    // not reported as "GSTN Updated", and the operator is sent to the supplier.
+    void gstn_without_a_supplier_is_refused()
+    {
+        auto* f = open_form();
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        f->cmd_clear->click();
+        type_into(f->txt_gstn, "ravi");
+        ui::seam().reset();
+        key(f->txt_gstn, Qt::Key_Return);
+        QCOMPARE(shown_texts(), QStringList{gst_bill::kChooseParty});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_party_nm));
+        QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE gstn = 'RAVI'").toLongLong(), qint64(0));
+        QVERIFY_THROWS_EXCEPTION(gst_bill::Refusal,
+                                 fix_master(c(), Context::current(), MasterFix::gstn, 0, "29AAAPL0000C1Z5"));
+    }
+
     // A save the bill cannot take is refused on the screen and writes nothing: no bill,
     // no voucher, the typed lines still pending (a re-save leaves the stored bill).
     void save_refused_data()

@@ -730,15 +730,20 @@ void fix_master(db::Connection& c, const Context& ctx, MasterFix what, qint64 hd
 {
     if (!has_right(Right::party_ed))
         throw Refusal("This Facility Is Not Enabled For You.", "Sorry", ui::vbInformation);
+    // The supplier's corrections need a supplier: after a Clear none is chosen, and a
+    // GSTN typed then is refused rather than reported as stored.
+    const auto require_supplier = [](bool found) {
+        if (!found) throw Refusal(gst_bill::kChooseParty, "Sorry", ui::vbInformation);
+    };
     switch (what) {
     case MasterFix::dealer_type:
-        c.exec("UPDATE head_master SET dlr_type = ? WHERE hd_id = ? AND fid = ?",
-               {value.trimmed().toInt() == 1 ? 1 : 0, hd_id, ctx.fid});
+        require_supplier(c.exec("UPDATE head_master SET dlr_type = ? WHERE hd_id = ? AND fid = ?",
+                                {value.trimmed().toInt() == 1 ? 1 : 0, hd_id, ctx.fid}) > 0);
         break;
-    case MasterFix::state: gst_bill::set_party_state(c, ctx, hd_id, value); break;
+    case MasterFix::state: require_supplier(gst_bill::set_party_state(c, ctx, hd_id, value)); break;
     case MasterFix::gstn: {
         db::Transaction tx(c);
-        gst_bill::set_party_gstn(c, ctx, hd_id, value);
+        require_supplier(gst_bill::set_party_gstn(c, ctx, hd_id, value));
         c.exec("UPDATE head_master SET dlr_type = 0 WHERE hd_id = ? AND fid = ?", {hd_id, ctx.fid});
         tx.commit();
         break;
