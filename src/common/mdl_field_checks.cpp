@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextEdit>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -345,7 +346,28 @@ void limit_length(QWidget* box, int length)
     if (!edit)
         if (auto* c = qobject_cast<QComboBox*>(box)) edit = c->lineEdit();
     // A box may already be held shorter by its own rule.
-    if (edit && length < edit->maxLength()) edit->setMaxLength(length);
+    if (!edit || length >= edit->maxLength()) return;
+    // The column counts characters, the box's own limit UTF-16 units, two for a
+    // character beyond the basic plane: the box holds twice as many units and cuts at the
+    // character count, never inside a character.
+    const char* kLimit = "yb_character_limit";
+    const bool wired = edit->property(kLimit).isValid();
+    edit->setProperty(kLimit, length);
+    edit->setMaxLength(std::min(edit->maxLength(), 2 * length));
+    if (wired) return;
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, kLimit](const QString& text) {
+        const int limit = edit->property(kLimit).toInt();
+        qsizetype units = 0;
+        for (int n = 0; units < text.size(); ++n) {
+            if (n == limit) {
+                const int cursor = edit->cursorPosition();
+                edit->setText(text.left(units));
+                edit->setCursorPosition(std::min(cursor, int(units)));
+                return;
+            }
+            units += text[units].isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+        }
+    });
 }
 
 int column_length(const QString& table, const QString& column) { return schema::text_length(table, column); }

@@ -87,10 +87,11 @@ bool check_number_boxes(QWidget* container);
 // not "", ".", "1.2.3", "abc12", "1,250" (spaces around are ignored).
 bool text_is_number_of_kind(const QString& text, NumberKind kind, bool allow_negative);
 
-// A text box (or an editable combo box) takes at most `length` characters: typing stops
-// there and a paste is cut there (a box already held shorter stays so). column_length gives a column's declared length (0 when
-// it has none); limit_to_column applies it (a column without a length leaves the box
-// as it is).
+// A text box (or an editable combo box) takes at most `length` characters, counted as
+// the column counts them (a character beyond the basic plane is one): typing stops there
+// and a paste is cut there (a box already held shorter stays so). column_length gives a
+// column's declared length (0 when it has none); limit_to_column applies it (a column
+// without a length leaves the box as it is).
 void limit_length(QWidget* box, int length);
 int column_length(const QString& table, const QString& column);
 void limit_to_column(QWidget* box, const QString& table, const QString& column);

@@ -238,6 +238,8 @@ protected:
     virtual void party_highlighted();
     virtual void party_accepted();
     virtual void gstn_enter();
+    // A correction of the party's account typed while no party is chosen.
+    void party_first();
 
     void form_load() override;
     void form_unload(bool& cancel) override;

@@ -322,12 +322,22 @@ void gst_bill_template::party_accepted()
     }
 }
 
+// Nothing is stored; the operator goes to the party box.
+void gst_bill_template::party_first()
+{
+    ui::msg_box(kChooseParty, ui::vbInformation, "Sorry");
+    txt_party_nm->setFocus();
+}
+
 void gst_bill_template::state_enter()
 {
     const QString state = txt_state->text().trimmed();
     if (state.isEmpty() || !check_right(Right::party_ed)) return;
     try {
-        set_party_state(main_db(), Context::current(), read_leading_whole_number(txt_hd_id->text()), state);
+        if (!set_party_state(main_db(), Context::current(), read_leading_whole_number(txt_hd_id->text()), state)) {
+            party_first();
+            return;
+        }
         ui::msg_box("State Updated", ui::vbInformation, "Success");
         select_all_text(txt_state);
         const auto code = state_code_of(main_db(), state);
@@ -348,7 +358,10 @@ void gst_bill_template::gstn_enter()
     const QString gstn = txt_gstn->text().trimmed();
     if (gstn.isEmpty() || !check_right(Right::party_ed)) return;
     try {
-        set_party_gstn(main_db(), Context::current(), read_leading_whole_number(txt_hd_id->text()), gstn);
+        if (!set_party_gstn(main_db(), Context::current(), read_leading_whole_number(txt_hd_id->text()), gstn)) {
+            party_first();
+            return;
+        }
         ui::msg_box("GSTN Updated", ui::vbInformation, "Success");
         txt_item->setFocus();
     } catch (const std::exception& e) {

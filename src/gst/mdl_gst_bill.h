@@ -267,6 +267,8 @@ inline constexpr const char* kNumberExists = "Invoice Number Already Exists.";
 inline constexpr const char* kInvalidItem = "Invalid Item";
 inline constexpr const char* kNoSuchBill = "No Such Bill.";
 inline constexpr const char* kSaveFirst = "Save This Bill First.";
+// A correction of the party's account with no party chosen (the form was cleared).
+inline constexpr const char* kChooseParty = "Select The Party First.";
 inline constexpr const char* kNoLayout = "No Print Layout For This Document.";
 
 // Where a command runs: the firm, the year, this copy of the program and the user.
@@ -368,8 +370,9 @@ std::optional<Item> item_by_id(db::Connection& c, qint64 it_id);
 std::optional<QString> state_code_of(db::Connection& c, const QString& state);
 QStringList state_names(db::Connection& c);
 // A party's state and GSTN, the code of a state, the firm's GSTN: trimmed, as typed.
-void set_party_state(db::Connection& c, const Context& ctx, qint64 hid, const QString& state);
-void set_party_gstn(db::Connection& c, const Context& ctx, qint64 hid, const QString& gstn);
+// False when the firm has no such party (none chosen): nothing is written.
+bool set_party_state(db::Connection& c, const Context& ctx, qint64 hid, const QString& state);
+bool set_party_gstn(db::Connection& c, const Context& ctx, qint64 hid, const QString& gstn);
 void set_state_code(db::Connection& c, const QString& state, const QString& code);
 void set_firm_gstn(db::Connection& c, qint64 fid, const QString& gstn);
 // The firm's GSTN; nullopt when it has none.

@@ -1,5 +1,6 @@
 #include "gst/mdl_gst_bill.h"
 #include "common/mdl_account_lookups.h"
+#include "common/mdl_item_lookups.h"
 #include "common/mdl_posting.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/schema_base.h"
@@ -24,18 +25,19 @@ db::Param amount_param(const QString& table, const QString& column, Money m)
     return db::Param(m);
 }
 
-db::Param optional_money(const std::optional<Money>& m) { return m ? db::Param(*m) : db::Param(); }
 db::Param optional_text(const std::optional<QString>& t) { return t ? db::Param(*t) : db::Param(); }
 
-// Tax columns of a line: a rate that is not set leaves its two columns NULL.
+// Tax columns of a line: every rate and value is a number, 0 for a tax the line does
+// not bear (a local line's IGST, every tax of a bill of supply). The return reads the
+// rates as numbers: a NULL rate kept local sales and bills of supply out of it.
 void add_tax(Values& v, const LineTax& t)
 {
-    v.push_back({"sgst_rate", optional_money(t.sgst_rate)});
-    v.push_back({"sgst_value", t.sgst_rate ? db::Param(t.sgst) : db::Param()});
-    v.push_back({"cgst_rate", optional_money(t.cgst_rate)});
-    v.push_back({"cgst_value", t.cgst_rate ? db::Param(t.cgst) : db::Param()});
-    v.push_back({"igst_rate", optional_money(t.igst_rate)});
-    v.push_back({"igst_value", t.igst_rate ? db::Param(t.igst) : db::Param()});
+    v.push_back({"sgst_rate", t.sgst_rate.value_or(Money())});
+    v.push_back({"sgst_value", t.sgst_rate ? t.sgst : Money()});
+    v.push_back({"cgst_rate", t.cgst_rate.value_or(Money())});
+    v.push_back({"cgst_value", t.cgst_rate ? t.cgst : Money()});
+    v.push_back({"igst_rate", t.igst_rate.value_or(Money())});
+    v.push_back({"igst_value", t.igst_rate ? t.igst : Money()});
 }
 
 // The columns a line sets, pending or stored.
@@ -599,9 +601,7 @@ Item item_of(const db::Row& r)
 
 std::optional<Item> item_by_name(db::Connection& c, const QString& name)
 {
-    const auto r = c.first("SELECT it_id, it_nm, uom, hsn, sgst, cgst, igst FROM item_master WHERE it_nm = ? "
-                           "ORDER BY it_id LIMIT 1",
-                           {name.trimmed()});
+    const auto r = item_row_by_name(c, name);
     if (!r) return std::nullopt;
     return item_of(*r);
 }
@@ -630,14 +630,14 @@ QStringList state_names(db::Connection& c)
     return out;
 }
 
-void set_party_state(db::Connection& c, const Context& ctx, qint64 hid, const QString& state)
+bool set_party_state(db::Connection& c, const Context& ctx, qint64 hid, const QString& state)
 {
-    c.exec("UPDATE head_master SET st = ? WHERE hd_id = ? AND fid = ?", {state.trimmed(), hid, ctx.fid});
+    return c.exec("UPDATE head_master SET st = ? WHERE hd_id = ? AND fid = ?", {state.trimmed(), hid, ctx.fid}) > 0;
 }
 
-void set_party_gstn(db::Connection& c, const Context& ctx, qint64 hid, const QString& gstn)
+bool set_party_gstn(db::Connection& c, const Context& ctx, qint64 hid, const QString& gstn)
 {
-    c.exec("UPDATE head_master SET gstn = ? WHERE hd_id = ? AND fid = ?", {gstn.trimmed(), hid, ctx.fid});
+    return c.exec("UPDATE head_master SET gstn = ? WHERE hd_id = ? AND fid = ?", {gstn.trimmed(), hid, ctx.fid}) > 0;
 }
 
 void set_state_code(db::Connection& c, const QString& state, const QString& code)

@@ -325,6 +325,22 @@ private slots:
         QVERIFY(f->fram_address->isHidden());
     }
 
+    // With no party chosen a state or GSTN typed in the party's boxes is nobody's: both
+    // are refused and the operator is sent to the party.
+    void party_corrections_need_a_party()
+    {
+        set_all_rights(true);
+        auto* f = open_form();
+        for (QLineEdit* box : {f->txt_gstn, f->txt_state}) {
+            type_into(box, "Karnataka");
+            ui::seam().reset();
+            key(box, Qt::Key_Return);
+            QCOMPARE(shown_texts(), QStringList{kChooseParty});
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_party_nm));
+        }
+        QCOMPARE(count("SELECT COUNT(*) FROM head_master WHERE gstn = 'KARNATAKA'"), qint64(0));
+    }
+
     // F8's forced delete: refused without the sales-edit right; with it, three Yes answers
     // remove the bill and its posting whatever the screen shows.
     void forced_delete_by_f8_needs_the_right()

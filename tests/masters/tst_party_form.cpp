@@ -308,7 +308,10 @@ private slots:
         QCOMPARE(r->text("country"), QString("India"));
         QCOMPARE(r->i64("entry_id"), 7);
         QCOMPARE(r->i64("fid"), fx->fid);
-        QVERIFY(r->is_null("dlr_type"));
+        // Neither TIN nor GSTIN: stored as none, an unregistered dealer from the save on.
+        QVERIFY(r->is_null("tin"));
+        QVERIFY(r->is_null("gstn"));
+        QCOMPARE(r->i64("dlr_type"), qint64(1));
         const auto ob = c().first("SELECT * FROM cash_book WHERE hd_id = ?", {r->i64("hd_id")});
         QVERIFY(ob);
         QCOMPARE(journal(), qint64(1));

@@ -234,6 +234,10 @@ void frm_GST_Purchase::gstn_enter()
 {
     const QString gstn = txt_gstn->text().trimmed();
     if (gstn.isEmpty()) return;
+    if (read_leading_whole_number(txt_hd_id->text()) <= 0) {
+        party_first();
+        return;
+    }
     if (!attempt([&] {
         gst_purchase::fix_master(main_db(), gst_purchase::Context::current(), gst_purchase::MasterFix::gstn,
                                  read_leading_whole_number(txt_hd_id->text()), gstn);
