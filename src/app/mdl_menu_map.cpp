@@ -2,6 +2,7 @@
 #include "app/frm_edit_login.h"
 #include "app/frm_trnct_yr.h"
 #include "admin/frm_create_user.h"
+#include "admin/frm_get_from_old.h"
 #include "admin/frm_new_acc_mer.h"
 #include "books/account_statement/frm_all_hds.h"
 #include "books/frm_balance_Sheet.h"
@@ -57,6 +58,7 @@
 #include "purchase/frm_verify_bill.h"
 #include "purchase/frm_show_bill.h"
 #include "returns/frm_tax_computation.h"
+#include "tools/frm_from_excel.h"
 #include <map>
 
 namespace {
@@ -127,6 +129,8 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_gst_debit_note", show_form<frm_gst_debit_note>},
         {"frm_gst_service_bill", show_form<frm_gst_service_bill>},
         {"frm_gst_help", show_form_modal<frm_gst_help>},
+        {"frm_get_from_old", show_form_modal<frm_get_from_old>},
+        {"frm_from_excel", show_form<frm_from_excel>},
     };
     return openers;
 }
