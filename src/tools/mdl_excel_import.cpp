@@ -214,7 +214,7 @@ SaveResult save_workbook_accounts(const Rows& grid)
                                  {"gr_id", gid >= 1 ? gid : group_ids::others},
                                  {"pmt", 1},
                                  {"st", proper_case(x[10])},
-                                 {"add1", proper_case(x[4] + " " + x[5])},
+                                 {"add1", proper_case((x[4] + " " + x[5]).trimmed())},
                                  {"add2", proper_case(x[6])},
                                  {"ph_off", x[11]},
                                  {"ph_res", x[11]},
