@@ -89,11 +89,13 @@ GetResult get_last_year(const Progress& progress)
     }
 
     load_year_period(g().current_yr_id);
+    // Grouped by account alone, so the journal's (fid, hd_id, tr_dt, credit, debit) index
+    // serves the sums without reading a row of the table.
     const db::Rows rows = old.query(
-        "SELECT h.hd_id, h.hd_nm, h.pls, COALESCE(SUM(b.credit), 0) - COALESCE(SUM(b.debit), 0) AS balance "
-        "FROM cash_book b JOIN head_master h ON h.hd_id = b.hd_id AND h.fid = b.fid "
-        "WHERE b.fid = ? AND b.tr_dt <= ? GROUP BY h.hd_id, h.hd_nm, h.pls",
-        {old_fid, g().year_from});
+        "SELECT h.hd_id, h.hd_nm, h.pls, s.balance FROM "
+        "(SELECT hd_id, COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS balance FROM cash_book "
+        "WHERE fid = ? AND tr_dt <= ? GROUP BY hd_id) s JOIN head_master h ON h.hd_id = s.hd_id AND h.fid = ?",
+        {old_fid, g().year_from, old_fid});
     for (const db::Row& r : rows) {
         ClosingBalance b{r.i64("hd_id"), r.text("hd_nm"), r.text("pls"), r.money("balance")};
         if (b.balance.is_zero()) continue;

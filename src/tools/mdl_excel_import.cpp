@@ -42,25 +42,22 @@ QDate import_date(const QString& text)
     return read_typed_date(m.hasMatch() ? m.captured(1) : t);
 }
 
-// The account of the firm a day-book short code names, remembered per code: 0 when no
-// account carries it, -1 when several do.
+// The account of the firm a day-book short code names: 0 when no account carries it, -1
+// when several do. Codes compare without regard to letter case, as the database compares
+// them; the firm's codes are read once.
 class ShortCodes {
 public:
-    ShortCodes(const db::Connection& c, qint64 fid) : c_(c), fid_(fid) {}
-    qint64 account(const QString& code)
+    ShortCodes(const db::Connection& c, qint64 fid)
     {
-        if (const auto it = known_.constFind(code); it != known_.cend()) return it.value();
-        const db::Rows rows =
-            c_.query("SELECT hd_id FROM head_master WHERE fid = ? AND fax = ? ORDER BY hd_id LIMIT 2", {fid_, code});
-        const qint64 id = rows.empty() ? 0 : rows.size() > 1 ? -1 : rows.front().i64("hd_id");
-        known_.insert(code, id);
-        return id;
+        for (const db::Row& r : c.query("SELECT fax, hd_id FROM head_master WHERE fid = ? AND fax IS NOT NULL", {fid})) {
+            const QString key = r.text("fax").toLower();
+            accounts_.insert(key, accounts_.contains(key) ? -1 : r.i64("hd_id"));
+        }
     }
+    qint64 account(const QString& code) const { return accounts_.value(code.toLower(), 0); }
 
 private:
-    const db::Connection& c_;
-    qint64 fid_;
-    QHash<QString, qint64> known_;
+    QHash<QString, qint64> accounts_;
 };
 
 // Journal rows grouped into postings in sheet order: a voucher gathers its rows wherever
