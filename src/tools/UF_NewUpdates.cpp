@@ -1,4 +1,5 @@
 #include "tools/UF_NewUpdates.h"
+#include "common/mdl_messages.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/forms/wait_cursor.h"
 #include <QApplication>
@@ -66,6 +67,8 @@ UF_NewUpdates::UF_NewUpdates()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);
     setTabOrder(btnDownload, Command1);
+    adjustSize();
+    centre_on_screen(this);
 
     connect(btnDownload, &QPushButton::clicked, this, [this] { btnDownload_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });

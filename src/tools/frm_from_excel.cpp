@@ -44,8 +44,8 @@ frm_from_excel::frm_from_excel()
     Command10 = new QPushButton("&Save", this);
     Text1 = new QLineEdit(this);
     Text2 = new QLineEdit(this);
-    Text1->setToolTip("First grid row of the day book to save");
-    Text2->setToolTip("Last grid row of the day book to save");
+    Text1->setPlaceholderText("First Row");
+    Text2->setPlaceholderText("Last Row");
     Frame1 = new QFrame(this);
     MSFlexGrid1 = new Grid(Frame1);
     auto* in_frame = new QVBoxLayout(Frame1);
@@ -59,14 +59,20 @@ frm_from_excel::frm_from_excel()
     top->addWidget(Label1);
     top->addStretch();
     for (QPushButton* b : {Command5, Command4, Command2, Command7, Command8}) top->addWidget(b);
-    auto* right = new QVBoxLayout;
+    // The statement buttons and the day book's range stand in a narrow column at the right
+    // edge, whether or not the grid is shown beside them.
+    auto* column = new QWidget(this);
+    column->setFixedWidth(170);
+    auto* right = new QVBoxLayout(column);
+    right->setContentsMargins(0, 0, 0, 0);
     for (QWidget* w : {static_cast<QWidget*>(Command9), static_cast<QWidget*>(Command10),
                        static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2)})
         right->addWidget(w);
     right->addStretch();
     auto* body = new QHBoxLayout;
     body->addWidget(Frame1, 1);
-    body->addLayout(right);
+    body->addStretch(0);
+    body->addWidget(column, 0, Qt::AlignRight);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(body, 1);
