@@ -44,6 +44,7 @@ UF_NewUpdates::UF_NewUpdates()
     lblNotice = new QLabel(Frame1);
     lblNotice->setAlignment(Qt::AlignCenter);
     lblNotice->setWordWrap(true);
+    lblNotice->setMinimumWidth(340);
     btnDownload = new QPushButton("DOWNLOAD", Frame1);
     Command1 = new QPushButton("NOT NOW", Frame1);
 
@@ -57,6 +58,7 @@ UF_NewUpdates::UF_NewUpdates()
     rows->addWidget(lblOption, 1, 3);
     rows->addWidget(Label6, 2, 0);
     rows->addWidget(lblUpdateDate, 2, 1);
+    rows->setColumnStretch(1, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(btnDownload);
     bottom->addWidget(lblNotice, 1);
@@ -67,8 +69,6 @@ UF_NewUpdates::UF_NewUpdates()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Frame1);
     setTabOrder(btnDownload, Command1);
-    adjustSize();
-    centre_on_screen(this);
 
     connect(btnDownload, &QPushButton::clicked, this, [this] { btnDownload_Click(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -110,6 +110,8 @@ void UF_NewUpdates::form_load()
     lblNotice->setText(update::verdict_text(newer_));
     lblNotice->setStyleSheet(newer_ ? "background: rgb(0, 255, 0);" : "background: rgb(255, 0, 0);");
     lblNotice->setAutoFillBackground(true);
+    adjustSize();
+    centre_on_screen(this);
 }
 
 bool UF_NewUpdates::form_key_down(QKeyEvent* e)
