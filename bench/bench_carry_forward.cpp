@@ -4,7 +4,6 @@
 // Prints the plan of the grouped balance query and the time of each step.
 #include "journal_data.h"
 #include "admin/mdl_carry_forward.h"
-#include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "platform/db.h"
 #include "platform/schema_base.h"
@@ -76,17 +75,11 @@ int main(int argc, char** argv)
             db::Transaction tx(c);
             const qint64 fid = c.insert("INSERT INTO firm_master (fnm, pls, old_fid) VALUES (?, ?, ?)",
                                         {"Firm 1", "Byadgi", kOldFirm}, "fid");
-            const qint64 yr = c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)",
-                                       {QDate(2017, 4, 1), QDate(2018, 3, 31)}, "yr_id");
+            use_year_2017_18(c, fid);
             for (int i = 1; i <= kCopiedAccounts; ++i)
                 c.exec("INSERT INTO head_master (fid, hd_nm, pls, old_hid) VALUES (?, ?, ?, ?)",
                        {fid, QString("Account %1").arg(i), "Byadgi", i});
             tx.commit();
-            g().current_fid = fid;
-            g().current_yr_id = yr;
-            g().year_from = QDate(2017, 4, 1);
-            g().year_to = QDate(2018, 3, 31);
-            g().current_user_id = 1;
         }
         std::printf("previous year: %d cash_book rows, %d accounts (%d known this year), made in %.0f ms\n", kRows,
                     kOldAccounts, kCopiedAccounts, load.nsecsElapsed() / 1e6);

@@ -2,7 +2,6 @@
 // vouchers of two rows, 5,000 as cash rows) over 2,000 accounts with short codes, checked
 // and saved in one go. Prints the best time of a few saves.
 #include "journal_data.h"
-#include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "platform/db.h"
 #include "platform/settings.h"
@@ -36,17 +35,11 @@ int main(int argc, char** argv)
         {
             db::Transaction tx(c);
             fid = c.insert("INSERT INTO firm_master (fnm, pls) VALUES (?, ?)", {"Firm 1", "Byadgi"}, "fid");
-            const qint64 yr = c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)",
-                                       {QDate(2017, 4, 1), QDate(2018, 3, 31)}, "yr_id");
+            use_year_2017_18(c, fid);
             for (int i = 1; i <= kCodedAccounts; ++i)
                 c.exec("INSERT INTO head_master (fid, hd_nm, pls, fax) VALUES (?, ?, ?, ?)",
                        {fid, QString("Account %1").arg(i), "Byadgi", QString("C%1").arg(i)});
             tx.commit();
-            g().current_fid = fid;
-            g().current_yr_id = yr;
-            g().year_from = QDate(2017, 4, 1);
-            g().year_to = QDate(2018, 3, 31);
-            g().current_user_id = 1;
         }
 
         excel_import::Rows grid;

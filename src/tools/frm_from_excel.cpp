@@ -151,11 +151,22 @@ excel_import::Rows frm_from_excel::grid_rows() const
     return rows;
 }
 
-bool frm_from_excel::refused(const excel_import::SaveResult& r)
+std::optional<excel_import::SaveResult> frm_from_excel::run_save(
+    Loaded kind, const std::function<excel_import::SaveResult(const excel_import::Rows&)>& save)
 {
-    if (!r.refused()) return false;
-    ui::msg_box("Nothing Was Saved:\n\n" + message_list(r.errors, 25), ui::vbCritical, "Error");
-    return true;
+    if (loaded_ != kind) return std::nullopt;
+    excel_import::SaveResult r;
+    if (!report_errors([&] {
+            forms::WaitCursor busy;
+            r = save(grid_rows());
+        }))
+        return std::nullopt;
+    if (r.refused()) {
+        ui::msg_box("Nothing Was Saved:\n\n" + message_list(r.errors, 25), ui::vbCritical, "Error");
+        return std::nullopt;
+    }
+    mark_rows(r.rows_done);
+    return r;
 }
 
 void frm_from_excel::mark_rows(const std::vector<int>& rows)
@@ -170,10 +181,7 @@ void frm_from_excel::cmdcategory_Click()
 
 void frm_from_excel::Command5_Click()
 {
-    if (loaded_ != Loaded::categories) return;
-    excel_import::SaveResult r;
-    if (!report_errors([&] { r = excel_import::save_categories(grid_rows()); })) return;
-    ui::msg_box("OK", ui::vbOKOnly);
+    if (run_save(Loaded::categories, excel_import::save_categories)) ui::msg_box("OK", ui::vbOKOnly);
 }
 
 void frm_from_excel::Command1_Click()
@@ -181,18 +189,7 @@ void frm_from_excel::Command1_Click()
     if (load_workbook_to_grid(excel_import::kAccountWorkbook)) set_loaded(Loaded::accounts);
 }
 
-void frm_from_excel::Command2_Click()
-{
-    if (loaded_ != Loaded::accounts) return;
-    excel_import::SaveResult r;
-    if (!report_errors([&] {
-            forms::WaitCursor busy;
-            r = excel_import::save_workbook_accounts(grid_rows());
-        }))
-        return;
-    if (refused(r)) return;
-    mark_rows(r.rows_done);
-}
+void frm_from_excel::Command2_Click() { run_save(Loaded::accounts, excel_import::save_workbook_accounts); }
 
 void frm_from_excel::Command3_Click()
 {
@@ -222,16 +219,7 @@ void frm_from_excel::Command3_Click()
 
 void frm_from_excel::Command4_Click()
 {
-    if (loaded_ != Loaded::opening_balances) return;
-    excel_import::SaveResult r;
-    if (!report_errors([&] {
-            forms::WaitCursor busy;
-            r = excel_import::save_opening_balance_rows(grid_rows());
-        }))
-        return;
-    if (refused(r)) return;
-    mark_rows(r.rows_done);
-    ui::msg_box("OK", ui::vbOKOnly);
+    if (run_save(Loaded::opening_balances, excel_import::save_opening_balance_rows)) ui::msg_box("OK", ui::vbOKOnly);
 }
 
 void frm_from_excel::Command6_Click()
@@ -241,17 +229,12 @@ void frm_from_excel::Command6_Click()
 
 void frm_from_excel::Command7_Click()
 {
-    if (loaded_ != Loaded::day_book) return;
     const excel_import::RowRange range = excel_import::day_book_range(Text1->text(), Text2->text());
-    excel_import::SaveResult r;
-    if (!report_errors([&] {
-            forms::WaitCursor busy;
-            r = excel_import::save_day_book(grid_rows(), range);
-        }))
-        return;
-    if (refused(r)) return;
-    mark_rows(r.rows_done);
-    ui::msg_box(QString("Done\n\nJournal Rows Written : %1").arg(r.written), ui::vbOKOnly);
+    const auto r = run_save(Loaded::day_book, [&](const excel_import::Rows& grid) {
+        return excel_import::save_day_book(grid, range);
+    });
+    if (!r) return;
+    ui::msg_box(QString("Done\n\nJournal Rows Written : %1").arg(r->written), ui::vbOKOnly);
     Text1->setText(QString::number(range.last + 1));
     Text2->clear();
 }
@@ -261,18 +244,7 @@ void frm_from_excel::Command9_Click()
     if (load_workbook_to_grid(excel_import::kStatementWorkbook)) set_loaded(Loaded::statement);
 }
 
-void frm_from_excel::Command10_Click()
-{
-    if (loaded_ != Loaded::statement) return;
-    excel_import::SaveResult r;
-    if (!report_errors([&] {
-            forms::WaitCursor busy;
-            r = excel_import::save_account_statement(grid_rows());
-        }))
-        return;
-    if (refused(r)) return;
-    mark_rows(r.rows_done);
-}
+void frm_from_excel::Command10_Click() { run_save(Loaded::statement, excel_import::save_account_statement); }
 
 void frm_from_excel::Command8_Click()
 {

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/forms/form.h"
 #include "tools/mdl_excel_import.h"
+#include <functional>
+#include <optional>
 
 class Grid;
 class QFrame;
@@ -59,8 +61,10 @@ protected:
 private:
     void set_loaded(Loaded kind);
     excel_import::Rows grid_rows() const;
-    // Shows a refusal (true) or nothing (false).
-    bool refused(const excel_import::SaveResult& r);
+    // Runs a save of the grid when `kind` filled it: a database failure or a refusal is
+    // shown and gives nullopt; otherwise the rows written are marked.
+    std::optional<excel_import::SaveResult> run_save(
+        Loaded kind, const std::function<excel_import::SaveResult(const excel_import::Rows&)>& save);
     void mark_rows(const std::vector<int>& rows);
 
     Loaded loaded_ = Loaded::nothing;

@@ -6,6 +6,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include "support/refused_inserts.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include <QLabel>
@@ -87,23 +88,6 @@ class TstCarryForward : public QObject {
                             r.is_null("q_id") ? "no voucher" : "voucher");
         return out;
     }
-    void install_refusal(const char* condition_units)
-    {
-        if (fx->is_postgres()) {
-            c().exec("CREATE OR REPLACE FUNCTION yb_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; "
-                     "END $$ LANGUAGE plpgsql");
-            c().exec(QString("CREATE TRIGGER yb_refuse_rows BEFORE INSERT ON cash_book FOR EACH ROW WHEN (NEW.credit = %1) "
-                             "EXECUTE FUNCTION yb_refuse()").arg(condition_units));
-        } else {
-            c().exec(QString("CREATE TRIGGER yb_refuse_rows BEFORE INSERT ON cash_book WHEN NEW.credit = %1 "
-                             "BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(condition_units));
-        }
-    }
-    void drop_refusal()
-    {
-        c().exec(fx->is_postgres() ? "DROP TRIGGER yb_refuse_rows ON cash_book" : "DROP TRIGGER yb_refuse_rows");
-    }
-
 private slots:
     void initTestCase()
     {
@@ -230,9 +214,10 @@ private slots:
         const carry_forward::GetResult got = carry_forward::get_last_year();
         carry_forward::save_opening_balances(got.balances);
         const QStringList before = opening_rows();
-        install_refusal("15000000");  // Ramesh's 1500.00, written after New Provision's
-        QVERIFY_THROWS_EXCEPTION(db::Error, carry_forward::save_opening_balances(got.balances));
-        drop_refusal();
+        {
+            RefusedInserts refused(c(), "cash_book", "NEW.credit = 15000000");  // Ramesh's 1500.00, after New Provision's
+            QVERIFY_THROWS_EXCEPTION(db::Error, carry_forward::save_opening_balances(got.balances));
+        }
         QCOMPARE(opening_rows(), before);
     }
 

@@ -4,6 +4,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include "support/refused_inserts.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -81,23 +82,6 @@ class TstExcelImport : public QObject {
                             r.is_null("q_id") ? "none" : r.i64("q_id") == 17 ? "17" : "fresh", r.text("prt"));
         return out;
     }
-    void install_refusal(const QString& condition)
-    {
-        if (fx->is_postgres()) {
-            c().exec("CREATE OR REPLACE FUNCTION yb_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; "
-                     "END $$ LANGUAGE plpgsql");
-            c().exec("CREATE TRIGGER yb_refuse_rows BEFORE INSERT ON cash_book FOR EACH ROW WHEN (" + condition +
-                     ") EXECUTE FUNCTION yb_refuse()");
-        } else {
-            c().exec("CREATE TRIGGER yb_refuse_rows BEFORE INSERT ON cash_book WHEN " + condition +
-                     " BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        }
-    }
-    void drop_refusal()
-    {
-        c().exec(fx->is_postgres() ? "DROP TRIGGER yb_refuse_rows ON cash_book" : "DROP TRIGGER yb_refuse_rows");
-    }
-
 private slots:
     void initTestCase()
     {
@@ -400,11 +384,12 @@ private slots:
         seed::account("Ramesh", 1, 21, "Byadgi", {{"fax", "RM"}});
         const excel_import::Rows grid = {{"RM", "", "", "a", "10", "", "05-04-2017", ""},
                                          {"RM", "", "", "b", "20", "", "06-04-2017", ""}};
-        install_refusal("NEW.credit = 200000");
-        QVERIFY_THROWS_EXCEPTION(db::Error, excel_import::save_day_book(grid, {0, 1}));
-        QVERIFY_THROWS_EXCEPTION(db::Error, excel_import::save_opening_balance_rows(
-                                                {{}, {"Ramesh", "10.00", ""}, {"New One", "20.00", ""}}));
-        drop_refusal();
+        {
+            RefusedInserts refused(c(), "cash_book", "NEW.credit = 200000");
+            QVERIFY_THROWS_EXCEPTION(db::Error, excel_import::save_day_book(grid, {0, 1}));
+            QVERIFY_THROWS_EXCEPTION(db::Error, excel_import::save_opening_balance_rows(
+                                                    {{}, {"Ramesh", "10.00", ""}, {"New One", "20.00", ""}}));
+        }
         QCOMPARE(count("SELECT count(*) FROM cash_book"), 0);
         QCOMPARE(count("SELECT count(*) FROM head_master"), 1);
     }
