@@ -53,6 +53,8 @@
 #include "purchase/frm_list_diff_purchase_bills.h"
 #include "purchase/frm_verify_bill.h"
 #include "purchase/frm_show_bill.h"
+#include "purchase/padatal/FRM_PTAL.h"
+#include "purchase/padatal/frm_padatal_manual.h"
 #include "returns/frm_tax_computation.h"
 #include <map>
 
@@ -121,6 +123,8 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_production", show_form<frm_production>},
         {"frm_new_trading", show_form<frm_new_trading>},
         {"frm_trading", show_form<frm_trading>},
+        {"FRM_PTAL", show_form<FRM_PTAL>},
+        {"frm_padatal_manual", show_form<frm_padatal_manual>},
     };
     return openers;
 }
