@@ -7,7 +7,12 @@
 #include "common/mdl_connection.h"
 #include "platform/db.h"
 #include "platform/settings.h"
+#include "common/mdl_road_links.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include "purchase/padatal/FRM_PTAL.h"
 #include "purchase/padatal/mdl_padatal.h"
+#include <QLineEdit>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -40,7 +45,8 @@ void generate(db::Connection& c, qint64 fid, qint64 item, qint64 agent)
     db::Transaction tx(c);
     for (int i = 0; i < kYearLots; ++i) {
         const bool on_day = i < kDayLots;
-        const QDate day = on_day ? kDay : QDate(2017, 4, 1).addDays(int(rng.bounded(364)));
+        QDate day = on_day ? kDay : QDate(2017, 4, 1).addDays(int(rng.bounded(364)));
+        if (!on_day && day == kDay) day = day.addDays(1);
         const QString date_text = day.toString("yyyy-MM-dd");
         for (const QVariant& v : {QVariant(fid), QVariant(agent), QVariant(item), QVariant(date_text), QVariant(i + 1),
                                   QVariant(30.0), QVariant((5000 + rng.bounded(5000)) * Money::kScale),
@@ -98,6 +104,10 @@ int main(int argc, char** argv)
         db::Connection& c = main_db();
         AppState& s = g();
         s.current_fid = c.insert("INSERT INTO firm_master (fnm, pls) VALUES ('Bench Traders', 'Byadgi')", {}, "fid");
+        s.current_yr_id = c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)",
+                                   {QDate(2017, 4, 1), QDate(2018, 3, 31)}, "yr_id");
+        s.year_from = QDate(2017, 4, 1);
+        s.year_to = QDate(2018, 3, 31);
         s.current_user_id = 1;
         const qint64 item = c.insert("INSERT INTO item_master (it_nm) VALUES ('Dry Chillies')", {}, "it_id");
         const qint64 agent = c.insert("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) "
@@ -160,6 +170,29 @@ int main(int argc, char** argv)
         if (int(loaded.lines.size()) != kSheetLines) fail("the reopened padatal lost lines");
         std::printf("\nsaving a %d-line padatal over its earlier version, best of 5: %.1f ms\n", kSheetLines, save);
         std::printf("reopening it, best of 5: %.1f ms\n", reopen);
+        // The same day taken on the sheet itself: Enter in its purchase date (the padatal
+        // saved above, which took 200 of the lots whole, gone again).
+        c.exec("DELETE FROM pdtl_master WHERE pdtl_nm = 'BENCH'");
+        ui::use_test_seam();
+        road_links().main_menu = [] {};
+        c.insert_row("rate_master", {{"fid", s.current_fid}, {"it_id", item}, {"tr_dt", kDay}, {"bagkhml", Money(3)},
+                                     {"wtf", Money(1)}, {"bagpkng", Money(2)}, {"cmn", Money(2)}});
+        auto* f = forms::get<FRM_PTAL>();
+        f->show_modeless();
+        const double on_sheet = best_of_ms(3, [&] {
+            f->cmd_clear_all_Click();
+            f->txt_date->setText(kDay.toString("dd-MM-yyyy"));
+            f->txt_dt->setText(kDay.toString("dd-MM-yyyy"));
+            f->txt_dt_Enter();
+        });
+        if (f->MSFlexGrid1->rows() != kDayLots + 1) {
+            for (const ui::ShownMessage& m : ui::seam().shown) std::printf("  shown: %s\n", qPrintable(m.text));
+            fail(QString("the sheet took %1 lines of the day's lots").arg(f->MSFlexGrid1->rows() - 1));
+        }
+        std::printf("the same take on the padatal form (lines, take frame, totals), best of 3: %.1f ms; "
+                    "grand total %s\n", on_sheet, qPrintable(f->txt_grnd->text()));
+        forms::unload_all();
+
         std::printf("\ntargets: take under 300 ms: %s; sheet under 2 ms: %s; save under 100 ms: %s; "
                     "reopen under 100 ms: %s\n",
                     take < 300 ? "met" : "MISSED", calc < 2 ? "met" : "MISSED", save < 100 ? "met" : "MISSED",
