@@ -1,6 +1,9 @@
 #pragma once
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_road_links.h"
+#include "common/mdl_user_rights.h"
+#include "platform/forms/ui_seam.h"
 #include "purchase/padatal/mdl_padatal.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
@@ -24,6 +27,26 @@ inline qint64 chilli()
 {
     main_db().exec("DELETE FROM item_master");
     return main_db().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Dry Chillies"}, "it_id");
+}
+
+// A suite of the padatal forms: the designs staged, no main menu opened when a form closes.
+inline void start_form_suite(DbFixture& fx)
+{
+    stage_reports(fx);
+    road_links().main_menu = [] {};
+}
+inline void end_form_suite() { road_links() = default_road_links(); }
+
+// A test's start: no padatal, rate or lot of any firm, the chilli item, user 5 with every
+// right, the message seam on. Returns the item.
+inline qint64 begin_test(qint64 fid)
+{
+    seed::begin_test(fid);
+    seed::clear_tables({"shrtg_master", "pdtl_rate_master", "tmp_for_padatal", "pdtl", "tmp_shrtg"});
+    g().current_user_id = 5;
+    set_all_rights(true);
+    ui::use_test_seam();
+    return chilli();
 }
 
 // The firm's rates of the item on a day: hamali 3, weighing 1 and packing 2 a bag,

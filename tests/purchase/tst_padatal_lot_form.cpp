@@ -66,26 +66,20 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        padatal_seed::stage_reports(*fx);
-        road_links().main_menu = [] {};
+        padatal_seed::start_form_suite(*fx);
     }
     void cleanupTestCase()
     {
-        road_links() = default_road_links();
+        padatal_seed::end_form_suite();
         fx.reset();
     }
     void init()
     {
-        seed::begin_test(fx->fid);
-        seed::clear_tables({"shrtg_master", "pdtl_rate_master", "tmp_for_padatal", "pdtl", "tmp_shrtg"});
-        item = padatal_seed::chilli();
+        item = padatal_seed::begin_test(fx->fid);
         padatal_seed::day_rates(item, d(6, 5));
         agent = seed::account("Ravi Traders");
         lot_a = padatal_seed::lot(agent, d(6, 1), item, 10, 1000, "12000", 7);
         lot_b = padatal_seed::lot(agent, d(6, 1), item, 5, 512.5, "11000", 8);
-        g().current_user_id = 5;
-        set_all_rights(true);
-        ui::use_test_seam();
         f = forms::get<FRM_PTAL>();
         f->show_modeless();
         f->txt_date->setText("05-06-2017");

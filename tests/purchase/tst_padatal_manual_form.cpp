@@ -64,22 +64,16 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        padatal_seed::stage_reports(*fx);
-        road_links().main_menu = [] {};
+        padatal_seed::start_form_suite(*fx);
     }
     void cleanupTestCase()
     {
-        road_links() = default_road_links();
+        padatal_seed::end_form_suite();
         fx.reset();
     }
     void init()
     {
-        seed::begin_test(fx->fid);
-        seed::clear_tables({"shrtg_master", "pdtl_rate_master", "pdtl", "tmp_shrtg"});
-        padatal_seed::day_rates(padatal_seed::chilli(), d(6, 5));
-        g().current_user_id = 5;
-        set_all_rights(true);
-        ui::use_test_seam();
+        padatal_seed::day_rates(padatal_seed::begin_test(fx->fid), d(6, 5));
         open();
     }
     void cleanup() { forms::unload_all(); }

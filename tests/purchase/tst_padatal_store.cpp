@@ -33,11 +33,8 @@ private slots:
     void cleanupTestCase() { fx.reset(); }
     void init()
     {
-        seed::begin_test(fx->fid);
-        seed::clear_tables({"shrtg_master", "pdtl_rate_master", "tmp_for_padatal", "pdtl", "tmp_shrtg"});
-        item = padatal_seed::chilli();
+        item = padatal_seed::begin_test(fx->fid);
         agent = seed::account("Ravi Traders");
-        g().current_user_id = 5;
     }
 
     // A lot of 40 bags and 1620.5 kg of which 15 bags and 610 kg are saved in a padatal,

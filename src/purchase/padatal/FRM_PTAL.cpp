@@ -231,115 +231,40 @@ void FRM_PTAL::build_layout()
     head->addWidget(Check4);
     head->addWidget(txt_pdtl_nm);
 
-    // The lot grid with its bag and weight totals under their columns.
-    auto* totals_row = new QHBoxLayout;
-    totals_row->addSpacing((600 + 1100) / Grid::twips_per_pixel);
-    txt_ttl_bags->setFixedWidth(800 / Grid::twips_per_pixel);
-    txt_tl_wt->setFixedWidth(1100 / Grid::twips_per_pixel);
-    totals_row->addWidget(txt_ttl_bags);
-    totals_row->addWidget(txt_tl_wt);
-    totals_row->addStretch(1);
-
-    auto* charges = new QGridLayout;
-    charges->setVerticalSpacing(2);
-    add_row(charges, 0, "Avg.Rate", txt_avg);
-    add_row(charges, 1, " Bags", txt_rf_bgs, new QLabel("Rate/Bag"), txt_rf_rt);
-    add_row(charges, 2, "G Bags Amt", txt_gbags);
-    add_row(charges, 3, "Cartage", txt_crtg, txt_crt_per_bag);
-    add_row(charges, 4, "Pala Majuri", txt_pala, txt_pala_per_bag);
-    add_row(charges, 5, "Makadam", txt_mkdm, txt_mkdm_per_bag);
-    add_row(charges, 6, "Lr.Frt", txt_Frt);
-    add_row(charges, 7, "Brokarage", txt_brkg);
-    add_row(charges, 8, "Collie Chrg", txt_col);
-    add_row(charges, 9, "Postage", txt_postage);
-    add_row(charges, 10, "Phone Chrg", txt_phn);
-    add_row(charges, 11, "Others", txt_others);
-    charges->setRowStretch(12, 1);
-    for (QLineEdit* b : {txt_crt_per_bag, txt_pala_per_bag, txt_mkdm_per_bag, txt_rf_rt}) b->setMaximumWidth(70);
-
-    auto* frame6 = new QFrame(this);
-    auto* totals = new QGridLayout(frame6);
-    totals->setVerticalSpacing(2);
-    totals->setContentsMargins(4, 2, 4, 2);
-    add_row(totals, 0, "Ttl Amt", txt_first_ttl);
-    add_row(totals, 1, "Packing", txt_pk);
-    add_row(totals, 2, "Hamali", txt_hml);
-    add_row(totals, 3, "Weighing Fee", txt_wtf);
-    add_row(totals, 4, "Association Fee", txt_Asf);
-    add_row(totals, 5, "Bazar Cmn", txt_dal);
-    add_row(totals, 6, "Cess", txt_cess);
-    add_row(totals, 7, "Bill Expenses", txt_sub_ttl);
-    add_row(totals, 8, "Extra Expenses", txt_ttl_exp);
-    add_row(totals, 9, "Total Value", txt_first_grand);
-    auto* cmn = new QHBoxLayout;
-    cmn->addWidget(txt_cmn_rt);
-    cmn->addWidget(txt_cmn_amt, 1);
-    totals->addWidget(new QLabel("Cmn Rt"), 10, 0);
-    totals->addLayout(cmn, 10, 1);
-    totals->addWidget(cmb_vat_to, 10, 2);
-    add_row(totals, 11, "Grand Total", txt_grnd);
-    add_row(totals, 12, "GST", txt_vat, cmb_cmn_to);
-    add_row(totals, 13, "Rate/Quintal", txt_rate_per_qntl);
-    totals->addWidget(Check3, 14, 0, 1, 2);
-    totals->addWidget(txt_cmn_plus, 15, 1);
-    for (int r = 0; r < totals->rowCount(); ++r)
-        if (auto* item = totals->itemAtPosition(r, 0))
-            if (auto* l = qobject_cast<QLabel*>(item->widget());
-                l && (l->text() == "Ttl Amt" || l->text() == "Total Value"))
-                l->setObjectName("red_caption");
-
-    auto* save_box = new QVBoxLayout;
-    save_box->addWidget(make_name_frame());
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmd_print);
-    buttons->addWidget(cmd_Delete);
-    save_box->addLayout(buttons);
-    save_box->addStretch(1);
-
-    auto* lower = new QHBoxLayout;
-    lower->addLayout(charges);
-    lower->addWidget(frame6);
-    lower->addLayout(save_box);
-    lower->addStretch(1);
-
-    auto* frame2 = new QVBoxLayout;
-    MSFlexGrid1->setMinimumHeight(170);
-    frame2->addWidget(MSFlexGrid1, 1);
-    frame2->addLayout(totals_row);
-    frame2->addLayout(lower);
-
-    make_expense_frame();
-    make_refill_frame(cmd_Deleteshrtg);
-    auto* side = new QVBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{lst_pdtl_nms, fram_actual, fram_edit_rate, fram_qlty, fram_date,
-                                                       fram_pdtl_dtls, fram_Expns, Frame4})
-        side->addWidget(w);
-    side->addStretch(1);
-
-    auto* main = new QHBoxLayout;
-    main->addLayout(frame2, 1);
-    main->addLayout(side);
-    auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(3);
-    layout->addWidget(Frame5);
-    layout->addWidget(Frame1);
-    layout->addLayout(main, 1);
+    SheetLayout l;
+    l.top = {Frame5, Frame1};
+    l.totals_offset = 600 + 1100;
+    l.bags_width = 800;
+    l.weight_width = 1100;
+    l.charges = {{"Avg.Rate", txt_avg},
+                 {" Bags", txt_rf_bgs, new QLabel("Rate/Bag"), txt_rf_rt},
+                 {"G Bags Amt", txt_gbags},
+                 {"Cartage", txt_crtg, txt_crt_per_bag},
+                 {"Pala Majuri", txt_pala, txt_pala_per_bag},
+                 {"Makadam", txt_mkdm, txt_mkdm_per_bag},
+                 {"Lr.Frt", txt_Frt},
+                 {"Brokarage", txt_brkg},
+                 {"Collie Chrg", txt_col},
+                 {"Postage", txt_postage},
+                 {"Phone Chrg", txt_phn},
+                 {"Others", txt_others}};
+    l.totals = {{"Ttl Amt", txt_first_ttl},     {"Packing", txt_pk},          {"Hamali", txt_hml},
+                {"Weighing Fee", txt_wtf},      {"Association Fee", txt_Asf}, {"Bazar Cmn", txt_dal},
+                {"Cess", txt_cess},             {"Bill Expenses", txt_sub_ttl}, {"Extra Expenses", txt_ttl_exp},
+                {"Total Value", txt_first_grand}};
+    l.red_captions = {"Ttl Amt", "Total Value"};
+    l.refill_button = cmd_Deleteshrtg;
+    l.side = {lst_pdtl_nms, fram_actual, fram_edit_rate, fram_qlty, fram_date, fram_pdtl_dtls, fram_Expns, Frame4};
+    txt_rf_rt->setMaximumWidth(70);
+    lay_out_sheet(l);
 }
 
 // --- Load, keys and close --------------------------------------------------------------------
 
 void FRM_PTAL::set_up_lot_grid()
 {
-    Grid* g = MSFlexGrid1;
-    g->set_cols(lot_cols);
-    g->set_fixed_cols(0);
-    const int widths[] = {600, 1100, 800, 1100, 1300, 2100, 1500, 800, 0, 3000};
-    const char* headings[] = {"S.No", "Lot Code", "Bags", "Weight", "Rate", "Amount", "P Date", "Lot No", "",
-                              "Purch From"};
-    for (int c = 0; c < lot_cols; ++c) {
-        g->set_col_width(c, widths[c]);
-        g->set_text_matrix(0, c, headings[c]);
-    }
+    set_up_columns(MSFlexGrid1, {600, 1100, 800, 1100, 1300, 2100, 1500, 800, 0, 3000},
+                   {"S.No", "Lot Code", "Bags", "Weight", "Rate", "Amount", "P Date", "Lot No", "", "Purch From"});
 }
 
 void FRM_PTAL::load_steps()
@@ -588,8 +513,7 @@ void FRM_PTAL::txt_rf_rt_Enter()
         txt_gbags->setText(format_00_00(figure(txt_rf_rt->text()).times(figure(txt_rf_bgs->text()).to_double(), 2)));
         calculate_all();
         if (auto rate = padatal_rate(txt_grnd->text(), txt_rf_ttl_wt->text())) txt_pdtl_rt->setText(*rate);
-        if (!figure(txt_tl_wt->text()).is_zero())
-            txt_shrtg->setText(shortage_per_quintal(txt_tl_wt->text(), txt_rf_ttl_wt->text()));
+        txt_shrtg->setText(shortage_per_quintal(txt_tl_wt->text(), txt_rf_ttl_wt->text()));
     });
     txt_brkg->setFocus();
 }
@@ -606,14 +530,5 @@ void FRM_PTAL::before_loading(const LoadedPadatal& p)
 
 void FRM_PTAL::after_loading(const LoadedPadatal& p)
 {
-    if (p.refill.empty()) return;
-    reset_refill_grid(true);
-    MSFlexGrid2->set_rows(1 + int(p.refill.size()));
-    for (size_t r = 0; r < p.refill.size(); ++r)
-        for (int c = 0; c < 4; ++c) MSFlexGrid2->set_text_matrix(int(r) + 1, c, p.refill[r].value(c));
-    txt_shrtg->setText(p.shrtg);
-    txt_pdtl_rt->setText(p.pdtl_rt);
-    txt_rf_ttl_bgs->setText(p.rf_ttl_bgs);
-    txt_rf_ttl_wt->setText(p.rf_ttl_wt);
-    Frame4->show();
+    if (!p.refill.empty()) show_loaded_refill(p);
 }

@@ -84,6 +84,7 @@ public:
 
 protected:
     void form_load() override;
+    void load_steps() override;
     void form_unload(bool& cancel) override;
 
     void sheet_line_columns(int& bags, int& weight, int& amount) const override;
@@ -101,7 +102,6 @@ protected:
 
 private:
     void build_layout();
-    void load_steps();
     void set_up_lot_grid();
     void show_popup(QFrame* frame, QWidget* focus);
     // The single-lot take of `code` as typed; true when the take frame opened.
@@ -110,6 +110,8 @@ private:
     void show_lot_in_take_frame(const padatal::LotForTake& lot);
     // Takes what is free of each lot of a pick, after the single-lot checks of each.
     void take_lots(const std::vector<padatal::LotForTake>& lots, const std::vector<qint64>& codes);
+    // The firm's lots of a pick taken (their codes in lot code order).
+    void take_pick(const padatal::LotPick& pick);
     void append_lot_line(const QStringList& cells);
     void take_outside_records();
     bool line_has_code(qint64 code) const;

@@ -237,68 +237,55 @@ void FRM_PTAL::txt_lt_to_Enter()
     });
 }
 
-namespace {
-std::vector<qint64> codes_of(const std::vector<LotForTake>& lots)
+void FRM_PTAL::take_pick(const LotPick& pick)
 {
-    std::vector<qint64> codes;
-    for (const LotForTake& l : lots) codes.push_back(l.lot_code);
-    return codes;
-}
+    report_errors([&] {
+        open_connection();
+        const std::vector<LotForTake> lots = lots_for_take(main_db(), g().current_fid, chilli_id(), pick);
+        std::vector<qint64> codes;
+        for (const LotForTake& l : lots) codes.push_back(l.lot_code);
+        take_lots(lots, codes);
+    });
 }
 
 void FRM_PTAL::txt_dt_Enter()
 {
     check_masked_date(txt_dt);
     if (!check_required_field(cmb_type, "Type")) return;
-    const QDate date = date_in_box(txt_dt);
-    if (!date.isValid()) return show_error("Enter Valid Date");
-    report_errors([&] {
-        LotPick pick;
-        pick.by = LotPick::By::date;
-        pick.date = date;
-        open_connection();
-        const auto lots = lots_for_take(main_db(), g().current_fid, chilli_id(), pick);
-        take_lots(lots, codes_of(lots));
-    });
+    LotPick pick;
+    pick.by = LotPick::By::date;
+    pick.date = date_in_box(txt_dt);
+    if (!pick.date.isValid()) return show_error("Enter Valid Date");
+    take_pick(pick);
 }
 
 void FRM_PTAL::txt_qty_nm_Enter()
 {
     if (refuse_without_type()) return;
     if (!check_required_field(txt_date, "Date")) return;
-    const QDate date = date_in_box(txt_dt);
-    if (!date.isValid()) return show_error("Enter Valid Date");
-    report_errors([&] {
-        LotPick pick;
-        pick.by = LotPick::By::quality;
-        pick.date = date;
-        pick.quality = txt_qty_nm->text();
-        open_connection();
-        const auto lots = lots_for_take(main_db(), g().current_fid, chilli_id(), pick);
-        take_lots(lots, codes_of(lots));
-    });
+    LotPick pick;
+    pick.by = LotPick::By::quality;
+    pick.date = date_in_box(txt_dt);
+    pick.quality = txt_qty_nm->text();
+    if (!pick.date.isValid()) return show_error("Enter Valid Date");
+    take_pick(pick);
 }
 
 void FRM_PTAL::txt_rt_to_Enter()
 {
     if (!check_required_field(cmb_type, "Type") || !check_required_field(txt_dt, "Date")) return;
     // The date is read before the sheet is cleared: a pick that cannot run leaves it.
-    const QDate date = date_in_box(txt_dt);
-    if (!date.isValid()) return show_error("Enter Valid Date");
+    LotPick pick;
+    pick.by = LotPick::By::rate_range;
+    pick.date = date_in_box(txt_dt);
+    if (!pick.date.isValid()) return show_error("Enter Valid Date");
     const QString from = txt_rt_fr->text(), to = txt_rt_to->text();
+    pick.rate_from = figure(from);
+    pick.rate_to = figure(to);
     cmd_clear_all_Click();
     txt_rt_fr->setText(from);
     txt_rt_to->setText(to);
-    report_errors([&] {
-        LotPick pick;
-        pick.by = LotPick::By::rate_range;
-        pick.date = date;
-        pick.rate_from = figure(from);
-        pick.rate_to = figure(to);
-        open_connection();
-        const auto lots = lots_for_take(main_db(), g().current_fid, chilli_id(), pick);
-        take_lots(lots, codes_of(lots));
-    });
+    take_pick(pick);
 }
 
 void FRM_PTAL::txt_qlt_nm_Enter()
@@ -399,31 +386,15 @@ void FRM_PTAL::grid_double_click(int row, int col)
 {
     Grid* grid = MSFlexGrid1;
     if (row < 1 || row >= grid->rows()) return;
-    const auto zero_line = [&] {
-        for (int c : {lc_bags, lc_weight, lc_rate, lc_amount}) grid->set_text_matrix(row, c, "0");
-    };
     report_errors([&] {
         switch (col) {
         case lc_sno:
             if (grid->rows() > 2) grid->remove_item(row);
             return;
-        case lc_bags: {
-            const QString answer = ask("Enter Bags");
-            if (!text_is_number_of_kind(answer, NumberKind::Count, false)) return show_error("Enter Valid Bags");
-            grid->set_text_matrix(row, lc_bags, plain(figure(answer)));
-            if (figure(answer).is_zero()) zero_line();
-            return calculate_all();
-        }
+        case lc_bags:
         case lc_weight:
-        case lc_rate: {
-            const bool weight = col == lc_weight;
-            const QString answer = ask(weight ? "Enter Weight" : "Enter Rate");
-            if (!text_is_number(answer)) return show_error(weight ? "Enter Valid Weight" : "Enter Valid Rate");
-            grid->set_text_matrix(row, col, plain(figure(answer)));
-            grid->set_text_matrix(row, lc_amount, line_amount(grid->text_matrix(row, lc_weight), grid->text_matrix(row, lc_rate)));
-            if (weight && figure(answer).is_zero()) zero_line();
-            return calculate_all();
-        }
+        case lc_rate:
+            return ask_line_figure(row, col, lc_bags, lc_weight, lc_rate, lc_amount);
         case lc_pdate:
             Text1->setText(ask("Enter Date"));
             complete_date(Text1);

@@ -70,16 +70,7 @@ void FRM_PTAL::cmd_shrtg_Save_Click()
     if (saved) print(report_of(r.kind, r.boxes.vat_to));
 }
 
-void FRM_PTAL::cmd_delete_Click()
-{
-    if (!ask_and_delete_padatal()) return;
-    report_errors([] { clear_table("tmp_for_padatal"); });
-    load_steps();
-    if (Check4->isChecked()) {
-        Check4->setChecked(false);
-        on_check4_changed();
-    }
-}
+void FRM_PTAL::cmd_delete_Click() { delete_padatal_and_reset(); }
 
 void FRM_PTAL::cmd_Deleteshrtg_Click()
 {

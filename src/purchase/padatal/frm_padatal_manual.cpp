@@ -21,6 +21,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace padatal;
@@ -92,8 +94,10 @@ frm_padatal_manual::frm_padatal_manual() : padatal_sheet_form(PadatalKind::manua
 
 void frm_padatal_manual::build_layout()
 {
-    auto* title = new QHBoxLayout;
-    title->addWidget(new QLabel("Date"));
+    auto* title_strip = new QWidget(this);
+    auto* title = new QHBoxLayout(title_strip);
+    title->setContentsMargins(0, 0, 0, 0);
+    title->addWidget(new QLabel("Date", title_strip));
     title->addWidget(txt_date);
     title->addStretch(1);
     title->addWidget(lbl_title);
@@ -105,106 +109,16 @@ void frm_padatal_manual::build_layout()
                                                         {"Lot No", txt_lot_no}, {"Bags", txt_bags},
                                                         {"Rate", txt_rt},       {"Weight", txt_wt}};
     int c = 0;
+    QWidget* before = txt_date;
     for (const auto& [caption, box] : boxes) {
-        auto* l = new QLabel(caption, Frame1);
-        l->setBuddy(box);
-        entry->addWidget(l, 0, c);
+        auto* label = new QLabel(caption, Frame1);
+        label->setBuddy(box);
+        entry->addWidget(label, 0, c);
         entry->addWidget(box, 1, c++);
+        setTabOrder(before, box);
+        before = box;
     }
     entry->setColumnStretch(1, 2);
-    setTabOrder(txt_date, txt_pur_dt);
-    setTabOrder(txt_pur_dt, txt_nm);
-    setTabOrder(txt_nm, txt_lot_no);
-    setTabOrder(txt_lot_no, txt_bags);
-    setTabOrder(txt_bags, txt_rt);
-    setTabOrder(txt_rt, txt_wt);
-
-    auto* totals_row = new QHBoxLayout;
-    totals_row->addSpacing((600 + 2100 + 800) / Grid::twips_per_pixel);
-    txt_ttl_bags->setFixedWidth(1100 / Grid::twips_per_pixel);
-    txt_tl_wt->setFixedWidth(1000 / Grid::twips_per_pixel);
-    totals_row->addWidget(txt_ttl_bags);
-    totals_row->addWidget(txt_tl_wt);
-    totals_row->addStretch(1);
-
-    auto* charges = new QGridLayout;
-    charges->setVerticalSpacing(2);
-    add_row(charges, 0, "Avg.Rate", txt_avg);
-    add_row(charges, 1, "Cartage", txt_crtg, txt_crt_per_bag);
-    add_row(charges, 2, "Pala Majuri", txt_pala, txt_pala_per_bag);
-    add_row(charges, 3, "Makadam", txt_mkdm, txt_mkdm_per_bag);
-    add_row(charges, 4, "Lorry Freight", txt_Frt);
-    add_row(charges, 5, "Gunny Bags", txt_gbags);
-    add_row(charges, 6, "Brokarage", txt_brkg);
-    add_row(charges, 7, "Others", txt_others);
-    auto* rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    charges->addWidget(rule, 8, 0, 1, 3);
-    add_row(charges, 9, "Total Exp", txt_ttl_exp);
-    charges->setRowStretch(10, 1);
-    for (QLineEdit* b : {txt_crt_per_bag, txt_pala_per_bag, txt_mkdm_per_bag}) b->setMaximumWidth(70);
-    // Cartage rate, pala rate, makadam rate, then the lump sums.
-    setTabOrder(txt_crt_per_bag, txt_crtg);
-    setTabOrder(txt_crtg, txt_pala_per_bag);
-    setTabOrder(txt_pala_per_bag, txt_pala);
-    setTabOrder(txt_pala, txt_mkdm_per_bag);
-    setTabOrder(txt_mkdm_per_bag, txt_mkdm);
-    setTabOrder(txt_mkdm, txt_Frt);
-    setTabOrder(txt_Frt, txt_gbags);
-    setTabOrder(txt_gbags, txt_brkg);
-    setTabOrder(txt_brkg, txt_others);
-    setTabOrder(txt_others, txt_ttl_exp);
-
-    auto* frame5 = new QFrame(this);
-    auto* totals = new QGridLayout(frame5);
-    totals->setVerticalSpacing(2);
-    totals->setContentsMargins(4, 2, 4, 2);
-    const std::pair<const char*, QLineEdit*> rows[] = {
-        {"Ttl Amt", txt_first_ttl},         {"Packing", txt_pk},        {"Hamali", txt_hml},
-        {"Weighing Fee", txt_wtf},          {"Association Fee", txt_Asf}, {"Bazar Cmn", txt_dal},
-        {"Purchase Cess", txt_cess},        {"Bill Total", txt_sub_ttl}, {"Extra Expences", txt_exp},
-        {"Including Expenses", txt_first_grand}};
-    int r = 0;
-    for (const auto& [caption, box] : rows) {
-        add_row(totals, r, caption, box);
-        if (QString(caption) == "Ttl Amt" || QString(caption) == "Bill Total" ||
-            QString(caption) == "Including Expenses")
-            totals->itemAtPosition(r, 0)->widget()->setObjectName("red_caption");
-        ++r;
-    }
-    auto* cmn = new QHBoxLayout;
-    cmn->addWidget(txt_cmn_rt);
-    cmn->addWidget(txt_cmn_amt, 1);
-    totals->addWidget(new QLabel("Cmn Rt"), r, 0);
-    totals->addLayout(cmn, r, 1);
-    totals->addWidget(cmb_vat_to, r++, 2);
-    add_row(totals, r++, "Grand Total", txt_grnd);
-    add_row(totals, r++, "GST", txt_vat, cmb_cmn_to);
-    add_row(totals, r++, "Rate/Quintal", txt_rate_per_qntl);
-    totals->addWidget(txt_cmn_plus, r++, 1);
-    totals->addWidget(Check3, r, 0, 1, 2);
-
-    auto* save_box = new QVBoxLayout;
-    save_box->addWidget(make_name_frame());
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmd_print);
-    buttons->addWidget(cmd_Delete);
-    save_box->addLayout(buttons);
-    save_box->addStretch(1);
-
-    auto* left = new QVBoxLayout;
-    left->addLayout(charges);
-    left->addLayout(save_box);
-    auto* lower = new QHBoxLayout;
-    lower->addLayout(left);
-    lower->addWidget(frame5);
-    lower->addStretch(1);
-
-    auto* frame2 = new QVBoxLayout;
-    MSFlexGrid1->setMinimumHeight(170);
-    frame2->addWidget(MSFlexGrid1, 1);
-    frame2->addLayout(totals_row);
-    frame2->addLayout(lower);
 
     auto* f3 = new QVBoxLayout(Frame3);
     f3->addWidget(Check4);
@@ -215,21 +129,30 @@ void frm_padatal_manual::build_layout()
     pd->addWidget(txt_edit_pur_dt);
     Frame_pur_dt->hide();
 
-    make_expense_frame();
-    make_refill_frame(Command1);
-    auto* side = new QVBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{Frame3, lst_pdtl_nms, Frame_pur_dt, Frame4, fram_Expns})
-        side->addWidget(w);
-    side->addStretch(1);
+    SheetLayout l;
+    l.top = {title_strip, Frame1};
+    l.totals_offset = 600 + 2100 + 800;
+    l.bags_width = 1100;
+    l.weight_width = 1000;
+    l.charges = {{"Avg.Rate", txt_avg},         {"Cartage", txt_crtg, txt_crt_per_bag},
+                 {"Pala Majuri", txt_pala, txt_pala_per_bag},
+                 {"Makadam", txt_mkdm, txt_mkdm_per_bag},
+                 {"Lorry Freight", txt_Frt},    {"Gunny Bags", txt_gbags},
+                 {"Brokarage", txt_brkg},       {"Others", txt_others},
+                 {},                            {"Total Exp", txt_ttl_exp}};
+    l.totals = {{"Ttl Amt", txt_first_ttl},         {"Packing", txt_pk},          {"Hamali", txt_hml},
+                {"Weighing Fee", txt_wtf},          {"Association Fee", txt_Asf}, {"Bazar Cmn", txt_dal},
+                {"Purchase Cess", txt_cess},        {"Bill Total", txt_sub_ttl},  {"Extra Expences", txt_exp},
+                {"Including Expenses", txt_first_grand}};
+    l.red_captions = {"Ttl Amt", "Bill Total", "Including Expenses"};
+    l.refill_button = Command1;
+    l.side = {Frame3, lst_pdtl_nms, Frame_pur_dt, Frame4, fram_Expns};
+    lay_out_sheet(l);
 
-    auto* main = new QHBoxLayout;
-    main->addLayout(frame2, 1);
-    main->addLayout(side);
-    auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(3);
-    layout->addLayout(title);
-    layout->addWidget(Frame1);
-    layout->addLayout(main, 1);
+    // Cartage rate, pala rate, makadam rate, then the lump sums.
+    const QList<QWidget*> chain{txt_crt_per_bag, txt_crtg,  txt_pala_per_bag, txt_pala,   txt_mkdm_per_bag,
+                                txt_mkdm,        txt_Frt,   txt_gbags,        txt_brkg,   txt_others, txt_ttl_exp};
+    for (int i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
 }
 
 void frm_padatal_manual::load_steps()
@@ -243,16 +166,8 @@ void frm_padatal_manual::load_steps()
         txt_pdtl_nm->hide();
     }
     set_back_color(fram_Expns, QColor(255, 200, 100));
-    Grid* grid = MSFlexGrid1;
-    grid->set_cols(manual_cols);
-    grid->set_fixed_cols(0);
-    const int widths[] = {600, 2100, 800, 1100, 1000, 1200, 1500, 0, 1500};
-    const char* headings[] = {"S.No", "Purchased From", "lot No", "Bags", "Weight", "Rate", "Amount", "",
-                              "Pur Date"};
-    for (int c = 0; c < manual_cols; ++c) {
-        grid->set_col_width(c, widths[c]);
-        grid->set_text_matrix(0, c, headings[c]);
-    }
+    set_up_columns(MSFlexGrid1, {600, 2100, 800, 1100, 1000, 1200, 1500, 0, 1500},
+                   {"S.No", "Purchased From", "lot No", "Bags", "Weight", "Rate", "Amount", "", "Pur Date"});
     fill_bases();
     for (QLabel* l : findChildren<QLabel*>("red_caption")) set_fore_color(l, kDarkRed);
     set_back_color(Frame7, QColor(255, 128, 128));
@@ -275,6 +190,16 @@ void frm_padatal_manual::sheet_line_columns(int& bags, int& weight, int& amount)
 }
 
 void frm_padatal_manual::fill_sheet_input(SheetInput& in) const { in.makadam_on_line_bags = true; }
+
+bool frm_padatal_manual::eventFilter(QObject* watched, QEvent* e)
+{
+    // The purchase date, the name and the lot number are typed over when entered.
+    if (e->type() == QEvent::FocusIn && (watched == txt_pur_dt || watched == txt_nm || watched == txt_lot_no)) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    }
+    return padatal_sheet_form::eventFilter(watched, e);
+}
 
 QString frm_padatal_manual::legend() const { return "F7   = Extra Expences\n\nF9   = Fix Rates"; }
 
@@ -322,33 +247,15 @@ void frm_padatal_manual::grid_click(int row, int col)
 {
     Grid* grid = MSFlexGrid1;
     if (row < 1 || row >= grid->rows()) return;
-    const auto zero_line = [&] {
-        for (int c : {mc_bags, mc_weight, mc_rate, mc_amount}) grid->set_text_matrix(row, c, "0");
-    };
     report_errors([&] {
         switch (col) {
         case mc_from:
             grid->set_text_matrix(row, mc_from, ask_line("Enter Name"));
             return calculate_all();
-        case mc_bags: {
-            const QString answer = ask_line("Enter Bags");
-            if (answer.trimmed().isEmpty()) return;   // Cancel leaves the line
-            if (!text_is_number_of_kind(answer, NumberKind::Count, false)) return show_error("Enter Valid Bags");
-            grid->set_text_matrix(row, mc_bags, plain(figure(answer)));
-            if (figure(answer).is_zero()) zero_line();
-            return calculate_all();
-        }
+        case mc_bags:
         case mc_weight:
-        case mc_rate: {
-            const bool weight = col == mc_weight;
-            const QString answer = ask_line(weight ? "Enter Weight" : "Enter Rate");
-            if (!text_is_number(answer)) return show_error(weight ? "Enter Valid Weight" : "Enter Valid Rate");
-            grid->set_text_matrix(row, col, plain(figure(answer)));
-            grid->set_text_matrix(row, mc_amount,
-                                  line_amount(grid->text_matrix(row, mc_weight), grid->text_matrix(row, mc_rate)));
-            if (weight && figure(answer).is_zero()) zero_line();
-            return calculate_all();
-        }
+        case mc_rate:
+            return ask_line_figure(row, col, mc_bags, mc_weight, mc_rate, mc_amount);
         case mc_pur_date:
             date_row_ = row;
             Frame_pur_dt->show();
@@ -420,16 +327,7 @@ void frm_padatal_manual::on_check4_changed()
 void frm_padatal_manual::after_loaded_calculation(const LoadedPadatal& p)
 {
     // The refill groups come back as stored, the padatal rate included.
-    if (p.refill.empty()) return;
-    reset_refill_grid(true);
-    MSFlexGrid2->set_rows(1 + int(p.refill.size()));
-    for (size_t r = 0; r < p.refill.size(); ++r)
-        for (int c = 0; c < 4; ++c) MSFlexGrid2->set_text_matrix(int(r) + 1, c, p.refill[r].value(c));
-    txt_shrtg->setText(p.shrtg);
-    txt_pdtl_rt->setText(p.pdtl_rt);
-    txt_rf_ttl_bgs->setText(p.rf_ttl_bgs);
-    txt_rf_ttl_wt->setText(p.rf_ttl_wt);
-    Frame4->show();
+    if (!p.refill.empty()) show_loaded_refill(p);
 }
 
 // --- Saves ------------------------------------------------------------------------------------
@@ -478,12 +376,4 @@ void frm_padatal_manual::Command1_Click()
     if (filled) print(report_of(r.kind, r.boxes.vat_to));
 }
 
-void frm_padatal_manual::cmd_delete_Click()
-{
-    if (!ask_and_delete_padatal()) return;
-    load_steps();
-    if (Check4->isChecked()) {
-        Check4->setChecked(false);
-        on_check4_changed();
-    }
-}
+void frm_padatal_manual::cmd_delete_Click() { delete_padatal_and_reset(); }

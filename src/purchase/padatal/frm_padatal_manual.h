@@ -38,6 +38,7 @@ public:
 
 protected:
     void form_load() override;
+    void load_steps() override;
     void form_unload(bool& cancel) override;
 
     void sheet_line_columns(int& bags, int& weight, int& amount) const override;
@@ -48,10 +49,10 @@ protected:
     void after_loaded_calculation(const padatal::LoadedPadatal& p) override;
     void after_refill_group(const padatal::RefillGroup& g) override;
     void on_check4_changed() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void build_layout();
-    void load_steps();
     void save(padatal::SaveKind kind);
     int date_row_ = 0;   // the line whose purchase date the editor changes
 };

@@ -68,16 +68,14 @@ std::vector<LotForTake> lots_where(db::Connection& c, qint64 fid, qint64 chilli_
     return out;
 }
 
-// The figures every row of a padatal repeats, as the padatal by lot stores them.
-Columns lot_sheet_columns(const SaveRequest& r, const QString& name, qint64 to_id, bool print_copy)
+// The figures every row of a padatal repeats, the same in both kinds.
+Columns common_sheet_columns(const SaveRequest& r, const QString& name)
 {
     const SheetBoxes& b = r.boxes;
-    const bool refill = r.kind == SaveKind::lot_refill;
-    Columns cols{
-        {"dt", date_text(b.date)},
+    return {
         {"pdtl_nm", name},
+        {"dt", date_text(b.date)},
         {"fid", r.fid},
-        {"to_id", to_id},
         {"first_ttl", num(b.first_ttl)},
         {"dal", num(b.dal)},
         {"asf", num(b.asf)},
@@ -86,36 +84,46 @@ Columns lot_sheet_columns(const SaveRequest& r, const QString& name, qint64 to_i
         {"ces", num(b.cess)},
         {"hml", num(b.hml)},
         {"wtf", num(b.wtf)},
-        {"cmn", num(b.cmn_rt)},
-        // The print copy of a refilled padatal carries "Total Value" where the stored rows
-        // keep the second total, and no commission amount.
-        {"orcmn", refill && print_copy ? db::Param() : db::Param(num(b.cmn_amt))},
-        {"aft_cmn", refill && print_copy ? num(b.first_grand) : num(b.cmn_plus)},
         {"crtg", num(b.crtg)},
         {"lrfrt", num(b.frt)},
-        // The refill save stores the gunny bags amount here, the plain save their count.
-        {"gbgs", refill ? num(b.gbags) : num(b.rf_bgs)},
-        {print_copy ? "rfbgs" : "rf_bgs", num(b.rf_bgs)},
-        {"rfrt", num(b.rf_rt)},
-        {"gunnyamt", num(b.gbags)},
         {"rfl", num(b.others)},
         {"brkg", num(b.brkg)},
-        {"cl_chrg", num(b.col)},
-        {"pstg", num(b.postage)},
-        {"tel_chrg", num(b.phn)},
         {"cpb", num(b.crt_per_bag)},
-        {"crtrt", num(b.crt_per_bag)},
         {"pbb", num(b.pala_per_bag)},
-        {"plrt", num(b.pala_per_bag)},
         {"mpb", num(b.mkdm_per_bag)},
-        {"mkrt", num(b.mkdm_per_bag)},
-        {"mkdmamt", num(b.mkdm)},
-        {"plmjr", num(b.pala)},
         {"expns", num(b.ttl_exp)},
         {"grnd", num(b.grnd)},
         {"rt_per_q", num(b.rate_per_qntl)},
         {"opt_one", b.vat_to},
         {"opt_two", b.cmn_to},
+    };
+}
+
+// What the padatal by lot stores besides.
+void add_lot_sheet_columns(Columns& cols, const SaveRequest& r, qint64 to_id, bool print_copy)
+{
+    const SheetBoxes& b = r.boxes;
+    const bool refill = r.kind == SaveKind::lot_refill;
+    const Columns more{
+        {"to_id", to_id},
+        {"cmn", num(b.cmn_rt)},
+        // The print copy of a refilled padatal carries "Total Value" where the stored rows
+        // keep the second total, and no commission amount.
+        {"orcmn", refill && print_copy ? db::Param() : db::Param(num(b.cmn_amt))},
+        {"aft_cmn", refill && print_copy ? num(b.first_grand) : num(b.cmn_plus)},
+        // The refill save stores the gunny bags amount here, the plain save their count.
+        {"gbgs", refill ? num(b.gbags) : num(b.rf_bgs)},
+        {print_copy ? "rfbgs" : "rf_bgs", num(b.rf_bgs)},
+        {"rfrt", num(b.rf_rt)},
+        {"gunnyamt", num(b.gbags)},
+        {"cl_chrg", num(b.col)},
+        {"pstg", num(b.postage)},
+        {"tel_chrg", num(b.phn)},
+        {"crtrt", num(b.crt_per_bag)},
+        {"plrt", num(b.pala_per_bag)},
+        {"mkrt", num(b.mkdm_per_bag)},
+        {"mkdmamt", num(b.mkdm)},
+        {"plmjr", num(b.pala)},
         {"dalper", r.rates.commission},
         {"asfper", r.rates.association_fee},
         {"cesper", r.rates.cess},
@@ -123,43 +131,18 @@ Columns lot_sheet_columns(const SaveRequest& r, const QString& name, qint64 to_i
         {"wtfrt", r.rates.weighing_fee},
         {"pkrt", r.rates.packing},
     };
+    cols.insert(cols.end(), more.begin(), more.end());
     for (int i = 0; i < 4; ++i) cols.push_back({QString("dt%1").arg(i + 1), b.notes[size_t(i)]});
-    return cols;
 }
 
-// The figures every row of a manual padatal repeats.
-Columns manual_sheet_columns(const SaveRequest& r, const QString& name)
+// What the manual padatal stores besides: the commission amount in cmn and its percent in
+// aft_cmn, and the gunny bags amount as typed.
+void add_manual_sheet_columns(Columns& cols, const SaveRequest& r)
 {
     const SheetBoxes& b = r.boxes;
-    return {
-        {"pdtl_nm", name},
-        {"dt", date_text(b.date)},
-        {"dal", num(b.dal)},
-        {"asf", num(b.asf)},
-        {"pk", num(b.pk)},
-        {"vat", num(b.vat)},
-        {"ces", num(b.cess)},
-        {"hml", num(b.hml)},
-        {"wtf", num(b.wtf)},
-        {"first_ttl", num(b.first_ttl)},
-        // The manual padatal keeps the commission amount in cmn and its percent in aft_cmn.
-        {"cmn", num(b.cmn_amt)},
-        {"aft_cmn", num(b.cmn_rt)},
-        {"crtg", num(b.crtg)},
-        {"lrfrt", num(b.frt)},
-        {"gbgs", num(b.gbags)},
-        {"rfl", num(b.others)},
-        {"grnd", num(b.grnd)},
-        {"expns", num(b.ttl_exp)},
-        {"fid", r.fid},
-        {"rt_per_q", num(b.rate_per_qntl)},
-        {"cpb", num(b.crt_per_bag)},
-        {"pbb", num(b.pala_per_bag)},
-        {"mpb", num(b.mkdm_per_bag)},
-        {"brkg", num(b.brkg)},
-        {"opt_one", b.vat_to},
-        {"opt_two", b.cmn_to},
-    };
+    cols.push_back({"cmn", num(b.cmn_amt)});
+    cols.push_back({"aft_cmn", num(b.cmn_rt)});
+    cols.push_back({"gbgs", num(b.gbags)});
 }
 
 void add_expense_lines(Columns& cols, const SheetBoxes& b)
@@ -241,12 +224,12 @@ std::vector<Columns> line_rows(const SaveRequest& r, const QString& name, qint64
                                std::optional<qint64> entry_id, std::optional<qint64> edit_id)
 {
     const bool by_lot = kind_of(r.kind) == PadatalKind::by_lot;
-    Columns sheet;
+    Columns sheet = common_sheet_columns(r, name);
     if (by_lot) {
-        sheet = lot_sheet_columns(r, name, to_id, print_copy);
+        add_lot_sheet_columns(sheet, r, to_id, print_copy);
         add_expense_lines(sheet, r.boxes);
     } else {
-        sheet = manual_sheet_columns(r, name);
+        add_manual_sheet_columns(sheet, r);
         const bool plain_save = r.kind == SaveKind::manual_plain;
         if (print_copy || !plain_save) sheet.push_back({"to_id", to_id});
         if (!print_copy && plain_save) sheet.push_back({"vat_tp", r.boxes.vat_to});

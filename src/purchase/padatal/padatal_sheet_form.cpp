@@ -160,6 +160,93 @@ void padatal_sheet_form::add_row(QGridLayout* grid, int row, const QString& capt
     if (third) grid->addWidget(third, row, 3);
 }
 
+void padatal_sheet_form::set_up_columns(Grid* grid, const std::vector<int>& widths, const QStringList& headings)
+{
+    grid->set_cols(int(widths.size()));
+    grid->set_fixed_cols(0);
+    for (int c = 0; c < int(widths.size()); ++c) {
+        grid->set_col_width(c, widths[size_t(c)]);
+        grid->set_text_matrix(0, c, headings.value(c));
+    }
+}
+
+void padatal_sheet_form::lay_out_sheet(const SheetLayout& l)
+{
+    auto* totals_row = new QHBoxLayout;
+    totals_row->addSpacing(l.totals_offset / Grid::twips_per_pixel);
+    txt_ttl_bags->setFixedWidth(l.bags_width / Grid::twips_per_pixel);
+    txt_tl_wt->setFixedWidth(l.weight_width / Grid::twips_per_pixel);
+    totals_row->addWidget(txt_ttl_bags);
+    totals_row->addWidget(txt_tl_wt);
+    totals_row->addStretch(1);
+
+    auto* charges = new QGridLayout;
+    charges->setVerticalSpacing(2);
+    int r = 0;
+    for (const SheetRow& row : l.charges) {
+        if (!row.box) {
+            auto* rule = new QFrame(this);
+            rule->setFrameShape(QFrame::HLine);
+            charges->addWidget(rule, r++, 0, 1, 4);
+            continue;
+        }
+        add_row(charges, r++, row.caption, row.box, row.second, row.third);
+    }
+    charges->setRowStretch(r, 1);
+    for (QLineEdit* b : {txt_crt_per_bag, txt_pala_per_bag, txt_mkdm_per_bag}) b->setMaximumWidth(70);
+    auto* left = new QVBoxLayout;
+    left->addLayout(charges);
+    left->addWidget(make_name_frame());
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmd_print);
+    buttons->addWidget(cmd_Delete);
+    left->addLayout(buttons);
+    left->addStretch(1);
+
+    auto* panel = new QFrame(this);
+    auto* totals = new QGridLayout(panel);
+    totals->setVerticalSpacing(2);
+    totals->setContentsMargins(4, 2, 4, 2);
+    r = 0;
+    for (const SheetRow& row : l.totals) add_row(totals, r++, row.caption, row.box, row.second, row.third);
+    auto* cmn = new QHBoxLayout;
+    cmn->addWidget(txt_cmn_rt);
+    cmn->addWidget(txt_cmn_amt, 1);
+    totals->addWidget(new QLabel("Cmn Rt"), r, 0);
+    totals->addLayout(cmn, r, 1);
+    totals->addWidget(cmb_vat_to, r++, 2);
+    add_row(totals, r++, "Grand Total", txt_grnd);
+    add_row(totals, r++, "GST", txt_vat, cmb_cmn_to);
+    add_row(totals, r++, "Rate/Quintal", txt_rate_per_qntl);
+    totals->addWidget(txt_cmn_plus, r++, 1);
+    totals->addWidget(Check3, r, 0, 1, 2);
+    for (QLabel* label : panel->findChildren<QLabel*>())
+        if (l.red_captions.contains(label->text())) label->setObjectName("red_caption");
+
+    auto* lower = new QHBoxLayout;
+    lower->addLayout(left);
+    lower->addWidget(panel);
+    lower->addStretch(1);
+    auto* sheet = new QVBoxLayout;
+    MSFlexGrid1->setMinimumHeight(170);
+    sheet->addWidget(MSFlexGrid1, 1);
+    sheet->addLayout(totals_row);
+    sheet->addLayout(lower);
+
+    make_expense_frame();
+    make_refill_frame(l.refill_button);
+    auto* side = new QVBoxLayout;
+    for (QWidget* w : l.side) side->addWidget(w);
+    side->addStretch(1);
+    auto* main = new QHBoxLayout;
+    main->addLayout(sheet, 1);
+    main->addLayout(side);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(3);
+    for (QWidget* w : l.top) layout->addWidget(w);
+    layout->addLayout(main, 1);
+}
+
 QFrame* padatal_sheet_form::make_expense_frame()
 {
     auto* grid = new QGridLayout(fram_Expns);
@@ -546,6 +633,19 @@ void padatal_sheet_form::reset_refill_grid(bool headings)
     }
 }
 
+void padatal_sheet_form::show_loaded_refill(const LoadedPadatal& p)
+{
+    reset_refill_grid(true);
+    MSFlexGrid2->set_rows(1 + int(p.refill.size()));
+    for (size_t r = 0; r < p.refill.size(); ++r)
+        for (int c = 0; c < 4; ++c) MSFlexGrid2->set_text_matrix(int(r) + 1, c, p.refill[r].value(c));
+    txt_shrtg->setText(p.shrtg);
+    txt_pdtl_rt->setText(p.pdtl_rt);
+    txt_rf_ttl_bgs->setText(p.rf_ttl_bgs);
+    txt_rf_ttl_wt->setText(p.rf_ttl_wt);
+    Frame4->show();
+}
+
 void padatal_sheet_form::txt_rfkg_Enter()
 {
     report_errors([&] {
@@ -671,6 +771,37 @@ bool padatal_sheet_form::saved_or_refused(SaveResult r)
 void padatal_sheet_form::print(const QString& report_name)
 {
     print_report(report_name, false, false, 1, CrystalReport1, QString());
+}
+
+void padatal_sheet_form::delete_padatal_and_reset()
+{
+    if (!ask_and_delete_padatal()) return;
+    // The pending takes of lots go with the sheet, saved or not.
+    if (by_lot()) report_errors([] { clear_table("tmp_for_padatal"); });
+    load_steps();
+    if (Check4->isChecked()) {
+        Check4->setChecked(false);
+        on_check4_changed();
+    }
+}
+
+void padatal_sheet_form::ask_line_figure(int row, int col, int bags_col, int weight_col, int rate_col, int amount_col)
+{
+    Grid* grid = MSFlexGrid1;
+    const bool bags = col == bags_col, weight = col == weight_col;
+    const QString answer = ui::input_box(bags ? "Enter Bags" : weight ? "Enter Weight" : "Enter Rate", QString(),
+                                         QString(), 2000, 500);
+    // Cancel leaves the line; an answer that is not a number is refused.
+    if (answer.trimmed().isEmpty()) return;
+    if (!text_is_number_of_kind(answer, bags ? NumberKind::Count : NumberKind::Amount, false))
+        return show_error(bags ? "Enter Valid Bags" : weight ? "Enter Valid Weight" : "Enter Valid Rate");
+    grid->set_text_matrix(row, col, plain(figure(answer)));
+    if (!bags)
+        grid->set_text_matrix(row, amount_col,
+                              line_amount(grid->text_matrix(row, weight_col), grid->text_matrix(row, rate_col)));
+    if ((bags || weight) && figure(answer).is_zero())
+        for (int c : {bags_col, weight_col, rate_col, amount_col}) grid->set_text_matrix(row, c, "0");
+    calculate_all();
 }
 
 bool padatal_sheet_form::ask_and_delete_padatal()

@@ -145,14 +145,37 @@ protected:
     virtual void after_refill_group(const padatal::RefillGroup& g) = 0;
 
     // --- Shared pieces the screens use ---------------------------------------------
-    // Builds the shared controls; the screen lays them out.
+    // Builds the shared controls; the screen lays them out with lay_out_sheet.
     void build_shared_controls();
-    QFrame* make_expense_frame();
-    QFrame* make_refill_frame(QPushButton* extra_button);
-    QFrame* make_name_frame();
+    // A row of the charge column or the totals: caption and up to three controls; a row
+    // without caption and control is a rule.
+    struct SheetRow {
+        QString caption;
+        QWidget* box = nullptr;
+        QWidget* second = nullptr;
+        QWidget* third = nullptr;
+    };
+    struct SheetLayout {
+        QList<QWidget*> top;                    // the rows above the grid
+        int totals_offset = 0, bags_width = 0, weight_width = 0;   // twips: the grid totals under their columns
+        std::vector<SheetRow> charges;          // the charge column
+        std::vector<SheetRow> totals;           // the totals from "Ttl Amt" to the total value
+        QStringList red_captions;
+        QPushButton* refill_button = nullptr;   // the refill frame's third button
+        QList<QWidget*> side;                   // the column of frames beside the sheet
+    };
+    // The sheet: the rows above, the grid with its totals, the charge column with the name
+    // and buttons under it, the totals with the commission, GST and rate rows, the side.
+    void lay_out_sheet(const SheetLayout& l);
     // A "caption  box" row.
     static void add_row(QGridLayout* grid, int row, const QString& caption, QWidget* box, QWidget* second = nullptr,
                         QWidget* third = nullptr);
+    // The grid's columns: their widths (twips) and headings.
+    static void set_up_columns(Grid* grid, const std::vector<int>& widths, const QStringList& headings);
+    // Asks for a line's bags, weight or rate (empty `col` answers leave it) and writes it:
+    // the amount follows the weight and the rate; 0 bags or weight zero the line's bags,
+    // weight, rate and amount. Then the sheet is worked out again.
+    void ask_line_figure(int row, int col, int bags_col, int weight_col, int rate_col, int amount_col);
 
     // Enter in `box` runs `action` (the runtime's move to the next field does not follow).
     void on_enter(QWidget* box, std::function<void()> action);
@@ -182,6 +205,13 @@ protected:
     void reset_refill_grid(bool headings);
     // The loaded padatal's boxes, lines and refill rows onto the sheet.
     void show_loaded(const padatal::LoadedPadatal& p);
+    // Its refill groups into the refill frame, which is shown.
+    void show_loaded_refill(const padatal::LoadedPadatal& p);
+    // "&Delete": the padatal deleted after the question, the sheet loaded afresh and
+    // "Add to Existing Padatal" unticked.
+    void delete_padatal_and_reset();
+    // The load of the screen (also after a deletion).
+    virtual void load_steps() = 0;
     // Asks "Are You Sure to Delete this PADATAL?"; deletes the firm's padatal of the
     // loaded name (the right asked when it is a saved one). False on No, a refused right
     // or a failure: the sheet then stays as it is.
@@ -200,6 +230,9 @@ private:
     void per_bag_enter(QLineEdit* rate, QLineEdit* amount, QWidget* next);
     bool type_capital(QKeyEvent* e);
     void size_name_list(const QStringList& names);
+    QFrame* make_expense_frame();
+    QFrame* make_refill_frame(QPushButton* extra_button);
+    QFrame* make_name_frame();
 
     padatal::PadatalKind kind_;
     std::map<QWidget*, std::function<void()>> enter_actions_;
