@@ -152,7 +152,11 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM pdtl_master WHERE hmlrt = ?", {Money(3)}), 2);
         QCOMPARE(int(ui::seam().reports.size()), 1);
         QCOMPARE(ui::seam().reports[0].name, QString("padatal_shrtg"));
-        QVERIFY(ui::seam().reports[0].text.contains("RED ONE"));
+        const QString printed = ui::seam().reports[0].text;
+        QVERIFY(printed.contains("Padatal : RED ONE"));
+        QVERIFY(printed.contains("Grand Total : 1,98,862.42"));
+        QVERIFY(printed.contains("Padatl Rate : 13,391.00"));
+        QVERIFY(printed.contains("Refill Details"));
 
         // A second save of the same new padatal is refused.
         ui::seam().reset();

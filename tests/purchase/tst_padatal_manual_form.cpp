@@ -130,6 +130,8 @@ private slots:
                  2);
         QVERIFY(!ui::seam().reports.empty());
         QCOMPARE(ui::seam().reports.back().name, QString("padatalm"));
+        QVERIFY(ui::seam().reports.back().text.contains("Grand Total : 1,98,822.06"));
+        QVERIFY(ui::seam().reports.back().text.contains("SURESH"));
         QCOMPARE(count("SELECT COUNT(*) FROM pdtl WHERE tp = 1"), 2);
 
         f->unload();

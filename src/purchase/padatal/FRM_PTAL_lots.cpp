@@ -334,7 +334,7 @@ void FRM_PTAL::txt_pdtl_dtls_Enter()
         const std::vector<LotInPadatal> held = padatals_of_lot(main_db(), g().current_fid, code);
         Grid* list = lst_pdtls;
         list->clear();
-        list->set_cols(3);
+        set_up_columns(list, {2000, 800, 1100}, {"Padatal", "Bags", "Weight"});
         list->set_rows(1);
         if (held.empty()) return;
         list->set_rows(2 + int(held.size()));

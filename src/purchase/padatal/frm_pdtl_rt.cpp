@@ -64,6 +64,7 @@ void frm_pdtl_rt::form_load()
     cmb_cmn_to->clear();
     cmb_cmn_to->addItems({"Ttl Amt", "Sub Total", "First Total", "Second Total"});
     cmb_cmn_to->setCurrentIndex(0);
+    centre_on_screen(this);
 }
 
 bool frm_pdtl_rt::form_key_down(QKeyEvent* e)

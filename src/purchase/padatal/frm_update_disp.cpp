@@ -62,6 +62,7 @@ void frm_update_disp::form_load()
         const QStringList names = padatal::open_padatal_names(main_db(), g().current_fid);
         if (!names.isEmpty()) fill(names, {});
     });
+    centre_on_screen(this);
 }
 
 void frm_update_disp::list_all_padatals()
