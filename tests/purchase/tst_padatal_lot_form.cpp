@@ -244,6 +244,48 @@ private slots:
         enter(f->txt_take_wt);
         QCOMPARE(line(1).mid(1, 4), (QStringList{"5", "200", "9000.00", "18000.00"}));
         QVERIFY(!f->fram_actual->isVisible());
+
+        // F5: the padatals that hold the lot, with their total in red.
+        QTest::keyClick(f, Qt::Key_F5);
+        type_enter(f->txt_pdtl_dtls, QString::number(lot));
+        QCOMPARE(f->lbldtlss->text(), QString("40-Bags Of Weight-1620.5  Rate-9000.00"));
+        QCOMPARE(f->lst_pdtls->rows(), 3);
+        QCOMPARE(f->lst_pdtls->text_matrix(1, 0), QString("HELD"));
+        QCOMPARE(f->lst_pdtls->text_matrix(2, 2), QString("610.0"));
+    }
+
+    // A range of codes, a quality and a rate range of a purchase date.
+    void picks()
+    {
+        const qint64 lot_c = padatal_seed::lot(agent, d(6, 1), item, 3, 300, "9000", 9);
+        main_db().exec("UPDATE daily_entry_master SET qnm = 'Teja' WHERE lot_code = ?", {lot_b});
+        type_into(f->txt_lt_form, QString::number(lot_a));
+        type_enter(f->txt_lt_to, QString::number(lot_b));
+        QCOMPARE(f->MSFlexGrid1->rows(), 3);
+
+        f->cmd_Clear_All->click();
+        f->txt_dt->setText("01-06-2017");
+        type_enter(f->txt_qty_nm, "teja");
+        QCOMPARE(f->MSFlexGrid1->rows(), 2);
+        QCOMPARE(f->MSFlexGrid1->text_matrix(1, lc_code), QString::number(lot_b));
+        type_enter(f->txt_qty_nm, "--");   // the lots without a quality
+        QCOMPARE(f->MSFlexGrid1->rows(), 4);
+
+        // The rate range starts a new sheet.
+        type_into(f->txt_rt_fr, "9000");
+        type_enter(f->txt_rt_to, "11000");
+        QCOMPARE(f->MSFlexGrid1->rows(), 3);
+        QCOMPARE(f->MSFlexGrid1->text_matrix(1, lc_code), QString::number(lot_b));
+        QCOMPARE(f->MSFlexGrid1->text_matrix(2, lc_code), QString::number(lot_c));
+        QCOMPARE(count("SELECT COUNT(*) FROM tmp_for_padatal"), 2);
+        QCOMPARE(f->txt_rt_fr->text(), QString("9000"));
+
+        // Without a pick date nothing is cleared.
+        f->txt_dt->clear();
+        ui::seam().reset();
+        type_enter(f->txt_rt_to, "11000");
+        QCOMPARE(f->MSFlexGrid1->rows(), 3);
+        QCOMPARE(shown_texts(), QStringList{"Enter Valid Date"});
     }
 
     // Every lot of a purchase date, in one go: one of another item is refused.

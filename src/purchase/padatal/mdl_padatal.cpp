@@ -291,8 +291,9 @@ std::vector<LotForTake> lots_for_take(db::Connection& c, qint64 fid, qint64 chil
     case LotPick::By::date:
         return lots_where(c, fid, chilli_it_id, "d.tranct_date = ?", {pick.date});
     case LotPick::By::quality:
-        return lots_where(c, fid, chilli_it_id, "d.tranct_date = ? AND COALESCE(d.qnm, '--') = ?",
-                          {pick.date, pick.quality.trimmed()});
+        // The column itself is compared, so the quality matches without regard to case.
+        return lots_where(c, fid, chilli_it_id, "d.tranct_date = ? AND (d.qnm = ? OR (d.qnm IS NULL AND ? = '--'))",
+                          {pick.date, pick.quality.trimmed(), pick.quality.trimmed()});
     case LotPick::By::rate_range:
         return lots_where(c, fid, chilli_it_id, "d.tranct_date = ? AND d.rate BETWEEN ? AND ?",
                           {pick.date, pick.rate_from, pick.rate_to});
