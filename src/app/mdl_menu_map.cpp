@@ -56,6 +56,8 @@
 #include "purchase/frm_list_diff_purchase_bills.h"
 #include "purchase/frm_verify_bill.h"
 #include "purchase/frm_show_bill.h"
+#include "purchase/padatal/FRM_PTAL.h"
+#include "purchase/padatal/frm_padatal_manual.h"
 #include "returns/frm_tax_computation.h"
 #include <map>
 
@@ -127,6 +129,8 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_gst_debit_note", show_form<frm_gst_debit_note>},
         {"frm_gst_service_bill", show_form<frm_gst_service_bill>},
         {"frm_gst_help", show_form_modal<frm_gst_help>},
+        {"FRM_PTAL", show_form<FRM_PTAL>},
+        {"frm_padatal_manual", show_form<frm_padatal_manual>},
     };
     return openers;
 }

@@ -76,6 +76,14 @@ QString format_00_0(double value)
 }
 QString format_dot_00(Money amount) { return two_places_text(amount.round(2), 0); }
 
+QString format_dot_0(Money value)
+{
+    const Money rounded = value.round(1);
+    QString text = rounded.abs().to_string(1);
+    if (text.startsWith("0.")) text.remove(0, 1);
+    return rounded < Money() ? '-' + text : text;
+}
+
 QString plain_number_text(Money value)
 {
     // to_string always writes the point, so only zeros after it are dropped.

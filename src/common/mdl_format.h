@@ -28,6 +28,9 @@ QString format_00_0(double value);
 // a negative amount (0.5 -> ".50", 1234.5 -> "1234.50", -0.5 -> "-.50", 0 -> ".00").
 // Rounding is half away from zero.
 QString format_dot_00(Money amount);
+// ".0": one decimal and no digit forced before the point (0.5 -> ".5", 0 -> ".0",
+// 1234.56 -> "1234.6", -0.5 -> "-.5"); an exact half rounds away from zero.
+QString format_dot_0(Money value);
 
 // The general number text: no grouping and no trailing zeros after the point
 // (1234.5, 12, -0.25), up to money's four decimals.

@@ -128,6 +128,9 @@ const IndexDef kIndexes[] = {
     {"ix_prcs_master_fid_dt", "prcs_master", "fid, tr_dt"},
     {"ix_shortage_fid_it_dt", "shortage_master", "fid, it_id, tr_dt"},
     {"ix_op_stk_fid_it", "op_stk_master", "fid, it_id"},
+    // Padatals: what saved padatals hold of a lot, and a padatal's rows by name.
+    {"ix_pdtl_master_lot_code", "pdtl_master", "lot_code"},
+    {"ix_pdtl_master_nm", "pdtl_master", "pdtl_nm"},
 };
 }
 

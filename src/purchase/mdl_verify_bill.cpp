@@ -255,7 +255,7 @@ std::set<qint64> agents_with_weight_difference(db::Connection& c, const QDate& d
 ChargeRates loaded_charge_rates()
 {
     const AppState& s = g();
-    return {s.rate_bagpkng, s.rate_bagkhml, s.rate_wtf, s.rate_cmn, s.rate_cess, s.rate_vat, s.item_igst};
+    return {s.rate_bagpkng, s.rate_bagkhml, s.rate_wtf, s.rate_cmn, s.rate_cess, s.rate_vat, s.item_igst, s.rate_asf};
 }
 
 std::map<qint64, AgentOwnRates> agent_charge_rates(db::Connection& c, const std::set<qint64>& agents)

@@ -90,9 +90,11 @@ std::set<qint64> agents_with_weight_difference(db::Connection& c, const QDate& d
                                                const std::set<qint64>& agents);
 
 // The charge rates a bill is figured with: packing, hamali and weighing fee per bag,
-// commission, cess and VAT in percent, and the item's IGST percent.
+// commission, cess and VAT in percent, and the item's IGST percent; the association fee
+// in percent.
 struct ChargeRates {
     Money packing, hamali, weighing_fee, commission, cess, vat, igst;
+    Money association_fee;
 };
 // The rates g() holds after load_rates_of_date / load_hubli_rates.
 ChargeRates loaded_charge_rates();

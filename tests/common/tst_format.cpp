@@ -156,6 +156,24 @@ private slots:
         QCOMPARE(format_dot_00(Money::from_text(amount)), shown);
     }
 
+    void format_dot_0_values_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("below one") << "0.5" << ".5";
+        QTest::newRow("zero") << "0" << ".0";
+        QTest::newRow("rounds half away") << "1234.55" << "1234.6";
+        QTest::newRow("two decimals") << "1.818" << "1.8";
+        QTest::newRow("negative below one") << "-0.45" << "-.5";
+        QTest::newRow("tiny negative rounds to zero") << "-0.04" << ".0";
+    }
+    void format_dot_0_values()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        QCOMPARE(format_dot_0(Money::from_text(value)), shown);
+    }
+
     void plain_number_text_values_data()
     {
         QTest::addColumn<QString>("value");
