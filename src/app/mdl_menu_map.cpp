@@ -54,6 +54,7 @@
 #include "purchase/frm_verify_bill.h"
 #include "purchase/frm_show_bill.h"
 #include "returns/frm_tax_computation.h"
+#include "sales/sale_bill/frm_sale_bill.h"
 #include <map>
 
 namespace {
@@ -121,6 +122,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_production", show_form<frm_production>},
         {"frm_new_trading", show_form<frm_new_trading>},
         {"frm_trading", show_form<frm_trading>},
+        {"frm_sale_bill", show_form<frm_sale_bill>},
     };
     return openers;
 }
