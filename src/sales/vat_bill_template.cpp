@@ -204,18 +204,17 @@ void vat_bill_template::build_upper(QWidget* p)
     }
     g->addLayout(head, 0, 0, 1, 8);
     g->addWidget(MSFlexGrid1, 1, 0, 1, 8);
-    int col = 0;
-    for (auto [caption, w] : std::initializer_list<std::pair<const char*, QLineEdit*>>{
-             {"Andgis", txt_ttl_ans}, {"Wt/Bag", txt_ttl_bds}, {"Bags", txt_ttl_bags}, {"Pl Bags", txt_ttl_pl_bags}}) {
-        (void)caption;
-        g->addWidget(w, 2, col++);
-    }
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(txt_ttl_ans);
+    totals->addWidget(txt_ttl_pl_bags);
     txt_ttl_ans->hide();
     txt_ttl_pl_bags->hide();
-    g->addWidget(new QLabel("Weight", p), 2, 4, Qt::AlignRight);
-    g->addWidget(txtwt, 2, 5);
-    g->addWidget(new QLabel("Amount", p), 2, 6, Qt::AlignRight);
-    g->addWidget(txtamt, 2, 7);
+    for (auto [caption, w] : std::initializer_list<std::pair<const char*, QLineEdit*>>{
+             {"Total Wt/Bag", txt_ttl_bds}, {"Total Bags", txt_ttl_bags}, {"Weight", txtwt}, {"Amount", txtamt}}) {
+        totals->addWidget(new QLabel(caption, p));
+        totals->addWidget(w, 1);
+    }
+    g->addLayout(totals, 2, 0, 1, 8);
     auto* lorry = new QHBoxLayout;
     lorry->addWidget(new QLabel("Lorry No", p));
     lorry->addWidget(txt_lr_no, 1);
@@ -270,7 +269,9 @@ void vat_bill_template::build_lower(QWidget* p)
     txt_org_date = vat_box(Frame_sls_ret, "txt_org_date");
     auto* fr = new QHBoxLayout(Frame_sls_ret);
     fr->setContentsMargins(2, 0, 2, 0);
-    fr->addWidget(new QLabel("Original", Frame_sls_ret));
+    auto* caption = new QLabel("Original Bill:", Frame_sls_ret);
+    caption->setStyleSheet("font-weight: bold");
+    fr->addWidget(caption);
     fr->addWidget(new QLabel("Original Inv No", Frame_sls_ret));
     fr->addWidget(txt_org_inv);
     fr->addWidget(new QLabel("Original Date", Frame_sls_ret));
@@ -299,8 +300,8 @@ void vat_bill_template::build_lower(QWidget* p)
     g->addWidget(txt_to, 4, 5);
     g->addWidget(new QLabel("Order By", p), 5, 2);
     g->addWidget(txt_ord_by, 5, 3);
-    g->addWidget(Frame_sls_ret, 6, 2, 1, 4);
-    g->addWidget(Frame_IS, 7, 2, 1, 4);
+    g->addWidget(Frame_sls_ret, 6, 2, 1, 6);
+    g->addWidget(Frame_IS, 7, 2, 1, 6);
     g->addWidget(new QLabel("VAT", p), 0, 6);
     g->addWidget(txt_vat, 0, 7);
     g->addWidget(new QLabel("Lorry Frieght", p), 1, 6);
@@ -312,7 +313,7 @@ void vat_bill_template::build_lower(QWidget* p)
     g->addWidget(txt_grand_total, 4, 7);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {cmd_total, cmd_sal_ret, Command2, cmd_Sms}) buttons->addWidget(b);
-    g->addLayout(buttons, 5, 5, 2, 3);
+    g->addLayout(buttons, 5, 4, 1, 4);
     g->setColumnStretch(0, 2);
     g->setColumnStretch(3, 2);
     g->setColumnStretch(5, 2);

@@ -105,11 +105,14 @@ void vat_bill_template::wire()
         if (grid_key(e)) e->accept();
     });
     connect(MSFlexGrid1, &Grid::edit_committed, this, [this](int r, int c, const QString&) { cell_committed(r, c); });
-    connect(MSFlexGrid1, &Grid::cell_entered, this, [this](int, int c) {
-        MSFlexGrid1->set_cell_back_color(kVatCurrentCell);
+    connect(MSFlexGrid1, &Grid::cell_entered, this, [this](int r, int c) {
+        if (r >= MSFlexGrid1->fixed_rows()) MSFlexGrid1->set_range_back_color(r, c, r, c, kVatCurrentCell);
         if (c == c_item && !filling_ && !MSFlexGrid1->editor_open()) show_item_list();
     });
-    connect(MSFlexGrid1, &Grid::cell_left, this, [this](int, int) { MSFlexGrid1->set_cell_back_color(Qt::white); });
+    connect(MSFlexGrid1, &Grid::cell_left, this, [this](int r, int c) {
+        if (r >= MSFlexGrid1->fixed_rows() && r < MSFlexGrid1->rows() && c < MSFlexGrid1->cols())
+            MSFlexGrid1->set_range_back_color(r, c, r, c, Qt::white);
+    });
     connect(Text1, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (MSFlexGrid1->editor_open()) MSFlexGrid1->set_text_matrix(MSFlexGrid1->editor_row(), MSFlexGrid1->editor_col(), t);
     });

@@ -14,6 +14,7 @@
 #include "support/shown_messages.h"
 #include "support/source_files.h"
 #include "support/typing.h"
+#include "support/vat_bill_seed.h"
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -114,18 +115,8 @@ class TstSaleBillForm : public QObject {
     }
     Bill stored(int kind, const char* rate = "2000", const char* bill_rate = "5")
     {
-        Bill b;
-        Header& h = b.header;
-        h.kind = kind;
-        h.hid = party;
-        h.date = QDate(2017, 6, 10);
-        h.bill_rate = rs(bill_rate);
-        h.from = "Rerovo";
-        h.to = "Hubli";
-        h.ord_by = "Phone";
-        h.lorry_no = "KA25";
-        h.lorry.lorry_number = "KA25";
-        h.charges[1] = {"Hamali Account", rs("25")};
+        Bill b = seed::vat_bill_head(kind, party, bill_rate, "KA25");
+        b.header.charges[1] = {"Hamali Account", rs("25")};
         Line l;
         l.it_id = chilli;
         l.item = "Chilli";
@@ -167,11 +158,7 @@ private slots:
     }
     void init()
     {
-        seed::begin_test(fx->fid);
-        seed::clear_tables({"item_master", "qntr_master", "sales_return_master", "p_reg"});
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
-        g().current_user_id = 1;
+        seed::begin_vat_bill_test(fx->fid);
         g().firm_place = "Rerovo";
         set_all_rights(true);
         menu_shown = false;
@@ -369,6 +356,10 @@ private slots:
         QVERIFY(f->fram_lorry->isVisible() && !f->fram_brokarage->isVisible());
         press(Qt::Key_F8);
         QVERIFY(f->Frame_delete->isVisible() && f->fram_lorry->isVisible());
+        // The item list dropped over the next line closes first.
+        QVERIFY(f->lst_it_nms->isVisible());
+        press(Qt::Key_Escape);
+        QVERIFY(!f->lst_it_nms->isVisible() && f->Frame_delete->isVisible());
         press(Qt::Key_Escape);
         QVERIFY(!f->Frame_delete->isVisible() && f->fram_lorry->isVisible());
         press(Qt::Key_Escape);

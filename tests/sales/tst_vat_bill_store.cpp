@@ -4,6 +4,7 @@
 #include "sales/mdl_vat_bill.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
+#include "support/vat_bill_seed.h"
 #include "support/workstations.h"
 #include <QtTest>
 #include <set>
@@ -38,17 +39,7 @@ class TstVatBillStore : public QObject {
     // A bill of the VAT days with what the save requires filled in.
     Bill bill(int kind, std::vector<Line> lines, const char* rate = "5")
     {
-        Bill b;
-        Header& h = b.header;
-        h.kind = kind;
-        h.hid = party;
-        h.date = QDate(2017, 6, 10);
-        h.bill_rate = rs(rate);
-        h.from = "Rerovo";
-        h.to = "Hubli";
-        h.ord_by = "Phone";
-        h.lorry_no = "KA25 1234";
-        h.lorry.lorry_number = "KA25 1234";
+        Bill b = seed::vat_bill_head(kind, party, rate, "KA25 1234");
         b.lines = std::move(lines);
         return b;
     }
@@ -127,11 +118,7 @@ private slots:
     void cleanupTestCase() { fx.reset(); }
     void init()
     {
-        seed::begin_test(fx->fid);
-        seed::clear_tables({"item_master", "qntr_master", "sales_return_master", "p_reg"});
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
-        g().current_user_id = 1;
+        seed::begin_vat_bill_test(fx->fid);
         chilli = c().insert("INSERT INTO item_master (it_nm, uom, vat) VALUES ('Chilli', 'Kg', ?)", {Money(5)}, "it_id");
         cumin = c().insert("INSERT INTO item_master (it_nm, uom) VALUES ('Cumin', 'Kg')", {}, "it_id");
         party = seed::account("Ravi Traders", 1, 22, "Hubli");
