@@ -59,6 +59,7 @@
 #include "purchase/padatal/FRM_PTAL.h"
 #include "purchase/padatal/frm_padatal_manual.h"
 #include "returns/frm_tax_computation.h"
+#include "sales/sale_bill/frm_sale_bill.h"
 #include <map>
 
 namespace {
@@ -131,6 +132,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_gst_help", show_form_modal<frm_gst_help>},
         {"FRM_PTAL", show_form<FRM_PTAL>},
         {"frm_padatal_manual", show_form<frm_padatal_manual>},
+        {"frm_sale_bill", show_form<frm_sale_bill>},
     };
     return openers;
 }

@@ -563,12 +563,7 @@ void gst_bill_template::form_unload(bool&) { go_home(); }
 
 void gst_bill_template::go_home() { open_main_menu(); }
 
-QString gst_bill_template::legend_text() const
-{
-    return QStringList{"F2   = Edit Accounts", "F3   = Brokarage", "F4   = Delivery Address", "F5   = Debit Note",
-                       "F6   = Net Rate", "F8   = Forced Delete"}
-        .join("\r\n\r\n");
-}
+QString gst_bill_template::legend_text() const { return bill::sale_bill_key_legend(); }
 
 bool gst_bill_template::debit_note_mode() const { return debit_note_mode_; }
 

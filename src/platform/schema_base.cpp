@@ -125,6 +125,8 @@ const IndexDef kIndexes[] = {
     {"ix_daily_entry_fid_it_dt", "daily_entry_master", "fid, it_id, tranct_date"},
     {"ix_invoice_details_fid_it_dt", "invoice_details_master", "fid, it_id, tranct_date"},
     {"ix_sales_return_fid_it_dt", "sales_return_master", "fid, it_id, tranct_date"},
+    // A party's sales return by its number.
+    {"ix_sales_return_fid_hid_no", "sales_return_master", "fid, hid, invoice_number"},
     {"ix_prcs_master_fid_dt", "prcs_master", "fid, tr_dt"},
     {"ix_shortage_fid_it_dt", "shortage_master", "fid, it_id, tr_dt"},
     {"ix_op_stk_fid_it", "op_stk_master", "fid, it_id"},
