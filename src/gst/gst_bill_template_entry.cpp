@@ -446,7 +446,7 @@ void gst_bill_template::recompute_line(QLineEdit* changed)
     const Money bagwt = read_leading_number(txt_bagwt->text());
     const Money rate = read_leading_number(txt_rate->text());
     if ((changed == txt_bags || changed == txt_bagwt) && bagwt > Money()) {
-        const Money weight = read_leading_number(txt_bags->text()).times(bagwt.to_double());
+        const Money weight = read_leading_number(txt_bags->text()).times(bagwt.to_double(), 4, Money::Rounding::HalfAwayFromZero);
         filling_ = true;
         txt_wt->setText(plain_number_text(weight));
         filling_ = false;
@@ -735,7 +735,7 @@ void gst_bill_template::net_rate_enter()
                                read_leading_number(txt_vat11->text()).to_double(),
                                read_leading_number(txt_qnty->text()).to_double());
     lbl_rate->setText(r.rate.to_string(2));
-    lbl_diff->setText(r.difference.round(2, Money::Rounding::HalfEven).to_string(2));
+    lbl_diff->setText(r.difference.to_string(2));
     const double kg = read_leading_number(txt_qnty->text()).to_double() * 100;
     txt_wt->setText(plain_number_text(Money::from_double(kg)));
     txt_rate->setText(format_00_00(r.rate));
@@ -758,7 +758,7 @@ void gst_bill_template::lorry_changed(QLineEdit* changed)
     }
     filling_ = true;
     if (changed == txt_per_bag)
-        txt_lrfx->setText(format_00_00(read_leading_number(txt_ttl_bags->text()).times(value.to_double(), 2)));
+        txt_lrfx->setText(format_00_00(read_leading_number(txt_ttl_bags->text()).times(value.to_double(), 2, Money::Rounding::HalfEven)));
     const Money freight = read_leading_number(txt_lrfx->text());
     if (freight > Money()) txt_lr_bal->setText(format_00_00(freight - read_leading_number(txt_lradv->text())));
     filling_ = false;

@@ -161,7 +161,7 @@ inline constexpr const char* kRoundOffHead = "Round off Account";
 Totals bill_totals(const TotalsInput& in);
 
 // The rate before tax from a tax-inclusive rate, its paise dropped, and what the bill
-// then falls short of the wanted total.
+// then falls short of the wanted total, to paise.
 struct NetRate {
     Money rate;
     Money difference;
