@@ -103,6 +103,7 @@ private slots:
         QTest::newRow("letters, signs, spaces dropped") << "1a-2 +3" << qint64(1230000) << "123.00";
         // A box shows two decimals, so it takes no third: what it shows is what is stored.
         QTest::newRow("two places kept of four typed") << "0.1255" << qint64(1200) << "00.12";
+        QTest::newRow("a third place never reaches the store") << "0.125" << qint64(1200) << "00.12";
         QTest::newRow("no third place to round") << "0.375" << qint64(3700) << "00.37";
         QTest::newRow("fourteen digits") << "99999999999999" << qint64(999999999999990000) << "99999999999999.00";
     }
