@@ -107,11 +107,11 @@ int main(int argc, char** argv)
                     run(lot, {fid, agent, item, day_text(d), n + 1, rate.to_db(), 5, double(qint64(kg / 100)),
                               kg - 100 * double(qint64(kg / 100)), QString::number(bill.first), bill.first});
                     run(bag, {fid, agent, item, day_text(d), lot.lastInsertId(), kg});
-                    bill.second += rate.percent(kg, 2);
+                    bill.second += rate.percent(kg, 2, Money::Rounding::HalfEven);
                 }
                 for (const auto& [agent, bill] : bills) {
                     ++q_id;
-                    const Money commission = bill.second.percent(2, 2);
+                    const Money commission = bill.second.percent(2, 2, Money::Rounding::HalfEven);
                     run(book, {fid, agent, day_text(d), (bill.second + commission).to_db(), QVariant(), q_id, bill.first, 1,
                                commission.to_db(), QVariant(), "Bill"});
                     run(book, {fid, others[0], day_text(d), QVariant(), (bill.second + commission).to_db(), q_id,

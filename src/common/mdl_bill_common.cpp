@@ -10,12 +10,10 @@ namespace bill {
 
 QString weight_print_text(double kg)
 {
-    const Money w = Money::from_double(kg);
-    const qint64 units = w.abs().units();
-    const qint64 per_quintal = 100 * Money::kScale;
-    const qint64 quintals = units / per_quintal;
-    const Money rest = Money::from_units(units % per_quintal);
-    return QString(w < Money() ? "-" : "") + QString::number(quintals) + "-" + format_00_00(rest);
+    const QuintalSplit w = split_quintals(kg, 2);
+    const bool negative = w.quintals + w.kg > 0 && kg < 0;
+    return QString(negative ? "-" : "") + QString::number(qint64(w.quintals)) + "-" +
+           format_00_00(Money::from_double(w.kg));
 }
 
 QString amount_print_text(Money m) { return format_amount(m, 2, true, false, true); }
@@ -79,8 +77,11 @@ NetRate net_rate(Money net, double tax_percent, double quintals)
     const Money before_tax = net.times_int(100).divided_by(100.0 + tax_percent, 2, Money::Rounding::HalfEven);
     // The paise are dropped.
     r.rate = Money::from_units(before_tax.units() - before_tax.units() % Money::kScale);
-    const Money amount = r.rate.times(quintals, 4);
-    r.difference = net.times(quintals, 4) - (amount + amount.percent(tax_percent, 4));
+    // net x q - (rate x q + tax % of it) is q x (100 net - (100 + tax) rate) / 100: the
+    // bracket is exact (a whole-rupee rate, a tax of at most four places), so the
+    // difference is taken to paise once, from its exact value.
+    const Money per_hundred = net.times_int(100) - r.rate.times(100.0 + tax_percent, 4, Money::Rounding::HalfEven);
+    r.difference = per_hundred.percent(quintals, 2, Money::Rounding::HalfEven);
     return r;
 }
 

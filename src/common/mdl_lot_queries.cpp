@@ -40,7 +40,7 @@ LotTotals agent_lot_totals(const QDate& date, qint64 hd_id, Selection by, const 
         const Money rate = lot.money("rate");
         if (by == Selection::ByPaisa && paise_of(rate) != wanted_paise) continue;
         const double weight = lot.dbl("wt");
-        t.amount += rate.times(weight / 100.0, 2, Money::Rounding::HalfEven);
+        t.amount += rate.percent(weight, 2, Money::Rounding::HalfEven);
         t.weight += weight;
         // The first two items (seeded with every firm) keep the bag count on the bag
         // rows when their bills are checked; the others on the lot row.

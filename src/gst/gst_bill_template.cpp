@@ -183,13 +183,14 @@ void gst_bill_template::build_lines(QWidget* p)
     lt = new QLabel("Total Weight", p);
     lr = new QLabel("Rate/Quintal", p);
     txt_bagwt = box(p);
-    make_number_box(txt_bagwt, NumberKind::Weight, "Wt/Bag");
+    // The lines grid shows weights and rates "00.00": their boxes take two decimals.
+    make_number_box(txt_bagwt, NumberKind::Weight, "Wt/Bag", false, 2);
     txt_bags = box(p);
     make_number_box(txt_bags, NumberKind::Count, "No Of Bags");
     txt_wt = box(p);
-    make_number_box(txt_wt, NumberKind::Weight, "Total Weight");
+    make_number_box(txt_wt, NumberKind::Weight, "Total Weight", false, 2);
     txt_rate = box(p);
-    make_number_box(txt_rate, NumberKind::Rate, "Rate");
+    make_number_box(txt_rate, NumberKind::Rate, "Rate", false, 2);
     txt_amt = box(p);
     txt_amt->setReadOnly(true);
     txt_amt->setFocusPolicy(Qt::NoFocus);

@@ -758,7 +758,7 @@ void gst_bill_template::net_rate_enter()
                                read_leading_number(txt_vat11->text()).to_double(),
                                read_leading_number(txt_qnty->text()).to_double());
     lbl_rate->setText(r.rate.to_string(2));
-    lbl_diff->setText(r.difference.round(2, Money::Rounding::HalfEven).to_string(2));
+    lbl_diff->setText(r.difference.to_string(2));
     // A service's weight follows its two weights: the tool sets its rate only.
     if (family().line != LineRule::service)
         txt_wt->setText(plain_number_text(read_leading_number(txt_qnty->text()).times_int(100)));
@@ -782,7 +782,7 @@ void gst_bill_template::lorry_changed(QLineEdit* changed)
     }
     filling_ = true;
     if (changed == txt_per_bag)
-        txt_lrfx->setText(format_00_00(read_leading_number(txt_ttl_bags->text()).times(value.to_double(), 2)));
+        txt_lrfx->setText(format_00_00(read_leading_number(txt_ttl_bags->text()).times(value.to_double(), 2, Money::Rounding::HalfEven)));
     const Money freight = read_leading_number(txt_lrfx->text());
     if (freight > Money()) txt_lr_bal->setText(format_00_00(freight - read_leading_number(txt_lradv->text())));
     filling_ = false;

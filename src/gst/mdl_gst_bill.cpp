@@ -94,7 +94,7 @@ std::optional<double> rule_weight(LineRule rule, double bodh, double bags)
     if (!(bodh > 0)) return std::nullopt;
     const Money first = Money::from_double(bodh);
     if (rule == LineRule::service) return (first - Money::from_double(bags)).to_double();
-    return Money::from_double(bags).times(bodh).to_double();
+    return Money::from_double(bags).times(bodh, 4, Money::Rounding::HalfAwayFromZero).to_double();
 }
 
 Money rule_amount(LineRule rule, double bags, double weight, Money rate, const QString& uom)

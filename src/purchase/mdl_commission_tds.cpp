@@ -132,7 +132,7 @@ int save_on_panel(db::Connection& c, const TdsRun& run, const CommissionTable& t
         if (!is_after_position(pos, row)) continue;
         const CommissionTdsRule& rule = commission_tds_rule(row.tr_dt);
         s.tds_commission_minimum = rule.threshold;
-        s.tds_commission_rate = Money(1).times(rule.rate, 4);
+        s.tds_commission_rate = Money(1).times(rule.rate, 4, Money::Rounding::HalfEven);
         const Money base = charged ? row.commission : row.running_total;
         if (!charged && base < rule.threshold) continue;
         const Money tax = commission_tds_on(base, row.tr_dt);

@@ -8,13 +8,10 @@
 #include "common/mdl_next_numbers.h"
 #include "masters/mdl_rates.h"
 #include "purchase/mdl_commission_tds.h"
-#include <cmath>
 
 namespace {
 
 Money to_paise(Money m) { return m.round(2, Money::Rounding::HalfEven); }
-Money percent_to_paise(Money amount, Money pct) { return amount.percent(pct.to_double(), 2, Money::Rounding::HalfEven); }
-Money percent_exact(Money amount, Money pct) { return amount.percent(pct.to_double(), 4, Money::Rounding::HalfEven); }
 
 const QString kLotColumns = "SELECT lot_number, no_of_bags, lot_code, rate, vat_rt, exp1, exp2, exp3, exp4, amt1, amt2,"
                             " amt3, amt4, is_edited, agents_bill_number FROM daily_entry_master";
@@ -87,28 +84,18 @@ std::map<qint64, double> bill_lot_weights(db::Connection& c, const QDate& date, 
 }
 
 namespace {
-// Whole quintals and the kilograms left (below 100) of a weight.
-std::pair<double, double> quintals_and_kg(double kg)
-{
-    const double m = std::abs(kg);
-    double q = std::floor(m / 100.0);
-    double r = m - q * 100.0;
-    if (r < 0) { q -= 1; r += 100.0; }
-    if (r >= 100.0) { q += 1; r -= 100.0; }
-    // The kilograms as shown: to the paisa of a kilogram, so binary noise never shows.
-    r = std::round(r * 10000.0) / 10000.0;
-    return {q, r};
+// The bill shows kilograms to two places: the weight is taken to them before it is split.
+constexpr int kShownKgPlaces = 2;
 }
-}  // namespace
 
 ShowBillRow show_bill_row(const ShowBillLot& lot, double weight_kg)
 {
     ShowBillRow row;
     row.lot = lot;
-    const auto [q, kg] = quintals_and_kg(weight_kg);
-    row.quintals = q;
-    row.kg = kg;
-    row.amount = lot.rate.times(q * 100 + kg).divided_by(100, 2, Money::Rounding::HalfEven);
+    const QuintalSplit w = split_quintals(weight_kg, kShownKgPlaces);
+    row.quintals = w.quintals;
+    row.kg = w.kg;
+    row.amount = lot.rate.percent(w.quintals * 100 + w.kg, 2, Money::Rounding::HalfEven);
     return row;
 }
 
@@ -122,9 +109,9 @@ ShowBillTotals show_bill_totals(const std::vector<ShowBillRow>& rows)
         kg += r.kg;
         t.amount += r.amount;
     }
-    const auto [wq, wkg] = quintals_and_kg(q * 100 + kg);
-    t.quintals = wq;
-    t.kg = wkg;
+    const QuintalSplit w = split_quintals(q * 100 + kg, kShownKgPlaces);
+    t.quintals = w.quintals;
+    t.kg = w.kg;
     return t;
 }
 
@@ -139,10 +126,10 @@ DayBillFigures day_bill_figures(const DayBillInput& in)
         const ChargeRates& r = *in.rates;
         const bool market = in.place == "Rerovo" || in.place == "Hubli";
         if (market) {
-            f.packing = r.packing.times(in.bags);
-            f.hamali = r.hamali.times(in.bags);
-            f.weighing_fee = r.weighing_fee.times(in.bags);
-            f.commission = percent_to_paise(a, r.commission);
+            f.packing = bill_per_bag(r.packing, in.bags);
+            f.hamali = bill_per_bag(r.hamali, in.bags);
+            f.weighing_fee = bill_per_bag(r.weighing_fee, in.bags);
+            f.commission = bill_percent(a, r.commission);
         } else {
             // The agent's own charges; commission at the agent's rate, cess at the day's.
             if (!in.agent) return f;
@@ -155,29 +142,29 @@ DayBillFigures day_bill_figures(const DayBillInput& in)
                 f.taxable_value = to_paise(a);
                 return f;
             }
-            f.packing = own.pkng_rate->times(in.bags);
-            f.hamali = own.hml_rate.value_or(Money()).times(in.bags);
-            f.weighing_fee = own.wtf_rate.value_or(Money()).times(in.bags);
-            f.commission = percent_to_paise(a, own.cmn_rate.value_or(Money()));
+            f.packing = bill_per_bag(*own.pkng_rate, in.bags);
+            f.hamali = bill_per_bag(own.hml_rate.value_or(Money()), in.bags);
+            f.weighing_fee = bill_per_bag(own.wtf_rate.value_or(Money()), in.bags);
+            f.commission = bill_percent(a, own.cmn_rate.value_or(Money()));
         }
-        f.cess = percent_to_paise(a, r.cess);
+        f.cess = bill_percent(a, r.cess);
         if (in.gst_era) {
             gst_rd = true;
-            f.tax = to_paise(percent_exact(a + f.packing + f.hamali + f.weighing_fee + f.commission + f.cess, r.igst));
+            f.tax = bill_percent(a + f.packing + f.hamali + f.weighing_fee + f.commission + f.cess, r.igst);
             f.sgst = f.cgst = f.tax.divided_by(2, 2, Money::Rounding::HalfEven);
         } else {
-            f.tax = to_paise(percent_exact(a + f.packing + f.hamali + f.weighing_fee, r.vat));
+            f.tax = bill_percent(a + f.packing + f.hamali + f.weighing_fee, r.vat);
         }
         break;
     }
     case lot_builty:
         if (!in.rates) return f;
-        f.tax = percent_to_paise(a, in.rates->vat);
+        f.tax = bill_percent(a, in.rates->vat);
         break;
     case lot_urd:
         break;
     case lot_interstate:
-        f.tax = percent_to_paise(a, in.interstate_rate);
+        f.tax = bill_percent(a, in.interstate_rate);
         break;
     default:
         return f;

@@ -16,8 +16,6 @@ namespace {
 constexpr double kWeightTolerance = 0.0005;
 
 Money round_paise(Money m) { return m.round(2, Money::Rounding::HalfEven); }
-Money percent_of(Money amount, Money pct) { return amount.percent(pct.to_double(), 4, Money::Rounding::HalfEven); }
-Money percent_paise(Money amount, Money pct) { return amount.percent(pct.to_double(), 2, Money::Rounding::HalfEven); }
 
 // The lots of an agent bill list, as the three list procedures read them, grouped by
 // `group_key` (agent and lot type, or purchase bill) in the order of the query.
@@ -258,6 +256,10 @@ ChargeRates loaded_charge_rates()
     return {s.rate_bagpkng, s.rate_bagkhml, s.rate_wtf, s.rate_cmn, s.rate_cess, s.rate_vat, s.item_igst, s.rate_asf};
 }
 
+Money bill_percent(Money amount, Money pct) { return amount.percent(pct.to_double(), 2, Money::Rounding::HalfEven); }
+
+Money bill_per_bag(Money rate, double bags) { return rate.times(bags, 4, Money::Rounding::HalfEven); }
+
 std::map<qint64, AgentOwnRates> agent_charge_rates(db::Connection& c, const std::set<qint64>& agents)
 {
     std::map<qint64, AgentOwnRates> out;
@@ -282,16 +284,16 @@ BillFigures agent_bill_figures(const AgentBillRow& row, const FigureSources& src
         if (market) {
             const ChargeRates* r = row.place == "Hubli" ? src.hubli : src.day;
             if (!r) return f;
-            f.packing = r->packing.times(bags);
-            f.hamali = r->hamali.times(bags);
-            f.weighing_fee = r->weighing_fee.times(bags);
-            f.commission = percent_paise(a, r->commission);
-            f.cess = percent_paise(a, r->cess);
+            f.packing = bill_per_bag(r->packing, bags);
+            f.hamali = bill_per_bag(r->hamali, bags);
+            f.weighing_fee = bill_per_bag(r->weighing_fee, bags);
+            f.commission = bill_percent(a, r->commission);
+            f.cess = bill_percent(a, r->cess);
             if (src.gst_era) {
                 gst_rd = true;
-                f.tax = round_paise(percent_of(a + f.packing + f.hamali + f.weighing_fee + f.commission + f.cess, r->igst));
+                f.tax = bill_percent(a + f.packing + f.hamali + f.weighing_fee + f.commission + f.cess, r->igst);
             } else {
-                f.tax = round_paise(percent_of(a + f.packing + f.hamali + f.weighing_fee, r->vat));
+                f.tax = bill_percent(a + f.packing + f.hamali + f.weighing_fee, r->vat);
                 f.vat_rate_shown = r->vat;
             }
             round_total = name_rule;
@@ -304,31 +306,30 @@ BillFigures agent_bill_figures(const AgentBillRow& row, const FigureSources& src
             // Agents of other places on the name search of a VAT day: their own charges, VAT
             // and cess at the fixed 2 and 1.5 percent.
             if (own.pkng_rate) {
-                f.packing = own.pkng_rate->times(bags);
-                f.hamali = own.hml_rate.value_or(Money()).times(bags);
-                f.weighing_fee = own.wtf_rate.value_or(Money()).times(bags);
-                f.commission = percent_paise(a, own.cmn_rate.value_or(Money(2)));
-                f.tax = own.vat_to.value_or(0) == 1 ? percent_paise(a, Money(2))
-                                                     : percent_paise(a + f.packing + f.hamali + f.weighing_fee, Money(2));
+                f.packing = bill_per_bag(*own.pkng_rate, bags);
+                f.hamali = bill_per_bag(own.hml_rate.value_or(Money()), bags);
+                f.weighing_fee = bill_per_bag(own.wtf_rate.value_or(Money()), bags);
+                f.commission = bill_percent(a, own.cmn_rate.value_or(Money(2)));
+                f.tax = own.vat_to.value_or(0) == 1 ? bill_percent(a, Money(2))
+                                                     : bill_percent(a + f.packing + f.hamali + f.weighing_fee, Money(2));
             }
-            f.cess = percent_paise(a, Money::from_text("1.5"));
+            f.cess = bill_percent(a, Money::from_text("1.5"));
             f.vat_rate_shown = Money(2);
             break;
         }
         if (!own.pkng_rate || !src.day) return f;
-        f.packing = own.pkng_rate->times(bags);
-        f.hamali = own.hml_rate.value_or(Money()).times(bags);
-        f.weighing_fee = own.wtf_rate.value_or(Money()).times(bags);
+        f.packing = bill_per_bag(*own.pkng_rate, bags);
+        f.hamali = bill_per_bag(own.hml_rate.value_or(Money()), bags);
+        f.weighing_fee = bill_per_bag(own.wtf_rate.value_or(Money()), bags);
         if (src.gst_era) {
             gst_rd = true;
-            f.commission = percent_paise(a, own.cmn_rate.value_or(Money(2)));
-            f.cess = percent_paise(a, Money::from_text("1.5"));
-            f.tax = round_paise(
-                percent_of(a + f.packing + f.hamali + f.weighing_fee + f.commission + f.cess, src.day->igst));
+            f.commission = bill_percent(a, own.cmn_rate.value_or(Money(2)));
+            f.cess = bill_percent(a, Money::from_text("1.5"));
+            f.tax = bill_percent(a + f.packing + f.hamali + f.weighing_fee + f.commission + f.cess, src.day->igst);
         } else {
-            f.tax = round_paise(percent_of(a + f.packing + f.hamali + f.weighing_fee, src.day->vat));
-            f.commission = percent_paise(a, src.day->commission);
-            f.cess = percent_paise(a, src.day->cess);
+            f.tax = bill_percent(a + f.packing + f.hamali + f.weighing_fee, src.day->vat);
+            f.commission = bill_percent(a, src.day->commission);
+            f.cess = bill_percent(a, src.day->cess);
             f.vat_rate_shown = src.day->vat;
         }
         round_total = false;
@@ -336,12 +337,12 @@ BillFigures agent_bill_figures(const AgentBillRow& row, const FigureSources& src
     }
     case lot_builty:
         if (!src.day) return f;
-        f.tax = percent_paise(a, src.day->vat);
+        f.tax = bill_percent(a, src.day->vat);
         f.vat_rate_shown = src.day->vat;
         break;
     case lot_interstate:
         if (!src.day) return f;
-        f.tax = percent_paise(a, row.vat_rt);
+        f.tax = bill_percent(a, row.vat_rt);
         f.vat_rate_shown = src.day->vat;
         break;
     case lot_urd:
@@ -485,8 +486,9 @@ DaySummary day_purchase_summary(db::Connection& c, const QDate& date, qint64 fid
     const auto value = [&](const QString& more) -> std::optional<Money> {
         const QVariant v = c.scalar(sql + more, {fid, date, it_id});
         if (!v.isValid() || v.isNull()) return std::nullopt;
-        // rate is held in ten-thousandths: the sum over 100 is the value in ten-thousandths.
-        return Money::from_units(qint64(std::llround(v.toDouble() / 100.0)));
+        // rate is held in ten-thousandths: the sum over 10^6 is the value in rupees, taken
+        // to paise once, as the caption shows it.
+        return Money(1).times(v.toDouble() / 1000000.0, 2, Money::Rounding::HalfAwayFromZero);
     };
     return {value(QString()), value(" AND purchase_bill_number IS NULL")};
 }

@@ -98,6 +98,11 @@ struct ChargeRates {
 };
 // The rates g() holds after load_rates_of_date / load_hubli_rates.
 ChargeRates loaded_charge_rates();
+// A bill's percentage figure (commission, cess, VAT, GST): Round(amount x pct / 100, 2)
+// with a half to the even paisa, rounded once from the exact product.
+Money bill_percent(Money amount, Money pct);
+// A charge per bag (packing, hamali, weighing fee): bags x rate, not taken to paise.
+Money bill_per_bag(Money rate, double bags);
 // The own rates of those of `agents` that have an account.
 std::map<qint64, AgentOwnRates> agent_charge_rates(db::Connection& c, const std::set<qint64>& agents);
 

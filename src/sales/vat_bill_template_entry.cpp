@@ -609,7 +609,7 @@ void vat_bill_template::show_net_rate_panel()
     const Money weight = gr->row() >= 1 && gr->row() < gr->rows() ? read_leading_number(gr->text_matrix(gr->row(), c_weight))
                                                                   : Money();
     if (!weight.is_zero()) {
-        txt_qnty->setText(plain_number_text(weight.divided_by(100, 4)));
+        txt_qnty->setText(plain_number_text(weight.divided_by(100, 4, Money::Rounding::HalfAwayFromZero)));
         txt_net_amt->setFocus();
     } else {
         txt_qnty->clear();

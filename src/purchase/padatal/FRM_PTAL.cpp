@@ -510,7 +510,7 @@ void FRM_PTAL::after_refill_group(const RefillGroup& g)
 void FRM_PTAL::txt_rf_rt_Enter()
 {
     report_errors([&] {
-        txt_gbags->setText(format_00_00(figure(txt_rf_rt->text()).times(figure(txt_rf_bgs->text()).to_double(), 2)));
+        txt_gbags->setText(format_00_00(figure(txt_rf_rt->text()).times(figure(txt_rf_bgs->text()).to_double(), 2, Money::Rounding::HalfAwayFromZero)));
         calculate_all();
         if (auto rate = padatal_rate(txt_grnd->text(), txt_rf_ttl_wt->text())) txt_pdtl_rt->setText(*rate);
         txt_shrtg->setText(shortage_per_quintal(txt_tl_wt->text(), txt_rf_ttl_wt->text()));

@@ -636,7 +636,7 @@ LoadedPadatal load_padatal(db::Connection& c, qint64 fid, const QString& name, P
     for (const db::Row& g : groups) {
         const Money b = Money::from_double(g.dbl("bags"));
         const Money kg = Money::from_double(g.dbl("wt"));
-        const Money total = kg.times(b.to_double());
+        const Money total = kg.times(b.to_double(), 4, Money::Rounding::HalfAwayFromZero);
         out.refill.push_back({QString::number(++g_no), plain(b), plain(kg), plain(total)});
         bags = bags + b;
         weight = weight + total;

@@ -175,7 +175,7 @@ RefillGroup add_refill_group(const QString& bags, const QString& kg_per_bag, con
     RefillGroup g;
     const Money b = figure(bags);
     const Money kg = figure(kg_per_bag);
-    const Money total = kg.times(b.to_double());
+    const Money total = kg.times(b.to_double(), 4, Money::Rounding::HalfAwayFromZero);
     g.bags = plain(b);
     g.kg_per_bag = plain(kg);
     g.total_weight = plain(total);

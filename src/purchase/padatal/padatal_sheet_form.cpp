@@ -448,7 +448,7 @@ void padatal_sheet_form::per_bag_enter(QLineEdit* rate, QLineEdit* amount, QWidg
             amount->clear();
             if (!in.makadam_on_line_bags) bags = in.rf_ttl_bgs;
         }
-        amount->setText(format_00_00(figure(rate->text()).times(figure(bags).to_double(), 2)));
+        amount->setText(format_00_00(figure(rate->text()).times(figure(bags).to_double(), 2, Money::Rounding::HalfAwayFromZero)));
         calculate_all();
     });
     next->setFocus();
