@@ -30,19 +30,6 @@ constexpr int kParties = 400;
 constexpr int kItems = 40;
 constexpr int kRuns = 3;
 
-QSqlQuery prepared(db::Connection& c, const QString& sql)
-{
-    QSqlQuery q(c.qdb());
-    if (!q.prepare(sql)) fail(q.lastError().text());
-    return q;
-}
-
-void run(QSqlQuery& q, const QVariantList& values)
-{
-    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-    if (!q.exec()) fail(q.lastError().text());
-}
-
 double best_ms(const std::function<void()>& work) { return bench::best_of_ms(kRuns, work); }
 
 }

@@ -30,21 +30,6 @@ constexpr int kYearLots = 20000;
 constexpr int kDayLots = 500;
 constexpr int kJournalRows = 300000;
 
-QSqlQuery prepared(db::Connection& c, const QString& sql)
-{
-    QSqlQuery q(c.qdb());
-    if (!q.prepare(sql)) fail(q.lastError().text());
-    return q;
-}
-
-void run(QSqlQuery& q, const QVariantList& values)
-{
-    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-    if (!q.exec()) fail(q.lastError().text());
-}
-
-QString day_text(const QDate& d) { return d.toString("yyyy-MM-dd"); }
-
 }
 
 int main(int argc, char** argv)

@@ -14,6 +14,21 @@ void fail(const QString& text)
     std::exit(1);
 }
 
+QSqlQuery prepared(db::Connection& c, const QString& sql)
+{
+    QSqlQuery q(c.qdb());
+    if (!q.prepare(sql)) fail(q.lastError().text());
+    return q;
+}
+
+void run(QSqlQuery& q, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+    if (!q.exec()) fail(q.lastError().text());
+}
+
+QString day_text(const QDate& d) { return d.toString("yyyy-MM-dd"); }
+
 double best_of_ms(int runs, const std::function<void()>& work)
 {
     double best = 1e18;

@@ -18,6 +18,13 @@ constexpr int kRows = 1000000;
 // Prints the text and ends the program.
 [[noreturn]] void fail(const QString& text);
 
+// A statement prepared on the connection, and one run of it with its values (a failure
+// ends the program). The generators write many rows through them.
+QSqlQuery prepared(db::Connection& c, const QString& sql);
+void run(QSqlQuery& q, const QVariantList& values);
+// A day as the generators bind it.
+QString day_text(const QDate& d);
+
 // The shortest of `runs` timings of the work, in milliseconds.
 double best_of_ms(int runs, const std::function<void()>& work);
 
