@@ -136,7 +136,7 @@ int main(int argc, char** argv)
             for (int n = 0; n < kDayLots; ++n) {
                 const qint64 agent = agents[n % kAgents];
                 const double kg = 5 * (20 + rng.bounded(80));
-                const int paise = n % 2 == 0 ? 25 : 50;
+                const int paise = (n / kAgents) % 2 == 0 ? 25 : 50;
                 const Money rate = Money(1000 + int(rng.bounded(9000))) + Money::from_units(paise * 100);
                 run(lot, {fid, agent, item, day_text(day), n + 1, rate.to_db(), Money(paise).to_db(), 5,
                           double(qint64(kg / 100)), kg - 100 * double(qint64(kg / 100)), QVariant(), QVariant()});

@@ -20,6 +20,8 @@
 namespace {
 
 using bench::fail;
+using bench::prepared;
+using bench::run;
 
 constexpr int kJulyInvoices = 5000;
 constexpr int kOtherMonthInvoices = 1000;   // in each of the other eleven months

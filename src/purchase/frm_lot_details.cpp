@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -121,6 +122,7 @@ void frm_lot_details::build_header()
     Frame6 = new QGroupBox(this);
     txt_date = new QLineEdit(Frame6);
     make_masked_date_box(txt_date);
+    txt_date->setMinimumWidth(100);
     txt_date->setMaximumWidth(110);
     cmb_item = new QComboBox(Frame6);
     cmb_item->setMinimumContentsLength(16);
@@ -137,6 +139,7 @@ void frm_lot_details::build_header()
     apply_key_filter(txt_agnts_bill_number, "Num");
     cmb_ddl = new QComboBox(Frame6);
     txt_tin = new QLineEdit(Frame6);
+    txt_tin->setMinimumWidth(130);
     txt_pan = new QLineEdit(Frame6);
     lbl_ph = new QLabel(Frame6);
     txt_bill_number = new QLineEdit(Frame6);
@@ -243,20 +246,18 @@ void frm_lot_details::build_side()
     auto* f10 = new QGridLayout(Frame10);
     f10->setContentsMargins(4, 2, 4, 2);
     f10->setVerticalSpacing(1);
-    f10->addWidget(new QLabel("PCA Details", Frame10), 0, 0, 1, 4);
+    f10->addWidget(new QLabel("PCA Details", Frame10), 0, 0, 1, 2);
     int r = 1;
-    int col = 0;
     for (auto [caption, slot] : std::initializer_list<std::pair<const char*, QLineEdit**>>{
              {"A-Bd-B-Pl", &txt_buying_bags}, {"Buying Wt", &txt_buying_et}, {"Buying Amt", &txt_byuing_amt},
              {"PK", &txt_b_pk},               {"HAMALI", &txt_b_hml},        {"WT", &txt_b_wt},
              {"AF", &txt_b_asf},              {"VAT", &txt_b_vat},           {"DD", &txt_b_dd},
              {"CESS", &txt_b_cess},           {"Round Off", &txt_pca_rndf}}) {
-        *slot = figure_box(Frame10, 100);
+        *slot = figure_box(Frame10, 110);
+        (*slot)->setMinimumWidth(100);
         (*slot)->setReadOnly(true);
         (*slot)->setFocusPolicy(Qt::ClickFocus);
-        add_caption_row(f10, r, col, caption, *slot);
-        col = col == 0 ? 2 : 0;
-        if (col == 0) ++r;
+        add_caption_row(f10, r++, 0, caption, *slot);
     }
     Frame10->hide();
 
@@ -470,6 +471,7 @@ void frm_lot_details::form_load()
     }
     Frame8->show();
     txt_op_date->setFocus();
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void frm_lot_details::form_unload(bool&)
@@ -504,6 +506,15 @@ void frm_lot_details::write(QLineEdit* b, const QString& text)
 }
 
 BillScope frm_lot_details::scope() const { return {bill_date(), g().current_fid, g().current_user_id}; }
+
+// The agent box names an agent: its entry chosen when the list has it (an editable box left
+// with a text of the list and no entry chosen would choose it, and load its bill again).
+void frm_lot_details::set_agent(const QString& name)
+{
+    const int at = cmb_commission_agents_name->findText(name, Qt::MatchExactly);
+    if (at >= 0) cmb_commission_agents_name->setCurrentIndex(at);
+    else cmb_commission_agents_name->setEditText(name);
+}
 
 bool frm_lot_details::decimal_is(const QString& code) const { return cmb_dec->findText(code, Qt::MatchExactly) >= 0; }
 
@@ -735,7 +746,7 @@ void frm_lot_details::txt_op_date_Enter()
             fill_bill_list(check_bill_list(req));
         }
         show_bill_list();
-        msgflx_list->setFocus();
+        focus_bill_list();
     });
 }
 
@@ -839,6 +850,16 @@ void frm_lot_details::show_bill_list()
     Label56->setText(g().firm_name + "\nVerify Purchase Bills\n" + masked_date_text(txt_op_date));
 }
 
+// The list takes the keys on its first bill: Enter opens it, a number typed under "Bill No" saves it.
+void frm_lot_details::focus_bill_list()
+{
+    if (msgflx_list->rows() > 1) {
+        msgflx_list->set_row(1);
+        msgflx_list->set_col(1);
+    }
+    msgflx_list->table()->setFocus();
+}
+
 void frm_lot_details::cmb_select_comoodity_Click()
 {
     report_errors([&] {
@@ -898,7 +919,7 @@ void frm_lot_details::msgflx_list_DblClick()
     report_errors([&] {
         cmb_item->setCurrentText(row.item);
         cmb_item_Click();
-        cmb_commission_agents_name->setCurrentText(row.agent);
+        set_agent(row.agent);
         cmb_commission_agents_name_Click();
         // The row is one bill: open exactly that one.
         if (get_cheked) {

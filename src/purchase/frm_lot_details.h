@@ -248,12 +248,14 @@ private:
     void store_weight(int row, const QString& text);
     void fill_bill_list(const std::vector<CheckListRow>& rows);
     void show_bill_list();
+    void focus_bill_list();
     void list_bill_no_Enter();
     void key_legend();
     void hamali_per_bag();
     void dates_with_several_items_grid();
     bool lot_in_bill(const QString& typed) const;
     void hide_small_panels();
+    void set_agent(const QString& name);
     void fill_return_codes();
     void taxable_expense_changed();
     void round_off_typed();

@@ -421,7 +421,7 @@ void frm_lot_details::clear_after_save()
     }
     Frame6->show();
     // The day's list, filled again, offers the next bill; without one, the agents.
-    if (fram_bill_list->isVisible() && msgflx_list->rows() > 1) msgflx_list->setFocus();
+    if (fram_bill_list->isVisible() && msgflx_list->rows() > 1) focus_bill_list();
     else cmb_commission_agents_name->setFocus();
 }
 

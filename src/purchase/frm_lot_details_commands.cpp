@@ -72,7 +72,6 @@ void frm_lot_details::wire()
     on_focus(cmb_commission_agents_name, [this] {
         txt_tin->clear();
         txt_pan->clear();
-        write(txtfirstgrand, QString());
         fram_purchase_discount->hide();
     });
     connect(cmb_dec, &QComboBox::activated, this, [this] { cmb_dec_Click(); });
@@ -468,7 +467,7 @@ void frm_lot_details::txt_nm_Enter()
         return;
     }
     show_saved_message();
-    cmb_commission_agents_name->setEditText(txt_nm->text());
+    set_agent(txt_nm->text());
     g().found_head_id = r.target;
     const AgentDetails d = agent_details(main_db(), r.target);
     txt_tin->setText(d.tin);

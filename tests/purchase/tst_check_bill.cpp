@@ -624,6 +624,25 @@ private slots:
         QCOMPARE(count("daily_entry_master", "is_edited = 1"), 0);
     }
 
+    // An agent of exactly "Hubli" is charged by the Hubli market's rates over the day's (its
+    // andgi rates stay the day's); an agent of " Hubli" is not.
+    void hubli_agents()
+    {
+        table_rates(rd_day);
+        c().insert_row("hubli_rates", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", rd_day}, {"pkng", Money(3)},
+                                       {"hamali", Money(4)}, {"wtf", Money(1)}, {"cmn", Money(2)}, {"vat", Money(5)},
+                                       {"cess", Money(1)}, {"asf", rs("0.2")}});
+        const qint64 l1 = seed::lot(agent, rd_day, item, 1, rs("2000.35"), 10, {{"paisa", Money(35)}});
+        seed::bags(l1, 10, seed::Bag::gunny, 100);
+        CheckBill b = load(rd_day, CheckLoad::paise_code, "0.35", "Hubli");
+        QVERIFY(b.hubli);
+        QCOMPARE(figures_text(check_bill_figures(b, initial_check_entries(b))),
+                 QString("400.07|40.01|41.00|200.04|30.00|10.00|1004.22|21729.00|0.16"));
+        b = load(rd_day, CheckLoad::paise_code, "0.35", " Hubli");
+        QVERIFY(!b.hubli);
+        QCOMPARE(check_bill_figures(b, initial_check_entries(b)).commission, rs("300.05"));
+    }
+
     // The day's list: one row per agent and paise code, each figured from its own lots;
     // the searches cover every item of the day; the codes each once in lot order.
     void day_list_and_codes()

@@ -183,6 +183,27 @@ private slots:
         QCOMPARE(f->msgflx_list->text_matrix(1, 1), QString("Somu"));
     }
 
+    // After a save the agent's next bill of the day is offered and loaded at once.
+    void moves_on_to_the_agents_next_bill()
+    {
+        const qint64 l4 = seed::lot(ravi, day, item, 3, rs("1750.50"), 4, {{"paisa", Money(50)}});
+        seed::bags(l4, 4, seed::Bag::gunny, 50);
+        frm_lot_details* f = open();
+        enter_day(f);
+        QCOMPARE(f->msgflx_list->rows(), 4);
+        open_row(f, 1);
+        QCOMPARE(texts_of(f->cmb_dec), (QStringList{"0.35", "0.50"}));
+        type_into(f->txt_agnts_bill_number, "57");
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QCOMPARE(count("daily_entry_master", "purchase_bill_number = 1"), 2);
+        QCOMPARE(texts_of(f->cmb_dec), QStringList{"0.50"});
+        QCOMPARE(f->MSFlexGrid1->rows(), 2);
+        QCOMPARE(f->MSFlexGrid1->text_matrix(1, 7), QString("1750.50"));
+        type_into(f->txt_agnts_bill_number, "58");
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QCOMPARE(count("daily_entry_master", "purchase_bill_number = 2"), 1);
+    }
+
     // Refusals write nothing: a used agent bill number, an expense without an account; a
     // save that fails part-way leaves no row of it.
     void refusals_and_failures_write_nothing()
@@ -462,6 +483,107 @@ private slots:
         f->Command4->click();
         QVERIFY(shown_texts().first().startsWith("Are You Sure to Delete All Purchase Amounts of this Date?"));
         QCOMPARE(count("daily_entry_master", "tranct_date = ?", {d(6, 7)}), 0);
+    }
+
+    // The lots of the bill: marked bought for a party and back, moved to another item,
+    // one cancelled (the bill saved again without it); the taxable expense; the agent's
+    // TIN and PAN; an unregistered dealer's bill numbered and printed.
+    void lot_commands_and_side_fields()
+    {
+        const qint64 jowar = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Jowar"}, "it_id");
+        frm_lot_details* f = open();
+        enter_day(f);
+        open_row(f, 1);
+        // Set as PCA: a lot of the bill only, and a party of the firm only.
+        const qint64 buyer = seed::account("Buyer Exports", 1, 22, "Hubli");
+        f->Command6->click();
+        QVERIFY(f->Frame9->isVisible());
+        type_into(f->txt_mark, "99");
+        f->Command8->click();
+        QCOMPARE(ui::seam().last()->text, QString("This Lot Code Not In The List, Check The Lot Code.    "));
+        const QString lot2 = f->MSFlexGrid1->text_matrix(2, 0);
+        type_into(f->txt_mark, lot2);
+        choose_from_list(f->cmb_p_name, f->lst_nms, "Buy");
+        f->Command8->click();
+        QCOMPARE(count("ind_wt_master", "lot_code = ? AND for_buy = 1 AND party_id = ?", {lot2.toLongLong(), buyer}), 5);
+        QVERIFY(f->Frame9->isHidden());
+        QCOMPARE(f->txt_byuing_amt->text(), QString("9226.79"));
+        QCOMPARE(f->txt_pca_rndf->text(), QString("-00.33"));
+        f->Command12->click();
+        type_into(f->Text1, lot2);
+        f->Command10->click();
+        QCOMPARE(count("ind_wt_master", "for_buy = 1"), 0);
+        QCOMPARE(f->txt_byuing_amt->text(), QString("00.00"));
+
+        // F11: a taxable expense taxed with the goods, as the first expense line.
+        key(f->txt_round_off, Qt::Key_F11);
+        QTest::keyClicks(f->txt_purchase_disc, "100");
+        QCOMPARE(f->txt_prt1->text(), QString("Purchase Discount"));
+        QCOMPARE(f->txt_amt1->text(), QString("100"));
+        QCOMPARE(f->txtsalestax->text(), QString("1173.21"));
+        QCOMPARE(f->txtsecondgrand->text(), QString("30504.00"));
+        f->txt_purchase_disc->clear();
+        f->cmb_commission_agents_name->setFocus();
+        QVERIFY(f->fram_purchase_discount->isHidden());
+        f->txt_prt1->clear();
+        f->txt_amt1->clear();
+
+        // TIN and PAN of the agent.
+        seed::account("Other Agent", 1, 22, "Byadgi", {{"tin", "29000000001"}});
+        type_into(f->txt_tin, "29000000001");
+        key(f->txt_tin, Qt::Key_Return);
+        QCOMPARE(ui::seam().last()->text, QString("Sorry Duplicate TIN. It is Being used for Other Agent"));
+        type_into(f->txt_tin, "29000000002");
+        key(f->txt_tin, Qt::Key_Return);
+        QCOMPARE(c().scalar("SELECT tin FROM head_master WHERE hd_id = ?", {ravi}).toString(), QString("29000000002"));
+        type_into(f->txt_pan, "abcde1234f");
+        QCOMPARE(f->txt_pan->text(), QString("ABCDE1234F"));
+        key(f->txt_pan, Qt::Key_Return);
+        QCOMPARE(c().scalar("SELECT pan FROM head_master WHERE hd_id = ?", {ravi}).toString(), QString("ABCDE1234F"));
+        QCOMPARE(ui::seam().last()->text, QString("PAN Updated"));
+
+        // Cancel Lot: the lot and its bags go and the bill is saved again without it.
+        type_into(f->txt_agnts_bill_number, "61");
+        f->Command5->click();
+        QVERIFY(f->Frame12->isVisible());
+        type_into(f->txt_cancel_lot, lot2 + ".0");
+        key(f->txt_cancel_lot, Qt::Key_Return);
+        QCOMPARE(count("daily_entry_master", "lot_code = ?", {lot2.toLongLong()}), 0);
+        QCOMPARE(count("ind_wt_master", "lot_code = ?", {lot2.toLongLong()}), 0);
+        QCOMPARE(count("daily_entry_master", "hd_id = ? AND purchase_bill_number = 1", {ravi}), 1);
+
+        // Transfer Item (F9): Somu's bill moves to another item, bags and all.
+        open_row(f, 1);
+        QCOMPARE(f->cmb_commission_agents_name->currentText(), QString("Somu"));
+        key(f->txt_round_off, Qt::Key_F9);
+        f->cmb_item_edit->setCurrentText("Jowar");
+        f->cmd_item_edit->click();
+        QCOMPARE(count("daily_entry_master", "hd_id = ? AND it_id = ?", {somu, jowar}), 1);
+        QCOMPARE(count("ind_wt_master", "hd_id = ? AND it_id = ?", {somu, jowar}), 2);
+    }
+
+    // An unregistered dealer's bill: the agent bill number box proposes the next URD
+    // number and shows "&Print"; the save prints the bill by its number, date and firm.
+    void urd_bill()
+    {
+        c().exec("UPDATE daily_entry_master SET type = 3 WHERE hd_id = ?", {somu});
+        seed::lot(somu, d(5, 2), item, 9, Money(100), 1, {{"urd_bill_no", 4}, {"type", 3}});
+        frm_lot_details* f = open();
+        enter_day(f);
+        open_row(f, 2);
+        QCOMPARE(f->purchase_type, 3);
+        QCOMPARE(f->txtsalestax->text(), QString(".00"));
+        f->txt_agnts_bill_number->setFocus();
+        QCOMPARE(f->txt_agnts_bill_number->text(), QString("5"));
+        QVERIFY(!f->cmd_urd_print->isHidden());
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QCOMPARE(count("daily_entry_master", "hd_id = ? AND urd_bill_no = 5 AND purchase_bill_number = 1", {somu}), 1);
+        QCOMPARE(ui::seam().reports.size(), size_t(1));
+        QCOMPARE(ui::seam().reports[0].formula,
+                 QString("{daily_entry_master.agents_bill_number}='5'  and {daily_entry_master.tranct_date}=#05-06-2017# and"
+                         " {daily_entry_master.fid}=%1")
+                     .arg(fx->fid));
+        QVERIFY(ui::seam().reports[0].text.contains("100.0"));
     }
 
     // Cancel All of a day takes back every checked bill of it; the mode of checked bills
