@@ -77,59 +77,15 @@ int main(int argc, char** argv)
                                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)");
             QSqlQuery bag = prepared(c, "INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, lot_number,"
                                         " ind_wt, for_buy) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-            QSqlQuery book = prepared(c, "INSERT INTO cash_book (fid, hd_id, tr_dt, credit, debit, q_id, entr_tp, p_bl_no,"
-                                         " ddl_tp, is_commission_tds, prt) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)");
-            QSqlQuery commission = prepared(c, "INSERT INTO commission_master (fid, hd_id, tr_dt, cmn_amt, p_bl_no)"
-                                               " VALUES (?, ?, ?, ?, ?)");
-            qint64 bill_no = 0, q_id = 0, journal = 0;
-            // The year's checked lots, a bill per agent and day, each with its voucher and commission.
-            const int per_day = kYearLots / int(year_from.daysTo(day));
-            for (QDate d = year_from; d < day; d = d.addDays(1)) {
-                std::map<qint64, std::pair<qint64, Money>> bills;
-                for (int n = 0; n < per_day; ++n) {
-                    const qint64 agent = agents[rng.bounded(kAgents)];
-                    auto& bill = bills[agent];
-                    if (bill.first == 0) bill.first = ++bill_no;
-                    const double kg = 100 + rng.bounded(900);
-                    const Money rate(1000 + int(rng.bounded(9000)));
-                    run(lot, {fid, agent, item, day_text(d), n + 1, rate.to_db(), 0, 5, double(qint64(kg / 100)),
-                              kg - 100 * double(qint64(kg / 100)), QString::number(bill.first), bill.first});
-                    run(bag, {fid, agent, item, day_text(d), lot.lastInsertId(), n + 1, kg, 0});
-                    bill.second += rate.percent(kg, 2);
-                }
-                for (const auto& [agent, bill] : bills) {
-                    ++q_id;
-                    const Money cmn = bill.second.percent(1.5, 2);
-                    run(book, {fid, agent, day_text(d), (bill.second + cmn).to_db(), QVariant(), q_id, bill.first, 0,
-                               QVariant(), "Bill"});
-                    run(book, {fid, others[0], day_text(d), QVariant(), (bill.second + cmn).to_db(), q_id, bill.first,
-                               QVariant(), QVariant(), "Bill"});
-                    run(commission, {fid, agent, day_text(d), cmn.to_db(), bill.first});
-                    journal += 2;
-                }
-            }
-            // Every agent was charged TDS already: a deduction on its last bill before the day.
-            for (qint64 agent : agents) {
-                const auto last = c.first("SELECT tr_dt, p_bl_no FROM cash_book WHERE hd_id = ? AND credit IS NOT NULL"
-                                          " ORDER BY tr_dt DESC, p_bl_no DESC LIMIT 1",
-                                          {agent});
-                if (!last) continue;
-                ++q_id;
-                run(book, {fid, tds, day_text(last->date("tr_dt")), Money(50).to_db(), QVariant(), q_id,
-                           last->i64("p_bl_no"), QVariant(), 1, "TDS"});
-                run(book, {fid, agent, day_text(last->date("tr_dt")), QVariant(), Money(50).to_db(), q_id,
-                           last->i64("p_bl_no"), QVariant(), 1, "TDS"});
-                c.exec("UPDATE head_master SET tds_start_date = ? WHERE hd_id = ?", {last->date("tr_dt"), agent});
-                journal += 2;
-            }
-            CashBookWriter rows(c);
-            for (; journal < kJournalRows; journal += 2) {
-                ++q_id;
-                const QDate d = year_from.addDays(rng.bounded(365));
-                const qint64 amount = 100 + rng.bounded(100000000);
-                rows.add(fid, others[rng.bounded(200)], d, amount, std::nullopt, q_id, 1);
-                rows.add(fid, others[rng.bounded(200)], d, std::nullopt, amount, q_id, 1);
-            }
+            PurchaseYear history;
+            history.fid = fid;
+            history.item = item;
+            history.agents = agents;
+            history.others = others;
+            history.tds_account = tds;
+            history.year_lots = kYearLots;
+            history.journal_rows = kJournalRows;
+            const qint64 q_id = add_purchase_year(c, history, year_from, day, rng);
             c.exec("INSERT INTO qntr_master (id, tr_dt) VALUES (?, ?)", {q_id, day});
             // The day to check: 5 lots of each agent, 5 bags a lot, two bills an agent (paise
             // .25 and .50), a bag in ten bought for a party.
@@ -200,35 +156,9 @@ int main(int argc, char** argv)
         const CheckBill bill = load_check_bill(bill_req);
         const DayBillFigures f = check_bill_figures(bill, initial_check_entries(bill));
         const double load_ms = t.nsecsElapsed() / 1e6;
-        CheckedBillSave save;
-        save.key = bill.key;
-        save.rows = bill.rows;
-        save.tp = bill.tp;
+        CheckedBillSave save = bill_save_of(bill, f);
         save.agents_bill_number = "7001";
         save.item_name = "Dry Chillies";
-        save.goods = bill.totals.amount;
-        save.packing = f.packing;
-        save.hamali = f.hamali;
-        save.weighing_fee = f.weighing_fee;
-        save.association_fee = f.association_fee;
-        save.vat = f.tax;
-        save.commission = f.commission;
-        save.cess = f.cess;
-        save.round_off = f.round_off;
-        save.total = f.grand_total;
-        save.sub_total = f.sub_total;
-        save.bags = bill.totals.bags;
-        save.weight = bill.totals.weight();
-        save.pca_amount = bill.pca.amount;
-        save.pca_packing = bill.pca.figures.packing;
-        save.pca_hamali = bill.pca.figures.hamali;
-        save.pca_weighing_fee = bill.pca.figures.weighing_fee;
-        save.pca_association_fee = bill.pca.figures.association_fee;
-        save.pca_vat = bill.pca.figures.tax;
-        save.pca_commission = bill.pca.figures.commission;
-        save.pca_cess = bill.pca.figures.cess;
-        save.pca_round_off = bill.pca.figures.round_off;
-        save.rate_vat = bill.rates.vat;
         save.firm_is_tds = true;
         save.year_from = year_from;
         save.year_to = year_to;

@@ -434,6 +434,43 @@ QString checked_bill_purchase_account(const QString& item_name)
     return item_name + " Purchase and Sales A/c";
 }
 
+CheckedBillSave bill_save_of(const CheckBill& b, const DayBillFigures& f)
+{
+    CheckedBillSave s;
+    s.key = b.key;
+    s.rows = b.rows;
+    s.tp = b.tp;
+    s.purchase_type = b.purchase_type;
+    s.p_bl_no = b.p_bl_no;
+    s.agents_bill_number = b.agents_bill_number;
+    s.goods = b.totals.amount;
+    s.packing = f.packing;
+    s.hamali = f.hamali;
+    s.weighing_fee = f.weighing_fee;
+    s.association_fee = f.association_fee;
+    s.vat = f.tax;
+    s.commission = f.commission;
+    s.cess = f.cess;
+    s.others = f.others;
+    s.round_off = f.round_off;
+    s.total = f.grand_total;
+    s.sub_total = f.sub_total;
+    s.bags = b.totals.bags;
+    s.weight = b.totals.weight();
+    const DayBillFigures& p = b.pca.figures;
+    s.pca_amount = b.pca.amount;
+    s.pca_packing = p.packing;
+    s.pca_hamali = p.hamali;
+    s.pca_weighing_fee = p.weighing_fee;
+    s.pca_association_fee = p.association_fee;
+    s.pca_vat = p.tax;
+    s.pca_commission = p.commission;
+    s.pca_cess = p.cess;
+    s.pca_round_off = p.round_off;
+    s.rate_vat = b.rates.vat;
+    return s;
+}
+
 qint64 next_urd_bill_no(db::Connection& c, qint64 fid) { return largest_urd_bill_no(c, fid) + 1; }
 
 CheckedBillPosting checked_bill_posting(const CheckedBillSave& b, const std::array<qint64, 4>& accounts, qint64 p_bl_no)

@@ -191,6 +191,11 @@ struct CheckedBillSave {
     qint64 user_id = 0;
 };
 
+// The save of a bill as its figures stand (what the form's boxes show after a load): the
+// lots, the figures and the bought part; the caller adds the agent's bill number, the
+// names and hand entries, and who saves it.
+CheckedBillSave bill_save_of(const CheckBill& bill, const DayBillFigures& figures);
+
 // The save's answer: saved (number, voucher, TDS deductions), or refused as the agent day
 // bill's save refuses (a bill number used, an expense line without an account, the
 // interstate codes, lots numbered meanwhile).

@@ -59,40 +59,10 @@ class TstCheckBill : public QObject {
     // The bill as the form reads its boxes for the save.
     CheckedBillSave save_of(const CheckBill& b, const DayBillFigures& f, const QString& number, int ddl = 0)
     {
-        CheckedBillSave s;
-        s.key = b.key;
-        s.rows = b.rows;
-        s.tp = b.tp;
-        s.purchase_type = b.purchase_type;
-        s.p_bl_no = b.p_bl_no;
+        CheckedBillSave s = bill_save_of(b, f);
         s.agents_bill_number = number;
         s.item_name = "Dry Chillies";
-        s.goods = b.totals.amount;
-        s.packing = f.packing;
-        s.hamali = f.hamali;
-        s.weighing_fee = f.weighing_fee;
-        s.association_fee = f.association_fee;
-        s.vat = f.tax;
-        s.commission = f.commission;
-        s.cess = f.cess;
-        s.others = f.others;
-        s.round_off = f.round_off;
-        s.total = f.grand_total;
-        s.sub_total = f.sub_total;
-        s.bags = b.totals.bags;
-        s.weight = b.totals.weight();
-        const DayBillFigures& p = b.pca.figures;
-        s.pca_amount = b.pca.amount;
-        s.pca_packing = p.packing;
-        s.pca_hamali = p.hamali;
-        s.pca_weighing_fee = p.weighing_fee;
-        s.pca_association_fee = p.association_fee;
-        s.pca_vat = p.tax;
-        s.pca_commission = p.commission;
-        s.pca_cess = p.cess;
-        s.pca_round_off = p.round_off;
         s.ddl = ddl;
-        s.rate_vat = b.rates.vat;
         s.year_from = QDate(2008, 4, 1);
         s.year_to = QDate(2009, 3, 31);
         s.firm_is_tds = g().firm_is_tds;
