@@ -268,6 +268,20 @@ int Run_Tds(db::Connection& c, const TdsRun& run, CommissionTable* table)
     return written;
 }
 
+int run_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
+                 qint64 p_bl_no, qint64 q_id)
+{
+    TdsRun run;
+    run.route = TdsRoute::posting;
+    run.fid = fid;
+    run.agent = agent;
+    run.year_from = year_from;
+    run.year_to = year_to;
+    run.bill_in_progress = p_bl_no;
+    run.voucher_id = q_id;
+    return Run_Tds(c, run);
+}
+
 std::vector<CommissionAgent> commission_agents(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
     std::vector<CommissionAgent> out;

@@ -115,8 +115,93 @@ ShowBillTotals show_bill_totals(const std::vector<ShowBillRow>& rows)
     return t;
 }
 
+QDate rupee_rounding_cutoff() { return QDate(2008, 11, 30); }
+
+namespace {
+
+Money count_times(Money rate, double count) { return bill_per_bag(rate, count); }
+
+// The checking route (see CheckingRules).
+DayBillFigures checking_figures(const DayBillInput& in)
+{
+    using R = Money::Rounding;
+    const CheckingRules& rules = *in.checking;
+    const CheckingEntries& e = in.entries;
+    DayBillFigures f;
+    const Money a = in.amount;
+    const Money vat_rate = in.rates ? in.rates->vat : Money();
+    if (e.taxable_expense) {
+        // A taxable expense taxed with the goods: the bill is the goods, the expense and the
+        // VAT on both, without the charges or the other expense lines.
+        const Money taxed = a + *e.taxable_expense;
+        f.tax = taxed.percent(vat_rate.to_double(), 2, R::HalfEven);
+        f.sub_total = taxed.round(2, R::HalfEven);
+        f.taxable_value = f.sub_total;
+        f.grand_total = (f.sub_total + f.tax).round(2, R::HalfEven);
+    } else if (in.lot_type == lot_rd) {
+        if (!in.rates) return f;
+        const ChargeRates& r = *in.rates;
+        const double n = in.bags;
+        const double andgi = rules.andgi_per_lot ? in.lots : in.andgi_bags;
+        f.commission = a.percent(r.commission.to_double(), 2, R::HalfEven);
+        f.association_fee = a.percent(r.association_fee.to_double(), 2, R::HalfEven);
+        const Money hamali = e.hamali_per_bag ? count_times(*e.hamali_per_bag, n)
+                                              : count_times(r.andgi_hamali, andgi) + count_times(r.hamali, n) +
+                                                    count_times(r.bodh_hamali, in.bodh_bags) +
+                                                    count_times(r.plastic_hamali, in.plastic_bags);
+        f.hamali = hamali.round(2, R::HalfAwayFromZero);
+        f.cess = a.percent(r.cess.to_double(), 2, R::HalfAwayFromZero);
+        const Money packing = count_times(r.andgi_packing, andgi) + count_times(r.packing, n) +
+                              count_times(r.bodh_packing, in.bodh_bags) + count_times(r.plastic_packing, in.plastic_bags);
+        f.packing = packing.round(rules.packing_places, R::HalfAwayFromZero);
+        f.weighing_fee = r.weighing_fee.times(n, 2, rules.weighing_fee_as_shown ? R::HalfAwayFromZero : R::HalfEven);
+        const Money charges = a + f.hamali + f.weighing_fee + f.packing;
+        // F5's hamali is taxed with every charge, whatever the agent's place.
+        const CheckingVatBase base = e.hamali_per_bag ? CheckingVatBase::charges : rules.vat_base;
+        f.taxable_value = base == CheckingVatBase::goods_and_packing ? a + f.packing
+                          : base == CheckingVatBase::charges_and_fee ? charges + f.association_fee
+                                                                      : charges;
+        f.tax = f.taxable_value.percent(vat_rate.to_double(), 2, R::HalfEven);
+        f.sub_total = rules.sub_total_is_vat_base ? f.taxable_value : charges;
+        f.others = e.others;
+        f.grand_total = charges + f.commission + f.association_fee + f.tax + f.cess + e.others;
+    } else {
+        // No charges: the goods, the tax of the lot type and the expense lines.
+        switch (in.lot_type) {
+        case 2:
+        case lot_urd:
+        case lot_stock_transfer:
+            break;
+        case lot_interstate:
+            f.tax = a.percent(in.interstate_rate.to_double(), 2, R::HalfEven);
+            break;
+        default:
+            f.tax = a.percent(vat_rate.to_double(), 2, R::HalfEven);
+            break;
+        }
+        f.sub_total = a;
+        f.taxable_value = a;
+        f.others = e.others;
+        f.grand_total = a + f.tax + e.others;
+    }
+    f.computed = true;
+    if (e.round_off) {
+        f.round_off = *e.round_off;
+        f.grand_total = (f.grand_total + f.round_off).round(2, R::HalfEven);
+    } else if (rules.rupee_rounding) {
+        const Money t = f.grand_total;
+        f.grand_total = t.round(0, R::HalfEven);
+        f.round_off = f.grand_total - t;
+        f.rounded = true;
+    }
+    return f;
+}
+
+}  // namespace
+
 DayBillFigures day_bill_figures(const DayBillInput& in)
 {
+    if (in.checking) return checking_figures(in);
     DayBillFigures f;
     const Money a = in.amount;
     bool gst_rd = false;
@@ -256,29 +341,19 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
     }
 
     db::Transaction tx(c, {"daily_entry_master"});
-    // Expense accounts: line 1 is found or added, lines 2 to 4 must exist; a blank name
-    // never makes an account.
-    std::array<qint64, 4> accounts{};
-    for (size_t i = 0; i < 4; ++i) {
-        if (b.expense_amounts[i].is_zero()) continue;
-        const QString name = b.expense_names[i];
-        if (!name.trimmed().isEmpty())
-            accounts[i] = i == 0 ? find_or_create_head(c, k.fid, name, 3, group_ids::others) : account_named(c, k.fid, name);
-        if (accounts[i] == 0) {
-            tx.rollback();
-            R r{R::expense_account};
-            r.line = int(i) + 1;
-            return r;
-        }
+    const ExpenseAccounts found = expense_line_accounts(c, k.fid, b.expense_names, b.expense_amounts);
+    if (found.failed_line) {
+        tx.rollback();
+        R r{R::expense_account};
+        r.line = found.failed_line;
+        return r;
     }
+    const std::array<qint64, 4>& accounts = found.ids;
     // The agent's bill number may not stand on a posted bill of another day of the year.
-    if (const auto used = c.first("SELECT tranct_date FROM daily_entry_master WHERE hd_id = ? AND"
-                                  " purchase_bill_number IS NOT NULL AND agents_bill_number = ? AND tranct_date >= ?"
-                                  " AND tranct_date <= ? AND tranct_date <> ? ORDER BY lot_code",
-                                  {k.hd_id, b.agents_bill_number, b.year_from, b.year_to, k.date})) {
+    if (const auto used = agents_bill_number_used_on(c, k.hd_id, b.agents_bill_number, k.date, b.year_from, b.year_to)) {
         tx.rollback();
         R r{R::bill_number_used};
-        r.used_on = used->date("tranct_date");
+        r.used_on = *used;
         return r;
     }
     // A bill posted already is posted again only once that posting is taken back.
@@ -370,15 +445,7 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
     out.q_id = post_purchase_bill_journal(c, j, o).q_id;
 
     if (b.firm_is_tds && b.commission > Money()) {
-        TdsRun run;
-        run.route = TdsRoute::posting;
-        run.fid = k.fid;
-        run.agent = k.hd_id;
-        run.year_from = b.year_from;
-        run.year_to = b.year_to;
-        run.bill_in_progress = out.p_bl_no;
-        run.voucher_id = out.q_id;
-        out.tds_deductions = Run_Tds(c, run);
+        out.tds_deductions = run_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id);
     }
     // Lots taken out of this bill count again as the agent's pending lots.
     if (k.lot_type != lot_interstate)
@@ -386,5 +453,49 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
                " purchase_bill_number IS NULL",
                {k.hd_id, k.fid});
     tx.commit();
+    return out;
+}
+
+QString bill_save_refusal_text(const DayBillSaveResult& r)
+{
+    using R = DayBillSaveResult;
+    switch (r.kind) {
+    case R::no_purpose: return "Purpose Should Not Be Empty.";
+    case R::no_tran_type:
+    case R::return_code_missing: return "Tran Type Should Not Be Empty.";
+    case R::expense_account: return "Select Account For Expences. ";
+    case R::bill_number_used: return "This Agent Bill Number Is Already Used On Date : " + r.used_on.toString("dd-MM-yyyy");
+    case R::already_posted: return "Bill Already Posted.Purchase Reference No is " + QString::number(r.p_bl_no);
+    case R::saved:
+    case R::no_information: break;
+    }
+    return QString();
+}
+
+std::optional<QDate> agents_bill_number_used_on(db::Connection& c, qint64 hd_id, const QString& number,
+                                                const QDate& date, const QDate& year_from, const QDate& year_to)
+{
+    const auto used = c.first("SELECT tranct_date FROM daily_entry_master WHERE hd_id = ? AND"
+                              " purchase_bill_number IS NOT NULL AND agents_bill_number = ? AND tranct_date >= ?"
+                              " AND tranct_date <= ? AND tranct_date <> ? ORDER BY lot_code",
+                              {hd_id, number, year_from, year_to, date});
+    if (!used) return std::nullopt;
+    return used->date("tranct_date");
+}
+
+ExpenseAccounts expense_line_accounts(db::Connection& c, qint64 fid, const std::array<QString, 4>& names,
+                                      const std::array<Money, 4>& amounts)
+{
+    ExpenseAccounts out;
+    for (size_t i = 0; i < 4; ++i) {
+        if (amounts[i].is_zero()) continue;
+        const QString& name = names[i];
+        if (!name.trimmed().isEmpty())
+            out.ids[i] = i == 0 ? find_or_create_head(c, fid, name, 3, group_ids::others) : account_named(c, fid, name);
+        if (out.ids[i] == 0) {
+            out.failed_line = int(i) + 1;
+            return out;
+        }
+    }
     return out;
 }
