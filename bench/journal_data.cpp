@@ -57,11 +57,11 @@ qint64 add_purchase_year(db::Connection& c, const PurchaseYear& y, const QDate& 
             run(lot, {y.fid, agent, y.item, day_text(d), n + 1, rate.to_db(), double(qint64(kg / 100)),
                       kg - 100 * double(qint64(kg / 100)), QString::number(bill.first), bill.first});
             run(bag, {y.fid, agent, y.item, day_text(d), lot.lastInsertId(), n + 1, kg});
-            bill.second += rate.percent(kg, 2);
+            bill.second += rate.percent(kg, 2, Money::Rounding::HalfEven);
         }
         for (const auto& [agent, bill] : bills) {
             ++q_id;
-            const Money cmn = bill.second.percent(2, 2);
+            const Money cmn = bill.second.percent(2, 2, Money::Rounding::HalfEven);
             run(book, {y.fid, agent, day_text(d), (bill.second + cmn).to_db(), QVariant(), q_id, bill.first, 1,
                        cmn.to_db(), QVariant(), "Bill"});
             run(book, {y.fid, y.others[0], day_text(d), QVariant(), (bill.second + cmn).to_db(), q_id, bill.first,
