@@ -384,6 +384,8 @@ void gst_bill_template::form_load()
 {
     set_key_preview(true);
     load_screen();
+    // Shown for the first time, the screen starts in its first field.
+    txt_ord_by->setFocus();
 }
 
 // The load: styling, the columns older databases lack, the proposed number and today's
@@ -436,7 +438,9 @@ bool gst_bill_template::load_screen()
             set_back_color(e, kEntry);
 
         txt_sno->setText("1");
-        txt_date->setText(QDate::currentDate().toString("dd-MM-yyyy"));
+        // Today, or on a day outside the open year the same day and month inside it, as the
+        // cash entries propose.
+        txt_date->setText(day_in_working_year(QDate::currentDate()).toString("dd-MM-yyyy"));
         owned_number_ = 0;
         set_grid_headings();
         lines_.clear();
