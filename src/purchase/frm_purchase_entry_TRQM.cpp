@@ -95,6 +95,9 @@ void frm_purchase_entry_TRQM::build_top()
     keep_place(tax_rate);
     make_number_box(tax_rate, NumberKind::Rate, "Tax Rate");
     auto* tl = new QHBoxLayout(frame_type);
+    // The framed rows above the lots are kept low: with the totals and the day's summary
+    // shown the whole screen still fits a 768-pixel display.
+    tl->setContentsMargins(9, 3, 9, 3);
     for (QWidget* w : {static_cast<QWidget*>(Option3), static_cast<QWidget*>(Option4),
                        static_cast<QWidget*>(Option5), static_cast<QWidget*>(Option6), static_cast<QWidget*>(tax_rate)})
         tl->addWidget(w);
@@ -113,7 +116,9 @@ void frm_purchase_entry_TRQM::build_top()
     lst_nms = new QListWidget(this);
     lst_nms->hide();
     lst_show_address = new QListWidget(this);
-    lst_show_address->setMaximumHeight(70);
+    // The agent's address: three lines.
+    lst_show_address->setFixedHeight(3 * lst_show_address->fontMetrics().lineSpacing() +
+                                     2 * lst_show_address->frameWidth() + 4);
     lst_show_address->setFocusPolicy(Qt::NoFocus);
     lst_show_address->hide();
     keep_place(lst_show_address);
@@ -126,6 +131,7 @@ void frm_purchase_entry_TRQM::build_top()
     make_number_box(txt_bodh, NumberKind::Count, "Bodh");
     make_number_box(txt_plst, NumberKind::Count, "Pl Bag");
     auto* al = new QGridLayout(Frame_andgi);
+    al->setContentsMargins(9, 3, 9, 3);
     add_caption_row(al, 0, 0, "Andgi", txt_adgi);
     add_caption_row(al, 0, 2, "Bodh", txt_bodh);
     add_caption_row(al, 0, 4, "Pl Bag", txt_plst);
@@ -942,6 +948,10 @@ bool frm_purchase_entry_TRQM::bill_expenses_needed()
     ui::msg_box("For This Tender Purchase Save the Purchase Bill Expenses OR You Need To Select Builty Purchase",
                 ui::vbInformation);
     show_apply_expenses();
+    // The choice stops here with the name list put away: the name box takes the keys, so
+    // the agent is chosen again by typing.
+    txt_nm->setFocus(Qt::OtherFocusReason);
+    txt_nm->selectAll();
     return true;
 }
 

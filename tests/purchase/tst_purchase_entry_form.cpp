@@ -11,6 +11,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -200,6 +201,23 @@ private slots:
                  qint64(1));
         QCOMPARE(f->msgflx_lots->rows(), 4);
         QCOMPARE(f->txt_ttl_bags->text(), QString("7"));
+    }
+
+    // After the first lot is saved, its totals and the day's summary shown, the entry is
+    // still maximised and fits a whole 1366 x 768 screen: every box and button whole.
+    void fits_the_screen_after_the_first_lot()
+    {
+        auto* f = open_for();
+        cell("17");
+        cell("3");
+        cell("7500");
+        cell("fine red");
+        weights({"45.5", "50", "52.2"});
+        enter();
+        QVERIFY(!f->Frame3->isHidden());
+        QVERIFY(f->windowState() & Qt::WindowMaximized);
+        const QStringList faults = layout_faults(f, QSize(1366, 738));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
     void refusals_in_the_lot_row_data()
@@ -481,8 +499,9 @@ private slots:
         QCOMPARE(rates->money("cmn_rate"), Money(2));
         QCOMPARE(rates->money("wtf_rate"), Money::from_text("1.25"));
 
-        // Chosen again, the agent's lots are listed.
-        f->txt_nm->setFocus();
+        // The dialog closed, the name box has the keys: chosen again, the agent's lots are listed.
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_nm));
+        f->txt_nm->selectAll();
         type("Raju");
         key(Qt::Key_Down);
         enter();
