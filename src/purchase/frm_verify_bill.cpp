@@ -480,6 +480,10 @@ void frm_verify_bill::fill_list(const std::optional<QString>& name)
         const QStringList cells = agent_list_cells(r, list.rows[i], list.figures[i]);
         for (int col = 0; col < kAgentListColumns; ++col) msgflx_list->set_text_matrix(r, col, cells[col]);
     }
+    // The agents' names and places show whole; the list is as wide as its columns.
+    widen_col_to_texts(msgflx_list, 1);
+    widen_col_to_texts(msgflx_list, 2);
+    fit_grid_width_600(msgflx_list);
     msgflx_list->set_redraw(true);
     if (list.last_gst_half) {
         txt_sgst->setText(plain_number_text(*list.last_gst_half));

@@ -13,6 +13,7 @@
 #include "purchase_seed.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -509,6 +510,17 @@ private slots:
         QCOMPARE(s.drill_place, QString("Rerovo"));
         QCOMPARE(s.drill_date, d(6, 30));
         QCOMPARE(s.found_item_id, chillies);
+    }
+
+    // The longest agent names and places of the masters show whole in the list.
+    void long_names_show_whole()
+    {
+        lot(seed::account("Sri Siddeshwara Agro Commission Agents And General Merchants", 1, 21, "Rerovo"), d(6, 30),
+            1000);
+        frm_verify_bill* f = open();
+        choose_day(f, "3006");
+        QCOMPARE(f->msgflx_list->rows(), 2);
+        QCOMPARE(cut_grid_texts(f->msgflx_list), QStringList());
     }
 
     // The list by keys: Shift+Tab from the first button reaches it, with an agent's cell
