@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -909,7 +910,10 @@ void frm_purchase_entry_TRQM::txt_nm_Change()
         return;
     }
     const QPoint at = mapFromGlobal(txt_nm->mapToGlobal(QPoint(0, txt_nm->height() + 3)));
-    lst_nms->setGeometry(at.x(), at.y(), std::max(txt_nm->width(), 300), 220);
+    // As wide as its longest name, so no name is cut.
+    const int names = lst_nms->sizeHintForColumn(0) + 2 * lst_nms->frameWidth() +
+                      lst_nms->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    lst_nms->setGeometry(at.x(), at.y(), std::min(std::max({txt_nm->width(), 300, names}), width() - at.x()), 220);
     lst_nms->show();
     lst_nms->raise();
 }
@@ -970,6 +974,7 @@ void frm_purchase_entry_TRQM::lst_nms_Enter()
         if (it && txt_nm->text() != it->text()) {
             choosing_agent_ = true;
             txt_nm->setText(it->text());
+            txt_nm->setCursorPosition(0);
             choosing_agent_ = false;
         }
         lst_nms->hide();
@@ -1121,6 +1126,8 @@ void frm_purchase_entry_TRQM::get_recent_purchase_entry()
     if (!lot) return;
     if (lot->lot_number) txt_lst_lot->setText(QString::number(*lot->lot_number));
     txt_lst_nm->setText(lot->agent_name);
+    // A name longer than the box shows from its start.
+    txt_lst_nm->setCursorPosition(0);
     txt_lst_bags->setText(lot->bags ? plain_number_text(*lot->bags) : QString());
     txt_lst_dt->setText(lot->date.toString("dd-MM-yyyy"));
     txt_lot_code->setText(QString::number(lot->lot_code));

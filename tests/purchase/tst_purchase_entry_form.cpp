@@ -204,10 +204,28 @@ private slots:
     }
 
     // After the first lot is saved, its totals and the day's summary shown, the entry is
-    // still maximised and fits a whole 1366 x 768 screen: every box and button whole.
+    // still maximised and fits a whole 1366 x 768 screen: every box and button whole. The
+    // longest agent name shows whole in the name list, and from its start in the boxes.
     void fits_the_screen_after_the_first_lot()
     {
-        auto* f = open_for();
+        const QString longest = "Ramappa Sri Siddeshwara Agro Commission Agents And General Merchants";
+        seed::account(longest, 1, 22, "Hubli");
+        auto* f = open();
+        // As wide as the screen the entry is maximised on.
+        f->resize(1366, 738);
+        f->setWindowState(f->windowState() | Qt::WindowMaximized);
+        f->cmb_item->setFocus();
+        enter();
+        f->txt_date->setCursorPosition(0);
+        type("1501");
+        enter();
+        type("Ramappa");
+        QVERIFY(f->lst_nms->isVisible());
+        QVERIFY(f->lst_nms->viewport()->width() >= f->lst_nms->sizeHintForColumn(0));
+        key(Qt::Key_Down);
+        enter();
+        QCOMPARE(f->txt_nm->text(), longest);
+        QCOMPARE(f->txt_nm->cursorPosition(), 0);
         cell("17");
         cell("3");
         cell("7500");
@@ -215,6 +233,8 @@ private slots:
         weights({"45.5", "50", "52.2"});
         enter();
         QVERIFY(!f->Frame3->isHidden());
+        QCOMPARE(f->txt_lst_nm->text(), longest);
+        QCOMPARE(f->txt_lst_nm->cursorPosition(), 0);
         QVERIFY(f->windowState() & Qt::WindowMaximized);
         const QStringList faults = layout_faults(f, QSize(1366, 738));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
