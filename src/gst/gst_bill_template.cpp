@@ -149,6 +149,8 @@ void gst_bill_template::build_header(QWidget* p)
     txt_state = box(p);
     txt_code = box(p);
     txt_gstn = box(p);
+    // A GSTIN's fifteen characters show whole.
+    txt_gstn->setMinimumWidth(txt_gstn->fontMetrics().horizontalAdvance("29AAAAA0000A1Z5") + 16);
     txt_hd_id = box(p, false);
     txt_state_code = box(p, false);
     txt_country = box(p, false);
@@ -451,6 +453,9 @@ bool gst_bill_template::load_screen()
         txt_from->setText(g().firm_place);
         lst_less->clear();
         lst_less->addItems({"Own Lorry Frieght", "Party Lorry Frieght"});
+        // Both freight modes show whole in the list's own font.
+        lst_less->setMaximumHeight(QWIDGETSIZE_MAX);
+        lst_less->setFixedHeight(lst_less->count() * lst_less->sizeHintForRow(0) + 2 * lst_less->frameWidth() + 2);
         lst_less->setCurrentRow(-1);
         lst_less->clearSelection();
 

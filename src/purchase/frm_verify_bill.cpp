@@ -107,6 +107,10 @@ frm_verify_bill::frm_verify_bill()
 
     msgflx_list = new Grid(this);
     msgflx_list->set_fixed_cols(1);
+    // While the list is put away its place stays, and the notes stay under it.
+    QSizePolicy list_policy = msgflx_list->sizePolicy();
+    list_policy.setRetainSizeWhenHidden(true);
+    msgflx_list->setSizePolicy(list_policy);
     Text1 = new QLineEdit(msgflx_list);
     Text1->hide();
     make_number_box(Text1, NumberKind::Count, "Bill No");
