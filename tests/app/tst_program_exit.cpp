@@ -98,6 +98,25 @@ class TstProgramExit : public QObject {
         return env;
     }
 
+    // Starts `exe` (a program of this folder, or this test as the child) in the offscreen
+    // window system.
+    static void start(QProcess& p, const QString& exe, const QProcessEnvironment& env)
+    {
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(exe, {});
+        QVERIFY(p.waitForStarted(10000));
+    }
+
+    // The program copied into `dir` with its settings: it takes its folder from where it lies.
+    static QString program_in(const QTemporaryDir& dir)
+    {
+        const QString exe = dir.filePath("yardbooks");
+        if (!QFile::copy(program(), exe)) return QString();
+        write_ini(dir);
+        return exe;
+    }
+
     // Sends the signal and expects the program gone with status 0 within two seconds.
     static void expect_clean_end(QProcess& p, int sig)
     {
@@ -141,17 +160,12 @@ private slots:
         if (!QFile::exists(program())) QSKIP("the program is not built beside the tests");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        // The program takes its folder from where it lies: a copy of its own here.
-        const QString exe = dir.filePath("yardbooks");
-        QVERIFY(QFile::copy(program(), exe));
-        write_ini(dir);
+        const QString exe = program_in(dir);
+        QVERIFY(!exe.isEmpty());
         seed_firm_and_year(dir);
 
         QProcess p;
-        p.setProcessEnvironment(offscreen());
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(exe, {});
-        QVERIFY(p.waitForStarted(10000));
+        start(p, exe, offscreen());
         // The file DSN is written once the start-up form has opened the database.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("Q1718.dsn")), 60000);
         QTest::qWait(wait_ms);
@@ -174,15 +188,11 @@ private slots:
         if (!QFile::exists(program())) QSKIP("the program is not built beside the tests");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString exe = dir.filePath("yardbooks");
-        QVERIFY(QFile::copy(program(), exe));
-        write_ini(dir);
+        const QString exe = program_in(dir);
+        QVERIFY(!exe.isEmpty());
 
         QProcess p;
-        p.setProcessEnvironment(offscreen());
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(exe, {});
-        QVERIFY(p.waitForStarted(10000));
+        start(p, exe, offscreen());
         // The database is made by the start-up form's load, which then shows the box.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath("Q1718.sqlite")), 60000);
         QTest::qWait(1500);
@@ -220,10 +230,7 @@ private slots:
         QProcessEnvironment env = offscreen();
         env.insert(kChildFolder, dir.path());
         if (message) env.insert(kChildEscape, "1");
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(p.waitForStarted(10000));
+        start(p, QCoreApplication::applicationFilePath(), env);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(kModalMarker)), 60000);
         QTest::qWait(300);
         expect_clean_end(p, SIGTERM);

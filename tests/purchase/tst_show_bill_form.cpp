@@ -43,6 +43,22 @@ class TstShowBillForm : public QObject {
     {
         return show_bill_fixture::open_bill({agent, item, place, day, type, bill_no});
     }
+    // The day list of 30-06 and Dry Chillies, which the bill shows again when it closes.
+    static frm_verify_bill* open_day_list()
+    {
+        register_form_opener("frm_verify_bill", [] { forms::get<frm_verify_bill>()->show_modeless(); });
+        auto* list = forms::get<frm_verify_bill>();
+        list->show_modeless();
+        QApplication::setActiveWindow(list);
+        list->txt_date->setFocus();
+        list->txt_date->clear();
+        list->txt_date->setCursorPosition(0);
+        QTest::keyClicks(list->txt_date, "3006");
+        QTest::keyClick(list->txt_date, Qt::Key_Return);
+        list->cmb_item->setCurrentIndex(list->cmb_item->findText("Dry Chillies"));
+        QTest::keyClick(list->cmb_item, Qt::Key_Return);
+        return list;
+    }
     static void enter_bill_number(frm_show_bill* f, const QString& number)
     {
         f->txt_bill_no->setFocus();
@@ -242,17 +258,7 @@ private slots:
     {
         const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
         purchase_seed::weighed_lot(agent, vat_day, item, 10, 1000, Money(1000));
-        register_form_opener("frm_verify_bill", [] { forms::get<frm_verify_bill>()->show_modeless(); });
-        auto* list = forms::get<frm_verify_bill>();
-        list->show_modeless();
-        QApplication::setActiveWindow(list);
-        list->txt_date->setFocus();
-        list->txt_date->clear();
-        list->txt_date->setCursorPosition(0);
-        QTest::keyClicks(list->txt_date, "3006");
-        QTest::keyClick(list->txt_date, Qt::Key_Return);
-        list->cmb_item->setCurrentIndex(list->cmb_item->findText("Dry Chillies"));
-        QTest::keyClick(list->cmb_item, Qt::Key_Return);
+        auto* list = open_day_list();
         QVERIFY(list->msgflx_list->rows() >= 2);
         list->msgflx_list->set_row(1);
         emit list->msgflx_list->double_clicked(1, 1);
@@ -276,17 +282,7 @@ private slots:
     {
         const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
         const qint64 lot = purchase_seed::weighed_lot(agent, vat_day, item, 10, 1000, Money(1000));
-        register_form_opener("frm_verify_bill", [] { forms::get<frm_verify_bill>()->show_modeless(); });
-        auto* list = forms::get<frm_verify_bill>();
-        list->show_modeless();
-        QApplication::setActiveWindow(list);
-        list->txt_date->setFocus();
-        list->txt_date->clear();
-        list->txt_date->setCursorPosition(0);
-        QTest::keyClicks(list->txt_date, "3006");
-        QTest::keyClick(list->txt_date, Qt::Key_Return);
-        list->cmb_item->setCurrentIndex(list->cmb_item->findText("Dry Chillies"));
-        QTest::keyClick(list->cmb_item, Qt::Key_Return);
+        auto* list = open_day_list();
         QCOMPARE(list->msgflx_list->rows(), 2);
         list->msgflx_list->set_row(1);
         list->msgflx_list->set_col(1);
