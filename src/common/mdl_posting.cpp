@@ -130,7 +130,7 @@ void check(db::Connection& c, const Posting& p)
         if (written(p, l) && !found.contains(l.hd_id))
             throw PostingError(PostingError::Reason::unknown_account, kSelectProperAccount, i);
     }
-    if (p.balance == Balance::checked && credits != debits)
+    if (p.balance == Balance::checked && credits != debits + p.declared_difference)
         throw PostingError(PostingError::Reason::unbalanced, kTotalsDoNotMatch);
 }
 

@@ -107,20 +107,7 @@ posting::Removal posting_of(const Context& ctx, const Family& fam, const Doc& do
 // The cash receipt F9 books for a bill.
 posting::Removal receipt_of(const Family& fam, qint64 number)
 {
-    posting::Removal r;
-    r.where = {{fam.journal_number_column, number}, {"entr_tp", 1}};
-    return r;
-}
-
-qint64 remove_journal_rows(db::Connection& c, const Context& ctx, const posting::Removal& r)
-{
-    if (r.empty()) return 0;
-    posting::Posting p;
-    p.fid = ctx.fid;
-    p.date = ctx.year_from.isValid() ? ctx.year_from : QDate::currentDate();
-    p.voucher = posting::VoucherId::none;
-    p.remove = r;
-    return posting::post(c, p).removed;
+    return bill::cash_receipt_of(fam.journal_number_column, number);
 }
 
 qint64 largest(db::Connection& c, const QString& sql, const db::Params& params)
@@ -483,8 +470,8 @@ void cancel_bill(db::Connection& c, const Context& ctx, const Family& fam, const
                {number, ctx.fid, ctx.year_from, ctx.year_to, doc.bill_form});
     if (removed == 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
     if (doc.posted()) {
-        remove_journal_rows(c, ctx, posting_of(ctx, fam, doc, number));
-        if (!doc.debit_note) remove_journal_rows(c, ctx, receipt_of(fam, number));
+        bill::remove_journal_rows(c, ctx, posting_of(ctx, fam, doc, number));
+        if (!doc.debit_note) bill::remove_journal_rows(c, ctx, receipt_of(fam, number));
     }
     tx.commit();
 }
@@ -499,8 +486,8 @@ void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam,
                    own_rows(),
                {number, ctx.year_from, ctx.year_to, ctx.fid, fam.bill_form});
     if (removed == 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
-    remove_journal_rows(c, ctx, posting_of(ctx, fam, doc_of(fam, false, false), number));
-    remove_journal_rows(c, ctx, receipt_of(fam, number));
+    bill::remove_journal_rows(c, ctx, posting_of(ctx, fam, doc_of(fam, false, false), number));
+    bill::remove_journal_rows(c, ctx, receipt_of(fam, number));
     if (!fam.register_table.isEmpty())
         c.exec("DELETE FROM " + db::checked_identifier(fam.register_table) + " WHERE bl_no = ? AND fid = ?",
                {number, ctx.fid});
@@ -510,18 +497,10 @@ void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam,
 qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const Family& fam, qint64 number)
 {
     const Doc doc = doc_of(fam, false, false);
-    const auto bill = load_bill(c, ctx, doc, number);
-    if (!bill) throw Refusal(kSaveFirst, "Sorry", ui::vbInformation);
-    posting::Posting p;
-    p.fid = ctx.fid;
-    p.date = bill->bill.header.date;
-    p.entr_tp = 1;
-    p.voucher = posting::VoucherId::none;
-    p.balance = posting::Balance::single_sided_cash;
-    p.common = {{fam.journal_number_column, number}, {"prt", "Cash Sales. Inv No -" + QString::number(number)}};
-    p.lines = {posting::Line::credit(bill->bill.header.hid, bill->grand)};
-    p.remove = receipt_of(fam, number);
-    return posting::post(c, p).sr_nos.front();
+    const auto stored = load_bill(c, ctx, doc, number);
+    if (!stored) throw Refusal(kSaveFirst, "Sorry", ui::vbInformation);
+    return bill::book_cash_receipt(c, ctx, fam.journal_number_column, number, stored->bill.header.date,
+                                   stored->bill.header.hid, stored->grand, receipt_of(fam, number));
 }
 
 std::vector<qint64> party_bill_numbers(db::Connection& c, const Context& ctx, const Family& fam, qint64 hid,
@@ -550,13 +529,7 @@ std::optional<qint64> eway_used_by(db::Connection& c, const Context& ctx, const 
 
 std::vector<std::array<QString, 4>> delivery_addresses(db::Connection& c, const Family& fam, qint64 hid)
 {
-    std::vector<std::array<QString, 4>> out;
-    for (const db::Row& r : c.query("SELECT DISTINCT " + db::checked_identifier(fam.number_column) +
-                                        " AS n, add1, add2, add3, add4 FROM " + db::checked_identifier(fam.table) +
-                                        " WHERE " + db::checked_identifier(fam.party_column) + " = ? ORDER BY n",
-                                    {hid}))
-        out.push_back({r.text("add1"), r.text("add2"), r.text("add3"), r.text("add4")});
-    return out;
+    return bill::delivery_addresses(c, fam.table, fam.number_column, fam.party_column, hid);
 }
 
 Line line_of(const db::Row& r, const LineColumns& columns)

@@ -267,7 +267,7 @@ ImportResult import_items(const std::vector<QStringList>& rows)
             continue;
         }
         const Money rate = read_leading_number(cells.value(1));
-        const Money half = rate.divided_by(2);
+        const Money half = rate.divided_by(2, 4, Money::Rounding::HalfAwayFromZero);
         c.insert_row("item_master", {{"it_nm", name},
                                      {"typ", "Goods"},
                                      {"uom", "Nos"},

@@ -433,9 +433,11 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
         Values v = header;
         for (auto& x : line_values(l, gst_era)) v.push_back(x);
         v.push_back({"lot_number", row});
-        const qint64 whole_quintals = qint64(l.wt / 100.0);
-        v.push_back({"quintal", double(whole_quintals)});
-        v.push_back({"kg", paisa(Money::from_double(l.wt - 100.0 * double(whole_quintals))).to_double()});
+        // A credit note's negative weight prints both parts negative.
+        const QuintalSplit w = split_quintals(l.wt, 2);
+        const auto with_sign = [&](double part) { return part == 0 || l.wt >= 0 ? part : -part; };
+        v.push_back({"quintal", with_sign(w.quintals)});
+        v.push_back({"kg", with_sign(w.kg)});
         if (!gst_era) v.push_back({"vat_rt", bill.vat_rate});
         if (first) {
             v.push_back({"ttl_wt", QString::number(f.weight)});
