@@ -128,7 +128,8 @@ frm_gin_bill::frm_gin_bill()
     connect(cmd_save, &QPushButton::clicked, this, [this] { cmd_save_Click(); });
     connect(cmd_print, &QPushButton::clicked, this, [this] { cmd_print_Click(); });
     connect(cmd_cancel, &QPushButton::clicked, this, [this] { cmd_cancel_Click(); });
-    for (QLineEdit* b : {txt_party_nm, txt_sr_no, txt_qty, txt_rate}) b->installEventFilter(this);
+    // The boxes' focus changes reach eventFilter through the key preview, which filters every
+    // event of the program: a filter on the boxes as well would run each handler twice.
 }
 
 void frm_gin_bill::form_load()
