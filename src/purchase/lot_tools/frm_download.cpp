@@ -77,8 +77,7 @@ frm_download::frm_download()
     connect(cmd_rearrange, &QPushButton::clicked, this, [this] { cmd_rearrange_Click(); });
     connect(cmb_sellers, &QComboBox::activated, this, [this](int) { cmb_sellers_Click(); });
     connect(cmd_save, &QPushButton::clicked, this, [this] { cmd_save_Click(); });
-    Text1->installEventFilter(this);
-    txt_date->installEventFilter(this);
+    // The boxes' focus changes reach eventFilter through the key preview.
 }
 
 void frm_download::form_load()

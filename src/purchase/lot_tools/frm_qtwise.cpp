@@ -138,8 +138,7 @@ frm_qtwise::frm_qtwise()
     connect(cmd_print, &QPushButton::clicked, this, [this] { cmd_print_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(cmd_to_Excel, &QPushButton::clicked, this, [this] { cmd_to_Excel_Click(); });
-    cmb_q_nms->installEventFilter(this);
-    txt_nm->installEventFilter(this);
+    // The boxes' focus changes reach eventFilter through the key preview.
 }
 
 void frm_qtwise::form_load()
