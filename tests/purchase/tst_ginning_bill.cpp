@@ -10,6 +10,7 @@
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/typing.h"
+#include "support/workstations.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -200,6 +201,26 @@ private slots:
         QCOMPARE(count("ginning_master", "qty = 10 AND hd_id = ?", {party}), 1);
         QCOMPARE(posting(1), (QStringList{"Ganesh Ginning dr 500.00 0 Ginning Bill Ref No : 1 01-06",
                                           "Ginning Rent Account cr 500.00 0 Ginning Bill Ref No : 1 01-06"}));
+    }
+
+    // Two copies of the program saving a new bill under one number: one is refused with
+    // the next free number, and the number holds one bill.
+    void two_copies_save_one_number()
+    {
+        const db::Target target = fx->db().target();
+        std::array<GinningSaveResult, 2> results{};
+        const auto errors = run_two_workstations(target, "yb_ginning", [&](int w, db::Connection& conn) {
+            results[size_t(w)] = save_ginning_bill(conn, bill(1, "Ganesh Ginning", {line("10", "10", w ? "50" : "60")}));
+        });
+        QCOMPARE(errors[0], QString());
+        QCOMPARE(errors[1], QString());
+        QStringList kinds;
+        for (const GinningSaveResult& r : results) kinds << QString("%1 %2").arg(int(r.kind)).arg(r.next_number);
+        kinds.sort();
+        QCOMPARE(kinds, (QStringList{QString("%1 0").arg(int(GinningSaveResult::saved)),
+                                     QString("%1 2").arg(int(GinningSaveResult::number_used))}));
+        QCOMPARE(count("ginning_master", "inv_no = 1"), 1);
+        QCOMPARE(count("cash_book", "ginning_inv_no = 1"), 2);
     }
 
     // The form by keys: a party bill of two lines saved, recalled by its number, saved

@@ -7,13 +7,18 @@
 #include "purchase/lot_tools/frm_balance.h"
 #include "purchase/lot_tools/frm_download.h"
 #include "purchase/lot_tools/frm_non_checked_bills.h"
+#include "purchase/lot_tools/frm_qtwise.h"
 #include "purchase/lot_tools/frm_transfer.h"
 #include "purchase/mdl_check_bill.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
+#include "support/source_files.h"
 #include "support/typing.h"
 #include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -67,6 +72,9 @@ private slots:
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
         road_links().main_menu = [] {};
+        QDir().mkpath(fx->path("Reports"));
+        for (const char* name : {"pur_qlt_wise", "pur_qlt_wise_all", "pur_qlt_wise_smry"})
+            QFile::copy(source_file(QString("reports/%1.json").arg(name)), fx->path(QString("Reports/%1.json").arg(name)));
     }
     void cleanupTestCase()
     {
@@ -171,6 +179,76 @@ private slots:
                  QStringList{QString("Ravi Traders|%1|01-06-2017|10|-|%2|250.0|1500.00|3750.00").arg(lot).arg(ravi)});
         QCOMPARE(f->Text1->text(), QString("10"));
         QCOMPARE(f->Text2->text(), QString("3750.00"));
+    }
+
+    // An item's lots by quality and by agent (1000 kg at 5000.00: an average of 5000.00 a
+    // quintal), printed with the bag weights; the summary re-weighs the lots with bags;
+    // the grid to a workbook; F2 corrects the quality of the firm's lot only.
+    void quality_lists_by_keys()
+    {
+        const qint64 other_fid = fx->add_firm("Other Traders", "Hubli", false);
+        const qint64 a = seed::lot(ravi, d(6, 2), item, 11, rs("5000"), 2, {{"qnm", "DLX"}, {"type", 1}});
+        seed::bag(a, seed::Bag::gunny, 600);
+        seed::bag(a, seed::Bag::gunny, 400);
+        const qint64 b = seed::lot(somu, d(6, 3), item, 12, rs("9000"), 1, {{"qnm", "MED"}, {"type", 1}});
+        seed::bag(b, seed::Bag::gunny, 50);
+        const qint64 bagless =
+            seed::lot(somu, d(6, 4), item, 13, rs("9000"), 1, {{"qnm", "MED"}, {"type", 1}, {"quintal", 7}, {"kg", 5}});
+        const qint64 foreign = seed::lot(ravi, d(6, 2), item, 14, rs("100"), 1, {{"qnm", "DLX"}}, other_fid);
+
+        auto* f = open<frm_qtwise>();
+        QVERIFY(f->cmb_item->hasFocus());
+        f->cmb_item->setCurrentIndex(f->cmb_item->findText("Dry Chillies"));
+        type_into(f->txt_date, "01062017");
+        key(f->txt_date, Qt::Key_Return);
+        QVERIFY(f->txt_to_Dt->hasFocus());
+        type_into(f->txt_to_Dt, "30062017");
+        key(f->txt_to_Dt, Qt::Key_Return);
+        QVERIFY(f->cmb_q_nms->hasFocus());
+        QCOMPARE(f->cmb_q_nms->count(), 2);
+        f->cmb_q_nms->setCurrentIndex(f->cmb_q_nms->findText("DLX"));
+        key(f->cmb_q_nms, Qt::Key_Return);
+        QCOMPARE(grid_rows(f->MSFlexGrid1, 11),
+                 QStringList{QString("02-06-2017|%1|11|2|1000.0|5000.00|50000.00|Ravi Traders| 600 400|%2|DLX")
+                                 .arg(a)
+                                 .arg(ravi)});
+        QCOMPARE(f->txt_avg->text(), QString("5000.00"));
+
+        // The agent's list, the name typed and taken from the list.
+        f->cmb_q_nms->setCurrentIndex(-1);
+        choose_from_list(f->txt_nm, f->lst_nms, "Somu");
+        QCOMPARE(grid_rows(f->MSFlexGrid1, 5), (QStringList{QString("03-06-2017|%1|12|1|50.0").arg(b),
+                                                            QString("04-06-2017|%1|13|1|00.0").arg(bagless)}));
+        QCOMPARE(f->txt_avg->text(), QString("9000.00"));
+
+        ui::seam().reset();
+        f->cmd_print->click();
+        QCOMPARE(ui::seam().reports.size(), size_t(1));
+        QCOMPARE(ui::seam().reports[0].name, QString("pur_qlt_wise_all"));
+        QCOMPARE(count("tmp_qdtls", "ltcd IN (?, ?)", {b, bagless}), 2);
+        f->Command2->click();
+        QCOMPARE(ui::seam().reports.back().name, QString("pur_qlt_wise_smry"));
+        QCOMPARE(count("daily_entry_master", "lot_code = ? AND quintal = 10 AND kg = 0", {a}), 1);
+        QCOMPARE(count("daily_entry_master", "lot_code = ? AND quintal = 7 AND kg = 5", {bagless}), 1);
+        f->cmd_to_Excel->click();
+        QCOMPARE(ui::seam().opened_files.size(), qsizetype(1));
+        QVERIFY(ui::seam().opened_files[0].endsWith(".xlsx"));
+
+        // F2: the firm's lot takes the new quality; another firm's lot is refused.
+        key(f->MSFlexGrid1, Qt::Key_F2);
+        QVERIFY(f->fram_edit_qty->isVisible());
+        QTest::keyClicks(f->txt_lot_code, QString::number(foreign));
+        key(f->txt_lot_code, Qt::Key_Return);
+        QCOMPARE(shown_texts().last(), QString("Enter Valid Lot Code.         "));
+        type_into(f->txt_lot_code, QString::number(b));
+        key(f->txt_lot_code, Qt::Key_Return);
+        QCOMPARE(f->txt_cur_qty->text(), QString("MED"));
+        QTest::keyClicks(f->txt_new_qty, "BEST");
+        key(f->txt_new_qty, Qt::Key_Return);
+        QCOMPARE(count("daily_entry_master", "lot_code = ? AND qnm = 'BEST' AND edit_id = 6", {b}), 1);
+        QCOMPARE(count("daily_entry_master", "lot_code = ? AND qnm = 'DLX'", {foreign}), 1);
+        key(f->txt_new_qty, Qt::Key_Escape);
+        QVERIFY(!f->fram_edit_qty->isVisible());
     }
 
     // One market file imported twice: the second adds nothing; Save Purchase then refuses.

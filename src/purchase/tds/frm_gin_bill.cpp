@@ -84,7 +84,9 @@ frm_gin_bill::frm_gin_bill()
     left->addWidget(heading_label("Ginning Bill", this));
     left->addLayout(head);
     left->addLayout(line);
-    left->addWidget(msgflx, 1);
+    // Before the first line the grid is hidden: the spacer keeps the boxes at the top.
+    left->addWidget(msgflx, 100);
+    left->addStretch(1);
     left->addLayout(bottom);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
