@@ -17,6 +17,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 
 namespace {
 
@@ -27,6 +29,15 @@ constexpr int kYearLots = 20000;
 constexpr int kJournalRows = 1000000;
 constexpr int kFileAgents = 100;
 constexpr int kFileLines = 10000;
+
+// The processor time the program used in the work, in milliseconds: on a machine shared
+// with other work the wall-clock figures also hold the time spent waiting for a processor.
+double cpu_ms(const std::function<void()>& work)
+{
+    const std::clock_t start = std::clock();
+    work();
+    return double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC;
+}
 
 }
 
@@ -95,13 +106,16 @@ int main(int argc, char** argv)
         int written = 0;
         QElapsedTimer t;
         t.start();
-        written = run_tds_afresh(c, run, agents);
+        const double run_all_cpu = cpu_ms([&] { written = run_tds_afresh(c, run, agents); });
         const double run_all = t.nsecsElapsed() / 1e6;
-        std::printf("\nrun for all %d agents: %.0f ms, %d deductions\n", kAgents, run_all, written);
+        std::printf("\nrun for all %d agents: %.0f ms (processor %.0f ms), %d deductions\n", kAgents, run_all,
+                    run_all_cpu, written);
 
         size_t listed = 0;
-        const double details = best_of_ms(3, [&] { listed = list_tds_details(c, fid, year_from, year_to, year_from).size(); });
-        std::printf("TDS details of the year, best of 3: %.1f ms (%zu rows)\n", details, listed);
+        const auto details_work = [&] { listed = list_tds_details(c, fid, year_from, year_to, year_from).size(); };
+        const double details = best_of_ms(3, details_work);
+        std::printf("TDS details of the year, best of 3: %.1f ms (processor %.1f ms, %zu rows)\n", details,
+                    cpu_ms(details_work), listed);
 
         size_t days = 0;
         const double to_check = best_of_ms(3, [&] { days = bills_to_check(c, fid, year_from, year_to).size(); });
@@ -138,6 +152,7 @@ int main(int argc, char** argv)
         }
         int saved_lots = 0;
         t.restart();
+        const std::clock_t file_cpu = std::clock();
         const LotFileRead read = parse_lot_file(text);
         if (!read.file) fail(read.error);
         const SetLotsResult set = set_lots(c, fid, file_day, *read.file);
@@ -154,8 +169,8 @@ int main(int argc, char** argv)
             saved_lots += r.lots;
         }
         const double file = t.nsecsElapsed() / 1e6;
-        std::printf("a %d-line file read, set and saved for %d agents: %.0f ms (%d lots)\n", kFileLines, kFileAgents,
-                    file, saved_lots);
+        std::printf("a %d-line file read, set and saved for %d agents: %.0f ms (processor %.0f ms, %d lots)\n",
+                    kFileLines, kFileAgents, file, double(std::clock() - file_cpu) * 1000.0 / CLOCKS_PER_SEC, saved_lots);
 
         std::printf("\ntargets: run for all under 5 s: %s; TDS details under 300 ms: %s; bills to check under 300 ms:"
                     " %s; by quality under 1 s: %s; balance bags under 1 s: %s; file under 2 s: %s\n",
@@ -164,5 +179,6 @@ int main(int argc, char** argv)
     } catch (const db::Error& e) {
         fail(e.text());
     }
+    reset_connections();
     return 0;
 }

@@ -293,9 +293,9 @@ int run_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_
 int run_tds_afresh(db::Connection& c, const TdsRun& run, const std::vector<qint64>& agents, CommissionTable* last)
 {
     db::Transaction tx(c);
+    clean_double_tds_of(c, agents, run.fid);
     int written = 0;
     for (const qint64 agent : agents) {
-        clean_double_tds_on(c, agent, run.fid);
         TdsRun one = run;
         one.agent = agent;
         written += Run_Tds(c, one, last);

@@ -113,7 +113,7 @@ int run_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_
                  qint64 p_bl_no, qint64 q_id);
 
 // The run for all agents of the TDS processing form: the TDS of each of `agents` is taken
-// back (clean_double_tds_on) and worked out afresh on the panel route from its commissions
+// back (clean_double_tds_of) and worked out afresh on the panel route from its commissions
 // of the year; the firm's other accounts keep theirs. One transaction: a failure leaves
 // every agent as it was. Returns the deductions written; `last` (when given) receives the
 // rows the run worked on for the last agent.

@@ -64,7 +64,8 @@ frm_download::frm_download()
     auto* grids = new QHBoxLayout;
     grids->addWidget(MSFlexGrid1, 1);
     grids->addWidget(MSFlexGrid2, 1);
-    grids->addWidget(cmd_save, 0, Qt::AlignTop);
+    grids->addWidget(cmd_save, 0, Qt::AlignTop | Qt::AlignLeft);
+    grids->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading_label("Download", this));
     layout->addLayout(top);

@@ -44,17 +44,22 @@ std::vector<TdsDetailRow> list_tds_details(db::Connection& c, qint64 fid, const 
     }
 
     // The stamps of the listed agents: the year's first day for an agent whose first
-    // deduction falls in the period or later, else the period's first day.
-    const QString listed = "hd_id IN (SELECT hd_id FROM cash_book WHERE fid = ? AND is_commission_tds = 1 AND debit > ?"
-                           " AND tr_dt >= ? AND tr_dt <= ?)";
-    const QString first_tds = "(SELECT MIN(f.tr_dt) FROM cash_book f WHERE f.fid = ? AND f.hd_id = head_master.hd_id"
-                              " AND f.is_commission_tds = 1 AND f.debit > ?)";
-    c.exec("UPDATE head_master SET tds_print_date = ?, tds_to_date = ? WHERE fid = ? AND " + listed + " AND " +
-               first_tds + " >= ?",
-           {year_from, to, fid, fid, Money(), from, to, fid, Money(), from});
-    c.exec("UPDATE head_master SET tds_print_date = ?, tds_to_date = ? WHERE fid = ? AND " + listed + " AND " +
-               first_tds + " < ?",
-           {from, to, fid, fid, Money(), from, to, fid, Money(), from});
+    // deduction falls in the period or later, else the period's first day. Each agent's
+    // first deduction comes from one grouped read over the firm's deductions.
+    if (!out.empty()) {
+        QStringList marks;
+        db::Params first_params{fid, Money(), to};
+        for (const TdsDetailRow& r : out) {
+            marks << "?";
+            first_params.push_back(r.hd_id);
+        }
+        for (const db::Row& r : c.query("SELECT hd_id, MIN(tr_dt) AS first_dt FROM cash_book WHERE fid = ?"
+                                        " AND is_commission_tds = 1 AND debit > ? AND tr_dt <= ? AND hd_id IN (" +
+                                            marks.join(",") + ") GROUP BY hd_id",
+                                        first_params))
+            c.exec("UPDATE head_master SET tds_print_date = ?, tds_to_date = ? WHERE hd_id = ? AND fid = ?",
+                   {r.date("first_dt") >= from ? year_from : from, to, r.i64("hd_id"), fid});
+    }
 
     const db::Rows ginning = c.query(
         "SELECT b.hd_id AS hd_id, h.hd_nm AS hd_nm, SUM(b.debit) AS tds,"
