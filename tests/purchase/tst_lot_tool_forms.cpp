@@ -9,6 +9,7 @@
 #include "purchase/lot_tools/frm_non_checked_bills.h"
 #include "purchase/lot_tools/frm_qtwise.h"
 #include "purchase/lot_tools/frm_transfer.h"
+#include "purchase/frm_purchase_entry_TRQM.h"
 #include "purchase/mdl_check_bill.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
@@ -73,7 +74,8 @@ private slots:
         YB_REQUIRE_FIXTURE(*fx);
         road_links().main_menu = [] {};
         QDir().mkpath(fx->path("Reports"));
-        for (const char* name : {"pur_qlt_wise", "pur_qlt_wise_all", "pur_qlt_wise_smry"})
+        for (const char* name : {"pur_qlt_wise", "pur_qlt_wise_all", "pur_qlt_wise_smry", "bags_for_pdtl_base",
+                                 "bags_for_pdtl", "bags_for_pdtl2", "bgs_for_pdtl_dtws", "bgs_for_pdtl_dtws2"})
             QFile::copy(source_file(QString("reports/%1.json").arg(name)), fx->path(QString("Reports/%1.json").arg(name)));
     }
     void cleanupTestCase()
@@ -179,6 +181,17 @@ private slots:
                  QStringList{QString("Ravi Traders|%1|01-06-2017|10|-|%2|250.0|1500.00|3750.00").arg(lot).arg(ravi)});
         QCOMPARE(f->Text1->text(), QString("10"));
         QCOMPARE(f->Text2->text(), QString("3750.00"));
+
+        // The four prints, each over the list's rows.
+        ui::seam().reset();
+        for (QPushButton* b : {f->cmd_print, f->cmdp, f->cmd_dt_print, f->Command1}) key(b, Qt::Key_Space);
+        QStringList printed;
+        for (const auto& r : ui::seam().reports) {
+            printed << r.name;
+            QVERIFY2(r.text.contains("3,750.00"), qPrintable(r.name + ": " + r.text));
+        }
+        QCOMPARE(printed, (QStringList{"bags_for_pdtl2", "bags_for_pdtl", "bgs_for_pdtl_dtws", "bgs_for_pdtl_dtws2"}));
+        QCOMPARE(count("tmpbal", "ltcd = ? AND bgs = 10 AND wt = 250", {lot}), 1);
     }
 
     // An item's lots by quality and by agent (1000 kg at 5000.00: an average of 5000.00 a
@@ -249,6 +262,20 @@ private slots:
         QCOMPARE(count("daily_entry_master", "lot_code = ? AND qnm = 'DLX'", {foreign}), 1);
         key(f->txt_new_qty, Qt::Key_Escape);
         QVERIFY(!f->fram_edit_qty->isVisible());
+    }
+
+    // The purchase entry's "Download" hides the entry behind the import; closing the
+    // import shows the entry again.
+    void download_from_the_purchase_entry()
+    {
+        auto* entry = open<frm_purchase_entry_TRQM>();
+        key(entry->cmd_download, Qt::Key_Space);
+        QVERIFY(!entry->isVisible());
+        auto* f = forms::find<frm_download>();
+        QVERIFY(f && f->isVisible());
+        key(f->txt_date, Qt::Key_Escape);
+        QVERIFY(!forms::find<frm_download>() || !forms::find<frm_download>()->isVisible());
+        QVERIFY(entry->isVisible());
     }
 
     // One market file imported twice: the second adds nothing; Save Purchase then refuses.
