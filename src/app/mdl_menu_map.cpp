@@ -58,6 +58,8 @@
 #include "purchase/frm_paisa.h"
 #include "purchase/frm_verify_bill.h"
 #include "purchase/frm_show_bill.h"
+#include "purchase/frm_verified_gst_bill.h"
+#include "purchase/frm_display_checked_bill.h"
 #include "purchase/padatal/FRM_PTAL.h"
 #include "purchase/padatal/frm_padatal_manual.h"
 #include "returns/frm_tax_computation.h"
@@ -137,6 +139,8 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_sale_bill", show_form<frm_sale_bill>},
         {"frm_lot_details", show_form<frm_lot_details>},
         {"frm_paisa", show_form<frm_paisa>},
+        {"frm_verified_gst_bill", show_form<frm_verified_gst_bill>},
+        {"frm_display_checked_bill", show_form<frm_display_checked_bill>},
     };
     return openers;
 }
