@@ -137,6 +137,7 @@ void agent_bill_form::load_expense_panels()
     fram_gadag->setVisible(!rates_hidden_at_rerovo_ || place_ != "Rerovo");
     report_errors([&] { txt_cell_no->setText(agent_mobile(main_db(), key_.hd_id)); });
     txt_from->setText(strip_special_chars(s.firm_name));
+    txt_from->setCursorPosition(0);
     lbl_sms->setText(kNoSmsReply);
 }
 
