@@ -2,9 +2,9 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "purchase/mdl_show_bill.h"
-#include <QtTest>
+#include <QtGlobal>
 
-// Posted agent bills for the tests: an agent's lots of a day posted as the agent day bill
+// Posted agent bills for the tests and the benchmarks: an agent's lots of a day posted as the agent day bill
 // posts them, and the save of a loaded bill as a bill screen reads its boxes.
 namespace posted_bill_seed {
 
