@@ -210,28 +210,8 @@ private slots:
         in.bags = bags;
         in.rates = ChargeRates{m(r[0]), m(r[1]), m(r[2]), m(r[3]), m(r[4]), m(r[5]), m(r[6])};
         in.stored_round_off = m(stored.isEmpty() ? "0" : stored);
-        if (!agent.isEmpty()) {
-            const QStringList a = agent.split('|');
-            AgentOwnRates own;
-            if (a[0] != "null") own.pkng_rate = m(a[0]);
-            own.hml_rate = m(a[1]);
-            own.wtf_rate = m(a[2]);
-            own.cmn_rate = m(a[3]);
-            own.vat_to = a[4].toLongLong();
-            in.agent = own;
-        }
-        const DayBillFigures f = day_bill_figures(in);
-        if (expected == "none") {
-            QVERIFY(!f.computed);
-            return;
-        }
-        QVERIFY(f.computed);
-        const QString got = QStringList{f.packing.to_string(2),     f.hamali.to_string(2),     f.weighing_fee.to_string(2),
-                                        f.commission.to_string(2),  f.cess.to_string(2),       f.tax.to_string(2),
-                                        f.sgst ? f.sgst->to_string(2) : "-", f.grand_total.to_string(2),
-                                        f.round_off.to_string(2),   f.taxable_value.to_string(2)}
-                                .join('|');
-        QCOMPARE(got, expected);
+        if (!agent.isEmpty()) in.agent = purchase_seed::agent_rates_of(agent);
+        QCOMPARE(purchase_seed::figures_line(day_bill_figures(in)), expected);
     }
 
     // 36.102 and the checked bill at other places need no day's rates but the cess's:
