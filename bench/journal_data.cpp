@@ -31,6 +31,28 @@ void run(QSqlQuery& q, const QVariantList& values)
 
 QString day_text(const QDate& d) { return d.toString("yyyy-MM-dd"); }
 
+PurchaseYear add_tds_purchase_firm(db::Connection& c, const QDate& year_from, const QDate& year_to, int agents,
+                                   const std::function<QString(int)>& place_of, std::optional<Money> igst,
+                                   int tds_type, const QStringList& ledgers)
+{
+    PurchaseYear y;
+    y.fid = c.insert("INSERT INTO firm_master (fnm, pls, is_tds) VALUES (?, ?, 1)", {"TDS Traders", "Byadgi"}, "fid");
+    c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {year_from, year_to}, "yr_id");
+    y.item = igst ? c.insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Dry Chillies", *igst}, "it_id")
+                  : c.insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Dry Chillies"}, "it_id");
+    for (int i = 0; i < agents; ++i)
+        y.agents.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, ?, ?, 1, 21)",
+                                    {y.fid, QString("Agent %1").arg(i, 3, 10, QChar('0')), place_of(i)}, "hd_id"));
+    for (int i = 0; i < 200; ++i)
+        y.others.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, ?, ?, 1, 22)",
+                                    {y.fid, QString("Party %1").arg(i), "Byadgi"}, "hd_id"));
+    y.tds_account = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, ?, 24)",
+                             {y.fid, "TDS On Commission", tds_type}, "hd_id");
+    for (const QString& name : ledgers)
+        c.exec("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, 100, 24)", {y.fid, name});
+    return y;
+}
+
 qint64 add_purchase_year(db::Connection& c, const PurchaseYear& y, const QDate& from, const QDate& day,
                          QRandomGenerator& rng)
 {

@@ -58,6 +58,8 @@
 #include "purchase/frm_paisa.h"
 #include "purchase/frm_verify_bill.h"
 #include "purchase/frm_show_bill.h"
+#include "purchase/frm_verified_gst_bill.h"
+#include "purchase/frm_display_checked_bill.h"
 #include "purchase/padatal/FRM_PTAL.h"
 #include "purchase/padatal/frm_padatal_manual.h"
 #include "purchase/lot_tools/frm_balance.h"
@@ -155,6 +157,8 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_download", show_form<frm_download>},
         {"frm_transfer", show_form_modal<frm_transfer>},
         {"frm_balance", show_form_modal<frm_balance>},
+        {"frm_verified_gst_bill", show_form<frm_verified_gst_bill>},
+        {"frm_display_checked_bill", show_form<frm_display_checked_bill>},
     };
     return openers;
 }
