@@ -26,6 +26,28 @@ int text_length(const QString& table, const QString& column)
     return lengths.value(table.toLower() + '.' + column.toLower(), 0);
 }
 
+namespace {
+bool column_is_money(const QString& table, const QString& column)
+{
+    if (const TableDef* t = find_table(table))
+        for (const ColumnDef& c : t->columns)
+            if (column.compare(c.name, Qt::CaseInsensitive) == 0)
+                return QString(c.type).compare("money", Qt::CaseInsensitive) == 0;
+    return true;
+}
+}
+
+db::Param amount_param(const QString& table, const QString& column, Money m)
+{
+    return column_is_money(table, column) ? db::Param(m) : db::Param(m.to_double());
+}
+
+Money amount_of(const db::Row& row, const QString& table, const QString& column)
+{
+    if (row.is_null(column)) return Money();
+    return column_is_money(table, column) ? row.money(column) : Money::from_double(row.dbl(column));
+}
+
 QString create_table_sql(db::Backend b, const TableDef& t)
 {
     QStringList cols;
