@@ -4,7 +4,9 @@
 #include "common/type_ahead_box.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/form.h"
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -109,6 +111,17 @@ void ChallanGrid::reset()
     caclculate_total();
 }
 
+QHBoxLayout* ChallanGrid::totals_row()
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(3);
+    row->addWidget(new QLabel("Total", form_));
+    row->addWidget(txtb, 1);
+    row->addWidget(txtwt, 1);
+    row->addWidget(txtamt, 1);
+    return row;
+}
+
 void ChallanGrid::start()
 {
     Grid* g = MSFlexGrid1;
@@ -190,8 +203,8 @@ bool ChallanGrid::grid_key(QKeyEvent* e)
     default:
         break;
     }
-    const QString ch = e->text();
-    if (ch.isEmpty() || !ch.at(0).isPrint() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+    const QString ch = typed_cell_text(e);
+    if (ch.isEmpty()) return false;
     g->set_text_matrix(r, c, ch);
     g->open_editor(ch);
     return true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 class Grid;
+class QHBoxLayout;
 class QKeyEvent;
 class QLineEdit;
 class QListWidget;
@@ -71,6 +72,8 @@ public:
     void show_lines(const std::vector<challan::Line>& lines);
     void caclculate_total();
     challan::Totals totals() const;
+    // The row under the grid: "Total" and the three total boxes, right-aligned.
+    QHBoxLayout* totals_row();
 
     // The form's key preview: Enter in the editor. Returns whether it took the key.
     bool editor_key(QKeyEvent* e);

@@ -505,8 +505,8 @@ bool vat_bill_template::grid_key(QKeyEvent* e)
     default:
         break;
     }
-    const QString ch = e->text();
-    if (ch.isEmpty() || !ch.at(0).isPrint() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+    const QString ch = typed_cell_text(e);
+    if (ch.isEmpty()) return false;
     open_cell_editor(c == c_des ? cell + ch : ch);
     return true;
 }

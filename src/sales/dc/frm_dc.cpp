@@ -122,13 +122,7 @@ void frm_dc::build()
     middle->addWidget(goods->MSFlexGrid1, 1);
     middle->addWidget(fram_address);
     layout->addLayout(middle, 1);
-    auto* totals = new QHBoxLayout;
-    totals->addStretch(3);
-    totals->addWidget(new QLabel("Total", this));
-    totals->addWidget(goods->txtb, 1);
-    totals->addWidget(goods->txtwt, 1);
-    totals->addWidget(goods->txtamt, 1);
-    layout->addLayout(totals);
+    layout->addLayout(goods->totals_row());
     auto* lorry = new QGridLayout;
     int col = 0;
     for (auto [caption, box] : std::initializer_list<std::pair<const char*, QLineEdit*>>{

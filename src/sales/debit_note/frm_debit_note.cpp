@@ -98,13 +98,7 @@ void frm_debit_note::build()
     head->setColumnStretch(4, 1);
     layout->addLayout(head);
     layout->addWidget(goods->MSFlexGrid1, 1);
-    auto* totals = new QHBoxLayout;
-    totals->addStretch(3);
-    totals->addWidget(new QLabel("Total", this));
-    totals->addWidget(goods->txtb, 1);
-    totals->addWidget(goods->txtwt, 1);
-    totals->addWidget(goods->txtamt, 1);
-    layout->addLayout(totals);
+    layout->addLayout(goods->totals_row());
     auto* exp = new QGridLayout;
     exp->addWidget(lbl_expenses, 0, 0, 1, 3);
     for (int k = 0; k < vdn::kExpenses; ++k) {
