@@ -11,6 +11,7 @@
 #include "common/mdl_user_rights.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/report/report_engine.h"
 #include "platform/settings.h"
 #include "sales/cons_bill/mdl_cons_bill.h"
 #include "sales/dc/mdl_dc.h"
@@ -48,7 +49,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     if (!dir.isValid()) fail("cannot make a temporary folder");
     platform::set_program_folder(dir.path());  // no cnI.ini: the embedded database
-    ui::use_test_seam();                        // the list is laid out, not shown
+    ui::use_test_seam();
     QDir().mkpath(dir.filePath("Reports"));
     const QString design = QCoreApplication::applicationDirPath() + "/../Reports/c_form_list.json";
     if (!QFile::copy(design, dir.filePath("Reports/c_form_list.json"))) fail("no design at " + design);
@@ -183,26 +184,29 @@ int main(int argc, char** argv)
             dn.note.lines.push_back({QString::number(100 + l), QString("Lot %1").arg(l), "10", "5", "2500"});
         const double dn_ms = bench::best_of_ms(kRuns, [&] { vat_debit_note::save(c, ctx, dn); });
 
-        // The C-form list of every party over the year, selected and laid out.
+        // The C-form list of every party over the year, its rows selected and laid out in
+        // pages: what the preview waits for before it paints the page in view.
         form_lists::Request list;
         list.from = s.year_from;
         list.to = s.year_to;
         list.fid = fid;
         list.kind = 2;
         const bill::PrintChoice p = form_lists::print_choice(list);
-        report::ReportControl control;
+        report::Values values = firm_report_values();
+        values["list_title"] = "C Form List";
+        report::Layout laid_out;
         const double list_ms = bench::best_of_ms(3, [&] {
-            ui::seam().reset();
-            print_report(p.report, false, false, p.copies, control, p.formula, {{"list_title", "C Form List"}});
+            laid_out = report::build_report(dir.filePath("Reports/c_form_list.json"), c, p.formula, values);
         });
-        if (ui::seam().reports.size() != 1 || !ui::seam().shown.empty()) fail("the C-form list was not laid out");
+        if (laid_out.pages.empty()) fail("the C-form list was not laid out");
 
         const bool ok = proforma_ms <= 30 && cons_ms <= 30 && dc_ms <= 30 && dn_ms <= 30 && list_ms <= 1000;
         std::printf("five-line proforma saved             %7.2f ms (limit 30)\n", proforma_ms);
         std::printf("five-line consignment saved, posted  %7.2f ms (limit 30)\n", cons_ms);
         std::printf("five-line challan saved              %7.2f ms (limit 30)\n", dc_ms);
         std::printf("five-line debit note saved, posted   %7.2f ms (limit 30)\n", dn_ms);
-        std::printf("C-form list of the year laid out     %7.2f ms (limit 1000)\n", list_ms);
+        std::printf("C-form list of the year laid out     %7.2f ms (limit 1000), %d pages\n", list_ms,
+                    int(laid_out.pages.size()));
         std::printf(ok ? "every figure within its limit\n" : "a figure is over its limit\n");
         reset_connections();
         return ok ? 0 : 1;

@@ -120,6 +120,9 @@ const IndexDef kIndexes[] = {
     {"ix_cash_book_fid_k_bl_no", "cash_book", "fid, k_bl_no"},
     {"ix_cash_book_inv_no_fid_dt", "cash_book", "inv_no, fid, tr_dt"},
     {"ix_cash_book_debit_note_fid_dt", "cash_book", "debit_note_no, fid, tr_dt"},
+    // A VAT-era debit note's posting, found by its number, firm and year among the few rows
+    // that carry one.
+    {"ix_cash_book_dn_no_fid_dt", "cash_book", "dn_no, fid, tr_dt", "dn_no IS NOT NULL"},
 
     // The other document numbers an account statement names the other side by; most
     // rows carry none, so only the rows that do are indexed.

@@ -422,6 +422,12 @@ private slots:
         f->cmd_print->click();
         QCOMPARE(shown_messages(), QStringList{"Error: Enter From Place"});
         QCOMPARE(focused(), static_cast<QWidget*>(f->txt_from));
+        // A place typed shows the stored places under its box until the focus settles elsewhere.
+        type_into(f->txt_from, "Hub");
+        QVERIFY(f->lst_from->isVisible());
+        f->txt_note->setFocus();
+        QApplication::processEvents();
+        QVERIFY(!f->lst_from->isVisible());
         f->txt_from->setText("Rerovo");
         f->txt_to->setText("Hubli");
         ui::seam().reset();

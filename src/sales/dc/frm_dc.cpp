@@ -1,4 +1,5 @@
 #include "sales/dc/frm_dc.h"
+#include "books/mdl_books_forms.h"
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
 #include "common/mdl_account_lookups.h"
@@ -159,6 +160,12 @@ void frm_dc::build()
     ahead(txt_dr, lst_dr, DistinctSource::dc_driver, txt_from);
     ahead(txt_from, lst_from, DistinctSource::head_place, txt_to);
     ahead(txt_to, lst_to, DistinctSource::head_place, txt_note);
+    // A lorry box's list goes when the focus settles outside the box and its list.
+    on_focus_in(this, [this](QWidget* now, QWidget*) {
+        for (auto [box, list] : std::initializer_list<std::pair<QLineEdit*, QListWidget*>>{
+                 {txt_own, lst_own}, {txt_dr, lst_dr}, {txt_from, lst_from}, {txt_to, lst_to}})
+            if (now != box && now != list) list->hide();
+    });
     for (QLineEdit* e : {txt_per_bag, txt_lrfx, txt_lradv})
         connect(e, &QLineEdit::textEdited, this, [this] { freight_changed(); });
     connect(goods, &ChallanGrid::totals_changed, this, [this] { freight_changed(); });
