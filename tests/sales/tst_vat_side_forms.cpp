@@ -13,6 +13,7 @@
 #include "sales/pro_inv/frm_pro_inv.h"
 #include "sales/sale_bill/frm_sale_bill.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -555,6 +556,20 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM cash_book WHERE dn_no = 1"), qint64(3));
         press(Qt::Key_Escape);
         QVERIFY(menu_shown);
+    }
+
+    // Every screen shows whole on a 1366 x 768 screen: nothing outside, squeezed or overlapping.
+    void screens_fit()
+    {
+        const auto faults_of = [this](Form* f) {
+            form_ = f;
+            return layout_faults(f, QSize(1366, 738));
+        };
+        QCOMPARE(faults_of(open<frm_pro_inv>()), QStringList());
+        QCOMPARE(faults_of(open<frm_cons_bill>()), QStringList());
+        QCOMPARE(faults_of(open<frm_dc>()), QStringList());
+        QCOMPARE(faults_of(open<frm_debit_note>()), QStringList());
+        QCOMPARE(faults_of(open<frm_clist>()), QStringList());
     }
 
     // ---- Form lists ----------------------------------------------------------------------------------------

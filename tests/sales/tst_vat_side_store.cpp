@@ -259,7 +259,7 @@ private slots:
 
     // A save that fails after the earlier copy went (here the voucher id cannot be
     // taken) leaves the stored bill and its voucher as they were.
-    void consignment_failing_save()
+    void failing_saves_change_nothing()
     {
         cons_bill::save(c(), ctx(), cons(party), 7);
         const QStringList lines = snapshot("invoice_details_master"), books = journal("1 = 1");
@@ -269,6 +269,17 @@ private slots:
         QVERIFY(failure.startsWith("db: "));
         QCOMPARE(snapshot("invoice_details_master"), lines);
         QCOMPARE(journal("1 = 1"), books);
+
+        // A debit note re-saved whose voucher cannot be numbered keeps its rows and posting.
+        vat_debit_note::save(c(), ctx(), note("7", {{hamali, "100"}}));
+        const QStringList notes = snapshot("dn_cn_master"), posted = journal("1 = 1");
+        c().exec("ALTER TABLE qntr_master RENAME TO qntr_master_away");
+        const QString note_failure =
+            refusal_of([&] { vat_debit_note::save(c(), ctx(), note("7", {{hamali, "300"}, {freight, "5"}})); });
+        c().exec("ALTER TABLE qntr_master_away RENAME TO qntr_master");
+        QVERIFY2(note_failure.startsWith("db: "), qPrintable(note_failure));
+        QCOMPARE(snapshot("dn_cn_master"), notes);
+        QCOMPARE(journal("1 = 1"), posted);
     }
 
     // ---- Delivery challan ------------------------------------------------------------------
