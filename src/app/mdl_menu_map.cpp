@@ -2,6 +2,7 @@
 #include "app/frm_edit_login.h"
 #include "app/frm_trnct_yr.h"
 #include "admin/frm_create_user.h"
+#include "admin/frm_get_from_old.h"
 #include "admin/frm_new_acc_mer.h"
 #include "books/account_statement/frm_all_hds.h"
 #include "books/frm_balance_Sheet.h"
@@ -78,6 +79,7 @@
 #include "sales/form_lists/frm_clist.h"
 #include "sales/pro_inv/frm_pro_inv.h"
 #include "common/mdl_form_return.h"
+#include "tools/frm_from_excel.h"
 #include <map>
 
 namespace {
@@ -172,6 +174,8 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_balance", show_form_modal<frm_balance>},
         {"frm_verified_gst_bill", show_form<frm_verified_gst_bill>},
         {"frm_display_checked_bill", show_form<frm_display_checked_bill>},
+        {"frm_get_from_old", show_form_modal<frm_get_from_old>},
+        {"frm_from_excel", show_form<frm_from_excel>},
     };
     return openers;
 }
