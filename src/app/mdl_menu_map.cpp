@@ -51,6 +51,7 @@
 #include "gst/debit_note/frm_gst_debit_note.h"
 #include "gst/frm_gst_help.h"
 #include "gst/service_bill/frm_gst_service_bill.h"
+#include "gst/qty_bill/frm_gst_sale_only_qty.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
 #include "purchase/frm_list_diff_purchase_bills.h"
@@ -127,6 +128,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_gst_debit_note", show_form<frm_gst_debit_note>},
         {"frm_gst_service_bill", show_form<frm_gst_service_bill>},
         {"frm_gst_help", show_form_modal<frm_gst_help>},
+        {"frm_gst_sale_only_qty", show_quantity_bill},
     };
     return openers;
 }

@@ -426,6 +426,10 @@ void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam,
 // grand total on the bill's date, replacing the bill's earlier receipt.
 qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const Family& fam, qint64 number);
 
+// The period of the proforma list: this copy's report period (tmp_dtss) is the firm's
+// financial year.
+void stage_proforma_list(db::Connection& c, const Context& ctx);
+
 // The firm's account "Cash Sales" of the counter bills, made (type 3, group 24) when missing.
 qint64 cash_sales_account(db::Connection& c, const Context& ctx);
 

@@ -822,6 +822,14 @@ std::vector<DayBill> day_bills(db::Connection& c, const Context& ctx, const Fami
     return out;
 }
 
+void stage_proforma_list(db::Connection& c, const Context& ctx)
+{
+    db::Transaction tx(c);
+    c.exec("DELETE FROM tmp_dtss");
+    c.insert_row("tmp_dtss", {{"fid", ctx.fid}, {"fdt", ctx.year_from}, {"tdt", ctx.year_to}});
+    tx.commit();
+}
+
 qint64 cash_sales_account(db::Connection& c, const Context& ctx)
 {
     return find_or_create_head(c, ctx.fid, "Cash Sales", 3, 24);

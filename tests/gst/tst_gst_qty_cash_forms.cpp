@@ -1,0 +1,234 @@
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_report.h"
+#include "common/mdl_road_links.h"
+#include "common/mdl_user_rights.h"
+#include "gst/mdl_gst_bill.h"
+#include "gst/qty_bill/frm_gst_sale_only_qty.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include "support/fixture.h"
+#include "support/gst_screens.h"
+#include "support/seed_year.h"
+#include "support/shown_messages.h"
+#include "support/typing.h"
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace gst_bill;
+
+// The quantity bill and the counter cash bill driven by their keys on the fixture's
+// database: typed, saved, printed, recalled, edited, saved again and cancelled, with
+// their refusals, modes and lists.
+class TstGstQtyCashForms : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 chilli = 0, cumin = 0, party_local = 0, party_goa = 0, supplier = 0, hamali = 0;
+
+    db::Connection& c() { return fx->db(); }
+    qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
+    Money money(const QString& sql, const db::Params& p = {}) { return Money::from_db(c().scalar(sql, p)); }
+    QStringList report_names()
+    {
+        QStringList out;
+        for (const ui::ShownReport& r : ui::seam().reports) out << r.name;
+        return out;
+    }
+    // "account Cr/Dr amount" rows of a voucher kind's posting, in the order written.
+    QStringList posting_rows(const QString& vochtype)
+    {
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT h.hd_nm, b.credit, b.debit FROM cash_book b JOIN head_master h ON "
+                                          "h.hd_id = b.hd_id WHERE b.vochtype = ? AND b.entr_tp = 0 ORDER BY b.sr_no",
+                                          {vochtype}))
+            out << r.text("hd_nm") + " " + (r.is_null("credit") ? "Dr " + r.money("debit").to_string(2)
+                                                                : "Cr " + r.money("credit").to_string(2));
+        return out;
+    }
+
+    frm_gst_sale_only_qty* open_qty(bool purchase)
+    {
+        g().qty_form_mode = purchase;
+        show_quantity_bill();
+        auto* f = forms::find<frm_gst_sale_only_qty>();
+        QApplication::setActiveWindow(f);
+        return f;
+    }
+    // Party and date by keys; the focus then stands in the item box.
+    void type_header(frm_gst_sale_only_qty* f, const QString& party)
+    {
+        choose_from_list(f->txt_party_nm, f->lst_nms, party);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_date));
+        type_into(f->txt_date, "10072017");
+        key(f->txt_date, Qt::Key_Return);
+    }
+    // A line by keys: item, quantity, rate, a discount percent and a description.
+    void type_line(frm_gst_sale_only_qty* f, const QString& item, const QString& qty, const QString& rate,
+                   const QString& disc_perc = QString(), const QString& des = QString())
+    {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_item));
+        choose_from_list(f->txt_item, f->lst_it_nms, item);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_wt));
+        QTest::keyClicks(f->txt_wt, qty);
+        key(f->txt_wt, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_rate));
+        QTest::keyClicks(f->txt_rate, rate);
+        key(f->txt_rate, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_disc_perc));
+        if (!disc_perc.isEmpty()) QTest::keyClicks(f->txt_disc_perc, disc_perc);
+        key(f->txt_disc_perc, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_disc_amt));
+        key(f->txt_disc_amt, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_descr));
+        if (!des.isEmpty()) QTest::keyClicks(f->txt_descr, des);
+        key(f->txt_descr, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        QVERIFY(copy_gst_designs(*fx, {"GST_*.json", "pro_*.json", "bill_list.json"}));
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        seed::clear_tables({"item_master", "profarma_master", "states", "qntr_master", "stock_book"});
+        begin_gst_screen_test(*fx);
+        road_links().dashboard = [] {};
+        set_all_rights(true);
+        g().tax_inclusive_rates = false;
+        g().qty_billing = true;
+        c().exec("INSERT INTO states (fid, state_name, state_code) VALUES (?, 'Karnataka', '29'), (?, 'Goa', '30')",
+                 {fx->fid, fx->fid});
+        chilli = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '0904', ?, ?, ?)",
+                            {"Chilli", Money::from_text("2.5"), Money::from_text("2.5"), Money(5)}, "it_id");
+        cumin = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'No', '0909', ?, ?, ?)",
+                           {"Cumin", Money(6), Money(6), Money(12)}, "it_id");
+        party_local = seed::account("Ravi Traders", 1, 22, "Hubli", {{"st", "Karnataka"}, {"gstn", "29AAAPL1234C1Z5"}});
+        party_goa = seed::account("Goa Foods", 1, 22, "Panaji", {{"st", "Goa"}, {"gstn", "30AAAPL1234C1Z5"}});
+        supplier = seed::account("Sagar Suppliers", 2, 21, "Gadag", {{"st", "Karnataka"}, {"gstn", "29AAAPS1234C1Z5"}});
+        hamali = seed::account("Hamali Account", 3, 24);
+        ui::seam().reset();
+    }
+    void cleanup() { forms::unload_all(); }
+
+    // Sales side, rates with tax: 10 at 105 is 100 before tax, 1000.00 less 2 % = 980.00,
+    // SGST and CGST 24.50; a second line of cumin; charge 1 of 100 taxed with the goods.
+    // Saved under Sales 1 with its stock rows and one voucher, printed three times on the
+    // local quantity design, recalled after Clear, a line edited, saved again into one
+    // set of rows, stock rows and postings, and cancelled with all of them.
+    void sales_bill_by_keys()
+    {
+        g().tax_inclusive_rates = true;
+        auto* f = open_qty(false);
+        QCOMPARE(f->lbl_frame->text(), QString("Sales"));
+        QCOMPARE(f->lblv->text(), QString("F12:Debit Note"));
+        QCOMPARE(f->txt_inv_no->text(), QString("1"));
+        QCOMPARE(f->caption_of(f->txt_ord_by)->text(), QString("Vehicle No"));
+        QVERIFY(f->txt_bagwt->isHidden());
+        QVERIFY(f->Command1->isVisible());
+        type_header(f, "Ravi");
+        QCOMPARE(f->lbl_type->text(), QString("Local Sale"));
+        choose_from_list(f->txt_item, f->lst_it_nms, "Chil");
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_wt));
+        QTest::keyClicks(f->txt_wt, "10");
+        key(f->txt_wt, Qt::Key_Return);
+        QTest::keyClicks(f->txt_rate, "105");
+        key(f->txt_rate, Qt::Key_Return);
+        QCOMPARE(f->txt_rate->text(), QString("100"));
+        QCOMPARE(f->txt_amt->text(), QString("1000.00"));
+        // Back into the rate box and out again: the rate is not reduced twice.
+        f->txt_rate->setFocus();
+        f->txt_disc_perc->setFocus();
+        QCOMPARE(f->txt_rate->text(), QString("100"));
+        QTest::keyClicks(f->txt_disc_perc, "2");
+        QCOMPARE(f->txt_disc_amt->text(), QString("20.00"));
+        QCOMPARE(f->txt_net->text(), QString("980.00"));
+        key(f->txt_disc_perc, Qt::Key_Return);
+        key(f->txt_disc_amt, Qt::Key_Return);
+        key(f->txt_descr, Qt::Key_Return);
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 6), QString("20.00"));
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 7), QString("980.00"));
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 8), QString("24.50"));
+        // Cumin by number: 3 at 112 with 12 % is 100 before tax.
+        type_line(f, "Cum", "3", "112");
+        QCOMPARE(f->msgflx_kot->text_matrix(2, 7), QString("300.00"));
+        QCOMPARE(f->txt_ttl_amt->text(), QString("1280.00"));
+        choose_from_list(f->txt_prt[0], f->lst_acnms[0], "Hamali");
+        type_into(f->txt_amt_k[0], "100");
+        // 980 + 300 + 100; SGST 24.50 + 18.00 + 2.50 (charge 1 at the larger line's rate).
+        QCOMPARE(f->txt_sub_total->text(), QString("1380.00"));
+        QCOMPARE(f->txt_ttl_sgst->text(), QString("45.00"));
+        QCOMPARE(f->txt_grand->text(), QString("1470.00"));
+        QVERIFY(f->txt_amt_k[3]->text().isEmpty());
+
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 1 AND vochtype = 'Sales' "
+                       "AND bill_form = 'frm_gst_sale_only_qty' AND trantype = 'OT'"),
+                 qint64(2));
+        QCOMPARE(money("SELECT bill_amount FROM invoice_details_master WHERE invoice_number = 1 AND hd1 IS NOT NULL"),
+                 Money(1470));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM stock_book WHERE vochtype = 'Sales' AND voch_no = 1"), qint64(2));
+        QCOMPARE(posting_rows("Sales"),
+                 (QStringList{"Local Sale Cr 1280.00", "Output SGST Cr 45.00", "Output CGST Cr 45.00",
+                              "Hamali Account Cr 100.00", "Ravi Traders Dr 1470.00"}));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE voch_no = 1 AND inv_no = 1 AND tp IS NULL"),
+                 qint64(1));
+
+        ui::seam().reset();
+        f->cmd_print->click();
+        QCOMPARE(report_names(), (QStringList{"GST_Invoice_Local_plus_qty", "GST_Invoice_Local_plus_qty",
+                                              "GST_Invoice_Local_plus_qty"}));
+        QVERIFY(ui::seam().reports[0].formula.contains("vochtype}='Sales'"));
+        QVERIFY(ui::seam().reports[0].text.contains("One Thousand Four Hundred Seventy"));
+
+        f->cmd_clear->click();
+        QVERIFY(f->lbl_type->text() == "-");
+        type_into(f->txt_inv_no, "1");
+        ui::seam().reset();
+        key(f->txt_inv_no, Qt::Key_Return);
+        QCOMPARE(shown_texts().value(0), QString(kRecallNotice));
+        QCOMPARE(f->txt_party_nm->text(), QString("Ravi Traders"));
+        QCOMPARE(f->msgflx_kot->rows(), 3);
+        QCOMPARE(f->txt_grand->text(), QString("1470.00"));
+        f->grid_double_click(2, 4);
+        QCOMPARE(f->txt_rate->text(), QString("100.00"));
+        type_into(f->txt_wt, "4");
+        key(f->txt_wt, Qt::Key_Return);
+        QCOMPARE(f->txt_rate->text(), QString("100.00"));
+        key(f->txt_rate, Qt::Key_Return);
+        key(f->txt_disc_perc, Qt::Key_Return);
+        key(f->txt_disc_amt, Qt::Key_Return);
+        key(f->txt_descr, Qt::Key_Return);
+        QCOMPARE(f->msgflx_kot->text_matrix(2, 7), QString("400.00"));
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 1"), qint64(2));
+        QCOMPARE(count("SELECT count(*) FROM stock_book WHERE voch_no = 1"), qint64(2));
+        QCOMPARE(c().scalar("SELECT out_qty FROM stock_book WHERE it_id = ?", {cumin}).toDouble(), 4.0);
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE voch_no = 1"), qint64(1));
+        QCOMPARE(money("SELECT debit FROM cash_book WHERE hd_id = ?", {party_local}), Money(1582));
+
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_cancel->click();
+        QCOMPARE(shown_texts().value(1), QString(" Bill Deleted"));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master"), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM stock_book"), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM cash_book"), qint64(0));
+    }
+};
+
+QTEST_MAIN(TstGstQtyCashForms)
+#include "tst_gst_qty_cash_forms.moc"
