@@ -228,6 +228,187 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM stock_book"), qint64(0));
         QCOMPARE(count("SELECT count(*) FROM cash_book"), qint64(0));
     }
+
+    // F12 starts a debit note in its own series beside the sales bills; F5 goes back.
+    // The purchase side keys the supplier's number: its bill posts the mirror image with
+    // input taxes, sets the items' purchase rate, is recalled by supplier and number and
+    // cancelled alone, another supplier's bill of the same number staying.
+    void debit_note_and_supplier_bills()
+    {
+        auto* f = open_qty(false);
+        type_header(f, "Ravi");
+        type_line(f, "Chil", "10", "100");
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        key(f, Qt::Key_F12);
+        QCOMPARE(f->lbl_frame->text(), QString("Debit Note"));
+        QCOMPARE(f->lblv->text(), QString("F5 :Sales"));
+        QCOMPARE(f->txt_inv_no->text(), QString("1"));
+        type_header(f, "Ravi");
+        type_line(f, "Chil", "2", "100");
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 1 AND vochtype = 'Debit Note'"),
+                 qint64(1));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE voch_no = 1"), qint64(2));
+        QCOMPARE(count("SELECT count(*) FROM stock_book WHERE vochtype = 'Debit Note' AND voch_no = 1"), qint64(1));
+        f->cmd_clear->click();
+        QCOMPARE(f->lbl_frame->text(), QString("Sales"));
+        QCOMPARE(f->txt_inv_no->text(), QString("2"));
+
+        // The purchase side: the tile's side starts a new bill on the open screen.
+        f = open_qty(true);
+        QCOMPARE(f->lbl_frame->text(), QString("Purchase"));
+        QCOMPARE(f->lblv->text(), QString("F12:Credit Note"));
+        QVERIFY(f->txt_inv_no->text().isEmpty());
+        type_header(f, "Sagar");
+        QCOMPARE(f->lbl_type->text(), QString("Local Purchase"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_inv_no));
+        QTest::keyClicks(f->txt_inv_no, "17/A");
+        f->txt_item->setFocus();
+        type_line(f, "Chil", "10", "105");
+        QCOMPARE(f->txt_grand->text(), QString("1102.00"));
+        QVERIFY(f->cmd_print->isHidden());
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE party_invoice_number = '17/A' AND hid = ? "
+                       "AND vochtype = 'Purchase' AND invoice_number IS NULL AND gst_type = 'Local Purchase' AND tp = 1",
+                       {supplier}),
+                 qint64(1));
+        QCOMPARE(posting_rows("Purchase"),
+                 (QStringList{"Local Purchase Dr 1050.00", "Input SGST Dr 26.25", "Input CGST Dr 26.25",
+                              "Round off Account Cr 0.50", "Sagar Suppliers Cr 1102.00"}));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE vochtype = 'Purchase' AND party_invoice_number = '17/A' "
+                       "AND voch_no = 17 AND inv_no IS NULL"),
+                 qint64(5));
+        QCOMPARE(money("SELECT recent_purchase_rate FROM item_master WHERE it_id = ?", {chilli}), Money(105));
+        QCOMPARE(count("SELECT count(*) FROM stock_book WHERE vochtype = 'Purchase' AND voch_no = 17"), qint64(1));
+
+        // Another supplier's bill of the same number, of another day (the stock rows keep
+        // no party: a bill's are those of its number and day).
+        f->cmd_clear->click();
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Goa");
+        type_into(f->txt_date, "11072017");
+        key(f->txt_date, Qt::Key_Return);
+        QTest::keyClicks(f->txt_inv_no, "17/A");
+        f->txt_item->setFocus();
+        type_line(f, "Chil", "1", "100");
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE party_invoice_number = '17/A'"), qint64(2));
+
+        // Recalled by supplier and number, saved again, cancelled.
+        f->cmd_clear->click();
+        type_header(f, "Sagar");
+        QTest::keyClicks(f->txt_inv_no, "17/A");
+        ui::seam().reset();
+        key(f->txt_inv_no, Qt::Key_Return);
+        QCOMPARE(shown_texts().value(0), QString(kRecallNotice));
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(f->txt_grand->text(), QString("1102.00"));
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE party_invoice_number = '17/A'"), qint64(2));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE vochtype = 'Purchase'"), qint64(2));
+        QCOMPARE(count("SELECT count(*) FROM stock_book WHERE vochtype = 'Purchase'"), qint64(2));
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_cancel->click();
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE party_invoice_number = '17/A' AND hid = ?",
+                       {supplier}),
+                 qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE party_invoice_number = '17/A'"), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE vochtype = 'Purchase' AND hd_id = ?", {supplier}), qint64(0));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE vochtype = 'Purchase'"), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM stock_book WHERE vochtype = 'Purchase'"), qint64(1));
+
+        // F12 on the purchase side only starts a new bill.
+        key(f, Qt::Key_F12);
+        QCOMPARE(f->lbl_frame->text(), QString("Purchase"));
+    }
+
+    // F10: a proforma on the next proforma number, saved twice into one set of rows and
+    // printed once each time; Esc leaves the mode; recalled by its number; listed.
+    void proformas_by_keys()
+    {
+        auto* f = open_qty(false);
+        key(f, Qt::Key_F10);
+        QVERIFY(f->proforma_mode());
+        QVERIFY(f->cmd_pro->isVisible());
+        QVERIFY(f->cmd_pro_list->isVisible());
+        QCOMPARE(f->txt_inv_no->text(), QString("1"));
+        type_header(f, "Ravi");
+        type_line(f, "Chil", "10", "100", "5");
+        type_line(f, "Cum", "2", "50");
+        for (int i = 0; i < 2; ++i) {
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_save->click();
+            QCOMPARE(shown_texts().value(0), QString("Are You Sure to Save Bill?"));
+            QCOMPARE(report_names(), QStringList{"pro_invo"});
+        }
+        QVERIFY(ui::seam().reports[0].formula.contains("vochtype}='Sales'"));
+        QCOMPARE(count("SELECT count(*) FROM profarma_master WHERE invoice_number = 1 AND vochtype = 'Sales' AND "
+                       "bill_form = 'frm_gst_sale_only_qty'"),
+                 qint64(2));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master"), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM cash_book"), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM stock_book"), qint64(0));
+
+        key(f, Qt::Key_Escape);
+        QVERIFY(!f->proforma_mode());
+        QVERIFY(f->cmd_pro->isHidden());
+        key(f, Qt::Key_F10);
+        QCOMPARE(f->txt_inv_no->text(), QString("2"));
+        type_into(f->txt_inv_no, "1");
+        key(f->txt_inv_no, Qt::Key_Return);
+        QCOMPARE(f->msgflx_kot->rows(), 3);
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 6), QString("50.00"));
+        QCOMPARE(f->txt_party_nm->text(), QString("Ravi Traders"));
+        QCOMPARE(f->txt_grand->text(), QString("1110.00"));
+
+        ui::seam().reset();
+        f->cmd_pro_list->click();
+        QCOMPARE(report_names(), QStringList{"pro_report"});
+        QCOMPARE(count("SELECT count(*) FROM tmp_dtss"), qint64(1));
+        QVERIFY2(ui::seam().reports[0].text.contains("1,110.00"), qPrintable(ui::seam().reports[0].text));
+    }
+
+    // No to the question, a charge naming no account and a failure in the posting leave
+    // no row; Esc closes only a screen without lines.
+    void refusals_failure_and_escape()
+    {
+        auto* f = open_qty(false);
+        type_header(f, "Ravi");
+        type_line(f, "Chil", "10", "100");
+        ui::seam().answers = {ui::vbNo};
+        f->cmd_save->click();
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(1));
+        type_into(f->txt_prt[1], "No Such Head");
+        type_into(f->txt_amt_k[1], "10");
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(shown_texts().last(), QString("Select Proper Account."));
+        f->txt_amt_k[1]->clear();
+        // The party's account gone: the posting refuses it, and nothing is stored.
+        c().exec("UPDATE head_master SET fid = ? WHERE hd_id = ?", {fx->fid + 100, party_local});
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(ui::seam().shown.back().title, QString("Error"));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number <> 0"), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM stock_book"), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM cash_book"), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM head_master WHERE hd_nm = 'Local Sale'"), qint64(0));
+
+        key(f, Qt::Key_Escape);
+        QVERIFY(forms::find<frm_gst_sale_only_qty>());
+        f->cmd_clear->click();
+        f->msgflx_kot->set_rows(1);
+        key(f, Qt::Key_Escape);
+        QVERIFY(!forms::find<frm_gst_sale_only_qty>());
+    }
 };
 
 QTEST_MAIN(TstGstQtyCashForms)
