@@ -465,6 +465,7 @@ bool gst_bill_template::load_screen()
         owned_number_ = 0;
         owned_supplier_ = 0;
         owned_supplier_number_.clear();
+        editing_pending_ = false;
         set_grid_headings();
         lines_.clear();
         grid_table_ = family().table;
@@ -530,7 +531,8 @@ qint64 gst_bill_template::write_pending_line(const gst_bill::Line& l)
 
 void gst_bill_template::write_line(const gst_bill::Line& l)
 {
-    gst_bill::update_line(main_db(), gst_bill::Context::current(), grid_table_, l, family());
+    gst_bill::update_line(main_db(), gst_bill::Context::current(), l.pending ? "invoice_details_master" : grid_table_, l,
+                          family());
 }
 
 void gst_bill_template::erase_line(qint64 sr_no)
@@ -568,9 +570,9 @@ void gst_bill_template::chk_deemed_Click() { cmd_clear_Click(); }
 
 void gst_bill_template::show_totals_area(bool shown)
 {
-    fram_totals->setVisible(shown);
-    for (QPushButton* b : {cmd_save, cmd_print, cmd_cancel, cmd_clear}) b->setVisible(shown);
     const ScreenParts parts = screen_parts();
+    fram_totals->setVisible(shown);
+    for (QPushButton* b : {cmd_save, cmd_print, cmd_cancel, cmd_clear}) b->setVisible(shown && parts.bill_buttons);
     if (!parts.cancel) cmd_cancel->hide();
     if (!parts.print) cmd_print->hide();
     if (shown && parts.lorry) fram_lorry->show();
@@ -594,10 +596,10 @@ void gst_bill_template::show_screen_parts(const ScreenParts& parts)
 void gst_bill_template::show_field(QWidget* field, bool shown)
 {
     field->setVisible(shown);
-    if (QLabel* caption = caption_of(field)) caption->setVisible(shown);
+    if (QLabel* caption = field_caption(field)) caption->setVisible(shown);
 }
 
-QLabel* gst_bill_template::caption_of(QWidget* field) const
+QLabel* gst_bill_template::field_caption(QWidget* field) const
 {
     const auto it = captions_.find(field);
     return it == captions_.end() ? nullptr : it->second;

@@ -176,6 +176,8 @@ public:
 
     // True while the screen shows pending lines typed on it (an unsaved bill).
     bool zer_bill = false;
+    // Whether the last Save stored the bill.
+    bool saved_last() const { return saved_last_; }
 
     // The procedures other screens and the keys call. Those marked virtual are where a
     // screen storing its bills elsewhere (the purchase side) puts its own storage.
@@ -208,7 +210,7 @@ public:
     virtual gst_bill::Doc doc() const;
     const std::vector<gst_bill::Line>& lines() const { return lines_; }
     // The caption beside (above) a field of the header or the line.
-    QLabel* caption_of(QWidget* field) const;
+    QLabel* field_caption(QWidget* field) const;
 
 protected:
     // The parts of the shared screen a screen of the family has; the goods invoice has
@@ -228,7 +230,11 @@ protected:
         // percent (when above 0) or in the discount amount does.
         bool description = true;
         bool lorry = true;            // the lorry panel and the freight box with the totals
+        // A line typed on a recalled bill joins it: kept as a pending line, shown with the
+        // bill's lines and stored with them by the next save.
+        bool joins_recalled = false;
         bool print = true;            // the Print button with the bill's buttons
+        bool bill_buttons = true;     // Save, Print, Cancel and Clear shown with the totals
     };
     virtual ScreenParts screen_parts() const { return ScreenParts(); }
     virtual gst_bill::Family family() const { return gst_bill::Family(); }
@@ -286,10 +292,10 @@ protected:
     void empty_line_fields();
     void end_line_edit();
     virtual void set_unit_captions(const QString& uom);
-    void show_item(const gst_bill::Item& it);
+    virtual void show_item(const gst_bill::Item& it);
     std::optional<gst_bill::Item> typed_item();
     gst_bill::Kind kind() const;
-    gst_bill::Bill screen_bill() const;
+    virtual gst_bill::Bill screen_bill() const;
     gst_bill::Line line_from_fields(const gst_bill::Item& it) const;
     gst_bill::FreightMode freight_mode() const;
     qint64 number_in_box() const;
@@ -323,6 +329,8 @@ protected:
     qint64 owned_supplier_ = 0;                       // a supplier's bill: its supplier and number
     QString owned_supplier_number_;
     bool proforma_mode_ = false;
+    bool editing_pending_ = false;                    // the line taken back is a pending line
+    bool saved_last_ = false;
     bool debit_note_mode_ = false;
     bool in_totals_ = false;
     bool filling_ = false;                            // the program sets boxes: no guards, no lists

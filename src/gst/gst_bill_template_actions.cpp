@@ -48,6 +48,7 @@ void gst_bill_template::show_refusal(const Refusal& r) { ui::msg_box(r.text(), r
 
 void gst_bill_template::cmd_save_Click()
 {
+    saved_last_ = false;
     if (proforma_mode_) {
         Sae_profarma();
         return;
@@ -111,6 +112,7 @@ void gst_bill_template::cmd_save_Click()
     } catch (const std::exception& e) {
         ui::msg_box(error_text(e), ui::vbCritical, "Error");
     }
+    saved_last_ = true;
     show_saved_message_ok();
     cmd_print->setEnabled(true);
     cmd_print->setFocus();

@@ -489,6 +489,7 @@ Line gst_bill_template::line_from_fields(const Item& it) const
 {
     Line l;
     l.sr_no = read_leading_whole_number(txt_edit_sr_no->text());
+    l.pending = l.sr_no > 0 && editing_pending_;
     l.it_id = it.it_id;
     l.item_name = it.name;
     l.bodh = read_leading_number(txt_bagwt->text()).to_double();
@@ -511,11 +512,14 @@ void gst_bill_template::empty_line_fields()
     for (QLineEdit* e : {txt_item, txt_bagwt, txt_bags, txt_wt, txt_rate, txt_amt, txt_disc_perc, txt_disc_amt, txt_net,
                          txt_descr})
         e->clear();
+    // A screen that shows the serial box keys an item code there.
+    if (!txt_sno->isHidden()) txt_sno->clear();
     lst_it_nms->hide();
 }
 
 void gst_bill_template::end_line_edit()
 {
+    editing_pending_ = false;
     txt_edit_sr_no->clear();
     empty_line_fields();
     txt_item->setFocus();
@@ -542,9 +546,14 @@ void gst_bill_template::store_line()
         report_failure(e);
         return;
     }
-    zer_bill = true;
-    grid_table_ = family().table;
-    Get_current_bill_details();
+    if (screen_parts().joins_recalled && !zer_bill && (owned_number_ > 0 || owned_supplier_ > 0)) {
+        // The recalled bill shows again, the new line with it.
+        txt_inv_no_KeyPress_enter();
+    } else {
+        zer_bill = true;
+        grid_table_ = family().table;
+        Get_current_bill_details();
+    }
     txt_sno->setText(QString::number(read_leading_whole_number(txt_sno->text()) + 1));
     empty_line_fields();
     txt_item->setFocus();
@@ -607,7 +616,10 @@ void gst_bill_template::grid_double_click(int row, int col)
         }
         if (!ask("Are You Sure to Delete this Item from the Invoice?", ui::vbYesNo | ui::vbQuestion, "Alert")) return;
         try {
-            erase_line(sr_no);
+            if (row <= int(lines_.size()) && lines_[size_t(row - 1)].pending)
+                delete_line(main_db(), Context::current(), "invoice_details_master", sr_no);
+            else
+                erase_line(sr_no);
         } catch (const std::exception& e) {
             report_failure(e);
             return;
@@ -616,6 +628,7 @@ void gst_bill_template::grid_double_click(int row, int col)
         txt_inv_no_KeyPress_enter();
         return;
     }
+    editing_pending_ = row <= int(lines_.size()) && lines_[size_t(row - 1)].pending;
     edit_grid_line(row);
 }
 
@@ -711,7 +724,10 @@ void gst_bill_template::show_bill(const StoredBill& s)
     filling_ = false;
     for (QListWidget* l : {lst_nms, lst_lorry, lst_acnms[0], lst_acnms[1], lst_acnms[2], lst_acnms[3]}) l->hide();
 
-    fill_grid(s.bill.lines);
+    std::vector<Line> lines = s.bill.lines;
+    if (screen_parts().joins_recalled)
+        for (const Line& l : pending_lines(main_db(), Context::current(), family())) lines.push_back(l);
+    fill_grid(lines);
     grid_table_ = doc().table;
     owned_number_ = s.number;
     if (supplier_bill()) {

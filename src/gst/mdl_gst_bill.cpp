@@ -371,6 +371,16 @@ QString copy_label(int copy)
     return QString();
 }
 
+QString day_list_formula(const Family& fam, qint64 fid, const QDate& date, std::optional<bool> card)
+{
+    const QString t = "INVOICE_dETAILS_MASTER";
+    QString f = " {" + t + ".fid}=" + QString::number(fid) + " and  {" + t + ".tranct_date}=" +
+                report::date_literal(date) + " and  (isnull({" + t + ".bill_form}) or {" + t + ".bill_form}='" +
+                fam.bill_form + "')";
+    if (card) f += " and {" + t + ".is_card}=" + (*card ? "true" : "false");
+    return f;
+}
+
 QString own_rows_formula(const Doc& doc, const QString& t)
 {
     if (doc.vochtype.isEmpty()) return QString();

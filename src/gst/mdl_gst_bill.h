@@ -207,6 +207,7 @@ struct Line {
     LineTax tax;
     Money disc_perc;        // the line's discount (a screen with discounts)
     Money disc_amt;
+    bool pending = false;   // a pending line (invoice_details_master), not a stored bill's row
     Money gross() const { return amt + disc_amt; }
 };
 
@@ -449,6 +450,8 @@ std::vector<std::array<QString, 4>> delivery_addresses(db::Connection& c, const 
 // An item by its name (as typed, without regard to case) or id.
 std::optional<Item> item_by_name(db::Connection& c, const QString& name);
 std::optional<Item> item_by_id(db::Connection& c, qint64 it_id);
+// An item by its code (as typed, trimmed, without regard to case).
+std::optional<Item> item_by_code(db::Connection& c, const QString& code);
 // The two-digit code of a state of the state list, its name trimmed and without regard to
 // case; nullopt for a name the list does not have.
 std::optional<QString> state_code_of(db::Connection& c, const QString& state);
@@ -479,6 +482,9 @@ PrintChoice print_choice(PrintButton button, const Doc& doc, bool deemed, Kind k
 // The selection of a document's own rows in a report formula on `table`: its voucher kind
 // and the screen's mark, each joined with " and  "; empty for a document without a kind.
 QString own_rows_formula(const Doc& doc, const QString& table);
+// The selection of the screen's bills of a day in the day's list, all of them or those
+// paid by card (true) or in cash (false).
+QString day_list_formula(const Family& fam, qint64 fid, const QDate& date, std::optional<bool> card = std::nullopt);
 // The copy's label: "Original", "Duplicate", "Triplicate".
 QString copy_label(int copy);
 

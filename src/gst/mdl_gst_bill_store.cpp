@@ -412,7 +412,10 @@ std::vector<Line> pending_lines(db::Connection& c, const Context& ctx, const Fam
                                         " WHERE d.fid = ? AND d.invoice_number = 0 AND d.pending_copy = ? "
                                         "AND d.bill_form = ? ORDER BY d.sr_no",
                                     {ctx.fid, ctx.copy, fam.bill_form}))
+    {
         out.push_back(line_of_row(r, fam.discount, "invoice_details_master"));
+        out.back().pending = true;
+    }
     return out;
 }
 
@@ -957,6 +960,17 @@ std::optional<Item> item_by_name(db::Connection& c, const QString& name)
 std::optional<Item> item_by_id(db::Connection& c, qint64 it_id)
 {
     const auto r = c.first("SELECT it_id, it_nm, uom, hsn, sgst, cgst, igst FROM item_master WHERE it_id = ?", {it_id});
+    if (!r) return std::nullopt;
+    return item_of(*r);
+}
+
+std::optional<Item> item_by_code(db::Connection& c, const QString& code)
+{
+    const QString t = code.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    const auto r = c.first("SELECT it_id, it_nm, uom, hsn, sgst, cgst, igst FROM item_master WHERE item_code = ? "
+                           "ORDER BY it_id LIMIT 1",
+                           {t});
     if (!r) return std::nullopt;
     return item_of(*r);
 }

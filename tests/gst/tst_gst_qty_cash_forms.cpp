@@ -4,6 +4,7 @@
 #include "common/mdl_road_links.h"
 #include "common/mdl_user_rights.h"
 #include "gst/mdl_gst_bill.h"
+#include "gst/cash_sales/frm_gst_cash_sales.h"
 #include "gst/qty_bill/frm_gst_sale_only_qty.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
@@ -100,6 +101,7 @@ private slots:
     {
         seed::begin_test(fx->fid);
         seed::clear_tables({"item_master", "profarma_master", "states", "qntr_master", "stock_book"});
+        g().current_yr_id = fx->yr_id;
         begin_gst_screen_test(*fx);
         road_links().dashboard = [] {};
         set_all_rights(true);
@@ -131,7 +133,7 @@ private slots:
         QCOMPARE(f->lbl_frame->text(), QString("Sales"));
         QCOMPARE(f->lblv->text(), QString("F12:Debit Note"));
         QCOMPARE(f->txt_inv_no->text(), QString("1"));
-        QCOMPARE(f->caption_of(f->txt_ord_by)->text(), QString("Vehicle No"));
+        QCOMPARE(f->field_caption(f->txt_ord_by)->text(), QString("Vehicle No"));
         QVERIFY(f->txt_bagwt->isHidden());
         QVERIFY(f->Command1->isVisible());
         type_header(f, "Ravi");
@@ -408,6 +410,196 @@ private slots:
         f->msgflx_kot->set_rows(1);
         key(f, Qt::Key_Escape);
         QVERIFY(!forms::find<frm_gst_sale_only_qty>());
+    }
+
+    // The counter bill of today (the year around today): a line by its item code, 2.5 a box
+    // × 4 boxes = 10 at 12.5 = 125.00 less 10 % = 112.50 (SGST 2.81), a line by name of 2 at
+    // 100 at 9 + 9 %; No to F2 prints nothing; F2 saves (one voucher, tp 7, per-rate sales
+    // accounts, the discount debited) and prints the bill once; F4 lists the day's bills
+    // and a double-click recalls one with its customer; a line edited, one added, saved
+    // again; a card bill listed and the day's lists printed.
+    void cash_bill_by_keys()
+    {
+        const QDate today = QDate::currentDate();
+        const QDate from(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
+        g().current_yr_id = fx->add_year(from, from.addYears(1).addDays(-1), false);
+        g().qty_billing = false;
+        c().exec("UPDATE item_master SET item_code = 'S1', uom = 'No' WHERE it_id = ?", {chilli});
+        c().exec("UPDATE item_master SET sgst = ?, cgst = ?, igst = ? WHERE it_id = ?",
+                 {Money(9), Money(9), Money(18), cumin});
+        auto* f = show_gst_screen<frm_gst_cash_sales>();
+        QCOMPARE(f->lbl_frame->text(), QString("Cash Sales"));
+        QCOMPARE(f->lbl_type->text(), QString("Local Sale"));
+        QCOMPARE(f->txt_party_nm->text(), QString("Cash Sales"));
+        QCOMPARE(f->txt_inv_no->text(), QString("1"));
+        QVERIFY(f->txt_sno->isVisible());
+        QVERIFY(f->txt_descr->isHidden());
+        QCOMPARE(f->msgflx_kot->text_matrix(0, 9), QString("Net Amount"));
+        type_into(f->txt_customer_name, "Ramesh");
+        type_into(f->txt_customer_place, "Hubli");
+        type_into(f->txt_cell_no, "9845012345");
+
+        f->txt_sno->setFocus();
+        QTest::keyClicks(f->txt_sno, "s1");
+        key(f->txt_sno, Qt::Key_Return);
+        QCOMPARE(f->txt_item->text(), QString("Chilli"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_bagwt));
+        QTest::keyClicks(f->txt_bagwt, "2.5");
+        key(f->txt_bagwt, Qt::Key_Return);
+        QTest::keyClicks(f->txt_bags, "4");
+        QCOMPARE(f->txt_wt->text(), QString("10"));
+        key(f->txt_bags, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_rate));
+        QTest::keyClicks(f->txt_rate, "12.5");
+        QCOMPARE(f->txt_amt->text(), QString("125.00"));
+        key(f->txt_rate, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_disc_perc));
+        QTest::keyClicks(f->txt_disc_perc, "10");
+        QCOMPARE(f->txt_disc_amt->text(), QString("12.50"));
+        QCOMPARE(f->txt_net->text(), QString("112.50"));
+        key(f->txt_disc_perc, Qt::Key_Return);
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(QStringList({f->msgflx_kot->text_matrix(1, 2), f->msgflx_kot->text_matrix(1, 4),
+                              f->msgflx_kot->text_matrix(1, 6), f->msgflx_kot->text_matrix(1, 8),
+                              f->msgflx_kot->text_matrix(1, 9), f->msgflx_kot->text_matrix(1, 10)}),
+                 (QStringList{"2.5", "10", "125.00", "12.50", "112.50", "02.81"}));
+
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_item));
+        choose_from_list(f->txt_item, f->lst_it_nms, "Cum");
+        key(f->txt_bagwt, Qt::Key_Return);
+        key(f->txt_bags, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_wt));
+        QTest::keyClicks(f->txt_wt, "2");
+        key(f->txt_wt, Qt::Key_Return);
+        QTest::keyClicks(f->txt_rate, "100");
+        key(f->txt_rate, Qt::Key_Return);
+        key(f->txt_disc_perc, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_disc_amt));
+        key(f->txt_disc_amt, Qt::Key_Return);
+        QCOMPARE(f->msgflx_kot->rows(), 3);
+        QCOMPARE(QStringList({f->txt_ttl_amt->text(), f->txt_ttl_discount->text(), f->txt_sub_total->text(),
+                              f->txt_ttl_sgst->text(), f->txt_ttl_cgst->text(), f->txt_ttl_tax->text(),
+                              f->txt_amt_k[3]->text(), f->txt_grand->text()}),
+                 (QStringList{"325.00", "12.50", "312.50", "20.81", "20.81", "41.62", "00.88", "355.00"}));
+
+        ui::seam().answers = {ui::vbNo};
+        key(f, Qt::Key_F2);
+        QVERIFY(ui::seam().reports.empty());
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number <> 0"), qint64(0));
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        key(f, Qt::Key_F2);
+        QCOMPARE(report_names(), QStringList{"GST_Cash_sales"});
+        const QString bill_text = ui::seam().reports[0].text;
+        QVERIFY2(bill_text.contains("Ramesh") && bill_text.contains("Three Hundred Fifty Five"), qPrintable(bill_text));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 1 AND bill_form = "
+                       "'frm_gst_cash_sales' AND customer_name = 'Ramesh' AND is_card = 0 AND tp = 1"),
+                 qint64(2));
+        const auto first = c().first("SELECT * FROM invoice_details_master WHERE invoice_number = 1 ORDER BY sr_no");
+        QCOMPARE(first->money("amt"), Money(125));
+        QCOMPARE(first->money("net_amt"), Money::from_text("112.50"));
+        QCOMPARE(first->text("prt4"), QString("Round Off Account"));
+        QCOMPARE(first->money("bill_amount"), Money(355));
+        QCOMPARE(c().first("SELECT prt4 FROM invoice_details_master WHERE invoice_number = 1 ORDER BY sr_no DESC")
+                     ->text("prt4"),
+                 QString("Rounf Off"));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = 1 AND vochtype IS NOT NULL"), qint64(0));
+        QStringList rows;
+        for (const db::Row& r : c().query("SELECT h.hd_nm, h.tp AS htp, b.credit, b.debit FROM cash_book b JOIN "
+                                          "head_master h ON h.hd_id = b.hd_id WHERE b.inv_no = 1 AND b.tp = 7 "
+                                          "ORDER BY b.sr_no"))
+            rows << r.text("hd_nm") + (r.is_null("credit") ? " Dr " + r.money("debit").to_string(2)
+                                                           : " Cr " + r.money("credit").to_string(2));
+        QCOMPARE(rows, (QStringList{"Sales @ 5% Cr 125.00", "Sales @ 18% Cr 200.00", "Discount In Sales Dr 12.50",
+                                    "Output SGST Cr 20.81", "Output CGST Cr 20.81", "Round Off Account Cr 0.88",
+                                    "Cash Sales Dr 355.00"}));
+        QCOMPARE(count("SELECT count(*) FROM head_master WHERE hd_nm = 'Cash Sales' AND tp = 3 AND gr_id = 24"),
+                 qint64(1));
+
+        // The day's list after F4; the bill opened from it with its customer.
+        key(f, Qt::Key_F4);
+        QVERIFY(f->msgflx_bill_list->isVisible());
+        QCOMPARE(f->msgflx_bill_list->rows(), 3);
+        QCOMPARE(f->msgflx_bill_list->text_matrix(1, 1), QString("1"));
+        QCOMPARE(f->msgflx_bill_list->text_matrix(1, 2), QString("355.00"));
+        QVERIFY(f->txt_customer_name->text().isEmpty());
+        f->bill_list_double_click(1);
+        QVERIFY(f->msgflx_bill_list->isHidden());
+        QCOMPARE(f->txt_customer_name->text(), QString("Ramesh"));
+        QCOMPARE(f->msgflx_kot->rows(), 3);
+        QCOMPARE(f->txt_grand->text(), QString("355.00"));
+
+        // Line 1 at 15: 150.00 less 10 % = 135.00; then a line added: 1 × 2 at 10.
+        f->grid_double_click(1, 5);
+        QCOMPARE(f->txt_disc_perc->text(), QString("10.00"));
+        type_into(f->txt_rate, "15");
+        QCOMPARE(f->txt_net->text(), QString("135.00"));
+        key(f->txt_rate, Qt::Key_Return);
+        key(f->txt_disc_perc, Qt::Key_Return);
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 9), QString("135.00"));
+        QVERIFY(f->txt_edit_sr_no->text().isEmpty());
+        f->txt_sno->setFocus();
+        QTest::keyClicks(f->txt_sno, "S1");
+        key(f->txt_sno, Qt::Key_Return);
+        QTest::keyClicks(f->txt_bagwt, "1");
+        key(f->txt_bagwt, Qt::Key_Return);
+        QTest::keyClicks(f->txt_bags, "2");
+        key(f->txt_bags, Qt::Key_Return);
+        QTest::keyClicks(f->txt_rate, "10");
+        key(f->txt_rate, Qt::Key_Return);
+        key(f->txt_disc_perc, Qt::Key_Return);
+        key(f->txt_disc_amt, Qt::Key_Return);
+        QCOMPARE(f->msgflx_kot->rows(), 4);
+        QCOMPARE(f->txt_grand->text(), QString("399.00"));
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        key(f, Qt::Key_F2);
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 1"), qint64(3));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(0));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no = 1"), qint64(1));
+        QCOMPARE(money("SELECT debit FROM cash_book WHERE inv_no = 1 AND hd_id = (SELECT hd_id FROM head_master "
+                       "WHERE hd_nm = 'Cash Sales')"),
+                 Money(399));
+
+        // A card bill of the day: shaded in the list; the day's lists printed.
+        key(f, Qt::Key_F8);
+        QCOMPARE(f->txt_inv_no->text(), QString("2"));
+        type_into(f->txt_card, "VISA 1234");
+        f->txt_sno->setFocus();
+        QTest::keyClicks(f->txt_sno, "S1");
+        key(f->txt_sno, Qt::Key_Return);
+        QTest::keyClicks(f->txt_bagwt, "1");
+        key(f->txt_bagwt, Qt::Key_Return);
+        QTest::keyClicks(f->txt_bags, "1");
+        key(f->txt_bags, Qt::Key_Return);
+        QTest::keyClicks(f->txt_rate, "100");
+        key(f->txt_rate, Qt::Key_Return);
+        key(f->txt_disc_perc, Qt::Key_Return);
+        key(f->txt_disc_amt, Qt::Key_Return);
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        key(f, Qt::Key_F2);
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 2 AND is_card = 1 AND "
+                       "card_dtls = 'VISA 1234'"),
+                 qint64(1));
+        key(f, Qt::Key_F4);
+        QCOMPARE(f->msgflx_bill_list->rows(), 4);
+        QCOMPARE(f->msgflx_bill_list->text_matrix(1, 1), QString("2"));
+        QCOMPARE(f->msgflx_bill_list->text_matrix(3, 2), QString("504.00"));
+        ui::seam().reset();
+        key(f, Qt::Key_Escape);
+        QVERIFY(f->msgflx_bill_list->isHidden());
+        key(f, Qt::Key_F10);
+        f->lbl_olny_card->click();
+        f->lbl_olny_cash->click();
+        QCOMPARE(report_names(), (QStringList{"bill_list", "bill_list", "bill_list"}));
+        QVERIFY(ui::seam().reports[0].text.contains("Ramesh"));
+        QVERIFY(ui::seam().reports[0].text.contains("VISA 1234"));
+        QVERIFY(ui::seam().reports[1].formula.endsWith("is_card}=true"));
+        QVERIFY(!ui::seam().reports[1].text.contains("Ramesh"));
+        QVERIFY(ui::seam().reports[2].text.contains("Ramesh"));
+        QVERIFY(!ui::seam().reports[2].text.contains("VISA 1234"));
+        QVERIFY(shown_texts().isEmpty());
     }
 };
 

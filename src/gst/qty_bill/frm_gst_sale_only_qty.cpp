@@ -86,6 +86,7 @@ gst_bill_template::ScreenParts frm_gst_sale_only_qty::screen_parts() const
             .recall_notice = true,
             .line_discount = true,
             .lorry = false,
+            .joins_recalled = true,
             .print = !purchase_};
 }
 
@@ -111,14 +112,14 @@ void frm_gst_sale_only_qty::screen_caption_hook()
 {
     lbl_type->setText("-");
     txt_ord_by->clear();
-    if (QLabel* l = caption_of(txt_ord_by)) l->setText("Vehicle No");
+    if (QLabel* l = field_caption(txt_ord_by)) l->setText("Vehicle No");
     lt->setText("Quantity");
     lr->setText("Rate(Inclusive Tax)");
     l1->setText("Total GST");
     for (QWidget* w : {static_cast<QWidget*>(txt_bagwt), static_cast<QWidget*>(txt_bags),
                        static_cast<QWidget*>(txt_ttl_bags)})
         show_field(w, false);
-    if (QLabel* l = caption_of(txt_ttl_wt)) l->setText("Total Qty");
+    if (QLabel* l = field_caption(txt_ttl_wt)) l->setText("Total Qty");
     chk_n->show();
     fram_n->hide();
     cmd_pro->setVisible(proforma_mode_);
@@ -139,7 +140,7 @@ QString frm_gst_sale_only_qty::legend_text() const
         .join("\r\n\r\n");
 }
 
-QString frm_gst_sale_only_qty::kind_caption(Kind k) const { return gst_bill::caption_of(k, purchase_); }
+QString frm_gst_sale_only_qty::kind_caption(Kind k) const { return caption_of(k, purchase_); }
 
 void frm_gst_sale_only_qty::set_grid_headings()
 {
