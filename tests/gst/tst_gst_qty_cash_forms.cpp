@@ -412,6 +412,41 @@ private slots:
         QVERIFY(!forms::find<frm_gst_sale_only_qty>());
     }
 
+    // The interstate quantity design prints a bill stored by the quantity bill's writer:
+    // the buyer's GSTIN, the line's discount and IGST, the total in words.
+    void interstate_quantity_design()
+    {
+        const Family fam = gst_quantity_bill_family();
+        const Doc doc = voucher_doc(fam, false, "Sales", false);
+        const Item it = *item_by_id(c(), chilli);
+        Line l;
+        l.it_id = chilli;
+        l.wt = 10;
+        l.rate = Money(100);
+        l.disc_amt = Money(20);
+        l.amt = Money(980);
+        l.tax = line_tax(Kind::interstate, false, it, l.amt);
+        SaveRequest r;
+        r.bill.header.hid = party_goa;
+        r.bill.header.date = seed::d(7, 10);
+        r.bill.header.kind = Kind::interstate;
+        r.bill.header.party_state = "Goa";
+        r.bill.lines = {l};
+        r.number = 5;
+        save_bill(c(), Context::current(), fam, doc, r);
+        const PrintChoice p = print_choice(PrintButton::print, doc, false, Kind::interstate, Money(), 5, fx->fid,
+                                           seed::d(7, 10));
+        report::ReportControl control;
+        print_report(p.report, false, false, 1, control, p.formula, {{"copy", copy_label(2)}});
+        QCOMPARE(report_names(), QStringList{"GST_Invoice_Interstate_qty"});
+        const QString text = ui::seam().reports[0].text;
+        for (const QString& want : {QString("30AAAPL1234C1Z5"), QString("IGST %"), QString("Discount"),
+                                    QString("20.00"), QString("49.00"), QString("Duplicate"),
+                                    QString("One Thousand Twenty Nine Only")})
+            QVERIFY2(text.contains(want), qPrintable(want + " in\n" + text));
+        QVERIFY(shown_texts().isEmpty());
+    }
+
     // The counter bill of today (the year around today): a line by its item code, 2.5 a box
     // × 4 boxes = 10 at 12.5 = 125.00 less 10 % = 112.50 (SGST 2.81), a line by name of 2 at
     // 100 at 9 + 9 %; No to F2 prints nothing; F2 saves (one voucher, tp 7, per-rate sales

@@ -98,10 +98,12 @@ void frm_gst_sale_only_qty::load_document()
     vochtype_ = purchase_ ? "Purchase" : "Sales";
     lbl_frame->setText(vochtype_);
     lblv->setText(purchase_ ? "F12:Credit Note" : "F12:Debit Note");
-    if (purchase_) clear_number_box(txt_inv_no);
+    // A supplier's number is a text; proformas are numbered on both sides.
+    const bool supplier = purchase_ && !proforma_mode_;
+    if (supplier) clear_number_box(txt_inv_no);
     else make_number_box(txt_inv_no, NumberKind::Count, "Inv No");
     gst_bill_template::load_document();
-    if (purchase_) {
+    if (supplier) {
         proposed_number_ = 0;
         txt_inv_no->clear();
     }
@@ -246,11 +248,8 @@ void frm_gst_sale_only_qty::enter_proforma_mode()
     proforma_mode_ = true;
     cmd_pro->show();
     cmd_pro_list->show();
-    const bool keep_lines = zer_bill;
-    propose_new_number();
-    if (keep_lines) zer_bill = true;
-    if (purchase_) clear_number_box(txt_inv_no);
     make_number_box(txt_inv_no, NumberKind::Count, "Inv No");
+    propose_new_number();
 }
 
 void frm_gst_sale_only_qty::leave_proforma_mode()
