@@ -128,6 +128,13 @@ const IndexDef kIndexes[] = {
     {"ix_prcs_master_fid_dt", "prcs_master", "fid, tr_dt"},
     {"ix_shortage_fid_it_dt", "shortage_master", "fid, it_id, tr_dt"},
     {"ix_op_stk_fid_it", "op_stk_master", "fid, it_id"},
+
+    // A supplier's bill's earlier voucher is found by the supplier's bill number, which
+    // few journal rows carry; a bill's stock rows by its number.
+    {"ix_cash_book_party_inv_no", "cash_book", "party_invoice_number, fid", "party_invoice_number IS NOT NULL"},
+    {"ix_stock_book_fid_no", "stock_book", "fid, voch_no"},
+    // A quantity bill's next number in its voucher kind's series.
+    {"ix_invoice_details_fid_kind_no", "invoice_details_master", "fid, vochtype, invoice_number"},
 };
 }
 
