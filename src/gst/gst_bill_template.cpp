@@ -266,12 +266,14 @@ void gst_bill_template::build_totals(QWidget* p)
     txt_ttl_sgst = ro(box(fram_tax));
     txt_ttl_cgst = ro(box(fram_tax));
     txt_ttl_igst = ro(box(fram_tax));
-    t->addWidget(new QLabel("SGST", fram_tax), 0, 0);
-    t->addWidget(txt_ttl_sgst, 0, 1);
-    t->addWidget(new QLabel("CGST", fram_tax), 1, 0);
-    t->addWidget(txt_ttl_cgst, 1, 1);
-    t->addWidget(new QLabel("IGST", fram_tax), 2, 0);
-    t->addWidget(txt_ttl_igst, 2, 1);
+    int tax_row = 0;
+    for (auto [caption, e] : {std::pair{"SGST", txt_ttl_sgst}, std::pair{"CGST", txt_ttl_cgst},
+                              std::pair{"IGST", txt_ttl_igst}}) {
+        auto* l = new QLabel(caption, fram_tax);
+        t->addWidget(l, tax_row, 0);
+        t->addWidget(e, tax_row++, 1);
+        captions_[e] = l;
+    }
     g->addWidget(fram_tax, 2, 4, 3, 2);
     l1 = new QLabel("Total Tax", fram_totals);
     txt_ttl_tax = ro(box(fram_totals));

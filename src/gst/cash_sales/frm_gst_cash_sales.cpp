@@ -80,14 +80,13 @@ void frm_gst_cash_sales::build_cash_layout()
     main->insertLayout(2, customer);
 
     // The item code box stands before the item's name.
-    if (QLayoutItem* entry = main->takeAt(3)) {
+    if (QLayoutItem* item = main->takeAt(3); item && item->layout()) {
         auto* row = new QHBoxLayout;
         auto* code = new QVBoxLayout;
         code->addWidget(new QLabel("Item Code", this));
         code->addWidget(txt_sno);
         row->addLayout(code);
-        row->addLayout(entry->layout(), 1);
-        delete entry;
+        row->addLayout(item->layout(), 1);
         main->insertLayout(3, row);
     }
 
@@ -113,11 +112,10 @@ void frm_gst_cash_sales::build_cash_layout()
     msgflx_bill_list->hide();
     auto* commands = new QVBoxLayout;
     for (QPushButton* b : {lprint, lbillist, lcreate, lclear, lbl_list_print, lbl_olny_cash, lbl_olny_card}) {
-        b->setFlat(true);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoFillBackground(true);
-        set_back_color(b, kCommand);
-        set_fore_color(b, Qt::white);
+        b->setMinimumSize(2400 / 15, 450 / 15);
+        b->setStyleSheet(QString("QPushButton { background-color: %1; color: white; border: none; font-weight: bold; }")
+                             .arg(kCommand.name()));
         commands->addWidget(b);
     }
     commands->addWidget(msgflx_bill_list, 1);
@@ -172,6 +170,7 @@ void frm_gst_cash_sales::screen_caption_hook()
         show_field(w, false);
     txt_sno->show();
     txt_sno->clear();
+    set_back_color(txt_sno, QColor(192, 255, 192));
     lbl_select_item->setText("Item Description");
     lp->setText("Qty/Box");
     lq->setText("No Of Box");
@@ -184,8 +183,10 @@ void frm_gst_cash_sales::screen_caption_hook()
     if (QLabel* l = field_caption(txt_ttl_wt)) l->setText("Total Qty");
     l1->setText("Total GST");
     for (QWidget* w : std::initializer_list<QWidget*>{txt_prt[0], txt_prt[1], txt_prt[2], txt_prt[3], txt_amt_k[0],
-                                                      txt_amt_k[1], txt_amt_k[2], txt_ttl_igst})
+                                                      txt_amt_k[1], txt_amt_k[2]})
         w->hide();
+    show_field(txt_ttl_igst, false);
+    show_totals_area(false);
     txt_customer_name->setFocus();
 }
 

@@ -124,6 +124,8 @@ void frm_gst_sale_only_qty::screen_caption_hook()
     if (QLabel* l = field_caption(txt_ttl_wt)) l->setText("Total Qty");
     chk_n->show();
     fram_n->hide();
+    txt_prt[3]->hide();
+    show_totals_area(false);
     cmd_pro->setVisible(proforma_mode_);
     cmd_pro_list->setVisible(proforma_mode_);
 }
@@ -223,6 +225,22 @@ bool frm_gst_sale_only_qty::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == txt_rate && e->type() == QEvent::FocusOut && !filling_) rate_left();
     return gst_bill_template::eventFilter(watched, e);
+}
+
+// A supplier's number that recalls no bill starts a new one: on to its lines.
+void frm_gst_sale_only_qty::txt_inv_no_KeyPress_enter()
+{
+    gst_bill_template::txt_inv_no_KeyPress_enter();
+    if (supplier_bill() && !zer_bill && owned_supplier_ == 0 && !txt_inv_no->text().trimmed().isEmpty())
+        txt_item->setFocus();
+}
+
+// The vehicle number is the bill's lorry number too.
+Bill frm_gst_sale_only_qty::screen_bill() const
+{
+    Bill b = gst_bill_template::screen_bill();
+    b.header.lorry.lorry_no = txt_ord_by->text();
+    return b;
 }
 
 void frm_gst_sale_only_qty::cmd_save_Click()

@@ -38,6 +38,8 @@ protected:
     void edit_grid_line(int row) override;
     void set_unit_captions(const QString&) override {}
     void cmd_save_Click() override;
+    void txt_inv_no_KeyPress_enter() override;
+    gst_bill::Bill screen_bill() const override;
     bool form_key_down(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
