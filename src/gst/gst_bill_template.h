@@ -263,6 +263,7 @@ protected:
     virtual void set_grid_headings();
     virtual void write_grid_row(int row, const gst_bill::Line& l);
     virtual void edit_grid_line(int row);
+    void take_line_back(int row);
     // A supplier's bill: kept by the supplier and the number typed, not by a number.
     bool supplier_bill() const;
 

@@ -634,6 +634,10 @@ void gst_bill_template::grid_double_click(int row, int col)
 
 void gst_bill_template::edit_grid_line(int row)
 {
+    if (screen_parts().line_discount) {
+        take_line_back(row);
+        return;
+    }
     Grid* gr = msgflx_kot;
     const qint64 sr_no = gr->text_matrix(row, 15).toLongLong();
     txt_sno->setText(gr->text_matrix(row, 0));
@@ -652,6 +656,31 @@ void gst_bill_template::edit_grid_line(int row)
     txt_item->setFocus();
     lst_it_nms->hide();
     txt_edit_sr_no->setText(QString::number(sr_no));
+}
+
+// A line of a screen with discounts taken back into the fields from the line itself: its
+// quantities, rate (as stored), discount and description, its own item's rates.
+void gst_bill_template::take_line_back(int row)
+{
+    if (row < 1 || row > int(lines_.size())) return;
+    const Line& l = lines_[size_t(row - 1)];
+    txt_sno->setText(QString::number(row));
+    txt_item->setText(l.item_name);
+    try {
+        if (const auto it = item_by_id(main_db(), l.it_id)) show_item(*it);
+    } catch (const std::exception& e) {
+        report_failure(e);
+    }
+    txt_bagwt->setText(l.bodh > 0 ? plain_number_text(l.bodh) : QString());
+    txt_bags->setText(l.bags > 0 ? plain_number_text(l.bags) : QString());
+    txt_wt->setText(plain_number_text(Money::from_double(l.wt)));
+    txt_rate->setText(format_00_00(l.rate));
+    txt_disc_perc->setText(l.disc_perc.is_zero() ? QString() : format_00_00(l.disc_perc));
+    if (l.disc_perc.is_zero()) txt_disc_amt->setText(format_00_00(l.disc_amt));
+    txt_descr->setText(l.des);
+    txt_item->setFocus();
+    lst_it_nms->hide();
+    txt_edit_sr_no->setText(QString::number(l.sr_no));
 }
 
 // ---- Recall ----------------------------------------------------------------------------------

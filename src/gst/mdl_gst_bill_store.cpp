@@ -285,6 +285,16 @@ bool number_taken(db::Connection& c, const Context& ctx, const Doc& doc, const D
 
 QString item_account_name(const QString& item) { return item + " Purchase and Sales A/c"; }
 
+// The entry of `sums` that `same` picks, added from `fresh` when there is none yet.
+template <typename Sum, typename Same>
+Sum& sum_in(std::vector<Sum>& sums, const Sum& fresh, Same same)
+{
+    const auto it = std::find_if(sums.begin(), sums.end(), same);
+    if (it != sums.end()) return *it;
+    sums.push_back(fresh);
+    return sums.back();
+}
+
 struct ItemSum {
     qint64 it_id = 0;
     Money amt;
@@ -294,13 +304,9 @@ std::vector<ItemSum> item_sums(const std::vector<const Line*>& lines)
 {
     std::vector<ItemSum> items;
     for (const Line* l : lines) {
-        auto it = std::find_if(items.begin(), items.end(), [&](const ItemSum& s) { return s.it_id == l->it_id; });
-        if (it == items.end()) {
-            items.push_back({l->it_id, Money(), 0});
-            it = items.end() - 1;
-        }
-        it->amt += l->amt;
-        it->wt += l->wt;
+        ItemSum& s = sum_in(items, {l->it_id, Money(), 0}, [&](const ItemSum& x) { return x.it_id == l->it_id; });
+        s.amt += l->amt;
+        s.wt += l->wt;
     }
     return items;
 }
@@ -512,13 +518,9 @@ void add_goods_lines(db::Connection& c, const Context& ctx, const Family& fam, c
         std::vector<RateSum> rates;
         for (const Line* l : stored) {
             const Money r = full_rate(l->tax);
-            auto it = std::find_if(rates.begin(), rates.end(), [&](const RateSum& s) { return s.rate == r; });
-            if (it == rates.end()) {
-                rates.push_back({r, Money(), 0});
-                it = rates.end() - 1;
-            }
-            it->gross += l->gross();
-            it->wt += l->wt;
+            RateSum& s = sum_in(rates, {r, Money(), 0}, [&](const RateSum& x) { return x.rate == r; });
+            s.gross += l->gross();
+            s.wt += l->wt;
         }
         for (const RateSum& s : rates) {
             const qint64 account =

@@ -7,6 +7,7 @@
 #include "gst/service_bill/frm_gst_service_bill.h"
 #include "common/mdl_posting.h"
 #include "support/fixture.h"
+#include "support/gst_screens.h"
 #include "support/seed_year.h"
 #include "support/workstations.h"
 #include <QtTest>
@@ -119,12 +120,7 @@ class TstGstBillStore : public QObject {
     // "account Cr/Dr amount" rows of a voucher kind's posting.
     QStringList kind_rows(const QString& vochtype)
     {
-        QStringList out;
-        for (const db::Row& r : c().query("SELECT h.hd_nm, b.credit, b.debit FROM cash_book b JOIN head_master h ON "
-                                          "h.hd_id = b.hd_id WHERE b.vochtype = ? AND b.entr_tp = 0 ORDER BY b.sr_no",
-                                          {vochtype}))
-            out << r.text("hd_nm") + " " + (r.is_null("credit") ? "Dr " + r.money("debit").to_string(2)
-                                                                : "Cr " + r.money("credit").to_string(2));
+        QStringList out = journal_rows(c(), "b.vochtype = ? AND b.entr_tp = 0", {vochtype});
         const auto s = c().first("SELECT SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book WHERE vochtype = ?",
                                  {vochtype});
         if (s->money("cr") != s->money("dr")) out << "unbalanced";
@@ -151,16 +147,7 @@ class TstGstBillStore : public QObject {
         return QString();
     }
     // "account credit/debit" rows of a bill's posting, in the order written.
-    QStringList posting_rows(qint64 number)
-    {
-        QStringList out;
-        for (const db::Row& r : c().query("SELECT h.hd_nm, b.credit, b.debit FROM cash_book b JOIN head_master h ON "
-                                          "h.hd_id = b.hd_id WHERE b.inv_no = ? AND b.entr_tp = 0 ORDER BY b.sr_no",
-                                          {number}))
-            out << r.text("hd_nm") + " " + (r.is_null("credit") ? "Dr " + r.money("debit").to_string(2)
-                                                                : "Cr " + r.money("credit").to_string(2));
-        return out;
-    }
+    QStringList posting_rows(qint64 number) { return journal_rows(c(), "b.inv_no = ? AND b.entr_tp = 0", {number}); }
 
 private slots:
     void initTestCase()

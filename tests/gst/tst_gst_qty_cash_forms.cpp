@@ -39,16 +39,26 @@ class TstGstQtyCashForms : public QObject {
         for (const ui::ShownReport& r : ui::seam().reports) out << r.name;
         return out;
     }
-    // "account Cr/Dr amount" rows of a voucher kind's posting, in the order written.
+    // A voucher kind's posting rows, in the order written.
     QStringList posting_rows(const QString& vochtype)
     {
-        QStringList out;
-        for (const db::Row& r : c().query("SELECT h.hd_nm, b.credit, b.debit FROM cash_book b JOIN head_master h ON "
-                                          "h.hd_id = b.hd_id WHERE b.vochtype = ? AND b.entr_tp = 0 ORDER BY b.sr_no",
-                                          {vochtype}))
-            out << r.text("hd_nm") + " " + (r.is_null("credit") ? "Dr " + r.money("debit").to_string(2)
-                                                                : "Cr " + r.money("credit").to_string(2));
-        return out;
+        return journal_rows(c(), "b.vochtype = ? AND b.entr_tp = 0", {vochtype});
+    }
+    // A cash line by its item code: quantity a box, boxes and rate, no discount.
+    void type_cash_line(frm_gst_cash_sales* f, const QString& code, const QString& bagwt, const QString& bags,
+                        const QString& rate)
+    {
+        f->txt_sno->setFocus();
+        QTest::keyClicks(f->txt_sno, code);
+        key(f->txt_sno, Qt::Key_Return);
+        QTest::keyClicks(f->txt_bagwt, bagwt);
+        key(f->txt_bagwt, Qt::Key_Return);
+        QTest::keyClicks(f->txt_bags, bags);
+        key(f->txt_bags, Qt::Key_Return);
+        QTest::keyClicks(f->txt_rate, rate);
+        key(f->txt_rate, Qt::Key_Return);
+        key(f->txt_disc_perc, Qt::Key_Return);
+        key(f->txt_disc_amt, Qt::Key_Return);
     }
 
     frm_gst_sale_only_qty* open_qty(bool purchase)
@@ -539,15 +549,10 @@ private slots:
                      ->text("prt4"),
                  QString("Rounf Off"));
         QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = 1 AND vochtype IS NOT NULL"), qint64(0));
-        QStringList rows;
-        for (const db::Row& r : c().query("SELECT h.hd_nm, h.tp AS htp, b.credit, b.debit FROM cash_book b JOIN "
-                                          "head_master h ON h.hd_id = b.hd_id WHERE b.inv_no = 1 AND b.tp = 7 "
-                                          "ORDER BY b.sr_no"))
-            rows << r.text("hd_nm") + (r.is_null("credit") ? " Dr " + r.money("debit").to_string(2)
-                                                           : " Cr " + r.money("credit").to_string(2));
-        QCOMPARE(rows, (QStringList{"Sales @ 5% Cr 125.00", "Sales @ 18% Cr 200.00", "Discount In Sales Dr 12.50",
-                                    "Output SGST Cr 20.81", "Output CGST Cr 20.81", "Round Off Account Cr 0.88",
-                                    "Cash Sales Dr 355.00"}));
+        QCOMPARE(journal_rows(c(), "b.inv_no = 1 AND b.tp = 7"),
+                 (QStringList{"Sales @ 5% Cr 125.00", "Sales @ 18% Cr 200.00", "Discount In Sales Dr 12.50",
+                              "Output SGST Cr 20.81", "Output CGST Cr 20.81", "Round Off Account Cr 0.88",
+                              "Cash Sales Dr 355.00"}));
         QCOMPARE(count("SELECT count(*) FROM head_master WHERE hd_nm = 'Cash Sales' AND tp = 3 AND gr_id = 24"),
                  qint64(1));
 
@@ -573,17 +578,7 @@ private slots:
         key(f->txt_disc_perc, Qt::Key_Return);
         QCOMPARE(f->msgflx_kot->text_matrix(1, 9), QString("135.00"));
         QVERIFY(f->txt_edit_sr_no->text().isEmpty());
-        f->txt_sno->setFocus();
-        QTest::keyClicks(f->txt_sno, "S1");
-        key(f->txt_sno, Qt::Key_Return);
-        QTest::keyClicks(f->txt_bagwt, "1");
-        key(f->txt_bagwt, Qt::Key_Return);
-        QTest::keyClicks(f->txt_bags, "2");
-        key(f->txt_bags, Qt::Key_Return);
-        QTest::keyClicks(f->txt_rate, "10");
-        key(f->txt_rate, Qt::Key_Return);
-        key(f->txt_disc_perc, Qt::Key_Return);
-        key(f->txt_disc_amt, Qt::Key_Return);
+        type_cash_line(f, "S1", "1", "2", "10");
         QCOMPARE(f->msgflx_kot->rows(), 4);
         QCOMPARE(f->txt_grand->text(), QString("399.00"));
         ui::seam().reset();
@@ -600,17 +595,7 @@ private slots:
         key(f, Qt::Key_F8);
         QCOMPARE(f->txt_inv_no->text(), QString("2"));
         type_into(f->txt_card, "VISA 1234");
-        f->txt_sno->setFocus();
-        QTest::keyClicks(f->txt_sno, "S1");
-        key(f->txt_sno, Qt::Key_Return);
-        QTest::keyClicks(f->txt_bagwt, "1");
-        key(f->txt_bagwt, Qt::Key_Return);
-        QTest::keyClicks(f->txt_bags, "1");
-        key(f->txt_bags, Qt::Key_Return);
-        QTest::keyClicks(f->txt_rate, "100");
-        key(f->txt_rate, Qt::Key_Return);
-        key(f->txt_disc_perc, Qt::Key_Return);
-        key(f->txt_disc_amt, Qt::Key_Return);
+        type_cash_line(f, "S1", "1", "1", "100");
         ui::seam().reset();
         ui::seam().answers = {ui::vbYes};
         key(f, Qt::Key_F2);

@@ -261,30 +261,6 @@ void frm_gst_cash_sales::write_grid_row(int r, const Line& l)
     gr->set_text_matrix(r, cc_key, QString::number(l.sr_no));
 }
 
-// A line taken back: its quantities, rate and discount, its own item's rates; the next
-// Enter in a discount box writes it back and ends the edit.
-void frm_gst_cash_sales::edit_grid_line(int row)
-{
-    if (row < 1 || row > int(lines_.size())) return;
-    const Line& l = lines_[size_t(row - 1)];
-    txt_sno->setText(QString::number(row));
-    txt_item->setText(l.item_name);
-    try {
-        if (const auto it = item_by_id(main_db(), l.it_id)) show_item(*it);
-    } catch (const std::exception& e) {
-        ui::msg_box(cash_error_text(e), ui::vbOKOnly);
-    }
-    txt_bagwt->setText(l.bodh > 0 ? plain_number_text(l.bodh) : QString());
-    txt_bags->setText(l.bags > 0 ? plain_number_text(l.bags) : QString());
-    txt_wt->setText(plain_number_text(Money::from_double(l.wt)));
-    txt_rate->setText(format_00_00(l.rate));
-    txt_disc_perc->setText(l.disc_perc.is_zero() ? QString() : format_00_00(l.disc_perc));
-    if (l.disc_perc.is_zero()) txt_disc_amt->setText(format_00_00(l.disc_amt));
-    txt_item->setFocus();
-    lst_it_nms->hide();
-    txt_edit_sr_no->setText(QString::number(l.sr_no));
-}
-
 void frm_gst_cash_sales::show_bill(const StoredBill& s)
 {
     gst_bill_template::show_bill(s);

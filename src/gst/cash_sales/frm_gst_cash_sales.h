@@ -51,7 +51,6 @@ protected:
     qint64 write_pending_line(const gst_bill::Line& l) override;
     void set_grid_headings() override;
     void write_grid_row(int row, const gst_bill::Line& l) override;
-    void edit_grid_line(int row) override;
     void set_unit_captions(const QString&) override {}
     void show_item(const gst_bill::Item& it) override;
     void show_bill(const gst_bill::StoredBill& s) override;

@@ -158,47 +158,23 @@ void frm_gst_sale_only_qty::set_grid_headings()
     fit_grid_width_100(gr);
 }
 
+// The family's cells, with the discount and the net where the amount and description
+// stand, and the description and discount percent in hidden columns.
 void frm_gst_sale_only_qty::write_grid_row(int r, const Line& l)
 {
+    gst_bill_template::write_grid_row(r, l);
     Grid* gr = msgflx_kot;
-    gr->set_text_matrix(r, 0, QString::number(r));
-    gr->set_text_matrix(r, 1, l.item_name);
-    gr->set_text_matrix(r, 2, plain_number_text(l.bodh));
-    gr->set_text_matrix(r, 3, plain_number_text(l.bags));
-    gr->set_text_matrix(r, 4, format_00_00(Money::from_double(l.wt)));
-    gr->set_text_matrix(r, 5, format_00_00(l.rate));
     gr->set_text_matrix(r, 6, format_00_00(l.disc_amt));
     gr->set_text_matrix(r, 7, format_00_00(l.amt));
-    gr->set_text_matrix(r, 8, format_00_00(l.tax.sgst));
-    gr->set_text_matrix(r, 9, format_00_00(l.tax.cgst));
-    gr->set_text_matrix(r, 10, format_00_00(l.tax.igst));
-    gr->set_text_matrix(r, qc_key, QString::number(l.sr_no));
     gr->set_text_matrix(r, qc_des, l.des);
     gr->set_text_matrix(r, qc_disc_perc, format_00_00(l.disc_perc));
 }
 
-// A line taken back: its quantity, its rate (already before tax), its discount and its
-// description; the line's own item gives its rates.
+// A line taken back keeps its stored rate: it is already before tax.
 void frm_gst_sale_only_qty::edit_grid_line(int row)
 {
-    if (row < 1 || row > int(lines_.size())) return;
-    const Line& l = lines_[size_t(row - 1)];
-    txt_sno->setText(QString::number(row));
-    txt_item->setText(l.item_name);
-    try {
-        if (const auto it = item_by_id(main_db(), l.it_id)) show_item(*it);
-    } catch (const std::exception& e) {
-        ui::msg_box(qty_error_text(e), ui::vbOKOnly);
-    }
-    txt_wt->setText(plain_number_text(Money::from_double(l.wt)));
-    txt_rate->setText(format_00_00(l.rate));
+    take_line_back(row);
     reduced_rate_ = txt_rate->text();
-    txt_disc_perc->setText(l.disc_perc.is_zero() ? QString() : format_00_00(l.disc_perc));
-    if (l.disc_perc.is_zero()) txt_disc_amt->setText(format_00_00(l.disc_amt));
-    txt_descr->setText(l.des);
-    txt_item->setFocus();
-    lst_it_nms->hide();
-    txt_edit_sr_no->setText(QString::number(l.sr_no));
 }
 
 void frm_gst_sale_only_qty::rate_left()
