@@ -1,5 +1,6 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_form_openers.h"
 #include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_user_rights.h"
@@ -420,6 +421,34 @@ private slots:
         f->msgflx_kot->set_rows(1);
         key(f, Qt::Key_Escape);
         QVERIFY(!forms::find<frm_gst_sale_only_qty>());
+    }
+
+    // F2, F6 and F8 open the party, item and account forms over the bill, which goes on
+    // when they close; F3 and F9 do nothing here.
+    void keys_open_the_masters_over_the_bill()
+    {
+        QStringList opened;
+        const QStringList names{"frmNewArrival", "frm_gst_item", "frm_new_acc_mer"};
+        std::vector<FormOpener> before;
+        for (const QString& name : names) {
+            before.push_back(form_opener(name));
+            register_form_opener(name, [&opened, name] {
+                opened << name + (g().show_menu_on_close ? " menu" : " over");
+            });
+        }
+        auto* f = open_qty(false);
+        const QString proposed = f->txt_inv_no->text();
+        for (Qt::Key k : {Qt::Key_F2, Qt::Key_F6, Qt::Key_F8}) {
+            g().show_menu_on_close = true;
+            key(f->txt_party_nm, k);
+        }
+        key(f->txt_party_nm, Qt::Key_F3);
+        key(f->txt_party_nm, Qt::Key_F9);
+        for (int i = 0; i < names.size(); ++i) register_form_opener(names[i], before[size_t(i)]);
+        QCOMPARE(opened, (QStringList{"frmNewArrival over", "frm_gst_item over", "frm_new_acc_mer over"}));
+        QCOMPARE(f->txt_inv_no->text(), proposed);
+        QVERIFY(f->fram_lorry->isHidden());
+        QVERIFY(shown_texts().isEmpty());
     }
 
     // The interstate quantity design prints a bill stored by the quantity bill's writer:
