@@ -158,6 +158,8 @@ void gst_bill_template::build_header(QWidget* p)
     txt_state = box(p);
     txt_code = box(p);
     txt_gstn = box(p);
+    // A GSTIN's fifteen characters show whole.
+    txt_gstn->setMinimumWidth(txt_gstn->fontMetrics().horizontalAdvance("29AAAAA0000A1Z5") + 16);
     txt_hd_id = box(p, false);
     txt_state_code = box(p, false);
     txt_country = box(p, false);
@@ -190,13 +192,14 @@ void gst_bill_template::build_lines(QWidget* p)
     lt = new QLabel("Total Weight", p);
     lr = new QLabel("Rate/Quintal", p);
     txt_bagwt = box(p);
-    make_number_box(txt_bagwt, NumberKind::Weight, "Wt/Bag");
+    // The lines grid shows weights and rates "00.00": their boxes take two decimals.
+    make_number_box(txt_bagwt, NumberKind::Weight, "Wt/Bag", false, 2);
     txt_bags = box(p);
     make_number_box(txt_bags, NumberKind::Count, "No Of Bags");
     txt_wt = box(p);
-    make_number_box(txt_wt, NumberKind::Weight, "Total Weight");
+    make_number_box(txt_wt, NumberKind::Weight, "Total Weight", false, 2);
     txt_rate = box(p);
-    make_number_box(txt_rate, NumberKind::Rate, "Rate");
+    make_number_box(txt_rate, NumberKind::Rate, "Rate", false, 2);
     txt_amt = box(p);
     txt_amt->setReadOnly(true);
     txt_amt->setFocusPolicy(Qt::NoFocus);
@@ -408,6 +411,8 @@ void gst_bill_template::form_load()
 {
     set_key_preview(true);
     load_screen();
+    // Shown for the first time, the screen starts in its first field.
+    txt_ord_by->setFocus();
 }
 
 // The load: styling, the columns older databases lack, the proposed number and today's
@@ -463,7 +468,9 @@ bool gst_bill_template::load_screen()
             set_back_color(e, kEntry);
 
         txt_sno->setText("1");
-        txt_date->setText(QDate::currentDate().toString("dd-MM-yyyy"));
+        // Today, or on a day outside the open year the same day and month inside it, as the
+        // cash entries propose.
+        txt_date->setText(day_in_working_year(QDate::currentDate()).toString("dd-MM-yyyy"));
         owned_number_ = 0;
         owned_supplier_ = 0;
         owned_supplier_number_.clear();
@@ -477,6 +484,9 @@ bool gst_bill_template::load_screen()
         txt_from->setText(g().firm_place);
         lst_less->clear();
         lst_less->addItems({"Own Lorry Frieght", "Party Lorry Frieght"});
+        // Both freight modes show whole in the list's own font.
+        lst_less->setMaximumHeight(QWIDGETSIZE_MAX);
+        lst_less->setFixedHeight(lst_less->count() * lst_less->sizeHintForRow(0) + 2 * lst_less->frameWidth() + 2);
         lst_less->setCurrentRow(-1);
         lst_less->clearSelection();
 
@@ -619,12 +629,7 @@ void gst_bill_template::form_unload(bool&) { go_home(); }
 
 void gst_bill_template::go_home() { open_main_menu(); }
 
-QString gst_bill_template::legend_text() const
-{
-    return QStringList{"F2   = Edit Accounts", "F3   = Brokarage", "F4   = Delivery Address", "F5   = Debit Note",
-                       "F6   = Net Rate", "F8   = Forced Delete"}
-        .join("\r\n\r\n");
-}
+QString gst_bill_template::legend_text() const { return bill::sale_bill_key_legend(); }
 
 bool gst_bill_template::debit_note_mode() const { return debit_note_mode_; }
 

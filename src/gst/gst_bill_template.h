@@ -266,6 +266,8 @@ protected:
     void take_line_back(int row);
     // A supplier's bill: kept by the supplier and the number typed, not by a number.
     bool supplier_bill() const;
+    // A correction of the party's account typed while no party is chosen.
+    void party_first();
 
     void form_load() override;
     void form_unload(bool& cancel) override;

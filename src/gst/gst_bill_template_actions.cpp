@@ -381,7 +381,7 @@ void gst_bill_template::show_net_rate_panel()
         }
     }
     txt_vat11->setText(plain_number_text(tax));
-    const Money quintals = read_leading_number(txt_wt->text()).divided_by(100, 4);
+    const Money quintals = read_leading_number(txt_wt->text()).divided_by(100, 4, Money::Rounding::HalfAwayFromZero);
     if (quintals.is_zero()) {
         txt_qnty->clear();
         txt_qnty->setFocus();

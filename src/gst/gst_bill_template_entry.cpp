@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,11 +154,9 @@ void gst_bill_template::wire()
     connect(cmd_delete_bill, &QPushButton::clicked, this, [this] { cmd_delete_bill_Click(); });
     connect(Command1, &QPushButton::clicked, this, [] { open_form("frm_gst_help"); });
 
-    for (QWidget* w : std::initializer_list<QWidget*>{txt_ord_by, txt_eway, txt_party_nm, txt_date, txt_inv_no, txt_state,
-                                                      txt_gstn, txt_item, txt_bagwt, txt_bags, txt_wt, txt_rate,
-                                                      txt_disc_perc, txt_disc_amt, txt_descr, txt_own, txt_dr, txt_lradv, txt_prt[0], txt_amt_k[0],
-                                                      txt_amt_k[1], txt_amt_k[2], txt_amt_k[3]})
-        w->installEventFilter(this);
+    // The fields' focus events reach eventFilter through the key preview, which sees every
+    // event of the screen: a filter of their own as well would run each check twice (the
+    // firm's GSTN asked for twice).
     // Every letter of a GSTN is a capital.
     for (QLineEdit* e : {txt_gstn, txt_firm_gstn})
         connect(e, &QLineEdit::textEdited, this, [e](const QString& t) {
@@ -171,7 +170,11 @@ void gst_bill_template::wire()
 
 bool gst_bill_template::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn && !filling_) {
+    // The focus coming back with the window (a message box closed) is no entry into a
+    // field: its checks ran when the operator came to it, and would ask again.
+    const bool returned = e->type() == QEvent::FocusIn &&
+                          static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason;
+    if (e->type() == QEvent::FocusIn && !filling_ && !returned) {
         auto* w = static_cast<QWidget*>(watched);
         if (w == txt_ord_by || w == txt_eway || w == txt_party_nm || w == txt_state || w == txt_gstn || w == txt_own ||
             w == txt_dr || w == txt_disc_perc || w == txt_disc_amt) {
@@ -325,12 +328,22 @@ void gst_bill_template::party_accepted()
     }
 }
 
+// Nothing is stored; the operator goes to the party box.
+void gst_bill_template::party_first()
+{
+    ui::msg_box(kChooseParty, ui::vbInformation, "Sorry");
+    txt_party_nm->setFocus();
+}
+
 void gst_bill_template::state_enter()
 {
     const QString state = txt_state->text().trimmed();
     if (state.isEmpty() || !check_right(Right::party_ed)) return;
     try {
-        set_party_state(main_db(), Context::current(), read_leading_whole_number(txt_hd_id->text()), state);
+        if (!set_party_state(main_db(), Context::current(), read_leading_whole_number(txt_hd_id->text()), state)) {
+            party_first();
+            return;
+        }
         ui::msg_box("State Updated", ui::vbInformation, "Success");
         select_all_text(txt_state);
         const auto code = state_code_of(main_db(), state);
@@ -351,7 +364,10 @@ void gst_bill_template::gstn_enter()
     const QString gstn = txt_gstn->text().trimmed();
     if (gstn.isEmpty() || !check_right(Right::party_ed)) return;
     try {
-        set_party_gstn(main_db(), Context::current(), read_leading_whole_number(txt_hd_id->text()), gstn);
+        if (!set_party_gstn(main_db(), Context::current(), read_leading_whole_number(txt_hd_id->text()), gstn)) {
+            party_first();
+            return;
+        }
         ui::msg_box("GSTN Updated", ui::vbInformation, "Success");
         txt_item->setFocus();
     } catch (const std::exception& e) {
@@ -368,7 +384,11 @@ void gst_bill_template::firm_gstn_enter()
         g().firm_gstn = gstn;
         ui::msg_box("GSTN Updated", ui::vbInformation, "Success");
         fram_gstn->hide();
+        // The screen is cleared for the bill, but the totals panel stays as the operator
+        // had it: the firm's GSTN is no reason to take it away.
+        const bool totals_shown = fram_totals->isVisible();
         cmd_clear_Click();
+        fram_totals->setVisible(totals_shown);
     } catch (const std::exception& e) {
         report_failure(e);
     }
@@ -832,7 +852,7 @@ void gst_bill_template::net_rate_enter()
                                read_leading_number(txt_vat11->text()).to_double(),
                                read_leading_number(txt_qnty->text()).to_double());
     lbl_rate->setText(r.rate.to_string(2));
-    lbl_diff->setText(r.difference.round(2, Money::Rounding::HalfEven).to_string(2));
+    lbl_diff->setText(r.difference.to_string(2));
     // A service's weight follows its two weights: the tool sets its rate only.
     if (family().line != LineRule::service)
         txt_wt->setText(plain_number_text(read_leading_number(txt_qnty->text()).times_int(100)));
@@ -856,7 +876,7 @@ void gst_bill_template::lorry_changed(QLineEdit* changed)
     }
     filling_ = true;
     if (changed == txt_per_bag)
-        txt_lrfx->setText(format_00_00(read_leading_number(txt_ttl_bags->text()).times(value.to_double(), 2)));
+        txt_lrfx->setText(format_00_00(read_leading_number(txt_ttl_bags->text()).times(value.to_double(), 2, Money::Rounding::HalfEven)));
     const Money freight = read_leading_number(txt_lrfx->text());
     if (freight > Money()) txt_lr_bal->setText(format_00_00(freight - read_leading_number(txt_lradv->text())));
     filling_ = false;

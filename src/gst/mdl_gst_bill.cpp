@@ -1,10 +1,5 @@
 #include "gst/mdl_gst_bill.h"
-#include "common/app_state.h"
-#include "common/mdl_amount_in_words.h"
-#include "common/mdl_format.h"
 #include "platform/report/report_formula.h"
-#include "platform/settings.h"
-#include <QSysInfo>
 #include <cmath>
 #include <map>
 
@@ -102,21 +97,6 @@ std::optional<Kind> kind_of_stored(const QVariant& tp, const QString& gst_type)
     return std::nullopt;
 }
 
-TradeCodes trade_codes(int kind_value)
-{
-    switch (kind_value) {
-    case 1: return {std::nullopt, QString("Local Sales")};
-    case 2: return {QString("C"), QString("Insterstate Sales with C Form")};
-    case 4: return {QString("F"), QString("Insterstate Sales Against F Form")};
-    case 5: return {QString("H"), QString("Insterstate Sales Against H Form")};
-    case 6: return {QString("WC"), QString("Insterstate Sales Without C Form")};
-    case 9: return {std::nullopt, std::nullopt};
-    case 11: return {std::nullopt, QString("Purchase Return")};
-    default: break;
-    }
-    return {QString("OT"), std::nullopt};
-}
-
 bool sold_by_weight(const QString& uom)
 {
     const QString u = uom.trimmed();
@@ -134,7 +114,7 @@ std::optional<double> rule_weight(LineRule rule, double bodh, double bags)
     if (!(bodh > 0)) return std::nullopt;
     const Money first = Money::from_double(bodh);
     if (rule == LineRule::service) return (first - Money::from_double(bags)).to_double();
-    return Money::from_double(bags).times(bodh).to_double();
+    return Money::from_double(bags).times(bodh, 4, Money::Rounding::HalfAwayFromZero).to_double();
 }
 
 Money rule_amount(LineRule rule, double bags, double weight, Money rate, const QString& uom)
@@ -289,40 +269,6 @@ Totals bill_totals(const TotalsInput& in)
     return t;
 }
 
-NetRate net_rate(Money net, double tax_percent, double quintals)
-{
-    NetRate r;
-    const Money before_tax = net.times_int(100).divided_by(100.0 + tax_percent, 2, Money::Rounding::HalfEven);
-    // The paise are dropped.
-    r.rate = Money::from_units(before_tax.units() - before_tax.units() % Money::kScale);
-    const Money amount = r.rate.times(quintals, 4);
-    r.difference = net.times(quintals, 4) - (amount + amount.percent(tax_percent, 4));
-    return r;
-}
-
-QString weight_print_text(double kg)
-{
-    const Money w = Money::from_double(kg);
-    const qint64 units = w.abs().units();
-    const qint64 per_quintal = 100 * Money::kScale;
-    const qint64 quintals = units / per_quintal;
-    const Money rest = Money::from_units(units % per_quintal);
-    return QString(w < Money() ? "-" : "") + QString::number(quintals) + "-" + format_00_00(rest);
-}
-
-QString amount_print_text(Money m) { return format_amount(m, 2, true, false, true); }
-
-QString words_print_text(Money grand)
-{
-    QString text = amount_in_words(grand).toLower().simplified();
-    bool start = true;
-    for (QChar& ch : text) {
-        if (start && ch.isLetter()) ch = ch.toUpper();
-        start = ch.isSpace();
-    }
-    return text;
-}
-
 QString po_number(const QString& ord_by)
 {
     const QString t = ord_by.trimmed();
@@ -338,26 +284,6 @@ TotalsInput Bill::totals_input() const
     in.lorry_balance = header.lorry.balance;
     in.charges = header.charges;
     return in;
-}
-
-Context Context::current()
-{
-    const AppState& s = g();
-    Context c;
-    c.fid = s.current_fid;
-    c.year_from = s.year_from;
-    c.year_to = s.year_to;
-    c.copy = program_copy();
-    c.user_id = s.current_user_id;
-    return c;
-}
-
-QString program_copy()
-{
-    AppState& s = g();
-    if (s.program_copy_name.isEmpty())
-        s.program_copy_name = (QSysInfo::machineHostName() + ":" + platform::program_folder()).left(100);
-    return s.program_copy_name;
 }
 
 QString copy_label(int copy)

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/mdl_bill_common.h"
 #include "platform/db.h"
 #include "platform/money.h"
 #include <QDate>
@@ -52,6 +53,18 @@ struct PrintTable {
     int copies = 3;
     QString table = "INVOICE_dETAILS_MASTER";
 };
+// The pieces every sale bill family shares (common/mdl_bill_common).
+using bill::amount_print_text;
+using bill::Context;
+using bill::net_rate;
+using bill::NetRate;
+using bill::PrintChoice;
+using bill::program_copy;
+using bill::Refusal;
+using bill::trade_codes;
+using bill::TradeCodes;
+using bill::weight_print_text;
+using bill::words_print_text;
 
 // What one screen of the family stores. The goods invoice: kind value 6, lines in
 // invoice_details_master numbered by invoice_number (debit_note_no in debit-note mode),
@@ -144,13 +157,6 @@ std::optional<Kind> kind_of_party(const QString& state, const QString& country);
 std::optional<int> tp_code(Kind k, const QString& party_state);
 // The kind a stored row gives back: gst_type when set, else by tp (1 local, 6 interstate).
 std::optional<Kind> kind_of_stored(const QVariant& tp, const QString& gst_type);
-
-// trantype and saletype by the screen's kind value (NULL where none is set).
-struct TradeCodes {
-    std::optional<QString> trantype;
-    std::optional<QString> saletype;
-};
-TradeCodes trade_codes(int kind_value);
 
 // ---- Lines --------------------------------------------------------------------------
 
@@ -256,22 +262,8 @@ struct Totals {
 // difference charge 4.
 Totals bill_totals(const TotalsInput& in);
 
-// The rate before tax from a tax-inclusive rate, its paise dropped, and what the bill
-// then falls short of the wanted total.
-struct NetRate {
-    Money rate;
-    Money difference;
-};
-NetRate net_rate(Money net, double tax_percent, double quintals);
-
 // ---- Print texts -----------------------------------------------------------------------
 
-// 1234.5 kg -> "12-34.50"; quintals, "-", kilograms "00.00".
-QString weight_print_text(double kg);
-// Indian grouping, two decimals, " - " before a negative amount: 123456.5 -> "1,23,456.50".
-QString amount_print_text(Money m);
-// The grand total in words, every word capitalised.
-QString words_print_text(Money grand);
 // "Phone" or nothing: "---".
 QString po_number(const QString& ord_by);
 
@@ -305,35 +297,13 @@ struct Bill {
     TotalsInput totals_input() const;
 };
 
-// A refused command: the text and title the operator sees.
-class Refusal : public std::runtime_error {
-public:
-    Refusal(const QString& text, const QString& title, int icon)
-        : std::runtime_error(text.toStdString()), text_(text), title_(title), icon_(icon) {}
-    const QString& text() const { return text_; }
-    const QString& title() const { return title_; }
-    int icon() const { return icon_; }
-private:
-    QString text_, title_;
-    int icon_;
-};
 inline constexpr const char* kNumberExists = "Invoice Number Already Exists.";
 inline constexpr const char* kInvalidItem = "Invalid Item";
 inline constexpr const char* kNoSuchBill = "No Such Bill.";
 inline constexpr const char* kSaveFirst = "Save This Bill First.";
+// A correction of the party's account with no party chosen (the form was cleared).
+inline constexpr const char* kChooseParty = "Select The Party First.";
 inline constexpr const char* kNoLayout = "No Print Layout For This Document.";
-
-// Where a command runs: the firm, the year, this copy of the program and the user.
-struct Context {
-    qint64 fid = 0;
-    QDate year_from, year_to;
-    QString copy;                   // names this copy's pending lines
-    qint64 user_id = 0;
-    static Context current();       // from the global state
-};
-
-// This copy of the program: the machine and the program folder (set once; tests set their own).
-QString program_copy();
 
 // ---- Pending lines -----------------------------------------------------------------------
 
@@ -457,8 +427,9 @@ std::optional<Item> item_by_code(db::Connection& c, const QString& code);
 std::optional<QString> state_code_of(db::Connection& c, const QString& state);
 QStringList state_names(db::Connection& c);
 // A party's state and GSTN, the code of a state, the firm's GSTN: trimmed, as typed.
-void set_party_state(db::Connection& c, const Context& ctx, qint64 hid, const QString& state);
-void set_party_gstn(db::Connection& c, const Context& ctx, qint64 hid, const QString& gstn);
+// False when the firm has no such party (none chosen): nothing is written.
+bool set_party_state(db::Connection& c, const Context& ctx, qint64 hid, const QString& state);
+bool set_party_gstn(db::Connection& c, const Context& ctx, qint64 hid, const QString& gstn);
 void set_state_code(db::Connection& c, const QString& state, const QString& code);
 void set_firm_gstn(db::Connection& c, qint64 fid, const QString& gstn);
 // The firm's GSTN; nullopt when it has none.
@@ -467,12 +438,6 @@ std::optional<QString> firm_gstn(db::Connection& c, qint64 fid);
 // ---- Printing ---------------------------------------------------------------------------------
 
 enum class PrintButton { print, quantity_print };
-struct PrintChoice {
-    QString report;                 // empty: nothing to print
-    QString formula;
-    int copies = 0;
-    QString refusal;                // a message instead of a print
-};
 // The report of a document: proforma, debit note, deemed export, or by kind and the sign
 // of the freight; three copies of an invoice, one of a proforma. A screen with its own
 // print table takes the report from it and selects its own rows by their mark (and

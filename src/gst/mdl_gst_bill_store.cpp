@@ -1,6 +1,7 @@
 #include "gst/mdl_gst_bill.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_format.h"
+#include "common/mdl_item_lookups.h"
 #include "common/mdl_posting.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/schema_base.h"
@@ -35,7 +36,6 @@ Money amount_of(const db::Row& r, const QString& table, const QString& column)
     return money_column(table, column) ? r.money(column) : Money::from_double(r.dbl(column));
 }
 
-db::Param optional_money(const std::optional<Money>& m) { return m ? db::Param(*m) : db::Param(); }
 db::Param optional_text(const std::optional<QString>& t) { return t ? db::Param(*t) : db::Param(); }
 
 // Replaces a column's value, or adds the column.
@@ -49,15 +49,17 @@ void set_value(Values& v, const QString& column, const db::Param& value)
     v.push_back({column, value});
 }
 
-// Tax columns of a line: a rate that is not set leaves its two columns NULL.
+// Tax columns of a line: every rate and value is a number, 0 for a tax the line does
+// not bear (a local line's IGST, every tax of a bill of supply). The return reads the
+// rates as numbers: a NULL rate kept local sales and bills of supply out of it.
 void add_tax(Values& v, const LineTax& t)
 {
-    v.push_back({"sgst_rate", optional_money(t.sgst_rate)});
-    v.push_back({"sgst_value", t.sgst_rate ? db::Param(t.sgst) : db::Param()});
-    v.push_back({"cgst_rate", optional_money(t.cgst_rate)});
-    v.push_back({"cgst_value", t.cgst_rate ? db::Param(t.cgst) : db::Param()});
-    v.push_back({"igst_rate", optional_money(t.igst_rate)});
-    v.push_back({"igst_value", t.igst_rate ? db::Param(t.igst) : db::Param()});
+    v.push_back({"sgst_rate", t.sgst_rate.value_or(Money())});
+    v.push_back({"sgst_value", t.sgst_rate ? t.sgst : Money()});
+    v.push_back({"cgst_rate", t.cgst_rate.value_or(Money())});
+    v.push_back({"cgst_value", t.cgst_rate ? t.cgst : Money()});
+    v.push_back({"igst_rate", t.igst_rate.value_or(Money())});
+    v.push_back({"igst_value", t.igst_rate ? t.igst : Money()});
 }
 
 // The columns a line sets, pending or stored, in `table`.
@@ -198,20 +200,7 @@ posting::Removal posting_of(const Context& ctx, const Family& fam, const Doc& do
 // The cash receipt F9 books for a bill.
 posting::Removal receipt_of(const Family& fam, qint64 number)
 {
-    posting::Removal r;
-    r.where = {{fam.journal_number_column, number}, {"entr_tp", 1}};
-    return r;
-}
-
-qint64 remove_journal_rows(db::Connection& c, const Context& ctx, const posting::Removal& r)
-{
-    if (r.empty()) return 0;
-    posting::Posting p;
-    p.fid = ctx.fid;
-    p.date = ctx.year_from.isValid() ? ctx.year_from : QDate::currentDate();
-    p.voucher = posting::VoucherId::none;
-    p.remove = r;
-    return posting::post(c, p).removed;
+    return bill::cash_receipt_of(fam.journal_number_column, number);
 }
 
 // A supplier's bill's earlier postings in the year: the vouchers of its kind and number
@@ -225,7 +214,7 @@ void remove_supplier_postings(db::Connection& c, const Context& ctx, const Doc& 
     for (const db::Row& v : vouchers) {
         posting::Removal r;
         r.q_id = v.i64("q_id");
-        remove_journal_rows(c, ctx, r);
+        bill::remove_journal_rows(c, ctx, r);
     }
 }
 
@@ -250,7 +239,7 @@ void remove_earlier_posting(db::Connection& c, const Context& ctx, const Family&
     if (!doc.posted()) return;
     if (fam.voucher_kinds) remove_stock_rows(c, ctx, doc, ref, stored);
     if (doc.purchase) remove_supplier_postings(c, ctx, doc, ref);
-    else remove_journal_rows(c, ctx, posting_of(ctx, fam, doc, ref.number));
+    else bill::remove_journal_rows(c, ctx, posting_of(ctx, fam, doc, ref.number));
 }
 
 // The date the document's rows in the year were stored on; invalid when there are none.
@@ -794,7 +783,7 @@ void cancel_bill(db::Connection& c, const Context& ctx, const Family& fam, const
     const qint64 removed = c.exec("DELETE FROM " + db::checked_identifier(doc.table) + " WHERE " + k.where, k.params);
     if (removed == 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
     remove_earlier_posting(c, ctx, fam, doc, ref, date);
-    if (doc.posted() && !doc.debit_note && !fam.voucher_kinds) remove_journal_rows(c, ctx, receipt_of(fam, number));
+    if (doc.posted() && !doc.debit_note && !fam.voucher_kinds) bill::remove_journal_rows(c, ctx, receipt_of(fam, number));
     tx.commit();
 }
 
@@ -850,8 +839,8 @@ void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam,
                    own_rows(),
                {number, ctx.year_from, ctx.year_to, ctx.fid, fam.bill_form});
     if (removed == 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
-    remove_journal_rows(c, ctx, posting_of(ctx, fam, doc_of(fam, false, false), number));
-    remove_journal_rows(c, ctx, receipt_of(fam, number));
+    bill::remove_journal_rows(c, ctx, posting_of(ctx, fam, doc_of(fam, false, false), number));
+    bill::remove_journal_rows(c, ctx, receipt_of(fam, number));
     if (!fam.register_table.isEmpty())
         c.exec("DELETE FROM " + db::checked_identifier(fam.register_table) + " WHERE bl_no = ? AND fid = ?",
                {number, ctx.fid});
@@ -861,18 +850,10 @@ void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam,
 qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const Family& fam, qint64 number)
 {
     const Doc doc = doc_of(fam, false, false);
-    const auto bill = load_bill(c, ctx, doc, number);
-    if (!bill) throw Refusal(kSaveFirst, "Sorry", ui::vbInformation);
-    posting::Posting p;
-    p.fid = ctx.fid;
-    p.date = bill->bill.header.date;
-    p.entr_tp = 1;
-    p.voucher = posting::VoucherId::none;
-    p.balance = posting::Balance::single_sided_cash;
-    p.common = {{fam.journal_number_column, number}, {"prt", "Cash Sales. Inv No -" + QString::number(number)}};
-    p.lines = {posting::Line::credit(bill->bill.header.hid, bill->grand)};
-    p.remove = receipt_of(fam, number);
-    return posting::post(c, p).sr_nos.front();
+    const auto stored = load_bill(c, ctx, doc, number);
+    if (!stored) throw Refusal(kSaveFirst, "Sorry", ui::vbInformation);
+    return bill::book_cash_receipt(c, ctx, fam.journal_number_column, number, stored->bill.header.date,
+                                   stored->bill.header.hid, stored->grand, receipt_of(fam, number));
 }
 
 std::vector<qint64> party_bill_numbers(db::Connection& c, const Context& ctx, const Family& fam, qint64 hid,
@@ -901,13 +882,7 @@ std::optional<qint64> eway_used_by(db::Connection& c, const Context& ctx, const 
 
 std::vector<std::array<QString, 4>> delivery_addresses(db::Connection& c, const Family& fam, qint64 hid)
 {
-    std::vector<std::array<QString, 4>> out;
-    for (const db::Row& r : c.query("SELECT DISTINCT " + db::checked_identifier(fam.number_column) +
-                                        " AS n, add1, add2, add3, add4 FROM " + db::checked_identifier(fam.table) +
-                                        " WHERE " + db::checked_identifier(fam.party_column) + " = ? ORDER BY n",
-                                    {hid}))
-        out.push_back({r.text("add1"), r.text("add2"), r.text("add3"), r.text("add4")});
-    return out;
+    return bill::delivery_addresses(c, fam.table, fam.number_column, fam.party_column, hid);
 }
 
 Line line_of(const db::Row& r, const LineColumns& columns)
@@ -952,9 +927,7 @@ Item item_of(const db::Row& r)
 
 std::optional<Item> item_by_name(db::Connection& c, const QString& name)
 {
-    const auto r = c.first("SELECT it_id, it_nm, uom, hsn, sgst, cgst, igst FROM item_master WHERE it_nm = ? "
-                           "ORDER BY it_id LIMIT 1",
-                           {name.trimmed()});
+    const auto r = item_row_by_name(c, name);
     if (!r) return std::nullopt;
     return item_of(*r);
 }
@@ -994,14 +967,14 @@ QStringList state_names(db::Connection& c)
     return out;
 }
 
-void set_party_state(db::Connection& c, const Context& ctx, qint64 hid, const QString& state)
+bool set_party_state(db::Connection& c, const Context& ctx, qint64 hid, const QString& state)
 {
-    c.exec("UPDATE head_master SET st = ? WHERE hd_id = ? AND fid = ?", {state.trimmed(), hid, ctx.fid});
+    return c.exec("UPDATE head_master SET st = ? WHERE hd_id = ? AND fid = ?", {state.trimmed(), hid, ctx.fid}) > 0;
 }
 
-void set_party_gstn(db::Connection& c, const Context& ctx, qint64 hid, const QString& gstn)
+bool set_party_gstn(db::Connection& c, const Context& ctx, qint64 hid, const QString& gstn)
 {
-    c.exec("UPDATE head_master SET gstn = ? WHERE hd_id = ? AND fid = ?", {gstn.trimmed(), hid, ctx.fid});
+    return c.exec("UPDATE head_master SET gstn = ? WHERE hd_id = ? AND fid = ?", {gstn.trimmed(), hid, ctx.fid}) > 0;
 }
 
 void set_state_code(db::Connection& c, const QString& state, const QString& code)

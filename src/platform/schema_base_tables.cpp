@@ -699,7 +699,8 @@ const std::vector<TableDef>& base_tables()
             {"total_frieght", "money", false},
             {"advance_paid", "money", false},
             {"balance_frieght", "money", false},
-            {"billtime", "datetime", false},
+            // The moment of the save: the recall counts the hours since it.
+            {"billtime", "timestamp", false},
             {"entry_id", "bigint", false},
             {"hd5", "bigint", false},
             {"amt5", "money", false},
@@ -1245,6 +1246,8 @@ const std::vector<TableDef>& base_tables()
             {"rate", "money", false},
         }},
         {"sales_return_master", false, {
+            // The row key keeps a return's lines in the order they were written.
+            {"sr_no", "bigint", true},
             {"invoice_number", "bigint", false},
             {"it_id", "bigint", false},
             {"fid", "bigint", false},

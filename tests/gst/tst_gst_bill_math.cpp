@@ -156,6 +156,9 @@ private slots:
         QTest::newRow("95.24 becomes 95") << "100" << 5.0 << 1.0 << "95.00" << "0.25";
         QTest::newRow("exact") << "210" << 5.0 << 2.0 << "200.00" << "0.00";
         QTest::newRow("18 percent") << "11800" << 18.0 << 0.5 << "10000.00" << "0.00";
+        // 2.2911 x (1807497 - 102.5 x 17634) / 100 = 0.274932: one rounding gives 0.27; the
+        // products taken to ten-thousandths first gave 0.28.
+        QTest::newRow("rounded once") << "18074.97" << 2.5 << 2.2911 << "17634.00" << "0.27";
     }
     void net_rate_drops_the_paise()
     {
@@ -294,6 +297,10 @@ private slots:
         QTest::newRow("weight below a quintal") << weight_print_text(80) << "0-80.00";
         QTest::newRow("a quintal") << weight_print_text(100) << "1-00.00";
         QTest::newRow("99.99 kg") << weight_print_text(99.99) << "0-99.99";
+        // Split after taking the weight to the two places shown: never "1-100.00".
+        QTest::newRow("199.997 kg") << weight_print_text(199.997) << "2-00.00";
+        QTest::newRow("2700 kg from bag weights") << weight_print_text(2699.9999999999995) << "27-00.00";
+        QTest::newRow("a negative weight") << weight_print_text(-150.5) << "-1-50.50";
         QTest::newRow("amount") << amount_print_text(rs("123456.5")) << "1,23,456.50";
         QTest::newRow("below a thousand") << amount_print_text(rs("999.5")) << "999.50";
         QTest::newRow("negative") << amount_print_text(rs("-30")) << " - 30.00";

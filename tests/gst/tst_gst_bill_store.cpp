@@ -435,7 +435,7 @@ private slots:
         QCOMPARE(int(s->bill.lines.size()), 2);
         QCOMPARE(s->bill.lines[1].item_name, QString("Cumin"));
         QCOMPARE(*s->bill.lines[1].tax.igst_rate, Money(12));
-        QVERIFY(!s->bill.lines[1].tax.sgst_rate.has_value());
+        QCOMPARE(*s->bill.lines[1].tax.sgst_rate, Money());
         const Header& h = s->bill.header;
         QCOMPARE(h.kind, Kind::interstate);
         QCOMPARE(h.hid, party_goa);
