@@ -110,7 +110,12 @@ void frm_gst_cash_sales::build_cash_layout()
     lbl_olny_card = new QPushButton("Only Card", this);
     msgflx_bill_list = new Grid(this);
     msgflx_bill_list->hide();
-    auto* commands = new QVBoxLayout;
+    // The labels and the day's list keep one column of the list's width at the right, and
+    // the goods grid keeps to the left, whether or not the totals or the list are shown.
+    auto* command_column = new QWidget(this);
+    command_column->setFixedWidth((950 + 1200 + 1600 + 200) / 15);
+    auto* commands = new QVBoxLayout(command_column);
+    commands->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* b : {lprint, lbillist, lcreate, lclear, lbl_list_print, lbl_olny_cash, lbl_olny_card}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumSize(2400 / 15, 450 / 15);
@@ -120,7 +125,10 @@ void frm_gst_cash_sales::build_cash_layout()
     }
     commands->addWidget(msgflx_bill_list, 1);
     commands->addStretch();
-    if (auto* body = qobject_cast<QBoxLayout*>(main->itemAt(5)->layout())) body->addLayout(commands);
+    if (auto* body = qobject_cast<QBoxLayout*>(main->itemAt(5)->layout())) {
+        if (auto* left = qobject_cast<QBoxLayout*>(body->itemAt(0)->layout())) left->setAlignment(msgflx_kot, Qt::AlignLeft);
+        body->addWidget(command_column);
+    }
 
     // Enter moves through the customer row to the item code, then the line.
     const QList<QWidget*> order = {txt_date, txt_inv_no, txt_customer_name, txt_customer_place, txt_cell_no,
