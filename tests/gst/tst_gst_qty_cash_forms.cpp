@@ -384,6 +384,8 @@ private slots:
         QCOMPARE(report_names(), QStringList{"pro_report"});
         QCOMPARE(count("SELECT count(*) FROM tmp_dtss"), qint64(1));
         QVERIFY2(ui::seam().reports[0].text.contains("1,110.00"), qPrintable(ui::seam().reports[0].text));
+        QVERIFY(ui::seam().reports[0].text.contains("Proforma List from " + g().year_from.toString("dd-MM-yyyy") +
+                                                    " to " + g().year_to.toString("dd-MM-yyyy")));
     }
 
     // No to the question, a charge naming no account and a failure in the posting leave
@@ -648,6 +650,14 @@ private slots:
         QVERIFY(!ui::seam().reports[1].text.contains("Ramesh"));
         QVERIFY(ui::seam().reports[2].text.contains("Ramesh"));
         QVERIFY(!ui::seam().reports[2].text.contains("VISA 1234"));
+        // A day without bills prints its date over the empty list.
+        ui::seam().reset();
+        type_into(f->txt_date, today.addDays(-1).toString("dd-MM-yyyy"));
+        key(f, Qt::Key_F10);
+        QCOMPARE(report_names(), QStringList{"bill_list"});
+        QVERIFY2(ui::seam().reports[0].text.contains("Bill List of " + today.addDays(-1).toString("dd-MM-yyyy")),
+                 qPrintable(ui::seam().reports[0].text));
+        QVERIFY(ui::seam().reports[0].text.contains("No bill on this day."));
         QVERIFY(shown_texts().isEmpty());
     }
 };

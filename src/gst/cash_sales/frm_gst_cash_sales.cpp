@@ -389,8 +389,9 @@ void frm_gst_cash_sales::print_day_list(std::optional<bool> card)
         ui::msg_box("Enter Valid Date", ui::vbOKOnly);
         return;
     }
+    // The day is the screen's, not a bill's: a day without bills prints its date too.
     print_report("bill_list", false, false, 1, CrystalReport1,
-                 day_list_formula(family(), g().current_fid, date, card));
+                 day_list_formula(family(), g().current_fid, date, card), {{"list_date", date.toString("dd-MM-yyyy")}});
 }
 
 bool frm_gst_cash_sales::eventFilter(QObject* watched, QEvent* e)
