@@ -112,6 +112,7 @@ void gst_bill_template::build()
 
     auto* body = new QHBoxLayout;
     auto* left = new QVBoxLayout;
+    goods_area_ = left;
     left->addWidget(msgflx_kot, 1);
     left->addWidget(fram_totals);
     body->addLayout(left, 1);
@@ -589,6 +590,8 @@ void gst_bill_template::show_totals_area(bool shown)
     if (!parts.print) cmd_print->hide();
     if (shown && parts.lorry) fram_lorry->show();
 }
+
+void gst_bill_template::keep_grid_left() { goods_area_->setAlignment(msgflx_kot, Qt::AlignLeft); }
 
 void gst_bill_template::show_screen_parts(const ScreenParts& parts)
 {

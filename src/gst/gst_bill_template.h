@@ -2,6 +2,7 @@
 #include "gst/mdl_gst_bill.h"
 #include "platform/forms/form.h"
 #include "platform/report/report_control.h"
+#include <QBoxLayout>
 #include <array>
 #include <map>
 #include <vector>
@@ -282,6 +283,9 @@ protected:
     void wire();
     bool load_screen();
     void show_totals_area(bool shown);
+    // The goods grid keeps to the left of its area, where the totals below it start,
+    // instead of standing centred over an empty bill and moving once the totals show.
+    void keep_grid_left();
     void show_screen_parts(const ScreenParts& parts);
     void show_field(QWidget* field, bool shown);
     void fill_grid(const std::vector<gst_bill::Line>& lines);
@@ -337,6 +341,7 @@ protected:
     bool debit_note_mode_ = false;
     bool in_totals_ = false;
     bool filling_ = false;                            // the program sets boxes: no guards, no lists
+    QBoxLayout* goods_area_ = nullptr;                // the goods grid over the totals
     TypeAheadBox* party_ahead_ = nullptr;
     TypeAheadBox* item_ahead_ = nullptr;
     std::array<TypeAheadBox*, 3> head_ahead_{};

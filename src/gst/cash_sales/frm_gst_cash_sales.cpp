@@ -125,10 +125,8 @@ void frm_gst_cash_sales::build_cash_layout()
     }
     commands->addWidget(msgflx_bill_list, 1);
     commands->addStretch();
-    if (auto* body = qobject_cast<QBoxLayout*>(main->itemAt(5)->layout())) {
-        if (auto* left = qobject_cast<QBoxLayout*>(body->itemAt(0)->layout())) left->setAlignment(msgflx_kot, Qt::AlignLeft);
-        body->addWidget(command_column);
-    }
+    if (auto* body = qobject_cast<QBoxLayout*>(main->itemAt(5)->layout())) body->addWidget(command_column);
+    keep_grid_left();
 
     // Enter moves through the customer row to the item code, then the line.
     const QList<QWidget*> order = {txt_date, txt_inv_no, txt_customer_name, txt_customer_place, txt_cell_no,
