@@ -16,25 +16,9 @@ namespace {
 using Values = std::vector<std::pair<QString, db::Param>>;
 
 // Some amount columns are money in one table and real numbers in the other (the proforma
-// table keeps the older types): each is bound and read as its column stores it.
-bool money_column(const QString& table, const QString& column)
-{
-    if (const schema::TableDef* t = schema::find_table(table))
-        for (const schema::ColumnDef& c : t->columns)
-            if (column.compare(c.name, Qt::CaseInsensitive) == 0)
-                return QString(c.type).compare("money", Qt::CaseInsensitive) == 0;
-    return true;
-}
-
-db::Param amount_param(const QString& table, const QString& column, Money m)
-{
-    return money_column(table, column) ? db::Param(m) : db::Param(m.to_double());
-}
-
-Money amount_of(const db::Row& r, const QString& table, const QString& column)
-{
-    return money_column(table, column) ? r.money(column) : Money::from_double(r.dbl(column));
-}
+// table keeps the older types): each is bound as its column stores it.
+using schema::amount_param;
+using schema::amount_of;
 
 db::Param optional_text(const std::optional<QString>& t) { return t ? db::Param(*t) : db::Param(); }
 
