@@ -52,6 +52,8 @@
 #include "gst/debit_note/frm_gst_debit_note.h"
 #include "gst/frm_gst_help.h"
 #include "gst/service_bill/frm_gst_service_bill.h"
+#include "gst/qty_bill/frm_gst_sale_only_qty.h"
+#include "gst/cash_sales/frm_gst_cash_sales.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
 #include "purchase/frm_list_diff_purchase_bills.h"
@@ -176,6 +178,8 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_display_checked_bill", show_form<frm_display_checked_bill>},
         {"frm_get_from_old", show_form_modal<frm_get_from_old>},
         {"frm_from_excel", show_form<frm_from_excel>},
+        {"frm_gst_sale_only_qty", show_quantity_bill},
+        {"frm_gst_cash_sales", show_form<frm_gst_cash_sales>},
     };
     return openers;
 }
@@ -341,6 +345,7 @@ std::vector<MenuEntry> build_table()
         item("mnu_gst_sale_bill", "mnu_gst_interstate", "Goods Invoice", "frm_gst_sale_bill").bill(6),
         item("mnu_gst_sale_bill", "mnu_gst_local", "Service Invoice", "frm_gst_service_bill"),
         item("mnu_gst_sale_bill", "mnu_debit_note", "Debit Note(Purchase Return)", "frm_gst_debit_note").hidden(),
+        item("mnu_gst_sale_bill", "mnu_gst_cash_sales", "Cash Sales", "frm_gst_cash_sales"),
 
         // The sale bill of individually weighed goods is not part of this program: its
         // items keep the kinds they set for it and stay disabled.
