@@ -3,7 +3,6 @@
 // previous bills and the foot.
 #include "gst/purchase_bill/frm_GST_Purchase.h"
 #include "common/app_state.h"
-#include "common/mdl_alter_table.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
 #include "common/mdl_field_checks.h"
@@ -166,10 +165,6 @@ bool frm_GST_Purchase::attempt(const std::function<void()>& step, bool critical)
 void frm_GST_Purchase::load_document()
 {
     lbl_frame->setText(screen_title());
-    // The columns the purchase screens' bills need on an older database.
-    for (const char* table : {"daily_entry_master", "ind_wt_master"}) ensure_column(table, "bill_form", "varchar(100)");
-    ensure_column("daily_entry_master", "tds_rate", "money");
-    ensure_column("daily_entry_master", "narration", "varchar(250)");
     owned_number_ = 0;
     proposed_number_ = 0;
     txt_inv_no->clear();

@@ -54,6 +54,9 @@ protected:
     virtual void totals_shown() {}
     virtual void stored_shown(const gst_purchase::StoredBill&) {}
     gst_purchase::Kind supplier_kind() const;
+    // Runs a step; a refusal or failure is shown (a failure titled "Error" when critical)
+    // and false returned.
+    bool attempt(const std::function<void()>& step, bool critical = false);
     ScreenParts screen_parts() const override;
     void load_document() override;
     gst_bill::LineTax item_tax(const gst_bill::Item& it, Money amount) const override;
@@ -74,9 +77,6 @@ private:
     // Enter in the state box: a state of the state list is stored on the supplier.
     void purchase_state_enter();
     void show_foot(const gst_purchase::Foot& f);
-    // Runs a step; a refusal or failure is shown (a failure titled "Error" when critical)
-    // and false returned.
-    bool attempt(const std::function<void()>& step, bool critical = false);
 
     gst_purchase::Kind supplier_kind_ = gst_purchase::Kind::none;   // the supplier's own kind
     bool reload_owned_ = false;   // a line of the held bill changed: reload that bill
