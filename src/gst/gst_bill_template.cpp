@@ -151,6 +151,8 @@ void gst_bill_template::build_header(QWidget* p)
     txt_state = box(p);
     txt_code = box(p);
     txt_gstn = box(p);
+    // A GSTIN's fifteen characters show whole.
+    txt_gstn->setMinimumWidth(txt_gstn->fontMetrics().horizontalAdvance("29AAAAA0000A1Z5") + 16);
     txt_hd_id = box(p, false);
     txt_state_code = box(p, false);
     txt_country = box(p, false);
@@ -389,6 +391,8 @@ void gst_bill_template::form_load()
 {
     set_key_preview(true);
     load_screen();
+    // Shown for the first time, the screen starts in its first field.
+    txt_ord_by->setFocus();
 }
 
 // The load: styling, the columns older databases lack, the proposed number and today's
@@ -443,7 +447,9 @@ bool gst_bill_template::load_screen()
             set_back_color(e, kEntry);
 
         txt_sno->setText("1");
-        txt_date->setText(QDate::currentDate().toString("dd-MM-yyyy"));
+        // Today, or on a day outside the open year the same day and month inside it, as the
+        // cash entries propose.
+        txt_date->setText(day_in_working_year(QDate::currentDate()).toString("dd-MM-yyyy"));
         owned_number_ = 0;
         set_grid_headings();
         lines_.clear();
@@ -454,6 +460,9 @@ bool gst_bill_template::load_screen()
         txt_from->setText(g().firm_place);
         lst_less->clear();
         lst_less->addItems({"Own Lorry Frieght", "Party Lorry Frieght"});
+        // Both freight modes show whole in the list's own font.
+        lst_less->setMaximumHeight(QWIDGETSIZE_MAX);
+        lst_less->setFixedHeight(lst_less->count() * lst_less->sizeHintForRow(0) + 2 * lst_less->frameWidth() + 2);
         lst_less->setCurrentRow(-1);
         lst_less->clearSelection();
 

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,11 +152,9 @@ void gst_bill_template::wire()
     connect(cmd_delete_bill, &QPushButton::clicked, this, [this] { cmd_delete_bill_Click(); });
     connect(Command1, &QPushButton::clicked, this, [] { open_form("frm_gst_help"); });
 
-    for (QWidget* w : std::initializer_list<QWidget*>{txt_ord_by, txt_eway, txt_party_nm, txt_date, txt_inv_no, txt_state,
-                                                      txt_gstn, txt_item, txt_bagwt, txt_bags, txt_wt, txt_rate,
-                                                      txt_descr, txt_own, txt_dr, txt_lradv, txt_prt[0], txt_amt_k[0],
-                                                      txt_amt_k[1], txt_amt_k[2], txt_amt_k[3]})
-        w->installEventFilter(this);
+    // The fields' focus events reach eventFilter through the key preview, which sees every
+    // event of the screen: a filter of their own as well would run each check twice (the
+    // firm's GSTN asked for twice).
     // Every letter of a GSTN is a capital.
     for (QLineEdit* e : {txt_gstn, txt_firm_gstn})
         connect(e, &QLineEdit::textEdited, this, [e](const QString& t) {
@@ -169,7 +168,11 @@ void gst_bill_template::wire()
 
 bool gst_bill_template::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn && !filling_) {
+    // The focus coming back with the window (a message box closed) is no entry into a
+    // field: its checks ran when the operator came to it, and would ask again.
+    const bool returned = e->type() == QEvent::FocusIn &&
+                          static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason;
+    if (e->type() == QEvent::FocusIn && !filling_ && !returned) {
         auto* w = static_cast<QWidget*>(watched);
         if (w == txt_ord_by || w == txt_eway || w == txt_party_nm || w == txt_state || w == txt_gstn || w == txt_own ||
             w == txt_dr) {
@@ -378,7 +381,11 @@ void gst_bill_template::firm_gstn_enter()
         g().firm_gstn = gstn;
         ui::msg_box("GSTN Updated", ui::vbInformation, "Success");
         fram_gstn->hide();
+        // The screen is cleared for the bill, but the totals panel stays as the operator
+        // had it: the firm's GSTN is no reason to take it away.
+        const bool totals_shown = fram_totals->isVisible();
         cmd_clear_Click();
+        fram_totals->setVisible(totals_shown);
     } catch (const std::exception& e) {
         report_failure(e);
     }

@@ -65,6 +65,11 @@ ShowBillLots show_Bill_by_bill_no(db::Connection& c, const ShowBillKey& key, qin
     return lots;
 }
 
+ShowBillLots day_bill_lots(db::Connection& c, const ShowBillKey& key, qint64 bill_no)
+{
+    return bill_no != 0 ? show_Bill_by_bill_no(c, key, bill_no) : show_Bill(c, key);
+}
+
 std::map<qint64, double> bill_lot_weights(db::Connection& c, const QDate& date, const std::vector<qint64>& lot_codes)
 {
     std::map<qint64, double> out;
@@ -280,7 +285,7 @@ LoadedDayBill load_day_bill(const DayBillRequest& req)
     LoadedDayBill out;
     db::Connection& c = main_db();
     const ShowBillKey& k = req.key;
-    const ShowBillLots lots = req.bill_no != 0 ? show_Bill_by_bill_no(c, k, req.bill_no) : show_Bill(c, k);
+    const ShowBillLots lots = day_bill_lots(c, k, req.bill_no);
     AppState& s = g();
     out.rate_vat = s.rate_vat;
     if (lots.empty()) return out;

@@ -9,6 +9,7 @@
 #include "dialog_answers.h"
 #include "platform/forms/grid.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -118,6 +119,18 @@ private slots:
         rent = seed::account("Rent", 3, 9, "");
     }
     void cleanup() { forms::unload_all(); }
+
+    // The lines' account names and particulars show whole in the voucher's grid.
+    void long_names_show_whole_in_the_lines()
+    {
+        seed::account("Sri Siddeshwara Agro Commission Agents And General Merchants", 1, 22, "Haveri");
+        auto* f = open<frm_rtgs>();
+        f->txt_date->setText("10-06-2017");
+        credit_line(f, "State", "1500", "June payments to the commission agents of the yard");
+        debit_line(f, "", "Sri Sid", QString(), "rent");
+        QCOMPARE(f->msg_input->rows(), 3);
+        QCOMPARE(cut_grid_texts(f->msg_input), QStringList());
+    }
 
     void a_bank_voucher_of_several_debits()
     {

@@ -153,6 +153,26 @@ private slots:
     }
     void cleanup() { forms::unload_all(); }
 
+    // The screen opens in its first field; Tab from the supplier visits the supplier's
+    // state, state code and GSTN, where they are corrected, before the date.
+    void tab_from_the_supplier_to_its_state_code_and_gstn()
+    {
+        auto* f = open_form();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_ord_by));
+        key(f->txt_ord_by, Qt::Key_Return);
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_date));
+        QCoreApplication::processEvents();
+        f->txt_party_nm->setFocus();
+        QList<QWidget*> walked;
+        for (int i = 0; i < 4; ++i) {
+            key(QApplication::focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            walked << QApplication::focusWidget();
+        }
+        QCOMPARE(walked, (QList<QWidget*>{f->txt_state, f->txt_code, f->txt_gstn, f->txt_date}));
+    }
+
     // A local supplier and two lines typed by keys: pending lines of this copy only (another
     // copy's stay), then one save: two line rows and bag rows, one balanced voucher, no
     // pending line left; F9 books the supplier's cash row once the bill is saved.

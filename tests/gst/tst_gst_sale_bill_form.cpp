@@ -15,6 +15,7 @@
 #include "support/source_files.h"
 #include <QApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -120,6 +121,44 @@ private slots:
         ui::seam().reset();
     }
     void cleanup() { forms::unload_all(); }
+
+    // Opened, the screen starts in its first field with today's day and month inside the
+    // open year. A firm without a GSTN is asked for it once when the line is reached, the
+    // focus coming back from the message box asks nothing more, and saving the GSTN clears
+    // the bill but keeps the totals panel.
+    void first_load_and_the_firm_gstn()
+    {
+        c().exec("UPDATE firm_master SET gstn = NULL WHERE fid = ?", {fx->fid});
+        set_all_rights(true);
+        auto* f = open_form();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_ord_by));
+        const QDate today = QDate::currentDate();
+        const int year = today.month() >= 4 ? 2017 : 2018;
+        const QDate proposed = QDate(year, today.month(), today.day()).isValid()
+                                   ? QDate(year, today.month(), today.day())
+                                   : QDate(year, 2, 28);
+        QCOMPARE(f->txt_date->text(), proposed.toString("dd-MM-yyyy"));
+        QVERIFY(f->fram_totals->isVisible());
+
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        type_into(f->txt_date, "10072017");
+        key(f->txt_date, Qt::Key_Return);
+        QCOMPARE(shown_messages(), QStringList{"Notice: Update Firm GSTN"});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_firm_gstn));
+        // The message box gone, the window gives the focus back to where it had been.
+        QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(f->txt_item, &back);
+        QCOMPARE(shown_messages(), QStringList{"Notice: Update Firm GSTN"});
+
+        QTest::keyClicks(f->txt_firm_gstn, "29aaafm0001a1z1");
+        key(f->txt_firm_gstn, Qt::Key_Return);
+        QCOMPARE(shown_messages().last(), QString("Success: GSTN Updated"));
+        QCOMPARE(firm_gstn(c(), fx->fid).value_or(QString()), QString("29AAAFM0001A1Z1"));
+        QVERIFY(f->fram_gstn->isHidden());
+        QVERIFY(f->txt_party_nm->text().isEmpty());
+        QVERIFY(f->fram_totals->isVisible());
+        set_all_rights(false);
+    }
 
     // The reference bill typed by keys: 400 kg at 100, the party's freight 40, SGST and
     // CGST at 2.5 %: 462.00 saved on the proposed number, posted balanced, printed in

@@ -12,6 +12,7 @@
 #include "returns/frm_grtr1.h"
 #include "returns/mdl_gstr1.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -554,6 +555,8 @@ private slots:
         QCOMPARE(f->txt_date->text(), QString("31-07-2017"));
         pick(f->cmb_type, section);
         QVERIFY(f->MSFlexGrid1->isVisible());
+        // Every heading and figure shows whole.
+        QCOMPARE(cut_grid_texts(f->MSFlexGrid1), QStringList());
         QVERIFY(ui::seam().shown.empty());
         f->cmd_xml->setFocus();
         QTest::keyClick(f->cmd_xml, Qt::Key_Return);
