@@ -1,7 +1,9 @@
 #include "common/app_state.h"
 #include "common/mdl_posting.h"
 #include "common/mdl_user_rights.h"
+#include "gst/other_purchase/frm_gst_other_purchase.h"
 #include "gst/purchase_bill/mdl_gst_purchase.h"
+#include "gst/qty_purchase/frm_gst_purchase_qty_only.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/source_files.h"
@@ -412,12 +414,7 @@ private slots:
     // the register.
     void other_purchase_posts_tds_on_rent()
     {
-        const Family fam{.bill_form = "frm_gst_other_purchase",
-                         .account_suffix = " Account",
-                         .line = LineRule::typed_amount,
-                         .foot = FootRule::line_taxes,
-                         .register_weights = false,
-                         .narration_and_rent_tds = true};
+        const Family fam = gst_other_purchase_family();
         QCOMPARE(refusal_of([&] { item_or_new_service(c(), "  ", Money(18)); }), QString("Invalid Item"));
         const Item rent = item_or_new_service(c(), " Shop Rent ", Money(18));
         QCOMPARE(item_or_new_service(c(), "Shop Rent", Money(5)).it_id, rent.it_id);
@@ -481,9 +478,7 @@ private slots:
     // total to the paisa; charge 4 also in the register's round-off column.
     void quantity_purchase_posts_four_charges()
     {
-        const Family fam{.bill_form = "frm_gst_purchase_qty_only",
-                         .foot = FootRule::quantity,
-                         .kinds = SupplierKinds::bill_of_supply};
+        const Family fam = gst_purchase_qty_only_family();
         const qint64 discount = seed::account("Discount", 3, 24);
         seed::account("Unloading", 3, 24);
         Line l = line(chilli, 250, "4000");
@@ -519,8 +514,7 @@ private slots:
     // its pending lines are its own.
     void screens_keep_their_own_bills()
     {
-        const Family gst, other{.bill_form = "frm_gst_other_purchase", .line = LineRule::typed_amount,
-                                .foot = FootRule::line_taxes};
+        const Family gst, other = gst_other_purchase_family();
         add_pending_line(c(), ctx(), ravi, seed::d(7, 10), line(chilli, 100, "100"), gst);
         add_pending_line(c(), ctx(), ravi, seed::d(7, 10), line(cumin, 100, "100"), other);
         QCOMPARE(int(pending_lines(c(), ctx(), other).size()), 1);

@@ -288,10 +288,15 @@ private slots:
     }
 
     // F12 keys credit notes and F5 purchases, each clearing the bill; Esc does not close
-    // a screen with lines.
+    // a screen with lines; Enter after Clear leads to the supplier.
     void credit_note_keys_and_esc()
     {
         auto* f = open_qty();
+        // Clear leaves the focus in the e-way bill number, whose Enter leads to the supplier.
+        f->cmd_clear->click();
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_eway));
+        key(f->txt_eway, Qt::Key_Return);
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_party_nm));
         type_header(f, "C-1");
         type_qty_line(f, "Chil", "100", "4000");
         key(f->txt_item, Qt::Key_Escape);

@@ -67,6 +67,10 @@ frm_gst_other_purchase::frm_gst_other_purchase()
     make_number_box(txt_tds, NumberKind::Rate, "TDS %", false, 2);
     entry->addWidget(new QLabel("TDS %", this), 0, 7);
     entry->addWidget(txt_tds, 1, 7);
+    // The percent box is as wide as the rate box; the room the description had stays free.
+    entry->setColumnStretch(7, 0);
+    entry->setColumnStretch(8, 2);
+    txt_tds->setMaximumWidth(txt_amt->sizeHint().width());
     setTabOrder(txt_item, txt_gst_rate);
     setTabOrder(txt_gst_rate, txt_amt);
     setTabOrder(txt_amt, txt_tds);

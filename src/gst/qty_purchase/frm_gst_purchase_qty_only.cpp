@@ -182,10 +182,16 @@ bool frm_gst_purchase_qty_only::form_key_down(QKeyEvent* e)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) break;
         // The invoice number follows the date.
-        if (QApplication::focusWidget() == txt_date && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (QApplication::focusWidget() == txt_date) {
             check_masked_date(txt_date);
             if (date_in_box().isValid()) txt_inv_no->setFocus();
+            return true;
+        }
+        // The e-way bill number, where Clear leaves the focus, leads to the supplier.
+        if (QApplication::focusWidget() == txt_eway) {
+            txt_party_nm->setFocus();
             return true;
         }
         break;
