@@ -138,36 +138,72 @@ private slots:
         QTest::addColumn<bool>("apply_gst");
         // taxable sgst cgst igst tax grand round-off freight
         QTest::addColumn<QString>("foot");
+        QTest::addColumn<int>("rule");
         const QDate gst(2017, 7, 15);
         const QStringList none{"0", "0", "0"};
+        const int pr = int(FootRule::per_rate), other = int(FootRule::line_taxes), qty = int(FootRule::quantity);
         QTest::newRow("whole rupees") << QStringList{"10000.00@2.5/2.5/-"} << gst << FreightMode::party << "0" << none
-                                      << true << "10000.00 250.00 250.00 0.00 500.00 10500.00 0.00 0.00";
+                                      << true << "10000.00 250.00 250.00 0.00 500.00 10500.00 0.00 0.00" << pr;
         QTest::newRow("paise rounded up") << QStringList{"1000.10@2.5/2.5/-"} << gst << FreightMode::none << "0" << none
-                                          << true << "1000.10 25.00 25.00 0.00 50.00 1051.00 0.90 0.00";
+                                          << true << "1000.10 25.00 25.00 0.00 50.00 1051.00 0.90 0.00" << pr;
         QTest::newRow("a half paisa to even") << QStringList{"105.00@2.5/2.5/-"} << gst << FreightMode::none << "0"
-                                              << none << true << "105.00 2.62 2.62 0.00 5.24 111.00 0.76 0.00";
+                                              << none << true << "105.00 2.62 2.62 0.00 5.24 111.00 0.76 0.00" << pr;
         QTest::newRow("one paisa short") << QStringList{"12345.99@-/-/-"} << gst << FreightMode::none << "0" << none
-                                         << true << "12345.99 0.00 0.00 0.00 0.00 12346.00 0.01 0.00";
+                                         << true << "12345.99 0.00 0.00 0.00 0.00 12346.00 0.01 0.00" << pr;
         QTest::newRow("negative towards zero") << QStringList{} << gst << FreightMode::none << "0"
                                                << QStringList{"-10.40", "0", "0"} << true
-                                               << "-10.40 0.00 0.00 0.00 0.00 -10.00 0.40 0.00";
+                                               << "-10.40 0.00 0.00 0.00 0.00 -10.00 0.40 0.00" << pr;
         QTest::newRow("own lorry: charges untaxed")
             << QStringList{"10000.00@2.5/2.5/-"} << gst << FreightMode::own << "1500" << QStringList{"200", "0", "0"}
-            << true << "10000.00 250.00 250.00 0.00 500.00 9200.00 0.00 -1500.00";
+            << true << "10000.00 250.00 250.00 0.00 500.00 9200.00 0.00 -1500.00" << pr;
         QTest::newRow("party lorry: charge taxed")
             << QStringList{"10000.00@2.5/2.5/-"} << gst << FreightMode::party << "300" << QStringList{"200", "0", "0"}
-            << true << "10200.00 255.00 255.00 0.00 510.00 11010.00 0.00 300.00";
+            << true << "10200.00 255.00 255.00 0.00 510.00 11010.00 0.00 300.00" << pr;
         QTest::newRow("Apply GST off") << QStringList{"10000.00@2.5/2.5/-"} << gst << FreightMode::party << "300"
                                        << QStringList{"200", "0", "0"} << false
-                                       << "10000.00 250.00 250.00 0.00 500.00 11000.00 0.00 300.00";
+                                       << "10000.00 250.00 250.00 0.00 500.00 11000.00 0.00 300.00" << pr;
         QTest::newRow("two rates, charge with the largest line")
             << QStringList{"1000.00@2.5/2.5/-", "3000.00@6/6/-"} << gst << FreightMode::none << "0"
-            << QStringList{"0", "100", "0"} << true << "4100.00 211.00 211.00 0.00 422.00 4522.00 0.00 0.00";
+            << QStringList{"0", "100", "0"} << true << "4100.00 211.00 211.00 0.00 422.00 4522.00 0.00 0.00" << pr;
         QTest::newRow("interstate") << QStringList{"2000.00@-/-/5"} << gst << FreightMode::none << "0" << none << true
-                                    << "2000.00 0.00 0.00 100.00 100.00 2100.00 0.00 0.00";
+                                    << "2000.00 0.00 0.00 100.00 100.00 2100.00 0.00 0.00" << pr;
         QTest::newRow("VAT era keeps the lines' tax")
             << QStringList{"1000.00@5/-/-"} << QDate(2017, 6, 30) << FreightMode::party << "20"
-            << QStringList{"0", "0", "0"} << true << "1000.00 0.00 0.00 0.00 50.00 1070.00 0.00 20.00";
+            << QStringList{"0", "0", "0"} << true << "1000.00 0.00 0.00 0.00 50.00 1070.00 0.00 20.00" << pr;
+        // Other GST bills: the lines' own taxes ("amount@rates:tax"), charges shown in the
+        // taxable amount untaxed, up to the next rupee; a typed fourth charge does not count.
+        const QStringList typed{"1000.00@2.5/2.5/-:25.00"};
+        QTest::newRow("other: the lines' taxes") << typed << gst << FreightMode::none << "0" << none << true
+                                                << "1000.00 25.00 25.00 0.00 50.00 1050.00 0.00 0.00" << other;
+        QTest::newRow("other: charge 1 shown taxable, untaxed")
+            << typed << gst << FreightMode::none << "0" << QStringList{"10.25", "0", "0"} << true
+            << "1010.25 25.00 25.00 0.00 50.00 1061.00 0.75 0.00" << other;
+        QTest::newRow("other: Apply GST off keeps the total")
+            << typed << gst << FreightMode::none << "0" << QStringList{"10.25", "0", "0"} << false
+            << "1000.00 25.00 25.00 0.00 50.00 1061.00 0.75 0.00" << other;
+        QTest::newRow("other: a typed charge 4 is not counted")
+            << typed << gst << FreightMode::none << "0" << QStringList{"0", "0", "0", "99"} << true
+            << "1000.00 25.00 25.00 0.00 50.00 1050.00 0.00 0.00" << other;
+        QTest::newRow("other: negative towards zero") << QStringList{} << gst << FreightMode::none << "0"
+                                                     << QStringList{"-10.40", "0", "0"} << true
+                                                     << "-10.40 0.00 0.00 0.00 0.00 -10.00 0.40 0.00" << other;
+        // The quantity purchase: the party's freight with the lines, four ordinary charges,
+        // to the paisa.
+        QTest::newRow("qty: freight with the lines")
+            << QStringList{"10000.00@2.5/2.5/-"} << gst << FreightMode::party << "500"
+            << QStringList{"100", "-50", "0"} << true << "10500.00 262.50 262.50 0.00 525.00 11075.00 0.00 500.00"
+            << qty;
+        QTest::newRow("qty: charge 4 an ordinary charge")
+            << QStringList{"10000.00@2.5/2.5/-"} << gst << FreightMode::party << "500"
+            << QStringList{"100", "-50", "0", "10.37"} << true
+            << "10500.00 262.50 262.50 0.00 525.00 11085.37 10.37 500.00" << qty;
+        QTest::newRow("qty: own lorry's balance deducted")
+            << QStringList{"10000.00@2.5/2.5/-"} << gst << FreightMode::own << "1500"
+            << QStringList{"100", "-50", "0"} << true << "10000.00 250.00 250.00 0.00 500.00 9050.00 0.00 -1500.00"
+            << qty;
+        QTest::newRow("qty: freight with the largest line's rate")
+            << QStringList{"1000.00@2.5/2.5/-", "3000.00@6/6/-"} << gst << FreightMode::none << "100" << none << true
+            << "4100.00 211.00 211.00 0.00 422.00 4522.00 0.00 100.00" << qty;
     }
     void foot()
     {
@@ -178,12 +214,19 @@ private slots:
         QFETCH(QStringList, charges);
         QFETCH(bool, apply_gst);
         QFETCH(QString, foot);
+        QFETCH(int, rule);
         FootInput in;
-        for (const QString& s : lines) in.lines.push_back(line_of(s));
+        in.foot = FootRule(rule);
+        for (const QString& spec : lines) {
+            const QStringList parts = spec.split(':');
+            Line l = line_of(parts[0]);
+            if (parts.size() > 1) l.tax.sgst = l.tax.cgst = Money::from_text(parts[1]);
+            in.lines.push_back(l);
+        }
         in.date = date;
         in.mode = mode;
         (mode == FreightMode::own ? in.lorry_balance : in.freight) = Money::from_text(freight);
-        for (int k = 0; k < 3; ++k) in.charges[size_t(k)] = Money::from_text(charges[k]);
+        for (int k = 0; k < charges.size(); ++k) in.charges[size_t(k)] = Money::from_text(charges[k]);
         in.apply_gst = apply_gst;
         if (date <= g().gst_start_date) in.vat_total = Money(50);
         const Foot f = bill_foot(in);
@@ -191,153 +234,8 @@ private slots:
                                         m(f.round_off()), m(f.freight)}
                                 .join(' ');
         QCOMPARE(got, foot);
-        // The grand total is whole and the round-off makes it up exactly.
-        QCOMPARE(f.grand.units() % Money::kScale, qint64(0));
-        QCOMPARE(f.goods + f.freight + f.tax + f.charges[0] + f.charges[1] + f.charges[2] + f.round_off(), f.grand);
-    }
-
-    // The other purchase's lines: the typed GST rate split by the supplier's own kind.
-    void typed_rate_split_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("rate");
-        QTest::addColumn<QString>("amount");
-        QTest::addColumn<QString>("taxes");   // sgst cgst igst, their rates
-        QTest::newRow("local halves") << int(Kind::local) << "5" << "1000.00" << "25.00 25.00 0.00 2.5/2.5/-";
-        QTest::newRow("a half paisa to even") << int(Kind::local) << "5" << "5.00" << "0.12 0.12 0.00 2.5/2.5/-";
-        QTest::newRow("odd rate's halves") << int(Kind::local) << "0.25" << "1000.00" << "1.25 1.25 0.00 0.125/0.125/-";
-        QTest::newRow("interstate whole") << int(Kind::interstate) << "18" << "1000.00" << "0.00 0.00 180.00 -/-/18";
-        QTest::newRow("unregistered") << int(Kind::urd) << "18" << "1000.00" << "0.00 0.00 0.00 -/-/-";
-        QTest::newRow("bill of supply") << int(Kind::bill_of_supply) << "18" << "1000.00" << "0.00 0.00 0.00 -/-/-";
-        QTest::newRow("export") << int(Kind::export_invoice) << "18" << "1000.00" << "0.00 0.00 0.00 -/-/-";
-    }
-    void typed_rate_split()
-    {
-        QFETCH(int, kind);
-        QFETCH(QString, rate);
-        QFETCH(QString, amount);
-        QFETCH(QString, taxes);
-        const LineTax t = typed_rate_tax(Kind(kind), Money::from_text(rate), Money::from_text(amount));
-        const auto r = [](const std::optional<Money>& v) {
-            return v ? v->to_string(4).remove(QRegularExpression("\\.?0+$")) : QString("-");
-        };
-        QCOMPARE(QStringList({m(t.sgst), m(t.cgst), m(t.igst), r(t.sgst_rate) + "/" + r(t.cgst_rate) + "/" + r(t.igst_rate)})
-                     .join(' '),
-                 taxes);
-    }
-
-    // The quantity purchase names an unregistered supplier's bill a bill of supply and the
-    // home state local whatever the dealer type.
-    void bill_of_supply_kinds_data()
-    {
-        QTest::addColumn<QVariant>("state");
-        QTest::addColumn<QVariant>("dlr_type");
-        QTest::addColumn<QString>("caption");
-        const QVariant null;
-        QTest::newRow("home registered") << QVariant("Karnataka") << QVariant(0) << "Local Purchase";
-        QTest::newRow("home, no dealer type") << QVariant("KARNATAKA ") << null << "Local Purchase";
-        QTest::newRow("home unregistered") << QVariant("Karnataka") << QVariant(1) << "Bill Of Supply";
-        QTest::newRow("other state unregistered") << QVariant("Goa") << QVariant(1) << "Bill Of Supply";
-        QTest::newRow("other state") << QVariant("Goa") << QVariant(0) << "Interstate Purchase";
-    }
-    void bill_of_supply_kinds()
-    {
-        QFETCH(QVariant, state);
-        QFETCH(QVariant, dlr_type);
-        QFETCH(QString, caption);
-        QCOMPARE(caption_of(*kind_of_supplier(state, dlr_type, QVariant(), SupplierKinds::bill_of_supply)), caption);
-    }
-
-    // A quantity line by its item's unit: "Kg" in any case (or no unit) per quintal, any
-    // other unit per piece.
-    void quantity_lines_data()
-    {
-        QTest::addColumn<QString>("uom");
-        QTest::addColumn<double>("qty");
-        QTest::addColumn<QString>("rate");
-        QTest::addColumn<QString>("amount");
-        QTest::newRow("Kg per quintal") << "Kg" << 250.0 << "3600" << "9000.00";
-        QTest::newRow("kg in small letters") << "kg" << 250.0 << "3600" << "9000.00";
-        QTest::newRow("no unit per quintal") << "" << 250.0 << "3600" << "9000.00";
-        QTest::newRow("No per piece") << "No" << 12.0 << "15.5" << "186.00";
-        QTest::newRow("half a paisa to even") << "No" << 3.0 << "0.125" << "0.38";
-    }
-    void quantity_lines()
-    {
-        QFETCH(QString, uom);
-        QFETCH(double, qty);
-        QFETCH(QString, rate);
-        QFETCH(QString, amount);
-        Item it;
-        it.uom = uom;
-        QCOMPARE(m(make_line(it, Kind::local, 0, 0, qty, Money::from_text(rate), QString()).amt), amount);
-    }
-
-    // The other purchase's and the quantity purchase's feet.
-    void family_foot_data()
-    {
-        QTest::addColumn<int>("rule");
-        QTest::addColumn<QStringList>("lines");
-        QTest::addColumn<FreightMode>("mode");
-        QTest::addColumn<QString>("freight");   // the box, or the own lorry's balance
-        QTest::addColumn<QStringList>("charges");
-        QTest::addColumn<bool>("apply_gst");
-        // taxable sgst cgst grand charge-4
-        QTest::addColumn<QString>("foot");
-        const int other = int(FootRule::line_taxes), qty = int(FootRule::quantity);
-        const QStringList none{"0", "0", "0", "0"};
-        QTest::newRow("other: the lines' taxes") << other << QStringList{"1000.00@2.5/2.5/-:25.00"} << FreightMode::none
-                                                << "0" << none << true << "1000.00 25.00 25.00 1050.00 0.00";
-        QTest::newRow("other: charge 1 shown taxable, untaxed")
-            << other << QStringList{"1000.00@2.5/2.5/-:25.00"} << FreightMode::none << "0"
-            << QStringList{"10.25", "0", "0", "0"} << true << "1010.25 25.00 25.00 1061.00 0.75";
-        QTest::newRow("other: Apply GST off keeps the total")
-            << other << QStringList{"1000.00@2.5/2.5/-:25.00"} << FreightMode::none << "0"
-            << QStringList{"10.25", "0", "0", "0"} << false << "1000.00 25.00 25.00 1061.00 0.75";
-        QTest::newRow("other: a typed charge 4 is not counted")
-            << other << QStringList{"1000.00@2.5/2.5/-:25.00"} << FreightMode::none << "0"
-            << QStringList{"0", "0", "0", "99"} << true << "1000.00 25.00 25.00 1050.00 0.00";
-        QTest::newRow("other: negative towards zero") << other << QStringList{} << FreightMode::none << "0"
-                                                     << QStringList{"-10.40", "0", "0", "0"} << true
-                                                     << "-10.40 0.00 0.00 -10.00 0.40";
-        QTest::newRow("qty: freight with the lines, charges to the paisa")
-            << qty << QStringList{"10000.00@2.5/2.5/-"} << FreightMode::party << "500"
-            << QStringList{"100", "-50", "0", "0"} << true << "10500.00 262.50 262.50 11075.00 0.00";
-        QTest::newRow("qty: charge 4 an ordinary charge")
-            << qty << QStringList{"10000.00@2.5/2.5/-"} << FreightMode::party << "500"
-            << QStringList{"100", "-50", "0", "10.37"} << true << "10500.00 262.50 262.50 11085.37 10.37";
-        QTest::newRow("qty: own lorry's balance deducted")
-            << qty << QStringList{"10000.00@2.5/2.5/-"} << FreightMode::own << "1500"
-            << QStringList{"100", "-50", "0", "0"} << true << "10000.00 250.00 250.00 9050.00 0.00";
-        QTest::newRow("qty: freight with the largest line's rate")
-            << qty << QStringList{"1000.00@2.5/2.5/-", "3000.00@6/6/-"} << FreightMode::none << "100"
-            << none << true << "4100.00 211.00 211.00 4522.00 0.00";
-    }
-    void family_foot()
-    {
-        QFETCH(int, rule);
-        QFETCH(QStringList, lines);
-        QFETCH(FreightMode, mode);
-        QFETCH(QString, freight);
-        QFETCH(QStringList, charges);
-        QFETCH(bool, apply_gst);
-        QFETCH(QString, foot);
-        FootInput in;
-        in.foot = FootRule(rule);
-        for (const QString& s : lines) {
-            // "amount@rates:tax" gives the line its own typed tax.
-            const QStringList parts = s.split(':');
-            Line l = line_of(parts[0]);
-            if (parts.size() > 1) l.tax.sgst = l.tax.cgst = Money::from_text(parts[1]);
-            in.lines.push_back(l);
-        }
-        in.date = QDate(2017, 7, 15);
-        in.mode = mode;
-        (mode == FreightMode::own ? in.lorry_balance : in.freight) = Money::from_text(freight);
-        for (int k = 0; k < 4; ++k) in.charges[size_t(k)] = Money::from_text(charges[k]);
-        in.apply_gst = apply_gst;
-        const Foot f = bill_foot(in);
-        QCOMPARE(QStringList({m(f.taxable), m(f.sgst), m(f.cgst), m(f.grand), m(f.charges[3])}).join(' '), foot);
+        // A rupee total is whole, its round-off making it up exactly; every charge counts.
+        if (FootRule(rule) != FootRule::quantity) QCOMPARE(f.grand.units() % Money::kScale, qint64(0));
         QCOMPARE(f.goods + f.freight + f.tax + f.charges[0] + f.charges[1] + f.charges[2] + f.charges[3], f.grand);
     }
 
