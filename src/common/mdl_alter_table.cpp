@@ -157,4 +157,7 @@ void upgrade_database()
     for (const char* table : {"daily_entry_master", "ind_wt_master"}) ensure_column(table, "bill_form", "varchar(100)");
     ensure_column("daily_entry_master", "tds_rate", "money");
     ensure_column("daily_entry_master", "narration", "varchar(250)");
+    // A consignment bill keeps its charge boxes in columns of its own.
+    for (const char* col : {"cons_cst", "cons_lr_adv", "cons_others", "cons_postage", "cons_round_off"})
+        ensure_column("invoice_details_master", col, "money");
 }
