@@ -48,6 +48,8 @@
 #include "purchase/frm_purchase_entry_TRQM.h"
 #include "returns/frm_grtr1.h"
 #include "gst/purchase_bill/frm_GST_Purchase.h"
+#include "gst/other_purchase/frm_gst_other_purchase.h"
+#include "gst/qty_purchase/frm_gst_purchase_qty_only.h"
 #include "gst/sale_bill/frm_gst_sale_bill.h"
 #include "gst/debit_note/frm_gst_debit_note.h"
 #include "gst/frm_gst_help.h"
@@ -157,6 +159,8 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_sale_bill", show_form<frm_sale_bill>},
         {"frm_lot_details", show_form<frm_lot_details>},
         {"frm_paisa", show_form<frm_paisa>},
+        {"frm_gst_other_purchase", show_gst_other_purchase},
+        {"frm_gst_purchase_qty_only", show_gst_purchase_qty_only},
         {"frm_pro_inv", show_form<frm_pro_inv>},
         {"frm_cons_bill", show_form<frm_cons_bill>},
         {"frm_clist", show_form<frm_clist>},
@@ -290,6 +294,7 @@ std::vector<MenuEntry> build_table()
         item("mnuen", "mnu_wiegt_entry", "Purchase Entry", "frm_purchase_entry_TRQM").key(Qt::Key_F2),
         item("mnuen", "mnu_builty", "Builty Purchase(Trading)", "frm_GST_Purchase").clear_drill(),
         item("mnuen", "mnu_Other_gst_bills", "Other GST Bills", "frm_gst_other_purchase").clear_drill(),
+        item("mnuen", "mnu_gst_qty_purchase", "Purchase (Quantity Only)", "frm_gst_purchase_qty_only").clear_drill(),
         item("mnuen", "mnu_con", "Verify Purchase Bills", "frm_verify_bill").key(ctrl(Qt::Key_F1)),
         item("mnuen", "sls_ret_vat", "Sales Return VAT", "frm_sale_bill").bill(1, true),
         item("mnuen", "sal_ret", "Sales Return CST", "frm_sale_bill").bill(2, true),

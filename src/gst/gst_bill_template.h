@@ -200,7 +200,7 @@ public:
     void cmd_pro_Click();
     void chk_deemed_Click();
     void store_line();                 // Enter in the description
-    void choose_item();                // Enter in the item list
+    virtual void choose_item();        // Enter in the item list
     void grid_double_click(int row, int col);
     void net_rate_enter();
     virtual void book_cash_receipt();  // F9
@@ -249,6 +249,9 @@ protected:
     virtual gst_bill::LineTax item_tax(const gst_bill::Item& it, Money amount) const;
     // Whether the bill-number box holds what the line fields need before them.
     virtual bool number_given() const;
+    // The line the line fields give, to be stored or written back; nullopt (after saying
+    // why) when they give none.
+    virtual std::optional<gst_bill::Line> line_to_store();
     // Where the screen's lines are kept while typed and edited. A new line's key; 0 when
     // the line was not stored (the line fields stay as typed).
     virtual qint64 write_pending_line(const gst_bill::Line& l);

@@ -545,14 +545,21 @@ void gst_bill_template::end_line_edit()
     txt_item->setFocus();
 }
 
-void gst_bill_template::store_line()
+std::optional<Line> gst_bill_template::line_to_store()
 {
     if (!check_number_box(txt_bagwt) || !check_number_box(txt_bags) || !check_number_box(txt_wt) ||
         !check_number_box(txt_rate))
-        return;
+        return std::nullopt;
     const auto it = typed_item();
-    if (!it) return;
-    const Line l = line_from_fields(*it);
+    if (!it) return std::nullopt;
+    return line_from_fields(*it);
+}
+
+void gst_bill_template::store_line()
+{
+    const std::optional<Line> line = line_to_store();
+    if (!line) return;
+    const Line& l = *line;
     try {
         if (l.sr_no > 0) {
             write_line(l);
@@ -583,10 +590,10 @@ void gst_bill_template::store_line()
 void gst_bill_template::running_update()
 {
     if (read_leading_whole_number(txt_edit_sr_no->text()) <= 0) return;
-    const auto it = typed_item();
-    if (!it) return;
+    const std::optional<Line> line = line_to_store();
+    if (!line) return;
     try {
-        write_line(line_from_fields(*it));
+        write_line(*line);
     } catch (const std::exception& e) {
         report_failure(e);
         return;
