@@ -56,6 +56,7 @@
 #include "purchase/frm_list_diff_purchase_bills.h"
 #include "purchase/frm_lot_details.h"
 #include "purchase/frm_paisa.h"
+#include "purchase/frm_buying_bill.h"
 #include "purchase/frm_verify_bill.h"
 #include "purchase/frm_show_bill.h"
 #include "purchase/padatal/FRM_PTAL.h"
@@ -137,6 +138,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_sale_bill", show_form<frm_sale_bill>},
         {"frm_lot_details", show_form<frm_lot_details>},
         {"frm_paisa", show_form<frm_paisa>},
+        {"frm_buying_bill", show_form<frm_buying_bill>},
     };
     return openers;
 }

@@ -78,10 +78,18 @@ QString lines_select(const QString& table)
 // Consignment bills (kind 4) are numbered on their own; a NULL kind is not 4.
 const char* kNotConsignment = "COALESCE(tp, 0) <> 4";
 
+// PCA bills (kind 3) share the sale lines' table and its numbers but are numbered,
+// replaced and cancelled by their own form: a bill number of this family never names them.
+QString not_pca_bill(const Doc& doc, const QString& prefix = QString())
+{
+    if (doc.table.compare("invoice_details_master", Qt::CaseInsensitive) != 0) return QString();
+    return " AND COALESCE(" + prefix + "tp, 0) <> 3";
+}
+
 QString number_condition(const Doc& doc)
 {
     QString where = db::checked_identifier(doc.number_column) + " = ? AND fid = ?";
-    if (!doc.proforma) where += QString(" AND ") + kNotConsignment;
+    if (!doc.proforma) where += QString(" AND ") + kNotConsignment + not_pca_bill(doc);
     return where;
 }
 
@@ -98,7 +106,7 @@ db::Param journal_tp(const Family& fam) { return fam.kind_value > 6 ? db::Param(
 posting::Removal posting_of(const Context& ctx, const Family& fam, const Doc& doc, qint64 number)
 {
     posting::Removal r;
-    r.where = {{doc.journal_column, number}, {"tp", journal_tp(fam)}, {"entr_tp", 0}};
+    r.where = {{doc.journal_column, number}, {"tp", journal_tp(fam)}, {"entr_tp", 0}, {"pca_sales", db::Param()}};
     r.from = ctx.year_from;
     r.to = ctx.year_to;
     return r;
@@ -194,7 +202,7 @@ std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, const
 {
     if (number <= 0) return std::nullopt;
     QString where = "d." + db::checked_identifier(doc.number_column) + " = ? AND d.fid = ? AND " + own_rows("d.");
-    if (!doc.proforma) where += " AND COALESCE(d.tp, 0) <> 4";
+    if (!doc.proforma) where += " AND COALESCE(d.tp, 0) <> 4" + not_pca_bill(doc, "d.");
     const db::Rows rows =
         c.query(lines_select(doc.table) + " WHERE " + where + " ORDER BY d.sr_no", {number, ctx.fid, doc.bill_form});
     if (rows.empty()) return std::nullopt;
