@@ -267,6 +267,7 @@ private slots:
                          " {invoice_Details_master.tp}=3")
                      .arg(fx->fid));
         QVERIFY(ui::seam().reports[0].text.contains("Buyer"));
+        QVERIFY(ui::seam().reports[0].text.contains("Bill No: 1 "));
         QVERIFY(ui::seam().reports[0].text.contains("31,723.02") || ui::seam().reports[0].text.contains("31723.02"));
         QCOMPARE(ui::seam().reports[1].name, QString("agents_bill"));
         QCOMPARE(ui::seam().reports[1].formula, QString());
