@@ -49,19 +49,12 @@ int main(int argc, char** argv)
         std::vector<qint64> agents, others;
         {
             db::Transaction tx(c);
-            fid = c.insert("INSERT INTO firm_master (fnm, pls, is_tds) VALUES (?, ?, 1)", {"TDS Traders", "Byadgi"}, "fid");
-            c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {year_from, year_to}, "yr_id");
-            item = c.insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Dry Chillies"}, "it_id");
-            for (int i = 0; i < kAgents; ++i)
-                agents.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, ?, ?, 1, 21)",
-                                          {fid, QString("Agent %1").arg(i, 3, 10, QChar('0')),
-                                           i % 10 == 0 ? "Gadag" : "Byadgi"},
-                                          "hd_id"));
-            for (int i = 0; i < 200; ++i)
-                others.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, ?, ?, 1, 22)",
-                                          {fid, QString("Party %1").arg(i), "Byadgi"}, "hd_id"));
-            const qint64 tds = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, 7, 24)",
-                                        {fid, "TDS On Commission"}, "hd_id");
+            const TdsFirm firm = add_tds_firm(c, year_from, year_to, kAgents, "Gadag");
+            fid = firm.fid;
+            item = firm.item;
+            agents = firm.agents;
+            others = firm.others;
+            const qint64 tds = firm.tds_account;
             for (const char* name : {"Dry Chillies Purchase and Sales A/c", "VAT Account", "Purchase Commission Account",
                                      "Purchase Cess Account", "Round Off Account"})
                 c.exec("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, 100, 24)", {fid, name});

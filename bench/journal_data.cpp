@@ -31,6 +31,26 @@ void run(QSqlQuery& q, const QVariantList& values)
 
 QString day_text(const QDate& d) { return d.toString("yyyy-MM-dd"); }
 
+TdsFirm add_tds_firm(db::Connection& c, const QDate& year_from, const QDate& year_to, int agents,
+                     const QString& far_place)
+{
+    TdsFirm f;
+    f.fid = c.insert("INSERT INTO firm_master (fnm, pls, is_tds) VALUES (?, ?, 1)", {"TDS Traders", "Byadgi"}, "fid");
+    c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {year_from, year_to}, "yr_id");
+    f.item = c.insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Dry Chillies"}, "it_id");
+    for (int i = 0; i < agents; ++i)
+        f.agents.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, ?, ?, 1, 21)",
+                                    {f.fid, QString("Agent %1").arg(i, 3, 10, QChar('0')),
+                                     i % 10 == 0 && !far_place.isEmpty() ? far_place : QString("Byadgi")},
+                                    "hd_id"));
+    for (int i = 0; i < 200; ++i)
+        f.others.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, ?, ?, 1, 22)",
+                                    {f.fid, QString("Party %1").arg(i), "Byadgi"}, "hd_id"));
+    f.tds_account = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, 7, 24)",
+                             {f.fid, "TDS On Commission"}, "hd_id");
+    return f;
+}
+
 qint64 add_purchase_year(db::Connection& c, const PurchaseYear& y, const QDate& from, const QDate& day,
                          QRandomGenerator& rng)
 {

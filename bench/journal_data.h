@@ -36,6 +36,18 @@ void print_plan(db::Connection& c, const QString& sql, const db::Params& params)
 // kFirms firms "Firm n" and kAccounts accounts "Account i", every one at Byadgi.
 void add_firms_and_accounts(db::Connection& c);
 
+// A TDS firm for the purchase benchmarks: "TDS Traders" of Byadgi with its year, the item
+// "Dry Chillies", `agents` agents "Agent 000"... of Byadgi (every tenth of `far_place` when
+// one is given), 200 parties "Party n" and the account "TDS On Commission".
+struct TdsFirm {
+    qint64 fid = 0;
+    qint64 item = 0;
+    qint64 tds_account = 0;
+    std::vector<qint64> agents, others;
+};
+TdsFirm add_tds_firm(db::Connection& c, const QDate& year_from, const QDate& year_to, int agents,
+                     const QString& far_place = QString());
+
 // A TDS firm's purchase history before `day`, for the purchase benchmarks: `year_lots`
 // posted lots of the agents spread over the days from `from`, one weighed bag each; a bill
 // per agent and day with its voucher (the agent's credit, ddl_tp 1 and the commission

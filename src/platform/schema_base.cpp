@@ -133,6 +133,9 @@ const IndexDef kIndexes[] = {
     // Padatals: what saved padatals hold of a lot, and a padatal's rows by name.
     {"ix_pdtl_master_lot_code", "pdtl_master", "lot_code"},
     {"ix_pdtl_master_nm", "pdtl_master", "pdtl_nm"},
+    // A PCA bill's lines by firm, kind and number (the firm-and-date index would read the
+    // firm's whole year of sale lines).
+    {"ix_invoice_details_fid_tp_no_dt", "invoice_details_master", "fid, tp, invoice_number, tranct_date"},
 };
 }
 

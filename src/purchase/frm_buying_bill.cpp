@@ -43,14 +43,6 @@ const char* const kMarkSelfQuestion = "This Lot is marked for Self.Want to Make 
 const char* const kEnterValidNumber = "Enter Valid Invoice Number.";
 const char* const kNumberOfOtherBill = "Invoice Number Already Exists.";
 
-QLineEdit* pca_figure_box(QWidget* parent, int width = 100)
-{
-    auto* b = new QLineEdit(parent);
-    b->setMaximumWidth(width);
-    b->setAlignment(Qt::AlignRight);
-    return b;
-}
-
 }  // namespace
 
 frm_buying_bill::frm_buying_bill()
@@ -156,12 +148,12 @@ void frm_buying_bill::build_body()
     MSFlexGrid1 = new Grid(Frame1);
     MSFlexGrid1->set_fixed_cols(0);
     MSFlexGrid1->setMinimumHeight(220);
-    txt_ttla = pca_figure_box(Frame1, 60);
-    txt_ttlbd = pca_figure_box(Frame1, 60);
-    txt_total_bags = pca_figure_box(Frame1, 60);
-    txt_ttlpl = pca_figure_box(Frame1, 60);
-    Text5 = pca_figure_box(Frame1, 100);
-    txt_total = pca_figure_box(Frame1, 120);
+    txt_ttla = figure_box(Frame1, 60);
+    txt_ttlbd = figure_box(Frame1, 60);
+    txt_total_bags = figure_box(Frame1, 60);
+    txt_ttlpl = figure_box(Frame1, 60);
+    Text5 = figure_box(Frame1, 100);
+    txt_total = figure_box(Frame1, 120);
     for (QLineEdit* b : {txt_ttla, txt_ttlbd, txt_total_bags, txt_ttlpl, Text5, txt_total}) {
         b->setReadOnly(true);
         b->setFocusPolicy(Qt::ClickFocus);
@@ -187,7 +179,7 @@ void frm_buying_bill::build_body()
     int r = 0;
     for (auto [caption, slot] : std::initializer_list<std::pair<const char*, QLineEdit**>>{
              {"HAMALI", &txthamali}, {"WT", &txtweight}, {"PK", &txtpacking}, {"AF", &txtasso}, {"", &txtfirstgrand}}) {
-        *slot = pca_figure_box(Frame2, 120);
+        *slot = figure_box(Frame2, 120);
         // The charges keep the places the rates give them (the packing and hamali unrounded).
         make_number_box(*slot, NumberKind::Rate, caption[0] ? caption : "Total", true);
         if (caption[0]) add_caption_row(f2, r++, 0, caption, *slot);
@@ -203,7 +195,7 @@ void frm_buying_bill::build_body()
     for (auto [caption, slot] : std::initializer_list<std::pair<const char*, QLineEdit**>>{
              {"DD", &txtdd}, {"VAT", &txtsalestax}, {"CESS", &txtcess}, {"", &txt_tds}, {"Round Off", &txt_round_off},
              {"Total", &txtsecondgrand}}) {
-        *slot = pca_figure_box(Frame4, 120);
+        *slot = figure_box(Frame4, 120);
         make_number_box(*slot, NumberKind::Amount, caption[0] ? caption : "TDS", *slot != txt_tds);
         if (caption[0]) add_caption_row(f4, r++, 0, caption, *slot);
         else f4->addWidget(*slot, r++, 1);
@@ -238,7 +230,7 @@ void frm_buying_bill::build_expenses()
     for (int i = 0; i < 7; ++i) {
         // Created name, amount, name, amount...: the tab order of the lines.
         *name_slots[i] = new QLineEdit(Frame12);
-        *amount_slots[i] = pca_figure_box(Frame12, 110);
+        *amount_slots[i] = figure_box(Frame12, 110);
         make_number_box(*amount_slots[i], NumberKind::Amount, "Expenses");
         auto* list = new QListWidget(this);
         list->hide();
@@ -246,22 +238,22 @@ void frm_buying_bill::build_expenses()
         f->addWidget(*name_slots[i], i + 1, 0);
         f->addWidget(*amount_slots[i], i + 1, 1);
     }
-    txt_grand_total = pca_figure_box(Frame12, 110);
+    txt_grand_total = figure_box(Frame12, 110);
     make_number_box(txt_grand_total, NumberKind::Amount, "Grand Total", true);
     f->addWidget(txt_grand_total, 8, 1);
-    txt_cmn_rate = pca_figure_box(Frame12, 50);
+    txt_cmn_rate = figure_box(Frame12, 50);
     make_number_box(txt_cmn_rate, NumberKind::Rate, "Commission");
-    txt_cmn = pca_figure_box(Frame12, 110);
+    txt_cmn = figure_box(Frame12, 110);
     make_number_box(txt_cmn, NumberKind::Amount, "Commission");
     auto* rate_row = new QHBoxLayout;
     rate_row->addWidget(txt_cmn_rate);
     rate_row->addWidget(new QLabel("Commission", Frame12));
     f->addLayout(rate_row, 9, 0, Qt::AlignRight);
     f->addWidget(txt_cmn, 9, 1);
-    txtrndf = pca_figure_box(Frame12, 110);
+    txtrndf = figure_box(Frame12, 110);
     make_number_box(txtrndf, NumberKind::Amount, "Round Off", true);
     add_caption_row(f, 10, 0, "Round Off", txtrndf);
-    txt_final_grnd = pca_figure_box(Frame12, 110);
+    txt_final_grnd = figure_box(Frame12, 110);
     make_number_box(txt_final_grnd, NumberKind::Amount, "Grand Total", true);
     add_caption_row(f, 11, 0, "Grand Total", txt_final_grnd);
     for (QLineEdit* b : {txt_cmn_rate, txtrndf}) forms::set_own_enter(b);
