@@ -15,6 +15,7 @@
 #include "common/mdl_road_links.h"
 #include "common/mdl_style.h"
 #include "common/type_ahead_box.h"
+#include "gst/mdl_gst_bill.h"
 #include "masters/mdl_rates.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
@@ -41,7 +42,6 @@ const char* const kCancelQuestion = "Are you sure to cancel this Invoice?";
 const char* const kRemoveLotQuestion = "Are you sure to Remove This Lot?";
 const char* const kMarkSelfQuestion = "This Lot is marked for Self.Want to Make It PCA?";
 const char* const kEnterValidNumber = "Enter Valid Invoice Number.";
-const char* const kNumberOfOtherBill = "Invoice Number Already Exists.";
 
 }  // namespace
 
@@ -693,7 +693,7 @@ void frm_buying_bill::cmd_ok_Click()
         cmb_commission_agents_name->setFocus();
         return;
     case pca::SaveResult::other_party:
-        ui::msg_box(kNumberOfOtherBill, ui::vbInformation, "Sorry");
+        ui::msg_box(gst_bill::kNumberExists, ui::vbInformation, "Sorry");
         txt_inv_no->setFocus();
         txt_inv_no->selectAll();
         return;
