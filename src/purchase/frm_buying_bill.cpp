@@ -779,7 +779,6 @@ void frm_buying_bill::Command9_Click()
 {
     report_errors([&] {
         const AppState& s = g();
-        clear_table("tmp_agents_bill");
         const qint64 party = head_id_by_name(cmb_commission_agents_name->currentText());
         pca::fill_agents_bill(main_db(), s.current_fid, party, bill_date(), grid_rows());
         print_report("agents_bill", false, false, 1, CrystalReport1, QString());

@@ -739,6 +739,8 @@ void fill_agents_bill(db::Connection& c, qint64 fid, qint64 party, const QDate& 
         lot_numbers[code] = l && !l->is_null("lot_number") ? l->text("lot_number") : QString();
     }
     std::vector<db::Params> out;
+    db::Transaction tx(c);
+    c.exec("DELETE FROM tmp_agents_bill");
     for (const GridRow& r : rows) {
         const QuintalSplit w = split_quintals(read_leading_number(r[col_weight]).to_double(), 1);
         out.push_back({fid, party, lot_numbers[read_leading_whole_number(r[col_lot_code])], r[col_bags],
@@ -747,6 +749,7 @@ void fill_agents_bill(db::Connection& c, qint64 fid, qint64 party, const QDate& 
     }
     c.insert_rows("tmp_agents_bill", {"fid", "hd_id", "lot_number", "no_of_bags", "quintal", "kg", "rate", "tranct_date"},
                   out);
+    tx.commit();
 }
 
 }  // namespace pca

@@ -662,6 +662,8 @@ private slots:
                  QString("second=31001.00;grand=31101.00;final=31723.00;cmn=622.02"));
         QVERIFY(!pca::stored_bill(c(), fx->fid, 12, QDate(2018, 4, 1), QDate(2019, 3, 31)));
 
+        // What an earlier print left goes first.
+        pca::fill_agents_bill(c(), fx->fid, buyer, day, b->rows);
         pca::fill_agents_bill(c(), fx->fid, buyer, day, b->rows);
         const db::Rows rows = c().query("SELECT * FROM tmp_agents_bill");
         QCOMPARE(rows.size(), size_t(2));
