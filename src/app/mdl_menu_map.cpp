@@ -61,6 +61,7 @@
 #include "purchase/frm_list_diff_purchase_bills.h"
 #include "purchase/frm_lot_details.h"
 #include "purchase/frm_paisa.h"
+#include "purchase/frm_buying_bill.h"
 #include "purchase/frm_verify_bill.h"
 #include "purchase/frm_show_bill.h"
 #include "purchase/frm_verified_gst_bill.h"
@@ -184,6 +185,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_from_excel", show_form<frm_from_excel>},
         {"frm_gst_sale_only_qty", show_quantity_bill},
         {"frm_gst_cash_sales", show_form<frm_gst_cash_sales>},
+        {"frm_buying_bill", show_form<frm_buying_bill>},
     };
     return openers;
 }

@@ -100,10 +100,18 @@ QString lines_select(const QString& table)
 // Consignment bills (kind 4) are numbered on their own; a NULL kind is not 4.
 const char* kNotConsignment = "COALESCE(tp, 0) <> 4";
 
+// PCA bills (kind 3) share the sale lines' table and its numbers but are numbered,
+// replaced and cancelled by their own form: a bill number of this family never names them.
+QString not_pca_bill(const Doc& doc, const QString& prefix = QString())
+{
+    if (doc.table.compare("invoice_details_master", Qt::CaseInsensitive) != 0) return QString();
+    return " AND COALESCE(" + prefix + "tp, 0) <> 3";
+}
+
 QString number_condition(const Doc& doc)
 {
     QString where = db::checked_identifier(doc.number_column) + " = ? AND fid = ?";
-    if (!doc.proforma) where += QString(" AND ") + kNotConsignment;
+    if (!doc.proforma) where += QString(" AND ") + kNotConsignment + not_pca_bill(doc);
     return where;
 }
 
@@ -143,7 +151,7 @@ RowKey rows_of(const Context& ctx, const Doc& doc, const DocRef& ref, const QStr
     } else {
         k.where = prefix + db::checked_identifier(doc.number_column) + " = ? AND " + prefix + "fid = ?";
         k.params = {ref.number, ctx.fid};
-        if (!doc.proforma) k.where += " AND COALESCE(" + prefix + "tp, 0) <> 4";
+        if (!doc.proforma) k.where += " AND COALESCE(" + prefix + "tp, 0) <> 4" + not_pca_bill(doc, prefix);
     }
     if (!doc.vochtype.isEmpty()) {
         k.where += " AND " + prefix + "vochtype = ?";
@@ -170,7 +178,7 @@ db::Param journal_tp(const Family& fam) { return fam.kind_value > 6 ? db::Param(
 posting::Removal posting_of(const Context& ctx, const Family& fam, const Doc& doc, qint64 number)
 {
     posting::Removal r;
-    r.where = {{doc.journal_column, number}, {"tp", journal_tp(fam)}, {"entr_tp", 0}};
+    r.where = {{doc.journal_column, number}, {"tp", journal_tp(fam)}, {"entr_tp", 0}, {"pca_sales", db::Param()}};
     if (doc.vochtype.isEmpty()) r.where.push_back({"vochtype", db::Param()});
     else {
         r.where.push_back({"vochtype", doc.vochtype});

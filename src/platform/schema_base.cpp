@@ -172,6 +172,9 @@ const IndexDef kIndexes[] = {
     {"ix_stock_book_fid_no", "stock_book", "fid, voch_no"},
     // A quantity bill's next number in its voucher kind's series.
     {"ix_invoice_details_fid_kind_no", "invoice_details_master", "fid, vochtype, invoice_number"},
+    // A PCA bill's lines by firm, kind and number (the firm-and-date index would read the
+    // firm's whole year of sale lines).
+    {"ix_invoice_details_fid_tp_no_dt", "invoice_details_master", "fid, tp, invoice_number, tranct_date"},
 };
 }
 

@@ -6,6 +6,7 @@
 #include "gst/mdl_gst_bill.h"
 #include "gst/service_bill/frm_gst_service_bill.h"
 #include "common/mdl_posting.h"
+#include "purchase/mdl_pca_bill.h"
 #include "support/fixture.h"
 #include "support/gst_screens.h"
 #include "support/seed_year.h"
@@ -448,6 +449,47 @@ private slots:
         QCOMPARE(h.eway, QString("EW-1"));
         QCOMPARE(s->grand, bill_totals(s->bill.totals_input()).grand);
         QVERIFY(!load_bill(c(), ctx(), sales(), 13));
+    }
+
+    // A PCA bill keeps its lines in the same table and its number on its journal rows: a
+    // goods invoice of that number saved, saved again and cancelled leaves it whole.
+    void a_goods_invoice_leaves_a_pca_bill_of_its_number_alone()
+    {
+        pca::SaveRequest q;
+        q.fid = fx->fid;
+        q.user_id = 1;
+        q.year_from = g().year_from;
+        q.year_to = g().year_to;
+        q.date = seed::d(7, 9);
+        q.party = party_local;
+        q.it_id = chilli;
+        q.number = 31;
+        pca::GridRow row;
+        row[pca::col_lot_code] = "77";
+        row[pca::col_weight] = "100.0";
+        row[pca::col_rate] = "100.00";
+        row[pca::col_amount] = "100.00";
+        row[pca::col_pca_amount] = "100";
+        q.rows = {row};
+        q.boxes.write(pca::Box::sales_tax, "4.00");
+        q.boxes.write(pca::Box::grand_total, "104.00");
+        q.boxes.write(pca::Box::final_grand, "104.00");
+        QCOMPARE(int(pca::save_pca_bill(c(), q).kind), int(pca::SaveResult::saved));
+        const auto pca_whole = [&] {
+            QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 31 AND tp = 3"), qint64(1));
+            QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = 31 AND pca_sales = 1"), qint64(2));
+            QCOMPARE(count("SELECT count(*) FROM buying_bill_no_master WHERE bl_no = 31"), qint64(1));
+        };
+        const Bill b = bill(party_local, Kind::local, {line(chilli, 100, "100", Kind::local)});
+        QCOMPARE(save(b, 31).number, qint64(31));
+        pca_whole();
+        save(b, 31, 31);
+        pca_whole();
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 31"), qint64(2));
+        QCOMPARE(load_bill(c(), ctx(), sales(), 31)->bill.lines.size(), size_t(1));
+        cancel_bill(c(), ctx(), fam(), sales(), 31);
+        pca_whole();
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = 31 AND pca_sales IS NULL"), qint64(0));
     }
 
     // Cancel removes the bill of the year with its posting and receipt in one go; a
