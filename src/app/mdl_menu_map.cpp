@@ -70,6 +70,8 @@
 #include "purchase/tds/frm_new_tds.h"
 #include "returns/frm_tax_computation.h"
 #include "sales/sale_bill/frm_sale_bill.h"
+#include "purchase/lists/frm_cancel_purchase.h"
+#include "purchase/lists/frm_purchase_list.h"
 #include <map>
 
 namespace {
@@ -155,6 +157,8 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_download", show_form<frm_download>},
         {"frm_transfer", show_form_modal<frm_transfer>},
         {"frm_balance", show_form_modal<frm_balance>},
+        {"frm_purchase_list", show_form<frm_purchase_list>},
+        {"frm_cancel_purchase", show_form_modal<frm_cancel_purchase>},
     };
     return openers;
 }
