@@ -44,15 +44,9 @@ CancelOutcome cancel_purchase_posting(db::Connection& c, qint64 fid, qint64 q_id
         tx.commit();
         return CancelOutcome::not_found;
     }
-    BillTakeBack t;
-    t.fid = fid;
-    t.p_bl_no = row->i64("p_bl_no");
-    t.agent = hd_id;
-    t.user_id = user_id;
-    t.lots = BillLots::unbilled;
     // The cash paid on a checked bill ("D D Less") is no row of the voucher: it stays.
-    t.keep_cash_payment = true;
-    take_back_purchase_bill(c, t);
+    take_back_purchase_bill(c, {.fid = fid, .p_bl_no = row->i64("p_bl_no"), .agent = hd_id, .user_id = user_id,
+                                .lots = BillLots::unbilled, .keep_cash_payment = true});
     tx.commit();
     return CancelOutcome::cancelled;
 }
