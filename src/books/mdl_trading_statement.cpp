@@ -12,6 +12,7 @@
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
 #include "common/mdl_item_lookups.h"
+#include "common/mdl_journal_totals.h"
 #include "platform/db.h"
 #include <cmath>
 #include <map>
@@ -231,22 +232,24 @@ struct AccountBalance {
 
 // Balances up to `to`, the rows marked jrnl (the year-end closing) left out, of the
 // firm's accounts in the groups, by name; accounts with no rows come back with 0. The
-// sums over all rows come from the journal's covering index; the few marked rows are
-// read apart and taken off.
+// sums over all rows come from the journal totals; the few marked rows are read apart
+// and taken off.
 std::vector<AccountBalance> group_balances(db::Connection& c, qint64 fid, const QDate& to,
                                            const std::vector<qint64>& groups)
 {
     QString marks;
-    db::Params params{fid, to, fid};
+    const journal_totals::Query sums = journal_totals::by_account(c, journal_totals::upto(fid, to));
+    db::Params params = sums.params;
+    params.push_back(fid);
     for (qint64 gr : groups) {
         marks += marks.isEmpty() ? "?" : ", ?";
         params.push_back(gr);
     }
-    const db::Rows rows = c.query(
-        "SELECT h.hd_id, MIN(h.hd_nm) AS hd_nm, SUM(cb.credit) AS cr, SUM(cb.debit) AS dr "
-        "FROM head_master h LEFT JOIN cash_book cb ON cb.fid = ? AND cb.hd_id = h.hd_id AND cb.tr_dt <= ? "
-        "WHERE h.fid = ? AND h.gr_id IN (" + marks + ") GROUP BY h.hd_id ORDER BY MIN(h.hd_nm), h.hd_id",
-        params);
+    const db::Rows rows = c.query("SELECT h.hd_id, MIN(h.hd_nm) AS hd_nm, MIN(s.credit) AS cr, MIN(s.debit) AS dr "
+                                  "FROM head_master h LEFT JOIN (" + sums.sql + ") s ON s.hd_id = h.hd_id "
+                                  "WHERE h.fid = ? AND h.gr_id IN (" + marks + ") GROUP BY h.hd_id "
+                                  "ORDER BY MIN(h.hd_nm), h.hd_id",
+                                  params);
     std::map<qint64, Money> marked;
     for (const db::Row& r : c.query("SELECT hd_id, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
                                     "WHERE fid = ? AND jrnl IS NOT NULL AND tr_dt <= ? GROUP BY hd_id",

@@ -345,12 +345,6 @@ bool Connection::column_exists(const QString& table, const QString& column) cons
     return false;
 }
 
-namespace {
-// The advisory lock key of number-taking ("YBNUMBER" in ASCII): any fixed 64-bit value
-// that nothing else on the server uses.
-constexpr qint64 number_taking_lock = 0x59424E554D424552LL;
-}
-
 Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys) : c_(c)
 {
     if (c_.tx_depth_ == 0) {
@@ -381,7 +375,7 @@ void Transaction::lock(const QString&)
     if (c_.numbers_locked_) return;
     // One lock for every kind of number: a lock per table, taken in whatever order a
     // save asks for its numbers, lets two saves wait on each other for ever.
-    c_.scalar("SELECT pg_advisory_xact_lock(?)", {qint64(number_taking_lock)});
+    c_.scalar("SELECT pg_advisory_xact_lock(?)", {kNumberTakingLock});
     c_.numbers_locked_ = true;
 }
 

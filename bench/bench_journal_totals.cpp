@@ -1,0 +1,247 @@
+// The books of one large firm: a year of 1,000,000 journal rows in ONE firm over 2,357
+// accounts (opening balances, hand vouchers, bill postings of 20 traded items and the
+// rest), with the lots, bags and sale lines the trading statement weighs. Times, best of
+// a few runs in one process with the database open: the full trial balance (as on the
+// year's end and as on a day inside a month), the all-accounts trial balance details,
+// the balance sheet, the payables list, the trading statement of the year, one account's
+// balance before a date and the day book's opening cash balance.
+//
+// Run with an argument "postgresql://[host[:port]]" to load the same journal into a
+// PostgreSQL database of its own (dropped at the end) and time the trial balance there.
+#include "journal_data.h"
+#include "admin/mdl_firm_seeding.h"
+#include "books/mdl_balance_sheet.h"
+#include "books/mdl_payment_lists.h"
+#include "books/mdl_trading_statement.h"
+#include "books/mdl_trial_balance.h"
+#include "books/mdl_trial_balance_details.h"
+#include "common/app_state.h"
+#include "common/mdl_balance_queries.h"
+#include "common/mdl_connection.h"
+#include "platform/db.h"
+#include "platform/settings.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+using namespace bench;
+
+constexpr int kRuns = 3;
+constexpr int kJournal = 1000000;
+constexpr int kHeads = 2357;
+constexpr int kItems = 20;
+constexpr int kLots = 20000;
+constexpr int kBagsPerLot = 10;
+constexpr int kItemRows = kJournal / 5;
+
+// The standard groups that place an account somewhere, cycled over the accounts: every
+// side of the balance sheet, the trading and profit and loss groups and the parties.
+const qint64 kGroups[] = {1, 3, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 27, 28};
+
+struct Firm {
+    qint64 fid = 0;
+    std::vector<qint64> heads;  // every account, the item accounts first
+};
+
+Firm generate(db::Connection& c)
+{
+    Firm f;
+    db::Transaction tx(c);
+    f.fid = c.insert("INSERT INTO firm_master (fnm, pls) VALUES ('Bench Traders', 'Byadgi')", {}, "fid");
+    add_standard_account_groups(c);
+    std::vector<qint64> items;
+    for (int n = 1; n <= kItems; ++n) {
+        const QString name = QString("Item %1").arg(n);
+        items.push_back(c.insert("INSERT INTO item_master (it_nm, is_trading) VALUES (?, 1)", {name}, "it_id"));
+        f.heads.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id, pls) VALUES (?, ?, 3, 24, 'Byadgi')",
+                                   {f.fid, trading::item_account_name(name)}, "hd_id"));
+        c.exec("INSERT INTO op_stk_master (fid, it_id, tr_dt, wt) VALUES (?, ?, ?, ?)",
+               {f.fid, items.back(), QDate(2017, 3, 31), 5000.0});
+    }
+    for (int i = 0; (int)f.heads.size() < kHeads; ++i) {
+        const qint64 gr = kGroups[i % (sizeof kGroups / sizeof kGroups[0])];
+        f.heads.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id, pls, pmt) VALUES (?, ?, 1, ?, "
+                                   "'Byadgi', ?)",
+                                   {f.fid, QString("Account %1").arg(i + 1, 4, 10, QChar('0')), gr,
+                                    (gr == 21 || gr == 22) ? QVariant(1) : QVariant()},
+                                   "hd_id"));
+    }
+
+    CashBookWriter rows(c);
+    QRandomGenerator rng(1718);
+    const QDate first(2017, 4, 1);
+    int n = 0;
+    // Every account's opening balance, the day before the year.
+    for (qint64 hd : f.heads) {
+        const qint64 amount = 100 + rng.bounded(100000000);
+        const bool credit = rng.bounded(2) == 0;
+        rows.add(f.fid, hd, QDate(2017, 3, 31), credit ? std::optional(amount) : std::nullopt,
+                 credit ? std::nullopt : std::optional(amount), 0, 10);
+        ++n;
+    }
+    for (; n < kJournal; ++n) {
+        const QDate d = first.addDays(rng.bounded(365));
+        const qint64 amount = 100 + rng.bounded(100000000);
+        const bool credit = rng.bounded(2) == 0;
+        if (n < kItemRows) {
+            const qint64 hd = f.heads[size_t(rng.bounded(kItems))];
+            rows.add_document(f.fid, hd, d, credit ? std::optional(amount) : std::nullopt,
+                              credit ? std::nullopt : std::optional(amount), std::nullopt, 0,
+                              credit ? std::nullopt : std::optional<qint64>(n + 1),
+                              credit ? std::optional<qint64>(n + 1) : std::nullopt);
+        } else {
+            const qint64 hd = f.heads[size_t(kItems + rng.bounded(kHeads - kItems))];
+            rows.add(f.fid, hd, d, credit ? std::optional(amount) : std::nullopt,
+                     credit ? std::nullopt : std::optional(amount), n / 3 + 1, n % 7 == 0 ? 1 : 0);
+        }
+    }
+    // A few rows the payables list is told to pass over.
+    c.exec("UPDATE cash_book SET is_ignore = 1 WHERE sr_no % 50 = 0");
+
+    std::vector<db::Params> bags, sales;
+    for (int l = 0; l < kLots; ++l) {
+        const QDate d = first.addDays(rng.bounded(365));
+        const qint64 it = items[size_t(l % kItems)];
+        const qint64 lot = c.insert("INSERT INTO daily_entry_master (fid, hd_id, tranct_date, it_id, lot_number, "
+                                    "no_of_bags, type, purchase_bill_number, quintal, kg) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, 1, ?, 5, 0)",
+                                    {f.fid, f.heads[kItems], d, it, l + 1, kBagsPerLot, l + 1}, "lot_code");
+        for (int b = 0; b < kBagsPerLot; ++b)
+            bags.push_back({lot, f.fid, f.heads[kItems], d, it, l + 1, 0, 40.0 + rng.bounded(20)});
+        sales.push_back({f.fid, it, d, 1 + int(l % 3), 300.0, l + 1});
+    }
+    c.exec_many("INSERT INTO ind_wt_master (lot_code, fid, hd_id, tranct_date, it_id, lot_number, for_buy, ind_wt) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                bags);
+    c.exec_many("INSERT INTO invoice_details_master (fid, it_id, tranct_date, tp, wt, invoice_number) "
+                "VALUES (?, ?, ?, ?, ?, ?)",
+                sales);
+    tx.commit();
+    return f;
+}
+
+void trial_balances(const char* backend)
+{
+    std::size_t lines = 0;
+    for (const QDate& as_on : {g().year_to, QDate(2017, 12, 15)}) {
+        const double ms = best_of_ms(kRuns, [&] { lines = trial_balance::lines(trial_balance::View::full, as_on).size(); });
+        std::printf("%s: full trial balance as on %s: %zu lines, best of %d: %.1f ms\n", backend,
+                    qPrintable(as_on.toString("dd-MM-yyyy")), lines, kRuns, ms);
+    }
+}
+
+// A database of its own on the PostgreSQL server, dropped at the end.
+void on_postgres(const QString& setting, const QString& folder)
+{
+    const QString name = QString("yb_bench_totals_%1").arg(QCoreApplication::applicationPid());
+    QFile ini(folder + "/cnI.ini");
+    ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    ini.write(("[DATABASE]\r\nPATH=" + setting + "\r\n").toUtf8());
+    ini.close();
+    set_catalog_names(name, name + "_old");
+    try {
+        open_connection();
+        QElapsedTimer load;
+        load.start();
+        const Firm f = generate(main_db());
+        main_db().exec("ANALYZE");
+        std::printf("PostgreSQL: loaded %d journal rows in %.0f ms\n", kJournal, load.nsecsElapsed() / 1e6);
+        g().current_fid = g().fid_arg = f.fid;
+        trial_balances("PostgreSQL");
+    } catch (const db::Error& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+    }
+    reset_connections();
+    QString err;
+    const db::Target admin = *db::target_from_path(setting, "postgres", QString(), &err);
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", "bench_admin");
+        d.setDatabaseName("postgres");
+        if (!admin.pg_host.isEmpty()) d.setHostName(admin.pg_host);
+        if (admin.pg_port > 0) d.setPort(admin.pg_port);
+        if (d.open()) QSqlQuery(d).exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+        d.close();
+    }
+    QSqlDatabase::removeDatabase("bench_admin");
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid()) fail("cannot make a temporary folder");
+    platform::set_program_folder(dir.path());
+    g().year_from = QDate(2017, 4, 1);
+    g().year_to = QDate(2018, 3, 31);
+
+    if (argc > 1) {
+        on_postgres(QString::fromLocal8Bit(argv[1]), dir.path());
+        return 0;
+    }
+
+    try {
+        open_connection();  // no cnI.ini: the embedded database
+        db::Connection& c = main_db();
+        QElapsedTimer load;
+        load.start();
+        const Firm f = generate(c);
+        c.exec("ANALYZE");
+        std::printf("generated %d journal rows of one firm over %d accounts (%d item accounts), %d lots, %d bags "
+                    "in %.0f ms\n",
+                    kJournal, kHeads, kItems, kLots, kLots * kBagsPerLot, load.nsecsElapsed() / 1e6);
+        g().current_fid = g().fid_arg = f.fid;
+        g().current_yr_id = c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)",
+                                     {g().year_from, g().year_to}, "yr_id");
+
+        trial_balances("SQLite");
+        std::size_t n = 0;
+        double ms = best_of_ms(kRuns, [&] { n = tb_details::all_accounts(g().year_from, g().year_to).listed.size(); });
+        std::printf("trial balance details of every account: %zu accounts, best of %d: %.1f ms\n", n, kRuns, ms);
+        ms = best_of_ms(kRuns, [&] {
+            const auto s = balance_sheet::compute();
+            n = s.liabilities.size() + s.assets.size();
+        });
+        std::printf("balance sheet: %zu lines, best of %d: %.1f ms\n", n, kRuns, ms);
+        ms = best_of_ms(kRuns, [&] { n = payments::payables_list(QString(), g().year_to, Money(-1000000000)).size(); });
+        std::printf("payables list: %zu parties, best of %d: %.1f ms\n", n, kRuns, ms);
+        ms = best_of_ms(kRuns, [&] {
+            const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+            n = st.rows.size() + st.incomes.size() + st.expenses.size();
+        });
+        std::printf("trading statement of the year: %zu lines, best of %d: %.1f ms\n", n, kRuns, ms);
+
+        // One account's balance before a date: many accounts and dates, each call timed.
+        QRandomGenerator rng(32);
+        constexpr int kCalls = 2000;
+        double total = 0, worst = 0;
+        for (int i = 0; i < kCalls; ++i) {
+            const qint64 hd = f.heads[size_t(kItems + rng.bounded(kHeads - kItems))];
+            const QDate d = g().year_from.addDays(rng.bounded(365));
+            QElapsedTimer t;
+            t.start();
+            head_opening_balance(hd, d, f.fid);
+            const double one = t.nsecsElapsed() / 1e6;
+            total += one;
+            worst = std::max(worst, one);
+        }
+        std::printf("one account's balance before a date: %d calls, mean %.3f ms, slowest %.3f ms\n", kCalls,
+                    total / kCalls, worst);
+        ms = best_of_ms(kRuns, [&] { non_posting_balance_before(QDate(2018, 2, 20), f.fid); });
+        std::printf("day book's opening cash balance (before 20-02-2018): best of %d: %.1f ms\n", kRuns, ms);
+    } catch (const db::Error& e) {
+        fail(e.text());
+    }
+    reset_connections();
+    return 0;
+}
