@@ -8,9 +8,13 @@
 //
 // Run with an argument "postgresql://[host[:port]]" to load the same journal into a
 // PostgreSQL database of its own (dropped at the end) and time the trial balance there.
+// YB_BENCH_FOLDER names a program folder to keep the generated SQLite database in and to
+// reuse it from on a later run.
 #include "journal_data.h"
 #include "admin/mdl_firm_seeding.h"
 #include "books/mdl_balance_sheet.h"
+#include "books/mdl_purchase_average_rate.h"
+#include "books/mdl_stock_ledger.h"
 #include "books/mdl_payment_lists.h"
 #include "books/mdl_trading_statement.h"
 #include "books/mdl_trial_balance.h"
@@ -19,6 +23,7 @@
 #include "common/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "platform/db.h"
+#include "platform/schema_journal_totals.h"
 #include "platform/settings.h"
 #include <QApplication>
 #include <QElapsedTimer>
@@ -181,7 +186,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) fail("cannot make a temporary folder");
-    platform::set_program_folder(dir.path());
+    const QString kept = qEnvironmentVariable("YB_BENCH_FOLDER");
+    platform::set_program_folder(kept.isEmpty() ? dir.path() : kept);
     g().year_from = QDate(2017, 4, 1);
     g().year_to = QDate(2018, 3, 31);
 
@@ -193,16 +199,24 @@ int main(int argc, char** argv)
     try {
         open_connection();  // no cnI.ini: the embedded database
         db::Connection& c = main_db();
-        QElapsedTimer load;
-        load.start();
-        const Firm f = generate(c);
-        c.exec("ANALYZE");
-        std::printf("generated %d journal rows of one firm over %d accounts (%d item accounts), %d lots, %d bags "
-                    "in %.0f ms\n",
-                    kJournal, kHeads, kItems, kLots, kLots * kBagsPerLot, load.nsecsElapsed() / 1e6);
+        Firm f;
+        if (c.scalar("SELECT COUNT(*) FROM trnct_master").toLongLong() > 0) {
+            f.fid = c.scalar("SELECT MIN(fid) FROM firm_master").toLongLong();
+            for (const db::Row& r : c.query("SELECT hd_id FROM head_master WHERE fid = ? ORDER BY hd_id", {f.fid}))
+                f.heads.push_back(r.i64("hd_id"));
+            std::printf("reusing the journal kept in %s\n", qPrintable(kept));
+        } else {
+            QElapsedTimer load;
+            load.start();
+            f = generate(c);
+            c.exec("ANALYZE");
+            std::printf("generated %d journal rows of one firm over %d accounts (%d item accounts), %d lots, %d bags "
+                        "in %.0f ms\n",
+                        kJournal, kHeads, kItems, kLots, kLots * kBagsPerLot, load.nsecsElapsed() / 1e6);
+            c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {g().year_from, g().year_to}, "yr_id");
+        }
         g().current_fid = g().fid_arg = f.fid;
-        g().current_yr_id = c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)",
-                                     {g().year_from, g().year_to}, "yr_id");
+        g().current_yr_id = c.scalar("SELECT MIN(yr_id) FROM trnct_master").toLongLong();
 
         trial_balances("SQLite");
         std::size_t n = 0;
@@ -220,6 +234,25 @@ int main(int argc, char** argv)
             n = st.rows.size() + st.incomes.size() + st.expenses.size();
         });
         std::printf("trading statement of the year: %zu lines, best of %d: %.1f ms\n", n, kRuns, ms);
+        // Where the time goes, over every traded item.
+        std::vector<std::pair<qint64, qint64>> traded;  // item, its account
+        for (const db::Row& r : c.query("SELECT it_id, it_nm FROM item_master WHERE is_trading = 1 ORDER BY it_id"))
+            traded.push_back({r.i64("it_id"), c.scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ?",
+                                                       {f.fid, trading::item_account_name(r.text("it_nm"))})
+                                                  .toLongLong()});
+        const std::pair<const char*, std::function<void(qint64, qint64)>> parts[] = {
+            {"journal figures", [&](qint64, qint64 hd) {
+                 trading::item_journal_figures(f.fid, hd, g().year_from, g().year_to); }},
+            {"opening balance", [&](qint64, qint64 hd) { head_opening_balance(hd, g().year_from, f.fid); }},
+            {"closing stock", [](qint64 it, qint64) { closing_stock_upto(it, g().year_to); }},
+            {"average purchase rate", [](qint64 it, qint64) { purchase_average_rate_upto(g().year_to, it); }},
+        };
+        for (const auto& [what, run] : parts) {
+            const double part_ms = best_of_ms(kRuns, [&] {
+                for (const auto& [it, hd] : traded) run(it, hd);
+            });
+            std::printf("  %s of %zu items: %.1f ms\n", what, traded.size(), part_ms);
+        }
 
         // One account's balance before a date: many accounts and dates, each call timed.
         QRandomGenerator rng(32);
@@ -239,6 +272,22 @@ int main(int argc, char** argv)
                     total / kCalls, worst);
         ms = best_of_ms(kRuns, [&] { non_posting_balance_before(QDate(2018, 2, 20), f.fid); });
         std::printf("day book's opening cash balance (before 20-02-2018): best of %d: %.1f ms\n", kRuns, ms);
+
+        // The totals themselves: the check of the firm's totals that the schema upgrade runs,
+        // and their first build when a database that has none is opened.
+        ms = best_of_ms(kRuns, [&] {
+            if (!schema::rebuild_journal_totals(c, f.fid).empty()) fail("the totals differed from the journal");
+        });
+        std::printf("check of the firm's journal totals against the journal: best of %d: %.1f ms\n", kRuns, ms);
+        for (const char* t : {"cash_book_totals_ai", "cash_book_totals_ad", "cash_book_totals_au_old",
+                              "cash_book_totals_au_new"})
+            c.exec(QString("DROP TRIGGER %1").arg(t));
+        c.exec("DROP TABLE cash_book_totals");
+        QElapsedTimer build;
+        build.start();
+        schema::ensure_journal_totals(c);
+        std::printf("first build of the totals from %d journal rows: %.0f ms, %lld totals rows\n", kJournal,
+                    build.nsecsElapsed() / 1e6, c.scalar("SELECT COUNT(*) FROM cash_book_totals").toLongLong());
     } catch (const db::Error& e) {
         fail(e.text());
     }

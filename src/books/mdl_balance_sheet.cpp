@@ -68,7 +68,7 @@ Sheet compute()
     std::vector<Account> accounts;
     // The journal is summed by account first (from the journal totals), then the few sums
     // meet their accounts.
-    const journal_totals::Query sums = journal_totals::by_account(c, journal_totals::upto(fid, g().year_to));
+    const journal_totals::Query sums = journal_totals::by_account(journal_totals::upto(fid, g().year_to));
     db::Params params = sums.params;
     params.push_back(fid);
     for (const db::Row& r : c.query("SELECT h.hd_id, h.hd_nm, h.gr_id, s.credit AS cr, s.debit AS dr FROM (" +

@@ -25,10 +25,8 @@ std::vector<PartyBalance> listed_balances(const QString& account_filter, db::Par
     if (!as_on.isValid() || (g().year_from.isValid() && as_on < g().year_from)) return {};
     const qint64 fid = g().current_fid;
     const db::Connection& c = main_db();
-    journal_totals::Selection every_row;
-    every_row.fid = fid;
-    const journal_totals::Query any = journal_totals::by_account(c, every_row);
-    const journal_totals::Query dated = journal_totals::by_account(c, journal_totals::upto(fid, as_on));
+    const journal_totals::Query any = journal_totals::by_account(journal_totals::every_row(fid));
+    const journal_totals::Query dated = journal_totals::by_account(journal_totals::upto(fid, as_on));
     db::Params all = any.params;
     all.insert(all.end(), dated.params.begin(), dated.params.end());
     // The payables balance bounds the bills (credits) by the date and takes every payment.

@@ -106,7 +106,7 @@ int fill_bill_wise(const std::vector<QString>& names, const QDate& as_of)
     for (const db::Row& r : c.query("SELECT hd_id, hd_nm FROM head_master WHERE fid = ? ORDER BY hd_id DESC", {fid}))
         ids[r.text("hd_nm").toLower()] = r.i64("hd_id");
     std::map<qint64, Money> openings;
-    const journal_totals::Query before_year = journal_totals::by_account(c, journal_totals::before(fid, from));
+    const journal_totals::Query before_year = journal_totals::by_account(journal_totals::before(fid, from));
     for (const db::Row& r : c.query(before_year.sql, before_year.params))
         openings[r.i64("hd_id")] = r.money("credit") - r.money("debit");
     std::map<qint64, std::vector<LedgerEntry>> ledgers;

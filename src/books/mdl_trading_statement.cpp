@@ -45,12 +45,6 @@ namespace {
 // "Sallary A/c", the other group of the expense side.
 constexpr qint64 kSalaries = 19;
 
-std::optional<Money> opt_money(const db::Row& r, const char* column)
-{
-    if (r.is_null(column)) return std::nullopt;
-    return r.money(column);
-}
-
 std::optional<double> opt_kg(const db::Row& r, const char* column)
 {
     if (r.is_null(column)) return std::nullopt;
@@ -61,22 +55,6 @@ std::optional<double> opt_kg(const db::Row& r, const char* column)
 // box's text and writes the sum back in the box's format, so the total is what the box
 // showed at every step.
 QString kg_text(std::optional<double> kg) { return kg ? weight_to_quintals(*kg) : QString(); }
-
-// The sums of one kind of journal row. The CASE picks the rows; SUM over none is NULL.
-const char* const kJournalFiguresSql =
-    "SELECT "
-    "SUM(CASE WHEN p_bl_no IS NOT NULL AND sr_inv_no IS NULL AND production_dc_no IS NULL THEN debit END) "
-    "AS purchases, "
-    "SUM(CASE WHEN p_bl_no IS NOT NULL THEN debit END) AS purchases_all_bills, "
-    "SUM(CASE WHEN sr_inv_no IS NOT NULL THEN debit END) AS sales_returns, "
-    "SUM(CASE WHEN inv_no IS NOT NULL AND gng IS NULL AND stk_trns IS NULL AND prcs IS NULL "
-    "AND pca_sales IS NULL AND prch_ret IS NULL THEN credit END) AS sales, "
-    "SUM(CASE WHEN inv_no IS NOT NULL AND stk_trns IS NOT NULL AND gng IS NULL AND prcs IS NULL "
-    "AND pca_sales IS NULL AND prch_ret IS NULL THEN credit END) AS branch_transfers, "
-    "SUM(CASE WHEN prcs IS NOT NULL THEN credit END) AS to_production, "
-    "SUM(CASE WHEN production_dc_no IS NOT NULL THEN debit END) AS by_production, "
-    "SUM(CASE WHEN prcs IS NOT NULL THEN debit END) AS by_production_prcs "
-    "FROM cash_book WHERE fid = ? AND hd_id = ? AND tr_dt >= ? AND tr_dt <= ? AND entr_tp = 0";
 
 // The weights of the period by item, read grouped: all items at once, or one item (and
 // the production received under its name) when `only` is given. The bags are reached
@@ -238,7 +216,7 @@ std::vector<AccountBalance> group_balances(db::Connection& c, qint64 fid, const 
                                            const std::vector<qint64>& groups)
 {
     QString marks;
-    const journal_totals::Query sums = journal_totals::by_account(c, journal_totals::upto(fid, to));
+    const journal_totals::Query sums = journal_totals::by_account(journal_totals::upto(fid, to));
     db::Params params = sums.params;
     params.push_back(fid);
     for (qint64 gr : groups) {
@@ -383,17 +361,25 @@ Money ShownTotal::value() const { return read_leading_number(text); }
 
 ItemJournalFigures item_journal_figures(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to)
 {
+    namespace doc = journal_totals::doc;
+    // The postings (entry type 0) of the period by the documents they belong to, from the
+    // journal totals; each figure adds up the kinds it takes (none: no figure, as SUM over
+    // no row gives).
+    journal_totals::Selection s = journal_totals::period(fid, from, to, hd_id);
+    s.types = journal_totals::EntryTypes::only(0);
+    const auto by_documents = journal_totals::sums_by_documents(main_db(), s);
+    const auto debits = [&](int all_of, int none_of) { return journal_totals::sums_of(by_documents, {all_of, none_of}).debit; };
+    const auto credits = [&](int all_of, int none_of) { return journal_totals::sums_of(by_documents, {all_of, none_of}).credit; };
+    const int not_a_sale = doc::ginning | doc::process | doc::pca_sale | doc::purchase_return;
     ItemJournalFigures f;
-    const std::optional<db::Row> r = main_db().first(kJournalFiguresSql, {fid, hd_id, from, to});
-    if (!r) return f;
-    f.purchases = opt_money(*r, "purchases");
-    f.purchases_all_bills = opt_money(*r, "purchases_all_bills");
-    f.sales_returns = opt_money(*r, "sales_returns");
-    f.sales = opt_money(*r, "sales");
-    f.branch_transfers = opt_money(*r, "branch_transfers");
-    f.to_production = opt_money(*r, "to_production");
-    f.by_production = opt_money(*r, "by_production");
-    f.by_production_prcs = opt_money(*r, "by_production_prcs");
+    f.purchases = debits(doc::purchase_bill, doc::sales_return | doc::production_dc);
+    f.purchases_all_bills = debits(doc::purchase_bill, 0);
+    f.sales_returns = debits(doc::sales_return, 0);
+    f.sales = credits(doc::sale_invoice, doc::stock_transfer | not_a_sale);
+    f.branch_transfers = credits(doc::sale_invoice | doc::stock_transfer, not_a_sale);
+    f.to_production = credits(doc::process, 0);
+    f.by_production = debits(doc::production_dc, 0);
+    f.by_production_prcs = debits(doc::process, 0);
     return f;
 }
 

@@ -14,7 +14,7 @@ std::vector<Line> lines(View view, const QDate& as_on, const QString& filter)
 {
     QString extra;
     const journal_totals::Query sums =
-        journal_totals::by_account(main_db(), journal_totals::upto(g().current_fid, as_on));
+        journal_totals::by_account(journal_totals::upto(g().current_fid, as_on));
     db::Params params = sums.params;
     params.push_back(g().current_fid);
     switch (view) {

@@ -26,15 +26,9 @@ std::vector<Account> accounts(const QString& where, const db::Params& where_para
 {
     const qint64 fid = g().current_fid;
     const db::Connection& c = main_db();
-    journal_totals::Selection every_row;
-    every_row.fid = fid;
-    journal_totals::Selection period = every_row;
-    period.from = from;
-    period.to = to;
-    period.nothing = !from.isValid() || !to.isValid();
-    const journal_totals::Query any = journal_totals::by_account(c, every_row);
-    const journal_totals::Query opening = journal_totals::by_account(c, journal_totals::before(fid, from));
-    const journal_totals::Query moved = journal_totals::by_account(c, period);
+    const journal_totals::Query any = journal_totals::by_account(journal_totals::every_row(fid));
+    const journal_totals::Query opening = journal_totals::by_account(journal_totals::before(fid, from));
+    const journal_totals::Query moved = journal_totals::by_account(journal_totals::period(fid, from, to));
     db::Params params = any.params;
     params.insert(params.end(), opening.params.begin(), opening.params.end());
     params.insert(params.end(), moved.params.begin(), moved.params.end());

@@ -58,10 +58,7 @@ Money credit_balance_upto(qint64 fid, qint64 hd_id, const QDate& date)
     // the payables list shows as owed. The few rows marked is_ignore are summed apart and
     // taken off.
     const journal_totals::Sums bills = journal_totals::sums(c, journal_totals::upto(fid, date, hd_id));
-    journal_totals::Selection every_row;
-    every_row.fid = fid;
-    every_row.hd_id = hd_id;
-    const journal_totals::Sums all = journal_totals::sums(c, every_row);
+    const journal_totals::Sums all = journal_totals::sums(c, journal_totals::every_row(fid, hd_id));
     const auto ignored = c.first("SELECT SUM(CASE WHEN tr_dt <= ? THEN credit END) AS cr, SUM(debit) AS dr "
                                  "FROM cash_book WHERE fid = ? AND hd_id = ? AND is_ignore IS NOT NULL",
                                  {date, fid, hd_id});

@@ -15,7 +15,7 @@ struct JtPlan {
     struct Days {
         QDate month, from, to;  // from..to lie in `month`
     };
-    bool none = false;  // the period is empty
+    bool none = false;  // the selection is empty
     bool months = false;
     QDate lo, hi;
     std::vector<Days> days;
@@ -56,24 +56,50 @@ QString jt_types_in_journal(const EntryTypes& t, const QString& column, db::Para
     return QString(" AND %1 %2 ?").arg(column, t.kind == EntryTypes::Kind::only ? "=" : "<>");
 }
 
-QString jt_types_in_totals(const EntryTypes& t, db::Params& params)
+// The conditions on the totals' own columns: entry types and documents.
+QString jt_totals_filter(const Selection& s, db::Params& params)
 {
-    if (t.kind == EntryTypes::Kind::all_but) {
-        params.push_back(t.type);
+    QString sql;
+    if (s.types.kind == EntryTypes::Kind::all_but) {
+        sql = " AND entr_tp <> ? AND entr_tp <> ?";
+        params.push_back(s.types.type);
         params.push_back(schema::kNoEntryType);
-        return " AND entr_tp <> ? AND entr_tp <> ?";
+    } else {
+        sql = jt_types_in_journal(s.types, "entr_tp", params);
     }
-    return jt_types_in_journal(t, "entr_tp", params);
+    if (s.documents.all_of != 0) {
+        sql += " AND (doc_kinds & ?) = ?";
+        params.push_back(s.documents.all_of);
+        params.push_back(s.documents.all_of);
+    }
+    if (s.documents.none_of != 0) {
+        sql += " AND (doc_kinds & ?) = 0";
+        params.push_back(s.documents.none_of);
+    }
+    return sql;
 }
 
-// The parts a selection sums, as SELECTs of cr, dr, nc, nd, n (and hd_id when grouped).
-QString jt_parts_of(const Selection& s, bool grouped, db::Params& params)
+QString jt_documents_in_journal(const Documents& d)
+{
+    QString sql;
+    for (const schema::DocumentColumn& col : schema::kDocumentColumns) {
+        if (d.all_of & col.bit) sql += QString(" AND c.%1 IS NOT NULL").arg(col.column);
+        if (d.none_of & col.bit) sql += QString(" AND c.%1 IS NULL").arg(col.column);
+    }
+    return sql;
+}
+
+enum class JtGroup { none, account, documents };
+
+// The parts a selection sums, as SELECTs of cr, dr, nc, nd, n (after the group's key, k).
+QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params)
 {
     const JtPlan plan = jt_plan_of(s);
     QStringList parts;
-    const QString key = grouped ? "hd_id, " : "";
+    const QString totals_key = group == JtGroup::account ? "hd_id AS k, " : group == JtGroup::documents ? "doc_kinds AS k, " : "";
+    const QString totals_group = group == JtGroup::account ? " GROUP BY hd_id" : group == JtGroup::documents ? " GROUP BY doc_kinds" : "";
     if (plan.months || plan.none) {
-        QString sql = "SELECT " + key +
+        QString sql = "SELECT " + totals_key +
                       "SUM(credit) AS cr, SUM(debit) AS dr, SUM(credit_rows) AS nc, SUM(debit_rows) AS nd, "
                       "SUM(row_count) AS n FROM cash_book_totals WHERE fid = ?";
         params.push_back(s.fid);
@@ -90,58 +116,74 @@ QString jt_parts_of(const Selection& s, bool grouped, db::Params& params)
             sql += " AND mon < ?";
             params.push_back(plan.hi);
         }
-        sql += jt_types_in_totals(s.types, params);
-        if (grouped) sql += " GROUP BY hd_id";
+        sql += jt_totals_filter(s, params) + totals_group;
         parts << sql;
     }
-    const QString sums = "SUM(c.credit) AS cr, SUM(c.debit) AS dr, COUNT(c.credit) AS nc, COUNT(c.debit) AS nd, "
-                         "COUNT(*) AS n";
+    const QString documents = schema::doc_kinds_of("c.");
+    const QString key = group == JtGroup::account ? "c.hd_id AS k, " : group == JtGroup::documents ? documents + " AS k, " : "";
+    const QString by = group == JtGroup::account ? " GROUP BY c.hd_id" : group == JtGroup::documents ? " GROUP BY " + documents : "";
     for (const JtPlan::Days& d : plan.days) {
-        QString sql = "SELECT " + QString(grouped ? "c.hd_id AS hd_id, " : "") + sums;
+        QString sql = "SELECT " + key +
+                      "SUM(c.credit) AS cr, SUM(c.debit) AS dr, COUNT(c.credit) AS nc, COUNT(c.debit) AS nd, "
+                      "COUNT(*) AS n";
         if (s.hd_id) {
             sql += " FROM cash_book c WHERE c.fid = ? AND c.hd_id = ?";
             params.push_back(s.fid);
             params.push_back(*s.hd_id);
-        } else if (grouped || s.types.kind == EntryTypes::Kind::every) {
-            // The accounts that have rows in the month, from the totals, each read from the
-            // journal's index of account and date (CROSS JOIN keeps them first on SQLite).
+        } else if (group == JtGroup::account || s.types.kind == EntryTypes::Kind::every) {
+            // The accounts that have such rows in the month, from the totals, each read from
+            // the journal's index of account and date (CROSS JOIN keeps them first on SQLite).
             sql += " FROM (SELECT DISTINCT hd_id FROM cash_book_totals WHERE fid = ? AND mon = ?";
             params.push_back(s.fid);
             params.push_back(d.month);
-            sql += jt_types_in_totals(s.types, params);
-            sql += ") t CROSS JOIN cash_book c WHERE c.fid = ? AND c.hd_id = t.hd_id";
+            sql += jt_totals_filter(s, params) + ") t CROSS JOIN cash_book c WHERE c.fid = ? AND c.hd_id = t.hd_id";
             params.push_back(s.fid);
         } else {
-            // The entry types that have rows in the month, each read from the journal's
+            // The entry types that have such rows in the month, each read from the journal's
             // index of entry type and date.
             sql += " FROM cash_book c WHERE c.fid = ? AND c.entr_tp IN (SELECT DISTINCT entr_tp FROM cash_book_totals "
                    "WHERE fid = ? AND mon = ?";
             params.push_back(s.fid);
             params.push_back(s.fid);
             params.push_back(d.month);
-            sql += jt_types_in_totals(s.types, params) + ")";
+            // A row without an account is in no total, and so in no sum.
+            sql += jt_totals_filter(s, params) + ") AND c.hd_id IS NOT NULL";
         }
         sql += " AND c.tr_dt >= ? AND c.tr_dt <= ?";
         params.push_back(d.from);
         params.push_back(d.to);
-        sql += jt_types_in_journal(s.types, "c.entr_tp", params);
-        if (grouped) sql += " GROUP BY c.hd_id";
+        sql += jt_types_in_journal(s.types, "c.entr_tp", params) + jt_documents_in_journal(s.documents) + by;
         parts << sql;
     }
     return parts.join(" UNION ALL ");
 }
 
-const char* const jt_kSideSums = "CASE WHEN SUM(nc) > 0 THEN SUM(cr) END AS credit, "
-                              "CASE WHEN SUM(nd) > 0 THEN SUM(dr) END AS debit, COALESCE(SUM(n), 0) AS n";
+const char* const kJtSideSums = "CASE WHEN SUM(nc) > 0 THEN SUM(cr) END AS credit, "
+                                "CASE WHEN SUM(nd) > 0 THEN SUM(dr) END AS debit, COALESCE(SUM(n), 0) AS n";
 
+Sums jt_sums_of_row(const db::Row& r)
+{
+    Sums out;
+    if (!r.is_null("credit")) out.credit = r.money("credit");
+    if (!r.is_null("debit")) out.debit = r.money("debit");
+    out.rows = r.i64("n");
+    return out;
+}
+
+}
+
+Sums& Sums::operator+=(const Sums& o)
+{
+    if (o.credit) credit = credit.value_or(Money()) + *o.credit;
+    if (o.debit) debit = debit.value_or(Money()) + *o.debit;
+    rows += o.rows;
+    return *this;
 }
 
 Selection upto(qint64 fid, const QDate& date, std::optional<qint64> hd_id)
 {
-    Selection s;
-    s.fid = fid;
+    Selection s = every_row(fid, hd_id);
     s.to = date;
-    s.hd_id = hd_id;
     s.nothing = !date.isValid();
     return s;
 }
@@ -151,64 +193,57 @@ Selection before(qint64 fid, const QDate& date, std::optional<qint64> hd_id)
     return upto(fid, date.isValid() ? date.addDays(-1) : date, hd_id);
 }
 
-Query by_account(const db::Connection&, const Selection& s)
+Selection period(qint64 fid, const QDate& from, const QDate& to, std::optional<qint64> hd_id)
+{
+    Selection s = every_row(fid, hd_id);
+    s.from = from;
+    s.to = to;
+    s.nothing = !from.isValid() || !to.isValid();
+    return s;
+}
+
+Selection every_row(qint64 fid, std::optional<qint64> hd_id)
+{
+    Selection s;
+    s.fid = fid;
+    s.hd_id = hd_id;
+    return s;
+}
+
+Query by_account(const Selection& s)
 {
     Query q;
-    const QString parts = jt_parts_of(s, true, q.params);
-    q.sql = QString("SELECT hd_id, ") + jt_kSideSums + " FROM (" + parts + ") u GROUP BY hd_id";
+    const QString parts = jt_parts_of(s, JtGroup::account, q.params);
+    q.sql = QString("SELECT k AS hd_id, ") + kJtSideSums + " FROM (" + parts + ") u GROUP BY k";
     return q;
 }
 
 Sums sums(const db::Connection& c, const Selection& s)
 {
     db::Params params;
-    const QString parts = jt_parts_of(s, false, params);
-    Sums out;
-    const std::optional<db::Row> r = c.first(QString("SELECT ") + jt_kSideSums + " FROM (" + parts + ") u", params);
-    if (!r) return out;
-    if (!r->is_null("credit")) out.credit = r->money("credit");
-    if (!r->is_null("debit")) out.debit = r->money("debit");
-    out.rows = r->i64("n");
-    return out;
+    const QString parts = jt_parts_of(s, JtGroup::none, params);
+    const std::optional<db::Row> r = c.first(QString("SELECT ") + kJtSideSums + " FROM (" + parts + ") u", params);
+    return r ? jt_sums_of_row(*r) : Sums();
 }
 
 Money balance(const db::Connection& c, const Selection& s) { return sums(c, s).balance(); }
 
-std::vector<Difference> rebuild(db::Connection& c, qint64 fid)
+std::vector<std::pair<int, Sums>> sums_by_documents(const db::Connection& c, const Selection& s)
 {
-    schema::ensure_journal_totals(c);
-    db::Transaction tx(c, {schema::kJournalTotals});
-    c.exec("CREATE TEMPORARY TABLE IF NOT EXISTS tmp_journal_totals AS SELECT * FROM cash_book_totals WHERE 1 = 0");
-    c.exec("DELETE FROM tmp_journal_totals");
-    const QString columns = "fid, hd_id, mon, entr_tp, credit, debit, credit_rows, debit_rows, row_count";
-    const db::Params firm = fid > 0 ? db::Params{fid} : db::Params{};
-    c.exec("INSERT INTO tmp_journal_totals (" + columns + ") " +
-               schema::journal_grouped_sql(c.backend(), fid > 0 ? "fid = ?" : QString()),
-           firm);
+    db::Params params;
+    const QString parts = jt_parts_of(s, JtGroup::documents, params);
+    std::vector<std::pair<int, Sums>> out;
+    for (const db::Row& r : c.query(QString("SELECT k, ") + kJtSideSums + " FROM (" + parts + ") u GROUP BY k ORDER BY k",
+                                    params))
+        out.push_back({r.i32("k"), jt_sums_of_row(r)});
+    return out;
+}
 
-    const QString same_key = "t.fid = j.fid AND t.hd_id = j.hd_id AND t.mon = j.mon AND t.entr_tp = j.entr_tp";
-    db::Params params = firm;
-    const db::Rows found = c.query(
-        "SELECT j.fid, j.hd_id, j.mon, j.entr_tp, t.credit AS s_cr, t.debit AS s_dr, t.row_count AS s_n, "
-        "j.credit AS j_cr, j.debit AS j_dr, j.row_count AS j_n FROM tmp_journal_totals j "
-        "LEFT JOIN cash_book_totals t ON " + same_key +
-            " WHERE t.fid IS NULL OR t.credit <> j.credit OR t.debit <> j.debit OR t.credit_rows <> j.credit_rows "
-            "OR t.debit_rows <> j.debit_rows OR t.row_count <> j.row_count "
-            "UNION ALL SELECT t.fid, t.hd_id, t.mon, t.entr_tp, t.credit, t.debit, t.row_count, NULL, NULL, NULL "
-            "FROM cash_book_totals t LEFT JOIN tmp_journal_totals j ON " + same_key + " WHERE j.fid IS NULL" +
-            (fid > 0 ? " AND t.fid = ?" : "") + " ORDER BY 1, 2, 3, 4",
-        params);
-    std::vector<Difference> out;
-    out.reserve(found.size());
-    for (const db::Row& r : found)
-        out.push_back({r.i64("fid"), r.i64("hd_id"), r.i64("entr_tp"), r.date("mon"), r.money("s_cr"),
-                       r.money("s_dr"), r.money("j_cr"), r.money("j_dr"), r.i64("s_n"), r.i64("j_n")});
-    if (!out.empty()) {
-        c.exec("DELETE FROM cash_book_totals" + QString(fid > 0 ? " WHERE fid = ?" : ""), firm);
-        c.exec("INSERT INTO cash_book_totals (" + columns + ") SELECT " + columns + " FROM tmp_journal_totals");
-    }
-    c.exec("DELETE FROM tmp_journal_totals");
-    tx.commit();
+Sums sums_of(const std::vector<std::pair<int, Sums>>& by_documents, const Documents& d)
+{
+    Sums out;
+    for (const auto& [kinds, sums] : by_documents)
+        if (d.matches(kinds)) out += sums;
     return out;
 }
 

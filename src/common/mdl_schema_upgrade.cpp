@@ -3,8 +3,8 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_alter_table.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_journal_totals.h"
 #include "platform/db.h"
+#include "platform/schema_journal_totals.h"
 #include <QSet>
 #include <map>
 
@@ -350,12 +350,9 @@ void run_schema_upgrade(UpgradeCaller caller)
     c.exec("UPDATE states SET fid = ? WHERE fid IS NULL OR fid <> ?", {g().current_fid, g().current_fid});
     ensure_columns(probe, kFirstBlockEnd, kRunEnd);
     fix_accounts_and_journal(c);
-    // The journal totals are a cache of the journal: the firm's are checked against it and
-    // put right where they differ.
-    const auto differences = journal_totals::rebuild(c, g().current_fid);
-    if (!differences.empty())
-        qWarning("The journal totals of firm %lld differed from the journal in %lld rows; they were rebuilt.",
-                 static_cast<long long>(g().current_fid), static_cast<long long>(differences.size()));
+    // The journal totals and the triggers that keep them, built afresh from the journal
+    // when any is missing (a database restored from an older copy, say).
+    schema::ensure_journal_totals(c);
 }
 
 void finish_schema_upgrade()

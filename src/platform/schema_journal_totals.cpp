@@ -1,48 +1,63 @@
 #include "platform/schema_journal_totals.h"
+#include "platform/schema_base.h"
 
 namespace schema {
 
 namespace {
 
-const char* const totals_kTotalsColumns = "fid, hd_id, mon, entr_tp, credit, debit, credit_rows, debit_rows, row_count";
-const char* const totals_kKeyColumns = "fid, hd_id, mon, entr_tp";
+const char* const kTotalsColumns = "fid, hd_id, mon, entr_tp, doc_kinds, credit, debit, credit_rows, debit_rows, row_count";
+const char* const kTotalsKey = "fid, hd_id, mon, entr_tp, doc_kinds";
+
+// The columns of cash_book the totals read: an older journal may lack a document column.
+QStringList totals_read_columns()
+{
+    QStringList out{"fid", "hd_id", "tr_dt", "entr_tp", "credit", "debit"};
+    for (const DocumentColumn& d : kDocumentColumns) out << d.column;
+    return out;
+}
 
 QString totals_table_ddl(db::Backend b)
 {
-    if (b == db::Backend::SQLite)
-        return "CREATE TABLE IF NOT EXISTS cash_book_totals (fid INTEGER NOT NULL, hd_id INTEGER NOT NULL, "
-               "mon TEXT NOT NULL, entr_tp INTEGER NOT NULL, credit INTEGER NOT NULL, debit INTEGER NOT NULL, "
-               "credit_rows INTEGER NOT NULL, debit_rows INTEGER NOT NULL, row_count INTEGER NOT NULL, "
-               "PRIMARY KEY (fid, hd_id, mon, entr_tp)) WITHOUT ROWID";
-    return "CREATE TABLE IF NOT EXISTS cash_book_totals (fid BIGINT NOT NULL, hd_id BIGINT NOT NULL, "
-           "mon DATE NOT NULL, entr_tp BIGINT NOT NULL, credit BIGINT NOT NULL, debit BIGINT NOT NULL, "
-           "credit_rows BIGINT NOT NULL, debit_rows BIGINT NOT NULL, row_count BIGINT NOT NULL, "
-           "PRIMARY KEY (fid, hd_id, mon, entr_tp))";
+    const QString key = b == db::Backend::SQLite ? "INTEGER" : "BIGINT";
+    const QString mon = b == db::Backend::SQLite ? "TEXT" : "DATE";
+    return QString("CREATE TABLE IF NOT EXISTS cash_book_totals (fid %1 NOT NULL, hd_id %1 NOT NULL, mon %2 NOT NULL, "
+                   "entr_tp %1 NOT NULL, doc_kinds %1 NOT NULL, credit %1 NOT NULL, debit %1 NOT NULL, "
+                   "credit_rows %1 NOT NULL, debit_rows %1 NOT NULL, row_count %1 NOT NULL, "
+                   "PRIMARY KEY (fid, hd_id, mon, entr_tp, doc_kinds))")
+               .arg(key, mon) +
+           (b == db::Backend::SQLite ? " WITHOUT ROWID" : "");
 }
 
-// `r` is NEW or OLD: the row's key and the amounts it adds to (or takes from) its total.
-QString totals_has_key(const QString& r) { return QString("%1.fid IS NOT NULL AND %1.hd_id IS NOT NULL AND %1.tr_dt IS NOT NULL").arg(r); }
+// `r` is NEW or OLD: whether the row is in a total, which total, and what it adds to it
+// (or takes from it).
+QString totals_has_key(const QString& r)
+{
+    return QString("%1.fid IS NOT NULL AND %1.hd_id IS NOT NULL AND %1.tr_dt IS NOT NULL").arg(r);
+}
 
 QString totals_key_match(db::Backend b, const QString& r)
 {
-    return QString("fid = %1.fid AND hd_id = %1.hd_id AND mon = %2 AND entr_tp = COALESCE(%1.entr_tp, %3)")
+    return QString("fid = %1.fid AND hd_id = %1.hd_id AND mon = %2 AND entr_tp = COALESCE(%1.entr_tp, %3) "
+                   "AND doc_kinds = %4")
         .arg(r, month_start_of(b, r + ".tr_dt"))
-        .arg(kNoEntryType);
+        .arg(kNoEntryType)
+        .arg(doc_kinds_of(r + "."));
 }
 
 QString totals_add_row(db::Backend b, const QString& r)
 {
     const bool lite = b == db::Backend::SQLite;
     const QString t = lite ? "" : "t.";
-    return QString("INSERT INTO cash_book_totals%6 (%1) VALUES (%2.fid, %2.hd_id, %3, COALESCE(%2.entr_tp, %4), "
-                   "COALESCE(%2.credit, 0), COALESCE(%2.debit, 0), CASE WHEN %2.credit IS NULL THEN 0 ELSE 1 END, "
-                   "CASE WHEN %2.debit IS NULL THEN 0 ELSE 1 END, 1) ON CONFLICT (%5) DO UPDATE SET "
-                   "credit = %7credit + excluded.credit, debit = %7debit + excluded.debit, "
-                   "credit_rows = %7credit_rows + excluded.credit_rows, debit_rows = %7debit_rows + excluded.debit_rows, "
-                   "row_count = %7row_count + 1")
-        .arg(totals_kTotalsColumns, r, month_start_of(b, r + ".tr_dt"))
-        .arg(kNoEntryType)
-        .arg(totals_kKeyColumns, lite ? "" : " AS t", t);
+    return QString("INSERT INTO cash_book_totals%1 (%2) VALUES (%3.fid, %3.hd_id, %4, COALESCE(%3.entr_tp, %5), %6, "
+                   "COALESCE(%3.credit, 0), COALESCE(%3.debit, 0), CASE WHEN %3.credit IS NULL THEN 0 ELSE 1 END, "
+                   "CASE WHEN %3.debit IS NULL THEN 0 ELSE 1 END, 1) ON CONFLICT (%7) DO UPDATE SET ")
+               .arg(lite ? "" : " AS t", kTotalsColumns, r, month_start_of(b, r + ".tr_dt"))
+               .arg(kNoEntryType)
+               .arg(doc_kinds_of(r + "."), kTotalsKey) +
+           QString("credit = %1credit + excluded.credit, debit = %1debit + excluded.debit, "
+                   "credit_rows = %1credit_rows + excluded.credit_rows, debit_rows = %1debit_rows + excluded.debit_rows, "
+                   "row_count = %1row_count + 1")
+               .arg(t);
 }
 
 QString totals_take_row(db::Backend b, const QString& r)
@@ -60,17 +75,20 @@ QString totals_drop_empty(db::Backend b, const QString& r)
     return "DELETE FROM cash_book_totals WHERE " + totals_key_match(b, r) + " AND row_count <= 0";
 }
 
-// Only a change of what the totals read moves them.
+// Only a change of what the totals read moves them: of a document column, whether it is
+// filled.
 QString totals_changed(db::Backend b)
 {
     const QString differs = b == db::Backend::SQLite ? "IS NOT" : "IS DISTINCT FROM";
     QStringList parts;
     for (const char* col : {"fid", "hd_id", "tr_dt", "entr_tp", "credit", "debit"})
         parts << QString("OLD.%1 %2 NEW.%1").arg(col, differs);
+    for (const DocumentColumn& d : kDocumentColumns)
+        parts << QString("(OLD.%1 IS NULL) <> (NEW.%1 IS NULL)").arg(d.column);
     return "(" + parts.join(" OR ") + ")";
 }
 
-const char* const totals_kUpdateOf = "AFTER UPDATE OF fid, hd_id, tr_dt, entr_tp, credit, debit ON cash_book";
+QString totals_update_of() { return "AFTER UPDATE OF " + totals_read_columns().join(", ") + " ON cash_book"; }
 
 struct TotalsTrigger {
     const char* name;
@@ -81,27 +99,29 @@ std::vector<TotalsTrigger> totals_triggers(db::Backend b)
 {
     if (b == db::Backend::SQLite) {
         const auto body = [](const QStringList& statements) { return " BEGIN " + statements.join("; ") + "; END"; };
-        const QString lite_add_new = totals_add_row(b, "NEW"), lite_take_old = totals_take_row(b, "OLD"), lite_drop_old = totals_drop_empty(b, "OLD");
+        const QString add_new = totals_add_row(b, "NEW"), take_old = totals_take_row(b, "OLD"),
+                      drop_old = totals_drop_empty(b, "OLD");
         return {
             {"cash_book_totals_ai", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_ai AFTER INSERT ON cash_book WHEN " +
-                                        totals_has_key("NEW") + body({lite_add_new})},
+                                        totals_has_key("NEW") + body({add_new})},
             {"cash_book_totals_ad", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_ad AFTER DELETE ON cash_book WHEN " +
-                                        totals_has_key("OLD") + body({lite_take_old, lite_drop_old})},
-            {"cash_book_totals_au_old", QString("CREATE TRIGGER IF NOT EXISTS cash_book_totals_au_old ") + totals_kUpdateOf +
+                                        totals_has_key("OLD") + body({take_old, drop_old})},
+            {"cash_book_totals_au_old", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_au_old " + totals_update_of() +
                                             " WHEN " + totals_has_key("OLD") + " AND " + totals_changed(b) +
-                                            body({lite_take_old, lite_drop_old})},
-            {"cash_book_totals_au_new", QString("CREATE TRIGGER IF NOT EXISTS cash_book_totals_au_new ") + totals_kUpdateOf +
-                                            " WHEN " + totals_has_key("NEW") + " AND " + totals_changed(b) + body({lite_add_new})},
+                                            body({take_old, drop_old})},
+            {"cash_book_totals_au_new", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_au_new " + totals_update_of() +
+                                            " WHEN " + totals_has_key("NEW") + " AND " + totals_changed(b) +
+                                            body({add_new})},
         };
     }
-    const QString run = " FOR EACH ROW EXECUTE FUNCTION cash_book_totals_apply()";
+    const QString run = " EXECUTE FUNCTION cash_book_totals_apply()";
     return {
         {"cash_book_totals_ai", "CREATE TRIGGER cash_book_totals_ai AFTER INSERT ON cash_book FOR EACH ROW WHEN (" +
-                                    totals_has_key("NEW") + ") EXECUTE FUNCTION cash_book_totals_apply()"},
+                                    totals_has_key("NEW") + ")" + run},
         {"cash_book_totals_ad", "CREATE TRIGGER cash_book_totals_ad AFTER DELETE ON cash_book FOR EACH ROW WHEN (" +
-                                    totals_has_key("OLD") + ") EXECUTE FUNCTION cash_book_totals_apply()"},
-        {"cash_book_totals_au", QString("CREATE TRIGGER cash_book_totals_au ") + totals_kUpdateOf + " FOR EACH ROW WHEN " +
-                                    totals_changed(b) + " EXECUTE FUNCTION cash_book_totals_apply()"},
+                                    totals_has_key("OLD") + ")" + run},
+        {"cash_book_totals_au", "CREATE TRIGGER cash_book_totals_au " + totals_update_of() + " FOR EACH ROW WHEN " +
+                                    totals_changed(b) + run},
     };
 }
 
@@ -126,7 +146,8 @@ QString totals_pg_function()
                    "  RETURN NULL;\n"
                    "END\n$body$")
         .arg(db::kNumberTakingLock)
-        .arg(totals_has_key("OLD"), totals_take_row(b, "OLD"), totals_drop_empty(b, "OLD"), totals_has_key("NEW"), totals_add_row(b, "NEW"));
+        .arg(totals_has_key("OLD"), totals_take_row(b, "OLD"), totals_drop_empty(b, "OLD"), totals_has_key("NEW"),
+             totals_add_row(b, "NEW"));
 }
 
 bool totals_in_place(db::Connection& c)
@@ -147,6 +168,20 @@ bool totals_in_place(db::Connection& c)
     return c.scalar(sql, names).toLongLong() == qint64(wanted.size());
 }
 
+// The journal grouped as the totals keep it; `where` (a condition on cash_book, may be
+// empty) narrows the rows.
+QString totals_grouped_journal(db::Backend b, const QString& where)
+{
+    const QString key = QString("fid, hd_id, %1, COALESCE(entr_tp, %2), %3")
+                            .arg(month_start_of(b, "tr_dt"))
+                            .arg(kNoEntryType)
+                            .arg(doc_kinds_of(""));
+    return "SELECT " + key +
+           ", COALESCE(SUM(credit), 0), COALESCE(SUM(debit), 0), COUNT(credit), COUNT(debit), COUNT(*) FROM cash_book "
+           "WHERE fid IS NOT NULL AND hd_id IS NOT NULL AND tr_dt IS NOT NULL" +
+           (where.isEmpty() ? QString() : " AND (" + where + ")") + " GROUP BY " + key;
+}
+
 }
 
 QString month_start_of(db::Backend b, const QString& date_expr)
@@ -155,15 +190,12 @@ QString month_start_of(db::Backend b, const QString& date_expr)
                                     : "CAST(date_trunc('month', CAST(" + date_expr + " AS TIMESTAMP)) AS DATE)";
 }
 
-QString journal_grouped_sql(db::Backend b, const QString& where)
+QString doc_kinds_of(const QString& prefix)
 {
-    const QString mon = month_start_of(b, "tr_dt");
-    const QString tp = QString("COALESCE(entr_tp, %1)").arg(kNoEntryType);
-    return QString("SELECT fid, hd_id, %1 AS mon, %2 AS entr_tp, COALESCE(SUM(credit), 0) AS credit, "
-                   "COALESCE(SUM(debit), 0) AS debit, COUNT(credit) AS credit_rows, COUNT(debit) AS debit_rows, "
-                   "COUNT(*) AS row_count FROM cash_book WHERE fid IS NOT NULL AND hd_id IS NOT NULL AND tr_dt IS NOT NULL")
-               .arg(mon, tp) +
-           (where.isEmpty() ? QString() : " AND (" + where + ")") + QString(" GROUP BY fid, hd_id, %1, %2").arg(mon, tp);
+    QStringList parts;
+    for (const DocumentColumn& d : kDocumentColumns)
+        parts << QString("CASE WHEN %1%2 IS NULL THEN 0 ELSE %3 END").arg(prefix, d.column).arg(d.bit);
+    return "(" + parts.join(" + ") + ")";
 }
 
 QStringList journal_totals_ddl(db::Backend b)
@@ -184,16 +216,61 @@ void ensure_journal_totals(db::Connection& c)
         tx.commit();
         return;
     }
+    const TableDef* journal = find_table("cash_book");
+    for (const QString& col : totals_read_columns())
+        if (!c.column_exists("cash_book", col))
+            for (const ColumnDef& def : journal->columns)
+                if (col == def.name)
+                    c.exec(QString("ALTER TABLE cash_book ADD COLUMN %1 %2").arg(col, db::column_type(c.backend(), def.type)));
     c.exec(totals_table_ddl(c.backend()));
     if (!c.is_sqlite()) c.exec(totals_pg_function());
     for (const TotalsTrigger& t : totals_triggers(c.backend())) {
         if (!c.is_sqlite()) c.exec(QString("DROP TRIGGER IF EXISTS %1 ON cash_book").arg(t.name));
         c.exec(t.sql);
     }
-    // Whatever the table held was not kept by all the totals_triggers: it is built afresh.
+    // What the table held was not kept by all the triggers: the totals are built afresh.
     c.exec("DELETE FROM cash_book_totals");
-    c.exec(QString("INSERT INTO cash_book_totals (%1) ").arg(totals_kTotalsColumns) + journal_grouped_sql(c.backend()));
+    c.exec(QString("INSERT INTO cash_book_totals (%1) ").arg(kTotalsColumns) +
+           totals_grouped_journal(c.backend(), QString()));
     tx.commit();
+}
+
+std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 fid)
+{
+    ensure_journal_totals(c);
+    db::Transaction tx(c, {kJournalTotals});
+    c.exec("CREATE TEMPORARY TABLE IF NOT EXISTS tmp_journal_totals AS SELECT * FROM cash_book_totals WHERE 1 = 0");
+    c.exec("DELETE FROM tmp_journal_totals");
+    const db::Params firm = fid > 0 ? db::Params{fid} : db::Params{};
+    c.exec(QString("INSERT INTO tmp_journal_totals (%1) ").arg(kTotalsColumns) +
+               totals_grouped_journal(c.backend(), fid > 0 ? "fid = ?" : QString()),
+           firm);
+
+    const QString same_key =
+        "t.fid = j.fid AND t.hd_id = j.hd_id AND t.mon = j.mon AND t.entr_tp = j.entr_tp AND t.doc_kinds = j.doc_kinds";
+    const db::Rows found = c.query(
+        "SELECT j.fid, j.hd_id, j.mon, j.entr_tp, j.doc_kinds, t.credit AS s_cr, t.debit AS s_dr, t.row_count AS s_n, "
+        "j.credit AS j_cr, j.debit AS j_dr, j.row_count AS j_n FROM tmp_journal_totals j "
+        "LEFT JOIN cash_book_totals t ON " + same_key +
+            " WHERE t.fid IS NULL OR t.credit <> j.credit OR t.debit <> j.debit OR t.credit_rows <> j.credit_rows "
+            "OR t.debit_rows <> j.debit_rows OR t.row_count <> j.row_count "
+            "UNION ALL SELECT t.fid, t.hd_id, t.mon, t.entr_tp, t.doc_kinds, t.credit, t.debit, t.row_count, NULL, NULL, "
+            "NULL FROM cash_book_totals t LEFT JOIN tmp_journal_totals j ON " + same_key + " WHERE j.fid IS NULL" +
+            (fid > 0 ? " AND t.fid = ?" : "") + " ORDER BY 1, 2, 3, 4, 5",
+        firm);
+    std::vector<TotalsDifference> out;
+    out.reserve(found.size());
+    for (const db::Row& r : found)
+        out.push_back({r.i64("fid"), r.i64("hd_id"), r.i64("entr_tp"), r.i64("doc_kinds"), r.date("mon"),
+                       r.money("s_cr"), r.money("s_dr"), r.money("j_cr"), r.money("j_dr"), r.i64("s_n"),
+                       r.i64("j_n")});
+    if (!out.empty()) {
+        c.exec("DELETE FROM cash_book_totals" + QString(fid > 0 ? " WHERE fid = ?" : ""), firm);
+        c.exec(QString("INSERT INTO cash_book_totals (%1) SELECT %1 FROM tmp_journal_totals").arg(kTotalsColumns));
+    }
+    c.exec("DELETE FROM tmp_journal_totals");
+    tx.commit();
+    return out;
 }
 
 }

@@ -3,7 +3,7 @@
 #include "common/mdl_journal_revisions.h"
 #include "common/mdl_journal_totals.h"
 #include "common/mdl_posting.h"
-#include "platform/schema_base.h"
+#include "platform/schema_journal_totals.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/workstations.h"
@@ -34,28 +34,39 @@ class TstJournalTotals : public QObject {
     QStringList stored()
     {
         QStringList out;
-        for (const db::Row& r : c().query("SELECT * FROM cash_book_totals ORDER BY fid, hd_id, mon, entr_tp"))
-            out << QString("%1/%2/%3/%4: %5 %6 %7 %8 %9")
+        for (const db::Row& r : c().query("SELECT * FROM cash_book_totals ORDER BY fid, hd_id, mon, entr_tp, doc_kinds"))
+            out << QString("%1/%2/%3/%4/%10: %5 %6 %7 %8 %9")
                        .arg(r.i64("fid")).arg(r.i64("hd_id")).arg(r.date("mon").toString("yyyy-MM"))
                        .arg(r.i64("entr_tp")).arg(r.money("credit").to_string(4), r.money("debit").to_string(4))
-                       .arg(r.i64("credit_rows")).arg(r.i64("debit_rows")).arg(r.i64("row_count"));
+                       .arg(r.i64("credit_rows")).arg(r.i64("debit_rows")).arg(r.i64("row_count"))
+                       .arg(r.i64("doc_kinds"));
         return out;
+    }
+    // The document kinds written out here rather than taken from the code under test.
+    static QString kinds_sql()
+    {
+        return "(CASE WHEN p_bl_no IS NULL THEN 0 ELSE 1 END + CASE WHEN inv_no IS NULL THEN 0 ELSE 2 END + "
+               "CASE WHEN sr_inv_no IS NULL THEN 0 ELSE 4 END + CASE WHEN production_dc_no IS NULL THEN 0 ELSE 8 END + "
+               "CASE WHEN prcs IS NULL THEN 0 ELSE 16 END + CASE WHEN gng IS NULL THEN 0 ELSE 32 END + "
+               "CASE WHEN stk_trns IS NULL THEN 0 ELSE 64 END + CASE WHEN pca_sales IS NULL THEN 0 ELSE 128 END + "
+               "CASE WHEN prch_ret IS NULL THEN 0 ELSE 256 END)";
     }
     QStringList grouped_journal()
     {
         const QString y = db::year_of(c(), "tr_dt"), m = db::month_of(c(), "tr_dt");
         QStringList out;
         for (const db::Row& r : c().query(
-                 "SELECT fid, hd_id, " + y + " AS y, " + m + " AS m, COALESCE(entr_tp, -1) AS tp, "
-                 "COALESCE(SUM(credit), 0) AS cr, COALESCE(SUM(debit), 0) AS dr, COUNT(credit) AS nc, "
+                 "SELECT fid, hd_id, " + y + " AS y, " + m + " AS m, COALESCE(entr_tp, -1) AS tp, " + kinds_sql() +
+                 " AS kinds, COALESCE(SUM(credit), 0) AS cr, COALESCE(SUM(debit), 0) AS dr, COUNT(credit) AS nc, "
                  "COUNT(debit) AS nd, COUNT(*) AS n FROM cash_book "
                  "WHERE fid IS NOT NULL AND hd_id IS NOT NULL AND tr_dt IS NOT NULL "
-                 "GROUP BY fid, hd_id, " + y + ", " + m + ", COALESCE(entr_tp, -1) ORDER BY fid, hd_id, y, m, tp"))
-            out << QString("%1/%2/%3/%4: %5 %6 %7 %8 %9")
+                 "GROUP BY fid, hd_id, " + y + ", " + m + ", COALESCE(entr_tp, -1), " + kinds_sql() +
+                 " ORDER BY fid, hd_id, y, m, tp, kinds"))
+            out << QString("%1/%2/%3/%4/%10: %5 %6 %7 %8 %9")
                        .arg(r.i64("fid")).arg(r.i64("hd_id"))
                        .arg(QDate(int(r.i64("y")), int(r.i64("m")), 1).toString("yyyy-MM"))
                        .arg(r.i64("tp")).arg(r.money("cr").to_string(4), r.money("dr").to_string(4))
-                       .arg(r.i64("nc")).arg(r.i64("nd")).arg(r.i64("n"));
+                       .arg(r.i64("nc")).arg(r.i64("nd")).arg(r.i64("n")).arg(r.i64("kinds"));
         return out;
     }
 
@@ -72,6 +83,13 @@ class TstJournalTotals : public QObject {
             where += s.types.kind == jt::EntryTypes::Kind::only ? " AND entr_tp = ?" : " AND entr_tp <> ?";
             p.push_back(s.types.type);
         }
+        const std::pair<int, const char*> documents[] = {{jt::doc::purchase_bill, "p_bl_no"},
+                                                         {jt::doc::sale_invoice, "inv_no"},
+                                                         {jt::doc::stock_transfer, "stk_trns"}};
+        for (const auto& [bit, column] : documents) {
+            if (s.documents.all_of & bit) where += QString(" AND %1 IS NOT NULL").arg(column);
+            if (s.documents.none_of & bit) where += QString(" AND %1 IS NULL").arg(column);
+        }
         // Rows without an account or a date are in no total (see the schema).
         where += " AND hd_id IS NOT NULL AND tr_dt IS NOT NULL";
         const QString sql = by_account ? "SELECT hd_id, SUM(credit) AS credit, SUM(debit) AS debit, COUNT(*) AS n "
@@ -82,8 +100,16 @@ class TstJournalTotals : public QObject {
     }
     QString totals_sums(const jt::Selection& s, bool by_account)
     {
+        if (!by_account && !s.hd_id) {
+            // The same figures summed from their documents' sums.
+            jt::Selection every_document = s;
+            every_document.documents = {};
+            const jt::Sums x = jt::sums_of(jt::sums_by_documents(c(), every_document), s.documents);
+            const jt::Sums y = jt::sums(c(), s);
+            if (x.credit != y.credit || x.debit != y.debit || x.rows != y.rows) return "by documents differ";
+        }
         if (by_account) {
-            const jt::Query q = jt::by_account(c(), s);
+            const jt::Query q = jt::by_account(s);
             return sums_text(c().query("SELECT * FROM (" + q.sql + ") s ORDER BY hd_id", q.params), true);
         }
         const jt::Sums x = jt::sums(c(), s);
@@ -130,6 +156,11 @@ class TstJournalTotals : public QObject {
         Posting p;
         p.date = some_day(rng);
         p.entr_tp = rng.bounded(3) == 0 ? 1 : 0;
+        // Some postings are documents': a purchase bill, a sale invoice, a stock transfer.
+        const int document = rng.bounded(4);
+        if (document == 1) p.common = {{"p_bl_no", 1 + rng.bounded(50)}};
+        if (document >= 2) p.common = {{"inv_no", 1 + rng.bounded(50)}};
+        if (document == 3) p.common.push_back({"stk_trns", 1});
         const int debits = 1 + rng.bounded(3);
         Money total;
         for (int i = 0; i < debits; ++i) {
@@ -188,13 +219,17 @@ class TstJournalTotals : public QObject {
             }
             case 12: {
                 // Writers outside the posting service: imports, data fixes, firm moves.
-                const int kind = rng.bounded(5);
+                const int kind = rng.bounded(7);
                 if (kind == 0)
                     k.exec("UPDATE cash_book SET fid = ?, hd_id = ? WHERE sr_no = ?", {other_fid, other_head, sr});
                 else if (kind == 1)
                     k.exec("UPDATE cash_book SET entr_tp = NULL WHERE sr_no = ?", {sr});
                 else if (kind == 2)
                     k.exec("UPDATE cash_book SET credit = debit, debit = NULL WHERE sr_no = ? AND debit IS NOT NULL", {sr});
+                else if (kind == 5)
+                    k.exec("UPDATE cash_book SET p_bl_no = CASE WHEN p_bl_no IS NULL THEN 7 END WHERE sr_no = ?", {sr});
+                else if (kind == 6)
+                    k.exec("UPDATE cash_book SET inv_no = inv_no + 1, stk_trns = NULL WHERE sr_no = ?", {sr});
                 else if (kind == 3)
                     k.insert_row("cash_book", {{"fid", fx->fid}, {"hd_id", some_head(rng)}, {"tr_dt", some_day(rng)},
                                                {"debit", some_amount(rng)}});
@@ -257,11 +292,15 @@ private slots:
             const int types = rng.bounded(4);
             if (types == 1) s.types = jt::EntryTypes::only(1);
             if (types == 2) s.types = jt::EntryTypes::all_but(0);
+            const int documents = rng.bounded(5);
+            if (documents == 1) s.documents = {jt::doc::purchase_bill, 0};
+            if (documents == 2) s.documents = {jt::doc::sale_invoice, jt::doc::stock_transfer};
+            if (documents == 3) s.documents = {0, jt::doc::purchase_bill | jt::doc::sale_invoice};
             QCOMPARE(totals_sums(s, false), journal_sums(s, false));
             QCOMPARE(totals_sums(s, true), journal_sums(s, true));
-            if (step % 25 == 0) QCOMPARE(int(jt::rebuild(c()).size()), 0);
+            if (step % 25 == 0) QCOMPARE(int(schema::rebuild_journal_totals(c()).size()), 0);
         }
-        QCOMPARE(int(jt::rebuild(c()).size()), 0);
+        QCOMPARE(int(schema::rebuild_journal_totals(c()).size()), 0);
     }
 
     // The periods a sum splits into whole months and days: every bound against the
@@ -292,8 +331,9 @@ private slots:
         QFETCH(QDate, to);
         for (const QDate& day : {d(3, 31).addYears(-1), d(4, 1), d(4, 30), d(5, 1), d(5, 31), d(6, 1), d(6, 17), d(6, 30)})
             for (int i = 0; i < 3; ++i) {
-                seed::credit(day, heads[size_t(i)], rs("100.25").times_int(i + 1), i == 2 ? 1 : 0);
-                seed::debit(day, heads[size_t(i + 1)], rs("100.25").times_int(i + 1), i == 2 ? 1 : 0);
+                const seed::Columns bill = i == 1 ? seed::Columns{{"p_bl_no", 5}} : seed::Columns{};
+                seed::credit(day, heads[size_t(i)], rs("100.25").times_int(i + 1), i == 2 ? 1 : 0, bill);
+                seed::debit(day, heads[size_t(i + 1)], rs("100.25").times_int(i + 1), i == 2 ? 1 : 0, bill);
             }
         // A row without an entry type, and one on another firm's account.
         c().insert_row("cash_book", {{"fid", fx->fid}, {"hd_id", heads[0]}, {"tr_dt", d(6, 17)}, {"credit", rs("7")}});
@@ -303,12 +343,15 @@ private slots:
         s.from = from;
         s.to = to;
         for (const std::optional<qint64>& account : {std::optional<qint64>(), std::optional<qint64>(heads[1])})
-            for (const jt::EntryTypes& t : {jt::EntryTypes(), jt::EntryTypes::only(1), jt::EntryTypes::all_but(0)}) {
-                s.hd_id = account;
-                s.types = t;
-                QCOMPARE(totals_sums(s, false), journal_sums(s, false));
-                QCOMPARE(totals_sums(s, true), journal_sums(s, true));
-            }
+            for (const jt::EntryTypes& t : {jt::EntryTypes(), jt::EntryTypes::only(1), jt::EntryTypes::all_but(0)})
+                for (const jt::Documents& docs : {jt::Documents(), jt::Documents{jt::doc::purchase_bill, 0},
+                                                  jt::Documents{0, jt::doc::purchase_bill}}) {
+                    s.hd_id = account;
+                    s.types = t;
+                    s.documents = docs;
+                    QCOMPARE(totals_sums(s, false), journal_sums(s, false));
+                    QCOMPARE(totals_sums(s, true), journal_sums(s, true));
+                }
         // A bound that is no date selects nothing, as "tr_dt <= NULL" does.
         QCOMPARE(jt::sums(c(), jt::upto(fx->fid, QDate())).rows, 0);
         QCOMPARE(jt::sums(c(), jt::before(fx->fid, QDate(), heads[0])).rows, 0);
@@ -324,7 +367,7 @@ private slots:
                            "sr_no");
         c().insert_row("cash_book", {{"fid", fx->fid}, {"tr_dt", d(6, 5)}, {"credit", rs("6")}});
         c().insert_row("cash_book", {{"fid", fx->fid}, {"hd_id", heads[0]}, {"credit", rs("7")}});
-        QCOMPARE(stored(), QStringList{QString("%1/%2/2017-06/-1: 5.0000 0.0000 1 0 1").arg(fx->fid).arg(heads[0])});
+        QCOMPARE(stored(), QStringList{QString("%1/%2/2017-06/-1/0: 5.0000 0.0000 1 0 1").arg(fx->fid).arg(heads[0])});
         check_totals("rows without a key");
         c().exec("UPDATE cash_book SET tr_dt = ? WHERE tr_dt IS NULL", {d(7, 1)});
         check_totals("a date given");
@@ -348,10 +391,12 @@ private slots:
         for (const QString& t : triggers)
             c().exec(c().is_sqlite() ? "DROP TRIGGER " + t : "DROP TRIGGER " + t + " ON cash_book");
         c().exec("DROP TABLE cash_book_totals");
+        c().exec("ALTER TABLE cash_book DROP COLUMN prch_ret");  // a document column it never had
         seed::credit(d(6, 2), heads[0], rs("50"));  // written by an older version
 
         reset_connections();
         open_connection();
+        QVERIFY(c().column_exists("cash_book", "prch_ret"));
         QCOMPARE(stored(), grouped_journal());
         QVERIFY(stored() != expected);
 
@@ -362,16 +407,16 @@ private slots:
         open_connection();
         QCOMPARE(stored(), wrong);
         // ...until the rebuild, which reports it. The other firm's totals are not its business.
-        const auto found = jt::rebuild(c(), fx->fid);
+        const auto found = schema::rebuild_journal_totals(c(), fx->fid);
         QVERIFY(!found.empty());
-        for (const jt::Difference& x : found) {
+        for (const schema::TotalsDifference& x : found) {
             QCOMPARE(x.fid, fx->fid);
             QCOMPARE(x.hd_id, heads[0]);
             QCOMPARE(x.stored_credit - x.journal_credit, Money::from_units(1));
             QCOMPARE(x.stored_rows, x.journal_rows);
         }
         check_totals("rebuilt");
-        QCOMPARE(int(jt::rebuild(c()).size()), 0);
+        QCOMPARE(int(schema::rebuild_journal_totals(c()).size()), 0);
     }
 
     // Two copies posting to the same accounts in the same month at once, in opposite
@@ -413,7 +458,7 @@ private slots:
         QCOMPARE(c().scalar("SELECT COUNT(*) FROM cash_book WHERE fid = ?", {fid}).toLongLong(), qint64(4 + 4 * rounds));
         check_totals("after two copies");
         QCOMPARE(jt::balance(c(), jt::upto(fid, d(6, 30), a)), Money(23 * rounds + 2));
-        QCOMPARE(int(jt::rebuild(c()).size()), 0);
+        QCOMPARE(int(schema::rebuild_journal_totals(c()).size()), 0);
     }
 };
 
