@@ -21,6 +21,7 @@
 #include "books/mdl_trial_balance_details.h"
 #include "common/app_state.h"
 #include "common/mdl_balance_queries.h"
+#include "common/mdl_chili_account.h"
 #include "common/mdl_connection.h"
 #include "platform/db.h"
 #include "platform/schema_journal_totals.h"
@@ -244,6 +245,10 @@ int main(int argc, char** argv)
             {"journal figures", [&](qint64, qint64 hd) {
                  trading::item_journal_figures(f.fid, hd, g().year_from, g().year_to); }},
             {"opening balance", [&](qint64, qint64 hd) { head_opening_balance(hd, g().year_from, f.fid); }},
+            {"opening stock weight", [&](qint64 it, qint64) {
+                 item_stock_weight_on_date(g().year_from.addDays(-1), f.fid, it); }},
+            {"weight figures (the statement reads them for all items at once)", [&](qint64 it, qint64) {
+                 trading::item_weight_figures(f.fid, it, QString(), g().year_from, g().year_to); }},
             {"closing stock", [](qint64 it, qint64) { closing_stock_upto(it, g().year_to); }},
             {"average purchase rate", [](qint64 it, qint64) { purchase_average_rate_upto(g().year_to, it); }},
         };
@@ -253,6 +258,11 @@ int main(int argc, char** argv)
             });
             std::printf("  %s of %zu items: %.1f ms\n", what, traded.size(), part_ms);
         }
+        // What the expense and income sides and the reads of all items at once cost besides.
+        c.exec("UPDATE item_master SET is_trading = 0 WHERE it_id <> ?", {traded.front().first});
+        ms = best_of_ms(kRuns, [&] { trading::trading_statement(g().year_from, g().year_to); });
+        c.exec("UPDATE item_master SET is_trading = 1");
+        std::printf("  the statement of one traded item: %.1f ms\n", ms);
 
         // One account's balance before a date: many accounts and dates, each call timed.
         QRandomGenerator rng(32);

@@ -14,6 +14,7 @@
 #include "common/mdl_item_lookups.h"
 #include "common/mdl_journal_totals.h"
 #include "platform/db.h"
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -204,6 +205,7 @@ struct TradedItem {
 
 struct AccountBalance {
     qint64 hd_id = 0;
+    qint64 gr_id = 0;
     QString name;
     Money balance;  // credit minus debit
 };
@@ -223,7 +225,8 @@ std::vector<AccountBalance> group_balances(db::Connection& c, qint64 fid, const 
         marks += marks.isEmpty() ? "?" : ", ?";
         params.push_back(gr);
     }
-    const db::Rows rows = c.query("SELECT h.hd_id, MIN(h.hd_nm) AS hd_nm, MIN(s.credit) AS cr, MIN(s.debit) AS dr "
+    const db::Rows rows = c.query("SELECT h.hd_id, MIN(h.gr_id) AS gr_id, MIN(h.hd_nm) AS hd_nm, MIN(s.credit) AS cr, "
+                                  "MIN(s.debit) AS dr "
                                   "FROM head_master h LEFT JOIN (" + sums.sql + ") s ON s.hd_id = h.hd_id "
                                   "WHERE h.fid = ? AND h.gr_id IN (" + marks + ") GROUP BY h.hd_id "
                                   "ORDER BY MIN(h.hd_nm), h.hd_id",
@@ -238,8 +241,18 @@ std::vector<AccountBalance> group_balances(db::Connection& c, qint64 fid, const 
     for (const db::Row& r : rows) {
         const auto m = marked.find(r.i64("hd_id"));
         const Money closing = m == marked.end() ? Money() : m->second;
-        out.push_back({r.i64("hd_id"), r.text("hd_nm"), r.money("cr") - r.money("dr") - closing});
+        out.push_back({r.i64("hd_id"), r.i64("gr_id"), r.text("hd_nm"), r.money("cr") - r.money("dr") - closing});
     }
+    return out;
+}
+
+// Those of the balances whose account is in one of the groups, in the same order.
+std::vector<AccountBalance> trading_balances_in(const std::vector<AccountBalance>& all,
+                                                std::initializer_list<qint64> groups)
+{
+    std::vector<AccountBalance> out;
+    for (const AccountBalance& a : all)
+        if (std::find(groups.begin(), groups.end(), a.gr_id) != groups.end()) out.push_back(a);
     return out;
 }
 
@@ -415,7 +428,10 @@ Statement trading_statement(const QDate& from, const QDate& to)
     st.item_rows = int(st.rows.size());
 
     // Direct expenses close the purchase side (a debit balance shows positive).
-    for (const AccountBalance& a : group_balances(c, fid, to, {group_ids::direct_expenses})) {
+    // The balances of both sides' groups, read at once.
+    const std::vector<AccountBalance> balances = group_balances(
+        c, fid, to, {group_ids::direct_expenses, group_ids::direct_incomes, group_ids::indirect_expenses, kSalaries});
+    for (const AccountBalance& a : trading_balances_in(balances, {group_ids::direct_expenses})) {
         if (a.balance.is_zero()) continue;
         StatementRow row;
         row.cells[1] = a.name;
@@ -431,13 +447,13 @@ Statement trading_statement(const QDate& from, const QDate& to)
 
     st.incomes.push_back({kByGrossProfit, st.txt_grsf});
     ShownTotal income{st.txt_grsf};
-    for (const AccountBalance& a : group_balances(c, fid, to, {group_ids::direct_incomes})) {
+    for (const AccountBalance& a : trading_balances_in(balances, {group_ids::direct_incomes})) {
         if (a.balance.is_zero()) continue;
         st.incomes.push_back({a.name, format_00_00(a.balance)});
         income.add(a.balance);
     }
     ShownTotal expense;
-    for (const AccountBalance& a : group_balances(c, fid, to, {group_ids::indirect_expenses, kSalaries})) {
+    for (const AccountBalance& a : trading_balances_in(balances, {group_ids::indirect_expenses, kSalaries})) {
         if (a.balance.is_zero()) continue;
         st.expenses.push_back({a.name, format_00_00(-a.balance)});
         expense.add(-a.balance);

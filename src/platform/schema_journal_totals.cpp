@@ -150,9 +150,17 @@ QString totals_pg_function()
              totals_add_row(b, "NEW"));
 }
 
+// The table as this version lays it out (one built by another layout is built again).
+bool totals_table_as_laid_out(db::Connection& c)
+{
+    QStringList have = c.columns_of(kJournalTotals);
+    for (QString& col : have) col = col.toLower();
+    return have == QString(kTotalsColumns).split(", ");
+}
+
 bool totals_in_place(db::Connection& c)
 {
-    if (!c.table_exists(kJournalTotals)) return false;
+    if (!c.table_exists(kJournalTotals) || !totals_table_as_laid_out(c)) return false;
     const std::vector<TotalsTrigger> wanted = totals_triggers(c.backend());
     QStringList marks;
     db::Params names;
@@ -222,6 +230,7 @@ void ensure_journal_totals(db::Connection& c)
             for (const ColumnDef& def : journal->columns)
                 if (col == def.name)
                     c.exec(QString("ALTER TABLE cash_book ADD COLUMN %1 %2").arg(col, db::column_type(c.backend(), def.type)));
+    if (c.table_exists(kJournalTotals) && !totals_table_as_laid_out(c)) c.exec("DROP TABLE cash_book_totals");
     c.exec(totals_table_ddl(c.backend()));
     if (!c.is_sqlite()) c.exec(totals_pg_function());
     for (const TotalsTrigger& t : totals_triggers(c.backend())) {
@@ -239,7 +248,9 @@ std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 f
 {
     ensure_journal_totals(c);
     db::Transaction tx(c, {kJournalTotals});
-    c.exec("CREATE TEMPORARY TABLE IF NOT EXISTS tmp_journal_totals AS SELECT * FROM cash_book_totals WHERE 1 = 0");
+    // Laid out as the totals, key and all, so each side finds the other's rows by key.
+    c.exec(totals_table_ddl(c.backend())
+               .replace("CREATE TABLE IF NOT EXISTS cash_book_totals", "CREATE TEMPORARY TABLE IF NOT EXISTS tmp_journal_totals"));
     c.exec("DELETE FROM tmp_journal_totals");
     const db::Params firm = fid > 0 ? db::Params{fid} : db::Params{};
     c.exec(QString("INSERT INTO tmp_journal_totals (%1) ").arg(kTotalsColumns) +

@@ -1,3 +1,4 @@
+#include "books/mdl_trading_statement.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_journal_revisions.h"
@@ -355,6 +356,54 @@ private slots:
         // A bound that is no date selects nothing, as "tr_dt <= NULL" does.
         QCOMPARE(jt::sums(c(), jt::upto(fx->fid, QDate())).rows, 0);
         QCOMPARE(jt::sums(c(), jt::before(fx->fid, QDate(), heads[0])).rows, 0);
+    }
+
+    // The trading statement's journal figures of an item, read by the kinds of document,
+    // against the journal's own sums of each kind: every mark the figures tell apart, on
+    // days of whole and of part months.
+    void item_figures_read_as_the_journal()
+    {
+        const qint64 item = heads[0];
+        const std::vector<seed::Columns> kinds = {
+            {{"p_bl_no", 1}}, {{"p_bl_no", 2}, {"sr_inv_no", "R1"}}, {{"p_bl_no", 3}, {"production_dc_no", 4}},
+            {{"sr_inv_no", "R2"}}, {{"inv_no", 5}}, {{"inv_no", 6}, {"stk_trns", 1}}, {{"inv_no", 7}, {"gng", 1}},
+            {{"inv_no", 8}, {"stk_trns", 1}, {"prch_ret", 1}}, {{"inv_no", 9}, {"pca_sales", 1}}, {{"prcs", 1}},
+            {{"production_dc_no", 10}}, {{"prcs", 1}, {"production_dc_no", 11}}, {}};
+        int n = 0;
+        for (const QDate& day : {d(4, 1), d(4, 20), d(5, 31), d(6, 1), d(6, 17), d(7, 31)})
+            for (const seed::Columns& cols : kinds) {
+                ++n;
+                seed::credit(day, item, Money(n), 0, cols);
+                seed::debit(day, item, Money(1000 + n), 0, cols);
+                seed::debit(day, item, Money(5000 + n), 1, cols);  // not a posting: never a figure
+            }
+        const char* const reference =
+            "SELECT SUM(CASE WHEN p_bl_no IS NOT NULL AND sr_inv_no IS NULL AND production_dc_no IS NULL THEN debit END) "
+            "AS purchases, SUM(CASE WHEN p_bl_no IS NOT NULL THEN debit END) AS purchases_all_bills, "
+            "SUM(CASE WHEN sr_inv_no IS NOT NULL THEN debit END) AS sales_returns, "
+            "SUM(CASE WHEN inv_no IS NOT NULL AND gng IS NULL AND stk_trns IS NULL AND prcs IS NULL "
+            "AND pca_sales IS NULL AND prch_ret IS NULL THEN credit END) AS sales, "
+            "SUM(CASE WHEN inv_no IS NOT NULL AND stk_trns IS NOT NULL AND gng IS NULL AND prcs IS NULL "
+            "AND pca_sales IS NULL AND prch_ret IS NULL THEN credit END) AS branch_transfers, "
+            "SUM(CASE WHEN prcs IS NOT NULL THEN credit END) AS to_production, "
+            "SUM(CASE WHEN production_dc_no IS NOT NULL THEN debit END) AS by_production, "
+            "SUM(CASE WHEN prcs IS NOT NULL THEN debit END) AS by_production_prcs "
+            "FROM cash_book WHERE fid = ? AND hd_id = ? AND tr_dt >= ? AND tr_dt <= ? AND entr_tp = 0";
+        const auto text = [](const std::optional<Money>& m) { return m ? m->to_string(4) : QString("none"); };
+        for (const auto& [from, to] : {std::pair{d(4, 1), d(3, 31)}, std::pair{d(4, 20), d(6, 17)},
+                                       std::pair{d(6, 1), d(6, 30)}, std::pair{d(8, 1), d(8, 31)}}) {
+            const trading::ItemJournalFigures f = trading::item_journal_figures(fx->fid, item, from, to);
+            const db::Row r = *c().first(reference, {fx->fid, item, from, to});
+            const auto opt = [&](const char* col) { return r.is_null(col) ? std::optional<Money>() : r.money(col); };
+            QCOMPARE(text(f.purchases), text(opt("purchases")));
+            QCOMPARE(text(f.purchases_all_bills), text(opt("purchases_all_bills")));
+            QCOMPARE(text(f.sales_returns), text(opt("sales_returns")));
+            QCOMPARE(text(f.sales), text(opt("sales")));
+            QCOMPARE(text(f.branch_transfers), text(opt("branch_transfers")));
+            QCOMPARE(text(f.to_production), text(opt("to_production")));
+            QCOMPARE(text(f.by_production), text(opt("by_production")));
+            QCOMPARE(text(f.by_production_prcs), text(opt("by_production_prcs")));
+        }
     }
 
     // What the totals keep of rows the writers do not write: a row without an entry type
