@@ -23,6 +23,7 @@
 #include "common/mdl_balance_queries.h"
 #include "common/mdl_chili_account.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_posting.h"
 #include "platform/db.h"
 #include "platform/schema_journal_totals.h"
 #include "platform/settings.h"
@@ -34,6 +35,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -46,10 +48,21 @@ constexpr int kItems = 20;
 constexpr int kLots = 20000;
 constexpr int kBagsPerLot = 10;
 constexpr int kItemRows = kJournal / 5;
+constexpr int kWriteVouchers = 1000;
+constexpr int kWriteRuns = 5;
 
 // The standard groups that place an account somewhere, cycled over the accounts: every
 // side of the balance sheet, the trading and profit and loss groups and the parties.
 const qint64 kGroups[] = {1, 3, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 27, 28};
+
+// CPU milliseconds (user and system) this process has used: on a machine shared with
+// other work, the wall time of a step also counts the time it waited for a processor.
+double cpu_ms()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
 
 struct Firm {
     qint64 fid = 0;
@@ -62,15 +75,8 @@ Firm generate(db::Connection& c)
     db::Transaction tx(c);
     f.fid = c.insert("INSERT INTO firm_master (fnm, pls) VALUES ('Bench Traders', 'Byadgi')", {}, "fid");
     add_standard_account_groups(c);
-    std::vector<qint64> items;
-    for (int n = 1; n <= kItems; ++n) {
-        const QString name = QString("Item %1").arg(n);
-        items.push_back(c.insert("INSERT INTO item_master (it_nm, is_trading) VALUES (?, 1)", {name}, "it_id"));
-        f.heads.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id, pls) VALUES (?, ?, 3, 24, 'Byadgi')",
-                                   {f.fid, trading::item_account_name(name)}, "hd_id"));
-        c.exec("INSERT INTO op_stk_master (fid, it_id, tr_dt, wt) VALUES (?, ?, ?, ?)",
-               {f.fid, items.back(), QDate(2017, 3, 31), 5000.0});
-    }
+    const TradedItems traded = add_traded_items(c, f.fid, kItems);
+    f.heads = traded.accounts;
     for (int i = 0; (int)f.heads.size() < kHeads; ++i) {
         const qint64 gr = kGroups[i % (sizeof kGroups / sizeof kGroups[0])];
         f.heads.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id, pls, pmt) VALUES (?, ?, 1, ?, "
@@ -97,11 +103,7 @@ Firm generate(db::Connection& c)
         const qint64 amount = 100 + rng.bounded(100000000);
         const bool credit = rng.bounded(2) == 0;
         if (n < kItemRows) {
-            const qint64 hd = f.heads[size_t(rng.bounded(kItems))];
-            rows.add_document(f.fid, hd, d, credit ? std::optional(amount) : std::nullopt,
-                              credit ? std::nullopt : std::optional(amount), std::nullopt, 0,
-                              credit ? std::nullopt : std::optional<qint64>(n + 1),
-                              credit ? std::optional<qint64>(n + 1) : std::nullopt);
+            rows.add_item_bill_row(f.fid, f.heads[size_t(rng.bounded(kItems))], d, amount, credit, n + 1);
         } else {
             const qint64 hd = f.heads[size_t(kItems + rng.bounded(kHeads - kItems))];
             rows.add(f.fid, hd, d, credit ? std::optional(amount) : std::nullopt,
@@ -111,24 +113,7 @@ Firm generate(db::Connection& c)
     // A few rows the payables list is told to pass over.
     c.exec("UPDATE cash_book SET is_ignore = 1 WHERE sr_no % 50 = 0");
 
-    std::vector<db::Params> bags, sales;
-    for (int l = 0; l < kLots; ++l) {
-        const QDate d = first.addDays(rng.bounded(365));
-        const qint64 it = items[size_t(l % kItems)];
-        const qint64 lot = c.insert("INSERT INTO daily_entry_master (fid, hd_id, tranct_date, it_id, lot_number, "
-                                    "no_of_bags, type, purchase_bill_number, quintal, kg) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, 1, ?, 5, 0)",
-                                    {f.fid, f.heads[kItems], d, it, l + 1, kBagsPerLot, l + 1}, "lot_code");
-        for (int b = 0; b < kBagsPerLot; ++b)
-            bags.push_back({lot, f.fid, f.heads[kItems], d, it, l + 1, 0, 40.0 + rng.bounded(20)});
-        sales.push_back({f.fid, it, d, 1 + int(l % 3), 300.0, l + 1});
-    }
-    c.exec_many("INSERT INTO ind_wt_master (lot_code, fid, hd_id, tranct_date, it_id, lot_number, for_buy, ind_wt) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                bags);
-    c.exec_many("INSERT INTO invoice_details_master (fid, it_id, tranct_date, tp, wt, invoice_number) "
-                "VALUES (?, ?, ?, ?, ?, ?)",
-                sales);
+    add_billed_lots(c, f.fid, f.heads[kItems], traded.items, kLots, kBagsPerLot, rng);
     tx.commit();
     return f;
 }
@@ -283,8 +268,64 @@ int main(int argc, char** argv)
         ms = best_of_ms(kRuns, [&] { non_posting_balance_before(QDate(2018, 2, 20), f.fid); });
         std::printf("day book's opening cash balance (before 20-02-2018): best of %d: %.1f ms\n", kRuns, ms);
 
-        // The totals themselves: the check of the firm's totals that the schema upgrade runs,
-        // and their first build when a database that has none is opened.
+        // The totals' cost on the write side: vouchers of four lines posted through the posting
+        // service (each its own transaction) and deleted again, with the totals' triggers and
+        // without them (dropped for the run), in turns, best of each.
+        struct Cost {
+            double wall = 1e18, cpu = 1e18;
+            void take(double w, double c) { wall = std::min(wall, w); cpu = std::min(cpu, c); }
+        };
+        const auto vouchers_posted_and_deleted = [&](Cost& post, Cost& del) {
+            QRandomGenerator r(5);
+            const auto some_account = [&] { return f.heads[size_t(kItems + r.bounded(kHeads - kItems))]; };
+            std::vector<qint64> posted;
+            QElapsedTimer t;
+            t.start();
+            double cpu = cpu_ms();
+            for (int i = 0; i < kWriteVouchers; ++i) {
+                posting::Posting p;
+                p.fid = f.fid;
+                p.date = g().year_from.addDays(r.bounded(365));
+                p.entr_tp = 1;
+                Money total;
+                for (int l = 0; l < 3; ++l) {
+                    const Money a = Money::from_units(100 + r.bounded(100000000));
+                    total += a;
+                    p.lines.push_back(posting::Line::debit(some_account(), a));
+                }
+                p.lines.push_back(posting::Line::credit(some_account(), total));
+                posted.push_back(posting::post(c, p).q_id);
+            }
+            post.take(t.nsecsElapsed() / 1e6, cpu_ms() - cpu);
+            t.restart();
+            cpu = cpu_ms();
+            for (qint64 q : posted) {
+                db::Transaction tx(c);
+                c.exec("DELETE FROM cash_book WHERE fid = ? AND q_id = ?", {f.fid, q});
+                tx.commit();
+            }
+            del.take(t.nsecsElapsed() / 1e6, cpu_ms() - cpu);
+        };
+        Cost with_post, with_delete, without_post, without_delete;
+        for (int run = 0; run < kWriteRuns; ++run) {
+            vouchers_posted_and_deleted(with_post, with_delete);
+            for (const char* t : {"cash_book_totals_ai", "cash_book_totals_ad", "cash_book_totals_au_old",
+                                  "cash_book_totals_au_new"})
+                c.exec(QString("DROP TRIGGER %1").arg(t));
+            vouchers_posted_and_deleted(without_post, without_delete);
+            schema::ensure_journal_totals(c);
+        }
+        const auto line = [](const char* what, const Cost& with, const Cost& without) {
+            std::printf("%s, best of %d: with the totals %.0f ms (%.0f ms of processor time), without %.0f ms "
+                        "(%.0f ms of processor time): %+.1f %% (processor time %+.1f %%)\n",
+                        what, kWriteRuns, with.wall, with.cpu, without.wall, without.cpu,
+                        100 * (with.wall / without.wall - 1), 100 * (with.cpu / without.cpu - 1));
+        };
+        line("posting 1,000 vouchers of 4 lines, each its own transaction", with_post, without_post);
+        line("deleting them, a voucher a transaction", with_delete, without_delete);
+
+        // The totals themselves: the check of the firm's totals against the journal, and their
+        // first build when a database that has none is opened.
         ms = best_of_ms(kRuns, [&] {
             if (!schema::rebuild_journal_totals(c, f.fid).empty()) fail("the totals differed from the journal");
         });

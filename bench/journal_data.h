@@ -4,8 +4,10 @@
 #include "platform/db.h"
 #include <QSqlQuery>
 #include <QString>
+#include <QRandomGenerator>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QDate;
 
@@ -40,8 +42,24 @@ public:
                       std::optional<qint64> debit, std::optional<qint64> q_id, int entr_tp,
                       std::optional<qint64> p_bl_no, std::optional<qint64> inv_no);
 
+    // A bill posting's row on an item's account: a credit carries the invoice number
+    // `number`, a debit the purchase bill number `number`.
+    void add_item_bill_row(qint64 fid, qint64 hd_id, const QDate& day, qint64 amount, bool credit, qint64 number);
+
 private:
     QSqlQuery q_;
 };
+
+// `count` traded items "Item n", each with its purchase and sales account in the firm
+// (group 24) and an opening stock of 5,000 kg.
+struct TradedItems {
+    std::vector<qint64> items, accounts;
+};
+TradedItems add_traded_items(db::Connection& c, qint64 fid, int count);
+
+// `lots` billed lots of one agent over the year 2017-18, of the items in turn, each with
+// `bags_per_lot` weighed bags of the firm's own and a sale line of 300 kg.
+void add_billed_lots(db::Connection& c, qint64 fid, qint64 agent, const std::vector<qint64>& items, int lots,
+                     int bags_per_lot, QRandomGenerator& rng);
 
 }
