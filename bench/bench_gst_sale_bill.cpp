@@ -1,10 +1,12 @@
 // The GST goods invoice on the embedded database with a year's journal (1,000,000 rows)
 // and 100,000 invoice lines: a five-line bill saved and posted (≤ 50 ms), a stored bill
-// recalled (≤ 20 ms), the next number proposed (≤ 5 ms). Prints the best of a few runs.
+// recalled (≤ 20 ms), the next number proposed (≤ 5 ms); the same for a five-line service
+// invoice of the family (save ≤ 50 ms, recall ≤ 20 ms). Prints the best of a few runs.
 #include "journal_data.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "gst/mdl_gst_bill.h"
+#include "gst/service_bill/frm_gst_service_bill.h"
 #include "platform/db.h"
 #include "platform/settings.h"
 #include <QCoreApplication>
@@ -82,6 +84,10 @@ int main(int argc, char** argv)
                             r % 2 ? std::nullopt : std::optional<qint64>(amount), r / 2, 0);
             }
             c.exec("UPDATE cash_book SET k_bl_no = sr_no WHERE sr_no % 50 = 0 AND sr_no < 40000");
+            // A year's journal carries the postings of its bills: every fourth row names one of
+            // the 25,000 bills, as a bill's five or so rows do (without them the planner takes the
+            // bill-number index for useless and reads the firm's whole year).
+            c.exec("UPDATE cash_book SET inv_no = 1 + (sr_no / 4) % ? WHERE sr_no % 4 = 0", {kBills});
             tx.commit();
         }
         c.exec("ANALYZE");
@@ -111,21 +117,27 @@ int main(int argc, char** argv)
             line.tax = gst_bill::line_tax(bill.header.kind, false, it, line.amt);
             bill.lines.push_back(line);
         }
-        // The first save makes the item accounts; the timed ones post into them.
-        gst_bill::SaveRequest first;
-        first.bill = bill;
-        first.take_next = true;
-        const qint64 saved = gst_bill::save_bill(c, ctx, fam, doc, first).number;
-
-        const double save_ms = bench::best_of_ms(kRuns, [&] {
+        // A bill's first save makes its accounts; the timed saves post into them, then the
+        // stored bill is recalled.
+        struct Timing {
+            qint64 saved = 0;
+            double save_ms = 0, recall_ms = 0;
+        };
+        const auto time_bill = [&](const gst_bill::Family& f, const gst_bill::Bill& b) {
+            const gst_bill::Doc d = gst_bill::doc_of(f, false, false);
             gst_bill::SaveRequest r;
-            r.bill = bill;
+            r.bill = b;
             r.take_next = true;
-            gst_bill::save_bill(c, ctx, fam, doc, r);
-        });
-        std::optional<gst_bill::StoredBill> recalled;
-        const double recall_ms = bench::best_of_ms(kRuns, [&] { recalled = gst_bill::load_bill(c, ctx, doc, saved); });
-        if (!recalled || recalled->bill.lines.size() != 5) fail("the saved bill was not recalled whole");
+            Timing t;
+            t.saved = gst_bill::save_bill(c, ctx, f, d, r).number;
+            t.save_ms = bench::best_of_ms(kRuns, [&] { gst_bill::save_bill(c, ctx, f, d, r); });
+            std::optional<gst_bill::StoredBill> recalled;
+            t.recall_ms = bench::best_of_ms(kRuns, [&] { recalled = gst_bill::load_bill(c, ctx, d, t.saved); });
+            if (!recalled || recalled->bill.lines.size() != b.lines.size()) fail("the saved bill was not recalled whole");
+            return t;
+        };
+        const Timing goods = time_bill(fam, bill);
+        const qint64 saved = goods.saved;
         qint64 proposal = 0;
         const double number_ms = bench::best_of_ms(kRuns, [&] { proposal = gst_bill::next_free_number(c, ctx, doc); });
 
@@ -148,10 +160,27 @@ int main(int argc, char** argv)
             });
             std::printf("posting lookup %.2f ms, voucher id %.2f ms\n", remove_ms, voucher_ms);
         }
-        const bool ok = save_ms <= 50 && recall_ms <= 20 && number_ms <= 5;
-        std::printf("five-line bill saved and posted in %6.2f ms (limit 50)\n", save_ms);
-        std::printf("bill recalled in                  %6.2f ms (limit 20)\n", recall_ms);
+        // A five-line service invoice: inward and outward weights at a rate a kilogram.
+        const gst_bill::Family service = gst_service_bill_family();
+        gst_bill::Bill service_bill = bill;
+        for (gst_bill::Line& line : service_bill.lines) {
+            const gst_bill::Item it = *gst_bill::item_by_id(c, line.it_id);
+            line.bodh = 1000 + line.bags;
+            line.bags = 990;
+            line.wt = gst_bill::rule_weight(service.line, line.bodh, line.bags).value_or(0);
+            line.rate = Money::from_text("1.5");
+            line.amt = gst_bill::rule_amount(service.line, line.bags, line.wt, line.rate, it.uom);
+            line.tax = gst_bill::line_tax(service_bill.header.kind, false, it, line.amt);
+        }
+        const Timing services = time_bill(service, service_bill);
+
+        const bool ok = goods.save_ms <= 50 && goods.recall_ms <= 20 && number_ms <= 5 && services.save_ms <= 50 &&
+                        services.recall_ms <= 20;
+        std::printf("five-line bill saved and posted in %6.2f ms (limit 50)\n", goods.save_ms);
+        std::printf("bill recalled in                  %6.2f ms (limit 20)\n", goods.recall_ms);
         std::printf("number %lld proposed in           %6.2f ms (limit 5)\n", proposal, number_ms);
+        std::printf("five-line service bill saved in   %6.2f ms (limit 50)\n", services.save_ms);
+        std::printf("service bill recalled in          %6.2f ms (limit 20)\n", services.recall_ms);
         std::printf(ok ? "every figure within its limit\n" : "a figure is over its limit\n");
         reset_connections();
         return ok ? 0 : 1;

@@ -20,6 +20,8 @@
 namespace {
 
 using bench::fail;
+using bench::prepared;
+using bench::run;
 
 constexpr int kJulyInvoices = 5000;
 constexpr int kOtherMonthInvoices = 1000;   // in each of the other eleven months
@@ -29,19 +31,6 @@ constexpr int kOtherJournalRows = 100000;
 constexpr int kParties = 400;
 constexpr int kItems = 40;
 constexpr int kRuns = 3;
-
-QSqlQuery prepared(db::Connection& c, const QString& sql)
-{
-    QSqlQuery q(c.qdb());
-    if (!q.prepare(sql)) fail(q.lastError().text());
-    return q;
-}
-
-void run(QSqlQuery& q, const QVariantList& values)
-{
-    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-    if (!q.exec()) fail(q.lastError().text());
-}
 
 double best_ms(const std::function<void()>& work) { return bench::best_of_ms(kRuns, work); }
 

@@ -31,14 +31,6 @@ void prepare(QSqlQuery& q, const QString& sql)
     if (!q.prepare(sql)) fail(q.lastError().text());
 }
 
-void run(QSqlQuery& q, const QVariantList& values)
-{
-    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-    if (!q.exec()) fail(q.lastError().text());
-}
-
-QString day_text(const QDate& d) { return d.toString("yyyy-MM-dd"); }
-
 }
 
 int main(int argc, char** argv)

@@ -30,21 +30,6 @@ constexpr int kYearLots = 20000;
 constexpr int kDayLots = 500;
 constexpr int kJournalRows = 300000;
 
-QSqlQuery prepared(db::Connection& c, const QString& sql)
-{
-    QSqlQuery q(c.qdb());
-    if (!q.prepare(sql)) fail(q.lastError().text());
-    return q;
-}
-
-void run(QSqlQuery& q, const QVariantList& values)
-{
-    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-    if (!q.exec()) fail(q.lastError().text());
-}
-
-QString day_text(const QDate& d) { return d.toString("yyyy-MM-dd"); }
-
 }
 
 int main(int argc, char** argv)
@@ -91,57 +76,15 @@ int main(int argc, char** argv)
                                         " amt1, amt2, amt3, amt4) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1, ?, ?, 0, 0, 0, 0)");
             QSqlQuery bag = prepared(c, "INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, ind_wt)"
                                         " VALUES (?, ?, ?, ?, ?, ?)");
-            QSqlQuery book = prepared(c, "INSERT INTO cash_book (fid, hd_id, tr_dt, credit, debit, q_id, entr_tp, p_bl_no,"
-                                         " ddl_tp, commission, is_commission_tds, prt) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)");
-            qint64 bill_no = 0, q_id = 0, journal = 0;
-            // The year's posted lots, a bill per agent and day, and each bill's voucher.
-            const int per_day = kYearLots / int(year_from.daysTo(day));
-            for (QDate d = year_from; d < day; d = d.addDays(1)) {
-                std::map<qint64, std::pair<qint64, Money>> bills;  // agent -> bill number, value
-                for (int n = 0; n < per_day; ++n) {
-                    const qint64 agent = agents[rng.bounded(kAgents)];
-                    auto& bill = bills[agent];
-                    if (bill.first == 0) bill.first = ++bill_no;
-                    const double kg = 100 + rng.bounded(900);
-                    const Money rate(1000 + int(rng.bounded(9000)));
-                    run(lot, {fid, agent, item, day_text(d), n + 1, rate.to_db(), 5, double(qint64(kg / 100)),
-                              kg - 100 * double(qint64(kg / 100)), QString::number(bill.first), bill.first});
-                    run(bag, {fid, agent, item, day_text(d), lot.lastInsertId(), kg});
-                    bill.second += rate.percent(kg, 2);
-                }
-                for (const auto& [agent, bill] : bills) {
-                    ++q_id;
-                    const Money commission = bill.second.percent(2, 2);
-                    run(book, {fid, agent, day_text(d), (bill.second + commission).to_db(), QVariant(), q_id, bill.first, 1,
-                               commission.to_db(), QVariant(), "Bill"});
-                    run(book, {fid, others[0], day_text(d), QVariant(), (bill.second + commission).to_db(), q_id,
-                               bill.first, QVariant(), QVariant(), QVariant(), "Bill"});
-                    journal += 2;
-                }
-            }
-            // Every agent was charged TDS already: a deduction on its last bill before the day.
-            for (qint64 agent : agents) {
-                const auto last = c.first("SELECT tr_dt, p_bl_no FROM cash_book WHERE hd_id = ? AND ddl_tp = 1"
-                                          " ORDER BY tr_dt DESC, p_bl_no DESC LIMIT 1",
-                                          {agent});
-                if (!last) continue;
-                ++q_id;
-                run(book, {fid, tds, day_text(last->date("tr_dt")), Money(50).to_db(), QVariant(), q_id,
-                           last->i64("p_bl_no"), QVariant(), QVariant(), 1, "TDS"});
-                run(book, {fid, agent, day_text(last->date("tr_dt")), QVariant(), Money(50).to_db(), q_id,
-                           last->i64("p_bl_no"), QVariant(), QVariant(), 1, "TDS"});
-                c.exec("UPDATE head_master SET tds_start_date = ? WHERE hd_id = ?", {last->date("tr_dt"), agent});
-                journal += 2;
-            }
-            // The rest of the journal: the firm's vouchers.
-            CashBookWriter rows(c);
-            for (; journal < kJournalRows; journal += 2) {
-                ++q_id;
-                const QDate d = year_from.addDays(rng.bounded(365));
-                const qint64 amount = 100 + rng.bounded(100000000);
-                rows.add(fid, others[rng.bounded(200)], d, amount, std::nullopt, q_id, 1);
-                rows.add(fid, others[rng.bounded(200)], d, std::nullopt, amount, q_id, 1);
-            }
+            PurchaseYear history;
+            history.fid = fid;
+            history.item = item;
+            history.agents = agents;
+            history.others = others;
+            history.tds_account = tds;
+            history.year_lots = kYearLots;
+            history.journal_rows = kJournalRows;
+            const qint64 q_id = add_purchase_year(c, history, year_from, day, rng);
             c.exec("INSERT INTO qntr_master (id, tr_dt) VALUES (?, ?)", {q_id, day});
             // The day to verify: 5 lots of each agent, 5 bags a lot, the agents' bill numbers keyed.
             for (int n = 0; n < kDayLots; ++n) {

@@ -2,8 +2,10 @@
 #include "books/mdl_trading_statement.h"
 #include <QDate>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +15,85 @@ void fail(const QString& text)
 {
     std::fprintf(stderr, "%s\n", qPrintable(text));
     std::exit(1);
+}
+
+QSqlQuery prepared(db::Connection& c, const QString& sql)
+{
+    QSqlQuery q(c.qdb());
+    if (!q.prepare(sql)) fail(q.lastError().text());
+    return q;
+}
+
+void run(QSqlQuery& q, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+    if (!q.exec()) fail(q.lastError().text());
+}
+
+QString day_text(const QDate& d) { return d.toString("yyyy-MM-dd"); }
+
+qint64 add_purchase_year(db::Connection& c, const PurchaseYear& y, const QDate& from, const QDate& day,
+                         QRandomGenerator& rng)
+{
+    QSqlQuery lot = prepared(c, "INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number, rate, paisa,"
+                                " no_of_bags, quintal, kg, type, wt_set, agents_bill_number, purchase_bill_number, amt1, amt2,"
+                                " amt3, amt4) VALUES (?, ?, ?, ?, ?, ?, 0, 5, ?, ?, 1, 1, ?, ?, 0, 0, 0, 0)");
+    QSqlQuery bag = prepared(c, "INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, lot_number, ind_wt)"
+                                " VALUES (?, ?, ?, ?, ?, ?, ?)");
+    QSqlQuery book = prepared(c, "INSERT INTO cash_book (fid, hd_id, tr_dt, credit, debit, q_id, entr_tp, p_bl_no, ddl_tp,"
+                                 " commission, is_commission_tds, prt) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)");
+    QSqlQuery commission = prepared(c, "INSERT INTO commission_master (fid, hd_id, tr_dt, cmn_amt, p_bl_no)"
+                                       " VALUES (?, ?, ?, ?, ?)");
+    const int agents = int(y.agents.size());
+    qint64 bill_no = 0, q_id = 0, journal = 0;
+    const int per_day = y.year_lots / int(from.daysTo(day));
+    for (QDate d = from; d < day; d = d.addDays(1)) {
+        std::map<qint64, std::pair<qint64, Money>> bills;  // agent -> bill number, value
+        for (int n = 0; n < per_day; ++n) {
+            const qint64 agent = y.agents[rng.bounded(agents)];
+            auto& bill = bills[agent];
+            if (bill.first == 0) bill.first = ++bill_no;
+            const double kg = 100 + rng.bounded(900);
+            const Money rate(1000 + int(rng.bounded(9000)));
+            run(lot, {y.fid, agent, y.item, day_text(d), n + 1, rate.to_db(), double(qint64(kg / 100)),
+                      kg - 100 * double(qint64(kg / 100)), QString::number(bill.first), bill.first});
+            run(bag, {y.fid, agent, y.item, day_text(d), lot.lastInsertId(), n + 1, kg});
+            bill.second += rate.percent(kg, 2, Money::Rounding::HalfEven);
+        }
+        for (const auto& [agent, bill] : bills) {
+            ++q_id;
+            const Money cmn = bill.second.percent(2, 2, Money::Rounding::HalfEven);
+            run(book, {y.fid, agent, day_text(d), (bill.second + cmn).to_db(), QVariant(), q_id, bill.first, 1,
+                       cmn.to_db(), QVariant(), "Bill"});
+            run(book, {y.fid, y.others[0], day_text(d), QVariant(), (bill.second + cmn).to_db(), q_id, bill.first,
+                       QVariant(), QVariant(), QVariant(), "Bill"});
+            run(commission, {y.fid, agent, day_text(d), cmn.to_db(), bill.first});
+            journal += 2;
+        }
+    }
+    for (qint64 agent : y.agents) {
+        const auto last = c.first("SELECT tr_dt, p_bl_no FROM cash_book WHERE hd_id = ? AND ddl_tp = 1"
+                                  " ORDER BY tr_dt DESC, p_bl_no DESC LIMIT 1",
+                                  {agent});
+        if (!last) continue;
+        ++q_id;
+        run(book, {y.fid, y.tds_account, day_text(last->date("tr_dt")), Money(50).to_db(), QVariant(), q_id,
+                   last->i64("p_bl_no"), QVariant(), QVariant(), 1, "TDS"});
+        run(book, {y.fid, agent, day_text(last->date("tr_dt")), QVariant(), Money(50).to_db(), q_id,
+                   last->i64("p_bl_no"), QVariant(), QVariant(), 1, "TDS"});
+        c.exec("UPDATE head_master SET tds_start_date = ? WHERE hd_id = ?", {last->date("tr_dt"), agent});
+        journal += 2;
+    }
+    CashBookWriter rows(c);
+    const int others = int(y.others.size());
+    for (; journal < y.journal_rows; journal += 2) {
+        ++q_id;
+        const QDate d = from.addDays(rng.bounded(365));
+        const qint64 amount = 100 + rng.bounded(100000000);
+        rows.add(y.fid, y.others[rng.bounded(others)], d, amount, std::nullopt, q_id, 1);
+        rows.add(y.fid, y.others[rng.bounded(others)], d, std::nullopt, amount, q_id, 1);
+    }
+    return q_id;
 }
 
 double best_of_ms(int runs, const std::function<void()>& work)

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QDate;
+class QRandomGenerator;
 
 namespace bench {
 
@@ -20,6 +21,13 @@ constexpr int kRows = 1000000;
 // Prints the text and ends the program.
 [[noreturn]] void fail(const QString& text);
 
+// A statement prepared on the connection, and one run of it with its values (a failure
+// ends the program). The generators write many rows through them.
+QSqlQuery prepared(db::Connection& c, const QString& sql);
+void run(QSqlQuery& q, const QVariantList& values);
+// A day as the generators bind it.
+QString day_text(const QDate& d);
+
 // The shortest of `runs` timings of the work, in milliseconds.
 double best_of_ms(int runs, const std::function<void()>& work);
 
@@ -28,6 +36,23 @@ void print_plan(db::Connection& c, const QString& sql, const db::Params& params)
 
 // kFirms firms "Firm n" and kAccounts accounts "Account i", every one at Byadgi.
 void add_firms_and_accounts(db::Connection& c);
+
+// A TDS firm's purchase history before `day`, for the purchase benchmarks: `year_lots`
+// posted lots of the agents spread over the days from `from`, one weighed bag each; a bill
+// per agent and day with its voucher (the agent's credit, ddl_tp 1 and the commission
+// at 2 %, and a debit to the first of `others`) and its commission_master row; every agent
+// charged TDS once on its last bill; then hand vouchers between `others` until the
+// journal holds `journal_rows` rows. Returns the last voucher id written.
+struct PurchaseYear {
+    qint64 fid = 0;
+    qint64 item = 0;
+    std::vector<qint64> agents, others;
+    qint64 tds_account = 0;
+    int year_lots = 0;
+    int journal_rows = 0;
+};
+qint64 add_purchase_year(db::Connection& c, const PurchaseYear& y, const QDate& from, const QDate& day,
+                         QRandomGenerator& rng);
 
 // Writes cash_book rows through one prepared statement, particulars "By Cash"; the
 // amount not given stays NULL.

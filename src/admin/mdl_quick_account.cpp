@@ -26,7 +26,8 @@ QuickAccountResult create_other_account(const QString& name, const QString& plac
     // let the same account in twice.
     if (c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ?", {g().current_fid, hd_nm, pls}))
         return QuickAccountResult::duplicate;
-    const qint64 gid = group_id_by_name(group);
+    // Group names are stored trimmed, as the list offers them.
+    const qint64 gid = group_id_by_name(group.trimmed());
     if (gid == 0) return QuickAccountResult::invalid_group;
     const qint64 id = c.insert_row("head_master",
                                    {{"fid", g().current_fid}, {"hd_nm", hd_nm}, {"pls", pls}, {"prct", Money(0)},

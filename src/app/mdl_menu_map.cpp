@@ -48,12 +48,20 @@
 #include "returns/frm_grtr1.h"
 #include "gst/purchase_bill/frm_GST_Purchase.h"
 #include "gst/sale_bill/frm_gst_sale_bill.h"
+#include "gst/debit_note/frm_gst_debit_note.h"
+#include "gst/frm_gst_help.h"
+#include "gst/service_bill/frm_gst_service_bill.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
 #include "purchase/frm_list_diff_purchase_bills.h"
+#include "purchase/frm_lot_details.h"
+#include "purchase/frm_paisa.h"
 #include "purchase/frm_verify_bill.h"
 #include "purchase/frm_show_bill.h"
+#include "purchase/padatal/FRM_PTAL.h"
+#include "purchase/padatal/frm_padatal_manual.h"
 #include "returns/frm_tax_computation.h"
+#include "sales/sale_bill/frm_sale_bill.h"
 #include <map>
 
 namespace {
@@ -121,6 +129,14 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_production", show_form<frm_production>},
         {"frm_new_trading", show_form<frm_new_trading>},
         {"frm_trading", show_form<frm_trading>},
+        {"frm_gst_debit_note", show_form<frm_gst_debit_note>},
+        {"frm_gst_service_bill", show_form<frm_gst_service_bill>},
+        {"frm_gst_help", show_form_modal<frm_gst_help>},
+        {"FRM_PTAL", show_form<FRM_PTAL>},
+        {"frm_padatal_manual", show_form<frm_padatal_manual>},
+        {"frm_sale_bill", show_form<frm_sale_bill>},
+        {"frm_lot_details", show_form<frm_lot_details>},
+        {"frm_paisa", show_form<frm_paisa>},
     };
     return openers;
 }
@@ -237,7 +253,7 @@ std::vector<MenuEntry> build_table()
         item("mnuen", "Mnu_H_return", "Sales Return H Form", "frm_sale_bill").bill(3, true),
         item("mnuen", "mnu_t_form", "Tender Form").hidden(),
 
-        menu("mnu_lot_details", "Check Purchase Bills").hidden(),
+        item("", "mnu_lot_details", "Check Purchase Bills", "frm_lot_details").guard(G::pur),
 
         menu("mnud", "Daily Reports"),
         sub("mnud", "mnu_padatal", "Padatal").guard(G::pdtl),
@@ -254,6 +270,7 @@ std::vector<MenuEntry> build_table()
         item("mnud", "mnu_bills_to_be_checked", "Bills To Be Checked", "frm_non_checked_bills"),
         item("mnud", "mnu_nonda", "Nonda", "frm_nonda_final"),
         item("mnud", "mnu_day_smry", "Day Summary", "frm_all_nonda_smry"),
+        item("mnud", "mnu_paisa", "Paisa Wise Purchase Report", "frm_paisa"),
 
         menu("mnua", "Stock Ledger"),
         item("mnua", "mnu_commission_agent", "Stock Ledger", "frm_stock_ledger"),

@@ -1,5 +1,10 @@
 #pragma once
+#include <functional>
 class QApplication;
 
-// Shows the start-up form and runs the program until its last window closes.
+// Shows the start-up form and runs the program until a form or the desktop ends it.
 int run_startup(QApplication& app);
+// The same run from another first form (the process tests start at a screen of their
+// own): the program's ways out, the desktop's signals included, work as they do from the
+// start-up form.
+int run_program(QApplication& app, const std::function<void()>& open_first_form);

@@ -227,6 +227,9 @@ void cash_voucher_form::append_line(const QString& label, Money credit, Money de
         msg_input->set_cell_font_name("verdana");
         msg_input->set_cell_font_size(9);
     });
+    // The account's name and the particulars show whole.
+    widen_col_to_texts(msg_input, 1);
+    widen_col_to_texts(msg_input, 6);
 }
 
 std::vector<CashVoucherLine> cash_voucher_form::grid_lines() const

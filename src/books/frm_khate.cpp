@@ -1,4 +1,5 @@
 #include "books/frm_khate.h"
+#include "common/mdl_grid.h"
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
 #include "common/mdl_dates.h"
@@ -204,6 +205,8 @@ void frm_khate::fill_rows(const std::vector<khate::Account>& listed, khate::List
         }
         ProgressBar1->setValue(i + 1);
     }
+    // The longest account names show whole.
+    widen_col_to_texts(gr, khate::c_name);
     gr->set_redraw(true);
     const khate::Totals t = khate::totals(listed, kind);
     Text4->setText(t.opening);

@@ -1,4 +1,5 @@
 #include "books/frm_new_trial_balance.h"
+#include "common/mdl_grid.h"
 #include "books/mdl_trial_balance_export.h"
 #include "common/app_state.h"
 #include "common/mdl_dates.h"
@@ -195,6 +196,7 @@ void frm_new_trial_balance::show_lines(View view, const QString& filter)
             break;
         }
     }
+    widen_col_to_texts(gr, c_name);
     gr->set_redraw(true);
     if (view == View::full && gr->rows() > 2) gr->set_top_row(std::max(1, gr->rows() - 2));
 }

@@ -2,6 +2,7 @@
 #include "books/frm_issue_cheque.h"
 #include "books/mdl_books_forms.h"
 #include "common/app_state.h"
+#include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
 #include "common/mdl_field_checks.h"
@@ -85,6 +86,17 @@ void frm_rtgs::lay_out_entry_line()
     entry_->setColumnStretch(0, 2);
     entry_->setColumnStretch(3, 2);
     entry_->setColumnStretch(5, 2);
+}
+
+void frm_rtgs::form_load()
+{
+    cash_voucher_form::form_load();
+    // Cash is one of the accounts a line credits: a new firm has it from the first load.
+    try {
+        cash_account_id();
+    } catch (const db::Error& e) {
+        show_error(e);
+    }
 }
 
 QWidget* frm_rtgs::after_date() { return cmb_cr; }

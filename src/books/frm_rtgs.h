@@ -20,6 +20,7 @@ public:
     void Calclulate_total() override;
 
 protected:
+    void form_load() override;
     bool form_key_down(QKeyEvent* e) override;
     void form_unload(bool& cancel) override;
     void lay_out_entry_line() override;

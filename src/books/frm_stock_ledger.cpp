@@ -1,4 +1,5 @@
 #include "books/frm_stock_ledger.h"
+#include "common/mdl_grid.h"
 #include "books/mdl_stock_ledger_print.h"
 #include "common/app_state.h"
 #include "common/mdl_dates.h"
@@ -179,6 +180,8 @@ void frm_stock_ledger::reset_grid()
     gr->set_rows(1);
     const auto widths = starting_widths();
     for (int c = 0; c < kColumns; ++c) gr->set_col_width(c, widths[c]);
+    // Every heading and figure of the ledger shows whole; the grid scrolls sideways.
+    widen_cols_to_texts(gr);
     shown_from_ = shown_to_ = QDate();
     shown_item_id_ = 0;
 }
@@ -247,6 +250,7 @@ void frm_stock_ledger::show_ledger(const Ledger& ledger)
         }
     }
     for (int c = 0; c < kColumns; ++c) gr->set_col_width(c, ledger.widths[size_t(c)]);
+    widen_cols_to_texts(gr);
     gr->set_redraw(true);
     stripe_grid(gr);
     if (ledger.outcome == Ledger::Outcome::rows) {

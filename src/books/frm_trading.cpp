@@ -167,9 +167,10 @@ frm_trading::frm_trading()
     txt_cls_stock = new QLineEdit(fram_shortage);
     txt_rate = new QLineEdit(fram_shortage);
     txt_cls_value = new QLineEdit(fram_shortage);
-    make_number_box(txt_shortage, NumberKind::Weight, "Shortage Wt");
-    make_number_box(txt_cls_stock, NumberKind::Weight, "Closing  Weight");
-    make_number_box(txt_rate, NumberKind::Rate, "@Rate");
+    // Each of the four is shown back "00.00": two decimals.
+    make_number_box(txt_shortage, NumberKind::Weight, "Shortage Wt", false, 2);
+    make_number_box(txt_cls_stock, NumberKind::Weight, "Closing  Weight", false, 2);
+    make_number_box(txt_rate, NumberKind::Rate, "@Rate", false, 2);
     make_number_box(txt_cls_value, NumberKind::Amount, "Stock Value");
     cmd_shrtg_Save = new QPushButton("&Save", fram_shortage);
     cmd_delete = new QPushButton("&Delete", fram_shortage);

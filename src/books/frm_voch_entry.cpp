@@ -217,7 +217,7 @@ void frm_voch_entry::reset_voucher()
     for (int c = 0; c < 4; ++c) MSFlexGrid1->set_col_width(c, widths[c]);
     set_grid_headers_4(MSFlexGrid1, "Account Name", "Credit Amount", "Particulars", "Debit Amount");
     try {
-        head_id_by_name_or_create_tp3("Cash Account");
+        cash_account_id();
         g().voucher_multi_mode = 0;
         show_last_voucher(labllast);
     } catch (const db::Error& e) {

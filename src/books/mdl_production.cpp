@@ -2,6 +2,7 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
+#include "common/mdl_item_lookups.h"
 #include "common/mdl_next_numbers.h"
 #include "common/mdl_posting.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 qint64 item_id_named(db::Connection& c, const QString& name)
 {
-    const auto r = c.first("SELECT it_id FROM item_master WHERE it_nm = ? ORDER BY it_id LIMIT 1", {name});
+    const auto r = item_row_by_name(c, name);
     return r ? r->i64("it_id") : 0;
 }
 

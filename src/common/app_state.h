@@ -28,6 +28,7 @@ struct AppState {
     QString firm_name_caption;
     QString sms_sender_id;
     QString sms_password;
+    QString sms_user_name;          // the firm's SMS account on the second gateway
     QString firm_short_code;
     QString import_folder;
     QString firm_title;

@@ -133,6 +133,8 @@ qint64 head_id_by_name_or_create_tp3(const QString& name)
     return g().found_head_id;
 }
 
+qint64 cash_account_id() { return head_id_by_name_or_create_tp3(kCashAccount); }
+
 qint64 head_id_by_name_or_create_in_group(const QString& name, qint64 gid)
 {
     g().found_head_id = 0;

@@ -44,6 +44,12 @@ qint64 head_id_by_name_or_create(const QString& name);                    // tp 
 qint64 head_id_by_name_or_create_tp3(const QString& name);                // tp 3, group "Others"
 qint64 head_id_by_name_or_create_in_group(const QString& name, qint64 gid);  // tp 3, that group
 
+// The current firm's "Cash Account", made (tp 3, group "Others") when the firm has none:
+// every form that offers cash as an account (Journal Entry, Cash/Bank Transaction) finds
+// it here, so a new firm has it whichever form opens first.
+inline constexpr const char* kCashAccount = "Cash Account";
+qint64 cash_account_id();
+
 // The firm's account of that name, added with `tp` and `gr_id` when it has none.
 // Runs in a transaction locked on head_master (joining the caller's), so two
 // workstations asking at once add one account, not two.

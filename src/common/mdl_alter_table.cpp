@@ -1,5 +1,6 @@
 #include "common/mdl_alter_table.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_dealer_types.h"
 #include "platform/db.h"
 #include "platform/schema_base.h"
 
@@ -114,11 +115,9 @@ void upgrade_database()
                         {"rndf", "pkng", "hml", "wtf", "asf", "vat", "dal", "ces", "others"});
     set_zero_where_null("invoice_details_master", {"disc_amt"});
 
-    // A party with a TIN or a GSTN is a registered dealer (0).
-    c.exec("UPDATE head_master SET dlr_type = ? WHERE tin IS NOT NULL AND dlr_type IS NULL", {0});
-    c.exec("UPDATE head_master SET dlr_type = ? WHERE tin IS NOT NULL AND dlr_type = ?", {0, -1});
-    c.exec("UPDATE head_master SET dlr_type = ? WHERE gstn IS NOT NULL AND dlr_type = ?", {0, -1});
-    c.exec("UPDATE head_master SET dlr_type = ? WHERE gstn IS NOT NULL AND dlr_type IS NULL", {0});
+    // A party with a TIN or a GSTN is a registered dealer (0); a blank one is none.
+    repair_blank_tax_ids(c);
+    mark_registered_dealers(c);
 
     delete_where_zero("daily_entry_master", "hd_id");
     delete_where_zero("cash_book", "hd_id");
@@ -135,6 +134,13 @@ void upgrade_database()
     set_zero_where_null("cash_book", {"sgst", "cgst", "igst"});
     set_zero_where_null("daily_entry_master", {"amt1"});
     set_zero_where_null("invoice_details_master", {"lr_frt", "amt1", "amt2", "amt3", "amt4"});
+    // A GST bill line (one with a kind) stores every tax rate and value as a number, 0
+    // for a tax it does not bear; lines written with NULL there (a local line's IGST,
+    // the taxes of a bill of supply) were left out of the GSTR-1 return.
+    for (const char* col : {"sgst_rate", "sgst_value", "cgst_rate", "cgst_value", "igst_rate", "igst_value"})
+        if (c.column_exists("invoice_details_master", col) && c.column_exists("invoice_details_master", "gst_type"))
+            c.exec(QString("UPDATE invoice_details_master SET %1 = ? WHERE %1 IS NULL AND gst_type IS NOT NULL").arg(col),
+                   {Money()});
     // The GST cash-sale and quantity bills keep a money bill amount and a text
     // party invoice number; one type per column everywhere, as the base schema has it.
     ensure_column("invoice_details_master", "bill_amount", "money");

@@ -98,6 +98,16 @@ void check_masked_date(QLineEdit* box)
     }
 }
 
+QDate day_in_working_year(const QDate& day)
+{
+    const AppState& s = g();
+    if (!day.isValid() || !s.year_from.isValid() || !s.year_to.isValid()) return day;
+    if (day >= s.year_from && day <= s.year_to) return day;
+    const int year = year_for_month(day.month()).toInt();
+    const QDate same(year, day.month(), day.day());
+    return same.isValid() ? same : QDate(year, day.month(), 28);
+}
+
 void complete_date(QLineEdit* box)
 {
     const QString typed = box->text();

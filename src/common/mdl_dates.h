@@ -34,6 +34,11 @@ void check_masked_date(QLineEdit* box);
 // "This is Not a Valid Date........".
 void complete_date(QLineEdit* box);
 
+// The day a new entry proposes: `day` itself inside the working financial year, else the
+// same day and month in the year the month falls in (28 February for a 29th the year
+// lacks), as a date typed with day and month only would be completed.
+QDate day_in_working_year(const QDate& day);
+
 // The calendar day of a date-and-time value.
 QDate date_only(const QDateTime& value);
 

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextEdit>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -85,13 +86,29 @@ private:
     QString kind_;
 };
 
-// What a number box may hold while it is being typed: the start of a number of its kind.
-bool is_number_start(const QString& text, NumberKind kind, bool allow_negative)
+// What a number box may hold while it is being typed: the start of a number of its kind,
+// with at most `places` digits after the point (any number when `places` is below 0).
+bool is_number_start(const QString& text, NumberKind kind, bool allow_negative, int places = -1)
 {
     static const QRegularExpression whole(QStringLiteral("^-?\\d*$"));
     static const QRegularExpression decimal(QStringLiteral("^-?\\d*\\.?\\d*$"));
     if (!allow_negative && text.startsWith('-')) return false;
-    return (kind == NumberKind::Count ? whole : decimal).match(text).hasMatch();
+    if (!(kind == NumberKind::Count ? whole : decimal).match(text).hasMatch()) return false;
+    const qsizetype point = text.indexOf('.');
+    return places < 0 || point < 0 || text.size() - point - 1 <= places;
+}
+
+// The places a number box of the kind takes when its maker names none: amounts are kept
+// and shown to the paisa; rates and weights to the ten-thousandth a money value keeps.
+int kind_places(NumberKind kind)
+{
+    switch (kind) {
+    case NumberKind::Count: return 0;
+    case NumberKind::Amount: return 2;
+    case NumberKind::Rate:
+    case NumberKind::Weight: return 4;
+    }
+    return 4;
 }
 
 // The key filter of a number box: a typed character is kept only when the box's text,
@@ -100,8 +117,8 @@ bool is_number_start(const QString& text, NumberKind kind, bool allow_negative)
 // is allowed) is dropped. Keys without text and Ctrl or Alt combinations pass.
 class NumberKeyFilter : public QObject {
 public:
-    NumberKeyFilter(NumberKind kind, bool allow_negative, QObject* parent)
-        : QObject(parent), kind_(kind), negative_(allow_negative)
+    NumberKeyFilter(NumberKind kind, bool allow_negative, int places, QObject* parent)
+        : QObject(parent), kind_(kind), negative_(allow_negative), places_(places)
     {
         setObjectName(name());
     }
@@ -128,12 +145,13 @@ protected:
             text.remove(at, edit->selectedText().size());
         }
         text.insert(at, typed);
-        return !is_number_start(text, kind_, negative_);
+        return !is_number_start(text, kind_, negative_, places_);
     }
 
 private:
     NumberKind kind_;
     bool negative_;
+    int places_;
 };
 
 // Removes the key filters of one kind that an earlier call installed on a field.
@@ -279,31 +297,36 @@ namespace {
 const char* const kNumberKind = "yb_number_kind";
 const char* const kNumberCaption = "yb_number_caption";
 const char* const kNumberNegative = "yb_number_negative";
+const char* const kNumberPlaces = "yb_number_places";
 }
 
-void make_number_box(QWidget* box, NumberKind kind, const QString& caption, bool allow_negative)
+void make_number_box(QWidget* box, NumberKind kind, const QString& caption, bool allow_negative, int places)
 {
+    if (kind == NumberKind::Count || places < 0) places = kind_places(kind);
     box->setProperty(kNumberKind, int(kind));
     box->setProperty(kNumberCaption, caption);
     box->setProperty(kNumberNegative, allow_negative);
+    box->setProperty(kNumberPlaces, places);
     QList<QWidget*> targets{box};
     if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit()) targets.append(c->lineEdit());
     for (QWidget* w : targets) {
         remove_filters<KeyFilter>(w, KeyFilter::name());
         remove_filters<NumberKeyFilter>(w, NumberKeyFilter::name());
-        w->installEventFilter(new NumberKeyFilter(kind, allow_negative, w));
+        w->installEventFilter(new NumberKeyFilter(kind, allow_negative, places, w));
     }
 }
 
 void clear_number_box(QWidget* box)
 {
-    for (const char* p : {kNumberKind, kNumberCaption, kNumberNegative}) box->setProperty(p, QVariant());
+    for (const char* p : {kNumberKind, kNumberCaption, kNumberNegative, kNumberPlaces}) box->setProperty(p, QVariant());
     QList<QWidget*> targets{box};
     if (auto* c = qobject_cast<QComboBox*>(box); c && c->lineEdit()) targets.append(c->lineEdit());
     for (QWidget* w : targets) remove_filters<NumberKeyFilter>(w, NumberKeyFilter::name());
 }
 
 bool is_number_box(const QWidget* box) { return box && box->property(kNumberKind).isValid(); }
+
+int number_box_places(const QWidget* box) { return is_number_box(box) ? box->property(kNumberPlaces).toInt() : -1; }
 
 bool text_is_number_of_kind(const QString& text, NumberKind kind, bool allow_negative)
 {
@@ -321,9 +344,16 @@ bool check_number_box(QWidget* box)
     const QString text = control_text(box);
     if (text.trimmed().isEmpty()) return true;
     const auto kind = NumberKind(box->property(kNumberKind).toInt());
-    if (text_is_number_of_kind(text, kind, box->property(kNumberNegative).toBool())) return true;
     const QString caption = box->property(kNumberCaption).toString();
-    return refuse_with_tint(box, box->window(), "Only Numbers are Allowed in " + caption + " Column", QString());
+    if (!text_is_number_of_kind(text, kind, box->property(kNumberNegative).toBool()))
+        return refuse_with_tint(box, box->window(), "Only Numbers are Allowed in " + caption + " Column", QString());
+    // A pasted or loaded text with more decimals than the box keeps would be stored
+    // otherwise than it shows.
+    const int places = number_box_places(box);
+    if (is_number_start(text.trimmed(), kind, true, places)) return true;
+    return refuse_with_tint(box, box->window(),
+                            QString("Only %1 Decimal Places are Allowed in %2 Column").arg(places).arg(caption),
+                            QString());
 }
 
 bool check_number_boxes(QWidget* container)
@@ -345,7 +375,28 @@ void limit_length(QWidget* box, int length)
     if (!edit)
         if (auto* c = qobject_cast<QComboBox*>(box)) edit = c->lineEdit();
     // A box may already be held shorter by its own rule.
-    if (edit && length < edit->maxLength()) edit->setMaxLength(length);
+    if (!edit || length >= edit->maxLength()) return;
+    // The column counts characters, the box's own limit UTF-16 units, two for a
+    // character beyond the basic plane: the box holds twice as many units and cuts at the
+    // character count, never inside a character.
+    const char* kLimit = "yb_character_limit";
+    const bool wired = edit->property(kLimit).isValid();
+    edit->setProperty(kLimit, length);
+    edit->setMaxLength(std::min(edit->maxLength(), 2 * length));
+    if (wired) return;
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, kLimit](const QString& text) {
+        const int limit = edit->property(kLimit).toInt();
+        qsizetype units = 0;
+        for (int n = 0; units < text.size(); ++n) {
+            if (n == limit) {
+                const int cursor = edit->cursorPosition();
+                edit->setText(text.left(units));
+                edit->setCursorPosition(std::min(cursor, int(units)));
+                return;
+            }
+            units += text[units].isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+        }
+    });
 }
 
 int column_length(const QString& table, const QString& column) { return schema::text_length(table, column); }

@@ -72,12 +72,21 @@ bool text_is_number(const QString& text);
 // the focus in the box; nothing is then stored as 0 or cut short.
 //   Count: whole numbers;  Amount, Weight, Rate: at most one decimal point.
 // `caption` names the field in the refusal; `allow_negative` lets a leading minus in.
+// `places` is the most digits the box takes after the point, so that what it shows is
+// what is stored: no more than its column keeps or its value is shown with. Left out,
+// an Amount takes 2 (amounts are kept and shown to the paisa), a Rate or a Weight 4 (a
+// money value's ten-thousandth); a box whose value shows with two decimals ("00.00")
+// passes 2. A typed digit beyond them is dropped; a text holding more (a paste) is
+// refused by check_number_box: "Only 2 Decimal Places are Allowed in <caption> Column".
 enum class NumberKind { Count, Amount, Weight, Rate };
-void make_number_box(QWidget* box, NumberKind kind, const QString& caption, bool allow_negative = false);
+void make_number_box(QWidget* box, NumberKind kind, const QString& caption, bool allow_negative = false,
+                     int places = -1);
 // Makes a number box a plain text box again (a screen whose box holds a text where its
 // family's holds a number).
 void clear_number_box(QWidget* box);
 bool is_number_box(const QWidget* box);
+// The digits a number box takes after the point; -1 for any other control.
+int number_box_places(const QWidget* box);
 // Empty passes (a Part's own required-field check decides whether empty is allowed).
 bool check_number_box(QWidget* box);
 // Every number box inside `container` (a form or a frame), in tab order; stops at the
@@ -87,10 +96,11 @@ bool check_number_boxes(QWidget* container);
 // not "", ".", "1.2.3", "abc12", "1,250" (spaces around are ignored).
 bool text_is_number_of_kind(const QString& text, NumberKind kind, bool allow_negative);
 
-// A text box (or an editable combo box) takes at most `length` characters: typing stops
-// there and a paste is cut there (a box already held shorter stays so). column_length gives a column's declared length (0 when
-// it has none); limit_to_column applies it (a column without a length leaves the box
-// as it is).
+// A text box (or an editable combo box) takes at most `length` characters, counted as
+// the column counts them (a character beyond the basic plane is one): typing stops there
+// and a paste is cut there (a box already held shorter stays so). column_length gives a
+// column's declared length (0 when it has none); limit_to_column applies it (a column
+// without a length leaves the box as it is).
 void limit_length(QWidget* box, int length);
 int column_length(const QString& table, const QString& column);
 void limit_to_column(QWidget* box, const QString& table, const QString& column);

@@ -9,6 +9,7 @@ void clear_firm_values(AppState& s)
 {
     s.sms_sender_id.clear();
     s.sms_password.clear();
+    s.sms_user_name.clear();
     s.firm_short_code.clear();
     s.import_folder.clear();
     s.firm_title.clear();
@@ -28,6 +29,7 @@ void take_firm_row(AppState& s, const db::Row& r)
     s.fid_arg = s.current_fid;
     s.sms_sender_id = r.text("sms");
     s.sms_password = r.text("pw");
+    s.sms_user_name = r.text("unm");
     s.firm_short_code = r.text("short_code");
     s.import_folder = r.text("file_path");
     s.firm_title = r.text("ttl");

@@ -4,6 +4,7 @@
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
 
 Money read_leading_number(const QString& text)
@@ -76,6 +77,14 @@ QString format_00_0(double value)
 }
 QString format_dot_00(Money amount) { return two_places_text(amount.round(2), 0); }
 
+QString format_dot_0(Money value)
+{
+    const Money rounded = value.round(1);
+    QString text = rounded.abs().to_string(1);
+    if (text.startsWith("0.")) text.remove(0, 1);
+    return rounded < Money() ? '-' + text : text;
+}
+
 QString plain_number_text(Money value)
 {
     // to_string always writes the point, so only zeros after it are dropped.
@@ -130,25 +139,28 @@ QString format_amount(double value, int decimals, bool leading_digit, bool no_mi
     return format_amount(Money::from_double(value), decimals, leading_digit, no_minus, grouping);
 }
 
+QuintalSplit split_quintals(double weight_kg, int decimals)
+{
+    if (!std::isfinite(weight_kg)) return {};
+    // The weight as the decimal its double shows (binary noise gone), rounded once.
+    const qint64 units = Money(1).times(std::abs(weight_kg), std::clamp(decimals, 0, 4),
+                                        Money::Rounding::HalfAwayFromZero).units();
+    const qint64 per_quintal = 100 * Money::kScale;
+    return {double(units / per_quintal), Money::from_units(units % per_quintal).to_double()};
+}
+
 QString weight_to_quintals(double weight_kg)
 {
-    const double m = weight_kg >= 0 ? weight_kg : -weight_kg;
-    double q = std::floor(m / 100.0);
-    double r = m - q * 100.0;
-    // Guard the division's binary noise so the rest stays within 0 <= r < 100.
-    if (r < 0) { q -= 1; r += 100.0; }
-    if (r >= 100.0) { q += 1; r -= 100.0; }
-
+    const QuintalSplit exact = split_quintals(weight_kg, 4);
     AppState& s = g();
-    s.weight_quintals = q;
-    s.weight_quintals_count = int(q);
-    s.weight_kg = r;
-    s.weight_kg_rest = r;
+    s.weight_quintals = exact.quintals;
+    s.weight_quintals_count = int(exact.quintals);
+    s.weight_kg = exact.kg;
+    s.weight_kg_rest = exact.kg;
 
-    // Only the text rounds the kilograms (so 199.97 shows as 1-100.0), half away from zero.
-    const qint64 tenths = qint64(std::floor(r * 10.0 + 0.5 + 1e-9));
-    const QString kg = QString::number(tenths / 10).rightJustified(2, '0') + '.' + QString::number(tenths % 10);
-    s.weight_text = (weight_kg < 0 ? "-" : "") + QString::number(qint64(q)) + '-' + kg;
+    const QuintalSplit shown = split_quintals(weight_kg, 1);
+    s.weight_text = (weight_kg < 0 ? "-" : "") + QString::number(qint64(shown.quintals)) + '-' +
+                    format_00_0(shown.kg);
     return s.weight_text;
 }
 

@@ -28,6 +28,9 @@ QString format_00_0(double value);
 // a negative amount (0.5 -> ".50", 1234.5 -> "1234.50", -0.5 -> "-.50", 0 -> ".00").
 // Rounding is half away from zero.
 QString format_dot_00(Money amount);
+// ".0": one decimal and no digit forced before the point (0.5 -> ".5", 0 -> ".0",
+// 1234.56 -> "1234.6", -0.5 -> "-.5"); an exact half rounds away from zero.
+QString format_dot_0(Money value);
 
 // The general number text: no grouping and no trailing zeros after the point
 // (1234.5, 12, -0.25), up to money's four decimals.
@@ -47,10 +50,22 @@ QString format_amount(const QString& value, int decimals = 2, bool leading_digit
 QString format_amount(double value, int decimals = 2, bool leading_digit = true, bool no_minus = false,
                       bool grouping = true);
 
+// A weight's magnitude as whole quintals (100 kg) and the kilograms left, 0 or more and
+// below 100. The weight is first rounded to `decimals` places (0..4, half away from
+// zero) and then split, so the kilograms are never 100 however the weight is shown to
+// those places: a sum of bag weights that comes to 2699.9999999999995 kg is 27 and 0.
+struct QuintalSplit {
+    double quintals = 0;
+    double kg = 0;
+};
+QuintalSplit split_quintals(double weight_kg, int decimals);
+
 // Splits a weight in kilograms into whole quintals and the kilograms left over and
 // writes it as "123-45.6". Sets weight_quintals, weight_quintals_count, weight_kg,
-// weight_kg_rest (the magnitude's parts) and weight_text (with a "-" in front of a
-// negative weight) in the global state, and returns weight_text.
+// weight_kg_rest (the magnitude's parts, to the ten-thousandth of a kilogram) and
+// weight_text (with a "-" in front of a negative weight) in the global state, and
+// returns weight_text. The text is split from the weight to its one shown decimal:
+// 199.97 kg is 1 quintal and 99.97 kg but shows as 2-00.0.
 QString weight_to_quintals(double weight_kg);
 
 // First letter of every blank-separated word capital, the others small; the blanks stay

@@ -2,6 +2,8 @@
 #include "common/mdl_format.h"
 #include "platform/forms/grid.h"
 #include "platform/money.h"
+#include <QTableWidget>
+#include <algorithm>
 #include <climits>
 #include <initializer_list>
 
@@ -148,6 +150,31 @@ void set_grid_headers_13(Grid* grid, const QString& h0, const QString& h1, const
                          const QString& h12)
 {
     set_headers(grid, {h0, h1, h2, h3, h4, h5, h6, h7, h8, h9, h10, h11, h12});
+}
+
+void widen_col_to_texts(Grid* grid, int col)
+{
+    QTableWidget* t = grid->table();
+    const int shown = t->columnWidth(col);
+    if (shown == 0 || t->isColumnHidden(col)) return;
+    const QFontMetrics plain(t->font());
+    // A cell's text has a few pixels of margin on either side of it.
+    constexpr int kMarginPx = 10;
+    int widest = 0;
+    for (int r = 0; r < grid->rows(); ++r) {
+        const QTableWidgetItem* it = t->item(r, col);
+        if (!it || it->text().isEmpty()) continue;
+        const QVariant own_font = it->data(Qt::FontRole);
+        const int w = own_font.isValid() ? QFontMetrics(own_font.value<QFont>()).horizontalAdvance(it->text())
+                                         : plain.horizontalAdvance(it->text());
+        widest = std::max(widest, w + kMarginPx);
+    }
+    if (widest > shown) grid->set_col_width(col, widest * Grid::twips_per_pixel);
+}
+
+void widen_cols_to_texts(Grid* grid)
+{
+    for (int c = 0; c < grid->cols(); ++c) widen_col_to_texts(grid, c);
 }
 
 void fit_grid_width_100(Grid* grid) { fit_width(grid, 100); }

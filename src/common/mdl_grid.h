@@ -41,6 +41,12 @@ void format_grid_range(Grid* grid, int r1, int c1, int r2, int c2, const std::fu
 void fit_grid_width_100(Grid* grid);
 void fit_grid_width_200(Grid* grid);
 void fit_grid_width_600(Grid* grid);
+// Widens a column to its longest text (the heading or a cell, in that cell's own font)
+// where its width would cut it. A hidden column stays hidden; no column gets narrower.
+// A grid fitted to its columns is fitted again by its caller.
+void widen_col_to_texts(Grid* grid, int col);
+// The same for every column of the grid.
+void widen_cols_to_texts(Grid* grid);
 
 // Paints the background of one row from the first non-fixed column to the last; the fixed
 // columns keep their colour, and the current cell, selection and fill style are as before.

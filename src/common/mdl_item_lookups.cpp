@@ -62,12 +62,17 @@ void fill_lot_items_trapped(QComboBox* box, const QDate& date, const QString& co
 
 }
 
+std::optional<db::Row> item_row_by_name(const db::Connection& c, const QString& name)
+{
+    return c.first("SELECT * FROM item_master WHERE it_nm = ? ORDER BY it_id LIMIT 1", {name.trimmed()});
+}
+
 qint64 item_id_by_name(const QString& name)
 {
     AppState& s = g();
     s.found_item_id = 0;
     open_connection();
-    const auto r = main_db().first("SELECT it_id, uom FROM item_master WHERE it_nm = ? ORDER BY it_id", {name});
+    const auto r = item_row_by_name(main_db(), name);
     if (r) {
         s.found_item_id = r->i64("it_id");
         if (!r->is_null("uom")) s.found_item_uom = r->text("uom");
@@ -82,8 +87,7 @@ bool load_item_flags_by_name(const QString& name)
     s.item_wt_flag = s.item_pca_flag = s.item_qlty_flag = s.item_lot_flag = 0;
     s.item_andgi_flag = 0;
     open_connection();
-    const auto item = main_db().first(
-        "SELECT it_id, wt, pca, qlty, lot FROM item_master WHERE it_nm = ? ORDER BY it_id", {name});
+    const auto item = item_row_by_name(main_db(), name);
     if (!item) {
         // Checking the andgi rates of the previously found item would describe another
         // item than the one named, so the flag stays 0.

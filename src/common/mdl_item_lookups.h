@@ -1,6 +1,8 @@
 #pragma once
+#include "platform/db.h"
 #include <QDate>
 #include <QString>
+#include <optional>
 
 class QComboBox;
 class QListWidget;
@@ -8,6 +10,12 @@ class QListWidget;
 // Items are shared by all firms. Each lookup answers through the named values of
 // g() (found_item_id, found_item_name, ...), which the caller reads right after the
 // call; the return value repeats the main result for callers that prefer it.
+
+// The item_master row of the item of that name (the lowest it_id when several), or
+// nullopt. Names are stored trimmed, so the name is trimmed here, the one place every
+// lookup by name goes through, and compared without regard to letter case: " Jeera "
+// typed in a box is the item "Jeera".
+std::optional<db::Row> item_row_by_name(const db::Connection& c, const QString& name);
 
 // found_item_id = it_id of the item with that name, 0 when none; found_item_uom = its
 // uom when that is not null (otherwise it keeps the previous item's unit).

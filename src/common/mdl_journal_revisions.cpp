@@ -271,6 +271,26 @@ qint64 move_account_rows(db::Connection& c, qint64 from_hd_id, qint64 to_hd_id)
     return n;
 }
 
+qint64 move_bill_entries_to_date(db::Connection& c, qint64 p_bl_no, const QDate& new_date)
+{
+    if (!new_date.isValid()) throw PostingError(PostingError::Reason::no_date, "Enter Valid Date");
+    db::Transaction tx(c, {"cash_book"});
+    const qint64 n = c.exec("UPDATE cash_book SET tr_dt = ?, edit_id = ? WHERE fid = ? AND p_bl_no = ?",
+                            {new_date, user(), firm(), p_bl_no});
+    tx.commit();
+    return n;
+}
+
+qint64 move_bill_entries_to_account(db::Connection& c, qint64 p_bl_no, qint64 from_hd_id, qint64 to_hd_id)
+{
+    db::Transaction tx(c, {"cash_book"});
+    require_account_of_firm(c, to_hd_id);
+    const qint64 n = c.exec("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE fid = ? AND p_bl_no = ? AND hd_id = ?",
+                            {to_hd_id, user(), firm(), p_bl_no, from_hd_id});
+    tx.commit();
+    return n;
+}
+
 qint64 delete_commission_tds(db::Connection& c, qint64 tds_hd_id, const std::vector<qint64>& q_ids,
                              const std::vector<qint64>& lone_sr_nos)
 {

@@ -95,6 +95,12 @@ qint64 move_account_rows(db::Connection& c, qint64 from_hd_id, qint64 to_hd_id);
 qint64 delete_commission_tds(db::Connection& c, qint64 tds_hd_id, const std::vector<qint64>& q_ids,
                              const std::vector<qint64>& lone_sr_nos);
 
+// A purchase bill's rows (p_bl_no) move with the bill: to another date, or, those of one
+// account, to another account of the firm (PostingError unknown_account otherwise), both
+// stamped with the signed-in user. Returns the rows moved.
+qint64 move_bill_entries_to_date(db::Connection& c, qint64 p_bl_no, const QDate& new_date);
+qint64 move_bill_entries_to_account(db::Connection& c, qint64 p_bl_no, qint64 from_hd_id, qint64 to_hd_id);
+
 // Opening balances (entry type 10 rows).
 // The amount on the row's side; 0 or less is refused ("Enter Amount.").
 void revise_opening_balance(db::Connection& c, qint64 sr_no, posting::Side side, Money amount);

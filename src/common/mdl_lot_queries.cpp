@@ -12,7 +12,7 @@ struct LotTotals {
     qint64 bags = 0, andgi = 0, bodh = 0, plastic = 0;
 };
 
-enum class Selection { ByPaisa, ByAgentsBill };
+enum class Selection { ByPaisa, ByAgentsBill, Unbilled };
 
 // One query lists the agent's lots of the day and item with bags marked for buying,
 // each with its own rate, the kg of its marked bags of the item, its bag-kind counts
@@ -20,7 +20,10 @@ enum class Selection { ByPaisa, ByAgentsBill };
 LotTotals agent_lot_totals(const QDate& date, qint64 hd_id, Selection by, const db::Param& key, qint64 wanted_paise)
 {
     const qint64 item = g().found_item_id;
-    const QString lot_condition = by == Selection::ByPaisa ? "d.paisa = ?" : "d.agents_bill_number = ?";
+    const QString lot_condition = by == Selection::ByPaisa       ? "d.paisa = ?"
+                                  : by == Selection::ByAgentsBill ? "d.agents_bill_number = ?"
+                                                                  : "d.purchase_bill_number IS NULL AND d.lot_number IS NOT NULL"
+                                                                    " AND d.hd_id = ?";
     const db::Rows lots = main_db().query(
         "SELECT d.lot_code, d.rate, d.hd_id AS lot_hd_id, d.no_of_bags AS lot_bags, "
         "  SUM(CASE WHEN b.it_id = ? THEN COALESCE(b.ind_wt, 0) + COALESCE(b.awt, 0) + COALESCE(b.bdwt, 0) + "
@@ -40,7 +43,7 @@ LotTotals agent_lot_totals(const QDate& date, qint64 hd_id, Selection by, const 
         const Money rate = lot.money("rate");
         if (by == Selection::ByPaisa && paise_of(rate) != wanted_paise) continue;
         const double weight = lot.dbl("wt");
-        t.amount += rate.times(weight / 100.0, 2, Money::Rounding::HalfEven);
+        t.amount += rate.percent(weight, 2, Money::Rounding::HalfEven);
         t.weight += weight;
         // The first two items (seeded with every firm) keep the bag count on the bag
         // rows when their bills are checked; the others on the lot row.
@@ -83,6 +86,11 @@ void agent_lot_totals_by_agents_bill(const QDate& date, qint64 hd_id, const QStr
         return;
     }
     store(agent_lot_totals(date, hd_id, Selection::ByAgentsBill, bill, 0));
+}
+
+void agent_lot_totals_of_unbilled(const QDate& date, qint64 hd_id)
+{
+    store(agent_lot_totals(date, hd_id, Selection::Unbilled, hd_id, 0));
 }
 
 bool lot_is_for_buying(qint64 lot_code)

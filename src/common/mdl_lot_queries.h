@@ -17,5 +17,7 @@
 void agent_lot_totals_by_paisa(const QDate& date, qint64 hd_id, Money paise);
 // The lots that carry the agent's own bill number.
 void agent_lot_totals_by_agents_bill(const QDate& date, qint64 hd_id, const QString& agents_bill_number);
+// Every lot of the agent not yet in a purchase bill (and numbered).
+void agent_lot_totals_of_unbilled(const QDate& date, qint64 hd_id);
 // Whether any bag of the lot is bought for a party.
 bool lot_is_for_buying(qint64 lot_code);

@@ -1,5 +1,6 @@
 #include "common/mdl_posting.h"
 #include "common/app_state.h"
+#include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_next_numbers.h"
 #include <QSet>
@@ -129,7 +130,7 @@ void check(db::Connection& c, const Posting& p)
         if (written(p, l) && !found.contains(l.hd_id))
             throw PostingError(PostingError::Reason::unknown_account, kSelectProperAccount, i);
     }
-    if (p.balance == Balance::checked && credits != debits)
+    if (p.balance == Balance::checked && credits != debits + p.declared_difference)
         throw PostingError(PostingError::Reason::unbalanced, kTotalsDoNotMatch);
 }
 
@@ -180,7 +181,7 @@ qint64 clean_cash_account(db::Connection& c, qint64 fid)
 {
     if (fid == 0) fid = g().current_fid;
     const QVariant cash =
-        c.scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id LIMIT 1", {fid, "Cash Account"});
+        c.scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id LIMIT 1", {fid, kCashAccount});
     if (!cash.isValid() || cash.isNull()) return 0;
     const qint64 cash_id = cash.toLongLong();
     db::Transaction tx(c, {"cash_book"});

@@ -15,8 +15,9 @@
 // so the caller's deletes and marks commit or fail with it):
 //  - earlier rows are removed first when asked (by a document key or a voucher id);
 //  - every account must be an account of the firm, every amount above 0, and the debits
-//    must equal the credits, unless the posting declares single-sided cash rows (cash
-//    keeps no rows of its own, so a cash receipt is the other account's row alone);
+//    must equal the credits (less a share the posting declares as posted elsewhere),
+//    unless the posting declares single-sided cash rows (cash keeps no rows of its own,
+//    so a cash receipt is the other account's row alone);
 //  - each row gets fid, tr_dt, entr_tp, q_id and entry_id (the signed-in user) and fills
 //    exactly one of credit and debit, the other staying NULL.
 // Everything is checked before anything is written: a refusal throws PostingError and
@@ -83,6 +84,10 @@ struct Posting {
     Columns common;   // every row's columns; a line's own column of the same name wins
     std::vector<Line> lines;
     Balance balance = Balance::checked;
+    // A checked posting whose credits carry a share that another document posts (the
+    // part of a purchase bill bought for a party, billed to that party later) declares
+    // it: the debits must then fall short of the credits by exactly this amount.
+    Money declared_difference;
     // Lines of exactly 0 are left out instead of refused (a bill's tax that came to 0).
     bool skip_zero_lines = false;
     Removal remove;  // nothing removed when empty

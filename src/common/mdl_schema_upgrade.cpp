@@ -3,6 +3,7 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_alter_table.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_dealer_types.h"
 #include "platform/db.h"
 #include "platform/schema_journal_totals.h"
 #include <QSet>
@@ -63,14 +64,15 @@ void seed_states()
     tx.commit();
 }
 
-// Dealer types from the TIN, the HSN of dry chillies and the default GST rates of
+// Dealer types from the TIN and GSTIN, the HSN of dry chillies and the default GST rates of
 // items that have none.
 void fix_dealer_types_and_item_taxes(db::Connection& c)
 {
     db::Transaction tx(c);
-    // An account with a TIN is a registered dealer (0), also when it was marked -1.
-    c.exec("UPDATE head_master SET dlr_type = ? WHERE tin IS NOT NULL AND dlr_type IS NULL", {0});
-    c.exec("UPDATE head_master SET dlr_type = ? WHERE tin IS NOT NULL AND dlr_type = ?", {0, -1});
+    // An account with a TIN or a GSTIN is a registered dealer (0), also when it was
+    // marked -1; a blank one is none.
+    repair_blank_tax_ids(c);
+    mark_registered_dealers(c);
     c.exec("UPDATE item_master SET hsn = ? WHERE it_nm = ? AND hsn IS NULL", {"09042010", "Dry Chillies"});
     // Databases of the VAT era rely on every item carrying a GST rate: an item without
     // an IGST rate takes 2.5 + 2.5, or 5 across states.
@@ -110,7 +112,8 @@ void fix_accounts_and_journal(db::Connection& c)
     c.exec("DELETE FROM p_reg WHERE hd_id = ?", {0});
     c.exec("DELETE FROM cash_book WHERE hd_id = ?", {0});
 
-    // After the TIN rule above only accounts without a TIN lack a dealer type: unregistered.
+    // After the rule above only accounts without a TIN and a GSTIN lack a dealer type:
+    // unregistered.
     c.exec("UPDATE head_master SET dlr_type = ? WHERE dlr_type IS NULL", {1});
     c.exec("UPDATE head_master SET cmn_rate = ? WHERE vat_to IS NOT NULL AND cmn_rate IS NULL", {Money(2)});
     // A journal row linked to no bill and without an entry type was entered by hand.

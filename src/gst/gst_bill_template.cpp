@@ -84,13 +84,15 @@ void gst_bill_template::build()
     over(header, 4, new QLabel("Date", this), txt_date);
     over(header, 5, new QLabel("Inv No", this), txt_inv_no);
     over(header, 6, new QLabel("State", this), txt_state);
-    over(header, 7, new QLabel("Code", this), txt_code);
+    lbl_code = new QLabel("Code", this);
+    over(header, 7, lbl_code, txt_code);
     over(header, 8, new QLabel("GSTN", this), txt_gstn);
     header->setColumnStretch(2, 3);
     layout->addLayout(header);
 
     auto* entry = new QGridLayout;
-    over(entry, 0, new QLabel("Select Item", this), txt_item, 2);
+    lbl_select_item = new QLabel("Select Item", this);
+    over(entry, 0, lbl_select_item, txt_item, 2);
     over(entry, 2, lp, txt_bagwt);
     over(entry, 3, lq, txt_bags);
     over(entry, 4, lt, txt_wt);
@@ -149,6 +151,8 @@ void gst_bill_template::build_header(QWidget* p)
     txt_state = box(p);
     txt_code = box(p);
     txt_gstn = box(p);
+    // A GSTIN's fifteen characters show whole.
+    txt_gstn->setMinimumWidth(txt_gstn->fontMetrics().horizontalAdvance("29AAAAA0000A1Z5") + 16);
     txt_hd_id = box(p, false);
     txt_state_code = box(p, false);
     txt_country = box(p, false);
@@ -181,13 +185,14 @@ void gst_bill_template::build_lines(QWidget* p)
     lt = new QLabel("Total Weight", p);
     lr = new QLabel("Rate/Quintal", p);
     txt_bagwt = box(p);
-    make_number_box(txt_bagwt, NumberKind::Weight, "Wt/Bag");
+    // The lines grid shows weights and rates "00.00": their boxes take two decimals.
+    make_number_box(txt_bagwt, NumberKind::Weight, "Wt/Bag", false, 2);
     txt_bags = box(p);
     make_number_box(txt_bags, NumberKind::Count, "No Of Bags");
     txt_wt = box(p);
-    make_number_box(txt_wt, NumberKind::Weight, "Total Weight");
+    make_number_box(txt_wt, NumberKind::Weight, "Total Weight", false, 2);
     txt_rate = box(p);
-    make_number_box(txt_rate, NumberKind::Rate, "Rate");
+    make_number_box(txt_rate, NumberKind::Rate, "Rate", false, 2);
     txt_amt = box(p);
     txt_amt->setReadOnly(true);
     txt_amt->setFocusPolicy(Qt::NoFocus);
@@ -287,7 +292,8 @@ void gst_bill_template::build_panels(QWidget* p)
 {
     fram_address = panel(p);
     auto* a = new QGridLayout(fram_address);
-    a->addWidget(new QLabel("Delivery To", fram_address), 0, 0, 1, 2);
+    lbl_delivery = new QLabel("Delivery To", fram_address);
+    a->addWidget(lbl_delivery, 0, 0, 1, 2);
     const char* captions[3] = {"Name", "Address", "Place"};
     for (int k = 0; k < 4; ++k) {
         txt_add[size_t(k)] = box(fram_address, k < 3);
@@ -297,7 +303,8 @@ void gst_bill_template::build_panels(QWidget* p)
         }
     }
     cmb_Del_state = typing_combo(fram_address);
-    a->addWidget(new QLabel("State", fram_address), 4, 0);
+    lbl_del_state = new QLabel("State", fram_address);
+    a->addWidget(lbl_del_state, 4, 0);
     a->addWidget(cmb_Del_state, 4, 1);
     txt_del_state_code = box(fram_address, false);
     MSFlexGrid2 = new Grid(fram_address);
@@ -384,6 +391,8 @@ void gst_bill_template::form_load()
 {
     set_key_preview(true);
     load_screen();
+    // Shown for the first time, the screen starts in its first field.
+    txt_ord_by->setFocus();
 }
 
 // The load: styling, the columns older databases lack, the proposed number and today's
@@ -432,11 +441,15 @@ bool gst_bill_template::load_screen()
                                 "cgst_rate", "cgst_value", "igst_rate", "igst_value"})
             ensure_column("invoice_details_master", col, "money");
         ensure_column("invoice_details_master", "pending_copy", "varchar(100)");
+        ensure_column("invoice_details_master", "bill_form", "varchar(100)");
+        ensure_column(family().proforma_table, "bill_form", "varchar(100)");
         for (QLineEdit* e : {txt_item, txt_bagwt, txt_bags, txt_wt, txt_rate, txt_amt, txt_descr})
             set_back_color(e, kEntry);
 
         txt_sno->setText("1");
-        txt_date->setText(QDate::currentDate().toString("dd-MM-yyyy"));
+        // Today, or on a day outside the open year the same day and month inside it, as the
+        // cash entries propose.
+        txt_date->setText(day_in_working_year(QDate::currentDate()).toString("dd-MM-yyyy"));
         owned_number_ = 0;
         set_grid_headings();
         lines_.clear();
@@ -447,6 +460,9 @@ bool gst_bill_template::load_screen()
         txt_from->setText(g().firm_place);
         lst_less->clear();
         lst_less->addItems({"Own Lorry Frieght", "Party Lorry Frieght"});
+        // Both freight modes show whole in the list's own font.
+        lst_less->setMaximumHeight(QWIDGETSIZE_MAX);
+        lst_less->setFixedHeight(lst_less->count() * lst_less->sizeHintForRow(0) + 2 * lst_less->frameWidth() + 2);
         lst_less->setCurrentRow(-1);
         lst_less->clearSelection();
 
@@ -465,8 +481,15 @@ void gst_bill_template::load_document()
     const gst_bill::Context ctx = gst_bill::Context::current();
     proposed_number_ = gst_bill::next_free_number(main_db(), ctx, doc());
     txt_inv_no->setText(QString::number(proposed_number_));
-    gst_bill::discard_pending_lines(main_db(), ctx);
+    const ScreenParts parts = screen_parts();
+    if (!parts.keeps_pending) gst_bill::discard_pending_lines(main_db(), ctx, family());
+    show_screen_parts(parts);
     screen_caption_hook();
+    if (parts.keeps_pending && !gst_bill::pending_lines(main_db(), ctx, family()).empty()) {
+        // The unsaved bill this screen left comes back as it was.
+        zer_bill = true;
+        Get_current_bill_details();
+    }
 
     // A bill handed over by the account statement is recalled once.
     if (g().gst_drill_bill_no > 0) {
@@ -486,7 +509,7 @@ bool gst_bill_template::number_given() const { return number_in_box() != 0; }
 qint64 gst_bill_template::write_pending_line(const gst_bill::Line& l)
 {
     return gst_bill::add_pending_line(main_db(), gst_bill::Context::current(),
-                                      read_leading_whole_number(txt_hd_id->text()), date_in_box(), l);
+                                      read_leading_whole_number(txt_hd_id->text()), date_in_box(), l, family());
 }
 
 void gst_bill_template::write_line(const gst_bill::Line& l)
@@ -531,19 +554,26 @@ void gst_bill_template::show_totals_area(bool shown)
 {
     fram_totals->setVisible(shown);
     for (QPushButton* b : {cmd_save, cmd_print, cmd_cancel, cmd_clear}) b->setVisible(shown);
+    if (!screen_parts().cancel) cmd_cancel->hide();
     if (shown) fram_lorry->show();
+}
+
+void gst_bill_template::show_screen_parts(const ScreenParts& parts)
+{
+    chk_deemed->setVisible(parts.deemed);
+    lbl_code->setVisible(parts.state_code);
+    txt_code->setVisible(parts.state_code);
+    lbl_del_state->setVisible(parts.delivery_state);
+    cmb_Del_state->setVisible(parts.delivery_state);
+    Command1->setVisible(parts.help);
+    lblg->setVisible(parts.grand_caption);
 }
 
 void gst_bill_template::form_unload(bool&) { go_home(); }
 
 void gst_bill_template::go_home() { open_main_menu(); }
 
-QString gst_bill_template::legend_text() const
-{
-    return QStringList{"F2   = Edit Accounts", "F3   = Brokarage", "F4   = Delivery Address", "F5   = Debit Note",
-                       "F6   = Net Rate", "F8   = Forced Delete"}
-        .join("\r\n\r\n");
-}
+QString gst_bill_template::legend_text() const { return bill::sale_bill_key_legend(); }
 
 bool gst_bill_template::debit_note_mode() const { return debit_note_mode_; }
 
@@ -577,8 +607,10 @@ gst_bill::Bill gst_bill_template::screen_bill() const
     h.ord_by = txt_ord_by->text();
     h.to = txt_to->text();
     h.from = txt_from->text();
-    h.del_state = cmb_Del_state->currentText();
-    h.del_state_code = txt_del_state_code->text();
+    if (screen_parts().delivery_state) {
+        h.del_state = cmb_Del_state->currentText();
+        h.del_state_code = txt_del_state_code->text();
+    }
     for (int k = 0; k < 4; ++k) h.address[size_t(k)] = txt_add[size_t(k)]->text();
     for (int k = 0; k < 6; ++k) h.notes[size_t(k)] = txt_n[size_t(k)]->text();
     for (int k = 0; k < 4; ++k) h.heads[size_t(k)] = txt_prt[size_t(k)]->text();

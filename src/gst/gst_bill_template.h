@@ -26,7 +26,9 @@ class TypeAheadBox;
 //    journal and register columns); the goods invoice keeps the defaults;
 //  - screen_caption_hook(): captions and visibility after the load's styling;
 //  - go_home(): what closing the screen shows (the main menu here);
-//  - legend_text(): the F1 key legend.
+//  - legend_text(): the F1 key legend;
+//  - screen_parts(): which of the shared parts the screen shows and how its load and
+//    recall treat the bill (below).
 // Everything else (control names, procedures, keys) is the same on every screen.
 class gst_bill_template : public Form {
 public:
@@ -45,6 +47,7 @@ public:
     QLineEdit* txt_inv_no = nullptr;
     QLineEdit* txt_state = nullptr;
     QLineEdit* txt_code = nullptr;
+    QLabel* lbl_code = nullptr;           // "Code"
     QLineEdit* txt_gstn = nullptr;
     QLineEdit* txt_hd_id = nullptr;       // hidden: the party's account
     QLineEdit* txt_state_code = nullptr;  // hidden
@@ -59,6 +62,7 @@ public:
 
     // Line entry
     QLineEdit* txt_sno = nullptr;         // hidden
+    QLabel* lbl_select_item = nullptr;    // "Select Item"
     QLineEdit* txt_item = nullptr;
     QListWidget* lst_it_nms = nullptr;
     QLabel* lp = nullptr;
@@ -117,7 +121,9 @@ public:
 
     // Delivery address (F4)
     QFrame* fram_address = nullptr;
+    QLabel* lbl_delivery = nullptr;           // "Delivery To"
     std::array<QLineEdit*, 4> txt_add{};      // txt_add1 ... txt_add4 (the fourth hidden)
+    QLabel* lbl_del_state = nullptr;          // "State"
     QComboBox* cmb_Del_state = nullptr;
     QLineEdit* txt_del_state_code = nullptr;  // hidden
     Grid* MSFlexGrid2 = nullptr;
@@ -198,6 +204,20 @@ public:
     const std::vector<gst_bill::Line>& lines() const { return lines_; }
 
 protected:
+    // The parts of the shared screen a screen of the family has; the goods invoice has
+    // the defaults.
+    struct ScreenParts {
+        bool deemed = true;           // the "Deemed Export" tick
+        bool firm_gstn = true;        // the firm's GSTN asked for before the first line
+        bool state_code = true;       // the header's state-code box
+        bool delivery_state = true;   // the delivery state and its code
+        bool cancel = true;           // the Cancel button
+        bool help = false;            // the HELP button (frm_gst_help)
+        bool grand_caption = true;    // "Grand Total" beside the grand total
+        bool recall_notice = false;   // how to edit and delete a line, told after a recall
+        bool keeps_pending = false;   // the load keeps this screen's pending lines and shows them
+    };
+    virtual ScreenParts screen_parts() const { return ScreenParts(); }
     virtual gst_bill::Family family() const { return gst_bill::Family(); }
     virtual void screen_caption_hook() {}
     virtual void go_home();
@@ -218,6 +238,8 @@ protected:
     virtual void party_highlighted();
     virtual void party_accepted();
     virtual void gstn_enter();
+    // A correction of the party's account typed while no party is chosen.
+    void party_first();
 
     void form_load() override;
     void form_unload(bool& cancel) override;
@@ -232,6 +254,7 @@ protected:
     void wire();
     bool load_screen();
     void show_totals_area(bool shown);
+    void show_screen_parts(const ScreenParts& parts);
     void set_grid_headings();
     void fill_grid(const std::vector<gst_bill::Line>& lines);
     void sum_grid_into_totals();
@@ -286,3 +309,5 @@ protected:
     TypeAheadBox* transport_ahead_ = nullptr;
     TypeAheadBox* lorry_ahead_ = nullptr;
 };
+
+inline constexpr const char* kRecallNotice = "To Delete Double Click on S No    To Edit Double Click on any Other Column";

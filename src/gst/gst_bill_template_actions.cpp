@@ -347,7 +347,7 @@ void gst_bill_template::show_net_rate_panel()
         }
     }
     txt_vat11->setText(plain_number_text(tax));
-    const Money quintals = read_leading_number(txt_wt->text()).divided_by(100, 4);
+    const Money quintals = read_leading_number(txt_wt->text()).divided_by(100, 4, Money::Rounding::HalfAwayFromZero);
     if (quintals.is_zero()) {
         txt_qnty->clear();
         txt_qnty->setFocus();
@@ -415,6 +415,7 @@ bool gst_bill_template::form_key_down(QKeyEvent* e)
 {
     const int key = e->key();
     if (key == Qt::Key_D && e->modifiers() == Qt::AltModifier) {
+        if (!family().debit_note_key) return false;
         debit_note_start();
         return true;
     }
@@ -464,6 +465,7 @@ bool gst_bill_template::form_key_down(QKeyEvent* e)
         book_cash_receipt();
         return true;
     case Qt::Key_F10:
+        if (!family().proforma_key) return false;
         proforma_mode_ = true;
         cmd_pro->show();
         cmd_pro_Click();

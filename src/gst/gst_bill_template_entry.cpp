@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,12 +150,11 @@ void gst_bill_template::wire()
     connect(cmd_pro, &QPushButton::clicked, this, [this] { cmd_pro_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(cmd_delete_bill, &QPushButton::clicked, this, [this] { cmd_delete_bill_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [] { open_form("frm_gst_help"); });
 
-    for (QWidget* w : std::initializer_list<QWidget*>{txt_ord_by, txt_eway, txt_party_nm, txt_date, txt_inv_no, txt_state,
-                                                      txt_gstn, txt_item, txt_bagwt, txt_bags, txt_wt, txt_rate,
-                                                      txt_descr, txt_own, txt_dr, txt_lradv, txt_prt[0], txt_amt_k[0],
-                                                      txt_amt_k[1], txt_amt_k[2], txt_amt_k[3]})
-        w->installEventFilter(this);
+    // The fields' focus events reach eventFilter through the key preview, which sees every
+    // event of the screen: a filter of their own as well would run each check twice (the
+    // firm's GSTN asked for twice).
     // Every letter of a GSTN is a capital.
     for (QLineEdit* e : {txt_gstn, txt_firm_gstn})
         connect(e, &QLineEdit::textEdited, this, [e](const QString& t) {
@@ -168,7 +168,11 @@ void gst_bill_template::wire()
 
 bool gst_bill_template::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn && !filling_) {
+    // The focus coming back with the window (a message box closed) is no entry into a
+    // field: its checks ran when the operator came to it, and would ask again.
+    const bool returned = e->type() == QEvent::FocusIn &&
+                          static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason;
+    if (e->type() == QEvent::FocusIn && !filling_ && !returned) {
         auto* w = static_cast<QWidget*>(watched);
         if (w == txt_ord_by || w == txt_eway || w == txt_party_nm || w == txt_state || w == txt_gstn || w == txt_own ||
             w == txt_dr) {
@@ -180,7 +184,8 @@ bool gst_bill_template::eventFilter(QObject* watched, QEvent* e)
             if (date_in_box().isValid()) select_all_text(txt_inv_no);
             else txt_date->setFocus();
         } else if (w == txt_item) {
-            if (firm_gstn_ok() && entry_order_ok(w, party | date | number)) select_all_text(w);
+            if ((!screen_parts().firm_gstn || firm_gstn_ok()) && entry_order_ok(w, party | date | number))
+                select_all_text(w);
         } else if (w == txt_bagwt) {
             if (entry_order_ok(w, party | date | number | item) && typed_item()) select_all_text(w);
         } else if (w == txt_bags) {
@@ -320,12 +325,22 @@ void gst_bill_template::party_accepted()
     }
 }
 
+// Nothing is stored; the operator goes to the party box.
+void gst_bill_template::party_first()
+{
+    ui::msg_box(kChooseParty, ui::vbInformation, "Sorry");
+    txt_party_nm->setFocus();
+}
+
 void gst_bill_template::state_enter()
 {
     const QString state = txt_state->text().trimmed();
     if (state.isEmpty() || !check_right(Right::party_ed)) return;
     try {
-        set_party_state(main_db(), Context::current(), read_leading_whole_number(txt_hd_id->text()), state);
+        if (!set_party_state(main_db(), Context::current(), read_leading_whole_number(txt_hd_id->text()), state)) {
+            party_first();
+            return;
+        }
         ui::msg_box("State Updated", ui::vbInformation, "Success");
         select_all_text(txt_state);
         const auto code = state_code_of(main_db(), state);
@@ -346,7 +361,10 @@ void gst_bill_template::gstn_enter()
     const QString gstn = txt_gstn->text().trimmed();
     if (gstn.isEmpty() || !check_right(Right::party_ed)) return;
     try {
-        set_party_gstn(main_db(), Context::current(), read_leading_whole_number(txt_hd_id->text()), gstn);
+        if (!set_party_gstn(main_db(), Context::current(), read_leading_whole_number(txt_hd_id->text()), gstn)) {
+            party_first();
+            return;
+        }
         ui::msg_box("GSTN Updated", ui::vbInformation, "Success");
         txt_item->setFocus();
     } catch (const std::exception& e) {
@@ -363,7 +381,11 @@ void gst_bill_template::firm_gstn_enter()
         g().firm_gstn = gstn;
         ui::msg_box("GSTN Updated", ui::vbInformation, "Success");
         fram_gstn->hide();
+        // The screen is cleared for the bill, but the totals panel stays as the operator
+        // had it: the firm's GSTN is no reason to take it away.
+        const bool totals_shown = fram_totals->isVisible();
         cmd_clear_Click();
+        fram_totals->setVisible(totals_shown);
     } catch (const std::exception& e) {
         report_failure(e);
     }
@@ -384,6 +406,8 @@ void gst_bill_template::state_code_enter()
 
 void gst_bill_template::set_unit_captions(const QString& uom)
 {
+    // A service is always charged by weight; its captions are its own.
+    if (family().line == LineRule::service) return;
     const bool kg = sold_by_weight(uom);
     lp->setText(kg ? "Wt/Bag" : "Nos/Packing");
     lq->setText(kg ? "Total Bags" : "Quantity");
@@ -443,17 +467,20 @@ void gst_bill_template::choose_item()
 void gst_bill_template::recompute_line(QLineEdit* changed)
 {
     if (filling_) return;
-    const Money bagwt = read_leading_number(txt_bagwt->text());
+    const LineRule rule = family().line;
+    const double bags = read_leading_number(txt_bags->text()).to_double();
     const Money rate = read_leading_number(txt_rate->text());
-    if ((changed == txt_bags || changed == txt_bagwt) && bagwt > Money()) {
-        const Money weight = read_leading_number(txt_bags->text()).times(bagwt.to_double());
-        filling_ = true;
-        txt_wt->setText(plain_number_text(weight));
-        filling_ = false;
+    if (changed == txt_bags || changed == txt_bagwt) {
+        if (const auto weight = rule_weight(rule, read_leading_number(txt_bagwt->text()).to_double(), bags)) {
+            filling_ = true;
+            txt_wt->setText(plain_number_text(Money::from_double(*weight)));
+            filling_ = false;
+        }
     }
-    // The unit rule holds on every recomputation.
+    // The line rule holds on every recomputation.
     if (rate > Money())
-        txt_amt->setText(format_00_00(line_amount(read_leading_number(txt_wt->text()).to_double(), rate, txt_uom->text())));
+        txt_amt->setText(format_00_00(
+            rule_amount(rule, bags, read_leading_number(txt_wt->text()).to_double(), rate, txt_uom->text())));
     else
         txt_amt->clear();
 }
@@ -468,7 +495,7 @@ Line gst_bill_template::line_from_fields(const Item& it) const
     l.bags = read_leading_number(txt_bags->text()).to_double();
     l.wt = read_leading_number(txt_wt->text()).to_double();
     l.rate = read_leading_number(txt_rate->text());
-    l.amt = line_amount(l.wt, l.rate, it.uom);
+    l.amt = rule_amount(family().line, l.bags, l.wt, l.rate, it.uom);
     l.des = txt_descr->text().trimmed();
     l.tax = item_tax(it, l.amt);
     return l;
@@ -537,9 +564,9 @@ void gst_bill_template::Get_current_bill_details()
 {
     try {
         const Context ctx = Context::current();
-        const std::vector<Line> pending = pending_lines(main_db(), ctx);
+        const std::vector<Line> pending = pending_lines(main_db(), ctx, family());
         if (pending.empty()) return;
-        if (const auto head = pending_head(main_db(), ctx)) {
+        if (const auto head = pending_head(main_db(), ctx, family())) {
             load_head_details(head->hid, ctx.fid);
             filling_ = true;
             txt_party_nm->setText(g().found_head_name);
@@ -608,7 +635,7 @@ void gst_bill_template::txt_inv_no_KeyPress_enter()
         const Context ctx = Context::current();
         if (zer_bill) {
             // An unsaved bill always shows its pending lines.
-            const std::vector<Line> pending = pending_lines(main_db(), ctx);
+            const std::vector<Line> pending = pending_lines(main_db(), ctx, family());
             fill_grid(pending);
             sum_grid_into_totals();
             if (!pending.empty()) Calculate_Round_off();
@@ -617,6 +644,7 @@ void gst_bill_template::txt_inv_no_KeyPress_enter()
         const auto stored = load_bill(main_db(), ctx, doc(), number_in_box());
         if (!stored) return;
         show_bill(*stored);
+        if (screen_parts().recall_notice) ui::msg_box(kRecallNotice, ui::vbInformation, "Notice");
     } catch (const std::exception& e) {
         filling_ = false;
         report_failure(e);
@@ -710,10 +738,12 @@ void gst_bill_template::Calculate_Round_off()
 {
     if (in_totals_) return;
     in_totals_ = true;
-    const Totals t = bill_totals(screen_bill().totals_input());
+    TotalsInput in = screen_bill().totals_input();
+    in.foot = family().foot;
+    const Totals t = bill_totals(in);
     filling_ = true;
     if (freight_mode() == FreightMode::own) txt_frieght->setText(format_00_00(t.freight));
-    txt_sub_total->setText(format_00_00(t.taxable));
+    txt_sub_total->setText(format_00_00(t.sub_total));
     txt_ttl_sgst->setText(format_00_00(t.sgst));
     txt_ttl_cgst->setText(format_00_00(t.cgst));
     txt_ttl_igst->setText(format_00_00(t.igst));
@@ -735,9 +765,10 @@ void gst_bill_template::net_rate_enter()
                                read_leading_number(txt_vat11->text()).to_double(),
                                read_leading_number(txt_qnty->text()).to_double());
     lbl_rate->setText(r.rate.to_string(2));
-    lbl_diff->setText(r.difference.round(2, Money::Rounding::HalfEven).to_string(2));
-    const double kg = read_leading_number(txt_qnty->text()).to_double() * 100;
-    txt_wt->setText(plain_number_text(Money::from_double(kg)));
+    lbl_diff->setText(r.difference.to_string(2));
+    // A service's weight follows its two weights: the tool sets its rate only.
+    if (family().line != LineRule::service)
+        txt_wt->setText(plain_number_text(read_leading_number(txt_qnty->text()).times_int(100)));
     txt_rate->setText(format_00_00(r.rate));
     Frame_net_amt->hide();
     txt_descr->setFocus();
@@ -758,7 +789,7 @@ void gst_bill_template::lorry_changed(QLineEdit* changed)
     }
     filling_ = true;
     if (changed == txt_per_bag)
-        txt_lrfx->setText(format_00_00(read_leading_number(txt_ttl_bags->text()).times(value.to_double(), 2)));
+        txt_lrfx->setText(format_00_00(read_leading_number(txt_ttl_bags->text()).times(value.to_double(), 2, Money::Rounding::HalfEven)));
     const Money freight = read_leading_number(txt_lrfx->text());
     if (freight > Money()) txt_lr_bal->setText(format_00_00(freight - read_leading_number(txt_lradv->text())));
     filling_ = false;

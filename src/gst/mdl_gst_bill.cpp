@@ -1,10 +1,5 @@
 #include "gst/mdl_gst_bill.h"
-#include "common/app_state.h"
-#include "common/mdl_amount_in_words.h"
-#include "common/mdl_format.h"
 #include "platform/report/report_formula.h"
-#include "platform/settings.h"
-#include <QSysInfo>
 #include <cmath>
 #include <map>
 
@@ -15,6 +10,8 @@ Doc doc_of(const Family& f, bool proforma, bool debit_note)
     Doc d;
     d.proforma = proforma;
     d.debit_note = debit_note;
+    d.bill_form = f.bill_form;
+    d.print = f.print;
     d.table = proforma ? f.proforma_table : f.table;
     d.number_column = debit_note ? f.debit_note_column : f.number_column;
     if (!proforma) d.journal_column = debit_note ? f.journal_debit_note_column : f.journal_number_column;
@@ -80,21 +77,6 @@ std::optional<Kind> kind_of_stored(const QVariant& tp, const QString& gst_type)
     return std::nullopt;
 }
 
-TradeCodes trade_codes(int kind_value)
-{
-    switch (kind_value) {
-    case 1: return {std::nullopt, QString("Local Sales")};
-    case 2: return {QString("C"), QString("Insterstate Sales with C Form")};
-    case 4: return {QString("F"), QString("Insterstate Sales Against F Form")};
-    case 5: return {QString("H"), QString("Insterstate Sales Against H Form")};
-    case 6: return {QString("WC"), QString("Insterstate Sales Without C Form")};
-    case 9: return {std::nullopt, std::nullopt};
-    case 11: return {std::nullopt, QString("Purchase Return")};
-    default: break;
-    }
-    return {QString("OT"), std::nullopt};
-}
-
 bool sold_by_weight(const QString& uom)
 {
     const QString u = uom.trimmed();
@@ -105,6 +87,20 @@ Money line_amount(double weight, Money rate, const QString& uom)
 {
     return sold_by_weight(uom) ? rate.percent(weight, 2, Money::Rounding::HalfEven)
                                : rate.times(weight, 2, Money::Rounding::HalfEven);
+}
+
+std::optional<double> rule_weight(LineRule rule, double bodh, double bags)
+{
+    if (!(bodh > 0)) return std::nullopt;
+    const Money first = Money::from_double(bodh);
+    if (rule == LineRule::service) return (first - Money::from_double(bags)).to_double();
+    return Money::from_double(bags).times(bodh, 4, Money::Rounding::HalfAwayFromZero).to_double();
+}
+
+Money rule_amount(LineRule rule, double bags, double weight, Money rate, const QString& uom)
+{
+    if (rule == LineRule::service) return rate.times(bags, 2, Money::Rounding::HalfEven);
+    return line_amount(weight, rate, uom);
 }
 
 Money tax_value(Money amount, Money rate)
@@ -176,20 +172,32 @@ Totals bill_totals(const TotalsInput& in)
         }
     }
 
-    if (in.mode == FreightMode::own) {
-        t.freight = -paisa(in.lorry_balance);
-        t.taxable = charges + t.goods;
+    t.freight = in.mode == FreightMode::own ? -paisa(in.lorry_balance) : paisa(in.freight);
+    if (in.foot == FootRule::line_taxes) {
+        // The lines' own taxes; freight and charges are added untaxed.
+        for (const Line& l : in.lines) {
+            t.sgst += l.tax.sgst;
+            t.cgst += l.tax.cgst;
+            t.igst += l.tax.igst;
+        }
+        t.taxable = t.goods;
+        t.tax = t.sgst + t.cgst + t.igst;
+        t.sub_total = t.goods + t.tax;
     } else {
-        t.freight = paisa(in.freight);
-        t.taxable = t.freight + t.goods + charges;
-        if (largest >= 0) rates[size_t(largest)].base += t.freight + charges;
+        if (in.mode == FreightMode::own) {
+            t.taxable = charges + t.goods;
+        } else {
+            t.taxable = t.freight + t.goods + charges;
+            if (largest >= 0) rates[size_t(largest)].base += t.freight + charges;
+        }
+        for (const Rate& r : rates) {
+            t.sgst += tax_value(r.base, r.sgst);
+            t.cgst += tax_value(r.base, r.cgst);
+            t.igst += tax_value(r.base, r.igst);
+        }
+        t.tax = t.sgst + t.cgst + t.igst;
+        t.sub_total = t.taxable;
     }
-    for (const Rate& r : rates) {
-        t.sgst += tax_value(r.base, r.sgst);
-        t.cgst += tax_value(r.base, r.cgst);
-        t.igst += tax_value(r.base, r.igst);
-    }
-    t.tax = t.sgst + t.cgst + t.igst;
 
     const Money exact = t.freight + t.goods + t.tax + charges;
     // Up to the next whole rupee; a negative total moves up towards zero.
@@ -200,40 +208,6 @@ Totals bill_totals(const TotalsInput& in)
     t.grand = Money::from_units(whole);
     t.charges[3] = t.grand - exact;
     return t;
-}
-
-NetRate net_rate(Money net, double tax_percent, double quintals)
-{
-    NetRate r;
-    const Money before_tax = net.times_int(100).divided_by(100.0 + tax_percent, 2, Money::Rounding::HalfEven);
-    // The paise are dropped.
-    r.rate = Money::from_units(before_tax.units() - before_tax.units() % Money::kScale);
-    const Money amount = r.rate.times(quintals, 4);
-    r.difference = net.times(quintals, 4) - (amount + amount.percent(tax_percent, 4));
-    return r;
-}
-
-QString weight_print_text(double kg)
-{
-    const Money w = Money::from_double(kg);
-    const qint64 units = w.abs().units();
-    const qint64 per_quintal = 100 * Money::kScale;
-    const qint64 quintals = units / per_quintal;
-    const Money rest = Money::from_units(units % per_quintal);
-    return QString(w < Money() ? "-" : "") + QString::number(quintals) + "-" + format_00_00(rest);
-}
-
-QString amount_print_text(Money m) { return format_amount(m, 2, true, false, true); }
-
-QString words_print_text(Money grand)
-{
-    QString text = amount_in_words(grand).toLower().simplified();
-    bool start = true;
-    for (QChar& ch : text) {
-        if (start && ch.isLetter()) ch = ch.toUpper();
-        start = ch.isSpace();
-    }
-    return text;
 }
 
 QString po_number(const QString& ord_by)
@@ -253,26 +227,6 @@ TotalsInput Bill::totals_input() const
     return in;
 }
 
-Context Context::current()
-{
-    const AppState& s = g();
-    Context c;
-    c.fid = s.current_fid;
-    c.year_from = s.year_from;
-    c.year_to = s.year_to;
-    c.copy = program_copy();
-    c.user_id = s.current_user_id;
-    return c;
-}
-
-QString program_copy()
-{
-    AppState& s = g();
-    if (s.program_copy_name.isEmpty())
-        s.program_copy_name = (QSysInfo::machineHostName() + ":" + platform::program_folder()).left(100);
-    return s.program_copy_name;
-}
-
 QString copy_label(int copy)
 {
     switch (copy) {
@@ -290,6 +244,20 @@ PrintChoice print_choice(PrintButton button, const Doc& doc, bool deemed, Kind k
     PrintChoice p;
     if (number <= 0) return p;
     const bool by_print = button == PrintButton::print;
+    if (!doc.print.rows.empty() && !doc.proforma && !doc.debit_note) {
+        const QString t = doc.print.table;
+        for (const PrintRow& row : doc.print.rows) {
+            if (row.kind != kind) continue;
+            p.report = freight < Money() ? row.less : row.plus;
+            break;
+        }
+        if (p.report.isEmpty()) return p;
+        p.formula = "{" + t + ".invoice_number}=" + QString::number(number) + " and  {" + t +
+                    ".fid}=" + QString::number(fid) + " and  {" + t + ".tranct_date}=" + report::date_literal(date) +
+                    " and  (isnull({" + t + ".bill_form}) or {" + t + ".bill_form}='" + doc.bill_form + "')";
+        p.copies = doc.print.copies;
+        return p;
+    }
     const QString table = doc.proforma && by_print ? "Profarma_master" : "INVOICE_dETAILS_MASTER";
     const auto formula = [&](const QString& column, bool with_date) {
         QString f = "{" + table + "." + column + "}=" + QString::number(number) + " and  {" + table +

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/mdl_bill_common.h"
 #include "platform/db.h"
 #include "platform/money.h"
 #include <QDate>
@@ -15,6 +16,42 @@
 // the service, quantity and cash-sale invoices and the purchase-side GST bills all work
 // through here; each names its Family (kind value, table, number columns).
 namespace gst_bill {
+
+enum class Kind { none, local, interstate, export_invoice, bill_of_supply };
+
+// How a line's weight and amount follow its quantities: by the item's unit (weight a bag
+// × bags; amount by weight or by number), or a service charged by weight (the shortage,
+// inward less outward; the amount on the outward weight at a rate a kilogram).
+enum class LineRule { unit, service };
+// How the foot is taxed: per rate, freight and charges 1 to 3 joining the largest line's
+// rate (the goods and service invoices); or the lines' own taxes, freight and charges
+// untaxed, the shown sub total being goods and tax (the debit note).
+enum class FootRule { per_rate, line_taxes };
+
+// A screen's own print table: the report of each kind for freight 0 or more and below 0,
+// the copies, and the table the selection formula names. An empty table leaves the goods
+// invoice's choice.
+struct PrintRow {
+    Kind kind = Kind::none;
+    QString plus, less;
+};
+struct PrintTable {
+    std::vector<PrintRow> rows;
+    int copies = 3;
+    QString table = "INVOICE_dETAILS_MASTER";
+};
+// The pieces every sale bill family shares (common/mdl_bill_common).
+using bill::amount_print_text;
+using bill::Context;
+using bill::net_rate;
+using bill::NetRate;
+using bill::PrintChoice;
+using bill::program_copy;
+using bill::Refusal;
+using bill::trade_codes;
+using bill::TradeCodes;
+using bill::weight_print_text;
+using bill::words_print_text;
 
 // What one screen of the family stores. The goods invoice: kind value 6, lines in
 // invoice_details_master numbered by invoice_number (debit_note_no in debit-note mode),
@@ -34,6 +71,16 @@ struct Family {
     QString lorry_table = "invoice_details_master";
     QString lorry_key = "sr_no";
     bool lorries_of_every_firm = false;
+    // The screen that writes the rows, stored in bill_form on every row, proforma row and
+    // pending line. A screen finds, replaces, prints and removes only its own documents
+    // and unmarked older ones; its pending lines are its own alone.
+    QString bill_form = "frm_gst_sale_bill";
+    LineRule line = LineRule::unit;
+    FootRule foot = FootRule::per_rate;
+    PrintTable print;
+    // Alt+D (debit-note mode) and F10 (proforma mode) on the screen.
+    bool debit_note_key = true;
+    bool proforma_key = true;
 };
 
 // The document a command works on, by the screen's modes.
@@ -43,13 +90,13 @@ struct Doc {
     QString journal_column;     // empty: the document is never posted (proformas)
     bool proforma = false;
     bool debit_note = false;
+    QString bill_form;          // the screen's mark
+    PrintTable print;
     bool posted() const { return !journal_column.isEmpty(); }
 };
 Doc doc_of(const Family& f, bool proforma, bool debit_note);
 
 // ---- Kinds ------------------------------------------------------------------------
-
-enum class Kind { none, local, interstate, export_invoice, bill_of_supply };
 
 // "Local Sale", "Interstate Sale", "Export Invoice", "Bill Of Supply"; "" for none.
 QString caption_of(Kind k);
@@ -71,13 +118,6 @@ std::optional<int> tp_code(Kind k, const QString& party_state);
 // The kind a stored row gives back: gst_type when set, else by tp (1 local, 6 interstate).
 std::optional<Kind> kind_of_stored(const QVariant& tp, const QString& gst_type);
 
-// trantype and saletype by the screen's kind value (NULL where none is set).
-struct TradeCodes {
-    std::optional<QString> trantype;
-    std::optional<QString> saletype;
-};
-TradeCodes trade_codes(int kind_value);
-
 // ---- Lines --------------------------------------------------------------------------
 
 // An item with its GST data, as a line takes it.
@@ -93,6 +133,13 @@ struct Item {
 bool sold_by_weight(const QString& uom);
 // Weight × rate ÷ 100 by weight, quantity × rate by number; to the paisa, half to even.
 Money line_amount(double weight, Money rate, const QString& uom);
+// The weight a line's first two quantities give by the rule: weight a bag × bags, or a
+// service's shortage, inward less outward; nullopt while the first is not above 0 (the
+// weight then stays as it is).
+std::optional<double> rule_weight(LineRule rule, double bodh, double bags);
+// The line's amount by the rule: the unit rule on the weight, or a service's rate a
+// kilogram × the outward weight; to the paisa, half to even.
+Money rule_amount(LineRule rule, double bags, double weight, Money rate, const QString& uom);
 
 // The tax of one line: the rates it stores (nullopt: the column stays NULL) and values.
 struct LineTax {
@@ -139,6 +186,7 @@ struct TotalsInput {
     Money freight;                  // the bill's freight in the party mode (and with none chosen)
     Money lorry_balance;            // freight less advance, deducted in the own mode
     std::array<Money, 3> charges;   // other charges 1 to 3
+    FootRule foot = FootRule::per_rate;
 };
 
 struct Totals {
@@ -148,6 +196,7 @@ struct Totals {
     Money freight;                  // the bill's freight: -balance in the own mode
     std::array<Money, 4> charges;   // 1 to 3 as given (to the paisa), 4 the round-off
     Money taxable;
+    Money sub_total;                // as the screen shows it: the taxable amount, or goods and tax
     Money sgst, cgst, igst, tax;
     Money grand;                    // a whole number of rupees
     Money round_off() const { return charges[3]; }
@@ -156,26 +205,13 @@ inline constexpr const char* kRoundOffHead = "Round off Account";
 
 // Taxes per rate: each rate's base is its lines' amounts; with the party's freight (or no
 // mode chosen) the freight and charges 1 to 3 join the base of the largest line's rate.
-// The grand total goes up to the next whole rupee (a negative one towards zero) and the
-// difference is charge 4.
+// By the lines' taxes: the taxes are the sums of the lines' own, freight and charges go
+// untaxed. The grand total goes up to the next whole rupee (a negative one towards zero)
+// and the difference is charge 4.
 Totals bill_totals(const TotalsInput& in);
-
-// The rate before tax from a tax-inclusive rate, its paise dropped, and what the bill
-// then falls short of the wanted total.
-struct NetRate {
-    Money rate;
-    Money difference;
-};
-NetRate net_rate(Money net, double tax_percent, double quintals);
 
 // ---- Print texts -----------------------------------------------------------------------
 
-// 1234.5 kg -> "12-34.50"; quintals, "-", kilograms "00.00".
-QString weight_print_text(double kg);
-// Indian grouping, two decimals, " - " before a negative amount: 123456.5 -> "1,23,456.50".
-QString amount_print_text(Money m);
-// The grand total in words, every word capitalised.
-QString words_print_text(Money grand);
 // "Phone" or nothing: "---".
 QString po_number(const QString& ord_by);
 
@@ -207,53 +243,33 @@ struct Bill {
     TotalsInput totals_input() const;
 };
 
-// A refused command: the text and title the operator sees.
-class Refusal : public std::runtime_error {
-public:
-    Refusal(const QString& text, const QString& title, int icon)
-        : std::runtime_error(text.toStdString()), text_(text), title_(title), icon_(icon) {}
-    const QString& text() const { return text_; }
-    const QString& title() const { return title_; }
-    int icon() const { return icon_; }
-private:
-    QString text_, title_;
-    int icon_;
-};
 inline constexpr const char* kNumberExists = "Invoice Number Already Exists.";
 inline constexpr const char* kInvalidItem = "Invalid Item";
 inline constexpr const char* kNoSuchBill = "No Such Bill.";
 inline constexpr const char* kSaveFirst = "Save This Bill First.";
+// A correction of the party's account with no party chosen (the form was cleared).
+inline constexpr const char* kChooseParty = "Select The Party First.";
 inline constexpr const char* kNoLayout = "No Print Layout For This Document.";
-
-// Where a command runs: the firm, the year, this copy of the program and the user.
-struct Context {
-    qint64 fid = 0;
-    QDate year_from, year_to;
-    QString copy;                   // names this copy's pending lines
-    qint64 user_id = 0;
-    static Context current();       // from the global state
-};
-
-// This copy of the program: the machine and the program folder (set once; tests set their own).
-QString program_copy();
 
 // ---- Pending lines -----------------------------------------------------------------------
 
-// A line being typed is stored at once as a pending line (invoice number 0) of the firm
-// and this copy; only this copy's screens see, change or discard it.
-qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const QDate& date, const Line& l);
+// A line being typed is stored at once as a pending line (invoice number 0) of the firm,
+// this copy and the screen (the family's mark); only that screen of this copy sees,
+// changes or discards it.
+qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const QDate& date, const Line& l,
+                        const Family& fam = Family());
 // Writes a line back (a pending line, or a line of the recalled bill in its own table)
 // by its key, or deletes it.
 void update_line(db::Connection& c, const Context& ctx, const QString& table, const Line& l);
 void delete_line(db::Connection& c, const Context& ctx, const QString& table, qint64 sr_no);
-std::vector<Line> pending_lines(db::Connection& c, const Context& ctx);
-qint64 discard_pending_lines(db::Connection& c, const Context& ctx);
+std::vector<Line> pending_lines(db::Connection& c, const Context& ctx, const Family& fam = Family());
+qint64 discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam = Family());
 // The first pending line's party and date, when there is one.
 struct PendingHead {
     qint64 hid = 0;
     QDate date;
 };
-std::optional<PendingHead> pending_head(db::Connection& c, const Context& ctx);
+std::optional<PendingHead> pending_head(db::Connection& c, const Context& ctx, const Family& fam = Family());
 
 // ---- Stored bills ---------------------------------------------------------------------------
 
@@ -283,16 +299,18 @@ struct SaveResult {
 };
 // Replaces the document's rows in the year by the bill's lines (header on every row,
 // totals and charges on the first), removes this copy's pending lines, and posts a bill
-// or debit note, all in one transaction under the table's lock. Refusals (Refusal): an
-// unknown item, a number owned by another stored bill, a total not above 0, a charge
-// head naming no account; a posting the journal refuses throws posting::PostingError.
+// or debit note, all in one transaction under the table's lock. Refusals (Refusal): a date
+// outside the year, an unknown item, a number owned by another stored bill (of any
+// screen), a total not above 0, a charge head naming no account (the round-off's account
+// is made when missing); a posting the journal refuses throws posting::PostingError.
 SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const SaveRequest& r);
 
 // Removes the document's rows of the number in the year and their posting (and the
 // bill's cash receipt) in one transaction. Refusal kNoSuchBill when nothing matched.
 void cancel_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, qint64 number);
-// Removes a sales bill of the year whatever the screen shows: its lines (local,
-// interstate, export), its posting and receipt and its register entry, in one transaction.
+// Removes a bill of the screen in the year whatever the screen shows: its lines (local,
+// interstate, export), its posting and receipt and its register entry (a family without a
+// register has none), in one transaction.
 void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam, qint64 number);
 
 // The cash receipt of a saved bill: one journal row crediting the bill's party with its
@@ -302,6 +320,10 @@ qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const Family& fa
 // The party's saved bills dated on or after `from`, for Save All.
 std::vector<qint64> party_bill_numbers(db::Connection& c, const Context& ctx, const Family& fam, qint64 hid,
                                        const QDate& from);
+
+// The number of another stored bill of any firm that carries the e-way bill number, the
+// firm's bill `own` left out; nullopt when none does.
+std::optional<qint64> eway_used_by(db::Connection& c, const Context& ctx, const QString& eway, qint64 own);
 
 // The distinct delivery addresses of a party's earlier bills (every firm).
 std::vector<std::array<QString, 4>> delivery_addresses(db::Connection& c, const Family& fam, qint64 hid);
@@ -316,8 +338,9 @@ std::optional<Item> item_by_id(db::Connection& c, qint64 it_id);
 std::optional<QString> state_code_of(db::Connection& c, const QString& state);
 QStringList state_names(db::Connection& c);
 // A party's state and GSTN, the code of a state, the firm's GSTN: trimmed, as typed.
-void set_party_state(db::Connection& c, const Context& ctx, qint64 hid, const QString& state);
-void set_party_gstn(db::Connection& c, const Context& ctx, qint64 hid, const QString& gstn);
+// False when the firm has no such party (none chosen): nothing is written.
+bool set_party_state(db::Connection& c, const Context& ctx, qint64 hid, const QString& state);
+bool set_party_gstn(db::Connection& c, const Context& ctx, qint64 hid, const QString& gstn);
 void set_state_code(db::Connection& c, const QString& state, const QString& code);
 void set_firm_gstn(db::Connection& c, qint64 fid, const QString& gstn);
 // The firm's GSTN; nullopt when it has none.
@@ -326,14 +349,9 @@ std::optional<QString> firm_gstn(db::Connection& c, qint64 fid);
 // ---- Printing ---------------------------------------------------------------------------------
 
 enum class PrintButton { print, quantity_print };
-struct PrintChoice {
-    QString report;                 // empty: nothing to print
-    QString formula;
-    int copies = 0;
-    QString refusal;                // a message instead of a print
-};
 // The report of a document: proforma, debit note, deemed export, or by kind and the sign
-// of the freight; three copies of an invoice, one of a proforma.
+// of the freight; three copies of an invoice, one of a proforma. A screen with its own
+// print table takes the report from it and selects its own rows by their mark.
 PrintChoice print_choice(PrintButton button, const Doc& doc, bool deemed, Kind kind, Money freight, qint64 number,
                          qint64 fid, const QDate& date);
 // The copy's label: "Original", "Duplicate", "Triplicate".

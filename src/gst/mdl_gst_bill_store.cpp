@@ -1,5 +1,6 @@
 #include "gst/mdl_gst_bill.h"
 #include "common/mdl_account_lookups.h"
+#include "common/mdl_item_lookups.h"
 #include "common/mdl_posting.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/schema_base.h"
@@ -24,18 +25,19 @@ db::Param amount_param(const QString& table, const QString& column, Money m)
     return db::Param(m);
 }
 
-db::Param optional_money(const std::optional<Money>& m) { return m ? db::Param(*m) : db::Param(); }
 db::Param optional_text(const std::optional<QString>& t) { return t ? db::Param(*t) : db::Param(); }
 
-// Tax columns of a line: a rate that is not set leaves its two columns NULL.
+// Tax columns of a line: every rate and value is a number, 0 for a tax the line does
+// not bear (a local line's IGST, every tax of a bill of supply). The return reads the
+// rates as numbers: a NULL rate kept local sales and bills of supply out of it.
 void add_tax(Values& v, const LineTax& t)
 {
-    v.push_back({"sgst_rate", optional_money(t.sgst_rate)});
-    v.push_back({"sgst_value", t.sgst_rate ? db::Param(t.sgst) : db::Param()});
-    v.push_back({"cgst_rate", optional_money(t.cgst_rate)});
-    v.push_back({"cgst_value", t.cgst_rate ? db::Param(t.cgst) : db::Param()});
-    v.push_back({"igst_rate", optional_money(t.igst_rate)});
-    v.push_back({"igst_value", t.igst_rate ? db::Param(t.igst) : db::Param()});
+    v.push_back({"sgst_rate", t.sgst_rate.value_or(Money())});
+    v.push_back({"sgst_value", t.sgst_rate ? t.sgst : Money()});
+    v.push_back({"cgst_rate", t.cgst_rate.value_or(Money())});
+    v.push_back({"cgst_value", t.cgst_rate ? t.cgst : Money()});
+    v.push_back({"igst_rate", t.igst_rate.value_or(Money())});
+    v.push_back({"igst_value", t.igst_rate ? t.igst : Money()});
 }
 
 // The columns a line sets, pending or stored.
@@ -83,6 +85,13 @@ QString number_condition(const Doc& doc)
     return where;
 }
 
+// The screen's own rows and the unmarked older ones; the mark is bound as the last
+// parameter of the condition.
+QString own_rows(const QString& prefix = QString())
+{
+    return "(" + prefix + "bill_form = ? OR " + prefix + "bill_form IS NULL)";
+}
+
 db::Param journal_tp(const Family& fam) { return fam.kind_value > 6 ? db::Param(fam.kind_value) : db::Param(); }
 
 // The rows of the journal that a document number's posting wrote.
@@ -98,20 +107,7 @@ posting::Removal posting_of(const Context& ctx, const Family& fam, const Doc& do
 // The cash receipt F9 books for a bill.
 posting::Removal receipt_of(const Family& fam, qint64 number)
 {
-    posting::Removal r;
-    r.where = {{fam.journal_number_column, number}, {"entr_tp", 1}};
-    return r;
-}
-
-qint64 remove_journal_rows(db::Connection& c, const Context& ctx, const posting::Removal& r)
-{
-    if (r.empty()) return 0;
-    posting::Posting p;
-    p.fid = ctx.fid;
-    p.date = ctx.year_from.isValid() ? ctx.year_from : QDate::currentDate();
-    p.voucher = posting::VoucherId::none;
-    p.remove = r;
-    return posting::post(c, p).removed;
+    return bill::cash_receipt_of(fam.journal_number_column, number);
 }
 
 qint64 largest(db::Connection& c, const QString& sql, const db::Params& params)
@@ -138,9 +134,12 @@ struct ItemSum {
 
 }
 
-qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const QDate& date, const Line& l)
+qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const QDate& date, const Line& l,
+                        const Family& fam)
 {
-    Values v{{"fid", ctx.fid}, {"hid", hid}, {"tranct_date", date}, {"invoice_number", 0}, {"pending_copy", ctx.copy}};
+    Values v{{"fid", ctx.fid},       {"hid", hid},
+             {"tranct_date", date},  {"invoice_number", 0},
+             {"pending_copy", ctx.copy}, {"bill_form", fam.bill_form}};
     for (auto& x : line_values(l)) v.push_back(x);
     return c.insert_row("invoice_details_master", v, "sr_no");
 }
@@ -164,38 +163,40 @@ void delete_line(db::Connection& c, const Context& ctx, const QString& table, qi
     c.exec("DELETE FROM " + db::checked_identifier(table) + " WHERE sr_no = ? AND fid = ?", {sr_no, ctx.fid});
 }
 
-std::vector<Line> pending_lines(db::Connection& c, const Context& ctx)
+std::vector<Line> pending_lines(db::Connection& c, const Context& ctx, const Family& fam)
 {
     std::vector<Line> out;
     for (const db::Row& r : c.query(lines_select("invoice_details_master") +
                                         " WHERE d.fid = ? AND d.invoice_number = 0 AND d.pending_copy = ? "
-                                        "ORDER BY d.sr_no",
-                                    {ctx.fid, ctx.copy}))
+                                        "AND d.bill_form = ? ORDER BY d.sr_no",
+                                    {ctx.fid, ctx.copy, fam.bill_form}))
         out.push_back(line_of(r));
     return out;
 }
 
-std::optional<PendingHead> pending_head(db::Connection& c, const Context& ctx)
+std::optional<PendingHead> pending_head(db::Connection& c, const Context& ctx, const Family& fam)
 {
     const auto r = c.first("SELECT hid, tranct_date FROM invoice_details_master WHERE fid = ? AND invoice_number = 0 "
-                           "AND pending_copy = ? ORDER BY sr_no LIMIT 1",
-                           {ctx.fid, ctx.copy});
+                           "AND pending_copy = ? AND bill_form = ? ORDER BY sr_no LIMIT 1",
+                           {ctx.fid, ctx.copy, fam.bill_form});
     if (!r) return std::nullopt;
     return PendingHead{r->i64("hid"), r->date("tranct_date")};
 }
 
-qint64 discard_pending_lines(db::Connection& c, const Context& ctx)
+qint64 discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam)
 {
-    return c.exec("DELETE FROM invoice_details_master WHERE fid = ? AND invoice_number = 0 AND pending_copy = ?",
-                  {ctx.fid, ctx.copy});
+    return c.exec("DELETE FROM invoice_details_master WHERE fid = ? AND invoice_number = 0 AND pending_copy = ? "
+                  "AND bill_form = ?",
+                  {ctx.fid, ctx.copy, fam.bill_form});
 }
 
 std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, const Doc& doc, qint64 number)
 {
     if (number <= 0) return std::nullopt;
-    QString where = "d." + db::checked_identifier(doc.number_column) + " = ? AND d.fid = ?";
+    QString where = "d." + db::checked_identifier(doc.number_column) + " = ? AND d.fid = ? AND " + own_rows("d.");
     if (!doc.proforma) where += " AND COALESCE(d.tp, 0) <> 4";
-    const db::Rows rows = c.query(lines_select(doc.table) + " WHERE " + where + " ORDER BY d.sr_no", {number, ctx.fid});
+    const db::Rows rows =
+        c.query(lines_select(doc.table) + " WHERE " + where + " ORDER BY d.sr_no", {number, ctx.fid, doc.bill_form});
     if (rows.empty()) return std::nullopt;
 
     StoredBill s;
@@ -272,10 +273,15 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     for (const Line& l : bill.lines)
         if (!l.amt.is_zero()) stored.push_back(&l);
     if (stored.empty()) throw Refusal("Enter The Items Of This Bill.", "Sorry", ui::vbInformation);
-    if (!h.date.isValid()) throw Refusal("Enter Valid Date", "Notice", ui::vbInformation);
+    // A bill dated outside the year would never be found again by the year's replacement.
+    if (!h.date.isValid() || (ctx.year_from.isValid() && h.date < ctx.year_from) ||
+        (ctx.year_to.isValid() && h.date > ctx.year_to))
+        throw Refusal("Enter Valid Date", "Notice", ui::vbInformation);
 
     SaveResult res;
-    res.totals = bill_totals(bill.totals_input());
+    TotalsInput foot = bill.totals_input();
+    foot.foot = fam.foot;
+    res.totals = bill_totals(foot);
     const Totals& t = res.totals;
     if (t.grand <= Money()) throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation);
 
@@ -292,7 +298,11 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     std::array<qint64, 4> head_ids{};
     for (int k = 0; k < 4; ++k) {
         if (t.charges[size_t(k)].is_zero()) continue;
-        const QString head = k == 3 ? QString(kRoundOffHead) : h.heads[size_t(k)].trimmed();
+        if (k == 3) {
+            head_ids[3] = find_or_create_head(c, ctx.fid, kRoundOffHead, 3, 24);
+            continue;
+        }
+        const QString head = h.heads[size_t(k)].trimmed();
         const auto r = c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id LIMIT 1",
                                {ctx.fid, head});
         if (!r) throw Refusal(posting::kSelectProperAccount, "Sorry", ui::vbInformation);
@@ -312,12 +322,14 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     res.number = number;
 
     const QString table = db::checked_identifier(doc.table);
-    c.exec("DELETE FROM " + table + " WHERE " + number_condition(doc) + " AND tranct_date >= ? AND tranct_date <= ?",
-           {number, ctx.fid, ctx.year_from, ctx.year_to});
+    c.exec("DELETE FROM " + table + " WHERE " + number_condition(doc) + " AND tranct_date >= ? AND tranct_date <= ? AND " +
+               own_rows(),
+           {number, ctx.fid, ctx.year_from, ctx.year_to, doc.bill_form});
     if (doc.proforma)
-        c.exec("DELETE FROM " + table + " WHERE fid = ? AND invoice_number = 0", {ctx.fid});
+        c.exec("DELETE FROM " + table + " WHERE fid = ? AND invoice_number = 0 AND " + own_rows(),
+               {ctx.fid, doc.bill_form});
     else
-        discard_pending_lines(c, ctx);
+        discard_pending_lines(c, ctx, fam);
 
     // The header, on every row.
     const TradeCodes codes = trade_codes(fam.kind_value);
@@ -361,6 +373,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
         {"advance_paid", amount_param(doc.table, "advance_paid", lo.advance)},
         {"balance_frieght", amount_param(doc.table, "balance_frieght", lo.balance)},
         {"billtime", QDateTime::currentDateTime()},
+        {"bill_form", doc.bill_form},
         {"entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()},
     };
     if (doc.debit_note) header.push_back({"debit_note_no", number});
@@ -453,12 +466,12 @@ void cancel_bill(db::Connection& c, const Context& ctx, const Family& fam, const
     db::Transaction tx(c, {doc.table, "cash_book"});
     const qint64 removed =
         c.exec("DELETE FROM " + db::checked_identifier(doc.table) + " WHERE " + number_condition(doc) +
-                   " AND tranct_date >= ? AND tranct_date <= ?",
-               {number, ctx.fid, ctx.year_from, ctx.year_to});
+                   " AND tranct_date >= ? AND tranct_date <= ? AND " + own_rows(),
+               {number, ctx.fid, ctx.year_from, ctx.year_to, doc.bill_form});
     if (removed == 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
     if (doc.posted()) {
-        remove_journal_rows(c, ctx, posting_of(ctx, fam, doc, number));
-        if (!doc.debit_note) remove_journal_rows(c, ctx, receipt_of(fam, number));
+        bill::remove_journal_rows(c, ctx, posting_of(ctx, fam, doc, number));
+        if (!doc.debit_note) bill::remove_journal_rows(c, ctx, receipt_of(fam, number));
     }
     tx.commit();
 }
@@ -469,31 +482,25 @@ void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam,
     const qint64 removed =
         c.exec("DELETE FROM " + db::checked_identifier(fam.table) + " WHERE " +
                    db::checked_identifier(fam.number_column) +
-                   " = ? AND tp IN (1, 6, 10) AND tranct_date >= ? AND tranct_date <= ? AND fid = ?",
-               {number, ctx.year_from, ctx.year_to, ctx.fid});
+                   " = ? AND tp IN (1, 6, 10) AND tranct_date >= ? AND tranct_date <= ? AND fid = ? AND " +
+                   own_rows(),
+               {number, ctx.year_from, ctx.year_to, ctx.fid, fam.bill_form});
     if (removed == 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
-    remove_journal_rows(c, ctx, posting_of(ctx, fam, doc_of(fam, false, false), number));
-    remove_journal_rows(c, ctx, receipt_of(fam, number));
-    c.exec("DELETE FROM " + db::checked_identifier(fam.register_table) + " WHERE bl_no = ? AND fid = ?",
-           {number, ctx.fid});
+    bill::remove_journal_rows(c, ctx, posting_of(ctx, fam, doc_of(fam, false, false), number));
+    bill::remove_journal_rows(c, ctx, receipt_of(fam, number));
+    if (!fam.register_table.isEmpty())
+        c.exec("DELETE FROM " + db::checked_identifier(fam.register_table) + " WHERE bl_no = ? AND fid = ?",
+               {number, ctx.fid});
     tx.commit();
 }
 
 qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const Family& fam, qint64 number)
 {
     const Doc doc = doc_of(fam, false, false);
-    const auto bill = load_bill(c, ctx, doc, number);
-    if (!bill) throw Refusal(kSaveFirst, "Sorry", ui::vbInformation);
-    posting::Posting p;
-    p.fid = ctx.fid;
-    p.date = bill->bill.header.date;
-    p.entr_tp = 1;
-    p.voucher = posting::VoucherId::none;
-    p.balance = posting::Balance::single_sided_cash;
-    p.common = {{fam.journal_number_column, number}, {"prt", "Cash Sales. Inv No -" + QString::number(number)}};
-    p.lines = {posting::Line::credit(bill->bill.header.hid, bill->grand)};
-    p.remove = receipt_of(fam, number);
-    return posting::post(c, p).sr_nos.front();
+    const auto stored = load_bill(c, ctx, doc, number);
+    if (!stored) throw Refusal(kSaveFirst, "Sorry", ui::vbInformation);
+    return bill::book_cash_receipt(c, ctx, fam.journal_number_column, number, stored->bill.header.date,
+                                   stored->bill.header.hid, stored->grand, receipt_of(fam, number));
 }
 
 std::vector<qint64> party_bill_numbers(db::Connection& c, const Context& ctx, const Family& fam, qint64 hid,
@@ -503,21 +510,26 @@ std::vector<qint64> party_bill_numbers(db::Connection& c, const Context& ctx, co
     std::vector<qint64> out;
     for (const db::Row& r : c.query("SELECT DISTINCT " + col + " AS n FROM " + db::checked_identifier(fam.table) +
                                         " WHERE hid = ? AND fid = ? AND tranct_date >= ? AND " + col + " > 0 AND " +
-                                        kNotConsignment + " ORDER BY " + col,
-                                    {hid, ctx.fid, from}))
+                                        kNotConsignment + " AND " + own_rows() + " ORDER BY " + col,
+                                    {hid, ctx.fid, from, fam.bill_form}))
         out.push_back(r.i64("n"));
     return out;
 }
 
+std::optional<qint64> eway_used_by(db::Connection& c, const Context& ctx, const QString& eway, qint64 own)
+{
+    const QString e = eway.trimmed();
+    if (e.isEmpty()) return std::nullopt;
+    const auto r = c.first("SELECT invoice_number FROM invoice_details_master WHERE ewayno = ? AND invoice_number > 0 "
+                           "AND NOT (fid = ? AND invoice_number = ?) ORDER BY sr_no LIMIT 1",
+                           {e, ctx.fid, own});
+    if (!r) return std::nullopt;
+    return r->i64("invoice_number");
+}
+
 std::vector<std::array<QString, 4>> delivery_addresses(db::Connection& c, const Family& fam, qint64 hid)
 {
-    std::vector<std::array<QString, 4>> out;
-    for (const db::Row& r : c.query("SELECT DISTINCT " + db::checked_identifier(fam.number_column) +
-                                        " AS n, add1, add2, add3, add4 FROM " + db::checked_identifier(fam.table) +
-                                        " WHERE " + db::checked_identifier(fam.party_column) + " = ? ORDER BY n",
-                                    {hid}))
-        out.push_back({r.text("add1"), r.text("add2"), r.text("add3"), r.text("add4")});
-    return out;
+    return bill::delivery_addresses(c, fam.table, fam.number_column, fam.party_column, hid);
 }
 
 Line line_of(const db::Row& r, const LineColumns& columns)
@@ -562,9 +574,7 @@ Item item_of(const db::Row& r)
 
 std::optional<Item> item_by_name(db::Connection& c, const QString& name)
 {
-    const auto r = c.first("SELECT it_id, it_nm, uom, hsn, sgst, cgst, igst FROM item_master WHERE it_nm = ? "
-                           "ORDER BY it_id LIMIT 1",
-                           {name.trimmed()});
+    const auto r = item_row_by_name(c, name);
     if (!r) return std::nullopt;
     return item_of(*r);
 }
@@ -593,14 +603,14 @@ QStringList state_names(db::Connection& c)
     return out;
 }
 
-void set_party_state(db::Connection& c, const Context& ctx, qint64 hid, const QString& state)
+bool set_party_state(db::Connection& c, const Context& ctx, qint64 hid, const QString& state)
 {
-    c.exec("UPDATE head_master SET st = ? WHERE hd_id = ? AND fid = ?", {state.trimmed(), hid, ctx.fid});
+    return c.exec("UPDATE head_master SET st = ? WHERE hd_id = ? AND fid = ?", {state.trimmed(), hid, ctx.fid}) > 0;
 }
 
-void set_party_gstn(db::Connection& c, const Context& ctx, qint64 hid, const QString& gstn)
+bool set_party_gstn(db::Connection& c, const Context& ctx, qint64 hid, const QString& gstn)
 {
-    c.exec("UPDATE head_master SET gstn = ? WHERE hd_id = ? AND fid = ?", {gstn.trimmed(), hid, ctx.fid});
+    return c.exec("UPDATE head_master SET gstn = ? WHERE hd_id = ? AND fid = ?", {gstn.trimmed(), hid, ctx.fid}) > 0;
 }
 
 void set_state_code(db::Connection& c, const QString& state, const QString& code)

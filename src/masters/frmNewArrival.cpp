@@ -78,6 +78,7 @@ frmNewArrival::frmNewArrival()
     side_ = new QButtonGroup(this);
     side_->addButton(Option1);
     side_->addButton(Option2);
+    forms::tab_stop_on_chosen(side_);
 
     auto* fields = new QGridLayout;
     int row = 0;

@@ -133,9 +133,10 @@ frm_gst_item::frm_gst_item()
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
     apply_key_filter(txt_hsn, "Num");
-    make_number_box(txt_sgst, NumberKind::Rate, "SGST %");
-    make_number_box(txt_cgst, NumberKind::Rate, "CGST %");
-    make_number_box(txt_igst, NumberKind::Rate, "IGST %");
+    // The list shows the rates "00.00": the boxes take two decimals.
+    make_number_box(txt_sgst, NumberKind::Rate, "SGST %", false, 2);
+    make_number_box(txt_cgst, NumberKind::Rate, "CGST %", false, 2);
+    make_number_box(txt_igst, NumberKind::Rate, "IGST %", false, 2);
     make_number_box(txt_ob, NumberKind::Weight, "Opening Stock");
     limit_length(txt_item_name, item_name_length_limit());
     const std::pair<QWidget*, const char*> columns[] = {{txt_hsn, "hsn"},        {txt_category, "category_name"},

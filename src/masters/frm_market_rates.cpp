@@ -165,14 +165,16 @@ frm_market_rates::frm_market_rates()
     layout->addLayout(bottom);
     layout->addStretch();
 
-    // Every rate box holds a number; the captions name it in a refusal.
+    // Every rate box holds a number; the captions name it in a refusal. The rates shown
+    // with two places take two.
     const QString farmer_charges[3] = {"Hamali", "Packing", "Weighman Fee"};
     for (int k = 0; k < 4; ++k) {
-        for (int j = 0; j < 3; ++j) make_number_box(*farmer[k][j], NumberKind::Rate, kinds[k] + " " + farmer_charges[j]);
-        make_number_box(*sales[k], NumberKind::Rate, kinds[k] + " Hamali");
+        for (int j = 0; j < 3; ++j)
+            make_number_box(*farmer[k][j], NumberKind::Rate, kinds[k] + " " + farmer_charges[j], false, 2);
+        make_number_box(*sales[k], NumberKind::Rate, kinds[k] + " Hamali", false, 2);
     }
-    for (const auto& ch : charges) make_number_box(*ch.target, NumberKind::Rate, ch.caption);
-    make_number_box(txt_tds, NumberKind::Rate, "TDS (%)");
+    for (const auto& ch : charges) make_number_box(*ch.target, NumberKind::Rate, ch.caption, false, 2);
+    make_number_box(txt_tds, NumberKind::Rate, "TDS (%)", false, 2);
     make_number_box(txt_svat, NumberKind::Rate, "VAT");
     make_number_box(txt_cst, NumberKind::Rate, "CST");
     make_number_box(txt_cmn_rt, NumberKind::Rate, "C");

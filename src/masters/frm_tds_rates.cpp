@@ -92,8 +92,9 @@ frm_tds_rates::frm_tds_rates()
     for (int i = 0; i < 8; ++i) {
         auto* label = new QLabel(captions[i], Frame1);
         auto* box = new QLineEdit(Frame1);
-        // A box holds a number: the minimums amounts, the others rates.
-        make_number_box(box, i % 2 == 0 ? NumberKind::Amount : NumberKind::Rate, captions[i]);
+        // A box holds a number: the minimums amounts, the others rates; every one is shown
+        // "00.00", so it takes two decimals.
+        make_number_box(box, i % 2 == 0 ? NumberKind::Amount : NumberKind::Rate, captions[i], false, 2);
         label->setBuddy(box);
         grid->addWidget(label, i, 0);
         grid->addWidget(box, i, 1);

@@ -6,6 +6,7 @@
 #include "common/mdl_firm_year.h"
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
+#include "common/mdl_item_lookups.h"
 #include "platform/excel/workbook.h"
 #include "platform/schema_base.h"
 #include "platform/settings.h"
@@ -22,10 +23,7 @@ const QString kItemLock = QStringLiteral("item_master");
 // An item's account: "Others", made by name.
 constexpr int kItemAccountType = 3;
 
-bool name_taken(db::Connection& c, const QString& name)
-{
-    return c.first("SELECT it_id FROM item_master WHERE it_nm = ?", {name}).has_value();
-}
+bool name_taken(db::Connection& c, const QString& name) { return item_row_by_name(c, name).has_value(); }
 
 // The firm's account of the item, added when the firm has none of that name (firm
 // creation wrote some as "... Purchase And Sales A/c": names compare without regard to
@@ -105,7 +103,7 @@ int item_name_length_limit()
 qint64 item_id_of(const QString& name)
 {
     open_connection();
-    const auto row = main_db().first("SELECT it_id FROM item_master WHERE it_nm = ? ORDER BY it_id", {name});
+    const auto row = item_row_by_name(main_db(), name);
     return row ? row->i64("it_id") : 0;
 }
 
@@ -193,11 +191,12 @@ bool update_gst_item(qint64 it_id, const GstItemFields& f)
     db::Transaction tx(c, {kItemLock, "head_master"});
     const auto old = c.first("SELECT it_nm FROM item_master WHERE it_id = ?", {it_id});
     if (!old) return false;
+    const QString name = f.name.trimmed();
     c.exec("UPDATE item_master SET it_nm = ?, ob_qty = ?, category_name = ?, item_code = ?, uom = ?, typ = ?, "
            "hsn = ?, sgst = ?, igst = ?, cgst = ?, is_trading = ? WHERE it_id = ?",
-           {f.name, f.ob_qty, f.category, f.item_code, f.uom, f.typ, f.hsn, f.sgst, f.igst, f.cgst, f.is_trading,
+           {name, f.ob_qty, f.category, f.item_code, f.uom, f.typ, f.hsn, f.sgst, f.igst, f.cgst, f.is_trading,
             it_id});
-    rename_item_accounts(c, old->text("it_nm"), f.name);
+    rename_item_accounts(c, old->text("it_nm"), name);
     tx.commit();
     return true;
 }
@@ -283,7 +282,7 @@ ImportResult import_items(const std::vector<QStringList>& rows)
             continue;
         }
         const Money rate = read_leading_number(cells.value(1));
-        const Money half = rate.divided_by(2);
+        const Money half = rate.divided_by(2, 4, Money::Rounding::HalfAwayFromZero);
         c.insert_row("item_master", {{"it_nm", name},
                                      {"typ", "Goods"},
                                      {"uom", "Nos"},
@@ -309,7 +308,7 @@ MergeResult merge_items(const QString& from_name, const QString& to_name)
     db::Connection& c = main_db();
     db::Transaction tx(c, {"head_master"});
     const auto id_of = [&c](const QString& name) -> qint64 {
-        const auto row = c.first("SELECT it_id FROM item_master WHERE it_nm = ? ORDER BY it_id", {name});
+        const auto row = item_row_by_name(c, name);
         return row ? row->i64("it_id") : 0;
     };
     const qint64 from = id_of(from_name);

@@ -23,7 +23,7 @@ QString item_account_name(const QString& item_name);
 // (the name and " Purchase and Sales A/c") must both hold it.
 int item_name_length_limit();
 
-// The item of exactly that name (compared as the database compares names); 0 when none.
+// The item of that name (item_row_by_name: trimmed, letter case aside); 0 when none.
 qint64 item_id_of(const QString& name);
 // The stored name of an item; nullopt when there is no such item.
 std::optional<QString> item_name_of(qint64 it_id);
@@ -60,8 +60,8 @@ struct GstItemFields {
 // firm's account when the firm has none of that name. Returns nullopt when an item of
 // that name already exists.
 std::optional<qint64> create_gst_item(const GstItemFields& f);
-// Stores every field of one item; a changed name renames its accounts too. False when
-// there is no such item.
+// Stores every field of one item, the name without its surrounding blanks; a changed
+// name renames its accounts too. False when there is no such item.
 bool update_gst_item(qint64 it_id, const GstItemFields& f);
 // Gives every item the unit, type, HSN code, three rates and trading flag of `f`;
 // names, opening stock, categories, codes and titles stay. Returns the rows changed.
@@ -97,7 +97,7 @@ enum class MergeResult { merged, from_not_found, to_not_found, same_item };
 // Moves the current firm's lots, bags, sale lines and sales-return lines of the "From"
 // item to the "To" item, and the journal rows of the "From" item's account to the "To"
 // item's account (made when the firm has none), in one transaction. Items are found by
-// their names as given. Nothing is deleted.
+// name as item_row_by_name finds them. Nothing is deleted.
 MergeResult merge_items(const QString& from_name, const QString& to_name);
 
 // States: the distinct free-text states of every firm's accounts, and the GST state names.

@@ -1,6 +1,7 @@
 #include "masters/mdl_party_account.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_dealer_types.h"
 #include "common/mdl_firm_year.h"
 #include "common/mdl_format.h"
 #include "common/mdl_posting.h"
@@ -55,7 +56,7 @@ PartyInsertOutcome insert_party(db::Connection& c, const PartyInsertContext& ctx
         {{"hd_nm", name},
          {"pls", place},
          {"fid", ctx.fid},
-         {"tin", p.tin.trimmed()},
+         {"tin", tax_id_param(p.tin)},
          {"gr_id", p.gr_id},
          {"sub_gr_id", p.sub_gr_id},
          {"pmt", p.in_payment_list ? 1 : 0},
@@ -67,7 +68,7 @@ PartyInsertOutcome insert_party(db::Connection& c, const PartyInsertContext& ctx
          {"mob", p.mobile},
          {"fax", p.short_code},
          {"eml", p.email},
-         {"gstn", p.gstn.trimmed()},
+         {"gstn", tax_id_param(p.gstn)},
          {"tlk", p.taluk},
          {"cst", p.cst},
          {"pan", p.pan.trimmed().toUpper()},
@@ -81,6 +82,9 @@ PartyInsertOutcome insert_party(db::Connection& c, const PartyInsertContext& ctx
          {"entry_id", ctx.user_id},
          {"country", "India"}},
         "hd_id");
+    // The party's dealer type follows its TIN and GSTIN from the start: a new supplier
+    // is local or unregistered on today's bills, not only after the next start.
+    set_dealer_type_by_tax_ids(c, hd_id);
     if (p.opening_balance > Money(0))
         posting::write_opening_balance(c, hd_id, p.opening_balance,
                                        p.opening_is_credit ? posting::Side::credit : posting::Side::debit,

@@ -45,7 +45,8 @@ struct PartyInsertOutcome {
 // Adds the party in one transaction, serialised against other writers of head_master:
 // the duplicate checks of the save run again first, so two workstations saving one party
 // add one row. The row: name, place and address in proper case, PAN in capitals, tp 2
-// with the buyer code or 1 without it, country "India", prct 0. An opening balance above
+// with the buyer code or 1 without it, country "India", prct 0, a blank TIN or GSTIN
+// stored as NULL and the dealer type those two give (common/mdl_dealer_types). An opening balance above
 // 0 is written with it (replacing the account's opening balance of that date) through the
 // posting service, in the same transaction: a failure anywhere leaves neither.
 PartyInsertOutcome insert_party(db::Connection& c, const PartyInsertContext& ctx, const NewParty& p);

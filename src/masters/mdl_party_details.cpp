@@ -1,6 +1,7 @@
 #include "masters/mdl_party_details.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_dealer_types.h"
 #include "common/mdl_format.h"
 
 namespace {
@@ -95,11 +96,11 @@ PartyDetailsSave save_party_details(const PartyDetails& d, qint64 gr_id)
            "st = ?, pan = ?, mob = ?, ph_off = ?, ph_res = ?, eml = ?, fax = ?, hd_knm = ?, k_pls = ?, tp = ?, "
            "ln_no = ?, ln_ordr = ?, ifsc = ?, dlr_type = ?, ac_no = ?, gstn = ?, bnk_nm = ?, country = ?, m_cd = ?, "
            "edit_id = ? WHERE hd_id = ? AND fid = ?",
-           {d.name.trimmed(), d.tin.trimmed(), d.place.trimmed(), d.in_payment_list ? 1 : 0, gr_id,
+           {d.name.trimmed(), tax_id_param(d.tin), d.place.trimmed(), d.in_payment_list ? 1 : 0, gr_id,
             d.cst.trimmed(), d.add1.trimmed(), d.add2.trimmed(), proper_case(d.state.trimmed()), d.pan.trimmed(),
             d.mobile.trimmed(), d.ph_off.trimmed(), d.ph_res.trimmed(), d.email.trimmed(), d.short_code.trimmed(),
             d.kannada_name.trimmed(), d.kannada_place.trimmed(), saved_account_type(current->i64("tp"), d.buyer_code),
-            number(d.ln_no), number(d.ln_ordr), d.ifsc.trimmed(), d.dealer_type, d.ac_no.trimmed(), d.gstn.trimmed(),
+            number(d.ln_no), number(d.ln_ordr), d.ifsc.trimmed(), d.dealer_type, d.ac_no.trimmed(), tax_id_param(d.gstn),
             d.bank.trimmed(), d.country.trimmed(), d.buyer_code.trimmed(), s.current_user_id, d.hd_id,
             s.current_fid});
     tx.commit();

@@ -157,7 +157,7 @@ MarketRatesSaved save_market_rates(const MarketRatesEntry& entry)
     MarketRatesSaved saved;
     db::Transaction tx(c, {"item_master", table});
 
-    const auto item = c.first("SELECT it_id FROM item_master WHERE it_nm = ? ORDER BY it_id", {name});
+    const auto item = item_row_by_name(c, name);
     if (item) {
         saved.it_id = item->i64("it_id");
         if (entry.lstbag) c.exec("UPDATE item_master SET lstbag = ? WHERE it_id = ?", {*entry.lstbag, saved.it_id});
@@ -206,8 +206,7 @@ ItemRateSettings item_rate_settings(const QString& name)
 {
     ItemRateSettings s;
     open_connection();
-    const auto row = main_db().first(
-        "SELECT it_id, grp_id, is_trading, lstbag, vat, cst FROM item_master WHERE it_nm = ? ORDER BY it_id", {name.trimmed()});
+    const auto row = item_row_by_name(main_db(), name);
     close_connection();
     if (!row) return s;
     s.found = true;

@@ -1,6 +1,7 @@
 #include "masters/mdl_tin_list.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_dealer_types.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ bool tin_needs_attention(const QString& tin) { return tin.size() != 11; }
 bool store_tin(qint64 hd_id, const QString& tin)
 {
     return main_db().exec("UPDATE head_master SET tin = ? WHERE hd_id = ? AND fid = ?",
-                          {tin.trimmed(), hd_id, g().current_fid}) > 0;
+                          {tax_id_param(tin), hd_id, g().current_fid}) > 0;
 }
 
 std::vector<SharedTin> shared_tins()

@@ -23,8 +23,8 @@ std::vector<TinRow> accounts_with_tin_beginning(const QString& text);
 // A TIN other than exactly 11 characters shows in red in the grid.
 bool tin_needs_attention(const QString& tin);
 
-// Stores the trimmed TIN on the current firm's account; false when the firm has no
-// such account (nothing written).
+// Stores the trimmed TIN (NULL when blank) on the current firm's account; false when
+// the firm has no such account (nothing written).
 bool store_tin(qint64 hd_id, const QString& tin);
 
 

@@ -6,6 +6,7 @@
 #include "common/type_ahead_box.h"
 #include "masters/mdl_losam.h"
 #include "masters/party_field_aids.h"
+#include "platform/forms/form.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,6 +44,7 @@ void PartyBoxes::make_party_boxes(QWidget* fields, QWidget* window, const QStrin
     dealing_ = new QButtonGroup(window);
     dealing_->addButton(Option3);
     dealing_->addButton(Option4);
+    forms::tab_stop_on_chosen(dealing_);
     Check1 = new QCheckBox(payment_list_caption, fields);
     cmdsave = new QPushButton("&Save", fields);
     cmdclear = new QPushButton("&Clear", fields);

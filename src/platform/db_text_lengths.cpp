@@ -111,6 +111,17 @@ const std::vector<Bound>& bounds_of(const QString& sql)
     return *it;
 }
 
+// Characters as a declared text length counts them (PostgreSQL's varchar(n) counts
+// characters): a character beyond the basic plane is one, though it takes two UTF-16
+// units.
+qsizetype characters_in(const QString& text)
+{
+    qsizetype n = 0;
+    for (const QChar c : text)
+        if (!c.isLowSurrogate()) ++n;
+    return n;
+}
+
 bool may_write(const QString& sql)
 {
     const QString head = sql.trimmed().left(6);
@@ -126,7 +137,7 @@ void check_text_lengths(const QString& sql, const Params& params, Backend b)
         if (size_t(x.param) >= params.size()) continue;
         const QVariant v = params[size_t(x.param)].to_variant(b);
         if (v.typeId() != QMetaType::QString) continue;
-        const qsizetype n = v.toString().size();
+        const qsizetype n = characters_in(v.toString());
         if (n > x.length)
             throw Error(QString("The text for %1 is too long: %2 characters, where %3.%1 holds at most %4.")
                             .arg(x.column.toLower()).arg(n).arg(x.table.toLower()).arg(x.length));

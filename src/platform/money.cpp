@@ -161,8 +161,6 @@ QString Money::to_string(int decimals) const
     return (m.v_ < 0 ? "-" : "") + s;
 }
 
-Money Money::times(double factor) const { return times(factor, 4); }
-
 Money Money::times(double factor, int decimals, Rounding r) const
 {
     return scaled(v_, decimal_of(factor), one, decimals, r);

@@ -51,16 +51,26 @@ public:
     // Scaling by a quantity, rate or percent. The factor is taken as an exact decimal: a
     // double goes through its shortest decimal text, at most 15 significant digits
     // (147.7 is 147.7, not 147.69999...). The product is computed exactly and rounded
-    // once, to `decimals` places (0..4) by the rule given. A result beyond the range of
-    // Money throws std::overflow_error; a factor that is not a finite number throws
+    // once, to `decimals` places (0..4) by `rule`: name the figure's own places and rule
+    // here, never a finer rounding to round again. 1189698.31 x 14.5 % is 172506.25495:
+    // to paise half to even that is 172506.25, but 172506.2550 (its ten-thousandths)
+    // rounded to paise gives 172506.26. A result beyond the range of Money throws
+    // std::overflow_error; a factor that is not a finite number throws
     // std::invalid_argument.
-    Money times(double factor) const;
-    Money times(double factor, int decimals, Rounding r = Rounding::HalfAwayFromZero) const;
-    Money times_int(qint64 n) const { return from_units(v_ * n); }
-    // Division by 0 gives 0.
-    Money divided_by(double divisor, int decimals = 4, Rounding r = Rounding::HalfAwayFromZero) const;
+    Money times(double factor, int decimals, Rounding rule) const;
     // amount * pct / 100
-    Money percent(double pct, int decimals = 4, Rounding r = Rounding::HalfAwayFromZero) const;
+    Money percent(double pct, int decimals, Rounding rule) const;
+    // Division by 0 gives 0.
+    Money divided_by(double divisor, int decimals, Rounding rule) const;
+    // The places and the rule are always asked for: a form without them would round to
+    // ten-thousandths, which invites a second rounding.
+    Money times(double) const = delete;
+    Money times(double, int) const = delete;
+    Money percent(double) const = delete;
+    Money percent(double, int) const = delete;
+    Money divided_by(double) const = delete;
+    Money divided_by(double, int) const = delete;
+    Money times_int(qint64 n) const { return from_units(v_ * n); }
     Money abs() const { return from_units(v_ < 0 ? -v_ : v_); }
 
 private:

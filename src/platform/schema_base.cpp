@@ -126,9 +126,14 @@ const IndexDef kIndexes[] = {
     {"ix_daily_entry_fid_it_dt", "daily_entry_master", "fid, it_id, tranct_date"},
     {"ix_invoice_details_fid_it_dt", "invoice_details_master", "fid, it_id, tranct_date"},
     {"ix_sales_return_fid_it_dt", "sales_return_master", "fid, it_id, tranct_date"},
+    // A party's sales return by its number.
+    {"ix_sales_return_fid_hid_no", "sales_return_master", "fid, hid, invoice_number"},
     {"ix_prcs_master_fid_dt", "prcs_master", "fid, tr_dt"},
     {"ix_shortage_fid_it_dt", "shortage_master", "fid, it_id, tr_dt"},
     {"ix_op_stk_fid_it", "op_stk_master", "fid, it_id"},
+    // Padatals: what saved padatals hold of a lot, and a padatal's rows by name.
+    {"ix_pdtl_master_lot_code", "pdtl_master", "lot_code"},
+    {"ix_pdtl_master_nm", "pdtl_master", "pdtl_nm"},
 };
 }
 

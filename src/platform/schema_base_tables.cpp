@@ -642,6 +642,8 @@ const std::vector<TableDef>& base_tables()
             {"sr_no", "bigint", true},
             // The copy of the program whose GST bill screen holds a pending line (invoice number 0).
             {"pending_copy", "varchar(100)", false},
+            // The GST bill screen that wrote the row (its form name); NULL on older rows.
+            {"bill_form", "varchar(100)", false},
             {"trantype", "varchar(250)", false},
             {"saletype", "varchar(50)", false},
             {"gst_type", "varchar(50)", false},
@@ -697,7 +699,8 @@ const std::vector<TableDef>& base_tables()
             {"total_frieght", "money", false},
             {"advance_paid", "money", false},
             {"balance_frieght", "money", false},
-            {"billtime", "datetime", false},
+            // The moment of the save: the recall counts the hours since it.
+            {"billtime", "timestamp", false},
             {"entry_id", "bigint", false},
             {"hd5", "bigint", false},
             {"amt5", "money", false},
@@ -1074,6 +1077,7 @@ const std::vector<TableDef>& base_tables()
             {"lor_no", "varchar(250)", false},
         }},
         {"profarma_master", false, {
+            {"bill_form", "varchar(100)", false},  // the GST bill screen that wrote the proforma
             {"invoice_number", "bigint", false},
             {"sr_no", "bigint", true},
             {"fid", "bigint", false},
@@ -1242,6 +1246,8 @@ const std::vector<TableDef>& base_tables()
             {"rate", "money", false},
         }},
         {"sales_return_master", false, {
+            // The row key keeps a return's lines in the order they were written.
+            {"sr_no", "bigint", true},
             {"invoice_number", "bigint", false},
             {"it_id", "bigint", false},
             {"fid", "bigint", false},

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -95,6 +96,9 @@ void frm_purchase_entry_TRQM::build_top()
     keep_place(tax_rate);
     make_number_box(tax_rate, NumberKind::Rate, "Tax Rate");
     auto* tl = new QHBoxLayout(frame_type);
+    // The framed rows above the lots are kept low: with the totals and the day's summary
+    // shown the whole screen still fits a 768-pixel display.
+    tl->setContentsMargins(9, 3, 9, 3);
     for (QWidget* w : {static_cast<QWidget*>(Option3), static_cast<QWidget*>(Option4),
                        static_cast<QWidget*>(Option5), static_cast<QWidget*>(Option6), static_cast<QWidget*>(tax_rate)})
         tl->addWidget(w);
@@ -113,7 +117,9 @@ void frm_purchase_entry_TRQM::build_top()
     lst_nms = new QListWidget(this);
     lst_nms->hide();
     lst_show_address = new QListWidget(this);
-    lst_show_address->setMaximumHeight(70);
+    // The agent's address: three lines.
+    lst_show_address->setFixedHeight(3 * lst_show_address->fontMetrics().lineSpacing() +
+                                     2 * lst_show_address->frameWidth() + 4);
     lst_show_address->setFocusPolicy(Qt::NoFocus);
     lst_show_address->hide();
     keep_place(lst_show_address);
@@ -126,6 +132,7 @@ void frm_purchase_entry_TRQM::build_top()
     make_number_box(txt_bodh, NumberKind::Count, "Bodh");
     make_number_box(txt_plst, NumberKind::Count, "Pl Bag");
     auto* al = new QGridLayout(Frame_andgi);
+    al->setContentsMargins(9, 3, 9, 3);
     add_caption_row(al, 0, 0, "Andgi", txt_adgi);
     add_caption_row(al, 0, 2, "Bodh", txt_bodh);
     add_caption_row(al, 0, 4, "Pl Bag", txt_plst);
@@ -903,7 +910,10 @@ void frm_purchase_entry_TRQM::txt_nm_Change()
         return;
     }
     const QPoint at = mapFromGlobal(txt_nm->mapToGlobal(QPoint(0, txt_nm->height() + 3)));
-    lst_nms->setGeometry(at.x(), at.y(), std::max(txt_nm->width(), 300), 220);
+    // As wide as its longest name, so no name is cut.
+    const int names = lst_nms->sizeHintForColumn(0) + 2 * lst_nms->frameWidth() +
+                      lst_nms->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    lst_nms->setGeometry(at.x(), at.y(), std::min(std::max({txt_nm->width(), 300, names}), width() - at.x()), 220);
     lst_nms->show();
     lst_nms->raise();
 }
@@ -942,6 +952,10 @@ bool frm_purchase_entry_TRQM::bill_expenses_needed()
     ui::msg_box("For This Tender Purchase Save the Purchase Bill Expenses OR You Need To Select Builty Purchase",
                 ui::vbInformation);
     show_apply_expenses();
+    // The choice stops here with the name list put away: the name box takes the keys, so
+    // the agent is chosen again by typing.
+    txt_nm->setFocus(Qt::OtherFocusReason);
+    txt_nm->selectAll();
     return true;
 }
 
@@ -960,6 +974,7 @@ void frm_purchase_entry_TRQM::lst_nms_Enter()
         if (it && txt_nm->text() != it->text()) {
             choosing_agent_ = true;
             txt_nm->setText(it->text());
+            txt_nm->setCursorPosition(0);
             choosing_agent_ = false;
         }
         lst_nms->hide();
@@ -1111,6 +1126,8 @@ void frm_purchase_entry_TRQM::get_recent_purchase_entry()
     if (!lot) return;
     if (lot->lot_number) txt_lst_lot->setText(QString::number(*lot->lot_number));
     txt_lst_nm->setText(lot->agent_name);
+    // A name longer than the box shows from its start.
+    txt_lst_nm->setCursorPosition(0);
     txt_lst_bags->setText(lot->bags ? plain_number_text(*lot->bags) : QString());
     txt_lst_dt->setText(lot->date.toString("dd-MM-yyyy"));
     txt_lot_code->setText(QString::number(lot->lot_code));

@@ -290,13 +290,7 @@ void frm_purchase_entry_TRQM::cmd_Delete_all_Click()
     const QDate date = entry_date();
     if (!date.isValid()) return;
     try {
-        const DayCounts counts = day_purchase_counts(date);
-        const QString question = QString("Are You Sure to Delete All Purchase Amounts of this Date?\n\n"
-                                         "Date: %1\nLots: %2\nBags: %3")
-                                     .arg(date.toString("dd-MM-yyyy"))
-                                     .arg(counts.lots)
-                                     .arg(plain_number_text(counts.bags));
-        if (ui::msg_box(question, ui::vbYesNo | ui::vbQuestion, "Confirm") != ui::vbYes) return;
+        if (ui::msg_box(day_purchases_question(date), ui::vbYesNo | ui::vbQuestion, "Confirm") != ui::vbYes) return;
         delete_day_purchases(date);
         ui::msg_box(" Details Deleted", ui::vbInformation, "");
         msgflx_lots->cancel_editor();

@@ -297,33 +297,20 @@ void frm_show_bill::save_bill()
     using R = DayBillSaveResult;
     R r;
     if (!report_errors([&] { r = save_day_bill(main_db(), b); })) return;
-    switch (r.kind) {
-    case R::no_information:
+    if (r.kind == R::no_information) {
         ui::msg_box("Sorry,No Information To Save", ui::vbInformation, "Wrong Action");
         return;
-    case R::no_purpose:
-        ui::msg_box("Purpose Should Not Be Empty.");
-        cmb_purpose->setFocus();
+    }
+    if (r.kind != R::saved) {
+        ui::msg_box(bill_save_refusal_text(r));
+        if (r.kind == R::no_purpose) cmb_purpose->setFocus();
+        if (r.kind == R::no_tran_type || r.kind == R::return_code_missing) cmb_tranType->setFocus();
+        if (r.kind == R::expense_account) names()[size_t(r.line - 1)]->setFocus();
+        if (r.kind == R::bill_number_used) {
+            txt_bill_no->setFocus();
+            select_all_text(txt_bill_no);
+        }
         return;
-    case R::no_tran_type:
-    case R::return_code_missing:
-        ui::msg_box("Tran Type Should Not Be Empty.");
-        cmb_tranType->setFocus();
-        return;
-    case R::expense_account:
-        ui::msg_box("Select Account For Expences. ");
-        names()[size_t(r.line - 1)]->setFocus();
-        return;
-    case R::bill_number_used:
-        ui::msg_box("This Agent Bill Number Is Already Used On Date : " + r.used_on.toString("dd-MM-yyyy"));
-        txt_bill_no->setFocus();
-        select_all_text(txt_bill_no);
-        return;
-    case R::already_posted:
-        ui::msg_box("Bill Already Posted.Purchase Reference No is " + QString::number(r.p_bl_no));
-        return;
-    case R::saved:
-        break;
     }
     s.next_number_result = r.p_bl_no;
     s.current_voucher_id = r.q_id;

@@ -137,6 +137,7 @@ void frm_show_bill::load_expense_panels()
     fram_gadag->setVisible(s.drill_place != "Rerovo");
     report_errors([&] { txt_cell_no->setText(agent_mobile(main_db(), s.drill_head_id)); });
     txt_from->setText(strip_special_chars(s.firm_name));
+    txt_from->setCursorPosition(0);
     lbl_sms->setText(kNoSmsReply);
 }
 

@@ -16,8 +16,10 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "purchase/frm_check_multiple_bill_nos.h"
+#include "purchase/mdl_show_bill.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <algorithm>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QFocusEvent>
@@ -37,6 +40,8 @@ const QColor kPostedGrey(241, 241, 241);
 const QColor kHighlightRed(255, 197, 197);
 const QColor kWhite(255, 255, 255);
 constexpr int kBillNoColumn = 9;
+// The agent's own bill number as stored, which the agent day bill loads its lots by.
+constexpr int kStoredBillNoColumn = 20;
 
 const char* const kNotice =
     "Bills With Other Expenses and Insterstate Purchase Bills Should Be Saved By Double Clicking on Particular Bill "
@@ -102,6 +107,10 @@ frm_verify_bill::frm_verify_bill()
 
     msgflx_list = new Grid(this);
     msgflx_list->set_fixed_cols(1);
+    // While the list is put away its place stays, and the notes stay under it.
+    QSizePolicy list_policy = msgflx_list->sizePolicy();
+    list_policy.setRetainSizeWhenHidden(true);
+    msgflx_list->setSizePolicy(list_policy);
     Text1 = new QLineEdit(msgflx_list);
     Text1->hide();
     make_number_box(Text1, NumberKind::Count, "Bill No");
@@ -111,6 +120,7 @@ frm_verify_bill::frm_verify_bill()
     lnotice = new QLabel(kNotice, this);
     lnotice->setWordWrap(true);
     Label6 = new QLabel("(F4: Cancel Posting Of A Party)", this);
+    lbl_open_hint = new QLabel("(Ctrl+Enter: Open The Bill Of A Party)", this);
     Label3 = new QLabel(this);
     txt_pre = new QLineEdit(this);
     txt_sgst = new QLineEdit(this);
@@ -147,6 +157,7 @@ frm_verify_bill::frm_verify_bill()
     right->addWidget(lbl_smry);
     right->addWidget(lnotice);
     right->addWidget(Label6);
+    right->addWidget(lbl_open_hint);
     right->addWidget(Label3);
     right->addWidget(pr);
     auto* middle = new QHBoxLayout;
@@ -163,11 +174,17 @@ frm_verify_bill::frm_verify_bill()
     layout->addLayout(middle, 1);
     layout->addLayout(buttons);
 
+    // Tab goes through the day and commodity, the search, the list, the buttons, the row
+    // range and the dates; from the last of them back to the list, not into the date box,
+    // whose focus would hide the list (see eventFilter).
+    const std::vector<QWidget*> order{txt_date,   cmb_item, Check1,    txt_search, msgflx_list->table(),
+                                      cmd_post,   cmd_undo, cmd_cancel, cmd_print, cm_bags,
+                                      txt_fr,     txt_to,   msgflx_dates->table()};
+    for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     for (QWidget* w : std::initializer_list<QWidget*>{txt_date, txt_search, txt_to, cmb_item})
         forms::set_own_enter(w);
-    txt_date->installEventFilter(this);
-    cmb_item->installEventFilter(this);
-    txt_search->installEventFilter(this);
+    // The focus events of the date, the commodity, the search and the list reach
+    // eventFilter through the key preview, once each.
 
     connect(cmb_item, &QComboBox::activated, this, [this](int) { cmb_item_Click(); });
     connect(msgflx_dates, &Grid::double_clicked, this, [this](int, int) { msgflx_dates_DblClick(); });
@@ -234,6 +251,10 @@ void frm_verify_bill::form_activate()
         open_connection();
         clear_left_out_marks(main_db(), g().current_fid);
     });
+    // Back from the agent's bill the screen has a new layout (its list put away while it
+    // was hidden): it is painted afresh once the layout has settled, so no piece of the
+    // old one stays on the screen.
+    QTimer::singleShot(0, this, [this] { update(); });
 }
 
 void frm_verify_bill::form_unload(bool&)
@@ -317,11 +338,21 @@ bool frm_verify_bill::form_key_down(QKeyEvent* e)
 
 bool frm_verify_bill::eventFilter(QObject* watched, QEvent* e)
 {
-    // A list popping up and closing again is no change of field.
-    if (e->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
+    // A list popping up and closing again is no change of field, and neither is the focus
+    // coming back with the window (a message box closed, the agent's bill closed).
+    const auto reason = e->type() == QEvent::FocusIn ? static_cast<QFocusEvent*>(e)->reason() : Qt::OtherFocusReason;
+    if (e->type() == QEvent::FocusIn && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+        // Tab from the last control of the screen wraps round to the list while one is
+        // shown: only a deliberate move into the date box (Shift+Tab, a click) puts the
+        // list away.
+        if (watched == txt_date && reason == Qt::TabFocusReason && msgflx_list->isVisible()) {
+            QTimer::singleShot(0, this, [this] { focus_list(); });
+            return Form::eventFilter(watched, e);
+        }
         if (watched == txt_date) txt_date_GotFocus();
         else if (watched == cmb_item) cmb_item_GotFocus();
         else if (watched == txt_search) txt_search->clear();
+        else if (watched == msgflx_list->table()) show_current_agent();
     }
     return Form::eventFilter(watched, e);
 }
@@ -453,6 +484,10 @@ void frm_verify_bill::fill_list(const std::optional<QString>& name)
         const QStringList cells = agent_list_cells(r, list.rows[i], list.figures[i]);
         for (int col = 0; col < kAgentListColumns; ++col) msgflx_list->set_text_matrix(r, col, cells[col]);
     }
+    // The agents' names and places show whole; the list is as wide as its columns.
+    widen_col_to_texts(msgflx_list, 1);
+    widen_col_to_texts(msgflx_list, 2);
+    fit_grid_width_600(msgflx_list);
     msgflx_list->set_redraw(true);
     if (list.last_gst_half) {
         txt_sgst->setText(plain_number_text(*list.last_gst_half));
@@ -509,16 +544,55 @@ void frm_verify_bill::msgflx_list_DblClick()
     s.drill_place = cell(2).trimmed();
     s.drill_date = date_in_box(txt_date);
     s.found_item_id = list_item_id_;
+    // A row the list no longer matches (its lots posted by another screen, moved or
+    // deleted since the list was filled) would open an empty bill: say so instead.
+    bool has_lots = false;
+    if (!trapped([&] {
+            open_connection();
+            const ShowBillKey key{s.drill_date, s.current_fid, s.found_head_id, s.found_item_id, int(s.drill_lot_type)};
+            has_lots = !day_bill_lots(main_db(), key, s.drill_bill_number).empty();
+        }))
+        return;
+    if (!has_lots) {
+        ui::msg_box("No Lots Of This Bill Are Left To Show. Choose The Commodity Again To Refresh The List.",
+                    ui::vbInformation, "Notice");
+        return;
+    }
     hide_cell_editor();
     msgflx_list->hide();
     hide();
     if (!trapped(open)) show_modeless();
 }
 
+void frm_verify_bill::focus_list()
+{
+    msgflx_list->table()->setFocus(Qt::TabFocusReason);
+    show_current_agent();
+}
+
+// The list's current cell is an agent's cell in view, so the keys act on a row the
+// operator sees.
+void frm_verify_bill::show_current_agent()
+{
+    if (msgflx_list->rows() < 2) return;
+    const int r = std::clamp(msgflx_list->row(), 1, msgflx_list->rows() - 1);
+    const int c = std::max(msgflx_list->col(), msgflx_list->fixed_cols());
+    if (r != msgflx_list->row() || c != msgflx_list->col()) {
+        msgflx_list->set_row(r);
+        msgflx_list->set_col(c);
+    }
+    msgflx_list->show_cell(r, c);
+}
+
 bool frm_verify_bill::msgflx_list_KeyPress(QKeyEvent* e)
 {
     const int r = msgflx_list->row();
     if (r < 1 || r >= msgflx_list->rows()) return false;
+    // Enter moves on to the next cell; Ctrl+Enter opens the agent's bill as a double click does.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::ControlModifier) {
+        msgflx_list_DblClick();
+        return true;
+    }
     if (forms::is_enter_key(e)) {
         const int c = msgflx_list->col();
         const int steps = c == 4 ? 2 : c == 7 ? 5 : 1;
@@ -632,10 +706,12 @@ void frm_verify_bill::Text1_Enter()
         return;
     case AgentBillNumberResult::cleared:
         msgflx_list->set_text_matrix(r, kBillNoColumn, QString());
+        msgflx_list->set_text_matrix(r, kStoredBillNoColumn, QString());
         hide_cell_editor();
         color_grid_row(msgflx_list, r, kWhite);
         break;
     case AgentBillNumberResult::stored:
+        msgflx_list->set_text_matrix(r, kStoredBillNoColumn, text);
         hide_cell_editor();
         ui::msg_box("Bill No Updated", ui::vbInformation, "Success");
         color_grid_row(msgflx_list, r, kWhite);
@@ -708,6 +784,8 @@ bool frm_verify_bill::post_rows(int from, int to, PostRoute route)
         if (!posted) continue;
         s.next_number_result = posted->p_bl_no;
         s.current_voucher_id = posted->q_id;
+        // The posted lots carry the number the row was posted with: the row's bill opens by it.
+        msgflx_list->set_text_matrix(r, kStoredBillNoColumn, bill.agents_bill_number);
         color_grid_row(msgflx_list, r, kPostedGrey);
     }
     return true;

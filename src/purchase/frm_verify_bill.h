@@ -20,8 +20,8 @@ class QPushButton;
 // the "Bill No" column; and posts the ready bills with "Post Amounts" (or, for long lists,
 // a range of rows with Enter in "To"). "Cancel Posting" takes back the date's RD
 // postings, F2 shows "Undo Posting" for the listed agents, F3 lists repeated agent bill
-// numbers, F4 opens the cancel screen of one agent's posting, and a double click opens an
-// agent's day bill. Esc returns to the main menu.
+// numbers, F4 opens the cancel screen of one agent's posting, and a double click (or
+// Ctrl+Enter on the row) opens an agent's day bill. Esc returns to the main menu.
 class frm_verify_bill : public Form {
 public:
     frm_verify_bill();
@@ -39,6 +39,7 @@ public:
     QLabel* lbl_smry = nullptr;
     QLabel* lnotice = nullptr;
     QLabel* Label6 = nullptr;       // "(F4: Cancel Posting Of A Party)"
+    QLabel* lbl_open_hint = nullptr;  // "(Ctrl+Enter: Open The Bill Of A Party)"
     QLabel* lbl = nullptr;          // the search hint
     QLineEdit* txt_search = nullptr;
     QLineEdit* Text1 = nullptr;     // the agent's own bill number, over the "Bill No" cell
@@ -89,6 +90,8 @@ private:
     void fill_list(const std::optional<QString>& name);
     void msgflx_list_Click(int row);
     void msgflx_list_DblClick();
+    void focus_list();
+    void show_current_agent();
     bool msgflx_list_KeyPress(QKeyEvent* e);
     void move_to_next_cell();
     void place_cell_editor(const QString& text);

@@ -132,7 +132,7 @@ int save_on_panel(db::Connection& c, const TdsRun& run, const CommissionTable& t
         if (!is_after_position(pos, row)) continue;
         const CommissionTdsRule& rule = commission_tds_rule(row.tr_dt);
         s.tds_commission_minimum = rule.threshold;
-        s.tds_commission_rate = Money(1).times(rule.rate, 4);
+        s.tds_commission_rate = Money(1).times(rule.rate, 4, Money::Rounding::HalfEven);
         const Money base = charged ? row.commission : row.running_total;
         if (!charged && base < rule.threshold) continue;
         const Money tax = commission_tds_on(base, row.tr_dt);
@@ -266,6 +266,20 @@ int Run_Tds(db::Connection& c, const TdsRun& run, CommissionTable* table)
     tx.commit();
     if (table) *table = std::move(rows);
     return written;
+}
+
+int run_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
+                 qint64 p_bl_no, qint64 q_id)
+{
+    TdsRun run;
+    run.route = TdsRoute::posting;
+    run.fid = fid;
+    run.agent = agent;
+    run.year_from = year_from;
+    run.year_to = year_to;
+    run.bill_in_progress = p_bl_no;
+    run.voucher_id = q_id;
+    return Run_Tds(c, run);
 }
 
 std::vector<CommissionAgent> commission_agents(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)

@@ -105,6 +105,9 @@ CommissionTable load_agent_commissions(db::Connection& c, const TdsRun& run);
 // Run_Tds: loads the agent's table and, when it has rows, saves it. Returns the number of
 // deductions written; `table` (when given) receives the rows the run worked on.
 int Run_Tds(db::Connection& c, const TdsRun& run, CommissionTable* table = nullptr);
+// Run_Tds on the posting route for the bill `p_bl_no` being posted in voucher `q_id`.
+int run_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
+                 qint64 p_bl_no, qint64 q_id);
 
 // The agents of the commission TDS panel: every agent with RD lots (type 1) of the firm
 // dated within [from, to], by name (agents of one name stay apart by their ids).

@@ -27,18 +27,9 @@ const char* count_column(BagKind kind)
     case BagKind::andgi: return "ans";
     case BagKind::gunny: return "no_of_bags";
     case BagKind::bodh: return "bodhs";
+    case BagKind::plastic: return "plsts";
     }
     return "no_of_bags";
-}
-
-const char* weight_column(BagKind kind)
-{
-    switch (kind) {
-    case BagKind::andgi: return "awt";
-    case BagKind::gunny: return "ind_wt";
-    case BagKind::bodh: return "bdwt";
-    }
-    return "ind_wt";
 }
 
 // Bag rows of one lot (a lot may have hundreds of bags), through one prepared statement.
@@ -276,7 +267,7 @@ qint64 save_kind_weighing(BagKind kind, const LotKeys& keys, qint64 count, Money
     std::vector<Columns> rows;
     for (double w : weights) {
         Columns cols = bag_columns(keys, code);
-        cols.push_back({weight_column(kind), w});
+        cols.push_back({bag_weight_column(kind), w});
         if (kind == BagKind::andgi) cols.push_back({"andgi_sr_no", ++serial});
         rows.push_back(std::move(cols));
     }
@@ -509,6 +500,15 @@ LotChange add_bag_to_lot(const AddedBag& b)
     split_lot_weight(c, b.lot_code, b.date);
     tx.commit();
     return LotChange::done;
+}
+
+QString day_purchases_question(const QDate& date)
+{
+    const DayCounts counts = day_purchase_counts(date);
+    return QString("Are You Sure to Delete All Purchase Amounts of this Date?\n\nDate: %1\nLots: %2\nBags: %3")
+        .arg(date.toString("dd-MM-yyyy"))
+        .arg(counts.lots)
+        .arg(plain_number_text(counts.bags));
 }
 
 DayCounts day_purchase_counts(const QDate& date)

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/mdl_display_wts.h"
 #include "purchase/mdl_purchase_journal.h"
 #include "platform/money.h"
 #include <QDate>
@@ -13,8 +14,6 @@
 // reach the caller as db::Error. Rows are always those of the current firm, stamped with
 // the current user (entry_id on new rows, edit_id on changes).
 
-// Bag kinds weighed bag by bag.
-enum class BagKind { andgi, gunny, bodh };
 
 // --- Arithmetic of a lot ----------------------------------------------------------------
 
@@ -189,6 +188,8 @@ struct DayCounts {
     double bags = 0;
 };
 DayCounts day_purchase_counts(const QDate& date);
+// The question asked before the day's purchases are removed, with the day's counts.
+QString day_purchases_question(const QDate& date);
 // Removes the firm's purchases of the day: the journal postings of its purchase bills,
 // its bags, commission rows, purchase-register rows (sales-return rows, tp above 10,
 // stay) and lots; then the TDS of every agent whose bill of the day was posted is taken

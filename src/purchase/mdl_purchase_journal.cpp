@@ -30,7 +30,10 @@ QString purchase_agent_particulars(const QString& item_name, const QString& agen
     return "Being Purchase Amount(" + item_name + ")-Bill Number-" + agents_bill_number;
 }
 
-QString purchase_bill_particulars(const QString& agents_bill_number) { return "Bill No-" + agents_bill_number; }
+QString purchase_bill_particulars(const QString& agents_bill_number, bool leading_blank)
+{
+    return QString(leading_blank ? " " : "") + "Bill No-" + agents_bill_number;
+}
 
 posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJournal& b,
                                            const PurchaseJournalOptions& o)
@@ -49,14 +52,15 @@ posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJour
         p.q_id = b.q_id;
     }
     p.skip_zero_lines = true;
-    p.common = {{"p_bl_no", b.p_bl_no}, {"prt", purchase_bill_particulars(b.agents_bill_number)}};
+    p.common = {{"p_bl_no", b.p_bl_no},
+                {"prt", purchase_bill_particulars(b.agents_bill_number, o.blank_before_bill_number)}};
+    p.declared_difference = o.pca_share;
     if (o.mark_stock_transfer && b.lot_type == lot_stock_transfer) p.common.push_back({"stk_trns", 1});
 
     posting::Columns agent{{"prt", purchase_agent_particulars(b.item_name, b.agents_bill_number)},
-                           {"ddl_tp", 1},
-                           {"total_bags", b.bags},
-                           {"total_wt", b.weight},
-                           {"bill_number", bill_number}};
+                           {"ddl_tp", o.agent_ddl_tp}};
+    if (o.register_figures != RegisterFigures::none)
+        agent.insert(agent.end(), {{"total_bags", b.bags}, {"total_wt", b.weight}, {"bill_number", bill_number}});
     if (full) {
         agent.insert(agent.end(), {{"trans_type", 2},
                                    {"it_id", b.it_id},
@@ -82,7 +86,9 @@ posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJour
     agent.insert(agent.end(), b.agent_columns.begin(), b.agent_columns.end());
     p.lines.push_back(Line::credit(b.agent, b.grand_total, agent));
 
-    const qint64 purchases = find_or_create_head(c, fid, b.item_name + " Purchase and Sales A/c", 3, group_ids::others);
+    const QString purchase_account =
+        b.purchase_account.isEmpty() ? b.item_name + " Purchase and Sales A/c" : b.purchase_account;
+    const qint64 purchases = find_or_create_head(c, fid, purchase_account, 3, group_ids::others);
     posting::Columns goods;
     if (full) goods = {{"it_id", b.it_id}, {"trading_pq", b.weight}};
     if (o.single_purchase_debit) {
@@ -109,13 +115,29 @@ posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJour
     }
     for (const ExpenseLine& e : b.expenses) p.lines.push_back(Line::by_sign(e.hd_id, -e.amount));
 
-    // The round-off is what the voucher still lacks: credits above debits are a debit.
-    Money difference;
+    // The round-off is what the voucher still lacks beside the declared share: credits
+    // above debits are a debit.
+    Money difference = -o.pca_share;
     for (const Line& l : p.lines) difference += l.side == posting::Side::credit ? l.amount : -l.amount;
     if (!difference.is_zero()) {
         posting::Columns own;
-        if (o.trimmed_round_off_number) own = {{"prt", purchase_bill_particulars(b.agents_bill_number.trimmed())}};
+        if (o.trimmed_round_off_number)
+            own = {{"prt", purchase_bill_particulars(b.agents_bill_number.trimmed(), o.blank_before_bill_number)}};
         p.lines.push_back(Line::by_sign(system_account(c, fid, "Round Off Account"), -difference, own));
     }
     return posting::post(c, p);
+}
+
+void write_purchase_register(db::Connection& c, const PurchaseRegisterEntry& e)
+{
+    c.insert_row("commission_master",
+                 {{"fid", e.fid}, {"hd_id", e.hd_id}, {"tr_dt", e.date}, {"cmn_amt", e.commission}, {"p_bl_no", e.p_bl_no}});
+    std::vector<std::pair<QString, db::Param>> row{{"fid", e.fid},       {"hd_id", e.hd_id},   {"tr_dt", e.date},
+                                                   {"p_bl_no", e.p_bl_no}, {"billno", e.billno}, {"tax_amt", e.tax_amt},
+                                                   {"tax_rt", e.tax_rt},   {"tp", e.tp},         {"expns", e.expns},
+                                                   {"ttl", e.ttl},         {"bamt", e.bamt},     {"bvat", e.bvat},
+                                                   {"vat", e.vat},         {"it_id", e.it_id},   {"ttl_wt", e.ttl_wt}};
+    if (e.trantype) row.push_back({"trantype", *e.trantype});
+    if (e.purpose) row.push_back({"purpose", *e.purpose});
+    c.insert_row("p_reg", row);
 }

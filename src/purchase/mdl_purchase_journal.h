@@ -48,11 +48,14 @@ struct PurchaseJournal {
     std::optional<Money> tax_rate;  // the bill's VAT rate (none on GST RD bills)
     std::vector<ExpenseLine> expenses;
     posting::Columns agent_columns;  // further columns of the agent's row
+    // The purchase-and-sales account debited; empty: the item's ("<item> Purchase and Sales A/c").
+    QString purchase_account;
 };
 
 enum class RegisterFigures {
     full,       // the purchase register's figures on the agent row, item and weight on the purchase row
     bags_only,  // only bags, weight and the agent's bill number on the agent row (the range posting)
+    none,       // none: the checked bills keep their register in p_reg
 };
 
 struct PurchaseJournalOptions {
@@ -61,6 +64,11 @@ struct PurchaseJournalOptions {
     bool single_purchase_debit = false;  // the grand total to the purchase account alone (interstate)
     bool gst_rows_at_zero = false;       // GST days: both input tax rows, also of 0
     bool trimmed_round_off_number = false;  // the round-off row's particulars carry the bill number trimmed
+    int agent_ddl_tp = 1;                 // ddl_tp of the agent's row (the checked bills: the "D D Less" choice)
+    bool blank_before_bill_number = false;  // the other rows read " Bill No-<number>", with the leading blank
+    // The part of the agent's credit bought for a party, posted by that party's PCA bill:
+    // declared to the posting service, and the round-off row balances the rest.
+    Money pca_share;
 };
 
 // type_in_reg of the agent row: "L@<rate>" for RD bills and Builty bills taxed above 0
@@ -70,10 +78,30 @@ QString purchase_register_kind(int lot_type, const std::optional<Money>& rate);
 
 // The particulars of the agent's credit and of the other rows.
 QString purchase_agent_particulars(const QString& item_name, const QString& agents_bill_number);
-QString purchase_bill_particulars(const QString& agents_bill_number);
+QString purchase_bill_particulars(const QString& agents_bill_number, bool leading_blank = false);
 
 // Writes the bill's voucher through the posting service (joining the caller's
 // transaction); missing system accounts are created. Returns the posting's result (its
 // q_id is the voucher the bill's TDS deductions then join). Zero lines are left out.
 posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJournal& bill,
                                            const PurchaseJournalOptions& options = {});
+
+// The records of a posted bill beside its journal: the agent's commission
+// (commission_master) and the purchase register's row (p_reg). The range posting of the
+// day list and the save of a checked bill write them.
+struct PurchaseRegisterEntry {
+    qint64 fid = 0;
+    qint64 hd_id = 0;
+    QDate date;
+    qint64 p_bl_no = 0;
+    Money commission;            // commission_master.cmn_amt
+    qint64 billno = 0;           // the agent's bill number as a number
+    Money tax_amt, tax_rt;
+    int tp = 0;
+    Money expns, ttl, bamt, bvat, vat;
+    qint64 it_id = 0;
+    double ttl_wt = 0;
+    std::optional<QString> trantype;  // interstate bills: the return codes
+    std::optional<qint64> purpose;
+};
+void write_purchase_register(db::Connection& c, const PurchaseRegisterEntry& e);

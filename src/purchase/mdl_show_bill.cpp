@@ -8,13 +8,10 @@
 #include "common/mdl_next_numbers.h"
 #include "masters/mdl_rates.h"
 #include "purchase/mdl_commission_tds.h"
-#include <cmath>
 
 namespace {
 
 Money to_paise(Money m) { return m.round(2, Money::Rounding::HalfEven); }
-Money percent_to_paise(Money amount, Money pct) { return amount.percent(pct.to_double(), 2, Money::Rounding::HalfEven); }
-Money percent_exact(Money amount, Money pct) { return amount.percent(pct.to_double(), 4, Money::Rounding::HalfEven); }
 
 const QString kLotColumns = "SELECT lot_number, no_of_bags, lot_code, rate, vat_rt, exp1, exp2, exp3, exp4, amt1, amt2,"
                             " amt3, amt4, is_edited, agents_bill_number FROM daily_entry_master";
@@ -68,6 +65,11 @@ ShowBillLots show_Bill_by_bill_no(db::Connection& c, const ShowBillKey& key, qin
     return lots;
 }
 
+ShowBillLots day_bill_lots(db::Connection& c, const ShowBillKey& key, qint64 bill_no)
+{
+    return bill_no != 0 ? show_Bill_by_bill_no(c, key, bill_no) : show_Bill(c, key);
+}
+
 std::map<qint64, double> bill_lot_weights(db::Connection& c, const QDate& date, const std::vector<qint64>& lot_codes)
 {
     std::map<qint64, double> out;
@@ -87,28 +89,18 @@ std::map<qint64, double> bill_lot_weights(db::Connection& c, const QDate& date, 
 }
 
 namespace {
-// Whole quintals and the kilograms left (below 100) of a weight.
-std::pair<double, double> quintals_and_kg(double kg)
-{
-    const double m = std::abs(kg);
-    double q = std::floor(m / 100.0);
-    double r = m - q * 100.0;
-    if (r < 0) { q -= 1; r += 100.0; }
-    if (r >= 100.0) { q += 1; r -= 100.0; }
-    // The kilograms as shown: to the paisa of a kilogram, so binary noise never shows.
-    r = std::round(r * 10000.0) / 10000.0;
-    return {q, r};
+// The bill shows kilograms to two places: the weight is taken to them before it is split.
+constexpr int kShownKgPlaces = 2;
 }
-}  // namespace
 
 ShowBillRow show_bill_row(const ShowBillLot& lot, double weight_kg)
 {
     ShowBillRow row;
     row.lot = lot;
-    const auto [q, kg] = quintals_and_kg(weight_kg);
-    row.quintals = q;
-    row.kg = kg;
-    row.amount = lot.rate.times(q * 100 + kg).divided_by(100, 2, Money::Rounding::HalfEven);
+    const QuintalSplit w = split_quintals(weight_kg, kShownKgPlaces);
+    row.quintals = w.quintals;
+    row.kg = w.kg;
+    row.amount = lot.rate.percent(w.quintals * 100 + w.kg, 2, Money::Rounding::HalfEven);
     return row;
 }
 
@@ -122,14 +114,99 @@ ShowBillTotals show_bill_totals(const std::vector<ShowBillRow>& rows)
         kg += r.kg;
         t.amount += r.amount;
     }
-    const auto [wq, wkg] = quintals_and_kg(q * 100 + kg);
-    t.quintals = wq;
-    t.kg = wkg;
+    const QuintalSplit w = split_quintals(q * 100 + kg, kShownKgPlaces);
+    t.quintals = w.quintals;
+    t.kg = w.kg;
     return t;
 }
 
+QDate rupee_rounding_cutoff() { return QDate(2008, 11, 30); }
+
+namespace {
+
+Money count_times(Money rate, double count) { return bill_per_bag(rate, count); }
+
+// The checking route (see CheckingRules).
+DayBillFigures checking_figures(const DayBillInput& in)
+{
+    using R = Money::Rounding;
+    const CheckingRules& rules = *in.checking;
+    const CheckingEntries& e = in.entries;
+    DayBillFigures f;
+    const Money a = in.amount;
+    const Money vat_rate = in.rates ? in.rates->vat : Money();
+    if (e.taxable_expense) {
+        // A taxable expense taxed with the goods: the bill is the goods, the expense and the
+        // VAT on both, without the charges or the other expense lines.
+        const Money taxed = a + *e.taxable_expense;
+        f.tax = taxed.percent(vat_rate.to_double(), 2, R::HalfEven);
+        f.sub_total = taxed.round(2, R::HalfEven);
+        f.taxable_value = f.sub_total;
+        f.grand_total = (f.sub_total + f.tax).round(2, R::HalfEven);
+    } else if (in.lot_type == lot_rd) {
+        if (!in.rates) return f;
+        const ChargeRates& r = *in.rates;
+        const double n = in.bags;
+        const double andgi = rules.andgi_per_lot ? in.lots : in.andgi_bags;
+        f.commission = a.percent(r.commission.to_double(), 2, R::HalfEven);
+        f.association_fee = a.percent(r.association_fee.to_double(), 2, R::HalfEven);
+        const Money hamali = e.hamali_per_bag ? count_times(*e.hamali_per_bag, n)
+                                              : count_times(r.andgi_hamali, andgi) + count_times(r.hamali, n) +
+                                                    count_times(r.bodh_hamali, in.bodh_bags) +
+                                                    count_times(r.plastic_hamali, in.plastic_bags);
+        f.hamali = hamali.round(2, R::HalfAwayFromZero);
+        f.cess = a.percent(r.cess.to_double(), 2, R::HalfAwayFromZero);
+        const Money packing = count_times(r.andgi_packing, andgi) + count_times(r.packing, n) +
+                              count_times(r.bodh_packing, in.bodh_bags) + count_times(r.plastic_packing, in.plastic_bags);
+        f.packing = packing.round(rules.packing_places, R::HalfAwayFromZero);
+        f.weighing_fee = r.weighing_fee.times(n, 2, rules.weighing_fee_as_shown ? R::HalfAwayFromZero : R::HalfEven);
+        const Money charges = a + f.hamali + f.weighing_fee + f.packing;
+        // F5's hamali is taxed with every charge, whatever the agent's place.
+        const CheckingVatBase base = e.hamali_per_bag ? CheckingVatBase::charges : rules.vat_base;
+        f.taxable_value = base == CheckingVatBase::goods_and_packing ? a + f.packing
+                          : base == CheckingVatBase::charges_and_fee ? charges + f.association_fee
+                                                                      : charges;
+        f.tax = f.taxable_value.percent(vat_rate.to_double(), 2, R::HalfEven);
+        f.sub_total = rules.sub_total_is_vat_base ? f.taxable_value : charges;
+        f.others = e.others;
+        f.grand_total = charges + f.commission + f.association_fee + f.tax + f.cess + e.others;
+    } else {
+        // No charges: the goods, the tax of the lot type and the expense lines.
+        switch (in.lot_type) {
+        case 2:
+        case lot_urd:
+        case lot_stock_transfer:
+            break;
+        case lot_interstate:
+            f.tax = a.percent(in.interstate_rate.to_double(), 2, R::HalfEven);
+            break;
+        default:
+            f.tax = a.percent(vat_rate.to_double(), 2, R::HalfEven);
+            break;
+        }
+        f.sub_total = a;
+        f.taxable_value = a;
+        f.others = e.others;
+        f.grand_total = a + f.tax + e.others;
+    }
+    f.computed = true;
+    if (e.round_off) {
+        f.round_off = *e.round_off;
+        f.grand_total = (f.grand_total + f.round_off).round(2, R::HalfEven);
+    } else if (rules.rupee_rounding) {
+        const Money t = f.grand_total;
+        f.grand_total = t.round(0, R::HalfEven);
+        f.round_off = f.grand_total - t;
+        f.rounded = true;
+    }
+    return f;
+}
+
+}  // namespace
+
 DayBillFigures day_bill_figures(const DayBillInput& in)
 {
+    if (in.checking) return checking_figures(in);
     DayBillFigures f;
     const Money a = in.amount;
     bool gst_rd = false;
@@ -139,10 +216,10 @@ DayBillFigures day_bill_figures(const DayBillInput& in)
         const ChargeRates& r = *in.rates;
         const bool market = in.place == "Rerovo" || in.place == "Hubli";
         if (market) {
-            f.packing = r.packing.times(in.bags);
-            f.hamali = r.hamali.times(in.bags);
-            f.weighing_fee = r.weighing_fee.times(in.bags);
-            f.commission = percent_to_paise(a, r.commission);
+            f.packing = bill_per_bag(r.packing, in.bags);
+            f.hamali = bill_per_bag(r.hamali, in.bags);
+            f.weighing_fee = bill_per_bag(r.weighing_fee, in.bags);
+            f.commission = bill_percent(a, r.commission);
         } else {
             // The agent's own charges; commission at the agent's rate, cess at the day's.
             if (!in.agent) return f;
@@ -155,29 +232,29 @@ DayBillFigures day_bill_figures(const DayBillInput& in)
                 f.taxable_value = to_paise(a);
                 return f;
             }
-            f.packing = own.pkng_rate->times(in.bags);
-            f.hamali = own.hml_rate.value_or(Money()).times(in.bags);
-            f.weighing_fee = own.wtf_rate.value_or(Money()).times(in.bags);
-            f.commission = percent_to_paise(a, own.cmn_rate.value_or(Money()));
+            f.packing = bill_per_bag(*own.pkng_rate, in.bags);
+            f.hamali = bill_per_bag(own.hml_rate.value_or(Money()), in.bags);
+            f.weighing_fee = bill_per_bag(own.wtf_rate.value_or(Money()), in.bags);
+            f.commission = bill_percent(a, own.cmn_rate.value_or(Money()));
         }
-        f.cess = percent_to_paise(a, r.cess);
+        f.cess = bill_percent(a, r.cess);
         if (in.gst_era) {
             gst_rd = true;
-            f.tax = to_paise(percent_exact(a + f.packing + f.hamali + f.weighing_fee + f.commission + f.cess, r.igst));
+            f.tax = bill_percent(a + f.packing + f.hamali + f.weighing_fee + f.commission + f.cess, r.igst);
             f.sgst = f.cgst = f.tax.divided_by(2, 2, Money::Rounding::HalfEven);
         } else {
-            f.tax = to_paise(percent_exact(a + f.packing + f.hamali + f.weighing_fee, r.vat));
+            f.tax = bill_percent(a + f.packing + f.hamali + f.weighing_fee, r.vat);
         }
         break;
     }
     case lot_builty:
         if (!in.rates) return f;
-        f.tax = percent_to_paise(a, in.rates->vat);
+        f.tax = bill_percent(a, in.rates->vat);
         break;
     case lot_urd:
         break;
     case lot_interstate:
-        f.tax = percent_to_paise(a, in.interstate_rate);
+        f.tax = bill_percent(a, in.interstate_rate);
         break;
     default:
         return f;
@@ -208,7 +285,7 @@ LoadedDayBill load_day_bill(const DayBillRequest& req)
     LoadedDayBill out;
     db::Connection& c = main_db();
     const ShowBillKey& k = req.key;
-    const ShowBillLots lots = req.bill_no != 0 ? show_Bill_by_bill_no(c, k, req.bill_no) : show_Bill(c, k);
+    const ShowBillLots lots = day_bill_lots(c, k, req.bill_no);
     AppState& s = g();
     out.rate_vat = s.rate_vat;
     if (lots.empty()) return out;
@@ -269,29 +346,19 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
     }
 
     db::Transaction tx(c, {"daily_entry_master"});
-    // Expense accounts: line 1 is found or added, lines 2 to 4 must exist; a blank name
-    // never makes an account.
-    std::array<qint64, 4> accounts{};
-    for (size_t i = 0; i < 4; ++i) {
-        if (b.expense_amounts[i].is_zero()) continue;
-        const QString name = b.expense_names[i];
-        if (!name.trimmed().isEmpty())
-            accounts[i] = i == 0 ? find_or_create_head(c, k.fid, name, 3, group_ids::others) : account_named(c, k.fid, name);
-        if (accounts[i] == 0) {
-            tx.rollback();
-            R r{R::expense_account};
-            r.line = int(i) + 1;
-            return r;
-        }
+    const ExpenseAccounts found = expense_line_accounts(c, k.fid, b.expense_names, b.expense_amounts);
+    if (found.failed_line) {
+        tx.rollback();
+        R r{R::expense_account};
+        r.line = found.failed_line;
+        return r;
     }
+    const std::array<qint64, 4>& accounts = found.ids;
     // The agent's bill number may not stand on a posted bill of another day of the year.
-    if (const auto used = c.first("SELECT tranct_date FROM daily_entry_master WHERE hd_id = ? AND"
-                                  " purchase_bill_number IS NOT NULL AND agents_bill_number = ? AND tranct_date >= ?"
-                                  " AND tranct_date <= ? AND tranct_date <> ? ORDER BY lot_code",
-                                  {k.hd_id, b.agents_bill_number, b.year_from, b.year_to, k.date})) {
+    if (const auto used = agents_bill_number_used_on(c, k.hd_id, b.agents_bill_number, k.date, b.year_from, b.year_to)) {
         tx.rollback();
         R r{R::bill_number_used};
-        r.used_on = used->date("tranct_date");
+        r.used_on = *used;
         return r;
     }
     // A bill posted already is posted again only once that posting is taken back.
@@ -383,15 +450,7 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
     out.q_id = post_purchase_bill_journal(c, j, o).q_id;
 
     if (b.firm_is_tds && b.commission > Money()) {
-        TdsRun run;
-        run.route = TdsRoute::posting;
-        run.fid = k.fid;
-        run.agent = k.hd_id;
-        run.year_from = b.year_from;
-        run.year_to = b.year_to;
-        run.bill_in_progress = out.p_bl_no;
-        run.voucher_id = out.q_id;
-        out.tds_deductions = Run_Tds(c, run);
+        out.tds_deductions = run_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id);
     }
     // Lots taken out of this bill count again as the agent's pending lots.
     if (k.lot_type != lot_interstate)
@@ -399,5 +458,49 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
                " purchase_bill_number IS NULL",
                {k.hd_id, k.fid});
     tx.commit();
+    return out;
+}
+
+QString bill_save_refusal_text(const DayBillSaveResult& r)
+{
+    using R = DayBillSaveResult;
+    switch (r.kind) {
+    case R::no_purpose: return "Purpose Should Not Be Empty.";
+    case R::no_tran_type:
+    case R::return_code_missing: return "Tran Type Should Not Be Empty.";
+    case R::expense_account: return "Select Account For Expences. ";
+    case R::bill_number_used: return "This Agent Bill Number Is Already Used On Date : " + r.used_on.toString("dd-MM-yyyy");
+    case R::already_posted: return "Bill Already Posted.Purchase Reference No is " + QString::number(r.p_bl_no);
+    case R::saved:
+    case R::no_information: break;
+    }
+    return QString();
+}
+
+std::optional<QDate> agents_bill_number_used_on(db::Connection& c, qint64 hd_id, const QString& number,
+                                                const QDate& date, const QDate& year_from, const QDate& year_to)
+{
+    const auto used = c.first("SELECT tranct_date FROM daily_entry_master WHERE hd_id = ? AND"
+                              " purchase_bill_number IS NOT NULL AND agents_bill_number = ? AND tranct_date >= ?"
+                              " AND tranct_date <= ? AND tranct_date <> ? ORDER BY lot_code",
+                              {hd_id, number, year_from, year_to, date});
+    if (!used) return std::nullopt;
+    return used->date("tranct_date");
+}
+
+ExpenseAccounts expense_line_accounts(db::Connection& c, qint64 fid, const std::array<QString, 4>& names,
+                                      const std::array<Money, 4>& amounts)
+{
+    ExpenseAccounts out;
+    for (size_t i = 0; i < 4; ++i) {
+        if (amounts[i].is_zero()) continue;
+        const QString& name = names[i];
+        if (!name.trimmed().isEmpty())
+            out.ids[i] = i == 0 ? find_or_create_head(c, fid, name, 3, group_ids::others) : account_named(c, fid, name);
+        if (out.ids[i] == 0) {
+            out.failed_line = int(i) + 1;
+            return out;
+        }
+    }
     return out;
 }

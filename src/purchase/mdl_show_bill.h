@@ -45,6 +45,9 @@ ShowBillLots show_Bill(db::Connection& c, const ShowBillKey& key);
 // The agent's lots of the day, item and type whose agent bill number reads as `bill_no`,
 // posted or not, not taken out, by lot number.
 ShowBillLots show_Bill_by_bill_no(db::Connection& c, const ShowBillKey& key, qint64 bill_no);
+// The lots a day list hands the bill: by the agent's bill number when one is given (not 0),
+// else the agent's lots of the day not yet billed.
+ShowBillLots day_bill_lots(db::Connection& c, const ShowBillKey& key, qint64 bill_no);
 
 // Each lot's weight: the sum of its bag weights of `date` (lots without bags are absent).
 std::map<qint64, double> bill_lot_weights(db::Connection& c, const QDate& date, const std::vector<qint64>& lot_codes);
@@ -68,6 +71,35 @@ ShowBillRow show_bill_row(const ShowBillLot& lot, double weight_kg);
 // The sums of the rows, the weight made regular again.
 ShowBillTotals show_bill_totals(const std::vector<ShowBillRow>& rows);
 
+// The checked bills' route (the purchase bill checking form, and the part of its bill
+// bought for a party): which charges the bill carries and how each figure is rounded.
+// Each figure is rounded once from its exact value: Round (half to even) for the
+// commission, the association fee, the weighing fee and the VAT; half away from zero, as
+// their boxes show them, for the cess, the packing and the hamali.
+enum class CheckingVatBase {
+    charges,            // goods + hamali + weighing fee + packing
+    goods_and_packing,  // goods + packing (an agent of "Gadag"; the whole day's load on or before 30-11-2008)
+    charges_and_fee,    // charges + the association fee (the bought part after 30-11-2008)
+};
+struct CheckingRules {
+    bool andgi_per_lot = true;     // the andgi rates per lot (the bill), or per andgi bag (the bought part)
+    CheckingVatBase vat_base = CheckingVatBase::charges;
+    bool sub_total_is_vat_base = false;  // the whole day's load: "Sub Total" is the VAT base
+    bool rupee_rounding = true;    // the total rounded to the rupee, a half to the even rupee
+    int packing_places = 2;        // the whole day's load shows the packing to one place
+    bool weighing_fee_as_shown = false;  // the bought part: the fee as its box shows it
+};
+// What the operator adds to a checked bill by hand.
+struct CheckingEntries {
+    Money others;                          // the four expense lines
+    std::optional<Money> taxable_expense;  // taxable-expense mode: an expense taxed with the goods
+    std::optional<Money> round_off;        // typed (or kept by a bill of before the cut-off): taken as it is
+    std::optional<Money> hamali_per_bag;   // F5: the hamali of a bag instead of the rates
+};
+
+// The last day whose purchase bills are not rounded to the rupee: 30-11-2008.
+QDate rupee_rounding_cutoff();
+
 // What the figures are worked from.
 struct DayBillInput {
     int lot_type = lot_rd;
@@ -78,6 +110,11 @@ struct DayBillInput {
     std::optional<ChargeRates> rates;    // the day's market (or, at "Hubli", Hubli) rates; none: not to be had
     std::optional<AgentOwnRates> agent;  // the agent's own rates (agent-rate route); none: no account
     Money interstate_rate;         // vat_rt of the last lot read
+    // The checking route: given, the figures follow it (the rates then need the andgi,
+    // bodh and plastic-bag rates and the association fee). `bags` are the gunny bags.
+    std::optional<CheckingRules> checking;
+    double lots = 0, andgi_bags = 0, bodh_bags = 0, plastic_bags = 0;
+    CheckingEntries entries;
 };
 
 struct DayBillFigures {
@@ -88,6 +125,11 @@ struct DayBillFigures {
     Money round_off;
     Money taxable_value;
     Money others;                     // the expense lines added by add_other_expenses
+    // The checking route: the association fee, "Sub Total", and whether the total was
+    // rounded to the rupee here (grand_total is the bill's "Total" either way).
+    Money association_fee;
+    Money sub_total;
+    bool rounded = false;
 };
 
 // The bill's figures: charges by the route, tax by the era, the grand total rounded to
@@ -161,3 +203,22 @@ struct DayBillSaveResult {
 // Checks in order and, when they pass, numbers, stamps and posts the bill in one
 // transaction. A refusal writes nothing; a failure throws and leaves nothing.
 DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& bill);
+
+// The message of a refused save of an agent's bill, as the bill forms show it in a plain
+// box (empty for a save, and for "no information", which has a box of its own).
+QString bill_save_refusal_text(const DayBillSaveResult& r);
+
+// The checks the saves of an agent's bill share.
+// The day of a posted bill of the agent dated within [year_from, year_to] but not `date`
+// whose lots carry the agent's bill number `number` (as typed); nullopt when none.
+std::optional<QDate> agents_bill_number_used_on(db::Connection& c, qint64 hd_id, const QString& number,
+                                                const QDate& date, const QDate& year_from, const QDate& year_to);
+// The accounts of the expense lines that have an amount: line 1's is found or added (type
+// 3, group "Others"), those of lines 2 to 4 must exist; a blank name never makes an
+// account. `failed_line` (1-4): the first line left without one.
+struct ExpenseAccounts {
+    std::array<qint64, 4> ids{};
+    int failed_line = 0;
+};
+ExpenseAccounts expense_line_accounts(db::Connection& c, qint64 fid, const std::array<QString, 4>& names,
+                                      const std::array<Money, 4>& amounts);

@@ -4,6 +4,7 @@
 #include "common/mdl_chili_account.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_format.h"
+#include "common/mdl_journal_revisions.h"
 
 namespace {
 
@@ -31,12 +32,17 @@ QString bag_weight_text(const QString& answer)
 }
 
 void change_bill_bag_weight(db::Connection& c, const BillScope& s, qint64 agent, qint64 sr_no, qint64 lot_code,
-                            double weight)
+                            double weight, BagKind kind, bool mark_edited)
 {
     db::Transaction tx(c);
-    c.exec("UPDATE ind_wt_master SET ind_wt = ?, edit_id = ? WHERE sr_no = ?", {weight, s.user_id, sr_no});
-    c.exec("UPDATE daily_entry_master SET is_edited = NULL WHERE hd_id = ?", {agent});
-    split_bill_lot_weight(c, s, lot_code, ", is_edited = ?", {1});
+    c.exec("UPDATE ind_wt_master SET " + QString(bag_weight_column(kind)) + " = ?, edit_id = ? WHERE sr_no = ?",
+           {weight, s.user_id, sr_no});
+    if (mark_edited) {
+        c.exec("UPDATE daily_entry_master SET is_edited = NULL WHERE hd_id = ?", {agent});
+        split_bill_lot_weight(c, s, lot_code, ", is_edited = ?", {1});
+    } else {
+        split_bill_lot_weight(c, s, lot_code);
+    }
     tx.commit();
 }
 
@@ -65,7 +71,7 @@ void change_bill_lot_rate(db::Connection& c, const BillScope& s, qint64 lot_code
 {
     db::Transaction tx(c);
     c.exec("UPDATE daily_entry_master SET rate = ?, paisa = ?, pd_rt = ?, edit_id = ? WHERE lot_code = ?",
-           {rate, rate_paisa(rate), rate, s.user_id, lot_code});
+           {rate, Money(rate_paisa(rate)), rate, s.user_id, lot_code});
     c.exec("UPDATE ind_wt_master SET pd_rt = ?, rt = ?, edit_id = ? WHERE lot_code = ?",
            {rate, rate, s.user_id, lot_code});
     tx.commit();
@@ -131,14 +137,31 @@ BillMoveResult move_bill_to_account(db::Connection& c, const BillMove& m)
         codes = {lot->i64("lot_code")};
     }
     set_on_bill_lots(c, s, codes, "hd_id = ?, edit_id = ?", {out.target, s.user_id});
+    if (m.p_bl_no > 0 && !m.lot_number) {
+        journal::move_bill_entries_to_account(c, m.p_bl_no, m.agent, out.target);
+        for (const char* table : {"commission_master", "bill_wise_tds_master", "p_reg"})
+            c.exec(QString("UPDATE ") + table + " SET hd_id = ? WHERE fid = ? AND p_bl_no = ?", {out.target, s.fid, m.p_bl_no});
+    }
     tx.commit();
     return out;
 }
 
 void move_bill_to_date(db::Connection& c, const BillScope& s, const std::vector<qint64>& lot_codes,
-                       const QDate& new_date)
+                       const QDate& new_date, qint64 p_bl_no)
 {
     db::Transaction tx(c);
     set_on_bill_lots(c, s, lot_codes, "tranct_date = ?", {new_date});
+    if (p_bl_no > 0) {
+        journal::move_bill_entries_to_date(c, p_bl_no, new_date);
+        for (const char* table : {"commission_master", "bill_wise_tds_master", "p_reg"})
+            c.exec(QString("UPDATE ") + table + " SET tr_dt = ? WHERE fid = ? AND p_bl_no = ?", {new_date, s.fid, p_bl_no});
+    }
+    tx.commit();
+}
+
+void move_bill_to_item(db::Connection& c, const BillScope& s, const std::vector<qint64>& lot_codes, qint64 it_id)
+{
+    db::Transaction tx(c);
+    set_on_bill_lots(c, s, lot_codes, "it_id = ?, edit_id = ?", {it_id, s.user_id});
     tx.commit();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/mdl_display_wts.h"
 #include "platform/db.h"
 #include "platform/money.h"
 #include <QDate>
@@ -7,10 +8,11 @@
 #include <optional>
 #include <vector>
 
-// Corrections and moves of the agent day bill's lots, without widgets. Each one writes
-// the lot rows (daily_entry_master) and bag rows (ind_wt_master) in one transaction and
-// nothing else: a bill posted already keeps its journal, commission, register and TDS
-// rows as they were. The form reloads the bill afterwards.
+// Corrections and moves of an agent bill's lots (the agent day bill, purchase bill
+// checking), without widgets. Each one writes in one transaction; the lot rows
+// (daily_entry_master) and bag rows (ind_wt_master), and nothing else unless a move is
+// given the bill's purchase bill number: then its journal, commission, bill-wise TDS and
+// register rows go with it. The form reloads the bill afterwards.
 
 // Where the corrections work: the bill's day and firm, and who makes them (edit_id).
 struct BillScope {
@@ -25,11 +27,12 @@ struct BillScope {
 // when it reads as 0 or less: such an answer changes nothing.
 QString bag_weight_text(const QString& answer);
 
-// One bag's weight set to `weight` (one decimal); the lot's quintal and kg split afresh
-// from all its bags of the day; the lot marked as the agent's one edited lot (is_edited
-// cleared on every other lot of the agent, any day and firm).
+// One bag's weight of its kind set to `weight` (one decimal); the lot's quintal and kg
+// split afresh from all its bags of the day; with `mark_edited`, the lot marked as the
+// agent's one edited lot (is_edited cleared on every other lot of the agent, any day and
+// firm).
 void change_bill_bag_weight(db::Connection& c, const BillScope& s, qint64 agent, qint64 sr_no, qint64 lot_code,
-                            double weight);
+                            double weight, BagKind kind = BagKind::gunny, bool mark_edited = true);
 
 // One bag removed from a lot that listed `bags_listed` bags: the lot keeps one bag less
 // and its weight split afresh. False (nothing written) when the bag is the last listed.
@@ -60,6 +63,7 @@ struct BillMove {
     std::vector<qint64> lot_codes;    // the bill's lots (grid rows)
     QString target_name;              // the account the lots go to, as typed
     std::optional<qint64> lot_number; // one lot of the agent's of the day; none: the whole bill
+    qint64 p_bl_no = 0;               // a checked bill's number: its other rows go with it
 };
 struct BillMoveResult {
     enum Kind { moved, invalid_account, invalid_lot } kind = moved;
@@ -70,6 +74,9 @@ struct BillMoveResult {
 // the agent does not have on the day, moves nothing.
 BillMoveResult move_bill_to_account(db::Connection& c, const BillMove& move);
 
-// The bill's lots of the day, with their bags, moved to `new_date`.
+// The bill's lots of the day, with their bags, moved to `new_date` (with the bill's
+// other rows when `p_bl_no` is given).
 void move_bill_to_date(db::Connection& c, const BillScope& s, const std::vector<qint64>& lot_codes,
-                       const QDate& new_date);
+                       const QDate& new_date, qint64 p_bl_no = 0);
+// The bill's lots of the day, with their bags, moved to another item.
+void move_bill_to_item(db::Connection& c, const BillScope& s, const std::vector<qint64>& lot_codes, qint64 it_id);

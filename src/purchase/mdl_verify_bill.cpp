@@ -16,8 +16,6 @@ namespace {
 constexpr double kWeightTolerance = 0.0005;
 
 Money round_paise(Money m) { return m.round(2, Money::Rounding::HalfEven); }
-Money percent_of(Money amount, Money pct) { return amount.percent(pct.to_double(), 4, Money::Rounding::HalfEven); }
-Money percent_paise(Money amount, Money pct) { return amount.percent(pct.to_double(), 2, Money::Rounding::HalfEven); }
 
 // The lots of an agent bill list, as the three list procedures read them, grouped by
 // `group_key` (agent and lot type, or purchase bill) in the order of the query.
@@ -255,8 +253,14 @@ std::set<qint64> agents_with_weight_difference(db::Connection& c, const QDate& d
 ChargeRates loaded_charge_rates()
 {
     const AppState& s = g();
-    return {s.rate_bagpkng, s.rate_bagkhml, s.rate_wtf, s.rate_cmn, s.rate_cess, s.rate_vat, s.item_igst};
+    return {s.rate_bagpkng,  s.rate_bagkhml,  s.rate_wtf,      s.rate_cmn,      s.rate_cess,
+            s.rate_vat,      s.item_igst,     s.rate_asf,      s.rate_anpkng,   s.rate_bodhpkng,
+            s.rate_plstpkng, s.rate_ankhml,   s.rate_bodhkhml, s.rate_plstkhml};
 }
+
+Money bill_percent(Money amount, Money pct) { return amount.percent(pct.to_double(), 2, Money::Rounding::HalfEven); }
+
+Money bill_per_bag(Money rate, double bags) { return rate.times(bags, 4, Money::Rounding::HalfEven); }
 
 std::map<qint64, AgentOwnRates> agent_charge_rates(db::Connection& c, const std::set<qint64>& agents)
 {
@@ -282,16 +286,16 @@ BillFigures agent_bill_figures(const AgentBillRow& row, const FigureSources& src
         if (market) {
             const ChargeRates* r = row.place == "Hubli" ? src.hubli : src.day;
             if (!r) return f;
-            f.packing = r->packing.times(bags);
-            f.hamali = r->hamali.times(bags);
-            f.weighing_fee = r->weighing_fee.times(bags);
-            f.commission = percent_paise(a, r->commission);
-            f.cess = percent_paise(a, r->cess);
+            f.packing = bill_per_bag(r->packing, bags);
+            f.hamali = bill_per_bag(r->hamali, bags);
+            f.weighing_fee = bill_per_bag(r->weighing_fee, bags);
+            f.commission = bill_percent(a, r->commission);
+            f.cess = bill_percent(a, r->cess);
             if (src.gst_era) {
                 gst_rd = true;
-                f.tax = round_paise(percent_of(a + f.packing + f.hamali + f.weighing_fee + f.commission + f.cess, r->igst));
+                f.tax = bill_percent(a + f.packing + f.hamali + f.weighing_fee + f.commission + f.cess, r->igst);
             } else {
-                f.tax = round_paise(percent_of(a + f.packing + f.hamali + f.weighing_fee, r->vat));
+                f.tax = bill_percent(a + f.packing + f.hamali + f.weighing_fee, r->vat);
                 f.vat_rate_shown = r->vat;
             }
             round_total = name_rule;
@@ -304,31 +308,30 @@ BillFigures agent_bill_figures(const AgentBillRow& row, const FigureSources& src
             // Agents of other places on the name search of a VAT day: their own charges, VAT
             // and cess at the fixed 2 and 1.5 percent.
             if (own.pkng_rate) {
-                f.packing = own.pkng_rate->times(bags);
-                f.hamali = own.hml_rate.value_or(Money()).times(bags);
-                f.weighing_fee = own.wtf_rate.value_or(Money()).times(bags);
-                f.commission = percent_paise(a, own.cmn_rate.value_or(Money(2)));
-                f.tax = own.vat_to.value_or(0) == 1 ? percent_paise(a, Money(2))
-                                                     : percent_paise(a + f.packing + f.hamali + f.weighing_fee, Money(2));
+                f.packing = bill_per_bag(*own.pkng_rate, bags);
+                f.hamali = bill_per_bag(own.hml_rate.value_or(Money()), bags);
+                f.weighing_fee = bill_per_bag(own.wtf_rate.value_or(Money()), bags);
+                f.commission = bill_percent(a, own.cmn_rate.value_or(Money(2)));
+                f.tax = own.vat_to.value_or(0) == 1 ? bill_percent(a, Money(2))
+                                                     : bill_percent(a + f.packing + f.hamali + f.weighing_fee, Money(2));
             }
-            f.cess = percent_paise(a, Money::from_text("1.5"));
+            f.cess = bill_percent(a, Money::from_text("1.5"));
             f.vat_rate_shown = Money(2);
             break;
         }
         if (!own.pkng_rate || !src.day) return f;
-        f.packing = own.pkng_rate->times(bags);
-        f.hamali = own.hml_rate.value_or(Money()).times(bags);
-        f.weighing_fee = own.wtf_rate.value_or(Money()).times(bags);
+        f.packing = bill_per_bag(*own.pkng_rate, bags);
+        f.hamali = bill_per_bag(own.hml_rate.value_or(Money()), bags);
+        f.weighing_fee = bill_per_bag(own.wtf_rate.value_or(Money()), bags);
         if (src.gst_era) {
             gst_rd = true;
-            f.commission = percent_paise(a, own.cmn_rate.value_or(Money(2)));
-            f.cess = percent_paise(a, Money::from_text("1.5"));
-            f.tax = round_paise(
-                percent_of(a + f.packing + f.hamali + f.weighing_fee + f.commission + f.cess, src.day->igst));
+            f.commission = bill_percent(a, own.cmn_rate.value_or(Money(2)));
+            f.cess = bill_percent(a, Money::from_text("1.5"));
+            f.tax = bill_percent(a + f.packing + f.hamali + f.weighing_fee + f.commission + f.cess, src.day->igst);
         } else {
-            f.tax = round_paise(percent_of(a + f.packing + f.hamali + f.weighing_fee, src.day->vat));
-            f.commission = percent_paise(a, src.day->commission);
-            f.cess = percent_paise(a, src.day->cess);
+            f.tax = bill_percent(a + f.packing + f.hamali + f.weighing_fee, src.day->vat);
+            f.commission = bill_percent(a, src.day->commission);
+            f.cess = bill_percent(a, src.day->cess);
             f.vat_rate_shown = src.day->vat;
         }
         round_total = false;
@@ -336,12 +339,12 @@ BillFigures agent_bill_figures(const AgentBillRow& row, const FigureSources& src
     }
     case lot_builty:
         if (!src.day) return f;
-        f.tax = percent_paise(a, src.day->vat);
+        f.tax = bill_percent(a, src.day->vat);
         f.vat_rate_shown = src.day->vat;
         break;
     case lot_interstate:
         if (!src.day) return f;
-        f.tax = percent_paise(a, row.vat_rt);
+        f.tax = bill_percent(a, row.vat_rt);
         f.vat_rate_shown = src.day->vat;
         break;
     case lot_urd:
@@ -485,8 +488,9 @@ DaySummary day_purchase_summary(db::Connection& c, const QDate& date, qint64 fid
     const auto value = [&](const QString& more) -> std::optional<Money> {
         const QVariant v = c.scalar(sql + more, {fid, date, it_id});
         if (!v.isValid() || v.isNull()) return std::nullopt;
-        // rate is held in ten-thousandths: the sum over 100 is the value in ten-thousandths.
-        return Money::from_units(qint64(std::llround(v.toDouble() / 100.0)));
+        // rate is held in ten-thousandths: the sum over 10^6 is the value in rupees, taken
+        // to paise once, as the caption shows it.
+        return Money(1).times(v.toDouble() / 1000000.0, 2, Money::Rounding::HalfAwayFromZero);
     };
     return {value(QString()), value(" AND purchase_bill_number IS NULL")};
 }
@@ -622,26 +626,22 @@ std::optional<PostedBill> post_list_bill(db::Connection& c, const PostingDay& da
             c.exec("UPDATE daily_entry_master SET " + figures + " WHERE lot_code = ?", q);
         }
     } else {
-        c.insert_row("commission_master", {{"fid", day.fid},
-                                           {"hd_id", bill.hd_id},
-                                           {"tr_dt", day.date},
-                                           {"cmn_amt", bill.commission},
-                                           {"p_bl_no", posted.p_bl_no}});
-        c.insert_row("p_reg", {{"fid", day.fid},
-                               {"hd_id", bill.hd_id},
-                               {"tr_dt", day.date},
-                               {"p_bl_no", posted.p_bl_no},
-                               {"billno", read_leading_whole_number(bill.agents_bill_number)},
-                               {"tax_amt", bill.taxable_value},
-                               {"tax_rt", bill.vat_rate.value_or(Money())},
-                               {"tp", bill.lot_type},
-                               {"expns", bill.commission + bill.cess + bill.round_off},
-                               {"ttl", bill.grand_total},
-                               {"bamt", Money()},
-                               {"bvat", Money()},
-                               {"vat", bill.tax},
-                               {"it_id", day.it_id},
-                               {"ttl_wt", bill.weight}});
+        PurchaseRegisterEntry e;
+        e.fid = day.fid;
+        e.hd_id = bill.hd_id;
+        e.date = day.date;
+        e.p_bl_no = posted.p_bl_no;
+        e.commission = bill.commission;
+        e.billno = read_leading_whole_number(bill.agents_bill_number);
+        e.tax_amt = bill.taxable_value;
+        e.tax_rt = bill.vat_rate.value_or(Money());
+        e.tp = bill.lot_type;
+        e.expns = bill.commission + bill.cess + bill.round_off;
+        e.ttl = bill.grand_total;
+        e.vat = bill.tax;
+        e.it_id = day.it_id;
+        e.ttl_wt = bill.weight;
+        write_purchase_register(c, e);
     }
 
     PurchaseJournal j;
@@ -673,15 +673,8 @@ std::optional<PostedBill> post_list_bill(db::Connection& c, const PostingDay& da
     posted.q_id = post_purchase_bill_journal(c, j, o).q_id;
 
     if (route == PostRoute::post_amounts && day.firm_is_tds && bill.lot_type == lot_rd) {
-        TdsRun run;
-        run.route = TdsRoute::posting;
-        run.fid = day.fid;
-        run.agent = bill.hd_id;
-        run.year_from = day.year_from;
-        run.year_to = day.year_to;
-        run.bill_in_progress = posted.p_bl_no;
-        run.voucher_id = posted.q_id;
-        posted.tds_deductions = Run_Tds(c, run);
+        posted.tds_deductions =
+            run_bill_tds(c, day.fid, bill.hd_id, day.year_from, day.year_to, posted.p_bl_no, posted.q_id);
     }
     tx.commit();
     return posted;
@@ -721,18 +714,51 @@ RowRange next_range(RowRange posted, int last)
 namespace {
 
 // The rows that belong to a purchase bill besides its journal: its commission, bill-wise
-// TDS and register rows.
+// TDS and register rows (of the date, when one is given).
 void delete_bill_records(db::Connection& c, qint64 fid, const QDate& date, qint64 bill, qint64 p_reg_agent = 0)
 {
-    c.exec("DELETE FROM commission_master WHERE fid = ? AND tr_dt = ? AND p_bl_no = ?", {fid, date, bill});
-    c.exec("DELETE FROM bill_wise_tds_master WHERE fid = ? AND tr_dt = ? AND p_bl_no = ?", {fid, date, bill});
+    const QString on_date = date.isValid() ? " AND tr_dt = ?" : QString();
+    const auto params = [&](db::Params p) {
+        if (date.isValid()) p.push_back(date);
+        return p;
+    };
+    c.exec("DELETE FROM commission_master WHERE fid = ? AND p_bl_no = ?" + on_date, params({fid, bill}));
+    c.exec("DELETE FROM bill_wise_tds_master WHERE fid = ? AND p_bl_no = ?" + on_date, params({fid, bill}));
     if (p_reg_agent)
-        c.exec("DELETE FROM p_reg WHERE fid = ? AND tr_dt = ? AND p_bl_no = ? AND hd_id = ?",
-               {fid, date, bill, p_reg_agent});
+        c.exec("DELETE FROM p_reg WHERE fid = ? AND p_bl_no = ? AND hd_id = ?" + on_date, params({fid, bill, p_reg_agent}));
     else
-        c.exec("DELETE FROM p_reg WHERE fid = ? AND tr_dt = ? AND p_bl_no = ?", {fid, date, bill});
+        c.exec("DELETE FROM p_reg WHERE fid = ? AND p_bl_no = ?" + on_date, params({fid, bill}));
 }
 
+}
+
+void take_back_purchase_bill(db::Connection& c, const BillTakeBack& t)
+{
+    if (t.p_bl_no <= 0) return;
+    db::Transaction tx(c, {"daily_entry_master"});
+    c.exec(QString("DELETE FROM cash_book WHERE fid = ? AND p_bl_no = ?") + (t.keep_cash_payment ? " AND entr_tp = 0" : ""),
+           {t.fid, t.p_bl_no});
+    delete_bill_records(c, t.fid, QDate(), t.p_bl_no);
+    switch (t.lots) {
+    case BillLots::unbilled:
+        c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, edit_id = ? WHERE fid = ?"
+               " AND purchase_bill_number = ?",
+               {t.user_id, t.fid, t.p_bl_no});
+        break;
+    case BillLots::cleared:
+        c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, chk = NULL, agents_bill_number = NULL,"
+               " rndf = NULL, edit_id = ? WHERE fid = ? AND purchase_bill_number = ?",
+               {t.user_id, t.fid, t.p_bl_no});
+        break;
+    case BillLots::deleted:
+        c.exec("DELETE FROM ind_wt_master WHERE lot_code IN (SELECT lot_code FROM daily_entry_master WHERE fid = ?"
+               " AND purchase_bill_number = ?)",
+               {t.fid, t.p_bl_no});
+        c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND purchase_bill_number = ?", {t.fid, t.p_bl_no});
+        break;
+    }
+    if (t.agent > 0) clean_double_tds_on(c, t.agent, t.fid);
+    tx.commit();
 }
 
 int cancel_posting_of_date(db::Connection& c, qint64 fid, const QDate& date, qint64 user_id)

@@ -90,12 +90,22 @@ std::set<qint64> agents_with_weight_difference(db::Connection& c, const QDate& d
                                                const std::set<qint64>& agents);
 
 // The charge rates a bill is figured with: packing, hamali and weighing fee per bag,
-// commission, cess and VAT in percent, and the item's IGST percent.
+// commission, cess and VAT in percent, and the item's IGST percent; and, for the checked
+// bills, the association fee in percent and the packing and hamali of the other bag
+// kinds (andgi, bodh, plastic bag).
 struct ChargeRates {
     Money packing, hamali, weighing_fee, commission, cess, vat, igst;
+    Money association_fee;
+    Money andgi_packing, bodh_packing, plastic_packing;
+    Money andgi_hamali, bodh_hamali, plastic_hamali;
 };
 // The rates g() holds after load_rates_of_date / load_hubli_rates.
 ChargeRates loaded_charge_rates();
+// A bill's percentage figure (commission, cess, VAT, GST): Round(amount x pct / 100, 2)
+// with a half to the even paisa, rounded once from the exact product.
+Money bill_percent(Money amount, Money pct);
+// A charge per bag (packing, hamali, weighing fee): bags x rate, not taken to paise.
+Money bill_per_bag(Money rate, double bags);
 // The own rates of those of `agents` that have an account.
 std::map<qint64, AgentOwnRates> agent_charge_rates(db::Connection& c, const std::set<qint64>& agents);
 
@@ -249,6 +259,25 @@ RowRange next_range(RowRange posted, int last);
 // its agents is taken back so the next posting charges their year once. Returns the
 // number of bills cancelled.
 int cancel_posting_of_date(db::Connection& c, qint64 fid, const QDate& date, qint64 user_id);
+// One posted purchase bill taken back by its number and firm, whatever the dates of its
+// rows: its journal rows, commission, bill-wise TDS and register rows go; its lots are
+// unbilled, cleared of the save's stamp, or deleted with their bags; and the agent's
+// commission TDS is taken back (clean_double_tds) so the next posting charges his year
+// once. A number of 0 takes nothing back.
+enum class BillLots {
+    unbilled,  // the purchase bill number goes; the agent's bill number and figures stay
+    cleared,   // also chk, the agent's bill number and the round-off (the bill is saved again)
+    deleted,   // the lots and their bags are deleted
+};
+struct BillTakeBack {
+    qint64 fid = 0;
+    qint64 p_bl_no = 0;
+    qint64 agent = 0;                // whose TDS is taken back; 0: none
+    qint64 user_id = 0;
+    BillLots lots = BillLots::unbilled;
+    bool keep_cash_payment = false;  // the DD-less cash payment (entry type 1) stays
+};
+void take_back_purchase_bill(db::Connection& c, const BillTakeBack& take_back);
 // "Undo Posting": the same for every bill the given agents have in the journal on the
 // date (each agent's lots of the date of every type unposted); agents without one are
 // left alone. Returns the number of agents whose postings were taken back.

@@ -303,6 +303,13 @@ void frm_grtr1::show_grid(const Gstr1Grid& gd)
         MSFlexGrid1->show();
     }
     if (gd.has_negative()) cmd_xml->setEnabled(false);
+    // Headings and figures show whole; the grid takes the columns' new width (it scrolls
+    // where the screen is narrower).
+    widen_cols_to_texts(gr);
+    width = 0;
+    for (int c = 0; c < cols; ++c) width += gr->col_width(c);
+    gr->set_width_twips(width + gd.width_margin);
+    gr->setMinimumWidth(120);
     gr->set_redraw(true);
 }
 

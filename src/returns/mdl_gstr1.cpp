@@ -2,11 +2,15 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_excel_export.h"
 #include "common/mdl_format.h"
+#include "common/mdl_dealer_types.h"
 #include "platform/db.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -22,7 +26,7 @@ db::Rows invoices(qint64 fid, const QDate& from, const QDate& to, const QString&
 {
     const QString sql =
         "SELECT i.invoice_number, i.tranct_date, i.hid, i.s_amt, i.s_tax, i.listed, "
-        "h.grnd_ttl, h.frt_les, h.lr_frt, h.amt1, h.amt2, h.amt3, h.amt4, h.igst_rate, h.sgst_rate, h.tp, "
+        "h.grnd_ttl, h.frt_les, h.lr_frt, h.amt1, h.amt2, h.amt3, h.amt4, h.tp, "
         "p.hd_nm, p.gstn, p.st, s.state_code "
         "FROM (SELECT l.invoice_number, l.tranct_date, l.hid, "
         "  COALESCE(MIN(CASE WHEN l.grnd_ttl IS NOT NULL THEN l.sr_no END), MIN(l.sr_no)) AS head_sr, "
@@ -55,19 +59,71 @@ bool party_lorry(const db::Row& r) { return !r.is_null("frt_les") && r.i64("frt_
 
 Money charges_1_to_3(const db::Row& r) { return r.money("amt1") + r.money("amt2") + r.money("amt3"); }
 
-Money taxable_value(const db::Row& r)
+// A line's rate as the return gives it: the IGST rate when above 0, else twice the SGST
+// rate; none when neither is stored.
+using Rate = std::optional<Money>;
+Rate rate_of_line(const db::Row& r)
 {
-    Money v = r.money("s_amt") + charges_1_to_3(r);
-    if (!own_lorry(r)) v += r.money("lr_frt");
-    return v;
+    if (!r.is_null("igst_rate") && r.money("igst_rate") > Money()) return r.money("igst_rate");
+    if (r.is_null("sgst_rate")) return std::nullopt;
+    return r.money("sgst_rate") + r.money("sgst_rate");
+}
+QString rate_text(const Rate& rate) { return rate ? money_0_00(*rate) : QString(); }
+
+// One rate of an invoice: the rate and its lines' amounts.
+struct RatePart {
+    Rate rate;
+    Money amount;
+};
+// The rates of an invoice in the order they first appear on it, and which of them
+// holds its largest line (the first of equal largest lines).
+struct InvoiceRates {
+    std::vector<RatePart> parts;
+    int lines = 0;
+    size_t largest = 0;
+    Money largest_amount;
+};
+using InvoiceKey = std::tuple<qint64, qint64, qint64>;   // number, day, party
+InvoiceKey invoice_key(const db::Row& r)
+{
+    return {r.i64("invoice_number"), r.date("tranct_date").toJulianDay(), r.i64("hid")};
 }
 
-// The IGST rate when above 0, else twice the SGST rate; empty when neither is stored.
-QString rate_text(const db::Row& r)
+// The rates of every invoice of the firm in the period, from one query over its lines.
+std::map<InvoiceKey, InvoiceRates> invoice_rates(qint64 fid, const QDate& from, const QDate& to)
 {
-    if (!r.is_null("igst_rate") && r.money("igst_rate") > Money()) return money_0_00(r.money("igst_rate"));
-    if (r.is_null("sgst_rate")) return QString();
-    return money_0_00(r.money("sgst_rate") + r.money("sgst_rate"));
+    std::map<InvoiceKey, InvoiceRates> out;
+    for (const db::Row& r :
+         main_db().query("SELECT invoice_number, tranct_date, hid, amt, igst_rate, sgst_rate FROM invoice_details_master "
+                         "WHERE fid = ? AND tranct_date BETWEEN ? AND ? AND invoice_number > 0 "
+                         "ORDER BY invoice_number, tranct_date, hid, sr_no",
+                         {fid, from, to})) {
+        InvoiceRates& inv = out[invoice_key(r)];
+        const Rate rate = rate_of_line(r);
+        const Money amount = r.money("amt");
+        auto it = std::find_if(inv.parts.begin(), inv.parts.end(), [&](const RatePart& p) { return p.rate == rate; });
+        if (it == inv.parts.end()) it = inv.parts.insert(inv.parts.end(), RatePart{rate, Money()});
+        it->amount += amount;
+        if (inv.lines++ == 0 || amount > inv.largest_amount) {
+            inv.largest = size_t(it - inv.parts.begin());
+            inv.largest_amount = amount;
+        }
+    }
+    return out;
+}
+
+// The taxable value of each rate of an invoice: its lines' amounts; the bill's charges
+// 1 to 3 and its lorry freight (unless the firm's own lorry carried the goods) go with
+// the rate of the largest line, as the bill taxed them. The parts add up to the
+// invoice's taxable value.
+std::vector<RatePart> taxable_by_rate(const db::Row& head, const InvoiceRates& rates)
+{
+    std::vector<RatePart> parts = rates.parts;
+    if (parts.empty()) parts.push_back({Rate(), Money()});
+    Money extra = charges_1_to_3(head);
+    if (!own_lorry(head)) extra += head.money("lr_frt");
+    parts[std::min(rates.largest, parts.size() - 1)].amount += extra;
+    return parts;
 }
 
 QString place_of_supply(const db::Row& r) { return r.text("state_code") + "-" + r.text("st"); }
@@ -90,7 +146,13 @@ void add_totals(Gstr1Grid& g)
     for (int c = 0; c < g.headings.size(); ++c) g.total << QString();
     for (int c : g.total_columns) {
         Money sum;
-        for (const QStringList& row : g.rows) sum = (sum + Money::from_text(row.value(c))).round(2);
+        for (int i = 0; i < int(g.rows.size()); ++i) {
+            // An invoice of several rates repeats its value on each rate's row: it counts once.
+            if (c == g.invoice_value_column && std::find(g.repeated_invoice_rows.begin(), g.repeated_invoice_rows.end(),
+                                                         i) != g.repeated_invoice_rows.end())
+                continue;
+            sum = (sum + Money::from_text(g.rows[size_t(i)].value(c))).round(2);
+        }
         g.total[c] = format_00_00(sum);
     }
     g.total[g.total_caption_column] = "   Total :";
@@ -125,27 +187,34 @@ Gstr1Grid unregistered(Gstr1Section section, Size size, qint64 fid, const QDate&
                                 {"Type", "Place Of Supply", "Rate", "Taxable Value", "Cess Amount",
                                  "E-Commerce GSTIN"},
                                 {3000, 2000, 3000, 3000, 2000, 2000}, 600);
-    const db::Rows rows = invoices(fid, from, to, "p.dlr_type = ?", {1});
+    const db::Rows rows = invoices(fid, from, to, dealer_type_sql("p") + " = ?", {kUnregisteredDealer});
     if (rows.empty()) return g;   // no candidate: "No Records", grid hidden
     g.hide_when_empty = false;
     if (size == Size::large) g.empty_message = "Sorry No B2C-Large Transactions For The Month You Selected!";
+    auto rates = invoice_rates(fid, from, to);
     for (const db::Row& r : rows) {
         if (r.is_null("grnd_ttl")) continue;
         const bool local = !r.is_null("tp") && r.i64("tp") == 1;
         const bool large = r.money("grnd_ttl") > kLargeInvoiceValue && !local;
         if (large != (size == Size::large)) continue;
-        if (size == Size::large) {
-            g.rows.push_back({number_text(r, "invoice_number"), gstr1_date_text(r.date("tranct_date")),
-                              money_00_00(r.money("grnd_ttl")), place_of_supply(r), rate_text(r),
-                              money_00_00(taxable_value(r)), QString(), QString()});
-        } else {
-            g.rows.push_back({"OE", place_of_supply(r), rate_text(r), money_00_00(taxable_value(r)), QString(),
-                              QString()});
+        bool first = true;
+        for (const RatePart& part : taxable_by_rate(r, rates[invoice_key(r)])) {
+            if (!first) g.repeated_invoice_rows.push_back(int(g.rows.size()));
+            first = false;
+            if (size == Size::large) {
+                g.rows.push_back({number_text(r, "invoice_number"), gstr1_date_text(r.date("tranct_date")),
+                                  money_00_00(r.money("grnd_ttl")), place_of_supply(r), rate_text(part.rate),
+                                  money_00_00(part.amount), QString(), QString()});
+            } else {
+                g.rows.push_back({"OE", place_of_supply(r), rate_text(part.rate), money_00_00(part.amount), QString(),
+                                  QString()});
+            }
         }
     }
     if (size == Size::large) {
         g.total_columns = {2, 5};
         g.total_caption_column = 1;
+        g.invoice_value_column = 2;
     } else {
         g.total_columns = {3};
         g.total_caption_column = 1;
@@ -222,8 +291,10 @@ Gstr1Grid gstr1_b2b(qint64 fid, const QDate& from, const QDate& to)
     g.total_caption_column = 2;
     g.value_column = 3;
     g.taxable_column = 9;
-    const db::Rows rows =
-        invoices(fid, from, to, "p.country = ? AND p.dlr_type = ? AND i.listed = ?", {"India", 0, 1});
+    g.invoice_value_column = 3;
+    const db::Rows rows = invoices(fid, from, to, "p.country = ? AND " + dealer_type_sql("p") + " = ? AND i.listed = ?",
+                                   {"India", kRegisteredDealer, 1});
+    auto rates = invoice_rates(fid, from, to);
     for (const db::Row& r : rows) {
         QString value;
         if (party_lorry(r)) {
@@ -231,9 +302,14 @@ Gstr1Grid gstr1_b2b(qint64 fid, const QDate& from, const QDate& to)
         } else {
             value = money_00_00(r.money("s_amt") + charges_1_to_3(r) + r.money("amt4") + r.money("s_tax"));
         }
-        g.rows.push_back({r.text("gstn"), number_text(r, "invoice_number"), gstr1_date_text(r.date("tranct_date")),
-                          value, place_of_supply(r), "N", "Regular", QString(), rate_text(r),
-                          money_00_00(taxable_value(r)), QString(), r.text("hd_nm")});
+        bool first = true;
+        for (const RatePart& part : taxable_by_rate(r, rates[invoice_key(r)])) {
+            if (!first) g.repeated_invoice_rows.push_back(int(g.rows.size()));
+            first = false;
+            g.rows.push_back({r.text("gstn"), number_text(r, "invoice_number"),
+                              gstr1_date_text(r.date("tranct_date")), value, place_of_supply(r), "N", "Regular",
+                              QString(), rate_text(part.rate), money_00_00(part.amount), QString(), r.text("hd_nm")});
+        }
     }
     for (QStringList& bill : Add_losam_bills(fid, from, to)) g.rows.push_back(std::move(bill));
     add_totals(g);

@@ -12,11 +12,18 @@
 // offline tool, and the section's comma-separated file.
 //
 // An invoice is the set of a firm's bill lines with one number (above 0), date and party.
-// Its grand total, freight mode, lorry freight, other charges, bill kind and rates are
-// the bill's own values, which the bill forms write on one row: the invoice's lowest
-// row carrying a grand total (else its lowest row). Amounts and taxes are summed over all
+// Its grand total, freight mode, lorry freight, other charges and bill kind are the
+// bill's own values, which the bill forms write on one row: the invoice's lowest row
+// carrying a grand total (else its lowest row). Amounts and taxes are summed over all
 // its rows; an empty amount, tax, charge or freight counts 0, a missing grand total stays
 // missing. Every section is one query over the period, never one per invoice.
+//
+// The sections that list rates (B2B, B2CL, B2CS) give an invoice one row per rate on
+// it, in the order the rates first appear: the portal taxes each row at its rate, so a
+// bill of 5 %, 12 % and 18 % lines filed at one rate would understate the tax. Each row
+// carries that rate's taxable value (its lines' amounts; the charges and the freight go
+// with the rate of the largest line, as the bill taxed them) and repeats the invoice's
+// number, date and value, as the portal's layout wants.
 
 enum class Gstr1Section { B2B, B2CL, B2CS, HSN };
 
@@ -36,6 +43,10 @@ struct Gstr1Grid {
     std::vector<int> total_columns;          // columns summed in the total row
     int total_caption_column = 0;            // where "   Total :" stands
     int value_column = -1;                   // column shown in navy (B2B invoice value)
+    // The invoice value column, and the rows after an invoice's first that repeat its
+    // value for a further rate: the total counts an invoice's value once.
+    int invoice_value_column = -1;
+    std::vector<int> repeated_invoice_rows;
     std::vector<int> negative_rows;          // data rows whose taxable value is below 0 (B2B)
     int taxable_column = -1;
     // When there is no data row: the message to show, and whether the grid is hidden.

@@ -188,6 +188,15 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM head_master"), before + 1);
     }
 
+    // The group is found by its name as the list stores it, blanks typed around it aside.
+    void group_typed_with_blanks_is_found()
+    {
+        qint64 id = 0;
+        QCOMPARE(create_other_account("Rent", "Byadgi", " Indirect Expenses ", &id), QuickAccountResult::created);
+        QCOMPARE(c().scalar("SELECT gr_id FROM head_master WHERE hd_id = ?", {id}).toLongLong(),
+                 group_id_by_name("Indirect Expenses"));
+    }
+
     // The same name elsewhere (another place, another firm) is another account.
     void same_name_elsewhere_is_accepted()
     {

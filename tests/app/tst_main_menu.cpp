@@ -168,7 +168,7 @@ private slots:
         QVERIFY(!m->menu_action("mnu_reg")->isEnabled());
         QVERIFY(!m->menu_action("mnu_d_dbnt")->isEnabled());
         QVERIFY(!m->menu_action("mnu_CU")->isVisible());          // Contact Us: hidden by design
-        QVERIFY(!m->menu_action("mnu_lot_details")->isVisible());
+        QVERIFY(!m->menu_action("mnu_avg_details")->isVisible());
         QVERIFY(!m->menu_action("mnu_karnool")->isVisible());
         QVERIFY(m->menu_action("mnu_xml")->isEnabled());
         // The key legend follows the keys: a caption is greyed while its key has no form.

@@ -200,6 +200,11 @@ private slots:
         QTest::newRow("GSTIN on the GSTR-1 load") << gstr1 << null << QVariant("29ABCDE1234F1Z5") << QVariant(1) << 0;
         QTest::newRow("GSTIN, trailing spaces") << gstr1 << null << QVariant("29ABCDE1234F1Z5  ") << QVariant(1) << 0;
         QTest::newRow("short GSTIN") << gstr1 << null << QVariant("29ABCDE1234F1Z") << QVariant(1) << 1;
+        // Blanks are no TIN or GSTIN: rows an earlier party save wrote with empty texts,
+        // and made registered by the rules that read them as present, are repaired.
+        QTest::newRow("empty TIN and GSTIN, made registered") << menu << QVariant("") << QVariant("") << QVariant(0) << 1;
+        QTest::newRow("empty TIN and GSTIN, no type") << gstr1 << QVariant("") << QVariant(" ") << null << 1;
+        QTest::newRow("blank TIN, GSTIN") << menu << QVariant(" ") << QVariant("29ABCDE1234F1Z5") << QVariant(1) << 0;
     }
     void dealer_types()
     {
@@ -212,6 +217,10 @@ private slots:
                                       {{"tin", tin}, {"gstn", gstn}, {"dlr_type", before}});
         run_all(UpgradeCaller(caller));
         QCOMPARE(account_value(id, "dlr_type").toInt(), after);
+        for (const char* column : {"tin", "gstn"}) {
+            const QVariant v = account_value(id, column);
+            QVERIFY2(v.isNull() || !v.toString().trimmed().isEmpty(), column);
+        }
     }
 
     void item_taxes()

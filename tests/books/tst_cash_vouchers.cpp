@@ -9,6 +9,7 @@
 #include "dialog_answers.h"
 #include "platform/forms/grid.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -119,6 +120,18 @@ private slots:
     }
     void cleanup() { forms::unload_all(); }
 
+    // The lines' account names and particulars show whole in the voucher's grid.
+    void long_names_show_whole_in_the_lines()
+    {
+        seed::account("Sri Siddeshwara Agro Commission Agents And General Merchants", 1, 22, "Haveri");
+        auto* f = open<frm_rtgs>();
+        f->txt_date->setText("10-06-2017");
+        credit_line(f, "State", "1500", "June payments to the commission agents of the yard");
+        debit_line(f, "", "Sri Sid", QString(), "rent");
+        QCOMPARE(f->msg_input->rows(), 3);
+        QCOMPARE(cut_grid_texts(f->msg_input), QStringList());
+    }
+
     void a_bank_voucher_of_several_debits()
     {
         auto* f = open<frm_rtgs>();
@@ -222,6 +235,32 @@ private slots:
         enter();
         QCOMPARE(count("v_bl_no = 77 AND far_pay = 1 AND entr_tp = 1"), 2);
         QCOMPARE(count("hd_id = ? AND debit = ? AND v_bl_no IS NULL AND far_pay IS NULL", {rent, rs("1200")}), 1);
+    }
+
+    // A new firm has no "Cash Account" until a form makes it: Cash/Bank Transaction
+    // makes it on load, through the routine Journal Entry uses, so cash is offered as
+    // the credit account on the first voucher.
+    void cash_is_offered_on_a_new_firm()
+    {
+        const qint64 new_firm = fx->add_firm("New Traders", "Ranebennur", false);
+        g().current_fid = new_firm;
+        QVERIFY(!c().first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = 'Cash Account'", {new_firm}));
+        auto* f = open<frm_rtgs>();
+        choose(f->cmb_cr, "Cash");
+        QCOMPARE(focused(), f->Text2);
+        const auto made = c().first("SELECT hd_id, tp, gr_id FROM head_master WHERE fid = ? AND hd_nm = 'Cash Account'",
+                                    {new_firm});
+        QVERIFY(made);
+        QCOMPARE(f->txt_credit_id->text().toLongLong(), made->i64("hd_id"));
+        QCOMPARE(made->i64("tp"), qint64(3));
+        QCOMPARE(made->i64("gr_id"), qint64(24));
+        // Opened again, the form finds the same account.
+        forms::unload_all();
+        open<frm_rtgs>();
+        QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE fid = ? AND hd_nm = 'Cash Account'", {new_firm})
+                     .toLongLong(),
+                 qint64(1));
+        g().current_fid = fx->fid;
     }
 
     void f8_opens_the_cash_book_editor_on_the_date()

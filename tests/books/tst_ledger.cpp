@@ -1,4 +1,6 @@
 #include "books/account_statement/mdl_ledger.h"
+#include "books/mdl_voucher_entry.h"
+#include "common/mdl_account_lookups.h"
 #include "books/statement_seed.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
@@ -99,7 +101,7 @@ private slots:
             "05-09-2017 | Received From SBI 400.00 Kiran 300.00 recd | 700.00 |  | 4980.50",
             "01-10-2017 | Purchase tds(TDS On Commission 20.00 Chilli Purchase A/c 1000.00 Commission 20.50) |  | 20.00 | "
             "4960.50",
-            "05-10-2017 |  |  | 10.00 | 4950.50",
+            "05-10-2017 | journal |  | 10.00 | 4950.50",
             "06-10-2017 | Other Charges 50.00 | 50.00 |  | 5000.50",
             "01-11-2017 |  | 5.00 |  | 5005.50",
             "02-11-2017 | Cash-half | .50 |  | 5006.00",
@@ -407,6 +409,7 @@ private slots:
                 else if (r.i64("inv_no") > 0) expected = particulars_by_inv_no(r.i64("inv_no"), s.ramu, flag);
                 else if (r.i64("k_bl_no") > 0) expected = particulars_by_k_bl_no(r.i64("k_bl_no"), s.ramu, flag);
                 else if (!r.is_null("q_id")) expected = particulars_by_q_id(r.i64("q_id"), s.ramu, flag);
+                else expected = prt;
             } else if (r.i64("entr_tp") == 1) {
                 if (r.i64("q_id") > 0) {
                     const QString list = particulars_by_q_id(r.i64("q_id"), s.ramu, flag);
@@ -460,6 +463,18 @@ private slots:
             if (!debit && has("credit")) text = "Received in " + voucher_debit_side_text(v) + " Cheque " + prt;
             QCOMPARE(ordered.rows[i + 1].cells[col_particulars], text);
         }
+    }
+
+    // A cash payment keyed in Journal Entry, By Cash Account and To the party: the cash
+    // clean-up leaves the party's row alone, without a voucher, and the statement shows
+    // that row's own particulars.
+    void journal_cash_payment_shows_its_particulars()
+    {
+        cash_account_id();
+        save_journal_voucher(fx->db(), d(12, 1),
+                             {{"Cash Account", "500", "bags bought", ""}, {"Ramu", "", "bags bought", "500"}}, false);
+        const Ledger l = fill_ledger(request(Fill::period));
+        QCOMPARE(shown(l.rows.back(), l.columns), QString("01-12-2017 | bags bought |  | 500.00 | 4506.00"));
     }
 
     void voucher_without_a_debit_above_one_data()

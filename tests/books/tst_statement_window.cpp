@@ -12,6 +12,7 @@
 #include "platform/settings.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -223,6 +224,21 @@ private slots:
         // Typing again hides the ledger.
         QTest::keyClicks(f->Combo1, "x");
         QVERIFY(f->Frame1->isHidden());
+    }
+
+    // Long particulars show whole: the column takes their width (the grid scrolls).
+    void long_particulars_show_whole()
+    {
+        const qint64 grains = seed::account("Food Grains(Exempted) Purchase And Sales A/c", 100, 24);
+        const qint64 agent = seed::account("Sri Siddeshwara Agro Commission Agents And General Merchants", 100, 24);
+        seed::voucher(QDate(2017, 5, 9), 0,
+                      {{s.ramu, Money(30), {{"prt", "Being Purchase Amount(Dry Chillies)-Bill Number-501"}}},
+                       {grains, -Money(10), {{"prt", "grains"}}},
+                       {agent, -Money(20), {{"prt", "agent"}}}},
+                      {{"p_bl_no", 14}});
+        auto* f = ramu_ledger();
+        QVERIFY(f->MSFlexGrid1->rows() > 2);
+        QCOMPARE(cut_grid_texts(f->MSFlexGrid1), QStringList());
     }
 
     void two_accounts_of_one_name()

@@ -5,6 +5,7 @@
 #include "platform/forms/grid.h"
 #include "stock_seed.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
 #include <QApplication>
@@ -194,12 +195,14 @@ private slots:
         QCOMPARE(stock_seed::shortage_weight(chilli, d(5, 10)).toDouble(), 30.0);
         QCOMPARE(stock_seed::shortage_weight(chilli, d(5, 12)).toDouble(), 10.0);
 
-        // Empty columns end hidden; the columns with movements keep or take their widths.
+        // Empty columns end hidden; the columns with movements keep or take their widths,
+        // wider where a heading or a figure would be cut ("Transfer(PRDI").
         for (int c = stock_ledger::c_production_in; c <= stock_ledger::c_purch_ret_value; ++c)
             QCOMPARE(gr->col_width(c), 0);
-        QCOMPARE(gr->col_width(stock_ledger::c_purch_wt), 1400);
-        QCOMPARE(gr->col_width(stock_ledger::c_transfer_out_wt), 1500);
-        QCOMPARE(gr->col_width(stock_ledger::c_transfer_out_value), 1000);
+        QVERIFY(gr->col_width(stock_ledger::c_purch_wt) >= 1400);
+        QVERIFY(gr->col_width(stock_ledger::c_transfer_out_wt) >= 1500);
+        QVERIFY(gr->col_width(stock_ledger::c_transfer_out_value) >= 1000);
+        QCOMPARE(cut_grid_texts(gr), QStringList());
         // The day's purchases and shortage in blue, the totals in dark red.
         gr->set_row(1);
         gr->set_col(stock_ledger::c_shortage);

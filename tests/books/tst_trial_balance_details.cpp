@@ -11,6 +11,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -405,6 +406,20 @@ private slots:
         QCOMPARE(c().scalar("SELECT COUNT(*) FROM cash_book").toLongLong(), before);
         // The discount account is added before the question, as the save always did.
         QVERIFY(discount_account_id() > 0);
+    }
+
+    // The longest names the seeded masters hold show whole in the name column.
+    void form_shows_the_longest_names_whole()
+    {
+        const qint64 longest = seed::account("Food Grains(Exempted) Purchase And Sales A/c", 3, 9);
+        seed::credit(d(5, 7), longest, rs("10"));
+        const qint64 party = seed::account("Sri Siddeshwara Agro Commission Agents And General Merchants", 1, 21);
+        seed::debit(d(5, 8), party, rs("20"));
+        frm_khate* f = open_form();
+        f->text6->setFocus();
+        QTest::keyClick(f->text6, Qt::Key_Return);
+        QVERIFY(f->MSFlexGrid1->rows() > 3);
+        QCOMPARE(cut_grid_texts(f->MSFlexGrid1), QStringList());
     }
 
     // The print after a listing with ungrouped accounts asks first; No writes nothing.

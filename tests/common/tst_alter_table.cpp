@@ -240,6 +240,13 @@ private slots:
         c.exec(head, {f, "Tin Composite", "29CCCCC", 1});
         c.exec(head, {f, "Plain Minus One", nullptr, -1});
         c.exec(head, {f, "Plain Unset", nullptr, nullptr});
+        c.exec(head, {f, "Blank Tin", "  ", 0});   // an earlier party save stored an empty TIN
+        // A GST sale line stored with its IGST rate and value NULL, and a line of the VAT
+        // era, which has no rates to give.
+        c.exec("INSERT INTO invoice_details_master (fid, hid, invoice_number, gst_type, sgst_rate, sgst_value) "
+               "VALUES (?, ?, ?, ?, ?, ?)",
+               {f, 15, 8, "Local Sale", Money::from_text("2.5"), Money(25)});
+        c.exec("INSERT INTO invoice_details_master (fid, hid, invoice_number) VALUES (?, ?, ?)", {f, 16, 9});
         const char* cb = "INSERT INTO cash_book (fid, hd_id, tr_dt, credit, debit, prt) VALUES (?, ?, ?, ?, ?, ?)";
         const QDate d(2017, 7, 1);
         c.exec(cb, {f, 5, d, nullptr, Money(500), "debit 500"});
@@ -298,6 +305,19 @@ private slots:
         QCOMPARE(dlr_type("Tin Composite").toInt(), 1);
         QCOMPARE(dlr_type("Plain Minus One").toInt(), -1);
         QVERIFY(dlr_type("Plain Unset").isNull());
+        // A blank TIN is none: stored as NULL, and the account is unregistered again.
+        QCOMPARE(dlr_type("Blank Tin").toInt(), 1);
+        QVERIFY(c.first("SELECT tin FROM head_master WHERE hd_nm = ?", {"Blank Tin"})->is_null("tin"));
+
+        // Every tax column of a GST sale line is a number; the older line keeps its NULLs.
+        const auto gst_line = c.first("SELECT * FROM invoice_details_master WHERE hid = 15");
+        QCOMPARE(gst_line->money("sgst_rate"), Money::from_text("2.5"));
+        QCOMPARE(gst_line->money("sgst_value"), Money(25));
+        for (const char* col : {"cgst_rate", "cgst_value", "igst_rate", "igst_value"}) {
+            QVERIFY2(!gst_line->is_null(col), col);
+            QCOMPARE(gst_line->money(col), Money());
+        }
+        QVERIFY(c.first("SELECT igst_rate FROM invoice_details_master WHERE hid = 16")->is_null("igst_rate"));
 
         // The journal keeps real postings and loses zero ones and rows without an account.
         QCOMPARE(c.scalar("SELECT count(*) FROM cash_book").toInt(), 2);

@@ -274,7 +274,11 @@ private slots:
         const int amount = int(NumberKind::Amount), count = int(NumberKind::Count), weight = int(NumberKind::Weight);
         QTest::newRow("letters first") << count << false << "abc12" << "12";
         QTest::newRow("second point") << weight << false << "1.2.3" << "1.23";
-        QTest::newRow("third point") << amount << false << "10000.50.5" << "10000.505";
+        // An amount takes two decimals: 10000.505 never stands in a box that shows 10000.50.
+        QTest::newRow("third point") << amount << false << "10000.50.5" << "10000.50";
+        QTest::newRow("amount: no third decimal") << amount << false << "12.345" << "12.34";
+        QTest::newRow("rate: four decimals") << int(NumberKind::Rate) << false << "1.23456" << "1.2345";
+        QTest::newRow("weight: four decimals") << weight << false << "99.99999" << "99.9999";
         QTest::newRow("letters around") << int(NumberKind::Rate) << false << "x1.2.3y" << "1.23";
         QTest::newRow("minus not allowed") << amount << false << "-5" << "5";
         QTest::newRow("minus allowed") << amount << true << "-5.5" << "-5.5";
@@ -299,6 +303,72 @@ private slots:
         QCOMPARE(txt_a->text(), NumberKind(kind) == NumberKind::Count ? QString("17") : QString("1.7"));
         QCOMPARE(ui::seam().shown.size(), size_t(0));
         apply_key_filter(txt_a, "Any");
+    }
+
+    // A box told its places takes that many, whatever its kind; Count takes none.
+    void number_box_takes_its_places_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("places");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("rate shown with two") << int(NumberKind::Rate) << 2 << "2.505" << "2.50" << 2;
+        QTest::newRow("weight shown with two") << int(NumberKind::Weight) << 2 << "50.125" << "50.12" << 2;
+        QTest::newRow("amount told four") << int(NumberKind::Amount) << 4 << "0.12345" << "0.1234" << 4;
+        QTest::newRow("count told two takes none") << int(NumberKind::Count) << 2 << "1.5" << "15" << 0;
+    }
+    void number_box_takes_its_places()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, places);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(int, kept);
+        make_number_box(txt_a, NumberKind(kind), "Rate", false, places);
+        QCOMPARE(::number_box_places(txt_a), kept);
+        focus(txt_a);
+        QTest::keyClicks(txt_a, typed);
+        QCOMPARE(txt_a->text(), text);
+        // Caret inside the decimals: a digit that would make one too many is dropped too.
+        if (kept > 0) {
+            txt_a->setCursorPosition(txt_a->text().indexOf('.') + 1);
+            QTest::keyClicks(txt_a, "9");
+            QCOMPARE(txt_a->text(), text);
+        }
+        QCOMPARE(ui::seam().shown.size(), size_t(0));
+        clear_number_box(txt_a);
+        QCOMPARE(::number_box_places(txt_a), -1);
+    }
+
+    // A pasted text with more decimals than the box keeps is refused at the save, and
+    // told as such; one within them passes.
+    void number_box_refuses_extra_decimals_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("three decimals") << "10000.505" << false;
+        QTest::newRow("negative, three decimals") << "-1.005" << false;
+        QTest::newRow("two decimals") << "10000.50" << true;
+        QTest::newRow("point last") << "10000." << true;
+    }
+    void number_box_refuses_extra_decimals()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, passes);
+        make_number_box(txt_a, NumberKind::Amount, "Minimum Commission", true);
+        txt_a->setText(text);
+        focus(txt_b);
+        QCOMPARE(check_number_boxes(form), passes);
+        if (passes) {
+            QCOMPARE(ui::seam().shown.size(), size_t(0));
+        } else {
+            QCOMPARE(ui::seam().last()->text, QString("Only 2 Decimal Places are Allowed in Minimum Commission Column"));
+            QTRY_COMPARE(QApplication::focusWidget(), txt_a);
+            QCOMPARE(txt_a->text(), text);
+        }
+        clear_number_box(txt_a);
+        txt_a->clear();
     }
 
     // Text that arrived otherwise (a paste) is refused at the save: the box keeps the

@@ -156,6 +156,24 @@ private slots:
         QCOMPARE(format_dot_00(Money::from_text(amount)), shown);
     }
 
+    void format_dot_0_values_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("below one") << "0.5" << ".5";
+        QTest::newRow("zero") << "0" << ".0";
+        QTest::newRow("rounds half away") << "1234.55" << "1234.6";
+        QTest::newRow("two decimals") << "1.818" << "1.8";
+        QTest::newRow("negative below one") << "-0.45" << "-.5";
+        QTest::newRow("tiny negative rounds to zero") << "-0.04" << ".0";
+    }
+    void format_dot_0_values()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        QCOMPARE(format_dot_0(Money::from_text(value)), shown);
+    }
+
     void plain_number_text_values_data()
     {
         QTest::addColumn<QString>("value");
@@ -188,7 +206,13 @@ private slots:
         QTest::newRow("zero") << 0.0 << "0-00.0" << 0 << 0.0;
         QTest::newRow("negative") << -250.5 << "-2-50.5" << 2 << 50.5;
         QTest::newRow("negative below a quintal") << -50.0 << "-0-50.0" << 0 << 50.0;
-        QTest::newRow("only the text rounds") << 199.97 << "1-100.0" << 1 << 99.97;
+        // The text is split from the weight as it shows it, never "1-100.0"; the values keep
+        // the kilograms to the ten-thousandth.
+        QTest::newRow("the text splits its rounded weight") << 199.97 << "2-00.0" << 1 << 99.97;
+        // 36 bag weights of one decimal that make 2700.0 kg add up to 2699.9999999999995
+        // as doubles: the split is of 2700.
+        QTest::newRow("bag weights of 2700.0") << 2699.9999999999995 << "27-00.0" << 27 << 0.0;
+        QTest::newRow("2500.0") << 2500.0 << "25-00.0" << 25 << 0.0;
         QTest::newRow("just under a quintal") << 99.9 << "0-99.9" << 0 << 99.9;
         QTest::newRow("just over a quintal") << 100.04 << "1-00.0" << 1 << 0.04;
         QTest::newRow("large") << 12345678.25 << "123456-78.3" << 123456 << 78.25;
@@ -207,6 +231,32 @@ private slots:
         QVERIFY2(qAbs(s.weight_kg - kg) < 1e-9, qPrintable(QString::number(s.weight_kg, 'f', 12)));
         QCOMPARE(s.weight_kg_rest, s.weight_kg);
         QVERIFY(s.weight_kg >= 0 && s.weight_kg < 100);
+    }
+
+    // The split after rounding to the places shown: the kilograms are below 100.
+    void split_quintals_values_data()
+    {
+        QTest::addColumn<double>("weight");
+        QTest::addColumn<int>("places");
+        QTest::addColumn<double>("quintals");
+        QTest::addColumn<double>("kg");
+        QTest::newRow("rounds up to a quintal") << 199.997 << 2 << 2.0 << 0.0;
+        QTest::newRow("stays below") << 199.994 << 2 << 1.0 << 99.99;
+        QTest::newRow("binary noise below 2700") << 2699.9999999999995 << 2 << 27.0 << 0.0;
+        QTest::newRow("binary noise above 2500") << 2500.0000000000005 << 4 << 25.0 << 0.0;
+        QTest::newRow("magnitude of a negative") << -1234.5 << 2 << 12.0 << 34.5;
+        QTest::newRow("half away from zero") << 1234.565 << 2 << 12.0 << 34.57;
+        QTest::newRow("whole kilograms") << 1234.5 << 0 << 12.0 << 35.0;
+    }
+    void split_quintals_values()
+    {
+        QFETCH(double, weight);
+        QFETCH(int, places);
+        QFETCH(double, quintals);
+        QFETCH(double, kg);
+        const QuintalSplit w = split_quintals(weight, places);
+        QCOMPARE(w.quintals, quintals);
+        QCOMPARE(w.kg, kg);
     }
 
     void proper_case_values_data()

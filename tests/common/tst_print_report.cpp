@@ -6,7 +6,10 @@
 #include "platform/report/report_engine.h"
 #include "support/source_files.h"
 #include "support/fixture.h"
+#include <QBuffer>
 #include <QComboBox>
+#include <QDir>
+#include <QPdfWriter>
 #include <QGraphicsView>
 #include <QScrollBar>
 #include <QToolBar>
@@ -321,6 +324,45 @@ private slots:
 
         const report::Layout none = report::lay_out(d, {}, {});
         QVERIFY(!report::to_text(none).contains("own note"));
+    }
+
+    // Every shipped design prints an eight-digit HSN code whole in its HSN column, in the
+    // design's own font: a cell too narrow for its text ends it in "...".
+    void hsn_codes_print_whole()
+    {
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        QPdfWriter dev(&sink);
+        dev.setResolution(1200);
+        const double dots_per_point = dev.logicalDpiY() / 72.0;
+        QStringList faults;
+        const QDir designs(source_file("reports"));
+        QDir().mkpath(fx->path("Reports"));
+        for (const QString& file : designs.entryList({"*.json"})) {
+            QFile::remove(fx->path("Reports/" + file));
+            QVERIFY(QFile::copy(designs.filePath(file), fx->path("Reports/" + file)));
+        }
+        for (const QString& file : designs.entryList({"*.json"})) {
+            report::Layout l;
+            try {
+                l = report::lay_out(report::load_design(report::design_path(QFileInfo(file).baseName())), {}, {});
+            } catch (const std::exception& e) {
+                faults << file + ": " + QString::fromStdString(e.what());
+                continue;
+            }
+            const std::vector<double> widths = report::column_widths_pt(l);
+            QFont font(l.font_family);
+            font.setPointSizeF(l.font_size);
+            const QFontMetricsF fm(font, &dev);
+            for (size_t i = 0; i < l.columns.size(); ++i) {
+                if (l.columns[i].field.compare("hsn", Qt::CaseInsensitive) != 0) continue;
+                // Two points of padding on either side of a cell's text.
+                const double needed = fm.horizontalAdvance("09042010") / dots_per_point + 4;
+                if (needed > widths[i])
+                    faults << QString("%1: %2 pt for %3 pt").arg(file).arg(widths[i], 0, 'f', 1).arg(needed, 0, 'f', 1);
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
     void designs_with_faults_are_refused_data()

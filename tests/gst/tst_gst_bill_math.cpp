@@ -1,4 +1,6 @@
+#include "gst/debit_note/frm_gst_debit_note.h"
 #include "gst/mdl_gst_bill.h"
+#include "gst/service_bill/frm_gst_service_bill.h"
 #include <QtTest>
 
 using namespace gst_bill;
@@ -8,19 +10,21 @@ Q_DECLARE_METATYPE(gst_bill::Line)
 namespace {
 Money rs(const char* t) { return Money::from_text(t); }
 
+// A line of an amount at its rates, with its own taxes.
 Line line(const char* amount, const char* sgst, const char* cgst, const char* igst = nullptr)
 {
     Line l;
     l.amt = rs(amount);
-    if (sgst) l.tax.sgst_rate = rs(sgst);
-    if (cgst) l.tax.cgst_rate = rs(cgst);
-    if (igst) l.tax.igst_rate = rs(igst);
+    if (sgst) l.tax.sgst = tax_value(l.amt, *(l.tax.sgst_rate = rs(sgst)));
+    if (cgst) l.tax.cgst = tax_value(l.amt, *(l.tax.cgst_rate = rs(cgst)));
+    if (igst) l.tax.igst = tax_value(l.amt, *(l.tax.igst_rate = rs(igst)));
     return l;
 }
 }
 
 // The arithmetic of the GST bill: line amounts and taxes, bill totals, round-off, the
-// net rate, the kind a party gives, and the print texts.
+// net rate, the kind a party gives, and the print texts; the debit note's and the service
+// invoice's line rules, feet and print tables.
 class TstGstBillMath : public QObject {
     Q_OBJECT
 private slots:
@@ -142,6 +146,9 @@ private slots:
         QTest::newRow("95.24 becomes 95") << "100" << 5.0 << 1.0 << "95.00" << "0.25";
         QTest::newRow("exact") << "210" << 5.0 << 2.0 << "200.00" << "0.00";
         QTest::newRow("18 percent") << "11800" << 18.0 << 0.5 << "10000.00" << "0.00";
+        // 2.2911 x (1807497 - 102.5 x 17634) / 100 = 0.274932: one rounding gives 0.27; the
+        // products taken to ten-thousandths first gave 0.28.
+        QTest::newRow("rounded once") << "18074.97" << 2.5 << 2.2911 << "17634.00" << "0.27";
     }
     void net_rate_drops_the_paise()
     {
@@ -280,6 +287,10 @@ private slots:
         QTest::newRow("weight below a quintal") << weight_print_text(80) << "0-80.00";
         QTest::newRow("a quintal") << weight_print_text(100) << "1-00.00";
         QTest::newRow("99.99 kg") << weight_print_text(99.99) << "0-99.99";
+        // Split after taking the weight to the two places shown: never "1-100.00".
+        QTest::newRow("199.997 kg") << weight_print_text(199.997) << "2-00.00";
+        QTest::newRow("2700 kg from bag weights") << weight_print_text(2699.9999999999995) << "27-00.00";
+        QTest::newRow("a negative weight") << weight_print_text(-150.5) << "-1-50.50";
         QTest::newRow("amount") << amount_print_text(rs("123456.5")) << "1,23,456.50";
         QTest::newRow("below a thousand") << amount_print_text(rs("999.5")) << "999.50";
         QTest::newRow("negative") << amount_print_text(rs("-30")) << " - 30.00";
@@ -294,6 +305,153 @@ private slots:
         QFETCH(QString, got);
         QFETCH(QString, expected);
         QCOMPARE(got, expected);
+    }
+
+    void line_rules_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<double>("bodh");
+        QTest::addColumn<double>("bags");
+        QTest::addColumn<double>("typed_weight");   // the weight when the rule gives none
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("uom");
+        QTest::addColumn<QString>("expected");       // "weight amount"
+        const int unit = int(LineRule::unit), service = int(LineRule::service);
+        QTest::newRow("note: 6.5 kg x 10 bags at 420") << unit << 6.5 << 10.0 << 0.0 << "420" << "Kg" << "65 273.00";
+        QTest::newRow("note: 12 bags") << unit << 6.5 << 12.0 << 0.0 << "420" << "Kg" << "78 327.60";
+        QTest::newRow("note: no weight a bag keeps the typed weight")
+            << unit << 0.0 << 10.0 << 637.0 << "40" << "Kg" << "637 254.80";
+        QTest::newRow("note: item in No, 65 at 4.20") << unit << 0.0 << 0.0 << 65.0 << "4.20" << "No" << "65 273.00";
+        QTest::newRow("service: 100.5 in, 98 out at 1.5") << service << 100.5 << 98.0 << 0.0 << "1.5" << "Kg"
+                                                           << "2.5 147.00";
+        QTest::newRow("service: half paisa to even") << service << 0.0 << 1.0 << 7.0 << "0.125" << "Kg" << "7 0.12";
+        QTest::newRow("service: 0.375") << service << 0.0 << 1.0 << 7.0 << "0.375" << "Kg" << "7 0.38";
+        QTest::newRow("service: unit does not count") << service << 60.0 << 50.0 << 0.0 << "12.5" << "No"
+                                                      << "10 625.00";
+        QTest::newRow("service: more out than in") << service << 98.0 << 100.5 << 0.0 << "1" << "Kg" << "-2.5 100.50";
+    }
+    void line_rules()
+    {
+        QFETCH(int, rule);
+        QFETCH(double, bodh);
+        QFETCH(double, bags);
+        QFETCH(double, typed_weight);
+        QFETCH(QString, rate);
+        QFETCH(QString, uom);
+        QFETCH(QString, expected);
+        const double wt = rule_weight(LineRule(rule), bodh, bags).value_or(typed_weight);
+        const Money amt = rule_amount(LineRule(rule), bags, wt, Money::from_text(rate), uom);
+        QCOMPARE(QString::number(wt) + " " + amt.to_string(2), expected);
+    }
+
+    // The net-rate tool on a note: 105.70 with 5 % on 2 quintals is 100.00 a quintal, 1.40 lost.
+    void net_rate_of_a_note()
+    {
+        const NetRate r = net_rate(rs("105.70"), 5, 2);
+        QCOMPARE(r.rate.to_string(2), QString("100.00"));
+        QCOMPARE(r.difference.round(2, Money::Rounding::HalfEven).to_string(2), QString("1.40"));
+        QCOMPARE(line_amount(200, r.rate, "Kg").to_string(2), QString("200.00"));
+    }
+
+    // The note's foot by its lines' taxes (freight and charges untaxed, the sub total goods
+    // and tax) and the service foot per rate.
+    void feet_data()
+    {
+        QTest::addColumn<int>("foot");
+        QTest::addColumn<std::vector<Line>>("lines");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("freight");       // the party's freight, or the own lorry's balance
+        QTest::addColumn<QString>("charge1");
+        // freight, sub total, sgst, cgst, tax, taxable, grand, round-off
+        QTest::addColumn<QString>("expected");
+        const int note = int(FootRule::line_taxes), service = int(FootRule::per_rate);
+        QTest::newRow("note: S 100.30") << note << std::vector<Line>{line("100.30", nullptr, nullptr)}
+                                        << int(FreightMode::none) << "0" << "0"
+                                        << "0.00 100.30 0.00 0.00 0.00 100.30 101.00 0.70";
+        QTest::newRow("note: S 101.00") << note << std::vector<Line>{line("101.00", nullptr, nullptr)}
+                                        << int(FreightMode::none) << "0" << "0"
+                                        << "0.00 101.00 0.00 0.00 0.00 101.00 101.00 0.00";
+        QTest::newRow("note: S -45.30 by the own lorry")
+            << note << std::vector<Line>{line("100.00", nullptr, nullptr)} << int(FreightMode::own) << "145.30" << "0"
+            << "-145.30 100.00 0.00 0.00 0.00 100.00 -45.00 0.30";
+        QTest::newRow("note: three lines, taxes 15.04")
+            << note << std::vector<Line>{line("100.00", "2.5", "2.5"), line("200.50", "2.5", "2.5"),
+                                         line("0.25", "2.5", "2.5")}
+            << int(FreightMode::none) << "0" << "0" << "0.00 315.79 7.52 7.52 15.04 300.75 316.00 0.21";
+        QTest::newRow("note: freight and charge untaxed")
+            << note << std::vector<Line>{line("1000.00", nullptr, nullptr, "5")} << int(FreightMode::party) << "100"
+            << "50" << "100.00 1050.00 0.00 0.00 50.00 1000.00 1200.00 0.00";
+        const std::vector<Line> nine{line("1000.00", "9", "9")};
+        QTest::newRow("service: party lorry 100, charge 50")
+            << service << nine << int(FreightMode::party) << "100" << "50"
+            << "100.00 1150.00 103.50 103.50 207.00 1150.00 1357.00 0.00";
+        QTest::newRow("service: own lorry, balance 100")
+            << service << nine << int(FreightMode::own) << "100" << "50"
+            << "-100.00 1050.00 90.00 90.00 180.00 1050.00 1130.00 0.00";
+        QTest::newRow("service: 1234.01") << service << std::vector<Line>{line("1234.01", nullptr, nullptr)}
+                                          << int(FreightMode::none) << "0" << "0"
+                                          << "0.00 1234.01 0.00 0.00 0.00 1234.01 1235.00 0.99";
+    }
+    void feet()
+    {
+        QFETCH(int, foot);
+        QFETCH(std::vector<Line>, lines);
+        QFETCH(int, mode);
+        QFETCH(QString, freight);
+        QFETCH(QString, charge1);
+        QFETCH(QString, expected);
+        TotalsInput in;
+        in.foot = FootRule(foot);
+        in.lines = lines;
+        in.mode = FreightMode(mode);
+        in.freight = Money::from_text(freight);
+        in.lorry_balance = Money::from_text(freight);
+        in.charges = {Money::from_text(charge1), Money(), Money()};
+        const Totals t = gst_bill::bill_totals(in);
+        QCOMPARE(QStringList({t.freight.to_string(2), t.sub_total.to_string(2), t.sgst.to_string(2),
+                              t.cgst.to_string(2), t.tax.to_string(2), t.taxable.to_string(2), t.grand.to_string(2),
+                              t.round_off().to_string(2)})
+                     .join(' '),
+                 expected);
+        QCOMPARE(t.grand, t.freight + t.goods + t.tax + t.charges[0] + t.charges[1] + t.charges[2] + t.charges[3]);
+    }
+
+    void print_tables_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("freight");
+        QTest::addColumn<QString>("expected");    // "report|copies" or "|0" for nothing
+        const int local = int(Kind::local), inter = int(Kind::interstate), bos = int(Kind::bill_of_supply),
+                  exp = int(Kind::export_invoice);
+        QTest::newRow("note local") << "note" << local << "0" << "GST_Invoice_Local|3";
+        QTest::newRow("note local, own freight") << "note" << local << "-10" << "GST_Invoice_Local|3";
+        QTest::newRow("note interstate") << "note" << inter << "-10" << "GST_Invoice_Interstate|3";
+        QTest::newRow("note bill of supply") << "note" << bos << "0" << "GST_Invoice_exemt|3";
+        QTest::newRow("note export prints nothing") << "note" << exp << "0" << "|0";
+        QTest::newRow("service local") << "service" << local << "0" << "Ginning_Bill_Gst|3";
+        QTest::newRow("service local, own freight") << "service" << local << "-50" << "GST_Invoice_Local_less|3";
+        QTest::newRow("service interstate") << "service" << inter << "10" << "GST_Invoice_Interstate_plus|3";
+        QTest::newRow("service interstate less") << "service" << inter << "-10" << "GST_Invoice_Interstate_less|3";
+        QTest::newRow("service bill of supply") << "service" << bos << "-10" << "GST_Invoice_exemt|3";
+        QTest::newRow("service export") << "service" << exp << "-10" << "GST_Invoice_export|3";
+        QTest::newRow("service, no kind") << "service" << int(Kind::none) << "0" << "|0";
+    }
+    void print_tables()
+    {
+        QFETCH(QString, screen);
+        QFETCH(int, kind);
+        QFETCH(QString, freight);
+        QFETCH(QString, expected);
+        const Family f = screen == "note" ? gst_debit_note_family() : gst_service_bill_family();
+        const PrintChoice p = print_choice(PrintButton::print, doc_of(f, false, false), false, Kind(kind),
+                                           Money::from_text(freight), 12, 3, QDate(2017, 7, 10));
+        QCOMPARE(p.report + "|" + QString::number(p.copies), expected);
+        if (p.report.isEmpty()) return;
+        const QString t = f.print.table;
+        QCOMPARE(p.formula, "{" + t + ".invoice_number}=12 and  {" + t + ".fid}=3 and  {" + t +
+                                ".tranct_date}=#10-07-2017# and  (isnull({" + t + ".bill_form}) or {" + t +
+                                ".bill_form}='" + f.bill_form + "')");
     }
 };
 

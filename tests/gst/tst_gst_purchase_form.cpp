@@ -4,6 +4,7 @@
 #include "common/mdl_road_links.h"
 #include "common/mdl_user_rights.h"
 #include "gst/purchase_bill/frm_GST_Purchase.h"
+#include "masters/mdl_party_account.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
@@ -151,6 +152,26 @@ private slots:
         ui::seam().reset();
     }
     void cleanup() { forms::unload_all(); }
+
+    // The screen opens in its first field; Tab from the supplier visits the supplier's
+    // state, state code and GSTN, where they are corrected, before the date.
+    void tab_from_the_supplier_to_its_state_code_and_gstn()
+    {
+        auto* f = open_form();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_ord_by));
+        key(f->txt_ord_by, Qt::Key_Return);
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_date));
+        QCoreApplication::processEvents();
+        f->txt_party_nm->setFocus();
+        QList<QWidget*> walked;
+        for (int i = 0; i < 4; ++i) {
+            key(QApplication::focusWidget(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            walked << QApplication::focusWidget();
+        }
+        QCOMPARE(walked, (QList<QWidget*>{f->txt_state, f->txt_code, f->txt_gstn, f->txt_date}));
+    }
 
     // A local supplier and two lines typed by keys: pending lines of this copy only (another
     // copy's stay), then one save: two line rows and bag rows, one balanced voucher, no
@@ -570,6 +591,69 @@ private slots:
         const auto row = c().first("SELECT dlr_type, gstn FROM head_master WHERE hd_id = ?", {ravi});
         QCOMPARE(int(row->i64("dlr_type")), dlr_after);
         QCOMPARE(row->text("gstn"), gstn_after);
+    }
+
+    // A supplier saved today by the party form has its kind on today's bill: one of
+    // Karnataka without a GSTIN is an unregistered dealer ("URD Purchase"), not
+    // "Interstate Purchase" until the next start. The GSTN keyed in the bill makes it a
+    // registered dealer; chosen again, it shows the kind its account now gives, and the
+    // date typed meanwhile stays.
+    void supplier_saved_today_has_its_kind()
+    {
+        NewParty p;
+        p.name = "shiva traders";
+        p.place = "Haveri";
+        p.state = "Karnataka";
+        p.gr_id = 21;
+        QCOMPARE(insert_party(c(), {fx->fid, 1, QDate(2017, 3, 31)}, p).result, PartyInsertResult::saved);
+        auto* f = open_form();
+        f->txt_party_nm->setFocus();
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Shiva");
+        QCOMPARE(f->lbl_type->text(), QString("URD Purchase"));
+        QCOMPARE(shown_texts(), QStringList{"GSTN of this Party Not Mentioned,Enter GSTN and Continue"});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_gstn));
+
+        ui::seam().reset();
+        QTest::keyClicks(f->txt_gstn, "29aaaps5555c1z5");
+        key(f->txt_gstn, Qt::Key_Return);
+        QCOMPARE(shown_texts(), QStringList{"GSTN Updated"});
+        type_into(f->txt_date, "10072017");
+        key(f->txt_date, Qt::Key_Return);
+
+        ui::seam().reset();
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Shiva");
+        QCOMPARE(f->lbl_type->text(), QString("Local Purchase"));
+        QCOMPARE(f->txt_gstn->text(), QString("29AAAPS5555C1Z5"));
+        QCOMPARE(f->txt_date->text(), QString("10-07-2017"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_date));
+        QVERIFY(shown_texts().isEmpty());
+
+        // The state keyed again in the bill, in small letters, is stored as typed: the
+        // supplier, chosen again after the form is cleared, is still local.
+        type_into(f->txt_state, "karnataka");
+        key(f->txt_state, Qt::Key_Return);
+        QCOMPARE(shown_texts(), QStringList{"State Updated"});
+        ui::seam().reset();
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Shiva");
+        QCOMPARE(f->lbl_type->text(), QString("Local Purchase"));
+    }
+
+    // Once the form is cleared no supplier is chosen: a name typed into the GSTN box
+    // (Enter from the e-way bill box leads there) is no GSTN of anyone. It is refused,
+    // not reported as "GSTN Updated", and the operator is sent to the supplier.
+    void gstn_without_a_supplier_is_refused()
+    {
+        auto* f = open_form();
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        f->cmd_clear->click();
+        type_into(f->txt_gstn, "ravi");
+        ui::seam().reset();
+        key(f->txt_gstn, Qt::Key_Return);
+        QCOMPARE(shown_texts(), QStringList{gst_bill::kChooseParty});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_party_nm));
+        QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE gstn = 'RAVI'").toLongLong(), qint64(0));
+        QVERIFY_THROWS_EXCEPTION(gst_bill::Refusal,
+                                 fix_master(c(), Context::current(), MasterFix::gstn, 0, "29AAAPL0000C1Z5"));
     }
 
     // A save the bill cannot take is refused on the screen and writes nothing: no bill,

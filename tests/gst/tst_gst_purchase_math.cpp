@@ -51,6 +51,8 @@ private slots:
         QTest::newRow("abroad") << QVariant("Karnataka") << QVariant(0) << QVariant("Nepal") << "Export Invoice"
                                 << QVariant(10);
         QTest::newRow("no state") << null << QVariant(0) << null << "-" << QVariant();
+        QTest::newRow("home state as typed in the bill") << QVariant(" karnataka") << QVariant(0) << null
+                                                         << "Local Purchase" << QVariant(1);
     }
     void supplier_kinds()
     {
@@ -66,6 +68,7 @@ private slots:
         QCOMPARE(code ? QVariant(*code) : QVariant(), tp);
         QCOMPARE(tp_code(Kind::bill_of_supply, " Karnataka "), std::optional<int>(1));
         QCOMPARE(tp_code(Kind::bill_of_supply, "Goa"), std::optional<int>(6));
+        QCOMPARE(tp_code(Kind::bill_of_supply, "KARNATAKA"), std::optional<int>(1));
     }
 
     // A line takes its own item's rates by the supplier's kind, whatever the caption.

@@ -8,12 +8,14 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include "support/gst_screens.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/typing.h"
 #include "support/source_files.h"
 #include <QApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,10 +38,7 @@ class TstGstSaleBillForm : public QObject {
 
     frm_gst_sale_bill* open_form()
     {
-        auto* f = forms::get<frm_gst_sale_bill>();
-        f->show_modeless();
-        QApplication::setActiveWindow(f);
-        return f;
+        return show_gst_screen<frm_gst_sale_bill>();
     }
     // Item, bag weight, bags, rate and description typed; Enter in the description stores it.
     void type_line(frm_gst_sale_bill* f, const QString& item, const QString& bagwt, const QString& bags,
@@ -68,14 +67,6 @@ class TstGstSaleBillForm : public QObject {
         key(f->txt_date, Qt::Key_Return);
         type_line(f, "Chil", "50", "8", "100");
         return f;
-    }
-    void copy_designs()
-    {
-        QDir().mkpath(fx->path("Reports"));
-        for (const QString& file : QDir(source_file("reports")).entryList({"GST_*.json", "pro_invo.json"})) {
-            QFile::remove(fx->path("Reports/" + file));
-            QVERIFY(QFile::copy(source_file("reports/" + file), fx->path("Reports/" + file)));
-        }
     }
     Bill stored_bill(qint64 hid, Kind k, bool deemed, Money freight)
     {
@@ -111,19 +102,14 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        copy_designs();
+        QVERIFY(copy_gst_designs(*fx, {"GST_*.json", "pro_invo.json"}));
     }
     void cleanupTestCase() { fx.reset(); }
     void init()
     {
         seed::begin_test(fx->fid);
         seed::clear_tables({"item_master", "profarma_master", "states", "qntr_master"});
-        g().year_from = QDate(2017, 4, 1);
-        g().year_to = QDate(2018, 3, 31);
-        g().current_user_id = 1;
-        gst_bill::program_copy();
-        road_links().main_menu = [] {};
-        set_firm_gstn(c(), fx->fid, "29AAAFM0001A1Z1");
+        begin_gst_screen_test(*fx);
         c().exec("INSERT INTO states (fid, state_name, state_code) VALUES (?, 'Karnataka', '29'), (?, 'Goa', '30')",
                  {fx->fid, fx->fid});
         chilli = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '0904', ?, ?, ?)",
@@ -135,6 +121,44 @@ private slots:
         ui::seam().reset();
     }
     void cleanup() { forms::unload_all(); }
+
+    // Opened, the screen starts in its first field with today's day and month inside the
+    // open year. A firm without a GSTN is asked for it once when the line is reached, the
+    // focus coming back from the message box asks nothing more, and saving the GSTN clears
+    // the bill but keeps the totals panel.
+    void first_load_and_the_firm_gstn()
+    {
+        c().exec("UPDATE firm_master SET gstn = NULL WHERE fid = ?", {fx->fid});
+        set_all_rights(true);
+        auto* f = open_form();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_ord_by));
+        const QDate today = QDate::currentDate();
+        const int year = today.month() >= 4 ? 2017 : 2018;
+        const QDate proposed = QDate(year, today.month(), today.day()).isValid()
+                                   ? QDate(year, today.month(), today.day())
+                                   : QDate(year, 2, 28);
+        QCOMPARE(f->txt_date->text(), proposed.toString("dd-MM-yyyy"));
+        QVERIFY(f->fram_totals->isVisible());
+
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        type_into(f->txt_date, "10072017");
+        key(f->txt_date, Qt::Key_Return);
+        QCOMPARE(shown_messages(), QStringList{"Notice: Update Firm GSTN"});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_firm_gstn));
+        // The message box gone, the window gives the focus back to where it had been.
+        QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(f->txt_item, &back);
+        QCOMPARE(shown_messages(), QStringList{"Notice: Update Firm GSTN"});
+
+        QTest::keyClicks(f->txt_firm_gstn, "29aaafm0001a1z1");
+        key(f->txt_firm_gstn, Qt::Key_Return);
+        QCOMPARE(shown_messages().last(), QString("Success: GSTN Updated"));
+        QCOMPARE(firm_gstn(c(), fx->fid).value_or(QString()), QString("29AAAFM0001A1Z1"));
+        QVERIFY(f->fram_gstn->isHidden());
+        QVERIFY(f->txt_party_nm->text().isEmpty());
+        QVERIFY(f->fram_totals->isVisible());
+        set_all_rights(false);
+    }
 
     // The reference bill typed by keys: 400 kg at 100, the party's freight 40, SGST and
     // CGST at 2.5 %: 462.00 saved on the proposed number, posted balanced, printed in
@@ -338,6 +362,22 @@ private slots:
         QCOMPARE(f->txt_add[2]->text(), QString("Gadag"));
         key(f, Qt::Key_Escape);
         QVERIFY(f->fram_address->isHidden());
+    }
+
+    // With no party chosen a state or GSTN typed in the party's boxes is nobody's: both
+    // are refused and the operator is sent to the party.
+    void party_corrections_need_a_party()
+    {
+        set_all_rights(true);
+        auto* f = open_form();
+        for (QLineEdit* box : {f->txt_gstn, f->txt_state}) {
+            type_into(box, "Karnataka");
+            ui::seam().reset();
+            key(box, Qt::Key_Return);
+            QCOMPARE(shown_texts(), QStringList{kChooseParty});
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_party_nm));
+        }
+        QCOMPARE(count("SELECT COUNT(*) FROM head_master WHERE gstn = 'KARNATAKA'"), qint64(0));
     }
 
     // F8's forced delete: refused without the sales-edit right; with it, three Yes answers

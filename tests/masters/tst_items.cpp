@@ -1,6 +1,9 @@
 #include "common/mdl_road_links.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_item_lookups.h"
+#include "gst/mdl_gst_bill.h"
+#include "masters/frm_merge_items.h"
 #include "masters/frmadditem.h"
 #include "masters/mdl_items.h"
 #include "platform/forms/ui_seam.h"
@@ -9,6 +12,7 @@
 #include "support/shown_messages.h"
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -121,6 +125,63 @@ private slots:
                                                 ui::app_title() + ": Duplicate Entry.    "}));
         QVERIFY(!add_item("  jeera ", Money(0), false));
         QCOMPARE(accounts_named("Jeera Purchase and Sales A/c", fx->fid), qint64(1));
+    }
+
+    // Every lookup by name trims as the writers do: " Jeera " typed in a box is the item
+    // saved as "Jeera", in the lookups and in the forms that pass their box's text as
+    // typed (the merge form here); the GST item master's update trims the name too.
+    void names_typed_with_blanks_find_the_item()
+    {
+        auto* f = open_form();
+        QTest::keyClicks(f->txtitem, " Jeera ");
+        QTest::keyClick(f->txtitem, Qt::Key_Return);
+        const qint64 jeera = count("SELECT it_id FROM item_master WHERE it_nm = 'Jeera'");
+        QVERIFY(jeera > 0);
+        QCOMPARE(item_id_by_name(" Jeera "), jeera);
+        QCOMPARE(item_id_of(" jeera "), jeera);
+        g().found_item_id = 0;
+        QVERIFY(load_item_flags_by_name(" Jeera "));
+        QCOMPARE(g().found_item_id, jeera);
+        QCOMPARE(gst_bill::item_by_name(c(), " Jeera ")->it_id, jeera);
+
+        const qint64 cumin = item("Cumin");
+        GstItemFields fields;
+        fields.name = " Cumin Seed ";
+        QVERIFY(update_gst_item(cumin, fields));
+        QCOMPARE(c().scalar("SELECT it_nm FROM item_master WHERE it_id = ?", {cumin}).toString(), QString("Cumin Seed"));
+        c().insert_row("daily_entry_master", {{"fid", fx->fid}, {"it_id", jeera}, {"tranct_date", QDate(2017, 6, 1)}});
+
+        auto* m = forms::get<frm_merge_items>();
+        m->show_modeless();
+        m->cmb_from->setEditText(" Jeera ");
+        m->cmb_to->setEditText("Cumin Seed ");
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        QTest::mouseClick(m->Command1, Qt::LeftButton);
+        QCOMPARE(shown_messages().last(), QString("Success: Details Saved Successfully"));
+        QCOMPARE(count("SELECT count(*) FROM daily_entry_master WHERE it_id = ?", {cumin}), qint64(1));
+        forms::unload_all();
+    }
+
+    // Lengths count characters as the column does: a name of the longest length that
+    // holds characters beyond the basic plane (two UTF-16 units each) is taken whole by
+    // the box, which cuts a longer one between characters, and is stored.
+    void long_names_count_characters_not_units()
+    {
+        const int limit = item_name_length_limit();
+        const QString pepper = QString::fromUtf8("\xF0\x9F\x8C\xB6");
+        const QString name = "Chilli " + pepper.repeated(limit - 7);
+        QCOMPARE(int(name.toUcs4().size()), limit);
+        auto* f = open_form();
+        f->txtitem->setFocus();
+        QGuiApplication::clipboard()->setText(name + pepper + "x");
+        QTest::keyClick(f->txtitem, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f->txtitem->text(), name);
+        QTest::keyClick(f->txtitem, Qt::Key_Return);
+        QCOMPARE(shown_messages(), QStringList{"Success: New Item Added Successfully"});
+        QCOMPARE(c().scalar("SELECT it_nm FROM item_master").toString(), name);
+        QCOMPARE(accounts_named(name + " Purchase and Sales A/c", fx->fid), qint64(1));
+        QVERIFY_THROWS_EXCEPTION(db::Error, add_item(name + pepper, Money(0), false));
     }
 
     // A name longer than the item and its account can hold: a paste is cut to what fits,

@@ -167,6 +167,43 @@ private slots:
         QCOMPARE(focused(), static_cast<QWidget*>(f->txtadd1));
     }
 
+    // The buying/selling pair is one Tab stop: Tab comes to the chosen option, or to the
+    // first when none is chosen, wherever the arrow keys were last, and a new party starts
+    // with none chosen whatever the last party had.
+    void the_dealing_pair_by_keys()
+    {
+        auto* f = open_form();
+        const auto in_group_box = [&] { return focused() == f->cmb_grp || f->cmb_grp->isAncestorOf(focused()); };
+        f->cmb_grp->setFocus();
+        QTest::keyClick(focused(), Qt::Key_Backtab);
+        QCOMPARE(focused(), static_cast<QWidget*>(f->Option3));
+        QTest::keyClick(focused(), Qt::Key_Down);
+        QCOMPARE(focused(), static_cast<QWidget*>(f->Option4));
+        QVERIFY(!f->Option4->isChecked());
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QVERIFY(in_group_box());
+        QTest::keyClick(focused(), Qt::Key_Backtab);
+        QCOMPARE(focused(), static_cast<QWidget*>(f->Option3));
+
+        QTest::keyClick(focused(), Qt::Key_Down);
+        QTest::keyClick(focused(), Qt::Key_Space);
+        QVERIFY(f->Option4->isChecked());
+        QCOMPARE(f->cmb_grp->currentText(), QString("Sundry Debtors"));
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QVERIFY(in_group_box());
+        QTest::keyClick(focused(), Qt::Key_Backtab);
+        QCOMPARE(focused(), static_cast<QWidget*>(f->Option4));
+
+        fill(f, {{"name", "Dealing Pair Traders"}});
+        f->Option4->setChecked(true);
+        f->cmdsave_Click();
+        QCOMPARE(shown_messages(), QStringList({"Success: Details Saved Successfully"}));
+        QVERIFY(!f->Option3->isChecked() && !f->Option4->isChecked());
+        f->cmb_grp->setFocus();
+        QTest::keyClick(focused(), Qt::Key_Backtab);
+        QCOMPARE(focused(), static_cast<QWidget*>(f->Option3));
+    }
+
     // At 100 characters the name takes no typed key, Backspace included.
     void name_length_limit()
     {
@@ -308,7 +345,10 @@ private slots:
         QCOMPARE(r->text("country"), QString("India"));
         QCOMPARE(r->i64("entry_id"), 7);
         QCOMPARE(r->i64("fid"), fx->fid);
-        QVERIFY(r->is_null("dlr_type"));
+        // Neither TIN nor GSTIN: stored as none, an unregistered dealer from the save on.
+        QVERIFY(r->is_null("tin"));
+        QVERIFY(r->is_null("gstn"));
+        QCOMPARE(r->i64("dlr_type"), qint64(1));
         const auto ob = c().first("SELECT * FROM cash_book WHERE hd_id = ?", {r->i64("hd_id")});
         QVERIFY(ob);
         QCOMPARE(journal(), qint64(1));

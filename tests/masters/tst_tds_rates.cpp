@@ -101,9 +101,10 @@ private slots:
         // The box takes no second point as it is typed.
         QTest::newRow("two points") << "1.2.3" << qint64(12300) << "01.23";
         QTest::newRow("letters, signs, spaces dropped") << "1a-2 +3" << qint64(1230000) << "123.00";
-        QTest::newRow("four places kept") << "0.1255" << qint64(1255) << "00.13";
-        QTest::newRow("half to even, down") << "0.125" << qint64(1250) << "00.12";
-        QTest::newRow("half to even, up") << "0.375" << qint64(3750) << "00.38";
+        // A box shows two decimals, so it takes no third: what it shows is what is stored.
+        QTest::newRow("two places kept of four typed") << "0.1255" << qint64(1200) << "00.12";
+        QTest::newRow("a third place never reaches the store") << "0.125" << qint64(1200) << "00.12";
+        QTest::newRow("no third place to round") << "0.375" << qint64(3700) << "00.37";
         QTest::newRow("fourteen digits") << "99999999999999" << qint64(999999999999990000) << "99999999999999.00";
     }
     void typed_values()
@@ -117,6 +118,22 @@ private slots:
         QCOMPARE(c().first("SELECT st_tda FROM tds_rates")->money("st_tda"), Money::from_units(units));
         QCOMPARE(f->txt_sttds->text(), shown);
         QCOMPARE(f->txt_cmn_rate->text(), QString("01.00"));
+    }
+
+    // "Minimum Commission" holds 10000.50 when 10000.505 is typed or pasted: the typed
+    // third decimal is dropped, a pasted one refused, so it never shows 10000.50 while
+    // 10000.505 is stored.
+    void minimum_commission_keeps_what_it_shows()
+    {
+        auto* f = type_and_save({"10000.505", "5", "1", "1", "1", "1", "1", "1"});
+        QCOMPARE(c().first("SELECT m_com FROM tds_rates")->money("m_com"), Money::from_text("10000.50"));
+        QCOMPARE(f->txt_min_cmn->text(), QString("10000.50"));
+        ui::seam().reset();
+        f->show_modeless();
+        f->txt_min_cmn->setText("10000.505");
+        QTest::mouseClick(f->cmd_save, Qt::LeftButton);
+        QCOMPARE(shown_texts(), QStringList{"Only 2 Decimal Places are Allowed in Minimum Commission Column"});
+        QCOMPARE(c().first("SELECT m_com FROM tds_rates")->money("m_com"), Money::from_text("10000.50"));
     }
 
     void too_large_is_refused()

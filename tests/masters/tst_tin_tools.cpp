@@ -181,14 +181,15 @@ private slots:
         QCOMPARE(grid->text_matrix(1, 2), QString("29000000001"));
         QCOMPARE(tin_of(anand), QString("29000000001"));
 
-        // Backspace takes the last character into the editor; an empty TIN is stored empty.
+        // Backspace takes the last character into the editor; an empty TIN is stored as
+        // none (NULL), so no rule takes the account for a registered dealer.
         grid->set_row(3);
         grid->set_col(2);
         QTest::keyClick(grid->table(), Qt::Key_Backspace);
         QVERIFY(!grid->editor_open());
         QTest::keyClicks(grid->table(), " ");
         QTest::keyClick(f->Text1, Qt::Key_Return);
-        QVERIFY(!c().first("SELECT tin FROM head_master WHERE hd_id = ?", {chetan})->is_null("tin"));
+        QVERIFY(c().first("SELECT tin FROM head_master WHERE hd_id = ?", {chetan})->is_null("tin"));
         QCOMPARE(tin_of(chetan), QString());
 
         QTest::keyClick(grid->table(), Qt::Key_Escape);

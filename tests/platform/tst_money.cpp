@@ -1,5 +1,50 @@
 #include "platform/money.h"
 #include <QtTest>
+#include <random>
+
+namespace {
+using Exact = __int128;
+
+Exact power_of_ten(int n)
+{
+    Exact p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+// num / den (den > 0) to a whole number by the rule, worked on the magnitude: the test's
+// own reckoning, apart from the one Money uses.
+Exact rounded_quotient(Exact num, Exact den, Money::Rounding rule)
+{
+    const bool negative = num < 0;
+    const Exact n = negative ? -num : num;
+    Exact q = n / den;
+    const Exact twice_rest = 2 * (n % den);
+    const bool up = rule == Money::Rounding::HalfAwayFromZero ? twice_rest >= den
+                    : rule == Money::Rounding::HalfEven       ? twice_rest > den || (twice_rest == den && q % 2 == 1)
+                                                              : false;
+    if (up) ++q;
+    return negative ? -q : q;
+}
+
+enum class Scaling { times, percent, divided_by };
+
+// amount (in ten-thousandths) scaled by n / 10^k, exactly, then rounded once to `places`:
+// the result in ten-thousandths. `tie` tells whether the exact value lay halfway.
+qint64 exact_scaled(qint64 units, qint64 n, int k, Scaling op, int places, Money::Rounding rule, bool& tie)
+{
+    // value in steps of 10^-places = units / 10^4 * factor * 10^places
+    Exact num = Exact(units) * power_of_ten(places);
+    Exact den = power_of_ten(4);
+    switch (op) {
+    case Scaling::times: num *= n; den *= power_of_ten(k); break;
+    case Scaling::percent: num *= n; den *= power_of_ten(k + 2); break;
+    case Scaling::divided_by: num *= power_of_ten(k); den *= n; break;
+    }
+    tie = 2 * ((num < 0 ? -num : num) % den) == den;
+    return qint64(rounded_quotient(num, den, rule) * power_of_ten(4 - places));
+}
+}
 
 class TstMoney : public QObject {
     Q_OBJECT
@@ -62,12 +107,12 @@ private slots:
     void scaling()
     {
         // Weight 1234.5 kg at 8,250 a quintal: 1234.5 * 8250 / 100 = 101846.25
-        QCOMPARE(Money(8250).times(1234.5 / 100.0, 2).to_string(), QString("101846.25"));
+        QCOMPARE(Money(8250).times(1234.5 / 100.0, 2, Money::Rounding::HalfAwayFromZero).to_string(), QString("101846.25"));
         // 2.675 is 2.67499.. as a double; the tenth-thousandth scale keeps it 2.675 -> 2.68
         QCOMPARE(Money::from_double(2.675).round2().to_string(), QString("2.68"));
-        QCOMPARE(Money(1000).percent(1.5, 2).to_string(), QString("15.00"));
-        QCOMPARE(Money(100).divided_by(3, 2).to_string(), QString("33.33"));
-        QCOMPARE(Money(100).divided_by(0), Money());
+        QCOMPARE(Money(1000).percent(1.5, 2, Money::Rounding::HalfAwayFromZero).to_string(), QString("15.00"));
+        QCOMPARE(Money(100).divided_by(3, 2, Money::Rounding::HalfAwayFromZero).to_string(), QString("33.33"));
+        QCOMPARE(Money(100).divided_by(0, 2, Money::Rounding::HalfAwayFromZero), Money());
         QCOMPARE(Money::from_text("5.005").round(2, Money::Rounding::HalfEven).to_string(), QString("5.00"));
         QCOMPARE(Money::from_text("5.015").round(2, Money::Rounding::HalfEven).to_string(), QString("5.02"));
     }
@@ -123,18 +168,72 @@ private slots:
     {
         // 9 * 10^14 rupees: the product needs more than 64 bits before it is divided.
         const Money big = Money::from_units(9000000000000000000LL);
-        QCOMPARE(big.times(0.9999, 4).units(), 8999100000000000000LL);
-        QCOMPARE(big.percent(99.99, 4).units(), 8999100000000000000LL);
+        QCOMPARE(big.times(0.9999, 4, Money::Rounding::HalfAwayFromZero).units(), 8999100000000000000LL);
+        QCOMPARE(big.percent(99.99, 4, Money::Rounding::HalfAwayFromZero).units(), 8999100000000000000LL);
         QCOMPARE(big.divided_by(1.0001, 0, Money::Rounding::HalfEven).units(), 8999100089991000000LL);
         // A result beyond the range is refused, never wrapped.
-        QVERIFY_THROWS_EXCEPTION(std::overflow_error, big.times(1.0251));
-        QVERIFY_THROWS_EXCEPTION(std::overflow_error, big.percent(200));
-        QVERIFY_THROWS_EXCEPTION(std::overflow_error, Money(1).times(1e300));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Money(1).times(std::nan("")));
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, big.times(1.0251, 4, Money::Rounding::HalfAwayFromZero));
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, big.percent(200, 4, Money::Rounding::HalfAwayFromZero));
+        QVERIFY_THROWS_EXCEPTION(std::overflow_error, Money(1).times(1e300, 4, Money::Rounding::HalfAwayFromZero));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Money(1).times(std::nan(""), 4, Money::Rounding::HalfAwayFromZero));
         // Edge conversions of doubles read the decimal the double shows.
         QCOMPARE(Money::from_double(2.675).units(), 26750);
         QCOMPARE(Money::from_double(-0.00005).units(), -1);
         QCOMPARE(Money::from_db(QVariant(26749.999999999996)).units(), 26750);
+    }
+
+    // A hundred thousand seeded amounts and rates, each scaled by every operation to every
+    // number of places the bills use and by every rule, against exact integer arithmetic:
+    // one rounding from the exact product, never a rounding of a rounding.
+    void scaling_matches_exact_arithmetic()
+    {
+        std::mt19937_64 gen(31);
+        const auto below = [&](qint64 n) { return qint64(gen() % quint64(n)); };
+        const Money::Rounding rules[] = {Money::Rounding::HalfEven, Money::Rounding::HalfAwayFromZero,
+                                         Money::Rounding::Truncate};
+        const Scaling ops[] = {Scaling::times, Scaling::percent, Scaling::divided_by};
+        // Rates that make exact halves common: the factor n / 10^k is one of these.
+        const struct { qint64 n; int k; } halving[] = {{5, 1}, {25, 2}, {125, 1}, {5, 2}, {145, 1}, {55, 1}, {2, 0}};
+        int ties = 0;
+        for (int i = 0; i < 100000; ++i) {
+            // Amounts of 2 or 4 decimals from paise to crores, either sign; rates of 2 or 4
+            // decimals up to 1000, or one of the halving rates for a quarter of the cases.
+            const int amount_places = i % 2 == 0 ? 2 : 4;
+            const qint64 step = amount_places == 2 ? 100 : 1;
+            const qint64 size = qint64(1) << below(41);
+            qint64 units = (below(size) + 1) * step;
+            if (below(3) == 0) units = -units;
+            qint64 n;
+            int k;
+            if (i % 4 == 3) {
+                const auto& h = halving[below(std::size(halving))];
+                n = h.n;
+                k = h.k;
+            } else {
+                k = below(2) == 0 ? 2 : 4;
+                n = below(1000 * power_of_ten(k)) + 1;
+            }
+            const double factor = Money::from_units(qint64(n * power_of_ten(4 - k))).to_double();
+            const Money amount = Money::from_units(units);
+            for (const Scaling op : ops) {
+                for (const int places : {0, 2, 4}) {
+                    for (const Money::Rounding rule : rules) {
+                        bool tie = false;
+                        const qint64 expected = exact_scaled(units, n, k, op, places, rule, tie);
+                        const Money got = op == Scaling::times     ? amount.times(factor, places, rule)
+                                          : op == Scaling::percent ? amount.percent(factor, places, rule)
+                                                                   : amount.divided_by(factor, places, rule);
+                        if (got.units() != expected)
+                            QFAIL(qPrintable(QString("%1 units, factor %2/10^%3, op %4, %5 places, rule %6: %7, exact %8")
+                                                 .arg(units).arg(n).arg(k).arg(int(op)).arg(places).arg(int(rule))
+                                                 .arg(got.units()).arg(expected)));
+                        ties += tie && rule == Money::Rounding::HalfEven;
+                    }
+                }
+            }
+        }
+        // The halves were met often enough to test the rules where they differ.
+        QVERIFY2(ties > 5000, qPrintable(QString::number(ties)));
     }
 
     void database_values()

@@ -79,7 +79,7 @@ class TstCommissionTds : public QObject {
     // The agent's lots of a day at Rerovo, whose commission is 2 % of their value.
     void day_of_lots(const QDate& day, qint64 it, Money value, const QString& own_bill)
     {
-        purchase_seed::weighed_lot(agent, day, it, 10, 1000, value.divided_by(10), own_bill);
+        purchase_seed::weighed_lot(agent, day, it, 10, 1000, value.divided_by(10, 4, Money::Rounding::HalfEven), own_bill);
     }
     int post_day(const QDate& day, qint64 it, const QString& item_name, bool tds = true)
     {

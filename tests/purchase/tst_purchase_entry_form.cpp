@@ -11,6 +11,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -200,6 +201,43 @@ private slots:
                  qint64(1));
         QCOMPARE(f->msgflx_lots->rows(), 4);
         QCOMPARE(f->txt_ttl_bags->text(), QString("7"));
+    }
+
+    // After the first lot is saved, its totals and the day's summary shown, the entry is
+    // still maximised and fits a whole 1366 x 768 screen: every box and button whole. The
+    // longest agent name shows whole in the name list, and from its start in the boxes.
+    void fits_the_screen_after_the_first_lot()
+    {
+        const QString longest = "Ramappa Sri Siddeshwara Agro Commission Agents And General Merchants";
+        seed::account(longest, 1, 22, "Hubli");
+        auto* f = open();
+        // As wide as the screen the entry is maximised on.
+        f->resize(1366, 738);
+        f->setWindowState(f->windowState() | Qt::WindowMaximized);
+        f->cmb_item->setFocus();
+        enter();
+        f->txt_date->setCursorPosition(0);
+        type("1501");
+        enter();
+        type("Ramappa");
+        QVERIFY(f->lst_nms->isVisible());
+        QVERIFY(f->lst_nms->viewport()->width() >= f->lst_nms->sizeHintForColumn(0));
+        key(Qt::Key_Down);
+        enter();
+        QCOMPARE(f->txt_nm->text(), longest);
+        QCOMPARE(f->txt_nm->cursorPosition(), 0);
+        cell("17");
+        cell("3");
+        cell("7500");
+        cell("fine red");
+        weights({"45.5", "50", "52.2"});
+        enter();
+        QVERIFY(!f->Frame3->isHidden());
+        QCOMPARE(f->txt_lst_nm->text(), longest);
+        QCOMPARE(f->txt_lst_nm->cursorPosition(), 0);
+        QVERIFY(f->windowState() & Qt::WindowMaximized);
+        const QStringList faults = layout_faults(f, QSize(1366, 738));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
     void refusals_in_the_lot_row_data()
@@ -481,8 +519,9 @@ private slots:
         QCOMPARE(rates->money("cmn_rate"), Money(2));
         QCOMPARE(rates->money("wtf_rate"), Money::from_text("1.25"));
 
-        // Chosen again, the agent's lots are listed.
-        f->txt_nm->setFocus();
+        // The dialog closed, the name box has the keys: chosen again, the agent's lots are listed.
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_nm));
+        f->txt_nm->selectAll();
         type("Raju");
         key(Qt::Key_Down);
         enter();

@@ -185,6 +185,82 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // Each percentage figure is rounded once, to paise half to even, from the exact product:
+    // 1189698.31 x 14.5 % = 172506.25495 is 172506.25, and 414201.91 x 5.5 % =
+    // 22781.10505 is 22781.11 (rounding to ten-thousandths first gave .26 and .10).
+    void tax_rounds_once_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("gst");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("tax");
+        QTest::addColumn<QString>("half");
+        QTest::newRow("market VAT 14.5 %") << 1 << false << "1189698.31" << "14.5" << "172506.25" << "-";
+        QTest::newRow("market VAT 5.5 %") << 1 << false << "414201.91" << "5.5" << "22781.11" << "-";
+        QTest::newRow("market GST 14.5 %") << 1 << true << "1189698.31" << "14.5" << "172506.25" << "86253.12";
+        QTest::newRow("market GST 5.5 %") << 1 << true << "414201.91" << "5.5" << "22781.11" << "11390.56";
+        QTest::newRow("builty 14.5 %") << 4 << false << "1189698.31" << "14.5" << "172506.25" << "-";
+        QTest::newRow("interstate 5.5 %") << 5 << false << "414201.91" << "5.5" << "22781.11" << "-";
+    }
+    void tax_rounds_once()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, gst);
+        QFETCH(QString, amount);
+        QFETCH(QString, rate);
+        QFETCH(QString, tax);
+        QFETCH(QString, half);
+        DayBillInput in;
+        in.lot_type = type;
+        in.place = "Rerovo";
+        in.gst_era = gst;
+        in.amount = Money::from_text(amount);
+        // No charges: the tax is the rate of the purchase value alone.
+        in.rates = ChargeRates{Money(), Money(), Money(), Money(), Money(), Money::from_text(rate), Money::from_text(rate)};
+        in.interstate_rate = Money::from_text(rate);
+        const DayBillFigures f = day_bill_figures(in);
+        QCOMPARE(f.tax.to_string(4), Money::from_text(tax).to_string(4));
+        QCOMPARE(f.sgst ? f.sgst->to_string(4) : QString("-"), half == "-" ? half : Money::from_text(half).to_string(4));
+        // The commission and cess of a market bill are rounded the same way.
+        in.rates = ChargeRates{Money(), Money(), Money(), Money::from_text(rate), Money::from_text(rate), Money(), Money()};
+        if (type == lot_rd) {
+            const DayBillFigures c = day_bill_figures(in);
+            QCOMPARE(c.commission.to_string(4), Money::from_text(tax).to_string(4));
+            QCOMPARE(c.cess.to_string(4), Money::from_text(tax).to_string(4));
+        }
+    }
+
+    // A lot's weight is split after it is taken to the two places the bill shows: 36 bag
+    // weights of 2700.0 kg add up to 2699.9999999999995 as doubles, which is 27 quintals
+    // and 00.00 kg, never 26 and 100.00; 2500.0 kg is 25 and 00.00.
+    void lot_weights_split_after_rounding()
+    {
+        const double bags[] = {65.9, 63.4, 79.4, 81.9, 73.1, 84.8, 84.1, 86.0, 79.3, 73.4, 72.5, 83.9,
+                               68.8, 67.3, 89.9, 88.1, 79.6, 85.0, 61.6, 83.2, 77.8, 68.9, 68.3, 80.3,
+                               87.4, 82.4, 61.3, 77.5, 70.1, 66.8, 61.7, 77.4, 68.1, 70.1, 75.0, 55.7};
+        double sum = 0;
+        for (double w : bags) sum += w;
+        QVERIFY(sum < 2700.0);
+        ShowBillLot lot;
+        lot.rate = Money(2000);
+        const ShowBillRow row = show_bill_row(lot, sum);
+        QCOMPARE(row.quintals, 27.0);
+        QCOMPARE(row.kg, 0.0);
+        QCOMPARE(row.amount, Money(54000));
+        const ShowBillRow other = show_bill_row(lot, 2500.0);
+        QCOMPARE(other.quintals, 25.0);
+        QCOMPARE(other.kg, 0.0);
+        const ShowBillRow under = show_bill_row(lot, 99.997);
+        QCOMPARE(under.quintals, 1.0);
+        QCOMPARE(under.kg, 0.0);
+        QCOMPARE(under.amount, Money(2000));
+        // The totals row is split the same way.
+        const ShowBillTotals t = show_bill_totals({row, other, show_bill_row(lot, 49.995), show_bill_row(lot, 50.004)});
+        QCOMPARE(t.quintals, 53.0);
+        QCOMPARE(t.kg, 0.0);
+    }
+
     // Expense lines are added to the rounded total; a bill without a total stays as it is.
     void other_expenses_follow_the_total()
     {

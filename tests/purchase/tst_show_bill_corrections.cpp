@@ -276,7 +276,7 @@ private slots:
         const auto text = [](const db::Row& r, const QString& col) {
             return r.is_null(col) ? QString("-") : r.money(col).to_string(2);
         };
-        QCOMPARE(QStringList({text(*l, "rate"), l->is_null("paisa") ? "-" : QString::number(l->i64("paisa")),
+        QCOMPARE(QStringList({text(*l, "rate"), l->is_null("paisa") ? "-" : QString::number(l->money("paisa").to_double()),
                               text(*l, "pd_rt"), text(*b, "rt"), text(*b, "pd_rt")})
                      .join('|'),
                  stored);

@@ -9,9 +9,11 @@
 #include "purchase_seed.h"
 #include "show_bill_fixture.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -40,6 +42,22 @@ class TstShowBillForm : public QObject {
     frm_show_bill* open(qint64 agent, const QString& place, const QDate& day, int type, qint64 bill_no = 0)
     {
         return show_bill_fixture::open_bill({agent, item, place, day, type, bill_no});
+    }
+    // The day list of 30-06 and Dry Chillies, which the bill shows again when it closes.
+    static frm_verify_bill* open_day_list()
+    {
+        register_form_opener("frm_verify_bill", [] { forms::get<frm_verify_bill>()->show_modeless(); });
+        auto* list = forms::get<frm_verify_bill>();
+        list->show_modeless();
+        QApplication::setActiveWindow(list);
+        list->txt_date->setFocus();
+        list->txt_date->clear();
+        list->txt_date->setCursorPosition(0);
+        QTest::keyClicks(list->txt_date, "3006");
+        QTest::keyClick(list->txt_date, Qt::Key_Return);
+        list->cmb_item->setCurrentIndex(list->cmb_item->findText("Dry Chillies"));
+        QTest::keyClick(list->cmb_item, Qt::Key_Return);
+        return list;
     }
     static void enter_bill_number(frm_show_bill* f, const QString& number)
     {
@@ -222,40 +240,8 @@ private slots:
         const qint64 agent = seed::account("Ravi", 1, 22, "x");
         purchase_seed::weighed_lot(agent, vat_day, item, 10, 1000, Money(1000), "", lot_interstate);
         frm_show_bill* f = open(agent, "x", vat_day, lot_interstate);
-        const auto rect_of = [f](QWidget* w) { return QRect(w->mapTo(f, QPoint(0, 0)), w->size()); };
-        const auto name = [](QWidget* w) {
-            const auto* l = qobject_cast<QLabel*>(w);
-            const auto* e = qobject_cast<QLineEdit*>(w);
-            return QString(w->metaObject()->className()) + " " + (l ? l->text() : e ? e->text() : QString());
-        };
         QStringList faults;
-        for (const QSize size : {f->size(), QSize(1366, 738)}) {
-            f->resize(size);
-            f->layout()->activate();
-            const QString at = QString(" at %1 x %2").arg(size.width()).arg(size.height());
-            QList<QWidget*> shown;
-            for (QWidget* w : f->findChildren<QWidget*>()) {
-                const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
-                                   qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) ||
-                                   qobject_cast<Grid*>(w);
-                if (field && w->isVisibleTo(f) && !qobject_cast<Grid*>(w->parentWidget())) shown << w;
-            }
-            if (f->width() > 1366 || f->height() > 738) faults << QString("form %1 x %2").arg(f->width()).arg(f->height());
-            for (int i = 0; i < shown.size(); ++i) {
-                QWidget* w = shown[i];
-                if (!f->rect().contains(rect_of(w))) faults << name(w) + " outside" + at;
-                if (w->height() < w->minimumSizeHint().height()) faults << name(w) + " squeezed" + at;
-                const auto* figure = qobject_cast<QLineEdit*>(w);
-                if (figure && figure->isReadOnly() &&
-                    figure->width() < figure->fontMetrics().horizontalAdvance("00000.00") + 8)
-                    faults << name(w) + " too narrow for an amount" + at;
-                for (int j = 0; j < i; ++j) {
-                    QWidget* o = shown[j];
-                    if (!o->isAncestorOf(w) && !w->isAncestorOf(o) && rect_of(o).intersects(rect_of(w)))
-                        faults << name(w) + " over " + name(o) + at;
-                }
-            }
-        }
+        for (const QSize size : {f->size(), QSize(1366, 738)}) faults << layout_faults(f, size, "00000.00");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 
         emit f->msgflx_list->double_clicked(1, 3);
@@ -272,17 +258,7 @@ private slots:
     {
         const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
         purchase_seed::weighed_lot(agent, vat_day, item, 10, 1000, Money(1000));
-        register_form_opener("frm_verify_bill", [] { forms::get<frm_verify_bill>()->show_modeless(); });
-        auto* list = forms::get<frm_verify_bill>();
-        list->show_modeless();
-        QApplication::setActiveWindow(list);
-        list->txt_date->setFocus();
-        list->txt_date->clear();
-        list->txt_date->setCursorPosition(0);
-        QTest::keyClicks(list->txt_date, "3006");
-        QTest::keyClick(list->txt_date, Qt::Key_Return);
-        list->cmb_item->setCurrentIndex(list->cmb_item->findText("Dry Chillies"));
-        QTest::keyClick(list->cmb_item, Qt::Key_Return);
+        auto* list = open_day_list();
         QVERIFY(list->msgflx_list->rows() >= 2);
         list->msgflx_list->set_row(1);
         emit list->msgflx_list->double_clicked(1, 1);
@@ -297,6 +273,56 @@ private slots:
         QCOMPARE(ledger->money("credit"), Money(10655));
         QCOMPARE(ledger->text("prt"), QString("Being Purchase Amount(Dry Chillies)-Bill Number-44"));
         QVERIFY(list->isVisible());
+    }
+
+    // A posted row of the day list opens its bill: the row hands over the agent's bill
+    // number it was posted with (keyed in the list, not read back from the database). A
+    // row whose lots have gone since says so and opens nothing.
+    void a_posted_row_of_the_day_list_opens_its_bill()
+    {
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        const qint64 lot = purchase_seed::weighed_lot(agent, vat_day, item, 10, 1000, Money(1000));
+        auto* list = open_day_list();
+        QCOMPARE(list->msgflx_list->rows(), 2);
+        list->msgflx_list->set_row(1);
+        list->msgflx_list->set_col(1);
+        list->msgflx_list->table()->setFocus();
+        QTest::keyClicks(list->msgflx_list->table(), "4");
+        QTest::keyClicks(list->Text1, "4");
+        QTest::keyClick(list->Text1, Qt::Key_Return);
+        QTest::mouseClick(list->cmd_post, Qt::LeftButton);
+        QCOMPARE(c().scalar("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ?", {lot}).toLongLong(),
+                 1);
+
+        list->msgflx_list->set_row(1);
+        emit list->msgflx_list->double_clicked(1, 1);
+        frm_show_bill* f = forms::find<frm_show_bill>();
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(g().drill_bill_number, 44);
+        QCOMPARE(f->msgflx_list->rows(), 3);
+        QCOMPARE(f->txt_grand->text(), QString("10655.00"));
+        QVERIFY(list->isHidden());
+        f->unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(list->isVisible());
+
+        // The list, filled again with the posted bills, and the lots then gone.
+        list->Check1->setChecked(true);
+        QApplication::setActiveWindow(list);
+        list->cmb_item->setFocus();
+        QTest::keyClick(list->cmb_item, Qt::Key_Return);
+        QVERIFY(list->msgflx_list->isVisible());
+        QCOMPARE(list->msgflx_list->rows(), 2);
+        c().exec("DELETE FROM daily_entry_master WHERE lot_code = ?", {lot});
+        ui::seam().shown.clear();
+        list->msgflx_list->set_row(1);
+        emit list->msgflx_list->double_clicked(1, 1);
+        QCOMPARE(shown_messages(), QStringList{"Notice: No Lots Of This Bill Are Left To Show. Choose The Commodity "
+                                               "Again To Refresh The List."});
+        QVERIFY(!forms::find<frm_show_bill>());
+        QVERIFY(list->isVisible());
+        QVERIFY(list->msgflx_list->isVisible());
+        show_bill_fixture::without_day_list();
     }
 };
 

@@ -194,6 +194,51 @@ private slots:
         }
     }
 
+    // The tax of every route is rounded once, to paise half to even, from the exact
+    // product: 1189698.31 x 14.5 % is 172506.25 and 414201.91 x 5.5 % is 22781.11.
+    void tax_rounds_once_data()
+    {
+        QTest::addColumn<int>("tp");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<bool>("gst");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("tax");
+        QTest::newRow("Rerovo, VAT 14.5 %") << 1 << "Rerovo" << false << "1189698.31" << "14.5" << "172506.25";
+        QTest::newRow("Rerovo, GST 5.5 %") << 1 << "Rerovo" << true << "414201.91" << "5.5" << "22781.11";
+        QTest::newRow("Hubli, VAT 5.5 %") << 1 << "Hubli" << false << "414201.91" << "5.5" << "22781.11";
+        QTest::newRow("other place, VAT 14.5 %") << 1 << "Byadgi" << false << "1189698.31" << "14.5" << "172506.25";
+        QTest::newRow("Builty 14.5 %") << 4 << "Byadgi" << false << "1189698.31" << "14.5" << "172506.25";
+        QTest::newRow("Interstate 5.5 %") << 5 << "Byadgi" << false << "414201.91" << "5.5" << "22781.11";
+    }
+    void tax_rounds_once()
+    {
+        QFETCH(int, tp);
+        QFETCH(QString, place);
+        QFETCH(bool, gst);
+        QFETCH(QString, amount);
+        QFETCH(QString, rate);
+        QFETCH(QString, tax);
+        AgentBillRow row;
+        row.hd_id = 7;
+        row.place = place;
+        row.tp = tp;
+        row.amount = Money::from_text(amount);
+        row.vat_rt = Money::from_text(rate);
+        // No charges: the tax is the rate of the purchase value alone.
+        const ChargeRates rates{Money(), Money(), Money(), Money(), Money(), Money::from_text(rate), Money::from_text(rate)};
+        AgentOwnRates own;
+        own.pkng_rate = own.hml_rate = own.wtf_rate = own.cmn_rate = Money();
+        const std::map<qint64, AgentOwnRates> agents{{7, own}};
+        FigureSources src;
+        src.gst_era = gst;
+        src.day = src.hubli = &rates;
+        src.agents = &agents;
+        const BillFigures f = agent_bill_figures(row, src);
+        QVERIFY(f.computed);
+        QCOMPARE(f.tax.to_string(4), Money::from_text(tax).to_string(4));
+    }
+
     // The list procedures: unposted lots as one row per agent and lot type, amounts per
     // lot to paise, the first lot's code and expenses, names by prefix.
     void lists_group_and_price_the_lots()

@@ -13,6 +13,7 @@
 #include "purchase_seed.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -509,6 +510,61 @@ private slots:
         QCOMPARE(s.drill_place, QString("Rerovo"));
         QCOMPARE(s.drill_date, d(6, 30));
         QCOMPARE(s.found_item_id, chillies);
+    }
+
+    // The longest agent names and places of the masters show whole in the list.
+    void long_names_show_whole()
+    {
+        lot(seed::account("Sri Siddeshwara Agro Commission Agents And General Merchants", 1, 21, "Rerovo"), d(6, 30),
+            1000);
+        frm_verify_bill* f = open();
+        choose_day(f, "3006");
+        QCOMPARE(f->msgflx_list->rows(), 2);
+        QCOMPARE(cut_grid_texts(f->msgflx_list), QStringList());
+    }
+
+    // The list by keys: Shift+Tab from the first button reaches it, with an agent's cell
+    // current; Tab from there round the buttons and the dates comes back to the list, not
+    // into the date box, so the list stays; Ctrl+Enter opens the agent's bill as a double
+    // click does (Enter keeps moving along the row).
+    void the_list_by_keys()
+    {
+        lot(seed::account("Anil", 1, 21, "Rerovo"), d(6, 30), 1000);
+        const qint64 bhima = seed::account("Bhima", 1, 21, "Rerovo");
+        lot(bhima, d(6, 30), 800);
+        qint64 handed = 0;
+        register_form_opener("frm_show_bill", [&] { handed = g().drill_head_id; });
+        frm_verify_bill* f = open();
+        choose_day(f, "3006");
+        QWidget* table = f->msgflx_list->table();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->cmd_post));
+        QTest::keyClick(f->cmd_post, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), table);
+        QCOMPARE(f->msgflx_list->row(), 1);
+        QVERIFY(f->msgflx_list->col() >= f->msgflx_list->fixed_cols());
+
+        QList<QWidget*> seen;
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_VERIFY(QApplication::focusWidget() != f->txt_date);
+            seen << QApplication::focusWidget();
+            if (seen.last() == table) break;
+        }
+        QCOMPARE(seen.last(), table);
+        QVERIFY(seen.contains(f->cmd_print));
+        QVERIFY(seen.contains(f->msgflx_dates->table()));
+        QVERIFY(f->msgflx_list->isVisible());
+        QVERIFY(f->cmd_post->isVisible());
+
+        f->msgflx_list->set_row(2);
+        f->msgflx_list->set_col(1);
+        QTest::keyClick(table, Qt::Key_Return);
+        QCOMPARE(f->msgflx_list->col(), 2);
+        QCOMPARE(handed, 0);
+        QTest::keyClick(table, Qt::Key_Return, Qt::ControlModifier);
+        register_form_opener("frm_show_bill", FormOpener{});
+        QCOMPARE(handed, bhima);
+        QVERIFY(f->isHidden());
     }
 
     // From the main menu: Ctrl+F1, the day posted and its list printed, Esc back to the menu.

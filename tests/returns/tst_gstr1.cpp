@@ -1,12 +1,18 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_road_links.h"
+#include "gst/mdl_gst_bill.h"
+#include "masters/frmNewArrival.h"
+#include "masters/mdl_party_account.h"
+#include "masters/mdl_party_details.h"
+#include "admin/mdl_firm_seeding.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
 #include "returns/frm_grtr1.h"
 #include "returns/mdl_gstr1.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -27,6 +33,8 @@ namespace {
 enum Scenario {
     registered,
     unregistered_local,
+    bill_of_supply_registered,
+    bill_of_supply_unregistered,
     other_country,
     igst_010_only,
     igst_010_mixed,
@@ -37,8 +45,24 @@ enum Scenario {
     b2c_above_limit,
     large_local,
     negative_taxable,
+    three_rates,
     companion_bills,
     hsn_two_bills,
+};
+
+// A bill line as the GST sale bill keys it: an item, its weight or count and its
+// amount; `deemed` taxes it as a deemed export (IGST 0.10 %).
+struct BillLine {
+    qint64 item = 0;
+    double wt = 0;
+    const char* amt = "0";
+    bool deemed = false;
+};
+// The bill's other charges (heads "Hamali Account"), freight and its mode.
+struct BillFoot {
+    std::array<const char*, 3> charges{"0", "0", "0"};
+    gst_bill::FreightMode mode = gst_bill::FreightMode::none;
+    const char* freight = "0";   // the party's freight, or the own lorry's balance
 };
 
 QString joined(const QStringList& cells) { return cells.join('|'); }
@@ -56,93 +80,148 @@ QByteArray file_bytes(const QString& path)
 class TstGstr1 : public QObject {
     Q_OBJECT
     std::unique_ptr<DbFixture> fx;
-    qint64 chillies = 0, bags = 0;
+    qint64 chillies = 0, bags = 0, cumin = 0, cardamom = 0, jowar = 0;
     qint64 basava = 0, goa = 0, abroad = 0, ravi = 0, kerala = 0;
     int menus = 0, dashboards = 0, firm_details = 0;
 
     db::Connection& c() { return fx->db(); }
 
-    // One bill line of the current firm; the bill's own values go in `extra`.
-    qint64 line(qint64 inv, const QDate& date, qint64 hid, qint64 it, double wt, const char* amt,
-                const seed::Columns& extra = {})
+    // Saves a sale through the GST sale bill's own save routine (rows, totals, posting),
+    // as the bill screen does, in the firm `fid` (0: the current firm).
+    void sale(qint64 number, const QDate& date, qint64 hid, gst_bill::Kind kind, const std::vector<BillLine>& lines,
+              const BillFoot& foot = {}, qint64 fid = 0)
+    {
+        using namespace gst_bill;
+        Bill b;
+        Header& h = b.header;
+        h.hid = hid;
+        h.date = date;
+        h.kind = kind;
+        h.party_state = c().scalar("SELECT st FROM head_master WHERE hd_id = ?", {hid}).toString();
+        h.ord_by = "Phone";
+        for (int k = 0; k < 3; ++k) {
+            h.charges[size_t(k)] = rs(foot.charges[size_t(k)]);
+            h.heads[size_t(k)] = "Hamali Account";
+        }
+        h.lorry.mode = foot.mode;
+        if (foot.mode == FreightMode::own) {
+            h.lorry.freight = h.lorry.balance = rs(foot.freight);
+        } else {
+            h.freight = rs(foot.freight);
+        }
+        for (const BillLine& bl : lines) {
+            const Item it = *item_by_id(c(), bl.item);
+            Line l;
+            l.it_id = bl.item;
+            l.wt = l.bodh = bl.wt;
+            l.bags = 1;
+            l.amt = l.rate = rs(bl.amt);
+            l.tax = line_tax(kind, bl.deemed, it, l.amt);
+            b.lines.push_back(l);
+        }
+        Context ctx = Context::current();
+        if (fid) ctx.fid = fid;
+        SaveRequest r;
+        r.bill = b;
+        r.number = number;
+        save_bill(c(), ctx, Family(), doc_of(Family(), false, false), r);
+    }
+    // A party saved as the party form saves it; a country other than India is then set
+    // through the party details editor, the one writer of the country.
+    qint64 party(const char* name, const char* state, const char* gstn, const char* country = "India",
+                 qint64 fid = 0)
+    {
+        NewParty p;
+        p.name = name;
+        p.place = "Byadgi";
+        p.state = state;
+        p.gstn = gstn;
+        p.gr_id = 22;
+        const qint64 id = insert_party(c(), {fid ? fid : fx->fid, 1, QDate(2017, 3, 31)}, p).hd_id;
+        if (QString(country) != "India") {
+            PartyDetails details = *load_party_details(id);
+            details.country = country;
+            save_party_details(details, 22);
+        }
+        return id;
+    }
+
+    // The sales program's bills: journal rows that only that program writes.
+    void companion(const QDate& date, qint64 hd, const char* debit, qint64 k_bl_no, const db::Param& bl_no,
+                   const db::Param& taxable)
+    {
+        seed::debit(date, hd, rs(debit), 0, {{"k_bl_no", k_bl_no}, {"losam_bl_no", bl_no}, {"losam_taxable", taxable}});
+    }
+    // Lines as the older program left them: the bill's own values on a later row. No
+    // writer of this program lays a bill out so.
+    qint64 older_line(qint64 inv, const QDate& date, qint64 hid, qint64 it, double wt, const char* amt,
+                      const seed::Columns& extra)
     {
         seed::Columns cols{{"fid", fx->fid}, {"invoice_number", inv}, {"tranct_date", date}, {"hid", hid},
                            {"it_id", it},    {"wt", wt},             {"amt", rs(amt)}};
         cols.insert(cols.end(), extra.begin(), extra.end());
         return c().insert_row("invoice_details_master", cols, "sr_no");
     }
-    static seed::Columns local_tax(const char* half)
-    {
-        return {{"sgst_rate", rs("2.5")}, {"cgst_rate", rs("2.5")}, {"igst_rate", Money()},
-                {"sgst_value", rs(half)}, {"cgst_value", rs(half)}};
-    }
-    static seed::Columns igst(const char* rate, const char* value)
-    {
-        return {{"igst_rate", rs(rate)}, {"igst_value", rs(value)}};
-    }
-    static seed::Columns plus(seed::Columns a, const seed::Columns& b)
-    {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
-    }
-    // The bill's own values, on the row the bill forms write them to.
-    static seed::Columns head(const char* grand, int frt_les, int tp, const seed::Columns& more = {})
-    {
-        return plus({{"grnd_ttl", rs(grand)}, {"frt_les", frt_les}, {"tp", tp}}, more);
-    }
-
-    void companion(const QDate& date, qint64 hd, const char* debit, qint64 k_bl_no, const db::Param& bl_no,
-                   const db::Param& taxable)
-    {
-        seed::debit(date, hd, rs(debit), 0, {{"k_bl_no", k_bl_no}, {"losam_bl_no", bl_no}, {"losam_taxable", taxable}});
-    }
 
     void seed_scenario(Scenario s)
     {
+        using gst_bill::Kind;
+        using gst_bill::FreightMode;
         switch (s) {
         case registered:
-            line(1, d(7, 5), basava, chillies, 100, "1000", plus(local_tax("25"), head("1050", 0, 1)));
+            sale(1, d(7, 5), basava, Kind::local, {{chillies, 100, "1000"}});
             break;
         case unregistered_local:
-            line(3, d(7, 20), ravi, chillies, 100, "1000", plus(local_tax("25"), head("1050", 0, 1)));
+            sale(3, d(7, 20), ravi, Kind::local, {{chillies, 100, "1000"}});
+            break;
+        case bill_of_supply_registered:
+        case bill_of_supply_unregistered:
+            sale(10, d(7, 12), s == bill_of_supply_registered ? basava : ravi, Kind::bill_of_supply,
+                 {{jowar, 1000, "11000"}});
             break;
         case other_country:
-            line(1, d(7, 5), abroad, chillies, 100, "1000", plus(igst("5", "50"), head("1050", 0, 10)));
+            sale(1, d(7, 5), abroad, Kind::export_invoice, {{chillies, 100, "1000"}});
             break;
         case igst_010_only:
-            line(1, d(7, 6), goa, chillies, 10, "1000", plus(igst("0.10", "1"), head("2002", 0, 6)));
-            line(1, d(7, 6), goa, chillies, 10, "1000", igst("0.10", "1"));
+            sale(1, d(7, 6), goa, Kind::interstate, {{chillies, 10, "1000", true}, {chillies, 10, "1000", true}});
             break;
         case igst_010_mixed:
-            line(1, d(7, 6), goa, chillies, 10, "1000", plus(igst("0.10", "1"), head("3101", 0, 6)));
-            line(1, d(7, 6), goa, bags, 10, "2000", igst("5", "100"));
+            sale(1, d(7, 6), goa, Kind::interstate, {{chillies, 10, "1000", true}, {bags, 10, "2000"}});
             break;
         case three_lines_party_lorry:
         case three_lines_own_lorry: {
-            const int own = s == three_lines_own_lorry ? 1 : 0;
-            line(7, d(7, 9), basava, chillies, 10, "100",
-                 plus(local_tax("2.5"), head("790", own, 1,
-                                             {{"amt1", rs("10")}, {"amt2", rs("20")}, {"amt3", rs("30")},
-                                              {"amt4", rs("40")}, {"lr_frt", rs("50")}})));
-            line(7, d(7, 9), basava, chillies, 20, "200", local_tax("5"));
-            line(7, d(7, 9), basava, bags, 30, "300", local_tax("7.5"));
+            BillFoot foot{{"10", "20", "30"}, s == three_lines_own_lorry ? FreightMode::own : FreightMode::party, "50"};
+            sale(7, d(7, 9), basava, Kind::local, {{chillies, 10, "100"}, {chillies, 20, "200"}, {bags, 30, "300"}},
+                 foot);
             break;
         }
         case grand_total_on_second_row:
-            line(8, d(7, 10), goa, chillies, 10, "100", igst("12", "12"));
-            line(8, d(7, 10), goa, bags, 10, "200", plus(igst("5", "10"), head("330", 0, 6, {{"lr_frt", rs("30")}})));
+            older_line(8, d(7, 10), goa, chillies, 10, "100", {{"igst_rate", rs("12")}, {"igst_value", rs("12")}});
+            older_line(8, d(7, 10), goa, bags, 10, "200",
+                       {{"igst_rate", rs("5")}, {"igst_value", rs("10")}, {"grnd_ttl", rs("330")}, {"frt_les", 0},
+                        {"tp", 6}, {"lr_frt", rs("30")}});
             break;
         case b2c_at_limit:
-            line(4, d(7, 25), kerala, chillies, 2500, "238095.24", plus(igst("5", "11904.76"), head("250000.00", 0, 6)));
+            sale(4, d(7, 25), kerala, Kind::interstate, {{chillies, 2500, "238095.24"}});   // 250000.00
             break;
         case b2c_above_limit:
-            line(4, d(7, 25), kerala, chillies, 2500, "238095.25", plus(igst("5", "11904.76"), head("250000.01", 0, 6)));
+            sale(4, d(7, 25), kerala, Kind::interstate, {{chillies, 2500, "238095.25"}});   // 250001.00
             break;
         case large_local:
-            line(5, d(7, 26), ravi, chillies, 3000, "285714.29", plus(local_tax("7142.86"), head("300000", 0, 1)));
+            sale(5, d(7, 26), ravi, Kind::local, {{chillies, 3000, "285714.29"}});   // 300001.00
             break;
         case negative_taxable:
-            line(9, d(7, 11), basava, chillies, 1, "-0.01", plus(local_tax("0"), head("0", 0, 1)));
+            // A discount as large as the goods, with the firm's own lorry: the tax stays on
+            // the goods, so the bill is 50.00 while its taxable value is -0.01.
+            sale(9, d(7, 11), basava, Kind::local, {{chillies, 1, "1000"}}, {{"-1000.01", "0", "0"}, FreightMode::own, "0"});
+            break;
+        case three_rates:
+            // 5, 12 and 18 %; the charge goes with the largest line (12 %).
+            sale(11, d(7, 13), basava, Kind::local, {{chillies, 400, "40000"}, {cumin, 100, "50000"}, {cardamom, 10, "33000"}},
+                 {{"1000", "0", "0"}});
+            sale(12, d(7, 14), kerala, Kind::interstate,
+                 {{chillies, 1000, "100000"}, {cumin, 200, "100000"}, {cardamom, 30, "100000"}});
+            sale(13, d(7, 15), ravi, Kind::local, {{chillies, 10, "1000"}, {cumin, 2, "1000"}, {cardamom, 1, "1000"}});
             break;
         case companion_bills:
             companion(d(7, 15), basava, "1", 8, 600, rs("1"));
@@ -151,14 +230,18 @@ class TstGstr1 : public QObject {
             seed::credit(d(7, 16), ravi, rs("40"), 0, {{"k_bl_no", 9}, {"losam_bl_no", 601}});
             companion(d(8, 1), basava, "7", 11, 602, rs("7"));   // next month
             break;
-        case hsn_two_bills:
-            line(1, d(7, 5), basava, chillies, 100, "1000",
-                 plus(local_tax("25"), head("1080", 0, 1, {{"amt1", rs("10")}, {"amt4", rs("5")}})));
-            line(1, d(7, 5), basava, chillies, 50, "500");
-            line(2, d(7, 31), ravi, chillies, 7.5, "75", plus(igst("5", "3.75"), head("80.75", 0, 6, {{"amt1", rs("2")}})));
-            line(0, d(7, 31), ravi, chillies, 1, "999");   // a bill still being entered
-            line(3, d(8, 1), ravi, chillies, 1, "999");    // next month
+        case hsn_two_bills: {
+            sale(1, d(7, 5), basava, Kind::local, {{chillies, 100, "1000"}, {chillies, 50, "500"}}, {{"10", "0", "0"}});
+            sale(2, d(7, 31), kerala, Kind::interstate, {{chillies, 7.5, "75"}}, {{"2", "0", "0"}});
+            // A bill still being entered, and one of the next month.
+            gst_bill::Line pending;
+            pending.it_id = chillies;
+            pending.wt = 1;
+            pending.amt = rs("999");
+            gst_bill::add_pending_line(c(), gst_bill::Context::current(), ravi, d(7, 31), pending);
+            sale(3, d(8, 1), ravi, Kind::local, {{chillies, 1, "999"}});
             break;
+        }
         }
     }
 
@@ -166,16 +249,15 @@ class TstGstr1 : public QObject {
     // name holds a comma, and a companion bill comes after the invoices.
     void seed_file_month()
     {
+        using gst_bill::Kind;
         c().exec("UPDATE item_master SET it_nm = ? WHERE it_id = ?", {"Dry Chillies, Byadgi", chillies});
-        line(1, d(7, 5), basava, chillies, 100, "10000",
-             plus(local_tax("250"), head("11125", 0, 1, {{"amt1", rs("100")}})));
-        line(1, d(7, 5), basava, bags, 10, "500", local_tax("12.5"));
-        line(2, d(7, 12), goa, chillies, 50, "5000", plus(igst("5", "250"), head("5250", 1, 6, {{"lr_frt", rs("300")}})));
-        line(3, d(7, 20), ravi, bags, 5, "8", plus(local_tax("0.2"), head("8.40", 0, 1)));
-        line(4, d(7, 25), kerala, chillies, 2600, "260000", plus(igst("5", "13000"), head("273000", 0, 6)));
+        sale(1, d(7, 5), basava, Kind::local, {{chillies, 100, "10000"}, {bags, 10, "500"}}, {{"100", "0", "0"}});
+        sale(2, d(7, 12), goa, Kind::interstate, {{chillies, 50, "5000"}}, {{"0", "0", "0"}, gst_bill::FreightMode::own, "300"});
+        sale(3, d(7, 20), ravi, Kind::local, {{bags, 5, "8"}});
+        sale(4, d(7, 25), kerala, Kind::interstate, {{chillies, 2600, "260000"}});
         companion(d(7, 15), basava, "1.01", 7, 501, rs("0.96"));
         // August: one invoice to a registered party.
-        line(5, d(8, 2), basava, chillies, 10, "1000", plus(local_tax("25"), head("1050", 0, 1)));
+        sale(5, d(8, 2), basava, Kind::local, {{chillies, 10, "1000"}});
     }
 
     frm_grtr1* open_form()
@@ -218,6 +300,8 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
+        add_standard_account_groups(c());
+        c().exec("INSERT INTO sub_group_master (sub_gnm) VALUES ('Parties')");
     }
     void cleanupTestCase()
     {
@@ -235,17 +319,25 @@ private slots:
         const char* const states[][2] = {{"Karnataka", "29"}, {"Goa", "30"}, {"Kerala", "32"}};
         for (const auto& st : states)
             c().exec("INSERT INTO states (state_name, state_code, fid) VALUES (?, ?, ?)", {st[0], st[1], fx->fid});
-        chillies = c().insert("INSERT INTO item_master (it_nm, hsn, uom) VALUES ('Dry Chillies', '09042010', 'Kg')",
-                              {}, "it_id");
-        bags = c().insert("INSERT INTO item_master (it_nm, hsn, uom) VALUES ('Jute Bags', '6305', 'No')", {}, "it_id");
-        const auto party = [](const char* name, const char* country, int dlr, const db::Param& gstn, const char* st) {
-            return seed::account(name, 1, 22, "Byadgi", {{"country", country}, {"dlr_type", dlr}, {"gstn", gstn}, {"st", st}});
+        const auto item = [this](const char* name, const char* hsn, const char* uom, const char* half) {
+            return c().insert("INSERT INTO item_master (it_nm, hsn, uom, sgst, cgst, igst) VALUES (?, ?, ?, ?, ?, ?)",
+                              {name, hsn, uom, rs(half), rs(half), rs(half) + rs(half)}, "it_id");
         };
-        basava = party("Basava Traders", "India", 0, "29AAAAA0000A1Z5", "Karnataka");
-        goa = party("Goa Foods", "India", 0, "30BBBBB1111B1Z5", "Goa");
-        abroad = party("Kathmandu Spices", "Nepal", 0, "99CCCCC2222C1Z5", "Bagmati");
-        ravi = party("Ravi", "India", 1, db::Param(), "Karnataka");
-        kerala = party("Kerala Stores", "India", 1, db::Param(), "Kerala");
+        chillies = item("Dry Chillies", "09042010", "Kg", "2.5");
+        bags = item("Jute Bags", "6305", "No", "2.5");
+        cumin = item("Cumin", "0909", "Kg", "6");
+        cardamom = item("Cardamom", "0908", "Kg", "9");
+        jowar = item("Jowar", "1008", "Kg", "0");
+        g().year_from = d(4, 1);
+        g().year_to = d(3, 31);
+        g().current_user_id = 1;
+        seed::account("Hamali Account", 3, 24);
+        seed::account("Round off Account", 3, 24);
+        basava = party("Basava Traders", "Karnataka", "29AAAAA0000A1Z5");
+        goa = party("Goa Foods", "Goa", "30BBBBB1111B1Z5");
+        abroad = party("Kathmandu Spices", "Bagmati", "99CCCCC2222C1Z5", "Nepal");
+        ravi = party("Ravi", "Karnataka", "");
+        kerala = party("Kerala Stores", "Kerala", "");
         g().qty_billing = false;
         menus = dashboards = firm_details = 0;
         road_links().main_menu = [this] { ++menus; };
@@ -285,44 +377,65 @@ private slots:
             << QStringList{"OE|29-Karnataka|5.00|1000.00||"} << "|   Total :||1000.00||" << QString() << false;
         QTest::newRow("unregistered party: not B2CL") << int(unregistered_local) << b2cl << QStringList{} << QString()
                                                       << no_large << false;
+        QTest::newRow("bill of supply, registered party: B2B") << int(bill_of_supply_registered) << b2b
+            << QStringList{"29AAAAA0000A1Z5|10|12-Jul-2017|11000.00|29-Karnataka|N|Regular||0.00|11000.00||Basava Traders"}
+            << "||   Total :|11000.00||||||11000.00||" << QString() << false;
+        QTest::newRow("bill of supply, unregistered party: B2CS") << int(bill_of_supply_unregistered) << b2cs
+            << QStringList{"OE|29-Karnataka|0.00|11000.00||"} << "|   Total :||11000.00||" << QString() << false;
         QTest::newRow("another country") << int(other_country) << b2b << QStringList{} << QString() << none << false;
         QTest::newRow("IGST 0.10 lines only") << int(igst_010_only) << b2b << QStringList{} << QString() << none
                                               << false;
         QTest::newRow("IGST 0.10 and 5") << int(igst_010_mixed) << b2b
-            << QStringList{"30BBBBB1111B1Z5|1|06-Jul-2017|3101.00|30-Goa|N|Regular||0.10|3000.00||Goa Foods"}
+            << QStringList{"30BBBBB1111B1Z5|1|06-Jul-2017|3101.00|30-Goa|N|Regular||0.10|1000.00||Goa Foods",
+                           "30BBBBB1111B1Z5|1|06-Jul-2017|3101.00|30-Goa|N|Regular||5.00|2000.00||Goa Foods"}
             << "||   Total :|3101.00||||||3000.00||" << QString() << false;
         QTest::newRow("three lines, party lorry") << int(three_lines_party_lorry) << b2b
-            << QStringList{"29AAAAA0000A1Z5|7|09-Jul-2017|790.00|29-Karnataka|N|Regular||5.00|710.00||Basava Traders"}
-            << "||   Total :|790.00||||||710.00||" << QString() << false;
+            << QStringList{"29AAAAA0000A1Z5|7|09-Jul-2017|746.00|29-Karnataka|N|Regular||5.00|710.00||Basava Traders"}
+            << "||   Total :|746.00||||||710.00||" << QString() << false;
         QTest::newRow("three lines, own lorry") << int(three_lines_own_lorry) << b2b
-            << QStringList{"29AAAAA0000A1Z5|7|09-Jul-2017|730.00|29-Karnataka|N|Regular||5.00|660.00||Basava Traders"}
-            << "||   Total :|730.00||||||660.00||" << QString() << false;
+            << QStringList{"29AAAAA0000A1Z5|7|09-Jul-2017|690.00|29-Karnataka|N|Regular||5.00|660.00||Basava Traders"}
+            << "||   Total :|690.00||||||660.00||" << QString() << false;
         QTest::newRow("bill values on the second row") << int(grand_total_on_second_row) << b2b
-            << QStringList{"30BBBBB1111B1Z5|8|10-Jul-2017|330.00|30-Goa|N|Regular||5.00|330.00||Goa Foods"}
+            << QStringList{"30BBBBB1111B1Z5|8|10-Jul-2017|330.00|30-Goa|N|Regular||12.00|100.00||Goa Foods",
+                           "30BBBBB1111B1Z5|8|10-Jul-2017|330.00|30-Goa|N|Regular||5.00|230.00||Goa Foods"}
             << "||   Total :|330.00||||||330.00||" << QString() << false;
         QTest::newRow("250000.00: B2CS") << int(b2c_at_limit) << b2cs
             << QStringList{"OE|32-Kerala|5.00|238095.24||"} << "|   Total :||238095.24||" << QString() << false;
         QTest::newRow("250000.00: not B2CL") << int(b2c_at_limit) << b2cl << QStringList{} << QString() << no_large
                                              << false;
-        QTest::newRow("250000.01: B2CL") << int(b2c_above_limit) << b2cl
-            << QStringList{"4|25-Jul-2017|250000.01|32-Kerala|5.00|238095.25||"}
-            << "|   Total :|250000.01|||238095.25||" << QString() << false;
-        QTest::newRow("250000.01: not B2CS") << int(b2c_above_limit) << b2cs << QStringList{} << QString() << none
+        QTest::newRow("250001.00: B2CL") << int(b2c_above_limit) << b2cl
+            << QStringList{"4|25-Jul-2017|250001.00|32-Kerala|5.00|238095.25||"}
+            << "|   Total :|250001.00|||238095.25||" << QString() << false;
+        QTest::newRow("250001.00: not B2CS") << int(b2c_above_limit) << b2cs << QStringList{} << QString() << none
                                              << false;
         QTest::newRow("large local invoice: B2CS") << int(large_local) << b2cs
             << QStringList{"OE|29-Karnataka|5.00|285714.29||"} << "|   Total :||285714.29||" << QString() << false;
         QTest::newRow("large local invoice: not B2CL") << int(large_local) << b2cl << QStringList{} << QString()
                                                        << no_large << false;
         QTest::newRow("negative taxable value") << int(negative_taxable) << b2b
-            << QStringList{"29AAAAA0000A1Z5|9|11-Jul-2017|00.00|29-Karnataka|N|Regular||5.00|-00.01||Basava Traders"}
-            << "||   Total :|00.00||||||-00.01||" << QString() << true;
+            << QStringList{"29AAAAA0000A1Z5|9|11-Jul-2017|50.00|29-Karnataka|N|Regular||5.00|-00.01||Basava Traders"}
+            << "||   Total :|50.00||||||-00.01||" << QString() << true;
+        QTest::newRow("three rates: B2B") << int(three_rates) << b2b
+            << QStringList{"29AAAAA0000A1Z5|11|13-Jul-2017|138060.00|29-Karnataka|N|Regular||5.00|40000.00||Basava Traders",
+                           "29AAAAA0000A1Z5|11|13-Jul-2017|138060.00|29-Karnataka|N|Regular||12.00|51000.00||Basava Traders",
+                           "29AAAAA0000A1Z5|11|13-Jul-2017|138060.00|29-Karnataka|N|Regular||18.00|33000.00||Basava Traders"}
+            << "||   Total :|138060.00||||||124000.00||" << QString() << false;
+        QTest::newRow("three rates: B2CL") << int(three_rates) << b2cl
+            << QStringList{"12|14-Jul-2017|335000.00|32-Kerala|5.00|100000.00||",
+                           "12|14-Jul-2017|335000.00|32-Kerala|12.00|100000.00||",
+                           "12|14-Jul-2017|335000.00|32-Kerala|18.00|100000.00||"}
+            << "|   Total :|335000.00|||300000.00||" << QString() << false;
+        QTest::newRow("three rates: B2CS") << int(three_rates) << b2cs
+            << QStringList{"OE|29-Karnataka|5.00|1000.00||", "OE|29-Karnataka|12.00|1000.00||",
+                           "OE|29-Karnataka|18.00|1000.00||"}
+            << "|   Total :||3000.00||" << QString() << false;
         QTest::newRow("companion bills") << int(companion_bills) << b2b
             << QStringList{"29AAAAA0000A1Z5||17-Jul-2017|05.00|29-Karnataka|N|Regular||5.00|5.00||Basava Traders",
                            "|601|16-Jul-2017|01.01|29-Karnataka|N|Regular||5.00|0.96||Ravi"}
             << "||   Total :|06.01||||||05.96||" << QString() << false;
         QTest::newRow("HSN over two bills of one item") << int(hsn_two_bills) << hsn
-            << QStringList{"09042010|DRY CHILLIES|KG|157.50|1645.75|1592.00|03.75|25.00|25.00|"}
-            << "|   Total :||157.50|1645.75|1592.00|03.75|25.00|25.00|" << QString() << false;
+            << QStringList{"09042010|DRY CHILLIES|KG|157.50|1666.40|1587.65|03.75|37.50|37.50|"}
+            << "|   Total :||157.50|1666.40|1587.65|03.75|37.50|37.50|" << QString() << false;
     }
     void sections()
     {
@@ -348,16 +461,52 @@ private slots:
     void another_firms_bills_are_not_listed()
     {
         const qint64 other = fx->add_firm("Other Traders", "Hubli", false);
-        const qint64 their_party =
-            seed::account("Basava Traders", 1, 22, "Byadgi",
-                          {{"country", "India"}, {"dlr_type", 0}, {"gstn", "29AAAAA0000A1Z5"}, {"st", "Karnataka"}}, other);
-        c().insert_row("invoice_details_master",
-                       {{"fid", other}, {"invoice_number", 1}, {"tranct_date", d(7, 5)}, {"hid", their_party},
-                        {"it_id", chillies}, {"amt", rs("100")}, {"grnd_ttl", rs("105")}, {"frt_les", 0}});
+        const qint64 their_party = party("Basava Traders", "Karnataka", "29AAAAA0000A1Z5", "India", other);
+        seed::account("Round off Account", 3, 24, "", {}, other);
+        sale(1, d(7, 5), their_party, gst_bill::Kind::local, {{chillies, 1, "100"}}, {}, other);
         seed::debit(d(7, 5), their_party, rs("10"), 0, {{"k_bl_no", 1}, {"losam_bl_no", 1}}, other);
         for (Gstr1Section s : {Gstr1Section::B2B, Gstr1Section::HSN})
             QVERIFY(gstr1_section(s, fx->fid, d(7, 1), d(7, 31)).rows.empty());
         c().exec("DELETE FROM firm_master WHERE fid = ?", {other});
+    }
+
+    // A party saved through the party form without TIN and GSTIN is an unregistered
+    // dealer, also after the start-up fixes the GSTR-1 form runs: its sales are B2C
+    // supplies (a large one to another state B2CL), never B2B rows without a GSTIN.
+    void party_saved_without_gstin_is_a_b2c_party()
+    {
+        auto* pf = forms::get<frmNewArrival>();
+        const auto save_party = [pf](const char* name, const char* state) {
+            pf->show_modeless();
+            pf->txtfirstName->setText(name);
+            pf->txtcity->setText("Haveri");
+            pf->cmbstate->setEditText(state);
+            pf->cmb_grp->setEditText("Sundry Debtors");
+            pf->cmdsave_Click();
+        };
+        save_party("Shiva Stores", "Karnataka");
+        save_party("Arun Stores", "Kerala");
+        QCOMPARE(shown_texts(), (QStringList{"Details Saved Successfully", "Details Saved Successfully"}));
+        forms::unload_all();
+        const auto id_of = [this](const char* name) {
+            return c().scalar("SELECT hd_id FROM head_master WHERE hd_nm = ?", {name}).toLongLong();
+        };
+        sale(21, d(7, 16), id_of("Shiva Stores"), gst_bill::Kind::local, {{chillies, 100, "1000"}});
+        sale(22, d(7, 17), id_of("Arun Stores"), gst_bill::Kind::interstate, {{chillies, 3000, "300000"}});
+
+        ui::seam().reset();
+        auto* f = open_form();
+        pick(f->cmb_mnth, "July");
+        pick(f->cmb_type, "B2B");
+        QCOMPARE(shown_texts(), QStringList{kNoRecordsForMonth});
+        pick(f->cmb_type, "B2CS");
+        QCOMPARE(grid_rows(f).first(), QString("OE|29-Karnataka|5.00|1000.00||"));
+        pick(f->cmb_type, "B2CL");
+        QCOMPARE(grid_rows(f).first(), QString("22|17-Jul-2017|315000.00|32-Kerala|5.00|300000.00||"));
+        QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE hd_nm IN ('Shiva Stores', 'Arun Stores') AND "
+                            "tin IS NULL AND gstn IS NULL AND dlr_type = 1")
+                     .toLongLong(),
+                 qint64(2));
     }
 
     // ---- the files ----
@@ -406,6 +555,8 @@ private slots:
         QCOMPARE(f->txt_date->text(), QString("31-07-2017"));
         pick(f->cmb_type, section);
         QVERIFY(f->MSFlexGrid1->isVisible());
+        // Every heading and figure shows whole.
+        QCOMPARE(cut_grid_texts(f->MSFlexGrid1), QStringList());
         QVERIFY(ui::seam().shown.empty());
         f->cmd_xml->setFocus();
         QTest::keyClick(f->cmd_xml, Qt::Key_Return);

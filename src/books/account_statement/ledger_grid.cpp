@@ -1,4 +1,5 @@
 #include "books/account_statement/ledger_grid.h"
+#include "common/mdl_grid.h"
 #include "platform/forms/grid.h"
 
 namespace {
@@ -37,6 +38,8 @@ void write_ledger_grid(Grid* grid, const ledger::Ledger& led)
     });
     for (int c = 0; c < led.columns; ++c)
         if (widths[size_t(c)] >= 0) grid->set_col_width(c, widths[size_t(c)]);
+    // Each row's particulars show whole, the grid scrolling sideways when they are long.
+    widen_col_to_texts(grid, ledger::col_particulars);
     grid->set_redraw(true);
 }
 

@@ -348,8 +348,9 @@ QString period_particulars(const Line& l, bool debit_side, const OthersByLine& o
         else if (l.sr_inv_no && read_leading_whole_number(*l.sr_inv_no) > 0) deciding = link_sr_inv;
         else if (above_zero(l.debit_note_no)) deciding = link_dn;
         else if (l.q_id) deciding = link_q;
-        // A bill posting with neither document nor voucher has nothing to describe.
-        if (deciding < 0) return QString();
+        // Neither document nor voucher: a journal voucher whose other side was cash,
+        // whose voucher id the cash clean-up removed. Its own particulars say what it was.
+        if (deciding < 0) return l.prt;
         if (deciding == link_p)
             return (debit_side ? QStringLiteral("Purchase ") : QString()) + l.prt + '(' + list(link_p) + ')';
         return list(deciding);

@@ -74,10 +74,11 @@ void frm_GST_Purchase::build_purchase_controls()
     // No deemed export on a purchase.
     chk_deemed->hide();
     // Enter moves from the order box to the supplier, the date, the invoice number and
-    // the line; the e-way bill, GSTN and state boxes come after the line.
-    const QList<QWidget*> order = {txt_ord_by, txt_party_nm, txt_date,  txt_inv_no, txt_item,
-                                   txt_bagwt,  txt_bags,     txt_wt,    txt_rate,   txt_descr,
-                                   txt_code,   txt_eway,     txt_gstn,  txt_state};
+    // the line. Tab visits the supplier's state, state code and GSTN right after the
+    // supplier, where they are corrected; the e-way bill comes after the line.
+    const QList<QWidget*> order = {txt_ord_by, txt_party_nm, txt_state, txt_code, txt_gstn,
+                                   txt_date,   txt_inv_no,   txt_item,  txt_bagwt, txt_bags,
+                                   txt_wt,     txt_rate,     txt_descr, txt_eway};
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     cmd_delete = new QPushButton("Delete", this);
     cmd_delete->hide();
@@ -234,6 +235,10 @@ void frm_GST_Purchase::gstn_enter()
 {
     const QString gstn = txt_gstn->text().trimmed();
     if (gstn.isEmpty()) return;
+    if (read_leading_whole_number(txt_hd_id->text()) <= 0) {
+        party_first();
+        return;
+    }
     if (!attempt([&] {
         gst_purchase::fix_master(main_db(), gst_purchase::Context::current(), gst_purchase::MasterFix::gstn,
                                  read_leading_whole_number(txt_hd_id->text()), gstn);

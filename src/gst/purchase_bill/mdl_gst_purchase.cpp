@@ -148,7 +148,9 @@ std::optional<Kind> kind_of_supplier(const QVariant& state, const QVariant& dlr_
 {
     if (state.isNull() || !state.isValid()) return std::nullopt;
     Kind k = Kind::interstate;
-    if (state.toString() == gst_bill::kHomeState && !dlr_type.isNull() && dlr_type.isValid()) {
+    // The home state as the state list and the sale bill know it: the in-bill state
+    // correction stores the state as typed, and "karnataka" is still the home state.
+    if (gst_bill::is_home_state(state.toString()) && !dlr_type.isNull() && dlr_type.isValid()) {
         if (dlr_type.toLongLong() == 0) k = Kind::local;
         else if (dlr_type.toLongLong() == 1) k = Kind::urd;
     }
@@ -162,7 +164,7 @@ std::optional<int> tp_code(Kind k, const QString& supplier_state)
     case Kind::interstate: return 6;
     case Kind::local: return 1;
     case Kind::export_invoice: return 10;
-    case Kind::bill_of_supply: return supplier_state.trimmed() == gst_bill::kHomeState ? 1 : 6;
+    case Kind::bill_of_supply: return gst_bill::is_home_state(supplier_state) ? 1 : 6;
     case Kind::urd:
     case Kind::none: break;
     }
@@ -431,9 +433,11 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
         Values v = header;
         for (auto& x : line_values(l, gst_era)) v.push_back(x);
         v.push_back({"lot_number", row});
-        const qint64 whole_quintals = qint64(l.wt / 100.0);
-        v.push_back({"quintal", double(whole_quintals)});
-        v.push_back({"kg", paisa(Money::from_double(l.wt - 100.0 * double(whole_quintals))).to_double()});
+        // A credit note's negative weight prints both parts negative.
+        const QuintalSplit w = split_quintals(l.wt, 2);
+        const auto with_sign = [&](double part) { return part == 0 || l.wt >= 0 ? part : -part; };
+        v.push_back({"quintal", with_sign(w.quintals)});
+        v.push_back({"kg", with_sign(w.kg)});
         if (!gst_era) v.push_back({"vat_rt", bill.vat_rate});
         if (first) {
             v.push_back({"ttl_wt", QString::number(f.weight)});
@@ -728,15 +732,20 @@ void fix_master(db::Connection& c, const Context& ctx, MasterFix what, qint64 hd
 {
     if (!has_right(Right::party_ed))
         throw Refusal("This Facility Is Not Enabled For You.", "Sorry", ui::vbInformation);
+    // The supplier's corrections need a supplier: after a Clear none is chosen, and a
+    // GSTN typed then is refused rather than reported as stored.
+    const auto require_supplier = [](bool found) {
+        if (!found) throw Refusal(gst_bill::kChooseParty, "Sorry", ui::vbInformation);
+    };
     switch (what) {
     case MasterFix::dealer_type:
-        c.exec("UPDATE head_master SET dlr_type = ? WHERE hd_id = ? AND fid = ?",
-               {value.trimmed().toInt() == 1 ? 1 : 0, hd_id, ctx.fid});
+        require_supplier(c.exec("UPDATE head_master SET dlr_type = ? WHERE hd_id = ? AND fid = ?",
+                                {value.trimmed().toInt() == 1 ? 1 : 0, hd_id, ctx.fid}) > 0);
         break;
-    case MasterFix::state: gst_bill::set_party_state(c, ctx, hd_id, value); break;
+    case MasterFix::state: require_supplier(gst_bill::set_party_state(c, ctx, hd_id, value)); break;
     case MasterFix::gstn: {
         db::Transaction tx(c);
-        gst_bill::set_party_gstn(c, ctx, hd_id, value);
+        require_supplier(gst_bill::set_party_gstn(c, ctx, hd_id, value));
         c.exec("UPDATE head_master SET dlr_type = 0 WHERE hd_id = ? AND fid = ?", {hd_id, ctx.fid});
         tx.commit();
         break;

@@ -37,7 +37,8 @@ enum class Kind { none, local, urd, interstate, export_invoice, bill_of_supply }
 QString caption_of(Kind k);
 Kind kind_of_caption(const QString& caption);
 // The kind a supplier's state, dealer type (0 registered, 1 unregistered) and country
-// give; nullopt when the supplier has no state.
+// give; nullopt when the supplier has no state. The home state is told as the sale
+// bill tells it (gst_bill::is_home_state: letter case and blanks do not count).
 std::optional<Kind> kind_of_supplier(const QVariant& state, const QVariant& dlr_type, const QVariant& country);
 // tp of the stored lines: interstate 6, local 1, export 10, bill of supply 1 or 6 by the
 // supplier's state; none for an unregistered dealer's bill.

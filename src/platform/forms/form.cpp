@@ -2,6 +2,7 @@
 #include "platform/forms/ui_seam.h"
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -158,6 +159,11 @@ void Form::show_modeless()
 void Form::show_modal()
 {
     load();
+    // On the way out nothing waits for the operator: the form counts as closed at once.
+    if (ui::program_ending() && !ui::seam().active) {
+        hide();
+        return;
+    }
     QPointer<Form> self(this);
     setWindowModality(Qt::ApplicationModal);
     show();
@@ -314,6 +320,48 @@ bool other_form_visible(const QWidget* self)
         if (w != self && w->isVisible() && qobject_cast<Form*>(w)) return true;
     return false;
 }
+
+namespace {
+
+// Gives the Tab stop of an option group back to its chosen button once the focus has left
+// the group (a button moved to by the arrows keeps it meanwhile, as the buttons arrange).
+class GroupTabStop : public QObject {
+public:
+    explicit GroupTabStop(QButtonGroup* group) : QObject(group), group_(group)
+    {
+        for (QAbstractButton* b : group->buttons()) b->installEventFilter(this);
+        QObject::connect(group, &QButtonGroup::buttonToggled, this, [this] { place(); });
+        place();
+    }
+    void place()
+    {
+        const QList<QAbstractButton*> buttons = group_->buttons();
+        if (buttons.isEmpty()) return;
+        QAbstractButton* stop = group_->checkedButton() ? group_->checkedButton() : buttons.first();
+        for (QAbstractButton* b : buttons) {
+            const Qt::FocusPolicy p = b->focusPolicy();
+            b->setFocusPolicy(b == stop ? Qt::FocusPolicy(p | Qt::TabFocus) : Qt::FocusPolicy(p & ~Qt::TabFocus));
+        }
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusOut) {
+            QWidget* next = QApplication::focusWidget();
+            auto* b = qobject_cast<QAbstractButton*>(next);
+            if (!b || !group_->buttons().contains(b)) place();
+        }
+        return false;
+    }
+
+private:
+    QButtonGroup* group_;
+};
+
+}
+
+void tab_stop_on_chosen(QButtonGroup* group) { new GroupTabStop(group); }
 
 void set_own_enter(QWidget* box, bool own) { box->setProperty("yb_own_enter", own); }
 

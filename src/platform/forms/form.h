@@ -5,6 +5,7 @@
 #include <typeindex>
 #include <vector>
 
+class QButtonGroup;
 class QEventLoop;
 class QKeyEvent;
 
@@ -119,6 +120,11 @@ void set_own_enter(QWidget* box, bool own = true);
 bool has_own_enter(const QWidget* box);
 // Enter or Return, pressed without Ctrl, Alt or Meta: the key the runtime moves on.
 bool is_enter_key(const QKeyEvent* e);
+
+// The option buttons of an exclusive group are one stop of the Tab chain, and Tab (or
+// Shift+Tab) comes to the chosen one, or to the first when none is chosen, whichever
+// button the arrow keys moved to last and whatever an earlier entry had chosen.
+void tab_stop_on_chosen(QButtonGroup* group);
 
 // Carries out the runtime's Enter for a key pressed in `target` (a control of a form);
 // returns whether it did anything. Form::keyPressEvent calls it for the Enter that no

@@ -2,6 +2,7 @@
 #include "platform/forms/form.h"
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -37,6 +38,40 @@ int default_answer(int flags)
     return answers[buttons < 6 ? buttons : 0][def < 3 ? def : 0];
 }
 
+bool& ending_flag()
+{
+    static bool ending = false;
+    return ending;
+}
+
+// The answer of a message box closed by its window's close button: Cancel where there is
+// one, else the last button.
+int closing_answer(int flags)
+{
+    switch (flags & 7) {
+    case vbOKCancel: case vbYesNoCancel: case vbRetryCancel: return vbCancel;
+    case vbAbortRetryIgnore: return vbIgnore;
+    case vbYesNo: return vbNo;
+    default: return vbOK;
+    }
+}
+
+// Ends the program from whatever event loop runs: every open dialog and modal form is
+// closed as if the operator had closed it, and every loop, the main one included, returns.
+// The code that waited on a dialog goes on with its closing answer; later dialogs are not
+// shown (program_ending()). Forms are unloaded and the connections closed once control is
+// back where the program started (run_startup), never from under a handler still running.
+void end_program_now()
+{
+    if (ending_flag()) return;
+    ending_flag() = true;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+        else if (auto* f = qobject_cast<Form*>(w); f && f->is_modal_open()) f->hide();
+    }
+    QCoreApplication::exit(0);
+}
+
 QString next_file_answer()
 {
     if (seam().file_answers.empty()) return QString();
@@ -56,6 +91,7 @@ int msg_box(const QString& text, int flags, const QString& title)
         seam().answers.pop_front();
         return a;
     }
+    if (program_ending()) return closing_answer(flags);
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(caption);
     box.setText(text);
@@ -91,9 +127,7 @@ int msg_box(const QString& text, int flags, const QString& title)
     }
     const auto clicked = QMessageBox::StandardButton(box.exec());
     for (const B& b : buttons) if (b.b == clicked) return b.answer;
-    // Closed by the window's close button: Cancel where there is one, else the last button.
-    for (const B& b : buttons) if (b.answer == vbCancel) return vbCancel;
-    return buttons.back().answer;
+    return closing_answer(flags);
 }
 
 QString input_box(const QString& prompt, const QString& title, const QString& default_text, int left_twips,
@@ -107,6 +141,7 @@ QString input_box(const QString& prompt, const QString& title, const QString& de
         seam().input_answers.pop_front();
         return a;
     }
+    if (program_ending()) return QString();
     QInputDialog box(QApplication::activeWindow());
     box.setWindowTitle(caption);
     box.setLabelText(prompt);
@@ -121,18 +156,21 @@ QString input_box(const QString& prompt, const QString& title, const QString& de
 QString choose_open_file(const QString& caption, const QString& filter, const QString& dir)
 {
     if (seam().active) return next_file_answer();
+    if (program_ending()) return QString();
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
 }
 
 QString choose_save_file(const QString& caption, const QString& filter, const QString& dir)
 {
     if (seam().active) return next_file_answer();
+    if (program_ending()) return QString();
     return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter);
 }
 
 QString choose_folder(const QString& caption, const QString& dir)
 {
     if (seam().active) return next_file_answer();
+    if (program_ending()) return QString();
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
 }
 
@@ -145,10 +183,9 @@ bool open_with_desktop(const QString& path)
 void end_program()
 {
     if (seam().active) { ++seam().programs_ended; return; }
-    QMetaObject::invokeMethod(qApp, [] {
-        forms::unload_all();
-        QCoreApplication::quit();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(qApp, [] { end_program_now(); }, Qt::QueuedConnection);
 }
+
+bool program_ending() { return ending_flag(); }
 
 }

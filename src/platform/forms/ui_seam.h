@@ -94,5 +94,9 @@ bool open_with_desktop(const QString& path);
 // the calling handler has returned, every form is unloaded and the event loop quits. With
 // the test seam on it is only counted (seam().programs_ended).
 void end_program();
+// Whether the program is on its way out (end_program ran, or the desktop asked it to end):
+// message boxes, input boxes, choosers and modal forms are no longer shown; each returns at
+// once the answer of a box closed by its window's close button.
+bool program_ending();
 
 }

@@ -1,4 +1,5 @@
 #include "platform/report/report_layout.h"
+#include <algorithm>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <cmath>
@@ -11,6 +12,16 @@ QSizeF Layout::page_points() const
 {
     const QSizeF s = QPageSize(page_size).size(QPageSize::Point);
     return orientation == QPageLayout::Landscape ? QSizeF(s.height(), s.width()) : s;
+}
+
+std::vector<double> column_widths_pt(const Layout& layout)
+{
+    const double width = layout.page_points().width() - 2 * layout.margin_pt;
+    int total = 0;
+    for (const Column& c : layout.columns) total += c.width;
+    std::vector<double> out;
+    for (const Column& c : layout.columns) out.push_back(width * c.width / std::max(1, total));
+    return out;
 }
 
 QString Layout::footer_of(int page_index) const

@@ -36,6 +36,10 @@ struct Layout {
     QString footer_of(int page_index) const;
 };
 
+// The width of each column in points: the page between its margins shared out in
+// proportion to the columns' widths in characters.
+std::vector<double> column_widths_pt(const Layout& layout);
+
 // Height of a line of type `size` points.
 double line_height(double size);
 

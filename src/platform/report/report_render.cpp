@@ -39,13 +39,11 @@ public:
         left_ = l.margin_pt;
         width_ = page.width() - 2 * l.margin_pt;
         bottom_ = page.height() - l.margin_pt;
-        int total = 0;
-        for (const Column& c : l.columns) total += c.width;
+        w_ = column_widths_pt(l);
         double x = left_;
-        for (const Column& c : l.columns) {
+        for (const double w : w_) {
             x_.push_back(x);
-            w_.push_back(width_ * c.width / std::max(1, total));
-            x += w_.back();
+            x += w;
         }
     }
 

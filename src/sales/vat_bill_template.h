@@ -1,0 +1,280 @@
+#pragma once
+#include "platform/forms/form.h"
+#include "platform/report/report_control.h"
+#include "sales/mdl_vat_bill.h"
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+
+class Grid;
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class TypeAheadBox;
+
+// The VAT-era sale bill screen the family shares: the bill kept in the screen's boxes and
+// its line grid until the save, the line grid with its cell editor, party and delivery
+// address, tax rates, charges and notes, the lorry panel and freight options, totals,
+// recall, Save All, save, sales return, cancel and forced delete, prints, the cash-sale
+// receipt and the dispatch SMS, and the function keys with their panels. Arithmetic and
+// storage are vat_bill's: this class reads its controls into a vat_bill::Bill, asks the
+// model and shows the answer.
+//
+// A screen of the family derives from it and may override:
+//  - family(): what it stores (line tables, number and journal columns, whether posted,
+//    the extra columns a variant stores); the sale bill keeps the defaults;
+//  - screen_caption_hook(): captions and visibility after the load has shaped the form;
+//  - go_home(): what closing shows (the main menu here);
+//  - legend_text(): the F1 key legend.
+// The bill kind and the return mode are read from the global state at every load.
+class vat_bill_template : public Form {
+public:
+    vat_bill_template();
+
+    // ---- The upper frame: heading, party, lines, tax and totals
+    QFrame* txt_nm = nullptr;
+    QLabel* Label10 = nullptr;                // the kind's caption
+    QLineEdit* txt_inv_no = nullptr;
+    QLineEdit* txt_date = nullptr;
+    QLineEdit* txt_party_nm = nullptr;
+    QListWidget* lst_nms = nullptr;
+    QLineEdit* txt_hd_id = nullptr;           // hidden: the chosen party's account
+    QLineEdit* txt_tax_per = nullptr;
+    QListWidget* lst_taxes = nullptr;
+    Grid* MSFlexGrid1 = nullptr;
+    QLineEdit* Text1 = nullptr;               // the grid's cell editor
+    QComboBox* cmb_item = nullptr;
+    QLineEdit* txt_cl_wt = nullptr;
+    QLineEdit* txt_ttl_ans = nullptr;
+    QLineEdit* txt_ttl_bds = nullptr;
+    QLineEdit* txt_ttl_bags = nullptr;
+    QLineEdit* txt_ttl_pl_bags = nullptr;
+    QLineEdit* txtwt = nullptr;
+    QLineEdit* txtamt = nullptr;
+    QLineEdit* txt_lr_no = nullptr;
+    QLineEdit* txthdprt = nullptr;
+    QLineEdit* txt_po = nullptr;
+    QLabel* lbl_bill_time = nullptr;
+    QLineEdit* txt_bil_time = nullptr;
+    QLineEdit* txt_inv_ext = nullptr;         // hidden, nothing shows it
+
+    // ---- The lower frame: charges, notes, transport, totals and buttons
+    QFrame* Frame3 = nullptr;
+    QLineEdit* txt_ins = nullptr;
+    std::array<QLineEdit*, vat_bill::kCharges> txt_prt{};     // txt_prt1 ... txt_prt7
+    std::array<QLineEdit*, vat_bill::kCharges> txt_amt_k{};   // txt_amt1 ... txt_amt7
+    std::array<QListWidget*, vat_bill::kCharges> lst_acnms{}; // lst_acnms, lst_acnms2 ... lst_Acnms7
+    std::array<QLineEdit*, 6> txt_n{};                         // txt_n1 ... txt_n6
+    QLineEdit* txt_ord_by = nullptr;
+    QLineEdit* txt_rmrks = nullptr;
+    QLineEdit* txt_vat = nullptr;
+    QLineEdit* txt_aft_frt = nullptr;
+    QLineEdit* txt_grand_total = nullptr;
+    QPushButton* cmd_grnd_ttl = nullptr;
+    QLineEdit* txt_lr_fr = nullptr;
+    QLineEdit* txt_from = nullptr;
+    QLineEdit* txt_to = nullptr;
+    QPushButton* cmd_total = nullptr;         // "&Save"
+    QPushButton* cmd_sal_ret = nullptr;       // "&Save Sales Return"
+    QPushButton* Command2 = nullptr;          // "&Print"
+    QPushButton* cmd_Sms = nullptr;           // "&Send SMS"
+    QFrame* Frame_IS = nullptr;               // hidden
+    QComboBox* cmb_tranType = nullptr;
+    QFrame* Frame_sls_ret = nullptr;          // "Original": the bill a sales return takes back
+    QLineEdit* txt_org_inv = nullptr;
+    QLineEdit* txt_org_date = nullptr;
+
+    // ---- On the form
+    QPushButton* cmd_cancel_bill = nullptr;   // "Cancel &Bill"
+    QPushButton* Command1 = nullptr;          // "&Clear All"
+    QPushButton* Command5 = nullptr;          // "Genarate DC"
+    QPushButton* cmd_sls_smry = nullptr;      // "Party Wise Sales Summary"
+    QPushButton* Command7 = nullptr;          // "Save All", shown by Alt+D
+    QLineEdit* txtpls = nullptr;              // hidden: the party's place
+    QListWidget* lst_it_nms = nullptr;
+    QListWidget* lst_ids = nullptr;           // hidden
+    QFrame* Frame4 = nullptr;
+    QRadioButton* Option1 = nullptr;          // "Own Lorry Frieght": freight less
+    QRadioButton* Option2 = nullptr;          // "Party Lorry Frieght": freight plus
+    QLineEdit* txt_sr_No = nullptr;
+    QLineEdit* txt_sel = nullptr;
+    QListWidget* lst_sel = nullptr;
+
+    // ---- Panels
+    QFrame* Frame_net_amt = nullptr;          // F6
+    QLineEdit* txt_net_amt = nullptr;
+    QLineEdit* txt_vat11 = nullptr;
+    QLineEdit* txt_qnty = nullptr;
+    QLabel* lbl_rate = nullptr;
+    QLabel* lbl_diff = nullptr;
+    QPushButton* Command6 = nullptr;
+    QFrame* fram_show_address = nullptr;
+    QListWidget* lst_show_address = nullptr;
+    QLineEdit* txt_gst_date = nullptr;
+    QFrame* fram_lorry = nullptr;             // F12
+    QLineEdit* txt_transport = nullptr;
+    QLineEdit* txt_l_no = nullptr;
+    QLineEdit* txt_own = nullptr;
+    QLineEdit* txt_dr = nullptr;
+    QLineEdit* txt_dlno = nullptr;
+    QLineEdit* txt_checkpost = nullptr;
+    QLineEdit* txt_per_bag = nullptr;
+    QLineEdit* txt_lrfx = nullptr;
+    QLineEdit* txt_lradv = nullptr;
+    QLineEdit* txt_lr_bal = nullptr;
+    QListWidget* lst_lorry = nullptr;
+    QPushButton* cmd_lorry_close = nullptr;
+    QFrame* fram_address = nullptr;           // F4
+    Grid* MSFlexGrid2 = nullptr;
+    std::array<QLineEdit*, 4> txt_add{};      // txt_add1 ... txt_add4
+    QPushButton* Command3 = nullptr;          // "&Close"
+    QPushButton* Command4 = nullptr;          // "Clear"
+    QFrame* Frame_delete = nullptr;           // F8
+    QLineEdit* txt_inv_no_for_del = nullptr;
+    QPushButton* cmd_delete_bill = nullptr;
+    QFrame* fram_sms = nullptr;
+    QLineEdit* txt_cell_no = nullptr;
+    QPlainTextEdit* txt_sms = nullptr;
+    QLabel* lbl_len = nullptr;
+    QLabel* lbl_sms = nullptr;
+    QLineEdit* unm = nullptr;
+    QLineEdit* pw = nullptr;
+    QPushButton* cmd_Send_Sms = nullptr;
+    QFrame* fram_brokarage = nullptr;         // F3: shows its boxes and keeps nothing
+    QLineEdit* txt_bgs = nullptr;
+    QLineEdit* txt_rt = nullptr;
+    QLineEdit* txt_amt = nullptr;
+    QListWidget* lstcr = nullptr;
+    QLineEdit* txt_credit = nullptr;
+    QListWidget* lstdb = nullptr;
+    QLineEdit* txt_debit = nullptr;
+    QPushButton* cmd_brkg_Save = nullptr;
+    QFrame* Frame6 = nullptr;                 // F2
+    QListWidget* List1 = nullptr;
+
+    report::ReportControl CrystalReport1;
+
+    // Set while the screen shows a stored bill (or return) found by its number.
+    bool bill_recalled = false;
+
+    // ---- Procedures other screens, the keys and the tests call
+    enum class SaveOutcome { saved, refused, failed, declined };
+    void caclculate_total();
+    void cmd_grnd_ttl_Click();
+    SaveOutcome cmd_total_Click(bool cash_receipt = false);  // "&Save" (F9: with the cash receipt)
+    SaveOutcome Save_Bill();                                // the save without questions (Save All)
+    void cmd_sal_ret_Click();
+    void cmd_cancel_bill_Click();
+    void cmd_delete_bill_Click();
+    void Command1_Click();                    // "&Clear All"
+    void Command2_Click();                    // the invoice
+    void cmd_sls_smry_Click();
+    void Command5_Click();
+    void Command7_Click();                    // Save All
+    void cmd_Sms_Click();
+    void cmd_Send_Sms_Click();
+    void Option1_Click();
+    void Option2_Click();
+    void cmd_lorry_close_Click();
+    void txt_lr_no_GotFocus();
+    void recall(bool by_enter);               // Enter (true) or the right button on the number
+    void txt_tax_per_enter();
+    void print_cash_sale_invoice();           // F10
+
+    int kind() const { return kind_; }
+    bool return_mode() const { return return_mode_; }
+    // The bill as the boxes and the grid hold it.
+    vat_bill::Bill screen_bill() const;
+
+protected:
+    virtual vat_bill::Family family() const { return vat_bill::Family(); }
+    virtual void screen_caption_hook() {}
+    virtual void go_home();
+    virtual QString legend_text() const;
+
+    void form_load() override;
+    void form_unload(bool& cancel) override;
+    bool form_key_down(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // Building (vat_bill_template.cpp)
+    void build();
+    void build_upper(QWidget* p);
+    void build_lower(QWidget* p);
+    void build_panels(QWidget* p);
+    void wire();                              // vat_bill_template_entry.cpp
+    bool load_screen();
+    void set_grid_layout();
+    void reset_bill_area();
+    void reset_every_box();
+    void show_stored(const vat_bill::StoredBill& s);
+    void show_totals(const vat_bill::Totals& t, const vat_bill::Bill& b);
+    void show_charge(int k, const vat_bill::Charge& c, bool amount_00_00);
+    void show_lines_5_to_7();
+    void write_lorry_figures();
+    void grand_only();
+    vat_bill::FreightMode freight_mode() const;
+    void set_freight_mode(vat_bill::FreightMode m);
+    QDate date_in_box() const;
+    qint64 number_in_box() const;
+    std::pair<qint64, QString> item_of_name(const QString& name) const;
+    QWidget* control_named(const QString& name) const;
+    void show_refusal(const vat_bill::Refusal& r);
+    bool ask(const QString& text, int flags, const QString& title);
+
+    // Entry (vat_bill_template_entry.cpp)
+    void party_highlighted();
+    void party_accepted();
+    void date_enter();
+    void tax_per_focused();
+    void item_combo_chosen();
+    void item_list_enter();
+    bool grid_key(QKeyEvent* e);
+    void open_cell_editor(const QString& text);
+    void editor_enter();
+    void cell_committed(int row, int col);
+    void show_item_list();
+    void tax_list_enter();
+    void description_enter();
+    void net_rate_enter();
+    void show_net_rate_panel();
+    void show_delivery_panel();
+    void take_delivery_address();
+    void lorry_accepted();
+    void lorry_changed();
+    void account_kind_enter();
+    void compose_narration();
+    bool handle_enter(QWidget* w);
+    void panel_switch(QWidget* shown);
+    void forget_kept_tax();
+
+    // Commands (vat_bill_template_actions.cpp)
+    SaveOutcome save(bool ask_questions, bool cash_receipt);
+    bool attempt(const std::function<void()>& command);
+    bool line_may_open(bool date_silently, const QString& outside_year_text);
+    void show_print(const vat_bill::PrintChoice& p);
+
+    int kind_ = 1;
+    bool return_mode_ = false;
+    bool filling_ = false;                    // the program sets boxes: their handlers stay quiet
+    bool in_totals_ = false;
+    std::optional<vat_bill::FreightMode> preview_mode_;   // figures shown by the lorry panel's close
+    std::optional<Money> kept_tax_;           // a recalled bill's stored tax
+    qint64 proposed_number_ = 0;              // the number the screen proposed for a new bill
+    qint64 recalled_number_ = 0;              // the stored bill recalled or saved here
+    std::optional<vat_bill::ReturnId> recalled_return_;
+    mutable std::map<QString, std::pair<qint64, QString>> items_;   // item name -> id and unit
+    QButtonGroup* freight_group_ = nullptr;
+    TypeAheadBox* party_ahead_ = nullptr;
+    std::array<TypeAheadBox*, vat_bill::kCharges> head_ahead_{};
+    TypeAheadBox* lorry_ahead_ = nullptr;
+    TypeAheadBox* des_ahead_ = nullptr;
+};

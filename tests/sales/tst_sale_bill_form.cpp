@@ -1,0 +1,674 @@
+#include "common/app_state.h"
+#include "common/frm_shortcuts.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_printer.h"
+#include "common/mdl_road_links.h"
+#include "common/mdl_user_rights.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include "sales/mdl_vat_bill.h"
+#include "sales/sale_bill/frm_sale_bill.h"
+#include "support/fake_sms_gateway.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include "support/shown_messages.h"
+#include "support/source_files.h"
+#include "support/typing.h"
+#include "support/vat_bill_seed.h"
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace vat_bill;
+
+// The VAT-era sale bill screen driven by its keys: each kind opened, a bill typed line by
+// line with its tax list, refusals of the lines, the keys and panels, the save (F9 twice),
+// recall, re-save and cancel, Save All, the sales return, the prints and the dispatch SMS.
+class TstSaleBillForm : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 chilli = 0, party = 0, party_b = 0;
+    bool menu_shown = false;
+    static inline Form* form_ = nullptr;
+
+    db::Connection& c() { return fx->db(); }
+    qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
+    static Money rs(const char* t) { return Money::from_text(t); }
+    static QWidget* focused() { return QApplication::focusWidget(); }
+    // Keys as the operator presses them: each reaches the control that has the focus.
+    static QWidget* target() { return focused() ? focused() : form_; }
+    // Enter queues a Tab for some boxes: it is delivered before the next key.
+    static void press(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(target(), Qt::Key(k), m);
+        QApplication::processEvents();
+    }
+    static void keys(const QString& text)
+    {
+        for (QChar ch : text) QTest::keyClicks(target(), QString(ch));
+    }
+
+    frm_sale_bill* open(int kind, bool sales_return = false)
+    {
+        forms::unload_all();
+        g().sale_bill_type = kind;
+        g().sales_return_mode = sales_return;
+        auto* f = forms::get<frm_sale_bill>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        f->txt_party_nm->setFocus();
+        form_ = f;
+        return f;
+    }
+    // Party, date and the tax rate's Enter: the first line waits for its item.
+    void type_head(frm_sale_bill* f, const QString& date = "10062017")
+    {
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_date));
+        type_into(f->txt_date, date);
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_tax_per));
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), static_cast<QWidget*>(f->lst_it_nms));
+    }
+    // One line from the item list: weight per bag, bags, rate, the tax list's entry (local
+    // and cash sales) and the description; Enter there opens the next line.
+    void type_line(frm_sale_bill* f, const QString& bodh, const QString& bags, const QString& rate, int tax_entry,
+                   const QString& des)
+    {
+        QCOMPARE(focused(), static_cast<QWidget*>(f->lst_it_nms));
+        press(Qt::Key_Return);
+        QCOMPARE(f->MSFlexGrid1->col(), int(c_bodh));
+        keys(bodh);
+        press(Qt::Key_Return);
+        keys(bags);
+        press(Qt::Key_Return);
+        QCOMPARE(f->MSFlexGrid1->col(), int(c_rate));
+        keys(rate);
+        press(Qt::Key_Return);
+        if (tax_entry >= 0) {
+            QCOMPARE(focused(), static_cast<QWidget*>(f->lst_taxes));
+            for (int i = 0; i < tax_entry; ++i) press(Qt::Key_Down);
+            press(Qt::Key_Return);
+        }
+        QCOMPARE(f->MSFlexGrid1->col(), int(c_des));
+        keys(des);
+        press(Qt::Key_Return);
+    }
+    // The lorry panel by F12: transport and lorry number.
+    void type_lorry(frm_sale_bill* f, const QString& lorry)
+    {
+        press(Qt::Key_F12);
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_transport));
+        keys("Rama Transport");
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_l_no));
+        keys(lorry);
+        f->lst_lorry->hide();
+        f->cmd_lorry_close->click();
+    }
+    Bill stored(int kind, const char* rate = "2000", const char* bill_rate = "5")
+    {
+        Bill b = seed::vat_bill_head(kind, party, bill_rate, "KA25");
+        b.header.charges[1] = {"Hamali Account", rs("25")};
+        Line l;
+        l.it_id = chilli;
+        l.item = "Chilli";
+        l.uom = "Kg";
+        l.bodh = rs("50");
+        l.bags = rs("10");
+        l.rate = rs(rate);
+        l.des = "Bold";
+        b.lines = {l};
+        return b;
+    }
+    SaveResult seed_bill(const Bill& b, qint64 number)
+    {
+        SaveRequest r;
+        r.bill = b;
+        r.number = number;
+        return save_bill(c(), Context::current(), Family(), r);
+    }
+    void copy_designs()
+    {
+        QDir().mkpath(fx->path("Reports"));
+        for (const QString& file : {"invoice.json", "invoice_Multiple.json", "inv_smry.json", "invoice_a6.json"}) {
+            QFile::remove(fx->path("Reports/" + file));
+            QVERIFY(QFile::copy(source_file("reports/" + file), fx->path("Reports/" + file)));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        copy_designs();
+    }
+    void cleanupTestCase()
+    {
+        forms::unload_all();
+        fx.reset();
+    }
+    void init()
+    {
+        seed::begin_vat_bill_test(fx->fid);
+        g().firm_place = "Rerovo";
+        set_all_rights(true);
+        menu_shown = false;
+        road_links().main_menu = [this] { menu_shown = true; };
+        fx->write_ini(QString());
+        chilli = c().insert("INSERT INTO item_master (it_nm, uom, vat) VALUES ('Chilli', 'Kg', ?)", {Money(5)}, "it_id");
+        const qint64 cumin = c().insert("INSERT INTO item_master (it_nm, uom, vat) VALUES ('Cumin', 'Kg', ?)", {Money(4)},
+                                        "it_id");
+        // The day's rates a cash sale takes its VAT rate from.
+        for (qint64 it : {chilli, cumin})
+            c().insert_row("rate_master", {{"tr_dt", QDate(2017, 6, 10)}, {"fid", fx->fid}, {"it_id", it}, {"vat", Money(5)}});
+        party = seed::account("Ravi Traders", 1, 22, "Hubli", {{"add1", "Market Yard"}});
+        party_b = seed::account("Goa Foods", 1, 22, "Panaji");
+        seed::account("Hamali Account", 3, 24);
+        seed::account("Round Off Account", 3, 24);
+        ui::seam().reset();
+    }
+    void cleanup() { forms::unload_all(); }
+
+    // ---- Opening -------------------------------------------------------------------------------
+
+    void each_kind_opens_shaped_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("sales_return");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("buttons");   // Save, Save Sales Return, Genarate DC, summary
+        QTest::newRow("local") << 1 << false << "VAT Bill" << "5" << "13" << "S-DP";
+        QTest::newRow("cash sale") << 7 << false << "VAT Bill" << "4" << "2" << "S-DP";
+        QTest::newRow("C form") << 2 << false << "C Form Bill" << "2" << "13" << "S-DP";
+        QTest::newRow("H form") << 5 << false << "H Form Bill" << "00.00" << "13" << "S--P";
+        QTest::newRow("without C form") << 6 << false << "Without C Form Bill" << "2" << "13" << "S--P";
+        QTest::newRow("E1") << 9 << false << "E1 Form Bill" << "00.00" << "13" << "S--P";
+        QTest::newRow("stock transfer") << 8 << false << "Stock Transfer" << "0" << "1" << "S--P";
+        QTest::newRow("purchase return") << 11 << false << "Purchase Return" << "" << "1" << "S--P";
+        QTest::newRow("return of a VAT bill") << 1 << true << "Sales Return VAT" << "" << "4" << "-R--";
+        QTest::newRow("return of an H-form bill") << 3 << true << "Sales Return CST" << "" << "4" << "-R--";
+    }
+    void each_kind_opens_shaped()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, sales_return);
+        QFETCH(QString, caption);
+        QFETCH(QString, rate);
+        QFETCH(QString, number);
+        QFETCH(QString, buttons);
+        c().insert_row("sale_bill_no_master", {{"bl_no", 12}, {"fid", fx->fid}});
+        Bill cash = stored(7, "2000", "4");
+        seed_bill(cash, 1);
+        c().insert_row("sales_return_master", {{"fid", fx->fid}, {"hid", party}, {"invoice_number", 3}, {"tp", 12},
+                                                {"tranct_date", QDate(2017, 5, 1)}});
+        c().insert_row("sales_return_master", {{"fid", fx->fid}, {"hid", party}, {"invoice_number", 30}, {"tp", 200},
+                                                {"tranct_date", QDate(2017, 8, 1)}});
+        auto* f = open(kind, sales_return);
+        QCOMPARE(f->Label10->text(), caption);
+        QCOMPARE(f->txt_tax_per->text(), rate);
+        QCOMPARE(f->txt_inv_no->text(), number);
+        const QString shown = QString(f->cmd_total->isVisible() ? "S" : "-") + (f->cmd_sal_ret->isVisible() ? "R" : "-") +
+                              (f->Command5->isVisible() ? "D" : "-") + (f->cmd_sls_smry->isVisible() ? "P" : "-");
+        QCOMPARE(shown, buttons);
+        QCOMPARE(f->Frame_sls_ret->isVisible(), sales_return);
+        QVERIFY(!f->Command2->isEnabled() && !f->cmd_Sms->isEnabled() && !f->Command7->isVisible());
+        QCOMPARE(f->txt_ord_by->text(), QString("Phone"));
+        QCOMPARE(f->txt_from->text(), g().firm_place);
+        QCOMPARE(f->MSFlexGrid1->cols(), 11);
+        QCOMPARE(f->MSFlexGrid1->text_matrix(0, c_des), QString("Description"));
+        QVERIFY(!f->txt_prt[4]->isVisible());
+    }
+
+    void date_against_the_gst_start()
+    {
+        auto* f = open(1);
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        type_into(f->txt_date, "01072017");
+        press(Qt::Key_Return);
+        QCOMPARE(shown_messages(), QStringList{"Sorry: Raise Bill In GST Section"});
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_date));
+        type_into(f->txt_date, "30062017");
+        press(Qt::Key_Return);
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_tax_per));
+        QCOMPARE(f->txt_to->text(), QString("Hubli"));
+    }
+
+    // ---- Lines ----------------------------------------------------------------------------------
+
+    // Two lines by keys, the first taxed from the list at 5 %, the second at the bill's 5.5 %
+    // of a typed weight; then weight and rate of 0 refused.
+    void lines_by_keys()
+    {
+        auto* f = open(1);
+        type_head(f);
+        type_line(f, "50", "10", "2000", 2, "Bold");
+        Grid* gr = f->MSFlexGrid1;
+        QCOMPARE(gr->text_matrix(1, c_weight), QString("500.0"));
+        QCOMPARE(gr->text_matrix(1, c_amount), QString("10000.00"));
+        QCOMPARE(gr->text_matrix(1, c_own_rate), QString("5"));
+        QCOMPARE(gr->text_matrix(1, c_des), QString("Bold"));
+        QCOMPARE(f->txt_tax_per->text(), QString("5"));
+        QCOMPARE(gr->rows(), 3);
+        QCOMPARE(gr->text_matrix(2, c_sno), QString("2"));
+        // The second line: no weight per bag, so the weight is typed (one decimal).
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        QCOMPARE(gr->text_matrix(2, c_item), QString("Cumin"));
+        press(Qt::Key_Return);   // over Wt/Bag
+        keys("4");
+        press(Qt::Key_Return);
+        QCOMPARE(gr->col(), int(c_weight));
+        keys("0");
+        press(Qt::Key_Return);
+        QCOMPARE(shown_texts(), QStringList{"Sorry Weight Can Not Be Zero"});
+        QCOMPARE(gr->col(), int(c_weight));
+        keys("100.25");
+        press(Qt::Key_Return);
+        QCOMPARE(gr->text_matrix(2, c_weight), QString("100.3"));
+        QCOMPARE(gr->col(), int(c_rate));
+        keys("1000");
+        press(Qt::Key_Return);
+        press(Qt::Key_Down);   // VAT@5.5%
+        press(Qt::Key_Return);
+        QCOMPARE(gr->text_matrix(2, c_amount), QString("1003.00"));
+        QCOMPARE(f->txtamt->text(), QString("11003.00"));
+        QCOMPARE(f->txt_vat->text(), QString("555.16"));   // 500.00 + 55.165 to even
+        QCOMPARE(f->txtwt->text(), QString("600.3"));
+        QCOMPARE(f->txt_ttl_bags->text(), QString("14"));
+        // Round-off on charge line 1: 11558.16 up to 11559.
+        QCOMPARE(f->txt_prt[0]->text(), QString(kRoundOffHead));
+        QCOMPARE(f->txt_amt_k[0]->text(), QString("0.84"));
+        QCOMPARE(f->txt_grand_total->text(), QString("11559.00"));
+        // The grid's own Enter on a rate of 0.
+        gr->set_col(c_rate);
+        gr->set_text_matrix(2, c_rate, "0");
+        gr->setFocus();
+        ui::seam().reset();
+        press(Qt::Key_Return);
+        QCOMPARE(shown_texts(), QStringList{"Sorry Rate Can Not Be Zero"});
+        // An arrow commits a cell by its rule and edits the next one.
+        gr->set_col(c_bags);
+        keys("8");
+        press(Qt::Key_Right);
+        QVERIFY(gr->editor_open());
+        QCOMPARE(gr->editor_col(), int(c_weight));   // the hidden Pl Bags passed over
+        QCOMPARE(gr->text_matrix(2, c_bags), QString("8"));
+    }
+
+    // ---- Keys and panels -------------------------------------------------------------------------------
+
+    void keys_and_panels()
+    {
+        seed_bill(stored(1), 5);   // an earlier address of the party
+        c().exec("UPDATE invoice_details_master SET add1 = 'Godown 4', add2 = NULL");
+        auto* f = open(1);
+        type_head(f);
+        type_line(f, "50", "40", "2000", 2, "Bold");
+
+        // F1: the legend, and the key pressed in it acts on the bill (F6 on line 1).
+        f->MSFlexGrid1->set_col(c_weight);
+        f->MSFlexGrid1->set_row(1);
+        ui::seam().on_modal = [](Form* m) {
+            if (dynamic_cast<frm_shortcuts*>(m)) QTest::keyClick(m, Qt::Key_F6);
+        };
+        press(Qt::Key_F1);
+        ui::seam().on_modal = nullptr;
+        QApplication::setActiveWindow(f);
+        QVERIFY(f->Frame_net_amt->isVisible());
+        QCOMPARE(f->txt_vat11->text(), QString("5"));
+        QCOMPARE(f->txt_qnty->text(), QString("20"));
+        // The net rate: 1180 with VAT 5 % on 20 quintals.
+        type_into(f->txt_net_amt, "1180");
+        press(Qt::Key_Return);
+        QCOMPARE(f->lbl_rate->text(), QString("1123.00"));
+        QCOMPARE(f->lbl_diff->text(), QString("17.00"));
+        QCOMPARE(f->MSFlexGrid1->text_matrix(1, c_rate), QString("1123.00"));
+        QCOMPARE(f->txt_amt_k[0]->text(), QString("17.00"));
+        QVERIFY(!f->Frame_net_amt->isVisible());
+
+        // F4: the party's earlier delivery addresses, one taken by Enter.
+        press(Qt::Key_F4);
+        QVERIFY(f->fram_address->isVisible());
+        QCOMPARE(f->MSFlexGrid2->rows(), 2);
+        press(Qt::Key_Return);
+        QCOMPARE(f->txt_add[0]->text(), QString("Godown 4"));
+        QCOMPARE(f->txt_add[1]->text(), QString());
+
+        // F3 with bags, F11, F12, F8 and the Esc order.
+        press(Qt::Key_F3);
+        QCOMPARE(f->txt_bgs->text(), QString("40"));
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_rt));
+        press(Qt::Key_F11);
+        QVERIFY(f->txt_sel->isVisible());
+        QCOMPARE(f->txt_sr_No->text(), QString("1"));
+        press(Qt::Key_F12);
+        QVERIFY(f->fram_lorry->isVisible() && !f->fram_brokarage->isVisible());
+        press(Qt::Key_F8);
+        QVERIFY(f->Frame_delete->isVisible() && f->fram_lorry->isVisible());
+        // The item list dropped over the next line closes first.
+        QVERIFY(f->lst_it_nms->isVisible());
+        press(Qt::Key_Escape);
+        QVERIFY(!f->lst_it_nms->isVisible() && f->Frame_delete->isVisible());
+        press(Qt::Key_Escape);
+        QVERIFY(!f->Frame_delete->isVisible() && f->fram_lorry->isVisible());
+        press(Qt::Key_Escape);
+        QVERIFY(!f->fram_lorry->isVisible());
+        QVERIFY(!menu_shown);
+        // Alt+D shows Save All; D alone does not.
+        press(Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(!f->Command7->isVisible());
+        press(Qt::Key_D, Qt::AltModifier);
+        QVERIFY(f->Command7->isVisible());
+        press(Qt::Key_Escape);
+        QVERIFY(menu_shown);
+    }
+
+    // ---- Save by keys -----------------------------------------------------------------------------------
+
+    // A cash sale typed, saved by F9 with its receipt, F9 again after a change: one receipt
+    // of the new total; then printed, recalled, re-saved and cancelled.
+    void cash_sale_saved_by_f9_twice()
+    {
+        auto* f = open(7);
+        const QString proposed = f->txt_inv_no->text();
+        type_head(f);
+        type_line(f, "50", "10", "2000", 2, "Bold");
+        f->txt_ord_by->setText("Phone");
+        f->txt_to->setText("Hubli");
+        type_lorry(f, "KA25 1234");
+        QCOMPARE(f->txt_lr_no->text(), QString("KA25 1234"));
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        press(Qt::Key_F9);
+        QCOMPARE(shown_messages(), (QStringList{"Notice: Want to Save These Details?", "Success: Details Saved Successfully"}));
+        const qint64 number = proposed.toLongLong();
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ? AND tp = 7", {number}), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = ? AND entr_tp = 1", {number}), qint64(1));
+        QVERIFY(f->Command2->isEnabled() && f->cmd_Sms->isEnabled());
+        QCOMPARE(f->txt_grand_total->text(), QString("10500.00"));
+
+        f->txt_ins->setText("75");
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes, ui::vbYes};
+        press(Qt::Key_F9);
+        QCOMPARE(shown_texts().value(1), QString("This Invoice Number exists.Want to Re Save the invoice?"));
+        QCOMPARE(c().first("SELECT credit FROM cash_book WHERE inv_no = ? AND entr_tp = 1", {number})->money("credit"),
+                 rs("10575"));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = ? AND entr_tp = 1", {number}), qint64(1));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no = ? AND entr_tp = 0", {number}), qint64(1));
+
+        // F10 and the invoice print of the saved bill.
+        ui::seam().reset();
+        press(Qt::Key_F10);
+        f->Command2->click();
+        QCOMPARE(int(ui::seam().reports.size()), 2);
+        QCOMPARE(ui::seam().reports[0].name, QString("invoice_a6"));
+        QCOMPARE(ui::seam().reports[1].name, QString("invoice_Multiple"));
+        QCOMPARE(ui::seam().reports[1].formula,
+                 QString("{invoice_Details_master.invoice_number}=%1 and  {invoice_Details_master.fid}=%2 and  "
+                         "{invoice_Details_master.tp}=7 and  {invoice_Details_master.tranct_date}=#10-06-2017#")
+                     .arg(number)
+                     .arg(fx->fid));
+        QVERIFY2(ui::seam().reports[1].text.contains("Seventy Five Only"), qPrintable(ui::seam().reports[1].text));
+
+        // Recalled over a fresh screen, saved again, cancelled.
+        f->Command1->click();
+        type_into(f->txt_inv_no, QString::number(number));
+        press(Qt::Key_Return);
+        QVERIFY(f->bill_recalled);
+        QCOMPARE(f->txt_party_nm->text(), QString("Ravi Traders"));
+        QCOMPARE(f->txt_vat->text(), QString("500.00"));
+        QCOMPARE(f->txt_ins->text(), QString("75.00"));
+        QCOMPARE(f->txt_grand_total->text(), QString("10575.00"));
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes, ui::vbYes};
+        f->cmd_total->click();
+        QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ? AND edit_id = 1", {number}),
+                 qint64(1));
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_cancel_bill->click();
+        QCOMPARE(shown_texts().last(), QString("Bill Canceled.       "));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ?", {number}), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = ?", {number}), qint64(0));
+        QCOMPARE(f->txt_inv_no->text(), proposed);
+    }
+
+    void save_refused_in_order()
+    {
+        auto* f = open(1);
+        type_head(f);
+        type_line(f, "50", "10", "2000", 0, "");
+        f->txt_ord_by->clear();
+        f->txt_to->clear();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_total->click();
+        QCOMPARE(shown_messages().last(), QString("Error: Enter Delivery To"));
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_to));
+        f->txt_to->setText("Hubli");
+        f->txt_prt[2]->setText("Nobody");
+        f->lst_acnms[2]->hide();
+        f->txt_amt_k[2]->setText("5");
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_total->click();
+        QCOMPARE(shown_texts().last(), QString("Select Account For Expences. "));
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_prt[2]));
+        f->txt_amt_k[2]->clear();
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_total->click();
+        QCOMPARE(shown_messages().last(), QString("Error: Enter Order By"));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master"), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM cash_book"), qint64(0));
+    }
+
+    // ---- Recall -------------------------------------------------------------------------------------------
+
+    void recall_of_stored_bills()
+    {
+        seed_bill(stored(1), 21);
+        seed_bill(stored(2), 22);
+        seed_bill(stored(7), 22);
+        // A GST bill of the number: never loaded.
+        c().insert_row("invoice_details_master", {{"fid", fx->fid}, {"invoice_number", 23}, {"tp", 1},
+                                                   {"tranct_date", QDate(2017, 7, 10)}, {"hid", party_b}});
+        auto* f = open(1);
+        type_into(f->txt_inv_no, "22");
+        press(Qt::Key_Return);
+        QCOMPARE(shown_texts(), QStringList{"This is - CST Bill - Cash Sales"});
+        QVERIFY(!f->bill_recalled);
+        ui::seam().reset();
+        type_into(f->txt_inv_no, "23");
+        press(Qt::Key_Return);
+        QVERIFY(shown_texts().isEmpty());
+        QVERIFY(!f->bill_recalled);
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_date));
+
+        type_into(f->txt_inv_no, "21");
+        press(Qt::Key_Return);
+        QVERIFY(f->bill_recalled);
+        QCOMPARE(f->txt_prt[1]->text(), QString("Hamali Account"));
+        QCOMPARE(f->txt_amt_k[1]->text(), QString("25.00"));
+        QCOMPARE(f->txt_vat->text(), QString("500.00"));
+        QCOMPARE(f->MSFlexGrid1->text_matrix(1, c_weight), QString("500.0"));
+        QCOMPARE(f->MSFlexGrid1->text_matrix(1, c_own_rate), QString("5"));
+        QVERIFY(f->txt_bil_time->isVisible() && !f->txt_bil_time->isEnabled());
+        QCOMPARE(f->txt_l_no->text(), QString("KA25"));
+
+        // 49 clock hours old: Enter prints it; the right button loads it. 48 hours loads.
+        c().exec("UPDATE invoice_details_master SET billtime = ? WHERE invoice_number = 21",
+                 {QDateTime::currentDateTime().addSecs(-49 * 3600)});
+        f->Command1->click();
+        ui::seam().reset();
+        type_into(f->txt_inv_no, "21");
+        press(Qt::Key_Return);
+        QVERIFY(!f->bill_recalled);
+        QCOMPARE(f->MSFlexGrid1->rows(), 1);
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        QCOMPARE(ui::seam().reports[0].name, QString("invoice_Multiple"));
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_total->click();
+        QVERIFY(shown_texts().contains(kNumberUsed));
+        QTest::mouseClick(f->txt_inv_no, Qt::RightButton);
+        QVERIFY(f->bill_recalled);
+        QCOMPARE(f->MSFlexGrid1->rows(), 2);
+        QDateTime forty_eight = QDateTime::currentDateTime().addSecs(-48 * 3600);
+        forty_eight.setTime(QTime(forty_eight.time().hour(), 0));
+        c().exec("UPDATE invoice_details_master SET billtime = ? WHERE invoice_number = 21", {forty_eight});
+        f->Command1->click();
+        type_into(f->txt_inv_no, "21");
+        press(Qt::Key_Return);
+        QVERIFY(f->bill_recalled);
+    }
+
+    // Save All over three bills of the kind, one of which its save refuses: the others are
+    // saved again, the run goes on and ends with "Done".
+    void save_all_goes_on_past_a_refusal()
+    {
+        for (qint64 n : {31, 32, 33}) seed_bill(stored(1), n);
+        seed_bill(stored(2), 34);
+        c().exec("UPDATE invoice_details_master SET too = '' WHERE invoice_number = 32");
+        auto* f = open(1);
+        press(Qt::Key_D, Qt::AltModifier);
+        ui::seam().reset();
+        f->Command7->click();
+        QCOMPARE(shown_messages(), (QStringList{"Error: Enter Delivery To", ui::app_title() + ": Done"}));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE edit_id = 1"), qint64(2));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 32 AND entry_id = 1"), qint64(1));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no IN (31, 32, 33)"), qint64(3));
+        // In return mode, and without the right, it does nothing.
+        f = open(1, true);
+        ui::seam().reset();
+        f->Command7->click();
+        QCOMPARE(shown_texts(), QStringList{"Save All Works On Sales Bills Only."});
+        set_all_rights(false);
+        ui::seam().reset();
+        f->Command7->click();
+        QCOMPARE(shown_texts(), QStringList{"This Facility Is Not Enabled For You."});
+    }
+
+    // ---- Sales return -------------------------------------------------------------------------------------
+
+    void return_typed_saved_recalled_resaved()
+    {
+        auto* f = open(1, true);
+        QCOMPARE(f->txt_inv_no->text(), QString("1"));
+        type_head(f);
+        type_line(f, "50", "10", "2000", -1, "");
+        f->txt_tax_per->setText("4");
+        f->caclculate_total();
+        f->txt_org_inv->setText("21");
+        f->txt_org_date->setText("02-06-2017");
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_sal_ret->click();
+        QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
+        QCOMPARE(f->txt_inv_no->text(), QString("2"));
+        QCOMPARE(count("SELECT count(*) FROM sales_return_master WHERE invoice_number = 1 AND tp = 11 AND hid = ?", {party}),
+                 qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM p_reg WHERE billno = 1 AND tp = 11 AND sls_ret_val = ?", {rs("10000")}), qint64(1));
+        QCOMPARE(c().first("SELECT credit FROM cash_book WHERE sr_inv_no = '1' AND hd_id = ?", {party})->money("credit"),
+                 rs("10400"));
+
+        // Recalled by party and number, changed, saved again: one return.
+        ui::seam().reset();
+        type_into(f->txt_inv_no, "1");
+        press(Qt::Key_Return);
+        QCOMPARE(shown_texts(), QStringList{"Enter Party Name, And Then Enter Invoice Number.    "});
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        type_into(f->txt_inv_no, "1");
+        press(Qt::Key_Return);
+        QVERIFY(f->bill_recalled);
+        QCOMPARE(f->txt_org_inv->text(), QString("21"));
+        QCOMPARE(f->txt_grand_total->text(), QString("10400.00"));
+        f->txt_amt_k[1]->setText("500");
+        f->txt_prt[1]->setText("Hamali Account");
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_sal_ret->click();
+        QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
+        QCOMPARE(count("SELECT count(*) FROM sales_return_master WHERE invoice_number = 1"), qint64(1));
+        QCOMPARE(c().first("SELECT expns FROM p_reg WHERE billno = 1")->money("expns"), rs("500"));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE sr_inv_no = '1'"), qint64(1));
+        // F8's Delete does nothing in return mode; F9 saves nothing.
+        press(Qt::Key_F9);
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master"), qint64(0));
+    }
+
+    // ---- Party summary and SMS -------------------------------------------------------------------------------
+
+    void party_summary_across_the_page()
+    {
+        seed_bill(stored(1), 41);
+        auto* f = open(1);
+        ui::seam().reset();
+        f->cmd_sls_smry->click();
+        QCOMPARE(shown_texts(), QStringList{"Select Account Name."});
+        f->txt_party_nm->setText("Ravi Traders");
+        f->lst_nms->hide();
+        QPageLayout::Orientation at_print = QPageLayout::Portrait;
+        ui::seam().on_preview = [&](const QString&, const QString&, const QString&) { at_print = next_print_orientation(); };
+        f->cmd_sls_smry->click();
+        ui::seam().on_preview = nullptr;
+        QCOMPARE(ui::seam().reports.back().name, QString("inv_smry"));
+        QCOMPARE(ui::seam().reports.back().formula,
+                 QString("{invoice_details_master.hid}=%1 and {invoice_details_master.fid}=%2").arg(party).arg(fx->fid));
+        QCOMPARE(at_print, QPageLayout::Landscape);
+        QCOMPARE(next_print_orientation(), QPageLayout::Portrait);
+    }
+
+    void dispatch_sms_to_the_gateway()
+    {
+        FakeGateway gw;
+        QVERIFY(gw.start());
+        fx->write_ini(QString("[SMS]\r\nsms2_gateway_host=127.0.0.1\r\nsms2_gateway_port=%1\r\n").arg(gw.port()));
+        g().sms_user_name = "firm user";
+        g().sms_password = "p&ss=1";
+        g().sms_sender_id = "RRVOTR";
+        Bill b = stored(1, "12500");
+        b.lines[0].bags = rs("50");
+        b.lines[0].des = "Grade A";
+        seed_bill(b, 17);
+        auto* f = open(1);
+        type_into(f->txt_inv_no, "17");
+        press(Qt::Key_Return);
+        f->cmd_Sms->click();
+        const QString text = "Dispatched 50 Bags Grade A Weighing 2500.0 Rerovo Spot Cost Rs.12500 Per QT through Lorry "
+                             "No................ Vide Inv No-17.Kindly Acknowledge Consignment in Good Condition-";
+        QCOMPARE(f->txt_sms->toPlainText(), text);
+        QCOMPARE(f->lbl_len->text(), QString::number(text.size()));
+        QCOMPARE(f->unm->text(), QString("firm user"));
+        QCOMPARE(f->pw->echoMode(), QLineEdit::Password);
+        type_into(f->txt_cell_no, " 98450 12345 ");
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_Send_Sms->click();
+        QCOMPARE(gw.targets.size(), 1);
+        const QByteArray target = gw.targets.front();
+        QVERIFY2(target.startsWith("/sendsms/sendsms.php?username=firm+user&password=p%26ss%3D1&mobile=98450+12345&"
+                                   "sender=RRVOTR&type=TEXT&message=Dispatched+50+Bags+Grade+A+Weighing+2500"),
+                 target.constData());
+        QCOMPARE(shown_texts().last(), QString("Status=0 Message Submitted"));
+        QVERIFY(!f->fram_sms->isVisible());
+        gw.status = 500;
+        f->cmd_Sms->click();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_Send_Sms->click();
+        QCOMPARE(shown_texts().last(), QString(kSmsNotSent));
+    }
+};
+
+QTEST_MAIN(TstSaleBillForm)
+#include "tst_sale_bill_form.moc"

@@ -1,0 +1,50 @@
+#pragma once
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_road_links.h"
+#include "gst/mdl_gst_bill.h"
+#include "platform/forms/form.h"
+#include "support/fixture.h"
+#include "support/source_files.h"
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+// What the suites of the GST bill screens share: their report designs in the fixture's
+// program folder, the year and firm they type into, and a screen shown as the menu shows it.
+
+// Copies the designs of reports/ whose file names match `patterns` into the fixture's
+// Reports folder; false when one could not be copied.
+inline bool copy_gst_designs(DbFixture& fx, const QStringList& patterns)
+{
+    QDir().mkpath(fx.path("Reports"));
+    bool ok = true;
+    for (const QString& file : QDir(source_file("reports")).entryList(patterns)) {
+        QFile::remove(fx.path("Reports/" + file));
+        ok = QFile::copy(source_file("reports/" + file), fx.path("Reports/" + file)) && ok;
+    }
+    return ok;
+}
+
+// The year 2017-18 and user 1; this copy named; closing a screen shows no menu; the firm
+// has its GSTN.
+inline void begin_gst_screen_test(DbFixture& fx)
+{
+    g().year_from = QDate(2017, 4, 1);
+    g().year_to = QDate(2018, 3, 31);
+    g().current_user_id = 1;
+    gst_bill::program_copy();
+    road_links().main_menu = [] {};
+    gst_bill::set_firm_gstn(fx.db(), fx.fid, "29AAAFM0001A1Z1");
+}
+
+// The screen shown modeless and made the active window.
+template <typename Screen>
+Screen* show_gst_screen()
+{
+    auto* f = forms::get<Screen>();
+    f->show_modeless();
+    QApplication::setActiveWindow(f);
+    return f;
+}

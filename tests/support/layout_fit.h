@@ -1,0 +1,80 @@
+#pragma once
+#include "platform/forms/grid.h"
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTableWidget>
+#include <QWidget>
+
+// What of a form does not show whole when it is laid out at `size` (a whole 1366 x 768
+// screen less the title bar is 1366 x 738): the form itself larger than that, a box,
+// caption, button or grid outside the form, squeezed below its own height or lying over
+// another one, and, with `figure_text`, a read-only figure box too narrow for that text.
+// Empty when everything shows.
+inline QStringList layout_faults(QWidget* form, const QSize& size, const QString& figure_text = QString())
+{
+    const auto rect_of = [form](QWidget* w) { return QRect(w->mapTo(form, QPoint(0, 0)), w->size()); };
+    const auto name = [](QWidget* w) {
+        const auto* l = qobject_cast<QLabel*>(w);
+        const auto* e = qobject_cast<QLineEdit*>(w);
+        const auto* b = qobject_cast<QAbstractButton*>(w);
+        return QString(w->metaObject()->className()) + " " + (l ? l->text() : e ? e->text() : b ? b->text() : QString());
+    };
+    form->resize(size);
+    form->layout()->activate();
+    const QString at = QString(" at %1 x %2").arg(size.width()).arg(size.height());
+    QStringList faults;
+    if (form->width() > size.width() || form->height() > size.height())
+        faults << QString("form %1 x %2").arg(form->width()).arg(form->height()) + at;
+    QList<QWidget*> shown;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QLabel*>(w) ||
+                           qobject_cast<QAbstractButton*>(w) || qobject_cast<Grid*>(w);
+        // The parts of a grid (its cells' editor) and of a combo box (its text box) are
+        // judged as their control.
+        bool part = false;
+        for (QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+            if (qobject_cast<Grid*>(p) || qobject_cast<QComboBox*>(p)) part = true;
+        if (field && w->isVisibleTo(form) && !part) shown << w;
+    }
+    for (int i = 0; i < shown.size(); ++i) {
+        QWidget* w = shown[i];
+        if (!form->rect().contains(rect_of(w))) faults << name(w) + " outside" + at;
+        if (w->height() < w->minimumSizeHint().height()) faults << name(w) + " squeezed" + at;
+        const auto* figure = qobject_cast<QLineEdit*>(w);
+        if (!figure_text.isEmpty() && figure && figure->isReadOnly() &&
+            figure->width() < figure->fontMetrics().horizontalAdvance(figure_text) + 8)
+            faults << name(w) + " too narrow for an amount" + at;
+        for (int j = 0; j < i; ++j) {
+            QWidget* o = shown[j];
+            if (!o->isAncestorOf(w) && !w->isAncestorOf(o) && rect_of(o).intersects(rect_of(w)))
+                faults << name(w) + " over " + name(o) + at;
+        }
+    }
+    return faults;
+}
+
+// The texts of a grid's shown columns (its headings and cells) that their columns cut:
+// "column heading: text". A grid's text is never cut while its font can show it whole.
+inline QStringList cut_grid_texts(Grid* grid)
+{
+    QStringList out;
+    QTableWidget* t = grid->table();
+    const QFontMetrics fm(t->font());
+    for (int c = 0; c < grid->cols(); ++c) {
+        const int width = t->columnWidth(c);
+        if (width == 0 || t->isColumnHidden(c)) continue;
+        for (int r = 0; r < grid->rows(); ++r) {
+            const QString text = grid->text_matrix(r, c);
+            QFont f = t->font();
+            if (QTableWidgetItem* it = t->item(r, c)) f = it->font();
+            // A cell's text has a few pixels of margin on either side.
+            if (!text.isEmpty() && QFontMetrics(f).horizontalAdvance(text) + 6 > width)
+                out << grid->text_matrix(0, c) + ": " + text;
+        }
+    }
+    return out;
+}
