@@ -309,9 +309,7 @@ int main(int argc, char** argv)
         Cost with_post, with_delete, without_post, without_delete;
         for (int run = 0; run < kWriteRuns; ++run) {
             vouchers_posted_and_deleted(with_post, with_delete);
-            for (const char* t : {"cash_book_totals_ai", "cash_book_totals_ad", "cash_book_totals_au_old",
-                                  "cash_book_totals_au_new"})
-                c.exec(QString("DROP TRIGGER %1").arg(t));
+            schema::drop_journal_totals_triggers(c);
             vouchers_posted_and_deleted(without_post, without_delete);
             schema::ensure_journal_totals(c);
         }

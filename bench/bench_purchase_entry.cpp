@@ -2,6 +2,7 @@
 // lots with 600,000 weighed bags are generated, then a day of 500 lots of 30 bags is
 // saved lot by lot (each save its own transaction), and that agent's day is opened
 // through the entry screen: both lot lists, the totals and the day's summary.
+// YB_BENCH_WITHOUT_TOTALS=1 runs it without the journal totals' triggers, as before them.
 #include "journal_data.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv)
         load.start();
         generate_year(c, s.current_fid, item, first_agent);
         c.exec("ANALYZE");
+        journal_totals_as_asked(c);
         std::printf("generated %d lots with %d bags (%d agents, one year) in %.0f ms\n", kYearLots,
                     kYearLots * kBagsPerLot, kAgents, load.nsecsElapsed() / 1e6);
 

@@ -1,5 +1,6 @@
 #include "journal_data.h"
 #include "books/mdl_trading_statement.h"
+#include "platform/schema_journal_totals.h"
 #include <QDate>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -152,6 +153,13 @@ void CashBookWriter::add_document(qint64 fid, qint64 hd_id, const QDate& day, st
     q_.bindValue(8, value(p_bl_no));
     q_.bindValue(9, value(inv_no));
     if (!q_.exec()) fail(q_.lastError().text());
+}
+
+void journal_totals_as_asked(db::Connection& c)
+{
+    const bool without = qEnvironmentVariableIntValue("YB_BENCH_WITHOUT_TOTALS") == 1;
+    if (without) schema::drop_journal_totals_triggers(c);
+    std::printf("journal totals kept by triggers: %s\n", without ? "no (YB_BENCH_WITHOUT_TOTALS=1)" : "yes");
 }
 
 void CashBookWriter::add_item_bill_row(qint64 fid, qint64 hd_id, const QDate& day, qint64 amount, bool credit,

@@ -75,6 +75,10 @@ private:
     QSqlQuery q_;
 };
 
+// With YB_BENCH_WITHOUT_TOTALS=1 in the environment, drops the journal totals' triggers so
+// the run times the writers as they were before the totals; says which way the run goes.
+void journal_totals_as_asked(db::Connection& c);
+
 // `count` traded items "Item n", each with its purchase and sales account in the firm
 // (group 24) and an opening stock of 5,000 kg.
 struct TradedItems {

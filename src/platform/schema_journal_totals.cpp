@@ -244,6 +244,12 @@ void ensure_journal_totals(db::Connection& c)
     tx.commit();
 }
 
+void drop_journal_totals_triggers(db::Connection& c)
+{
+    for (const TotalsTrigger& t : totals_triggers(c.backend()))
+        c.exec(QString(c.is_sqlite() ? "DROP TRIGGER IF EXISTS %1" : "DROP TRIGGER IF EXISTS %1 ON cash_book").arg(t.name));
+}
+
 std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 fid)
 {
     ensure_journal_totals(c);

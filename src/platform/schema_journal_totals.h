@@ -56,6 +56,11 @@ QString doc_kinds_of(const QString& prefix);
 // grouped insert. Cheap when everything is in place.
 void ensure_journal_totals(db::Connection& c);
 
+// Drops the totals' triggers, leaving the journal as an older version wrote it: the totals
+// stop following it until ensure_journal_totals builds them again (benchmarks of the
+// writers and tests of an older database).
+void drop_journal_totals_triggers(db::Connection& c);
+
 // A totals row that did not agree with the journal: its key, and the stored and the
 // journal's figures (zero where there was no such row).
 struct TotalsDifference {

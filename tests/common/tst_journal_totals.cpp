@@ -434,11 +434,7 @@ private slots:
         for (int i = 0; i < 20; ++i) posting::post(c(), some_posting(rng));
         seed::credit(d(6, 1), other_head, rs("900"), 0, {}, other_fid);
         const QStringList expected = grouped_journal();
-        const QStringList triggers = c().is_sqlite()
-            ? QStringList{"cash_book_totals_ai", "cash_book_totals_ad", "cash_book_totals_au_old", "cash_book_totals_au_new"}
-            : QStringList{"cash_book_totals_ai", "cash_book_totals_ad", "cash_book_totals_au"};
-        for (const QString& t : triggers)
-            c().exec(c().is_sqlite() ? "DROP TRIGGER " + t : "DROP TRIGGER " + t + " ON cash_book");
+        schema::drop_journal_totals_triggers(c());
         c().exec("DROP TABLE cash_book_totals");
         c().exec("ALTER TABLE cash_book DROP COLUMN prch_ret");  // a document column it never had
         seed::credit(d(6, 2), heads[0], rs("50"));  // written by an older version
