@@ -60,6 +60,14 @@
 #include "purchase/frm_show_bill.h"
 #include "purchase/padatal/FRM_PTAL.h"
 #include "purchase/padatal/frm_padatal_manual.h"
+#include "purchase/lot_tools/frm_balance.h"
+#include "purchase/lot_tools/frm_download.h"
+#include "purchase/lot_tools/frm_non_checked_bills.h"
+#include "purchase/lot_tools/frm_qtwise.h"
+#include "purchase/lot_tools/frm_transfer.h"
+#include "purchase/tds/frm_commission_master.h"
+#include "purchase/tds/frm_gin_bill.h"
+#include "purchase/tds/frm_new_tds.h"
 #include "returns/frm_tax_computation.h"
 #include "sales/sale_bill/frm_sale_bill.h"
 #include <map>
@@ -137,6 +145,16 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_sale_bill", show_form<frm_sale_bill>},
         {"frm_lot_details", show_form<frm_lot_details>},
         {"frm_paisa", show_form<frm_paisa>},
+        // TDS and ginning; the lot tools (the transfer opens over the checking form, the
+        // balance bags over the padatal sheet).
+        {"frm_new_tds", show_form<frm_new_tds>},
+        {"frm_commission_master", show_form<frm_commission_master>},
+        {"frm_gin_bill", show_form<frm_gin_bill>},
+        {"frm_non_checked_bills", show_form<frm_non_checked_bills>},
+        {"frm_qtwise", show_form<frm_qtwise>},
+        {"frm_download", show_form<frm_download>},
+        {"frm_transfer", show_form_modal<frm_transfer>},
+        {"frm_balance", show_form_modal<frm_balance>},
     };
     return openers;
 }

@@ -64,10 +64,12 @@ void delete_tds_in_cancel(qint64 fid)
     delete_tds_in_cancel_on(main_db(), fid);
 }
 
-void clean_double_tds_on(db::Connection& c, qint64 hd_id, qint64 fid)
+void clean_double_tds_on(db::Connection& c, qint64 hd_id, qint64 fid) { clean_double_tds_of(c, {hd_id}, fid); }
+
+void clean_double_tds_of(db::Connection& c, const std::vector<qint64>& agents, qint64 fid)
 {
     db::Transaction tx(c);
-    set_tds_date_null_for_a_hid_on(c, hd_id, fid);
+    for (const qint64 hd_id : agents) set_tds_date_null_for_a_hid_on(c, hd_id, fid);
     delete_tds_in_cancel_on(c, fid);
     c.exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");
     tx.commit();

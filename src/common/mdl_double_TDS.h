@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QtGlobal>
+#include <vector>
 
 namespace db { class Connection; }
 
@@ -37,3 +38,6 @@ void delete_tds_in_cancel_on(db::Connection& c, qint64 fid);
 // Database errors reach the caller as db::Error and leave nothing changed.
 void clean_double_tds(qint64 hd_id);
 void clean_double_tds_on(db::Connection& c, qint64 hd_id, qint64 fid);
+// The same for several agents at once: the firm's deductions are read once, not once an
+// agent.
+void clean_double_tds_of(db::Connection& c, const std::vector<qint64>& agents, qint64 fid);

@@ -65,6 +65,13 @@ const IndexDef kIndexes[] = {
     // among all its journal rows, for taking TDS back.
     {"ix_commission_master_fid_hd", "commission_master", "fid, hd_id"},
     {"ix_cash_book_fid_commission_tds", "cash_book", "fid, is_commission_tds"},
+    // The firm's few commission- and ginning-TDS rows, for the TDS details (the index on
+    // the mark alone looks as large as the journal to the planner, which then reads the
+    // firm's whole year), and a ginning bill's posting, found by its number when the bill
+    // is saved again or deleted.
+    {"ix_cash_book_commission_tds_hd_dt", "cash_book", "fid, hd_id, tr_dt", "is_commission_tds IS NOT NULL"},
+    {"ix_cash_book_ginning_tds", "cash_book", "fid, tr_dt", "is_ginning_tds IS NOT NULL"},
+    {"ix_cash_book_ginning_inv_no", "cash_book", "ginning_inv_no", "ginning_inv_no IS NOT NULL"},
     {"ix_cash_book_p_bl_no", "cash_book", "p_bl_no"},
     {"ix_cash_book_inv_no", "cash_book", "inv_no"},
     // The account columns of the large tables that most rows leave empty: whether any row

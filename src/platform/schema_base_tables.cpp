@@ -1637,7 +1637,8 @@ const std::vector<TableDef>& base_tables()
             {"rt", "money", false},
             {"amt", "money", false},
             {"qnm", "varchar(250)", false},
-            {"strwt", "varchar(250)", false},
+            // A lot's whole bag-weights text, a blank and a weight for every bag.
+            {"strwt", "text", false},
         }},
         {"tmp_shrtg", true, {
             {"pdtl_nm", "varchar(250)", false},
@@ -1732,6 +1733,7 @@ const std::vector<TableDef>& base_tables()
             {"bgs", "bigint", false},
             {"wt", "float", false},
             {"rt", "money", false},
+            {"amt", "money", false},
         }},
         {"tmpbl", true, {
             {"wt", "float", false},

@@ -6,6 +6,8 @@
 #include "common/mdl_grid.h"
 #include "common/mdl_messages.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include "platform/forms/wait_cursor.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -47,13 +49,15 @@ CommissionTdsPanel::CommissionTdsPanel(QWidget* parent) : QGroupBox("Frame1", pa
     make_masked_date_box(txt_to_Dt);
     txt_tds_rate = new QLineEdit(Frame2);
     auto* f2 = new QGridLayout(Frame2);
-    f2->addWidget(new QLabel("Month", Frame2), 0, 0);
+    lbl_mnth = new QLabel("Month", Frame2);
+    lbl_rate = new QLabel("Rate", Frame2);
+    f2->addWidget(lbl_mnth, 0, 0);
     f2->addWidget(cmb_mnth, 0, 1);
     f2->addWidget(new QLabel("From", Frame2), 1, 0);
     f2->addWidget(txt_fr_dt, 1, 1);
     f2->addWidget(new QLabel("To", Frame2), 2, 0);
     f2->addWidget(txt_to_Dt, 2, 1);
-    f2->addWidget(new QLabel("Rate", Frame2), 3, 0);
+    f2->addWidget(lbl_rate, 3, 0);
     f2->addWidget(txt_tds_rate, 3, 1);
 
     msgflx_list = new Grid(this);
@@ -157,6 +161,7 @@ TdsRun CommissionTdsPanel::run_for(qint64 agent) const
     run.year_from = s.year_from;
     run.year_to = s.year_to;
     run.voucher_date = QDate::currentDate();
+    run.own_bill_else_purchase_bill = options_.own_bill_else_purchase_bill;
     return run;
 }
 
@@ -178,6 +183,7 @@ void CommissionTdsPanel::List1_DblClick()
 
 void CommissionTdsPanel::show_table(const CommissionTable& table)
 {
+    shown_ = table;
     msgflx_list->set_rows(1);
     set_grid_headers_5(msgflx_list, "S.No", "Party Name", "Date", "Commission Amt", "Day Total");
     msgflx_list->set_rows(int(table.size()) + 1);
@@ -189,22 +195,26 @@ void CommissionTdsPanel::show_table(const CommissionTable& table)
         msgflx_list->set_text_matrix(r, 2, row.tr_dt.toString("dd-MM-yyyy"));
         msgflx_list->set_text_matrix(r, 3, format_00_00(row.commission));
         msgflx_list->set_text_matrix(r, 4, format_00_00(row.running_total));
-        msgflx_list->set_text_matrix(r, 5, QString::number(row.p_bl_no));
-        msgflx_list->set_text_matrix(r, 6, row.agents_bill_number);
+        if (options_.own_bill_else_purchase_bill) {
+            const QString own = row.agents_bill_number.trimmed();
+            msgflx_list->set_text_matrix(r, 5, own.isEmpty() ? QString::number(row.p_bl_no) : own);
+        } else {
+            msgflx_list->set_text_matrix(r, 5, QString::number(row.p_bl_no));
+            msgflx_list->set_text_matrix(r, 6, row.agents_bill_number);
+        }
     }
 }
 
+// The posting works on the grid's figures; each row's bills are those it was loaded with.
 CommissionTable CommissionTdsPanel::table_in_grid() const
 {
     CommissionTable table;
-    for (int r = 1; r < msgflx_list->rows(); ++r) {
-        CommissionRow row;
+    for (int r = 1; r < msgflx_list->rows() && size_t(r) <= shown_.size(); ++r) {
+        CommissionRow row = shown_[size_t(r) - 1];
         row.hd_nm = msgflx_list->text_matrix(r, 1);
         row.tr_dt = read_typed_date(msgflx_list->text_matrix(r, 2));
         row.commission = read_leading_number(msgflx_list->text_matrix(r, 3));
         row.running_total = read_leading_number(msgflx_list->text_matrix(r, 4));
-        row.p_bl_no = read_leading_whole_number(msgflx_list->text_matrix(r, 5));
-        row.agents_bill_number = msgflx_list->text_matrix(r, 6);
         table.push_back(row);
     }
     return table;
@@ -235,6 +245,30 @@ void CommissionTdsPanel::cmd_save_Click()
 
 void CommissionTdsPanel::cmd_Save_all_Click()
 {
+    if (options_.run_all_afresh) {
+        if (ui::msg_box("Are You Sure Run TDS?", ui::vbYesNo | ui::vbQuestion, "Notice") != ui::vbYes) return;
+        bool done = false;
+        {
+            forms::WaitCursor busy;
+            std::vector<qint64> agents;
+            for (int i = 0; i < List1->count(); ++i) agents.push_back(List1->item(i)->data(Qt::UserRole).toLongLong());
+            panel_step([&] {
+                open_connection();
+                CommissionTable last;
+                run_tds_afresh(main_db(), run_for(0), agents, &last);
+                if (!agents.empty()) {
+                    List1->setCurrentRow(List1->count() - 1);
+                    agent_ = agents.back();
+                    g().found_head_id = agent_;
+                    show_table(last);
+                }
+                done = true;
+            });
+        }
+        if (done) ui::msg_box("Processing Done", ui::vbInformation, "OK");
+        if (options_.after_run_all) options_.after_run_all();
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int count = List1->count();
     for (int i = 0; i < count; ++i) {

@@ -1,9 +1,11 @@
 #pragma once
 #include "purchase/mdl_commission_tds.h"
 #include <QGroupBox>
+#include <functional>
 
 class Grid;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -18,12 +20,27 @@ class CommissionTdsPanel : public QGroupBox {
 public:
     explicit CommissionTdsPanel(QWidget* parent = nullptr);
 
+    // Where the TDS processing form (frm_commission_master) differs from the menu's panel.
+    struct Options {
+        // The grid's hidden column 5 holds the agent's own bill number, else the purchase
+        // bill number, and the particulars name it ("-Bill No " + it); column 6 stays empty.
+        bool own_bill_else_purchase_bill = false;
+        // The second "Save" asks first ("Are You Sure Run TDS?"), takes back and works out
+        // afresh the TDS of every listed agent in one transaction, and says "Processing
+        // Done"; `after_run_all` runs when it is done.
+        bool run_all_afresh = false;
+        std::function<void()> after_run_all;
+    };
+    void set_options(Options options) { options_ = std::move(options); }
+
     QListWidget* List1 = nullptr;           // the agents; each line keeps its account id
     QGroupBox* Frame2 = nullptr;            // "Date Range"
     QComboBox* cmb_mnth = nullptr;
     QLineEdit* txt_fr_dt = nullptr;
     QLineEdit* txt_to_Dt = nullptr;
     QLineEdit* txt_tds_rate = nullptr;
+    QLabel* lbl_mnth = nullptr;             // "Month"
+    QLabel* lbl_rate = nullptr;             // "Rate"
     Grid* msgflx_list = nullptr;
     QPushButton* cmd_running_total = nullptr;
     QPushButton* cmd_save = nullptr;
@@ -54,4 +71,6 @@ private:
     TdsRun run_for(qint64 agent) const;
 
     qint64 agent_ = 0;
+    CommissionTable shown_;  // the rows of the grid, with their bill numbers
+    Options options_;
 };

@@ -364,6 +364,7 @@ void frm_purchase_entry_TRQM::build_side()
 
     Command2 = new QPushButton("&Open Verify Bill", this);
     cmd_close = new QPushButton("&Close", this);
+    cmd_download = new QPushButton("Download", this);
     cmd_Delete_all = new QPushButton("Delete All", this);
     cmd_Delete_all->hide();
 
@@ -383,6 +384,7 @@ void frm_purchase_entry_TRQM::build_side()
     side->addLayout(bags_row);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Command2);
+    buttons->addWidget(cmd_download);
     buttons->addWidget(cmd_close);
     buttons->addWidget(cmd_Delete_all);
     side->addLayout(buttons);
@@ -394,7 +396,7 @@ void frm_purchase_entry_TRQM::build_side()
                                 msgflx_lots, MSFlexGrid1, Command4, txt_adgi, txt_bodh, txt_plst, cmb_party,
                                 Check1, txt_lt_cd, txt_flex_edit, txt_wt, Text4, txt_cancel_lot, cmd_cancel,
                                 Check2, Check3, Check4, Check5, Command6, cmd_ratewise, cmd_variety,
-                                Command2, cmd_close, cmd_Delete_all};
+                                Command2, cmd_download, cmd_close, cmd_Delete_all};
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -461,6 +463,13 @@ void frm_purchase_entry_TRQM::wire()
         verify();
     });
     connect(cmd_close, &QPushButton::clicked, this, [this] { unload(); });
+    // The entry stays loaded behind the import, which shows it again when it closes.
+    connect(cmd_download, &QPushButton::clicked, this, [this] {
+        const FormOpener download = form_opener("frm_download");
+        if (!download) return;
+        hide();
+        download();
+    });
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
 
     // Boxes whose Enter has an action of its own. Their keys and focus changes reach

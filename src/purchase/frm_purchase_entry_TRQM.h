@@ -119,6 +119,7 @@ public:
     QLabel* lbl_bgs_of_day = nullptr;
 
     QPushButton* Command2 = nullptr;          // "&Open Verify Bill"
+    QPushButton* cmd_download = nullptr;      // "Download": the market lot file import
     QPushButton* cmd_close = nullptr;         // "&Close"
     QPushButton* cmd_Delete_all = nullptr;    // "Delete All", shown by a right click
 

@@ -86,6 +86,14 @@ QString later_particulars(Money amount, const QString& agents_bill, bool plain)
            agents_bill.trimmed();
 }
 
+// The bill a panel deduction names in its particulars.
+QString panel_bill_text(const TdsRun& run, const CommissionRow& row)
+{
+    if (run.own_bill_else_purchase_bill && row.agents_bill_number.trimmed().isEmpty())
+        return QString::number(row.p_bl_no);
+    return row.agents_bill_number;
+}
+
 void move_position(std::optional<TdsPosition>& pos, const QDate& day, qint64 bill)
 {
     if (pos && pos->start == day) {
@@ -138,8 +146,8 @@ int save_on_panel(db::Connection& c, const TdsRun& run, const CommissionTable& t
         const Money tax = commission_tds_on(base, row.tr_dt);
         if (tax > Money()) {
             const qint64 q_id = new_voucher_id_on(c, run.voucher_date);
-            write_deduction(c, run, row.tr_dt, tax, later_particulars(base, row.agents_bill_number, true), row.p_bl_no,
-                            q_id);
+            write_deduction(c, run, row.tr_dt, tax, later_particulars(base, panel_bill_text(run, row), true),
+                            row.p_bl_no, q_id);
             move_position(pos, row.tr_dt, row.p_bl_no);
             ++written;
         }
@@ -280,6 +288,31 @@ int run_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_
     run.bill_in_progress = p_bl_no;
     run.voucher_id = q_id;
     return Run_Tds(c, run);
+}
+
+int run_tds_afresh(db::Connection& c, const TdsRun& run, const std::vector<qint64>& agents, CommissionTable* last)
+{
+    db::Transaction tx(c);
+    clean_double_tds_of(c, agents, run.fid);
+    int written = 0;
+    for (const qint64 agent : agents) {
+        TdsRun one = run;
+        one.agent = agent;
+        written += Run_Tds(c, one, last);
+    }
+    tx.commit();
+    return written;
+}
+
+CommissionTdsTotals commission_tds_totals(db::Connection& c, qint64 fid)
+{
+    CommissionTdsTotals out;
+    const auto row = c.first("SELECT SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book WHERE fid = ?"
+                             " AND is_commission_tds IS NOT NULL",
+                             {fid});
+    if (row && !row->is_null("cr")) out.credit = row->money("cr");
+    if (row && !row->is_null("dr")) out.debit = row->money("dr");
+    return out;
 }
 
 std::vector<CommissionAgent> commission_agents(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)

@@ -88,6 +88,9 @@ struct TdsRun {
     qint64 bill_in_progress = 0;  // posting: the purchase bill being posted
     qint64 voucher_id = 0;        // posting: the bill's voucher
     QDate voucher_date;           // panel: the date its vouchers are taken for
+    // panel: the particulars name the agent's own bill number, else the purchase bill
+    // number (the TDS processing form); otherwise the agent's own number or nothing.
+    bool own_bill_else_purchase_bill = false;
 };
 
 // cmd_tds_Save_Click: walks the table and writes the deductions due (see TdsRoute), in one
@@ -108,6 +111,21 @@ int Run_Tds(db::Connection& c, const TdsRun& run, CommissionTable* table = nullp
 // Run_Tds on the posting route for the bill `p_bl_no` being posted in voucher `q_id`.
 int run_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
                  qint64 p_bl_no, qint64 q_id);
+
+// The run for all agents of the TDS processing form: the TDS of each of `agents` is taken
+// back (clean_double_tds_of) and worked out afresh on the panel route from its commissions
+// of the year; the firm's other accounts keep theirs. One transaction: a failure leaves
+// every agent as it was. Returns the deductions written; `last` (when given) receives the
+// rows the run worked on for the last agent.
+int run_tds_afresh(db::Connection& c, const TdsRun& run, const std::vector<qint64>& agents,
+                   CommissionTable* last = nullptr);
+
+// The sums of the firm's commission-TDS rows (is_commission_tds not NULL); a side without
+// rows is nullopt.
+struct CommissionTdsTotals {
+    std::optional<Money> credit, debit;
+};
+CommissionTdsTotals commission_tds_totals(db::Connection& c, qint64 fid);
 
 // The agents of the commission TDS panel: every agent with RD lots (type 1) of the firm
 // dated within [from, to], by name (agents of one name stay apart by their ids).

@@ -372,7 +372,6 @@ bool FRM_PTAL::sheet_key(int key, Qt::KeyboardModifiers)
         txt_pdtl_dtls->setFocus();
         return true;
     case Qt::Key_F6: {
-        // The balance bags come with the lot tools; until then the key does nothing.
         const FormOpener balance = form_opener("frm_balance");
         if (balance && ui::msg_box("Want to Display Balance Bags?", ui::vbYesNo | ui::vbQuestion, "Notice") == ui::vbYes)
             balance();
