@@ -35,7 +35,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
@@ -54,15 +53,6 @@ constexpr int kWriteRuns = 5;
 // The standard groups that place an account somewhere, cycled over the accounts: every
 // side of the balance sheet, the trading and profit and loss groups and the parties.
 const qint64 kGroups[] = {1, 3, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 27, 28};
-
-// CPU milliseconds (user and system) this process has used: on a machine shared with
-// other work, the wall time of a step also counts the time it waited for a processor.
-double cpu_ms()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
 
 struct Firm {
     qint64 fid = 0;

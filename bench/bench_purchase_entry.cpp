@@ -20,7 +20,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
@@ -31,15 +30,6 @@ constexpr int kBagsPerLot = 30;
 constexpr int kAgents = 200;
 constexpr int kDayLots = 500;
 constexpr int kRuns = 3;
-
-// CPU milliseconds (user and system) this process has used: on a machine shared with
-// other work, the wall time of a step also counts the time it waited for a processor.
-double cpu_ms()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
 
 // A year of lots and their bags, written through prepared statements in one go.
 void generate_year(db::Connection& c, qint64 fid, qint64 item, qint64 first_agent)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <cstdio>
+#include <sys/resource.h>
 #include <cstdlib>
 
 namespace bench {
@@ -153,6 +154,13 @@ void CashBookWriter::add_document(qint64 fid, qint64 hd_id, const QDate& day, st
     q_.bindValue(8, value(p_bl_no));
     q_.bindValue(9, value(inv_no));
     if (!q_.exec()) fail(q_.lastError().text());
+}
+
+double cpu_ms()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 void journal_totals_as_asked(db::Connection& c)

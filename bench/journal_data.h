@@ -75,6 +75,10 @@ private:
     QSqlQuery q_;
 };
 
+// CPU milliseconds (user and system) this process has used: on a machine shared with
+// other work, the wall time of a step also counts the time it waited for a processor.
+double cpu_ms();
+
 // With YB_BENCH_WITHOUT_TOTALS=1 in the environment, drops the journal totals' triggers so
 // the run times the writers as they were before the totals; says which way the run goes.
 void journal_totals_as_asked(db::Connection& c);
