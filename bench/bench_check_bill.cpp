@@ -45,26 +45,17 @@ int main(int argc, char** argv)
 
         QElapsedTimer load;
         load.start();
+        PurchaseYear history;
         qint64 fid = 0, item = 0;
-        std::vector<qint64> agents, others;
+        std::vector<qint64> agents;
         {
             db::Transaction tx(c);
-            fid = c.insert("INSERT INTO firm_master (fnm, pls, is_tds) VALUES (?, ?, 1)", {"TDS Traders", "Byadgi"}, "fid");
-            c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {year_from, year_to}, "yr_id");
-            item = c.insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Dry Chillies"}, "it_id");
-            for (int i = 0; i < kAgents; ++i)
-                agents.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, ?, ?, 1, 21)",
-                                          {fid, QString("Agent %1").arg(i, 3, 10, QChar('0')),
-                                           i % 10 == 0 ? "Gadag" : "Byadgi"},
-                                          "hd_id"));
-            for (int i = 0; i < 200; ++i)
-                others.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, ?, ?, 1, 22)",
-                                          {fid, QString("Party %1").arg(i), "Byadgi"}, "hd_id"));
-            const qint64 tds = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, 7, 24)",
-                                        {fid, "TDS On Commission"}, "hd_id");
-            for (const char* name : {"Dry Chillies Purchase and Sales A/c", "VAT Account", "Purchase Commission Account",
-                                     "Purchase Cess Account", "Round Off Account"})
-                c.exec("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, 100, 24)", {fid, name});
+            history = add_tds_purchase_firm(c, year_from, year_to, kAgents, [](int i) { return QString(i % 10 == 0 ? "Gadag" : "Byadgi"); }, std::nullopt, 7,
+                                            {"Dry Chillies Purchase and Sales A/c", "VAT Account", "Purchase Commission Account",
+                                            "Purchase Cess Account", "Round Off Account"});
+            fid = history.fid;
+            item = history.item;
+            agents = history.agents;
             QSqlQuery rate = prepared(c, "INSERT INTO rate_master (fid, it_id, tr_dt, bagpkng, bagkhml, ankhml, wtf, cmn,"
                                          " cess, vat, asf) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
             for (QDate d = year_from; d <= year_to; d = d.addDays(1))
@@ -77,12 +68,6 @@ int main(int argc, char** argv)
                                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)");
             QSqlQuery bag = prepared(c, "INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, lot_number,"
                                         " ind_wt, for_buy) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-            PurchaseYear history;
-            history.fid = fid;
-            history.item = item;
-            history.agents = agents;
-            history.others = others;
-            history.tds_account = tds;
             history.year_lots = kYearLots;
             history.journal_rows = kJournalRows;
             const qint64 q_id = add_purchase_year(c, history, year_from, day, rng);

@@ -1,6 +1,9 @@
 #include "journal_data.h"
 #include "books/mdl_trading_statement.h"
 #include "platform/schema_journal_totals.h"
+#include "common/app_state.h"
+#include "common/mdl_road_links.h"
+#include "common/mdl_user_rights.h"
 #include <QDate>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -33,6 +36,28 @@ void run(QSqlQuery& q, const QVariantList& values)
 }
 
 QString day_text(const QDate& d) { return d.toString("yyyy-MM-dd"); }
+
+PurchaseYear add_tds_purchase_firm(db::Connection& c, const QDate& year_from, const QDate& year_to, int agents,
+                                   const std::function<QString(int)>& place_of, std::optional<Money> igst,
+                                   int tds_type, const QStringList& ledgers)
+{
+    PurchaseYear y;
+    y.fid = c.insert("INSERT INTO firm_master (fnm, pls, is_tds) VALUES (?, ?, 1)", {"TDS Traders", "Byadgi"}, "fid");
+    c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {year_from, year_to}, "yr_id");
+    y.item = igst ? c.insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Dry Chillies", *igst}, "it_id")
+                  : c.insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Dry Chillies"}, "it_id");
+    for (int i = 0; i < agents; ++i)
+        y.agents.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, ?, ?, 1, 21)",
+                                    {y.fid, QString("Agent %1").arg(i, 3, 10, QChar('0')), place_of(i)}, "hd_id"));
+    for (int i = 0; i < 200; ++i)
+        y.others.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, ?, ?, 1, 22)",
+                                    {y.fid, QString("Party %1").arg(i), "Byadgi"}, "hd_id"));
+    y.tds_account = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, ?, 24)",
+                             {y.fid, "TDS On Commission", tds_type}, "hd_id");
+    for (const QString& name : ledgers)
+        c.exec("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, 100, 24)", {y.fid, name});
+    return y;
+}
 
 qint64 add_purchase_year(db::Connection& c, const PurchaseYear& y, const QDate& from, const QDate& day,
                          QRandomGenerator& rng)
@@ -123,6 +148,32 @@ void add_firms_and_accounts(db::Connection& c)
     for (int i = 1; i <= kAccounts; ++i)
         c.exec("INSERT INTO head_master (fid, hd_nm, pls) VALUES (?, ?, ?)",
                {(i % kFirms) + 1, QString("Account %1").arg(i), "Byadgi"});
+}
+
+void add_sales_year_journal(db::Connection& c, QRandomGenerator& rng, int bills)
+{
+    CashBookWriter journal(c);
+    for (int r = 0; r < kRows; ++r) {
+        const qint64 amount = (1 + rng.bounded(100000)) * 10000;
+        journal.add_document(1 + r % kFirms, 1 + rng.bounded(kAccounts), QDate(2017, 4, 1).addDays(rng.bounded(365)),
+                             r % 2 ? std::optional<qint64>(amount) : std::nullopt,
+                             r % 2 ? std::nullopt : std::optional<qint64>(amount), r / 2, 0, std::nullopt,
+                             r % 3 == 0 ? std::optional<qint64>(1 + rng.bounded(bills)) : std::nullopt);
+    }
+}
+
+qint64 open_sales_year_session(db::Connection& c, qint64 fid)
+{
+    add_firms_and_accounts(c);
+    AppState& s = g();
+    s.current_fid = s.fid_arg = fid;
+    s.year_from = QDate(2017, 4, 1);
+    s.year_to = QDate(2018, 3, 31);
+    s.current_user_id = 1;
+    set_all_rights(true);
+    road_links().main_menu = [] {};
+    return c.insert_row("head_master",
+                        {{"fid", fid}, {"hd_nm", "Bench Party"}, {"tp", 1}, {"gr_id", 22}, {"pls", "Hubli"}}, "hd_id");
 }
 
 CashBookWriter::CashBookWriter(db::Connection& c) : q_(c.qdb())

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -53,6 +54,23 @@ struct PurchaseYear {
 };
 qint64 add_purchase_year(db::Connection& c, const PurchaseYear& y, const QDate& from, const QDate& day,
                          QRandomGenerator& rng);
+
+// The TDS firm of the purchase benchmarks: "TDS Traders" of Byadgi with its year, the item
+// "Dry Chillies" (with its IGST percent when given), `agents` agents "Agent nnn" (group
+// 21) at the place `place_of` names for each, 200 parties "Party n" of Byadgi (group 22),
+// the "TDS On Commission" account of type `tds_type` and the ledger accounts named (type
+// 100). Returns the history to fill, its fid, item, agents, others and TDS account set.
+PurchaseYear add_tds_purchase_firm(db::Connection& c, const QDate& year_from, const QDate& year_to, int agents,
+                                   const std::function<QString(int)>& place_of, std::optional<Money> igst,
+                                   int tds_type, const QStringList& ledgers);
+// The year 2017-18's journal of the sale bill benchmarks: kRows rows over the firms and
+// accounts on random days of the year, credits and debits alternating, two rows a voucher,
+// every third naming an invoice number from 1 to `bills`.
+void add_sales_year_journal(db::Connection& c, QRandomGenerator& rng, int bills);
+// The firms, accounts and session the sale bill benchmarks work in: firm `fid`, the year
+// 2017-18, user 1 with every right, a main menu that does nothing; returns the id of the
+// firm's debtor "Bench Party" at Hubli.
+qint64 open_sales_year_session(db::Connection& c, qint64 fid);
 
 // Writes cash_book rows through one prepared statement, particulars "By Cash"; the
 // amount not given stays NULL.

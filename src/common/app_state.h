@@ -253,6 +253,10 @@ struct AppState {
     QString drill_head_name;        // name, "-" and place
     QString drill_place;            // the agent's place: chooses the bill's charge route
     int drill_lot_type = 0;         // the row's lot type (1 RD, 3 URD, 4 Builty, 5 Interstate, 6 Stock Transfer)
+    // A purchase bill number a purchase list hands to the verified GST agent bill (with
+    // the bill's day and agent as a ledger line hands them, found_item_id and
+    // drill_lot_type), which then loads that bill by rules of its own; read once.
+    qint64 drill_flag = 0;
 
     // Cash book, vouchers and the journal editors
     QString date_mask_text;             // a date (as a date box's text) handed to an editor opened modal (the payment lists' paid date too)

@@ -281,11 +281,13 @@ qint64 move_bill_entries_to_date(db::Connection& c, qint64 p_bl_no, const QDate&
     return n;
 }
 
-qint64 move_bill_entries_to_account(db::Connection& c, qint64 p_bl_no, qint64 from_hd_id, qint64 to_hd_id)
+qint64 move_bill_entries_to_account(db::Connection& c, qint64 p_bl_no, qint64 from_hd_id, qint64 to_hd_id,
+                                    bool with_commission_tds)
 {
     db::Transaction tx(c, {"cash_book"});
     require_account_of_firm(c, to_hd_id);
-    const qint64 n = c.exec("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE fid = ? AND p_bl_no = ? AND hd_id = ?",
+    const qint64 n = c.exec("UPDATE cash_book SET hd_id = ?, edit_id = ? WHERE fid = ? AND p_bl_no = ? AND hd_id = ?" +
+                                QString(with_commission_tds ? "" : " AND COALESCE(is_commission_tds, 0) = 0"),
                             {to_hd_id, user(), firm(), p_bl_no, from_hd_id});
     tx.commit();
     return n;

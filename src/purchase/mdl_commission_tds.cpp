@@ -118,9 +118,11 @@ int save_at_posting(db::Connection& c, const TdsRun& run, const CommissionTable&
         } else if (row.running_total >= rule.threshold) {
             const Money tax = commission_tds_on(row.running_total, row.tr_dt);
             if (tax <= Money()) continue;
+            // Filed under the bill being posted; a run that posts no bill files it under
+            // the commission that reached the threshold.
             write_deduction(c, run, row.tr_dt, tax,
-                            "First Time TDS for Commission " + format_00_00(row.running_total), run.bill_in_progress,
-                            run.voucher_id);
+                            "First Time TDS for Commission " + format_00_00(row.running_total),
+                            run.bill_in_progress > 0 ? run.bill_in_progress : row.p_bl_no, run.voucher_id);
             charged = true;
             ++written;
         }

@@ -85,7 +85,7 @@ struct TdsRun {
     qint64 fid = 0;
     qint64 agent = 0;
     QDate year_from, year_to;
-    qint64 bill_in_progress = 0;  // posting: the purchase bill being posted
+    qint64 bill_in_progress = 0;  // posting: the purchase bill being posted (0: none, a bill was taken away)
     qint64 voucher_id = 0;        // posting: the bill's voucher
     QDate voucher_date;           // panel: the date its vouchers are taken for
     // panel: the particulars name the agent's own bill number, else the purchase bill

@@ -95,7 +95,7 @@ posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJour
         p.lines.push_back(Line::debit(purchases, b.grand_total, goods));
         return posting::post(c, p);
     }
-    p.lines.push_back(Line::debit(purchases, b.taxable_value, goods));
+    p.lines.push_back(Line::debit(purchases, b.purchase_debit.value_or(b.taxable_value), goods));
 
     if (b.gst_era) {
         for (const auto& [name, amount] : {std::pair<QString, Money>{"Input SGST", b.sgst}, {"Input CGST", b.cgst}}) {

@@ -38,7 +38,8 @@ struct PurchaseJournal {
     bool gst_era = false;
 
     Money grand_total;       // the agent's credit
-    Money taxable_value;     // the purchase account's debit
+    Money taxable_value;     // the register's taxable value, and the purchase account's debit
+    std::optional<Money> purchase_debit;  // the purchase account's debit where it is not the taxable value
     Money vat;               // VAT days: the VAT debit
     Money sgst, cgst;        // GST days: the two input tax debits
     Money commission, cess;  // VAT days: their debits

@@ -16,25 +16,29 @@ Money to_paise(Money m) { return m.round(2, Money::Rounding::HalfEven); }
 const QString kLotColumns = "SELECT lot_number, no_of_bags, lot_code, rate, vat_rt, exp1, exp2, exp3, exp4, amt1, amt2,"
                             " amt3, amt4, is_edited, agents_bill_number FROM daily_entry_master";
 
+ShowBillLot lot_of_row(const db::Row& r)
+{
+    ShowBillLot l;
+    l.lot_number = r.i64("lot_number");
+    l.bags = r.dbl("no_of_bags");
+    l.lot_code = r.i64("lot_code");
+    l.rate = r.money("rate");
+    l.vat_rt = r.money("vat_rt");
+    for (int i = 0; i < 4; ++i) {
+        const QString n = QString::number(i + 1);
+        if (!r.is_null("exp" + n)) l.exp[size_t(i)] = r.i64("exp" + n);
+        l.amt[size_t(i)] = r.money("amt" + n);
+    }
+    l.is_edited = r.i64("is_edited") != 0;
+    l.agents_bill_number = r.text("agents_bill_number");
+    return l;
+}
+
 ShowBillLots read_lots(db::Connection& c, const QString& where, const db::Params& params)
 {
     ShowBillLots out;
-    for (const db::Row& r : c.query(kLotColumns + " WHERE " + where + " ORDER BY lot_number, lot_code", params)) {
-        ShowBillLot l;
-        l.lot_number = r.i64("lot_number");
-        l.bags = r.dbl("no_of_bags");
-        l.lot_code = r.i64("lot_code");
-        l.rate = r.money("rate");
-        l.vat_rt = r.money("vat_rt");
-        for (int i = 0; i < 4; ++i) {
-            const QString n = QString::number(i + 1);
-            if (!r.is_null("exp" + n)) l.exp[size_t(i)] = r.i64("exp" + n);
-            l.amt[size_t(i)] = r.money("amt" + n);
-        }
-        l.is_edited = r.i64("is_edited") != 0;
-        l.agents_bill_number = r.text("agents_bill_number");
-        out.push_back(l);
-    }
+    for (const db::Row& r : c.query(kLotColumns + " WHERE " + where + " ORDER BY lot_number, lot_code", params))
+        out.push_back(lot_of_row(r));
     return out;
 }
 
@@ -204,52 +208,70 @@ DayBillFigures checking_figures(const DayBillInput& in)
 
 }  // namespace
 
-DayBillFigures day_bill_figures(const DayBillInput& in)
+namespace {
+
+// The route of the agent bills that are not checked bills: charges by the lot type and,
+// for RD bills, by the agent's place; the tax by the era; the rules of the bill's screen.
+DayBillFigures agent_route_figures(const DayBillInput& in)
 {
-    if (in.checking) return checking_figures(in);
+    const AgentBillRules& rules = in.rules;
     DayBillFigures f;
     const Money a = in.amount;
-    bool gst_rd = false;
+    const bool gst = in.gst_era && !rules.vat_only;
+    const bool market = in.lot_type == lot_rd && (in.place == "Rerovo" || in.place == "Hubli");
+    bool split = false;             // the tax worked out in two halves
+    std::optional<Money> taxable;   // the route's own taxable value
+    // The tax of an RD bill by the era, on the day's (or the market's) rates.
+    const auto tax_by_era = [&](const ChargeRates& r) {
+        if (gst) {
+            split = true;
+            f.tax = bill_percent(a + f.packing + f.hamali + f.weighing_fee + f.commission + f.cess, r.igst);
+        } else {
+            f.tax = bill_percent(a + f.packing + f.hamali + f.weighing_fee, r.vat);
+        }
+    };
     switch (in.lot_type) {
-    case lot_rd: {
-        if (!in.rates) return f;
-        const ChargeRates& r = *in.rates;
-        const bool market = in.place == "Rerovo" || in.place == "Hubli";
+    case lot_rd:
         if (market) {
+            if (!in.rates) return f;
+            const ChargeRates& r = *in.rates;
             f.packing = bill_per_bag(r.packing, in.bags);
             f.hamali = bill_per_bag(r.hamali, in.bags);
             f.weighing_fee = bill_per_bag(r.weighing_fee, in.bags);
             f.commission = bill_percent(a, r.commission);
+            f.cess = bill_percent(a, r.cess);
+            tax_by_era(r);
         } else {
-            // The agent's own charges; commission at the agent's rate, cess at the day's.
+            // The agent's own charges; the cess at the day's rate unless the route fixes it.
             if (!in.agent) return f;
+            const bool needs_day_rates = !(rules.other_cess && rules.other_fixed_vat);
+            if (needs_day_rates && !in.rates) return f;
+            const Money cess_rate = rules.other_cess ? *rules.other_cess : in.rates->cess;
             const AgentOwnRates& own = *in.agent;
             if (!own.pkng_rate) {
-                // An agent whose rates were never kept: the purchase value alone.
-                f.computed = true;
-                f.grand_total = to_paise(a).round(0, Money::Rounding::HalfEven);
-                f.round_off = to_paise(f.grand_total - to_paise(a));
-                f.taxable_value = to_paise(a);
-                return f;
+                // An agent whose rates were never kept: the purchase value, and what the
+                // route still charges him.
+                if (rules.unrated_commission) f.commission = bill_percent(a, *rules.unrated_commission);
+                if (rules.unrated_cess) f.cess = bill_percent(a, cess_rate);
+                break;
             }
             f.packing = bill_per_bag(*own.pkng_rate, in.bags);
             f.hamali = bill_per_bag(own.hml_rate.value_or(Money()), in.bags);
             f.weighing_fee = bill_per_bag(own.wtf_rate.value_or(Money()), in.bags);
             f.commission = bill_percent(a, own.cmn_rate.value_or(Money()));
-        }
-        f.cess = bill_percent(a, r.cess);
-        if (in.gst_era) {
-            gst_rd = true;
-            f.tax = bill_percent(a + f.packing + f.hamali + f.weighing_fee + f.commission + f.cess, r.igst);
-            f.sgst = f.cgst = f.tax.divided_by(2, 2, Money::Rounding::HalfEven);
-        } else {
-            f.tax = bill_percent(a + f.packing + f.hamali + f.weighing_fee, r.vat);
+            f.cess = bill_percent(a, cess_rate);
+            if (rules.other_fixed_vat) {
+                const Money charged = a + f.packing + f.hamali + f.weighing_fee;
+                f.tax = bill_percent(own.vat_to == 1 ? a : charged, Money(2));
+                taxable = own.vat_to == 0 ? charged : a;
+            } else {
+                tax_by_era(*in.rates);
+            }
         }
         break;
-    }
     case lot_builty:
         if (!in.rates) return f;
-        f.tax = bill_percent(a, in.rates->vat);
+        f.tax = bill_percent(a, rules.builty_on_igst ? in.rates->igst : in.rates->vat);
         break;
     case lot_urd:
         break;
@@ -260,12 +282,62 @@ DayBillFigures day_bill_figures(const DayBillInput& in)
         return f;
     }
     f.computed = true;
+    if (split) f.sgst = f.cgst = f.tax.divided_by(2, 2, Money::Rounding::HalfEven);
+    f.total_on_halves = split && (!rules.halves_total_at_hubli_only || in.place == "Hubli");
     const Money charges = a + f.packing + f.hamali + f.commission + f.cess + f.weighing_fee;
-    const Money g = to_paise(gst_rd ? charges + *f.sgst + *f.cgst : charges + f.tax);
-    f.grand_total = g.round(0, Money::Rounding::HalfEven);
-    f.round_off = to_paise(f.grand_total - g);
-    f.taxable_value = to_paise(gst_rd ? charges : a + f.packing + f.hamali + f.weighing_fee);
+    const Money g = to_paise(f.total_on_halves ? charges + *f.sgst + *f.cgst : charges + f.tax);
+    if (market && rules.market_keeps_round_off) {
+        f.round_off = in.stored_round_off;
+        f.grand_total = g + f.round_off;
+        f.round_off_kept = true;
+    } else {
+        f.grand_total = g.round(0, Money::Rounding::HalfEven);
+        f.round_off = to_paise(f.grand_total - g);
+    }
+    f.taxable_value = to_paise(taxable ? *taxable : split ? charges : a + f.packing + f.hamali + f.weighing_fee);
     return f;
+}
+
+}  // namespace
+
+AgentBillRules verified_bill_rules()
+{
+    AgentBillRules r;
+    r.hubli_table = false;
+    r.market_keeps_round_off = true;
+    r.other_cess = Money::from_text("1.5");
+    r.builty_on_igst = true;
+    r.unfigured = AgentBillRules::Unfigured::stored_round_off;
+    return r;
+}
+
+AgentBillRules verified_by_number_rules()
+{
+    AgentBillRules r;
+    r.halves_total_at_hubli_only = true;
+    r.other_cess = Money::from_text("1.5");
+    r.other_fixed_vat = true;
+    r.unrated_commission = Money(2);
+    r.unrated_cess = true;
+    r.rd_totals_always = true;
+    return r;
+}
+
+AgentBillRules checked_bill_rules()
+{
+    AgentBillRules r;
+    r.vat_only = true;
+    r.other_fixed_vat = true;
+    r.unrated_cess = true;
+    r.rd_totals_always = true;
+    r.unfigured = AgentBillRules::Unfigured::stored_figures;
+    return r;
+}
+
+DayBillFigures day_bill_figures(const DayBillInput& in)
+{
+    if (in.checking) return checking_figures(in);
+    return agent_route_figures(in);
 }
 
 void add_other_expenses(DayBillFigures& f, Money amount, const std::array<Money, 4>& amounts)
@@ -273,12 +345,96 @@ void add_other_expenses(DayBillFigures& f, Money amount, const std::array<Money,
     if (f.grand_total <= Money()) return;
     Money e;
     for (Money m : amounts) e += m;
-    // A GST bill's total carries the two rounded halves, not the rounded tax.
-    const Money tax = f.sgst ? *f.sgst + *f.cgst : f.tax;
+    // A GST bill whose total carries the two rounded halves adds them, not the tax.
+    const Money tax = f.total_on_halves ? *f.sgst + *f.cgst : f.tax;
     f.grand_total = to_paise(amount + f.packing + f.hamali + f.weighing_fee + tax + f.commission + f.cess + e +
                              f.round_off);
     f.others = e;
 }
+
+namespace {
+
+// The bill's rows from its lots and their bag weights of `date`, the totals, the expense
+// lines the lots carry (the last lot with a line gives it), and the interstate rate (of
+// the last lot).
+Money fill_bill_rows(db::Connection& c, LoadedDayBill& out, const ShowBillLots& lots, const ShowBillKey& k)
+{
+    std::vector<qint64> codes;
+    for (const ShowBillLot& l : lots) codes.push_back(l.lot_code);
+    const auto weights = bill_lot_weights(c, k.date, codes);
+    Money interstate_rate;
+    std::map<qint64, QString> names;
+    for (const ShowBillLot& l : lots) {
+        const auto w = weights.find(l.lot_code);
+        out.rows.push_back(show_bill_row(l, w == weights.end() ? 0 : w->second));
+        if (k.lot_type == lot_interstate) interstate_rate = l.vat_rt;
+        for (size_t i = 0; i < 4; ++i) {
+            if (!l.exp[i]) continue;
+            const qint64 account = *l.exp[i];
+            out.expense_accounts[i] = account;
+            if (!names.contains(account)) {
+                const auto r = c.first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {account, k.fid});
+                names[account] = r ? r->text("hd_nm") : QString();
+            }
+            out.expense_names[i] = names[account];
+            out.expense_amounts[i] = l.amt[i];
+        }
+    }
+    out.totals = show_bill_totals(out.rows);
+    return interstate_rate;
+}
+
+// The figures of the bill's rows by its route and rules, the day's rates loaded as the
+// route needs them; the expense lines are added when the bill has one, when it is not an
+// RD bill, or when `rd_totals` asks so.
+void figure_bill(db::Connection& c, LoadedDayBill& out, const ShowBillKey& k, const QString& place,
+                 const AgentBillRules& rules, Money interstate_rate, Money stored_round_off, bool rd_totals)
+{
+    AppState& s = g();
+    DayBillInput in;
+    in.lot_type = k.lot_type;
+    in.place = place;
+    in.gst_era = is_gst_era(k.date);
+    in.amount = out.totals.amount;
+    in.bags = out.totals.bags;
+    in.interstate_rate = interstate_rate;
+    in.rules = rules;
+    in.stored_round_off = stored_round_off;
+    if (k.lot_type == lot_rd || k.lot_type == lot_builty) {
+        s.found_item_id = k.it_id;
+        bool loaded = load_rates_of_date(k.date);
+        if (loaded && k.lot_type == lot_rd && place == "Hubli" && rules.hubli_table) loaded = load_hubli_rates(k.date);
+        if (loaded) in.rates = loaded_charge_rates();
+        out.rates_read = loaded;
+        if (k.lot_type == lot_rd && place != "Rerovo" && place != "Hubli") in.agent = agent_own_rates(c, k.hd_id);
+        out.rate_vat = s.rate_vat;
+    }
+    out.figures = day_bill_figures(in);
+    bool any_expense = false;
+    for (Money m : out.expense_amounts) any_expense = any_expense || !m.is_zero();
+    if (out.figures.computed && (k.lot_type != lot_rd || any_expense || rd_totals)) {
+        add_other_expenses(out.figures, out.totals.amount, out.expense_amounts);
+        out.expenses_added = true;
+    }
+}
+
+// The last value a lot carries of each stored figure.
+void keep_stored(StoredBillFigures& kept, const StoredBillFigures& lot)
+{
+    for (auto [to, from] : {std::pair{&kept.packing, &lot.packing}, {&kept.hamali, &lot.hamali},
+                            {&kept.weighing_fee, &lot.weighing_fee}, {&kept.vat, &lot.vat},
+                            {&kept.commission, &lot.commission}, {&kept.cess, &lot.cess},
+                            {&kept.round_off, &lot.round_off}})
+        if (*from) *to = *from;
+}
+
+std::optional<Money> money_or_none(const db::Row& r, const QString& column)
+{
+    if (r.is_null(column)) return std::nullopt;
+    return r.money(column);
+}
+
+}  // namespace
 
 LoadedDayBill load_day_bill(const DayBillRequest& req)
 {
@@ -286,139 +442,179 @@ LoadedDayBill load_day_bill(const DayBillRequest& req)
     db::Connection& c = main_db();
     const ShowBillKey& k = req.key;
     const ShowBillLots lots = day_bill_lots(c, k, req.bill_no);
-    AppState& s = g();
-    out.rate_vat = s.rate_vat;
+    out.rate_vat = g().rate_vat;
     if (lots.empty()) return out;
-    std::vector<qint64> codes;
-    for (const ShowBillLot& l : lots) codes.push_back(l.lot_code);
-    const auto weights = bill_lot_weights(c, k.date, codes);
-    Money interstate_rate;
-    for (const ShowBillLot& l : lots) {
-        const auto w = weights.find(l.lot_code);
-        out.rows.push_back(show_bill_row(l, w == weights.end() ? 0 : w->second));
-        if (k.lot_type == lot_interstate) interstate_rate = l.vat_rt;
-        for (size_t i = 0; i < 4; ++i) {
-            if (!l.exp[i]) continue;
-            out.expense_accounts[i] = *l.exp[i];
-            const auto r = c.first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {*l.exp[i], k.fid});
-            out.expense_names[i] = r ? r->text("hd_nm") : QString();
-            out.expense_amounts[i] = l.amt[i];
-        }
-    }
-    out.totals = show_bill_totals(out.rows);
-
-    DayBillInput in;
-    in.lot_type = k.lot_type;
-    in.place = req.place;
-    in.gst_era = is_gst_era(k.date);
-    in.amount = out.totals.amount;
-    in.bags = out.totals.bags;
-    in.interstate_rate = interstate_rate;
-    if (k.lot_type == lot_rd || k.lot_type == lot_builty) {
-        s.found_item_id = k.it_id;
-        bool loaded = load_rates_of_date(k.date);
-        if (loaded && k.lot_type == lot_rd && req.place == "Hubli") loaded = load_hubli_rates(k.date);
-        if (loaded) in.rates = loaded_charge_rates();
-        if (k.lot_type == lot_rd && req.place != "Rerovo" && req.place != "Hubli")
-            in.agent = agent_own_rates(c, k.hd_id);
-        out.rate_vat = s.rate_vat;
-    }
-    out.figures = day_bill_figures(in);
-    bool any_expense = false;
-    for (Money m : out.expense_amounts) any_expense = any_expense || !m.is_zero();
+    const Money interstate_rate = fill_bill_rows(c, out, lots, k);
     const bool by_number_at_market = req.bill_no != 0 && k.lot_type == lot_rd && req.place == "Rerovo";
-    if (out.figures.computed && (k.lot_type != lot_rd || any_expense || by_number_at_market)) {
-        add_other_expenses(out.figures, out.totals.amount, out.expense_amounts);
-        out.expenses_added = true;
+    figure_bill(c, out, k, req.place, AgentBillRules(), interstate_rate, Money(), by_number_at_market);
+    return out;
+}
+
+std::vector<PostedBillLot> purchase_bill_details(db::Connection& c, qint64 fid, qint64 p_bl_no,
+                                                 const std::optional<ShowBillKey>& within)
+{
+    QString sql = "SELECT d.lot_number, d.no_of_bags, d.lot_code, d.rate, d.vat_rt, d.exp1, d.exp2, d.exp3, d.exp4,"
+                  " d.amt1, d.amt2, d.amt3, d.amt4, d.is_edited, d.agents_bill_number, d.type, d.it_id, d.hd_id,"
+                  " d.tranct_date, d.pkng, d.hml, d.wtf, d.vat, d.dal, d.ces, d.rndf, h.hd_nm, h.pls"
+                  " FROM daily_entry_master d LEFT JOIN head_master h ON h.hd_id = d.hd_id"
+                  " WHERE d.fid = ? AND d.purchase_bill_number = ? AND COALESCE(d.is_removed, 0) = 0";
+    db::Params p{fid, p_bl_no};
+    if (within) {
+        sql += " AND d.tranct_date = ? AND d.hd_id = ? AND d.it_id = ? AND d.type = ?";
+        p.insert(p.end(), {within->date, within->hd_id, within->it_id, within->lot_type});
+    }
+    std::vector<PostedBillLot> out;
+    for (const db::Row& r : c.query(sql + " ORDER BY d.lot_number, d.lot_code", p)) {
+        PostedBillLot l;
+        l.lot = lot_of_row(r);
+        l.type = int(r.i64("type"));
+        l.it_id = r.i64("it_id");
+        l.hd_id = r.i64("hd_id");
+        l.date = r.date("tranct_date");
+        l.hd_nm = r.text("hd_nm");
+        l.pls = r.text("pls");
+        l.stored = {money_or_none(r, "pkng"), money_or_none(r, "hml"), money_or_none(r, "wtf"), money_or_none(r, "vat"),
+                    money_or_none(r, "dal"),  money_or_none(r, "ces"), money_or_none(r, "rndf")};
+        out.push_back(l);
     }
     return out;
 }
 
-DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
+LoadedPostedBill load_posted_bill(const PostedBillRequest& req)
+{
+    LoadedPostedBill out;
+    db::Connection& c = main_db();
+    const std::vector<PostedBillLot> lots = purchase_bill_details(c, req.fid, req.p_bl_no, req.within);
+    ShowBillKey& k = out.key;
+    k = {req.date, req.fid, req.agent, 0, 0};
+    ShowBillLots bill;
+    for (const PostedBillLot& l : lots) {
+        // The bill is its lots': their day, agent, item and type (of the last, as they agree).
+        k = {l.date, req.fid, l.hd_id, l.it_id, l.type};
+        if (!l.lot.agents_bill_number.isEmpty()) out.agents_bill_number = l.lot.agents_bill_number;
+        keep_stored(out.stored, l.stored);
+        if (l.stored.round_off) out.stored_round_off_sum = out.stored_round_off_sum.value_or(Money()) + *l.stored.round_off;
+        bill.push_back(l.lot);
+    }
+    if (const auto agent = c.first("SELECT hd_nm, pls FROM head_master WHERE hd_id = ?", {k.hd_id})) {
+        out.agent_name = agent->text("hd_nm");
+        out.place = agent->text("pls");
+    }
+    if (bill.empty()) return out;
+    const Money interstate_rate = fill_bill_rows(c, out, bill, k);
+    figure_bill(c, out, k, out.place, req.rules, interstate_rate, out.stored_round_off_sum.value_or(Money()),
+                req.rules.rd_totals_always);
+    // The bill's own tax rate: the day's VAT rate where the rates were read, the lots' rate
+    // of an interstate bill, none otherwise.
+    if (k.lot_type == lot_interstate) out.rate_vat = interstate_rate;
+    else if (!out.rates_read) out.rate_vat = Money();
+    return out;
+}
+
+std::optional<DayBillSaveResult> refused_by_boxes(const DayBillSave& b, bool total_above_zero)
 {
     using R = DayBillSaveResult;
-    R out;
-    const ShowBillKey& k = b.key;
-    if (b.grand_total.is_zero()) return {R::no_information};
+    if (total_above_zero ? b.grand_total <= Money() : b.grand_total.is_zero()) return R{R::no_information};
     if (b.return_codes_shown) {
-        if (!b.purpose) return {R::no_purpose};
-        if (!b.trantype) return {R::no_tran_type};
+        if (!b.purpose) return R{R::no_purpose};
+        if (!b.trantype) return R{R::no_tran_type};
     }
+    return std::nullopt;
+}
 
-    db::Transaction tx(c, {"daily_entry_master"});
-    const ExpenseAccounts found = expense_line_accounts(c, k.fid, b.expense_names, b.expense_amounts);
-    if (found.failed_line) {
-        tx.rollback();
+std::optional<DayBillSaveResult> refused_in_save(db::Connection& c, const DayBillSave& b, bool unposted_lots,
+                                                 BillSaveFound& found)
+{
+    using R = DayBillSaveResult;
+    const ShowBillKey& k = b.key;
+    const ExpenseAccounts accounts = expense_line_accounts(c, k.fid, b.expense_names, b.expense_amounts);
+    if (accounts.failed_line) {
         R r{R::expense_account};
-        r.line = found.failed_line;
+        r.line = accounts.failed_line;
         return r;
     }
-    const std::array<qint64, 4>& accounts = found.ids;
+    found.accounts = accounts.ids;
     // The agent's bill number may not stand on a posted bill of another day of the year.
     if (const auto used = agents_bill_number_used_on(c, k.hd_id, b.agents_bill_number, k.date, b.year_from, b.year_to)) {
-        tx.rollback();
         R r{R::bill_number_used};
         r.used_on = *used;
         return r;
     }
     // A bill posted already is posted again only once that posting is taken back.
-    for (qint64 code : b.lot_codes) {
-        const auto posted = c.first("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ? AND"
-                                    " fid = ? AND purchase_bill_number IS NOT NULL",
-                                    {code, k.fid});
-        if (posted) {
-            tx.rollback();
-            R r{R::already_posted};
-            r.p_bl_no = posted->i64("purchase_bill_number");
-            return r;
+    if (unposted_lots)
+        for (qint64 code : b.lot_codes) {
+            const auto posted = c.first("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ? AND"
+                                        " fid = ? AND purchase_bill_number IS NOT NULL",
+                                        {code, k.fid});
+            if (posted) {
+                R r{R::already_posted};
+                r.p_bl_no = posted->i64("purchase_bill_number");
+                return r;
+            }
         }
-    }
-    posting::Columns codes;
+    found.codes.clear();
     if (k.lot_type == lot_interstate) {
         const auto tt = b.trantype ? c.first("SELECT code FROM trantype WHERE disc = ?", {*b.trantype}) : std::nullopt;
         const auto pp = b.purpose ? c.first("SELECT code FROM purpose_master WHERE disc = ?", {*b.purpose}) : std::nullopt;
-        if (b.return_codes_shown && (!tt || !pp)) {
-            tx.rollback();
-            return {R::return_code_missing};
-        }
-        if (tt) codes.push_back({"trantype", tt->text("code")});
-        if (pp) codes.push_back({"purpose", pp->i64("code")});
+        if (b.return_codes_shown && (!tt || !pp)) return R{R::return_code_missing};
+        if (tt) found.codes.push_back({"trantype", tt->text("code")});
+        if (pp) found.codes.push_back({"purpose", pp->i64("code")});
     }
+    return std::nullopt;
+}
 
-    out.p_bl_no = next_number_on(c, k.fid, "daily_entry_master", "purchase_bill_number");
+void stamp_bill_figures(db::Connection& c, const DayBillSave& b)
+{
+    const ShowBillKey& k = b.key;
+    if (b.lot_codes.empty()) return;
     const bool gst = is_gst_era(k.date);
-    if (!b.lot_codes.empty()) {
-        QString figures = "rndf = ?, agnt_amt = ?, pkng = ?, hml = ?, wtf = ?, asf = ?, vat = ?, dal = ?, ces = ?,"
-                          " roundoff = ?, others = ?";
-        db::Params p{b.round_off, b.grand_total, b.packing,  b.hamali,    b.weighing_fee, Money(),
-                     gst ? Money() : b.vat, b.commission, b.cess, b.round_off, b.others};
-        if (gst) {
-            figures += ", sgst_value = ?, cgst_value = ?";
-            p.insert(p.end(), {b.sgst, b.cgst});
-        }
-        p.insert(p.end(), {k.hd_id, b.lot_codes.front(), k.fid, k.lot_type, k.date, k.it_id});
-        c.exec("UPDATE daily_entry_master SET " + figures +
-                   " WHERE hd_id = ? AND lot_code = ? AND fid = ? AND type = ? AND tranct_date = ? AND it_id = ?",
-               p);
+    QString figures = "rndf = ?, agnt_amt = ?, pkng = ?, hml = ?, wtf = ?, asf = ?, vat = ?, dal = ?, ces = ?,"
+                      " roundoff = ?, others = ?";
+    db::Params p{b.round_off, b.grand_total, b.packing,  b.hamali,    b.weighing_fee, Money(),
+                 gst ? Money() : b.vat, b.commission, b.cess, b.round_off, b.others};
+    if (gst) {
+        figures += ", sgst_value = ?, cgst_value = ?";
+        p.insert(p.end(), {b.sgst, b.cgst});
     }
+    p.insert(p.end(), {k.hd_id, b.lot_codes.front(), k.fid, k.lot_type, k.date, k.it_id});
+    c.exec("UPDATE daily_entry_master SET " + figures +
+               " WHERE hd_id = ? AND lot_code = ? AND fid = ? AND type = ? AND tranct_date = ? AND it_id = ?",
+           p);
+}
+
+void stamp_bill_lots(db::Connection& c, const DayBillSave& b, qint64 p_bl_no)
+{
+    const ShowBillKey& k = b.key;
     for (qint64 code : b.lot_codes)
         c.exec("UPDATE daily_entry_master SET purchase_bill_number = ?, chk = 1, agents_bill_number = ?"
                " WHERE fid = ? AND hd_id = ? AND lot_code = ?",
-               {out.p_bl_no, b.agents_bill_number, k.fid, k.hd_id, code});
-    PurchaseJournal j;
+               {p_bl_no, b.agents_bill_number, k.fid, k.hd_id, code});
+}
+
+void stamp_expense_lines(db::Connection& c, const DayBillSave& b, const std::array<qint64, 4>& accounts,
+                         qint64 p_bl_no, bool clear_zero_lines)
+{
+    const ShowBillKey& k = b.key;
     for (size_t i = 0; i < 4; ++i) {
-        if (b.expense_amounts[i].is_zero()) continue;
+        const bool zero = b.expense_amounts[i].is_zero();
+        if (zero && !clear_zero_lines) continue;
         const QString n = QString::number(i + 1);
         c.exec("UPDATE daily_entry_master SET amt" + n + " = ?, exp" + n +
                    " = ?, edit_id = ? WHERE fid = ? AND hd_id = ? AND purchase_bill_number = ?",
-               {b.expense_amounts[i], accounts[i], b.user_id, k.fid, k.hd_id, out.p_bl_no});
-        j.expenses.push_back({accounts[i], b.expense_amounts[i]});
+               {b.expense_amounts[i], zero ? db::Param() : db::Param(accounts[i]), b.user_id, k.fid, k.hd_id, p_bl_no});
     }
+}
 
+PurchaseJournal bill_journal(const DayBillSave& b, const BillSaveFound& found, qint64 p_bl_no)
+{
+    const ShowBillKey& k = b.key;
+    const bool gst = is_gst_era(k.date);
+    PurchaseJournal j;
+    for (size_t i = 0; i < 4; ++i)
+        if (!b.expense_amounts[i].is_zero()) j.expenses.push_back({found.accounts[i], b.expense_amounts[i]});
     j.fid = k.fid;
     j.date = k.date;
-    j.p_bl_no = out.p_bl_no;
-    j.q_id = new_voucher_id_on(c, k.date);
+    j.p_bl_no = p_bl_no;
     j.agent = k.hd_id;
     j.lot_type = k.lot_type;
     j.it_id = k.it_id;
@@ -441,22 +637,54 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
     j.bags = b.totals.bags;
     j.weight = b.totals.weight();
     j.tax_rate = b.rate_vat;
-    j.agent_columns = codes;
+    j.agent_columns = found.codes;
+    return j;
+}
+
+PurchaseJournalOptions day_bill_journal_options(int lot_type)
+{
     PurchaseJournalOptions o;
     o.mark_stock_transfer = false;
-    o.single_purchase_debit = k.lot_type == lot_interstate;
+    o.single_purchase_debit = lot_type == lot_interstate;
     o.gst_rows_at_zero = true;
     o.trimmed_round_off_number = true;
-    out.q_id = post_purchase_bill_journal(c, j, o).q_id;
+    return o;
+}
 
-    if (b.firm_is_tds && b.commission > Money()) {
-        out.tds_deductions = run_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id);
-    }
+void return_taken_out_lots(db::Connection& c, const ShowBillKey& k)
+{
     // Lots taken out of this bill count again as the agent's pending lots.
     if (k.lot_type != lot_interstate)
         c.exec("UPDATE daily_entry_master SET is_removed = 0 WHERE hd_id = ? AND fid = ? AND"
                " purchase_bill_number IS NULL",
                {k.hd_id, k.fid});
+}
+
+DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
+{
+    using R = DayBillSaveResult;
+    R out;
+    const ShowBillKey& k = b.key;
+    if (const auto refused = refused_by_boxes(b, false)) return *refused;
+
+    db::Transaction tx(c, {"daily_entry_master"});
+    BillSaveFound found;
+    if (const auto refused = refused_in_save(c, b, true, found)) {
+        tx.rollback();
+        return *refused;
+    }
+    out.p_bl_no = next_number_on(c, k.fid, "daily_entry_master", "purchase_bill_number");
+    stamp_bill_figures(c, b);
+    stamp_bill_lots(c, b, out.p_bl_no);
+    stamp_expense_lines(c, b, found.accounts, out.p_bl_no, false);
+    PurchaseJournal j = bill_journal(b, found, out.p_bl_no);
+    j.q_id = new_voucher_id_on(c, k.date);
+    out.q_id = post_purchase_bill_journal(c, j, day_bill_journal_options(k.lot_type)).q_id;
+
+    if (b.firm_is_tds && b.commission > Money()) {
+        out.tds_deductions = run_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id);
+    }
+    return_taken_out_lots(c, k);
     tx.commit();
     return out;
 }

@@ -100,6 +100,35 @@ struct CheckingEntries {
 // The last day whose purchase bills are not rounded to the rupee: 30-11-2008.
 QDate rupee_rounding_cutoff();
 
+// The rules of the agent bills that are not checked bills: the agent day bill's own (the
+// defaults), and those of the posted agent bills opened from a ledger, which figure a bill
+// as their older screens did (verified_bill_rules and the others below).
+struct AgentBillRules {
+    bool hubli_table = true;             // RD bills of "Hubli": the Hubli rates over the day's
+    bool market_keeps_round_off = false;  // RD bills of the market towns: the total plus the stored round-off, unrounded
+    bool halves_total_at_hubli_only = false;  // GST RD bills of the market towns show the halves; only "Hubli" totals on them
+    bool vat_only = false;               // VAT whatever the day
+    // Agents of other places: a fixed cess percent (none: the day's), and the VAT of 2 %
+    // (on the goods alone when vat_to is 1, never split) with the taxable value by vat_to
+    // (goods and charges at vat_to 0, else the goods) instead of the day's tax by the era.
+    std::optional<Money> other_cess;
+    bool other_fixed_vat = false;
+    // Agents of other places whose rates were never kept (no packing rate): a commission
+    // percent (none: no commission), and whether the cess is charged all the same.
+    std::optional<Money> unrated_commission;
+    bool unrated_cess = false;
+    bool builty_on_igst = false;         // Builty bills taxed at the item's IGST percent (else the day's VAT)
+    // Loading: an RD bill's total takes the expense-line totals even without a stored line;
+    // a bill left without figures shows none, its stored round-off, or its stored figures.
+    bool rd_totals_always = false;
+    enum class Unfigured { empty, stored_round_off, stored_figures } unfigured = Unfigured::empty;
+};
+// The verified GST agent bill loaded from a ledger line; the same bill loaded by its
+// purchase bill number (a list's hand-over); the checked agent bill of the VAT era.
+AgentBillRules verified_bill_rules();
+AgentBillRules verified_by_number_rules();
+AgentBillRules checked_bill_rules();
+
 // What the figures are worked from.
 struct DayBillInput {
     int lot_type = lot_rd;
@@ -115,14 +144,20 @@ struct DayBillInput {
     std::optional<CheckingRules> checking;
     double lots = 0, andgi_bags = 0, bodh_bags = 0, plastic_bags = 0;
     CheckingEntries entries;
+    // The route of the other agent bills (not checking), and the round-off stored on a
+    // posted bill's lots (their sum) that a market bill of some of them keeps.
+    AgentBillRules rules;
+    Money stored_round_off;
 };
 
 struct DayBillFigures {
     bool computed = false;
     Money packing, hamali, weighing_fee, commission, cess, tax;
     std::optional<Money> sgst, cgst;  // GST RD bills: each half
-    Money grand_total;                // rounded to rupees
+    Money grand_total;                // rounded to rupees (unless round_off_kept)
     Money round_off;
+    bool total_on_halves = false;     // the total adds the two rounded halves, not the tax
+    bool round_off_kept = false;      // the stored round-off added to the total, unrounded
     Money taxable_value;
     Money others;                     // the expense lines added by add_other_expenses
     // The checking route: the association fee, "Sub Total", and whether the total was
@@ -155,11 +190,58 @@ struct LoadedDayBill {
     std::array<Money, 4> expense_amounts{};
     bool expenses_added = false;          // add_other_expenses ran
     Money rate_vat;                       // the VAT rate the load read
+    bool rates_read = false;              // the day's (or the market's) rates were had
 };
 
 // Loads the bill on the current-year database: its lots, their bag weights, the day's
 // rates by the route and the figures; stored expense lines always count in the total.
 LoadedDayBill load_day_bill(const DayBillRequest& request);
+
+// --- Posted bills -----------------------------------------------------------------------------
+
+// The figures a posted bill's lots carry (on its first lot, as its save wrote them).
+struct StoredBillFigures {
+    std::optional<Money> packing, hamali, weighing_fee, vat, commission, cess, round_off;
+};
+
+// A lot of a posted bill, with its type, item, agent (his name and place), day and the
+// figures stored on it.
+struct PostedBillLot {
+    ShowBillLot lot;
+    int type = 0;
+    qint64 it_id = 0;
+    qint64 hd_id = 0;
+    QDate date;
+    QString hd_nm, pls;
+    StoredBillFigures stored;
+};
+
+// The firm's lots of a purchase bill number, by lot number, those taken out of the bill
+// (is_removed 1) apart; with `within`, only those of that day, agent, item and lot type.
+std::vector<PostedBillLot> purchase_bill_details(db::Connection& c, qint64 fid, qint64 p_bl_no,
+                                                 const std::optional<ShowBillKey>& within = std::nullopt);
+
+struct PostedBillRequest {
+    qint64 fid = 0;
+    qint64 p_bl_no = 0;
+    QDate date;          // the ledger line's day and account: the bill's while it has no lots
+    qint64 agent = 0;
+    AgentBillRules rules;
+    std::optional<ShowBillKey> within;  // a load by number: the lots of that day, agent, item and type
+};
+
+struct LoadedPostedBill : LoadedDayBill {
+    ShowBillKey key;              // the bill's day, firm, agent, item and lot type, from its (last) lot
+    QString agent_name, place;    // the agent's account
+    QString agents_bill_number;   // the last the lots carry ("" none)
+    StoredBillFigures stored;     // per figure the last a lot carries
+    std::optional<Money> stored_round_off_sum;  // the round-off of all its lots
+};
+
+// Loads a posted bill on the current-year database: its lots, their bag weights of the
+// bill's day, the rates by the route and the figures by the rules given; the expense
+// lines stored on the lots count in the total.
+LoadedPostedBill load_posted_bill(const PostedBillRequest& request);
 
 // --- Saving ---------------------------------------------------------------------------------
 
@@ -203,6 +285,37 @@ struct DayBillSaveResult {
 // Checks in order and, when they pass, numbers, stamps and posts the bill in one
 // transaction. A refusal writes nothing; a failure throws and leaves nothing.
 DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& bill);
+
+// The steps the saves of an agent's bill share (the day bill's and the posted bills').
+// The boxes' refusals, before anything is read: no total (with `total_above_zero`, none
+// above 0), the interstate codes not chosen.
+std::optional<DayBillSaveResult> refused_by_boxes(const DayBillSave& bill, bool total_above_zero);
+// What the checks inside the save's transaction found.
+struct BillSaveFound {
+    std::array<qint64, 4> accounts{};  // the expense lines' accounts (0 for a line of 0)
+    posting::Columns codes;            // interstate: the return codes of the agent's row
+};
+// The refusals inside the transaction, in order: an expense line without an account,
+// the agent's bill number on a posted bill of another day, (with `unposted_lots`) a lot
+// numbered meanwhile, the interstate codes not found. Nullopt: the save goes on.
+std::optional<DayBillSaveResult> refused_in_save(db::Connection& c, const DayBillSave& bill, bool unposted_lots,
+                                                 BillSaveFound& found);
+// The bill's figures on its first lot: the halves on a GST day, the VAT otherwise.
+void stamp_bill_figures(db::Connection& c, const DayBillSave& bill);
+// The bill's lots numbered `p_bl_no`, checked (chk 1) and given the agent's bill number.
+void stamp_bill_lots(db::Connection& c, const DayBillSave& bill, qint64 p_bl_no);
+// The expense lines with an amount on every lot of the bill numbered `p_bl_no`; with
+// `clear_zero_lines` a line of 0 is cleared there too (amount 0, no account).
+void stamp_expense_lines(db::Connection& c, const DayBillSave& bill, const std::array<qint64, 4>& accounts,
+                         qint64 p_bl_no, bool clear_zero_lines);
+// The voucher's data of the bill (a new voucher: q_id 0).
+PurchaseJournal bill_journal(const DayBillSave& bill, const BillSaveFound& found, qint64 p_bl_no);
+// The day bill's voucher: no stock-transfer mark, an interstate bill's total to the
+// purchase account alone, both GST rows also of 0, the round-off's bill number trimmed.
+PurchaseJournalOptions day_bill_journal_options(int lot_type);
+// Lots taken out of the agent's bills count again as his pending lots (not after an
+// interstate bill).
+void return_taken_out_lots(db::Connection& c, const ShowBillKey& key);
 
 // The message of a refused save of an agent's bill, as the bill forms show it in a plain
 // box (empty for a save, and for "no information", which has a box of its own).

@@ -1,7 +1,9 @@
 #pragma once
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "purchase/mdl_show_bill.h"
 #include "purchase/mdl_verify_bill.h"
+#include <QStringList>
 #include "support/seed_year.h"
 
 // A purchase day for the verification tests: the day's rates of an item and agents' lots
@@ -59,6 +61,32 @@ inline PostingDay posting_day(const QDate& day, qint64 it_id, const QString& ite
     p.year_to = s.year_to;
     p.user_id = s.current_user_id;
     return p;
+}
+
+// An agent's own rates from "packing|hamali|weighman|commission[|vat_to]" ("null"
+// packing: the rates were never kept).
+inline AgentOwnRates agent_rates_of(const QString& text)
+{
+    const QStringList a = text.split('|');
+    AgentOwnRates own;
+    if (a[0] != "null") own.pkng_rate = Money::from_text(a[0]);
+    own.hml_rate = Money::from_text(a[1]);
+    own.wtf_rate = Money::from_text(a[2]);
+    own.cmn_rate = Money::from_text(a[3]);
+    if (a.size() > 4) own.vat_to = a[4].toLongLong();
+    return own;
+}
+
+// A bill's figures as "packing|hamali|weighman|commission|cess|tax|sgst|grand total|
+// round-off|taxable" ("-": no halves), or "none" when they were not worked out.
+inline QString figures_line(const DayBillFigures& f)
+{
+    if (!f.computed) return "none";
+    return QStringList{f.packing.to_string(2),    f.hamali.to_string(2),    f.weighing_fee.to_string(2),
+                       f.commission.to_string(2), f.cess.to_string(2),      f.tax.to_string(2),
+                       f.sgst ? f.sgst->to_string(2) : "-", f.grand_total.to_string(2),
+                       f.round_off.to_string(2),  f.taxable_value.to_string(2)}
+        .join('|');
 }
 
 }

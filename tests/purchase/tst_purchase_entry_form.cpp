@@ -5,6 +5,7 @@
 #include "common/mdl_password.h"
 #include "common/mdl_road_links.h"
 #include "purchase/frm_add_bags.h"
+#include "common/mdl_format.h"
 #include "purchase/frm_apply_expenses.h"
 #include "purchase/frm_purchase_entry_TRQM.h"
 #include "gst/purchase_bill/frm_GST_Purchase.h"
@@ -527,6 +528,51 @@ private slots:
         enter();
         QCOMPARE(dialogs, 1);
         QCOMPARE(f->msgflx_lots->rows(), 3);
+    }
+
+    // The dialog saved at once as it opens keeps packing 0, commission 2, hamali 0,
+    // weighman 0 and no VAT basis (-1), and is not offered again; closed with Esc it keeps
+    // nothing and is offered again at the next choice of the agent, his lots still unlisted.
+    void bill_expenses_saved_at_once_or_left_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("rates");
+        QTest::newRow("saved at once") << true << "0|2|0|0|-1";
+        QTest::newRow("Esc") << false << "null|null|null|null|null";
+    }
+    void bill_expenses_saved_at_once_or_left()
+    {
+        QFETCH(bool, save);
+        QFETCH(QString, rates);
+        const qint64 outsider = seed::account("Raju Agencies", 1, 22, "Ranebennur");
+        seed::lot(outsider, QDate(2018, 1, 15), item, 3, Money(100), 1);
+        int dialogs = 0;
+        ui::seam().on_modal = [&](Form* m) {
+            auto* d = dynamic_cast<frm_apply_expenses*>(m);
+            if (!d) return;
+            ++dialogs;
+            QWidget* box = save ? static_cast<QWidget*>(d->txtw) : static_cast<QWidget*>(d->cmb_vatto);
+            box->setFocus();
+            QTest::keyClick(box, save ? Qt::Key_Return : Qt::Key_Escape);
+        };
+        auto* f = open_for("Raju");
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(f->msgflx_lots->rows(), 1);
+        const auto row = c().first("SELECT pkng_rate, cmn_rate, hml_rate, wtf_rate, vat_to FROM head_master"
+                                   " WHERE hd_id = ?",
+                                   {outsider});
+        QStringList stored;
+        for (const char* col : {"pkng_rate", "cmn_rate", "hml_rate", "wtf_rate"})
+            stored << (row->is_null(col) ? "null" : plain_number_text(row->money(col)));
+        stored << (row->is_null("vat_to") ? "null" : QString::number(row->i64("vat_to")));
+        QCOMPARE(stored.join('|'), rates);
+
+        f->txt_nm->setFocus();
+        type("Raju");
+        key(Qt::Key_Down);
+        enter();
+        QCOMPARE(dialogs, save ? 1 : 2);
+        QCOMPARE(f->msgflx_lots->rows(), save ? 3 : 1);
     }
 
     // A GST-era bill of the builty, URD or interstate kind belongs to the GST purchase bill:

@@ -162,27 +162,8 @@ private slots:
         in.bags = bags;
         in.rates = ChargeRates{Money(5), Money(4), rs("1.25"), Money(2), rs("1.5"), Money(2), Money(5)};
         in.interstate_rate = Money(4);
-        if (!agent.isEmpty()) {
-            const QStringList a = agent.split('|');
-            AgentOwnRates own;
-            if (a[0] != "null") own.pkng_rate = Money::from_text(a[0]);
-            own.hml_rate = Money::from_text(a[1]);
-            own.wtf_rate = Money::from_text(a[2]);
-            own.cmn_rate = Money::from_text(a[3]);
-            in.agent = own;
-        }
-        const DayBillFigures f = day_bill_figures(in);
-        if (expected == "none") {
-            QVERIFY(!f.computed);
-            return;
-        }
-        QVERIFY(f.computed);
-        const QString got = QStringList{f.packing.to_string(2),     f.hamali.to_string(2),     f.weighing_fee.to_string(2),
-                                        f.commission.to_string(2),  f.cess.to_string(2),       f.tax.to_string(2),
-                                        f.sgst ? f.sgst->to_string(2) : "-", f.grand_total.to_string(2),
-                                        f.round_off.to_string(2),   f.taxable_value.to_string(2)}
-                                .join('|');
-        QCOMPARE(got, expected);
+        if (!agent.isEmpty()) in.agent = purchase_seed::agent_rates_of(agent);
+        QCOMPARE(purchase_seed::figures_line(day_bill_figures(in)), expected);
     }
 
     // Each percentage figure is rounded once, to paise half to even, from the exact product:

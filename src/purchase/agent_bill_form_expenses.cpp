@@ -10,7 +10,7 @@
 #include "common/type_ahead_box.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
-#include "purchase/frm_show_bill.h"
+#include "purchase/agent_bill_form.h"
 #include "purchase/mdl_show_bill_expenses.h"
 #include <QBoxLayout>
 #include <QComboBox>
@@ -62,7 +62,7 @@ QGridLayout* captioned_grid(QGroupBox* frame, const std::vector<std::pair<QStrin
 
 }  // namespace
 
-void frm_show_bill::build_expense_panels(QBoxLayout* column)
+void agent_bill_form::build_expense_panels(QBoxLayout* column)
 {
     // Expense lines: the name lists float under their boxes; an amount shows "0.00" once left.
     const std::array<QListWidget**, 4> lists{&lst_acnms, &lst_acnms2, &lst_acnms3, &lst_acnms4};
@@ -82,7 +82,7 @@ void frm_show_bill::build_expense_panels(QBoxLayout* column)
             this);
         ahead->set_search_blank_text(true);
         ahead->set_keep_empty_list(expense_line_keeps_empty_list(int(i) + 1));
-        connect(ahead, &TypeAheadBox::accepted, this, [amount] { amount->setFocus(); });
+        connect(ahead, &TypeAheadBox::accepted, this, [this, i] { expense_name_chosen(int(i) + 1); });
         amount_left->watch(amount);
     }
 
@@ -127,28 +127,28 @@ void frm_show_bill::build_expense_panels(QBoxLayout* column)
     column->insertWidget(column->count() - 1, sms);
 }
 
-void frm_show_bill::load_expense_panels()
+void agent_bill_form::load_expense_panels()
 {
     const AppState& s = g();
     for (QListWidget* l : {lst_acnms, lst_acnms2, lst_acnms3, lst_acnms4}) l->hide();
     cmb_vatto->clear();
     cmb_vatto->addItems({"Standard", "Only Bastini"});
     cmb_vatto->setCurrentIndex(-1);
-    fram_gadag->setVisible(s.drill_place != "Rerovo");
-    report_errors([&] { txt_cell_no->setText(agent_mobile(main_db(), s.drill_head_id)); });
+    fram_gadag->setVisible(!rates_hidden_at_rerovo_ || place_ != "Rerovo");
+    report_errors([&] { txt_cell_no->setText(agent_mobile(main_db(), key_.hd_id)); });
     txt_from->setText(strip_special_chars(s.firm_name));
     txt_from->setCursorPosition(0);
     lbl_sms->setText(kNoSmsReply);
 }
 
-void frm_show_bill::txt_rndf_Enter()
+void agent_bill_form::txt_rndf_Enter()
 {
     if (read_leading_number(txt_grand->text()) <= Money()) return;
     add_other_expenses();
     txt_bill_no->setFocus();
 }
 
-void frm_show_bill::txtw_Enter()
+void agent_bill_form::txtw_Enter()
 {
     if (!check_number_boxes(fram_gadag)) return;
     const AgentOwnRates rates = rates_from_boxes(
@@ -160,7 +160,7 @@ void frm_show_bill::txtw_Enter()
     Form_Load();
 }
 
-void frm_show_bill::txt_cell_no_Enter()
+void agent_bill_form::txt_cell_no_Enter()
 {
     if (!check_required_field(txt_from, "Shop Name") || !check_required_field(txt_sms_bill_no, "Bill No") ||
         !check_required_field(txt_wrong, "What is Wrong") ||
@@ -168,12 +168,11 @@ void frm_show_bill::txt_cell_no_Enter()
         return;
     const QString mobile = txt_cell_no->text();
     if (!mobile_number_complete(mobile)) return;
-    const AppState& s = g();
-    const QString message = wrong_bill_message(txt_from->text(), txt_wrong->text(), txt_sms_bill_no->text(), s.drill_date);
+    const QString message = wrong_bill_message(txt_from->text(), txt_wrong->text(), txt_sms_bill_no->text(), sms_bill_date());
     try {
         send_sms(message, mobile, lbl_sms);
         if (lbl_sms->text().left(8) == "Status=0") ui::msg_box("Message Successfully Sent ", ui::vbOKOnly);
-        store_agent_mobile(main_db(), s.drill_head_id, mobile);
+        store_agent_mobile(main_db(), key_.hd_id, mobile);
     } catch (const std::exception& e) {
         ui::msg_box(QString::fromUtf8(e.what()), ui::vbOKOnly);
         return;
@@ -182,3 +181,5 @@ void frm_show_bill::txt_cell_no_Enter()
     txt_wrong->clear();
     txt_cell_no->clear();
 }
+
+void agent_bill_form::expense_name_chosen(int line) { amounts()[size_t(line - 1)]->setFocus(); }

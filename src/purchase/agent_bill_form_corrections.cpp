@@ -10,7 +10,7 @@
 #include "common/type_ahead_box.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
-#include "purchase/frm_show_bill.h"
+#include "purchase/agent_bill_form.h"
 #include "purchase/mdl_show_bill_corrections.h"
 #include <QApplication>
 #include <QGroupBox>
@@ -27,12 +27,6 @@ namespace {
 
 const QString kBillTo = "Transfer Bill To";
 
-BillScope bill_scope(const QDate& date)
-{
-    const AppState& s = g();
-    return {date, s.current_fid, s.current_user_id};
-}
-
 qint64 cell_whole_number(const Grid* grid, int row, int col)
 {
     return read_leading_whole_number(grid->text_matrix(row, col));
@@ -40,7 +34,7 @@ qint64 cell_whole_number(const Grid* grid, int row, int col)
 
 }  // namespace
 
-void frm_show_bill::build_corrections()
+void agent_bill_form::build_corrections()
 {
     fram_wt_dtls = new QGroupBox(this);
     Label36 = new QLabel(fram_wt_dtls);
@@ -68,6 +62,7 @@ void frm_show_bill::build_corrections()
     moves->addStretch(1);
     moves->addWidget(cmd_delete);
     if (auto* main = qobject_cast<QVBoxLayout*>(layout())) main->insertLayout(main->count() - 1, moves);
+    moves_row_ = moves;
 
     transfer_names_ = new TypeAheadBox(
         txt_nm, lst_transfer_nm,
@@ -82,9 +77,9 @@ void frm_show_bill::build_corrections()
     forms::set_own_enter(txt_nm);
     forms::set_own_enter(txt_date);
 
-    connect(msgflx_list, &Grid::double_clicked, this, &frm_show_bill::msgflx_list_DblClick);
-    connect(msg_wts, &Grid::double_clicked, this, &frm_show_bill::msg_wts_DblClick);
-    connect(cmd_delete, &QPushButton::clicked, this, &frm_show_bill::cmd_delete_Click);
+    connect(msgflx_list, &Grid::double_clicked, this, &agent_bill_form::msgflx_list_DblClick);
+    connect(msg_wts, &Grid::double_clicked, this, &agent_bill_form::msg_wts_DblClick);
+    connect(cmd_delete, &QPushButton::clicked, this, &agent_bill_form::cmd_delete_Click);
     connect(txt_transfer_lot, &QLineEdit::textChanged, this, [this](const QString& text) {
         Label12->setText(read_leading_number(text) > Money() ? "Transfer Lot No " + text : kBillTo);
     });
@@ -94,7 +89,7 @@ void frm_show_bill::build_corrections()
     });
 }
 
-bool frm_show_bill::corrections_key_down(QKeyEvent* e)
+bool agent_bill_form::corrections_key_down(QKeyEvent* e)
 {
     const bool enter = forms::is_enter_key(e);
     if (e->key() == Qt::Key_Escape && fram_wt_dtls->isVisible()) {
@@ -112,7 +107,7 @@ bool frm_show_bill::corrections_key_down(QKeyEvent* e)
     return false;
 }
 
-std::vector<qint64> frm_show_bill::grid_lot_codes() const
+std::vector<qint64> agent_bill_form::grid_lot_codes() const
 {
     std::vector<qint64> codes;
     for (int r = 1; r <= msgflx_list->rows() - 2; ++r) codes.push_back(cell_whole_number(msgflx_list, r, 7));
@@ -121,7 +116,7 @@ std::vector<qint64> frm_show_bill::grid_lot_codes() const
 
 // --- The lot grid ---------------------------------------------------------------------------
 
-void frm_show_bill::msgflx_list_DblClick(int row, int col)
+void agent_bill_form::msgflx_list_DblClick(int row, int col)
 {
     if (row < 1 || row >= msgflx_list->rows()) return;
     switch (col) {
@@ -136,7 +131,8 @@ void frm_show_bill::msgflx_list_DblClick(int row, int col)
         break;
     case 0:
         // Out of the bill without a question: saved without it, back once the day list shows.
-        if (report_errors([&] { take_lot_out_of_bill(main_db(), bill_scope(key_.date), cell_whole_number(msgflx_list, row, 7)); }))
+        if (!takes_lots_out()) break;
+        if (report_errors([&] { take_lot_out_of_bill(main_db(), bill_scope(), cell_whole_number(msgflx_list, row, 7)); }))
             Form_Load();
         break;
     default:
@@ -144,7 +140,7 @@ void frm_show_bill::msgflx_list_DblClick(int row, int col)
     }
 }
 
-void frm_show_bill::show_bag_weights(int row)
+void agent_bill_form::show_bag_weights(int row)
 {
     Label36->setText("Indiviaul Weights-Lot No " + plain_number_text(read_leading_number(msgflx_list->text_matrix(row, 1))));
     fill_bag_weights_grid(cell_whole_number(msgflx_list, row, 7), key_.date, key_.fid, fram_wt_dtls, msg_wts);
@@ -156,7 +152,7 @@ void frm_show_bill::show_bag_weights(int row)
     msg_wts->setFocus();
 }
 
-void frm_show_bill::change_lot_rate(int row)
+void agent_bill_form::change_lot_rate(int row)
 {
     if (ui::msg_box("Do You Want To Change Rate?     ", ui::vbYesNo | ui::vbQuestion, "Noticce") != ui::vbYes) return;
     const QString answer = ui::input_box("Enter New Rate", QString(), msgflx_list->text_matrix(row, 5), 2500, 300);
@@ -166,47 +162,50 @@ void frm_show_bill::change_lot_rate(int row)
         return;
     }
     const qint64 code = cell_whole_number(msgflx_list, row, 7);
-    if (!report_errors([&] { change_bill_lot_rate(main_db(), bill_scope(key_.date), code, *rate); })) return;
+    if (!report_errors([&] { change_bill_lot_rate(main_db(), bill_scope(), code, *rate); })) return;
     show_saved_message_ok2();
     Form_Load();
+    after_correction();
 }
 
-void frm_show_bill::delete_lot(int row)
+void agent_bill_form::delete_lot(int row)
 {
     const QString number = plain_number_text(read_leading_number(msgflx_list->text_matrix(row, 1)));
     if (ui::msg_box("Do You Want To Delete Lot No " + number + " ??", ui::vbYesNo | ui::vbQuestion, "Alert") != ui::vbYes)
         return;
     const qint64 code = cell_whole_number(msgflx_list, row, 7);
-    if (!report_errors([&] { delete_bill_lots(main_db(), bill_scope(key_.date), {code}); })) return;
+    if (!report_errors([&] { delete_bill_lots(main_db(), bill_scope(), {code}); })) return;
     Form_Load();
+    after_correction();
     msgflx_list->set_col(3);
     msgflx_list->setFocus();
 }
 
-void frm_show_bill::cmd_delete_Click()
+void agent_bill_form::cmd_delete_Click()
 {
+    if (!may_change_bill()) return;
     if (ui::msg_box("Are You sure to Delete This Purchase Entry", ui::vbYesNo, "Notice") != ui::vbYes) return;
     const std::vector<qint64> codes = grid_lot_codes();
-    if (!report_errors([&] { delete_bill_lots(main_db(), bill_scope(key_.date), codes); })) return;
+    if (!report_errors([&] { delete_bill(codes); })) return;
     ui::msg_box("Purchase Entry Deleted!!", ui::vbInformation, "Success");
     unload();
 }
 
 // --- The bag-weights panel ------------------------------------------------------------------
 
-void frm_show_bill::msg_wts_DblClick(int row, int col)
+void agent_bill_form::msg_wts_DblClick(int row, int col)
 {
     if (row < 1 || row >= msg_wts->rows()) return;
     const qint64 sr_no = cell_whole_number(msg_wts, row, 2);
     const qint64 code = cell_whole_number(msg_wts, row, 3);
-    const BillScope scope = bill_scope(key_.date);
+    const BillScope scope = bill_scope();
     if (col == 1) {
         const QString shown =
             bag_weight_text(ui::input_box("Enter Weight", QString(), msg_wts->text_matrix(row, 1), 2500, 500));
         if (shown.isEmpty()) return;
         msg_wts->set_text_matrix(row, 1, shown);
         const double weight = read_leading_number(shown).to_double();
-        if (!report_errors([&] { change_bill_bag_weight(main_db(), scope, g().drill_head_id, sr_no, code, weight); }))
+        if (!report_errors([&] { change_bill_bag_weight(main_db(), scope, key_.hd_id, sr_no, code, weight); }))
             return;
     } else if (col == 0) {
         const int listed = msg_wts->rows() - 1;
@@ -223,26 +222,26 @@ void frm_show_bill::msg_wts_DblClick(int row, int col)
     // A further correction starts from a freshly filled list.
     fram_wt_dtls->hide();
     Form_Load();
+    after_correction();
 }
 
 // --- Moves ------------------------------------------------------------------------------------
 
-void frm_show_bill::txt_nm_Enter()
+void agent_bill_form::txt_nm_Enter()
 {
+    if (!may_change_bill()) return;
     if (!check_number_box(txt_transfer_lot)) return;
     const QString lot_text = txt_transfer_lot->text();
     const bool one_lot = !read_leading_number(lot_text).is_zero();
-    if (ui::msg_box(one_lot ? "Are You sure to Transfer This Lot?" : "Are You sure to Transfer This Bill?", ui::vbYesNo,
-                    "Notice") != ui::vbYes)
-        return;
+    if (ui::msg_box(transfer_question(one_lot), ui::vbYesNo, "Notice") != ui::vbYes) return;
     BillMove m;
-    m.scope = bill_scope(key_.date);
-    m.agent = g().drill_head_id;
+    m.scope = bill_scope();
+    m.agent = key_.hd_id;
     m.lot_codes = grid_lot_codes();
     m.target_name = txt_nm->text();
     if (one_lot) m.lot_number = read_leading_whole_number(lot_text);
     BillMoveResult r;
-    if (!report_errors([&] { r = move_bill_to_account(main_db(), m); })) return;
+    if (!report_errors([&] { r = transfer_bill(m); })) return;
     switch (r.kind) {
     case BillMoveResult::invalid_account:
         ui::msg_box("Sorry Invalid Account Name", ui::vbCritical, "Wrong Entry");
@@ -260,8 +259,9 @@ void frm_show_bill::txt_nm_Enter()
     unload();
 }
 
-void frm_show_bill::txt_date_Enter()
+void agent_bill_form::txt_date_Enter()
 {
+    if (!may_change_bill()) return;
     if (masked_date_is_blank(txt_date)) {
         ui::msg_box("Enter Valid Date");
         return;
@@ -271,7 +271,26 @@ void frm_show_bill::txt_date_Enter()
     if (!new_date.isValid()) return;
     if (ui::msg_box("Are You sure to Alter Date?", ui::vbYesNo, "Notice") != ui::vbYes) return;
     const std::vector<qint64> codes = grid_lot_codes();
-    if (!report_errors([&] { move_bill_to_date(main_db(), bill_scope(key_.date), codes, new_date); })) return;
+    if (!report_errors([&] { redate_bill(codes, new_date); })) return;
     ui::msg_box("Date Altered!", ui::vbInformation, "Success");
     unload();
+}
+
+// --- The day bill's writes; the variants give their own ---------------------------------------
+
+void agent_bill_form::delete_bill(const std::vector<qint64>& lot_codes)
+{
+    delete_bill_lots(main_db(), bill_scope(), lot_codes);
+}
+
+void agent_bill_form::redate_bill(const std::vector<qint64>& lot_codes, const QDate& new_date)
+{
+    move_bill_to_date(main_db(), bill_scope(), lot_codes, new_date);
+}
+
+BillMoveResult agent_bill_form::transfer_bill(const BillMove& move) { return move_bill_to_account(main_db(), move); }
+
+QString agent_bill_form::transfer_question(bool one_lot) const
+{
+    return one_lot ? "Are You sure to Transfer This Lot?" : "Are You sure to Transfer This Bill?";
 }
