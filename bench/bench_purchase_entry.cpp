@@ -2,6 +2,7 @@
 // lots with 600,000 weighed bags are generated, then a day of 500 lots of 30 bags is
 // saved lot by lot (each save its own transaction), and that agent's day is opened
 // through the entry screen: both lot lists, the totals and the day's summary.
+// YB_BENCH_WITHOUT_TOTALS=1 runs it without the journal totals' triggers, as before them.
 #include "journal_data.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
@@ -19,7 +20,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
@@ -30,15 +30,6 @@ constexpr int kBagsPerLot = 30;
 constexpr int kAgents = 200;
 constexpr int kDayLots = 500;
 constexpr int kRuns = 3;
-
-// CPU milliseconds (user and system) this process has used: on a machine shared with
-// other work, the wall time of a step also counts the time it waited for a processor.
-double cpu_ms()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
 
 // A year of lots and their bags, written through prepared statements in one go.
 void generate_year(db::Connection& c, qint64 fid, qint64 item, qint64 first_agent)
@@ -109,6 +100,7 @@ int main(int argc, char** argv)
         load.start();
         generate_year(c, s.current_fid, item, first_agent);
         c.exec("ANALYZE");
+        journal_totals_as_asked(c);
         std::printf("generated %d lots with %d bags (%d agents, one year) in %.0f ms\n", kYearLots,
                     kYearLots * kBagsPerLot, kAgents, load.nsecsElapsed() / 1e6);
 

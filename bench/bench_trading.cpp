@@ -54,14 +54,9 @@ int main(int argc, char** argv)
             int i = 0;
             for (const db::Row& r : c.query("SELECT hd_id FROM head_master WHERE fid = ? ORDER BY hd_id", {kFirm}))
                 c.exec("UPDATE head_master SET gr_id = ? WHERE hd_id = ?", {kExpenseGroups[i++ % 4], r.i64("hd_id")});
-            for (int n = 1; n <= kItems; ++n) {
-                const QString name = QString("Item %1").arg(n);
-                items.push_back(c.insert("INSERT INTO item_master (it_nm, is_trading) VALUES (?, 1)", {name}, "it_id"));
-                item_accounts.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, 3, 24)",
-                                                 {kFirm, trading::item_account_name(name)}, "hd_id"));
-                c.exec("INSERT INTO op_stk_master (fid, it_id, tr_dt, wt) VALUES (?, ?, ?, ?)",
-                       {kFirm, items.back(), QDate(2017, 3, 31), 5000.0});
-            }
+            const TradedItems traded = add_traded_items(c, kFirm, kItems);
+            items = traded.items;
+            item_accounts = traded.accounts;
             CashBookWriter rows(c);
             QRandomGenerator rng(1718);
             const QDate first(2017, 4, 1);
@@ -70,35 +65,14 @@ int main(int argc, char** argv)
                 const qint64 amount = 100 + rng.bounded(100000000);
                 const bool credit = rng.bounded(2) == 0;
                 if (n < kItemRows) {
-                    const qint64 hd = item_accounts[size_t(rng.bounded(kItems))];
-                    rows.add_document(kFirm, hd, d, credit ? std::optional(amount) : std::nullopt,
-                                      credit ? std::nullopt : std::optional(amount), std::nullopt, 0,
-                                      credit ? std::nullopt : std::optional<qint64>(n + 1),
-                                      credit ? std::optional<qint64>(n + 1) : std::nullopt);
+                    rows.add_item_bill_row(kFirm, item_accounts[size_t(rng.bounded(kItems))], d, amount, credit, n + 1);
                 } else {
                     const int hd = 1 + int(rng.bounded(kAccounts));
                     rows.add((hd % kFirms) + 1, hd, d, credit ? std::optional(amount) : std::nullopt,
                              credit ? std::nullopt : std::optional(amount), n / 3 + 1, n % 7 == 0 ? 1 : 0);
                 }
             }
-            std::vector<db::Params> bags, sales;
-            for (int l = 0; l < kLots; ++l) {
-                const QDate d = first.addDays(rng.bounded(365));
-                const qint64 it = items[size_t(l % kItems)];
-                const qint64 lot = c.insert("INSERT INTO daily_entry_master (fid, hd_id, tranct_date, it_id, lot_number, "
-                                            "no_of_bags, type, purchase_bill_number, quintal, kg) "
-                                            "VALUES (?, 1, ?, ?, ?, ?, 1, ?, 5, 0)",
-                                            {kFirm, d, it, l + 1, kBagsPerLot, l + 1}, "lot_code");
-                for (int b = 0; b < kBagsPerLot; ++b)
-                    bags.push_back({lot, kFirm, 1, d, it, l + 1, 0, 40.0 + rng.bounded(20)});
-                sales.push_back({kFirm, it, d, 1 + int(l % 3), 300.0, l + 1});
-            }
-            c.exec_many("INSERT INTO ind_wt_master (lot_code, fid, hd_id, tranct_date, it_id, lot_number, for_buy, ind_wt) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                        bags);
-            c.exec_many("INSERT INTO invoice_details_master (fid, it_id, tranct_date, tp, wt, invoice_number) "
-                        "VALUES (?, ?, ?, ?, ?, ?)",
-                        sales);
+            add_billed_lots(c, kFirm, 1, items, kLots, kBagsPerLot, rng);
             tx.commit();
         }
         c.exec("ANALYZE");

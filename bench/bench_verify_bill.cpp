@@ -3,6 +3,7 @@
 // (data fixes, pending dates, re-weighing of the unposted lots), the fill of a day of 500
 // lots of 100 agents, and the posting of its 100 bills with their TDS. Prints the time of
 // each step and their sum.
+// YB_BENCH_WITHOUT_TOTALS=1 runs it without the journal totals' triggers, as before them.
 #include "journal_data.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv)
         std::printf("generated %d lots and %lld journal rows (one year, %d agents) in %.0f ms\n", kYearLots + kDayLots,
                     c.scalar("SELECT COUNT(*) FROM cash_book").toLongLong(), kAgents, load.nsecsElapsed() / 1e6);
 
+        journal_totals_as_asked(c);
         s.current_fid = fid;
         s.year_from = year_from;
         s.year_to = year_to;

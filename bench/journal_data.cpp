@@ -1,4 +1,6 @@
 #include "journal_data.h"
+#include "books/mdl_trading_statement.h"
+#include "platform/schema_journal_totals.h"
 #include "common/app_state.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_user_rights.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <cstdio>
+#include <sys/resource.h>
 #include <cstdlib>
 
 namespace bench {
@@ -214,6 +217,66 @@ void CashBookWriter::add_document(qint64 fid, qint64 hd_id, const QDate& day, st
     q_.bindValue(8, value(p_bl_no));
     q_.bindValue(9, value(inv_no));
     if (!q_.exec()) fail(q_.lastError().text());
+}
+
+double cpu_ms()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+void journal_totals_as_asked(db::Connection& c)
+{
+    const bool without = qEnvironmentVariableIntValue("YB_BENCH_WITHOUT_TOTALS") == 1;
+    if (without) schema::drop_journal_totals_triggers(c);
+    std::printf("journal totals kept by triggers: %s\n", without ? "no (YB_BENCH_WITHOUT_TOTALS=1)" : "yes");
+}
+
+void CashBookWriter::add_item_bill_row(qint64 fid, qint64 hd_id, const QDate& day, qint64 amount, bool credit,
+                                       qint64 number)
+{
+    add_document(fid, hd_id, day, credit ? std::optional(amount) : std::nullopt,
+                 credit ? std::nullopt : std::optional(amount), std::nullopt, 0,
+                 credit ? std::nullopt : std::optional(number), credit ? std::optional(number) : std::nullopt);
+}
+
+TradedItems add_traded_items(db::Connection& c, qint64 fid, int count)
+{
+    TradedItems t;
+    for (int n = 1; n <= count; ++n) {
+        const QString name = QString("Item %1").arg(n);
+        t.items.push_back(c.insert("INSERT INTO item_master (it_nm, is_trading) VALUES (?, 1)", {name}, "it_id"));
+        t.accounts.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, 3, 24)",
+                                      {fid, trading::item_account_name(name)}, "hd_id"));
+        c.exec("INSERT INTO op_stk_master (fid, it_id, tr_dt, wt) VALUES (?, ?, ?, ?)",
+               {fid, t.items.back(), QDate(2017, 3, 31), 5000.0});
+    }
+    return t;
+}
+
+void add_billed_lots(db::Connection& c, qint64 fid, qint64 agent, const std::vector<qint64>& items, int lots,
+                     int bags_per_lot, QRandomGenerator& rng)
+{
+    const QDate first(2017, 4, 1);
+    std::vector<db::Params> bags, sales;
+    for (int l = 0; l < lots; ++l) {
+        const QDate d = first.addDays(rng.bounded(365));
+        const qint64 it = items[size_t(l) % items.size()];
+        const qint64 lot = c.insert("INSERT INTO daily_entry_master (fid, hd_id, tranct_date, it_id, lot_number, "
+                                    "no_of_bags, type, purchase_bill_number, quintal, kg) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, 1, ?, 5, 0)",
+                                    {fid, agent, d, it, l + 1, bags_per_lot, l + 1}, "lot_code");
+        for (int b = 0; b < bags_per_lot; ++b)
+            bags.push_back({lot, fid, agent, d, it, l + 1, 0, 40.0 + rng.bounded(20)});
+        sales.push_back({fid, it, d, 1 + int(l % 3), 300.0, l + 1});
+    }
+    c.exec_many("INSERT INTO ind_wt_master (lot_code, fid, hd_id, tranct_date, it_id, lot_number, for_buy, ind_wt) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                bags);
+    c.exec_many("INSERT INTO invoice_details_master (fid, it_id, tranct_date, tp, wt, invoice_number) "
+                "VALUES (?, ?, ?, ?, ?, ?)",
+                sales);
 }
 
 }

@@ -4,6 +4,7 @@
 #include "platform/db.h"
 #include <QSqlQuery>
 #include <QString>
+#include <QRandomGenerator>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -88,8 +89,32 @@ public:
                       std::optional<qint64> debit, std::optional<qint64> q_id, int entr_tp,
                       std::optional<qint64> p_bl_no, std::optional<qint64> inv_no);
 
+    // A bill posting's row on an item's account: a credit carries the invoice number
+    // `number`, a debit the purchase bill number `number`.
+    void add_item_bill_row(qint64 fid, qint64 hd_id, const QDate& day, qint64 amount, bool credit, qint64 number);
+
 private:
     QSqlQuery q_;
 };
+
+// CPU milliseconds (user and system) this process has used: on a machine shared with
+// other work, the wall time of a step also counts the time it waited for a processor.
+double cpu_ms();
+
+// With YB_BENCH_WITHOUT_TOTALS=1 in the environment, drops the journal totals' triggers so
+// the run times the writers as they were before the totals; says which way the run goes.
+void journal_totals_as_asked(db::Connection& c);
+
+// `count` traded items "Item n", each with its purchase and sales account in the firm
+// (group 24) and an opening stock of 5,000 kg.
+struct TradedItems {
+    std::vector<qint64> items, accounts;
+};
+TradedItems add_traded_items(db::Connection& c, qint64 fid, int count);
+
+// `lots` billed lots of one agent over the year 2017-18, of the items in turn, each with
+// `bags_per_lot` weighed bags of the firm's own and a sale line of 300 kg.
+void add_billed_lots(db::Connection& c, qint64 fid, qint64 agent, const std::vector<qint64>& items, int lots,
+                     int bags_per_lot, QRandomGenerator& rng);
 
 }

@@ -4,6 +4,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
+#include "common/mdl_journal_totals.h"
 #include "common/mdl_printer.h"
 #include "common/mdl_report.h"
 #include "platform/db.h"
@@ -65,13 +66,15 @@ Sheet compute()
     db::Connection& c = main_db();
     const qint64 fid = g().current_fid;
     std::vector<Account> accounts;
-    // The journal is summed by account first (from the index that carries the amounts),
-    // then the few sums meet their accounts.
-    for (const db::Row& r : c.query("SELECT h.hd_id, h.hd_nm, h.gr_id, s.cr, s.dr "
-                                    "FROM (SELECT hd_id, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
-                                    "WHERE fid = ? AND tr_dt <= ? GROUP BY hd_id) s "
-                                    "JOIN head_master h ON h.hd_id = s.hd_id AND h.fid = ? ORDER BY h.hd_id",
-                                    {fid, g().year_to, fid}))
+    // The journal is summed by account first (from the journal totals), then the few sums
+    // meet their accounts.
+    const journal_totals::Query sums = journal_totals::by_account(journal_totals::upto(fid, g().year_to));
+    db::Params params = sums.params;
+    params.push_back(fid);
+    for (const db::Row& r : c.query("SELECT h.hd_id, h.hd_nm, h.gr_id, s.credit AS cr, s.debit AS dr FROM (" +
+                                        sums.sql + ") s JOIN head_master h ON h.hd_id = s.hd_id AND h.fid = ? "
+                                                   "ORDER BY h.hd_id",
+                                    params))
         accounts.push_back({r.i64("hd_id"), r.text("hd_nm"), r.i64("gr_id"), r.money("cr"), r.money("dr")});
     std::map<qint64, Group> groups;
     for (const db::Row& r :

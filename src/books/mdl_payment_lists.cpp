@@ -2,6 +2,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_firm_year.h"
+#include "common/mdl_journal_totals.h"
 #include "platform/db.h"
 
 namespace payments {
@@ -10,25 +11,26 @@ namespace {
 
 enum class Rows { all, not_ignored };
 
-// One grouped query over the journal: the accounts of the firm that pass `account_filter`
-// (a condition on head_master h written by this module) and have journal rows, with the
-// figure head_balance_upto (every row up to `as_on`) or credit_balance_upto (credits up to
+// One query: the accounts of the firm that pass `account_filter` (a condition on
+// head_master h written by this module) and have journal rows, with the figure
+// head_balance_upto (every row up to `as_on`) or credit_balance_upto (credits up to
 // `as_on` less every debit, rows marked is_ignore left out) gives one account. A date
 // before the financial year lists nobody.
-// The sums are taken over all the firm's rows from the index that carries the amounts,
-// and the few rows marked is_ignore are summed apart (from their own small index) and
-// taken off, so no journal row is read from the table itself.
+// The sums come from the journal totals, and the few rows marked is_ignore are summed apart
+// (from their own small index) and taken off.
 std::vector<PartyBalance> listed_balances(const QString& account_filter, db::Params params, const QDate& as_on,
                                           Rows rows, Money at_least)
 {
     load_year_period(g().current_yr_id);
     if (!as_on.isValid() || (g().year_from.isValid() && as_on < g().year_from)) return {};
     const qint64 fid = g().current_fid;
+    const db::Connection& c = main_db();
+    const journal_totals::Query any = journal_totals::by_account(journal_totals::every_row(fid));
+    const journal_totals::Query dated = journal_totals::by_account(journal_totals::upto(fid, as_on));
+    db::Params all = any.params;
+    all.insert(all.end(), dated.params.begin(), dated.params.end());
     // The payables balance bounds the bills (credits) by the date and takes every payment.
-    const QString debits = rows == Rows::not_ignored ? "debit" : "CASE WHEN tr_dt <= ? THEN debit END";
-    db::Params all = {as_on};
-    if (rows == Rows::all) all.push_back(as_on);
-    all.push_back(fid);
+    const QString debits = rows == Rows::not_ignored ? "a.debit" : "u.debit";
     QString ignored = "NULL AS icr, NULL AS idr";
     QString ignored_join;
     if (rows == Rows::not_ignored) {
@@ -40,10 +42,9 @@ std::vector<PartyBalance> listed_balances(const QString& account_filter, db::Par
     }
     all.push_back(fid);
     all.insert(all.end(), params.begin(), params.end());
-    const db::Rows found = main_db().query(
-        "SELECT h.hd_id, h.hd_nm, s.cr, s.dr, " + ignored +
-            " FROM head_master h JOIN (SELECT hd_id, SUM(CASE WHEN tr_dt <= ? THEN credit END) AS cr, SUM(" + debits +
-            ") AS dr FROM cash_book WHERE fid = ? GROUP BY hd_id) s ON s.hd_id = h.hd_id" + ignored_join +
+    const db::Rows found = c.query(
+        "SELECT h.hd_id, h.hd_nm, u.credit AS cr, " + debits + " AS dr, " + ignored + " FROM head_master h JOIN (" +
+            any.sql + ") a ON a.hd_id = h.hd_id LEFT JOIN (" + dated.sql + ") u ON u.hd_id = h.hd_id" + ignored_join +
             " WHERE h.fid = ? AND " + account_filter + " ORDER BY h.hd_nm, h.hd_id",
         all);
     std::vector<PartyBalance> out;

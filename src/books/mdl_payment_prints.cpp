@@ -3,6 +3,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
+#include "common/mdl_journal_totals.h"
 #include "common/mdl_report.h"
 #include "platform/db.h"
 #include "platform/report/report_formula.h"
@@ -105,10 +106,9 @@ int fill_bill_wise(const std::vector<QString>& names, const QDate& as_of)
     for (const db::Row& r : c.query("SELECT hd_id, hd_nm FROM head_master WHERE fid = ? ORDER BY hd_id DESC", {fid}))
         ids[r.text("hd_nm").toLower()] = r.i64("hd_id");
     std::map<qint64, Money> openings;
-    for (const db::Row& r : c.query("SELECT hd_id, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
-                                    "WHERE fid = ? AND tr_dt < ? GROUP BY hd_id",
-                                    {fid, from}))
-        openings[r.i64("hd_id")] = r.money("cr") - r.money("dr");
+    const journal_totals::Query before_year = journal_totals::by_account(journal_totals::before(fid, from));
+    for (const db::Row& r : c.query(before_year.sql, before_year.params))
+        openings[r.i64("hd_id")] = r.money("credit") - r.money("debit");
     std::map<qint64, std::vector<LedgerEntry>> ledgers;
     for (const db::Row& r : c.query("SELECT hd_id, tr_dt, credit, debit FROM cash_book WHERE fid = ? AND tr_dt >= ? "
                                     "AND tr_dt <= ? ORDER BY hd_id, tr_dt, sr_no",

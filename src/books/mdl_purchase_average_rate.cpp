@@ -5,6 +5,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_groups.h"
 #include "common/mdl_item_lookups.h"
+#include "common/mdl_journal_totals.h"
 #include "platform/db.h"
 
 PurchaseRateWalk::Sums& PurchaseRateWalk::Sums::operator+=(const Sums& o)
@@ -47,11 +48,14 @@ PurchaseRateWalk::Sums PurchaseRateWalk::read(const DateSpan& span)
     open_connection();
     db::Connection& c = main_db();
     Sums bought;
-    db::Params p{s.current_fid, head_id_};
-    bought.purchases = Money::from_db(
-        c.scalar("SELECT SUM(debit) FROM cash_book WHERE fid = ? AND hd_id = ? AND p_bl_no IS NOT NULL" +
-                     span_condition("tr_dt", span, p),
-                 p));
+    // The purchase bills' debits, from the journal totals.
+    journal_totals::Selection bills = journal_totals::before(s.current_fid, span.before, head_id_);
+    if (span.from) {
+        bills.from = *span.from;
+        bills.nothing = bills.nothing || !span.from->isValid();
+    }
+    bills.documents.all_of = journal_totals::doc::purchase_bill;
+    bought.purchases = journal_totals::sums(c, bills).debit.value_or(Money());
     if (item_takes_trading_expenses(item_name_)) bought.expenses = trading_expense_debits(span, false);
     db::Params q{s.current_fid, item_id_};
     // A lot whose quintals or kilograms are empty counts what it has.

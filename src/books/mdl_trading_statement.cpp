@@ -12,7 +12,9 @@
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
 #include "common/mdl_item_lookups.h"
+#include "common/mdl_journal_totals.h"
 #include "platform/db.h"
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -44,12 +46,6 @@ namespace {
 // "Sallary A/c", the other group of the expense side.
 constexpr qint64 kSalaries = 19;
 
-std::optional<Money> opt_money(const db::Row& r, const char* column)
-{
-    if (r.is_null(column)) return std::nullopt;
-    return r.money(column);
-}
-
 std::optional<double> opt_kg(const db::Row& r, const char* column)
 {
     if (r.is_null(column)) return std::nullopt;
@@ -60,22 +56,6 @@ std::optional<double> opt_kg(const db::Row& r, const char* column)
 // box's text and writes the sum back in the box's format, so the total is what the box
 // showed at every step.
 QString kg_text(std::optional<double> kg) { return kg ? weight_to_quintals(*kg) : QString(); }
-
-// The sums of one kind of journal row. The CASE picks the rows; SUM over none is NULL.
-const char* const kJournalFiguresSql =
-    "SELECT "
-    "SUM(CASE WHEN p_bl_no IS NOT NULL AND sr_inv_no IS NULL AND production_dc_no IS NULL THEN debit END) "
-    "AS purchases, "
-    "SUM(CASE WHEN p_bl_no IS NOT NULL THEN debit END) AS purchases_all_bills, "
-    "SUM(CASE WHEN sr_inv_no IS NOT NULL THEN debit END) AS sales_returns, "
-    "SUM(CASE WHEN inv_no IS NOT NULL AND gng IS NULL AND stk_trns IS NULL AND prcs IS NULL "
-    "AND pca_sales IS NULL AND prch_ret IS NULL THEN credit END) AS sales, "
-    "SUM(CASE WHEN inv_no IS NOT NULL AND stk_trns IS NOT NULL AND gng IS NULL AND prcs IS NULL "
-    "AND pca_sales IS NULL AND prch_ret IS NULL THEN credit END) AS branch_transfers, "
-    "SUM(CASE WHEN prcs IS NOT NULL THEN credit END) AS to_production, "
-    "SUM(CASE WHEN production_dc_no IS NOT NULL THEN debit END) AS by_production, "
-    "SUM(CASE WHEN prcs IS NOT NULL THEN debit END) AS by_production_prcs "
-    "FROM cash_book WHERE fid = ? AND hd_id = ? AND tr_dt >= ? AND tr_dt <= ? AND entr_tp = 0";
 
 // The weights of the period by item, read grouped: all items at once, or one item (and
 // the production received under its name) when `only` is given. The bags are reached
@@ -225,28 +205,32 @@ struct TradedItem {
 
 struct AccountBalance {
     qint64 hd_id = 0;
+    qint64 gr_id = 0;
     QString name;
     Money balance;  // credit minus debit
 };
 
 // Balances up to `to`, the rows marked jrnl (the year-end closing) left out, of the
 // firm's accounts in the groups, by name; accounts with no rows come back with 0. The
-// sums over all rows come from the journal's covering index; the few marked rows are
-// read apart and taken off.
+// sums over all rows come from the journal totals; the few marked rows are read apart
+// and taken off.
 std::vector<AccountBalance> group_balances(db::Connection& c, qint64 fid, const QDate& to,
                                            const std::vector<qint64>& groups)
 {
     QString marks;
-    db::Params params{fid, to, fid};
+    const journal_totals::Query sums = journal_totals::by_account(journal_totals::upto(fid, to));
+    db::Params params = sums.params;
+    params.push_back(fid);
     for (qint64 gr : groups) {
         marks += marks.isEmpty() ? "?" : ", ?";
         params.push_back(gr);
     }
-    const db::Rows rows = c.query(
-        "SELECT h.hd_id, MIN(h.hd_nm) AS hd_nm, SUM(cb.credit) AS cr, SUM(cb.debit) AS dr "
-        "FROM head_master h LEFT JOIN cash_book cb ON cb.fid = ? AND cb.hd_id = h.hd_id AND cb.tr_dt <= ? "
-        "WHERE h.fid = ? AND h.gr_id IN (" + marks + ") GROUP BY h.hd_id ORDER BY MIN(h.hd_nm), h.hd_id",
-        params);
+    const db::Rows rows = c.query("SELECT h.hd_id, MIN(h.gr_id) AS gr_id, MIN(h.hd_nm) AS hd_nm, MIN(s.credit) AS cr, "
+                                  "MIN(s.debit) AS dr "
+                                  "FROM head_master h LEFT JOIN (" + sums.sql + ") s ON s.hd_id = h.hd_id "
+                                  "WHERE h.fid = ? AND h.gr_id IN (" + marks + ") GROUP BY h.hd_id "
+                                  "ORDER BY MIN(h.hd_nm), h.hd_id",
+                                  params);
     std::map<qint64, Money> marked;
     for (const db::Row& r : c.query("SELECT hd_id, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
                                     "WHERE fid = ? AND jrnl IS NOT NULL AND tr_dt <= ? GROUP BY hd_id",
@@ -257,8 +241,18 @@ std::vector<AccountBalance> group_balances(db::Connection& c, qint64 fid, const 
     for (const db::Row& r : rows) {
         const auto m = marked.find(r.i64("hd_id"));
         const Money closing = m == marked.end() ? Money() : m->second;
-        out.push_back({r.i64("hd_id"), r.text("hd_nm"), r.money("cr") - r.money("dr") - closing});
+        out.push_back({r.i64("hd_id"), r.i64("gr_id"), r.text("hd_nm"), r.money("cr") - r.money("dr") - closing});
     }
+    return out;
+}
+
+// Those of the balances whose account is in one of the groups, in the same order.
+std::vector<AccountBalance> trading_balances_in(const std::vector<AccountBalance>& all,
+                                                std::initializer_list<qint64> groups)
+{
+    std::vector<AccountBalance> out;
+    for (const AccountBalance& a : all)
+        if (std::find(groups.begin(), groups.end(), a.gr_id) != groups.end()) out.push_back(a);
     return out;
 }
 
@@ -380,17 +374,25 @@ Money ShownTotal::value() const { return read_leading_number(text); }
 
 ItemJournalFigures item_journal_figures(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to)
 {
+    namespace doc = journal_totals::doc;
+    // The postings (entry type 0) of the period by the documents they belong to, from the
+    // journal totals; each figure adds up the kinds it takes (none: no figure, as SUM over
+    // no row gives).
+    journal_totals::Selection s = journal_totals::period(fid, from, to, hd_id);
+    s.types = journal_totals::EntryTypes::only(0);
+    const auto by_documents = journal_totals::sums_by_documents(main_db(), s);
+    const auto debits = [&](int all_of, int none_of) { return journal_totals::sums_of(by_documents, {all_of, none_of}).debit; };
+    const auto credits = [&](int all_of, int none_of) { return journal_totals::sums_of(by_documents, {all_of, none_of}).credit; };
+    const int not_a_sale = doc::ginning | doc::process | doc::pca_sale | doc::purchase_return;
     ItemJournalFigures f;
-    const std::optional<db::Row> r = main_db().first(kJournalFiguresSql, {fid, hd_id, from, to});
-    if (!r) return f;
-    f.purchases = opt_money(*r, "purchases");
-    f.purchases_all_bills = opt_money(*r, "purchases_all_bills");
-    f.sales_returns = opt_money(*r, "sales_returns");
-    f.sales = opt_money(*r, "sales");
-    f.branch_transfers = opt_money(*r, "branch_transfers");
-    f.to_production = opt_money(*r, "to_production");
-    f.by_production = opt_money(*r, "by_production");
-    f.by_production_prcs = opt_money(*r, "by_production_prcs");
+    f.purchases = debits(doc::purchase_bill, doc::sales_return | doc::production_dc);
+    f.purchases_all_bills = debits(doc::purchase_bill, 0);
+    f.sales_returns = debits(doc::sales_return, 0);
+    f.sales = credits(doc::sale_invoice, doc::stock_transfer | not_a_sale);
+    f.branch_transfers = credits(doc::sale_invoice | doc::stock_transfer, not_a_sale);
+    f.to_production = credits(doc::process, 0);
+    f.by_production = debits(doc::production_dc, 0);
+    f.by_production_prcs = debits(doc::process, 0);
     return f;
 }
 
@@ -426,7 +428,10 @@ Statement trading_statement(const QDate& from, const QDate& to)
     st.item_rows = int(st.rows.size());
 
     // Direct expenses close the purchase side (a debit balance shows positive).
-    for (const AccountBalance& a : group_balances(c, fid, to, {group_ids::direct_expenses})) {
+    // The balances of both sides' groups, read at once.
+    const std::vector<AccountBalance> balances = group_balances(
+        c, fid, to, {group_ids::direct_expenses, group_ids::direct_incomes, group_ids::indirect_expenses, kSalaries});
+    for (const AccountBalance& a : trading_balances_in(balances, {group_ids::direct_expenses})) {
         if (a.balance.is_zero()) continue;
         StatementRow row;
         row.cells[1] = a.name;
@@ -442,13 +447,13 @@ Statement trading_statement(const QDate& from, const QDate& to)
 
     st.incomes.push_back({kByGrossProfit, st.txt_grsf});
     ShownTotal income{st.txt_grsf};
-    for (const AccountBalance& a : group_balances(c, fid, to, {group_ids::direct_incomes})) {
+    for (const AccountBalance& a : trading_balances_in(balances, {group_ids::direct_incomes})) {
         if (a.balance.is_zero()) continue;
         st.incomes.push_back({a.name, format_00_00(a.balance)});
         income.add(a.balance);
     }
     ShownTotal expense;
-    for (const AccountBalance& a : group_balances(c, fid, to, {group_ids::indirect_expenses, kSalaries})) {
+    for (const AccountBalance& a : trading_balances_in(balances, {group_ids::indirect_expenses, kSalaries})) {
         if (a.balance.is_zero()) continue;
         st.expenses.push_back({a.name, format_00_00(-a.balance)});
         expense.add(-a.balance);

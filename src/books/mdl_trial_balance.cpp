@@ -3,6 +3,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
+#include "common/mdl_journal_totals.h"
 #include "platform/db.h"
 
 namespace trial_balance {
@@ -12,7 +13,10 @@ QString cell_text(const std::optional<Money>& amount) { return amount ? format_0
 std::vector<Line> lines(View view, const QDate& as_on, const QString& filter)
 {
     QString extra;
-    db::Params params = {g().current_fid, as_on, g().current_fid};
+    const journal_totals::Query sums =
+        journal_totals::by_account(journal_totals::upto(g().current_fid, as_on));
+    db::Params params = sums.params;
+    params.push_back(g().current_fid);
     switch (view) {
     case View::full: break;
     case View::group:
@@ -29,12 +33,11 @@ std::vector<Line> lines(View view, const QDate& as_on, const QString& filter)
         break;
     case View::others: extra = " AND h.is_stemless = 1"; break;
     }
-    // The journal is summed by account first (from the index that carries the amounts),
-    // then the few sums meet their accounts and groups.
+    // The journal is summed by account first (from the journal totals), then the few sums
+    // meet their accounts and groups.
     const db::Rows rows = main_db().query(
-        "SELECT h.hd_id, h.hd_nm, g.gid, g.gnm, s.cr, s.dr "
-        "FROM (SELECT hd_id, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book WHERE fid = ? AND tr_dt <= ? "
-        "GROUP BY hd_id) s JOIN head_master h ON h.hd_id = s.hd_id AND h.fid = ? "
+        "SELECT h.hd_id, h.hd_nm, g.gid, g.gnm, s.credit AS cr, s.debit AS dr "
+        "FROM (" + sums.sql + ") s JOIN head_master h ON h.hd_id = s.hd_id AND h.fid = ? "
         "LEFT JOIN group_master g ON g.gid = h.gr_id WHERE 1 = 1" + extra +
             " ORDER BY CASE WHEN g.gid IS NULL THEN 1 ELSE 0 END, g.gid, h.hd_nm, h.hd_id",
         params);

@@ -5,6 +5,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
+#include "common/mdl_journal_totals.h"
 #include "common/mdl_posting.h"
 #include "common/mdl_report.h"
 #include "platform/db.h"
@@ -18,25 +19,26 @@ namespace {
 enum class Sums { period, period_rounded, opening_only };
 
 // The accounts of the firm that `where` selects (on head_master h), with their balance
-// before `from` and their credits and debits from `from` to `to`, all from one pass over
-// the firm's journal grouped by account. `with_rows` keeps only accounts that have
-// journal rows of the firm.
+// before `from` and their credits and debits from `from` to `to`, summed by account from
+// the journal totals. `with_rows` keeps only accounts that have journal rows of the firm.
 std::vector<Account> accounts(const QString& where, const db::Params& where_params, const QDate& from,
                               const QDate& to, Sums sums, bool with_rows)
 {
     const qint64 fid = g().current_fid;
-    db::Params params = {from, from, to, from, to, fid, fid};
+    const db::Connection& c = main_db();
+    const journal_totals::Query any = journal_totals::by_account(journal_totals::every_row(fid));
+    const journal_totals::Query opening = journal_totals::by_account(journal_totals::before(fid, from));
+    const journal_totals::Query moved = journal_totals::by_account(journal_totals::period(fid, from, to));
+    db::Params params = any.params;
+    params.insert(params.end(), opening.params.begin(), opening.params.end());
+    params.insert(params.end(), moved.params.begin(), moved.params.end());
+    params.push_back(fid);
     params.insert(params.end(), where_params.begin(), where_params.end());
-    const db::Rows rows = main_db().query(
-        "SELECT h.hd_id, h.hd_nm, h.gr_id, s.ob, s.cr, s.dr, s.n "
-        "FROM head_master h LEFT JOIN ("
-        " SELECT hd_id,"
-        "  SUM(CASE WHEN tr_dt < ? THEN COALESCE(credit, 0) - COALESCE(debit, 0) END) AS ob,"
-        "  SUM(CASE WHEN tr_dt >= ? AND tr_dt <= ? THEN credit END) AS cr,"
-        "  SUM(CASE WHEN tr_dt >= ? AND tr_dt <= ? THEN debit END) AS dr,"
-        "  COUNT(*) AS n"
-        " FROM cash_book WHERE fid = ? GROUP BY hd_id) s ON s.hd_id = h.hd_id "
-        "WHERE h.fid = ?" + where + " ORDER BY h.hd_nm, h.hd_id",
+    const db::Rows rows = c.query(
+        "SELECT h.hd_id, h.hd_nm, h.gr_id, COALESCE(o.credit, 0) - COALESCE(o.debit, 0) AS ob, p.credit AS cr, "
+        "p.debit AS dr, a.n FROM head_master h LEFT JOIN (" + any.sql + ") a ON a.hd_id = h.hd_id LEFT JOIN (" +
+            opening.sql + ") o ON o.hd_id = h.hd_id LEFT JOIN (" + moved.sql + ") p ON p.hd_id = h.hd_id "
+            "WHERE h.fid = ?" + where + " ORDER BY h.hd_nm, h.hd_id",
         params);
     std::vector<Account> out;
     out.reserve(rows.size());

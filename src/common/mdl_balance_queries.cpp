@@ -2,6 +2,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
+#include "common/mdl_journal_totals.h"
 #include "common/mdl_posting.h"
 #include "common/mdl_style.h"
 #include "platform/forms/ui_seam.h"
@@ -9,57 +10,44 @@
 #include <QLineEdit>
 
 namespace {
-// sum(credit) - sum(debit) of the rows the condition selects; NULL sums count as 0.
-Money balance_where(const QString& condition, const db::Params& params)
+// The firm's cash: every row that is not a posting (entry type 0).
+journal_totals::Selection bq_cash_rows(journal_totals::Selection s)
 {
-    return Money::from_db(main_db().scalar(
-        "SELECT COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) FROM cash_book WHERE " + condition, params));
+    s.types = journal_totals::EntryTypes::all_but(0);
+    return s;
 }
 
-Money sum_where(const QString& column, const QString& condition, const db::Params& params)
+journal_totals::Selection bq_vouchers(journal_totals::Selection s)
 {
-    return Money::from_db(main_db().scalar(
-        "SELECT COALESCE(SUM(" + column + "), 0) FROM cash_book WHERE " + condition, params));
-}
-}
-
-namespace {
-// The firm's balance over every row that is not a posting, up to (or before) a date.
-// Summed entry type by entry type, so the index of the entry types answers it without
-// reading the journal's rows.
-Money non_posting_balance(const QString& date_condition, qint64 fid, const QDate& date)
-{
-    return Money::from_db(main_db().scalar(
-        "SELECT COALESCE(SUM(net), 0) FROM (SELECT entr_tp, COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS net "
-        "FROM cash_book WHERE fid = ? AND entr_tp <> 0 AND " + date_condition + " GROUP BY entr_tp) t",
-        {fid, date}));
+    s.types = journal_totals::EntryTypes::only(1);
+    return s;
 }
 }
 
 Money non_posting_balance_before(const QDate& date, qint64 fid)
 {
-    const Money m = non_posting_balance("tr_dt < ?", fid, date);
+    const Money m = journal_totals::balance(main_db(), bq_cash_rows(journal_totals::before(fid, date)));
     g().found_balance_before = m;
     return m;
 }
 
 Money non_posting_balance_upto(const QDate& date, qint64 fid)
 {
-    const Money m = non_posting_balance("tr_dt <= ?", fid, date);
+    const Money m = journal_totals::balance(main_db(), bq_cash_rows(journal_totals::upto(fid, date)));
     g().found_balance = m;
     return m;
 }
 
 Money voucher_credit_upto(const QDate& date, qint64 fid)
 {
-    const Money m = sum_where("credit", "fid = ? AND tr_dt <= ? AND entr_tp = 1", {fid, date});
+    const Money m = journal_totals::sums(main_db(), bq_vouchers(journal_totals::upto(fid, date))).credit.value_or(Money());
     g().found_credit_total = m;
     return m;
 }
 
 Money voucher_debit_upto(const QDate& date, qint64 fid)
 {
-    const Money m = sum_where("debit", "fid = ? AND tr_dt <= ? AND entr_tp = 1", {fid, date});
+    const Money m = journal_totals::sums(main_db(), bq_vouchers(journal_totals::upto(fid, date))).debit.value_or(Money());
     g().found_debit_total = m;
     return m;
 }
@@ -67,14 +55,14 @@ Money voucher_debit_upto(const QDate& date, qint64 fid)
 Money head_opening_balance(qint64 hd_id, const QDate& date, qint64 fid)
 {
     g().found_opening_balance = Money();
-    const Money m = balance_where("fid = ? AND hd_id = ? AND tr_dt < ?", {fid, hd_id, date});
+    const Money m = journal_totals::balance(main_db(), journal_totals::before(fid, date, hd_id));
     g().found_opening_balance = m;
     return m;
 }
 
 Money head_balance_upto(const QDate& date, qint64 fid, qint64 hd_id)
 {
-    const Money m = balance_where("fid = ? AND hd_id = ? AND tr_dt <= ?", {fid, hd_id, date});
+    const Money m = journal_totals::balance(main_db(), journal_totals::upto(fid, date, hd_id));
     g().found_balance = m;
     return m;
 }

@@ -5,6 +5,7 @@
 #include "common/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
+#include "common/mdl_journal_totals.h"
 #include "platform/forms/grid.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -52,27 +53,31 @@ void align_box(QLineEdit* box, const QLineEdit* under)
 Money credit_balance_upto(qint64 fid, qint64 hd_id, const QDate& date)
 {
     open_connection();
+    db::Connection& c = main_db();
     // The date bounds the bills (credits) only: a payment made after it still lowers what
-    // the payables list shows as owed.
-    const Sums bills = sums(main_db(), "fid = ? AND hd_id = ? AND tr_dt <= ? AND is_ignore IS NULL", {fid, hd_id, date});
-    const Sums all = sums(main_db(), "fid = ? AND hd_id = ? AND is_ignore IS NULL", {fid, hd_id});
-    g().party_balance = bills.credit - all.debit;
+    // the payables list shows as owed. The few rows marked is_ignore are summed apart and
+    // taken off.
+    const journal_totals::Sums bills = journal_totals::sums(c, journal_totals::upto(fid, date, hd_id));
+    const journal_totals::Sums all = journal_totals::sums(c, journal_totals::every_row(fid, hd_id));
+    const auto ignored = c.first("SELECT SUM(CASE WHEN tr_dt <= ? THEN credit END) AS cr, SUM(debit) AS dr "
+                                 "FROM cash_book WHERE fid = ? AND hd_id = ? AND is_ignore IS NOT NULL",
+                                 {date, fid, hd_id});
+    g().party_balance = (bills.credit.value_or(Money()) - (ignored ? ignored->money("cr") : Money())) -
+                        (all.debit.value_or(Money()) - (ignored ? ignored->money("dr") : Money()));
     return g().party_balance;
 }
 
 Money debit_balance_upto(qint64 fid, qint64 hd_id, const QDate& date)
 {
     open_connection();
-    const Sums s = sums(main_db(), "fid = ? AND hd_id = ? AND tr_dt <= ?", {fid, hd_id, date});
-    g().party_balance = s.debit - s.credit;
+    g().party_balance = -journal_totals::balance(main_db(), journal_totals::upto(fid, date, hd_id));
     return g().party_balance;
 }
 
 Money total_cash_balance_upto(qint64 fid, const QDate& date)
 {
     open_connection();
-    const Sums s = sums(main_db(), "fid = ? AND tr_dt <= ?", {fid, date});
-    g().cash_balance = s.credit - s.debit;
+    g().cash_balance = journal_totals::balance(main_db(), journal_totals::upto(fid, date));
     close_connection();
     return g().cash_balance;
 }
@@ -80,6 +85,7 @@ Money total_cash_balance_upto(qint64 fid, const QDate& date)
 Money old_year_balance_upto(const QDate& date, qint64 fid, qint64 hd_id)
 {
     open_old_connection();
+    // The previous year's database is only read and need not keep journal totals.
     const Sums s = sums(old_db(), "fid = ? AND hd_id = ? AND tr_dt <= ?", {fid, hd_id, date});
     g().found_balance = s.credit - s.debit;
     return g().found_balance;
@@ -88,8 +94,7 @@ Money old_year_balance_upto(const QDate& date, qint64 fid, qint64 hd_id)
 QString closing_balance_caption(qint64 hd_id, const QDate& date)
 {
     open_connection();
-    const Sums s = sums(main_db(), "fid = ? AND hd_id = ? AND tr_dt <= ?", {g().current_fid, hd_id, date});
-    const Money balance = s.credit - s.debit;
+    const Money balance = journal_totals::balance(main_db(), journal_totals::upto(g().current_fid, date, hd_id));
     load_head_details(hd_id, g().current_fid);
     const QString head = "Closing Balance Of " + g().found_head_name + " : ";
     if (balance >= Money()) return head + format_00_00(balance) + " Cr";

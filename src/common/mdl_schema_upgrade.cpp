@@ -5,6 +5,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_dealer_types.h"
 #include "platform/db.h"
+#include "platform/schema_journal_totals.h"
 #include <QSet>
 #include <map>
 
@@ -352,6 +353,9 @@ void run_schema_upgrade(UpgradeCaller caller)
     c.exec("UPDATE states SET fid = ? WHERE fid IS NULL OR fid <> ?", {g().current_fid, g().current_fid});
     ensure_columns(probe, kFirstBlockEnd, kRunEnd);
     fix_accounts_and_journal(c);
+    // The journal totals and the triggers that keep them, built afresh from the journal
+    // when any is missing (a database restored from an older copy, say).
+    schema::ensure_journal_totals(c);
 }
 
 void finish_schema_upgrade()

@@ -177,6 +177,10 @@ Connection::Connection(const QString& name, const Target& target, bool create_if
         // read through memory mapping, so a second look at them costs no disk read.
         q.exec("PRAGMA cache_size=-65536");
         q.exec("PRAGMA mmap_size=268435456");
+        // Every journal write inside a save fires the journal totals' triggers, and such a
+        // statement keeps a statement journal to undo itself alone: kept in memory it costs
+        // a few microseconds, in a temporary file a hundred.
+        q.exec("PRAGMA temp_store=MEMORY");
         return;
     }
     auto configure = [&](QSqlDatabase& d, const QString& dbname) {
@@ -345,12 +349,6 @@ bool Connection::column_exists(const QString& table, const QString& column) cons
     return false;
 }
 
-namespace {
-// The advisory lock key of number-taking ("YBNUMBER" in ASCII): any fixed 64-bit value
-// that nothing else on the server uses.
-constexpr qint64 number_taking_lock = 0x59424E554D424552LL;
-}
-
 Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys) : c_(c)
 {
     if (c_.tx_depth_ == 0) {
@@ -381,7 +379,7 @@ void Transaction::lock(const QString&)
     if (c_.numbers_locked_) return;
     // One lock for every kind of number: a lock per table, taken in whatever order a
     // save asks for its numbers, lets two saves wait on each other for ever.
-    c_.scalar("SELECT pg_advisory_xact_lock(?)", {qint64(number_taking_lock)});
+    c_.scalar("SELECT pg_advisory_xact_lock(?)", {kNumberTakingLock});
     c_.numbers_locked_ = true;
 }
 

@@ -146,6 +146,11 @@ private:
     bool numbers_locked_ = false;   // this transaction holds the number-taking lock
 };
 
+// The advisory lock key of number-taking on PostgreSQL ("YBNUMBER" in ASCII): any fixed
+// 64-bit value that nothing else on the server uses. The journal totals' triggers take it
+// too (see platform/schema_journal_totals.h).
+inline constexpr qint64 kNumberTakingLock = 0x59424E554D424552LL;
+
 // A scoped, all-or-nothing transaction. On SQLite it begins IMMEDIATE (one writer at a
 // time). On PostgreSQL a transaction that takes numbers (a lock key: bill numbers taken
 // as "largest plus one", voucher ids) holds the one transaction-scoped advisory lock of

@@ -1,4 +1,5 @@
 #include "platform/schema_base.h"
+#include "platform/schema_journal_totals.h"
 #include <QCryptographicHash>
 #include <QHash>
 #include <QRegularExpression>
@@ -195,6 +196,7 @@ void create_base_schema(db::Connection& c)
                    (ix.where ? QString(" WHERE ") + ix.where : QString()));
     }
     tx.commit();
+    ensure_journal_totals(c);
 }
 
 void create_scratch_tables(db::Connection& c)
@@ -208,6 +210,7 @@ QString schema_signature(db::Backend b)
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (const TableDef& t : base_tables()) h.addData(create_table_sql(b, t).toUtf8());
     for (const IndexDef& ix : kIndexes) h.addData(QByteArray(ix.name) + ix.table + ix.columns);
+    for (const QString& ddl : journal_totals_ddl(b)) h.addData(ddl.toUtf8());
     return QString::fromLatin1(h.result().toHex());
 }
 

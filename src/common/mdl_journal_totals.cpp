@@ -1,0 +1,250 @@
+#include "common/mdl_journal_totals.h"
+#include "platform/schema_journal_totals.h"
+#include <algorithm>
+
+namespace journal_totals {
+
+namespace {
+
+QDate jt_start_of_month(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+QDate jt_start_of_next_month(const QDate& d) { return jt_start_of_month(d).addMonths(1); }
+
+// How a selection is read: whole months [lo, hi) from the totals (an invalid bound is
+// open), and the days of months taken only in part from the journal.
+struct JtPlan {
+    struct Days {
+        QDate month, from, to;  // from..to lie in `month`
+    };
+    bool none = false;  // the selection is empty
+    bool months = false;
+    QDate lo, hi;
+    std::vector<Days> days;
+};
+
+JtPlan jt_plan_of(const Selection& s)
+{
+    JtPlan p;
+    if (s.nothing || (s.from.isValid() && s.to.isValid() && s.from > s.to)) {
+        p.none = true;
+        return p;
+    }
+    // Dates are stored with four-digit years: a bound in the year 10000 is no bound.
+    const auto in_range = [](const QDate& d) { return d.year() <= 9999 ? d : QDate(); };
+    const QDate lo = !s.from.isValid() ? QDate() : s.from.day() == 1 ? s.from : jt_start_of_next_month(s.from);
+    const QDate after = s.to.isValid() ? s.to.addDays(1) : QDate();
+    const QDate hi = !s.to.isValid() ? QDate() : after.day() == 1 ? in_range(after) : jt_start_of_month(s.to);
+    if (lo.isValid() && (lo.year() > 9999 || (hi.isValid() && lo >= hi))) {
+        // No whole month inside: the days of the first month, and of the last when it is another.
+        const QDate last = s.to.isValid() ? s.to : QDate(9999, 12, 31);
+        p.days.push_back({jt_start_of_month(s.from), s.from, std::min(last, jt_start_of_next_month(s.from).addDays(-1))});
+        if (jt_start_of_month(last) != jt_start_of_month(s.from))
+            p.days.push_back({jt_start_of_month(last), jt_start_of_month(last), last});
+        return p;
+    }
+    p.months = true;
+    p.lo = lo;
+    p.hi = hi;
+    if (s.from.isValid() && s.from < lo) p.days.push_back({jt_start_of_month(s.from), s.from, lo.addDays(-1)});
+    if (s.to.isValid() && hi.isValid() && hi <= s.to) p.days.push_back({hi, hi, s.to});
+    return p;
+}
+
+QString jt_types_in_journal(const EntryTypes& t, const QString& column, db::Params& params)
+{
+    if (t.kind == EntryTypes::Kind::every) return QString();
+    params.push_back(t.type);
+    return QString(" AND %1 %2 ?").arg(column, t.kind == EntryTypes::Kind::only ? "=" : "<>");
+}
+
+// The conditions on the totals' own columns: entry types and documents.
+QString jt_totals_filter(const Selection& s, db::Params& params)
+{
+    QString sql;
+    if (s.types.kind == EntryTypes::Kind::all_but) {
+        sql = " AND entr_tp <> ? AND entr_tp <> ?";
+        params.push_back(s.types.type);
+        params.push_back(schema::kNoEntryType);
+    } else {
+        sql = jt_types_in_journal(s.types, "entr_tp", params);
+    }
+    if (s.documents.all_of != 0) {
+        sql += " AND (doc_kinds & ?) = ?";
+        params.push_back(s.documents.all_of);
+        params.push_back(s.documents.all_of);
+    }
+    if (s.documents.none_of != 0) {
+        sql += " AND (doc_kinds & ?) = 0";
+        params.push_back(s.documents.none_of);
+    }
+    return sql;
+}
+
+QString jt_documents_in_journal(const Documents& d)
+{
+    QString sql;
+    for (const schema::DocumentColumn& col : schema::kDocumentColumns) {
+        if (d.all_of & col.bit) sql += QString(" AND c.%1 IS NOT NULL").arg(col.column);
+        if (d.none_of & col.bit) sql += QString(" AND c.%1 IS NULL").arg(col.column);
+    }
+    return sql;
+}
+
+enum class JtGroup { none, account, documents };
+
+// The parts a selection sums, as SELECTs of cr, dr, nc, nd, n (after the group's key, k).
+QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params)
+{
+    const JtPlan plan = jt_plan_of(s);
+    QStringList parts;
+    const QString totals_key = group == JtGroup::account ? "hd_id AS k, " : group == JtGroup::documents ? "doc_kinds AS k, " : "";
+    const QString totals_group = group == JtGroup::account ? " GROUP BY hd_id" : group == JtGroup::documents ? " GROUP BY doc_kinds" : "";
+    if (plan.months || plan.none) {
+        QString sql = "SELECT " + totals_key +
+                      "SUM(credit) AS cr, SUM(debit) AS dr, SUM(credit_rows) AS nc, SUM(debit_rows) AS nd, "
+                      "SUM(row_count) AS n FROM cash_book_totals WHERE fid = ?";
+        params.push_back(s.fid);
+        if (s.hd_id) {
+            sql += " AND hd_id = ?";
+            params.push_back(*s.hd_id);
+        }
+        if (plan.none) sql += " AND 1 = 0";
+        if (plan.lo.isValid()) {
+            sql += " AND mon >= ?";
+            params.push_back(plan.lo);
+        }
+        if (plan.hi.isValid()) {
+            sql += " AND mon < ?";
+            params.push_back(plan.hi);
+        }
+        sql += jt_totals_filter(s, params) + totals_group;
+        parts << sql;
+    }
+    const QString documents = schema::doc_kinds_of("c.");
+    const QString key = group == JtGroup::account ? "c.hd_id AS k, " : group == JtGroup::documents ? documents + " AS k, " : "";
+    const QString by = group == JtGroup::account ? " GROUP BY c.hd_id" : group == JtGroup::documents ? " GROUP BY " + documents : "";
+    for (const JtPlan::Days& d : plan.days) {
+        QString sql = "SELECT " + key +
+                      "SUM(c.credit) AS cr, SUM(c.debit) AS dr, COUNT(c.credit) AS nc, COUNT(c.debit) AS nd, "
+                      "COUNT(*) AS n";
+        if (s.hd_id) {
+            sql += " FROM cash_book c WHERE c.fid = ? AND c.hd_id = ?";
+            params.push_back(s.fid);
+            params.push_back(*s.hd_id);
+        } else if (group == JtGroup::account || s.types.kind == EntryTypes::Kind::every) {
+            // The accounts that have such rows in the month, from the totals, each read from
+            // the journal's index of account and date (CROSS JOIN keeps them first on SQLite).
+            sql += " FROM (SELECT DISTINCT hd_id FROM cash_book_totals WHERE fid = ? AND mon = ?";
+            params.push_back(s.fid);
+            params.push_back(d.month);
+            sql += jt_totals_filter(s, params) + ") t CROSS JOIN cash_book c WHERE c.fid = ? AND c.hd_id = t.hd_id";
+            params.push_back(s.fid);
+        } else {
+            // The entry types that have such rows in the month, each read from the journal's
+            // index of entry type and date.
+            sql += " FROM cash_book c WHERE c.fid = ? AND c.entr_tp IN (SELECT DISTINCT entr_tp FROM cash_book_totals "
+                   "WHERE fid = ? AND mon = ?";
+            params.push_back(s.fid);
+            params.push_back(s.fid);
+            params.push_back(d.month);
+            // A row without an account is in no total, and so in no sum.
+            sql += jt_totals_filter(s, params) + ") AND c.hd_id IS NOT NULL";
+        }
+        sql += " AND c.tr_dt >= ? AND c.tr_dt <= ?";
+        params.push_back(d.from);
+        params.push_back(d.to);
+        sql += jt_types_in_journal(s.types, "c.entr_tp", params) + jt_documents_in_journal(s.documents) + by;
+        parts << sql;
+    }
+    return parts.join(" UNION ALL ");
+}
+
+const char* const kJtSideSums = "CASE WHEN SUM(nc) > 0 THEN SUM(cr) END AS credit, "
+                                "CASE WHEN SUM(nd) > 0 THEN SUM(dr) END AS debit, COALESCE(SUM(n), 0) AS n";
+
+Sums jt_sums_of_row(const db::Row& r)
+{
+    Sums out;
+    if (!r.is_null("credit")) out.credit = r.money("credit");
+    if (!r.is_null("debit")) out.debit = r.money("debit");
+    out.rows = r.i64("n");
+    return out;
+}
+
+}
+
+Sums& Sums::operator+=(const Sums& o)
+{
+    if (o.credit) credit = credit.value_or(Money()) + *o.credit;
+    if (o.debit) debit = debit.value_or(Money()) + *o.debit;
+    rows += o.rows;
+    return *this;
+}
+
+Selection upto(qint64 fid, const QDate& date, std::optional<qint64> hd_id)
+{
+    Selection s = every_row(fid, hd_id);
+    s.to = date;
+    s.nothing = !date.isValid();
+    return s;
+}
+
+Selection before(qint64 fid, const QDate& date, std::optional<qint64> hd_id)
+{
+    return upto(fid, date.isValid() ? date.addDays(-1) : date, hd_id);
+}
+
+Selection period(qint64 fid, const QDate& from, const QDate& to, std::optional<qint64> hd_id)
+{
+    Selection s = every_row(fid, hd_id);
+    s.from = from;
+    s.to = to;
+    s.nothing = !from.isValid() || !to.isValid();
+    return s;
+}
+
+Selection every_row(qint64 fid, std::optional<qint64> hd_id)
+{
+    Selection s;
+    s.fid = fid;
+    s.hd_id = hd_id;
+    return s;
+}
+
+Query by_account(const Selection& s)
+{
+    Query q;
+    const QString parts = jt_parts_of(s, JtGroup::account, q.params);
+    q.sql = QString("SELECT k AS hd_id, ") + kJtSideSums + " FROM (" + parts + ") u GROUP BY k";
+    return q;
+}
+
+Sums sums(const db::Connection& c, const Selection& s)
+{
+    db::Params params;
+    const QString parts = jt_parts_of(s, JtGroup::none, params);
+    const std::optional<db::Row> r = c.first(QString("SELECT ") + kJtSideSums + " FROM (" + parts + ") u", params);
+    return r ? jt_sums_of_row(*r) : Sums();
+}
+
+Money balance(const db::Connection& c, const Selection& s) { return sums(c, s).balance(); }
+
+std::vector<std::pair<int, Sums>> sums_by_documents(const db::Connection& c, const Selection& s)
+{
+    db::Params params;
+    const QString parts = jt_parts_of(s, JtGroup::documents, params);
+    std::vector<std::pair<int, Sums>> out;
+    for (const db::Row& r : c.query(QString("SELECT k, ") + kJtSideSums + " FROM (" + parts + ") u GROUP BY k ORDER BY k",
+                                    params))
+        out.push_back({r.i32("k"), jt_sums_of_row(r)});
+    return out;
+}
+
+Sums sums_of(const std::vector<std::pair<int, Sums>>& by_documents, const Documents& d)
+{
+    Sums out;
+    for (const auto& [kinds, sums] : by_documents)
+        if (d.matches(kinds)) out += sums;
+    return out;
+}
+
+}

@@ -1,0 +1,293 @@
+#include "platform/schema_journal_totals.h"
+#include "platform/schema_base.h"
+
+namespace schema {
+
+namespace {
+
+const char* const kTotalsColumns = "fid, hd_id, mon, entr_tp, doc_kinds, credit, debit, credit_rows, debit_rows, row_count";
+const char* const kTotalsKey = "fid, hd_id, mon, entr_tp, doc_kinds";
+
+// The columns of cash_book the totals read: an older journal may lack a document column.
+QStringList totals_read_columns()
+{
+    QStringList out{"fid", "hd_id", "tr_dt", "entr_tp", "credit", "debit"};
+    for (const DocumentColumn& d : kDocumentColumns) out << d.column;
+    return out;
+}
+
+QString totals_table_ddl(db::Backend b)
+{
+    const QString key = b == db::Backend::SQLite ? "INTEGER" : "BIGINT";
+    const QString mon = b == db::Backend::SQLite ? "TEXT" : "DATE";
+    return QString("CREATE TABLE IF NOT EXISTS cash_book_totals (fid %1 NOT NULL, hd_id %1 NOT NULL, mon %2 NOT NULL, "
+                   "entr_tp %1 NOT NULL, doc_kinds %1 NOT NULL, credit %1 NOT NULL, debit %1 NOT NULL, "
+                   "credit_rows %1 NOT NULL, debit_rows %1 NOT NULL, row_count %1 NOT NULL, "
+                   "PRIMARY KEY (fid, hd_id, mon, entr_tp, doc_kinds))")
+               .arg(key, mon) +
+           (b == db::Backend::SQLite ? " WITHOUT ROWID" : "");
+}
+
+// `r` is NEW or OLD: whether the row is in a total, which total, and what it adds to it
+// (or takes from it).
+QString totals_has_key(const QString& r)
+{
+    return QString("%1.fid IS NOT NULL AND %1.hd_id IS NOT NULL AND %1.tr_dt IS NOT NULL").arg(r);
+}
+
+QString totals_key_match(db::Backend b, const QString& r)
+{
+    return QString("fid = %1.fid AND hd_id = %1.hd_id AND mon = %2 AND entr_tp = COALESCE(%1.entr_tp, %3) "
+                   "AND doc_kinds = %4")
+        .arg(r, month_start_of(b, r + ".tr_dt"))
+        .arg(kNoEntryType)
+        .arg(doc_kinds_of(r + "."));
+}
+
+QString totals_add_row(db::Backend b, const QString& r)
+{
+    const bool lite = b == db::Backend::SQLite;
+    const QString t = lite ? "" : "t.";
+    return QString("INSERT INTO cash_book_totals%1 (%2) VALUES (%3.fid, %3.hd_id, %4, COALESCE(%3.entr_tp, %5), %6, "
+                   "COALESCE(%3.credit, 0), COALESCE(%3.debit, 0), CASE WHEN %3.credit IS NULL THEN 0 ELSE 1 END, "
+                   "CASE WHEN %3.debit IS NULL THEN 0 ELSE 1 END, 1) ON CONFLICT (%7) DO UPDATE SET ")
+               .arg(lite ? "" : " AS t", kTotalsColumns, r, month_start_of(b, r + ".tr_dt"))
+               .arg(kNoEntryType)
+               .arg(doc_kinds_of(r + "."), kTotalsKey) +
+           QString("credit = %1credit + excluded.credit, debit = %1debit + excluded.debit, "
+                   "credit_rows = %1credit_rows + excluded.credit_rows, debit_rows = %1debit_rows + excluded.debit_rows, "
+                   "row_count = %1row_count + 1")
+               .arg(t);
+}
+
+QString totals_take_row(db::Backend b, const QString& r)
+{
+    return QString("UPDATE cash_book_totals SET credit = credit - COALESCE(%1.credit, 0), "
+                   "debit = debit - COALESCE(%1.debit, 0), "
+                   "credit_rows = credit_rows - CASE WHEN %1.credit IS NULL THEN 0 ELSE 1 END, "
+                   "debit_rows = debit_rows - CASE WHEN %1.debit IS NULL THEN 0 ELSE 1 END, row_count = row_count - 1 "
+                   "WHERE %2")
+        .arg(r, totals_key_match(b, r));
+}
+
+QString totals_drop_empty(db::Backend b, const QString& r)
+{
+    return "DELETE FROM cash_book_totals WHERE " + totals_key_match(b, r) + " AND row_count <= 0";
+}
+
+// Only a change of what the totals read moves them: of a document column, whether it is
+// filled.
+QString totals_changed(db::Backend b)
+{
+    const QString differs = b == db::Backend::SQLite ? "IS NOT" : "IS DISTINCT FROM";
+    QStringList parts;
+    for (const char* col : {"fid", "hd_id", "tr_dt", "entr_tp", "credit", "debit"})
+        parts << QString("OLD.%1 %2 NEW.%1").arg(col, differs);
+    for (const DocumentColumn& d : kDocumentColumns)
+        parts << QString("(OLD.%1 IS NULL) <> (NEW.%1 IS NULL)").arg(d.column);
+    return "(" + parts.join(" OR ") + ")";
+}
+
+QString totals_update_of() { return "AFTER UPDATE OF " + totals_read_columns().join(", ") + " ON cash_book"; }
+
+struct TotalsTrigger {
+    const char* name;
+    QString sql;
+};
+
+std::vector<TotalsTrigger> totals_triggers(db::Backend b)
+{
+    if (b == db::Backend::SQLite) {
+        const auto body = [](const QStringList& statements) { return " BEGIN " + statements.join("; ") + "; END"; };
+        const QString add_new = totals_add_row(b, "NEW"), take_old = totals_take_row(b, "OLD"),
+                      drop_old = totals_drop_empty(b, "OLD");
+        return {
+            {"cash_book_totals_ai", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_ai AFTER INSERT ON cash_book WHEN " +
+                                        totals_has_key("NEW") + body({add_new})},
+            {"cash_book_totals_ad", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_ad AFTER DELETE ON cash_book WHEN " +
+                                        totals_has_key("OLD") + body({take_old, drop_old})},
+            {"cash_book_totals_au_old", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_au_old " + totals_update_of() +
+                                            " WHEN " + totals_has_key("OLD") + " AND " + totals_changed(b) +
+                                            body({take_old, drop_old})},
+            {"cash_book_totals_au_new", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_au_new " + totals_update_of() +
+                                            " WHEN " + totals_has_key("NEW") + " AND " + totals_changed(b) +
+                                            body({add_new})},
+        };
+    }
+    const QString run = " EXECUTE FUNCTION cash_book_totals_apply()";
+    return {
+        {"cash_book_totals_ai", "CREATE TRIGGER cash_book_totals_ai AFTER INSERT ON cash_book FOR EACH ROW WHEN (" +
+                                    totals_has_key("NEW") + ")" + run},
+        {"cash_book_totals_ad", "CREATE TRIGGER cash_book_totals_ad AFTER DELETE ON cash_book FOR EACH ROW WHEN (" +
+                                    totals_has_key("OLD") + ")" + run},
+        {"cash_book_totals_au", "CREATE TRIGGER cash_book_totals_au " + totals_update_of() + " FOR EACH ROW WHEN " +
+                                    totals_changed(b) + run},
+    };
+}
+
+// The one trigger function of PostgreSQL. Everything that moves a total first takes the
+// number-taking lock, so totals rows are only ever locked by its holder.
+QString totals_pg_function()
+{
+    const db::Backend b = db::Backend::PostgreSQL;
+    return QString("CREATE OR REPLACE FUNCTION cash_book_totals_apply() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+                   "DECLARE left_rows BIGINT;\n"
+                   "BEGIN\n"
+                   "  PERFORM pg_advisory_xact_lock(%1);\n"
+                   "  IF TG_OP <> 'INSERT' THEN\n"
+                   "    IF %2 THEN\n"
+                   "      %3 RETURNING row_count INTO left_rows;\n"
+                   "      IF left_rows <= 0 THEN %4; END IF;\n"
+                   "    END IF;\n"
+                   "  END IF;\n"
+                   "  IF TG_OP <> 'DELETE' THEN\n"
+                   "    IF %5 THEN %6; END IF;\n"
+                   "  END IF;\n"
+                   "  RETURN NULL;\n"
+                   "END\n$body$")
+        .arg(db::kNumberTakingLock)
+        .arg(totals_has_key("OLD"), totals_take_row(b, "OLD"), totals_drop_empty(b, "OLD"), totals_has_key("NEW"),
+             totals_add_row(b, "NEW"));
+}
+
+// The table as this version lays it out (one built by another layout is built again).
+bool totals_table_as_laid_out(db::Connection& c)
+{
+    QStringList have = c.columns_of(kJournalTotals);
+    for (QString& col : have) col = col.toLower();
+    return have == QString(kTotalsColumns).split(", ");
+}
+
+bool totals_in_place(db::Connection& c)
+{
+    if (!c.table_exists(kJournalTotals) || !totals_table_as_laid_out(c)) return false;
+    const std::vector<TotalsTrigger> wanted = totals_triggers(c.backend());
+    QStringList marks;
+    db::Params names;
+    for (const TotalsTrigger& t : wanted) {
+        marks << "?";
+        names.push_back(QString(t.name));
+    }
+    const QString sql = c.is_sqlite()
+                            ? "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'cash_book' "
+                              "AND name IN (" + marks.join(",") + ")"
+                            : "SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgrelid = to_regclass('cash_book') "
+                              "AND tgname IN (" + marks.join(",") + ")";
+    return c.scalar(sql, names).toLongLong() == qint64(wanted.size());
+}
+
+// The journal grouped as the totals keep it; `where` (a condition on cash_book, may be
+// empty) narrows the rows.
+QString totals_grouped_journal(db::Backend b, const QString& where)
+{
+    const QString key = QString("fid, hd_id, %1, COALESCE(entr_tp, %2), %3")
+                            .arg(month_start_of(b, "tr_dt"))
+                            .arg(kNoEntryType)
+                            .arg(doc_kinds_of(""));
+    return "SELECT " + key +
+           ", COALESCE(SUM(credit), 0), COALESCE(SUM(debit), 0), COUNT(credit), COUNT(debit), COUNT(*) FROM cash_book "
+           "WHERE fid IS NOT NULL AND hd_id IS NOT NULL AND tr_dt IS NOT NULL" +
+           (where.isEmpty() ? QString() : " AND (" + where + ")") + " GROUP BY " + key;
+}
+
+}
+
+QString month_start_of(db::Backend b, const QString& date_expr)
+{
+    return b == db::Backend::SQLite ? "substr(" + date_expr + ", 1, 7) || '-01'"
+                                    : "CAST(date_trunc('month', CAST(" + date_expr + " AS TIMESTAMP)) AS DATE)";
+}
+
+QString doc_kinds_of(const QString& prefix)
+{
+    QStringList parts;
+    for (const DocumentColumn& d : kDocumentColumns)
+        parts << QString("CASE WHEN %1%2 IS NULL THEN 0 ELSE %3 END").arg(prefix, d.column).arg(d.bit);
+    return "(" + parts.join(" + ") + ")";
+}
+
+QStringList journal_totals_ddl(db::Backend b)
+{
+    QStringList out{totals_table_ddl(b)};
+    if (b == db::Backend::PostgreSQL) out << totals_pg_function();
+    for (const TotalsTrigger& t : totals_triggers(b)) out << t.sql;
+    return out;
+}
+
+void ensure_journal_totals(db::Connection& c)
+{
+    if (totals_in_place(c)) return;
+    // One copy builds them; another that opens the database meanwhile waits and then finds
+    // them in place.
+    db::Transaction tx(c, {kJournalTotals});
+    if (totals_in_place(c)) {
+        tx.commit();
+        return;
+    }
+    const TableDef* journal = find_table("cash_book");
+    for (const QString& col : totals_read_columns())
+        if (!c.column_exists("cash_book", col))
+            for (const ColumnDef& def : journal->columns)
+                if (col == def.name)
+                    c.exec(QString("ALTER TABLE cash_book ADD COLUMN %1 %2").arg(col, db::column_type(c.backend(), def.type)));
+    if (c.table_exists(kJournalTotals) && !totals_table_as_laid_out(c)) c.exec("DROP TABLE cash_book_totals");
+    c.exec(totals_table_ddl(c.backend()));
+    if (!c.is_sqlite()) c.exec(totals_pg_function());
+    for (const TotalsTrigger& t : totals_triggers(c.backend())) {
+        if (!c.is_sqlite()) c.exec(QString("DROP TRIGGER IF EXISTS %1 ON cash_book").arg(t.name));
+        c.exec(t.sql);
+    }
+    // What the table held was not kept by all the triggers: the totals are built afresh.
+    c.exec("DELETE FROM cash_book_totals");
+    c.exec(QString("INSERT INTO cash_book_totals (%1) ").arg(kTotalsColumns) +
+           totals_grouped_journal(c.backend(), QString()));
+    tx.commit();
+}
+
+void drop_journal_totals_triggers(db::Connection& c)
+{
+    for (const TotalsTrigger& t : totals_triggers(c.backend()))
+        c.exec(QString(c.is_sqlite() ? "DROP TRIGGER IF EXISTS %1" : "DROP TRIGGER IF EXISTS %1 ON cash_book").arg(t.name));
+}
+
+std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 fid)
+{
+    ensure_journal_totals(c);
+    db::Transaction tx(c, {kJournalTotals});
+    // Laid out as the totals, key and all, so each side finds the other's rows by key.
+    c.exec(totals_table_ddl(c.backend())
+               .replace("CREATE TABLE IF NOT EXISTS cash_book_totals", "CREATE TEMPORARY TABLE IF NOT EXISTS tmp_journal_totals"));
+    c.exec("DELETE FROM tmp_journal_totals");
+    const db::Params firm = fid > 0 ? db::Params{fid} : db::Params{};
+    c.exec(QString("INSERT INTO tmp_journal_totals (%1) ").arg(kTotalsColumns) +
+               totals_grouped_journal(c.backend(), fid > 0 ? "fid = ?" : QString()),
+           firm);
+
+    const QString same_key =
+        "t.fid = j.fid AND t.hd_id = j.hd_id AND t.mon = j.mon AND t.entr_tp = j.entr_tp AND t.doc_kinds = j.doc_kinds";
+    const db::Rows found = c.query(
+        "SELECT j.fid, j.hd_id, j.mon, j.entr_tp, j.doc_kinds, t.credit AS s_cr, t.debit AS s_dr, t.row_count AS s_n, "
+        "j.credit AS j_cr, j.debit AS j_dr, j.row_count AS j_n FROM tmp_journal_totals j "
+        "LEFT JOIN cash_book_totals t ON " + same_key +
+            " WHERE t.fid IS NULL OR t.credit <> j.credit OR t.debit <> j.debit OR t.credit_rows <> j.credit_rows "
+            "OR t.debit_rows <> j.debit_rows OR t.row_count <> j.row_count "
+            "UNION ALL SELECT t.fid, t.hd_id, t.mon, t.entr_tp, t.doc_kinds, t.credit, t.debit, t.row_count, NULL, NULL, "
+            "NULL FROM cash_book_totals t LEFT JOIN tmp_journal_totals j ON " + same_key + " WHERE j.fid IS NULL" +
+            (fid > 0 ? " AND t.fid = ?" : "") + " ORDER BY 1, 2, 3, 4, 5",
+        firm);
+    std::vector<TotalsDifference> out;
+    out.reserve(found.size());
+    for (const db::Row& r : found)
+        out.push_back({r.i64("fid"), r.i64("hd_id"), r.i64("entr_tp"), r.i64("doc_kinds"), r.date("mon"),
+                       r.money("s_cr"), r.money("s_dr"), r.money("j_cr"), r.money("j_dr"), r.i64("s_n"),
+                       r.i64("j_n")});
+    if (!out.empty()) {
+        c.exec("DELETE FROM cash_book_totals" + QString(fid > 0 ? " WHERE fid = ?" : ""), firm);
+        c.exec(QString("INSERT INTO cash_book_totals (%1) SELECT %1 FROM tmp_journal_totals").arg(kTotalsColumns));
+    }
+    c.exec("DELETE FROM tmp_journal_totals");
+    tx.commit();
+    return out;
+}
+
+}

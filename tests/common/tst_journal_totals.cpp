@@ -1,0 +1,511 @@
+#include "books/mdl_trading_statement.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_journal_revisions.h"
+#include "common/mdl_journal_totals.h"
+#include "common/mdl_posting.h"
+#include "platform/schema_journal_totals.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include "support/workstations.h"
+#include <QRandomGenerator>
+#include <QtTest>
+
+using seed::d;
+using seed::rs;
+using posting::Line;
+using posting::Posting;
+namespace jt = journal_totals;
+
+// The journal totals against the journal they cache: every writer keeps them equal to
+// the journal grouped afresh, the sums read through them equal the journal's own sums,
+// an older database builds them once, and two copies posting together on one server
+// neither deadlock nor leave them wrong.
+class TstJournalTotals : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 other_fid = 0;
+    std::vector<qint64> heads;  // accounts of the fixture's firm
+    qint64 other_head = 0;      // an account of the other firm
+
+    db::Connection& c() { return fx->db(); }
+
+    // The totals as stored, and the journal grouped here by year and month (not through
+    // the code under test), one text a row.
+    QStringList stored()
+    {
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT * FROM cash_book_totals ORDER BY fid, hd_id, mon, entr_tp, doc_kinds"))
+            out << QString("%1/%2/%3/%4/%10: %5 %6 %7 %8 %9")
+                       .arg(r.i64("fid")).arg(r.i64("hd_id")).arg(r.date("mon").toString("yyyy-MM"))
+                       .arg(r.i64("entr_tp")).arg(r.money("credit").to_string(4), r.money("debit").to_string(4))
+                       .arg(r.i64("credit_rows")).arg(r.i64("debit_rows")).arg(r.i64("row_count"))
+                       .arg(r.i64("doc_kinds"));
+        return out;
+    }
+    // The document kinds written out here rather than taken from the code under test.
+    static QString kinds_sql()
+    {
+        return "(CASE WHEN p_bl_no IS NULL THEN 0 ELSE 1 END + CASE WHEN inv_no IS NULL THEN 0 ELSE 2 END + "
+               "CASE WHEN sr_inv_no IS NULL THEN 0 ELSE 4 END + CASE WHEN production_dc_no IS NULL THEN 0 ELSE 8 END + "
+               "CASE WHEN prcs IS NULL THEN 0 ELSE 16 END + CASE WHEN gng IS NULL THEN 0 ELSE 32 END + "
+               "CASE WHEN stk_trns IS NULL THEN 0 ELSE 64 END + CASE WHEN pca_sales IS NULL THEN 0 ELSE 128 END + "
+               "CASE WHEN prch_ret IS NULL THEN 0 ELSE 256 END)";
+    }
+    QStringList grouped_journal()
+    {
+        const QString y = db::year_of(c(), "tr_dt"), m = db::month_of(c(), "tr_dt");
+        QStringList out;
+        for (const db::Row& r : c().query(
+                 "SELECT fid, hd_id, " + y + " AS y, " + m + " AS m, COALESCE(entr_tp, -1) AS tp, " + kinds_sql() +
+                 " AS kinds, COALESCE(SUM(credit), 0) AS cr, COALESCE(SUM(debit), 0) AS dr, COUNT(credit) AS nc, "
+                 "COUNT(debit) AS nd, COUNT(*) AS n FROM cash_book "
+                 "WHERE fid IS NOT NULL AND hd_id IS NOT NULL AND tr_dt IS NOT NULL "
+                 "GROUP BY fid, hd_id, " + y + ", " + m + ", COALESCE(entr_tp, -1), " + kinds_sql() +
+                 " ORDER BY fid, hd_id, y, m, tp, kinds"))
+            out << QString("%1/%2/%3/%4/%10: %5 %6 %7 %8 %9")
+                       .arg(r.i64("fid")).arg(r.i64("hd_id"))
+                       .arg(QDate(int(r.i64("y")), int(r.i64("m")), 1).toString("yyyy-MM"))
+                       .arg(r.i64("tp")).arg(r.money("cr").to_string(4), r.money("dr").to_string(4))
+                       .arg(r.i64("nc")).arg(r.i64("nd")).arg(r.i64("n")).arg(r.i64("kinds"));
+        return out;
+    }
+
+    // The journal's own sums of a selection, for comparison with what the totals give.
+    QString journal_sums(const jt::Selection& s, bool by_account)
+    {
+        QString where = "fid = ?";
+        db::Params p{s.fid};
+        if (s.nothing) where += " AND 1 = 0";
+        if (s.from.isValid()) { where += " AND tr_dt >= ?"; p.push_back(s.from); }
+        if (s.to.isValid()) { where += " AND tr_dt <= ?"; p.push_back(s.to); }
+        if (s.hd_id) { where += " AND hd_id = ?"; p.push_back(*s.hd_id); }
+        if (s.types.kind != jt::EntryTypes::Kind::every) {
+            where += s.types.kind == jt::EntryTypes::Kind::only ? " AND entr_tp = ?" : " AND entr_tp <> ?";
+            p.push_back(s.types.type);
+        }
+        const std::pair<int, const char*> documents[] = {{jt::doc::purchase_bill, "p_bl_no"},
+                                                         {jt::doc::sale_invoice, "inv_no"},
+                                                         {jt::doc::stock_transfer, "stk_trns"}};
+        for (const auto& [bit, column] : documents) {
+            if (s.documents.all_of & bit) where += QString(" AND %1 IS NOT NULL").arg(column);
+            if (s.documents.none_of & bit) where += QString(" AND %1 IS NULL").arg(column);
+        }
+        // Rows without an account or a date are in no total (see the schema).
+        where += " AND hd_id IS NOT NULL AND tr_dt IS NOT NULL";
+        const QString sql = by_account ? "SELECT hd_id, SUM(credit) AS credit, SUM(debit) AS debit, COUNT(*) AS n "
+                                         "FROM cash_book WHERE " + where + " GROUP BY hd_id ORDER BY hd_id"
+                                       : "SELECT SUM(credit) AS credit, SUM(debit) AS debit, COUNT(*) AS n "
+                                         "FROM cash_book WHERE " + where;
+        return sums_text(c().query(sql, p), by_account);
+    }
+    QString totals_sums(const jt::Selection& s, bool by_account)
+    {
+        if (!by_account && !s.hd_id) {
+            // The same figures summed from their documents' sums.
+            jt::Selection every_document = s;
+            every_document.documents = {};
+            const jt::Sums x = jt::sums_of(jt::sums_by_documents(c(), every_document), s.documents);
+            const jt::Sums y = jt::sums(c(), s);
+            if (x.credit != y.credit || x.debit != y.debit || x.rows != y.rows) return "by documents differ";
+        }
+        if (by_account) {
+            const jt::Query q = jt::by_account(s);
+            return sums_text(c().query("SELECT * FROM (" + q.sql + ") s ORDER BY hd_id", q.params), true);
+        }
+        const jt::Sums x = jt::sums(c(), s);
+        return QString("%1 %2 %3").arg(x.credit ? x.credit->to_string(4) : "null", x.debit ? x.debit->to_string(4) : "null")
+            .arg(x.rows);
+    }
+    static QString sums_text(const db::Rows& rows, bool by_account)
+    {
+        QStringList out;
+        for (const db::Row& r : rows) {
+            const QString cr = r.is_null("credit") ? "null" : r.money("credit").to_string(4);
+            const QString dr = r.is_null("debit") ? "null" : r.money("debit").to_string(4);
+            out << (by_account ? QString::number(r.i64("hd_id")) + ": " : QString()) + cr + " " + dr + " " +
+                       QString::number(r.i64("n"));
+        }
+        return out.join("; ");
+    }
+
+    void check_totals(const QString& step)
+    {
+        const QStringList s = stored(), j = grouped_journal();
+        if (s != j) qWarning("%s\nstored:  %s\njournal: %s", qPrintable(step), qPrintable(s.join(" | ")),
+                             qPrintable(j.join(" | ")));
+        QCOMPARE(s, j);
+    }
+
+    qint64 some_row(QRandomGenerator& rng)
+    {
+        const db::Rows rows = c().query("SELECT sr_no FROM cash_book WHERE fid = ? ORDER BY sr_no", {fx->fid});
+        return rows.empty() ? 0 : rows[size_t(rng.bounded(int(rows.size())))].i64("sr_no");
+    }
+    // Days around month ends, the year's first and last and its opening day.
+    static QDate some_day(QRandomGenerator& rng)
+    {
+        static const QDate days[] = {d(3, 31).addYears(-1), d(4, 1), d(4, 15), d(4, 30), d(5, 1), d(5, 31), d(6, 1),
+                                     d(6, 17), d(6, 30), d(12, 31), d(1, 1), d(2, 28), d(3, 1), d(3, 31)};
+        return days[rng.bounded(int(std::size(days)))];
+    }
+    qint64 some_head(QRandomGenerator& rng) { return heads[size_t(rng.bounded(int(heads.size())))]; }
+    Money some_amount(QRandomGenerator& rng) { return Money::from_units(qint64(1 + rng.bounded(5000000)) * 100); }
+
+    Posting some_posting(QRandomGenerator& rng)
+    {
+        Posting p;
+        p.date = some_day(rng);
+        p.entr_tp = rng.bounded(3) == 0 ? 1 : 0;
+        // Some postings are documents': a purchase bill, a sale invoice, a stock transfer.
+        const int document = rng.bounded(4);
+        if (document == 1) p.common = {{"p_bl_no", 1 + rng.bounded(50)}};
+        if (document >= 2) p.common = {{"inv_no", 1 + rng.bounded(50)}};
+        if (document == 3) p.common.push_back({"stk_trns", 1});
+        const int debits = 1 + rng.bounded(3);
+        Money total;
+        for (int i = 0; i < debits; ++i) {
+            const Money a = some_amount(rng);
+            total += a;
+            p.lines.push_back(Line::debit(some_head(rng), a));
+        }
+        p.lines.push_back(Line::credit(some_head(rng), total));
+        return p;
+    }
+
+    // One random step through one of the journal's writers.
+    QString random_step(QRandomGenerator& rng)
+    {
+        db::Connection& k = c();
+        const qint64 sr = some_row(rng);
+        try {
+            switch (rng.bounded(14)) {
+            case 0: case 1: case 2:
+                posting::post(k, some_posting(rng));
+                return "posting";
+            case 3:
+                posting::write_opening_balance(k, some_head(rng), some_amount(rng),
+                                               rng.bounded(2) ? posting::Side::credit : posting::Side::debit);
+                return "opening balance";
+            case 4:
+                journal::revise_amount(k, sr, rng.bounded(2) ? posting::Side::credit : posting::Side::debit,
+                                       some_amount(rng));
+                return "amount revised";
+            case 5:
+                journal::move_entry_date(k, sr, some_day(rng));
+                return "voucher moved to another date";
+            case 6:
+                journal::change_entry_account(k, sr, some_head(rng));
+                return "row moved to another account";
+            case 7:
+                journal::delete_entry_or_voucher(k, sr);
+                return "voucher deleted";
+            case 8:
+                journal::transfer_day_entries(k, some_day(rng), some_day(rng));
+                return "day's vouchers moved";
+            case 9:
+                journal::move_account_rows(k, some_head(rng), some_head(rng));
+                return "account's rows moved";
+            case 10:
+                if (rng.bounded(2)) journal::delete_all_opening_balances(k);
+                else journal::delete_day_entries(k, some_day(rng));
+                return "firm's rows deleted";
+            case 11: {
+                // A save that fails half-way: its posting went in, then a step failed.
+                db::Transaction tx(k, {"cash_book"});
+                posting::post(k, some_posting(rng));
+                k.exec("UPDATE cash_book SET no_such_column = 1");
+                tx.commit();
+                return "failed save";
+            }
+            case 12: {
+                // Writers outside the posting service: imports, data fixes, firm moves.
+                const int kind = rng.bounded(7);
+                if (kind == 0)
+                    k.exec("UPDATE cash_book SET fid = ?, hd_id = ? WHERE sr_no = ?", {other_fid, other_head, sr});
+                else if (kind == 1)
+                    k.exec("UPDATE cash_book SET entr_tp = NULL WHERE sr_no = ?", {sr});
+                else if (kind == 2)
+                    k.exec("UPDATE cash_book SET credit = debit, debit = NULL WHERE sr_no = ? AND debit IS NOT NULL", {sr});
+                else if (kind == 5)
+                    k.exec("UPDATE cash_book SET p_bl_no = CASE WHEN p_bl_no IS NULL THEN 7 END WHERE sr_no = ?", {sr});
+                else if (kind == 6)
+                    k.exec("UPDATE cash_book SET inv_no = inv_no + 1, stk_trns = NULL WHERE sr_no = ?", {sr});
+                else if (kind == 3)
+                    k.insert_row("cash_book", {{"fid", fx->fid}, {"hd_id", some_head(rng)}, {"tr_dt", some_day(rng)},
+                                               {"debit", some_amount(rng)}});
+                else
+                    k.insert_row("cash_book", {{"fid", fx->fid}, {"tr_dt", some_day(rng)}, {"credit", some_amount(rng)},
+                                               {"entr_tp", 1}});
+                return "written outside the service";
+            }
+            default:
+                k.exec("DELETE FROM cash_book WHERE fid = ?", {rng.bounded(4) == 0 ? fx->fid : other_fid});
+                return "firm's journal deleted";
+            }
+        } catch (const db::Error&) {
+            return "refused";
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        other_fid = fx->add_firm("Other Traders", "Hubli", false);
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        g().current_user_id = 3;
+        heads.clear();
+        for (const char* name : {"Ramesh Traders", "Suresh Agencies", "Rent", "State Bank", "Hamali", "Commission"})
+            heads.push_back(seed::account(name));
+        other_head = seed::account("Ramesh Traders", 1, 22, "Hubli", {}, other_fid);
+        QCOMPARE(c().scalar("SELECT COUNT(*) FROM cash_book_totals").toLongLong(), 0);
+    }
+
+    // Random postings, revisions, moves, deletes, failures and outside writes: after every
+    // step the totals are the journal grouped afresh, and the sums read through them are
+    // the journal's own.
+    void totals_follow_every_writer_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::newRow("seed 32") << 32u;
+        QTest::newRow("seed 1718") << 1718u;
+    }
+    void totals_follow_every_writer()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator rng(seed);
+        for (int i = 0; i < 12; ++i) posting::post(c(), some_posting(rng));
+        check_totals("first postings");
+        for (int step = 0; step < 150; ++step) {
+            const QString what = random_step(rng);
+            check_totals(QString("step %1 (%2)").arg(step).arg(what));
+            jt::Selection s;
+            s.fid = fx->fid;
+            s.from = rng.bounded(3) ? QDate() : some_day(rng);
+            s.to = rng.bounded(4) ? some_day(rng) : QDate();
+            if (rng.bounded(2)) s.hd_id = some_head(rng);
+            const int types = rng.bounded(4);
+            if (types == 1) s.types = jt::EntryTypes::only(1);
+            if (types == 2) s.types = jt::EntryTypes::all_but(0);
+            const int documents = rng.bounded(5);
+            if (documents == 1) s.documents = {jt::doc::purchase_bill, 0};
+            if (documents == 2) s.documents = {jt::doc::sale_invoice, jt::doc::stock_transfer};
+            if (documents == 3) s.documents = {0, jt::doc::purchase_bill | jt::doc::sale_invoice};
+            QCOMPARE(totals_sums(s, false), journal_sums(s, false));
+            QCOMPARE(totals_sums(s, true), journal_sums(s, true));
+            if (step % 25 == 0) QCOMPARE(int(schema::rebuild_journal_totals(c()).size()), 0);
+        }
+        QCOMPARE(int(schema::rebuild_journal_totals(c()).size()), 0);
+    }
+
+    // The periods a sum splits into whole months and days: every bound against the
+    // journal's own sums, for one account and for all.
+    void periods_read_as_the_journal_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("up to a month's last day") << QDate() << d(5, 31);
+        QTest::newRow("up to a month's first day") << QDate() << d(6, 1);
+        QTest::newRow("up to a day inside a month") << QDate() << d(6, 17);
+        QTest::newRow("before the year (the opening)") << QDate() << d(3, 31).addYears(-1);
+        QTest::newRow("a whole month") << d(5, 1) << d(5, 31);
+        QTest::newRow("days of one month") << d(6, 2) << d(6, 29);
+        QTest::newRow("days of two neighbouring months") << d(4, 15) << d(5, 10);
+        QTest::newRow("part months around whole ones") << d(4, 30) << d(6, 1);
+        QTest::newRow("one day") << d(6, 1) << d(6, 1);
+        QTest::newRow("from a day on") << d(5, 31) << QDate();
+        QTest::newRow("every row") << QDate() << QDate();
+        QTest::newRow("up to the last day there is") << QDate() << QDate(9999, 12, 31);
+        QTest::newRow("from a day to the last day there is") << d(6, 17) << QDate(9999, 12, 31);
+        QTest::newRow("from the last month there is") << QDate(9999, 12, 2) << QDate();
+        QTest::newRow("an empty period") << d(6, 2) << d(6, 1);
+    }
+    void periods_read_as_the_journal()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        for (const QDate& day : {d(3, 31).addYears(-1), d(4, 1), d(4, 30), d(5, 1), d(5, 31), d(6, 1), d(6, 17), d(6, 30)})
+            for (int i = 0; i < 3; ++i) {
+                const seed::Columns bill = i == 1 ? seed::Columns{{"p_bl_no", 5}} : seed::Columns{};
+                seed::credit(day, heads[size_t(i)], rs("100.25").times_int(i + 1), i == 2 ? 1 : 0, bill);
+                seed::debit(day, heads[size_t(i + 1)], rs("100.25").times_int(i + 1), i == 2 ? 1 : 0, bill);
+            }
+        // A row without an entry type, and one on another firm's account.
+        c().insert_row("cash_book", {{"fid", fx->fid}, {"hd_id", heads[0]}, {"tr_dt", d(6, 17)}, {"credit", rs("7")}});
+        seed::credit(d(6, 17), other_head, rs("9"), 0, {}, other_fid);
+        jt::Selection s;
+        s.fid = fx->fid;
+        s.from = from;
+        s.to = to;
+        for (const std::optional<qint64>& account : {std::optional<qint64>(), std::optional<qint64>(heads[1])})
+            for (const jt::EntryTypes& t : {jt::EntryTypes(), jt::EntryTypes::only(1), jt::EntryTypes::all_but(0)})
+                for (const jt::Documents& docs : {jt::Documents(), jt::Documents{jt::doc::purchase_bill, 0},
+                                                  jt::Documents{0, jt::doc::purchase_bill}}) {
+                    s.hd_id = account;
+                    s.types = t;
+                    s.documents = docs;
+                    QCOMPARE(totals_sums(s, false), journal_sums(s, false));
+                    QCOMPARE(totals_sums(s, true), journal_sums(s, true));
+                }
+        // A bound that is no date selects nothing, as "tr_dt <= NULL" does.
+        QCOMPARE(jt::sums(c(), jt::upto(fx->fid, QDate())).rows, 0);
+        QCOMPARE(jt::sums(c(), jt::before(fx->fid, QDate(), heads[0])).rows, 0);
+    }
+
+    // The trading statement's journal figures of an item, read by the kinds of document,
+    // against the journal's own sums of each kind: every mark the figures tell apart, on
+    // days of whole and of part months.
+    void item_figures_read_as_the_journal()
+    {
+        const qint64 item = heads[0];
+        const std::vector<seed::Columns> kinds = {
+            {{"p_bl_no", 1}}, {{"p_bl_no", 2}, {"sr_inv_no", "R1"}}, {{"p_bl_no", 3}, {"production_dc_no", 4}},
+            {{"sr_inv_no", "R2"}}, {{"inv_no", 5}}, {{"inv_no", 6}, {"stk_trns", 1}}, {{"inv_no", 7}, {"gng", 1}},
+            {{"inv_no", 8}, {"stk_trns", 1}, {"prch_ret", 1}}, {{"inv_no", 9}, {"pca_sales", 1}}, {{"prcs", 1}},
+            {{"production_dc_no", 10}}, {{"prcs", 1}, {"production_dc_no", 11}}, {}};
+        int n = 0;
+        for (const QDate& day : {d(4, 1), d(4, 20), d(5, 31), d(6, 1), d(6, 17), d(7, 31)})
+            for (const seed::Columns& cols : kinds) {
+                ++n;
+                seed::credit(day, item, Money(n), 0, cols);
+                seed::debit(day, item, Money(1000 + n), 0, cols);
+                seed::debit(day, item, Money(5000 + n), 1, cols);  // not a posting: never a figure
+            }
+        const char* const reference =
+            "SELECT SUM(CASE WHEN p_bl_no IS NOT NULL AND sr_inv_no IS NULL AND production_dc_no IS NULL THEN debit END) "
+            "AS purchases, SUM(CASE WHEN p_bl_no IS NOT NULL THEN debit END) AS purchases_all_bills, "
+            "SUM(CASE WHEN sr_inv_no IS NOT NULL THEN debit END) AS sales_returns, "
+            "SUM(CASE WHEN inv_no IS NOT NULL AND gng IS NULL AND stk_trns IS NULL AND prcs IS NULL "
+            "AND pca_sales IS NULL AND prch_ret IS NULL THEN credit END) AS sales, "
+            "SUM(CASE WHEN inv_no IS NOT NULL AND stk_trns IS NOT NULL AND gng IS NULL AND prcs IS NULL "
+            "AND pca_sales IS NULL AND prch_ret IS NULL THEN credit END) AS branch_transfers, "
+            "SUM(CASE WHEN prcs IS NOT NULL THEN credit END) AS to_production, "
+            "SUM(CASE WHEN production_dc_no IS NOT NULL THEN debit END) AS by_production, "
+            "SUM(CASE WHEN prcs IS NOT NULL THEN debit END) AS by_production_prcs "
+            "FROM cash_book WHERE fid = ? AND hd_id = ? AND tr_dt >= ? AND tr_dt <= ? AND entr_tp = 0";
+        const auto text = [](const std::optional<Money>& m) { return m ? m->to_string(4) : QString("none"); };
+        for (const auto& [from, to] : {std::pair{d(4, 1), d(3, 31)}, std::pair{d(4, 20), d(6, 17)},
+                                       std::pair{d(6, 1), d(6, 30)}, std::pair{d(8, 1), d(8, 31)}}) {
+            const trading::ItemJournalFigures f = trading::item_journal_figures(fx->fid, item, from, to);
+            const db::Row r = *c().first(reference, {fx->fid, item, from, to});
+            const auto opt = [&](const char* col) { return r.is_null(col) ? std::optional<Money>() : r.money(col); };
+            QCOMPARE(text(f.purchases), text(opt("purchases")));
+            QCOMPARE(text(f.purchases_all_bills), text(opt("purchases_all_bills")));
+            QCOMPARE(text(f.sales_returns), text(opt("sales_returns")));
+            QCOMPARE(text(f.sales), text(opt("sales")));
+            QCOMPARE(text(f.branch_transfers), text(opt("branch_transfers")));
+            QCOMPARE(text(f.to_production), text(opt("to_production")));
+            QCOMPARE(text(f.by_production), text(opt("by_production")));
+            QCOMPARE(text(f.by_production_prcs), text(opt("by_production_prcs")));
+        }
+    }
+
+    // What the totals keep of rows the writers do not write: a row without an entry type
+    // under its own key, rows without an account or a date in no total; and a totals row
+    // whose last journal row goes is removed.
+    void rows_without_a_key()
+    {
+        const qint64 typeless =
+            c().insert_row("cash_book", {{"fid", fx->fid}, {"hd_id", heads[0]}, {"tr_dt", d(6, 5)}, {"credit", rs("5")}},
+                           "sr_no");
+        c().insert_row("cash_book", {{"fid", fx->fid}, {"tr_dt", d(6, 5)}, {"credit", rs("6")}});
+        c().insert_row("cash_book", {{"fid", fx->fid}, {"hd_id", heads[0]}, {"credit", rs("7")}});
+        QCOMPARE(stored(), QStringList{QString("%1/%2/2017-06/-1/0: 5.0000 0.0000 1 0 1").arg(fx->fid).arg(heads[0])});
+        check_totals("rows without a key");
+        c().exec("UPDATE cash_book SET tr_dt = ? WHERE tr_dt IS NULL", {d(7, 1)});
+        check_totals("a date given");
+        c().exec("DELETE FROM cash_book WHERE sr_no = ?", {typeless});
+        c().exec("DELETE FROM cash_book WHERE tr_dt = ?", {d(7, 1)});
+        QCOMPARE(stored(), QStringList());
+    }
+
+    // An older database, whose journal has no totals, gets them on its first opening and
+    // only then: a later opening leaves them as they are, and the maintenance rebuild
+    // reports and puts right a row that went wrong.
+    void older_database_builds_totals_once()
+    {
+        QRandomGenerator rng(7);
+        for (int i = 0; i < 20; ++i) posting::post(c(), some_posting(rng));
+        seed::credit(d(6, 1), other_head, rs("900"), 0, {}, other_fid);
+        const QStringList expected = grouped_journal();
+        schema::drop_journal_totals_triggers(c());
+        c().exec("DROP TABLE cash_book_totals");
+        c().exec("ALTER TABLE cash_book DROP COLUMN prch_ret");  // a document column it never had
+        seed::credit(d(6, 2), heads[0], rs("50"));  // written by an older version
+
+        reset_connections();
+        open_connection();
+        QVERIFY(c().column_exists("cash_book", "prch_ret"));
+        QCOMPARE(stored(), grouped_journal());
+        QVERIFY(stored() != expected);
+
+        // A totals row put wrong behind the triggers' back stays wrong over a new opening...
+        c().exec("UPDATE cash_book_totals SET credit = credit + 1 WHERE hd_id = ?", {heads[0]});
+        const QStringList wrong = stored();
+        reset_connections();
+        open_connection();
+        QCOMPARE(stored(), wrong);
+        // ...until the rebuild, which reports it. The other firm's totals are not its business.
+        const auto found = schema::rebuild_journal_totals(c(), fx->fid);
+        QVERIFY(!found.empty());
+        for (const schema::TotalsDifference& x : found) {
+            QCOMPARE(x.fid, fx->fid);
+            QCOMPARE(x.hd_id, heads[0]);
+            QCOMPARE(x.stored_credit - x.journal_credit, Money::from_units(1));
+            QCOMPARE(x.stored_rows, x.journal_rows);
+        }
+        check_totals("rebuilt");
+        QCOMPARE(int(schema::rebuild_journal_totals(c()).size()), 0);
+    }
+
+    // Two copies posting to the same accounts in the same month at once, in opposite
+    // orders, through the posting service and by plain updates in transactions of their
+    // own: nobody waits for ever, nothing fails, and the totals are the journal after.
+    void two_copies_post_together()
+    {
+        const qint64 a = heads[0], b = heads[1];
+        const qint64 fid = fx->fid;
+        // Each copy's own rows on both accounts, which its updates revise.
+        std::array<std::pair<qint64, qint64>, 2> own;
+        for (int w = 0; w < 2; ++w)
+            own[size_t(w)] = {seed::credit(d(6, 10), a, rs("1")), seed::debit(d(6, 10), b, rs("1"))};
+        const db::Target target = c().target();
+        constexpr int rounds = 500;
+        const auto errors = run_two_workstations(target, "yb_totals", [&](int w, db::Connection& k) {
+            for (int i = 0; i < rounds; ++i) {
+                Posting p;
+                p.fid = fid;
+                p.date = d(6, 1 + i % 28);
+                p.entr_tp = 1;
+                p.voucher = posting::VoucherId::none;
+                const Money m = Money(10 + w);
+                p.lines = w == 0 ? std::vector<Line>{Line::credit(a, m), Line::debit(b, m)}
+                                 : std::vector<Line>{Line::debit(b, m), Line::credit(a, m)};
+                posting::post(k, p);
+                // Revisions without the posting service, first account first in one copy
+                // and last in the other.
+                db::Transaction tx(k);
+                const auto [row_a, row_b] = own[size_t(w)];
+                for (qint64 row : w == 0 ? std::vector<qint64>{row_a, row_b} : std::vector<qint64>{row_b, row_a})
+                    k.exec("UPDATE cash_book SET credit = credit + ?, debit = debit + ? WHERE sr_no = ?",
+                           {Money(1), Money(1), row});
+                tx.commit();
+            }
+        });
+        QCOMPARE(errors[0], QString());
+        QCOMPARE(errors[1], QString());
+        QCOMPARE(c().scalar("SELECT COUNT(*) FROM cash_book WHERE fid = ?", {fid}).toLongLong(), qint64(4 + 4 * rounds));
+        check_totals("after two copies");
+        QCOMPARE(jt::balance(c(), jt::upto(fid, d(6, 30), a)), Money(23 * rounds + 2));
+        QCOMPARE(int(schema::rebuild_journal_totals(c()).size()), 0);
+    }
+};
+
+QTEST_MAIN(TstJournalTotals)
+#include "tst_journal_totals.moc"
