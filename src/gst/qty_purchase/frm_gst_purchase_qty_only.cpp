@@ -2,6 +2,7 @@
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
 #include "common/mdl_dates.h"
+#include "common/mdl_field_checks.h"
 #include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
 #include "common/mdl_road_links.h"
