@@ -6,8 +6,6 @@
 #include "journal_data.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_road_links.h"
-#include "common/mdl_user_rights.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
@@ -60,17 +58,9 @@ int main(int argc, char** argv)
     try {
         open_connection();
         db::Connection& c = main_db();
-        bench::add_firms_and_accounts(c);
         const qint64 fid = 1;
+        const qint64 party = bench::open_sales_year_session(c, fid);
         AppState& s = g();
-        s.current_fid = s.fid_arg = fid;
-        s.year_from = QDate(2017, 4, 1);
-        s.year_to = QDate(2018, 3, 31);
-        s.current_user_id = 1;
-        set_all_rights(true);
-        road_links().main_menu = [] {};
-        const qint64 party = c.insert_row(
-            "head_master", {{"fid", fid}, {"hd_nm", "Bench Party"}, {"tp", 1}, {"gr_id", 22}, {"pls", "Hubli"}}, "hd_id");
         c.insert_row("head_master", {{"fid", fid}, {"hd_nm", "Round Off Account"}, {"tp", 3}, {"gr_id", 24}}, "hd_id");
         c.insert_row("head_master", {{"fid", fid}, {"hd_nm", "Hamali Account"}, {"tp", 3}, {"gr_id", 24}}, "hd_id");
 
@@ -101,15 +91,7 @@ int main(int argc, char** argv)
                 }
                 c.exec("INSERT INTO sale_bill_no_master (bl_no, fid) VALUES (?, ?)", {b, fid});
             }
-            bench::CashBookWriter journal(c);
-            for (int r = 0; r < bench::kRows; ++r) {
-                const qint64 amount = (1 + rng.bounded(100000)) * 10000;
-                journal.add_document(1 + r % bench::kFirms, 1 + rng.bounded(bench::kAccounts),
-                                     QDate(2017, 4, 1).addDays(rng.bounded(365)),
-                                     r % 2 ? std::optional<qint64>(amount) : std::nullopt,
-                                     r % 2 ? std::nullopt : std::optional<qint64>(amount), r / 2, 0, std::nullopt,
-                                     r % 3 == 0 ? std::optional<qint64>(1 + rng.bounded(kBills)) : std::nullopt);
-            }
+            bench::add_sales_year_journal(c, rng, kBills);
             tx.commit();
         }
         c.exec("ANALYZE");

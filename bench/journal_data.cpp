@@ -1,4 +1,7 @@
 #include "journal_data.h"
+#include "common/app_state.h"
+#include "common/mdl_road_links.h"
+#include "common/mdl_user_rights.h"
 #include <QDate>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -142,6 +145,32 @@ void add_firms_and_accounts(db::Connection& c)
     for (int i = 1; i <= kAccounts; ++i)
         c.exec("INSERT INTO head_master (fid, hd_nm, pls) VALUES (?, ?, ?)",
                {(i % kFirms) + 1, QString("Account %1").arg(i), "Byadgi"});
+}
+
+void add_sales_year_journal(db::Connection& c, QRandomGenerator& rng, int bills)
+{
+    CashBookWriter journal(c);
+    for (int r = 0; r < kRows; ++r) {
+        const qint64 amount = (1 + rng.bounded(100000)) * 10000;
+        journal.add_document(1 + r % kFirms, 1 + rng.bounded(kAccounts), QDate(2017, 4, 1).addDays(rng.bounded(365)),
+                             r % 2 ? std::optional<qint64>(amount) : std::nullopt,
+                             r % 2 ? std::nullopt : std::optional<qint64>(amount), r / 2, 0, std::nullopt,
+                             r % 3 == 0 ? std::optional<qint64>(1 + rng.bounded(bills)) : std::nullopt);
+    }
+}
+
+qint64 open_sales_year_session(db::Connection& c, qint64 fid)
+{
+    add_firms_and_accounts(c);
+    AppState& s = g();
+    s.current_fid = s.fid_arg = fid;
+    s.year_from = QDate(2017, 4, 1);
+    s.year_to = QDate(2018, 3, 31);
+    s.current_user_id = 1;
+    set_all_rights(true);
+    road_links().main_menu = [] {};
+    return c.insert_row("head_master",
+                        {{"fid", fid}, {"hd_nm", "Bench Party"}, {"tp", 1}, {"gr_id", 22}, {"pls", "Hubli"}}, "hd_id");
 }
 
 CashBookWriter::CashBookWriter(db::Connection& c) : q_(c.qdb())

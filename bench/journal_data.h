@@ -62,6 +62,14 @@ qint64 add_purchase_year(db::Connection& c, const PurchaseYear& y, const QDate& 
 PurchaseYear add_tds_purchase_firm(db::Connection& c, const QDate& year_from, const QDate& year_to, int agents,
                                    const std::function<QString(int)>& place_of, std::optional<Money> igst,
                                    int tds_type, const QStringList& ledgers);
+// The year 2017-18's journal of the sale bill benchmarks: kRows rows over the firms and
+// accounts on random days of the year, credits and debits alternating, two rows a voucher,
+// every third naming an invoice number from 1 to `bills`.
+void add_sales_year_journal(db::Connection& c, QRandomGenerator& rng, int bills);
+// The firms, accounts and session the sale bill benchmarks work in: firm `fid`, the year
+// 2017-18, user 1 with every right, a main menu that does nothing; returns the id of the
+// firm's debtor "Bench Party" at Hubli.
+qint64 open_sales_year_session(db::Connection& c, qint64 fid);
 
 // Writes cash_book rows through one prepared statement, particulars "By Cash"; the
 // amount not given stays NULL.

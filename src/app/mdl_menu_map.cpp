@@ -72,6 +72,12 @@
 #include "purchase/tds/frm_new_tds.h"
 #include "returns/frm_tax_computation.h"
 #include "sales/sale_bill/frm_sale_bill.h"
+#include "sales/cons_bill/frm_cons_bill.h"
+#include "sales/dc/frm_dc.h"
+#include "sales/debit_note/frm_debit_note.h"
+#include "sales/form_lists/frm_clist.h"
+#include "sales/pro_inv/frm_pro_inv.h"
+#include "common/mdl_form_return.h"
 #include <map>
 
 namespace {
@@ -147,6 +153,13 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_sale_bill", show_form<frm_sale_bill>},
         {"frm_lot_details", show_form<frm_lot_details>},
         {"frm_paisa", show_form<frm_paisa>},
+        {"frm_pro_inv", show_form<frm_pro_inv>},
+        {"frm_cons_bill", show_form<frm_cons_bill>},
+        {"frm_clist", show_form<frm_clist>},
+        {"frm_flist", show_form<frm_flist>},
+        // Modal over a bill that turned show_menu_on_close off, modeless from the menu.
+        {"frm_dc", [] { show_over_opener(forms::get<frm_dc>()); }},
+        {"frm_debit_note", [] { show_over_opener(forms::get<frm_debit_note>()); }},
         // TDS and ginning; the lot tools (the transfer opens over the checking form, the
         // balance bags over the padatal sheet).
         {"frm_new_tds", show_form<frm_new_tds>},
@@ -533,6 +546,14 @@ bool open_form(const QString& form_name)
     const FormOpener open = form_opener(form_name);
     if (open) open();
     return bool(open);
+}
+
+bool open_form_over_caller(const QString& form_name)
+{
+    g().show_menu_on_close = false;
+    if (open_form(form_name)) return true;
+    g().show_menu_on_close = true;
+    return false;
 }
 
 bool menu_entry_enabled(const QString& name)

@@ -15,3 +15,7 @@ FormOpener form_opener(const QString& form_name);
 void register_form_opener(const QString& form_name, FormOpener opener);
 // Opens the form when it is registered; returns whether it was.
 bool open_form(const QString& form_name);
+// Opens a registered form over the calling form: show_menu_on_close goes off first, so
+// that the form's closing returns to its caller, and back on when the form is not
+// registered. Returns whether it was.
+bool open_form_over_caller(const QString& form_name);

@@ -21,5 +21,5 @@ void unload_to_opener_or_menu(Form* form, bool& cancel)
         form->hide();
         return;
     }
-    show_main_menu();
+    open_main_menu();
 }

@@ -2,6 +2,7 @@
 #include "common/mdl_format.h"
 #include "platform/forms/grid.h"
 #include "platform/money.h"
+#include <QKeyEvent>
 #include <QTableWidget>
 #include <algorithm>
 #include <climits>
@@ -244,6 +245,13 @@ GridStep next_cell(int row, int col, int rows, int cols)
     if (col < cols - 1) return {row, col + 1, false};
     if (row < rows - 1) return {row + 1, 1, false};
     return {row + 1, 1, true};
+}
+
+QString typed_cell_text(const QKeyEvent* e)
+{
+    const QString ch = e->text();
+    if (ch.isEmpty() || !ch.at(0).isPrint() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return QString();
+    return ch;
 }
 
 void step_to_next_cell(Grid* grid)

@@ -4,6 +4,7 @@
 #include <functional>
 
 class Grid;
+class QKeyEvent;
 
 // Shared grid work of the list, bill and register forms: the heading row, the control's
 // width, the total row and the shading of a row. None keeps state; a grid error (a column
@@ -79,3 +80,6 @@ struct GridStep {
 GridStep next_cell(int row, int col, int rows, int cols);
 // Takes that step on the grid (adding the row when it must), the new cell scrolled into view.
 void step_to_next_cell(Grid* grid);
+// The character a key typed on a grid opens its editor with: empty for a key that types
+// none, or one held with Ctrl or Alt.
+QString typed_cell_text(const QKeyEvent* e);

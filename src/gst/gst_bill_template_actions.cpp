@@ -451,7 +451,7 @@ bool gst_bill_template::form_key_down(QKeyEvent* e)
         show_delivery_panel();
         return true;
     case Qt::Key_F5:
-        open_form("frm_debit_note");
+        open_form_over_caller("frm_debit_note");
         return true;
     case Qt::Key_F6:
         show_net_rate_panel();

@@ -15,15 +15,7 @@ using Values = std::vector<std::pair<QString, db::Param>>;
 
 // Some amount columns are money in one table and real numbers in the other (the proforma
 // table keeps the older types): each is bound as its column stores it.
-db::Param amount_param(const QString& table, const QString& column, Money m)
-{
-    if (const schema::TableDef* t = schema::find_table(table))
-        for (const schema::ColumnDef& c : t->columns)
-            if (column.compare(c.name, Qt::CaseInsensitive) == 0)
-                return QString(c.type).compare("money", Qt::CaseInsensitive) == 0 ? db::Param(m)
-                                                                                   : db::Param(m.to_double());
-    return db::Param(m);
-}
+using schema::amount_param;
 
 db::Param optional_text(const std::optional<QString>& t) { return t ? db::Param(*t) : db::Param(); }
 

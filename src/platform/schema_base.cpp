@@ -26,6 +26,28 @@ int text_length(const QString& table, const QString& column)
     return lengths.value(table.toLower() + '.' + column.toLower(), 0);
 }
 
+namespace {
+bool column_is_money(const QString& table, const QString& column)
+{
+    if (const TableDef* t = find_table(table))
+        for (const ColumnDef& c : t->columns)
+            if (column.compare(c.name, Qt::CaseInsensitive) == 0)
+                return QString(c.type).compare("money", Qt::CaseInsensitive) == 0;
+    return true;
+}
+}
+
+db::Param amount_param(const QString& table, const QString& column, Money m)
+{
+    return column_is_money(table, column) ? db::Param(m) : db::Param(m.to_double());
+}
+
+Money amount_of(const db::Row& row, const QString& table, const QString& column)
+{
+    if (row.is_null(column)) return Money();
+    return column_is_money(table, column) ? row.money(column) : Money::from_double(row.dbl(column));
+}
+
 QString create_table_sql(db::Backend b, const TableDef& t)
 {
     QStringList cols;
@@ -105,6 +127,9 @@ const IndexDef kIndexes[] = {
     {"ix_cash_book_fid_k_bl_no", "cash_book", "fid, k_bl_no"},
     {"ix_cash_book_inv_no_fid_dt", "cash_book", "inv_no, fid, tr_dt"},
     {"ix_cash_book_debit_note_fid_dt", "cash_book", "debit_note_no, fid, tr_dt"},
+    // A VAT-era debit note's posting, found by its number, firm and year among the few rows
+    // that carry one.
+    {"ix_cash_book_dn_no_fid_dt", "cash_book", "dn_no, fid, tr_dt", "dn_no IS NOT NULL"},
 
     // The other document numbers an account statement names the other side by; most
     // rows carry none, so only the rows that do are indexed.

@@ -23,6 +23,12 @@ const TableDef* find_table(const QString& name);
 // one, of another type, or not in the base schema. Names match without regard to case.
 int text_length(const QString& table, const QString& column);
 
+// Some amount columns are money in one table and real numbers in another (older tables
+// keep their types): an amount is bound and read as its column stores it. A column the
+// base schema does not know is taken for money.
+db::Param amount_param(const QString& table, const QString& column, Money m);
+Money amount_of(const db::Row& row, const QString& table, const QString& column);
+
 // CREATE TABLE text for one table on a backend (scratch tables as TEMPORARY).
 QString create_table_sql(db::Backend b, const TableDef& t);
 

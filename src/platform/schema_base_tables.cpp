@@ -292,6 +292,8 @@ const std::vector<TableDef>& base_tables()
             {"fid", "bigint", false},
         }},
         {"dc_master", false, {
+            // The row key keeps a challan's lines in the order they were written.
+            {"sr_no", "bigint", true},
             {"des", "varchar(250)", false},
             {"ldr", "varchar(250)", false},
             {"lon", "varchar(250)", false},
@@ -327,6 +329,8 @@ const std::vector<TableDef>& base_tables()
             {"cls_rate", "money", false},
         }},
         {"dn_cn_master", false, {
+            // The row key keeps a note's lines in the order they were written.
+            {"sr_no", "bigint", true},
             {"des", "varchar(250)", false},
             {"dn_no", "bigint", false},
             {"fid", "bigint", false},
@@ -716,6 +720,13 @@ const std::vector<TableDef>& base_tables()
             {"ref_by", "varchar(100)", false},
             {"is_card", "bit", false},
             {"cno", "varchar(250)", false},
+            // A consignment bill's charge boxes, kept so a recall shows and re-posts the
+            // stored grand total (hamali and postage stay the day register's).
+            {"cons_cst", "money", false},
+            {"cons_lr_adv", "money", false},
+            {"cons_others", "money", false},
+            {"cons_postage", "money", false},
+            {"cons_round_off", "money", false},
             {"nd", "bigint", false},
             {"lot_code", "bigint", false},
             {"lr_adv", "varchar(250)", false},
@@ -1020,6 +1031,8 @@ const std::vector<TableDef>& base_tables()
             {"r_it_id", "bigint", false},
         }},
         {"pro_invoice_master", false, {
+            // The row key keeps a proforma's lines in the order they were written.
+            {"sr_no", "bigint", true},
             {"invoice_number", "bigint", false},
             {"fid", "bigint", false},
             {"hid", "bigint", false},

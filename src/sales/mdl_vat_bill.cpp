@@ -1,6 +1,7 @@
 #include "sales/mdl_vat_bill.h"
 #include "common/mdl_format.h"
 #include "platform/report/report_formula.h"
+#include "platform/schema_base.h"
 #include <algorithm>
 
 namespace vat_bill {
@@ -98,14 +99,14 @@ const std::array<GridColumn, kGridColumns>& grid_layout()
 
 // ---- Arithmetic -------------------------------------------------------------------------
 
-LineFigures line_figures(const Line& l)
+LineFigures line_figures(const Line& l, const Rules& rules)
 {
     LineFigures f;
     const Money weight = l.bodh > Money() ? l.bags.times(l.bodh.to_double(), 4, kVatEven) : l.weight;
     f.weight = weight.round(1, kVatShown);
     f.rate = l.rate.round(2, kVatShown);
-    f.amount = l.uom == kByNumberUnit ? f.rate.times(f.weight.to_double(), 2, kVatEven)
-                                      : f.rate.percent(f.weight.to_double(), 2, kVatEven);
+    f.amount = rules.pieces && l.uom == kByNumberUnit ? f.rate.times(f.weight.to_double(), 2, kVatEven)
+                                                      : f.rate.percent(f.weight.to_double(), 2, kVatEven);
     return f;
 }
 
@@ -146,12 +147,12 @@ LorryFreight lorry_freight(const Lorry& lorry, Money total_bags)
     return f;
 }
 
-Totals bill_totals(const Bill& b, bool rmc, std::optional<FreightMode> preview)
+Totals bill_totals(const Bill& b, bool rmc, std::optional<FreightMode> preview, const Rules& rules)
 {
     const Header& h = b.header;
     Totals t;
     for (const Line& l : b.lines) {
-        const LineFigures f = line_figures(l);
+        const LineFigures f = line_figures(l, rules);
         t.lines.push_back(f);
         t.andgi += l.andgi;
         t.bodh += l.bodh;
@@ -165,13 +166,14 @@ Totals bill_totals(const Bill& b, bool rmc, std::optional<FreightMode> preview)
 
     FreightMode mode = h.mode;
     if (mode == FreightMode::none && preview) mode = *preview;
+    const bool box = rules.freight == FreightRule::freight_box;
     switch (mode) {
     case FreightMode::less:
-        t.freight = t.lorry.balance;
+        t.freight = box ? vat_paisa(h.freight_box) : t.lorry.balance;
         t.after_freight = t.goods - t.freight + t.tax;
         break;
     case FreightMode::plus:
-        t.freight = vat_paisa(h.lorry.advance);
+        t.freight = box ? vat_paisa(h.freight_box) : vat_paisa(h.lorry.advance);
         t.after_freight = t.freight + t.goods + t.tax;
         break;
     case FreightMode::none:
@@ -183,7 +185,9 @@ Totals bill_totals(const Bill& b, bool rmc, std::optional<FreightMode> preview)
     t.insurance = vat_paisa(h.insurance);
     t.charges = h.charges;
     for (Charge& c : t.charges) c.amount = vat_paisa(c.amount);
-    if (rmc) {
+    if (!rules.computed_charges) {
+        // The charges are as typed.
+    } else if (rmc) {
         t.charges[0].head = kAmcHead;
         t.charges[0].amount = t.goods.percent(1, 2, kVatEven);
         round_off_line(t.charges[6], t.tax + t.goods + t.charges[0].amount);
@@ -252,19 +256,20 @@ namespace {
 // A column of a stored row; a column the row lacks reads as NULL.
 struct VatStoredRow {
     const db::Row& r;
+    const QString& table;
     bool null(const char* c) const { return !r.has(c) || r.is_null(c); }
     QString text(const char* c) const { return null(c) ? QString() : r.text(c); }
-    Money money(const char* c) const { return null(c) ? Money() : r.money(c); }
+    Money money(const char* c) const { return null(c) ? Money() : schema::amount_of(r, table, c); }
     Money number(const char* c) const { return null(c) ? Money() : Money::from_double(r.dbl(c)); }
     qint64 whole(const char* c) const { return null(c) ? 0 : r.i64(c); }
 };
 }
 
-Bill bill_of_rows(const db::Rows& rows, bool sales_return, const Names& names)
+Bill bill_of_rows(const db::Rows& rows, bool sales_return, const Names& names, const QString& table)
 {
     Bill b;
     if (rows.empty()) return b;
-    const VatStoredRow r{rows.front()};
+    const VatStoredRow r{rows.front(), table};
     Header& h = b.header;
     h.sales_return = sales_return;
     h.date = r.null("tranct_date") ? QDate() : r.r.date("tranct_date");
@@ -312,7 +317,7 @@ Bill bill_of_rows(const db::Rows& rows, bool sales_return, const Names& names)
         h.lorry_no = lor_no.trimmed().isEmpty() ? lo.lorry_number : lor_no;
     }
     for (const db::Row& each : rows) {
-        const VatStoredRow row{each};
+        const VatStoredRow row{each, table};
         Line l;
         l.it_id = row.whole("it_id");
         if (names.item) std::tie(l.item, l.uom) = names.item(l.it_id);
@@ -357,6 +362,39 @@ PrintChoice party_summary_print(qint64 hid, qint64 fid)
     p.copies = 1;
     p.landscape = true;
     return p;
+}
+
+PrintChoice proforma_print(qint64 number, qint64 fid, const QDate& date)
+{
+    PrintChoice p;
+    p.report = "pro_inv";
+    p.formula = "{invoice_Details_master.invoice_number}=" + QString::number(number) + " and " +
+                " {invoice_Details_master.fid}=" + QString::number(fid) + " and " +
+                " {invoice_Details_master.tranct_date}=" + report::date_literal(date);
+    p.copies = 1;
+    return p;
+}
+
+PrintChoice proforma_party_print(qint64 hid, qint64 fid)
+{
+    // The sale bills' party summary, on the proformas' design.
+    PrintChoice p = party_summary_print(hid, fid);
+    p.report = "pro_inv_smry";
+    return p;
+}
+
+PrintChoice proforma_list_print(qint64 fid)
+{
+    PrintChoice p;
+    p.report = "pro_inv_list";
+    p.formula = "{pro_invoice_master.fid}=" + QString::number(fid);
+    p.copies = 1;
+    return p;
+}
+
+QDate Family::period_end(const Context& ctx) const
+{
+    return vat_days_only ? vat_period_end(ctx) : ctx.year_to;
 }
 
 PrintChoice cash_sale_invoice_print(qint64 number, qint64 fid)

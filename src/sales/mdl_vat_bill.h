@@ -164,16 +164,27 @@ struct Bill {
 
 // ---- Arithmetic -----------------------------------------------------------------------------
 
+// What a screen of the family computes differently: the sale bills keep the defaults.
+enum class FreightRule {
+    lorry_panel,    // less takes the lorry panel's balance off, plus adds its advance
+    freight_box,    // less takes the bill's freight box off, plus adds it (a proforma)
+};
+struct Rules {
+    bool pieces = true;             // an item counted in pieces ("No") is priced a piece
+    bool computed_charges = true;   // the AMC under the RMC setting and the round-off line
+    FreightRule freight = FreightRule::lorry_panel;
+};
+
 // A line as the bill shows and prices it: the weight to one decimal and the rate to the
 // paisa (as the cells show them, half away from zero), so that pricing it again never
-// changes it; the amount = weight × rate ÷ 100 (÷ 1 for an item counted in pieces), to
-// the paisa, half to even.
+// changes it; the amount = weight × rate ÷ 100 (÷ 1 for an item counted in pieces when
+// the rules price pieces), to the paisa, half to even.
 struct LineFigures {
     Money weight;
     Money rate;
     Money amount;
 };
-LineFigures line_figures(const Line& l);
+LineFigures line_figures(const Line& l, const Rules& rules = {});
 
 // The tax: each line with its own rate and an amount above 0 is taxed at that rate, and
 // the rest of the goods (the lines without one) at the bill's rate when above 0; every
@@ -213,9 +224,10 @@ struct Totals {
 // The whole bill: lines, column totals, tax (the kept tax while there is one), freight by
 // the option (`preview` stands for the option the screen shows when none is chosen),
 // with the RMC setting on the AMC (1 % of the goods) on charge line 1 and the round-off of
-// tax + goods + AMC on line 7, else the round-off of the amount after freight on line 1;
-// the grand total = after freight + insurance + the seven charges.
-Totals bill_totals(const Bill& b, bool rmc, std::optional<FreightMode> preview = std::nullopt);
+// tax + goods + AMC on line 7, else the round-off of the amount after freight on line 1
+// (neither when the rules compute no charges); the grand total = after freight +
+// insurance + the seven charges.
+Totals bill_totals(const Bill& b, bool rmc, std::optional<FreightMode> preview = std::nullopt, const Rules& rules = {});
 
 // ---- Texts ------------------------------------------------------------------------------------
 
@@ -254,8 +266,10 @@ struct Names {
 // A bill from its rows in entry order: the header from the first row, one line per row.
 // The sale rows keep their charge lines by account, else by particulars; a return's only
 // by account. Options come from the stored flag, a NULL rate leaves the rate empty, and
-// the bill's lorry number is lor_no, else the lorry panel's.
-Bill bill_of_rows(const db::Rows& rows, bool sales_return, const Names& names);
+// the bill's lorry number is lor_no, else the lorry panel's. Amounts are read as the
+// table's columns store them.
+Bill bill_of_rows(const db::Rows& rows, bool sales_return, const Names& names,
+                  const QString& table = "invoice_details_master");
 
 // ---- Printing ---------------------------------------------------------------------------------------
 
@@ -268,10 +282,24 @@ PrintChoice invoice_print(const std::vector<std::optional<Money>>& rates, qint64
 PrintChoice party_summary_print(qint64 hid, qint64 fid);
 // The cash-sale invoice "invoice_a6" of a number (kind 7, whatever the screen's kind).
 PrintChoice cash_sale_invoice_print(qint64 number, qint64 fid);
+// A proforma "pro_inv" by its number, firm and date; the design reads pro_invoice_master
+// under the name invoice_Details_master.
+PrintChoice proforma_print(qint64 number, qint64 fid, const QDate& date);
+// A party's proformas "pro_inv_smry", across the page.
+PrintChoice proforma_party_print(qint64 hid, qint64 fid);
+// The firm's proformas "pro_inv_list".
+PrintChoice proforma_list_print(qint64 fid);
 
 // ---- The family ------------------------------------------------------------------------------------------
 
 using Columns = std::vector<std::pair<QString, db::Param>>;
+
+inline constexpr const char* kNumberUsed = "This Invoice Number Is Already Used.       ";
+inline constexpr const char* kNoSuchBill = "No Such Bill.";
+inline constexpr const char* kSelectSavedAccount = "Select Saved Account.";
+inline constexpr const char* kSelectChargeAccount = "Select Account For Expences. ";
+inline constexpr const char* kRaiseInGst = "Raise Bill In GST Section";
+inline constexpr const char* kInvalidItem = "Invalid Item";
 
 // What one screen of the family stores. The sale bill keeps the defaults.
 struct Family {
@@ -281,7 +309,30 @@ struct Family {
     QString return_table = "sales_return_master";       // a sales return's lines
     QString return_journal_column = "sr_inv_no";
     QString lorry_table = "invoice_details_master";     // where earlier lorries are looked up
+    QString address_table = "invoice_details_master";   // where a party's earlier delivery addresses are
     bool posted() const { return !journal_column.isEmpty(); }
+    // The bill kind is stored on the rows (tp) and finds them; a bill without one (a
+    // proforma) is its firm's rows of the number.
+    bool kinded = true;
+    // Numbers from the kind's bill-number register, or, without one, the firm's largest
+    // number in the table plus one (a typed number refused when any row holds it).
+    bool registered = true;
+    // Only the VAT days (to 30-06-2017) are the family's; else any day of the year.
+    bool vat_days_only = true;
+    // The charge lines name accounts of the firm (checked; their ids stored); else their
+    // particulars are text.
+    bool charge_accounts = true;
+    // The lorry number the save requires is the lorry panel's; else the bill's own box.
+    bool lorry_panel = true;
+    // Recall and Save All ask the sales edit right.
+    bool edit_right = true;
+    // The refusal of a new bill's number that is taken.
+    QString number_used_text = kNumberUsed;
+    Rules rules;
+    // The columns the table keeps: the store writes only these (empty: every column).
+    QStringList columns;
+    // The last day a bill of the working year may carry.
+    QDate period_end(const Context& ctx) const;
     // Columns a variant stores beyond the family's on every line row of a bill it saves
     // (the export bill's shipping details, say): called once per row with the bill and the
     // line; a column named here replaces the family's of the same name.
@@ -290,12 +341,6 @@ struct Family {
 
 // ---- Store (mdl_vat_bill_store.cpp) -------------------------------------------------------------------
 
-inline constexpr const char* kNumberUsed = "This Invoice Number Is Already Used.       ";
-inline constexpr const char* kNoSuchBill = "No Such Bill.";
-inline constexpr const char* kSelectSavedAccount = "Select Saved Account.";
-inline constexpr const char* kSelectChargeAccount = "Select Account For Expences. ";
-inline constexpr const char* kRaiseInGst = "Raise Bill In GST Section";
-inline constexpr const char* kInvalidItem = "Invalid Item";
 
 // The first item's VAT rate (lowest item id), 2 when there is none.
 Money default_item_rate(db::Connection& c);
@@ -303,11 +348,15 @@ Money default_item_rate(db::Connection& c);
 std::optional<Money> preset_rate(db::Connection& c, const Context& ctx, int kind);
 
 // The number a new bill of the kind proposes: its series' largest plus one, stepping past
-// numbers a GST bill of the firm holds.
+// numbers a GST bill of the firm holds; for a family without a register, the firm's
+// largest number in its table plus one.
 qint64 next_number(db::Connection& c, const Context& ctx, int kind);
+qint64 next_number(db::Connection& c, const Context& ctx, const Family& fam, int kind);
 // Whether a new bill of the kind may not take the number: its register (a purchase
-// return: its own lines) holds it, or a GST bill of the firm does.
+// return: its own lines) holds it, or a GST bill of the firm does; for a family without a
+// register, any row of the firm in its table.
 bool number_used(db::Connection& c, const Context& ctx, int kind, qint64 number);
+bool number_used(db::Connection& c, const Context& ctx, const Family& fam, int kind, qint64 number);
 // One above the firm's largest sales-return number (GST credit notes left out).
 qint64 next_return_number(db::Connection& c, const Context& ctx);
 
@@ -353,6 +402,7 @@ struct SaveResult {
 // The read-only checks up to the party (date, GST cut-over, number, party), for the
 // screen to ask its re-save question after them.
 void check_bill_head(db::Connection& c, const Context& ctx, int kind, const SaveRequest& r);
+void check_bill_head(db::Connection& c, const Context& ctx, const Family& fam, int kind, const SaveRequest& r);
 // Checks, removes the bill's earlier copy (a re-save), records the number, writes one
 // line row per line with an amount (header on every row, totals and charges on the first)
 // and posts the bill as one voucher; the cash receipt too when asked. One transaction
@@ -383,6 +433,10 @@ SaveResult save_return(db::Connection& c, const Context& ctx, const Family& fam,
 // its register entry. One transaction; kNoSuchBill when it has no lines.
 void cancel_bill(db::Connection& c, const Context& ctx, const Family& fam, int kind, qint64 number);
 void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam, int kind, qint64 number);
+// Removes an unposted document by its number, party and date (a proforma's cancel), in
+// the firm; kNoSuchBill when it has no rows. One transaction.
+void cancel_document(db::Connection& c, const Context& ctx, const Family& fam, qint64 number, qint64 hid,
+                     const QDate& date);
 // Removes a return by its identity: its lines, its vouchers and its register rows.
 void cancel_return(db::Connection& c, const Context& ctx, const Family& fam, const ReturnId& id);
 

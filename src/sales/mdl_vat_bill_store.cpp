@@ -4,6 +4,7 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_format.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/schema_base.h"
 #include <QDateTime>
 #include <map>
 #include <set>
@@ -82,7 +83,7 @@ posting::Removal vat_posting_of(const Context& ctx, const Family& fam, int kind,
     const std::optional<int> tp = journal_tp(kind);
     r.where = {{fam.journal_column, number}, {"tp", tp ? db::Param(*tp) : db::Param()}, {"entr_tp", 0}};
     r.from = ctx.year_from;
-    r.to = vat_period_end(ctx);
+    r.to = fam.period_end(ctx);
     return r;
 }
 
@@ -128,12 +129,13 @@ struct VatNameCache {
     }
 };
 
-StoredBill vat_stored_of(db::Connection& c, const Context& ctx, const db::Rows& rows, bool sales_return, qint64 number)
+StoredBill vat_stored_of(db::Connection& c, const Context& ctx, const db::Rows& rows, bool sales_return, qint64 number,
+                         const QString& table)
 {
     VatNameCache cache{c, ctx.fid, {}, {}};
     StoredBill s;
     s.number = number;
-    s.bill = bill_of_rows(rows, sales_return, cache.names());
+    s.bill = bill_of_rows(rows, sales_return, cache.names(), table);
     const db::Row& r = rows.front();
     if (const auto party = c.first("SELECT hd_nm, pls FROM head_master WHERE hd_id = ? AND fid = ?",
                                    {s.bill.header.hid, ctx.fid})) {
@@ -141,7 +143,7 @@ StoredBill vat_stored_of(db::Connection& c, const Context& ctx, const db::Rows& 
         s.party_place = party->text("pls");
     }
     if (r.has("billtime") && !r.is_null("billtime")) s.bill_time = r.date_time("billtime");
-    s.grand = r.money("grnd_ttl");
+    s.grand = schema::amount_of(r, table, "grnd_ttl");
     return s;
 }
 
@@ -186,11 +188,11 @@ std::map<qint64, QString> vat_items_of(db::Connection& c, const Bill& b, const T
 }
 
 // The lines, totals and charges every save refuses: no line with an amount, no grand total.
-void vat_check_amounts(const Totals& t)
+void vat_check_amounts(const Totals& t, bool posted = true)
 {
     const bool any = std::any_of(t.lines.begin(), t.lines.end(), [](const LineFigures& f) { return !f.amount.is_zero(); });
     if (!any) throw Refusal("Enter The Items Of This Bill.", "Sorry", ui::vbInformation);
-    if (t.grand <= Money()) throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation);
+    if (posted && t.grand <= Money()) throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation);
 }
 
 void vat_check_freight_option(const Header& h, const Totals& t)
@@ -344,6 +346,24 @@ bool number_used(db::Connection& c, const Context& ctx, int kind, qint64 number)
     return vat_gst_holds(c, ctx, number);
 }
 
+qint64 next_number(db::Connection& c, const Context& ctx, const Family& fam, int kind)
+{
+    if (fam.registered) return next_number(c, ctx, kind);
+    const QString col = vat_table(fam.number_column);
+    return 1 + vat_largest(c, "SELECT " + col + " FROM " + vat_table(fam.table) + " WHERE fid = ? AND " + col +
+                                  " IS NOT NULL ORDER BY " + col + " DESC LIMIT 1",
+                           {ctx.fid});
+}
+
+bool number_used(db::Connection& c, const Context& ctx, const Family& fam, int kind, qint64 number)
+{
+    if (fam.registered) return number_used(c, ctx, kind, number);
+    return c.first("SELECT 1 FROM " + vat_table(fam.table) + " WHERE fid = ? AND " + vat_table(fam.number_column) +
+                       " = ? LIMIT 1",
+                   {ctx.fid, number})
+        .has_value();
+}
+
 qint64 next_return_number(db::Connection& c, const Context& ctx)
 {
     return 1 + vat_largest(c, "SELECT invoice_number FROM sales_return_master WHERE fid = ? AND tp >= ? AND tp <= ? AND "
@@ -356,10 +376,11 @@ qint64 next_return_number(db::Connection& c, const Context& ctx)
 std::vector<int> kinds_of_number(db::Connection& c, const Context& ctx, const Family& fam, qint64 number)
 {
     std::vector<int> out;
+    if (!fam.kinded) return out;
     for (const db::Row& r : c.query("SELECT tp FROM " + vat_table(fam.table) + " WHERE " +
                                         vat_table(fam.number_column) +
                                         " = ? AND tranct_date >= ? AND tranct_date <= ? AND fid = ? ORDER BY sr_no",
-                                    {number, ctx.year_from, vat_period_end(ctx), ctx.fid})) {
+                                    {number, ctx.year_from, fam.period_end(ctx), ctx.fid})) {
         const int tp = r.i32("tp");
         if (std::find(out.begin(), out.end(), tp) == out.end()) out.push_back(tp);
     }
@@ -369,12 +390,15 @@ std::vector<int> kinds_of_number(db::Connection& c, const Context& ctx, const Fa
 std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, const Family& fam, int kind, qint64 number)
 {
     if (number <= 0) return std::nullopt;
-    const db::Rows rows = c.query("SELECT * FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
-                                      " = ? AND tp = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ? "
-                                      "ORDER BY sr_no",
-                                  {number, kind, ctx.fid, ctx.year_from, vat_period_end(ctx)});
+    const db::Rows rows =
+        fam.kinded ? c.query("SELECT * FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
+                                 " = ? AND tp = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ? ORDER BY sr_no",
+                             {number, kind, ctx.fid, ctx.year_from, fam.period_end(ctx)})
+                   : c.query("SELECT * FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
+                                 " = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ? ORDER BY sr_no",
+                             {number, ctx.fid, ctx.year_from, fam.period_end(ctx)});
     if (rows.empty()) return std::nullopt;
-    StoredBill s = vat_stored_of(c, ctx, rows, false, number);
+    StoredBill s = vat_stored_of(c, ctx, rows, false, number, fam.table);
     s.bill.header.kind = kind;
     return s;
 }
@@ -388,7 +412,7 @@ std::optional<StoredBill> load_return(db::Connection& c, const Context& ctx, con
                                       "tranct_date >= ? AND tranct_date <= ? ORDER BY sr_no",
                                   {hid, number, ctx.fid, kFirstReturnTp, kLastReturnTp, ctx.year_from, ctx.year_to});
     if (rows.empty()) return std::nullopt;
-    StoredBill s = vat_stored_of(c, ctx, rows, true, number);
+    StoredBill s = vat_stored_of(c, ctx, rows, true, number, fam.return_table);
     s.bill.header.kind = rows.front().i32("tp") - 10;
     return s;
 }
@@ -400,7 +424,7 @@ std::vector<qint64> save_all_numbers(db::Connection& c, const Context& ctx, cons
     for (const db::Row& r : c.query("SELECT DISTINCT " + col + " AS n FROM " + vat_table(fam.table) +
                                         " WHERE fid = ? AND tp = ? AND tranct_date >= ? AND tranct_date <= ? AND " +
                                         col + " > 0 ORDER BY n",
-                                    {ctx.fid, kind, ctx.year_from, vat_period_end(ctx)}))
+                                    {ctx.fid, kind, ctx.year_from, fam.period_end(ctx)}))
         out.push_back(r.i64("n"));
     return out;
 }
@@ -428,20 +452,26 @@ std::optional<std::pair<QString, QString>> lorry_people(db::Connection& c, const
 
 std::vector<std::array<QString, 4>> delivery_addresses(db::Connection& c, const Family& fam, qint64 hid)
 {
-    return bill::delivery_addresses(c, fam.table, fam.number_column, "hid", hid);
+    return bill::delivery_addresses(c, fam.address_table, "invoice_number", "hid", hid);
 }
 
 // ---- Save ---------------------------------------------------------------------------------------
 
 void check_bill_head(db::Connection& c, const Context& ctx, int kind, const SaveRequest& r)
 {
+    check_bill_head(c, ctx, Family(), kind, r);
+}
+
+void check_bill_head(db::Connection& c, const Context& ctx, const Family& fam, int kind, const SaveRequest& r)
+{
     const Header& h = r.bill.header;
     if (!h.date.isValid()) throw Refusal(QString(), QString(), ui::vbOKOnly);
-    if (h.date > last_vat_day()) throw Refusal(kRaiseInGst, "Sorry", ui::vbCritical);
+    if (fam.vat_days_only && h.date > last_vat_day()) throw Refusal(kRaiseInGst, "Sorry", ui::vbCritical);
     const bool resave = r.recalled > 0 && r.number == r.recalled;
     if (resave || !r.take_next) {
         if (r.number <= 0) throw Refusal("Enter Valid Invoice Number.", "Sorry", ui::vbInformation, "txt_inv_no");
-        if (!resave && number_used(c, ctx, kind, r.number)) throw Refusal(kNumberUsed, QString(), ui::vbOKOnly);
+        if (!resave && number_used(c, ctx, fam, kind, r.number))
+            throw Refusal(fam.number_used_text, QString(), ui::vbOKOnly);
     }
     if (!vat_party_saved(c, ctx, h.hid)) throw Refusal(kSelectSavedAccount, QString(), ui::vbOKOnly, "txt_party_nm");
 }
@@ -453,35 +483,42 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     const int kind = h.kind;
     const KindInfo& info = kind_info(kind);
     SaveResult res;
-    res.totals = bill_totals(b, req.rmc);
+    res.totals = bill_totals(b, req.rmc, std::nullopt, fam.rules);
     const Totals& t = res.totals;
 
-    db::Transaction tx(c, {info.register_table, "head_master", "cash_book"});
-    check_bill_head(c, ctx, kind, req);
-    const std::array<qint64, kCharges> heads = vat_charge_heads(c, ctx, t);
+    db::Transaction tx(c, {fam.registered ? info.register_table : fam.table, "head_master", "cash_book"});
+    check_bill_head(c, ctx, fam, kind, req);
+    const std::array<qint64, kCharges> heads =
+        fam.charge_accounts ? vat_charge_heads(c, ctx, t) : std::array<qint64, kCharges>{};
     if (h.from.trimmed().isEmpty()) throw vat_required("Delivery From", "txt_from");
     if (h.to.trimmed().isEmpty()) throw vat_required("Delivery To", "txt_to");
     if (h.ord_by.trimmed().isEmpty()) throw vat_required("Order By", "txt_ord_by");
-    if (h.lorry.lorry_number.trimmed().isEmpty()) throw vat_required("Lorry Number", "txt_l_no");
+    if (fam.lorry_panel ? h.lorry.lorry_number.trimmed().isEmpty() : h.lorry_no.trimmed().isEmpty())
+        throw vat_required("Lorry Number", fam.lorry_panel ? "txt_l_no" : "txt_lr_no");
     if (h.date < ctx.year_from || h.date > ctx.year_to)
         throw Refusal("Sorry ,Date not in the Transaction Period", "Check date", ui::vbExclamation, "txt_date");
     vat_check_freight_option(h, t);
-    std::map<qint64, QString> items = vat_items_of(c, b, t);
-    vat_check_amounts(t);
+    // A posting credits the lines' item accounts: every line needs its item, and the bill
+    // a total above 0.
+    std::map<qint64, QString> items;
+    if (fam.posted()) items = vat_items_of(c, b, t);
+    vat_check_amounts(t, fam.posted());
 
     const bool resave = req.recalled > 0 && req.number == req.recalled;
-    const qint64 number = req.take_next && !resave ? next_number(c, ctx, kind) : req.number;
+    const qint64 number = req.take_next && !resave ? next_number(c, ctx, fam, kind) : req.number;
     res.number = number;
 
+    const Money advance = h.lorry.advance.round(2, Money::Rounding::HalfEven);
     // The voucher, checked before anything of the bill is written.
-    posting::Posting p = vat_voucher(ctx, h.date, fam.journal_column, number, "Inv No-" + QString::number(number));
+    posting::Posting p;
+    if (fam.posted()) {
+    p = vat_voucher(ctx, h.date, fam.journal_column, number, "Inv No-" + QString::number(number));
     if (const auto tp = journal_tp(kind)) p.common.push_back({"tp", *tp});
     p.remove = vat_posting_of(ctx, fam, kind, number);
     for (const VatItemSum& s : vat_item_sums(b, t))
         p.lines.push_back(posting::Line::by_sign(vat_item_account(c, ctx, items[s.it_id]), s.amt,
                                                  {{"it_id", s.it_id}, {"trading_sq", s.wt.to_double()}}));
     if (t.tax > Money()) p.lines.push_back(posting::Line::credit(vat_system_account(c, ctx, info.tax_account), t.tax));
-    const Money advance = h.lorry.advance.round(2, Money::Rounding::HalfEven);
     if (h.mode == FreightMode::less && t.lorry.freight > Money())
         p.lines.push_back(posting::Line::debit(vat_system_account(c, ctx, "Lorry Frieght Account"), t.lorry.freight));
     if (h.mode != FreightMode::none && advance > Money())
@@ -493,16 +530,24 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
         if (!t.charges[size_t(k)].amount.is_zero())
             p.lines.push_back(posting::Line::by_sign(heads[size_t(k)], t.charges[size_t(k)].amount));
     p.lines.push_back(posting::Line::debit(h.hid, t.grand));
-    if (fam.posted()) vat_post(c, p, true);
+    vat_post(c, p, true);
+    }
 
     // The earlier copy goes: its lines and (with the posting below) its posting; the
     // register keeps the number once.
-    c.exec("DELETE FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
-               " = ? AND tp = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ?",
-           {number, kind, ctx.fid, ctx.year_from, vat_period_end(ctx)});
-    vat_record_number(c, ctx, info.register_table, number);
+    if (fam.kinded)
+        c.exec("DELETE FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
+                   " = ? AND tp = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ?",
+               {number, kind, ctx.fid, ctx.year_from, fam.period_end(ctx)});
+    else
+        c.exec("DELETE FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
+                   " = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ?",
+               {number, ctx.fid, ctx.year_from, fam.period_end(ctx)});
+    if (fam.registered) vat_record_number(c, ctx, info.register_table, number);
 
     const TradeCodes codes = trade_codes(kind);
+    // Amounts bound as the table's columns keep them.
+    const auto money = [&fam](const QString& column, Money m) { return schema::amount_param(fam.table, column, m); };
     const QDateTime at = req.saved_at.isValid() ? req.saved_at : QDateTime::currentDateTime();
     const Lorry& lo = h.lorry;
     const QString po = h.po.trimmed();
@@ -525,7 +570,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
         {"tp", kind},
         {"trantype", vat_optional_text(codes.trantype)},
         {"saletype", vat_optional_text(codes.saletype)},
-        {"ins_amt", t.insurance},
+        {"ins_amt", money("ins_amt", t.insurance)},
         {"ord_by", h.ord_by},
         {"frt_les", vat_freight_flag(h.mode)},
         {"hdprt", vat_dispatch_text(h)},
@@ -534,13 +579,13 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
         {"lorry_number", lo.lorry_number.trimmed()},
         {"driver_name", lo.driver.trimmed()},
         {"owner_name", lo.owner.trimmed()},
-        {"frieght_per_bag", lo.per_bag.round(2, Money::Rounding::HalfEven)},
-        {"total_frieght", t.lorry.freight},
-        {"advance_paid", advance},
+        {"frieght_per_bag", money("frieght_per_bag", lo.per_bag.round(2, Money::Rounding::HalfEven))},
+        {"total_frieght", money("total_frieght", t.lorry.freight)},
+        {"advance_paid", money("advance_paid", advance)},
         {"checkpostname", lo.checkpost.trimmed()},
         {"dlno", lo.dlno.trimmed()},
         {"transporter", lo.transport.trimmed()},
-        {"balance_frieght", t.lorry.balance},
+        {"balance_frieght", money("balance_frieght", t.lorry.balance)},
         {"po_no", po.isEmpty() ? QString("---") : po},
         {resave ? "edit_id" : "entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()},
     };
@@ -566,11 +611,11 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
             {"no_of_bags", l.bags.to_double()},
             {"wt", f.weight.to_double()},
             {"print_row_wt", weight_print_text(f.weight.to_double())},
-            {"rate", f.rate},
-            {"amt", f.amount},
+            {"rate", money("rate", f.rate)},
+            {"amt", money("amt", f.amount)},
             {"print_rate", amount_print_text(f.rate)},
             {"print_row_bastani", amount_print_text(f.amount)},
-            {"tax_rt", l.own_rate ? *l.own_rate : h.bill_rate.value_or(Money())},
+            {"tax_rt", money("tax_rt", l.own_rate ? *l.own_rate : h.bill_rate.value_or(Money()))},
             {"it_id", l.it_id},
             {"onr", l.item},
             {"dr", !des.isEmpty() && des != l.item ? l.item + "-" + des : l.item},
@@ -578,17 +623,17 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
         if (first) {
             // The bill's totals and charges stand on its first row.
             row.insert(row.end(), {{"ttl_wt", t.weight.to_double()},
-                                   {"ttl_amt", t.goods},
-                                   {"vat", t.tax},
-                                   {"lr_frt", t.freight},
-                                   {"grnd_ttl", t.grand},
-                                   {"aft_lr_frt", t.after_freight}});
+                                   {"ttl_amt", money("ttl_amt", t.goods)},
+                                   {"vat", money("vat", t.tax)},
+                                   {"lr_frt", money("lr_frt", t.freight)},
+                                   {"grnd_ttl", money("grnd_ttl", t.grand)},
+                                   {"aft_lr_frt", money("aft_lr_frt", t.after_freight)}});
             for (int k = 0; k < kCharges; ++k) {
                 const Charge& ch = t.charges[size_t(k)];
                 if (ch.amount.is_zero()) continue;
                 vat_set(row, QString("prt%1").arg(k + 1), ch.head.trimmed());
-                row.push_back({QString("hd%1").arg(k + 1), heads[size_t(k)]});
-                row.push_back({QString("amt%1").arg(k + 1), ch.amount});
+                if (fam.charge_accounts) row.push_back({QString("hd%1").arg(k + 1), heads[size_t(k)]});
+                row.push_back({QString("amt%1").arg(k + 1), money(QString("amt%1").arg(k + 1), ch.amount)});
             }
             first = false;
         }
@@ -597,6 +642,10 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
             fam.extra_columns(b, l, extra);
             for (const auto& [column, value] : extra) vat_set(row, column, value);
         }
+        if (!fam.columns.isEmpty())
+            row.erase(std::remove_if(row.begin(), row.end(),
+                                     [&fam](const auto& col) { return !fam.columns.contains(col.first, Qt::CaseInsensitive); }),
+                      row.end());
         c.insert_row(fam.table, row);
         ++res.rows;
     }
@@ -787,7 +836,7 @@ void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam,
     db::Transaction tx(c, {info.register_table, "cash_book"});
     const QString where = vat_table(fam.number_column) + " = ? AND tp = ? AND fid = ? AND tranct_date >= ? AND "
                                                           "tranct_date <= ?";
-    const db::Params params{number, kind, ctx.fid, ctx.year_from, vat_period_end(ctx)};
+    const db::Params params{number, kind, ctx.fid, ctx.year_from, fam.period_end(ctx)};
     const auto first = c.first("SELECT hid FROM " + vat_table(fam.table) + " WHERE " + where + " ORDER BY sr_no LIMIT 1",
                                params);
     if (!first || number <= 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
@@ -803,6 +852,17 @@ void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam,
 void cancel_bill(db::Connection& c, const Context& ctx, const Family& fam, int kind, qint64 number)
 {
     force_delete_bill(c, ctx, fam, kind, number);
+}
+
+void cancel_document(db::Connection& c, const Context& ctx, const Family& fam, qint64 number, qint64 hid,
+                     const QDate& date)
+{
+    db::Transaction tx(c);
+    if (c.exec("DELETE FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
+                   " = ? AND hid = ? AND tranct_date = ? AND fid = ?",
+               {number, hid, date, ctx.fid}) == 0)
+        throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
+    tx.commit();
 }
 
 void cancel_return(db::Connection& c, const Context& ctx, const Family& fam, const ReturnId& id)

@@ -10,6 +10,7 @@
 #include "common/mdl_style.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "sales/sales_commands.h"
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
@@ -130,6 +131,7 @@ void vat_bill_template::build()
     body->addLayout(side);
     layout->addLayout(body, 1);
     auto* buttons = new QHBoxLayout;
+    buttons_row_ = buttons;
     for (QPushButton* b : {cmd_cancel_bill, Command1, Command5, cmd_sls_smry, Command7}) buttons->addWidget(b);
     buttons->addWidget(Frame4);
     buttons->addWidget(txt_sr_No);
@@ -199,7 +201,9 @@ void vat_bill_template::build_upper(QWidget* p)
     for (auto [caption, w, stretch] : std::initializer_list<std::tuple<const char*, QWidget*, int>>{
              {"Party", txt_party_nm, 3}, {"Date", txt_date, 1}, {"Inv No", txt_inv_no, 1}, {"TAX %", txt_tax_per, 1},
              {"Item", cmb_item, 2}, {"Closing Stock Value", txt_cl_wt, 1}}) {
-        head->addWidget(new QLabel(caption, p));
+        auto* label = new QLabel(caption, p);
+        label->setBuddy(w);
+        head->addWidget(label);
         head->addWidget(w, stretch);
     }
     g->addLayout(head, 0, 0, 1, 8);
@@ -211,7 +215,9 @@ void vat_bill_template::build_upper(QWidget* p)
     txt_ttl_pl_bags->hide();
     for (auto [caption, w] : std::initializer_list<std::pair<const char*, QLineEdit*>>{
              {"Total Wt/Bag", txt_ttl_bds}, {"Total Bags", txt_ttl_bags}, {"Weight", txtwt}, {"Amount", txtamt}}) {
-        totals->addWidget(new QLabel(caption, p));
+        auto* label = new QLabel(caption, p);
+        label->setBuddy(w);
+        totals->addWidget(label);
         totals->addWidget(w, 1);
     }
     g->addLayout(totals, 2, 0, 1, 8);
@@ -219,7 +225,9 @@ void vat_bill_template::build_upper(QWidget* p)
     lorry->addWidget(new QLabel("Lorry No", p));
     lorry->addWidget(txt_lr_no, 1);
     lorry->addWidget(txthdprt, 5);
-    lorry->addWidget(new QLabel("PO No", p));
+    auto* po = new QLabel("PO No", p);
+    po->setBuddy(txt_po);
+    lorry->addWidget(po);
     lorry->addWidget(txt_po, 1);
     lorry->addWidget(lbl_bill_time);
     lorry->addWidget(txt_bil_time, 2);
@@ -457,11 +465,11 @@ void vat_bill_template::set_grid_layout()
 {
     Grid* gr = MSFlexGrid1;
     gr->cancel_editor();
-    gr->set_cols(kGridColumns);
+    gr->set_cols(grid_columns());
     gr->set_rows(1);
     gr->set_fixed_rows(1);
     gr->set_fixed_cols(0);
-    for (int c = 0; c < kGridColumns; ++c) {
+    for (int c = 0; c < grid_columns(); ++c) {
         gr->set_col_width(c, grid_layout()[size_t(c)].width);
         gr->set_text_matrix(0, c, grid_layout()[size_t(c)].heading);
     }
@@ -472,8 +480,8 @@ void vat_bill_template::set_grid_layout()
 bool vat_bill_template::load_screen()
 {
     const AppState& s = g();
-    kind_ = s.sale_bill_type;
-    return_mode_ = s.sales_return_mode;
+    kind_ = screen_kind();
+    return_mode_ = screen_return_mode();
     const KindInfo& info = kind_info(kind_);
     filling_ = true;
     try {
@@ -527,7 +535,7 @@ bool vat_bill_template::load_screen()
             txt_tax_per->setText(!rate ? QString()
                                  : info.preset == RatePreset::fixed ? info.preset_rate
                                                                     : plain_number_text(*rate));
-            proposed_number_ = next_number(c, ctx, kind_);
+            proposed_number_ = next_number(c, ctx, family(), kind_);
         }
         txt_inv_no->setText(QString::number(proposed_number_));
         Command5->setVisible(!return_mode_ && info.dc_button);
@@ -571,6 +579,18 @@ void vat_bill_template::form_unload(bool&) { go_home(); }
 void vat_bill_template::go_home() { open_main_menu(); }
 
 QString vat_bill_template::legend_text() const { return bill::sale_bill_key_legend(); }
+
+int vat_bill_template::screen_kind() const { return g().sale_bill_type; }
+
+bool vat_bill_template::screen_return_mode() const { return g().sales_return_mode; }
+
+QString vat_bill_template::narration_from() const { return txt_from->text(); }
+
+QString vat_bill_template::zero_text(int col, bool in_editor) const
+{
+    if (col == c_rate) return "Sorry Rate Can Not Be Zero";
+    return in_editor ? "Sorry Weight Can Not Be Zero" : "Sorry Weight Van Not Be Zero";
+}
 
 // ---- The bill in the boxes --------------------------------------------------------------------
 
@@ -654,7 +674,7 @@ Bill vat_bill_template::screen_bill() const
         l.plst = read_leading_number(gr->text_matrix(r, c_plst));
         l.weight = read_leading_number(gr->text_matrix(r, c_weight));
         l.rate = read_leading_number(gr->text_matrix(r, c_rate));
-        const QString own = gr->text_matrix(r, c_own_rate);
+        const QString own = gr->cols() > c_own_rate ? gr->text_matrix(r, c_own_rate) : QString();
         if (!own.trimmed().isEmpty()) l.own_rate = read_leading_number(own);
         l.des = gr->text_matrix(r, c_des);
         b.lines.push_back(l);
@@ -671,7 +691,7 @@ void vat_bill_template::caclculate_total()
     try {
         read_rmc_flag();
         const Bill b = screen_bill();
-        show_totals(bill_totals(b, g().rmc_flag, preview_mode_), b);
+        show_totals(bill_totals(b, g().rmc_flag, preview_mode_, family().rules), b);
     } catch (const std::exception& e) {
         const auto* de = dynamic_cast<const db::Error*>(&e);
         ui::msg_box(de ? de->text() : QString::fromStdString(e.what()), ui::vbCritical, "Error");
@@ -702,7 +722,8 @@ void vat_bill_template::show_charge(int k, const Charge& c, bool amount_00_00)
 void vat_bill_template::show_lines_5_to_7()
 {
     for (int k = 4; k < kCharges; ++k) {
-        const bool held = !txt_prt[size_t(k)]->text().isEmpty() || !txt_amt_k[size_t(k)]->text().isEmpty();
+        const bool held = all_charge_lines_ || !txt_prt[size_t(k)]->text().isEmpty() ||
+                          !txt_amt_k[size_t(k)]->text().isEmpty();
         txt_prt[size_t(k)]->setVisible(held);
         txt_amt_k[size_t(k)]->setVisible(held);
     }
@@ -731,7 +752,9 @@ void vat_bill_template::show_totals(const Totals& t, const Bill& b)
     vat_set_quietly(txtamt, lines ? format_00_00(t.goods) : QString());
     vat_set_quietly(txt_vat, lines || b.header.kept_tax ? format_00_00(t.tax) : QString());
     const FreightMode mode = b.header.mode != FreightMode::none ? b.header.mode : preview_mode_.value_or(FreightMode::none);
-    if (mode != FreightMode::none) vat_set_quietly(txt_lr_fr, format_00_00(t.freight));
+    // The lorry panel's freight shows in the bill's box; a freight typed there stays as typed.
+    if (mode != FreightMode::none && family().rules.freight == FreightRule::lorry_panel)
+        vat_set_quietly(txt_lr_fr, format_00_00(t.freight));
     vat_set_quietly(txt_aft_frt, format_00_00(t.after_freight));
     write_lorry_figures();
     // Only the AMC and round-off lines are the computation's to write.
@@ -852,7 +875,8 @@ void vat_bill_template::show_stored(const StoredBill& s)
         gr->set_text_matrix(r, c_weight, plain_number_text(l.weight));
         gr->set_text_matrix(r, c_rate, plain_number_text(l.rate));
         gr->set_text_matrix(r, c_des, l.des);
-        gr->set_text_matrix(r, c_own_rate, l.own_rate ? plain_number_text(*l.own_rate) : QString());
+        if (gr->cols() > c_own_rate)
+            gr->set_text_matrix(r, c_own_rate, l.own_rate ? plain_number_text(*l.own_rate) : QString());
     }
     gr->set_redraw(true);
     kept_tax_ = h.kept_tax;
@@ -880,9 +904,6 @@ void vat_bill_template::show_refusal(const Refusal& r)
     if (r.text().isEmpty()) return;
     // The year check turns the form red until it is loaded again.
     if (r.field() == "txt_date" && r.title() == "Check date") set_back_color(this, QColor(250, 0, 0));
-    ui::msg_box(r.text(), r.icon(), r.title());
-    if (QWidget* w = control_named(r.field())) {
-        if (w->isHidden() && (w == txt_l_no)) fram_lorry->show();
-        w->setFocus();
-    }
+    if (control_named(r.field()) == txt_l_no && txt_l_no->isHidden()) fram_lorry->show();
+    sales_screen::show_refusal(this, r);
 }

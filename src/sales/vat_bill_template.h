@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/forms/form.h"
 #include "platform/report/report_control.h"
+#include "common/type_ahead_box.h"
 #include "sales/mdl_vat_bill.h"
 #include <array>
 #include <functional>
@@ -11,13 +12,13 @@ class Grid;
 class QButtonGroup;
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class TypeAheadBox;
 
 // The VAT-era sale bill screen the family shares: the bill kept in the screen's boxes and
 // its line grid until the save, the line grid with its cell editor, party and delivery
@@ -171,11 +172,11 @@ public:
     SaveOutcome cmd_total_Click(bool cash_receipt = false);  // "&Save" (F9: with the cash receipt)
     SaveOutcome Save_Bill();                                // the save without questions (Save All)
     void cmd_sal_ret_Click();
-    void cmd_cancel_bill_Click();
+    virtual void cmd_cancel_bill_Click();
     void cmd_delete_bill_Click();
     void Command1_Click();                    // "&Clear All"
-    void Command2_Click();                    // the invoice
-    void cmd_sls_smry_Click();
+    virtual void Command2_Click();            // the invoice
+    virtual void cmd_sls_smry_Click();
     void Command5_Click();
     void Command7_Click();                    // Save All
     void cmd_Sms_Click();
@@ -198,6 +199,30 @@ protected:
     virtual void screen_caption_hook() {}
     virtual void go_home();
     virtual QString legend_text() const;
+    // The kind and return mode the screen works in (read at every load): the menu's.
+    virtual int screen_kind() const;
+    virtual bool screen_return_mode() const;
+    // The line grid's columns (the last, the line's own tax rate, may be left out).
+    virtual int grid_columns() const { return vat_bill::kGridColumns; }
+    // The place the dispatch narration names as the goods' starting point.
+    virtual QString narration_from() const;
+    // The refusal of a Weight or Rate of 0, on the grid or in its editor.
+    virtual QString zero_text(int col, bool in_editor) const;
+    // After a save with its questions: the saved bill stays on the screen to print.
+    virtual void after_save(const vat_bill::SaveResult& res);
+    virtual void show_refusal(const vat_bill::Refusal& r);
+
+    // The party's type-ahead list (the parties of the debtor and creditor groups here).
+    void set_party_source(TypeAheadKind kind);
+    // A print choice through the report control, the printer turned for a landscape one.
+    void show_print(const vat_bill::PrintChoice& p);
+    bool attempt(const std::function<void()>& command);
+    void compose_narration();
+    QHBoxLayout* buttons_row_ = nullptr;      // the buttons under the bill
+    bool all_charge_lines_ = false;           // charge lines 5 to 7 always shown
+    bool filling_ = false;                    // the program sets boxes: their handlers stay quiet
+    qint64 proposed_number_ = 0;              // the number the screen proposed for a new bill
+    qint64 recalled_number_ = 0;              // the stored bill recalled or saved here
 
     void form_load() override;
     void form_unload(bool& cancel) override;
@@ -227,7 +252,6 @@ private:
     qint64 number_in_box() const;
     std::pair<qint64, QString> item_of_name(const QString& name) const;
     QWidget* control_named(const QString& name) const;
-    void show_refusal(const vat_bill::Refusal& r);
     bool ask(const QString& text, int flags, const QString& title);
 
     // Entry (vat_bill_template_entry.cpp)
@@ -251,25 +275,19 @@ private:
     void lorry_accepted();
     void lorry_changed();
     void account_kind_enter();
-    void compose_narration();
     bool handle_enter(QWidget* w);
     void panel_switch(QWidget* shown);
     void forget_kept_tax();
 
     // Commands (vat_bill_template_actions.cpp)
     SaveOutcome save(bool ask_questions, bool cash_receipt);
-    bool attempt(const std::function<void()>& command);
     bool line_may_open(bool date_silently, const QString& outside_year_text);
-    void show_print(const vat_bill::PrintChoice& p);
 
     int kind_ = 1;
     bool return_mode_ = false;
-    bool filling_ = false;                    // the program sets boxes: their handlers stay quiet
     bool in_totals_ = false;
     std::optional<vat_bill::FreightMode> preview_mode_;   // figures shown by the lorry panel's close
     std::optional<Money> kept_tax_;           // a recalled bill's stored tax
-    qint64 proposed_number_ = 0;              // the number the screen proposed for a new bill
-    qint64 recalled_number_ = 0;              // the stored bill recalled or saved here
     std::optional<vat_bill::ReturnId> recalled_return_;
     mutable std::map<QString, std::pair<qint64, QString>> items_;   // item name -> id and unit
     QButtonGroup* freight_group_ = nullptr;

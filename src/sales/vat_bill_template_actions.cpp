@@ -17,6 +17,7 @@
 #include "common/mdl_user_rights.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "sales/sales_commands.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,11 +30,7 @@ using namespace vat_bill;
 
 namespace {
 
-QString vat_error_text(const std::exception& e)
-{
-    if (const auto* de = dynamic_cast<const db::Error*>(&e)) return de->text();
-    return QString::fromStdString(e.what());
-}
+QString vat_error_text(const std::exception& e) { return sales_screen::failure_text(e); }
 
 }
 
@@ -41,15 +38,7 @@ QString vat_error_text(const std::exception& e)
 // "Error" box; returns whether it went through.
 bool vat_bill_template::attempt(const std::function<void()>& command)
 {
-    try {
-        command();
-        return true;
-    } catch (const Refusal& r) {
-        show_refusal(r);
-    } catch (const std::exception& e) {
-        ui::msg_box(vat_error_text(e), ui::vbCritical, "Error");
-    }
-    return false;
+    return sales_screen::attempt(this, command, [this](const Refusal& r) { show_refusal(r); });
 }
 
 // ---- Keys -----------------------------------------------------------------------------------------
@@ -111,7 +100,7 @@ bool vat_bill_template::form_key_down(QKeyEvent* e)
         show_delivery_panel();
         return true;
     case Qt::Key_F5:
-        open_form("frm_debit_note");
+        open_form_over_caller("frm_debit_note");
         return true;
     case Qt::Key_F6:
         show_net_rate_panel();
@@ -185,7 +174,7 @@ void vat_bill_template::recall(bool by_enter)
             txt_date->setFocus();
             return;
         }
-        if (!check_right(Right::sls_ed)) return;
+        if (family().edit_right && !check_right(Right::sls_ed)) return;
         if (by_enter && s->bill_time.isValid() &&
             clock_hours_between(s->bill_time, QDateTime::currentDateTime()) > kRecallHours) {
             // An old bill is printed, not taken back into the screen: nothing of it is
@@ -205,9 +194,11 @@ void vat_bill_template::recall(bool by_enter)
         show_stored(*s);
         bill_recalled = true;
         recalled_number_ = number;
-        lbl_bill_time->show();
-        txt_bil_time->show();
-        txt_bil_time->setEnabled(false);
+        if (s->bill_time.isValid()) {
+            lbl_bill_time->show();
+            txt_bil_time->show();
+            txt_bil_time->setEnabled(false);
+        }
         Command2->setEnabled(true);
         cmd_Sms->setEnabled(true);
         Command2->setFocus();
@@ -225,8 +216,10 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
     compose_narration();
     caclculate_total();
     if (ask_questions) {
-        panel_switch(fram_lorry);
-        txt_transport->setFocus();
+        if (family().lorry_panel) {
+            panel_switch(fram_lorry);
+            txt_transport->setFocus();
+        }
         if (!ask("Want to Save These Details?", ui::vbYesNo, "Notice")) {
             cmd_total->setFocus();
             return SaveOutcome::declined;
@@ -245,7 +238,7 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
     try {
         db::Connection& c = main_db();
         const Context ctx = Context::current();
-        check_bill_head(c, ctx, kind_, req);
+        check_bill_head(c, ctx, family(), kind_, req);
         if (ask_questions) {
             const std::vector<int> kinds = kinds_of_number(c, ctx, family(), req.number);
             if (std::find(kinds.begin(), kinds.end(), kind_) != kinds.end() &&
@@ -272,13 +265,16 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
     bill_recalled = true;
     proposed_number_ = 0;
     kept_tax_ = res.totals.tax;
-    if (ask_questions) {
-        show_saved_message_ok();
-        Command2->setEnabled(true);
-        cmd_Sms->setEnabled(true);
-        Command2->setFocus();
-    }
+    if (ask_questions) after_save(res);
     return SaveOutcome::saved;
+}
+
+void vat_bill_template::after_save(const SaveResult&)
+{
+    show_saved_message_ok();
+    Command2->setEnabled(true);
+    cmd_Sms->setEnabled(true);
+    Command2->setFocus();
 }
 
 vat_bill_template::SaveOutcome vat_bill_template::cmd_total_Click(bool cash_receipt) { return save(true, cash_receipt); }
@@ -402,11 +398,7 @@ void vat_bill_template::cmd_sls_smry_Click()
     show_print(party_summary_print(hid, g().current_fid));
 }
 
-void vat_bill_template::Command5_Click()
-{
-    g().show_menu_on_close = false;
-    if (!open_form("frm_dc")) g().show_menu_on_close = true;
-}
+void vat_bill_template::Command5_Click() { open_form_over_caller("frm_dc"); }
 
 // ---- SMS -----------------------------------------------------------------------------------------------------------
 

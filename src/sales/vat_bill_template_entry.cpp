@@ -19,6 +19,7 @@
 #include "masters/mdl_rates.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "sales/sales_commands.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -37,11 +38,7 @@ using namespace vat_bill;
 
 namespace {
 
-QString vat_failure_text(const std::exception& e)
-{
-    if (const auto* de = dynamic_cast<const db::Error*>(&e)) return de->text();
-    return QString::fromStdString(e.what());
-}
+QString vat_failure_text(const std::exception& e) { return sales_screen::failure_text(e); }
 
 // A failing handler: its description, critical icon, title "Error"; the handler is left.
 void vat_report_failure(const std::exception& e) { ui::msg_box(vat_failure_text(e), ui::vbCritical, "Error"); }
@@ -53,12 +50,18 @@ QString vat_0_00(Money m) { return m.round(2, Money::Rounding::HalfAwayFromZero)
 
 }
 
-void vat_bill_template::wire()
+void vat_bill_template::set_party_source(TypeAheadKind kind)
 {
-    party_ahead_ = new TypeAheadBox(txt_party_nm, lst_nms, TypeAheadKind::debtor_creditor_parties_2, this);
+    delete party_ahead_;
+    party_ahead_ = new TypeAheadBox(txt_party_nm, lst_nms, kind, this);
     party_ahead_->set_search_blank_text(true);
     connect(party_ahead_, &TypeAheadBox::highlighted, this, [this](int) { party_highlighted(); });
     connect(party_ahead_, &TypeAheadBox::accepted, this, [this] { party_accepted(); });
+}
+
+void vat_bill_template::wire()
+{
+    set_party_source(TypeAheadKind::debtor_creditor_parties_2);
     for (int k = 0; k < kCharges; ++k) {
         TypeAheadBox* a = new TypeAheadBox(txt_prt[size_t(k)], lst_acnms[size_t(k)], TypeAheadKind::heads, this);
         a->set_search_blank_text(true);
@@ -309,8 +312,7 @@ void vat_bill_template::take_delivery_address()
 
 void vat_bill_template::account_kind_enter()
 {
-    g().show_menu_on_close = false;
-    if (!open_form(List1->currentRow() == 0 ? "frmNewArrival" : "frm_new_acc_mer")) g().show_menu_on_close = true;
+    open_form_over_caller(List1->currentRow() == 0 ? "frmNewArrival" : "frm_new_acc_mer");
     Frame6->hide();
 }
 
@@ -320,7 +322,7 @@ void vat_bill_template::date_enter()
 {
     check_masked_date(txt_date);
     if (!check_valid_date(txt_date)) return;
-    if (date_in_box() > read_typed_date(txt_gst_date->text())) {
+    if (family().vat_days_only && date_in_box() > read_typed_date(txt_gst_date->text())) {
         ui::msg_box(kRaiseInGst, ui::vbCritical, "Sorry");
         txt_date->setFocus();
         return;
@@ -332,7 +334,7 @@ void vat_bill_template::date_enter()
 void vat_bill_template::tax_per_focused()
 {
     const QDate date = date_in_box();
-    if (date.isValid() && date > read_typed_date(txt_gst_date->text())) {
+    if (family().vat_days_only && date.isValid() && date > read_typed_date(txt_gst_date->text())) {
         ui::msg_box(kRaiseInGst, ui::vbCritical, "Sorry");
         txt_date->setFocus();
     }
@@ -492,10 +494,8 @@ bool vat_bill_template::grid_key(QKeyEvent* e)
     case Qt::Key_Enter:
         if (c == c_bodh) {
             gr->set_col(c_bags);
-        } else if (c == c_weight && read_leading_number(cell).is_zero()) {
-            ui::msg_box("Sorry Weight Van Not Be Zero", ui::vbInformation, "Notice");
-        } else if (c == c_rate && read_leading_number(cell).is_zero()) {
-            ui::msg_box("Sorry Rate Can Not Be Zero", ui::vbInformation, "Notice");
+        } else if ((c == c_weight || c == c_rate) && read_leading_number(cell).is_zero()) {
+            ui::msg_box(zero_text(c, false), ui::vbInformation, "Notice");
         } else if (c == c_des) {
             txt_tax_per_enter();
         }
@@ -505,8 +505,8 @@ bool vat_bill_template::grid_key(QKeyEvent* e)
     default:
         break;
     }
-    const QString ch = e->text();
-    if (ch.isEmpty() || !ch.at(0).isPrint() || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+    const QString ch = typed_cell_text(e);
+    if (ch.isEmpty()) return false;
     open_cell_editor(c == c_des ? cell + ch : ch);
     return true;
 }
@@ -538,7 +538,7 @@ void vat_bill_template::editor_enter()
         gr->setFocus();
     } else if (c == c_weight && read_leading_number(cell).is_zero()) {
         gr->set_col(c);
-        ui::msg_box("Sorry Weight Can Not Be Zero", ui::vbInformation, "Notice");
+        ui::msg_box(zero_text(c, true), ui::vbInformation, "Notice");
     } else if (c == c_rate && kind_info(kind_).tax_list && !return_mode_) {
         gr->set_col(c);
         const QRect rect = gr->cell_rect(r, c);
@@ -550,7 +550,7 @@ void vat_bill_template::editor_enter()
         lst_taxes->setFocus();
     } else if (c == c_rate && read_leading_number(cell).is_zero()) {
         gr->set_col(c);
-        ui::msg_box("Sorry Rate Can Not Be Zero", ui::vbInformation, "Notice");
+        ui::msg_box(zero_text(c, true), ui::vbInformation, "Notice");
     } else if (c == c_rate) {
         gr->set_col(c_des);
         gr->setFocus();
@@ -692,7 +692,7 @@ void vat_bill_template::compose_narration()
     for (int r = 1; r < gr->rows(); ++r)
         lines.push_back({gr->text_matrix(r, c_item), read_leading_number(gr->text_matrix(r, c_bags))});
     filling_ = true;
-    txthdprt->setText(narration(lines, txt_from->text(), txt_to->text(), txthdprt->text()));
+    txthdprt->setText(narration(lines, narration_from(), txt_to->text(), txthdprt->text()));
     filling_ = false;
 }
 

@@ -1,0 +1,92 @@
+#pragma once
+#include "common/mdl_type_ahead.h"
+#include "platform/money.h"
+#include <QObject>
+#include <QString>
+#include <vector>
+
+class Grid;
+class QHBoxLayout;
+class QKeyEvent;
+class QLineEdit;
+class QListWidget;
+class QWidget;
+class TypeAheadBox;
+
+// The goods lines of the delivery challan and of the VAT-era debit note: the same six
+// columns (the bill the goods belong to, a description, bags, quantity and value), typed
+// cell by cell through the grid's editor, with the descriptions stored earlier offered
+// under the Description cell and the totals of bags, quantity and value under the grid.
+namespace challan {
+
+enum Col { c_sno = 0, c_inv_no, c_des, c_bags, c_qty, c_value };
+inline constexpr int kCols = 6;
+
+// One goods line as its cells hold it (texts as typed).
+struct Line {
+    QString inv_no, des, bags, quantity, value;
+};
+
+// The totals of the lines, each cell read as its leading number, summed exactly.
+struct Totals {
+    Money bags, quantity, value;
+};
+Totals totals(const std::vector<Line>& lines);
+// As the boxes under the grid show them: bags as a plain number, quantity "00.0",
+// value "00.00", each rounded once from the exact sum.
+QString bags_text(const Totals& t);
+QString quantity_text(const Totals& t);
+QString value_text(const Totals& t);
+
+}
+
+// The grid with its editor, description list and total boxes, built on a form. The form
+// lays the widgets out, gives it its keys first (editor_key) and reads and fills the
+// lines; the grid keeps its totals up to date after every commit, removal and fill.
+//  - On the grid: a character replaces the cell's text and opens the editor on it,
+//    Backspace takes the last character off and opens the editor, Enter moves to the next
+//    cell (twice from Quantity, past Value of Goods to the next line), a double click on a
+//    cell of Inv No removes that line (never the only one).
+//  - In the editor: Enter commits, moves one cell on (adding a line after the last) and
+//    numbers the line it lands on; the arrows commit and move the editor (the platform
+//    grid's rule); in the Description cell the list of stored descriptions follows the
+//    typing, Down enters it and Enter there takes the description and commits.
+class ChallanGrid : public QObject {
+    Q_OBJECT
+public:
+    ChallanGrid(QWidget* form, DistinctSource descriptions);
+
+    Grid* MSFlexGrid1 = nullptr;
+    QLineEdit* Text1 = nullptr;       // the grid's editor
+    QListWidget* lst_disc = nullptr;  // floats on the form
+    QLineEdit* txtb = nullptr;
+    QLineEdit* txtwt = nullptr;
+    QLineEdit* txtamt = nullptr;
+
+    // Headings, widths and one empty goods line numbered 1; totals emptied.
+    void reset();
+    // The first cell of line 1 current, numbered 1, the grid focused.
+    void start();
+    std::vector<challan::Line> lines() const;
+    // The lines of a stored document, numbered 1, 2, ...; one empty line when none.
+    void show_lines(const std::vector<challan::Line>& lines);
+    void caclculate_total();
+    challan::Totals totals() const;
+    // The row under the grid: "Total" and the three total boxes, right-aligned.
+    QHBoxLayout* totals_row();
+
+    // The form's key preview: Enter in the editor. Returns whether it took the key.
+    bool editor_key(QKeyEvent* e);
+
+signals:
+    void totals_changed();
+
+private:
+    bool grid_key(QKeyEvent* e);
+    void editor_enter();
+    void remove_line(int row, int col);
+
+    QWidget* form_ = nullptr;
+    TypeAheadBox* des_ahead_ = nullptr;
+    bool filling_ = false;
+};

@@ -1,0 +1,37 @@
+#include "sales/sales_commands.h"
+#include "platform/db.h"
+#include "platform/forms/ui_seam.h"
+#include <QWidget>
+
+namespace sales_screen {
+
+QString failure_text(const std::exception& e)
+{
+    if (const auto* de = dynamic_cast<const db::Error*>(&e)) return de->text();
+    return QString::fromStdString(e.what());
+}
+
+void show_refusal(QWidget* form, const bill::Refusal& r)
+{
+    if (r.text().isEmpty()) return;
+    ui::msg_box(r.text(), r.icon(), r.title());
+    if (r.field().isEmpty()) return;
+    if (auto* w = form->findChild<QWidget*>(r.field())) w->setFocus();
+}
+
+bool attempt(QWidget* form, const std::function<void()>& command,
+             const std::function<void(const bill::Refusal&)>& on_refusal)
+{
+    try {
+        command();
+        return true;
+    } catch (const bill::Refusal& r) {
+        if (on_refusal) on_refusal(r);
+        else show_refusal(form, r);
+    } catch (const std::exception& e) {
+        ui::msg_box(failure_text(e), ui::vbCritical, "Error");
+    }
+    return false;
+}
+
+}
