@@ -1,11 +1,15 @@
-// The GST purchase bill on the embedded database with a year of 20,000 lots and 200,000
-// journal rows: this copy's pending lines reloaded (≤ 50 ms) and a 20-line bill saved
-// with its bag rows and voucher (≤ 50 ms). Prints the best of a few runs.
+// The GST purchase screens (the GST purchase, other GST bills and the quantity purchase)
+// on the embedded database with a year of 20,000 lots and 1,000,000 journal rows, each
+// screen: this copy's pending lines reloaded (≤ 50 ms), a 20-line bill saved with its bag
+// rows and voucher (≤ 50 ms) and recalled by its invoice number (≤ 20 ms). Prints the
+// best of a few runs.
 #include "journal_data.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_user_rights.h"
+#include "gst/other_purchase/frm_gst_other_purchase.h"
 #include "gst/purchase_bill/mdl_gst_purchase.h"
+#include "gst/qty_purchase/frm_gst_purchase_qty_only.h"
 #include "platform/db.h"
 #include "platform/settings.h"
 #include <QCoreApplication>
@@ -21,7 +25,7 @@ namespace {
 using bench::fail;
 
 constexpr int kLots = 20000;
-constexpr int kJournalRows = 200000;
+constexpr int kJournalRows = 1000000;
 constexpr int kItems = 40;
 constexpr int kLines = 20;
 constexpr int kRuns = 5;
@@ -82,36 +86,63 @@ int main(int argc, char** argv)
 
         gst_purchase::Context ctx = gst_purchase::Context::current();
         ctx.copy = "bench";
-        gst_purchase::Bill bill;
-        bill.header.hd_id = supplier;
-        bill.header.date = QDate(2017, 7, 10);
-        bill.header.inv_no = "4711";
-        bill.header.kind = gst_purchase::Kind::local;
-        bill.header.state = "Karnataka";
-        for (int l = 0; l < kLines; ++l) {
-            const gst_bill::Item it = *gst_bill::item_by_id(c, 1 + l % kItems);
-            gst_purchase::Line line;
-            line.it_id = it.it_id;
-            line.bodh = 62.5;
-            line.bags = 8 + l;
-            line.wt = 62.5 * line.bags;
-            line.rate = Money(8000 + 10 * l);
-            line.amt = gst_bill::line_amount(line.wt, line.rate, it.uom);
-            line.tax = gst_purchase::line_tax(bill.header.kind, it, line.amt);
-            bill.lines.push_back(line);
-            gst_purchase::add_pending_line(c, ctx, supplier, bill.header.date, line);
+        struct Screen {
+            const char* name;
+            gst_purchase::Family fam;
+        };
+        const Screen screens[] = {{"GST purchase", gst_purchase::Family()},
+                                  {"other GST bills", gst_other_purchase_family()},
+                                  {"quantity purchase", gst_purchase_qty_only_family()}};
+        bool ok = true;
+        int screen_no = 0;
+        for (const Screen& s : screens) {
+            gst_purchase::Bill bill;
+            bill.header.hd_id = supplier;
+            bill.header.date = QDate(2017, 7, 10);
+            bill.header.inv_no = QString("4711/%1").arg(++screen_no);
+            bill.header.kind = gst_purchase::Kind::local;
+            bill.header.state = "Karnataka";
+            bill.header.tds_percent = Money(2);
+            for (int l = 0; l < kLines; ++l) {
+                const gst_bill::Item it = *gst_bill::item_by_id(c, 1 + l % kItems);
+                gst_purchase::Line line;
+                line.it_id = it.it_id;
+                if (s.fam.line == gst_purchase::LineRule::typed_amount) {
+                    line.amt = Money(1000 + 10 * l);
+                    line.tax = gst_purchase::typed_rate_tax(bill.header.kind, Money(18), line.amt);
+                } else {
+                    line.bodh = 62.5;
+                    line.bags = 8 + l;
+                    line.wt = 62.5 * line.bags;
+                    line.rate = Money(8000 + 10 * l);
+                    line.amt = gst_bill::line_amount(line.wt, line.rate, it.uom);
+                    line.tax = gst_purchase::line_tax(bill.header.kind, it, line.amt);
+                }
+                bill.lines.push_back(line);
+                gst_purchase::add_pending_line(c, ctx, supplier, bill.header.date, line, s.fam);
+            }
+            std::vector<gst_purchase::Line> pending;
+            const double reload_ms =
+                bench::best_of_ms(kRuns, [&] { pending = gst_purchase::pending_lines(c, ctx, s.fam); });
+            if (int(pending.size()) != kLines) fail("the pending lines were not reloaded whole");
+
+            // The first save makes the item accounts; the timed ones replace the bill.
+            const qint64 number = gst_purchase::save_bill(c, ctx, bill, 0, s.fam).number;
+            const double save_ms =
+                bench::best_of_ms(kRuns, [&] { gst_purchase::save_bill(c, ctx, bill, number, s.fam); });
+            std::optional<gst_purchase::StoredBill> recalled;
+            const double recall_ms = bench::best_of_ms(kRuns, [&] {
+                recalled = gst_purchase::load_bill(
+                    c, ctx, gst_purchase::find_bill(c, ctx, supplier, bill.header.inv_no, s.fam), s.fam);
+            });
+            if (!recalled || int(recalled->bill.lines.size()) != kLines) fail("the bill was not recalled whole");
+
+            ok = ok && reload_ms <= 50 && save_ms <= 50 && recall_ms <= 20;
+            std::printf("%s:\n", s.name);
+            std::printf("  20 pending lines reloaded in      %6.2f ms (limit 50)\n", reload_ms);
+            std::printf("  20-line bill saved and posted in  %6.2f ms (limit 50)\n", save_ms);
+            std::printf("  20-line bill recalled in          %6.2f ms (limit 20)\n", recall_ms);
         }
-        std::vector<gst_purchase::Line> pending;
-        const double reload_ms = bench::best_of_ms(kRuns, [&] { pending = gst_purchase::pending_lines(c, ctx); });
-        if (int(pending.size()) != kLines) fail("the pending lines were not reloaded whole");
-
-        // The first save makes the item accounts; the timed ones replace the bill.
-        const qint64 number = gst_purchase::save_bill(c, ctx, bill, 0).number;
-        const double save_ms = bench::best_of_ms(kRuns, [&] { gst_purchase::save_bill(c, ctx, bill, number); });
-
-        const bool ok = reload_ms <= 50 && save_ms <= 50;
-        std::printf("20 pending lines reloaded in      %6.2f ms (limit 50)\n", reload_ms);
-        std::printf("20-line bill saved and posted in  %6.2f ms (limit 50)\n", save_ms);
         std::printf(ok ? "every figure within its limit\n" : "a figure is over its limit\n");
         reset_connections();
         return ok ? 0 : 1;

@@ -1,11 +1,14 @@
 // The GST goods invoice on the embedded database with a year's journal (1,000,000 rows)
 // and 100,000 invoice lines: a five-line bill saved and posted (≤ 50 ms), a stored bill
 // recalled (≤ 20 ms), the next number proposed (≤ 5 ms); the same for a five-line service
-// invoice of the family (save ≤ 50 ms, recall ≤ 20 ms). Prints the best of a few runs.
+// invoice of the family (save ≤ 50 ms, recall ≤ 20 ms); a ten-line quantity bill saved
+// (≤ 50 ms) and the cash counter's day list (≤ 30 ms). Prints the best of a few runs.
 #include "journal_data.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "gst/mdl_gst_bill.h"
+#include "gst/cash_sales/frm_gst_cash_sales.h"
+#include "gst/qty_bill/frm_gst_sale_only_qty.h"
 #include "gst/service_bill/frm_gst_service_bill.h"
 #include "platform/db.h"
 #include "platform/settings.h"
@@ -174,13 +177,59 @@ int main(int argc, char** argv)
         }
         const Timing services = time_bill(service, service_bill);
 
+        // A ten-line quantity bill of the sales side: rate × quantity, a discount, posted
+        // under its kind's caption with its stock rows.
+        const gst_bill::Family qty = gst_quantity_bill_family();
+        const gst_bill::Doc qty_doc = gst_bill::voucher_doc(qty, false, "Sales", false);
+        gst_bill::Bill qty_bill = bill;
+        qty_bill.lines.clear();
+        for (int l = 0; l < 10; ++l) {
+            const gst_bill::Item it = *gst_bill::item_by_id(c, 1 + l);
+            gst_bill::Line line;
+            line.it_id = it.it_id;
+            line.wt = 10 + l;
+            line.rate = Money(100 + l);
+            line.disc_amt = Money(5);
+            line.amt = gst_bill::rule_amount(qty.line, 0, line.wt, line.rate, it.uom) - line.disc_amt;
+            line.tax = gst_bill::line_tax(qty_bill.header.kind, false, it, line.amt);
+            qty_bill.lines.push_back(line);
+        }
+        gst_bill::SaveRequest qty_request;
+        qty_request.bill = qty_bill;
+        qty_request.take_next = true;
+        gst_bill::save_bill(c, ctx, qty, qty_doc, qty_request);
+        const double qty_ms = bench::best_of_ms(kRuns, [&] { gst_bill::save_bill(c, ctx, qty, qty_doc, qty_request); });
+        if (qEnvironmentVariableIsSet("YB_BENCH_PLANS")) {
+            std::printf("qty number %.2f ms\n", bench::best_of_ms(kRuns, [&] { gst_bill::next_free_number(c, ctx, qty_doc); }));
+            bench::print_plan(c, "SELECT invoice_number FROM invoice_details_master WHERE fid = ? AND invoice_number IS NOT NULL AND vochtype = ? AND (bill_form = ? OR bill_form IS NULL) ORDER BY invoice_number DESC LIMIT 1", {fid, "Sales", "frm_gst_sale_only_qty"});
+            bench::print_plan(c, "SELECT sr_no FROM cash_book WHERE fid = ? AND inv_no = ? AND tp IS NULL AND entr_tp = ? AND vochtype = ? AND voch_no = ? AND tr_dt >= ? AND tr_dt <= ?", {fid, 5, 0, "Sales", 5, ctx.year_from, ctx.year_to});
+        }
+
+        // The counter's day list: a day of forty cash bills among the year's lines.
+        const gst_bill::Family cash = gst_cash_bill_family();
+        gst_bill::Bill cash_bill = bill;
+        cash_bill.header.lorry = gst_bill::Lorry();
+        cash_bill.header.freight = Money();
+        cash_bill.lines.resize(2);
+        gst_bill::SaveRequest cash_request;
+        cash_request.bill = cash_bill;
+        cash_request.take_next = true;
+        for (int b = 0; b < 40; ++b) gst_bill::save_bill(c, ctx, cash, gst_bill::doc_of(cash, false, false), cash_request);
+        std::vector<gst_bill::DayBill> day;
+        const double day_ms =
+            bench::best_of_ms(kRuns, [&] { day = gst_bill::day_bills(c, ctx, cash, cash_bill.header.date); });
+        // Older unmarked bills of the day are listed with the screen's own.
+        if (day.size() < 40) fail("the day's cash bills were not listed");
+
         const bool ok = goods.save_ms <= 50 && goods.recall_ms <= 20 && number_ms <= 5 && services.save_ms <= 50 &&
-                        services.recall_ms <= 20;
+                        services.recall_ms <= 20 && qty_ms <= 50 && day_ms <= 30;
         std::printf("five-line bill saved and posted in %6.2f ms (limit 50)\n", goods.save_ms);
         std::printf("bill recalled in                  %6.2f ms (limit 20)\n", goods.recall_ms);
         std::printf("number %lld proposed in           %6.2f ms (limit 5)\n", proposal, number_ms);
         std::printf("five-line service bill saved in   %6.2f ms (limit 50)\n", services.save_ms);
         std::printf("service bill recalled in          %6.2f ms (limit 20)\n", services.recall_ms);
+        std::printf("ten-line quantity bill saved in   %6.2f ms (limit 50)\n", qty_ms);
+        std::printf("cash day list of %3d bills in     %6.2f ms (limit 30)\n", int(day.size()), day_ms);
         std::printf(ok ? "every figure within its limit\n" : "a figure is over its limit\n");
         reset_connections();
         return ok ? 0 : 1;

@@ -147,6 +147,18 @@ void add_firms_and_accounts(db::Connection& c)
                {(i % kFirms) + 1, QString("Account %1").arg(i), "Byadgi"});
 }
 
+qint64 use_year_2017_18(db::Connection& c, qint64 fid)
+{
+    const qint64 yr =
+        c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {QDate(2017, 4, 1), QDate(2018, 3, 31)}, "yr_id");
+    g().current_fid = fid;
+    g().current_yr_id = yr;
+    g().year_from = QDate(2017, 4, 1);
+    g().year_to = QDate(2018, 3, 31);
+    g().current_user_id = 1;
+    return yr;
+}
+
 void add_sales_year_journal(db::Connection& c, QRandomGenerator& rng, int bills)
 {
     CashBookWriter journal(c);

@@ -37,6 +37,10 @@ void print_plan(db::Connection& c, const QString& sql, const db::Params& params)
 // kFirms firms "Firm n" and kAccounts accounts "Account i", every one at Byadgi.
 void add_firms_and_accounts(db::Connection& c);
 
+// The financial year 2017-18, with `fid` as the current firm and user 1 signed in: the
+// global state the postings read. Returns the year's id.
+qint64 use_year_2017_18(db::Connection& c, qint64 fid);
+
 // A TDS firm's purchase history before `day`, for the purchase benchmarks: `year_lots`
 // posted lots of the agents spread over the days from `from`, one weighed bag each; a bill
 // per agent and day with its voucher (the agent's credit, ddl_tp 1 and the commission

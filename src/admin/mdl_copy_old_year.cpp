@@ -78,6 +78,18 @@ bool is_missing_database(const db::Error& e)
 
 }
 
+qint64 add_previous_year_account(db::Connection& c, const db::Row& old_account, qint64 fid,
+                                 std::optional<qint64> gr_id)
+{
+    Values v{{"fid", fid}, {"old_hid", db::Param(old_account.value("hd_id"))}};
+    put_when_set(v, old_account, kHeadColumns);
+    if (gr_id) {
+        std::erase_if(v, [](const auto& col) { return col.first == "gr_id"; });
+        v.emplace_back("gr_id", *gr_id);
+    }
+    return c.insert_row("head_master", v, "hd_id");
+}
+
 QString copy_old_year_refusal_text(CopyOldYearOutcome outcome)
 {
     switch (outcome) {
@@ -171,9 +183,7 @@ CopyOldYearResult copy_old_year(const CopyOldYearProgress& progress)
             ++result.accounts_skipped;
             continue;
         }
-        Values v{{"fid", firm.value()}, {"old_hid", db::Param(r.value("hd_id"))}};
-        put_when_set(v, r, kHeadColumns);
-        const qint64 hd_id = c.insert_row("head_master", v, "hd_id");
+        const qint64 hd_id = add_previous_year_account(c, r, firm.value());
         if (!r.is_null("gr_id")) account_old_group.emplace_back(hd_id, r.i64("gr_id"));
         ++result.accounts;
     }

@@ -1,7 +1,9 @@
 #pragma once
+#include "platform/db.h"
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // A new year's empty database filled from the previous year's database: every firm with
 // its details (and its default charge rates), the items, every firm's accounts linked to
@@ -46,3 +48,11 @@ CopyOldYearResult copy_old_year(const CopyOldYearProgress& progress = {});
 
 // The message the new firm form shows for a refusal ("" for copied).
 QString copy_old_year_refusal_text(CopyOldYearOutcome outcome);
+
+// A previous-year account added to this year's firm `fid`, linked to it by old_hid: each
+// account column the old row holds a value for is copied (banking details and dealer type
+// included), the others keep the database's default. `gr_id`, when given, takes the place
+// of the copied group. Returns the new hd_id. The year's copy and the carry-forward of
+// accounts opened later both add accounts this way.
+qint64 add_previous_year_account(db::Connection& c, const db::Row& old_account, qint64 fid,
+                                 std::optional<qint64> gr_id = std::nullopt);

@@ -7,6 +7,8 @@
 #include "common/mdl_style.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/settings.h"
+#include "tools/UF_NewUpdates.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -85,6 +87,11 @@ bool frmLogin::form_key_down(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_F1 || e->key() == Qt::Key_F2) {
         check_password(true);
+        return true;
+    }
+    // The program update, where the installation names its published release.
+    if (e->key() == Qt::Key_F12 && !settings::read("UPDATE", "MANIFEST_URL").trimmed().isEmpty()) {
+        if (UF_NewUpdates::open([] { forms::get<frmLogin>()->show_modeless(); })) hide();
         return true;
     }
     return false;

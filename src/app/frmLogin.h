@@ -7,6 +7,7 @@ class QPushButton;
 
 // The sign-in: one password for the whole program. Accepted, it opens the start chooser
 // (F1 or F2: the firm chooser directly); Cancel or closing the window ends the program.
+// F12 opens the program update while the installation names its published release.
 class frmLogin : public Form {
 public:
     frmLogin();

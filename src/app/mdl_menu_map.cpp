@@ -2,6 +2,7 @@
 #include "app/frm_edit_login.h"
 #include "app/frm_trnct_yr.h"
 #include "admin/frm_create_user.h"
+#include "admin/frm_get_from_old.h"
 #include "admin/frm_new_acc_mer.h"
 #include "books/account_statement/frm_all_hds.h"
 #include "books/frm_balance_Sheet.h"
@@ -47,15 +48,20 @@
 #include "purchase/frm_purchase_entry_TRQM.h"
 #include "returns/frm_grtr1.h"
 #include "gst/purchase_bill/frm_GST_Purchase.h"
+#include "gst/other_purchase/frm_gst_other_purchase.h"
+#include "gst/qty_purchase/frm_gst_purchase_qty_only.h"
 #include "gst/sale_bill/frm_gst_sale_bill.h"
 #include "gst/debit_note/frm_gst_debit_note.h"
 #include "gst/frm_gst_help.h"
 #include "gst/service_bill/frm_gst_service_bill.h"
+#include "gst/qty_bill/frm_gst_sale_only_qty.h"
+#include "gst/cash_sales/frm_gst_cash_sales.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
 #include "purchase/frm_list_diff_purchase_bills.h"
 #include "purchase/frm_lot_details.h"
 #include "purchase/frm_paisa.h"
+#include "purchase/frm_buying_bill.h"
 #include "purchase/frm_verify_bill.h"
 #include "purchase/frm_show_bill.h"
 #include "purchase/frm_verified_gst_bill.h"
@@ -78,6 +84,7 @@
 #include "sales/form_lists/frm_clist.h"
 #include "sales/pro_inv/frm_pro_inv.h"
 #include "common/mdl_form_return.h"
+#include "tools/frm_from_excel.h"
 #include <map>
 
 namespace {
@@ -153,6 +160,8 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_sale_bill", show_form<frm_sale_bill>},
         {"frm_lot_details", show_form<frm_lot_details>},
         {"frm_paisa", show_form<frm_paisa>},
+        {"frm_gst_other_purchase", show_gst_other_purchase},
+        {"frm_gst_purchase_qty_only", show_gst_purchase_qty_only},
         {"frm_pro_inv", show_form<frm_pro_inv>},
         {"frm_cons_bill", show_form<frm_cons_bill>},
         {"frm_clist", show_form<frm_clist>},
@@ -172,6 +181,11 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_balance", show_form_modal<frm_balance>},
         {"frm_verified_gst_bill", show_form<frm_verified_gst_bill>},
         {"frm_display_checked_bill", show_form<frm_display_checked_bill>},
+        {"frm_get_from_old", show_form_modal<frm_get_from_old>},
+        {"frm_from_excel", show_form<frm_from_excel>},
+        {"frm_gst_sale_only_qty", show_quantity_bill},
+        {"frm_gst_cash_sales", show_form<frm_gst_cash_sales>},
+        {"frm_buying_bill", show_form<frm_buying_bill>},
     };
     return openers;
 }
@@ -282,6 +296,7 @@ std::vector<MenuEntry> build_table()
         item("mnuen", "mnu_wiegt_entry", "Purchase Entry", "frm_purchase_entry_TRQM").key(Qt::Key_F2),
         item("mnuen", "mnu_builty", "Builty Purchase(Trading)", "frm_GST_Purchase").clear_drill(),
         item("mnuen", "mnu_Other_gst_bills", "Other GST Bills", "frm_gst_other_purchase").clear_drill(),
+        item("mnuen", "mnu_gst_qty_purchase", "Purchase (Quantity Only)", "frm_gst_purchase_qty_only").clear_drill(),
         item("mnuen", "mnu_con", "Verify Purchase Bills", "frm_verify_bill").key(ctrl(Qt::Key_F1)),
         item("mnuen", "sls_ret_vat", "Sales Return VAT", "frm_sale_bill").bill(1, true),
         item("mnuen", "sal_ret", "Sales Return CST", "frm_sale_bill").bill(2, true),
@@ -337,6 +352,7 @@ std::vector<MenuEntry> build_table()
         item("mnu_gst_sale_bill", "mnu_gst_interstate", "Goods Invoice", "frm_gst_sale_bill").bill(6),
         item("mnu_gst_sale_bill", "mnu_gst_local", "Service Invoice", "frm_gst_service_bill"),
         item("mnu_gst_sale_bill", "mnu_debit_note", "Debit Note(Purchase Return)", "frm_gst_debit_note").hidden(),
+        item("mnu_gst_sale_bill", "mnu_gst_cash_sales", "Cash Sales", "frm_gst_cash_sales"),
 
         // The sale bill of individually weighed goods is not part of this program: its
         // items keep the kinds they set for it and stay disabled.

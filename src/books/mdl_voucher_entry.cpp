@@ -3,7 +3,6 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_format.h"
 #include "common/mdl_ginning_tds.h"
-#include "common/mdl_groups.h"
 #include "common/mdl_posting.h"
 
 using posting::Line;
@@ -88,9 +87,7 @@ JournalVoucherSave save_journal_voucher(db::Connection& c, const QDate& date,
             tds.entr_tp = 0;
             tds.voucher = result.q_id > 0 ? posting::VoucherId::given : posting::VoucherId::fresh;
             tds.q_id = result.q_id;
-            tds.common = {{"prt", "TDS Deducted"}, {"is_ginning_tds", 1}};
-            const qint64 tds_account = find_or_create_head(c, fid, "TDS On Rent", 3, group_ids::others);
-            tds.lines = {Line::credit(tds_account, result.tds), Line::debit(party, result.tds)};
+            tds.lines = rent_tds_lines(c, fid, party, result.tds);
             posting::post(c, tds);
         }
     }

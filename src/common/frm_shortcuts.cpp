@@ -48,12 +48,12 @@ bool frm_shortcuts::form_key_down(QKeyEvent* e)
     return true;
 }
 
-void show_key_legend(Form* caller, const QString& legend)
+void show_key_legend(Form* caller, const QString& legend, bool hand_back)
 {
     g().message_text = legend;
     QPointer<Form> form(caller);
     forms::get<frm_shortcuts>()->show_modal();
-    if (!form || g().shortcut_key_code == Qt::Key_Escape) return;
+    if (!hand_back || !form || g().shortcut_key_code == Qt::Key_Escape) return;
     QKeyEvent key(QEvent::KeyPress, g().shortcut_key_code, Qt::KeyboardModifiers(g().shortcut_shift));
     QCoreApplication::sendEvent(form, &key);
 }

@@ -20,6 +20,6 @@ protected:
 };
 
 // The F1 protocol of the working forms: shows `legend` in the key legend and, unless
-// the key pressed there was Esc, hands that key to `caller`'s own key handler as if it
-// had been pressed in the form.
-void show_key_legend(Form* caller, const QString& legend);
+// the key pressed there was Esc (or `hand_back` is off), hands that key to `caller`'s
+// own key handler as if it had been pressed in the form.
+void show_key_legend(Form* caller, const QString& legend, bool hand_back = true);

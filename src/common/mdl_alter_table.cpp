@@ -152,6 +152,11 @@ void upgrade_database()
     c.exec("UPDATE invoice_details_master SET voch_type = ? WHERE party_invoice_number IS NULL", {2});
     set_zero_where_null("invoice_details_master", {"ttl_amt"});
     set_zero_where_null("daily_entry_master", {"amt2", "amt3", "amt4"});
+    // The GST purchase screens mark their lines and bag rows; the account statement
+    // opens a bill on the screen its mark names.
+    for (const char* table : {"daily_entry_master", "ind_wt_master"}) ensure_column(table, "bill_form", "varchar(100)");
+    ensure_column("daily_entry_master", "tds_rate", "money");
+    ensure_column("daily_entry_master", "narration", "varchar(250)");
     // A consignment bill keeps its charge boxes in columns of its own.
     for (const char* col : {"cons_cst", "cons_lr_adv", "cons_others", "cons_postage", "cons_round_off"})
         ensure_column("invoice_details_master", col, "money");

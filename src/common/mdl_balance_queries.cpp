@@ -245,12 +245,17 @@ bool firm_id_by_local_name(const QString& local_name)
 
 void record_bill_number(const QString& register_table, qint64 bill_no)
 {
+    record_bill_number_on(main_db(), g().current_fid, register_table, bill_no);
+}
+
+void record_bill_number_on(db::Connection& c, qint64 fid, const QString& register_table, qint64 bill_no)
+{
     // Only the three registers take bill numbers; any other name is a programming error.
     static const QStringList registers = {"sale_bill_no_master", "buying_bill_no_master", "trf_bill_no_master"};
     const QString table = register_table.toLower();
     if (!registers.contains(table))
         throw db::Error(QString("\"%1\" is not a bill-number register.").arg(register_table));
-    main_db().exec("INSERT INTO " + table + " (bl_no, fid) VALUES (?, ?)", {bill_no, g().current_fid});
+    c.exec("INSERT INTO " + table + " (bl_no, fid) VALUES (?, ?)", {bill_no, fid});
 }
 
 bool lot_code_belongs_to_party(qint64 lot_code, qint64 hd_id)

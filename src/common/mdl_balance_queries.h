@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db.h"
 #include "platform/money.h"
 #include <QDate>
 #include <QString>
@@ -86,6 +87,8 @@ bool firm_id_by_local_name(const QString& local_name);
 // Enters an issued bill number in a bill-number register: sale_bill_no_master,
 // buying_bill_no_master or trf_bill_no_master.
 void record_bill_number(const QString& register_table, qint64 bill_no);
+// The same on a given connection, for a given firm (a save's own transaction).
+void record_bill_number_on(db::Connection& c, qint64 fid, const QString& register_table, qint64 bill_no);
 // Whether the lot belongs to the agent (lot codes are unique over all firms).
 bool lot_code_belongs_to_party(qint64 lot_code, qint64 hd_id);
 // The same, and when not: "Sorry,Check For Correct Lot Code", the box's text

@@ -1,5 +1,7 @@
 #include "common/mdl_ginning_tds.h"
 #include "common/app_state.h"
+#include "common/mdl_account_lookups.h"
+#include "common/mdl_groups.h"
 
 Money posting_credit_since_year_start(db::Connection& c, qint64 hd_id, const QDate& date)
 {
@@ -16,4 +18,12 @@ bool has_ginning_tds_debit(db::Connection& c, qint64 hd_id)
                    "AND debit > ? LIMIT 1",
                    {g().current_fid, hd_id, Money()})
         .has_value();
+}
+
+std::vector<posting::Line> rent_tds_lines(db::Connection& c, qint64 fid, qint64 party, Money tds)
+{
+    if (!(tds > Money())) return {};
+    const posting::Columns marks{{"prt", "TDS Deducted"}, {"is_ginning_tds", 1}};
+    const qint64 tds_account = find_or_create_head(c, fid, "TDS On Rent", 3, group_ids::others);
+    return {posting::Line::credit(tds_account, tds, marks), posting::Line::debit(party, tds, marks)};
 }

@@ -182,6 +182,25 @@ void fit_grid_width_100(Grid* grid) { fit_width(grid, 100); }
 void fit_grid_width_200(Grid* grid) { fit_width(grid, 200); }
 void fit_grid_width_600(Grid* grid) { fit_width(grid, 600); }
 
+void fill_grid_rows(Grid* grid, const std::vector<QStringList>& rows, int fixed_rows, int col_width)
+{
+    int cols = 1;
+    for (const QStringList& r : rows) cols = std::max(cols, int(r.size()));
+    grid->set_redraw(false);
+    grid->clear();
+    grid->set_fixed_cols(0);
+    grid->set_rows(int(rows.size()) + fixed_rows);
+    grid->set_cols(cols);
+    grid->set_fixed_rows(fixed_rows);
+    for (int c = 0; c < cols; ++c) grid->set_col_width(c, col_width);
+    grid->bulk_fill([&](Grid::Bulk& b) {
+        for (int r = 0; r < int(rows.size()); ++r)
+            for (int c = 0; c < int(rows[size_t(r)].size()); ++c)
+                if (!rows[size_t(r)][c].isEmpty()) b.text(r + fixed_rows, c, rows[size_t(r)][c]);
+    });
+    grid->set_redraw(true);
+}
+
 void color_grid_row(Grid* grid, int row, const QColor& colour)
 {
     if (row > grid->rows() - 1) return;

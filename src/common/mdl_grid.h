@@ -1,7 +1,9 @@
 #pragma once
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <vector>
 
 class Grid;
 class QKeyEvent;
@@ -53,6 +55,12 @@ void widen_cols_to_texts(Grid* grid);
 // columns keep their colour, and the current cell, selection and fill style are as before.
 // A row past the last does nothing.
 void color_grid_row(Grid* grid, int row, const QColor& colour);
+
+// Replaces the grid's size and texts with `rows` (a sheet or file as read), row 0 of the
+// list in grid row `fixed_rows`, under that many empty heading rows: as many columns as
+// the widest row (at least one), each `col_width` twips wide; no fixed column. Fills in
+// one go, repainting once.
+void fill_grid_rows(Grid* grid, const std::vector<QStringList>& rows, int fixed_rows, int col_width);
 
 // Total rows: one row is appended, "Total" goes into column c1 - 1 and each summed column
 // gets the sum of its data rows (1 to the row before the new one) in red bold:

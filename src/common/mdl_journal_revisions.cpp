@@ -249,6 +249,17 @@ qint64 delete_all_opening_balances(db::Connection& c)
     return c.exec("DELETE FROM cash_book WHERE fid = ? AND entr_tp = 10", {firm()});
 }
 
+qint64 delete_rows_of_date(db::Connection& c, const QDate& date)
+{
+    if (!date.isValid()) throw PostingError(PostingError::Reason::no_date, "Enter Valid Date");
+    return c.exec("DELETE FROM cash_book WHERE fid = ? AND tr_dt = ?", {firm(), date});
+}
+
+qint64 delete_all_but_opening_balances(db::Connection& c)
+{
+    return c.exec("DELETE FROM cash_book WHERE fid = ? AND entr_tp <> 10", {firm()});
+}
+
 qint64 delete_amountless_rows(db::Connection& c)
 {
     db::Transaction tx(c, {"cash_book"});

@@ -112,5 +112,11 @@ void move_opening_balance(db::Connection& c, qint64 sr_no, const QDate& new_date
 qint64 delete_row(db::Connection& c, qint64 sr_no);
 // Every opening balance of the firm. Returns the rows deleted.
 qint64 delete_all_opening_balances(db::Connection& c);
+// Every row of the firm dated `date`, whatever its entry type: the year's carry-forward
+// replaces the whole opening day. Returns the rows deleted.
+qint64 delete_rows_of_date(db::Connection& c, const QDate& date);
+// Every row of the firm but its opening balances; rows without an entry type stay too.
+// Returns the rows deleted.
+qint64 delete_all_but_opening_balances(db::Connection& c);
 
 }

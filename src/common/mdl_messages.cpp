@@ -60,6 +60,13 @@ void show_error(const QString& text) { ui::msg_box(text, ui::vbOKOnly | ui::vbCr
 
 void show_error(const db::Error& e) { show_error(e.text()); }
 
+QString message_list(const QStringList& items, int shown)
+{
+    QString text = items.mid(0, shown).join('\n');
+    if (items.size() > shown) text += QString("\n... And %1 More").arg(items.size() - shown);
+    return text;
+}
+
 bool report_errors(const std::function<void()>& step)
 {
     try {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The three standard "Success" boxes that report a save.
@@ -33,6 +34,10 @@ QLabel* make_message_label(QWidget* parent, qreal point_size);
 void fix_dialog_window(QWidget* w, int width_twips, int height_twips);
 // Centres a window on the screen it would open on.
 void centre_on_screen(QWidget* w);
+
+// A list for a message box, one item a line: the first `shown` items, then how many more
+// there are ("... And 12 More"), so a long list still fits on the screen.
+QString message_list(const QStringList& items, int shown = 20);
 
 // Runs one step of a form's work. A database or other failure is shown as the program's
 // usual report (its description, titled "Error", critical icon) and false is returned;

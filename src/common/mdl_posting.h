@@ -86,7 +86,9 @@ struct Posting {
     Balance balance = Balance::checked;
     // A checked posting whose credits carry a share that another document posts (the
     // part of a purchase bill bought for a party, billed to that party later) declares
-    // it: the debits must then fall short of the credits by exactly this amount.
+    // it: the debits must then fall short of the credits by exactly this amount. The
+    // document that bills that share on (the PCA bill) debits more than it credits and
+    // declares the excess as a negative amount.
     Money declared_difference;
     // Lines of exactly 0 are left out instead of refused (a bill's tax that came to 0).
     bool skip_zero_lines = false;

@@ -1,13 +1,8 @@
 #include "common/mdl_sms.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/net/http.h"
 #include "platform/settings.h"
-#include <QEventLoop>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -83,34 +78,13 @@ QString sms_http_get(const QString& url, int timeout_ms)
 {
     const QUrl target = QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode);
     if (!target.isValid() || target.host().isEmpty()) return QString();
-
-    QNetworkAccessManager manager;
-    manager.setProxy(QNetworkProxy::NoProxy);
-    QNetworkRequest request(target);
-    request.setHeader(QNetworkRequest::UserAgentHeader, "vb wininet");
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-
-    QNetworkReply* reply = manager.get(request);
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    bool timed_out = false;
-    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
-        timed_out = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    deadline.start(timeout_ms);
-    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    deadline.stop();
-
-    QString text;
-    // The error text of a failed request names the URL, and the URL holds the password:
-    // a failure is only ever reported as an empty reply.
-    if (!timed_out && reply->error() == QNetworkReply::NoError) text = QString::fromUtf8(reply->readAll());
-    delete reply;
-    return text;
+    net::HttpGet get;
+    get.url = target;
+    get.timeout_ms = timeout_ms;
+    get.user_agent = "vb wininet";
+    // The address holds the password: a failure is only ever reported as an empty reply.
+    const net::HttpReply reply = net::http_get(get);
+    return reply.ok() ? QString::fromUtf8(reply.body) : QString();
 }
 
 bool sms_reply_accepted(const QString& reply) { return reply.size() >= 8 && reply.at(7) == '0'; }

@@ -339,6 +339,14 @@ QComboBox* typing_combo(QWidget* parent)
     return box;
 }
 
+QLineEdit* figure_box(QWidget* parent, int width)
+{
+    auto* b = new QLineEdit(parent);
+    b->setMaximumWidth(width);
+    b->setAlignment(Qt::AlignRight);
+    return b;
+}
+
 void add_caption_row(QGridLayout* grid, int row, int col, const QString& caption, QWidget* box, int span)
 {
     auto* label = new QLabel(caption, box->parentWidget());

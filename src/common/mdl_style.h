@@ -6,6 +6,7 @@ class Grid;
 class QComboBox;
 class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QWidget;
 
@@ -57,6 +58,8 @@ void fill_list_box(QListWidget* box, const QStringList& names, const QString& fo
 QLabel* heading_label(const QString& text, QWidget* parent);
 // An editable combo box that offers only its own list: typed text is never added to it.
 QComboBox* typing_combo(QWidget* parent);
+// A box of figures: right-aligned, at most `width` pixels wide.
+QLineEdit* figure_box(QWidget* parent, int width);
 // A "caption  box" row of a grid: the caption at (row, col), the box beside it over
 // `span` columns; the caption is the box's buddy, so its mnemonic moves there.
 void add_caption_row(QGridLayout* grid, int row, int col, const QString& caption, QWidget* box, int span = 1);

@@ -42,11 +42,14 @@ QListWidget* floating_list(QWidget* form)
     return l;
 }
 
-// A caption over its box, in a row of the header or the line entry.
-void over(QGridLayout* g, int col, QLabel* caption, QWidget* field, int span = 1)
+// A caption over its box, in a row of the header or the line entry; the caption is
+// remembered for the box.
+void over(QGridLayout* g, int col, QLabel* caption, QWidget* field, std::map<QWidget*, QLabel*>& captions,
+          int span = 1)
 {
     g->addWidget(caption, 0, col, 1, span);
     g->addWidget(field, 1, col, 1, span);
+    captions[field] = caption;
 }
 
 QFrame* panel(QWidget* parent)
@@ -78,34 +81,38 @@ void gst_bill_template::build()
     layout->addLayout(heading);
 
     auto* header = new QGridLayout;
-    over(header, 0, new QLabel("PO No/Order By", this), txt_ord_by);
-    over(header, 1, new QLabel("E-Way Bill No", this), txt_eway);
-    over(header, 2, new QLabel("Select Party", this), txt_party_nm, 2);
-    over(header, 4, new QLabel("Date", this), txt_date);
-    over(header, 5, new QLabel("Inv No", this), txt_inv_no);
-    over(header, 6, new QLabel("State", this), txt_state);
+    over(header, 0, new QLabel("PO No/Order By", this), txt_ord_by, captions_);
+    over(header, 1, new QLabel("E-Way Bill No", this), txt_eway, captions_);
+    over(header, 2, new QLabel("Select Party", this), txt_party_nm, captions_, 2);
+    over(header, 4, new QLabel("Date", this), txt_date, captions_);
+    over(header, 5, new QLabel("Inv No", this), txt_inv_no, captions_);
+    over(header, 6, new QLabel("State", this), txt_state, captions_);
     lbl_code = new QLabel("Code", this);
-    over(header, 7, lbl_code, txt_code);
-    over(header, 8, new QLabel("GSTN", this), txt_gstn);
+    over(header, 7, lbl_code, txt_code, captions_);
+    over(header, 8, new QLabel("GSTN", this), txt_gstn, captions_);
     header->setColumnStretch(2, 3);
     layout->addLayout(header);
 
     auto* entry = new QGridLayout;
     lbl_select_item = new QLabel("Select Item", this);
-    over(entry, 0, lbl_select_item, txt_item, 2);
-    over(entry, 2, lp, txt_bagwt);
-    over(entry, 3, lq, txt_bags);
-    over(entry, 4, lt, txt_wt);
-    over(entry, 5, lr, txt_rate);
-    over(entry, 6, new QLabel("Amount", this), txt_amt);
-    over(entry, 7, new QLabel("Item Description", this), txt_descr, 2);
+    over(entry, 0, lbl_select_item, txt_item, captions_, 2);
+    over(entry, 2, lp, txt_bagwt, captions_);
+    over(entry, 3, lq, txt_bags, captions_);
+    over(entry, 4, lt, txt_wt, captions_);
+    over(entry, 5, lr, txt_rate, captions_);
+    over(entry, 6, new QLabel("Amount", this), txt_amt, captions_);
+    over(entry, 7, new QLabel("Disc %", this), txt_disc_perc, captions_);
+    over(entry, 8, new QLabel("Disc Amt", this), txt_disc_amt, captions_);
+    over(entry, 9, new QLabel("Net Amt", this), txt_net, captions_);
+    over(entry, 10, new QLabel("Item Description", this), txt_descr, captions_, 2);
     entry->setColumnStretch(0, 2);
-    entry->setColumnStretch(7, 2);
+    entry->setColumnStretch(10, 2);
     layout->addLayout(entry);
     layout->addWidget(lbl_hint);
 
     auto* body = new QHBoxLayout;
     auto* left = new QVBoxLayout;
+    goods_area_ = left;
     left->addWidget(msgflx_kot, 1);
     left->addWidget(fram_totals);
     body->addLayout(left, 1);
@@ -125,7 +132,8 @@ void gst_bill_template::build()
 
     // Enter moves through the header, the line and the totals in this order.
     const QList<QWidget*> order = {txt_ord_by, txt_eway, txt_party_nm, txt_date, txt_inv_no, txt_state, txt_code,
-                                   txt_gstn, txt_item, txt_bagwt, txt_bags, txt_wt, txt_rate, txt_descr,
+                                   txt_gstn, txt_item, txt_bagwt, txt_bags, txt_wt, txt_rate, txt_disc_perc,
+                                   txt_disc_amt, txt_descr,
                                    txt_frieght, txt_prt[0], txt_amt_k[0], txt_prt[1], txt_amt_k[1], txt_prt[2],
                                    txt_amt_k[2], txt_prt[3], txt_amt_k[3], cmd_save, cmd_print, cmd_cancel, cmd_clear,
                                    txt_transport, txt_l_no, txt_own, txt_dr, cmd_lorry_close, txt_dlno, txt_checkpost,
@@ -196,6 +204,13 @@ void gst_bill_template::build_lines(QWidget* p)
     txt_amt = box(p);
     txt_amt->setReadOnly(true);
     txt_amt->setFocusPolicy(Qt::NoFocus);
+    txt_disc_perc = box(p);
+    make_number_box(txt_disc_perc, NumberKind::Rate, "Disc %", true);
+    txt_disc_amt = box(p);
+    make_number_box(txt_disc_amt, NumberKind::Amount, "Disc Amt", true);
+    txt_net = box(p);
+    txt_net->setReadOnly(true);
+    txt_net->setFocusPolicy(Qt::NoFocus);
     txt_descr = box(p);
     txt_edit_sr_no = box(p, false);
     Frame1 = new QFrame(p);
@@ -220,18 +235,22 @@ void gst_bill_template::build_totals(QWidget* p)
     txt_ttl_bags = ro(box(fram_totals));
     txt_ttl_wt = ro(box(fram_totals));
     txt_ttl_amt = ro(box(fram_totals));
-    g->addWidget(new QLabel("Total Bags", fram_totals), 0, 0);
-    g->addWidget(txt_ttl_bags, 0, 1);
-    g->addWidget(new QLabel("Total Wt", fram_totals), 0, 2);
-    g->addWidget(txt_ttl_wt, 0, 3);
-    g->addWidget(new QLabel("Amount", fram_totals), 0, 4);
-    g->addWidget(txt_ttl_amt, 0, 5);
+    const auto beside = [&](const char* caption, QLineEdit* e, int row, int col) {
+        auto* l = new QLabel(caption, fram_totals);
+        g->addWidget(l, row, col);
+        g->addWidget(e, row, col + 1);
+        captions_[e] = l;
+    };
+    beside("Total Bags", txt_ttl_bags, 0, 0);
+    beside("Total Wt", txt_ttl_wt, 0, 2);
+    beside("Amount", txt_ttl_amt, 0, 4);
 
     l3 = new QLabel("Frieght Charges", fram_totals);
     txt_frieght = box(fram_totals);
     make_number_box(txt_frieght, NumberKind::Amount, "Frieght Charges", true);
     g->addWidget(l3, 1, 0);
     g->addWidget(txt_frieght, 1, 1);
+    captions_[txt_frieght] = l3;
     for (int k = 0; k < 4; ++k) {
         txt_prt[size_t(k)] = box(fram_totals);
         lst_acnms[size_t(k)] = floating_list(p);
@@ -251,12 +270,14 @@ void gst_bill_template::build_totals(QWidget* p)
     txt_ttl_sgst = ro(box(fram_tax));
     txt_ttl_cgst = ro(box(fram_tax));
     txt_ttl_igst = ro(box(fram_tax));
-    t->addWidget(new QLabel("SGST", fram_tax), 0, 0);
-    t->addWidget(txt_ttl_sgst, 0, 1);
-    t->addWidget(new QLabel("CGST", fram_tax), 1, 0);
-    t->addWidget(txt_ttl_cgst, 1, 1);
-    t->addWidget(new QLabel("IGST", fram_tax), 2, 0);
-    t->addWidget(txt_ttl_igst, 2, 1);
+    int tax_row = 0;
+    for (auto [caption, e] : {std::pair{"SGST", txt_ttl_sgst}, std::pair{"CGST", txt_ttl_cgst},
+                              std::pair{"IGST", txt_ttl_igst}}) {
+        auto* l = new QLabel(caption, fram_tax);
+        t->addWidget(l, tax_row, 0);
+        t->addWidget(e, tax_row++, 1);
+        captions_[e] = l;
+    }
     g->addWidget(fram_tax, 2, 4, 3, 2);
     l1 = new QLabel("Total Tax", fram_totals);
     txt_ttl_tax = ro(box(fram_totals));
@@ -443,7 +464,8 @@ bool gst_bill_template::load_screen()
         ensure_column("invoice_details_master", "pending_copy", "varchar(100)");
         ensure_column("invoice_details_master", "bill_form", "varchar(100)");
         ensure_column(family().proforma_table, "bill_form", "varchar(100)");
-        for (QLineEdit* e : {txt_item, txt_bagwt, txt_bags, txt_wt, txt_rate, txt_amt, txt_descr})
+        for (QLineEdit* e : {txt_item, txt_bagwt, txt_bags, txt_wt, txt_rate, txt_amt, txt_disc_perc, txt_disc_amt,
+                             txt_net, txt_descr})
             set_back_color(e, kEntry);
 
         txt_sno->setText("1");
@@ -451,6 +473,9 @@ bool gst_bill_template::load_screen()
         // cash entries propose.
         txt_date->setText(day_in_working_year(QDate::currentDate()).toString("dd-MM-yyyy"));
         owned_number_ = 0;
+        owned_supplier_ = 0;
+        owned_supplier_number_.clear();
+        editing_pending_ = false;
         set_grid_headings();
         lines_.clear();
         grid_table_ = family().table;
@@ -504,7 +529,12 @@ gst_bill::LineTax gst_bill_template::item_tax(const gst_bill::Item& it, Money am
     return gst_bill::line_tax(kind(), chk_deemed->isChecked(), it, amount);
 }
 
-bool gst_bill_template::number_given() const { return number_in_box() != 0; }
+bool gst_bill_template::number_given() const
+{
+    // A supplier's number is whatever the supplier wrote.
+    if (supplier_bill()) return !txt_inv_no->text().trimmed().isEmpty();
+    return number_in_box() != 0;
+}
 
 qint64 gst_bill_template::write_pending_line(const gst_bill::Line& l)
 {
@@ -514,7 +544,8 @@ qint64 gst_bill_template::write_pending_line(const gst_bill::Line& l)
 
 void gst_bill_template::write_line(const gst_bill::Line& l)
 {
-    gst_bill::update_line(main_db(), gst_bill::Context::current(), grid_table_, l);
+    gst_bill::update_line(main_db(), gst_bill::Context::current(), l.pending ? "invoice_details_master" : grid_table_, l,
+                          family());
 }
 
 void gst_bill_template::erase_line(qint64 sr_no)
@@ -552,11 +583,15 @@ void gst_bill_template::chk_deemed_Click() { cmd_clear_Click(); }
 
 void gst_bill_template::show_totals_area(bool shown)
 {
+    const ScreenParts parts = screen_parts();
     fram_totals->setVisible(shown);
-    for (QPushButton* b : {cmd_save, cmd_print, cmd_cancel, cmd_clear}) b->setVisible(shown);
-    if (!screen_parts().cancel) cmd_cancel->hide();
-    if (shown) fram_lorry->show();
+    for (QPushButton* b : {cmd_save, cmd_print, cmd_cancel, cmd_clear}) b->setVisible(shown && parts.bill_buttons);
+    if (!parts.cancel) cmd_cancel->hide();
+    if (!parts.print) cmd_print->hide();
+    if (shown && parts.lorry) fram_lorry->show();
 }
+
+void gst_bill_template::keep_grid_left() { goods_area_->setAlignment(msgflx_kot, Qt::AlignLeft); }
 
 void gst_bill_template::show_screen_parts(const ScreenParts& parts)
 {
@@ -567,6 +602,30 @@ void gst_bill_template::show_screen_parts(const ScreenParts& parts)
     cmb_Del_state->setVisible(parts.delivery_state);
     Command1->setVisible(parts.help);
     lblg->setVisible(parts.grand_caption);
+    for (QWidget* w : {txt_disc_perc, txt_disc_amt, txt_net}) show_field(w, parts.line_discount);
+    show_field(txt_descr, parts.description);
+    l3->setVisible(parts.lorry);
+    txt_frieght->setVisible(parts.lorry);
+}
+
+void gst_bill_template::show_field(QWidget* field, bool shown)
+{
+    field->setVisible(shown);
+    if (QLabel* caption = field_caption(field)) caption->setVisible(shown);
+}
+
+QLabel* gst_bill_template::field_caption(QWidget* field) const
+{
+    const auto it = captions_.find(field);
+    return it == captions_.end() ? nullptr : it->second;
+}
+
+QString gst_bill_template::kind_caption(gst_bill::Kind k) const { return gst_bill::caption_of(k); }
+
+bool gst_bill_template::supplier_bill() const
+{
+    const gst_bill::Doc d = doc();
+    return d.purchase && !d.proforma;
 }
 
 void gst_bill_template::form_unload(bool&) { go_home(); }
@@ -639,23 +698,25 @@ void gst_bill_template::fill_grid(const std::vector<gst_bill::Line>& lines)
     gr->set_redraw(false);
     gr->set_rows(1);
     gr->set_rows(int(lines.size()) + 1);
-    for (int i = 0; i < int(lines.size()); ++i) {
-        const gst_bill::Line& l = lines[size_t(i)];
-        const int r = i + 1;
-        gr->set_text_matrix(r, 0, QString::number(r));
-        gr->set_text_matrix(r, 1, l.item_name);
-        gr->set_text_matrix(r, 2, plain_number_text(l.bodh));
-        gr->set_text_matrix(r, 3, plain_number_text(l.bags));
-        gr->set_text_matrix(r, 4, format_00_00(Money::from_double(l.wt)));
-        gr->set_text_matrix(r, 5, format_00_00(l.rate));
-        gr->set_text_matrix(r, 6, format_00_00(l.amt));
-        gr->set_text_matrix(r, 7, l.des);
-        gr->set_text_matrix(r, 8, format_00_00(l.tax.sgst));
-        gr->set_text_matrix(r, 9, format_00_00(l.tax.cgst));
-        gr->set_text_matrix(r, 10, format_00_00(l.tax.igst));
-        gr->set_text_matrix(r, 15, QString::number(l.sr_no));
-    }
+    for (int i = 0; i < int(lines.size()); ++i) write_grid_row(i + 1, lines[size_t(i)]);
     gr->set_redraw(true);
+}
+
+void gst_bill_template::write_grid_row(int r, const gst_bill::Line& l)
+{
+    Grid* gr = msgflx_kot;
+    gr->set_text_matrix(r, 0, QString::number(r));
+    gr->set_text_matrix(r, 1, l.item_name);
+    gr->set_text_matrix(r, 2, plain_number_text(l.bodh));
+    gr->set_text_matrix(r, 3, plain_number_text(l.bags));
+    gr->set_text_matrix(r, 4, format_00_00(Money::from_double(l.wt)));
+    gr->set_text_matrix(r, 5, format_00_00(l.rate));
+    gr->set_text_matrix(r, 6, format_00_00(l.amt));
+    gr->set_text_matrix(r, 7, l.des);
+    gr->set_text_matrix(r, 8, format_00_00(l.tax.sgst));
+    gr->set_text_matrix(r, 9, format_00_00(l.tax.cgst));
+    gr->set_text_matrix(r, 10, format_00_00(l.tax.igst));
+    gr->set_text_matrix(r, 15, QString::number(l.sr_no));
 }
 
 void gst_bill_template::sum_grid_into_totals()

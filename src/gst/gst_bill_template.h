@@ -2,7 +2,9 @@
 #include "gst/mdl_gst_bill.h"
 #include "platform/forms/form.h"
 #include "platform/report/report_control.h"
+#include <QBoxLayout>
 #include <array>
+#include <map>
 #include <vector>
 
 class Grid;
@@ -74,6 +76,10 @@ public:
     QLineEdit* txt_wt = nullptr;
     QLineEdit* txt_rate = nullptr;
     QLineEdit* txt_amt = nullptr;
+    // The line's discount, a percent or an amount, and its net (a screen with discounts).
+    QLineEdit* txt_disc_perc = nullptr;
+    QLineEdit* txt_disc_amt = nullptr;
+    QLineEdit* txt_net = nullptr;
     QLineEdit* txt_descr = nullptr;
     QLineEdit* txt_uom = nullptr;         // hidden
     QLineEdit* txt_edit_sr_no = nullptr;  // hidden: the line taken back for editing
@@ -171,6 +177,8 @@ public:
 
     // True while the screen shows pending lines typed on it (an unsaved bill).
     bool zer_bill = false;
+    // Whether the last Save stored the bill.
+    bool saved_last() const { return saved_last_; }
 
     // The procedures other screens and the keys call. Those marked virtual are where a
     // screen storing its bills elsewhere (the purchase side) puts its own storage.
@@ -192,7 +200,7 @@ public:
     void cmd_pro_Click();
     void chk_deemed_Click();
     void store_line();                 // Enter in the description
-    void choose_item();                // Enter in the item list
+    virtual void choose_item();        // Enter in the item list
     void grid_double_click(int row, int col);
     void net_rate_enter();
     virtual void book_cash_receipt();  // F9
@@ -200,8 +208,10 @@ public:
     // The document the modes select.
     bool proforma_mode() const { return proforma_mode_; }
     bool debit_note_mode() const;
-    gst_bill::Doc doc() const;
+    virtual gst_bill::Doc doc() const;
     const std::vector<gst_bill::Line>& lines() const { return lines_; }
+    // The caption beside (above) a field of the header or the line.
+    QLabel* field_caption(QWidget* field) const;
 
 protected:
     // The parts of the shared screen a screen of the family has; the goods invoice has
@@ -216,6 +226,16 @@ protected:
         bool grand_caption = true;    // "Grand Total" beside the grand total
         bool recall_notice = false;   // how to edit and delete a line, told after a recall
         bool keeps_pending = false;   // the load keeps this screen's pending lines and shows them
+        bool line_discount = false;   // the line's discount boxes and its net
+        // Enter in the description stores the line; without one, Enter in the discount
+        // percent (when above 0) or in the discount amount does.
+        bool description = true;
+        bool lorry = true;            // the lorry panel and the freight box with the totals
+        // A line typed on a recalled bill joins it: kept as a pending line, shown with the
+        // bill's lines and stored with them by the next save.
+        bool joins_recalled = false;
+        bool print = true;            // the Print button with the bill's buttons
+        bool bill_buttons = true;     // Save, Print, Cancel and Clear shown with the totals
     };
     virtual ScreenParts screen_parts() const { return ScreenParts(); }
     virtual gst_bill::Family family() const { return gst_bill::Family(); }
@@ -229,6 +249,9 @@ protected:
     virtual gst_bill::LineTax item_tax(const gst_bill::Item& it, Money amount) const;
     // Whether the bill-number box holds what the line fields need before them.
     virtual bool number_given() const;
+    // The line the line fields give, to be stored or written back; nullopt (after saying
+    // why) when they give none.
+    virtual std::optional<gst_bill::Line> line_to_store();
     // Where the screen's lines are kept while typed and edited. A new line's key; 0 when
     // the line was not stored (the line fields stay as typed).
     virtual qint64 write_pending_line(const gst_bill::Line& l);
@@ -238,6 +261,15 @@ protected:
     virtual void party_highlighted();
     virtual void party_accepted();
     virtual void gstn_enter();
+    // The caption of a bill kind on this screen (a supplier's bill names its own).
+    virtual QString kind_caption(gst_bill::Kind k) const;
+    // The grid: its columns, one line's cells, and a line taken back into the fields.
+    virtual void set_grid_headings();
+    virtual void write_grid_row(int row, const gst_bill::Line& l);
+    virtual void edit_grid_line(int row);
+    void take_line_back(int row);
+    // A supplier's bill: kept by the supplier and the number typed, not by a number.
+    bool supplier_bill() const;
     // A correction of the party's account typed while no party is chosen.
     void party_first();
 
@@ -254,11 +286,14 @@ protected:
     void wire();
     bool load_screen();
     void show_totals_area(bool shown);
+    // The goods grid keeps to the left of its area, where the totals below it start,
+    // instead of standing centred over an empty bill and moving once the totals show.
+    void keep_grid_left();
     void show_screen_parts(const ScreenParts& parts);
-    void set_grid_headings();
+    void show_field(QWidget* field, bool shown);
     void fill_grid(const std::vector<gst_bill::Line>& lines);
     void sum_grid_into_totals();
-    void show_bill(const gst_bill::StoredBill& s);
+    virtual void show_bill(const gst_bill::StoredBill& s);
     // A recalled bill's lorry panel; its party's name, state and GSTN, its date and its
     // lines' tax rates.
     void show_lorry(const gst_bill::Lorry& lo);
@@ -266,11 +301,11 @@ protected:
     void clear_header_for_recall();
     void empty_line_fields();
     void end_line_edit();
-    void set_unit_captions(const QString& uom);
-    void show_item(const gst_bill::Item& it);
+    virtual void set_unit_captions(const QString& uom);
+    virtual void show_item(const gst_bill::Item& it);
     std::optional<gst_bill::Item> typed_item();
     gst_bill::Kind kind() const;
-    gst_bill::Bill screen_bill() const;
+    virtual gst_bill::Bill screen_bill() const;
     gst_bill::Line line_from_fields(const gst_bill::Item& it) const;
     gst_bill::FreightMode freight_mode() const;
     qint64 number_in_box() const;
@@ -278,6 +313,8 @@ protected:
     bool entry_order_ok(QWidget* field, int checks);
     bool firm_gstn_ok();
     void recompute_line(QLineEdit* changed);
+    void recompute_discount(QLineEdit* changed);
+    void discount_enter(QLineEdit* box);
     void lorry_changed(QLineEdit* changed);
     void advance_left();
     void state_enter();
@@ -299,15 +336,21 @@ protected:
     QString grid_table_ = "invoice_details_master";  // where the grid's lines are stored
     qint64 proposed_number_ = 0;                      // the number the screen proposed
     qint64 owned_number_ = 0;                         // the stored bill recalled or saved here
+    qint64 owned_supplier_ = 0;                       // a supplier's bill: its supplier and number
+    QString owned_supplier_number_;
     bool proforma_mode_ = false;
+    bool editing_pending_ = false;                    // the line taken back is a pending line
+    bool saved_last_ = false;
     bool debit_note_mode_ = false;
     bool in_totals_ = false;
     bool filling_ = false;                            // the program sets boxes: no guards, no lists
+    QBoxLayout* goods_area_ = nullptr;                // the goods grid over the totals
     TypeAheadBox* party_ahead_ = nullptr;
     TypeAheadBox* item_ahead_ = nullptr;
     std::array<TypeAheadBox*, 3> head_ahead_{};
     TypeAheadBox* transport_ahead_ = nullptr;
     TypeAheadBox* lorry_ahead_ = nullptr;
+    std::map<QWidget*, QLabel*> captions_;
 };
 
 inline constexpr const char* kRecallNotice = "To Delete Double Click on S No    To Edit Double Click on any Other Column";

@@ -48,6 +48,7 @@ void gst_bill_template::show_refusal(const Refusal& r) { ui::msg_box(r.text(), r
 
 void gst_bill_template::cmd_save_Click()
 {
+    saved_last_ = false;
     if (proforma_mode_) {
         Sae_profarma();
         return;
@@ -68,6 +69,11 @@ void gst_bill_template::cmd_save_Click()
     req.number = number_in_box();
     req.owned = owned_number_;
     req.take_next = owned_number_ == 0 && proposed_number_ > 0 && req.number == proposed_number_;
+    if (supplier_bill()) {
+        req.supplier_number = txt_inv_no->text().trimmed();
+        req.owned_supplier = owned_supplier_;
+        req.owned_supplier_number = owned_supplier_number_;
+    }
     SaveResult res;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -83,19 +89,30 @@ void gst_bill_template::cmd_save_Click()
         return;
     }
     QApplication::restoreOverrideCursor();
-    txt_inv_no->setText(QString::number(res.number));
+    if (supplier_bill()) {
+        txt_inv_no->setText(req.supplier_number);
+        owned_supplier_ = req.bill.header.hid;
+        owned_supplier_number_ = req.supplier_number;
+    } else {
+        txt_inv_no->setText(QString::number(res.number));
+    }
     owned_number_ = res.number;
     proposed_number_ = 0;
     zer_bill = false;
     // The grid now holds the stored rows (with their new keys).
     try {
-        if (const auto stored = load_bill(main_db(), Context::current(), doc(), res.number)) {
+        const auto stored =
+            supplier_bill()
+                ? load_supplier_bill(main_db(), Context::current(), doc(), owned_supplier_, owned_supplier_number_)
+                : load_bill(main_db(), Context::current(), doc(), res.number);
+        if (stored) {
             fill_grid(stored->bill.lines);
             grid_table_ = doc().table;
         }
     } catch (const std::exception& e) {
         ui::msg_box(error_text(e), ui::vbCritical, "Error");
     }
+    saved_last_ = true;
     show_saved_message_ok();
     cmd_print->setEnabled(true);
     cmd_print->setFocus();
@@ -130,6 +147,18 @@ void gst_bill_template::Sae_profarma()
     txt_inv_no->setText(QString::number(res.number));
     owned_number_ = res.number;
     proposed_number_ = 0;
+    if (family().voucher_kinds) {
+        // The save took the pending lines: the grid holds the stored proforma's rows.
+        zer_bill = false;
+        try {
+            if (const auto stored = load_bill(main_db(), Context::current(), doc(), res.number)) {
+                fill_grid(stored->bill.lines);
+                grid_table_ = doc().table;
+            }
+        } catch (const std::exception& e) {
+            ui::msg_box(error_text(e), ui::vbOKOnly);
+        }
+    }
     if (doc().debit_note) {
         ui::msg_box(kNoLayout, ui::vbInformation, "Sorry");
         return;
@@ -138,7 +167,8 @@ void gst_bill_template::Sae_profarma()
     p.report = "pro_invo";
     p.copies = 1;
     p.formula = "{Profarma_master.invoice_number}=" + QString::number(res.number) + " and  {Profarma_master.fid}=" +
-                QString::number(g().current_fid) + " and  {Profarma_master.tranct_date}=" + report::date_literal(date);
+                QString::number(g().current_fid) + " and  {Profarma_master.tranct_date}=" + report::date_literal(date) +
+                own_rows_formula(doc(), "Profarma_master");
     print_copies(p);
 }
 
@@ -185,7 +215,11 @@ void gst_bill_template::cmd_cancel_Click()
 {
     if (!proforma_mode_ && !ask("Are you sure to cancel this Invoice?", ui::vbYesNo, "Caution")) return;
     try {
-        cancel_bill(main_db(), Context::current(), family(), doc(), number_in_box());
+        if (supplier_bill())
+            cancel_supplier_bill(main_db(), Context::current(), family(), doc(),
+                                 read_leading_whole_number(txt_hd_id->text()), txt_inv_no->text());
+        else
+            cancel_bill(main_db(), Context::current(), family(), doc(), number_in_box());
     } catch (const Refusal& r) {
         show_refusal(r);
         return;
@@ -358,6 +392,20 @@ void gst_bill_template::show_net_rate_panel()
     lbl_rate->setText("0.00");
 }
 
+// Enter in a discount box: the percent goes on to the amount; the amount to the
+// description. A screen without a description stores the line from either (from the
+// percent only when one is given).
+void gst_bill_template::discount_enter(QLineEdit* box)
+{
+    const bool description = screen_parts().description;
+    if (box == txt_disc_perc && (description || read_leading_number(txt_disc_perc->text()) <= Money())) {
+        txt_disc_amt->setFocus();
+        return;
+    }
+    if (description) txt_descr->setFocus();
+    else store_line();
+}
+
 bool gst_bill_template::handle_enter(QWidget* w)
 {
     if (w == txt_date) {
@@ -380,7 +428,12 @@ bool gst_bill_template::handle_enter(QWidget* w)
     }
     if (w == txt_rate) {
         running_update();
-        txt_descr->setFocus();
+        if (screen_parts().line_discount) txt_disc_perc->setFocus();
+        else txt_descr->setFocus();
+        return true;
+    }
+    if (w == txt_disc_perc || w == txt_disc_amt) {
+        discount_enter(static_cast<QLineEdit*>(w));
         return true;
     }
     if (w == txt_descr) { store_line(); return true; }

@@ -77,6 +77,8 @@ void gst_bill_template::wire()
 
     for (QLineEdit* e : {txt_bagwt, txt_bags, txt_wt, txt_rate})
         connect(e, &QLineEdit::textChanged, this, [this, e] { recompute_line(e); });
+    for (QLineEdit* e : {txt_disc_perc, txt_disc_amt})
+        connect(e, &QLineEdit::textChanged, this, [this, e] { recompute_discount(e); });
     for (QLineEdit* e : {txt_per_bag, txt_lrfx, txt_lradv})
         connect(e, &QLineEdit::textChanged, this, [this, e] { lorry_changed(e); });
     connect(txt_frieght, &QLineEdit::textChanged, this, [this] {
@@ -175,7 +177,7 @@ bool gst_bill_template::eventFilter(QObject* watched, QEvent* e)
     if (e->type() == QEvent::FocusIn && !filling_ && !returned) {
         auto* w = static_cast<QWidget*>(watched);
         if (w == txt_ord_by || w == txt_eway || w == txt_party_nm || w == txt_state || w == txt_gstn || w == txt_own ||
-            w == txt_dr) {
+            w == txt_dr || w == txt_disc_perc || w == txt_disc_amt) {
             select_all_text(w);
         } else if (w == txt_date) {
             if (txt_party_nm->text().trimmed().isEmpty()) txt_party_nm->setFocus();
@@ -193,7 +195,8 @@ bool gst_bill_template::eventFilter(QObject* watched, QEvent* e)
         } else if (w == txt_wt || w == txt_rate || w == txt_descr) {
             if (!entry_order_ok(w, party | date | number | item)) return Form::eventFilter(watched, e);
             if (w == txt_rate && !typed_item()) return Form::eventFilter(watched, e);
-            const bool by_weight = sold_by_weight(txt_uom->text());
+            // A bill by quantity takes its quantity as typed, whatever the unit.
+            const bool by_weight = family().line != LineRule::quantity && sold_by_weight(txt_uom->text());
             if (by_weight && read_leading_number(txt_bags->text()).is_zero()) {
                 txt_bags->setFocus();
             } else if (w == txt_wt) {
@@ -276,7 +279,7 @@ void gst_bill_template::party_highlighted()
             txt_state->setText(r->text("st"));
             txt_add[3]->setText(r->text("st"));
             cmb_Del_state->setCurrentText(r->text("st"));
-            if (const auto k = kind_of_party(r->text("st"), r->text("country"))) lbl_type->setText(caption_of(*k));
+            if (const auto k = kind_of_party(r->text("st"), r->text("country"))) lbl_type->setText(kind_caption(*k));
             lbl_type->show();
         }
         if (!r->is_null("gstn")) txt_gstn->setText(r->text("gstn"));
@@ -427,7 +430,7 @@ void gst_bill_template::show_item(const Item& it)
     txt_cgst->setText(rate_text(t.cgst_rate));
     txt_igst->setText(rate_text(t.igst_rate));
     // The first line of an item without SGST makes the bill a bill of supply.
-    if (lines_.empty() && it.sgst && it.sgst->is_zero()) lbl_type->setText(caption_of(Kind::bill_of_supply));
+    if (lines_.empty() && it.sgst && it.sgst->is_zero()) lbl_type->setText(kind_caption(Kind::bill_of_supply));
 }
 
 // The item named in the item box, shown with its unit and rates; "Invalid Item" and the
@@ -461,7 +464,9 @@ void gst_bill_template::choose_item()
         return;
     }
     lst_it_nms->hide();
-    txt_bagwt->setFocus();
+    // The first quantity the screen shows.
+    if (txt_bagwt->isHidden()) txt_wt->setFocus();
+    else txt_bagwt->setFocus();
 }
 
 void gst_bill_template::recompute_line(QLineEdit* changed)
@@ -483,12 +488,28 @@ void gst_bill_template::recompute_line(QLineEdit* changed)
             rule_amount(rule, bags, read_leading_number(txt_wt->text()).to_double(), rate, txt_uom->text())));
     else
         txt_amt->clear();
+    if (screen_parts().line_discount) recompute_discount(txt_amt);
+}
+
+// The discount and the net follow the amount: a percent gives the discount amount, a
+// discount typed as an amount stands; the net is the amount less the discount.
+void gst_bill_template::recompute_discount(QLineEdit* changed)
+{
+    if (filling_) return;
+    filling_ = true;
+    const Money amount = read_leading_number(txt_amt->text());
+    const Money percent = read_leading_number(txt_disc_perc->text());
+    if (changed == txt_disc_perc || (changed == txt_amt && percent != Money()))
+        txt_disc_amt->setText(format_00_00(discount_of(amount, percent)));
+    txt_net->setText(format_00_00(amount - read_leading_number(txt_disc_amt->text())));
+    filling_ = false;
 }
 
 Line gst_bill_template::line_from_fields(const Item& it) const
 {
     Line l;
     l.sr_no = read_leading_whole_number(txt_edit_sr_no->text());
+    l.pending = l.sr_no > 0 && editing_pending_;
     l.it_id = it.it_id;
     l.item_name = it.name;
     l.bodh = read_leading_number(txt_bagwt->text()).to_double();
@@ -496,6 +517,11 @@ Line gst_bill_template::line_from_fields(const Item& it) const
     l.wt = read_leading_number(txt_wt->text()).to_double();
     l.rate = read_leading_number(txt_rate->text());
     l.amt = rule_amount(family().line, l.bags, l.wt, l.rate, it.uom);
+    if (screen_parts().line_discount) {
+        l.disc_perc = read_leading_number(txt_disc_perc->text());
+        l.disc_amt = read_leading_number(txt_disc_amt->text());
+        l.amt -= l.disc_amt;
+    }
     l.des = txt_descr->text().trimmed();
     l.tax = item_tax(it, l.amt);
     return l;
@@ -503,25 +529,37 @@ Line gst_bill_template::line_from_fields(const Item& it) const
 
 void gst_bill_template::empty_line_fields()
 {
-    for (QLineEdit* e : {txt_item, txt_bagwt, txt_bags, txt_wt, txt_rate, txt_amt, txt_descr}) e->clear();
+    for (QLineEdit* e : {txt_item, txt_bagwt, txt_bags, txt_wt, txt_rate, txt_amt, txt_disc_perc, txt_disc_amt, txt_net,
+                         txt_descr})
+        e->clear();
+    // A screen that shows the serial box keys an item code there.
+    if (!txt_sno->isHidden()) txt_sno->clear();
     lst_it_nms->hide();
 }
 
 void gst_bill_template::end_line_edit()
 {
+    editing_pending_ = false;
     txt_edit_sr_no->clear();
     empty_line_fields();
     txt_item->setFocus();
 }
 
-void gst_bill_template::store_line()
+std::optional<Line> gst_bill_template::line_to_store()
 {
     if (!check_number_box(txt_bagwt) || !check_number_box(txt_bags) || !check_number_box(txt_wt) ||
         !check_number_box(txt_rate))
-        return;
+        return std::nullopt;
     const auto it = typed_item();
-    if (!it) return;
-    const Line l = line_from_fields(*it);
+    if (!it) return std::nullopt;
+    return line_from_fields(*it);
+}
+
+void gst_bill_template::store_line()
+{
+    const std::optional<Line> line = line_to_store();
+    if (!line) return;
+    const Line& l = *line;
     try {
         if (l.sr_no > 0) {
             write_line(l);
@@ -535,9 +573,14 @@ void gst_bill_template::store_line()
         report_failure(e);
         return;
     }
-    zer_bill = true;
-    grid_table_ = family().table;
-    Get_current_bill_details();
+    if (screen_parts().joins_recalled && !zer_bill && (owned_number_ > 0 || owned_supplier_ > 0)) {
+        // The recalled bill shows again, the new line with it.
+        txt_inv_no_KeyPress_enter();
+    } else {
+        zer_bill = true;
+        grid_table_ = family().table;
+        Get_current_bill_details();
+    }
     txt_sno->setText(QString::number(read_leading_whole_number(txt_sno->text()) + 1));
     empty_line_fields();
     txt_item->setFocus();
@@ -547,10 +590,10 @@ void gst_bill_template::store_line()
 void gst_bill_template::running_update()
 {
     if (read_leading_whole_number(txt_edit_sr_no->text()) <= 0) return;
-    const auto it = typed_item();
-    if (!it) return;
+    const std::optional<Line> line = line_to_store();
+    if (!line) return;
     try {
-        write_line(line_from_fields(*it));
+        write_line(*line);
     } catch (const std::exception& e) {
         report_failure(e);
         return;
@@ -600,7 +643,10 @@ void gst_bill_template::grid_double_click(int row, int col)
         }
         if (!ask("Are You Sure to Delete this Item from the Invoice?", ui::vbYesNo | ui::vbQuestion, "Alert")) return;
         try {
-            erase_line(sr_no);
+            if (row <= int(lines_.size()) && lines_[size_t(row - 1)].pending)
+                delete_line(main_db(), Context::current(), "invoice_details_master", sr_no);
+            else
+                erase_line(sr_no);
         } catch (const std::exception& e) {
             report_failure(e);
             return;
@@ -609,6 +655,18 @@ void gst_bill_template::grid_double_click(int row, int col)
         txt_inv_no_KeyPress_enter();
         return;
     }
+    editing_pending_ = row <= int(lines_.size()) && lines_[size_t(row - 1)].pending;
+    edit_grid_line(row);
+}
+
+void gst_bill_template::edit_grid_line(int row)
+{
+    if (screen_parts().line_discount) {
+        take_line_back(row);
+        return;
+    }
+    Grid* gr = msgflx_kot;
+    const qint64 sr_no = gr->text_matrix(row, 15).toLongLong();
     txt_sno->setText(gr->text_matrix(row, 0));
     txt_item->setText(gr->text_matrix(row, 1));
     try {
@@ -627,6 +685,31 @@ void gst_bill_template::grid_double_click(int row, int col)
     txt_edit_sr_no->setText(QString::number(sr_no));
 }
 
+// A line of a screen with discounts taken back into the fields from the line itself: its
+// quantities, rate (as stored), discount and description, its own item's rates.
+void gst_bill_template::take_line_back(int row)
+{
+    if (row < 1 || row > int(lines_.size())) return;
+    const Line& l = lines_[size_t(row - 1)];
+    txt_sno->setText(QString::number(row));
+    txt_item->setText(l.item_name);
+    try {
+        if (const auto it = item_by_id(main_db(), l.it_id)) show_item(*it);
+    } catch (const std::exception& e) {
+        report_failure(e);
+    }
+    txt_bagwt->setText(l.bodh > 0 ? plain_number_text(l.bodh) : QString());
+    txt_bags->setText(l.bags > 0 ? plain_number_text(l.bags) : QString());
+    txt_wt->setText(plain_number_text(Money::from_double(l.wt)));
+    txt_rate->setText(format_00_00(l.rate));
+    txt_disc_perc->setText(l.disc_perc.is_zero() ? QString() : format_00_00(l.disc_perc));
+    if (l.disc_perc.is_zero()) txt_disc_amt->setText(format_00_00(l.disc_amt));
+    txt_descr->setText(l.des);
+    txt_item->setFocus();
+    lst_it_nms->hide();
+    txt_edit_sr_no->setText(QString::number(l.sr_no));
+}
+
 // ---- Recall ----------------------------------------------------------------------------------
 
 void gst_bill_template::txt_inv_no_KeyPress_enter()
@@ -641,7 +724,10 @@ void gst_bill_template::txt_inv_no_KeyPress_enter()
             if (!pending.empty()) Calculate_Round_off();
             return;
         }
-        const auto stored = load_bill(main_db(), ctx, doc(), number_in_box());
+        const auto stored = supplier_bill()
+                                ? load_supplier_bill(main_db(), ctx, doc(), read_leading_whole_number(txt_hd_id->text()),
+                                                     txt_inv_no->text())
+                                : load_bill(main_db(), ctx, doc(), number_in_box());
         if (!stored) return;
         show_bill(*stored);
         if (screen_parts().recall_notice) ui::msg_box(kRecallNotice, ui::vbInformation, "Notice");
@@ -689,14 +775,21 @@ void gst_bill_template::show_bill(const StoredBill& s)
     }
     txt_prt[3]->setText(h.heads[3]);
     txt_hd_id->setText(QString::number(h.hid));
-    if (h.kind != Kind::none) lbl_type->setText(caption_of(h.kind));
+    if (h.kind != Kind::none) lbl_type->setText(kind_caption(h.kind));
     show_party(h.hid, h.date, s.bill.lines);
     filling_ = false;
     for (QListWidget* l : {lst_nms, lst_lorry, lst_acnms[0], lst_acnms[1], lst_acnms[2], lst_acnms[3]}) l->hide();
 
-    fill_grid(s.bill.lines);
+    std::vector<Line> lines = s.bill.lines;
+    if (screen_parts().joins_recalled)
+        for (const Line& l : pending_lines(main_db(), Context::current(), family())) lines.push_back(l);
+    fill_grid(lines);
     grid_table_ = doc().table;
     owned_number_ = s.number;
+    if (supplier_bill()) {
+        owned_supplier_ = h.hid;
+        owned_supplier_number_ = s.supplier_number;
+    }
     sum_grid_into_totals();
     show_totals_area(true);
     Calculate_Round_off();
@@ -750,8 +843,9 @@ void gst_bill_template::Calculate_Round_off()
     txt_ttl_tax->setText(format_00_00(t.tax));
     txt_grand->setText(format_00_00(t.grand));
     txt_amt_k[3]->clear();
+    txt_prt[3]->clear();
     if (!t.round_off().is_zero()) {
-        txt_prt[3]->setText(kRoundOffHead);
+        txt_prt[3]->setText(family().round_off_head);
         lst_acnms[3]->hide();
         txt_amt_k[3]->setText(format_00_00(t.round_off()));
     }

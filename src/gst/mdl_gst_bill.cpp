@@ -12,9 +12,22 @@ Doc doc_of(const Family& f, bool proforma, bool debit_note)
     d.debit_note = debit_note;
     d.bill_form = f.bill_form;
     d.print = f.print;
+    d.discount = f.discount;
     d.table = proforma ? f.proforma_table : f.table;
     d.number_column = debit_note ? f.debit_note_column : f.number_column;
     if (!proforma) d.journal_column = debit_note ? f.journal_debit_note_column : f.journal_number_column;
+    return d;
+}
+
+Doc voucher_doc(const Family& f, bool proforma, const QString& vochtype, bool purchase)
+{
+    Doc d = doc_of(f, proforma, false);
+    d.vochtype = vochtype;
+    d.purchase = purchase;
+    if (purchase && !proforma) {
+        d.number_column = "party_invoice_number";
+        d.journal_column = "party_invoice_number";
+    }
     return d;
 }
 
@@ -30,10 +43,17 @@ QString caption_of(Kind k)
     return QString();
 }
 
+QString caption_of(Kind k, bool purchase)
+{
+    if (purchase && k == Kind::local) return "Local Purchase";
+    if (purchase && k == Kind::interstate) return "Interstate Purchase";
+    return caption_of(k);
+}
+
 Kind kind_of_caption(const QString& caption)
 {
     for (Kind k : {Kind::local, Kind::interstate, Kind::export_invoice, Kind::bill_of_supply})
-        if (caption == caption_of(k)) return k;
+        if (caption == caption_of(k) || caption == caption_of(k, true)) return k;
     return Kind::none;
 }
 
@@ -100,12 +120,28 @@ std::optional<double> rule_weight(LineRule rule, double bodh, double bags)
 Money rule_amount(LineRule rule, double bags, double weight, Money rate, const QString& uom)
 {
     if (rule == LineRule::service) return rate.times(bags, 2, Money::Rounding::HalfEven);
+    if (rule == LineRule::quantity) return rate.times(weight, 2, Money::Rounding::HalfEven);
     return line_amount(weight, rate, uom);
 }
 
 Money tax_value(Money amount, Money rate)
 {
     return amount.percent(rate.to_double(), 2, Money::Rounding::HalfEven);
+}
+
+Money discount_of(Money gross, Money percent)
+{
+    return gross.percent(percent.to_double(), 2, Money::Rounding::HalfEven);
+}
+
+Money rate_before_tax(Money rate, Money tax_percent)
+{
+    return rate.times_int(100).divided_by((Money(100) + tax_percent).to_double(), 2, Money::Rounding::HalfEven);
+}
+
+Money full_rate(const LineTax& t)
+{
+    return t.sgst_rate.value_or(Money()) + t.cgst_rate.value_or(Money()) + t.igst_rate.value_or(Money());
 }
 
 LineTax line_tax(Kind k, bool deemed, const Item& item, Money amount)
@@ -155,6 +191,7 @@ Totals bill_totals(const TotalsInput& in)
         t.bags += l.bags;
         t.weight += l.wt;
         t.goods += l.amt;
+        t.discount += l.disc_amt;
         const Money s = l.tax.sgst_rate.value_or(Money());
         const Money c = l.tax.cgst_rate.value_or(Money());
         const Money i = l.tax.igst_rate.value_or(Money());
@@ -173,6 +210,28 @@ Totals bill_totals(const TotalsInput& in)
     }
 
     t.freight = in.mode == FreightMode::own ? -paisa(in.lorry_balance) : paisa(in.freight);
+    if (in.foot == FootRule::charge_one) {
+        // The lines' own taxes; charge 1 is taxable at the largest line's rates, the rest
+        // untaxed; the total goes to the nearest rupee either way.
+        for (const Line& l : in.lines) {
+            t.sgst += l.tax.sgst;
+            t.cgst += l.tax.cgst;
+            t.igst += l.tax.igst;
+        }
+        if (largest >= 0) {
+            const Rate& r = rates[size_t(largest)];
+            t.sgst += tax_value(t.charges[0], r.sgst);
+            t.cgst += tax_value(t.charges[0], r.cgst);
+            t.igst += tax_value(t.charges[0], r.igst);
+        }
+        t.taxable = t.goods + t.charges[0];
+        t.tax = t.sgst + t.cgst + t.igst;
+        t.sub_total = t.taxable;
+        const Money exact = t.freight + t.goods + t.tax + charges;
+        t.grand = exact.round(0, Money::Rounding::HalfEven);
+        t.charges[3] = t.grand - exact;
+        return t;
+    }
     if (in.foot == FootRule::line_taxes) {
         // The lines' own taxes; freight and charges are added untaxed.
         for (const Line& l : in.lines) {
@@ -238,6 +297,23 @@ QString copy_label(int copy)
     return QString();
 }
 
+QString day_list_formula(const Family& fam, qint64 fid, const QDate& date, std::optional<bool> card)
+{
+    const QString t = "INVOICE_dETAILS_MASTER";
+    QString f = " {" + t + ".fid}=" + QString::number(fid) + " and  {" + t + ".tranct_date}=" +
+                report::date_literal(date) + " and  (isnull({" + t + ".bill_form}) or {" + t + ".bill_form}='" +
+                fam.bill_form + "')";
+    if (card) f += " and {" + t + ".is_card}=" + (*card ? "true" : "false");
+    return f;
+}
+
+QString own_rows_formula(const Doc& doc, const QString& t)
+{
+    if (doc.vochtype.isEmpty()) return QString();
+    return " and  {" + t + ".vochtype}='" + QString(doc.vochtype).replace("'", "''") + "' and  (isnull({" + t +
+           ".bill_form}) or {" + t + ".bill_form}='" + doc.bill_form + "')";
+}
+
 PrintChoice print_choice(PrintButton button, const Doc& doc, bool deemed, Kind kind, Money freight, qint64 number,
                          qint64 fid, const QDate& date)
 {
@@ -253,8 +329,10 @@ PrintChoice print_choice(PrintButton button, const Doc& doc, bool deemed, Kind k
         }
         if (p.report.isEmpty()) return p;
         p.formula = "{" + t + ".invoice_number}=" + QString::number(number) + " and  {" + t +
-                    ".fid}=" + QString::number(fid) + " and  {" + t + ".tranct_date}=" + report::date_literal(date) +
-                    " and  (isnull({" + t + ".bill_form}) or {" + t + ".bill_form}='" + doc.bill_form + "')";
+                    ".fid}=" + QString::number(fid) + " and  {" + t + ".tranct_date}=" + report::date_literal(date);
+        p.formula += doc.vochtype.isEmpty() ? " and  (isnull({" + t + ".bill_form}) or {" + t + ".bill_form}='" +
+                                                  doc.bill_form + "')"
+                                            : own_rows_formula(doc, t);
         p.copies = doc.print.copies;
         return p;
     }

@@ -21,12 +21,25 @@ enum class Kind { none, local, interstate, export_invoice, bill_of_supply };
 
 // How a line's weight and amount follow its quantities: by the item's unit (weight a bag
 // × bags; amount by weight or by number), or a service charged by weight (the shortage,
-// inward less outward; the amount on the outward weight at a rate a kilogram).
-enum class LineRule { unit, service };
+// inward less outward; the amount on the outward weight at a rate a kilogram), or by
+// quantity (rate × quantity whatever the unit).
+enum class LineRule { unit, service, quantity };
 // How the foot is taxed: per rate, freight and charges 1 to 3 joining the largest line's
 // rate (the goods and service invoices); or the lines' own taxes, freight and charges
-// untaxed, the shown sub total being goods and tax (the debit note).
-enum class FootRule { per_rate, line_taxes };
+// untaxed, the shown sub total being goods and tax (the debit note); or the lines' own
+// taxes with charge 1 in the taxable amount at the largest line's rates, charges 2 and 3
+// and the freight untaxed, the grand total to the nearest rupee (the quantity bill).
+enum class FootRule { per_rate, line_taxes, charge_one };
+// How a line with a discount is stored: no discount (the line amount is the taxable
+// value); the net in amt (the quantity bill); the gross in amt and the net in net_amt
+// (the cash bill). With a discount the columns disc_perc and disc_amt are written too.
+enum class DiscountStore { none, net_in_amt, gross_in_amt };
+// Which accounts a posting credits with the goods: one per item ("<item> Purchase and
+// Sales A/c" with its quantity); one named by the bill kind's caption; one per tax rate
+// ("Sales @ 5%" with its quantity), the discount debited apart.
+enum class GoodsAccounts { per_item, by_kind, per_rate };
+
+inline constexpr const char* kRoundOffHead = "Round off Account";
 
 // A screen's own print table: the report of each kind for freight 0 or more and below 0,
 // the copies, and the table the selection formula names. An empty table leaves the goods
@@ -81,6 +94,22 @@ struct Family {
     // Alt+D (debit-note mode) and F10 (proforma mode) on the screen.
     bool debit_note_key = true;
     bool proforma_key = true;
+    DiscountStore discount = DiscountStore::none;
+    GoodsAccounts goods = GoodsAccounts::per_item;
+    // Documents of a voucher kind (vochtype "Sales", "Debit Note", "Purchase"): numbered in
+    // a series per kind among the screen's own rows, found and replaced within their kind;
+    // the posting carries the kind with voch_no, and the save writes one stock_book row per
+    // item. The other screens' postings carry no kind and never take rows that do.
+    bool voucher_kinds = false;
+    // The round-off line's account (found or made, type 3, group 24) and the text every
+    // row's prt4 takes when the line is empty (none: the line's own text).
+    QString round_off_head = kRoundOffHead;
+    QString round_off_filler = QString();
+    // The bill's grand total in bill_amount of its first row (0 on the others when the
+    // screen keeps a customer row); the customer's name, place, mobile, referrer and card
+    // on every row.
+    bool bill_amount = false;
+    bool customer = false;
 };
 
 // The document a command works on, by the screen's modes.
@@ -92,15 +121,26 @@ struct Doc {
     bool debit_note = false;
     QString bill_form;          // the screen's mark
     PrintTable print;
+    QString vochtype;           // the voucher kind of a family that has them
+    // A supplier's bill: kept under the supplier and the supplier's bill number (a text,
+    // in party_invoice_number), posted with input taxes on the mirrored sides.
+    bool purchase = false;
+    DiscountStore discount = DiscountStore::none;
     bool posted() const { return !journal_column.isEmpty(); }
 };
 Doc doc_of(const Family& f, bool proforma, bool debit_note);
+// A document of a family with voucher kinds: a bill (or proforma) of the kind, of the
+// sales or the purchase side. A purchase-side proforma is numbered like any proforma.
+Doc voucher_doc(const Family& f, bool proforma, const QString& vochtype, bool purchase);
 
 // ---- Kinds ------------------------------------------------------------------------
 
 // "Local Sale", "Interstate Sale", "Export Invoice", "Bill Of Supply"; "" for none.
 QString caption_of(Kind k);
-// The kind of a caption, compared exactly; none for any other text.
+// The same for a supplier's bill: "Local Purchase", "Interstate Purchase" for the two
+// taxed kinds.
+QString caption_of(Kind k, bool purchase);
+// The kind of a caption (of either side), compared exactly; none for any other text.
 Kind kind_of_caption(const QString& caption);
 
 // The home state's name and its test: letter case and blanks do not count, as in the
@@ -152,6 +192,13 @@ inline constexpr double kDeemedExportIgst = 0.10;
 LineTax line_tax(Kind k, bool deemed, const Item& item, Money amount);
 // rate % of the amount, to the paisa, half to even, rounded once.
 Money tax_value(Money amount, Money rate);
+// A line's discount of `percent` % of its gross amount, to the paisa, half to even.
+Money discount_of(Money gross, Money percent);
+// The rate before tax of a rate that includes `tax_percent` % (the item's full rate for
+// the bill's kind), to the paisa, half to even: 105 at 5 % is 100.
+Money rate_before_tax(Money rate, Money tax_percent);
+// A line tax's full rate: SGST + CGST + IGST.
+Money full_rate(const LineTax& t);
 
 struct Line {
     qint64 sr_no = 0;
@@ -161,9 +208,13 @@ struct Line {
     double bags = 0;        // bags, or quantity
     double wt = 0;          // total weight in kg, or total quantity
     Money rate;
-    Money amt;
+    Money amt;              // the taxable value: the net after any discount
     QString des;
     LineTax tax;
+    Money disc_perc;        // the line's discount (a screen with discounts)
+    Money disc_amt;
+    bool pending = false;   // a pending line (invoice_details_master), not a stored bill's row
+    Money gross() const { return amt + disc_amt; }
 };
 
 // A line read back from a row of a line table; the tables name the line's key, its item's
@@ -192,7 +243,8 @@ struct TotalsInput {
 struct Totals {
     double bags = 0;
     double weight = 0;
-    Money goods;                    // the line amounts
+    Money goods;                    // the line amounts (after their discounts)
+    Money discount;                 // the lines' discounts
     Money freight;                  // the bill's freight: -balance in the own mode
     std::array<Money, 4> charges;   // 1 to 3 as given (to the paisa), 4 the round-off
     Money taxable;
@@ -201,13 +253,13 @@ struct Totals {
     Money grand;                    // a whole number of rupees
     Money round_off() const { return charges[3]; }
 };
-inline constexpr const char* kRoundOffHead = "Round off Account";
-
 // Taxes per rate: each rate's base is its lines' amounts; with the party's freight (or no
 // mode chosen) the freight and charges 1 to 3 join the base of the largest line's rate.
 // By the lines' taxes: the taxes are the sums of the lines' own, freight and charges go
 // untaxed. The grand total goes up to the next whole rupee (a negative one towards zero)
-// and the difference is charge 4.
+// and the difference is charge 4. By charge 1: the lines' own taxes and charge 1's at the
+// largest line's rates, the grand total to the nearest rupee, half to even, the signed
+// difference charge 4.
 Totals bill_totals(const TotalsInput& in);
 
 // ---- Print texts -----------------------------------------------------------------------
@@ -235,6 +287,8 @@ struct Header {
     Lorry lorry;
     Money freight;                  // the freight box (party mode)
     std::array<Money, 3> charges;   // other charges 1 to 3
+    // The walk-in customer of a cash bill; a bill paid by card has card details.
+    QString customer_name, customer_place, cell_no, ref_by, card;
 };
 
 struct Bill {
@@ -260,7 +314,8 @@ qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const
                         const Family& fam = Family());
 // Writes a line back (a pending line, or a line of the recalled bill in its own table)
 // by its key, or deletes it.
-void update_line(db::Connection& c, const Context& ctx, const QString& table, const Line& l);
+void update_line(db::Connection& c, const Context& ctx, const QString& table, const Line& l,
+                 const Family& fam = Family());
 void delete_line(db::Connection& c, const Context& ctx, const QString& table, qint64 sr_no);
 std::vector<Line> pending_lines(db::Connection& c, const Context& ctx, const Family& fam = Family());
 qint64 discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam = Family());
@@ -275,11 +330,18 @@ std::optional<PendingHead> pending_head(db::Connection& c, const Context& ctx, c
 
 struct StoredBill {
     qint64 number = 0;
+    QString supplier_number;         // a supplier's bill: its number as the supplier wrote it
     Bill bill;
     Money grand;                     // as stored
 };
 // The rows of a document number of the firm (consignment rows left out), by entry order.
 std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, const Doc& doc, qint64 number);
+// The rows of a supplier's bill: the supplier and its bill number (trimmed).
+std::optional<StoredBill> load_supplier_bill(db::Connection& c, const Context& ctx, const Doc& doc, qint64 supplier,
+                                             const QString& supplier_number);
+// The leading number of a supplier's bill number ("102/17" is 102, "A-102" 0): the bill's
+// voch_no on its postings and stock rows.
+qint64 supplier_number_value(const QString& supplier_number);
 
 // The next free number: bills one above the largest of the firm's bills (consignment
 // left out) and journal bill numbers; debit notes and proformas one above their own.
@@ -290,6 +352,11 @@ struct SaveRequest {
     qint64 number = 0;              // the number in the box
     bool take_next = false;         // a new bill still showing the proposal: take the next free number
     qint64 owned = 0;               // the number of the bill recalled or saved here (0: none)
+    // A supplier's bill: the supplier's number typed (its party is the header's), and the
+    // supplier and number of the bill recalled or saved here (0 and empty: none).
+    QString supplier_number;
+    qint64 owned_supplier = 0;
+    QString owned_supplier_number;
 };
 struct SaveResult {
     qint64 number = 0;
@@ -306,8 +373,21 @@ struct SaveResult {
 SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const SaveRequest& r);
 
 // Removes the document's rows of the number in the year and their posting (and the
-// bill's cash receipt) in one transaction. Refusal kNoSuchBill when nothing matched.
+// bill's cash receipt; a family with voucher kinds: its stock rows) in one transaction.
+// Refusal kNoSuchBill when nothing matched.
 void cancel_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, qint64 number);
+// The same for a supplier's bill.
+void cancel_supplier_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, qint64 supplier,
+                          const QString& supplier_number);
+
+// A day's bills of the screen, highest number first: number, grand total and whether it
+// was paid by card.
+struct DayBill {
+    qint64 number = 0;
+    Money grand;
+    bool card = false;
+};
+std::vector<DayBill> day_bills(db::Connection& c, const Context& ctx, const Family& fam, const QDate& date);
 // Removes a bill of the screen in the year whatever the screen shows: its lines (local,
 // interstate, export), its posting and receipt and its register entry (a family without a
 // register has none), in one transaction.
@@ -316,6 +396,13 @@ void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam,
 // The cash receipt of a saved bill: one journal row crediting the bill's party with its
 // grand total on the bill's date, replacing the bill's earlier receipt.
 qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const Family& fam, qint64 number);
+
+// The period of the proforma list: this copy's report period (tmp_dtss) is the firm's
+// financial year.
+void stage_proforma_list(db::Connection& c, const Context& ctx);
+
+// The firm's account "Cash Sales" of the counter bills, made (type 3, group 24) when missing.
+qint64 cash_sales_account(db::Connection& c, const Context& ctx);
 
 // The party's saved bills dated on or after `from`, for Save All.
 std::vector<qint64> party_bill_numbers(db::Connection& c, const Context& ctx, const Family& fam, qint64 hid,
@@ -333,6 +420,8 @@ std::vector<std::array<QString, 4>> delivery_addresses(db::Connection& c, const 
 // An item by its name (as typed, without regard to case) or id.
 std::optional<Item> item_by_name(db::Connection& c, const QString& name);
 std::optional<Item> item_by_id(db::Connection& c, qint64 it_id);
+// An item by its code (as typed, trimmed, without regard to case).
+std::optional<Item> item_by_code(db::Connection& c, const QString& code);
 // The two-digit code of a state of the state list, its name trimmed and without regard to
 // case; nullopt for a name the list does not have.
 std::optional<QString> state_code_of(db::Connection& c, const QString& state);
@@ -351,9 +440,16 @@ std::optional<QString> firm_gstn(db::Connection& c, qint64 fid);
 enum class PrintButton { print, quantity_print };
 // The report of a document: proforma, debit note, deemed export, or by kind and the sign
 // of the freight; three copies of an invoice, one of a proforma. A screen with its own
-// print table takes the report from it and selects its own rows by their mark.
+// print table takes the report from it and selects its own rows by their mark (and
+// voucher kind).
 PrintChoice print_choice(PrintButton button, const Doc& doc, bool deemed, Kind kind, Money freight, qint64 number,
                          qint64 fid, const QDate& date);
+// The selection of a document's own rows in a report formula on `table`: its voucher kind
+// and the screen's mark, each joined with " and  "; empty for a document without a kind.
+QString own_rows_formula(const Doc& doc, const QString& table);
+// The selection of the screen's bills of a day in the day's list, all of them or those
+// paid by card (true) or in cash (false).
+QString day_list_formula(const Family& fam, qint64 fid, const QDate& date, std::optional<bool> card = std::nullopt);
 // The copy's label: "Original", "Duplicate", "Triplicate".
 QString copy_label(int copy);
 

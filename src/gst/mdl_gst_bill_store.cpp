@@ -1,10 +1,12 @@
 #include "gst/mdl_gst_bill.h"
 #include "common/mdl_account_lookups.h"
+#include "common/mdl_format.h"
 #include "common/mdl_item_lookups.h"
 #include "common/mdl_posting.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/schema_base.h"
 #include <QDateTime>
+#include <algorithm>
 #include <map>
 
 namespace gst_bill {
@@ -16,8 +18,20 @@ using Values = std::vector<std::pair<QString, db::Param>>;
 // Some amount columns are money in one table and real numbers in the other (the proforma
 // table keeps the older types): each is bound as its column stores it.
 using schema::amount_param;
+using schema::amount_of;
 
 db::Param optional_text(const std::optional<QString>& t) { return t ? db::Param(*t) : db::Param(); }
+
+// Replaces a column's value, or adds the column.
+void set_value(Values& v, const QString& column, const db::Param& value)
+{
+    for (auto& [name, old] : v)
+        if (name == column) {
+            old = value;
+            return;
+        }
+    v.push_back({column, value});
+}
 
 // Tax columns of a line: every rate and value is a number, 0 for a tax the line does
 // not bear (a local line's IGST, every tax of a bill of supply). The return reads the
@@ -32,9 +46,10 @@ void add_tax(Values& v, const LineTax& t)
     v.push_back({"igst_value", t.igst_rate ? t.igst : Money()});
 }
 
-// The columns a line sets, pending or stored.
-Values line_values(const Line& l)
+// The columns a line sets, pending or stored, in `table`.
+Values line_values(const Line& l, DiscountStore discount, const QString& table)
 {
+    const Money amt = discount == DiscountStore::gross_in_amt ? l.gross() : l.amt;
     Values v{
         {"it_id", l.it_id},
         {"des", l.des.trimmed()},
@@ -44,11 +59,16 @@ Values line_values(const Line& l)
         {"no_of_bags", l.bags},
         {"wt", l.wt},
         {"rate", l.rate},
-        {"amt", l.amt},
+        {"amt", amt},
         {"print_row_wt", weight_print_text(l.wt)},
         {"print_rate", amount_print_text(l.rate)},
-        {"print_row_bastani", amount_print_text(l.amt)},
+        {"print_row_bastani", amount_print_text(amt)},
     };
+    if (discount != DiscountStore::none) {
+        v.push_back({"disc_perc", amount_param(table, "disc_perc", l.disc_perc)});
+        v.push_back({"disc_amt", amount_param(table, "disc_amt", l.disc_amt)});
+    }
+    if (discount == DiscountStore::gross_in_amt) v.push_back({"net_amt", l.amt});
     add_tax(v, l.tax);
     return v;
 }
@@ -59,7 +79,17 @@ std::optional<Money> money_or_null(const db::Row& r, const char* column)
     return r.money(column);
 }
 
-Line line_of(const db::Row& r) { return gst_bill::line_of(r, {"sr_no", "item_name", "des"}); }
+// A line of `table` as its screen stores it: the discount read back, the net taken from
+// net_amt where the gross stands in amt.
+Line line_of_row(const db::Row& r, DiscountStore discount, const QString& table)
+{
+    Line l = gst_bill::line_of(r, {"sr_no", "item_name", "des"});
+    if (discount == DiscountStore::none) return l;
+    l.disc_perc = amount_of(r, table, "disc_perc");
+    l.disc_amt = amount_of(r, table, "disc_amt");
+    if (discount == DiscountStore::gross_in_amt) l.amt = r.is_null("net_amt") ? l.amt - l.disc_amt : r.money("net_amt");
+    return l;
+}
 
 QString lines_select(const QString& table)
 {
@@ -70,10 +100,18 @@ QString lines_select(const QString& table)
 // Consignment bills (kind 4) are numbered on their own; a NULL kind is not 4.
 const char* kNotConsignment = "COALESCE(tp, 0) <> 4";
 
+// PCA bills (kind 3) share the sale lines' table and its numbers but are numbered,
+// replaced and cancelled by their own form: a bill number of this family never names them.
+QString not_pca_bill(const Doc& doc, const QString& prefix = QString())
+{
+    if (doc.table.compare("invoice_details_master", Qt::CaseInsensitive) != 0) return QString();
+    return " AND COALESCE(" + prefix + "tp, 0) <> 3";
+}
+
 QString number_condition(const Doc& doc)
 {
     QString where = db::checked_identifier(doc.number_column) + " = ? AND fid = ?";
-    if (!doc.proforma) where += QString(" AND ") + kNotConsignment;
+    if (!doc.proforma) where += QString(" AND ") + kNotConsignment + not_pca_bill(doc);
     return where;
 }
 
@@ -84,13 +122,68 @@ QString own_rows(const QString& prefix = QString())
     return "(" + prefix + "bill_form = ? OR " + prefix + "bill_form IS NULL)";
 }
 
+// Which document a command works on: its number (a supplier's bill: the supplier and its
+// number as typed).
+struct DocRef {
+    qint64 number = 0;
+    qint64 supplier = 0;
+    QString supplier_number;
+};
+bool same_ref(const Doc& doc, const DocRef& a, const DocRef& b)
+{
+    if (doc.purchase && !doc.proforma)
+        return a.supplier == b.supplier && a.supplier_number.trimmed() == b.supplier_number.trimmed();
+    return a.number == b.number;
+}
+
+// The rows of a document of the screen: its key, the firm, (consignment rows left out of
+// bills,) its voucher kind and the screen's own and unmarked rows.
+struct RowKey {
+    QString where;
+    db::Params params;
+};
+RowKey rows_of(const Context& ctx, const Doc& doc, const DocRef& ref, const QString& prefix = QString())
+{
+    RowKey k;
+    if (doc.purchase && !doc.proforma) {
+        k.where = prefix + "party_invoice_number = ? AND " + prefix + "hid = ? AND " + prefix + "fid = ?";
+        k.params = {ref.supplier_number.trimmed(), ref.supplier, ctx.fid};
+    } else {
+        k.where = prefix + db::checked_identifier(doc.number_column) + " = ? AND " + prefix + "fid = ?";
+        k.params = {ref.number, ctx.fid};
+        if (!doc.proforma) k.where += " AND COALESCE(" + prefix + "tp, 0) <> 4" + not_pca_bill(doc, prefix);
+    }
+    if (!doc.vochtype.isEmpty()) {
+        k.where += " AND " + prefix + "vochtype = ?";
+        k.params.push_back(doc.vochtype);
+    }
+    k.where += " AND " + own_rows(prefix);
+    k.params.push_back(doc.bill_form);
+    return k;
+}
+// The same within the financial year.
+RowKey rows_in_year(const Context& ctx, const Doc& doc, const DocRef& ref)
+{
+    RowKey k = rows_of(ctx, doc, ref);
+    k.where += " AND tranct_date >= ? AND tranct_date <= ?";
+    k.params.push_back(ctx.year_from);
+    k.params.push_back(ctx.year_to);
+    return k;
+}
+
 db::Param journal_tp(const Family& fam) { return fam.kind_value > 6 ? db::Param(fam.kind_value) : db::Param(); }
 
-// The rows of the journal that a document number's posting wrote.
+// The rows of the journal that a document number's posting wrote. Postings of a voucher
+// kind carry it with voch_no; the others carry none.
 posting::Removal posting_of(const Context& ctx, const Family& fam, const Doc& doc, qint64 number)
 {
     posting::Removal r;
-    r.where = {{doc.journal_column, number}, {"tp", journal_tp(fam)}, {"entr_tp", 0}};
+    r.where = {{doc.journal_column, number}, {"tp", journal_tp(fam)}, {"entr_tp", 0}, {"pca_sales", db::Param()}};
+    if (doc.vochtype.isEmpty()) r.where.push_back({"vochtype", db::Param()});
+    else {
+        r.where.push_back({"vochtype", doc.vochtype});
+        r.where.push_back({"voch_no", number});
+    }
     r.from = ctx.year_from;
     r.to = ctx.year_to;
     return r;
@@ -102,28 +195,172 @@ posting::Removal receipt_of(const Family& fam, qint64 number)
     return bill::cash_receipt_of(fam.journal_number_column, number);
 }
 
+// A supplier's bill's earlier postings in the year: the vouchers of its kind and number
+// whose party row is the supplier's.
+void remove_supplier_postings(db::Connection& c, const Context& ctx, const Doc& doc, const DocRef& ref)
+{
+    const db::Rows vouchers =
+        c.query("SELECT DISTINCT q_id FROM cash_book WHERE fid = ? AND entr_tp = 0 AND vochtype = ? AND "
+                "party_invoice_number = ? AND hd_id = ? AND tr_dt >= ? AND tr_dt <= ? AND q_id IS NOT NULL",
+                {ctx.fid, doc.vochtype, ref.supplier_number.trimmed(), ref.supplier, ctx.year_from, ctx.year_to});
+    for (const db::Row& v : vouchers) {
+        posting::Removal r;
+        r.q_id = v.i64("q_id");
+        bill::remove_journal_rows(c, ctx, r);
+    }
+}
+
+// The stock rows of a bill of a voucher kind: its firm, kind and number (a supplier's
+// bill's number read as a number, and the date its earlier version was stored on).
+void remove_stock_rows(db::Connection& c, const Context& ctx, const Doc& doc, const DocRef& ref, const QDate& stored)
+{
+    if (doc.purchase) {
+        if (!stored.isValid()) return;
+        c.exec("DELETE FROM stock_book WHERE fid = ? AND vochtype = ? AND voch_no = ? AND tr_dt = ?",
+               {ctx.fid, doc.vochtype, supplier_number_value(ref.supplier_number), stored});
+        return;
+    }
+    c.exec("DELETE FROM stock_book WHERE fid = ? AND vochtype = ? AND voch_no = ?",
+           {ctx.fid, doc.vochtype, ref.number});
+}
+
+// Removes a bill's earlier postings (and stock rows), as the save and Cancel find them.
+void remove_earlier_posting(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc,
+                            const DocRef& ref, const QDate& stored)
+{
+    if (!doc.posted()) return;
+    if (fam.voucher_kinds) remove_stock_rows(c, ctx, doc, ref, stored);
+    if (doc.purchase) remove_supplier_postings(c, ctx, doc, ref);
+    else bill::remove_journal_rows(c, ctx, posting_of(ctx, fam, doc, ref.number));
+}
+
+// The date the document's rows in the year were stored on; invalid when there are none.
+QDate stored_date(db::Connection& c, const Context& ctx, const Doc& doc, const DocRef& ref)
+{
+    const RowKey k = rows_in_year(ctx, doc, ref);
+    const auto r = c.first("SELECT tranct_date FROM " + db::checked_identifier(doc.table) + " WHERE " + k.where +
+                               " ORDER BY sr_no LIMIT 1",
+                           k.params);
+    return r ? r->date("tranct_date") : QDate();
+}
+
 qint64 largest(db::Connection& c, const QString& sql, const db::Params& params)
 {
     const QVariant v = c.scalar(sql, params);
     return v.isValid() && !v.isNull() ? qint64(v.toDouble()) : 0;
 }
 
-bool number_taken(db::Connection& c, const Context& ctx, const Doc& doc, qint64 number)
+// Whether a stored document holds the number: of any screen for the invoice series, of
+// the kind and the screen for a family with voucher kinds.
+bool number_taken(db::Connection& c, const Context& ctx, const Doc& doc, const DocRef& ref)
 {
-    return c.first("SELECT 1 FROM " + db::checked_identifier(doc.table) + " WHERE " + number_condition(doc) +
-                       " LIMIT 1",
-                   {number, ctx.fid})
+    if (doc.vochtype.isEmpty())
+        return c.first("SELECT 1 FROM " + db::checked_identifier(doc.table) + " WHERE " + number_condition(doc) +
+                           " LIMIT 1",
+                       {ref.number, ctx.fid})
+            .has_value();
+    const RowKey k = rows_of(ctx, doc, ref);
+    return c.first("SELECT 1 FROM " + db::checked_identifier(doc.table) + " WHERE " + k.where + " LIMIT 1", k.params)
         .has_value();
 }
 
 QString item_account_name(const QString& item) { return item + " Purchase and Sales A/c"; }
+
+// The entry of `sums` that `same` picks, added from `fresh` when there is none yet.
+template <typename Sum, typename Same>
+Sum& sum_in(std::vector<Sum>& sums, const Sum& fresh, Same same)
+{
+    const auto it = std::find_if(sums.begin(), sums.end(), same);
+    if (it != sums.end()) return *it;
+    sums.push_back(fresh);
+    return sums.back();
+}
 
 struct ItemSum {
     qint64 it_id = 0;
     Money amt;
     double wt = 0;
 };
+std::vector<ItemSum> item_sums(const std::vector<const Line*>& lines)
+{
+    std::vector<ItemSum> items;
+    for (const Line* l : lines) {
+        ItemSum& s = sum_in(items, {l->it_id, Money(), 0}, [&](const ItemSum& x) { return x.it_id == l->it_id; });
+        s.amt += l->amt;
+        s.wt += l->wt;
+    }
+    return items;
+}
 
+std::optional<StoredBill> load_rows(db::Connection& c, const Context& ctx, const Doc& doc, const DocRef& ref)
+{
+    const RowKey k = rows_of(ctx, doc, ref, "d.");
+    const db::Rows rows = c.query(lines_select(doc.table) + " WHERE " + k.where + " ORDER BY d.sr_no", k.params);
+    if (rows.empty()) return std::nullopt;
+
+    StoredBill s;
+    s.number = ref.number;
+    const db::Row& r = rows.front();
+    s.supplier_number = r.text("party_invoice_number");
+    Header& h = s.bill.header;
+    h.hid = r.i64("hid");
+    h.date = r.date("tranct_date");
+    h.kind = kind_of_stored(r.value("tp"), r.text("gst_type")).value_or(Kind::none);
+    if (const auto party = c.first("SELECT st FROM head_master WHERE hd_id = ? AND fid = ?", {h.hid, ctx.fid}))
+        h.party_state = party->text("st");
+    h.ord_by = r.text("ord_by");
+    h.to = r.text("too");
+    h.from = r.text("fr");
+    h.del_state = r.text("del_state");
+    h.del_state_code = r.text("del_state_code");
+    for (int k = 0; k < 4; ++k) h.address[size_t(k)] = r.text(QString("add%1").arg(k + 1));
+    for (int k = 0; k < 6; ++k) h.notes[size_t(k)] = r.text(QString("n%1").arg(k + 1));
+    for (int k = 0; k < 4; ++k) {
+        const QString hd = QString("hd%1").arg(k + 1);
+        QString head = r.text(QString("prt%1").arg(k + 1));
+        if (!r.is_null(hd)) {
+            const QString name = head_name_by_id(r.i64(hd), ctx.fid);
+            if (!name.isEmpty()) head = name;
+        }
+        h.heads[size_t(k)] = head;
+        if (k < 3) h.charges[size_t(k)] = amount_of(r, doc.table, QString("amt%1").arg(k + 1));
+    }
+    Lorry& lo = h.lorry;
+    lo.transport = r.text("transporter");
+    lo.lorry_no = r.text("lorry_number");
+    lo.owner = r.text("owner_name");
+    lo.driver = r.text("driver_name");
+    lo.dlno = r.text("dlno");
+    lo.checkpost = r.text("checkpostname");
+    lo.per_bag = amount_of(r, doc.table, "frieght_per_bag");
+    lo.freight = amount_of(r, doc.table, "total_frieght");
+    lo.advance = amount_of(r, doc.table, "advance_paid");
+    lo.balance = amount_of(r, doc.table, "balance_frieght");
+    if (!r.is_null("lr_frt")) lo.mode = r.i64("frt_les") == 1 ? FreightMode::own : FreightMode::party;
+    h.freight = amount_of(r, doc.table, "lr_frt");
+    if (r.has("customer_name")) {
+        h.customer_name = r.text("customer_name");
+        h.customer_place = r.text("customer_place");
+        h.cell_no = r.text("cell_no");
+        h.ref_by = r.text("ref_by");
+        h.card = r.text("card_dtls");
+    }
+    s.grand = amount_of(r, doc.table, "grnd_ttl");
+    for (const db::Row& row : rows) {
+        s.bill.lines.push_back(line_of_row(row, doc.discount, doc.table));
+        if (!row.is_null("ewayno")) h.eway = row.text("ewayno");
+    }
+    return s;
+}
+
+}
+
+qint64 supplier_number_value(const QString& supplier_number)
+{
+    const QString t = supplier_number.trimmed();
+    int n = 0;
+    while (n < t.size() && t[n].isDigit()) ++n;
+    return n == 0 ? 0 : t.left(std::min(n, 18)).toLongLong();
 }
 
 qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const QDate& date, const Line& l,
@@ -132,15 +369,15 @@ qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const
     Values v{{"fid", ctx.fid},       {"hid", hid},
              {"tranct_date", date},  {"invoice_number", 0},
              {"pending_copy", ctx.copy}, {"bill_form", fam.bill_form}};
-    for (auto& x : line_values(l)) v.push_back(x);
+    for (auto& x : line_values(l, fam.discount, "invoice_details_master")) v.push_back(x);
     return c.insert_row("invoice_details_master", v, "sr_no");
 }
 
-void update_line(db::Connection& c, const Context& ctx, const QString& table, const Line& l)
+void update_line(db::Connection& c, const Context& ctx, const QString& table, const Line& l, const Family& fam)
 {
     QStringList sets;
     db::Params params;
-    for (auto& [column, value] : line_values(l)) {
+    for (auto& [column, value] : line_values(l, fam.discount, table)) {
         sets << column + " = ?";
         params.push_back(value);
     }
@@ -162,7 +399,10 @@ std::vector<Line> pending_lines(db::Connection& c, const Context& ctx, const Fam
                                         " WHERE d.fid = ? AND d.invoice_number = 0 AND d.pending_copy = ? "
                                         "AND d.bill_form = ? ORDER BY d.sr_no",
                                     {ctx.fid, ctx.copy, fam.bill_form}))
-        out.push_back(line_of(r));
+    {
+        out.push_back(line_of_row(r, fam.discount, "invoice_details_master"));
+        out.back().pending = true;
+    }
     return out;
 }
 
@@ -185,68 +425,40 @@ qint64 discard_pending_lines(db::Connection& c, const Context& ctx, const Family
 std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, const Doc& doc, qint64 number)
 {
     if (number <= 0) return std::nullopt;
-    QString where = "d." + db::checked_identifier(doc.number_column) + " = ? AND d.fid = ? AND " + own_rows("d.");
-    if (!doc.proforma) where += " AND COALESCE(d.tp, 0) <> 4";
-    const db::Rows rows =
-        c.query(lines_select(doc.table) + " WHERE " + where + " ORDER BY d.sr_no", {number, ctx.fid, doc.bill_form});
-    if (rows.empty()) return std::nullopt;
+    DocRef ref;
+    ref.number = number;
+    return load_rows(c, ctx, doc, ref);
+}
 
-    StoredBill s;
-    s.number = number;
-    const db::Row& r = rows.front();
-    Header& h = s.bill.header;
-    h.hid = r.i64("hid");
-    h.date = r.date("tranct_date");
-    h.kind = kind_of_stored(r.value("tp"), r.text("gst_type")).value_or(Kind::none);
-    if (const auto party = c.first("SELECT st FROM head_master WHERE hd_id = ? AND fid = ?", {h.hid, ctx.fid}))
-        h.party_state = party->text("st");
-    h.ord_by = r.text("ord_by");
-    h.to = r.text("too");
-    h.from = r.text("fr");
-    h.del_state = r.text("del_state");
-    h.del_state_code = r.text("del_state_code");
-    for (int k = 0; k < 4; ++k) h.address[size_t(k)] = r.text(QString("add%1").arg(k + 1));
-    for (int k = 0; k < 6; ++k) h.notes[size_t(k)] = r.text(QString("n%1").arg(k + 1));
-    for (int k = 0; k < 4; ++k) {
-        const QString hd = QString("hd%1").arg(k + 1);
-        QString head = r.text(QString("prt%1").arg(k + 1));
-        if (!r.is_null(hd)) {
-            const QString name = head_name_by_id(r.i64(hd), ctx.fid);
-            if (!name.isEmpty()) head = name;
-        }
-        h.heads[size_t(k)] = head;
-        if (k < 3) h.charges[size_t(k)] = r.money(QString("amt%1").arg(k + 1));
-    }
-    Lorry& lo = h.lorry;
-    lo.transport = r.text("transporter");
-    lo.lorry_no = r.text("lorry_number");
-    lo.owner = r.text("owner_name");
-    lo.driver = r.text("driver_name");
-    lo.dlno = r.text("dlno");
-    lo.checkpost = r.text("checkpostname");
-    lo.per_bag = r.money("frieght_per_bag");
-    lo.freight = r.money("total_frieght");
-    lo.advance = r.money("advance_paid");
-    lo.balance = r.money("balance_frieght");
-    if (!r.is_null("lr_frt")) lo.mode = r.i64("frt_les") == 1 ? FreightMode::own : FreightMode::party;
-    h.freight = r.money("lr_frt");
-    s.grand = r.money("grnd_ttl");
-    for (const db::Row& row : rows) {
-        s.bill.lines.push_back(line_of(row));
-        if (!row.is_null("ewayno")) h.eway = row.text("ewayno");
-    }
-    return s;
+std::optional<StoredBill> load_supplier_bill(db::Connection& c, const Context& ctx, const Doc& doc, qint64 supplier,
+                                             const QString& supplier_number)
+{
+    if (supplier <= 0 || supplier_number.trimmed().isEmpty()) return std::nullopt;
+    DocRef ref;
+    ref.supplier = supplier;
+    ref.supplier_number = supplier_number;
+    return load_rows(c, ctx, doc, ref);
 }
 
 qint64 next_free_number(db::Connection& c, const Context& ctx, const Doc& doc)
 {
+    if (doc.purchase && !doc.proforma) return 0;
     db::Transaction tx(c, {doc.table});
     const QString col = db::checked_identifier(doc.number_column);
     QString sql = "SELECT " + col + " FROM " + db::checked_identifier(doc.table) + " WHERE fid = ? AND " + col +
                   " IS NOT NULL";
-    if (!doc.proforma && !doc.debit_note) sql += QString(" AND ") + kNotConsignment;
-    qint64 next = largest(c, sql + " ORDER BY " + col + " DESC LIMIT 1", {ctx.fid}) + 1;
-    if (!doc.proforma && !doc.debit_note) {
+    db::Params params{ctx.fid};
+    const bool series_of_kind = !doc.vochtype.isEmpty() && !doc.proforma;
+    if (series_of_kind) {
+        // A series per voucher kind among the screen's own rows.
+        sql += " AND vochtype = ? AND " + own_rows();
+        params.push_back(doc.vochtype);
+        params.push_back(doc.bill_form);
+    } else if (!doc.proforma && !doc.debit_note) {
+        sql += QString(" AND ") + kNotConsignment;
+    }
+    qint64 next = largest(c, sql + " ORDER BY " + col + " DESC LIMIT 1", params) + 1;
+    if (!doc.proforma && !doc.debit_note && !series_of_kind) {
         // Bill numbers also stay above the journal's bill numbers.
         tx.lock("cash_book");
         next = std::max(next, largest(c, "SELECT k_bl_no FROM cash_book WHERE fid = ? AND k_bl_no IS NOT NULL "
@@ -257,10 +469,60 @@ qint64 next_free_number(db::Connection& c, const Context& ctx, const Doc& doc)
     return next;
 }
 
+namespace {
+
+// The goods' journal lines: per item, under the bill kind's caption, or per tax rate with
+// the discount debited apart.
+void add_goods_lines(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const Header& h,
+                     const std::vector<const Line*>& stored, const std::map<qint64, QString>& item_names,
+                     const Totals& t, posting::Posting& p)
+{
+    switch (fam.goods) {
+    case GoodsAccounts::per_item:
+        for (const ItemSum& s : item_sums(stored)) {
+            const qint64 account = find_or_create_head(c, ctx.fid, item_account_name(item_names.at(s.it_id)), 3, 26);
+            c.exec("UPDATE head_master SET prct = ? WHERE hd_id = ? AND prct IS NULL", {Money(), account});
+            p.lines.push_back(posting::Line::by_sign(account, s.amt, {{"it_id", s.it_id}, {"trading_sq", s.wt}}));
+        }
+        return;
+    case GoodsAccounts::by_kind: {
+        const QString name = caption_of(h.kind, doc.purchase);
+        if (name.isEmpty()) throw Refusal(posting::kSelectProperAccount, "Sorry", ui::vbInformation);
+        p.lines.push_back(posting::Line::credit(find_or_create_head(c, ctx.fid, name, 3, 24), t.goods));
+        return;
+    }
+    case GoodsAccounts::per_rate: {
+        struct RateSum {
+            Money rate, gross;
+            double wt = 0;
+        };
+        std::vector<RateSum> rates;
+        for (const Line* l : stored) {
+            const Money r = full_rate(l->tax);
+            RateSum& s = sum_in(rates, {r, Money(), 0}, [&](const RateSum& x) { return x.rate == r; });
+            s.gross += l->gross();
+            s.wt += l->wt;
+        }
+        for (const RateSum& s : rates) {
+            const qint64 account =
+                find_or_create_head(c, ctx.fid, "Sales @ " + plain_number_text(s.rate) + "%", 3, 24);
+            p.lines.push_back(posting::Line::credit(account, s.gross, {{"trading_sq", s.wt}}));
+        }
+        if (t.discount > Money())
+            p.lines.push_back(
+                posting::Line::debit(find_or_create_head(c, ctx.fid, "Discount In Sales", 100, 24), t.discount));
+        return;
+    }
+    }
+}
+
+}
+
 SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const SaveRequest& req)
 {
     const Bill& bill = req.bill;
     const Header& h = bill.header;
+    const bool supplier_bill = doc.purchase && !doc.proforma;
     std::vector<const Line*> stored;
     for (const Line& l : bill.lines)
         if (!l.amt.is_zero()) stored.push_back(&l);
@@ -276,8 +538,11 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     res.totals = bill_totals(foot);
     const Totals& t = res.totals;
     if (t.grand <= Money()) throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation);
+    if (supplier_bill && (h.hid <= 0 || req.supplier_number.trimmed().isEmpty()))
+        throw Refusal("Enter Valid Invoice Number.", "Sorry", ui::vbInformation);
 
     db::Transaction tx(c, {doc.table, "head_master", "cash_book"});
+    if (fam.voucher_kinds) tx.lock("stock_book");
 
     // Items and charge heads must name what the firm keeps.
     std::map<qint64, QString> item_names;
@@ -291,7 +556,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     for (int k = 0; k < 4; ++k) {
         if (t.charges[size_t(k)].is_zero()) continue;
         if (k == 3) {
-            head_ids[3] = find_or_create_head(c, ctx.fid, kRoundOffHead, 3, 24);
+            head_ids[3] = find_or_create_head(c, ctx.fid, fam.round_off_head, 3, 24);
             continue;
         }
         const QString head = h.heads[size_t(k)].trimmed();
@@ -303,37 +568,54 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
 
     // The number: the next free one for a new bill, else the number typed or recalled,
     // which no other stored bill may own.
-    qint64 number = req.number;
-    if (req.take_next) {
-        number = next_free_number(c, ctx, doc);
+    DocRef ref, owned;
+    owned.number = req.owned;
+    owned.supplier = req.owned_supplier;
+    owned.supplier_number = req.owned_supplier_number;
+    if (supplier_bill) {
+        ref.supplier = h.hid;
+        ref.supplier_number = req.supplier_number.trimmed();
+        if (!same_ref(doc, ref, owned) && number_taken(c, ctx, doc, ref))
+            throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
+    } else if (req.take_next) {
+        ref.number = next_free_number(c, ctx, doc);
     } else {
-        if (number <= 0) throw Refusal("Enter Valid Invoice Number.", "Sorry", ui::vbInformation);
-        if (number != req.owned && number_taken(c, ctx, doc, number))
+        ref.number = req.number;
+        if (ref.number <= 0) throw Refusal("Enter Valid Invoice Number.", "Sorry", ui::vbInformation);
+        if (ref.number != req.owned && number_taken(c, ctx, doc, ref))
             throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
     }
+    const qint64 number = supplier_bill ? supplier_number_value(ref.supplier_number) : ref.number;
     res.number = number;
 
+    // The earlier version of the bill: its rows, stock rows and posting.
+    const QDate earlier_date = fam.voucher_kinds ? stored_date(c, ctx, doc, ref) : QDate();
+    remove_earlier_posting(c, ctx, fam, doc, ref, earlier_date);
     const QString table = db::checked_identifier(doc.table);
-    c.exec("DELETE FROM " + table + " WHERE " + number_condition(doc) + " AND tranct_date >= ? AND tranct_date <= ? AND " +
-               own_rows(),
-           {number, ctx.fid, ctx.year_from, ctx.year_to, doc.bill_form});
-    if (doc.proforma)
+    {
+        const RowKey k = rows_in_year(ctx, doc, ref);
+        c.exec("DELETE FROM " + table + " WHERE " + k.where, k.params);
+    }
+    if (doc.proforma) {
         c.exec("DELETE FROM " + table + " WHERE fid = ? AND invoice_number = 0 AND " + own_rows(),
                {ctx.fid, doc.bill_form});
-    else
+        if (fam.voucher_kinds) discard_pending_lines(c, ctx, fam);
+    } else {
         discard_pending_lines(c, ctx, fam);
+    }
 
     // The header, on every row.
     const TradeCodes codes = trade_codes(fam.kind_value);
     const std::optional<int> tp = tp_code(h.kind, h.party_state);
     const Lorry& lo = h.lorry;
+    const Money goods_shown = fam.discount == DiscountStore::gross_in_amt ? t.goods + t.discount : t.goods;
     Values header{
         {"fid", ctx.fid},
         {"hid", h.hid},
         {"tranct_date", h.date},
         {"ewayno", h.eway.trimmed()},
-        {"gst_type", caption_of(h.kind)},
-        {"print_ttl_bastani", amount_print_text(t.goods)},
+        {"gst_type", caption_of(h.kind, doc.purchase)},
+        {"print_ttl_bastani", amount_print_text(goods_shown)},
         {"print_tax", amount_print_text(t.tax)},
         {"print_lrfr", amount_print_text(t.freight)},
         {"print_grand", amount_print_text(t.grand)},
@@ -351,7 +633,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
         {"trantype", optional_text(codes.trantype)},
         {"saletype", optional_text(codes.saletype)},
         {"ord_by", h.ord_by},
-        {"po_no", po_number(h.ord_by)},
+        {"po_no", fam.voucher_kinds ? QString("---") : po_number(h.ord_by)},
         {"frt_les", lo.mode == FreightMode::own ? 1 : 0},
         {"lor_no", lo.lorry_no.trimmed()},
         {"lorry_number", lo.lorry_no.trimmed()},
@@ -369,70 +651,95 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
         {"entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()},
     };
     if (doc.debit_note) header.push_back({"debit_note_no", number});
+    else if (supplier_bill) header.push_back({"party_invoice_number", ref.supplier_number});
     else header.push_back({"invoice_number", number});
+    if (!doc.vochtype.isEmpty()) header.push_back({"vochtype", doc.vochtype});
     for (int k = 0; k < 4; ++k) {
         header.push_back({QString("print_amt%1").arg(k + 1), amount_print_text(t.charges[size_t(k)])});
-        header.push_back({QString("prt%1").arg(k + 1), k == 3 && !t.charges[3].is_zero() ? QString(kRoundOffHead)
-                                                                                          : h.heads[size_t(k)].trimmed()});
+        QString text = h.heads[size_t(k)].trimmed();
+        if (k == 3) text = !fam.round_off_filler.isEmpty() ? fam.round_off_filler
+                           : !t.charges[3].is_zero()       ? fam.round_off_head
+                                                           : text;
+        header.push_back({QString("prt%1").arg(k + 1), text});
     }
     for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), h.address[size_t(k)].trimmed()});
     for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), h.notes[size_t(k)].trimmed()});
+    if (fam.customer) {
+        header.push_back({"customer_name", h.customer_name.trimmed()});
+        header.push_back({"customer_place", h.customer_place.trimmed()});
+        header.push_back({"cell_no", h.cell_no.trimmed()});
+        header.push_back({"ref_by", h.ref_by.trimmed()});
+        const QString card = h.card.trimmed();
+        header.push_back({"is_card", card.isEmpty() ? 0 : 1});
+        if (!card.isEmpty()) header.push_back({"card_dtls", card});
+        if (fam.bill_amount) header.push_back({"bill_amount", amount_param(doc.table, "bill_amount", Money())});
+    }
 
     bool first = true;
     for (const Line* l : stored) {
         Values v = header;
-        for (auto& x : line_values(*l)) v.push_back(x);
+        for (auto& x : line_values(*l, fam.discount, doc.table)) v.push_back(x);
         if (first) {
             // The bill's totals and charges stand on its first row only.
             v.push_back({"ttl_wt", t.weight});
-            v.push_back({"ttl_amt", t.goods});
+            v.push_back({"ttl_amt", goods_shown});
             v.push_back({"vat", t.tax});
             v.push_back({"lr_frt", amount_param(doc.table, "lr_frt", t.freight)});
             v.push_back({"grnd_ttl", amount_param(doc.table, "grnd_ttl", t.grand)});
+            if (fam.bill_amount) set_value(v, "bill_amount", amount_param(doc.table, "bill_amount", t.grand));
             for (int k = 0; k < 4; ++k) {
                 if (t.charges[size_t(k)].is_zero()) continue;
                 v.push_back({QString("hd%1").arg(k + 1), head_ids[size_t(k)]});
                 v.push_back({QString("amt%1").arg(k + 1),
                              amount_param(doc.table, QString("amt%1").arg(k + 1), t.charges[size_t(k)])});
             }
+            if (!t.charges[3].is_zero()) set_value(v, "prt4", fam.round_off_head);
             first = false;
         }
         c.insert_row(doc.table, v);
         ++res.rows;
     }
 
+    // A supplier's rate is the item's latest purchase rate, the last line of an item winning.
+    if (doc.purchase)
+        for (const Line* l : stored)
+            c.exec("UPDATE item_master SET recent_purchase_rate = ? WHERE it_id = ?", {l->rate, l->it_id});
+
     if (doc.posted()) {
+        if (fam.voucher_kinds)
+            for (const ItemSum& s : item_sums(stored))
+                c.insert_row("stock_book", {{"fid", ctx.fid},
+                                            {"it_id", s.it_id},
+                                            {"vochtype", doc.vochtype},
+                                            {"tr_dt", h.date},
+                                            {"out_qty", s.wt},
+                                            {"voch_no", number}});
+
         posting::Posting p;
         p.fid = ctx.fid;
         p.date = h.date;
         p.entr_tp = 0;
         p.voucher = posting::VoucherId::fresh;
         p.skip_zero_lines = true;
-        p.common = {{doc.journal_column, number}, {"prt", "Inv No-" + QString::number(number)}};
+        if (supplier_bill)
+            p.common = {{"party_invoice_number", ref.supplier_number}, {"prt", "Inv No-" + ref.supplier_number}};
+        else
+            p.common = {{doc.journal_column, number}, {"prt", "Inv No-" + QString::number(number)}};
+        if (!doc.vochtype.isEmpty()) {
+            p.common.push_back({"voch_no", number});
+            p.common.push_back({"vochtype", doc.vochtype});
+        }
         if (fam.kind_value > 6) p.common.push_back({"tp", fam.kind_value});
-        p.remove = posting_of(ctx, fam, doc, number);
 
-        std::vector<ItemSum> items;
-        for (const Line* l : stored) {
-            auto it = std::find_if(items.begin(), items.end(), [&](const ItemSum& s) { return s.it_id == l->it_id; });
-            if (it == items.end()) {
-                items.push_back({l->it_id, Money(), 0});
-                it = items.end() - 1;
-            }
-            it->amt += l->amt;
-            it->wt += l->wt;
-        }
-        for (const ItemSum& s : items) {
-            const qint64 account = find_or_create_head(c, ctx.fid, item_account_name(item_names[s.it_id]), 3, 26);
-            c.exec("UPDATE head_master SET prct = ? WHERE hd_id = ? AND prct IS NULL", {Money(), account});
-            p.lines.push_back(posting::Line::by_sign(account, s.amt, {{"it_id", s.it_id}, {"trading_sq", s.wt}}));
-        }
-        const auto tax_line = [&](Money amount, const char* head) {
-            if (amount > Money()) p.lines.push_back(posting::Line::credit(find_or_create_head(c, ctx.fid, head, 100, 24), amount));
+        add_goods_lines(c, ctx, fam, doc, h, stored, item_names, t, p);
+        const auto tax_line = [&](Money amount, const char* output, const char* input) {
+            if (amount > Money())
+                p.lines.push_back(
+                    posting::Line::credit(find_or_create_head(c, ctx.fid, doc.purchase ? input : output, 100, 24), amount));
         };
-        tax_line(t.sgst, "Output SGST");
-        tax_line(t.igst, "Output IGST");
-        tax_line(t.cgst, "Output CGST");
+        tax_line(t.sgst, "Output SGST", "Input SGST");
+        tax_line(t.igst, "Output IGST", "Input IGST");
+        tax_line(t.cgst, "Output CGST", "Input CGST");
         if (t.freight > Money()) {
             p.lines.push_back(
                 posting::Line::credit(find_or_create_head(c, ctx.fid, "Lorry Frieght Account", 100, 24), t.freight));
@@ -447,6 +754,10 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
             if (!t.charges[size_t(k)].is_zero())
                 p.lines.push_back(posting::Line::by_sign(head_ids[size_t(k)], t.charges[size_t(k)]));
         p.lines.push_back(posting::Line::debit(h.hid, t.grand));
+        // A supplier's bill is the mirror image of a sale.
+        if (doc.purchase)
+            for (posting::Line& l : p.lines)
+                l.side = l.side == posting::Side::credit ? posting::Side::debit : posting::Side::credit;
         res.q_id = posting::post(c, p).q_id;
     }
     tx.commit();
@@ -455,17 +766,59 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
 
 void cancel_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, qint64 number)
 {
+    DocRef ref;
+    ref.number = number;
     db::Transaction tx(c, {doc.table, "cash_book"});
-    const qint64 removed =
-        c.exec("DELETE FROM " + db::checked_identifier(doc.table) + " WHERE " + number_condition(doc) +
-                   " AND tranct_date >= ? AND tranct_date <= ? AND " + own_rows(),
-               {number, ctx.fid, ctx.year_from, ctx.year_to, doc.bill_form});
+    if (fam.voucher_kinds) tx.lock("stock_book");
+    const RowKey k = rows_in_year(ctx, doc, ref);
+    const QDate date = fam.voucher_kinds ? stored_date(c, ctx, doc, ref) : QDate();
+    const qint64 removed = c.exec("DELETE FROM " + db::checked_identifier(doc.table) + " WHERE " + k.where, k.params);
     if (removed == 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
-    if (doc.posted()) {
-        bill::remove_journal_rows(c, ctx, posting_of(ctx, fam, doc, number));
-        if (!doc.debit_note) bill::remove_journal_rows(c, ctx, receipt_of(fam, number));
-    }
+    remove_earlier_posting(c, ctx, fam, doc, ref, date);
+    if (doc.posted() && !doc.debit_note && !fam.voucher_kinds) bill::remove_journal_rows(c, ctx, receipt_of(fam, number));
     tx.commit();
+}
+
+void cancel_supplier_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, qint64 supplier,
+                          const QString& supplier_number)
+{
+    DocRef ref;
+    ref.supplier = supplier;
+    ref.supplier_number = supplier_number;
+    db::Transaction tx(c, {doc.table, "cash_book"});
+    if (fam.voucher_kinds) tx.lock("stock_book");
+    const RowKey k = rows_in_year(ctx, doc, ref);
+    const QDate date = stored_date(c, ctx, doc, ref);
+    const qint64 removed = c.exec("DELETE FROM " + db::checked_identifier(doc.table) + " WHERE " + k.where, k.params);
+    if (removed == 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
+    remove_earlier_posting(c, ctx, fam, doc, ref, date);
+    tx.commit();
+}
+
+std::vector<DayBill> day_bills(db::Connection& c, const Context& ctx, const Family& fam, const QDate& date)
+{
+    std::vector<DayBill> out;
+    const QString table = db::checked_identifier(fam.table);
+    const QString col = db::checked_identifier(fam.number_column);
+    for (const db::Row& r : c.query("SELECT DISTINCT " + col + " AS n, grnd_ttl, card_dtls FROM " + table +
+                                        " WHERE fid = ? AND tranct_date = ? AND grnd_ttl IS NOT NULL AND " + col +
+                                        " > 0 AND " + own_rows() + " ORDER BY n DESC",
+                                    {ctx.fid, date, fam.bill_form}))
+        out.push_back({r.i64("n"), r.money("grnd_ttl"), !r.is_null("card_dtls")});
+    return out;
+}
+
+void stage_proforma_list(db::Connection& c, const Context& ctx)
+{
+    db::Transaction tx(c);
+    c.exec("DELETE FROM tmp_dtss");
+    c.insert_row("tmp_dtss", {{"fid", ctx.fid}, {"fdt", ctx.year_from}, {"tdt", ctx.year_to}});
+    tx.commit();
+}
+
+qint64 cash_sales_account(db::Connection& c, const Context& ctx)
+{
+    return find_or_create_head(c, ctx.fid, "Cash Sales", 3, 24);
 }
 
 void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam, qint64 number)
@@ -574,6 +927,17 @@ std::optional<Item> item_by_name(db::Connection& c, const QString& name)
 std::optional<Item> item_by_id(db::Connection& c, qint64 it_id)
 {
     const auto r = c.first("SELECT it_id, it_nm, uom, hsn, sgst, cgst, igst FROM item_master WHERE it_id = ?", {it_id});
+    if (!r) return std::nullopt;
+    return item_of(*r);
+}
+
+std::optional<Item> item_by_code(db::Connection& c, const QString& code)
+{
+    const QString t = code.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    const auto r = c.first("SELECT it_id, it_nm, uom, hsn, sgst, cgst, igst FROM item_master WHERE item_code = ? "
+                           "ORDER BY it_id LIMIT 1",
+                           {t});
     if (!r) return std::nullopt;
     return item_of(*r);
 }

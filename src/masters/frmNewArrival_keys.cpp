@@ -99,7 +99,9 @@ bool frmNewArrival::form_key_down(QKeyEvent* e)
         else show_right_refused();
         return true;
     case Qt::Key_F12:
-        open_form("frm_from_excel");
+        // The import writes accounts and journal rows in bulk: an administrator's tool, as F10.
+        if (s.user_type == 1) open_form("frm_from_excel");
+        else show_right_refused();
         return true;
     default:
         break;

@@ -1,4 +1,5 @@
 #include "masters/frm_item_from_excel.h"
+#include "common/mdl_grid.h"
 #include "common/mdl_style.h"
 #include "masters/mdl_items.h"
 #include "platform/excel/workbook.h"
@@ -65,23 +66,12 @@ void frm_item_from_excel::cmd_import_Click()
 
     std::vector<QStringList> rows;
     try {
-        rows = read_item_workbook(path);
+        rows = excel::read_used_range(path);  // one row per item, no heading row
     } catch (const excel::Error& e) {
         ui::msg_box(QString::fromUtf8(e.what()), ui::vbCritical, "Error");
         return;
     }
-    int cols = 0;
-    for (const QStringList& r : rows) cols = std::max(cols, int(r.size()));
-    msgflx->set_redraw(false);
-    msgflx->clear();
-    msgflx->set_fixed_rows(0);
-    msgflx->set_fixed_cols(0);
-    msgflx->set_rows(int(rows.size()));
-    msgflx->set_cols(std::max(cols, 1));
-    for (int c = 0; c < msgflx->cols(); ++c) msgflx->set_col_width(c, 2500);
-    for (int r = 0; r < int(rows.size()); ++r)
-        for (int c = 0; c < int(rows[r].size()); ++c) msgflx->set_text_matrix(r, c, rows[r][c]);
-    msgflx->set_redraw(true);
+    fill_grid_rows(msgflx, rows, 0, 2500);
     msgflx->show();
     if (rows.empty()) ui::msg_box("The Workbook Holds No Items.", ui::vbInformation, "Notice");
 }

@@ -7,7 +7,6 @@
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
 #include "common/mdl_item_lookups.h"
-#include "platform/excel/workbook.h"
 #include "platform/schema_base.h"
 #include "platform/settings.h"
 #include <QDir>
@@ -243,20 +242,6 @@ DeleteItemResult delete_item(qint64 it_id, QStringList* usage)
     c.exec("DELETE FROM item_master WHERE it_id = ?", {it_id});
     tx.commit();
     return DeleteItemResult::deleted;
-}
-
-std::vector<QStringList> read_item_workbook(const QString& path)
-{
-    const excel::Workbook book = excel::Workbook::read(path);
-    const excel::Sheet& sheet = book.sheet(0);
-    std::vector<QStringList> rows;
-    if (sheet.rows() == 0) return rows;
-    for (int r = sheet.first_row(); r < sheet.rows(); ++r) {
-        QStringList cells;
-        for (int col = sheet.first_col(); col < sheet.cols(); ++col) cells << sheet.text(r, col);
-        rows.push_back(cells);
-    }
-    return rows;
 }
 
 std::optional<QString> item_workbook_path(const QString& typed_name)

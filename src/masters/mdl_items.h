@@ -77,9 +77,6 @@ enum class DeleteItemResult { deleted, not_found, in_use };
 // them). `usage` receives what refers to it when refused.
 DeleteItemResult delete_item(qint64 it_id, QStringList* usage = nullptr);
 
-// The rows of an item workbook: first sheet, used range, one row per item (no heading
-// row). Every cell as its text; rows as wide as the used range. Throws excel::Error.
-std::vector<QStringList> read_item_workbook(const QString& path);
 // The file a typed workbook name stands for: "<program folder>/<name>.xlsx". nullopt
 // when the name is empty or would lead out of the program folder.
 std::optional<QString> item_workbook_path(const QString& typed_name);

@@ -165,6 +165,16 @@ const IndexDef kIndexes[] = {
     // Padatals: what saved padatals hold of a lot, and a padatal's rows by name.
     {"ix_pdtl_master_lot_code", "pdtl_master", "lot_code"},
     {"ix_pdtl_master_nm", "pdtl_master", "pdtl_nm"},
+
+    // A supplier's bill's earlier voucher is found by the supplier's bill number, which
+    // few journal rows carry; a bill's stock rows by its number.
+    {"ix_cash_book_party_inv_no", "cash_book", "party_invoice_number, fid", "party_invoice_number IS NOT NULL"},
+    {"ix_stock_book_fid_no", "stock_book", "fid, voch_no"},
+    // A quantity bill's next number in its voucher kind's series.
+    {"ix_invoice_details_fid_kind_no", "invoice_details_master", "fid, vochtype, invoice_number"},
+    // A PCA bill's lines by firm, kind and number (the firm-and-date index would read the
+    // firm's whole year of sale lines).
+    {"ix_invoice_details_fid_tp_no_dt", "invoice_details_master", "fid, tp, invoice_number, tranct_date"},
 };
 }
 

@@ -273,6 +273,11 @@ const std::vector<TableDef>& base_tables()
             {"sr_no", "bigint", false},
             {"tax_rt", "money", false},
             {"bill_amount", "money", false},
+            // The GST purchase screen that wrote the line (its form name); NULL on older rows.
+            {"bill_form", "varchar(100)", false},
+            // The other purchase's TDS on rent (percent) and the narration of its voucher.
+            {"tds_rate", "money", false},
+            {"narration", "varchar(250)", false},
         }},
         {"daily_master", false, {
             {"v_no", "float", false},
@@ -584,6 +589,7 @@ const std::vector<TableDef>& base_tables()
             {"for_trf", "smallint", false},
             {"entry_id", "bigint", false},
             {"edit_id", "bigint", false},
+            {"bill_form", "varchar(100)", false},  // the GST purchase screen of the bag row's line
         }},
         {"ind_wt_master_cmn", false, {
             {"lot_no", "bigint", false},

@@ -9,6 +9,7 @@
 #include "common/mdl_report.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -38,14 +38,6 @@ namespace {
 
 const QColor kPanelGreen(125, 200, 168);
 
-QLineEdit* figure_box(QWidget* parent, int width = 90)
-{
-    auto* b = new QLineEdit(parent);
-    b->setMaximumWidth(width);
-    b->setAlignment(Qt::AlignRight);
-    return b;
-}
-
 QGroupBox* panel(const QString& caption, QWidget* parent)
 {
     auto* f = new QGroupBox(caption, parent);

@@ -158,7 +158,7 @@ DayBillFigures checking_figures(const DayBillInput& in)
                                               : count_times(r.andgi_hamali, andgi) + count_times(r.hamali, n) +
                                                     count_times(r.bodh_hamali, in.bodh_bags) +
                                                     count_times(r.plastic_hamali, in.plastic_bags);
-        f.hamali = hamali.round(2, R::HalfAwayFromZero);
+        f.hamali = hamali.round(rules.hamali_places, R::HalfAwayFromZero);
         f.cess = a.percent(r.cess.to_double(), 2, R::HalfAwayFromZero);
         const Money packing = count_times(r.andgi_packing, andgi) + count_times(r.packing, n) +
                               count_times(r.bodh_packing, in.bodh_bags) + count_times(r.plastic_packing, in.plastic_bags);
@@ -167,9 +167,11 @@ DayBillFigures checking_figures(const DayBillInput& in)
         const Money charges = a + f.hamali + f.weighing_fee + f.packing;
         // F5's hamali is taxed with every charge, whatever the agent's place.
         const CheckingVatBase base = e.hamali_per_bag ? CheckingVatBase::charges : rules.vat_base;
-        f.taxable_value = base == CheckingVatBase::goods_and_packing ? a + f.packing
-                          : base == CheckingVatBase::charges_and_fee ? charges + f.association_fee
-                                                                      : charges;
+        // Taken to paise: unrounded packing or hamali (the PCA bill) may leave a finer sum.
+        f.taxable_value = (base == CheckingVatBase::goods_and_packing ? a + f.packing
+                           : base == CheckingVatBase::charges_and_fee ? charges + f.association_fee
+                                                                       : charges)
+                              .round(2, R::HalfEven);
         f.tax = f.taxable_value.percent(vat_rate.to_double(), 2, R::HalfEven);
         f.sub_total = rules.sub_total_is_vat_base ? f.taxable_value : charges;
         f.others = e.others;
@@ -198,7 +200,8 @@ DayBillFigures checking_figures(const DayBillInput& in)
         f.round_off = *e.round_off;
         f.grand_total = (f.grand_total + f.round_off).round(2, R::HalfEven);
     } else if (rules.rupee_rounding) {
-        const Money t = f.grand_total;
+        // The total to paise first, as its box shows it, then to the rupee.
+        const Money t = f.grand_total.round(2, R::HalfEven);
         f.grand_total = t.round(0, R::HalfEven);
         f.round_off = f.grand_total - t;
         f.rounded = true;

@@ -87,6 +87,7 @@ struct CheckingRules {
     bool sub_total_is_vat_base = false;  // the whole day's load: "Sub Total" is the VAT base
     bool rupee_rounding = true;    // the total rounded to the rupee, a half to the even rupee
     int packing_places = 2;        // the whole day's load shows the packing to one place
+    int hamali_places = 2;         // the PCA bill keeps the packing and the hamali unrounded (4)
     bool weighing_fee_as_shown = false;  // the bought part: the fee as its box shows it
 };
 // What the operator adds to a checked bill by hand.

@@ -32,7 +32,7 @@ using seed::rs;
 
 namespace {
 
-const QStringList kBillForms{"frm_gst_sale_bill", "frm_GST_Purchase", "frm_verified_gst_bill",
+const QStringList kBillForms{"frm_gst_sale_bill", "frm_GST_Purchase", "frm_gst_other_purchase", "frm_verified_gst_bill",
                              "frm_display_checked_bill", "frm_opening_balance", "frm_daily_statement"};
 
 // The grid's rows as "date | particulars | credit | debit | balance" (balance "-" when the
@@ -423,6 +423,14 @@ private slots:
         QCOMPARE(st.drill_voucher_id, s.q_tds);
         QCOMPARE(st.drill_bill_date, d(10, 1));
         QVERIFY(!st.show_menu_on_close);
+        QCOMPARE(opened.last(), QString("frm_GST_Purchase"));
+
+        // A bill another GST purchase screen wrote opens on that screen.
+        c().exec("UPDATE daily_entry_master SET bill_form = 'frm_gst_other_purchase' WHERE purchase_bill_number = 13");
+        f = ramu_ledger();
+        press_enter_on(f->MSFlexGrid1, row_with(f->MSFlexGrid1, "01-10-2017", "20.00"), 3);
+        QCOMPARE(opened.last(), QString("frm_gst_other_purchase"));
+        QCOMPARE(st.drill_purchase_bill_no, qint64(13));
 
         // A bill of type 1 opens the verified bill; the party is not handed over.
         c().exec("UPDATE daily_entry_master SET type = 1 WHERE purchase_bill_number = 13");

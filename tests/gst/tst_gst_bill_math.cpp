@@ -1,4 +1,6 @@
+#include "gst/cash_sales/frm_gst_cash_sales.h"
 #include "gst/debit_note/frm_gst_debit_note.h"
+#include "gst/qty_bill/frm_gst_sale_only_qty.h"
 #include "gst/mdl_gst_bill.h"
 #include "gst/service_bill/frm_gst_service_bill.h"
 #include <QtTest>
@@ -18,6 +20,14 @@ Line line(const char* amount, const char* sgst, const char* cgst, const char* ig
     if (sgst) l.tax.sgst = tax_value(l.amt, *(l.tax.sgst_rate = rs(sgst)));
     if (cgst) l.tax.cgst = tax_value(l.amt, *(l.tax.cgst_rate = rs(cgst)));
     if (igst) l.tax.igst = tax_value(l.amt, *(l.tax.igst_rate = rs(igst)));
+    return l;
+}
+// The same after a discount: the taxes on the net.
+Line discounted(const char* gross, const char* discount, const char* sgst, const char* cgst)
+{
+    const Money net = rs(gross) - rs(discount);
+    Line l = line(qPrintable(net.to_string(2)), sgst, cgst);
+    l.disc_amt = rs(discount);
     return l;
 }
 }
@@ -364,7 +374,8 @@ private slots:
         QTest::addColumn<QString>("charge1");
         // freight, sub total, sgst, cgst, tax, taxable, grand, round-off
         QTest::addColumn<QString>("expected");
-        const int note = int(FootRule::line_taxes), service = int(FootRule::per_rate);
+        const int note = int(FootRule::line_taxes), service = int(FootRule::per_rate),
+                  qty = int(FootRule::charge_one), cash = int(FootRule::per_rate);
         QTest::newRow("note: S 100.30") << note << std::vector<Line>{line("100.30", nullptr, nullptr)}
                                         << int(FreightMode::none) << "0" << "0"
                                         << "0.00 100.30 0.00 0.00 0.00 100.30 101.00 0.70";
@@ -391,6 +402,35 @@ private slots:
         QTest::newRow("service: 1234.01") << service << std::vector<Line>{line("1234.01", nullptr, nullptr)}
                                           << int(FreightMode::none) << "0" << "0"
                                           << "0.00 1234.01 0.00 0.00 0.00 1234.01 1235.00 0.99";
+        // The quantity bill: to the nearest rupee, half to even; charge 1 taxed at the
+        // largest line's rates (IGST on an interstate bill), freight untaxed.
+        const auto sum = [&](const char* amount) { return std::vector<Line>{line(amount, nullptr, nullptr)}; };
+        QTest::newRow("qty: 1234.56") << qty << sum("1234.56") << int(FreightMode::none) << "0" << "0"
+                                      << "0.00 1234.56 0.00 0.00 0.00 1234.56 1235.00 0.44";
+        QTest::newRow("qty: 1234.44") << qty << sum("1234.44") << int(FreightMode::none) << "0" << "0"
+                                      << "0.00 1234.44 0.00 0.00 0.00 1234.44 1234.00 -0.44";
+        QTest::newRow("qty: 1234.50") << qty << sum("1234.50") << int(FreightMode::none) << "0" << "0"
+                                      << "0.00 1234.50 0.00 0.00 0.00 1234.50 1234.00 -0.50";
+        QTest::newRow("qty: 1235.50") << qty << sum("1235.50") << int(FreightMode::none) << "0" << "0"
+                                      << "0.00 1235.50 0.00 0.00 0.00 1235.50 1236.00 0.50";
+        QTest::newRow("qty: charge 1 of 100 at 2.5 + 2.5")
+            << qty << std::vector<Line>{line("1000.00", "2.5", "2.5")} << int(FreightMode::none) << "0" << "100"
+            << "0.00 1100.00 27.50 27.50 55.00 1100.00 1155.00 0.00";
+        QTest::newRow("qty: interstate charge 1 at IGST 5")
+            << qty << std::vector<Line>{line("1000.00", nullptr, nullptr, "5")} << int(FreightMode::none) << "0"
+            << "100" << "0.00 1100.00 0.00 0.00 55.00 1100.00 1155.00 0.00";
+        QTest::newRow("qty: charge 1 at the larger line's rates, freight untaxed")
+            << qty << std::vector<Line>{line("100.00", "9", "9"), line("1000.00", "2.5", "2.5")}
+            << int(FreightMode::party) << "40" << "100" << "40.00 1200.00 36.50 36.50 73.00 1200.00 1313.00 0.00";
+        // The cash bill: taxed per rate on the nets, up to the next rupee.
+        QTest::newRow("cash: 1000.00 less 50.00 at 2.5 + 2.5")
+            << cash << std::vector<Line>{discounted("1000.00", "50.00", "2.5", "2.5")} << int(FreightMode::none) << "0"
+            << "0" << "0.00 950.00 23.75 23.75 47.50 950.00 998.00 0.50";
+        QTest::newRow("cash: 100.01") << cash << sum("100.01") << int(FreightMode::none) << "0" << "0"
+                                      << "0.00 100.01 0.00 0.00 0.00 100.01 101.00 0.99";
+        QTest::newRow("cash: two rates")
+            << cash << std::vector<Line>{line("100.00", "2.5", "2.5"), line("200.00", "9", "9")}
+            << int(FreightMode::none) << "0" << "0" << "0.00 300.00 20.50 20.50 41.00 300.00 341.00 0.00";
     }
     void feet()
     {
@@ -414,6 +454,65 @@ private slots:
                      .join(' '),
                  expected);
         QCOMPARE(t.grand, t.freight + t.goods + t.tax + t.charges[0] + t.charges[1] + t.charges[2] + t.charges[3]);
+    }
+
+    // A quantity line: the rate before tax from a rate with tax, rate × quantity whatever
+    // the unit, the discount by percent, the taxes on the net. A cash line: the quantity a
+    // box × boxes, the amount by the unit, the discount, the taxes on the net.
+    void discounted_lines_data()
+    {
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QString>("uom");
+        QTest::addColumn<double>("bodh");
+        QTest::addColumn<double>("bags");
+        QTest::addColumn<double>("qty");        // typed, when the boxes give none
+        QTest::addColumn<QString>("rate");      // as typed
+        QTest::addColumn<QString>("tax_incl");  // the item's full rate the typed rate includes; "" none
+        QTest::addColumn<QString>("percent");
+        // quantity, rate, amount, discount, net, SGST
+        QTest::addColumn<QString>("expected");
+        const int qty = int(LineRule::quantity), cash = int(LineRule::unit);
+        QTest::newRow("qty: 10 at 105 with 5 %, 2 % off")
+            << qty << "Kg" << 0.0 << 0.0 << 10.0 << "105" << "5" << "2" << "10 100.00 1000.00 20.00 980.00 24.50";
+        QTest::newRow("qty: 110 with 12 %") << qty << "Kg" << 0.0 << 0.0 << 1.0 << "110" << "12" << "0"
+                                            << "1 98.21 98.21 0.00 98.21 2.46";
+        QTest::newRow("qty: by number too") << qty << "No" << 0.0 << 0.0 << 3.0 << "100" << "" << "0"
+                                            << "3 100.00 300.00 0.00 300.00 7.50";
+        QTest::newRow("qty: 12.5 % of 333.33") << qty << "No" << 0.0 << 0.0 << 1.0 << "333.33" << "" << "12.5"
+                                               << "1 333.33 333.33 41.67 291.66 7.29";
+        QTest::newRow("cash: No, 2.5 x 4 at 12.5, 10 % off")
+            << cash << "No" << 2.5 << 4.0 << 0.0 << "12.5" << "" << "10" << "10 12.50 125.00 12.50 112.50 2.81";
+        QTest::newRow("cash: Kg, 100 kg at 2500") << cash << "Kg" << 0.0 << 0.0 << 100.0 << "2500" << "" << "0"
+                                                  << "100 2500.00 2500.00 0.00 2500.00 62.50";
+        QTest::newRow("cash: KG is by weight") << cash << "KG" << 50.0 << 2.0 << 0.0 << "2500" << "" << "0"
+                                               << "100 2500.00 2500.00 0.00 2500.00 62.50";
+    }
+    void discounted_lines()
+    {
+        QFETCH(int, rule);
+        QFETCH(QString, uom);
+        QFETCH(double, bodh);
+        QFETCH(double, bags);
+        QFETCH(double, qty);
+        QFETCH(QString, rate);
+        QFETCH(QString, tax_incl);
+        QFETCH(QString, percent);
+        QFETCH(QString, expected);
+        Item item;
+        item.uom = uom;
+        item.sgst = rs("2.5");
+        item.cgst = rs("2.5");
+        const double wt = rule_weight(LineRule(rule), bodh, bags).value_or(qty);
+        Money r = Money::from_text(rate);
+        if (!tax_incl.isEmpty()) r = rate_before_tax(r, Money::from_text(tax_incl));
+        const Money gross = rule_amount(LineRule(rule), bags, wt, r, uom);
+        const Money discount = discount_of(gross, Money::from_text(percent));
+        const LineTax t = line_tax(Kind::local, false, item, gross - discount);
+        QCOMPARE(QStringList({QString::number(wt), r.to_string(2), gross.to_string(2), discount.to_string(2),
+                              (gross - discount).to_string(2), t.sgst.to_string(2)})
+                     .join(' '),
+                 expected);
+        QCOMPARE(full_rate(t), rs("5"));
     }
 
     void print_tables_data()
@@ -452,6 +551,46 @@ private slots:
         QCOMPARE(p.formula, "{" + t + ".invoice_number}=12 and  {" + t + ".fid}=3 and  {" + t +
                                 ".tranct_date}=#10-07-2017# and  (isnull({" + t + ".bill_form}) or {" + t +
                                 ".bill_form}='" + f.bill_form + "')");
+    }
+
+    // The quantity bill prints its own voucher kind's rows by kind and freight; the cash
+    // bill prints one copy; the purchase side's captions and the supplier number's value.
+    void quantity_and_cash_prints_and_captions()
+    {
+        const Family qty = gst_quantity_bill_family();
+        const Doc note = voucher_doc(qty, false, "Debit Note", false);
+        const QDate day(2017, 7, 10);
+        PrintChoice p = print_choice(PrintButton::print, note, false, Kind::interstate, rs("-5"), 4, 3, day);
+        QCOMPARE(p.report + "|" + QString::number(p.copies), QString("GST_Invoice_Interstate_qty|3"));
+        QCOMPARE(p.formula, QString("{INVOICE_dETAILS_MASTER.invoice_number}=4 and  {INVOICE_dETAILS_MASTER.fid}=3 and  "
+                                    "{INVOICE_dETAILS_MASTER.tranct_date}=#10-07-2017# and  "
+                                    "{INVOICE_dETAILS_MASTER.vochtype}='Debit Note' and  "
+                                    "(isnull({INVOICE_dETAILS_MASTER.bill_form}) or "
+                                    "{INVOICE_dETAILS_MASTER.bill_form}='frm_gst_sale_only_qty')"));
+        QCOMPARE(print_choice(PrintButton::print, note, false, Kind::local, rs("-1"), 4, 3, day).report,
+                 QString("GST_Invoice_Local_less"));
+        QCOMPARE(print_choice(PrintButton::print, note, false, Kind::local, Money(), 4, 3, day).report,
+                 QString("GST_Invoice_Local_plus_qty"));
+        const Family cash = gst_cash_bill_family();
+        p = print_choice(PrintButton::print, doc_of(cash, false, false), false, Kind::bill_of_supply, Money(), 9, 3, day);
+        QCOMPARE(p.report + "|" + QString::number(p.copies), QString("GST_Cash_sales|1"));
+        QCOMPARE(day_list_formula(cash, 3, day, false),
+                 QString(" {INVOICE_dETAILS_MASTER.fid}=3 and  {INVOICE_dETAILS_MASTER.tranct_date}=#10-07-2017# and  "
+                         "(isnull({INVOICE_dETAILS_MASTER.bill_form}) or "
+                         "{INVOICE_dETAILS_MASTER.bill_form}='frm_gst_cash_sales') and "
+                         "{INVOICE_dETAILS_MASTER.is_card}=false"));
+
+        QCOMPARE(caption_of(Kind::local, true), QString("Local Purchase"));
+        QCOMPARE(caption_of(Kind::interstate, true), QString("Interstate Purchase"));
+        QCOMPARE(caption_of(Kind::export_invoice, true), QString("Export Invoice"));
+        QCOMPARE(kind_of_caption("Interstate Purchase"), Kind::interstate);
+        QCOMPARE(tp_code(kind_of_caption("Interstate Purchase"), "Goa").value_or(0), 6);
+        QCOMPARE(supplier_number_value(" 102/17"), qint64(102));
+        QCOMPARE(supplier_number_value("A-102"), qint64(0));
+        const Doc supplier = voucher_doc(qty, false, "Purchase", true);
+        QCOMPARE(supplier.number_column, QString("party_invoice_number"));
+        QVERIFY(supplier.posted());
+        QCOMPARE(voucher_doc(qty, true, "Purchase", true).number_column, QString("invoice_number"));
     }
 };
 

@@ -1,10 +1,14 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "gst/cash_sales/frm_gst_cash_sales.h"
 #include "gst/debit_note/frm_gst_debit_note.h"
+#include "gst/qty_bill/frm_gst_sale_only_qty.h"
 #include "gst/mdl_gst_bill.h"
 #include "gst/service_bill/frm_gst_service_bill.h"
 #include "common/mdl_posting.h"
+#include "purchase/mdl_pca_bill.h"
 #include "support/fixture.h"
+#include "support/gst_screens.h"
 #include "support/seed_year.h"
 #include "support/workstations.h"
 #include <QtTest>
@@ -88,6 +92,41 @@ class TstGstBillStore : public QObject {
         l.tax = line_tax(k, false, it, l.amt);
         return l;
     }
+    static Family qty() { return gst_quantity_bill_family(); }
+    static Family cash() { return gst_cash_bill_family(); }
+    // A quantity line: rate × quantity, a discount, its own item's taxes on the net.
+    Line qty_line(qint64 it_id, double quantity, const char* rate, Kind k, const char* discount = "0")
+    {
+        const Item it = *item_by_id(c(), it_id);
+        Line l;
+        l.it_id = it_id;
+        l.wt = quantity;
+        l.rate = Money::from_text(rate);
+        l.disc_amt = Money::from_text(discount);
+        l.amt = rule_amount(LineRule::quantity, 0, quantity, l.rate, it.uom) - l.disc_amt;
+        l.tax = line_tax(k, false, it, l.amt);
+        return l;
+    }
+    // A quantity bill of a voucher kind (a supplier's: its number in `supplier_number`).
+    SaveResult save_qty(const Bill& b, const QString& vochtype, qint64 number, const QString& supplier_number = {},
+                        qint64 owned = 0)
+    {
+        SaveRequest r;
+        r.bill = b;
+        r.number = number;
+        r.owned = owned;
+        r.supplier_number = supplier_number;
+        return save_bill(c(), ctx(), qty(), voucher_doc(qty(), false, vochtype, !supplier_number.isEmpty()), r);
+    }
+    // "account Cr/Dr amount" rows of a voucher kind's posting.
+    QStringList kind_rows(const QString& vochtype)
+    {
+        QStringList out = journal_rows(c(), "b.vochtype = ? AND b.entr_tp = 0", {vochtype});
+        const auto s = c().first("SELECT SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book WHERE vochtype = ?",
+                                 {vochtype});
+        if (s->money("cr") != s->money("dr")) out << "unbalanced";
+        return out;
+    }
     // One voucher whose debits equal its credits.
     void balanced(qint64 number)
     {
@@ -109,16 +148,7 @@ class TstGstBillStore : public QObject {
         return QString();
     }
     // "account credit/debit" rows of a bill's posting, in the order written.
-    QStringList posting_rows(qint64 number)
-    {
-        QStringList out;
-        for (const db::Row& r : c().query("SELECT h.hd_nm, b.credit, b.debit FROM cash_book b JOIN head_master h ON "
-                                          "h.hd_id = b.hd_id WHERE b.inv_no = ? AND b.entr_tp = 0 ORDER BY b.sr_no",
-                                          {number}))
-            out << r.text("hd_nm") + " " + (r.is_null("credit") ? "Dr " + r.money("debit").to_string(2)
-                                                                : "Cr " + r.money("credit").to_string(2));
-        return out;
-    }
+    QStringList posting_rows(qint64 number) { return journal_rows(c(), "b.inv_no = ? AND b.entr_tp = 0", {number}); }
 
 private slots:
     void initTestCase()
@@ -130,7 +160,7 @@ private slots:
     void init()
     {
         seed::begin_test(fx->fid);
-        seed::clear_tables({"item_master", "profarma_master", "states", "qntr_master", "sale_bill_no_master"});
+        seed::clear_tables({"item_master", "profarma_master", "states", "qntr_master", "sale_bill_no_master", "stock_book"});
         g().year_from = QDate(2017, 4, 1);
         g().year_to = QDate(2018, 3, 31);
         g().current_user_id = 1;
@@ -421,6 +451,47 @@ private slots:
         QVERIFY(!load_bill(c(), ctx(), sales(), 13));
     }
 
+    // A PCA bill keeps its lines in the same table and its number on its journal rows: a
+    // goods invoice of that number saved, saved again and cancelled leaves it whole.
+    void a_goods_invoice_leaves_a_pca_bill_of_its_number_alone()
+    {
+        pca::SaveRequest q;
+        q.fid = fx->fid;
+        q.user_id = 1;
+        q.year_from = g().year_from;
+        q.year_to = g().year_to;
+        q.date = seed::d(7, 9);
+        q.party = party_local;
+        q.it_id = chilli;
+        q.number = 31;
+        pca::GridRow row;
+        row[pca::col_lot_code] = "77";
+        row[pca::col_weight] = "100.0";
+        row[pca::col_rate] = "100.00";
+        row[pca::col_amount] = "100.00";
+        row[pca::col_pca_amount] = "100";
+        q.rows = {row};
+        q.boxes.write(pca::Box::sales_tax, "4.00");
+        q.boxes.write(pca::Box::grand_total, "104.00");
+        q.boxes.write(pca::Box::final_grand, "104.00");
+        QCOMPARE(int(pca::save_pca_bill(c(), q).kind), int(pca::SaveResult::saved));
+        const auto pca_whole = [&] {
+            QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 31 AND tp = 3"), qint64(1));
+            QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = 31 AND pca_sales = 1"), qint64(2));
+            QCOMPARE(count("SELECT count(*) FROM buying_bill_no_master WHERE bl_no = 31"), qint64(1));
+        };
+        const Bill b = bill(party_local, Kind::local, {line(chilli, 100, "100", Kind::local)});
+        QCOMPARE(save(b, 31).number, qint64(31));
+        pca_whole();
+        save(b, 31, 31);
+        pca_whole();
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 31"), qint64(2));
+        QCOMPARE(load_bill(c(), ctx(), sales(), 31)->bill.lines.size(), size_t(1));
+        cancel_bill(c(), ctx(), fam(), sales(), 31);
+        pca_whole();
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = 31 AND pca_sales IS NULL"), qint64(0));
+    }
+
     // Cancel removes the bill of the year with its posting and receipt in one go; a
     // number without a bill is reported and changes nothing.
     void cancel_removes_bill_posting_and_receipt()
@@ -691,6 +762,219 @@ private slots:
         std::set<qint64> all(numbers[0].begin(), numbers[0].end());
         all.insert(numbers[1].begin(), numbers[1].end());
         QCOMPARE(int(all.size()), 2 * rounds);
+    }
+
+    // The quantity bill's postings on both sides, one balanced voucher each: the goods on
+    // the kind's caption, the output or input taxes, freight by the lorry's owner, other
+    // charges by their sign, the signed round-off, the party.
+    void quantity_postings_data()
+    {
+        QTest::addColumn<bool>("purchase");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("goods");       // one line's amount (quantity 1)
+        QTest::addColumn<QString>("charge");      // other charge 2 on Hamali Account
+        QTest::addColumn<int>("lorry");           // 0 none, 1 own (freight 1000, advance 300), 2 party's 300
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("local sale") << false << int(Kind::local) << "1000" << "0" << 0
+                                    << QStringList{"Local Sale Cr 1000.00", "Output SGST Cr 25.00",
+                                                   "Output CGST Cr 25.00", "Ravi Traders Dr 1050.00"};
+        QTest::newRow("local purchase") << true << int(Kind::local) << "1000" << "0" << 0
+                                        << QStringList{"Local Purchase Dr 1000.00", "Input SGST Dr 25.00",
+                                                       "Input CGST Dr 25.00", "Ravi Traders Cr 1050.00"};
+        QTest::newRow("interstate sale") << false << int(Kind::interstate) << "1000" << "0" << 0
+                                         << QStringList{"Interstate Sale Cr 1000.00", "Output IGST Cr 50.00",
+                                                        "Ravi Traders Dr 1050.00"};
+        QTest::newRow("rounded up") << false << int(Kind::bill_of_supply) << "1234.56" << "0" << 0
+                                    << QStringList{"Bill Of Supply Cr 1234.56", "Round Off Account Cr 0.44",
+                                                   "Ravi Traders Dr 1235.00"};
+        QTest::newRow("rounded down") << false << int(Kind::bill_of_supply) << "1234.44" << "0" << 0
+                                      << QStringList{"Bill Of Supply Cr 1234.44", "Round Off Account Dr 0.44",
+                                                     "Ravi Traders Dr 1234.00"};
+        QTest::newRow("a negative charge") << false << int(Kind::bill_of_supply) << "1000" << "-100" << 0
+                                           << QStringList{"Bill Of Supply Cr 1000.00", "Hamali Account Dr 100.00",
+                                                          "Ravi Traders Dr 900.00"};
+        QTest::newRow("a negative charge bought") << true << int(Kind::bill_of_supply) << "1000" << "-100" << 0
+                                                  << QStringList{"Bill Of Supply Dr 1000.00",
+                                                                 "Hamali Account Cr 100.00", "Ravi Traders Cr 900.00"};
+        QTest::newRow("own lorry") << false << int(Kind::bill_of_supply) << "1000" << "0" << 1
+                                   << QStringList{"Bill Of Supply Cr 1000.00", "Lorry Frieght Account Dr 1000.00",
+                                                  "Lorry Frieght Advance A/C Cr 300.00", "Ravi Traders Dr 300.00"};
+        QTest::newRow("party's lorry") << false << int(Kind::bill_of_supply) << "1000" << "0" << 2
+                                       << QStringList{"Bill Of Supply Cr 1000.00", "Lorry Frieght Account Cr 300.00",
+                                                      "Ravi Traders Dr 1300.00"};
+        QTest::newRow("own lorry bought") << true << int(Kind::bill_of_supply) << "1000" << "0" << 1
+                                          << QStringList{"Bill Of Supply Dr 1000.00",
+                                                         "Lorry Frieght Account Cr 1000.00",
+                                                         "Lorry Frieght Advance A/C Dr 300.00",
+                                                         "Ravi Traders Cr 300.00"};
+    }
+    void quantity_postings()
+    {
+        QFETCH(bool, purchase);
+        QFETCH(int, kind);
+        QFETCH(QString, goods);
+        QFETCH(QString, charge);
+        QFETCH(int, lorry);
+        QFETCH(QStringList, rows);
+        const Kind k = Kind(kind);
+        Bill b = bill(party_local, k, {qty_line(chilli, 1, qPrintable(goods), k)});
+        b.header.heads[1] = "Hamali Account";
+        b.header.charges[1] = Money::from_text(charge);
+        if (lorry == 1) {
+            b.header.lorry.mode = FreightMode::own;
+            b.header.lorry.freight = Money(1000);
+            b.header.lorry.advance = Money(300);
+            b.header.lorry.balance = Money(700);
+        } else if (lorry == 2) {
+            b.header.lorry.mode = FreightMode::party;
+            b.header.freight = Money(300);
+        }
+        const QString vochtype = purchase ? "Purchase" : "Sales";
+        const SaveResult r = save_qty(b, vochtype, 12, purchase ? "12/B" : QString());
+        QCOMPARE(kind_rows(vochtype), rows);
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE vochtype = ? AND voch_no = 12 AND "
+                       "tp IS NULL AND entr_tp = 0 AND prt = ?",
+                       {vochtype, purchase ? "Inv No-12/B" : "Inv No-12"}),
+                 qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE vochtype = ? AND inv_no IS NOT NULL", {vochtype}),
+                 qint64(purchase ? 0 : rows.size()));
+        QCOMPARE(r.number, qint64(12));
+    }
+
+    // One stock row per item of a bill (500 + 250 and 100), kept once through a re-save;
+    // a sales bill and a debit note of one number each their own; the series per kind.
+    void quantity_stock_rows_and_series()
+    {
+        Bill b = bill(party_local, Kind::local,
+                      {qty_line(chilli, 500, "10", Kind::local), qty_line(cumin, 100, "10", Kind::local),
+                       qty_line(chilli, 250, "10", Kind::local)});
+        save_qty(b, "Sales", 3);
+        save_qty(b, "Sales", 3, {}, 3);
+        Bill note = bill(party_local, Kind::local, {qty_line(chilli, 40, "10", Kind::local)});
+        save_qty(note, "Debit Note", 3);
+        QStringList stock;
+        for (const db::Row& r : c().query("SELECT vochtype, it_id, out_qty, voch_no FROM stock_book ORDER BY vochtype, "
+                                          "out_qty"))
+            stock << r.text("vochtype") + " " + QString::number(r.dbl("out_qty")) + " " +
+                         (r.i64("it_id") == chilli ? "chilli" : "cumin") + " " + QString::number(r.i64("voch_no"));
+        QCOMPARE(stock, (QStringList{"Debit Note 40 chilli 3", "Sales 100 cumin 3", "Sales 750 chilli 3"}));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE vochtype = 'Sales'"), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 3"), qint64(4));
+
+        // Each kind numbers on; another screen's bill of a number leaves the series alone.
+        save(bill(party_local, Kind::local, {line(chilli, 100, "100", Kind::local)}), 9);
+        QCOMPARE(next_free_number(c(), ctx(), voucher_doc(qty(), false, "Sales", false)), qint64(4));
+        QCOMPARE(next_free_number(c(), ctx(), voucher_doc(qty(), false, "Debit Note", false)), qint64(4));
+        QCOMPARE(next_free_number(c(), ctx(), voucher_doc(qty(), false, "Purchase", true)), qint64(0));
+        QCOMPARE(refusal_of([&] { save_qty(note, "Sales", 3); }), QString(kNumberExists));
+        QCOMPARE(refusal_of([&] { save_qty(note, "Sales", 9); }), QString());
+
+        // Cancel takes the bill's rows, stock rows and posting, and nothing of the note.
+        cancel_bill(c(), ctx(), qty(), voucher_doc(qty(), false, "Sales", false), 3);
+        QCOMPARE(count("SELECT count(*) FROM stock_book WHERE vochtype = 'Sales' AND voch_no = 3"), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE vochtype = 'Sales' AND voch_no = 3"), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM stock_book WHERE vochtype = 'Debit Note'"), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE vochtype = 'Debit Note'"), qint64(4));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = 9 AND vochtype IS NULL"), qint64(4));
+        QCOMPARE(refusal_of([&] { cancel_bill(c(), ctx(), qty(), voucher_doc(qty(), false, "Sales", false), 3); }),
+                 QString(kNoSuchBill));
+        // The goods invoice's re-save of its number 9 leaves the quantity bill 9's posting.
+        save(bill(party_local, Kind::local, {line(chilli, 100, "100", Kind::local)}), 9, 9);
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE vochtype = 'Sales' AND voch_no = 9"), qint64(4));
+    }
+
+    // Cash bills post each rate's goods to its "Sales @ r%" with their quantity, the
+    // discount to "Discount In Sales", under tp 7 on the party "Cash Sales"; gross in amt,
+    // net in net_amt, the customer on every row.
+    void cash_postings()
+    {
+        const qint64 cash_sales = cash_sales_account(c(), ctx());
+        QCOMPARE(cash_sales_account(c(), ctx()), cash_sales);
+        QCOMPARE(count("SELECT count(*) FROM head_master WHERE hd_nm = 'Cash Sales' AND tp = 3 AND gr_id = 24"), qint64(1));
+        const auto cash_line = [&](qint64 it_id, double quantity, const char* rate, const char* discount) {
+            Line l = line(it_id, quantity, rate, Kind::local);
+            l.disc_amt = Money::from_text(discount);
+            l.amt -= l.disc_amt;
+            l.tax = line_tax(Kind::local, false, *item_by_id(c(), it_id), l.amt);
+            return l;
+        };
+        Bill b = bill(cash_sales, Kind::local, {cash_line(chilli, 100, "100", "0"), cash_line(ginning, 100, "200", "0")});
+        b.header.customer_name = " Ramesh ";
+        SaveRequest r;
+        r.bill = b;
+        r.number = 21;
+        save_bill(c(), ctx(), cash(), doc_of(cash(), false, false), r);
+        QCOMPARE(posting_rows(21), (QStringList{"Sales @ 5% Cr 100.00", "Sales @ 18% Cr 200.00", "Output SGST Cr 20.50",
+                                                "Output CGST Cr 20.50", "Cash Sales Dr 341.00"}));
+        balanced(21);
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = 21 AND tp = 7"), qint64(5));
+        QCOMPARE(c().scalar("SELECT trading_sq FROM cash_book WHERE inv_no = 21 AND credit = ?", {Money(200)}).toDouble(),
+                 100.0);
+
+        // 1000.00 less 50.00 at 2.5 + 2.5: up to 998.00.
+        r.bill = bill(cash_sales, Kind::local, {cash_line(chilli, 1000, "100", "50")});
+        r.bill.header.card = "VISA";
+        r.number = 22;
+        save_bill(c(), ctx(), cash(), doc_of(cash(), false, false), r);
+        QCOMPARE(posting_rows(22), (QStringList{"Sales @ 5% Cr 1000.00", "Discount In Sales Dr 50.00",
+                                                "Output SGST Cr 23.75", "Output CGST Cr 23.75",
+                                                "Round Off Account Cr 0.50", "Cash Sales Dr 998.00"}));
+        balanced(22);
+        const auto row = c().first("SELECT * FROM invoice_details_master WHERE invoice_number = 22");
+        QCOMPARE(row->money("amt"), Money(1000));
+        QCOMPARE(row->money("net_amt"), Money(950));
+        QCOMPARE(row->money("disc_amt"), Money(50));
+        QCOMPARE(row->text("prt4"), QString("Round Off Account"));
+        QCOMPARE(row->i64("is_card"), qint64(1));
+        QCOMPARE(row->text("customer_name"), QString());
+        const auto recalled = load_bill(c(), ctx(), doc_of(cash(), false, false), 22);
+        QCOMPARE(recalled->bill.lines[0].amt, Money(950));
+        QCOMPARE(recalled->bill.header.card, QString("VISA"));
+        QCOMPARE(load_bill(c(), ctx(), doc_of(cash(), false, false), 21)->bill.header.customer_name, QString("Ramesh"));
+
+        // The day's bills, highest first; a card bill marked.
+        QCOMPARE(int(day_bills(c(), ctx(), cash(), seed::d(7, 10)).size()), 2);
+        const DayBill top = day_bills(c(), ctx(), cash(), seed::d(7, 10)).front();
+        QCOMPARE(top.number, qint64(22));
+        QVERIFY(top.card);
+        QCOMPARE(top.grand, Money(998));
+
+        // A posting the journal refuses (a party of another firm) leaves no row at all.
+        r.bill.header.hid = seed::account("Elsewhere", 3, 24, "X", {}, fx->fid + 50);
+        r.number = 23;
+        QVERIFY(refusal_of([&] { save_bill(c(), ctx(), cash(), doc_of(cash(), false, false), r); }).startsWith("db: "));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 23"), qint64(0));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = 23"), qint64(0));
+    }
+
+    // Two copies saving quantity bills and cash bills at once never share a number of a
+    // series.
+    void two_copies_never_share_sales_or_cash_numbers()
+    {
+        const Bill b = bill(party_local, Kind::local, {qty_line(chilli, 10, "100", Kind::local)});
+        const Context base = ctx();
+        const int rounds = 5;
+        std::vector<qint64> numbers[2][2];
+        const auto errors = run_two_workstations(fx->db().target(), "yb_qty_cash", [&](int w, db::Connection& wc) {
+            Context x = base;
+            x.copy = QString("copy-%1").arg(w);
+            for (int i = 0; i < rounds; ++i) {
+                SaveRequest r;
+                r.bill = b;
+                r.number = 1;
+                r.take_next = true;
+                numbers[w][0].push_back(
+                    save_bill(wc, x, qty(), voucher_doc(qty(), false, "Sales", false), r).number);
+                numbers[w][1].push_back(save_bill(wc, x, cash(), doc_of(cash(), false, false), r).number);
+            }
+        });
+        QCOMPARE(errors[0], QString());
+        QCOMPARE(errors[1], QString());
+        for (int series = 0; series < 2; ++series) {
+            std::set<qint64> all(numbers[0][series].begin(), numbers[0][series].end());
+            all.insert(numbers[1][series].begin(), numbers[1][series].end());
+            QCOMPARE(int(all.size()), 2 * rounds);
+        }
     }
 };
 

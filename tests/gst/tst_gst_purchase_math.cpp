@@ -138,36 +138,72 @@ private slots:
         QTest::addColumn<bool>("apply_gst");
         // taxable sgst cgst igst tax grand round-off freight
         QTest::addColumn<QString>("foot");
+        QTest::addColumn<int>("rule");
         const QDate gst(2017, 7, 15);
         const QStringList none{"0", "0", "0"};
+        const int pr = int(FootRule::per_rate), other = int(FootRule::line_taxes), qty = int(FootRule::quantity);
         QTest::newRow("whole rupees") << QStringList{"10000.00@2.5/2.5/-"} << gst << FreightMode::party << "0" << none
-                                      << true << "10000.00 250.00 250.00 0.00 500.00 10500.00 0.00 0.00";
+                                      << true << "10000.00 250.00 250.00 0.00 500.00 10500.00 0.00 0.00" << pr;
         QTest::newRow("paise rounded up") << QStringList{"1000.10@2.5/2.5/-"} << gst << FreightMode::none << "0" << none
-                                          << true << "1000.10 25.00 25.00 0.00 50.00 1051.00 0.90 0.00";
+                                          << true << "1000.10 25.00 25.00 0.00 50.00 1051.00 0.90 0.00" << pr;
         QTest::newRow("a half paisa to even") << QStringList{"105.00@2.5/2.5/-"} << gst << FreightMode::none << "0"
-                                              << none << true << "105.00 2.62 2.62 0.00 5.24 111.00 0.76 0.00";
+                                              << none << true << "105.00 2.62 2.62 0.00 5.24 111.00 0.76 0.00" << pr;
         QTest::newRow("one paisa short") << QStringList{"12345.99@-/-/-"} << gst << FreightMode::none << "0" << none
-                                         << true << "12345.99 0.00 0.00 0.00 0.00 12346.00 0.01 0.00";
+                                         << true << "12345.99 0.00 0.00 0.00 0.00 12346.00 0.01 0.00" << pr;
         QTest::newRow("negative towards zero") << QStringList{} << gst << FreightMode::none << "0"
                                                << QStringList{"-10.40", "0", "0"} << true
-                                               << "-10.40 0.00 0.00 0.00 0.00 -10.00 0.40 0.00";
+                                               << "-10.40 0.00 0.00 0.00 0.00 -10.00 0.40 0.00" << pr;
         QTest::newRow("own lorry: charges untaxed")
             << QStringList{"10000.00@2.5/2.5/-"} << gst << FreightMode::own << "1500" << QStringList{"200", "0", "0"}
-            << true << "10000.00 250.00 250.00 0.00 500.00 9200.00 0.00 -1500.00";
+            << true << "10000.00 250.00 250.00 0.00 500.00 9200.00 0.00 -1500.00" << pr;
         QTest::newRow("party lorry: charge taxed")
             << QStringList{"10000.00@2.5/2.5/-"} << gst << FreightMode::party << "300" << QStringList{"200", "0", "0"}
-            << true << "10200.00 255.00 255.00 0.00 510.00 11010.00 0.00 300.00";
+            << true << "10200.00 255.00 255.00 0.00 510.00 11010.00 0.00 300.00" << pr;
         QTest::newRow("Apply GST off") << QStringList{"10000.00@2.5/2.5/-"} << gst << FreightMode::party << "300"
                                        << QStringList{"200", "0", "0"} << false
-                                       << "10000.00 250.00 250.00 0.00 500.00 11000.00 0.00 300.00";
+                                       << "10000.00 250.00 250.00 0.00 500.00 11000.00 0.00 300.00" << pr;
         QTest::newRow("two rates, charge with the largest line")
             << QStringList{"1000.00@2.5/2.5/-", "3000.00@6/6/-"} << gst << FreightMode::none << "0"
-            << QStringList{"0", "100", "0"} << true << "4100.00 211.00 211.00 0.00 422.00 4522.00 0.00 0.00";
+            << QStringList{"0", "100", "0"} << true << "4100.00 211.00 211.00 0.00 422.00 4522.00 0.00 0.00" << pr;
         QTest::newRow("interstate") << QStringList{"2000.00@-/-/5"} << gst << FreightMode::none << "0" << none << true
-                                    << "2000.00 0.00 0.00 100.00 100.00 2100.00 0.00 0.00";
+                                    << "2000.00 0.00 0.00 100.00 100.00 2100.00 0.00 0.00" << pr;
         QTest::newRow("VAT era keeps the lines' tax")
             << QStringList{"1000.00@5/-/-"} << QDate(2017, 6, 30) << FreightMode::party << "20"
-            << QStringList{"0", "0", "0"} << true << "1000.00 0.00 0.00 0.00 50.00 1070.00 0.00 20.00";
+            << QStringList{"0", "0", "0"} << true << "1000.00 0.00 0.00 0.00 50.00 1070.00 0.00 20.00" << pr;
+        // Other GST bills: the lines' own taxes ("amount@rates:tax"), charges shown in the
+        // taxable amount untaxed, up to the next rupee; a typed fourth charge does not count.
+        const QStringList typed{"1000.00@2.5/2.5/-:25.00"};
+        QTest::newRow("other: the lines' taxes") << typed << gst << FreightMode::none << "0" << none << true
+                                                << "1000.00 25.00 25.00 0.00 50.00 1050.00 0.00 0.00" << other;
+        QTest::newRow("other: charge 1 shown taxable, untaxed")
+            << typed << gst << FreightMode::none << "0" << QStringList{"10.25", "0", "0"} << true
+            << "1010.25 25.00 25.00 0.00 50.00 1061.00 0.75 0.00" << other;
+        QTest::newRow("other: Apply GST off keeps the total")
+            << typed << gst << FreightMode::none << "0" << QStringList{"10.25", "0", "0"} << false
+            << "1000.00 25.00 25.00 0.00 50.00 1061.00 0.75 0.00" << other;
+        QTest::newRow("other: a typed charge 4 is not counted")
+            << typed << gst << FreightMode::none << "0" << QStringList{"0", "0", "0", "99"} << true
+            << "1000.00 25.00 25.00 0.00 50.00 1050.00 0.00 0.00" << other;
+        QTest::newRow("other: negative towards zero") << QStringList{} << gst << FreightMode::none << "0"
+                                                     << QStringList{"-10.40", "0", "0"} << true
+                                                     << "-10.40 0.00 0.00 0.00 0.00 -10.00 0.40 0.00" << other;
+        // The quantity purchase: the party's freight with the lines, four ordinary charges,
+        // to the paisa.
+        QTest::newRow("qty: freight with the lines")
+            << QStringList{"10000.00@2.5/2.5/-"} << gst << FreightMode::party << "500"
+            << QStringList{"100", "-50", "0"} << true << "10500.00 262.50 262.50 0.00 525.00 11075.00 0.00 500.00"
+            << qty;
+        QTest::newRow("qty: charge 4 an ordinary charge")
+            << QStringList{"10000.00@2.5/2.5/-"} << gst << FreightMode::party << "500"
+            << QStringList{"100", "-50", "0", "10.37"} << true
+            << "10500.00 262.50 262.50 0.00 525.00 11085.37 10.37 500.00" << qty;
+        QTest::newRow("qty: own lorry's balance deducted")
+            << QStringList{"10000.00@2.5/2.5/-"} << gst << FreightMode::own << "1500"
+            << QStringList{"100", "-50", "0"} << true << "10000.00 250.00 250.00 0.00 500.00 9050.00 0.00 -1500.00"
+            << qty;
+        QTest::newRow("qty: freight with the largest line's rate")
+            << QStringList{"1000.00@2.5/2.5/-", "3000.00@6/6/-"} << gst << FreightMode::none << "100" << none << true
+            << "4100.00 211.00 211.00 0.00 422.00 4522.00 0.00 100.00" << qty;
     }
     void foot()
     {
@@ -178,12 +214,19 @@ private slots:
         QFETCH(QStringList, charges);
         QFETCH(bool, apply_gst);
         QFETCH(QString, foot);
+        QFETCH(int, rule);
         FootInput in;
-        for (const QString& s : lines) in.lines.push_back(line_of(s));
+        in.foot = FootRule(rule);
+        for (const QString& spec : lines) {
+            const QStringList parts = spec.split(':');
+            Line l = line_of(parts[0]);
+            if (parts.size() > 1) l.tax.sgst = l.tax.cgst = Money::from_text(parts[1]);
+            in.lines.push_back(l);
+        }
         in.date = date;
         in.mode = mode;
         (mode == FreightMode::own ? in.lorry_balance : in.freight) = Money::from_text(freight);
-        for (int k = 0; k < 3; ++k) in.charges[size_t(k)] = Money::from_text(charges[k]);
+        for (int k = 0; k < charges.size(); ++k) in.charges[size_t(k)] = Money::from_text(charges[k]);
         in.apply_gst = apply_gst;
         if (date <= g().gst_start_date) in.vat_total = Money(50);
         const Foot f = bill_foot(in);
@@ -191,9 +234,9 @@ private slots:
                                         m(f.round_off()), m(f.freight)}
                                 .join(' ');
         QCOMPARE(got, foot);
-        // The grand total is whole and the round-off makes it up exactly.
-        QCOMPARE(f.grand.units() % Money::kScale, qint64(0));
-        QCOMPARE(f.goods + f.freight + f.tax + f.charges[0] + f.charges[1] + f.charges[2] + f.round_off(), f.grand);
+        // A rupee total is whole, its round-off making it up exactly; every charge counts.
+        if (FootRule(rule) != FootRule::quantity) QCOMPARE(f.grand.units() % Money::kScale, qint64(0));
+        QCOMPARE(f.goods + f.freight + f.tax + f.charges[0] + f.charges[1] + f.charges[2] + f.charges[3], f.grand);
     }
 
     void net_rate_cuts_the_paise()

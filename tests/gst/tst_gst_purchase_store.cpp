@@ -1,7 +1,9 @@
 #include "common/app_state.h"
 #include "common/mdl_posting.h"
 #include "common/mdl_user_rights.h"
+#include "gst/other_purchase/frm_gst_other_purchase.h"
 #include "gst/purchase_bill/mdl_gst_purchase.h"
+#include "gst/qty_purchase/frm_gst_purchase_qty_only.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/source_files.h"
@@ -405,6 +407,133 @@ private slots:
         const QString text = ui::seam().reports[0].text;
         QVERIFY2(text.contains("Chilli") && !text.contains("Cumin"), qPrintable(text));
         QVERIFY(text.contains("Eight Thousand Four Hundred"));
+    }
+
+    // Other GST bills: a typed service at a typed rate, TDS on rent and a narration in the
+    // bill's one balanced voucher; the rows marked, kept as typed amounts, no weights in
+    // the register.
+    void other_purchase_posts_tds_on_rent()
+    {
+        const Family fam = gst_other_purchase_family();
+        QCOMPARE(refusal_of([&] { item_or_new_service(c(), "  ", Money(18)); }), QString("Invalid Item"));
+        const Item rent = item_or_new_service(c(), " Shop Rent ", Money(18));
+        QCOMPARE(item_or_new_service(c(), "Shop Rent", Money(5)).it_id, rent.it_id);
+        QCOMPARE(count("SELECT count(*) FROM item_master WHERE it_nm = 'Shop Rent' AND typ = 'Service' AND uom = 'No' "
+                       "AND sgst = ? AND igst = ?",
+                       {Money(9), Money(18)}),
+                 qint64(1));
+        Line l;
+        l.it_id = rent.it_id;
+        l.amt = Money::from_text("12345.67");
+        l.tax = typed_rate_tax(Kind::local, Money(18), l.amt);
+        Bill b = bill({l}, "R-7");
+        b.header.narration = " Rent for July ";
+        b.header.tds_percent = Money(2);
+        b.header.heads[0] = "Hamali Account";
+        b.charges[0] = Money::from_text("10.25");
+        const SaveResult r = save_bill(c(), ctx(), b, 0, fam);
+        QCOMPARE(r.tds, Money::from_text("246.91"));
+        // 12345.67 + 1111.11 + 1111.11 + 10.25 = 14578.14, up to 14579.00
+        QCOMPARE(journal(r.number), (QStringList{"Shop Rent Account Dr 12345.67", "Input SGST Dr 1111.11",
+                                                 "Input CGST Dr 1111.11", "Hamali Account Dr 10.25",
+                                                 "Round off Account Dr 0.86", "Ravi Traders Cr 14579.00",
+                                                 "TDS On Rent Cr 246.91", "Ravi Traders Dr 246.91"}));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE p_bl_no = ? AND prt = 'Rent for July'", {r.number}),
+                 qint64(6));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE p_bl_no = ? AND prt = 'TDS Deducted' AND "
+                       "is_ginning_tds = 1",
+                       {r.number}),
+                 qint64(2));
+        QCOMPARE(c().scalar("SELECT sum(COALESCE(debit, 0)) - sum(COALESCE(credit, 0)) FROM cash_book WHERE p_bl_no = ?",
+                            {r.number})
+                     .toDouble(),
+                 0.0);
+        QCOMPARE(count("SELECT count(*) FROM head_master WHERE hd_nm = 'Shop Rent Account' AND tp = 3 AND "
+                       "gr_id = 26"),
+                 qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM head_master WHERE hd_nm = 'TDS On Rent' AND tp = 3 AND gr_id = 24"),
+                 qint64(1));
+        const auto sup = c().first("SELECT * FROM cash_book WHERE p_bl_no = ? AND hd_id = ? AND credit IS NOT NULL",
+                                   {r.number, ravi});
+        QCOMPARE(sup->dbl("total_wt"), 0.0);
+        QCOMPARE(sup->dbl("purchase_qty"), 0.0);
+        const auto row = c().first("SELECT * FROM daily_entry_master WHERE purchase_bill_number = ?", {r.number});
+        QCOMPARE(row->dbl("wt"), 1.0);
+        QCOMPARE(row->money("rate"), l.amt);
+        QCOMPARE(row->dbl("no_of_bags"), 0.0);
+        QCOMPARE(row->text("qnm"), QString("---"));
+        QCOMPARE(row->text("bill_form"), fam.bill_form);
+        QCOMPARE(row->money("sgst_rate"), Money(9));
+        QCOMPARE(count("SELECT count(*) FROM ind_wt_master WHERE bill_form = 'frm_gst_other_purchase'"), qint64(1));
+        const auto s = load_bill(c(), ctx(), r.number, fam);
+        QCOMPARE(s->bill.header.narration, QString("Rent for July"));
+        QCOMPARE(s->bill.header.tds_percent, Money(2));
+        QCOMPARE(s->foot.grand, Money(14579));
+        // A re-save keeps the number and posts the TDS once.
+        QCOMPARE(save_bill(c(), ctx(), s->bill, r.number, fam).number, r.number);
+        QCOMPARE(journal(r.number).size(), 8);
+    }
+
+    // The quantity purchase: freight taxed with the lines, four ordinary charges, the grand
+    // total to the paisa; charge 4 also in the register's round-off column.
+    void quantity_purchase_posts_four_charges()
+    {
+        const Family fam = gst_purchase_qty_only_family();
+        const qint64 discount = seed::account("Discount", 3, 24);
+        seed::account("Unloading", 3, 24);
+        Line l = line(chilli, 250, "4000");
+        l.bodh = l.bags = 0;
+        Bill b = bill({l}, "Q-1");
+        b.header.lorry.mode = FreightMode::party;
+        b.freight = Money(500);
+        b.header.heads = {"Hamali Account", "Discount", "", "Unloading"};
+        b.charges = {Money(100), Money(-50), Money(), Money::from_text("25.37")};
+        const SaveResult r = save_bill(c(), ctx(), b, 0, fam);
+        QCOMPARE(r.foot.grand, Money::from_text("11100.37"));
+        QCOMPARE(journal(r.number), (QStringList{"Chilli Purchase and Sales A/c Dr 10000.00", "Input SGST Dr 262.50",
+                                                 "Input CGST Dr 262.50", "Lorry Frieght Account Dr 500.00",
+                                                 "Hamali Account Dr 100.00", "Discount Cr 50.00", "Unloading Dr 25.37",
+                                                 "Ravi Traders Cr 11100.37"}));
+        const auto sup = c().first("SELECT * FROM cash_book WHERE p_bl_no = ? AND hd_id = ?", {r.number, ravi});
+        QCOMPARE(sup->money("rndf"), Money::from_text("25.37"));
+        QCOMPARE(sup->dbl("total_wt"), 250.0);
+        const auto row = c().first("SELECT * FROM daily_entry_master WHERE purchase_bill_number = ?", {r.number});
+        QCOMPARE(row->text("prt4"), QString("Unloading"));
+        QCOMPARE(row->i64("hd2"), discount);
+        const auto s = load_bill(c(), ctx(), r.number, fam);
+        QCOMPARE(s->bill.charges[3], Money::from_text("25.37"));
+        QCOMPARE(s->bill.header.heads[3], QString("Unloading"));
+        QCOMPARE(s->foot.grand, r.foot.grand);
+        // Charge 4 naming no account is refused before anything is written.
+        b.header.heads[3] = "No Such Head";
+        QCOMPARE(refusal_of([&] { save_bill(c(), ctx(), b, r.number, fam); }), QString("Select Proper Account."));
+        QCOMPARE(journal(r.number).size(), 8);
+    }
+
+    // Each screen keeps, recalls, lists and removes its own bills and unmarked older ones;
+    // its pending lines are its own.
+    void screens_keep_their_own_bills()
+    {
+        const Family gst, other = gst_other_purchase_family();
+        add_pending_line(c(), ctx(), ravi, seed::d(7, 10), line(chilli, 100, "100"), gst);
+        add_pending_line(c(), ctx(), ravi, seed::d(7, 10), line(cumin, 100, "100"), other);
+        QCOMPARE(int(pending_lines(c(), ctx(), other).size()), 1);
+        const qint64 mine = save_bill(c(), ctx(), bill({line(chilli, 100, "8000")}, "5"), 0, gst).number;
+        QCOMPARE(int(pending_lines(c(), ctx(), other).size()), 1);
+        QCOMPARE(discard_pending_lines(c(), ctx(), other), qint64(1));
+        const qint64 theirs = save_bill(c(), ctx(), bill({line(cumin, 100, "9000")}, "5"), 0, other).number;
+        const qint64 old = save_bill(c(), ctx(), bill({line(chilli, 50, "8000")}, "6"), 0, gst).number;
+        c().exec("UPDATE daily_entry_master SET bill_form = NULL WHERE purchase_bill_number = ?", {old});
+        QCOMPARE(find_bill(c(), ctx(), ravi, "5", gst), mine);
+        QCOMPARE(find_bill(c(), ctx(), ravi, "5", other), theirs);
+        QCOMPARE(find_bill(c(), ctx(), ravi, "6", other), old);
+        QVERIFY(!load_bill(c(), ctx(), theirs, gst));
+        QCOMPARE(int(previous_bills(c(), ctx(), ravi, other).size()), 2);
+        QVERIFY(!remove_bill(c(), ctx(), mine, other));
+        force_delete_bill(c(), ctx(), "5", other);
+        QCOMPARE(saved_lines(), qint64(2));
+        QVERIFY(load_bill(c(), ctx(), mine, gst));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE p_bl_no = ?", {theirs}), qint64(0));
     }
 
     // Two copies saving at once never share a number (the number is shared with the

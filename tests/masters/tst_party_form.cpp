@@ -563,13 +563,18 @@ private slots:
         QVERIFY(opened.join(",").contains("frm_edit_per_dtls"));
         QVERIFY(opened.join(",").contains("frm_update_tin"));
 
-        // Without the right to edit accounts F2, F4, F6 and F8 are refused; F10 needs an administrator.
+        // Without the right to edit accounts F2, F4, F6 and F8 are refused; F10 and F12 need an administrator.
         ui::seam().shown.clear();
         opened.clear();
         g().right_party_ed = false;
         g().user_type = 2;
-        for (Qt::Key k : {Qt::Key_F2, Qt::Key_F4, Qt::Key_F6, Qt::Key_F8, Qt::Key_F10}) QTest::keyClick(f->txt_tin, k);
-        QCOMPARE(shown_messages(), QStringList(5, "Sorry: This Facility Is Not Enabled For You."));
+        int imports = 0;
+        register_form_opener("frm_from_excel", [&] { ++imports; });
+        for (Qt::Key k : {Qt::Key_F2, Qt::Key_F4, Qt::Key_F6, Qt::Key_F8, Qt::Key_F10, Qt::Key_F12})
+            QTest::keyClick(f->txt_tin, k);
+        register_form_opener("frm_from_excel", nullptr);
+        QCOMPARE(imports, 0);
+        QCOMPARE(shown_messages(), QStringList(6, "Sorry: This Facility Is Not Enabled For You."));
         QVERIFY(opened.isEmpty());
         QVERIFY(f->Frame2->isHidden());
     }

@@ -4,13 +4,16 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-// The SMS gateways are played by a small HTTP server on 127.0.0.1 in this process: it
-// records each request and answers as told (or not at all).
+// The SMS gateways (and the update server) are played by a small HTTP server on 127.0.0.1
+// in this process: it records each request and answers as told (or not at all).
 class FakeGateway : public QObject {
 public:
     int status = 200;
     QByteArray body = "Status=0 Message Submitted";
     bool silent = false;
+    // Answers by request target (path and query as sent); a target not listed gets 404
+    // once any route is set, else `status` and `body`.
+    QHash<QByteArray, QByteArray> routes;
     QList<QByteArray> targets;   // the request target of each GET: path and query, as sent
 
     bool start()
@@ -36,8 +39,15 @@ private:
         targets << (first.size() >= 2 ? first[1] : QByteArray());
         pending.remove(s);
         if (silent) return;
-        s->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: text/plain\r\nContent-Length: " +
-                 QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        int code = status;
+        QByteArray answer = body;
+        if (!routes.isEmpty()) {
+            const auto route = routes.constFind(targets.last());
+            code = route == routes.cend() ? 404 : 200;
+            answer = route == routes.cend() ? QByteArray("Not Found") : route.value();
+        }
+        s->write("HTTP/1.1 " + QByteArray::number(code) + " X\r\nContent-Type: text/plain\r\nContent-Length: " +
+                 QByteArray::number(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer);
         s->disconnectFromHost();
     }
     QTcpServer server;

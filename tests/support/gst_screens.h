@@ -39,6 +39,19 @@ inline void begin_gst_screen_test(DbFixture& fx)
     gst_bill::set_firm_gstn(fx.db(), fx.fid, "29AAAFM0001A1Z1");
 }
 
+// The journal rows a condition on cash_book (as b) selects, in the order written, each as
+// "account Cr 100.00" or "account Dr 100.00".
+inline QStringList journal_rows(db::Connection& c, const QString& where, const db::Params& params = {})
+{
+    QStringList out;
+    for (const db::Row& r : c.query("SELECT h.hd_nm, b.credit, b.debit FROM cash_book b JOIN head_master h ON "
+                                    "h.hd_id = b.hd_id WHERE " + where + " ORDER BY b.sr_no",
+                                    params))
+        out << r.text("hd_nm") + " " + (r.is_null("credit") ? "Dr " + r.money("debit").to_string(2)
+                                                            : "Cr " + r.money("credit").to_string(2));
+    return out;
+}
+
 // The screen shown modeless and made the active window.
 template <typename Screen>
 Screen* show_gst_screen()

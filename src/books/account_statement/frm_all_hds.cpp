@@ -675,7 +675,8 @@ void frm_all_hds::open_purchase_bill(const LineKeys& keys)
     } else if (lot->type == 1) {
         target = "frm_verified_gst_bill";
     } else {
-        target = "frm_GST_Purchase";
+        // The screen that wrote the bill opens it; older bills carry no mark.
+        target = lot->bill_form.isEmpty() ? QString("frm_GST_Purchase") : lot->bill_form;
         s.show_menu_on_close = false;
         s.drill_purchase_party = Combo1->text();
     }

@@ -62,11 +62,11 @@ std::optional<PurchaseBillLot> find_purchase_bill_lot(qint64 purchase_bill_no, q
 {
     open_connection();
     const auto row = main_db().first(
-        "SELECT type, agents_bill_number FROM daily_entry_master WHERE purchase_bill_number = ? AND fid = ? "
+        "SELECT type, agents_bill_number, bill_form FROM daily_entry_master WHERE purchase_bill_number = ? AND fid = ? "
         "ORDER BY lot_code LIMIT 1",
         {purchase_bill_no, fid});
     if (!row) return std::nullopt;
-    return PurchaseBillLot{row->i64("type"), row->text("agents_bill_number")};
+    return PurchaseBillLot{row->i64("type"), row->text("agents_bill_number"), row->text("bill_form")};
 }
 
 QString paid_bill_formula(const QDate& date, qint64 fid, qint64 hd_id)

@@ -55,6 +55,7 @@ LineAction line_action(const LineKeys& keys, int column, const QDate& gst_start_
 struct PurchaseBillLot {
     qint64 type = 0;
     QString agents_bill_number;
+    QString bill_form;   // the GST purchase screen that wrote the bill; empty on older bills
 };
 std::optional<PurchaseBillLot> find_purchase_bill_lot(qint64 purchase_bill_no, qint64 fid);
 

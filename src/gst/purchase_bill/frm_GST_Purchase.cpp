@@ -39,10 +39,10 @@ QString failure_text(const std::exception& e)
 }
 
 // The supplier's own kind by its state, dealer type and country (none without a state).
-gst_purchase::Kind kind_of_supplier_row(const std::optional<db::Row>& r)
+gst_purchase::Kind kind_of_supplier_row(const std::optional<db::Row>& r, gst_purchase::SupplierKinds kinds)
 {
     if (!r) return gst_purchase::Kind::none;
-    return gst_purchase::kind_of_supplier(r->value("st"), r->value("dlr_type"), r->value("country"))
+    return gst_purchase::kind_of_supplier(r->value("st"), r->value("dlr_type"), r->value("country"), kinds)
         .value_or(gst_purchase::Kind::none);
 }
 
@@ -113,6 +113,18 @@ void frm_GST_Purchase::build_purchase_controls()
     });
     connect(txt_inv_no, &QLineEdit::textEdited, this, [this] { fram_prev_bills->hide(); });
     connect(cmd_delete, &QPushButton::clicked, this, [this] { cmd_delete_Click(); });
+    // "Apply GST" takes the first charge into the taxable amount or out of it at once.
+    connect(a[0], &QCheckBox::toggled, this, [this] {
+        if (!filling_ && fram_totals->isVisible()) Calculate_Round_off();
+    });
+}
+
+QString frm_GST_Purchase::screen_title() const { return kTitle; }
+
+gst_bill_template::ScreenParts frm_GST_Purchase::screen_parts() const
+{
+    // No deemed export on a purchase.
+    return {.deemed = false};
 }
 
 gst_bill::Family frm_GST_Purchase::family() const
@@ -121,6 +133,7 @@ gst_bill::Family frm_GST_Purchase::family() const
     f.table = "daily_entry_master";
     f.number_column = "invoice_number";
     f.party_column = "hd_id";
+    f.bill_form = purchase_family().bill_form;
     // Lorries come from the purchase lines of every firm.
     f.lorry_table = "daily_entry_master";
     f.lorry_key = "lot_code";
@@ -152,7 +165,7 @@ bool frm_GST_Purchase::attempt(const std::function<void()>& step, bool critical)
 
 void frm_GST_Purchase::load_document()
 {
-    lbl_frame->setText(kTitle);
+    lbl_frame->setText(screen_title());
     owned_number_ = 0;
     proposed_number_ = 0;
     txt_inv_no->clear();
@@ -169,7 +182,9 @@ void frm_GST_Purchase::load_document()
     fram_lorry->hide();
     supplier_kind_ = gst_purchase::Kind::none;
     vat_rate_ = Money();
-    gst_purchase::discard_pending_lines(main_db(), gst_purchase::Context::current());
+    show_screen_parts(screen_parts());
+    screen_caption_hook();
+    gst_purchase::discard_pending_lines(main_db(), gst_purchase::Context::current(), purchase_family());
 
     // A bill the account statement handed over is recalled once, by its number.
     AppState& s = g();
@@ -212,7 +227,7 @@ void frm_GST_Purchase::party_highlighted()
         }
         if (!r->is_null("pls")) txt_to->setText(r->text("pls"));
         fram_show_address->show();
-        supplier_kind_ = kind_of_supplier_row(r);
+        supplier_kind_ = kind_of_supplier_row(r, purchase_family().kinds);
         if (!r->is_null("st")) {
             txt_state->setText(r->text("st"));
             txt_add[3]->setText(r->text("st"));
@@ -261,14 +276,16 @@ bool frm_GST_Purchase::number_given() const { return !txt_inv_no->text().trimmed
 qint64 frm_GST_Purchase::write_pending_line(const Line& l)
 {
     // A bill of the VAT era is taxed at the day's VAT rate of its items; without rates of
-    // the item for that day the line is not stored.
-    if (!gst_purchase::is_gst_era(date_in_box())) {
+    // the item for that day the line is not stored. A typed amount is untaxed then.
+    const gst_purchase::Family fam = purchase_family();
+    if (!gst_purchase::is_gst_era(date_in_box()) && fam.line == gst_purchase::LineRule::unit) {
         g().found_item_id = l.it_id;
         if (!load_rates_of_date(date_in_box())) return 0;
         vat_rate_ = g().rate_vat;
     }
     const qint64 lot = gst_purchase::add_pending_line(main_db(), gst_purchase::Context::current(),
-                                                      read_leading_whole_number(txt_hd_id->text()), date_in_box(), l);
+                                                      read_leading_whole_number(txt_hd_id->text()), date_in_box(), l,
+                                                      fam);
     // An exempt item makes the bill a bill of supply; later items keep their own rates.
     if (const auto it = gst_bill::item_by_id(main_db(), l.it_id); it && gst_purchase::makes_bill_of_supply(*it))
         lbl_type->setText(gst_purchase::caption_of(gst_purchase::Kind::bill_of_supply));
@@ -277,7 +294,7 @@ qint64 frm_GST_Purchase::write_pending_line(const Line& l)
 
 void frm_GST_Purchase::write_line(const Line& l)
 {
-    gst_purchase::update_line(main_db(), gst_purchase::Context::current(), l);
+    gst_purchase::update_line(main_db(), gst_purchase::Context::current(), l, purchase_family());
     reload_owned_ = true;
 }
 
@@ -290,12 +307,14 @@ void frm_GST_Purchase::erase_line(qint64 sr_no)
 void frm_GST_Purchase::Get_current_bill_details()
 {
     attempt([&] {
-        const std::vector<Line> pending = gst_purchase::pending_lines(main_db(), gst_purchase::Context::current());
+        const std::vector<Line> pending =
+            gst_purchase::pending_lines(main_db(), gst_purchase::Context::current(), purchase_family());
         if (pending.empty()) return;
         fill_grid(pending);
         sum_grid_into_totals();
         show_totals_area(true);
         for (QCheckBox* c : a) c->show();
+        totals_shown();
         Calculate_Round_off();
     });
 }
@@ -317,7 +336,8 @@ void frm_GST_Purchase::txt_inv_no_KeyPress_enter()
             reload && owned_number_ > 0
                 ? owned_number_
                 : gst_purchase::find_bill(main_db(), gst_purchase::Context::current(),
-                                          read_leading_whole_number(txt_hd_id->text()), txt_inv_no->text());
+                                          read_leading_whole_number(txt_hd_id->text()), txt_inv_no->text(),
+                                          purchase_family());
         if (number <= 0) {
             owned_number_ = 0;
             txt_item->setFocus();
@@ -331,7 +351,8 @@ void frm_GST_Purchase::recall_number(qint64 number)
 {
     bool found = false;
     if (!attempt([&] {
-            const auto stored = gst_purchase::load_bill(main_db(), gst_purchase::Context::current(), number);
+            const auto stored =
+                gst_purchase::load_bill(main_db(), gst_purchase::Context::current(), number, purchase_family());
             if (!stored) {
                 owned_number_ = 0;
                 return;
@@ -358,7 +379,9 @@ void frm_GST_Purchase::show_stored(const gst_purchase::StoredBill& s)
     for (int k = 0; k < 6; ++k) txt_n[size_t(k)]->setText(h.notes[size_t(k)]);
     show_lorry(h.lorry);
     txt_frieght->setText(format_00_00(s.bill.freight));
-    for (int k = 0; k < 3; ++k) {
+    // The fourth charge of a rupee total is the round-off, worked out again below.
+    const int charged = purchase_family().foot == gst_purchase::FootRule::quantity ? 4 : 3;
+    for (int k = 0; k < charged; ++k) {
         if (h.heads[size_t(k)].isEmpty() && s.bill.charges[size_t(k)].is_zero()) continue;
         txt_prt[size_t(k)]->setText(h.heads[size_t(k)]);
         txt_amt_k[size_t(k)]->setText(format_00_00(s.bill.charges[size_t(k)]));
@@ -366,7 +389,8 @@ void frm_GST_Purchase::show_stored(const gst_purchase::StoredBill& s)
     a[0]->setChecked(s.bill.apply_gst);
     vat_rate_ = s.bill.vat_rate;
     txt_hd_id->setText(QString::number(h.hd_id));
-    supplier_kind_ = kind_of_supplier_row(main_db().first("SELECT * FROM head_master WHERE hd_id = ?", {h.hd_id}));
+    supplier_kind_ = kind_of_supplier_row(main_db().first("SELECT * FROM head_master WHERE hd_id = ?", {h.hd_id}),
+                                          purchase_family().kinds);
     lbl_type->setText(gst_purchase::caption_of(h.kind != gst_purchase::Kind::none ? h.kind : supplier_kind_));
     show_party(h.hd_id, h.date, s.bill.lines);
     txt_inv_no->setText(h.inv_no);
@@ -380,6 +404,8 @@ void frm_GST_Purchase::show_stored(const gst_purchase::StoredBill& s)
     sum_grid_into_totals();
     show_totals_area(true);
     for (QCheckBox* c : a) c->show();
+    totals_shown();
+    stored_shown(s);
     Calculate_Round_off();
 }
 
@@ -390,7 +416,7 @@ void frm_GST_Purchase::show_prev_bills()
     std::vector<gst_purchase::PreviousBill> bills;
     if (!attempt([&] {
         bills = gst_purchase::previous_bills(main_db(), gst_purchase::Context::current(),
-                                             read_leading_whole_number(txt_hd_id->text()));
+                                             read_leading_whole_number(txt_hd_id->text()), purchase_family());
     }))
         return;
     if (bills.empty()) return;
@@ -446,11 +472,12 @@ gst_purchase::Bill frm_GST_Purchase::purchase_bill() const
     h.eway = screen.header.eway;
     h.address = screen.header.address;
     h.notes = screen.header.notes;
-    for (int k = 0; k < 3; ++k) h.heads[size_t(k)] = screen.header.heads[size_t(k)];
+    h.heads = screen.header.heads;
     h.lorry = screen.header.lorry;
     b.lines = lines_;
     if (h.lorry.mode != gst_bill::FreightMode::own) b.freight = screen.header.freight;
-    b.charges = screen.header.charges;
+    for (int k = 0; k < 3; ++k) b.charges[size_t(k)] = screen.header.charges[size_t(k)];
+    b.charges[3] = read_leading_number(txt_amt_k[3]->text());
     b.apply_gst = a[0]->isChecked();
     b.vat_rate = vat_rate_;
     return b;
@@ -460,7 +487,7 @@ void frm_GST_Purchase::Calculate_Round_off()
 {
     if (in_totals_) return;
     in_totals_ = true;
-    show_foot(gst_purchase::bill_foot(purchase_bill().foot_input()));
+    show_foot(gst_purchase::bill_foot(purchase_bill().foot_input(purchase_family())));
     in_totals_ = false;
 }
 
@@ -474,27 +501,26 @@ void frm_GST_Purchase::show_foot(const gst_purchase::Foot& f)
     txt_ttl_igst->setText(format_00_00(f.igst));
     txt_ttl_tax->setText(format_00_00(f.tax));
     txt_grand->setText(format_00_00(f.grand));
-    // The round-off line is written afresh each time, empty when no paise are needed.
-    txt_prt[3]->clear();
-    txt_amt_k[3]->clear();
-    if (!f.round_off().is_zero()) {
-        txt_prt[3]->setText(gst_bill::kRoundOffHead);
-        lst_acnms[3]->hide();
-        txt_amt_k[3]->setText(format_00_00(f.round_off()));
+    // The round-off line of a rupee total is written afresh each time, empty when no
+    // paise are needed; by the quantity rule it is a charge of its own.
+    if (purchase_family().foot != gst_purchase::FootRule::quantity) {
+        txt_prt[3]->clear();
+        txt_amt_k[3]->clear();
+        if (!f.round_off().is_zero()) {
+            txt_prt[3]->setText(gst_bill::kRoundOffHead);
+            lst_acnms[3]->hide();
+            txt_amt_k[3]->setText(format_00_00(f.round_off()));
+        }
     }
     filling_ = false;
 }
 
 // ---- Opening the screen -----------------------------------------------------------------------
 
-void show_gst_purchase_bill()
+void drop_purchase_hand_over()
 {
-    if (auto* f = forms::find<frm_GST_Purchase>()) {
-        // An open screen keeps its bill; a hand-over meant for a fresh load is dropped.
-        g().drill_purchase_bill_no = 0;
-        g().drill_purchase_party.clear();
-        f->show_modeless();
-        return;
-    }
-    forms::get<frm_GST_Purchase>()->show_modeless();
+    g().drill_purchase_bill_no = 0;
+    g().drill_purchase_party.clear();
 }
+
+void show_gst_purchase_bill() { show_purchase_screen<frm_GST_Purchase>(); }

@@ -11,6 +11,11 @@ class QComboBox;
 // lines; the supplier's invoice number (a text) recalls a stored bill, which the screen
 // then holds by its purchase bill number; save, cancel, the removals, print and the cash
 // row work on that number. Arithmetic and storage are gst_purchase's.
+//
+// The other purchase screens derive from it and may override purchase_family() (what
+// they store, gst_purchase::Family), screen_title(), purchase_bill() (what they add to
+// the bill), totals_shown() and stored_shown() (what they show of a bill), besides the
+// template's hooks.
 class frm_GST_Purchase : public gst_bill_template {
 public:
     frm_GST_Purchase();
@@ -42,6 +47,17 @@ public:
     void recall_number(qint64 number);
 
 protected:
+    virtual gst_purchase::Family purchase_family() const { return gst_purchase::Family(); }
+    virtual QString screen_title() const;
+    virtual gst_purchase::Bill purchase_bill() const;
+    // The totals area of the bill on screen was shown; a recalled bill was shown.
+    virtual void totals_shown() {}
+    virtual void stored_shown(const gst_purchase::StoredBill&) {}
+    gst_purchase::Kind supplier_kind() const;
+    // Runs a step; a refusal or failure is shown (a failure titled "Error" when critical)
+    // and false returned.
+    bool attempt(const std::function<void()>& step, bool critical = false);
+    ScreenParts screen_parts() const override;
     void load_document() override;
     gst_bill::LineTax item_tax(const gst_bill::Item& it, Money amount) const override;
     bool number_given() const override;
@@ -57,20 +73,28 @@ protected:
 
 private:
     void build_purchase_controls();
-    gst_purchase::Kind supplier_kind() const;
-    gst_purchase::Bill purchase_bill() const;
     void show_stored(const gst_purchase::StoredBill& s);
+    // Enter in the state box: a state of the state list is stored on the supplier.
+    void purchase_state_enter();
     void show_foot(const gst_purchase::Foot& f);
-    // Runs a step; a refusal or failure is shown (a failure titled "Error" when critical)
-    // and false returned.
-    bool attempt(const std::function<void()>& step, bool critical = false);
 
     gst_purchase::Kind supplier_kind_ = gst_purchase::Kind::none;   // the supplier's own kind
     bool reload_owned_ = false;   // a line of the held bill changed: reload that bill
     Money vat_rate_;              // a VAT-era bill's rate, from the day's rates of its items
 };
 
-// Shows the screen. A bill the account statement handed over (drill_purchase_bill_no) is
-// recalled by the load of a screen not yet open; an open screen comes forward as it is.
-// Either way the hand-over is dropped.
+// Shows a purchase screen. A bill the account statement handed over
+// (drill_purchase_bill_no) is recalled by the load of a screen not yet open; an open
+// screen comes forward as it is. Either way the hand-over is dropped.
+void drop_purchase_hand_over();
+template <class Screen>
+void show_purchase_screen()
+{
+    if (auto* f = forms::find<Screen>()) {
+        drop_purchase_hand_over();
+        f->show_modeless();
+        return;
+    }
+    forms::get<Screen>()->show_modeless();
+}
 void show_gst_purchase_bill();

@@ -34,7 +34,8 @@ void frm_GST_Purchase::cmd_save_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool saved = attempt(
         [&] {
-            res = gst_purchase::save_bill(main_db(), gst_purchase::Context::current(), purchase_bill(), owned_number_);
+            res = gst_purchase::save_bill(main_db(), gst_purchase::Context::current(), purchase_bill(), owned_number_,
+                                          purchase_family());
         },
         true);
     QApplication::restoreOverrideCursor();
@@ -45,7 +46,8 @@ void frm_GST_Purchase::cmd_save_Click()
     // The grid now holds the stored lines (with their keys).
     attempt(
         [&] {
-            if (const auto stored = gst_purchase::load_bill(main_db(), gst_purchase::Context::current(), res.number)) {
+            if (const auto stored = gst_purchase::load_bill(main_db(), gst_purchase::Context::current(), res.number,
+                                                            purchase_family())) {
                 fill_grid(stored->bill.lines);
                 grid_table_ = family().table;
             }
@@ -71,7 +73,8 @@ void frm_GST_Purchase::cmd_cancel_Click()
 {
     if (ui::msg_box("Are you sure to cancel this Invoice?", ui::vbYesNo, "Caution") != ui::vbYes) return;
     if (!attempt([&] {
-        if (owned_number_ > 0) gst_purchase::remove_bill(main_db(), gst_purchase::Context::current(), owned_number_);
+        if (owned_number_ > 0)
+            gst_purchase::remove_bill(main_db(), gst_purchase::Context::current(), owned_number_, purchase_family());
     }))
         return;
     ui::msg_box(" Bill Deleted", ui::vbInformation, "Success");
@@ -83,7 +86,8 @@ void frm_GST_Purchase::cmd_delete_bill_Click()
     for (int i = 0; i < 3; ++i)
         if (ui::msg_box("Are You sure to Delete This Bill?", ui::vbYesNo, "Notice") != ui::vbYes) return;
     if (!attempt([&] {
-        gst_purchase::force_delete_bill(main_db(), gst_purchase::Context::current(), txt_inv_no_for_del->text());
+        gst_purchase::force_delete_bill(main_db(), gst_purchase::Context::current(), txt_inv_no_for_del->text(),
+                                        purchase_family());
     }, true))
         return;
     ui::msg_box("Bill Deleted Successfully.", ui::vbOKOnly);
@@ -112,7 +116,9 @@ void frm_GST_Purchase::book_cash_receipt()
     }
     if (ui::msg_box("Book the Cash Payment of This Bill?", ui::vbYesNo | ui::vbQuestion, "Confirm") != ui::vbYes)
         return;
-    attempt([&] { gst_purchase::book_cash_row(main_db(), gst_purchase::Context::current(), owned_number_); });
+    attempt([&] {
+        gst_purchase::book_cash_row(main_db(), gst_purchase::Context::current(), owned_number_, purchase_family());
+    });
 }
 
 bool frm_GST_Purchase::form_key_down(QKeyEvent* e)
@@ -143,9 +149,41 @@ bool frm_GST_Purchase::form_key_down(QKeyEvent* e)
             prev_bill_chosen(msgflx_prev_bills->row());
             return true;
         }
+        if (QApplication::focusWidget() == txt_state && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            purchase_state_enter();
+            return true;
+        }
         break;
     default:
         break;
     }
     return gst_bill_template::form_key_down(e);
+}
+
+void frm_GST_Purchase::purchase_state_enter()
+{
+    const QString state = txt_state->text().trimmed();
+    if (state.isEmpty()) return;
+    if (read_leading_whole_number(txt_hd_id->text()) <= 0) {
+        party_first();
+        return;
+    }
+    // A state the state list does not know is refused before the supplier's account
+    // takes it.
+    std::optional<QString> code;
+    if (!attempt([&] { code = gst_bill::state_code_of(main_db(), state); })) return;
+    if (!code) {
+        ui::msg_box("Invalid State for Party.Give Correct Spelling", ui::vbCritical, "Wrong Entry");
+        txt_state->setFocus();
+        return;
+    }
+    if (!attempt([&] {
+            gst_purchase::fix_master(main_db(), gst_purchase::Context::current(), gst_purchase::MasterFix::state,
+                                     read_leading_whole_number(txt_hd_id->text()), state);
+        }))
+        return;
+    ui::msg_box("State Updated", ui::vbInformation, "Success");
+    txt_state_code->setText(*code);
+    cmd_clear_Click();
+    txt_party_nm->setFocus();
 }

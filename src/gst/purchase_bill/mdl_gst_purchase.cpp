@@ -3,6 +3,8 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_amount_in_words.h"
 #include "common/mdl_format.h"
+#include "common/mdl_ginning_tds.h"
+#include "common/mdl_groups.h"
 #include "common/mdl_next_numbers.h"
 #include "common/mdl_report.h"
 #include "common/mdl_user_rights.h"
@@ -22,7 +24,19 @@ Money paisa(Money m) { return m.round(2, Money::Rounding::HalfEven); }
 
 db::Param optional_money(const std::optional<Money>& m) { return m ? db::Param(*m) : db::Param(); }
 
-QString item_account_name(const QString& item) { return item + " Purchase and Sales A/c"; }
+// A line as the family's rule keeps it: a typed amount is one of its own (weight 1,
+// the rate the amount, no bags, "---" for no description).
+Line kept_line(const Family& fam, Line l)
+{
+    if (fam.line == LineRule::typed_amount) {
+        l.bodh = 0;
+        l.bags = 0;
+        l.wt = 1;
+        l.rate = l.amt;
+        if (l.des.trimmed().isEmpty()) l.des = "---";
+    }
+    return l;
+}
 
 // Columns of a line, pending or stored.
 Values line_values(const Line& l, bool gst_era)
@@ -59,11 +73,18 @@ QString lines_select()
 
 Line line_of(const db::Row& r) { return gst_bill::line_of(r, {"lot_code", "it_nm", "qnm"}); }
 
-// The condition of a stored bill's lines: firm, number, a saved line (not pending).
-const char* kBillLines = "fid = ? AND purchase_bill_number = ? AND COALESCE(invoice_number, '') <> '0' "
-                         "AND tranct_date >= ? AND tranct_date <= ?";
+// The condition of a screen's stored bill's lines: firm, number, a saved line (not
+// pending) of the year, written by the screen or unmarked.
+const char* kBillLines = "fid = ? AND purchase_bill_number = ? AND type = 4 AND COALESCE(invoice_number, '') <> '0' "
+                         "AND tranct_date >= ? AND tranct_date <= ? AND (bill_form = ? OR bill_form IS NULL)";
 
-db::Params bill_params(const Context& ctx, qint64 number) { return {ctx.fid, number, ctx.year_from, ctx.year_to}; }
+db::Params bill_params(const Context& ctx, qint64 number, const Family& fam)
+{
+    return {ctx.fid, number, ctx.year_from, ctx.year_to, fam.bill_form};
+}
+
+// The screen's own bills and unmarked older ones.
+const char* kOwnOrUnmarked = "(bill_form = ? OR bill_form IS NULL)";
 
 // The journal rows of a purchase bill number of the firm (the voucher and its cash row);
 // the year's journal is its own database, so the number alone finds them.
@@ -78,21 +99,23 @@ void remove_journal(db::Connection& c, const Context& ctx, qint64 number)
 }
 
 // Removes a stored bill's rows; the caller holds the transaction. Returns its lines.
-qint64 remove_stored(db::Connection& c, const Context& ctx, qint64 number)
+qint64 remove_stored(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)
 {
     if (number <= 0) return 0;
     const auto head = c.first(QString("SELECT hd_id, tranct_date, party_invoice_number, is_sr FROM daily_entry_master "
                                       "WHERE ") + kBillLines + " ORDER BY lot_code LIMIT 1",
-                              bill_params(ctx, number));
+                              bill_params(ctx, number, fam));
     if (head && head->flag("is_sr"))
         c.exec("DELETE FROM sales_return_master WHERE fid = ? AND hid = ? AND tranct_date = ? AND tp = 200 "
                "AND invoice_number = ?",
                {ctx.fid, head->i64("hd_id"), head->date("tranct_date"),
                 invoice_value(head->text("party_invoice_number"))});
+    if (!head) return 0;
     c.exec(QString("DELETE FROM ind_wt_master WHERE fid = ? AND lot_code IN (SELECT lot_code FROM daily_entry_master "
                    "WHERE ") + kBillLines + ")",
-           {ctx.fid, ctx.fid, number, ctx.year_from, ctx.year_to});
-    const qint64 lines = c.exec(QString("DELETE FROM daily_entry_master WHERE ") + kBillLines, bill_params(ctx, number));
+           {ctx.fid, ctx.fid, number, ctx.year_from, ctx.year_to, fam.bill_form});
+    const qint64 lines =
+        c.exec(QString("DELETE FROM daily_entry_master WHERE ") + kBillLines, bill_params(ctx, number, fam));
     remove_journal(c, ctx, number);
     return lines;
 }
@@ -144,17 +167,23 @@ Kind kind_of_caption(const QString& caption)
     return Kind::none;
 }
 
-std::optional<Kind> kind_of_supplier(const QVariant& state, const QVariant& dlr_type, const QVariant& country)
+std::optional<Kind> kind_of_supplier(const QVariant& state, const QVariant& dlr_type, const QVariant& country,
+                                     SupplierKinds kinds)
 {
     if (state.isNull() || !state.isValid()) return std::nullopt;
-    Kind k = Kind::interstate;
+    const bool dealer_known = !dlr_type.isNull() && dlr_type.isValid();
     // The home state as the state list and the sale bill know it: the in-bill state
     // correction stores the state as typed, and "karnataka" is still the home state.
-    if (gst_bill::is_home_state(state.toString()) && !dlr_type.isNull() && dlr_type.isValid()) {
+    const bool home = gst_bill::is_home_state(state.toString());
+    Kind k = Kind::interstate;
+    if (kinds == SupplierKinds::bill_of_supply) {
+        if (home) k = Kind::local;
+    } else if (home && dealer_known) {
         if (dlr_type.toLongLong() == 0) k = Kind::local;
         else if (dlr_type.toLongLong() == 1) k = Kind::urd;
     }
     if (!country.isNull() && country.isValid() && country.toString() != "India") k = Kind::export_invoice;
+    if (kinds == SupplierKinds::bill_of_supply && dealer_known && dlr_type.toLongLong() == 1) k = Kind::bill_of_supply;
     return k;
 }
 
@@ -186,6 +215,16 @@ LineTax line_tax(Kind supplier_kind, const Item& item, Money amount)
     return t;
 }
 
+Money half_rate(Money gst_rate) { return gst_rate.divided_by(2, 4, Money::Rounding::HalfEven); }
+
+LineTax typed_rate_tax(Kind supplier_kind, Money gst_rate, Money amount)
+{
+    Item rates;
+    rates.sgst = rates.cgst = half_rate(gst_rate);
+    rates.igst = gst_rate;
+    return line_tax(supplier_kind, rates, amount);
+}
+
 bool makes_bill_of_supply(const Item& item) { return item.sgst && item.sgst->is_zero(); }
 
 Line make_line(const Item& item, Kind supplier_kind, double bodh, double bags, double wt, Money rate,
@@ -212,7 +251,15 @@ bool is_gst_era(const QDate& bill_date) { return bill_date > gst_start_date(); }
 Foot bill_foot(const FootInput& in)
 {
     Foot f;
-    for (int k = 0; k < 3; ++k) f.charges[size_t(k)] = paisa(in.charges[size_t(k)]);
+    // Every rule takes charges 1 to 3; the quantity rule takes the fourth as well, the
+    // others work it out as the round-off.
+    const bool to_rupees = in.foot != FootRule::quantity;
+    const int charged = to_rupees ? 3 : 4;
+    Money charges;
+    for (int k = 0; k < charged; ++k) {
+        f.charges[size_t(k)] = paisa(in.charges[size_t(k)]);
+        charges += f.charges[size_t(k)];
+    }
 
     struct Rate {
         Money sgst, cgst, igst, base;
@@ -238,25 +285,43 @@ Foot bill_foot(const FootInput& in)
     }
 
     f.freight = in.mode == FreightMode::own ? -paisa(in.lorry_balance) : paisa(in.freight);
-    if (is_gst_era(in.date)) {
-        f.taxable = f.goods;
-        if (in.mode != FreightMode::own) {
-            const Money taxed_charges = (in.apply_gst ? f.charges[0] : Money()) + f.charges[1] + f.charges[2];
-            f.taxable += taxed_charges;
-            if (largest >= 0) rates[size_t(largest)].base += taxed_charges;
-        }
+    const bool own_lorry = in.mode == FreightMode::own;
+    const Money first_charge = in.apply_gst ? f.charges[0] : Money();
+    const auto tax_per_rate = [&](Money joining_largest) {
+        if (largest >= 0) rates[size_t(largest)].base += joining_largest;
         for (const Rate& r : rates) {
             f.sgst += gst_bill::tax_value(r.base, r.sgst);
             f.cgst += gst_bill::tax_value(r.base, r.cgst);
             f.igst += gst_bill::tax_value(r.base, r.igst);
         }
-        f.tax = f.sgst + f.cgst + f.igst;
-    } else {
-        f.taxable = f.goods;
+    };
+    f.taxable = f.goods;
+    if (in.foot == FootRule::line_taxes) {
+        // The lines' own taxes; the charges are shown in the taxable amount, untaxed.
+        for (const Line& l : in.lines) {
+            f.sgst += l.tax.sgst;
+            f.cgst += l.tax.cgst;
+            f.igst += l.tax.igst;
+        }
+        f.taxable += first_charge + f.charges[1] + f.charges[2];
+    } else if (!is_gst_era(in.date)) {
         f.tax = paisa(in.vat_total);
+    } else if (in.foot == FootRule::quantity) {
+        const Money freight = own_lorry ? Money() : f.freight;
+        f.taxable += freight;
+        tax_per_rate(freight);
+    } else {
+        const Money taxed_charges = own_lorry ? Money() : first_charge + f.charges[1] + f.charges[2];
+        f.taxable += taxed_charges;
+        tax_per_rate(taxed_charges);
     }
+    if (in.foot == FootRule::line_taxes || is_gst_era(in.date)) f.tax = f.sgst + f.cgst + f.igst;
 
-    const Money exact = f.goods + f.freight + f.tax + f.charges[0] + f.charges[1] + f.charges[2];
+    const Money exact = f.goods + f.freight + f.tax + charges;
+    if (!to_rupees) {
+        f.grand = exact;
+        return f;
+    }
     // Up to the next whole rupee; a negative total moves up towards zero.
     const qint64 units = exact.units();
     const qint64 rest = units % Money::kScale;
@@ -305,7 +370,7 @@ std::vector<posting::Line> voucher_lines(const VoucherInput& in)
 
 // ---- Stored bills -------------------------------------------------------------------------------
 
-FootInput Bill::foot_input() const
+FootInput Bill::foot_input(const Family& fam) const
 {
     FootInput in;
     in.lines = lines;
@@ -315,7 +380,8 @@ FootInput Bill::foot_input() const
     in.lorry_balance = header.lorry.balance;
     in.charges = charges;
     in.apply_gst = apply_gst;
-    if (!is_gst_era(header.date))
+    in.foot = fam.foot;
+    if (!is_gst_era(header.date) && fam.line == LineRule::unit)
         for (const Line& l : lines) in.vat_total += gst_bill::tax_value(l.amt, vat_rate);
     return in;
 }
@@ -329,22 +395,21 @@ qint64 invoice_value(const QString& inv_no)
 
 QString po_number(const QString& ord_by) { return gst_bill::po_number(ord_by); }
 
-SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qint64 owned)
+SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qint64 owned, const Family& fam)
 {
     const Header& h = bill.header;
     if (owned > 0) require_purchase_edit();
     if (!h.date.isValid()) throw Refusal("Enter Valid Date", "Notice", ui::vbInformation);
-    std::vector<const Line*> stored;
+    // The lines stored, each by the family's rule: a line of amount 0 is not part of the bill.
+    Bill kept_lines = bill;
+    kept_lines.lines.clear();
     for (const Line& l : bill.lines)
-        if (!l.amt.is_zero()) stored.push_back(&l);
+        if (!l.amt.is_zero()) kept_lines.lines.push_back(kept_line(fam, l));
+    const std::vector<Line>& stored = kept_lines.lines;
     if (stored.empty()) throw Refusal("Enter The Items Of This Bill.", "Sorry", ui::vbInformation);
 
     SaveResult res;
-    // The foot of the lines stored: a line of amount 0 is not part of the bill.
-    Bill kept_lines = bill;
-    kept_lines.lines.clear();
-    for (const Line* l : stored) kept_lines.lines.push_back(*l);
-    res.foot = bill_foot(kept_lines.foot_input());
+    res.foot = bill_foot(kept_lines.foot_input(fam));
     const Foot& f = res.foot;
     const bool gst_era = is_gst_era(h.date);
     if (f.grand <= Money()) throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation);
@@ -353,18 +418,19 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
 
     // Everything the bill names must exist before anything is written.
     std::map<qint64, QString> item_names;
-    for (const Line* l : stored) {
-        const auto r = l->it_id > 0 ? c.first("SELECT it_nm FROM item_master WHERE it_id = ?", {l->it_id})
-                                    : std::optional<db::Row>();
+    for (const Line& l : stored) {
+        const auto r = l.it_id > 0 ? c.first("SELECT it_nm FROM item_master WHERE it_id = ?", {l.it_id})
+                                   : std::optional<db::Row>();
         if (!r) throw Refusal(gst_bill::kInvalidItem, "Sorry", ui::vbInformation);
-        item_names[l->it_id] = r->text("it_nm");
+        item_names[l.it_id] = r->text("it_nm");
     }
+    // The fourth charge is the round-off of a rupee total, or a charge of its own.
+    const bool round_off_line = fam.foot != FootRule::quantity;
     Accounts acc;
     acc.supplier = h.hd_id;
     for (int k = 0; k < 4; ++k) {
-        if (f.charges[size_t(k)].is_zero()) continue;
-        const QString name = k == 3 ? QString(gst_bill::kRoundOffHead) : h.heads[size_t(k)].trimmed();
-        acc.charges[size_t(k)] = account_of(c, ctx.fid, name);
+        if (f.charges[size_t(k)].is_zero() || (k == 3 && round_off_line)) continue;
+        acc.charges[size_t(k)] = account_of(c, ctx.fid, h.heads[size_t(k)].trimmed());
         if (acc.charges[size_t(k)] == 0)
             throw Refusal(posting::kSelectProperAccount, "Sorry", ui::vbInformation);
     }
@@ -372,10 +438,13 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
         acc.vat = account_of(c, ctx.fid, "Vat Account");
         if (acc.vat == 0) throw Refusal("Vat Account Not Found.", "Sorry", ui::vbInformation);
     }
+    if (round_off_line && !f.round_off().is_zero())
+        acc.charges[3] = find_or_create_head(c, ctx.fid, gst_bill::kRoundOffHead, 3, group_ids::others);
 
-    // The stored version and this copy's pending lines go; a re-save keeps its number.
-    const bool kept = owned > 0 && remove_stored(c, ctx, owned) > 0;
-    discard_pending_lines(c, ctx);
+    // The stored version and this copy's pending lines of the screen go; a re-save keeps
+    // its number.
+    const bool kept = owned > 0 && remove_stored(c, ctx, owned, fam) > 0;
+    discard_pending_lines(c, ctx, fam);
     const qint64 number = kept ? owned : next_number_on(c, ctx.fid, "daily_entry_master", "purchase_bill_number");
     res.number = number;
 
@@ -416,20 +485,29 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
         {"billtime", QDateTime::currentDateTime()},
         {"entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()},
         {"ewayno", h.eway.trimmed()},
+        {"bill_form", fam.bill_form},
     };
+    const bool rent_tds = fam.narration_and_rent_tds && h.tds_percent > Money();
+    if (fam.narration_and_rent_tds) {
+        header.push_back({"narration", h.narration.trimmed()});
+        header.push_back({"tds_rate", rent_tds ? db::Param(h.tds_percent) : db::Param()});
+    }
     for (int k = 0; k < 4; ++k)
         header.push_back({QString("prt%1").arg(k + 1),
-                          k == 3 ? (f.charges[3].is_zero() ? QString() : QString(gst_bill::kRoundOffHead))
-                                 : h.heads[size_t(k)].trimmed()});
+                          k < 3 || !round_off_line ? h.heads[size_t(k)].trimmed()
+                          : f.charges[3].is_zero() ? QString()
+                                                   : QString(gst_bill::kRoundOffHead)});
     for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), h.address[size_t(k)].trimmed()});
     for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), h.notes[size_t(k)].trimmed()});
 
     std::vector<ItemSum> items;
     bool first = true;
     int row = 0;
-    for (const Line& l : bill.lines) {
+    size_t next_stored = 0;
+    for (const Line& typed : bill.lines) {
         ++row;
-        if (l.amt.is_zero()) continue;
+        if (typed.amt.is_zero()) continue;
+        const Line& l = stored[next_stored++];
         Values v = header;
         for (auto& x : line_values(l, gst_era)) v.push_back(x);
         v.push_back({"lot_number", row});
@@ -465,7 +543,8 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
                                        {"for_buy", 0},
                                        {"it_id", l.it_id},
                                        {"yr_id", g().current_yr_id},
-                                       {"is_sr", h.credit_note ? db::Param(1) : db::Param()}});
+                                       {"is_sr", h.credit_note ? db::Param(1) : db::Param()},
+                                       {"bill_form", fam.bill_form}});
         if (h.credit_note)
             c.insert_row("sales_return_master", {{"fid", ctx.fid},
                                                  {"hid", h.hd_id},
@@ -497,7 +576,9 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
     }
 
     // The voucher.
-    for (ItemSum& s : items) s.account = find_or_create_head(c, ctx.fid, item_account_name(item_names[s.it_id]), 3, 26);
+    for (ItemSum& s : items)
+        s.account = find_or_create_head(c, ctx.fid, item_names[s.it_id] + fam.account_suffix, 3,
+                                        group_ids::non_grouped_debit);
     acc.input_sgst = f.sgst > Money() ? find_or_create_head(c, ctx.fid, "Input SGST", 100, 24) : 0;
     acc.input_igst = f.igst > Money() ? find_or_create_head(c, ctx.fid, "Input IGST", 100, 24) : 0;
     acc.input_cgst = f.cgst > Money() ? find_or_create_head(c, ctx.fid, "Input CGST", 100, 24) : 0;
@@ -510,13 +591,15 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
     p.date = h.date;
     p.entr_tp = 0;
     p.voucher = posting::VoucherId::fresh;
-    p.common = {{"p_bl_no", number}, {"prt", "Inv No-" + inv}};
+    const QString narration = fam.narration_and_rent_tds ? h.narration.trimmed() : QString();
+    p.common = {{"p_bl_no", number}, {"prt", narration.isEmpty() ? "Inv No-" + inv : narration}};
     if (h.credit_note) p.common.push_back({"sr_inv_no", inv});
     p.lines = voucher_lines(vi);
     if (p.lines.empty() || p.lines.back().hd_id != h.hd_id) throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation);
+    const double register_weight = fam.register_weights ? f.weight : 0.0;
     posting::Columns& reg = p.lines.back().columns;
     reg = {{"total_bags", qint64(f.bags)},
-           {"total_wt", f.weight},
+           {"total_wt", register_weight},
            {"bill_number", invoice_value(inv)},
            {"basic_value", f.goods},
            {"packing", Money()},
@@ -528,8 +611,8 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
            {"others", Money()},
            {"rndf", f.charges[3]},
            {"trans_type", 2},
-           {"it_id", stored.back()->it_id},
-           {"purchase_qty", f.weight}};
+           {"it_id", stored.back().it_id},
+           {"purchase_qty", register_weight}};
     if (gst_era) {
         reg.push_back({"sgst", f.sgst});
         reg.push_back({"cgst", f.cgst});
@@ -542,33 +625,42 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
         reg.push_back({"tax_rate", bill.vat_rate});
     }
     if (h.credit_note) reg.push_back({"sr_inv_no", inv});
+    // TDS on rent: the supplier is debited what the bill's voucher holds back.
+    if (rent_tds) {
+        res.tds = f.goods.percent(h.tds_percent.to_double(), 2, Money::Rounding::HalfEven);
+        for (posting::Line& l : rent_tds_lines(c, ctx.fid, h.hd_id, res.tds)) {
+            l.columns.push_back({"sr_inv_no", db::Param()});
+            p.lines.push_back(std::move(l));
+        }
+    }
     res.q_id = posting::post(c, p).q_id;
     tx.commit();
     return res;
 }
 
-bool remove_bill(db::Connection& c, const Context& ctx, qint64 number)
+bool remove_bill(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)
 {
     require_purchase_edit();
     db::Transaction tx(c, {"daily_entry_master", "cash_book"});
-    const bool removed = remove_stored(c, ctx, number) > 0;
+    const bool removed = remove_stored(c, ctx, number, fam) > 0;
     tx.commit();
     return removed;
 }
 
-void force_delete_bill(db::Connection& c, const Context& ctx, const QString& inv_no)
+void force_delete_bill(db::Connection& c, const Context& ctx, const QString& inv_no, const Family& fam)
 {
     require_purchase_edit();
     db::Transaction tx(c, {"daily_entry_master", "cash_book"});
-    const db::Rows rows = c.query("SELECT DISTINCT purchase_bill_number FROM daily_entry_master WHERE fid = ? AND type = 4 "
-                                  "AND party_invoice_number = ? AND purchase_bill_number IS NOT NULL "
-                                  "AND tranct_date >= ? AND tranct_date <= ?",
-                                  {ctx.fid, inv_no.trimmed(), ctx.year_from, ctx.year_to});
+    const db::Rows rows = c.query(QString("SELECT DISTINCT purchase_bill_number FROM daily_entry_master WHERE fid = ? "
+                                          "AND type = 4 AND party_invoice_number = ? AND purchase_bill_number IS NOT NULL "
+                                          "AND tranct_date >= ? AND tranct_date <= ? AND ") +
+                                      kOwnOrUnmarked,
+                                  {ctx.fid, inv_no.trimmed(), ctx.year_from, ctx.year_to, fam.bill_form});
     if (rows.empty()) throw Refusal(gst_bill::kNoSuchBill, "Sorry", ui::vbInformation);
     if (rows.size() > 1)
         throw Refusal(QString("%1 Bills Have This Number. Cancel The Bill From Its Screen.").arg(rows.size()), "Sorry",
                       ui::vbInformation);
-    remove_stored(c, ctx, rows.front().i64("purchase_bill_number"));
+    remove_stored(c, ctx, rows.front().i64("purchase_bill_number"), fam);
     tx.commit();
 }
 
@@ -594,20 +686,22 @@ qint64 delete_purchases_of_date(db::Connection& c, const Context& ctx, const QDa
     return n;
 }
 
-std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, qint64 number)
+std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)
 {
     if (number <= 0) return std::nullopt;
     const db::Rows rows = c.query(QString("SELECT ") + kLineColumns + ", d.hd_id, d.tranct_date, d.party_invoice_number, d.is_sr, "
-                                                   "d.gst_type, d.ord_by, d.ewayno, d.prt1, d.prt2, d.prt3, d.amt1, d.amt2, "
-                                                   "d.amt3, d.amt4, d.lr_frt, d.frt_les, d.grnd_ttl, d.lor_no, "
+                                                   "d.gst_type, d.ord_by, d.ewayno, d.prt1, d.prt2, d.prt3, d.prt4, d.amt1, "
+                                                   "d.amt2, d.amt3, d.amt4, d.lr_frt, d.frt_les, d.grnd_ttl, d.lor_no, "
                                                    "d.driver_name, d.owner_name, d.dlno, d.transporter, d.checkpostname, "
                                                    "d.frieght_per_bag, d.total_frieght, d.advance_paid, d.balance_frieght, "
-                                                   "d.add1, d.add2, d.add3, d.add4, d.n1, d.n2, d.n3, d.n4, d.n5, d.n6 "
+                                                   "d.add1, d.add2, d.add3, d.add4, d.n1, d.n2, d.n3, d.n4, d.n5, d.n6, "
+                                                   "d.narration, d.tds_rate "
                                                    "FROM daily_entry_master d LEFT JOIN item_master i ON i.it_id = d.it_id "
-                                                   "WHERE d.fid = ? AND d.purchase_bill_number = ? AND "
+                                                   "WHERE d.fid = ? AND d.purchase_bill_number = ? AND d.type = 4 AND "
                                                    "COALESCE(d.invoice_number, '') <> '0' AND d.tranct_date >= ? AND "
-                                                   "d.tranct_date <= ? ORDER BY d.lot_code",
-                                  bill_params(ctx, number));
+                                                   "d.tranct_date <= ? AND (d.bill_form = ? OR d.bill_form IS NULL) "
+                                                   "ORDER BY d.lot_code",
+                                  bill_params(ctx, number, fam));
     if (rows.empty()) return std::nullopt;
     StoredBill s;
     s.number = number;
@@ -620,10 +714,14 @@ std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, qint6
     h.kind = kind_of_caption(r.text("gst_type"));
     h.ord_by = r.text("ord_by");
     h.eway = r.text("ewayno");
-    for (int k = 0; k < 3; ++k) {
+    // The fourth charge of a rupee total is its round-off, worked out again.
+    const int charged = fam.foot == FootRule::quantity ? 4 : 3;
+    for (int k = 0; k < charged; ++k) {
         h.heads[size_t(k)] = r.text(QString("prt%1").arg(k + 1));
         s.bill.charges[size_t(k)] = r.money(QString("amt%1").arg(k + 1));
     }
+    h.narration = r.text("narration");
+    h.tds_percent = r.money("tds_rate");
     for (int k = 0; k < 4; ++k) h.address[size_t(k)] = r.text(QString("add%1").arg(k + 1));
     for (int k = 0; k < 6; ++k) h.notes[size_t(k)] = r.text(QString("n%1").arg(k + 1));
     Lorry& lo = h.lorry;
@@ -645,61 +743,65 @@ std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, qint6
         if (!row.is_null("vat_rt")) s.bill.vat_rate = row.money("vat_rt");
         s.bill.lines.push_back(l);
     }
-    s.foot = bill_foot(s.bill.foot_input());
+    s.foot = bill_foot(s.bill.foot_input(fam));
     return s;
 }
 
-qint64 find_bill(db::Connection& c, const Context& ctx, qint64 hd_id, const QString& inv_no)
+qint64 find_bill(db::Connection& c, const Context& ctx, qint64 hd_id, const QString& inv_no, const Family& fam)
 {
-    const auto r = c.first("SELECT purchase_bill_number FROM daily_entry_master WHERE fid = ? AND hd_id = ? AND "
-                           "party_invoice_number = ? AND purchase_bill_number IS NOT NULL AND type = 4 AND "
-                           "tranct_date >= ? AND tranct_date <= ? ORDER BY tranct_date DESC, purchase_bill_number DESC "
-                           "LIMIT 1",
-                           {ctx.fid, hd_id, inv_no.trimmed(), ctx.year_from, ctx.year_to});
+    const auto r = c.first(QString("SELECT purchase_bill_number FROM daily_entry_master WHERE fid = ? AND hd_id = ? AND "
+                                   "party_invoice_number = ? AND purchase_bill_number IS NOT NULL AND type = 4 AND "
+                                   "tranct_date >= ? AND tranct_date <= ? AND ") +
+                               kOwnOrUnmarked + " ORDER BY tranct_date DESC, purchase_bill_number DESC LIMIT 1",
+                           {ctx.fid, hd_id, inv_no.trimmed(), ctx.year_from, ctx.year_to, fam.bill_form});
     return r ? r->i64("purchase_bill_number") : 0;
 }
 
-std::vector<PreviousBill> previous_bills(db::Connection& c, const Context& ctx, qint64 hd_id)
+std::vector<PreviousBill> previous_bills(db::Connection& c, const Context& ctx, qint64 hd_id, const Family& fam)
 {
     std::vector<PreviousBill> out;
     for (const db::Row& r :
-         c.query("SELECT purchase_bill_number, MIN(tranct_date) AS dt, MIN(party_invoice_number) AS inv, "
-                 "SUM(COALESCE(grnd_ttl, 0)) AS grand FROM daily_entry_master WHERE fid = ? AND hd_id = ? AND type = 4 "
-                 "AND purchase_bill_number IS NOT NULL AND tranct_date >= ? AND tranct_date <= ? "
-                 "GROUP BY purchase_bill_number ORDER BY MIN(tranct_date) DESC, purchase_bill_number DESC",
-                 {ctx.fid, hd_id, ctx.year_from, ctx.year_to}))
+         c.query(QString("SELECT purchase_bill_number, MIN(tranct_date) AS dt, MIN(party_invoice_number) AS inv, "
+                         "SUM(COALESCE(grnd_ttl, 0)) AS grand FROM daily_entry_master WHERE fid = ? AND hd_id = ? AND "
+                         "type = 4 AND purchase_bill_number IS NOT NULL AND tranct_date >= ? AND tranct_date <= ? AND ") +
+                     kOwnOrUnmarked +
+                     " GROUP BY purchase_bill_number ORDER BY MIN(tranct_date) DESC, purchase_bill_number DESC",
+                 {ctx.fid, hd_id, ctx.year_from, ctx.year_to, fam.bill_form}))
         out.push_back({r.i64("purchase_bill_number"), r.date("dt"), r.text("inv"), r.money("grand")});
     return out;
 }
 
 // ---- Pending lines -----------------------------------------------------------------------
 
-qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hd_id, const QDate& date, const Line& l)
+qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hd_id, const QDate& date, const Line& l,
+                        const Family& fam)
 {
-    Values v{{"fid", ctx.fid},         {"hd_id", hd_id}, {"tranct_date", date}, {"invoice_number", "0"},
-             {"pending_copy", ctx.copy}, {"type", 4}};
-    for (auto& x : line_values(l, true)) v.push_back(x);
+    Values v{{"fid", ctx.fid},           {"hd_id", hd_id}, {"tranct_date", date},        {"invoice_number", "0"},
+             {"pending_copy", ctx.copy}, {"type", 4},      {"bill_form", fam.bill_form}};
+    for (auto& x : line_values(kept_line(fam, l), true)) v.push_back(x);
     return c.insert_row("daily_entry_master", v, "lot_code");
 }
 
-std::vector<Line> pending_lines(db::Connection& c, const Context& ctx)
+std::vector<Line> pending_lines(db::Connection& c, const Context& ctx, const Family& fam)
 {
     std::vector<Line> out;
     for (const db::Row& r : c.query(lines_select() + " WHERE d.fid = ? AND d.invoice_number = '0' AND "
-                                                     "d.pending_copy = ? ORDER BY d.lot_code",
-                                    {ctx.fid, ctx.copy}))
+                                                     "d.pending_copy = ? AND d.bill_form = ? ORDER BY d.lot_code",
+                                    {ctx.fid, ctx.copy, fam.bill_form}))
         out.push_back(line_of(r));
     return out;
 }
 
-qint64 discard_pending_lines(db::Connection& c, const Context& ctx)
+qint64 discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam)
 {
-    return c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND invoice_number = '0' AND pending_copy = ?",
-                  {ctx.fid, ctx.copy});
+    return c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND invoice_number = '0' AND pending_copy = ? AND "
+                  "bill_form = ?",
+                  {ctx.fid, ctx.copy, fam.bill_form});
 }
 
-void update_line(db::Connection& c, const Context& ctx, const Line& l)
+void update_line(db::Connection& c, const Context& ctx, const Line& typed, const Family& fam)
 {
+    const Line l = kept_line(fam, typed);
     QStringList sets;
     db::Params params;
     for (auto& [column, value] : line_values(l, true)) {
@@ -714,6 +816,28 @@ void update_line(db::Connection& c, const Context& ctx, const Line& l)
     c.exec("UPDATE ind_wt_master SET no_of_bags = ?, pd_rt = ?, ind_wt = ?, it_id = ? WHERE lot_code = ? AND fid = ?",
            {l.bags, l.rate, l.wt, l.it_id, l.sr_no, ctx.fid});
     tx.commit();
+}
+
+Item item_or_new_service(db::Connection& c, const QString& name, Money gst_rate)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) throw Refusal(gst_bill::kInvalidItem, "Sorry", ui::vbInformation);
+    db::Transaction tx(c, {"item_master"});
+    if (const auto it = gst_bill::item_by_name(c, trimmed)) return *it;
+    const Money half = half_rate(gst_rate);
+    const qint64 id = c.insert_row("item_master",
+                                   {{"it_nm", trimmed},
+                                    {"typ", "Service"},
+                                    {"uom", "No"},
+                                    {"hsn", "-"},
+                                    {"sgst", half},
+                                    {"cgst", half},
+                                    {"igst", gst_rate},
+                                    {"tax_rt", Money()},
+                                    {"is_trading", 0}},
+                                   "it_id");
+    tx.commit();
+    return *gst_bill::item_by_id(c, id);
 }
 
 void remove_line(db::Connection& c, const Context& ctx, qint64 lot_code)
@@ -772,9 +896,9 @@ void print_bill(report::ReportControl& control, qint64 fid, qint64 number)
 
 // ---- The cash row -----------------------------------------------------------------------------
 
-qint64 book_cash_row(db::Connection& c, const Context& ctx, qint64 number)
+qint64 book_cash_row(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)
 {
-    const auto s = load_bill(c, ctx, number);
+    const auto s = load_bill(c, ctx, number, fam);
     if (!s) throw Refusal(gst_bill::kSaveFirst, "Sorry", ui::vbInformation);
     posting::Posting p;
     p.fid = ctx.fid;

@@ -56,6 +56,22 @@ QDate Sheet::date(int row, int col) const
     return QDate();
 }
 
+std::vector<QStringList> read_used_range(const QString& path)
+{
+    const Workbook book = Workbook::read(path);
+    const Sheet& sheet = book.sheet(0);
+    std::vector<QStringList> rows;
+    if (sheet.rows() == 0) return rows;
+    rows.reserve(size_t(sheet.rows() - sheet.first_row()));
+    for (int r = sheet.first_row(); r < sheet.rows(); ++r) {
+        QStringList cells;
+        cells.reserve(sheet.cols() - sheet.first_col());
+        for (int col = sheet.first_col(); col < sheet.cols(); ++col) cells << sheet.text(r, col);
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
 QStringList Workbook::sheet_names() const
 {
     QStringList names;

@@ -80,6 +80,11 @@ private:
     std::vector<Sheet> sheets_;
 };
 
+// The used range of the workbook's first sheet as cell texts, row by row: its top-left
+// used cell first, every row as wide as the range (a cell never written reads ""). An
+// empty sheet gives no rows. Throws Error.
+std::vector<QStringList> read_used_range(const QString& path);
+
 // Day count of Excel's 1900 date system (with its 29 February 1900) for a date and time,
 // and back.
 double serial_from_datetime(const QDateTime& dt);

@@ -2,8 +2,11 @@
 #include "platform/forms/form.h"
 #include <QApplication>
 #include <QDesktopServices>
+#include <QAbstractFileIconProvider>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStyle>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -153,25 +156,71 @@ QString input_box(const QString& prompt, const QString& title, const QString& de
     return box.textValue();
 }
 
+// The file choosers never open a file to learn its type or icon. The program folder
+// holds the open SQLite databases, and a process that opens and closes one of their files
+// (the -shm file a type sniffer reads) loses its POSIX locks on it: another program could
+// then take the journal file away under the open connection and its last commits with it.
+class NoPeekIconProvider : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType type) const override
+    {
+        QStyle::StandardPixmap pixmap = QStyle::SP_FileIcon;
+        switch (type) {
+        case Computer: pixmap = QStyle::SP_ComputerIcon; break;
+        case Desktop: pixmap = QStyle::SP_DesktopIcon; break;
+        case Trashcan: pixmap = QStyle::SP_TrashIcon; break;
+        case Network: pixmap = QStyle::SP_DriveNetIcon; break;
+        case Drive: pixmap = QStyle::SP_DriveHDIcon; break;
+        case Folder: pixmap = QStyle::SP_DirIcon; break;
+        case File: break;
+        }
+        return QApplication::style()->standardIcon(pixmap);
+    }
+    QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir()) return QStringLiteral("Folder");
+        return info.suffix().isEmpty() ? QStringLiteral("File") : info.suffix().toUpper() + QStringLiteral(" File");
+    }
+};
+
+std::unique_ptr<QAbstractFileIconProvider> file_chooser_icons() { return std::make_unique<NoPeekIconProvider>(); }
+
+namespace {
+
+QString run_file_dialog(const QString& caption, const QString& dir, const QString& filter,
+                        QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
+{
+    if (program_ending()) return QString();
+    const std::unique_ptr<QAbstractFileIconProvider> icons = file_chooser_icons();
+    QFileDialog dialog(QApplication::activeWindow(), caption, dir, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(icons.get());
+    dialog.setFileMode(mode);
+    dialog.setAcceptMode(accept);
+    if (mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+}
+
 QString choose_open_file(const QString& caption, const QString& filter, const QString& dir)
 {
     if (seam().active) return next_file_answer();
-    if (program_ending()) return QString();
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+    return run_file_dialog(caption, dir, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
 }
 
 QString choose_save_file(const QString& caption, const QString& filter, const QString& dir)
 {
     if (seam().active) return next_file_answer();
-    if (program_ending()) return QString();
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, dir, filter);
+    return run_file_dialog(caption, dir, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
 }
 
 QString choose_folder(const QString& caption, const QString& dir)
 {
     if (seam().active) return next_file_answer();
-    if (program_ending()) return QString();
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, dir);
+    return run_file_dialog(caption, dir, QString(), QFileDialog::Directory, QFileDialog::AcceptOpen);
 }
 
 bool open_with_desktop(const QString& path)

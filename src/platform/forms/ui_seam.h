@@ -3,9 +3,11 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class Form;
+class QAbstractFileIconProvider;
 class QWidget;
 
 // Every modal exchange with the operator goes through here, so tests can answer it:
@@ -84,9 +86,13 @@ int msg_box(const QString& text, int flags = vbOKOnly, const QString& title = QS
 QString input_box(const QString& prompt, const QString& title = QString(), const QString& default_text = QString(),
                   int left_twips = -1, int top_twips = -1, bool secret = false);
 
+// The file and folder choosers. They show types and icons by name alone: a file in the
+// list is never opened (the program folder holds the open databases).
 QString choose_open_file(const QString& caption, const QString& filter, const QString& dir = QString());
 QString choose_save_file(const QString& caption, const QString& filter, const QString& dir = QString());
 QString choose_folder(const QString& caption, const QString& dir = QString());
+// The choosers' provider of file types and icons.
+std::unique_ptr<QAbstractFileIconProvider> file_chooser_icons();
 // Opens a file with the desktop's default application; false when none could.
 bool open_with_desktop(const QString& path);
 
