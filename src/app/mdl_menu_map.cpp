@@ -85,6 +85,8 @@
 #include "sales/pro_inv/frm_pro_inv.h"
 #include "common/mdl_form_return.h"
 #include "tools/frm_from_excel.h"
+#include "purchase/lists/frm_cancel_purchase.h"
+#include "purchase/lists/frm_purchase_list.h"
 #include <map>
 
 namespace {
@@ -186,6 +188,8 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_gst_sale_only_qty", show_quantity_bill},
         {"frm_gst_cash_sales", show_form<frm_gst_cash_sales>},
         {"frm_buying_bill", show_form<frm_buying_bill>},
+        {"frm_purchase_list", show_form<frm_purchase_list>},
+        {"frm_cancel_purchase", show_form_modal<frm_cancel_purchase>},
     };
     return openers;
 }

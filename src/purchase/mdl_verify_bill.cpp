@@ -178,6 +178,17 @@ int reweigh_unposted_lots(db::Connection& c, qint64 fid)
     return written;
 }
 
+int reweigh_posted_lots(db::Connection& c, qint64 fid)
+{
+    db::Transaction tx(c);
+    const int written = write_weights(
+        c, c.query(kLotWeightsSql + "d.fid = ? AND d.purchase_bill_number IS NOT NULL AND (d.kg >= 100 OR d.wt_set IS NULL)"
+                                    " AND EXISTS (SELECT 1 FROM ind_wt_master b WHERE b.lot_code = d.lot_code AND b.fid = d.fid)",
+                   {fid}));
+    tx.commit();
+    return written;
+}
+
 int reweigh_lots(db::Connection& c, qint64 fid, const std::vector<qint64>& lot_codes)
 {
     if (lot_codes.empty()) return 0;

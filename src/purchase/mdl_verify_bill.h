@@ -47,6 +47,10 @@ qint64 largest_urd_bill_no(db::Connection& c, qint64 fid);
 // (all bag kinds, any date) and wt_set 1; lots already so are left alone. Returns the
 // number of lots rewritten. A lot without bags becomes 0 quintals and 0 kg.
 int reweigh_unposted_lots(db::Connection& c, qint64 fid);
+// Every posted lot of the firm that is due (kilograms of 100 or more, or never derived)
+// gets its quintals and kilograms from its bag weights of the firm and wt_set 1, in one
+// transaction. A posted lot without bags keeps its weights. Returns the lots rewritten.
+int reweigh_posted_lots(db::Connection& c, qint64 fid);
 // The same for the given lots.
 int reweigh_lots(db::Connection& c, qint64 fid, const std::vector<qint64>& lot_codes);
 // The agent's unposted lots of the firm, of any date.

@@ -164,8 +164,8 @@ private slots:
     {
         seed_tds_rates("5000", "5");
         auto* m = load_menu();
-        QVERIFY(m->menu_action("mnu_reg")->isVisible());
-        QVERIFY(!m->menu_action("mnu_reg")->isEnabled());
+        QVERIFY(m->menu_action("mnu_breakeup")->isVisible());
+        QVERIFY(!m->menu_action("mnu_breakeup")->isEnabled());
         QVERIFY(!m->menu_action("mnu_d_dbnt")->isEnabled());
         QVERIFY(!m->menu_action("mnu_CU")->isVisible());          // Contact Us: hidden by design
         QVERIFY(!m->menu_action("mnu_avg_details")->isVisible());
@@ -179,11 +179,8 @@ private slots:
             return on;
         };
         QCOMPARE(m->key_legend.size(), size_t(12));
-        QVERIFY(!legend_enabled(m).contains("Purchase List [F10]"));
-        // A key whose form is missing does nothing and leaves the menu up.
-        QTest::keyClick(m, Qt::Key_F10);
-        QVERIFY(m->isVisible());
-        QVERIFY(ui::seam().shown.empty());
+        // Every key of the legend has its form now: no caption is greyed.
+        QCOMPARE(legend_enabled(m).size(), qsizetype(12));
         // F1 opens the TDS rates form over the menu.
         QTest::keyClick(m, Qt::Key_F1);
         auto* rates = forms::find<frm_tds_rates>();

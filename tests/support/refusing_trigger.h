@@ -2,20 +2,23 @@
 #include "platform/db.h"
 #include <QString>
 
-// A trigger that makes inserts into `table` fail when `condition` (over NEW) holds, on
-// either backend, for tests of saves that must leave nothing behind when a step fails.
+// A trigger that makes inserts into `table` (or the rows of another `event`: "UPDATE") fail
+// when `condition` (over NEW) holds, on either backend, for tests of saves that must leave
+// nothing behind when a step fails.
 // It is dropped when the guard ends.
 class RefusingTrigger {
 public:
-    RefusingTrigger(db::Connection& c, const QString& table, const QString& condition) : c_(c), table_(table)
+    RefusingTrigger(db::Connection& c, const QString& table, const QString& condition,
+                    const QString& event = "INSERT")
+        : c_(c), table_(table)
     {
         if (c_.is_sqlite()) {
-            c_.exec("CREATE TRIGGER tst_refuse_insert BEFORE INSERT ON " + table_ + " WHEN " + condition +
+            c_.exec("CREATE TRIGGER tst_refuse_insert BEFORE " + event + " ON " + table_ + " WHEN " + condition +
                     " BEGIN SELECT RAISE(ABORT, 'refused'); END");
         } else {
             c_.exec("CREATE OR REPLACE FUNCTION tst_refuse_insert() RETURNS trigger AS $body$ BEGIN IF " + condition +
                     " THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $body$ LANGUAGE plpgsql");
-            c_.exec("CREATE TRIGGER tst_refuse_insert BEFORE INSERT ON " + table_ +
+            c_.exec("CREATE TRIGGER tst_refuse_insert BEFORE " + event + " ON " + table_ +
                     " FOR EACH ROW EXECUTE FUNCTION tst_refuse_insert()");
         }
     }
