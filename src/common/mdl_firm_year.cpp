@@ -82,14 +82,21 @@ void load_firm_name_and_place(qint64)
 void load_firm_tin_and_type()
 {
     AppState& s = g();
-    s.firm_filing_type = QStringLiteral("M");
-    s.firm_tin.clear();
     open_connection();
-    const auto row = main_db().first("SELECT tin, f_tp FROM firm_master WHERE fid = ?", {s.current_fid});
+    const FirmTinAndType firm = firm_tin_and_type(main_db(), s.current_fid);
+    s.firm_tin = firm.tin;
+    s.firm_filing_type = firm.filing_type;
+}
+
+FirmTinAndType firm_tin_and_type(db::Connection& c, qint64 fid)
+{
+    FirmTinAndType firm;
+    const auto row = c.first("SELECT tin, f_tp FROM firm_master WHERE fid = ?", {fid});
     if (row) {
-        if (!row->is_null("tin")) s.firm_tin = row->text("tin");
-        if (!row->is_null("f_tp")) s.firm_filing_type = row->text("f_tp");
+        if (!row->is_null("tin")) firm.tin = row->text("tin");
+        if (!row->is_null("f_tp")) firm.filing_type = row->text("f_tp");
     }
+    return firm;
 }
 
 bool date_in_year(const QDate& date)

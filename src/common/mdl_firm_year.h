@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QString>
 
+namespace db { class Connection; }
+
 // The current firm and financial year in the global state (g()).
 
 // Makes the firm of that name current and loads its options and letterhead values
@@ -24,6 +26,12 @@ void load_firm_name_and_place(qint64 fid_unused = 0);
 
 // firm_tin and firm_filing_type ("M" unless the firm's f_tp says otherwise) of current_fid.
 void load_firm_tin_and_type();
+// The same two values of one firm, read from `c` ("" and "M" when the firm has no row).
+struct FirmTinAndType {
+    QString tin;
+    QString filing_type = QStringLiteral("M");
+};
+FirmTinAndType firm_tin_and_type(db::Connection& c, qint64 fid);
 
 // Reloads the current year and tells whether the date lies in it, both ends included.
 bool date_in_year(const QDate& date);

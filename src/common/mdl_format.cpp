@@ -75,6 +75,7 @@ QString format_00_0(double value)
     if (text.indexOf('.') < 2) text.prepend('0');
     return rounded < Money() ? '-' + text : text;
 }
+QString format_0_00(Money amount) { return two_places_text(amount.round(2), 1); }
 QString format_dot_00(Money amount) { return two_places_text(amount.round(2), 0); }
 
 QString format_dot_0(Money value)

@@ -18,6 +18,9 @@ qint64 read_leading_whole_number(const QString& text, Money::Rounding rounding =
 // `rounding` decides an exact half of the third decimal; the sign follows the rounded
 // amount, so -0.004 shows as "00.00".
 QString format_00_00(Money amount, Money::Rounding rounding = Money::Rounding::HalfAwayFromZero);
+// "0.00": two decimals and at least one digit before the point (5.5 -> "5.50", 0 -> "0.00",
+// -0.5 -> "-0.50"); an exact half of the third decimal rounds away from zero.
+QString format_0_00(Money amount);
 
 // "00.0" of a weight: one decimal and at least two digits before the point (5.5 ->
 // "05.5", 147.7 -> "147.7", -3 -> "-03.0"); an exact half of the second decimal rounds

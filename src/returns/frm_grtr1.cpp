@@ -1,4 +1,5 @@
 #include "returns/frm_grtr1.h"
+#include "returns/mdl_return_files.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
@@ -389,7 +390,7 @@ void frm_grtr1::cmd_xml_Click()
     const QString program = platform::program_folder();
     const QString path = gstr1_file_path(program, g().firm_name, *section, month_name);
     QString error;
-    if (!write_gstr1_file(path, gstr1_file_bytes(*section, grid_.headings, grid_.rows), &error)) {
+    if (!write_return_bytes(path, gstr1_file_bytes(*section, grid_.headings, grid_.rows), &error)) {
         ui::msg_box(error, ui::vbCritical, "Error");
         return;
     }

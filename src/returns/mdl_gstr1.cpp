@@ -5,9 +5,7 @@
 #include "common/mdl_dealer_types.h"
 #include "platform/db.h"
 #include <QDir>
-#include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -439,18 +437,3 @@ QString gstr1_file_path(const QString& program_folder, const QString& firm_name,
     return QDir(gstr1_returns_folder(program_folder, firm_name)).filePath(name + "/" + name + month + ".csv");
 }
 
-bool write_gstr1_file(const QString& path, const QByteArray& bytes, QString* error)
-{
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        if (error) *error = "The folder " + QDir::toNativeSeparators(folder) + " cannot be made";
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error) *error = QDir::toNativeSeparators(path) + ": " + file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
-}

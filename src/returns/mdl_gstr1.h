@@ -87,7 +87,3 @@ QString gstr1_returns_folder(const QString& program_folder, const QString& firm_
 QString gstr1_file_path(const QString& program_folder, const QString& firm_name, Gstr1Section section,
                         const QString& month);
 
-// Writes the file through a temporary file in its folder (made when missing) that
-// replaces an existing file only once it is complete; on failure the old file stays as
-// it was and `error` says why.
-bool write_gstr1_file(const QString& path, const QByteArray& bytes, QString* error);

@@ -11,6 +11,7 @@
 #include "platform/settings.h"
 #include "returns/frm_grtr1.h"
 #include "returns/mdl_gstr1.h"
+#include "returns/mdl_return_files.h"
 #include "support/fixture.h"
 #include "support/layout_fit.h"
 #include "support/seed_year.h"
@@ -526,8 +527,8 @@ private slots:
         // A name as long as the file system allows leaves no room for the temporary file.
         const QString path = fx->path("GST Returns Test Traders/B2B/" + QString(250, 'x') + ".csv");
         QString error;
-        QVERIFY(write_gstr1_file(path, "old\r\n", &error));
-        QVERIFY(!write_gstr1_file(path, "new\r\n", &error));
+        QVERIFY(write_return_bytes(path, "old\r\n", &error));
+        QVERIFY(!write_return_bytes(path, "new\r\n", &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(file_bytes(path), QByteArray("old\r\n"));
         QCOMPARE(QDir(fx->path("GST Returns Test Traders/B2B")).entryList(QDir::Files).size(), 1);

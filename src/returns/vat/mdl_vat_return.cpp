@@ -1,0 +1,355 @@
+#include "returns/vat/mdl_vat_return.h"
+#include "common/mdl_excel_export.h"
+#include "common/mdl_firm_year.h"
+#include "common/mdl_format.h"
+#include "returns/mdl_return_files.h"
+#include "sales/mdl_vat_bill.h"
+#include <QDir>
+#include <QLocale>
+#include <QXmlStreamWriter>
+
+namespace vat_return {
+
+namespace {
+
+const QStringList kVatDebitNoteChildren = {"DebitNo", "DebitDate", "SelTin", "SelName", "NetVal",
+                                           "TaxCh",   "OthCh",     "TotCh",  "OrgInvNo", "OrgInvDate"};
+
+// The red mark of a local buyer's TIN: not 11 characters and not beginning "29" both.
+bool vat_ls_tin_fails_loading(const QString& tin) { return tin.size() != 11 && !tin.startsWith("29"); }
+
+// A character XML 1.0 cannot carry in a text.
+bool vat_xml_cannot_carry(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (QChar::isHighSurrogate(u)) {
+            if (i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+                ++i;
+                continue;
+            }
+            return true;
+        }
+        if (QChar::isLowSurrogate(u)) return true;
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r') return true;
+        if (u == 0xFFFE || u == 0xFFFF) return true;
+    }
+    return false;
+}
+
+// A fill of the kind and period with the firm's TIN and filing type as they stand now.
+Fill vat_return_fill(db::Connection& c, Kind kind, qint64 fid, const QDate& from, const QDate& to)
+{
+    Fill fill;
+    fill.kind = kind;
+    fill.from = from;
+    fill.to = to;
+    const FirmTinAndType firm = firm_tin_and_type(c, fid);
+    fill.firm_tin = firm.tin;
+    fill.filing_type = firm.filing_type;
+    return fill;
+}
+
+// The ORDER BY column of an order choice; the account's name and TIN are head_master h's.
+QString vat_return_order_column(LineOrder order, const QString& date, const QString& number)
+{
+    switch (order) {
+    case LineOrder::date: return date;
+    case LineOrder::name: return "h.hd_nm";
+    case LineOrder::bill_number: return number;
+    case LineOrder::tin: return "h.tin";
+    }
+    return date;
+}
+
+} // namespace
+
+const std::vector<KindInfo>& kinds()
+{
+    static const std::vector<KindInfo> table = {
+        {Kind::local_sales, "frm_xml_LS", "SaleDetails", "SaleInvoiceDetails",
+         {"PurTin", "PurName", "InvNo", "InvDate", "NetVal", "TaxCh", "OthCh", "TotCh"}, "Local Sale", {}, false},
+        {Kind::local_purchases, "frm_xml_LP", "PurchaseDetails", "PurchaseInvoiceDetails",
+         {"SelTin", "SelName", "InvNo", "InvDate", "NetVal", "TaxCh", "OthCh", "TotCh"}, "Local Purchase", {}, false},
+        {Kind::interstate_purchases, "frm_xml_ISP", "ISPur", "ISPurInv",
+         {"SelTin", "SelName", "SelAddr", "InvNo", "InvDate", "NetVal", "TaxCh", "OthCh", "TotCh", "TranType",
+          "MainComm", "SubComm", "Qty", "Purpose"},
+         "Interstate Purchase", {}, true},
+        {Kind::interstate_sales, "frm_xml_ISS", "ISSale", "ISSalesInv",
+         {"PurTin", "PurName", "PurAddr", "InvNo", "InvDate", "NetVal", "TaxCh", "OthCh", "TotCh", "TranType",
+          "MainComm", "SubComm", "Qty"},
+         "Interstate Sale", {}, false},
+        {Kind::direct_export, "frm_XML_DirectExport", "ExpDet", "ExpInv",
+         {"InvNo", "InvDt", "BilCNm", "BolNo", "BolDt", "CarrNm", "MainComm", "SubComm", "InvCur", "InvRup", "Qty",
+          "PortCode"},
+         "Direct Export", {}, false},
+        {Kind::interstate_debit_notes, "frm_xml_ISDN", "DebitDetails", "DebitInvoiceDetails", kVatDebitNoteChildren,
+         "Interstate Debit Note", "O", false},
+        {Kind::local_debit_notes, "frm_xml_LDN", "DebitDetails", "DebitInvoiceDetails", kVatDebitNoteChildren,
+         "Local Debit Note", "I", false},
+    };
+    return table;
+}
+
+const KindInfo& kind_info(Kind kind)
+{
+    for (const KindInfo& k : kinds())
+        if (k.kind == kind) return k;
+    return kinds().front();
+}
+
+QString Fill::period_text() const { return to.toString("yyyyMM"); }
+
+// ---- Local sales ---------------------------------------------------------------------------
+
+Fill gather_local_sales(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
+{
+    Fill fill = vat_return_fill(c, Kind::local_sales, fid, from, to);
+    const QDate last = std::min(to, vat_bill::last_vat_day());
+
+    // The sale bills: one line per bill, its totals from its first line (smallest sr_no).
+    const db::Rows bills = c.query(
+        "SELECT d.invoice_number, d.tranct_date, d.ttl_amt, d.vat, d.grnd_ttl, d.frt_les, d.lr_frt, h.hd_nm, h.tin, "
+        "h.dlr_type FROM invoice_details_master d LEFT JOIN head_master h ON h.hd_id = d.hid "
+        "WHERE d.fid = ? AND d.tranct_date >= ? AND d.tranct_date <= ? AND d.tp IN (1, 3, 7, 8) "
+        "AND d.sr_no = (SELECT MIN(x.sr_no) FROM invoice_details_master x WHERE x.fid = d.fid "
+        "AND x.invoice_number = d.invoice_number AND x.tranct_date = d.tranct_date AND x.tp = d.tp "
+        "AND x.hid = d.hid) ORDER BY d.invoice_number, d.sr_no",
+        {fid, from, last});
+    for (const db::Row& r : bills) {
+        Line l;
+        const QString tin = r.text("tin");
+        const Money amount = r.money("ttl_amt"), vat = r.money("vat"), grand = r.money("grnd_ttl");
+        Money expence = grand - amount - vat, total = grand;
+        if (r.i64("frt_les") != 0) {
+            // Freight the buyer paid is taken off the bill and shown among the charges, so
+            // the line still adds up: Amount + VAT + Expence = Total.
+            expence = expence + r.money("lr_frt");
+            total = grand + r.money("lr_frt");
+        }
+        l.values = {tin,
+                    r.text("hd_nm").left(30),
+                    r.text("invoice_number"),
+                    r.date("tranct_date").toString("yyyy-MM-dd"),
+                    format_00_00(amount),
+                    format_00_00(vat),
+                    format_0_00(expence),
+                    format_0_00(total)};
+        l.dealer_type = r.is_null("dlr_type") ? QString() : r.text("dlr_type");
+        l.unregistered = !r.is_null("dlr_type") && r.i64("dlr_type") == 1;
+        l.tin_marked = l.unregistered || vat_ls_tin_fails_loading(tin);
+        fill.lines.push_back(l);
+    }
+
+    // The companion program's bills, listed beside the sale bills, never matched with them.
+    const db::Rows companion = c.query(
+        "SELECT DISTINCT b.losam_bl_no, b.losam_taxable, b.losam_vat, b.losam_cess, b.losam_packing, "
+        "b.losam_hamali, b.losam_wtf, b.losam_asf, b.losam_commission, b.losam_rndf, b.tr_dt, b.sr_no, h.hd_nm, "
+        "h.tin, h.hd_id FROM cash_book b JOIN head_master h ON h.hd_id = b.hd_id AND h.fid = b.fid "
+        "WHERE b.fid = ? AND b.tr_dt >= ? AND b.tr_dt <= ? AND b.losam_vat > 0 AND b.debit > 0 AND b.k_bl_no > 0 "
+        "ORDER BY b.losam_bl_no, b.sr_no",
+        {fid, from, last});
+    for (const db::Row& r : companion) {
+        Line l;
+        const QString tin = r.is_null("tin") ? QStringLiteral("----") : r.text("tin");
+        const Money amount = r.money("losam_taxable"), vat = r.money("losam_vat");
+        const Money expence = r.money("losam_cess") + r.money("losam_commission") + r.money("losam_rndf");
+        l.values = {tin,
+                    strip_special_chars(r.text("hd_nm")).left(30),
+                    r.text("losam_bl_no"),
+                    r.date("tr_dt").toString("yyyy-MM-dd"),
+                    format_00_00(amount),
+                    format_00_00(vat),
+                    format_0_00(expence),
+                    format_0_00(amount.round(2) + vat.round(2) + expence.round(2))};
+        l.tin_marked = vat_ls_tin_fails_loading(tin);
+        fill.lines.push_back(l);
+    }
+    recheck_lines(fill);
+    return fill;
+}
+
+// ---- Local purchases ------------------------------------------------------------------------
+
+Fill gather_local_purchases(db::Connection& c, qint64 fid, const QDate& from, const QDate& to, LineOrder order)
+{
+    Fill fill = vat_return_fill(c, Kind::local_purchases, fid, from, to);
+    const QString order_by = vat_return_order_column(order, "b.tr_dt", "b.bill_number");
+    // Every stored purchase is one line: two bills alike in every value stay two.
+    const db::Rows rows = c.query(
+        "SELECT h.hd_nm, h.tin, b.bill_number, b.taxable_value, b.tr_dt, b.vat, b.credit FROM cash_book b "
+        "JOIN head_master h ON h.hd_id = b.hd_id AND h.fid = b.fid WHERE b.fid = ? AND b.tr_dt >= ? "
+        "AND b.tr_dt <= ? AND b.sr_inv_no IS NULL AND b.type_in_reg LIKE 'L%' ORDER BY " + order_by + ", b.sr_no",
+        {fid, from, std::min(to, vat_bill::last_vat_day())});
+    for (const db::Row& r : rows) {
+        Line l;
+        const Money amount = r.money("taxable_value"), vat = r.money("vat"), total = r.money("credit");
+        l.values = {r.text("tin"),
+                    strip_special_chars(r.text("hd_nm")).left(30),
+                    r.text("bill_number"),
+                    r.date("tr_dt").toString("yyyy-MM-dd"),
+                    format_00_00(amount),
+                    format_00_00(vat),
+                    format_00_00(total - vat - amount),
+                    format_00_00(total)};
+        fill.lines.push_back(l);
+    }
+    recheck_lines(fill);
+    return fill;
+}
+
+// ---- Debit notes --------------------------------------------------------------------------
+
+Fill gather_debit_notes(db::Connection& c, qint64 fid, const QDate& from, const QDate& to, Kind kind, LineOrder order)
+{
+    Fill fill = vat_return_fill(c, kind, fid, from, to);
+    const bool local = kind == Kind::local_debit_notes;
+    const int tp = local ? 11 : 12;
+    // p_reg has no key of its own: rows that tie on the order keep date, number and the
+    // returned invoice's order, and rows alike in all of those are alike on the line too.
+    const db::Rows rows = c.query(
+        "SELECT h.hd_nm, h.tin, r.billno, r.tr_dt, r.sls_ret_val, r.sls_ret_tax, r.expns, r.ttl, r.org_inv, r.org_dt "
+        "FROM p_reg r JOIN head_master h ON h.hd_id = r.hd_id AND h.fid = r.fid WHERE r.fid = ? AND r.tp = ? "
+        "AND r.tr_dt >= ? AND r.tr_dt <= ? ORDER BY " +
+            vat_return_order_column(order, "r.tr_dt", "r.billno") + ", r.tr_dt, r.billno, r.org_inv, r.org_dt",
+        {fid, tp, from, std::min(to, vat_bill::last_vat_day())});
+    for (const db::Row& r : rows) {
+        Line l;
+        const QString tin = r.text("tin");
+        l.values = {r.text("billno"),
+                    r.date("tr_dt").toString("yyyy-MM-dd"),
+                    tin,
+                    strip_special_chars(r.text("hd_nm")).left(30),
+                    format_00_00(r.money("sls_ret_val")),
+                    format_00_00(r.money("sls_ret_tax")),
+                    format_00_00(r.money("expns")),
+                    format_00_00(r.money("ttl")),
+                    r.text("org_inv"),
+                    r.date("org_dt").toString("yyyy-MM-dd")};
+        l.tin_marked = local ? vat_ls_tin_fails_loading(tin) : tin.size() != 11;
+        fill.lines.push_back(l);
+    }
+    return fill;
+}
+
+void ignore_negatives(Fill& fill)
+{
+    for (Line& l : fill.lines) {
+        const Money expence = read_leading_number(l.values[ls_expence]);
+        if (expence >= Money()) continue;
+        l.values[ls_total] = format_00_00(read_leading_number(l.values[ls_total]) - expence);
+        l.values[ls_expence] = format_00_00(Money());
+    }
+    recheck_lines(fill);
+}
+
+void recheck_lines(Fill& fill)
+{
+    fill.problems.clear();
+    fill.lump_count = 0;
+    Money sums[4];
+    for (qsizetype i = 0; i < qsizetype(fill.lines.size()); ++i) {
+        Line& l = fill.lines[size_t(i)];
+        const QString row = QString::number(i + 1);
+        const QString name = l.values[ls_name].trimmed();
+        const QString tin = l.values[ls_tin];
+        l.expence_marked = read_leading_number(l.values[ls_expence]) < Money();
+        if (!l.unregistered && tin.size() != 11) fill.problems << "Invalid TIN-" + name + "-S.No-" + row;
+        if (l.expence_marked)
+            fill.problems << "Negative Value" + l.values[ls_expence].trimmed() + "-S.No-" + row;
+        if (!l.unregistered && !tin.trimmed().startsWith("29"))
+            fill.problems << "First 2 Letters Of TIN Must Be 29-" + name + "-S.No-" + row;
+        if (l.unregistered) {
+            ++fill.lump_count;
+            for (int k = 0; k < 4; ++k) sums[k] = sums[k] + read_leading_number(l.values[ls_amount + k]);
+        }
+    }
+    fill.lump_sum.reset();
+    if (fill.kind != Kind::local_sales || fill.lump_count == 0) return;
+    Line lump;
+    lump.values = {kLumpSumTin, kLumpSumName, kLumpSumInvNo, fill.from.toString("yyyy-MM-dd"),
+                   format_00_00(sums[0]), format_00_00(sums[1]), format_00_00(sums[2]), format_00_00(sums[3])};
+    fill.lump_sum = lump;
+}
+
+// ---- The file ------------------------------------------------------------------------------
+
+std::optional<QByteArray> return_file_bytes(const Fill& fill, QString* error)
+{
+    const KindInfo& kind = kind_info(fill.kind);
+    std::vector<const Line*> written;
+    for (const Line& l : fill.lines)
+        if (!(fill.kind == Kind::local_sales && l.unregistered)) written.push_back(&l);
+    if (fill.lump_sum) written.push_back(&*fill.lump_sum);
+
+    for (const QString& v : {fill.firm_tin, fill.filing_type})
+        if (vat_xml_cannot_carry(v)) {
+            if (error) *error = "The firm's TIN or filing type holds a character an XML file cannot carry";
+            return std::nullopt;
+        }
+    for (size_t i = 0; i < written.size(); ++i)
+        for (const QString& v : written[i]->values)
+            if (vat_xml_cannot_carry(v)) {
+                if (error)
+                    *error = "Line " + QString::number(i + 1) + " holds a character an XML file cannot carry: " +
+                             written[i]->values.join(' ').simplified();
+                return std::nullopt;
+            }
+
+    const QString crlf = QStringLiteral("\r\n");
+    QString text;
+    QXmlStreamWriter w(&text);
+    w.writeProcessingInstruction("xml", "version=\"1.0\"");
+    w.writeStartElement(kind.root);
+    w.writeCharacters(crlf);
+    w.writeTextElement("Version", "13.11");
+    w.writeCharacters(crlf);
+    w.writeTextElement("TinNo", fill.firm_tin);
+    w.writeTextElement("RetPerdEnd", QString::number(fill.to.year()));
+    w.writeTextElement("FilingType", fill.filing_type);
+    w.writeTextElement("Period", QString::number(fill.to.month()));
+    w.writeCharacters(crlf);
+    if (!kind.tran_code.isEmpty()) {
+        w.writeTextElement("FilingType", fill.filing_type);
+        w.writeTextElement("TranCode", kind.tran_code);
+    }
+    for (const Line* l : written) {
+        w.writeStartElement(kind.detail);
+        w.writeCharacters(crlf);
+        for (qsizetype k = 0; k < kind.children.size(); ++k)
+            w.writeTextElement(kind.children[k], k < l->values.size() ? l->values[k] : QString());
+        if (kind.break_before_detail_end) w.writeCharacters(crlf);
+        w.writeEndElement();
+        w.writeCharacters(crlf);
+    }
+    w.writeEndElement();
+    w.writeCharacters(crlf);
+    if (w.hasError()) {
+        if (error) *error = "The XML file cannot be written";
+        return std::nullopt;
+    }
+    return text.toUtf8();
+}
+
+QString return_file_path(const QString& program_folder, const QString& firm_name, const Fill& fill)
+{
+    const QString month = QLocale::c().standaloneMonthName(fill.to.month(), QLocale::LongFormat);
+    return QDir(program_folder)
+        .filePath("XML Files " + safe_file_name(firm_name) + "/" + kind_info(fill.kind).folder + "/" + month + ".xml");
+}
+
+std::optional<QString> write_return_file(const QString& program_folder, const QString& firm_name, const Fill& fill,
+                                         QString* error)
+{
+    if (!fill.to.isValid()) {
+        if (error) *error = "No return period";
+        return std::nullopt;
+    }
+    const std::optional<QByteArray> bytes = return_file_bytes(fill, error);
+    if (!bytes) return std::nullopt;
+    const QString path = return_file_path(program_folder, firm_name, fill);
+    if (!write_return_bytes(path, *bytes, error)) return std::nullopt;
+    return path;
+}
+
+} // namespace vat_return
