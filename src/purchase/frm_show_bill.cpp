@@ -3,6 +3,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_form_openers.h"
 #include "common/mdl_messages.h"
+#include "purchase/mdl_purchase_entry.h"
 #include <QLabel>
 #include <QLineEdit>
 
@@ -14,7 +15,7 @@ void frm_show_bill::load_bill()
     key_ = {s.drill_date, s.current_fid, s.found_head_id, s.found_item_id, int(s.drill_lot_type)};
     place_ = s.drill_place;
     prepare_bill(is_gst_era(s.drill_date), key_.lot_type);
-    main_db().exec("UPDATE daily_entry_master SET is_removed = 0 WHERE is_removed IS NULL");
+    clear_unset_removal_marks(main_db());
     Label1->setText("Purchase Deatils of " + s.drill_head_name + " For the Date " + s.drill_date.toString("dd-MM-yyyy"));
     if (s.drill_bill_number >= 1) txt_bill_no->setText(QString::number(s.drill_bill_number));
     DayBillRequest req;

@@ -2,6 +2,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_messages.h"
+#include "purchase/mdl_purchase_entry.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <utility>
@@ -24,7 +25,7 @@ void frm_verified_gst_bill::take_hand_over()
 
 void frm_verified_gst_bill::load_bill()
 {
-    report_errors([] { main_db().exec("UPDATE daily_entry_master SET is_removed = 0 WHERE is_removed IS NULL"); });
+    report_errors([] { clear_unset_removal_marks(main_db()); });
     const AgentBillRules rules = by_number_ ? verified_by_number_rules() : verified_bill_rules();
     const LoadedPostedBill bill = load_and_show(rules, by_number_);
     prepare_bill(is_gst_era(key_.date), key_.lot_type);

@@ -557,12 +557,17 @@ void split_lot_weights_of_days(const QDate& from, const QDate& to)
     tx.commit();
 }
 
+void clear_unset_removal_marks(db::Connection& c)
+{
+    c.exec("UPDATE daily_entry_master SET is_removed = 0 WHERE is_removed IS NULL");
+}
+
 void purchase_entry_closing_fixes()
 {
     open_connection();
     db::Connection& c = main_db();
     db::Transaction tx(c);
-    c.exec("UPDATE daily_entry_master SET is_removed = 0 WHERE is_removed IS NULL");
+    clear_unset_removal_marks(c);
     c.exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE qnm IS NULL", {QString("--"), entry_user()});
     tx.commit();
 }

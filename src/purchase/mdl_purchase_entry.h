@@ -200,6 +200,10 @@ void delete_day_purchases(const QDate& date);
 // afresh from their bags of the day.
 void split_lot_weights_of_days(const QDate& from, const QDate& to);
 
+// Lots never marked either way count as kept: is_removed 0 where it is NULL. The bill
+// screens run it before reading a day's lots, the entry on closing.
+void clear_unset_removal_marks(db::Connection& c);
+
 // The entry's closing fixes over every lot: is_removed 0 where NULL, the quality "--"
 // (stamped with the user) where NULL.
 void purchase_entry_closing_fixes();

@@ -485,6 +485,13 @@ private slots:
     void closing_fixes_and_item_options()
     {
         const qint64 lot = seed::lot(agent, day, item, 1, Money(100), 1, {{"qnm", db::Param()}});
+        // The bill screens' clearing leaves a lot marked removed as it is.
+        const qint64 removed = seed::lot(agent, day, item, 2, Money(100), 1, {{"is_removed", 1}});
+        c().exec("UPDATE daily_entry_master SET is_removed = NULL WHERE lot_code = ?", {lot});
+        clear_unset_removal_marks(c());
+        QCOMPARE(lot_row(lot).i64("is_removed"), qint64(0));
+        QCOMPARE(lot_row(removed).i64("is_removed"), qint64(1));
+        c().exec("UPDATE daily_entry_master SET is_removed = NULL WHERE lot_code = ?", {lot});
         purchase_entry_closing_fixes();
         QCOMPARE(lot_row(lot).text("qnm"), QString("--"));
         QCOMPARE(lot_row(lot).i64("is_removed"), qint64(0));
