@@ -203,6 +203,8 @@ private slots:
         key(f->Command2, Qt::Key_Space);
         QVERIFY(!f->isVisible());
         QVERIFY(menu_back());
+        QVERIFY(ui::seam().reports.empty());  // the report follows once the window has gone
+        QTRY_COMPARE(ui::seam().reports.size(), size_t(1));
         QCOMPARE(ui::seam().reports.back().name, QString("ledger"));
         QCOMPARE(count("tmp_all_Accounts"), 5);
         const QString text = ui::seam().reports.back().text;

@@ -58,12 +58,12 @@ private slots:
         QTest::addColumn<QString>("above");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("as on 31-05") << "" << d(5, 31) << "0" << QStringList{"Anand:600.00", "Kept On:50.00"};
-        QTest::newRow("as on 30-06, the June bill") << "" << d(6, 30) << "0"
-                                                     << QStringList{"Anand:850.00", "Kept On:50.00"};
+        QTest::newRow("as on 30-06") << "" << d(6, 30) << "0"
+                                     << QStringList{"Anand:600.00", "Kept On:50.00", "Late Bill:250.00"};
         QTest::newRow("equal to above") << "" << d(5, 31) << "50" << QStringList{"Anand:600.00"};
         QTest::newRow("negative above") << "" << d(5, 31) << "-1000"
                                         << QStringList{"Anand:600.00", "Creditor:-300.00", "Kept On:50.00",
-                                                       "Settled:0.00"};
+                                                       "Late Bill:0.00", "Settled:0.00"};
         QTest::newRow("one place") << "Hubli" << d(5, 31) << "-1000" << QStringList{"Creditor:-300.00"};
     }
     void receivables()
@@ -75,7 +75,7 @@ private slots:
         const qint64 anand = seed::account("Anand", 1, 22);
         seed::debit(d(5, 10), anand, rs("1000"), 0, {{"inv_no", 1}});
         seed::credit(d(6, 20), anand, rs("400"));
-        seed::debit(d(6, 5), anand, rs("250"), 0, {{"inv_no", 2}});
+        seed::debit(d(6, 5), seed::account("Late Bill", 1, 22), rs("250"), 0, {{"inv_no", 2}});
         const qint64 kept = seed::account("Kept On", 1, 22, "Byadgi", {{"pmt", 1}});
         seed::debit(d(4, 5), kept, rs("50"));
         const qint64 creditor = seed::account("Creditor", 1, 21, "Hubli");

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 frm_all_accounts::frm_all_accounts()
@@ -81,5 +82,9 @@ void frm_all_accounts::print_ledger(bool narration)
     const QDate from = date_in_box(txt_fr_dt), to = date_in_box(txt_to_Dt);
     if (!report_errors([&] { account_reports::fill_ledger(from, to, narration); })) return;
     unload();
-    print_report("ledger", false, false, 1, CrystalReport1, QString());
+    // The report opens once this window has gone, over the main menu it brought back.
+    QTimer::singleShot(0, qApp, [] {
+        static report::ReportControl ledger_control;
+        print_report("ledger", false, false, 1, ledger_control, QString());
+    });
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/forms/form.h"
-#include "platform/report/report_control.h"
 
 class QLabel;
 class QLineEdit;
@@ -18,7 +17,6 @@ public:
     QLineEdit* txt_to_Dt = nullptr;
     QPushButton* Command1 = nullptr;  // "Print With Narration"
     QPushButton* Command2 = nullptr;  // "Print Without Narration"
-    report::ReportControl CrystalReport1;
 
     void print_ledger(bool narration);
 

@@ -87,6 +87,7 @@ void frm_bal_sht_grpwise::form_load()
 {
     loading_ = true;
     style_form(this);
+    setWindowState(windowState() | Qt::WindowMaximized);
     set_key_preview(true);
     report_errors([this] {
         load_firm_name_and_place();

@@ -13,6 +13,7 @@
 #include "platform/forms/ui_seam.h"
 #include "reports/account_reports/mdl_account_reports.h"
 #include <QApplication>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -95,18 +96,12 @@ frm_sun_db::frm_sun_db()
     groups->addLayout(right, 1);
     fram_grp->hide();
 
-    auto* criteria = new QHBoxLayout;
-    auto caption = [&](const char* text, QWidget* w) {
-        auto* l = new QLabel(text, this);
-        l->setBuddy(w);
-        criteria->addWidget(l);
-        criteria->addWidget(w);
-    };
-    caption("As On", txt_date);
-    caption("Above", Text2);
-    caption("Select Place", Combo1);
-    criteria->addWidget(cmd_show);
-    criteria->addStretch(1);
+    auto* criteria = new QGridLayout;
+    add_caption_row(criteria, 0, 0, "As On", txt_date);
+    add_caption_row(criteria, 0, 2, "Above", Text2);
+    add_caption_row(criteria, 0, 4, "Select Place", Combo1);
+    criteria->addWidget(cmd_show, 0, 6);
+    criteria->setColumnStretch(7, 1);
     auto* places = new QHBoxLayout;
     places->addSpacing(300);
     places->addWidget(lst_pls);
