@@ -84,6 +84,14 @@ void frm_all_accounts::print_ledger(bool narration)
     unload();
     // The report opens once this window has gone, over the main menu it brought back.
     QTimer::singleShot(0, qApp, [] {
+        // The preview belongs to the window the operator is back in, so that window cannot
+        // come up over it while the window system is still activating it.
+        if (!QApplication::activeWindow())
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && dynamic_cast<Form*>(w)) {
+                    QApplication::setActiveWindow(w);
+                    break;
+                }
         static report::ReportControl ledger_control;
         print_report("ledger", false, false, 1, ledger_control, QString());
     });

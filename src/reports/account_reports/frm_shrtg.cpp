@@ -22,12 +22,15 @@ frm_shrtg::frm_shrtg()
     txt_date = new QLineEdit(this);
     make_masked_date_box(txt_date);
     Command1 = new QPushButton("&Save", this);
+    txt_wt->setMaximumWidth(160);
+    txt_date->setMaximumWidth(160);
     auto* boxes = new QGridLayout;
     add_caption_row(boxes, 0, 0, "Shoratge Weight", txt_wt);
     add_caption_row(boxes, 1, 0, "Date", txt_date);
+    boxes->addWidget(Command1, 2, 1);
+    boxes->setColumnStretch(2, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(boxes);
-    layout->addWidget(Command1);
     layout->addStretch(1);
     setTabOrder(txt_wt, txt_date);
     setTabOrder(txt_date, Command1);
