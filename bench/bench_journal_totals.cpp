@@ -7,7 +7,8 @@
 // balance before a date and the day book's opening cash balance.
 //
 // Run with an argument "postgresql://[host[:port]]" to load the same journal into a
-// PostgreSQL database of its own (dropped at the end) and time the trial balance there.
+// PostgreSQL database of its own (dropped at the end, unless YB_BENCH_KEEP_PG is set, for a
+// look at the plans) and time the trial balance there.
 // YB_BENCH_FOLDER names a program folder to keep the generated SQLite database in and to
 // reuse it from on a later run.
 #include "journal_data.h"
@@ -140,6 +141,10 @@ void on_postgres(const QString& setting, const QString& folder)
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
     }
     reset_connections();
+    if (qEnvironmentVariableIsSet("YB_BENCH_KEEP_PG")) {
+        std::printf("PostgreSQL database %s kept\n", qPrintable(name));
+        return;
+    }
     QString err;
     const db::Target admin = *db::target_from_path(setting, "postgres", QString(), &err);
     {
