@@ -224,7 +224,7 @@ private slots:
     }
 
     // F12 with negative charges: the line is mended and the file may be written; the
-    // total row keeps the figures as gathered.
+    // total row adds up the mended lines.
     void ignore_negatives_by_key()
     {
         purchase(ravi, 7, QDate(2017, 6, 2), "1037.50");
@@ -235,6 +235,8 @@ private slots:
         press(Qt::Key_F12);
         QCOMPARE(f->MSFlexGrid1->text_matrix(1, 9), QString("00.00"));
         QCOMPARE(f->MSFlexGrid1->text_matrix(1, 10), QString("1050.00"));
+        QCOMPARE(f->MSFlexGrid1->text_matrix(2, 9) + "|" + f->MSFlexGrid1->text_matrix(2, 10),
+                 QString("00.00|1050.00"));
         QVERIFY(f->cmd_xml->isEnabled());
     }
 

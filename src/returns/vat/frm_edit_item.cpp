@@ -169,38 +169,38 @@ void frm_edit_item::cmd_item_save_Click()
     form_load();
 }
 
-void frm_edit_item::cmd_tt_save_Click()
+namespace {
+
+using CodeSave = std::optional<CodeRefusal> (*)(db::Connection&, const QString&, const QString&, const QString&,
+                                                bool*);
+
+// The save of a code panel: the "Old" entry, the "New" description and the code.
+// Returns whether it was stored.
+bool edit_item_save_code(CodeSave save, QComboBox* old_box, QLineEdit* disc, QLineEdit* code)
 {
     std::optional<CodeRefusal> refused;
     bool updated = false;
     if (!report_errors([&] {
             open_connection();
-            refused = save_trantype(main_db(), cmb_tt_old->currentText(), txt_tt_disc->text(), txt_tt_code->text(),
-                                    &updated);
+            refused = save(main_db(), old_box->currentText(), disc->text(), code->text(), &updated);
         }))
-        return;
+        return false;
     if (refused) {
-        edit_item_refused(*refused, {{"code", txt_tt_code}, {"disc", txt_tt_disc}});
-        return;
+        edit_item_refused(*refused, {{"code", code}, {"disc", disc}});
+        return false;
     }
     ui::msg_box(updated ? "Details Updated Successfully." : "Details Saved Successfully.");
-    form_load();
+    return true;
+}
+
+} // namespace
+
+void frm_edit_item::cmd_tt_save_Click()
+{
+    if (edit_item_save_code(save_trantype, cmb_tt_old, txt_tt_disc, txt_tt_code)) form_load();
 }
 
 void frm_edit_item::cmd_purpose_save_Click()
 {
-    std::optional<CodeRefusal> refused;
-    bool updated = false;
-    if (!report_errors([&] {
-            open_connection();
-            refused = save_purpose(main_db(), cmb_purpose->currentText(), txt_pur_disc->text(), txt_pur_code->text(),
-                                   &updated);
-        }))
-        return;
-    if (refused) {
-        edit_item_refused(*refused, {{"code", txt_pur_code}, {"disc", txt_pur_disc}});
-        return;
-    }
-    ui::msg_box(updated ? "Details Updated Successfully." : "Details Saved Successfully.");
-    form_load();
+    if (edit_item_save_code(save_purpose, cmb_purpose, txt_pur_disc, txt_pur_code)) form_load();
 }

@@ -7,6 +7,7 @@
 #include "common/mdl_firm_year.h"
 #include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
+#include "common/mdl_grid.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_send_keys.h"
@@ -203,14 +204,14 @@ vat_return_form::vat_return_form(Kind kind)
     Label8 = new QLabel(this);
     MSFlexGrid1 = new Grid(this);
     MSFlexGrid2 = new Grid(this);
-    MSFlexGrid2->setVisible(kind == Kind::local_sales);
-    MSFlexGrid2->setMaximumHeight(90);
+    MSFlexGrid2->setFixedHeight(90);
 
     auto* right = new QVBoxLayout;
     right->addWidget(Frame3);
     right->addWidget(Label8);
-    right->addWidget(MSFlexGrid1, 1);
+    right->addWidget(MSFlexGrid1);
     right->addWidget(MSFlexGrid2);
+    right->addStretch(1);
     auto* body = new QHBoxLayout;
     body->addWidget(controls);
     body->addLayout(right, 1);
@@ -265,6 +266,7 @@ void vat_return_form::form_load()
     MSFlexGrid1->hide();
     MSFlexGrid2->clear();
     MSFlexGrid2->set_rows(1);
+    MSFlexGrid2->hide();
     fill_.reset();
     // Nothing may be written before a gathering has run to its end.
     cmd_xml->setEnabled(false);
@@ -348,19 +350,14 @@ void vat_return_form::show_fill()
     Grid* gr = MSFlexGrid1;
     const int cols = int(sc.columns.size());
     const int n = int(f.lines.size());
-    gr->set_redraw(false);
-    gr->clear();
-    gr->set_rows(1);
-    gr->set_cols(cols);
-    gr->set_fixed_rows(1);
-    gr->set_fixed_cols(0);
-    int width = 0;
-    for (int c = 0; c < cols; ++c) {
-        gr->set_text_matrix(0, c, sc.columns[size_t(c)].caption);
-        gr->set_col_width(c, sc.columns[size_t(c)].width);
-        width += sc.columns[size_t(c)].width;
+    QStringList headings;
+    std::vector<int> widths;
+    for (const VatGridColumn& col : sc.columns) {
+        headings << col.caption;
+        widths.push_back(col.width);
     }
-    gr->set_width_twips(width + 380);
+    gr->set_redraw(false);
+    set_grid_columns(gr, headings, widths, 380);
     const bool complete = f.stop.isEmpty();
     gr->set_rows(n + 1 + (complete && n > 0 ? 1 : 0));
     const QString period = f.period_text();
@@ -436,22 +433,18 @@ void vat_return_form::show_lump_sum()
 {
     const Fill& f = *fill_;
     Grid* gr = MSFlexGrid2;
-    gr->clear();
+    set_grid_columns(gr,
+                     {"Firm TIN", "Ret Period", "No Of Inv", "Name", "TIN", "Inv No", "Date", "Amount", "VAT",
+                      "Expence", "Total", ""},
+                     {0, 0, 1000, 3000, 1600, 1000, 1200, 1600, 1500, 1600, 1600, 0}, 380);
     gr->set_rows(2);
-    gr->set_cols(12);
-    const QStringList captions = {"Firm TIN", "Ret Period", "No Of Inv", "Name", "TIN", "Inv No",
-                                  "Date", "Amount", "VAT", "Expence", "Total", ""};
-    const QList<int> widths = {0, 0, 1000, 3000, 1600, 1000, 1200, 1600, 1500, 1600, 1600, 0};
-    for (int c = 0; c < 12; ++c) {
-        gr->set_text_matrix(0, c, captions[c]);
-        gr->set_col_width(c, widths[c]);
-    }
     gr->set_text_matrix(1, 0, f.firm_tin);
     gr->set_text_matrix(1, 1, f.period_text());
     gr->set_text_matrix(1, 3, kLumpSumName);
     gr->set_text_matrix(1, 4, kLumpSumTin);
     gr->set_text_matrix(1, 5, kLumpSumInvNo);
     gr->set_text_matrix(1, 6, f.from.toString("yyyy-MM-dd"));
+    gr->show();
     if (!f.lump_sum) return;
     gr->set_text_matrix(1, 2, QString::number(f.lump_count));
     for (int k = ls_amount; k <= ls_total; ++k) gr->set_text_matrix(1, k + 3, f.lump_sum->values[k]);
