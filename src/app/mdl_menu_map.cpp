@@ -87,6 +87,8 @@
 #include "tools/frm_from_excel.h"
 #include "purchase/lists/frm_cancel_purchase.h"
 #include "purchase/lists/frm_purchase_list.h"
+#include "reports/day_registers/frm_new_nonda.h"
+#include "reports/day_registers/frm_nonda_final.h"
 #include <map>
 
 namespace {
@@ -190,6 +192,8 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_buying_bill", show_form<frm_buying_bill>},
         {"frm_purchase_list", show_form<frm_purchase_list>},
         {"frm_cancel_purchase", show_form_modal<frm_cancel_purchase>},
+        {"frm_new_nonda", show_form<frm_new_nonda>},
+        {"frm_nonda_final", show_form<frm_nonda_final>},
     };
     return openers;
 }
@@ -325,6 +329,7 @@ std::vector<MenuEntry> build_table()
         item("mnud", "mnu_nonda", "Nonda", "frm_nonda_final"),
         item("mnud", "mnu_day_smry", "Day Summary", "frm_all_nonda_smry"),
         item("mnud", "mnu_paisa", "Paisa Wise Purchase Report", "frm_paisa"),
+        item("mnud", "mnu_new_nonda", "Purchase And Sales Register", "frm_new_nonda"),
 
         menu("mnua", "Stock Ledger"),
         item("mnua", "mnu_commission_agent", "Stock Ledger", "frm_stock_ledger"),
