@@ -10,6 +10,7 @@
 #include "reports/day_registers/frm_nonda_final.h"
 #include "reports/day_registers/mdl_day_register.h"
 #include "support/fixture.h"
+#include "support/refusing_trigger.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include <QFile>
@@ -235,6 +236,50 @@ private slots:
             QVERIFY2(text.contains(figure), figure);
     }
 
+    void commission_sides()
+    {
+        const qint64 farmer = seed::account("Farmer One");
+        const qint64 buyer = seed::account("Buyer One");
+        const qint64 round_off = seed::account(kRoundOffAccount, 100, 24);
+        const qint64 commission = seed::account("Commission Account", 100, 24);
+        for (int lot : {1, 2})
+            c().insert_row("daily_master", {{"fid", fx->fid}, {"hd_id", farmer}, {"tr_dt", day}, {"lot_no", lot},
+                                            {"bgs", 2}, {"rt", Money(100)}, {"v_no", 7.0}});
+        c().insert_row("daily_master", {{"fid", fx->fid}, {"hd_id", farmer}, {"tr_dt", day}, {"lot_no", 3},
+                                        {"bgs", 1}, {"rt", Money(100)}});
+        for (int lot : {1, 1, 2})
+            c().insert_row("ind_wt_master_cmn", {{"fid", fx->fid}, {"tr_dt", day}, {"lot_no", lot}, {"wt", 50.0},
+                                                 {"k_bl_no", 9}, {"m_id", buyer}});
+        seed::credit(day, farmer, Money(500), 0, {{"v_bl_no", 7}});
+        seed::credit(day, commission, Money(20), 0, {{"v_bl_no", 7}});
+        seed::debit(day, buyer, Money(1000), 0, {{"k_bl_no", 9}});
+        seed::credit(day, round_off, rs("0.40"), 0, {{"k_bl_no", 9}});
+        seed::debit(day, round_off, rs("0.10"), 0, {{"k_bl_no", 9}});
+        seed::debit(day, round_off, rs("0.35"), 0, {{"v_bl_no", 7}});
+        QVERIFY(has_commission_sides(c(), fx->fid, day));
+
+        const CommissionRates rates{Money(5), Money(4), Money(2), Money(), Money(2), rs("1.5"), rs("1.25")};
+        build_day_register(c(), fx->fid, day, rates);
+        QStringList farmers;
+        for (const db::Row& r : c().query("SELECT lt, wt, ttl, dd, ttl_farmer_jamaa, v_no, pk_val, rndf FROM tmpp ORDER BY lt"))
+            farmers << QStringList{r.text("lt"), QString::number(r.dbl("wt")), r.money("ttl").to_string(2),
+                                   r.money("dd").to_string(2), r.money("ttl_farmer_jamaa").to_string(2), r.text("v_no"),
+                                   r.money("pk_val").to_string(2), r.money("rndf").to_string(2)}
+                           .join('|');
+        QCOMPARE(farmers, QStringList({"1|100|500.00|20.00|500.00|7|5.00|0.30", "2|50|500.00|20.00|500.00|7|5.00|0.30"}));
+        QStringList bills;
+        for (const db::Row& r : c().query("SELECT blno, lt, dbamt, ttl_kharchu, cmn_val, rndf, rndf_karchu "
+                                          "FROM tmp_nonda_kharchu ORDER BY lt"))
+            bills << QStringList{r.text("blno"), r.text("lt"), r.money("dbamt").to_string(2),
+                                 r.money("ttl_kharchu").to_string(2), r.money("cmn_val").to_string(2),
+                                 r.money("rndf").to_string(2), r.money("rndf_karchu").to_string(2)}
+                         .join('|');
+        // The k-bill's own round-off as the bill lines carry it (its credit row).
+        QCOMPARE(bills, QStringList({"9|1|1000.00|1000.00|2.00|0.40|0.35", "9|2|1000.00|1000.00|2.00|0.40|0.35"}));
+        QCOMPARE(count("SELECT COUNT(*) FROM for_final WHERE dt = ?", {day}), qint64(1));
+        QVERIFY(lay_out_text("ndv", day_register_formula(day, fx->fid)).contains("Farmer Lots (V-Bills)"));
+    }
+
     void bill_posting_days_check()
     {
         const qint64 a = seed::account("Agent One");
@@ -303,6 +348,25 @@ private slots:
         QCOMPARE(money_at("SELECT debit FROM cash_book WHERE hd_id = ?", {ch}), QString(may_edit ? "753.40" : "753.00"));
         if (!may_edit) QCOMPARE(journal_fingerprint(), before);
         QVERIFY(!forms::find<frm_new_nonda>() || forms::find<frm_new_nonda>()->is_unloading());
+    }
+
+    void new_nonda_correction_failing()
+    {
+        const qint64 cm = seed::account(kBuyingCommissionAccount, 100, 24);
+        const qint64 agent = seed::account("Agent One");
+        seed::credit(day, cm, Money(100), 0, {{"inv_no", 4}});
+        seed::debit(day, agent, rs("99.60"), 0, {{"inv_no", 4}});
+        const QString before = journal_fingerprint();
+        RefusingTrigger refuse(c(), "cash_book", "NEW.credit IS NOT NULL", "UPDATE");
+        auto* f = forms::get<frm_new_nonda>();
+        f->show_modeless();
+        f->Text1->setText(day.toString("dd-MM-yyyy"));
+        f->Text1->setFocus();
+        QTest::keyClick(f->Text1, Qt::Key_Return);
+        QCOMPARE(journal_fingerprint(), before);
+        QVERIFY(ui::seam().reports.empty());
+        QCOMPARE(ui::seam().shown.size(), size_t(1));
+        QCOMPARE(ui::seam().shown[0].title, QString("Error"));
     }
 
     void new_nonda_refuses_a_blank_date()

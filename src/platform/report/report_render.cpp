@@ -232,7 +232,12 @@ void show_report(const Layout& layout, const QString& name, const QString& formu
     // its own copy of the pages.
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     prepare_printer(*printer, *shared);
-    auto* dlg = new QPrintPreviewDialog(printer.get(), QApplication::activeWindow());
+    // A form that closes before its report runs (a register that closes, then prints)
+    // is still the active window while it goes: the preview then stands on its own, so
+    // it outlives that form.
+    QWidget* owner = QApplication::activeWindow();
+    if (owner && !owner->isVisible()) owner = nullptr;
+    auto* dlg = new QPrintPreviewDialog(printer.get(), owner);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setWindowTitle(layout.title.isEmpty() ? name : layout.title);
     QObject::connect(dlg, &QPrintPreviewDialog::paintRequested, dlg, [shared](QPrinter* pr) {

@@ -2,10 +2,12 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
+#include "common/mdl_item_lookups.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_style.h"
+#include "masters/mdl_rates.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/forms/wait_cursor.h"
 #include "platform/settings.h"
@@ -63,8 +65,7 @@ void frm_nonda_final::form_load()
 {
     style_form(this);
     set_key_preview(true);
-    Frame1->hide();
-    txt_datde->setFocus();
+    show_panel(false);
 }
 
 void frm_nonda_final::build_day_register()
@@ -79,7 +80,17 @@ void frm_nonda_final::build_day_register()
         forms::WaitCursor busy;
         if (!report_errors([&] {
                 open_connection();
-                report = day_register::day_register_report(day_register::build_day_register(main_db(), fid, day));
+                // The market-commission sides carry the day's rates of the item.
+                std::optional<day_register::CommissionRates> rates;
+                if (day_register::has_commission_sides(main_db(), fid, day)) {
+                    item_id_by_name("Dry Chillies");
+                    load_rates_of_date(day);
+                    const AppState& s = g();
+                    rates = day_register::CommissionRates{s.rate_bagpkng, s.rate_bagfhml, s.rate_cmn, s.rate_asf,
+                                                          s.rate_vat,     s.rate_cess,    s.rate_wtf};
+                }
+                report = day_register::day_register_report(
+                    day_register::build_day_register(main_db(), fid, day, rates));
             }))
             return;
     }
@@ -114,15 +125,13 @@ void frm_nonda_final::Command1_Click()
     // With no balanced date the label shows "Date : " alone and Print has nothing to do.
     lbl_date->setText("Date : " + (date_list_.empty() ? QString() : date_list_.front().toString("dd-MM-yyyy")));
     date_list_position_ = 1;
-    Frame1->show();
-    Command2->setFocus();
+    show_panel(true);
 }
 
 void frm_nonda_final::show_position()
 {
     if (date_list_position_ > int(date_list_.size())) {
-        Frame1->hide();
-        txt_datde->setFocus();
+        show_panel(false);
         return;
     }
     lbl_date->setText("Date : " + date_list_[size_t(date_list_position_ - 1)].toString("dd-MM-yyyy"));
@@ -152,10 +161,18 @@ void frm_nonda_final::Command5_Click()
     show_position();
 }
 
-void frm_nonda_final::Command4_Click()
+void frm_nonda_final::Command4_Click() { show_panel(false); }
+
+void frm_nonda_final::show_panel(bool on)
 {
-    Frame1->hide();
-    txt_datde->setFocus();
+    // The panel stands in the place of the date box and "Print All" while it is shown.
+    txt_datde->setVisible(!on);
+    Command1->setVisible(!on);
+    Frame1->setVisible(on);
+    if (on)
+        Command2->setFocus();
+    else
+        txt_datde->setFocus();
 }
 
 void frm_nonda_final::write_text_print()

@@ -50,6 +50,7 @@ protected:
 
 private:
     void show_position();
+    void show_panel(bool on);
     std::vector<QDate> date_list_;
     int date_list_position_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "reports/day_registers/mdl_day_register.h"
 #include "common/mdl_account_lookups.h"
+#include "common/mdl_charge_totals.h"
 #include "common/mdl_format.h"
 #include "common/mdl_journal_revisions.h"
 #include "common/mdl_journal_totals.h"
@@ -21,6 +22,8 @@ void dr_clear(db::Connection& c, std::initializer_list<const char*> tables)
 {
     for (const char* t : tables) c.exec(QString("DELETE FROM %1").arg(t));
 }
+
+db::Param dr_opt(const std::optional<Money>& m) { return m ? db::Param(*m) : db::Param(); }
 
 db::Param dr_nullable(const db::Row& r, const char* column)
 {
@@ -266,7 +269,96 @@ QString day_register_report(const DayKinds& k)
     return QString("nd") + (k.p ? "p" : "") + (k.s ? "s" : "") + (k.v ? "v" : "") + (k.b ? "b" : "");
 }
 
-DayKinds build_day_register(db::Connection& c, qint64 fid, const QDate& day)
+bool has_commission_sides(const db::Connection& c, qint64 fid, const QDate& day)
+{
+    return dr_exists(c, "SELECT 1 FROM daily_master WHERE fid = ? AND tr_dt = ? AND v_no IS NOT NULL", {fid, day});
+}
+
+namespace {
+
+// The farmer side and the k-bill side of the older market-commission tables.
+void dr_commission_sides(db::Connection& c, qint64 fid, const QDate& day, const CommissionRates& rates)
+{
+    const qint64 round_off = dr_account(c, fid, kRoundOffAccount);
+    const qint64 packing = dr_account(c, fid, "Packing Account");
+    const Money expenses = Money::from_db(c.scalar(
+        "SELECT COALESCE(SUM(debit), 0) FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 0 "
+        "AND (k_bl_no IS NOT NULL OR v_bl_no IS NOT NULL) AND hd_id <> ? AND hd_id <> ?",
+        {fid, day, packing, round_off}));
+    c.insert_rows("for_final", {"fid", "dt"}, {{fid, day}});
+
+    // The day's gross credits of the charge accounts and of the parties (type 1).
+    std::map<QString, Money> named;
+    Money parties;
+    for (const db::Row& r : c.query("SELECT h.hd_nm, h.tp, SUM(c.credit) AS cr FROM cash_book c INNER JOIN head_master h "
+                                    "ON h.hd_id = c.hd_id AND h.fid = c.fid WHERE c.fid = ? AND c.tr_dt = ? "
+                                    "GROUP BY h.hd_id, h.hd_nm, h.tp ORDER BY h.hd_id DESC",
+                                    {fid, day})) {
+        named[r.text("hd_nm").toLower()] = r.money("cr");  // the smallest id of a name stays
+        if (r.i64("tp") == 1) parties += r.money("cr");
+    }
+    const auto credit_of = [&](const char* name) {
+        const auto it = named.find(QString(name).toLower());
+        return it == named.end() ? Money() : it->second;
+    };
+    const auto round_off_of = [&](const char* link) {
+        return c.first(QString("SELECT SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book WHERE fid = ? AND tr_dt = ? "
+                               "AND hd_id = ? AND %1 IS NOT NULL").arg(link),
+                       {fid, day, round_off});
+    };
+    std::optional<Money> farmer_round_off;
+    if (const auto r = round_off_of("k_bl_no")) {
+        if (!r->is_null("cr") && !r->is_null("dr")) farmer_round_off = r->money("cr") - r->money("dr");
+        else if (!r->is_null("cr")) farmer_round_off = r->money("cr");
+        else if (!r->is_null("dr")) farmer_round_off = r->money("dr");
+    }
+
+    // A line per v-bill lot of each farmer who has a rated lot that day, with its weighed
+    // bags and the credit of its v-bill.
+    const db::Rows farmers = c.query(
+        "SELECT m.hd_id, m.lot_no, m.bgs, m.rt, m.v_no, COALESCE(w.kg, 0) AS kg, "
+        "(SELECT v.credit FROM cash_book v WHERE v.fid = m.fid AND v.v_bl_no = m.v_no AND v.hd_id <> 1 "
+        " AND v.tr_dt = m.tr_dt AND v.credit IS NOT NULL ORDER BY v.sr_no LIMIT 1) AS ttl FROM daily_master m "
+        "LEFT JOIN (SELECT lot_no, SUM(wt) AS kg FROM ind_wt_master_cmn WHERE tr_dt = ? AND fid = ? GROUP BY lot_no) w "
+        "ON w.lot_no = m.lot_no WHERE m.fid = ? AND m.tr_dt = ? AND m.v_no IS NOT NULL AND m.hd_id IN "
+        "(SELECT r.hd_id FROM daily_master r WHERE r.fid = ? AND r.tr_dt = ? AND r.rt IS NOT NULL) "
+        "ORDER BY m.hd_id, m.lot_no",
+        {day, fid, fid, day, fid, day});
+    std::vector<db::Params> farmer_rows;
+    for (const db::Row& r : farmers)
+        farmer_rows.push_back({fid, r.i64("hd_id"), day, r.i64("lot_no"), r.money("rt"), r.i64("bgs"), r.dbl("kg"),
+                               r.money("ttl"), credit_of("Commission Account"), credit_of("Association Fee Account"),
+                               credit_of("Vat Account"), credit_of("Cess Account"), credit_of("Hamali Account"),
+                               credit_of("Weighing Fee Account"), qint64(r.dbl("v_no")), parties, rates.bagpkng,
+                               rates.bagfhml, dr_opt(farmer_round_off)});
+    c.insert_rows("tmpp",
+                  {"fid", "hid", "dt", "lt", "rt", "bgs", "wt", "ttl", "dd", "asf", "vat", "ces", "hml", "wtf", "v_no",
+                   "ttl_farmer_jamaa", "pk_val", "hml_val", "rndf"},
+                  farmer_rows);
+
+    // A line per lot of each k-bill of the day, buyer by buyer.
+    std::vector<db::Params> bill_rows;
+    const auto v_round_off = round_off_of("v_bl_no");
+    const Money v_rndf = v_round_off ? v_round_off->money("cr") - v_round_off->money("dr") : Money();
+    const db::Param karchu = v_rndf < Money() ? db::Param(-v_rndf) : db::Param();
+    for (const db::Row& b : c.query("SELECT DISTINCT m_id FROM ind_wt_master_cmn WHERE tr_dt = ? AND fid = ? "
+                                    "AND k_bl_no IS NOT NULL ORDER BY m_id",
+                                    {day, fid}))
+        for (const QStringList& cells : commission_bill_rows(b.i64("m_id"), day))
+            bill_rows.push_back({fid, cells.value(1).toLongLong(), read_leading_number(cells.value(0)),
+                                 cells.value(2).toLongLong(), cells.value(3).toLongLong(), cells.value(4).toDouble(),
+                                 expenses, read_leading_number(cells.value(5)), day, cells.value(7).toLongLong(),
+                                 rates.cmn, rates.asf, rates.bagpkng, rates.vat, rates.cess, rates.bagfhml, rates.wtf,
+                                 read_leading_number(cells.value(17)), karchu});
+    c.insert_rows("tmp_nonda_kharchu",
+                  {"fid", "hid", "dbamt", "lt", "bgs", "wt", "ttl_kharchu", "rt", "dt", "blno", "cmn_val", "af_val",
+                   "pk_val", "vat_val", "ces_val", "hml_val", "wtf_val", "rndf", "rndf_karchu"},
+                  bill_rows);
+}
+
+}
+
+DayKinds build_day_register(db::Connection& c, qint64 fid, const QDate& day, const std::optional<CommissionRates>& rates)
 {
     DayKinds k;
     const qint64 item = dr_account(c, fid, kItemAccount);
@@ -322,6 +414,7 @@ DayKinds build_day_register(db::Connection& c, qint64 fid, const QDate& day)
     c.exec("INSERT INTO tmp_nd_vbills (fid, tranct_date, hd_id, v_bl_no, credit, debit) SELECT fid, tr_dt, hd_id, "
            "v_bl_no, credit, debit FROM cash_book WHERE fid = ? AND tr_dt = ? AND v_bl_no IS NOT NULL AND paid IS NULL",
            {fid, day});
+    if (rates && has_commission_sides(c, fid, day)) dr_commission_sides(c, fid, day, *rates);
     k.s = dr_exists(c, "SELECT 1 FROM invoice_details_master WHERE fid = ? AND tranct_date = ? AND tp <> 3", {fid, day});
     k.v = dr_exists(c, "SELECT 1 FROM tmp_nd_vbills", {});
     k.b = dr_exists(c, "SELECT 1 FROM daily_entry_master WHERE fid = ? AND tranct_date = ? AND buy = 1 "

@@ -81,12 +81,24 @@ struct DayKinds {
 // "nd" and the letters of the kinds present ("ndpsb"); empty when none is.
 QString day_register_report(const DayKinds& k);
 
+// The day's market rates of "Dry Chillies" that the market-commission sides carry.
+struct CommissionRates {
+    Money bagpkng, bagfhml, cmn, asf, vat, cess, wtf;
+};
+// Whether the day has farmer lots on v-bills (daily_master rows with a v_no), which give
+// the register its market-commission sides; the form loads the day's rates for them.
+bool has_commission_sides(const db::Connection& c, qint64 fid, const QDate& day);
+
 // Empties the day register's scratch tables and fills them for the day: the credit
 // summary of the system accounts (type 100) and the debit summary of the accounts of
 // type 3, the item account left out of both; the day's totals less the day's credit on
 // "TDS On Commission"; the lots of the bills posted that day with their amounts at the
-// agent's rate (tmp_nd_lots); the open v-bills (tmp_nd_vbills). Returns the kinds.
-DayKinds build_day_register(db::Connection& c, qint64 fid, const QDate& day);
+// agent's rate (tmp_nd_lots); the open v-bills (tmp_nd_vbills); with the day's rates,
+// the market-commission sides: the as-on row (for_final), a farmer line per v-bill lot
+// (tmpp) with the day's charge credits, and a line per lot of each k-bill
+// (tmp_nonda_kharchu) with the day's expenses and round-offs. Returns the kinds.
+DayKinds build_day_register(db::Connection& c, qint64 fid, const QDate& day,
+                            const std::optional<CommissionRates>& rates = std::nullopt);
 
 // The record-selection formula of the day register's reports: the day and the firm.
 QString day_register_formula(const QDate& day, qint64 fid);
