@@ -198,7 +198,9 @@ private slots:
         k.v = kinds.contains('v');
         k.b = kinds.contains('b');
         QCOMPARE(day_register_report(k), nonda);
-        if (!nonda.isEmpty()) QVERIFY(QFile::exists(report::design_path(nonda)));
+        // Each design reads as the engine takes it, its sections named in its base.
+        for (const QString& name : {register_name, nonda})
+            if (!name.isEmpty()) QVERIFY(!report::load_design(report::design_path(name)).sections.empty());
     }
 
     void day_register_build()
