@@ -277,6 +277,12 @@ void show_report(const Layout& layout, const QString& name, const QString& formu
     };
     zoom();
     QTimer::singleShot(0, dlg, zoom);
+    // Standing on its own, it comes in front of the window the closing form gave way to.
+    if (!owner)
+        QTimer::singleShot(0, dlg, [dlg]() {
+            dlg->raise();
+            dlg->activateWindow();
+        });
 }
 
 }
