@@ -94,6 +94,8 @@
 #include "reports/account_reports/frm_dts.h"
 #include "reports/account_reports/frm_shrtg.h"
 #include "reports/account_reports/frm_sun_db.h"
+#include "reports/day_registers/frm_new_nonda.h"
+#include "reports/day_registers/frm_nonda_final.h"
 #include <map>
 
 namespace {
@@ -212,6 +214,8 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_xml_ISDN", show_form<frm_xml_ISDN>},
         {"frm_xml_LDN", show_form<frm_xml_LDN>},
         {"frm_edit_item", show_form<frm_edit_item>},
+        {"frm_new_nonda", show_form<frm_new_nonda>},
+        {"frm_nonda_final", show_form<frm_nonda_final>},
     };
     return openers;
 }
@@ -348,6 +352,7 @@ std::vector<MenuEntry> build_table()
         item("mnud", "mnu_day_smry", "Day Summary", "frm_all_nonda_smry"),
         item("mnud", "mnu_paisa", "Paisa Wise Purchase Report", "frm_paisa"),
         item("mnud", "mnu_shortage_weight", "Shortage Weight", "frm_shrtg").stays(),
+        item("mnud", "mnu_new_nonda", "Purchase And Sales Register", "frm_new_nonda"),
 
         menu("mnua", "Stock Ledger"),
         item("mnua", "mnu_commission_agent", "Stock Ledger", "frm_stock_ledger"),
