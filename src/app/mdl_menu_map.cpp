@@ -87,6 +87,9 @@
 #include "tools/frm_from_excel.h"
 #include "purchase/lists/frm_cancel_purchase.h"
 #include "purchase/lists/frm_purchase_list.h"
+#include "reports/sales_registers/frm_daily_statement.h"
+#include "reports/sales_registers/frm_sales_register.h"
+#include "reports/sales_registers/frm_stock_book.h"
 #include <map>
 
 namespace {
@@ -190,6 +193,11 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_buying_bill", show_form<frm_buying_bill>},
         {"frm_purchase_list", show_form<frm_purchase_list>},
         {"frm_cancel_purchase", show_form_modal<frm_cancel_purchase>},
+        // The sales registers, the quantity-billing report panel and its stock book.
+        {"frm_sales_register", show_form<frm_sales_register>},
+        {"frm_sales_return_regesietr", show_form<frm_sales_return_regesietr>},
+        {"frm_daily_statement", show_form<frm_daily_statement>},
+        {"frm_stock_book", show_form<frm_stock_book>},
     };
     return openers;
 }

@@ -1,0 +1,208 @@
+#include "reports/sales_registers/frm_stock_book.h"
+#include "common/app_state.h"
+#include "common/mdl_alter_table.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_grid.h"
+#include "common/mdl_report.h"
+#include "common/mdl_road_links.h"
+#include "common/mdl_style.h"
+#include "common/mdl_type_ahead.h"
+#include "common/type_ahead_box.h"
+#include "platform/db.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include "platform/forms/wait_cursor.h"
+#include "reports/sales_registers/daily_sheet_launchers.h"
+#include "reports/sales_registers/mdl_sales_registers.h"
+#include <QApplication>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace sales_registers;
+
+namespace {
+
+QLabel* stock_header_label(const QString& caption, QWidget* parent)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->setMinimumHeight(30);
+    l->setAutoFillBackground(true);
+    return l;
+}
+
+}
+
+frm_stock_book::frm_stock_book()
+{
+    lbl_frame = new QLabel("Stock Book", this);
+    lbl_grey = new QLabel(this);
+    lbl_save = stock_header_label("Dily Sheet [F4]", this);
+    Label1 = stock_header_label("Opening Stock", this);
+    lbl_clear = stock_header_label("Purchase Entry [F3]", this);
+    lbl_users = stock_header_label("Cash/Bank Entries [F5]", this);
+    lbl_reports = stock_header_label("Reports [F7]", this);
+    Label3 = new QLabel("Closing Stock Report", this);
+    Label3->setFont(QFont("Arial", 14, QFont::Bold));
+
+    txt_from_date = new QDateEdit(this);
+    txt_to_date = new QDateEdit(this);
+    for (QDateEdit* d : {txt_from_date, txt_to_date}) {
+        d->setDisplayFormat("dd-MM-yyyy");
+        d->setCalendarPopup(true);
+    }
+    auto* l1 = new QLabel("From", this);
+    l1->setBuddy(txt_from_date);
+    auto* l2 = new QLabel("To", this);
+    l2->setBuddy(txt_to_date);
+    auto* li = new QLabel("Select Item", this);
+    txt_select_item = new QLineEdit(this);
+    txt_select_item->setMinimumWidth(250);
+    li->setBuddy(txt_select_item);
+    lst_it_nms = new QListWidget(this);
+    lst_it_nms->hide();
+    items_ = new TypeAheadBox(txt_select_item, lst_it_nms, TypeAheadKind::hsn_items, this);
+    items_->set_enter_moves_into_list(true);
+
+    msgflx_kot = new Grid(this);
+    cmd_print = new QPushButton("&Print", this);
+    img_amt_summary = daily_sheet_launchers::click_area(this, 2175, 1335);
+    img_summary = daily_sheet_launchers::click_area(img_amt_summary, 1695, 975);
+    img_summary->move(32, 0);
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(lbl_frame);
+    for (QLabel* l : {lbl_save, Label1, lbl_clear, lbl_users, lbl_reports}) header->addWidget(l);
+    header->addWidget(lbl_grey, 1);
+    auto* fields = new QHBoxLayout;
+    fields->addWidget(Label3);
+    fields->addSpacing(20);
+    fields->addWidget(l1);
+    fields->addWidget(txt_from_date);
+    fields->addWidget(l2);
+    fields->addWidget(txt_to_date);
+    fields->addSpacing(20);
+    fields->addWidget(li);
+    fields->addWidget(txt_select_item);
+    fields->addStretch(1);
+    auto* body = new QHBoxLayout;
+    body->addWidget(msgflx_kot, 1);
+    auto* side = new QVBoxLayout;
+    side->addWidget(cmd_print);
+    side->addStretch(1);
+    side->addWidget(img_amt_summary);
+    body->addLayout(side);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(header);
+    layout->addLayout(fields);
+    layout->addLayout(body, 1);
+
+    forms::set_own_enter(txt_select_item);
+    connect(items_, &TypeAheadBox::accepted, this, [this] {
+        txt_select_item->selectAll();
+        lst_it_nms->hide();
+    });
+    connect(cmd_print, &QPushButton::clicked, this, [this] { cmd_print_Click(); });
+    connect(img_amt_summary, &QPushButton::clicked, this, [this] {
+        daily_sheet_launchers::run(CrystalReport1, txt_from_date->date(), txt_to_date->date(), true);
+    });
+    connect(img_summary, &QPushButton::clicked, this, [] { daily_sheet_launchers::refuse_gross_summary(); });
+}
+
+void frm_stock_book::form_load()
+{
+    style_gst_form(this);
+    g().show_menu_on_close = true;
+    setWindowState(windowState() | Qt::WindowMaximized);
+    set_key_preview(true);
+    const QColor line(151, 187, 185);
+    lbl_frame->setAutoFillBackground(true);
+    set_back_color(lbl_frame, line);
+    set_fore_color(lbl_frame, Qt::white);
+    lbl_frame->setFont(QFont(lbl_frame->font().family(), 20, QFont::Bold));
+    lbl_grey->setAutoFillBackground(true);
+    set_back_color(lbl_grey, QColor(161, 161, 161));
+    for (QLabel* l : {lbl_save, Label1, lbl_clear}) {
+        set_back_color(l, QColor(0, 175, 240));
+        set_fore_color(l, Qt::white);
+    }
+    txt_from_date->setDate(QDate::currentDate());
+    txt_to_date->setDate(QDate::currentDate());
+    FirstLast();
+
+    Grid* gr = msgflx_kot;
+    gr->set_cols(kStockColumns);
+    gr->set_rows(1);
+    gr->set_fixed_rows(1);
+    gr->set_fixed_cols(0);
+    const QStringList heads = stock_grid_headings();
+    const int widths[kStockColumns] = {650, 3500, 1000, 1000, 1000, 1000, 1000, 2500, 0, 1300, 2500, 300};
+    for (int c = 0; c < kStockColumns; ++c) {
+        gr->set_text_matrix(0, c, heads[c]);
+        gr->set_col_width(c, widths[c]);
+    }
+
+    try {
+        forms::WaitCursor wait;
+        db::Connection& c = main_db();
+        ensure_tmp_stock_book_table("tmp_stock_book");
+        ensure_column("item_master", "ob_qty", "float");
+        const AppState& s = g();
+        const StockBook book = compute_stock_book(c, s.current_fid, s.year_from, s.year_to);
+        write_stock_book(c, s.current_fid, book);
+        if (book.items.empty()) return;
+        gr->set_redraw(false);
+        gr->set_rows(1 + int(book.items.size()));
+        for (size_t i = 0; i < book.items.size(); ++i) {
+            const QStringList cells = stock_row_texts(int(i) + 1, book.items[i]);
+            for (int col = 0; col < kStockColumns; ++col) gr->set_text_matrix(int(i) + 1, col, cells[col]);
+        }
+        gr->set_redraw(true);
+        add_total_row_shaded(gr, 10);
+    } catch (const db::Error& e) {
+        msgflx_kot->set_redraw(true);
+        ui::msg_box(e.text(), ui::vbCritical, "Error");
+    }
+}
+
+void frm_stock_book::FirstLast()
+{
+    const QDate today = QDate::currentDate();
+    const QDate first(today.year(), today.month(), 1);
+    txt_from_date->setDate(first);
+    txt_to_date->setDate(first.addMonths(1).addDays(-1));
+}
+
+void frm_stock_book::form_unload(bool&)
+{
+    show_dashboard();
+}
+
+bool frm_stock_book::form_key_down(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        unload();
+        return true;
+    }
+    if (daily_sheet_launchers::is_daily_sheet_key(e)) {
+        daily_sheet_launchers::run(CrystalReport1, txt_from_date->date(), txt_to_date->date(), false);
+        return true;
+    }
+    if (forms::is_enter_key(e) && QApplication::focusWidget() == txt_select_item) {
+        if (!lst_it_nms->isHidden() && lst_it_nms->count() > 0) focus_list_first(lst_it_nms);
+        else if (!txt_select_item->text().trimmed().isEmpty()) focusNextChild();
+        return true;
+    }
+    return false;
+}
+
+void frm_stock_book::cmd_print_Click()
+{
+    print_report("stock", false, false, 1, CrystalReport1, QString());
+}
