@@ -90,5 +90,6 @@ int main(int argc, char** argv)
     } catch (const db::Error& e) {
         fail(e.text());
     }
+    reset_connections();
     return 0;
 }

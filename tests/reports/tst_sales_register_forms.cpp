@@ -301,6 +301,20 @@ private slots:
         QCOMPARE(gr->text_matrix(1, 10), QString("55.00"));
         QCOMPARE(gr->text_matrix(2, 10), QString("55.00"));
         QCOMPARE(fx->db().scalar("SELECT COUNT(*) FROM tmp_stock_book").toInt(), 1);
+        // Enter in the item box: nothing while blank, into the list while it shows; the
+        // chosen item changes no figure.
+        f->txt_select_item->setFocus();
+        press(f, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f->txt_select_item);
+        QTest::keyClicks(f->txt_select_item, "Chi");
+        QVERIFY(f->lst_it_nms->isVisible());
+        press(f, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f->lst_it_nms);
+        press(f, Qt::Key_Return);
+        QCOMPARE(f->txt_select_item->text(), QString("Chilli"));
+        QVERIFY(!f->lst_it_nms->isVisible());
+        QCOMPARE(gr->text_matrix(1, 10), QString("55.00"));
+
         f->cmd_print->click();
         QCOMPARE(last_report().name, QString("stock"));
         QVERIFY(last_report().text.contains("Chilli"));

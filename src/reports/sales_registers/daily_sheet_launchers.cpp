@@ -1,12 +1,56 @@
 #include "reports/sales_registers/daily_sheet_launchers.h"
 #include "common/app_state.h"
 #include "common/mdl_report.h"
+#include "common/mdl_send_keys.h"
+#include "common/mdl_type_ahead.h"
+#include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
 #include "reports/sales_registers/mdl_sales_registers.h"
+#include <QApplication>
+#include <QDateEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 namespace daily_sheet_launchers {
+
+QDateEdit* period_picker(QWidget* parent)
+{
+    auto* d = new QDateEdit(parent);
+    d->setDisplayFormat("dd-MM-yyyy");
+    d->setCalendarPopup(true);
+    return d;
+}
+
+void first_last(QDateEdit* from, QDateEdit* to)
+{
+    const QDate today = QDate::currentDate();
+    const QDate first(today.year(), today.month(), 1);
+    from->setDate(first);
+    to->setDate(first.addMonths(1).addDays(-1));
+}
+
+bool form_key(QKeyEvent* e, Form* form, report::ReportControl& control, const QDateEdit* from, const QDateEdit* to)
+{
+    if (e->key() == Qt::Key_Escape) {
+        form->unload();
+        return true;
+    }
+    if (is_daily_sheet_key(e)) {
+        run(control, from->date(), to->date(), false);
+        return true;
+    }
+    return false;
+}
+
+bool item_box_enter(QKeyEvent* e, QLineEdit* box, QListWidget* list)
+{
+    if (!forms::is_enter_key(e) || QApplication::focusWidget() != box) return false;
+    if (!list->isHidden() && list->count() > 0) focus_list_first(list);
+    else if (!box->text().trimmed().isEmpty()) send_keys("{TAB}");
+    return true;
+}
 
 bool is_daily_sheet_key(const QKeyEvent* e)
 {

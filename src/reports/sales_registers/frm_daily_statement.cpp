@@ -41,25 +41,18 @@ QPushButton* statement_tile(const QString& caption, QWidget* parent)
     return b;
 }
 
-QDateEdit* statement_date_picker(QWidget* parent)
-{
-    auto* d = new QDateEdit(parent);
-    d->setDisplayFormat("dd-MM-yyyy");
-    d->setCalendarPopup(true);
-    return d;
-}
-
 }
 
 frm_daily_statement::frm_daily_statement()
 {
     lbl_frame = new QLabel("Prints", this);
+    lbl_frame->setAlignment(Qt::AlignCenter);
     lbl_grey = new QLabel(this);
     lbl_grey->setMinimumHeight(615 / 15);
 
     Frame2 = new QGroupBox("Date", this);
-    txt_from_date = statement_date_picker(Frame2);
-    txt_to_date = statement_date_picker(Frame2);
+    txt_from_date = daily_sheet_launchers::period_picker(Frame2);
+    txt_to_date = daily_sheet_launchers::period_picker(Frame2);
     auto* dates = new QHBoxLayout(Frame2);
     auto* from_caption = new QLabel("From", Frame2);
     from_caption->setBuddy(txt_from_date);
@@ -197,13 +190,7 @@ void frm_daily_statement::form_load()
     FirstLast();
 }
 
-void frm_daily_statement::FirstLast()
-{
-    const QDate today = QDate::currentDate();
-    const QDate first(today.year(), today.month(), 1);
-    txt_from_date->setDate(first);
-    txt_to_date->setDate(first.addMonths(1).addDays(-1));
-}
+void frm_daily_statement::FirstLast() { daily_sheet_launchers::first_last(txt_from_date, txt_to_date); }
 
 void frm_daily_statement::form_unload(bool&)
 {
@@ -212,25 +199,10 @@ void frm_daily_statement::form_unload(bool&)
 
 bool frm_daily_statement::form_key_down(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape) {
-        unload();
-        return true;
-    }
-    if (daily_sheet_launchers::is_daily_sheet_key(e)) {
-        daily_sheet_launchers::run(CrystalReport1, txt_from_date->date(), txt_to_date->date(), false);
-        return true;
-    }
-    if (forms::is_enter_key(e)) {
-        QWidget* focus = QApplication::focusWidget();
-        // Enter in the party box does nothing: Down leads into its list.
-        if (focus == txt_party_nm) return true;
-        if (focus == txt_select_item) {
-            if (!lst_it_nms->isHidden() && lst_it_nms->count() > 0) focus_list_first(lst_it_nms);
-            else if (!txt_select_item->text().trimmed().isEmpty()) focusNextChild();
-            return true;
-        }
-    }
-    return false;
+    if (daily_sheet_launchers::form_key(e, this, CrystalReport1, txt_from_date, txt_to_date)) return true;
+    // Enter in the party box does nothing: Down leads into its list.
+    if (forms::is_enter_key(e) && QApplication::focusWidget() == txt_party_nm) return true;
+    return daily_sheet_launchers::item_box_enter(e, txt_select_item, lst_it_nms);
 }
 
 void frm_daily_statement::show_address()

@@ -7,6 +7,7 @@
 #include "common/mdl_field_checks.h"
 #include "common/mdl_firm_year.h"
 #include "common/mdl_form_openers.h"
+#include "common/mdl_grid.h"
 #include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_send_keys.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace sales_registers;
@@ -219,7 +221,21 @@ void sales_register_form::show_register_rows(const std::vector<QStringList>& row
     for (int r = 0; r < int(rows.size()); ++r)
         for (int c = 0; c < kRegisterColumns; ++c) gr->set_text_matrix(r + 1, c, rows[size_t(r)][c]);
     gr->set_redraw(true);
+    // The grid opens under the frame at its full width, and the window grows to hold it.
+    widen_cols_to_texts(gr);
+    fit_grid_width_200(gr);
+    gr->setMinimumHeight(320);
     gr->show();
+    if (isMaximized()) return;
+    adjustSize();
+    // Grown, the window stays on the screen.
+    if (const QScreen* sc = screen()) {
+        const QRect avail = sc->availableGeometry();
+        const QRect frame = frameGeometry();
+        if (!avail.contains(frame))
+            move(std::max(avail.left(), avail.center().x() - frame.width() / 2),
+                 std::max(avail.top(), avail.center().y() - frame.height() / 2));
+    }
 }
 
 void sales_register_form::cmd_reg_Click()

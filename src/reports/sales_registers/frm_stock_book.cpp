@@ -42,6 +42,8 @@ QLabel* stock_header_label(const QString& caption, QWidget* parent)
 frm_stock_book::frm_stock_book()
 {
     lbl_frame = new QLabel("Stock Book", this);
+    lbl_frame->setAlignment(Qt::AlignCenter);
+    lbl_frame->setMinimumWidth(2925 / 15);
     lbl_grey = new QLabel(this);
     lbl_save = stock_header_label("Dily Sheet [F4]", this);
     Label1 = stock_header_label("Opening Stock", this);
@@ -51,12 +53,8 @@ frm_stock_book::frm_stock_book()
     Label3 = new QLabel("Closing Stock Report", this);
     Label3->setFont(QFont("Arial", 14, QFont::Bold));
 
-    txt_from_date = new QDateEdit(this);
-    txt_to_date = new QDateEdit(this);
-    for (QDateEdit* d : {txt_from_date, txt_to_date}) {
-        d->setDisplayFormat("dd-MM-yyyy");
-        d->setCalendarPopup(true);
-    }
+    txt_from_date = daily_sheet_launchers::period_picker(this);
+    txt_to_date = daily_sheet_launchers::period_picker(this);
     auto* l1 = new QLabel("From", this);
     l1->setBuddy(txt_from_date);
     auto* l2 = new QLabel("To", this);
@@ -171,13 +169,7 @@ void frm_stock_book::form_load()
     }
 }
 
-void frm_stock_book::FirstLast()
-{
-    const QDate today = QDate::currentDate();
-    const QDate first(today.year(), today.month(), 1);
-    txt_from_date->setDate(first);
-    txt_to_date->setDate(first.addMonths(1).addDays(-1));
-}
+void frm_stock_book::FirstLast() { daily_sheet_launchers::first_last(txt_from_date, txt_to_date); }
 
 void frm_stock_book::form_unload(bool&)
 {
@@ -186,20 +178,8 @@ void frm_stock_book::form_unload(bool&)
 
 bool frm_stock_book::form_key_down(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape) {
-        unload();
-        return true;
-    }
-    if (daily_sheet_launchers::is_daily_sheet_key(e)) {
-        daily_sheet_launchers::run(CrystalReport1, txt_from_date->date(), txt_to_date->date(), false);
-        return true;
-    }
-    if (forms::is_enter_key(e) && QApplication::focusWidget() == txt_select_item) {
-        if (!lst_it_nms->isHidden() && lst_it_nms->count() > 0) focus_list_first(lst_it_nms);
-        else if (!txt_select_item->text().trimmed().isEmpty()) focusNextChild();
-        return true;
-    }
-    return false;
+    return daily_sheet_launchers::form_key(e, this, CrystalReport1, txt_from_date, txt_to_date) ||
+           daily_sheet_launchers::item_box_enter(e, txt_select_item, lst_it_nms);
 }
 
 void frm_stock_book::cmd_print_Click()
