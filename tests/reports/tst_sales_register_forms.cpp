@@ -1,4 +1,5 @@
 #include "common/app_state.h"
+#include "common/frm_shortcuts.h"
 #include "common/mdl_form_openers.h"
 #include "common/mdl_road_links.h"
 #include "platform/excel/workbook.h"
@@ -159,6 +160,27 @@ private slots:
         QCOMPARE(cells[0][3].trimmed(), QString("Account Name"));
         QCOMPARE(cells[1][3].trimmed(), QString("Ravi Traders"));
         QCOMPARE(cells[1][6].trimmed(), QString("300.00"));
+
+        // F1: the legend; F8 pressed there opens the find panel, Esc nothing more.
+        QString legend;
+        ui::seam().on_modal = [&](Form* m) {
+            legend = g().message_text;
+            if (auto* s = dynamic_cast<frm_shortcuts*>(m)) QTest::keyClick(s, Qt::Key_F8);
+        };
+        press(f, Qt::Key_F1);
+        QCOMPARE(legend, QString("F4   = Update TIN\r\n\r\nF8   = Find Name / TIN / Inv No"));
+        QVERIFY(f->Frame3->isVisible());
+        QTest::keyClicks(f->Text3, "nobody");
+        QTest::keyClick(f->Text3, Qt::Key_Return);
+        QCOMPARE(shown_texts(), QStringList{"No Accounts With This Name."});
+        QVERIFY(!f->Frame3->isVisible());
+        ui::seam().on_modal = [](Form* m) {
+            if (auto* s = dynamic_cast<frm_shortcuts*>(m)) QTest::keyClick(s, Qt::Key_Escape);
+        };
+        press(f, Qt::Key_F1);
+        QVERIFY(!f->Frame3->isVisible());
+        ui::seam().on_modal = nullptr;
+        ui::seam().shown.clear();
 
         // A To box holding no date runs nothing.
         type_date(f->txt_date, "");
