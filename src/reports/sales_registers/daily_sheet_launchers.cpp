@@ -1,5 +1,6 @@
 #include "reports/sales_registers/daily_sheet_launchers.h"
 #include "common/app_state.h"
+#include "common/mdl_style.h"
 #include "common/mdl_report.h"
 #include "common/mdl_send_keys.h"
 #include "common/mdl_type_ahead.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -78,6 +80,28 @@ QPushButton* click_area(QWidget* parent, int width_twips, int height_twips)
     b->setFixedSize(width_twips / 15, height_twips / 15);
     b->setStyleSheet("QPushButton { border: none; background: transparent; }");
     return b;
+}
+
+void connect_click_areas(QPushButton* summary, QPushButton* gross, report::ReportControl& control,
+                         const QDateEdit* from, const QDateEdit* to)
+{
+    QObject::connect(summary, &QPushButton::clicked, summary,
+                     [&control, from, to] { run(control, from->date(), to->date(), true); });
+    QObject::connect(gross, &QPushButton::clicked, gross, [] { refuse_gross_summary(); });
+}
+
+void style_screen(Form* form, QLabel* title, QLabel* grey_bar)
+{
+    style_gst_form(form);
+    g().show_menu_on_close = true;
+    form->setWindowState(form->windowState() | Qt::WindowMaximized);
+    form->set_key_preview(true);
+    title->setAutoFillBackground(true);
+    set_back_color(title, QColor(151, 187, 185));
+    set_fore_color(title, Qt::white);
+    title->setFont(QFont(title->font().family(), 20, QFont::Bold));
+    grey_bar->setAutoFillBackground(true);
+    set_back_color(grey_bar, QColor(161, 161, 161));
 }
 
 }

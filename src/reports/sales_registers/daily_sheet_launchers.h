@@ -5,6 +5,7 @@
 class Form;
 class QDateEdit;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -34,5 +35,11 @@ void run(report::ReportControl& control, const QDate& from, const QDate& to, boo
 void refuse_gross_summary();
 // A click area without a caption or a picture.
 QPushButton* click_area(QWidget* parent, int width_twips, int height_twips);
+// The two click areas of a form: the summary of the pickers' period, and the refusal.
+void connect_click_areas(QPushButton* summary, QPushButton* gross, report::ReportControl& control,
+                         const QDateEdit* from, const QDateEdit* to);
+// The load's look: the GST style, the home screen on close, maximised with key preview,
+// the title band in white bold 20-point text on RGB(151,187,185) and the grey bar.
+void style_screen(Form* form, QLabel* title, QLabel* grey_bar);
 
 }

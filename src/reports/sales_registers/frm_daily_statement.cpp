@@ -163,26 +163,13 @@ frm_daily_statement::frm_daily_statement()
     connect(lbl_closing, &QPushButton::clicked, this, [this] { lbl_closing_Click(); });
     connect(lbl_ps, &QPushButton::clicked, this, [this] { lbl_ps_Click(); });
     connect(lbl_pd, &QPushButton::clicked, this, [this] { lbl_pd_Click(); });
-    connect(img_amt_summary, &QPushButton::clicked, this, [this] {
-        daily_sheet_launchers::run(CrystalReport1, txt_from_date->date(), txt_to_date->date(), true);
-    });
-    connect(img_summary, &QPushButton::clicked, this, [] { daily_sheet_launchers::refuse_gross_summary(); });
+    daily_sheet_launchers::connect_click_areas(img_amt_summary, img_summary, CrystalReport1, txt_from_date, txt_to_date);
 }
 
 void frm_daily_statement::form_load()
 {
-    style_gst_form(this);
-    g().show_menu_on_close = true;
-    setWindowState(windowState() | Qt::WindowMaximized);
-    set_key_preview(true);
-    const QColor line(151, 187, 185);
-    lbl_frame->setAutoFillBackground(true);
-    set_back_color(lbl_frame, line);
-    set_fore_color(lbl_frame, Qt::white);
-    lbl_frame->setFont(QFont(lbl_frame->font().family(), 20, QFont::Bold));
+    daily_sheet_launchers::style_screen(this, lbl_frame, lbl_grey);
     lbl_frame->setMinimumSize(2925 / 15, 1035 / 15);
-    lbl_grey->setAutoFillBackground(true);
-    set_back_color(lbl_grey, QColor(161, 161, 161));
     fram_show_address->setAutoFillBackground(true);
     set_back_color(fram_show_address, QColor(125, 200, 168));
     txt_from_date->setDate(QDate::currentDate());

@@ -107,25 +107,12 @@ frm_stock_book::frm_stock_book()
         lst_it_nms->hide();
     });
     connect(cmd_print, &QPushButton::clicked, this, [this] { cmd_print_Click(); });
-    connect(img_amt_summary, &QPushButton::clicked, this, [this] {
-        daily_sheet_launchers::run(CrystalReport1, txt_from_date->date(), txt_to_date->date(), true);
-    });
-    connect(img_summary, &QPushButton::clicked, this, [] { daily_sheet_launchers::refuse_gross_summary(); });
+    daily_sheet_launchers::connect_click_areas(img_amt_summary, img_summary, CrystalReport1, txt_from_date, txt_to_date);
 }
 
 void frm_stock_book::form_load()
 {
-    style_gst_form(this);
-    g().show_menu_on_close = true;
-    setWindowState(windowState() | Qt::WindowMaximized);
-    set_key_preview(true);
-    const QColor line(151, 187, 185);
-    lbl_frame->setAutoFillBackground(true);
-    set_back_color(lbl_frame, line);
-    set_fore_color(lbl_frame, Qt::white);
-    lbl_frame->setFont(QFont(lbl_frame->font().family(), 20, QFont::Bold));
-    lbl_grey->setAutoFillBackground(true);
-    set_back_color(lbl_grey, QColor(161, 161, 161));
+    daily_sheet_launchers::style_screen(this, lbl_frame, lbl_grey);
     for (QLabel* l : {lbl_save, Label1, lbl_clear}) {
         set_back_color(l, QColor(0, 175, 240));
         set_fore_color(l, Qt::white);
