@@ -242,6 +242,18 @@ private slots:
         QCOMPARE(rows[2].i64("itid"), pepper);
     }
 
+    // No item with an HSN code: no row, and the scratch table of an earlier load is emptied.
+    void no_hsn_item_leaves_the_book_empty()
+    {
+        c().exec("INSERT INTO tmp_stock_book (fid, itnm) VALUES (?, 'Old')", {fx->fid});
+        item("Loose", 5.0, Money(1), db::Param());
+        const StockBook book = compute_stock_book(c(), fx->fid, g().year_from, g().year_to);
+        QVERIFY(book.items.empty());
+        QCOMPARE(book.total, Money());
+        write_stock_book(c(), fx->fid, book);
+        QCOMPARE(c().scalar("SELECT COUNT(*) FROM tmp_stock_book").toInt(), 0);
+    }
+
     // The scratch row keeps an item name of any length.
     void long_item_name_in_the_scratch_table()
     {
