@@ -31,7 +31,7 @@
 using namespace sales_registers;
 
 namespace {
-const QColor kFindBack(0xC0, 0xC0, 0xFF);  // &HFFC0C0 (blue, green, red)
+const QColor kRegisterFindBack(0xC0, 0xC0, 0xFF);  // &HFFC0C0 (blue, green, red)
 }
 
 sales_register_form::sales_register_form(Book book) : book_(book)
@@ -139,7 +139,7 @@ void sales_register_form::form_load()
     cmb_mnth->addItems({"April", "May", "June", "July", "August", "September", "October", "November", "December",
                         "January", "February", "March"});
     cmb_mnth->setCurrentIndex(-1);
-    for (QWidget* w : std::initializer_list<QWidget*>{Option1, Option2, Option3, Frame3}) set_back_color(w, kFindBack);
+    for (QWidget* w : std::initializer_list<QWidget*>{Option1, Option2, Option3, Frame3}) set_back_color(w, kRegisterFindBack);
     Grid* gr = MSFlexGrid1;
     gr->set_cols(kRegisterColumns);
     gr->set_fixed_cols(0);

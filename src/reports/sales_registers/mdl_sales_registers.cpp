@@ -10,14 +10,14 @@ namespace sales_registers {
 namespace {
 
 // "{t.date}>=#from# and {t.date}<=#to#": both days included.
-QString period_part(const QString& field, const QDate& from, const QDate& to)
+QString register_period_part(const QString& field, const QDate& from, const QDate& to)
 {
     return field + ">=" + report::date_literal(from) + " and " + field + "<=" + report::date_literal(to);
 }
 
-QString sale_lines_part(const QDate& from, const QDate& to, qint64 fid)
+QString register_sale_lines_part(const QDate& from, const QDate& to, qint64 fid)
 {
-    return period_part("{invoice_Details_master.tranct_date}", from, to) +
+    return register_period_part("{invoice_Details_master.tranct_date}", from, to) +
            " and {invoice_Details_master.fid}=" + QString::number(fid);
 }
 
@@ -25,42 +25,42 @@ const QString kNoTransfersOrReturns =
     " and {invoice_Details_master.tp}<>8 and {invoice_Details_master.tp}<>11";
 
 // The panel's formulas name the table in lower case, as its designs do.
-QString panel_lines_part(const QDate& from, const QDate& to, qint64 fid)
+QString register_panel_lines_part(const QDate& from, const QDate& to, qint64 fid)
 {
-    return period_part("{invoice_details_master.tranct_date}", from, to) +
+    return register_period_part("{invoice_details_master.tranct_date}", from, to) +
            " and {invoice_details_master.fid}=" + QString::number(fid);
 }
 
-QString side_part(int side)
+QString register_side_part(int side)
 {
     return " and {invoice_details_master.voch_type}=" + QString::number(side);
 }
 
-QString amount_text(const Money& m) { return format_0_00(m); }
+QString register_amount_text(const Money& m) { return format_0_00(m); }
 
 }
 
 ReportRun sales_partywise(const QDate& from, const QDate& to, qint64 fid)
 {
-    return {"GST_Sales_Pwise", sale_lines_part(from, to, fid) + kNoTransfersOrReturns};
+    return {"GST_Sales_Pwise", register_sale_lines_part(from, to, fid) + kNoTransfersOrReturns};
 }
 
 ReportRun sales_register(const QDate& from, const QDate& to, qint64 fid, const QDate& gst_start)
 {
     if (from >= gst_start)
-        return {"sales_reg_wt_gst", sale_lines_part(from, to, fid) + " and {invoice_Details_master.invoice_number}>0"};
-    return {"sales_reg_wt", sale_lines_part(from, to, fid) + kNoTransfersOrReturns};
+        return {"sales_reg_wt_gst", register_sale_lines_part(from, to, fid) + " and {invoice_Details_master.invoice_number}>0"};
+    return {"sales_reg_wt", register_sale_lines_part(from, to, fid) + kNoTransfersOrReturns};
 }
 
 QString vat_return_formula(const QDate& from, const QDate& to, qint64 fid)
 {
-    return period_part("{cash_book.tr_dt}", from, to) + " and {cash_book.fid}=" + QString::number(fid) +
+    return register_period_part("{cash_book.tr_dt}", from, to) + " and {cash_book.fid}=" + QString::number(fid) +
            " and isnull({cash_book.type_in_reg})=false and isnull({cash_book.Sr_inv_no})=false";
 }
 
 QString gst_return_formula(const QDate& from, const QDate& to, qint64 fid)
 {
-    return period_part("{cash_book.tr_dt}", from, to) + " and {cash_book.fid}=" + QString::number(fid) +
+    return register_period_part("{cash_book.tr_dt}", from, to) + " and {cash_book.fid}=" + QString::number(fid) +
            " and isnull({cash_book.p_bl_no})=false and isnull({cash_book.Sr_inv_no})=false and ({cash_book.credit})>0";
 }
 
@@ -116,8 +116,8 @@ std::vector<QStringList> sales_register_rows(db::Connection& c, const QDate& fro
         QString kind = r.text("kind");
         if (kind.isEmpty() && !r.is_null("tp")) kind = vat_bill::kind_info(int(r.i64("tp"))).caption;
         out.push_back({QString::number(++serial), r.date("dt").toString("dd-MM-yyyy"), kind, r.text("name"),
-                       r.text("tin"), r.text("no"), amount_text(r.money("amount")), amount_text(r.money("tax")),
-                       amount_text(r.money("total"))});
+                       r.text("tin"), r.text("no"), register_amount_text(r.money("amount")), register_amount_text(r.money("tax")),
+                       register_amount_text(r.money("total"))});
     }
     return out;
 }
@@ -146,8 +146,8 @@ std::vector<QStringList> return_register_rows(db::Connection& c, const QDate& fr
         const QString kind = !r.text("reg").isEmpty() ? r.text("reg") : !r.text("kind").isEmpty() ? r.text("kind")
                                                                                                   : QString("Credit Note");
         out.push_back({QString::number(++serial), r.date("dt").toString("dd-MM-yyyy"), kind, r.text("name"),
-                       gst ? r.text("gstn") : r.text("tin"), r.text("no"), amount_text(total - tax),
-                       amount_text(tax), amount_text(total)});
+                       gst ? r.text("gstn") : r.text("tin"), r.text("no"), register_amount_text(total - tax),
+                       register_amount_text(tax), register_amount_text(total)});
     }
     return out;
 }
@@ -161,22 +161,22 @@ QString daily_sheet_formula(const QDate& from, const QDate& to, qint64 fid)
 
 ReportRun panel_sales(const QDate& from, const QDate& to, qint64 fid, std::optional<qint64> party)
 {
-    QString f = panel_lines_part(from, to, fid) + " and {invoice_details_master.invoice_number}>0" +
-                side_part(invoice_side::sale);
+    QString f = register_panel_lines_part(from, to, fid) + " and {invoice_details_master.invoice_number}>0" +
+                register_side_part(invoice_side::sale);
     if (party) f += " and {invoice_details_master.hid}=" + QString::number(*party);
     return {"GST_Sales_Register", f};
 }
 
 ReportRun panel_purchases(const QDate& from, const QDate& to, qint64 fid)
 {
-    return {"GSt_purchase_register", panel_lines_part(from, to, fid) + side_part(invoice_side::purchase)};
+    return {"GSt_purchase_register", register_panel_lines_part(from, to, fid) + register_side_part(invoice_side::purchase)};
 }
 
 namespace {
-ReportRun item_run(const QString& report, const QDate& from, const QDate& to, qint64 fid, int side,
+ReportRun register_item_run(const QString& report, const QDate& from, const QDate& to, qint64 fid, int side,
                    std::optional<qint64> item)
 {
-    QString f = panel_lines_part(from, to, fid) + side_part(side);
+    QString f = register_panel_lines_part(from, to, fid) + register_side_part(side);
     if (item) f += " and {invoice_details_master.it_id}=" + QString::number(*item);
     return {report, f};
 }
@@ -184,12 +184,12 @@ ReportRun item_run(const QString& report, const QDate& from, const QDate& to, qi
 
 ReportRun panel_item_sales(const QDate& from, const QDate& to, qint64 fid, std::optional<qint64> item)
 {
-    return item_run("item_sales", from, to, fid, invoice_side::sale, item);
+    return register_item_run("item_sales", from, to, fid, invoice_side::sale, item);
 }
 
 ReportRun panel_item_purchases(const QDate& from, const QDate& to, qint64 fid, std::optional<qint64> item)
 {
-    return item_run("item_purchase", from, to, fid, invoice_side::purchase, item);
+    return register_item_run("item_purchase", from, to, fid, invoice_side::purchase, item);
 }
 
 std::optional<qint64> party_by_exact_name(db::Connection& c, qint64 fid, const QString& name)
