@@ -25,8 +25,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace sales_registers;
-
 namespace {
 
 // Tiles: 2535 x 375 twips, bold 12-point Arial, centred, on sky blue.
@@ -223,7 +221,7 @@ void frm_daily_statement::lbl_daily_sheet1_Click()
         if (!typed.trimmed().isEmpty()) {
             // The party chosen in the list while the box still shows its name; a name typed
             // in full is the firm's party of exactly that name (none: 0, an empty report).
-            party = parties_->id() > 0 ? std::optional<qint64>(parties_->id()) : party_by_exact_name(c, fid, typed);
+            party = parties_->id() > 0 ? std::optional<qint64>(parties_->id()) : sales_registers::party_by_exact_name(c, fid, typed);
             if (!party) {
                 ui::msg_box("Several parties have this name: choose the party from the list.", ui::vbInformation,
                             "Notice");
@@ -231,8 +229,8 @@ void frm_daily_statement::lbl_daily_sheet1_Click()
                 return;
             }
         }
-        write_period(c, fid, from, to);
-        const ReportRun run = panel_sales(from, to, fid, party);
+        sales_registers::write_period(c, fid, from, to);
+        const sales_registers::ReportRun run = sales_registers::panel_sales(from, to, fid, party);
         print_report(run.report, false, false, 1, CrystalReport1, run.formula);
     } catch (const db::Error& e) {
         ui::msg_box(e.text(), ui::vbCritical, "Error");
@@ -241,7 +239,7 @@ void frm_daily_statement::lbl_daily_sheet1_Click()
 
 void frm_daily_statement::lbl_daily_sheet2_Click()
 {
-    const ReportRun run = panel_purchases(txt_from_date->date(), txt_to_date->date(), g().current_fid);
+    const sales_registers::ReportRun run = sales_registers::panel_purchases(txt_from_date->date(), txt_to_date->date(), g().current_fid);
     print_report(run.report, false, false, 1, CrystalReport1, run.formula);
 }
 
@@ -257,8 +255,8 @@ void frm_daily_statement::run_item_report(bool sales)
     }
     const QDate from = txt_from_date->date();
     const QDate to = txt_to_date->date();
-    const ReportRun run = sales ? panel_item_sales(from, to, g().current_fid, item)
-                                : panel_item_purchases(from, to, g().current_fid, item);
+    const sales_registers::ReportRun run = sales ? sales_registers::panel_item_sales(from, to, g().current_fid, item)
+                                : sales_registers::panel_item_purchases(from, to, g().current_fid, item);
     print_report(run.report, false, false, 1, CrystalReport1, run.formula);
 }
 

@@ -28,8 +28,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-using namespace sales_registers;
-
 namespace {
 const QColor kRegisterFindBack(0xC0, 0xC0, 0xFF);  // &HFFC0C0 (blue, green, red)
 }
@@ -141,13 +139,13 @@ void sales_register_form::form_load()
     cmb_mnth->setCurrentIndex(-1);
     for (QWidget* w : std::initializer_list<QWidget*>{Option1, Option2, Option3, Frame3}) set_back_color(w, kRegisterFindBack);
     Grid* gr = MSFlexGrid1;
-    gr->set_cols(kRegisterColumns);
+    gr->set_cols(sales_registers::kRegisterColumns);
     gr->set_fixed_cols(0);
     gr->set_rows(1);
     gr->set_fixed_rows(1);
-    const QStringList heads = register_grid_headings();
-    const int widths[kRegisterColumns] = {700, 1300, 1500, 3500, 1800, 1300, 1500, 1300, 1500};
-    for (int c = 0; c < kRegisterColumns; ++c) {
+    const QStringList heads = sales_registers::register_grid_headings();
+    const int widths[sales_registers::kRegisterColumns] = {700, 1300, 1500, 3500, 1800, 1300, 1500, 1300, 1500};
+    for (int c = 0; c < sales_registers::kRegisterColumns; ++c) {
         gr->set_text_matrix(0, c, heads[c]);
         gr->set_col_width(c, widths[c]);
     }
@@ -219,7 +217,7 @@ void sales_register_form::show_register_rows(const std::vector<QStringList>& row
     gr->set_redraw(false);
     gr->set_rows(1 + int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r)
-        for (int c = 0; c < kRegisterColumns; ++c) gr->set_text_matrix(r + 1, c, rows[size_t(r)][c]);
+        for (int c = 0; c < sales_registers::kRegisterColumns; ++c) gr->set_text_matrix(r + 1, c, rows[size_t(r)][c]);
     gr->set_redraw(true);
     // The grid opens under the frame at its full width, and the window grows to hold it.
     widen_cols_to_texts(gr);
@@ -244,16 +242,16 @@ void sales_register_form::cmd_reg_Click()
     if (!p) return;
     const auto [from, to] = *p;
     const AppState& s = g();
-    ReportRun run;
+    sales_registers::ReportRun run;
     try {
         db::Connection& c = main_db();
-        write_period(c, s.current_fid, from, to);
+        sales_registers::write_period(c, s.current_fid, from, to);
         if (book_ == Book::sales) {
-            run = sales_register(from, to, s.current_fid, s.gst_start_date);
-            show_register_rows(sales_register_rows(c, from, to, s.current_fid, s.gst_start_date));
+            run = sales_registers::sales_register(from, to, s.current_fid, s.gst_start_date);
+            show_register_rows(sales_registers::sales_register_rows(c, from, to, s.current_fid, s.gst_start_date));
         } else {
-            run = return_register(from, to, s.current_fid, s.gst_start_date);
-            show_register_rows(return_register_rows(c, from, to, s.current_fid, s.gst_start_date));
+            run = sales_registers::return_register(from, to, s.current_fid, s.gst_start_date);
+            show_register_rows(sales_registers::return_register_rows(c, from, to, s.current_fid, s.gst_start_date));
         }
     } catch (const db::Error& e) {
         ui::msg_box(e.text(), ui::vbOKOnly);
@@ -277,8 +275,8 @@ void sales_register_form::cmd_datewiese_Click()
     const auto p = period();
     if (!p) return;
     const qint64 fid = g().current_fid;
-    const ReportRun run = book_ == Book::sales ? sales_partywise(p->first, p->second, fid)
-                                               : return_datewise(p->first, p->second, fid);
+    const sales_registers::ReportRun run = book_ == Book::sales ? sales_registers::sales_partywise(p->first, p->second, fid)
+                                               : sales_registers::return_datewise(p->first, p->second, fid);
     print_report(run.report, false, false, 1, CrystalReport1, run.formula);
 }
 
@@ -286,7 +284,7 @@ void sales_register_form::cmd_month_Click()
 {
     const auto p = period();
     if (!p) return;
-    const ReportRun run = return_monthwise(p->first, p->second, g().current_fid);
+    const sales_registers::ReportRun run = sales_registers::return_monthwise(p->first, p->second, g().current_fid);
     print_report(run.report, false, false, 1, CrystalReport1, run.formula);
 }
 
@@ -307,7 +305,7 @@ void sales_register_form::Text3_Enter()
         gr->set_row(r);
         gr->set_col(0);
         gr->set_row_sel(r);
-        gr->set_col_sel(kRegisterColumns - 1);
+        gr->set_col_sel(sales_registers::kRegisterColumns - 1);
         gr->set_top_row(gr->rows() > 35 && r > 5 ? r - 5 : 1);
         Frame3->hide();
         gr->setFocus();

@@ -24,8 +24,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace sales_registers;
-
 namespace {
 
 QLabel* stock_header_label(const QString& caption, QWidget* parent)
@@ -122,13 +120,13 @@ void frm_stock_book::form_load()
     FirstLast();
 
     Grid* gr = msgflx_kot;
-    gr->set_cols(kStockColumns);
+    gr->set_cols(sales_registers::kStockColumns);
     gr->set_rows(1);
     gr->set_fixed_rows(1);
     gr->set_fixed_cols(0);
-    const QStringList heads = stock_grid_headings();
-    const int widths[kStockColumns] = {650, 3500, 1000, 1000, 1000, 1000, 1000, 2500, 0, 1300, 2500, 300};
-    for (int c = 0; c < kStockColumns; ++c) {
+    const QStringList heads = sales_registers::stock_grid_headings();
+    const int widths[sales_registers::kStockColumns] = {650, 3500, 1000, 1000, 1000, 1000, 1000, 2500, 0, 1300, 2500, 300};
+    for (int c = 0; c < sales_registers::kStockColumns; ++c) {
         gr->set_text_matrix(0, c, heads[c]);
         gr->set_col_width(c, widths[c]);
     }
@@ -139,14 +137,14 @@ void frm_stock_book::form_load()
         ensure_tmp_stock_book_table("tmp_stock_book");
         ensure_column("item_master", "ob_qty", "float");
         const AppState& s = g();
-        const StockBook book = compute_stock_book(c, s.current_fid, s.year_from, s.year_to);
-        write_stock_book(c, s.current_fid, book);
+        const sales_registers::StockBook book = sales_registers::compute_stock_book(c, s.current_fid, s.year_from, s.year_to);
+        sales_registers::write_stock_book(c, s.current_fid, book);
         if (book.items.empty()) return;
         gr->set_redraw(false);
         gr->set_rows(1 + int(book.items.size()));
         for (size_t i = 0; i < book.items.size(); ++i) {
-            const QStringList cells = stock_row_texts(int(i) + 1, book.items[i]);
-            for (int col = 0; col < kStockColumns; ++col) gr->set_text_matrix(int(i) + 1, col, cells[col]);
+            const QStringList cells = sales_registers::stock_row_texts(int(i) + 1, book.items[i]);
+            for (int col = 0; col < sales_registers::kStockColumns; ++col) gr->set_text_matrix(int(i) + 1, col, cells[col]);
         }
         gr->set_redraw(true);
         add_total_row_shaded(gr, 10);
