@@ -96,6 +96,9 @@
 #include "reports/account_reports/frm_sun_db.h"
 #include "reports/day_registers/frm_new_nonda.h"
 #include "reports/day_registers/frm_nonda_final.h"
+#include "reports/sales_registers/frm_daily_statement.h"
+#include "reports/sales_registers/frm_sales_register.h"
+#include "reports/sales_registers/frm_stock_book.h"
 #include <map>
 
 namespace {
@@ -216,6 +219,11 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_edit_item", show_form<frm_edit_item>},
         {"frm_new_nonda", show_form<frm_new_nonda>},
         {"frm_nonda_final", show_form<frm_nonda_final>},
+        // The sales registers, the quantity-billing report panel and its stock book.
+        {"frm_sales_register", show_form<frm_sales_register>},
+        {"frm_sales_return_regesietr", show_form<frm_sales_return_regesietr>},
+        {"frm_daily_statement", show_form<frm_daily_statement>},
+        {"frm_stock_book", show_form<frm_stock_book>},
     };
     return openers;
 }

@@ -295,6 +295,8 @@ const std::vector<TableDef>& base_tables()
         {"daily_sheet", false, {
             {"tr_dt", "datetime", false},
             {"fid", "bigint", false},
+            // The sheet's item: the daily-sheet reports keep the items of the firm's outlet.
+            {"it_id", "bigint", false},
         }},
         {"dc_master", false, {
             // The row key keeps a challan's lines in the order they were written.

@@ -1,6 +1,7 @@
 // The VAT-era bill family's storage: numbers, recall, the save of a bill and of a sales
 // return with their postings, and the removals.
 #include "sales/mdl_vat_bill.h"
+#include "common/mdl_invoice_side.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_format.h"
 #include "platform/forms/ui_seam.h"
@@ -646,6 +647,8 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
             row.erase(std::remove_if(row.begin(), row.end(),
                                      [&fam](const auto& col) { return !fam.columns.contains(col.first, Qt::CaseInsensitive); }),
                       row.end());
+        if (fam.table.compare("invoice_details_master", Qt::CaseInsensitive) == 0)
+            row.push_back({"voch_type", invoice_side::sale});
         c.insert_row(fam.table, row);
         ++res.rows;
     }

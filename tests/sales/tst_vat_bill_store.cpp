@@ -174,6 +174,8 @@ private slots:
                        "gr_id = 26 AND prct = 0"),
                  qint64(1));
         QCOMPARE(count("SELECT count(*) FROM " + kind_info(kind).register_table + " WHERE bl_no = 31"), qint64(1));
+        // Every line stands on the sale side, which the stock book and the registers read.
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 31 AND voch_type = 2"), qint64(2));
     }
 
     // A voucher the figures cannot balance (an advance below 0 on freight less) is refused

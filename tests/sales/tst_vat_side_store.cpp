@@ -178,6 +178,7 @@ private slots:
                  qint64(3));
         const auto row = c().first("SELECT * FROM invoice_details_master WHERE invoice_number = 7");
         QCOMPARE(row->i64("tp"), qint64(4));
+        QCOMPARE(row->i64("voch_type"), qint64(2));
         QCOMPARE(row->text("trantype"), QString("F"));
         QCOMPARE(row->i64("it_id"), chilli);
         QCOMPARE(row->money("grnd_ttl"), rs("61235"));
