@@ -7,11 +7,8 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "platform/db.h"
-#include "platform/settings.h"
 #include "reports/day_registers/mdl_day_summary.h"
-#include <QCoreApplication>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -27,14 +24,7 @@ constexpr int kJournalRows = 1000000;
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!dir.isValid()) fail("cannot make a temporary folder");
-    platform::set_program_folder(dir.path());  // no cnI.ini: the embedded database
-
-    try {
-        open_connection();
-        db::Connection& c = main_db();
+    return run_on_embedded_database(argc, argv, [](db::Connection& c) {
         AppState& s = g();
         const QDate year_from(2017, 4, 1), year_to(2018, 3, 31), day(2018, 3, 20);
         QRandomGenerator rng(4646);
@@ -100,8 +90,5 @@ int main(int argc, char** argv)
         const double book_ms = best_of_ms(3, [&] { book = day_summary::purchase_book(c, fid, year_from, year_to); });
         std::printf("purchase book of the year: %d bills, total %s in %.1f ms (aim 500 ms)\n", book.bills,
                     qPrintable(book.bills_total.to_string(2)), book_ms);
-        return 0;
-    } catch (const db::Error& e) {
-        fail(e.text());
-    }
+    });
 }

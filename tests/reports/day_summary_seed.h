@@ -15,6 +15,17 @@ struct Row {
     posting::Columns own = {};
 };
 
+// The accounts of the cases: an agent, the item's purchase account, a buying party and the
+// sales account of the current firm.
+struct Accounts {
+    qint64 agent = 0, purchases = 0, party = 0, sales = 0;
+};
+inline Accounts accounts()
+{
+    return {seed::account("Ravi Traders", 1, 21), seed::account("Dry Chillies Purchase and Sales A/c", 3, 24),
+            seed::account("Mohan Exports", 1, 22), seed::account("Sales Account", 3, 24)};
+}
+
 inline qint64 post(const QDate& day, const std::vector<Row>& rows, const posting::Columns& common = {},
                    int entr_tp = 0, qint64 fid = 0)
 {

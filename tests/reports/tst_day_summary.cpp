@@ -64,10 +64,11 @@ private slots:
     void init()
     {
         seed::begin_test(fx->fid);
-        agent = seed::account("Ravi Traders", 1, 21);
-        purchases = seed::account("Dry Chillies Purchase and Sales A/c", 3, 24);
-        party = seed::account("Mohan Exports", 1, 22);
-        sales = seed::account("Sales Account", 3, 24);
+        const day_summary_seed::Accounts a = day_summary_seed::accounts();
+        agent = a.agent;
+        purchases = a.purchases;
+        party = a.party;
+        sales = a.sales;
         other_agent = seed::account("Ravi Traders", 1, 21, "Byadgi", {}, other_fid);
         other_purchases = seed::account("Purchase Account", 3, 24, "Byadgi", {}, other_fid);
         g().current_user_id = 6;
