@@ -44,6 +44,11 @@ int main(int argc, char** argv)
             for (int n = 0; n < kSaleLines; ++n)
                 run(line, {fid, history.others[n % history.others.size()], day_text(year_from.addDays((n / 10) % 350)),
                            n / 10 + 1, history.item});
+            // A PCA sale 12.50 over on every third day, to be cleared by round-off lines.
+            QSqlQuery pca = prepared(c, "INSERT INTO cash_book (fid, hd_id, tr_dt, credit, entr_tp, inv_no, pca_sales, q_id)"
+                                        " VALUES (?, ?, ?, 125000, 0, ?, 1, ?)");
+            for (int n = 0; n < 350; n += 3)
+                run(pca, {fid, history.others[0], day_text(year_from.addDays(n)), 900000 + n, 900000 + n});
             c.exec("INSERT INTO ind_wt_master (fid, hd_id, tranct_date, lot_code, ind_wt, for_buy) "
                    "SELECT fid, hd_id, tranct_date, lot_code, 50, 1 FROM daily_entry_master WHERE lot_code % 10 = 0");
             tx.commit();

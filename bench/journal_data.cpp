@@ -38,6 +38,8 @@ int run_on_embedded_database(int argc, char** argv, const std::function<void(db:
     } catch (const db::Error& e) {
         fail(e.text());
     }
+    // The pooled connections close while the application object still exists.
+    reset_connections();
     return 0;
 }
 

@@ -9,10 +9,16 @@
 #include <QSet>
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace day_summary {
 
 namespace {
+
+// The bill-posting rows: the condition of the journal's documents index, written the same
+// way in every query that should read through that index.
+const char* const kDaySummaryDocuments = "(p_bl_no IS NOT NULL OR inv_no IS NOT NULL OR v_bl_no IS NOT NULL OR "
+                                         "k_bl_no IS NOT NULL OR sr_inv_no IS NOT NULL)";
 
 // The dates of a grouped query's first column.
 QSet<QDate> day_summary_dates_of(const db::Rows& rows, const QString& column)
@@ -43,21 +49,25 @@ QString type_codes(bool op, bool os, bool pca, bool sca, bool sr)
 
 std::vector<Day> summary_days(const db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
 {
-    // One pass over the period's journal: the day sums take the entr_tp 0 rows that are no
-    // bill payment and no TDS on commission; a day is listed when such a row (TDS aside)
-    // carries a document; the kinds look at every entry type.
-    const QString summed = "entr_tp = 0 AND far_pay IS NULL AND is_commission_tds IS NULL";
+    // The kinds look at the bill-posting rows of every entry type; a day is listed when
+    // such a row has entr_tp 0 and is no bill payment.
     const db::Rows rows = c.query(
-        "SELECT tr_dt, SUM(CASE WHEN " + summed + " THEN credit END) AS cr, "
-        "SUM(CASE WHEN " + summed + " THEN debit END) AS dr, "
-        "MAX(CASE WHEN entr_tp = 0 AND far_pay IS NULL AND (p_bl_no IS NOT NULL OR inv_no IS NOT NULL OR "
-        "v_bl_no IS NOT NULL OR k_bl_no IS NOT NULL OR sr_inv_no IS NOT NULL) THEN 1 ELSE 0 END) AS listed, "
+        "SELECT tr_dt, MAX(CASE WHEN entr_tp = 0 AND far_pay IS NULL THEN 1 ELSE 0 END) AS listed, "
         "MAX(CASE WHEN p_bl_no IS NOT NULL THEN 1 ELSE 0 END) AS has_purchase, "
         "MAX(CASE WHEN inv_no IS NOT NULL AND pca_sales IS NULL THEN 1 ELSE 0 END) AS has_own_sale, "
         "MAX(CASE WHEN v_bl_no IS NOT NULL THEN 1 ELSE 0 END) AS has_agency, "
         "MAX(CASE WHEN sr_inv_no IS NOT NULL THEN 1 ELSE 0 END) AS has_return "
-        "FROM cash_book WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? GROUP BY tr_dt ORDER BY tr_dt",
+        "FROM cash_book WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? AND " + QString(kDaySummaryDocuments) +
+            " GROUP BY tr_dt ORDER BY tr_dt",
         {fid, from, to});
+    // The day sums take every entr_tp 0 row that is no bill payment and no TDS on
+    // commission, with a document or without.
+    std::map<QDate, std::pair<Money, Money>> sums;
+    for (const db::Row& r : c.query("SELECT tr_dt, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
+                                    "WHERE fid = ? AND entr_tp = 0 AND tr_dt >= ? AND tr_dt <= ? AND far_pay IS NULL "
+                                    "AND is_commission_tds IS NULL GROUP BY tr_dt",
+                                    {fid, from, to}))
+        sums[r.date("tr_dt")] = {r.money("cr"), r.money("dr")};
     // A lot whose flag was never set (NULL) is no own purchase: only "Set PCA" makes it one.
     const QSet<QDate> own_lots = day_summary_dates_of(
         c.query("SELECT tranct_date FROM daily_entry_master WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ? "
@@ -74,8 +84,7 @@ std::vector<Day> summary_days(const db::Connection& c, qint64 fid, const QDate& 
         if (r.i64("listed") == 0) continue;
         Day d;
         d.date = r.date("tr_dt");
-        d.credit = r.money("cr");
-        d.debit = r.money("dr");
+        if (const auto it = sums.find(d.date); it != sums.end()) std::tie(d.credit, d.debit) = it->second;
         d.own_purchase = r.i64("has_purchase") != 0 && own_lots.contains(d.date);
         d.own_sales = r.i64("has_own_sale") != 0;
         d.pca = pca_bags.contains(d.date);
@@ -158,8 +167,9 @@ int post_pca_round_offs(db::Connection& c, qint64 fid, const std::vector<ListedD
     // row on one side at all).
     std::map<QDate, bool> others_balance;
     for (const db::Row& r : c.query("SELECT tr_dt, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
-                                    "WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? AND (v_bl_no IS NOT NULL OR "
-                                    "k_bl_no IS NOT NULL OR (inv_no IS NOT NULL AND pca_sales IS NULL)) GROUP BY tr_dt",
+                                    "WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? AND " + QString(kDaySummaryDocuments) +
+                                        " AND (v_bl_no IS NOT NULL OR k_bl_no IS NOT NULL OR "
+                                        "(inv_no IS NOT NULL AND pca_sales IS NULL)) GROUP BY tr_dt",
                                     {fid, from, to}))
         others_balance[r.date("tr_dt")] = r.is_null("cr") || r.is_null("dr") || r.money("cr") == r.money("dr");
 
@@ -171,8 +181,9 @@ int post_pca_round_offs(db::Connection& c, qint64 fid, const std::vector<ListedD
     std::map<QDate, PcaSaleRow> last_sale;
     for (const db::Row& r : c.query(
              "SELECT b.tr_dt, b.q_id, b.inv_no, b.pca_sales FROM cash_book b WHERE b.fid = ? AND b.tr_dt >= ? "
-             "AND b.tr_dt <= ? AND b.pca_sales IS NOT NULL AND b.sr_no = (SELECT MAX(l.sr_no) FROM cash_book l "
-             "WHERE l.fid = b.fid AND l.tr_dt = b.tr_dt AND l.pca_sales IS NOT NULL)",
+             "AND b.tr_dt <= ? AND " + QString(kDaySummaryDocuments) + " AND b.pca_sales IS NOT NULL "
+             "AND b.sr_no = (SELECT MAX(l.sr_no) FROM cash_book l WHERE l.fid = b.fid AND l.tr_dt = b.tr_dt "
+             "AND " + kDaySummaryDocuments + " AND l.pca_sales IS NOT NULL)",
              {fid, from, to}))
         last_sale[r.date("tr_dt")] = {r.i64("q_id"), db::Param(r.value("inv_no")), db::Param(r.value("pca_sales"))};
 
@@ -232,12 +243,14 @@ std::vector<BillStamp> purchase_list_stamps(const db::Connection& c, qint64 fid,
                               "AND d.tranct_date = ?";
     const db::Rows rows = c.query(
         "SELECT b.p_bl_no, (SELECT COALESCE(SUM(d.no_of_bags), 0) " + bill_lots + ") AS bags, "
-        "(SELECT " + bag_weight_sum_sql("w") + " FROM ind_wt_master w WHERE w.fid = ? AND w.lot_code IN "
-        "(SELECT d.lot_code " + bill_lots + ")) AS weight, "
+        // The bill's lots first, then their bags (CROSS JOIN keeps that order on SQLite).
+        "(SELECT " + bag_weight_sum_sql("w") + " FROM daily_entry_master d CROSS JOIN ind_wt_master w "
+        "WHERE d.fid = ? AND d.purchase_bill_number = b.p_bl_no AND d.tranct_date = ? AND w.lot_code = d.lot_code "
+        "AND w.fid = d.fid) AS weight, "
         "(SELECT d.agents_bill_number " + bill_lots + " ORDER BY d.lot_code LIMIT 1) AS agents_bill "
         "FROM (SELECT DISTINCT p_bl_no FROM cash_book WHERE fid = ? AND tr_dt = ? AND p_bl_no IS NOT NULL "
         "AND credit > ?) b ORDER BY b.p_bl_no",
-        {fid, day, fid, fid, day, fid, day, fid, day, Money(100)});
+        {fid, day, fid, day, fid, day, fid, day, Money(100)});
     std::vector<BillStamp> out;
     for (const db::Row& r : rows)
         out.push_back({r.i64("p_bl_no"), qRound64(r.dbl("bags")), r.dbl("weight"),
