@@ -21,7 +21,8 @@ class TstDaySummary : public QObject {
     Q_OBJECT
     std::unique_ptr<DbFixture> fx;
     qint64 other_fid = 0;
-    qint64 agent = 0, purchases = 0, party = 0, sales = 0, other_agent = 0, other_purchases = 0;
+    day_summary_seed::Accounts acc;
+    qint64 other_agent = 0, other_purchases = 0;
 
     db::Connection& c() { return main_db(); }
     qint64 count(const QString& table, const QString& where = "1 = 1", const db::Params& p = {})
@@ -31,14 +32,14 @@ class TstDaySummary : public QObject {
     // A purchase bill's voucher: the agent's credit and the purchase debit.
     qint64 purchase_bill(const QDate& day, qint64 number, const char* credit, const char* debit)
     {
-        return day_summary_seed::post(day, {{agent, rs(credit)}, {purchases, -rs(debit)}}, {{"p_bl_no", number}});
+        return day_summary_seed::post(day, {{acc.agent, rs(credit)}, {acc.purchases, -rs(debit)}}, {{"p_bl_no", number}});
     }
     // A sale bill's voucher: the sales credit and the party's debit; `pca` a PCA bill's.
     qint64 sale_bill(const QDate& day, qint64 number, const char* credit, const char* debit, bool pca = false)
     {
         posting::Columns common{{"inv_no", number}};
         if (pca) common.push_back({"pca_sales", 1});
-        return day_summary_seed::post(day, {{sales, rs(credit)}, {party, -rs(debit)}}, common);
+        return day_summary_seed::post(day, {{acc.sales, rs(credit)}, {acc.party, -rs(debit)}}, common);
     }
     std::vector<ds::ListedDay> listed(const std::vector<ds::Day>& days)
     {
@@ -64,11 +65,7 @@ private slots:
     void init()
     {
         seed::begin_test(fx->fid);
-        const day_summary_seed::Accounts a = day_summary_seed::accounts();
-        agent = a.agent;
-        purchases = a.purchases;
-        party = a.party;
-        sales = a.sales;
+        acc = day_summary_seed::accounts();
         other_agent = seed::account("Ravi Traders", 1, 21, "Byadgi", {}, other_fid);
         other_purchases = seed::account("Purchase Account", 3, 24, "Byadgi", {}, other_fid);
         g().current_user_id = 6;
@@ -101,21 +98,21 @@ private slots:
         purchase_bill(d1, 1, "1000", "1000");
         sale_bill(d1, 7, "500", "500");
         sale_bill(d1, 8, "40", "40", true);
-        const qint64 own = seed::lot(agent, d1, 1, 1, Money(1000), 10, {{"purchase_bill_number", 1}, {"buy", 0}});
-        const qint64 bought = seed::lot(agent, d1, 1, 2, Money(1000), 5, {{"purchase_bill_number", 1}, {"buy", 1}});
+        const qint64 own = seed::lot(acc.agent, d1, 1, 1, Money(1000), 10, {{"purchase_bill_number", 1}, {"buy", 0}});
+        const qint64 bought = seed::lot(acc.agent, d1, 1, 2, Money(1000), 5, {{"purchase_bill_number", 1}, {"buy", 1}});
         seed::bag(own, seed::Bag::gunny, 100);
         seed::bag(bought, seed::Bag::gunny, 50, 1);
 
         purchase_bill(d2, 2, "1000", "1005.50");
-        seed::lot(agent, d2, 1, 1, Money(1000), 10, {{"purchase_bill_number", 2}});
-        day_summary_seed::post(d2, {{agent, rs("7")}}, {{"p_bl_no", 2}, {"is_commission_tds", 1}});
+        seed::lot(acc.agent, d2, 1, 1, Money(1000), 10, {{"purchase_bill_number", 2}});
+        day_summary_seed::post(d2, {{acc.agent, rs("7")}}, {{"p_bl_no", 2}, {"is_commission_tds", 1}});
 
-        day_summary_seed::post(d3, {{agent, rs("300")}, {purchases, -rs("300")}}, {{"p_bl_no", 3}, {"far_pay", 1}});
-        day_summary_seed::post(d3, {{agent, rs("200")}, {purchases, -rs("200")}}, {{"inv_no", 3}}, 1);
+        day_summary_seed::post(d3, {{acc.agent, rs("300")}, {acc.purchases, -rs("300")}}, {{"p_bl_no", 3}, {"far_pay", 1}});
+        day_summary_seed::post(d3, {{acc.agent, rs("200")}, {acc.purchases, -rs("200")}}, {{"inv_no", 3}}, 1);
 
-        day_summary_seed::post(d4, {{agent, rs("300")}, {purchases, -rs("300")}}, {{"v_bl_no", 4}});
-        day_summary_seed::post(d4, {{purchases, -rs("20")}});
-        day_summary_seed::post(d4, {{party, rs("60")}, {sales, -rs("60")}}, {{"sr_inv_no", "SR/1"}}, 1);
+        day_summary_seed::post(d4, {{acc.agent, rs("300")}, {acc.purchases, -rs("300")}}, {{"v_bl_no", 4}});
+        day_summary_seed::post(d4, {{acc.purchases, -rs("20")}});
+        day_summary_seed::post(d4, {{acc.party, rs("60")}, {acc.sales, -rs("60")}}, {{"sr_inv_no", "SR/1"}}, 1);
 
         purchase_bill(later, 9, "100", "100");
         for (const QDate& day : {d1, d2, d4}) other_firm_day(day);
@@ -176,7 +173,7 @@ private slots:
         sale_bill(d1, 5, "100", "100", true);
         const qint64 last_pca = sale_bill(d1, 6, "112.50", "100", true);
         sale_bill(d2, 9, "100", "103.25", true);
-        day_summary_seed::post(d3, {{agent, rs("50")}, {purchases, -rs("40")}}, {{"v_bl_no", 3}});
+        day_summary_seed::post(d3, {{acc.agent, rs("50")}, {acc.purchases, -rs("40")}}, {{"v_bl_no", 3}});
         sale_bill(d3, 10, "100", "100", true);
         purchase_bill(d4, 4, "1000", "990");
         for (const QDate& day : {d1, d2, d3, d4}) other_firm_day(day);
@@ -237,8 +234,8 @@ private slots:
     // "Set PCA" sets every firm's lots from their bags: 1 with a marked bag, else 0.
     void pca_flags()
     {
-        const qint64 marked = seed::lot(agent, d(6, 1), 1, 1, Money(1000), 3);
-        const qint64 plain = seed::lot(agent, d(6, 1), 1, 2, Money(1000), 2, {{"buy", 1}});
+        const qint64 marked = seed::lot(acc.agent, d(6, 1), 1, 1, Money(1000), 3);
+        const qint64 plain = seed::lot(acc.agent, d(6, 1), 1, 2, Money(1000), 2, {{"buy", 1}});
         const qint64 other = seed::lot(other_agent, d(6, 1), 1, 1, Money(1000), 2, {}, other_fid);
         seed::bag(marked, seed::Bag::gunny, 50);
         seed::bag(marked, seed::Bag::gunny, 50, 1);
@@ -258,11 +255,11 @@ private slots:
     void purchase_list_stamps()
     {
         const QDate day = d(7, 5);
-        const qint64 a = seed::lot(agent, day, 1, 1, Money(1000), 10,
+        const qint64 a = seed::lot(acc.agent, day, 1, 1, Money(1000), 10,
                                    {{"purchase_bill_number", 11}, {"agents_bill_number", "71"}});
-        const qint64 b = seed::lot(agent, day, 1, 2, Money(1000), 5,
+        const qint64 b = seed::lot(acc.agent, day, 1, 2, Money(1000), 5,
                                    {{"purchase_bill_number", 11}, {"agents_bill_number", "75"}});
-        const qint64 c12 = seed::lot(agent, day, 1, 3, Money(1000), 7,
+        const qint64 c12 = seed::lot(acc.agent, day, 1, 3, Money(1000), 7,
                                      {{"purchase_bill_number", 12}, {"agents_bill_number", "72A"}});
         seed::bag(a, seed::Bag::gunny, 500.5);
         seed::bag(a, seed::Bag::andgi, 20);
@@ -308,7 +305,7 @@ private slots:
     {
         QFETCH(QString, others);
         QFETCH(QString, total);
-        seed::lot(agent, d(8, 1), 1, 1, Money(10000), 10,
+        seed::lot(acc.agent, d(8, 1), 1, 1, Money(10000), 10,
                   {{"purchase_bill_number", 1}, {"agents_bill_number", "9"}, {"quintal", 1.0}, {"kg", 0.0},
                    {"others", Money::from_text(others)}});
         const ds::PurchaseBook book = ds::purchase_book(c(), fx->fid, d(8, 1), d(8, 1));
@@ -326,8 +323,8 @@ private slots:
                                     {"others", Money(0)}, {"roundoff", rs("0.25")}, {"asf", Money(99)}};
         seed::Columns first{{"purchase_bill_number", 1}, {"agents_bill_number", "71"}, {"quintal", 2.0}, {"kg", 50.0}};
         first.insert(first.end(), charges.begin(), charges.end());
-        seed::lot(agent, d(8, 1), 1, 1, Money(3000), 10, first);
-        seed::lot(agent, d(8, 1), 1, 2, Money(3100), 4,
+        seed::lot(acc.agent, d(8, 1), 1, 1, Money(3000), 10, first);
+        seed::lot(acc.agent, d(8, 1), 1, 2, Money(3100), 4,
                   {{"purchase_bill_number", 1}, {"quintal", 1.0}, {"kg", 0.0}, {"pkng", Money(500)}});
         QCOMPARE(ds::purchase_book(c(), fx->fid, d(8, 1), d(8, 1)).bills_total, Money(10858));
         const ds::PurchaseBook one = ds::purchase_book(c(), fx->fid, d(8, 1), d(8, 1));
@@ -337,9 +334,9 @@ private slots:
         QCOMPARE(one.cess, rs("20.25"));
         QCOMPARE(one.round_off, rs("0.25"));
 
-        seed::lot(agent, d(8, 2), 1, 1, rs("601"), 1,
+        seed::lot(acc.agent, d(8, 2), 1, 1, rs("601"), 1,
                   {{"purchase_bill_number", 1}, {"agents_bill_number", "72"}, {"quintal", 0.0}, {"kg", 25.5}});
-        seed::lot(agent, d(8, 2), 1, 2, Money(1000), 1, {{"purchase_bill_number", 2}, {"quintal", 1.0}, {"kg", 0.0}});
+        seed::lot(acc.agent, d(8, 2), 1, 2, Money(1000), 1, {{"purchase_bill_number", 2}, {"quintal", 1.0}, {"kg", 0.0}});
         seed::lot(other_agent, d(8, 1), 1, 1, Money(3000), 1,
                   {{"purchase_bill_number", 1}, {"agents_bill_number", "1"}, {"quintal", 9.0}, {"kg", 0.0}}, other_fid);
         const ds::PurchaseBook book = ds::purchase_book(c(), fx->fid, d(8, 1), d(8, 2));

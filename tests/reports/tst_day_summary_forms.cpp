@@ -30,7 +30,7 @@ using seed::rs;
 class TstDaySummaryForms : public QObject {
     Q_OBJECT
     std::unique_ptr<DbFixture> fx;
-    qint64 agent = 0, purchases = 0, party = 0, sales = 0;
+    day_summary_seed::Accounts acc;
 
     db::Connection& c() { return main_db(); }
     qint64 count(const QString& table, const QString& where = "1 = 1", const db::Params& p = {})
@@ -53,11 +53,11 @@ class TstDaySummaryForms : public QObject {
     // A day of own purchases 5.50 short on the debit side, and a PCA sale 12.50 over.
     void two_days()
     {
-        day_summary_seed::post(d(4, 10), {{agent, rs("1000")}, {purchases, -rs("1005.50")}}, {{"p_bl_no", 1}});
-        seed::lot(agent, d(4, 10), 1, 1, Money(1000), 10, {{"purchase_bill_number", 1}, {"buy", 0}});
-        day_summary_seed::post(d(4, 11), {{sales, rs("112.50")}, {party, -rs("100")}}, {{"inv_no", 6}, {"pca_sales", 1}});
-        day_summary_seed::post(d(4, 11), {{sales, rs("40")}, {party, -rs("45")}}, {{"inv_no", 7}});
-        day_summary_seed::post(d(4, 11), {{purchases, rs("5")}}, {{"v_bl_no", 2}});
+        day_summary_seed::post(d(4, 10), {{acc.agent, rs("1000")}, {acc.purchases, -rs("1005.50")}}, {{"p_bl_no", 1}});
+        seed::lot(acc.agent, d(4, 10), 1, 1, Money(1000), 10, {{"purchase_bill_number", 1}, {"buy", 0}});
+        day_summary_seed::post(d(4, 11), {{acc.sales, rs("112.50")}, {acc.party, -rs("100")}}, {{"inv_no", 6}, {"pca_sales", 1}});
+        day_summary_seed::post(d(4, 11), {{acc.sales, rs("40")}, {acc.party, -rs("45")}}, {{"inv_no", 7}});
+        day_summary_seed::post(d(4, 11), {{acc.purchases, rs("5")}}, {{"v_bl_no", 2}});
     }
     frm_all_nonda_smry* summary_of_april()
     {
@@ -83,11 +83,7 @@ private slots:
     void init()
     {
         seed::begin_test(fx->fid);
-        const day_summary_seed::Accounts a = day_summary_seed::accounts();
-        agent = a.agent;
-        purchases = a.purchases;
-        party = a.party;
-        sales = a.sales;
+        acc = day_summary_seed::accounts();
         g().current_user_id = 6;
         set_all_rights(true);
     }
@@ -212,13 +208,13 @@ private slots:
     void day_list_register()
     {
         const QDate day = d(4, 10);
-        const qint64 lot = seed::lot(agent, day, 1, 1, Money(3000), 10,
+        const qint64 lot = seed::lot(acc.agent, day, 1, 1, Money(3000), 10,
                                      {{"purchase_bill_number", 1}, {"agents_bill_number", "71"}, {"quintal", 2.0},
                                       {"kg", 50.0}, {"pkng", Money(30)}, {"hml", rs("45.50")}, {"wtf", Money(12)},
                                       {"ces", rs("20.25")}, {"dal", Money(150)}, {"roundoff", rs("0.25")}});
-        seed::lot(agent, day, 1, 2, Money(3100), 4, {{"purchase_bill_number", 1}, {"quintal", 1.0}, {"kg", 0.0}});
+        seed::lot(acc.agent, day, 1, 2, Money(3100), 4, {{"purchase_bill_number", 1}, {"quintal", 1.0}, {"kg", 0.0}});
         seed::bag(lot, seed::Bag::gunny, 250);
-        day_summary_seed::post(day, {{agent, rs("10858")}, {purchases, -rs("10858")}}, {{"p_bl_no", 1}});
+        day_summary_seed::post(day, {{acc.agent, rs("10858")}, {acc.purchases, -rs("10858")}}, {{"p_bl_no", 1}});
 
         auto* f = open<frm_dl_reg>();
         QVERIFY(f->txt_fr_dt->hasFocus());
@@ -264,7 +260,7 @@ private slots:
     void sales_summary()
     {
         c().insert_row("invoice_details_master", {{"fid", fx->fid}, {"tranct_date", d(4, 1)}, {"invoice_number", 3},
-                                                  {"hid", party}, {"tp", 11}, {"amt", rs("2537.50")}, {"no_of_bags", 5.0}});
+                                                  {"hid", acc.party}, {"tp", 11}, {"amt", rs("2537.50")}, {"no_of_bags", 5.0}});
         auto* f = open<frm_sales_smry>();
         QVERIFY(f->txt_to_Dt->hasFocus());
         QCOMPARE(f->txt_fr_dt->text(), QString("01-04-2017"));
