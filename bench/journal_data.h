@@ -22,6 +22,10 @@ constexpr int kRows = 1000000;
 // Prints the text and ends the program.
 [[noreturn]] void fail(const QString& text);
 
+// Runs a benchmark's work on a fresh embedded database in a temporary program folder (no
+// cnI.ini) with the connection open; a database error is printed and ends the program.
+int run_on_embedded_database(int argc, char** argv, const std::function<void(db::Connection&)>& work);
+
 // A statement prepared on the connection, and one run of it with its values (a failure
 // ends the program). The generators write many rows through them.
 QSqlQuery prepared(db::Connection& c, const QString& sql);

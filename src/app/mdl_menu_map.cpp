@@ -47,6 +47,9 @@
 #include "masters/mdl_account_openers.h"
 #include "purchase/frm_purchase_entry_TRQM.h"
 #include "returns/frm_grtr1.h"
+#include "reports/day_registers/frm_all_nonda_smry.h"
+#include "reports/day_registers/frm_dl_reg.h"
+#include "reports/day_registers/frm_sales_smry.h"
 #include "gst/purchase_bill/frm_GST_Purchase.h"
 #include "gst/other_purchase/frm_gst_other_purchase.h"
 #include "gst/qty_purchase/frm_gst_purchase_qty_only.h"
@@ -135,6 +138,10 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_verify_bill", show_form<frm_verify_bill>},
         {"frm_show_bill", show_form<frm_show_bill>},
         {"frm_list_diff_purchase_bills", show_form<frm_list_diff_purchase_bills>},
+        // Day registers.
+        {"frm_all_nonda_smry", show_form<frm_all_nonda_smry>},
+        {"frm_dl_reg", show_form<frm_dl_reg>},
+        {"frm_sales_smry", show_form<frm_sales_smry>},
         // Cash book and vouchers. The editors, the day book and the opening balance open
         // modal over a form that hands them a date or turns show_menu_on_close off.
         {"frm_voch_entry", show_form<frm_voch_entry>},
@@ -358,6 +365,7 @@ std::vector<MenuEntry> build_table()
         item("mnud", "mnu_bills_to_be_checked", "Bills To Be Checked", "frm_non_checked_bills"),
         item("mnud", "mnu_nonda", "Nonda", "frm_nonda_final"),
         item("mnud", "mnu_day_smry", "Day Summary", "frm_all_nonda_smry"),
+        item("mnud", "mnu_dl_reg", "Day List Register", "frm_dl_reg"),
         item("mnud", "mnu_paisa", "Paisa Wise Purchase Report", "frm_paisa"),
         item("mnud", "mnu_shortage_weight", "Shortage Weight", "frm_shrtg").stays(),
         item("mnud", "mnu_new_nonda", "Purchase And Sales Register", "frm_new_nonda"),
