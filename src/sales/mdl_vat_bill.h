@@ -340,7 +340,8 @@ struct Family {
     bool gst_by_type = false;
     // The save composes the dispatch narration from the lines' items and bags.
     bool narration = true;
-    // Enter on the number prints a bill saved more than kRecallHours ago instead of loading it.
+    // Enter on the number prints a bill saved more than kRecallHours ago instead of loading
+    // it, and a recalled bill shows when it was saved.
     bool old_bills_print = true;
     // The totals and charges stand on every row of a bill, not only on its first.
     bool totals_on_every_row = false;

@@ -33,7 +33,10 @@ class QRadioButton;
 //    the extra columns a variant stores); the sale bill keeps the defaults;
 //  - screen_caption_hook(): captions and visibility after the load has shaped the form;
 //  - go_home(): what closing shows (the main menu here);
-//  - legend_text(): the F1 key legend.
+//  - legend_text(): the F1 key legend;
+//  - a grid of its own (grid_headings(), line_columns()) with its keys (grid_key(),
+//    editor_enter()) and the figures it keeps beside the family's (after_totals(),
+//    show_stored_extras(), line_weight_written()): the export bill's tons and dollars.
 // The bill kind and the return mode are read from the global state at every load.
 class vat_bill_template : public Form {
 public:

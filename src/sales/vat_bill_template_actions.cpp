@@ -194,7 +194,7 @@ void vat_bill_template::recall(bool by_enter)
         show_stored(*s);
         bill_recalled = true;
         recalled_number_ = number;
-        if (s->bill_time.isValid()) {
+        if (family().old_bills_print && s->bill_time.isValid()) {
             lbl_bill_time->show();
             txt_bil_time->show();
             txt_bil_time->setEnabled(false);

@@ -287,6 +287,7 @@ private slots:
                  QString("00.25 400 100.00"));
         QCOMPARE(f->txt_grand_total->text(), QString("17340.00"));
         QVERIFY(f->Command2->isEnabled() && f->Command7->isEnabled() && f->cmd_Sms->isEnabled());
+        QVERIFY(!f->txt_bil_time->isVisible());
         ui::seam().reset();
         ui::seam().answers = {ui::vbYes, ui::vbYes};
         f->cmd_total->click();
