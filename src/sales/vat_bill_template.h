@@ -217,6 +217,7 @@ protected:
         int des = vat_bill::c_des;
         int own_rate = vat_bill::c_own_rate;
         int finished = vat_bill::c_amount;
+        int typed_after = vat_bill::c_des;  // a character typed on it goes after the cell's text
     };
     virtual LineColumns line_columns() const { return {}; }
     LineColumns cols() const { return line_columns(); }

@@ -507,7 +507,7 @@ bool vat_bill_template::grid_key(QKeyEvent* e)
     }
     const QString ch = typed_cell_text(e);
     if (ch.isEmpty()) return false;
-    open_cell_editor(c == cols().des ? cell + ch : ch);
+    open_cell_editor(c == cols().typed_after ? cell + ch : ch);
     return true;
 }
 

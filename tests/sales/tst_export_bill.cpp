@@ -3,6 +3,7 @@
 #include "platform/forms/ui_seam.h"
 #include "platform/schema_base.h"
 #include "sales/export_bill/mdl_export_bill.h"
+#include "support/bill_rows.h"
 #include "support/fixture.h"
 #include "support/refusing_trigger.h"
 #include "support/seed_year.h"
@@ -86,40 +87,8 @@ class TstExportBill : public QObject {
         b.header.insurance = rs("80");
         return b;
     }
-    QString refusal_of(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const Refusal& r) {
-            return r.text() + (r.field().isEmpty() ? QString() : " @" + r.field());
-        } catch (const db::Error& e) {
-            return "db: " + e.text();
-        }
-        return QString();
-    }
-    // "account Cr|Dr amount particulars" rows of the journal selected by `where`, in the order written.
-    QStringList journal(const QString& where, const db::Params& p)
-    {
-        QStringList out;
-        for (const db::Row& r : c().query("SELECT h.hd_nm, b.credit, b.debit, b.prt FROM cash_book b JOIN head_master h "
-                                          "ON h.hd_id = b.hd_id WHERE " + where + " ORDER BY b.sr_no",
-                                          p))
-            out << r.text("hd_nm") +
-                       (r.is_null("credit") ? " Dr " + r.money("debit").to_string(2) : " Cr " + r.money("credit").to_string(2)) +
-                       " " + r.text("prt");
-        return out;
-    }
-    QStringList snapshot(const QString& table)
-    {
-        static const QMap<QString, QString> keys{{"head_master", "hd_id"}, {"sale_bill_no_master", "bl_no"}};
-        QStringList out;
-        for (const db::Row& r : c().query("SELECT * FROM " + table + " ORDER BY " + keys.value(table, "sr_no"))) {
-            QStringList cells;
-            for (const QString& n : r.names()) cells << r.value(n).toString();
-            out << cells.join('|');
-        }
-        return out;
-    }
+    QStringList journal(const QString& where, const db::Params& p) { return journal_lines(c(), where, p); }
+    QStringList snapshot(const QString& table) { return table_rows(c(), table); }
     // A GST export invoice of the firm under the number: kind 10 with its gst_type.
     void gst_export_invoice(qint64 number)
     {

@@ -10,9 +10,9 @@
 #include "sales/export_bill/frm_export_bill.h"
 #include "support/fake_sms_gateway.h"
 #include "support/fixture.h"
+#include "support/gst_screens.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
-#include "support/source_files.h"
 #include "support/typing.h"
 #include "support/vat_bill_seed.h"
 #include <QApplication>
@@ -43,17 +43,8 @@ class TstExportBillForm : public QObject {
     qint64 count(const QString& sql, const db::Params& p = {}) { return c().scalar(sql, p).toLongLong(); }
     static Money rs(const char* t) { return Money::from_text(t); }
     static QWidget* focused() { return QApplication::focusWidget(); }
-    static QWidget* target() { return focused() ? focused() : form_; }
-    static void press(int k, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        QTest::keyClick(target(), Qt::Key(k), m);
-        QApplication::processEvents();
-    }
-    static void keys(const QString& text)
-    {
-        for (QChar ch : text) QTest::keyClicks(target(), QString(ch));
-        QApplication::processEvents();
-    }
+    static void press(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { press_on(form_, k, m); }
+    static void keys(const QString& text) { type_on(form_, text); }
     static QString cell(frm_export_bill* f, int r, int col) { return f->MSFlexGrid1->text_matrix(r, col); }
 
     frm_export_bill* open()
@@ -147,22 +138,13 @@ class TstExportBillForm : public QObject {
         r.number = number;
         return save_bill(c(), Context::current(), export_family(x), r);
     }
-    void copy_designs()
-    {
-        QDir().mkpath(fx->path("Reports"));
-        for (const QString& file : {"invoice_Multiple.json", "invoice_doller.json", "inv_smry.json", "invoice_a6.json",
-                                    "dc.json"}) {
-            QFile::remove(fx->path("Reports/" + file));
-            QVERIFY(QFile::copy(source_file("reports/" + file), fx->path("Reports/" + file)));
-        }
-    }
-
 private slots:
     void initTestCase()
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        copy_designs();
+        QVERIFY(copy_gst_designs(*fx, {"invoice_Multiple.json", "invoice_doller.json", "inv_smry.json",
+                                       "invoice_a6.json", "dc.json"}));
     }
     void cleanupTestCase()
     {

@@ -9,6 +9,7 @@
 #include "common/mdl_send_keys.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "sales/sales_commands.h"
 #include <QApplication>
 #include <QDateEdit>
 #include <QEvent>
@@ -152,6 +153,7 @@ vat_bill_template::LineColumns frm_export_bill::line_columns() const
     c.des = x_des;
     c.own_rate = -1;
     c.finished = x_dollar_rate;
+    c.typed_after = x_rate;
     return c;
 }
 
@@ -261,27 +263,11 @@ bool frm_export_bill::grid_key(QKeyEvent* e)
 {
     Grid* gr = MSFlexGrid1;
     const int r = gr->row(), c = gr->col();
-    if (r < 1 || r >= gr->rows()) return false;
-    const QString cell = gr->text_matrix(r, c);
-    switch (e->key()) {
-    case Qt::Key_Backspace:
-        if (!cell.isEmpty()) open_cell_editor(cell.left(cell.size() - 1));
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (c == x_bodh) gr->set_col(x_bags);
-        else if ((c == x_weight || c == x_tons) && read_leading_number(cell).is_zero())
-            ui::msg_box(zero_text(c, false), ui::vbInformation, "Notice");
-        else if (c == x_rate) txt_tax_per_enter();
-        return true;
-    case Qt::Key_Escape:
-        return false;
-    default:
-        break;
-    }
-    const QString ch = typed_cell_text(e);
-    if (ch.isEmpty()) return false;
-    open_cell_editor(c == x_rate ? cell + ch : ch);
+    if (r < 1 || r >= gr->rows() || !forms::is_enter_key(e)) return vat_bill_template::grid_key(e);
+    if (c == x_bodh) gr->set_col(x_bags);
+    else if ((c == x_weight || c == x_tons) && read_leading_number(gr->text_matrix(r, c)).is_zero())
+        ui::msg_box(zero_text(c, false), ui::vbInformation, "Notice");
+    else if (c == x_rate) txt_tax_per_enter();
     return true;
 }
 
@@ -436,18 +422,9 @@ void frm_export_bill::Command7_dollar_Click()
 // The bill's delivery challan, stored again in place of its earlier print, then printed.
 void frm_export_bill::cmd_print_Click()
 {
-    dc::Challan ch;
+    dc::Challan ch = sales_screen::challan_dispatch(this);
     ch.date = date_in_box();
     ch.hid = read_leading_whole_number(txt_hd_id->text());
-    ch.lorry = txt_l_no->text();
-    ch.owner = txt_own->text();
-    ch.driver = txt_dr->text();
-    ch.per_bag = read_leading_number(txt_per_bag->text());
-    ch.freight = read_leading_number(txt_lrfx->text());
-    ch.advance = read_leading_number(txt_lradv->text());
-    for (int k = 0; k < 4; ++k) ch.address[size_t(k)] = txt_add[size_t(k)]->text();
-    ch.from = txt_from->text();
-    ch.to = txt_to->text();
     const qint64 number = number_in_box();
     std::vector<ExportChallanLine> lines;
     const Grid* gr = MSFlexGrid1;
