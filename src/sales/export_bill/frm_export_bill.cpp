@@ -11,6 +11,7 @@
 #include "platform/forms/ui_seam.h"
 #include "sales/sales_commands.h"
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
 #include <QFrame>
