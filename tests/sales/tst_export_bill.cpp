@@ -453,21 +453,16 @@ private slots:
         const Bill b = reference();
         const Family fam = export_family(details(b));
         const Context base = ctx();
-        std::vector<qint64> numbers[2];
-        const auto errors = run_two_workstations(target, "yb_export", [&](int w, db::Connection& wc) {
-            for (int i = 0; i < 4; ++i) {
-                SaveRequest r;
-                r.bill = b;
-                r.number = next_number(wc, base, fam, kExportKind);
-                r.take_next = true;
-                numbers[w].push_back(save_bill(wc, base, fam, r).number);
-            }
+        const TakenNumbers taken = take_numbers_on_two_workstations(target, "yb_export", 4, [&](db::Connection& wc) {
+            SaveRequest r;
+            r.bill = b;
+            r.number = next_number(wc, base, fam, kExportKind);
+            r.take_next = true;
+            return save_bill(wc, base, fam, r).number;
         });
-        QCOMPARE(errors[0], QString());
-        QCOMPARE(errors[1], QString());
-        std::set<qint64> all(numbers[0].begin(), numbers[0].end());
-        all.insert(numbers[1].begin(), numbers[1].end());
-        QCOMPARE(int(all.size()), 8);
+        QCOMPARE(taken.errors[0], QString());
+        QCOMPARE(taken.errors[1], QString());
+        QCOMPARE(int(taken.numbers.size()), 8);
     }
 
     // The bill's challan: its lines with bags, replaced by a second print.

@@ -8,6 +8,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "sales/export_bill/frm_export_bill.h"
+#include "support/bill_screens.h"
 #include "support/fake_sms_gateway.h"
 #include "support/fixture.h"
 #include "support/gst_screens.h"
@@ -49,13 +50,7 @@ class TstExportBillForm : public QObject {
 
     frm_export_bill* open()
     {
-        forms::unload_all();
-        g().sale_bill_type = kExportKind;
-        g().sales_return_mode = false;
-        auto* f = forms::get<frm_export_bill>();
-        f->show_modeless();
-        QApplication::setActiveWindow(f);
-        f->txt_party_nm->setFocus();
+        auto* f = show_bill_screen<frm_export_bill>(kExportKind);
         form_ = f;
         return f;
     }
