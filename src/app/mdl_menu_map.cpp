@@ -77,6 +77,8 @@
 #include "purchase/tds/frm_gin_bill.h"
 #include "purchase/tds/frm_new_tds.h"
 #include "returns/frm_tax_computation.h"
+#include "returns/vat/frm_edit_item.h"
+#include "returns/vat/frm_xml_returns.h"
 #include "sales/sale_bill/frm_sale_bill.h"
 #include "sales/cons_bill/frm_cons_bill.h"
 #include "sales/dc/frm_dc.h"
@@ -203,6 +205,15 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_dts", show_form<frm_dts>},
         {"frm_shrtg", show_form<frm_shrtg>},
         {"frm_bal_sht_grpwise", show_form<frm_bal_sht_grpwise>},
+        // The monthly VAT e-returns.
+        {"frm_xml_LS", show_form<frm_xml_LS>},
+        {"frm_xml_LP", show_form<frm_xml_LP>},
+        {"frm_xml_ISP", show_form<frm_xml_ISP>},
+        {"frm_xml_ISS", show_form<frm_xml_ISS>},
+        {"frm_XML_DirectExport", show_form<frm_XML_DirectExport>},
+        {"frm_xml_ISDN", show_form<frm_xml_ISDN>},
+        {"frm_xml_LDN", show_form<frm_xml_LDN>},
+        {"frm_edit_item", show_form<frm_edit_item>},
     };
     return openers;
 }
