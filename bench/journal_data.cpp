@@ -300,4 +300,17 @@ void add_billed_lots(db::Connection& c, qint64 fid, qint64 agent, const std::vec
                 sales);
 }
 
+vat_bill::Line vat_bench_line(qint64 it_id, int i)
+{
+    vat_bill::Line l;
+    l.it_id = it_id;
+    l.item = QString("Item %1").arg(it_id - 1);
+    l.uom = "Kg";
+    l.bodh = Money(50);
+    l.bags = Money(8 + i % 5);
+    l.rate = Money(2500 + 10 * (i % 7));
+    l.des = "Grade A";
+    return l;
+}
+
 }

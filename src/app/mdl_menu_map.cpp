@@ -88,6 +88,7 @@
 #include "sales/debit_note/frm_debit_note.h"
 #include "sales/form_lists/frm_clist.h"
 #include "sales/pro_inv/frm_pro_inv.h"
+#include "sales/export_bill/frm_export_bill.h"
 #include "common/mdl_form_return.h"
 #include "tools/frm_from_excel.h"
 #include "purchase/lists/frm_cancel_purchase.h"
@@ -184,6 +185,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_gst_other_purchase", show_gst_other_purchase},
         {"frm_gst_purchase_qty_only", show_gst_purchase_qty_only},
         {"frm_pro_inv", show_form<frm_pro_inv>},
+        {"frm_export_bill", show_form<frm_export_bill>},
         {"frm_cons_bill", show_form<frm_cons_bill>},
         {"frm_clist", show_form<frm_clist>},
         {"frm_flist", show_form<frm_flist>},

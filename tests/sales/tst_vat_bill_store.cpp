@@ -2,6 +2,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_posting.h"
 #include "sales/mdl_vat_bill.h"
+#include "support/bill_rows.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/vat_bill_seed.h"
@@ -75,17 +76,6 @@ class TstVatBillStore : public QObject {
         r.number = number;
         r.recalled = recalled;
         return save_return(c(), ctx(), Family(), r);
-    }
-    QString refusal_of(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const Refusal& r) {
-            return r.text() + (r.field().isEmpty() ? QString() : " @" + r.field());
-        } catch (const db::Error& e) {
-            return "db: " + e.text();
-        }
-        return QString();
     }
     // "account Cr|Dr amount" rows of the journal selected by `where`, in the order written.
     QStringList journal(const QString& where, const db::Params& p)
