@@ -85,8 +85,13 @@
 #include "sales/pro_inv/frm_pro_inv.h"
 #include "common/mdl_form_return.h"
 #include "tools/frm_from_excel.h"
+#include "masters/frm_merge_items.h"
 #include "purchase/lists/frm_cancel_purchase.h"
+#include "purchase/lists/frm_commission_details.h"
+#include "purchase/lists/frm_purchase_breakup.h"
+#include "purchase/lists/frm_purchase_info.h"
 #include "purchase/lists/frm_purchase_list.h"
+#include "purchase/lists/frm_purchase_register.h"
 #include <map>
 
 namespace {
@@ -190,6 +195,11 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_buying_bill", show_form<frm_buying_bill>},
         {"frm_purchase_list", show_form<frm_purchase_list>},
         {"frm_cancel_purchase", show_form_modal<frm_cancel_purchase>},
+        {"frm_purchase_breakup", show_form<frm_purchase_breakup>},
+        {"frm_commission_details", show_form<frm_commission_details>},
+        {"frm_merge_items", show_form_modal<frm_merge_items>},
+        {"frm_purchase_register", show_form<frm_purchase_register>},
+        {"frm_purchase_info", show_form_modal<frm_purchase_info>},
     };
     return openers;
 }

@@ -60,7 +60,7 @@ std::vector<BreakupBill> Get_Purchase_Breakups_between_dates(db::Connection& c, 
     for (const db::Row& r :
          c.query("SELECT d.lot_code, d.tranct_date, d.purchase_bill_number, d.hd_id, d.it_id, d.type, d.rate, d.quintal,"
                  " d.kg, d.pkng, d.hml, d.wtf, d.asf, d.vat, d.cgst_value, d.sgst_value, d.dal, d.ces, d.rndf,"
-                 " d.amt1, d.amt2, d.amt3, d.amt4, d.agents_bill_number, h.hd_nm, h.pan"
+                 " d.amt1, d.amt2, d.amt3, d.amt4, d.agents_bill_number, h.hd_nm, h.pan, h.pls"
                  " FROM daily_entry_master d LEFT JOIN head_master h ON h.hd_id = d.hd_id"
                  " WHERE d.fid = ? AND d.tranct_date >= ? AND d.tranct_date <= ? AND d.purchase_bill_number IS NOT NULL"
                  " ORDER BY d.tranct_date, d.purchase_bill_number, d.lot_code",
@@ -89,6 +89,7 @@ std::vector<BreakupBill> Get_Purchase_Breakups_between_dates(db::Connection& c, 
             b.it_id = r.i64("it_id");
             if (!r.is_null("agents_bill_number")) b.agents_bill_number = r.text("agents_bill_number");
             b.lot_type = r.i32("type");
+            b.place = r.text("pls");
             out.push_back(b);
         }
         const double kg = r.dbl("quintal") * 100.0 + r.dbl("kg");
@@ -143,6 +144,7 @@ QStringList breakup_cells(const BreakupBill& b, int number, BreakupKind kind)
     cells[14] = QString::number(b.it_id);
     cells[kBreakupLotTypeColumn] = QString::number(b.lot_type);
     cells[kBreakupAgentsBillColumn] = b.agents_bill_number.value_or(QString());
+    cells[kBreakupPlaceColumn] = b.place;
     return cells;
 }
 
@@ -157,6 +159,12 @@ QStringList breakup_totals(const std::vector<QStringList>& rows)
         totals[col] = col == 4 || col == 8 ? plain_number_text(sum) : format_00_00(sum);
     }
     return totals;
+}
+
+void clear_breakup_scratch(db::Connection& c)
+{
+    c.exec("DELETE FROM tmp_breakup");
+    c.exec("DELETE FROM tmp_purchase_list");
 }
 
 QString commission_title(const QString& from_text, const QString& to_text)
@@ -189,8 +197,7 @@ BreakupRun run_breakup(db::Connection& c, const QDate& from, qint64 fid, const Q
     }
     if (!run.rows.empty()) run.totals = breakup_totals(run.rows);
     db::Transaction tx(c);
-    c.exec("DELETE FROM tmp_breakup");
-    c.exec("DELETE FROM tmp_purchase_list");
+    clear_breakup_scratch(c);
     if (!scratch.empty())
         c.insert_rows("tmp_breakup",
                       {"fid", "tr_dt", "hd_id", "it_id", "blno", "amt", "tax_exps", "taxable", "vat", "cmn", "cess",
