@@ -81,8 +81,18 @@ int main(int argc, char** argv)
         s.year_to = year_to;
         s.current_user_id = 1;
 
+        const QString register_sql =
+            "SELECT DISTINCT h.hd_nm, b.hd_id, b.bill_number, b.taxable_value, b.tr_dt FROM cash_book b"
+            " INNER JOIN head_master h ON h.fid = b.fid AND h.hd_id = b.hd_id"
+            " WHERE b.fid = ? AND b.tr_dt >= ? AND b.tr_dt <= ? AND b.credit > 0 AND b.trans_type = 2"
+            " ORDER BY b.tr_dt, h.hd_nm";
+        print_plan(c, register_sql, {fid, year_from, year_to});
+        double ms = best_of_ms(3, [&] { purchase_register::register_rows(c, fid, year_from, year_to); });
+        std::printf("  the year's register rows read: %.1f ms\n", ms);
+        ms = best_of_ms(3, [&] { purchase_lists::Get_Purchase_Breakups_between_dates(c, year_from, fid, year_to); });
+        std::printf("  the year's breakup bills read: %.1f ms\n", ms);
         int bills = 0;
-        double ms = best_of_ms(3, [&] { bills = register_view(c, fid, QDate(2017, 6, 1), QDate(2017, 6, 30)); });
+        ms = best_of_ms(3, [&] { bills = register_view(c, fid, QDate(2017, 6, 1), QDate(2017, 6, 30)); });
         std::printf("register view of June: %d bills in %.1f ms (aim under 200 ms)\n", bills, ms);
         ms = best_of_ms(3, [&] { bills = register_view(c, fid, year_from, year_to); });
         std::printf("register view of the year: %d bills in %.1f ms (aim under 1000 ms)\n", bills, ms);

@@ -176,6 +176,8 @@ const IndexDef kIndexes[] = {
     // A PCA bill's lines by firm, kind and number (the firm-and-date index would read the
     // firm's whole year of sale lines).
     {"ix_invoice_details_fid_tp_no_dt", "invoice_details_master", "fid, tp, invoice_number, tranct_date"},
+    // The purchase register's bill credits of a period among the firm's whole journal.
+    {"ix_cash_book_purchase_register", "cash_book", "fid, tr_dt", "trans_type = 2"},
 };
 }
 

@@ -82,6 +82,8 @@ frm_purchase_info::frm_purchase_info()
 void frm_purchase_info::form_load()
 {
     style_form(this);
+    fix_dialog_window(this, 9900, 7200);
+    centre_on_screen(this);
     const QString today = QDate::currentDate().toString("dd-MM-yyyy");
     txt_date->setText(today);
     txt_to_Dt->setText(today);

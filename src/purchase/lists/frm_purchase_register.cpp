@@ -472,7 +472,8 @@ void frm_purchase_register::print(RegisterPrint kind)
             write_print_period(main_db(), s.current_fid, from, to);
         }))
         return;
-    print_report(p.report, false, false, 1, CrystalReport1, p.formula);
+    print_report(p.report, false, false, 1, CrystalReport1, p.formula,
+                 {{"from_date", from.toString("dd-MM-yyyy")}, {"to_date", to.toString("dd-MM-yyyy")}});
 }
 
 void frm_purchase_register::cmd_reg_Click() { print(RegisterPrint::register_print); }

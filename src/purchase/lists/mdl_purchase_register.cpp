@@ -105,11 +105,11 @@ QStringList register_totals(const std::vector<QStringList>& rows)
 VatCheck vat_check(db::Connection& c, qint64 fid, const QDate& from, const QDate& to, const QStringList& totals)
 {
     VatCheck check;
-    const QVariant sum = c.scalar("SELECT SUM(b.debit) FROM cash_book b INNER JOIN head_master h"
-                                  " ON h.fid = b.fid AND h.hd_id = b.hd_id"
-                                  " WHERE b.fid = ? AND h.hd_nm = ? AND b.tr_dt >= ? AND b.tr_dt <= ?"
-                                  " AND b.p_bl_no IS NOT NULL",
-                                  {fid, QString("VAT Account"), from, to});
+    // The account first, then its rows of the period by the firm-account-date index.
+    const QVariant sum = c.scalar("SELECT SUM(debit) FROM cash_book WHERE fid = ? AND hd_id ="
+                                  " (SELECT MIN(hd_id) FROM head_master WHERE fid = ? AND hd_nm = ?)"
+                                  " AND tr_dt >= ? AND tr_dt <= ? AND p_bl_no IS NOT NULL",
+                                  {fid, fid, QString("VAT Account"), from, to});
     if (!sum.isNull()) check.account = Money::from_db(sum);
     for (int col : {5, 7, 9}) check.register_vat += read_leading_number(totals.value(col));
     check.difference = check.account.value_or(Money()) - check.register_vat;
