@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace purchase_info;
@@ -114,8 +113,7 @@ bool frm_purchase_info::form_key_down(QKeyEvent* e)
 bool frm_purchase_info::eventFilter(QObject* watched, QEvent* e)
 {
     if ((watched == txt_date || watched == txt_to_Dt) && e->type() == QEvent::FocusIn) {
-        auto* box = static_cast<QLineEdit*>(watched);
-        QTimer::singleShot(0, box, [box] { box->setSelection(0, 2); });
+        select_day_of_date_box(static_cast<QLineEdit*>(watched));
     }
     return Form::eventFilter(watched, e);
 }

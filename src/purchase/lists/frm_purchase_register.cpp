@@ -255,8 +255,7 @@ bool frm_purchase_register::form_key_down(QKeyEvent* e)
 bool frm_purchase_register::eventFilter(QObject* watched, QEvent* e)
 {
     if ((watched == txt_fr_dt || watched == txt_to_Dt) && e->type() == QEvent::FocusIn) {
-        auto* box = static_cast<QLineEdit*>(watched);
-        QTimer::singleShot(0, box, [box] { box->setSelection(0, 2); });
+        select_day_of_date_box(static_cast<QLineEdit*>(watched));
     }
     return Form::eventFilter(watched, e);
 }

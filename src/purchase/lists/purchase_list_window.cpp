@@ -17,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 
 namespace {
 
@@ -163,7 +162,7 @@ void purchase_list_window::date_box_focused()
     Label3->clear();
     lbl_smry->clear();
     msgflx_list->hide();
-    QTimer::singleShot(0, txt_date, [this] { txt_date->setSelection(0, 2); });
+    select_day_of_date_box(txt_date);
 }
 
 void purchase_list_window::mouseMoveEvent(QMouseEvent* e)
