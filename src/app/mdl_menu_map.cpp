@@ -92,6 +92,11 @@
 #include "purchase/lists/frm_purchase_info.h"
 #include "purchase/lists/frm_purchase_list.h"
 #include "purchase/lists/frm_purchase_register.h"
+#include "reports/account_reports/frm_all_accounts.h"
+#include "reports/account_reports/frm_bal_sht_grpwise.h"
+#include "reports/account_reports/frm_dts.h"
+#include "reports/account_reports/frm_shrtg.h"
+#include "reports/account_reports/frm_sun_db.h"
 #include <map>
 
 namespace {
@@ -200,6 +205,12 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_merge_items", show_form_modal<frm_merge_items>},
         {"frm_purchase_register", show_form<frm_purchase_register>},
         {"frm_purchase_info", show_form_modal<frm_purchase_info>},
+        // Account reports.
+        {"frm_sun_db", show_form<frm_sun_db>},
+        {"frm_all_accounts", show_form<frm_all_accounts>},
+        {"frm_dts", show_form<frm_dts>},
+        {"frm_shrtg", show_form<frm_shrtg>},
+        {"frm_bal_sht_grpwise", show_form<frm_bal_sht_grpwise>},
     };
     return openers;
 }
@@ -335,6 +346,7 @@ std::vector<MenuEntry> build_table()
         item("mnud", "mnu_nonda", "Nonda", "frm_nonda_final"),
         item("mnud", "mnu_day_smry", "Day Summary", "frm_all_nonda_smry"),
         item("mnud", "mnu_paisa", "Paisa Wise Purchase Report", "frm_paisa"),
+        item("mnud", "mnu_shortage_weight", "Shortage Weight", "frm_shrtg").stays(),
 
         menu("mnua", "Stock Ledger"),
         item("mnua", "mnu_commission_agent", "Stock Ledger", "frm_stock_ledger"),
@@ -444,6 +456,7 @@ std::vector<MenuEntry> build_table()
             }),
         item("mnu_repo_main", "mnu_tds_details", "TDS Details", "frm_new_tds"),
         item("mnu_repo_main", "mnu_commission", "Commission Details", "frm_commission_details").stays(),
+        item("mnu_repo_main", "mnu_grp_trial_balance", "Groupwise Trial Balance", "frm_bal_sht_grpwise"),
 
         item("", "mnu_user", "Create User", "frm_create_user").guard(G::user_administrator).stays(),
         item("", "mnu_CU", "Contact Us", "frm_contact_us").hidden().stays(),

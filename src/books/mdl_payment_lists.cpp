@@ -9,7 +9,15 @@ namespace payments {
 
 namespace {
 
-enum class Rows { all, not_ignored };
+// The parties the payables and receivables lists take (on head_master h): those kept on the
+// lists (pmt 1) and those with a journal row of a bill or invoice.
+constexpr const char* kBillPartyCondition =
+    "(h.pmt = 1 OR EXISTS (SELECT 1 FROM cash_book b WHERE b.fid = h.fid AND b.hd_id = h.hd_id "
+    "AND (b.inv_no IS NOT NULL OR b.p_bl_no IS NOT NULL)))";
+
+// all: head_balance_upto; not_ignored: credit_balance_upto; receivable: debit_balance_upto
+// (debits up to `as_on` less every credit, every row), listed only above the threshold.
+enum class Rows { all, not_ignored, receivable };
 
 // One query: the accounts of the firm that pass `account_filter` (a condition on
 // head_master h written by this module) and have journal rows, with the figure
@@ -29,7 +37,9 @@ std::vector<PartyBalance> listed_balances(const QString& account_filter, db::Par
     const journal_totals::Query dated = journal_totals::by_account(journal_totals::upto(fid, as_on));
     db::Params all = any.params;
     all.insert(all.end(), dated.params.begin(), dated.params.end());
-    // The payables balance bounds the bills (credits) by the date and takes every payment.
+    // The payables balance bounds the bills (credits) by the date and takes every payment;
+    // the receivables balance bounds the bills (debits) and takes every receipt.
+    const QString credits = rows == Rows::receivable ? "a.credit" : "u.credit";
     const QString debits = rows == Rows::not_ignored ? "a.debit" : "u.debit";
     QString ignored = "NULL AS icr, NULL AS idr";
     QString ignored_join;
@@ -43,14 +53,18 @@ std::vector<PartyBalance> listed_balances(const QString& account_filter, db::Par
     all.push_back(fid);
     all.insert(all.end(), params.begin(), params.end());
     const db::Rows found = c.query(
-        "SELECT h.hd_id, h.hd_nm, u.credit AS cr, " + debits + " AS dr, " + ignored + " FROM head_master h JOIN (" +
+        "SELECT h.hd_id, h.hd_nm, " + credits + " AS cr, " + debits + " AS dr, " + ignored + " FROM head_master h JOIN (" +
             any.sql + ") a ON a.hd_id = h.hd_id LEFT JOIN (" + dated.sql + ") u ON u.hd_id = h.hd_id" + ignored_join +
             " WHERE h.fid = ? AND " + account_filter + " ORDER BY h.hd_nm, h.hd_id",
         all);
     std::vector<PartyBalance> out;
     for (const db::Row& r : found) {
         const Money balance = (r.money("cr") - r.money("icr")) - (r.money("dr") - r.money("idr"));
-        if (balance >= at_least) out.push_back({r.i64("hd_id"), r.text("hd_nm"), balance});
+        if (rows == Rows::receivable) {
+            if (-balance > at_least) out.push_back({r.i64("hd_id"), r.text("hd_nm"), -balance});
+        } else if (balance >= at_least) {
+            out.push_back({r.i64("hd_id"), r.text("hd_nm"), balance});
+        }
     }
     return out;
 }
@@ -62,17 +76,41 @@ std::vector<PartyBalance> account_balance_list(const QString& place, const QDate
     return listed_balances("h.gr_id IN (21, 22) AND h.pls = ?", {place}, as_on, Rows::all, at_least);
 }
 
-std::vector<PartyBalance> payables_list(const QString& place, const QDate& as_on, Money at_least)
+namespace {
+
+std::vector<PartyBalance> bill_parties(const QString& place, const QDate& as_on, Money at_least, Rows rows)
 {
-    QString filter =
-        "h.gr_id IN (21, 22) AND (h.pmt = 1 OR EXISTS (SELECT 1 FROM cash_book b WHERE b.fid = h.fid "
-        "AND b.hd_id = h.hd_id AND (b.inv_no IS NOT NULL OR b.p_bl_no IS NOT NULL)))";
+    QString filter = QString("h.gr_id IN (21, 22) AND ") + kBillPartyCondition;
     db::Params params;
     if (!place.isEmpty()) {
         filter += " AND h.pls = ?";
         params.push_back(place);
     }
-    return listed_balances(filter, params, as_on, Rows::not_ignored, at_least);
+    return listed_balances(filter, params, as_on, rows, at_least);
+}
+
+}
+
+std::vector<PartyBalance> payables_list(const QString& place, const QDate& as_on, Money at_least)
+{
+    return bill_parties(place, as_on, at_least, Rows::not_ignored);
+}
+
+std::vector<PartyBalance> receivables_list(const QString& place, const QDate& as_on, Money above)
+{
+    return bill_parties(place, as_on, above, Rows::receivable);
+}
+
+QStringList receivable_places()
+{
+    QStringList places;
+    for (const db::Row& r : main_db().query(
+             QString("SELECT DISTINCT h.pls FROM head_master h WHERE h.fid = ? AND h.gr_id IN (21, 22) AND "
+                     "h.pls IS NOT NULL AND EXISTS (SELECT 1 FROM cash_book a WHERE a.fid = h.fid AND "
+                     "a.hd_id = h.hd_id) AND ") + kBillPartyCondition + " ORDER BY h.pls",
+             {g().current_fid}))
+        places << r.text("pls");
+    return places;
 }
 
 std::vector<PartyBalance> stemless_list(const QDate& as_on, Money at_least)

@@ -27,6 +27,12 @@ std::vector<PartyBalance> account_balance_list(const QString& place, const QDate
 // on the list (pmt 1), with the balance credit_balance_upto gives: credits up to the date
 // less every debit, rows marked is_ignore left out.
 std::vector<PartyBalance> payables_list(const QString& place, const QDate& as_on, Money at_least);
+// The receivables list, its mirror: the same parties, with the balance debit_balance_upto
+// gives (debits up to the date less every credit, every row), those whose amount is above
+// `above`, by name.
+std::vector<PartyBalance> receivables_list(const QString& place, const QDate& as_on, Money above);
+// The places of the parties the receivables list takes that have journal rows, ascending.
+QStringList receivable_places();
 // The stemless charges list: the accounts marked is_stemless = 1 that have journal rows,
 // whatever their group or place, with the credit_balance_upto balance.
 std::vector<PartyBalance> stemless_list(const QDate& as_on, Money at_least);

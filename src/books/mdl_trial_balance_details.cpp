@@ -83,6 +83,11 @@ Selection group_accounts(qint64 gid, const QDate& from, const QDate& to)
     return listed(accounts(" AND h.gr_id = ?", {gid}, from, to, Sums::period, false), non_zero);
 }
 
+std::vector<Account> group_accounts_with_rows(qint64 gid, const QDate& from, const QDate& to)
+{
+    return accounts(" AND h.gr_id = ?", {gid}, from, to, Sums::period, true);
+}
+
 Selection all_accounts(const QDate& from, const QDate& to)
 {
     return listed(accounts(QString(), {}, from, to, Sums::period_rounded, true), non_zero);

@@ -36,6 +36,9 @@ struct Selection {
 
 // The accounts of the group (gr_id = gid), their period sums exact.
 Selection group_accounts(qint64 gid, const QDate& from, const QDate& to);
+// The accounts of the group that have journal rows of the firm (any date), whatever their
+// balance, period sums exact: the group-wise balances.
+std::vector<Account> group_accounts_with_rows(qint64 gid, const QDate& from, const QDate& to);
 // The accounts with journal rows of the firm (any date), period sums rounded to cents.
 Selection all_accounts(const QDate& from, const QDate& to);
 // Every account of the firm with its balance before the year's first day as the opening

@@ -123,8 +123,9 @@ double item_stock_weight_on_date(const QDate& date, qint64 fid, qint64 it_id)
 {
     AppState& s = g();
     s.found_item_stock = 0;
-    // One round trip: opening stock, own billed purchases, sales and the item's
-    // year-end shortage; the shortage counts only on the day of the last invoice.
+    // One round trip: opening stock, own billed purchases, sales and the year-end
+    // shortage; the shortage counts only on the day of the last invoice. A shortage saved
+    // without an item (the shortage weight screen) is taken off every item's stock.
     auto row = main_db().first(
         "SELECT "
         "(SELECT wt FROM op_stk_master WHERE fid = ? AND tr_dt = ? AND it_id = ? LIMIT 1) AS opening, "
@@ -137,7 +138,8 @@ double item_stock_weight_on_date(const QDate& date, qint64 fid, qint64 it_id)
         "(SELECT COALESCE(SUM(wt), 0) FROM invoice_details_master "
         "  WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ? AND tp <> 3 "
         "    AND invoice_number IS NOT NULL AND it_id = ?) AS sold, "
-        "(SELECT COALESCE(SUM(wt), 0) FROM shrtg_mstr WHERE tr_dt = ? AND fid = ? AND it_id = ?) AS shortage, "
+        "(SELECT COALESCE(SUM(wt), 0) FROM shrtg_mstr WHERE tr_dt = ? AND fid = ? "
+        "   AND (it_id = ? OR it_id IS NULL)) AS shortage, "
         "(SELECT MAX(tranct_date) FROM invoice_details_master "
         "  WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ?) AS last_invoice",
         {fid, s.year_from.addDays(-1), it_id,

@@ -45,8 +45,8 @@ double lot_weight_left_for_padatal(qint64 lot_code);
 // year's opening stock, plus the firm's own billed purchases (bags not bought for a
 // party, of lots with a purchase bill number) from year_from to `date`, less the
 // sales on invoices other than PCA bills over the same days, less, on the date of the
-// year's last invoice, the item's shortage declared for year_to (after a message
-// "Shortage=<kg> kgs" when there is one). Sets found_item_stock and
+// year's last invoice, the shortage declared for year_to for the item or for no item
+// (after a message "Shortage=<kg> kgs" when there is one). Sets found_item_stock and
 // found_last_invoice_date.
 double item_stock_weight_on_date(const QDate& date, qint64 fid, qint64 it_id);
 // Date of the current firm's last invoice line in the financial year; invalid when

@@ -70,7 +70,12 @@ Money credit_balance_upto(qint64 fid, qint64 hd_id, const QDate& date)
 Money debit_balance_upto(qint64 fid, qint64 hd_id, const QDate& date)
 {
     open_connection();
-    g().party_balance = -journal_totals::balance(main_db(), journal_totals::upto(fid, date, hd_id));
+    // The receivables' mirror of credit_balance_upto: the date bounds the bills (debits)
+    // only, so a receipt after it still lowers what the party is shown to owe.
+    db::Connection& c = main_db();
+    const journal_totals::Sums bills = journal_totals::sums(c, journal_totals::upto(fid, date, hd_id));
+    const journal_totals::Sums all = journal_totals::sums(c, journal_totals::every_row(fid, hd_id));
+    g().party_balance = bills.debit.value_or(Money()) - all.credit.value_or(Money());
     return g().party_balance;
 }
 

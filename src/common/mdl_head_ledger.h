@@ -17,7 +17,8 @@ class QLineEdit;
 // party_balance = credits of the account up to the date less all its debits, whatever
 // their date, leaving out rows marked is_ignore (the cheque-issue marks).
 Money credit_balance_upto(qint64 fid, qint64 hd_id, const QDate& date);
-// party_balance = debits - credits of the account up to the date (every row).
+// party_balance = debits of the account up to the date less all its credits, whatever
+// their date (every row): what the party owes as the receivables list shows it.
 Money debit_balance_upto(qint64 fid, qint64 hd_id, const QDate& date);
 // cash_balance = credits - debits of all the firm's rows up to the date.
 Money total_cash_balance_upto(qint64 fid, const QDate& date);

@@ -1408,12 +1408,14 @@ const std::vector<TableDef>& base_tables()
             {"rate", "money", false},
             {"tranct_date", "varchar(250)", false},
         }},
+        // The yearly ledger's rows: amounts copied from the journal keep its money type, so
+        // the report sums them exactly.
         {"tmp_all_accounts", true, {
             {"fid", "bigint", false},
-            {"hid", "float", false},
+            {"hid", "bigint", false},
             {"tr_dt", "datetime", false},
-            {"credit", "float", false},
-            {"debit", "float", false},
+            {"credit", "money", false},
+            {"debit", "money", false},
             {"prt", "varchar(250)", false},
             {"fr_dt", "datetime", false},
             {"to_dt", "datetime", false},

@@ -194,8 +194,9 @@ private slots:
 
         QCOMPARE(credit_balance_upto(fx->fid, a, d), Money(450));   // the marked row left out
         QCOMPARE(g().party_balance, Money(450));
-        QCOMPARE(debit_balance_upto(fx->fid, a, d), Money(-250));   // every row; debit positive
-        QCOMPARE(g().party_balance, Money(-250));
+        // Debits up to the date less every credit, the later bill of 1000 too; debit positive.
+        QCOMPARE(debit_balance_upto(fx->fid, a, d), Money(-1250));
+        QCOMPARE(g().party_balance, Money(-1250));
         QCOMPARE(credit_balance_upto(fx->fid, a + 1000, d), Money());
 
         QCOMPARE(total_cash_balance_upto(fx->fid, d), Money(250));

@@ -1,0 +1,199 @@
+#include "reports/account_reports/mdl_account_reports.h"
+#include "books/mdl_trial_balance_details.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_format.h"
+#include "common/mdl_groups.h"
+#include "common/mdl_journal_totals.h"
+#include "common/mdl_report.h"
+#include "platform/db.h"
+#include <map>
+
+namespace account_reports {
+
+namespace {
+
+// Account ids bound a slice at a time, well inside every backend's limit of parameters.
+constexpr int kIdsPerQuery = 500;
+
+QStringList group_names_where(const QString& pmt_condition)
+{
+    QStringList names;
+    for (const db::Row& r : main_db().query("SELECT DISTINCT g.gnm FROM head_master h JOIN group_master g ON g.gid = "
+                                            "h.gr_id WHERE h.fid = ? AND " + pmt_condition,
+                                            {g().current_fid}))
+        names << r.text("gnm");
+    return names;
+}
+
+}
+
+GroupLists receivable_group_lists()
+{
+    return {group_names_where("h.pmt <> 1"), group_names_where("h.pmt = 1")};
+}
+
+int mark_groups(const QStringList& group_names, bool on)
+{
+    db::Connection& c = main_db();
+    db::Transaction tx(c);
+    qint64 changed = 0;
+    for (const QString& name : group_names)
+        changed += c.exec("UPDATE head_master SET pmt = ? WHERE fid = ? AND gr_id = ?",
+                          {on ? 1 : 0, g().current_fid, group_id_by_name(name)});
+    tx.commit();
+    return int(changed);
+}
+
+std::vector<payments::OwedBill> receivable_bills(Money opening_balance, const QDate& year_from,
+                                                 const std::vector<payments::LedgerEntry>& rows)
+{
+    // The payables' allocation with the sides turned: a debit is a bill, a credit a receipt.
+    std::vector<payments::LedgerEntry> mirrored;
+    mirrored.reserve(rows.size());
+    for (const payments::LedgerEntry& e : rows) mirrored.push_back({e.date, e.debit, e.credit});
+    return payments::owed_bills(-opening_balance, year_from, mirrored);
+}
+
+int fill_receivable_bills(const std::vector<qint64>& hd_ids, const QDate& as_on)
+{
+    db::Connection& c = main_db();
+    const qint64 fid = g().current_fid;
+    const QDate from = g().year_from;
+    std::map<qint64, Money> openings;
+    const journal_totals::Query before_year = journal_totals::by_account(journal_totals::before(fid, from));
+    for (const db::Row& r : c.query(before_year.sql, before_year.params))
+        openings[r.i64("hd_id")] = r.money("credit") - r.money("debit");
+    std::map<qint64, std::vector<payments::LedgerEntry>> ledgers;
+    for (size_t at = 0; at < hd_ids.size(); at += kIdsPerQuery) {
+        const size_t n = std::min(hd_ids.size() - at, size_t(kIdsPerQuery));
+        db::Params p{fid, from, as_on};
+        for (size_t i = 0; i < n; ++i) p.push_back(hd_ids[at + i]);
+        const QString marks = QStringList(int(n), "?").join(", ");
+        for (const db::Row& r : c.query("SELECT hd_id, tr_dt, credit, debit FROM cash_book WHERE fid = ? AND tr_dt >= ? "
+                                        "AND tr_dt <= ? AND hd_id IN (" + marks + ") ORDER BY hd_id, tr_dt, sr_no",
+                                        p)) {
+            payments::LedgerEntry e;
+            e.date = r.date("tr_dt");
+            if (!r.is_null("credit")) e.credit = r.money("credit");
+            if (!r.is_null("debit")) e.debit = r.money("debit");
+            ledgers[r.i64("hd_id")].push_back(e);
+        }
+    }
+    std::vector<db::Params> rows;
+    for (qint64 hd_id : hd_ids)
+        for (const payments::OwedBill& b : receivable_bills(openings[hd_id], from, ledgers[hd_id]))
+            rows.push_back({hd_id, fid, b.date, b.date, b.uncovered});
+    db::Transaction tx(c);
+    clear_table("tmpyadi");
+    c.insert_rows("tmpyadi", {"hd_id", "fid", "tr_dt", "ason", "credit"}, rows);
+    tx.commit();
+    return int(rows.size());
+}
+
+int fill_receivables_print(const std::vector<ListedReceivable>& rows, const QDate& as_on)
+{
+    db::Connection& c = main_db();
+    const qint64 fid = g().current_fid;
+    std::vector<db::Params> lines;
+    for (const ListedReceivable& r : rows)
+        if (r.amount > Money()) lines.push_back({r.hd_id, r.amount, Money(), Money(), as_on, fid});
+    db::Transaction tx(c);
+    clear_table("tmp_yadi_mer");
+    c.insert_rows("tmp_yadi_mer", {"hid", "amt", "tds", "lstds", "dt", "fid"}, lines);
+    tx.commit();
+    return int(lines.size());
+}
+
+int fill_ledger(const QDate& from, const QDate& to, bool narration)
+{
+    db::Connection& c = main_db();
+    const qint64 fid = g().current_fid;
+    const QString insert = "INSERT INTO tmp_all_accounts (fid, hid, tr_dt, credit, debit, prt, fr_dt, to_dt) ";
+    // An account without a type is an ordinary account; the opening rows (entr_tp 10) stand
+    // only in their own block, whatever their date.
+    const QString not_opening = "COALESCE(c.entr_tp, 0) <> 10";
+    db::Transaction tx(c);
+    clear_table("tmp_all_Accounts");
+    qint64 n = c.exec(insert + "SELECT c.fid, c.hd_id, c.tr_dt, COALESCE(c.credit, 0), COALESCE(c.debit, 0), " +
+                          (narration ? "TRIM(COALESCE(c.prt, ''))" : "''") +
+                          ", ?, ? FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id WHERE c.fid = ? "
+                          "AND c.tr_dt >= ? AND c.tr_dt <= ? AND COALESCE(h.tp, 0) <> 3 AND " + not_opening,
+                      {from, to, fid, from, to});
+    n += c.exec(insert + "SELECT c.fid, c.hd_id, c.tr_dt, COALESCE(c.credit, 0), COALESCE(c.debit, 0), '', ?, ? "
+                         "FROM cash_book c WHERE c.fid = ? AND c.entr_tp = 10",
+                {from, to, fid});
+    n += c.exec(insert + "SELECT c.fid, c.hd_id, c.tr_dt, COALESCE(SUM(c.credit), 0), COALESCE(SUM(c.debit), 0), '', "
+                         "?, ? FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id WHERE c.fid = ? "
+                         "AND c.tr_dt >= ? AND c.tr_dt <= ? AND h.tp = 3 AND " + not_opening +
+                    " GROUP BY c.fid, c.hd_id, c.tr_dt",
+                {from, to, fid, from, to});
+    tx.commit();
+    return int(n);
+}
+
+std::vector<QDate> transaction_dates(const QDate& from, const QDate& to)
+{
+    std::vector<QDate> dates;
+    for (const db::Row& r : main_db().query("SELECT DISTINCT tr_dt FROM cash_book WHERE fid = ? AND entr_tp = 0 "
+                                            "AND tr_dt >= ? AND tr_dt <= ? ORDER BY tr_dt",
+                                            {g().current_fid, from, to}))
+        dates.push_back(r.date("tr_dt"));
+    return dates;
+}
+
+int fill_transaction_dates(const std::vector<QDate>& dates)
+{
+    db::Connection& c = main_db();
+    std::vector<db::Params> rows;
+    for (const QDate& d : dates) rows.push_back({g().current_fid, d});
+    db::Transaction tx(c);
+    clear_table("tmp_dts");
+    c.insert_rows("tmp_dts", {"fid", "dt"}, rows);
+    tx.commit();
+    return int(rows.size());
+}
+
+void save_shortage(const QDate& day, double kg)
+{
+    main_db().insert_row("shrtg_mstr", {{"fid", g().current_fid}, {"tr_dt", day}, {"dt", day}, {"wt", kg}});
+}
+
+QString GroupBalance::credit_cell() const
+{
+    return balance >= Money() ? format_dot_00(balance) : QString();
+}
+
+QString GroupBalance::debit_cell() const
+{
+    return balance < Money() ? format_dot_00(-balance) : QString();
+}
+
+GroupListing group_balances(qint64 gid, const QDate& from, const QDate& to)
+{
+    GroupListing l;
+    for (const tb_details::Account& a : tb_details::group_accounts_with_rows(gid, from, to)) {
+        l.rows.push_back({a.hd_id, a.name, a.closing()});
+        l.credit_total += a.credit;
+        l.debit_total += a.debit;
+    }
+    return l;
+}
+
+int write_group_sheet(const std::vector<GroupBalance>& rows, const QDate& to)
+{
+    db::Connection& c = main_db();
+    const qint64 fid = g().current_fid;
+    std::vector<db::Params> lines;
+    for (const GroupBalance& r : rows) {
+        if (r.balance > Money()) lines.push_back({fid, r.hd_id, to, r.balance, db::Param()});
+        else if (r.balance < Money()) lines.push_back({fid, r.hd_id, to, db::Param(), -r.balance});
+    }
+    db::Transaction tx(c);
+    clear_table("tmp_bal_sht");
+    c.insert_rows("tmp_bal_sht", {"fid", "hid", "tr_dt", "credit", "debit"}, lines);
+    tx.commit();
+    return int(lines.size());
+}
+
+}
