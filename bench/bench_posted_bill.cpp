@@ -2,8 +2,10 @@
 // 1,000,000 journal rows of a firm that deducts TDS on commission: an agent's 40-lot bill
 // posted by the agent day bill, then loaded and posted again as the verified GST bill
 // (a new number) and, on a day of the VAT era, as the checked bill (its own number), each
-// with the agent's TDS worked out again for the year, and the last once more without the
-// TDS run. Prints the time of each step.
+// with the agent's TDS worked out again for the year (the generated history holds one
+// deduction an agent, so the first re-post writes nearly the whole year), the checked bill
+// once more as a later re-post finds it, and once without the TDS run. Prints the time of
+// each step.
 #include "journal_data.h"
 #include "../tests/purchase/posted_bill_seed.h"
 #include "common/app_state.h"
@@ -128,6 +130,9 @@ int main(int argc, char** argv)
         const QDate vat_day(2017, 6, 20);
         const qint64 vat_bill = posted_day_bill(c, fid, agents[4], item, vat_day);
         load_and_post_again("the checked bill", fid, agents[4], vat_bill, vat_day, checked_bill_rules(), true);
+        // Once more: the agent's year now holds the deductions a re-post works out, so only
+        // those that change are written.
+        load_and_post_again("the checked bill again", fid, agents[4], vat_bill, vat_day, checked_bill_rules(), true);
         // The same re-post without the TDS run: what the posting itself costs.
         s.firm_is_tds = false;
         load_and_post_again("the checked bill, TDS not worked out", fid, agents[4], vat_bill, vat_day,

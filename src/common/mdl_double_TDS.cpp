@@ -32,30 +32,57 @@ void set_tds_date_null(const QDate& date, qint64 fid)
     set_tds_date_null_on(main_db(), date, fid);
 }
 
-void delete_tds_in_cancel_on(db::Connection& c, qint64 fid)
+namespace {
+
+// The TDS rows of cancelled bills, as three conditions on cash_book (each binds the firm
+// twice, then once, once): see delete_tds_in_cancel_on.
+QStringList tds_in_cancel_conditions()
 {
-    db::Transaction tx(c);
     // The TDS account's half of each pair is told apart from other TDS credits of the same
     // voucher by its date, bill, particulars and amount: a voucher of a posting may carry
     // the deductions of several agents. The agent's half is looked up by account and date
     // (the mark is not compared through its index, which would read every deduction of the
     // firm for each row).
-    c.exec("DELETE FROM cash_book WHERE fid = ? AND is_commission_tds = 1 AND credit IS NOT NULL AND EXISTS ("
-           "SELECT 1 FROM cash_book d WHERE d.fid = cash_book.fid AND COALESCE(d.is_commission_tds, 0) = 1"
-           " AND d.debit = cash_book.credit AND d.tr_dt = cash_book.tr_dt"
-           " AND COALESCE(d.q_id, -1) = COALESCE(cash_book.q_id, -1)"
-           " AND COALESCE(d.p_bl_no, -1) = COALESCE(cash_book.p_bl_no, -1)"
-           " AND COALESCE(d.prt, '') = COALESCE(cash_book.prt, '')"
-           " AND d.hd_id IN (" + kMarkedAgents + "))",
-           {fid, fid});
-    c.exec("DELETE FROM cash_book WHERE fid = ? AND is_commission_tds = 1 AND debit IS NOT NULL"
-           " AND hd_id IN (" + kMarkedAgents + ")",
-           {fid, fid});
-    c.exec("DELETE FROM cash_book WHERE fid = ? AND is_commission_tds = 1 AND p_bl_no IS NOT NULL"
-           " AND NOT EXISTS (SELECT 1 FROM cash_book b WHERE b.fid = cash_book.fid"
-           " AND b.p_bl_no = cash_book.p_bl_no AND COALESCE(b.is_commission_tds, 0) = 0)",
-           {fid});
+    return {
+        "fid = ? AND is_commission_tds = 1 AND credit IS NOT NULL AND EXISTS ("
+        "SELECT 1 FROM cash_book d WHERE d.fid = cash_book.fid AND COALESCE(d.is_commission_tds, 0) = 1"
+        " AND d.debit = cash_book.credit AND d.tr_dt = cash_book.tr_dt"
+        " AND COALESCE(d.q_id, -1) = COALESCE(cash_book.q_id, -1)"
+        " AND COALESCE(d.p_bl_no, -1) = COALESCE(cash_book.p_bl_no, -1)"
+        " AND COALESCE(d.prt, '') = COALESCE(cash_book.prt, '')"
+        " AND d.hd_id IN (" + kMarkedAgents + "))",
+        "fid = ? AND is_commission_tds = 1 AND debit IS NOT NULL AND hd_id IN (" + kMarkedAgents + ")",
+        // A bill's other rows are found by its number and firm.
+        "fid = ? AND is_commission_tds = 1 AND p_bl_no IS NOT NULL"
+        " AND NOT EXISTS (SELECT 1 FROM cash_book b WHERE b.p_bl_no = cash_book.p_bl_no"
+        " AND b.fid = cash_book.fid AND COALESCE(b.is_commission_tds, 0) = 0)",
+    };
+}
+
+std::vector<db::Params> tds_in_cancel_params(qint64 fid) { return {{fid, fid}, {fid, fid}, {fid}}; }
+
+}
+
+void delete_tds_in_cancel_on(db::Connection& c, qint64 fid)
+{
+    db::Transaction tx(c);
+    const QStringList conditions = tds_in_cancel_conditions();
+    const std::vector<db::Params> params = tds_in_cancel_params(fid);
+    for (qsizetype i = 0; i < conditions.size(); ++i)
+        c.exec("DELETE FROM cash_book WHERE " + conditions[i], params[size_t(i)]);
     tx.commit();
+}
+
+std::vector<qint64> tds_rows_in_cancel_on(db::Connection& c, qint64 fid)
+{
+    const QStringList conditions = tds_in_cancel_conditions();
+    const std::vector<db::Params> params = tds_in_cancel_params(fid);
+    db::Params all;
+    for (const db::Params& p : params) all.insert(all.end(), p.begin(), p.end());
+    std::vector<qint64> out;
+    for (const db::Row& r : c.query("SELECT sr_no FROM cash_book WHERE " + conditions.join(" UNION SELECT sr_no FROM cash_book WHERE "), all))
+        out.push_back(r.i64("sr_no"));
+    return out;
 }
 
 void delete_tds_in_cancel(qint64 fid)

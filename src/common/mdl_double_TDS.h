@@ -31,6 +31,8 @@ void set_tds_date_null_on(db::Connection& c, const QDate& date, qint64 fid);
 // back and its TDS stayed behind).
 void delete_tds_in_cancel(qint64 fid);
 void delete_tds_in_cancel_on(db::Connection& c, qint64 fid);
+// The journal rows (sr_nos) delete_tds_in_cancel_on would delete now.
+std::vector<qint64> tds_rows_in_cancel_on(db::Connection& c, qint64 fid);
 
 // Both of the above for one agent of the current firm, then the cancelled mark of every
 // account of every firm cleared; all in one transaction. Afterwards the agent has no TDS

@@ -3,7 +3,11 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_next_numbers.h"
+#include "platform/db_text_lengths.h"
+#include <QHash>
 #include <QSet>
+#include <functional>
+#include <map>
 
 namespace posting {
 
@@ -99,9 +103,8 @@ qint64 remove_rows(db::Connection& c, qint64 fid, const Removal& r)
     return removed;
 }
 
-}
-
-void check(db::Connection& c, const Posting& p)
+// Everything check() refuses that needs no database; collects the accounts to look up.
+void check_shape(const Posting& p, QSet<qint64>& ids)
 {
     if (!p.date.isValid()) throw PostingError(PostingError::Reason::no_date, "Enter Valid Date");
     if (p.voucher == VoucherId::given && p.q_id <= 0)
@@ -111,8 +114,6 @@ void check(db::Connection& c, const Posting& p)
         if (!db::is_identifier(name))
             throw PostingError(PostingError::Reason::bad_removal, "The rows to replace are not named properly.");
 
-    QSet<qint64> ids;
-    Money credits, debits;
     for (int i = 0; i < int(p.lines.size()); ++i) {
         const Line& l = p.lines[size_t(i)];
         check_columns(l.columns, i);
@@ -122,16 +123,53 @@ void check(db::Connection& c, const Posting& p)
                                line_text(i) + "the amount " + l.amount.to_string(2) + " is not above 0.", i);
         if (l.hd_id <= 0) throw PostingError(PostingError::Reason::unknown_account, kSelectProperAccount, i);
         ids.insert(l.hd_id);
-        (l.side == Side::credit ? credits : debits) += l.amount;
     }
-    const QSet<qint64> found = accounts_of_firm(c, firm_of(p), ids);
+}
+
+// The accounts found among the firm's, then the balance.
+void check_accounts_and_balance(const Posting& p, const QSet<qint64>& found)
+{
+    Money credits, debits;
     for (int i = 0; i < int(p.lines.size()); ++i) {
         const Line& l = p.lines[size_t(i)];
-        if (written(p, l) && !found.contains(l.hd_id))
-            throw PostingError(PostingError::Reason::unknown_account, kSelectProperAccount, i);
+        if (!written(p, l)) continue;
+        if (!found.contains(l.hd_id)) throw PostingError(PostingError::Reason::unknown_account, kSelectProperAccount, i);
+        (l.side == Side::credit ? credits : debits) += l.amount;
     }
     if (p.balance == Balance::checked && credits != debits + p.declared_difference)
         throw PostingError(PostingError::Reason::unbalanced, kTotalsDoNotMatch);
+}
+
+// The columns and values of the row a line writes.
+Columns row_of(const Posting& p, const Line& l, qint64 fid, const db::Param& q_id, const db::Param& user)
+{
+    Columns values{
+        {"fid", fid},
+        {"hd_id", l.hd_id},
+        {"tr_dt", p.date},
+        {l.side == Side::credit ? "credit" : "debit", l.amount},
+        {"entr_tp", p.entr_tp},
+        {"q_id", q_id},
+        {"entry_id", user},
+    };
+    for (const auto& col : p.common) {
+        bool own = false;
+        for (const auto& lc : l.columns) own = own || lc.first.compare(col.first, Qt::CaseInsensitive) == 0;
+        if (!own) values.push_back(col);
+    }
+    for (const auto& col : l.columns) values.push_back(col);
+    return values;
+}
+
+db::Param signed_in_user() { return g().current_user_id > 0 ? db::Param(g().current_user_id) : db::Param(); }
+
+}
+
+void check(db::Connection& c, const Posting& p)
+{
+    QSet<qint64> ids;
+    check_shape(p, ids);
+    check_accounts_and_balance(p, accounts_of_firm(c, firm_of(p), ids));
 }
 
 Result post(db::Connection& c, const Posting& p)
@@ -150,32 +188,226 @@ Result post(db::Connection& c, const Posting& p)
         else if (p.voucher == VoucherId::given) result.q_id = p.q_id;
     }
     const db::Param q_id = result.q_id > 0 ? db::Param(result.q_id) : db::Param();
-    const db::Param user = g().current_user_id > 0 ? db::Param(g().current_user_id) : db::Param();
+    const db::Param user = signed_in_user();
     for (size_t i = 0; i < p.lines.size(); ++i) {
         const Line& l = p.lines[i];
         if (!written(p, l)) continue;
-        std::vector<std::pair<QString, db::Param>> values{
-            {"fid", fid},
-            {"hd_id", l.hd_id},
-            {"tr_dt", p.date},
-            {l.side == Side::credit ? "credit" : "debit", l.amount},
-            {"entr_tp", p.entr_tp},
-            {"q_id", q_id},
-            {"entry_id", user},
-        };
-        for (const auto& col : p.common) {
-            bool own = false;
-            for (const auto& lc : l.columns) own = own || lc.first.compare(col.first, Qt::CaseInsensitive) == 0;
-            if (!own) values.push_back(col);
-        }
-        for (const auto& col : l.columns) values.push_back(col);
-        result.sr_nos[i] = c.insert_row("cash_book", values, "sr_no");
+        result.sr_nos[i] = c.insert_row("cash_book", row_of(p, l, fid, q_id, user), "sr_no");
     }
     tx.commit();
     return result;
 }
 
 Result post(const Posting& p) { return post(main_db(), p); }
+
+namespace {
+
+// Columns a replacement sets again on a row it keeps rather than rewrite it: the voucher
+// and the user a new posting stamps on rows whose figures did not change.
+bool is_restamped_column(const QString& name)
+{
+    return name.compare("q_id", Qt::CaseInsensitive) == 0 || name.compare("entry_id", Qt::CaseInsensitive) == 0;
+}
+
+// A value as text that tells values apart the way the backend stores them: the kind of
+// value and its text; numbers of any width compare by value.
+QString value_key(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return QStringLiteral("-");
+    switch (v.typeId()) {
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("n1") : QStringLiteral("n0");
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
+        return "n" + QString::number(v.toLongLong());
+    case QMetaType::Double: case QMetaType::Float: {
+        const double d = v.toDouble();
+        const qint64 whole = qint64(d);
+        return double(whole) == d ? "n" + QString::number(whole) : "d" + QString::number(d, 'g', 17);
+    }
+    case QMetaType::QDate: return "t" + v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime: return "t" + v.toDateTime().toString(Qt::ISODate);
+    default: return "s" + v.toString();
+    }
+}
+
+struct WantedRow {
+    Columns values;
+    QString key;  // every column but sr_no and the restamped ones, in the table's order
+};
+
+QString row_key(const std::vector<QString>& names, const std::function<QVariant(const QString&)>& value_of)
+{
+    QString key;
+    for (const QString& name : names) {
+        if (name.compare("sr_no", Qt::CaseInsensitive) == 0 || is_restamped_column(name)) continue;
+        key += value_key(value_of(name));
+        key += QChar(0x1f);
+    }
+    return key;
+}
+
+QString in_marks(size_t n)
+{
+    QStringList marks;
+    for (size_t i = 0; i < n; ++i) marks << "?";
+    return marks.join(',');
+}
+
+// Runs `sql_head` + " IN (...)" over the ids a few hundred at a time (the backends' limits on
+// bound values).
+template <typename Each>
+void in_chunks(const std::vector<qint64>& ids, const Each& each)
+{
+    constexpr size_t kChunk = 500;
+    for (size_t from = 0; from < ids.size(); from += kChunk) {
+        const size_t n = std::min(kChunk, ids.size() - from);
+        db::Params params;
+        for (size_t i = 0; i < n; ++i) params.push_back(ids[from + i]);
+        each(in_marks(n), params);
+    }
+}
+
+// Inserts the rows in their order through one prepared statement over the columns any of
+// them names (the journal's columns have no defaults: a column a row leaves out is NULL
+// either way), each row's texts checked against their columns' lengths first.
+void insert_journal_rows(db::Connection& c, const std::vector<const Columns*>& rows)
+{
+    if (rows.empty()) return;
+    QStringList names;
+    QHash<QString, qsizetype> place;
+    for (const Columns* row : rows)
+        for (const auto& [name, value] : *row)
+            if (!place.contains(name.toLower())) {
+                place.insert(name.toLower(), names.size());
+                names << db::checked_identifier(name);
+            }
+    std::vector<db::Params> values;
+    values.reserve(rows.size());
+    for (const Columns* row : rows) {
+        db::Params v(size_t(names.size()));
+        for (const auto& [name, value] : *row) v[size_t(place.value(name.toLower()))] = value;
+        values.push_back(std::move(v));
+    }
+    const QString one = "INSERT INTO cash_book (" + names.join(',') + ") VALUES (" + in_marks(size_t(names.size())) + ")";
+    for (const db::Params& v : values) db::check_text_lengths(one, v, c.backend());
+    c.insert_rows("cash_book", names, values);
+}
+
+}
+
+Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const std::vector<Posting>& postings)
+{
+    // Checked as post() checks each posting, the accounts of each firm looked up once.
+    std::map<qint64, QSet<qint64>> ids_by_firm;
+    for (const Posting& p : postings) {
+        if (p.voucher == VoucherId::fresh)
+            throw PostingError(PostingError::Reason::no_voucher, "A replacement names the voucher of its rows.");
+        if (!p.remove.empty())
+            throw PostingError(PostingError::Reason::bad_removal, "A replacement names the rows it replaces.");
+        check_shape(p, ids_by_firm[firm_of(p)]);
+    }
+    std::map<qint64, QSet<qint64>> found_by_firm;
+    for (const auto& [fid, ids] : ids_by_firm) found_by_firm[fid] = accounts_of_firm(c, fid, ids);
+    for (const Posting& p : postings) check_accounts_and_balance(p, found_by_firm[firm_of(p)]);
+
+    db::Transaction tx(c, {"cash_book"});
+    db::Rows old_rows;
+    in_chunks(existing, [&](const QString& marks, const db::Params& params) {
+        db::Rows part = c.query("SELECT * FROM cash_book WHERE sr_no IN (" + marks + ")", params);
+        old_rows.insert(old_rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    });
+
+    // The table's columns as the rows name them; with no earlier row there is nothing to keep.
+    const std::vector<QString> names = old_rows.empty() ? std::vector<QString>() : old_rows.front().names();
+    std::multimap<QString, size_t> old_by_key;
+    for (size_t i = 0; i < old_rows.size(); ++i)
+        old_by_key.emplace(row_key(names, [&](const QString& n) { return old_rows[i].value(n); }), i);
+
+    const db::Param user = signed_in_user();
+    std::vector<WantedRow> wanted;
+    for (const Posting& p : postings) {
+        const db::Param q_id = p.voucher == VoucherId::given ? db::Param(p.q_id) : db::Param();
+        for (const Line& l : p.lines) {
+            if (!written(p, l)) continue;
+            WantedRow w;
+            w.values = row_of(p, l, firm_of(p), q_id, user);
+            if (!names.empty())
+                w.key = row_key(names, [&](const QString& n) {
+                    for (const auto& [name, value] : w.values)
+                        if (name.compare(n, Qt::CaseInsensitive) == 0) return value.to_variant(c.backend());
+                    return QVariant();
+                });
+            wanted.push_back(std::move(w));
+        }
+    }
+
+    Replaced out;
+    std::vector<bool> kept(old_rows.size(), false);
+    std::vector<const Columns*> to_insert;
+    // Kept rows whose voucher or user changes, by their new values.
+    std::map<QString, std::pair<Columns, std::vector<qint64>>> restamps;
+    for (const WantedRow& w : wanted) {
+        bool matched = false;
+        // Every column of the new row must be one of the table's (else it could never match).
+        if (!names.empty()) {
+            bool known = true;
+            for (const auto& [name, value] : w.values) {
+                bool found = false;
+                for (const QString& n : names) found = found || n.compare(name, Qt::CaseInsensitive) == 0;
+                known = known && found;
+            }
+            const auto it = known ? old_by_key.find(w.key) : old_by_key.end();
+            if (it != old_by_key.end()) {
+                const db::Row& old = old_rows[it->second];
+                kept[it->second] = true;
+                old_by_key.erase(it);
+                matched = true;
+                ++out.kept;
+                // The voucher and user go to the new posting's where either differs.
+                Columns stamp;
+                QString group_key;
+                bool differs = false;
+                for (const auto& [name, value] : w.values) {
+                    if (!is_restamped_column(name)) continue;
+                    const QString k = value_key(value.to_variant(c.backend()));
+                    differs = differs || k != value_key(old.value(name));
+                    stamp.emplace_back(name, value);
+                    group_key += k + QChar(0x1f);
+                }
+                if (differs) {
+                    auto& group = restamps[group_key];
+                    group.first = stamp;
+                    group.second.push_back(old.i64("sr_no"));
+                }
+            }
+        }
+        if (!matched) to_insert.push_back(&w.values);
+    }
+
+    std::vector<qint64> gone;
+    for (size_t i = 0; i < old_rows.size(); ++i)
+        if (!kept[i]) gone.push_back(old_rows[i].i64("sr_no"));
+    in_chunks(gone, [&](const QString& marks, const db::Params& params) {
+        out.removed += c.exec("DELETE FROM cash_book WHERE sr_no IN (" + marks + ")", params);
+    });
+    for (const auto& [key, group] : restamps) {
+        QStringList sets;
+        db::Params head;
+        for (const auto& [name, value] : group.first) {
+            sets << db::checked_identifier(name) + " = ?";
+            head.push_back(value);
+        }
+        in_chunks(group.second, [&](const QString& marks, const db::Params& params) {
+            db::Params all = head;
+            all.insert(all.end(), params.begin(), params.end());
+            out.restamped += c.exec("UPDATE cash_book SET " + sets.join(", ") + " WHERE sr_no IN (" + marks + ")", all);
+        });
+    }
+    insert_journal_rows(c, to_insert);
+    out.written = qint64(to_insert.size());
+    tx.commit();
+    return out;
+}
 
 qint64 clean_cash_account(db::Connection& c, qint64 fid)
 {

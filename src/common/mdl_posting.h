@@ -134,6 +134,24 @@ Result post(db::Connection& c, const Posting& p);
 // The same on the current-year database.
 Result post(const Posting& p);
 
+// Replaces journal rows by postings, writing only the difference: the journal is left as
+// deleting the rows `existing` (sr_nos) and then posting each of `postings` in turn would
+// leave it, row for row, sr_no aside. An existing row equal in every other column to a row
+// a posting writes is kept (its voucher id and user set to the posting's where they differ:
+// the row moves to the new voucher without being written again); the other existing rows
+// are deleted and the posting rows left over are inserted through one prepared statement.
+// Used where a document's rows are worked out afresh but few of them change (an agent's
+// TDS deductions of the year at each re-post). Each posting is checked as post() checks it
+// before anything is written; it names its voucher (VoucherId::given) or none, and removes
+// nothing itself (the rows to go are `existing`). One transaction, joining the caller's.
+struct Replaced {
+    qint64 kept = 0;       // existing rows that stayed (restamped ones included)
+    qint64 restamped = 0;  // of those, the rows whose voucher id or user was set again
+    qint64 removed = 0;
+    qint64 written = 0;
+};
+Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const std::vector<Posting>& postings);
+
 // Checks a posting without writing it: throws the PostingError post() would throw.
 void check(db::Connection& c, const Posting& p);
 

@@ -70,7 +70,10 @@ const IndexDef kIndexes[] = {
     // balance and the grouped balances of a firm never touch the table rows.
     {"ix_cash_book_fid_hd_dt_amt", "cash_book", "fid, hd_id, tr_dt, credit, debit"},
     {"ix_cash_book_fid_dt", "cash_book", "fid, tr_dt"},
-    {"ix_cash_book_q_id", "cash_book", "q_id"},
+    // A voucher's rows and a purchase bill's rows by their number and firm: with the firm in
+    // the index, a database without planner statistics (SQLite keeps none unless analysed)
+    // no longer prefers an index led by the firm, which reads the firm's whole journal.
+    {"ix_cash_book_q_id_fid", "cash_book", "q_id, fid"},
     {"ix_daily_entry_fid_dt_hd", "daily_entry_master", "fid, tranct_date, hd_id"},
     {"ix_ind_wt_lot_code", "ind_wt_master", "lot_code"},
     {"ix_head_master_fid_nm", "head_master", "fid, hd_nm"},
@@ -94,7 +97,7 @@ const IndexDef kIndexes[] = {
     {"ix_cash_book_commission_tds_hd_dt", "cash_book", "fid, hd_id, tr_dt", "is_commission_tds IS NOT NULL"},
     {"ix_cash_book_ginning_tds", "cash_book", "fid, tr_dt", "is_ginning_tds IS NOT NULL"},
     {"ix_cash_book_ginning_inv_no", "cash_book", "ginning_inv_no", "ginning_inv_no IS NOT NULL"},
-    {"ix_cash_book_p_bl_no", "cash_book", "p_bl_no"},
+    {"ix_cash_book_p_bl_no_fid", "cash_book", "p_bl_no, fid"},
     {"ix_cash_book_inv_no", "cash_book", "inv_no"},
     // The account columns of the large tables that most rows leave empty: whether any row
     // names an account (the merge and the unused-account list ask it of every account)
@@ -181,6 +184,12 @@ const IndexDef kIndexes[] = {
 };
 }
 
+namespace {
+// Indexes an index above now serves (it starts with the same columns): dropped, so the
+// journal's writes do not keep both.
+const char* const kSupersededIndexes[] = {"ix_cash_book_q_id", "ix_cash_book_p_bl_no"};
+}
+
 void create_base_schema(db::Connection& c)
 {
     if (c.backend() == db::Backend::PostgreSQL)
@@ -197,6 +206,7 @@ void create_base_schema(db::Connection& c)
             c.exec(QString("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(ix.name, ix.table, ix.columns) +
                    (ix.where ? QString(" WHERE ") + ix.where : QString()));
     }
+    for (const char* name : kSupersededIndexes) c.exec(QString("DROP INDEX IF EXISTS ") + name);
     tx.commit();
     ensure_journal_totals(c);
 }

@@ -521,6 +521,19 @@ CheckedBillPosting checked_bill_posting(const CheckedBillSave& b, const std::arr
     return out;
 }
 
+namespace {
+
+// The commission a checked bill carries into the register and the TDS: the agent's charge,
+// unless an expense line is the buying commission.
+Money checked_bill_commission(const CheckedBillSave& b)
+{
+    for (size_t i = 0; i < 4; ++i)
+        if (!b.expense_amounts[i].is_zero() && b.expense_names[i] == kCommissionAccountBuying) return b.expense_amounts[i];
+    return b.taxable_expense_mode ? Money() : b.commission;
+}
+
+}
+
 CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
 {
     using R = CheckedBillResult;
@@ -569,6 +582,7 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
     store_agent_tin(c, k.hd_id, b.tin, b.user_id);
     store_agent_pan(c, k.hd_id, b.pan, b.user_id);
 
+    const bool tds_due = b.firm_is_tds && checked_bill_commission(b) > Money();
     if (b.p_bl_no == 0) {
         // The next number above those of every route that numbers the firm's purchase bills.
         const qint64 lots = c.scalar("SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE fid = ?",
@@ -590,7 +604,9 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
         BillTakeBack t;
         t.fid = k.fid;
         t.p_bl_no = b.p_bl_no;
-        t.agent = k.hd_id;
+        // The agent's TDS taken back with the bill is worked out again below when the bill
+        // carries a commission: then only the deductions that change are written.
+        t.agent = tds_due ? 0 : k.hd_id;
         t.user_id = b.user_id;
         t.lots = BillLots::cleared;
         take_back_purchase_bill(c, t);
@@ -626,18 +642,13 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
     c.exec("UPDATE daily_entry_master SET amt1 = NULL, amt2 = NULL, amt3 = NULL, amt4 = NULL, exp1 = NULL, exp2 = NULL,"
            " exp3 = NULL, exp4 = NULL" + bill_lots,
            bill_keys);
-    Money commission = charges ? b.commission : Money();
-    bool buying_commission = false;
     for (size_t i = 0; i < 4; ++i) {
         if (b.expense_amounts[i].is_zero()) continue;
         const QString n = QString::number(i + 1);
         c.exec("UPDATE daily_entry_master SET amt" + n + " = ?, exp" + n + " = ?, edit_id = ?" + bill_lots,
                with_keys({b.expense_amounts[i], accounts.ids[i], b.user_id}));
-        if (!buying_commission && b.expense_names[i] == kCommissionAccountBuying) {
-            commission = b.expense_amounts[i];
-            buying_commission = true;
-        }
     }
+    const Money commission = checked_bill_commission(b);
 
     PurchaseRegisterEntry e;
     e.fid = k.fid;
@@ -682,8 +693,10 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
         posting::post(c, pay);
     }
 
-    if (b.firm_is_tds && commission > Money()) {
-        out.tds_deductions = run_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id);
+    if (tds_due) {
+        out.tds_deductions = b.p_bl_no == 0
+                                 ? run_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id)
+                                 : rework_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id);
     }
     tx.commit();
     return out;

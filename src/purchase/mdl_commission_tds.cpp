@@ -14,12 +14,13 @@ const char* const kTdsAccount = "TDS On Commission";
 
 // One row per posted bill of the agent: its credit to the agent (a bill's own rows, not
 // the TDS pairs), with the commission that row carries or, for bills posted without it,
-// the bill's commission_master amount.
+// the bill's commission_master amount. The agent's rows are read by account and date
+// ("+" keeps the entry type from drawing the planner to the firm's whole year of postings).
 const QString kCommissionsSql =
     "SELECT b.p_bl_no AS p_bl_no, MIN(b.tr_dt) AS tr_dt, COALESCE(MAX(b.commission), MAX(m.amt)) AS commission"
     " FROM cash_book b LEFT JOIN (SELECT p_bl_no, SUM(cmn_amt) AS amt FROM commission_master"
     "   WHERE fid = ? AND hd_id = ? GROUP BY p_bl_no) m ON m.p_bl_no = b.p_bl_no"
-    " WHERE b.fid = ? AND b.hd_id = ? AND b.credit IS NOT NULL AND b.p_bl_no IS NOT NULL AND b.entr_tp = 0"
+    " WHERE b.fid = ? AND b.hd_id = ? AND b.credit IS NOT NULL AND b.p_bl_no IS NOT NULL AND +b.entr_tp = 0"
     " AND COALESCE(b.is_commission_tds, 0) = 0 AND %1"
     " GROUP BY b.p_bl_no"
     " ORDER BY MIN(b.tr_dt), b.p_bl_no";
@@ -63,21 +64,42 @@ CommissionTable commission_rows(db::Connection& c, qint64 hd_id, qint64 fid, con
     return out;
 }
 
-// Writes one deduction and moves the agent's start date to its day.
-void write_deduction(db::Connection& c, const TdsRun& run, const QDate& day, Money tax, const QString& particulars,
-                     qint64 p_bl_no, qint64 q_id)
+// One deduction to write: a credit to the TDS account and a debit to the agent of `tax`.
+struct PlannedDeduction {
+    QDate day;
+    Money tax;
+    QString particulars;
+    qint64 p_bl_no = 0;
+};
+
+qint64 tds_account_of(db::Connection& c, qint64 fid)
 {
-    const qint64 account = find_or_create_head(c, run.fid, kTdsAccount, 3, group_ids::others);
+    return find_or_create_head(c, fid, kTdsAccount, 3, group_ids::others);
+}
+
+posting::Posting deduction_posting(const TdsRun& run, qint64 account, const PlannedDeduction& d, qint64 q_id)
+{
     posting::Posting p;
     p.fid = run.fid;
-    p.date = day;
+    p.date = d.day;
     p.entr_tp = 0;
     p.voucher = posting::VoucherId::given;
     p.q_id = q_id;
-    p.common = {{"prt", particulars}, {"is_commission_tds", 1}, {"p_bl_no", p_bl_no}};
-    p.lines = {posting::Line::credit(account, tax), posting::Line::debit(run.agent, tax)};
-    posting::post(c, p);
+    p.common = {{"prt", d.particulars}, {"is_commission_tds", 1}, {"p_bl_no", d.p_bl_no}};
+    p.lines = {posting::Line::credit(account, d.tax), posting::Line::debit(run.agent, d.tax)};
+    return p;
+}
+
+void set_tds_start(db::Connection& c, const TdsRun& run, const QDate& day)
+{
     c.exec("UPDATE head_master SET tds_start_date = ? WHERE hd_id = ? AND fid = ?", {day, run.agent, run.fid});
+}
+
+// Writes one deduction and moves the agent's start date to its day.
+void write_deduction(db::Connection& c, const TdsRun& run, const PlannedDeduction& d, qint64 q_id)
+{
+    posting::post(c, deduction_posting(run, tds_account_of(c, run.fid), d, q_id));
+    set_tds_start(c, run, d.day);
 }
 
 QString later_particulars(Money amount, const QString& agents_bill, bool plain)
@@ -103,31 +125,35 @@ void move_position(std::optional<TdsPosition>& pos, const QDate& day, qint64 bil
     }
 }
 
-int save_at_posting(db::Connection& c, const TdsRun& run, const CommissionTable& table)
+// The deductions a posting-route walk of the table makes; `charged`: the agent already has
+// its first TDS.
+std::vector<PlannedDeduction> planned_at_posting(const TdsRun& run, const CommissionTable& table, bool charged)
 {
-    int written = 0;
-    bool charged = agent_has_commission_tds(c, run.agent, run.fid);
+    std::vector<PlannedDeduction> out;
     for (const CommissionRow& row : table) {
         const CommissionTdsRule& rule = commission_tds_rule(row.tr_dt);
         if (charged) {
             const Money tax = commission_tds_on(row.commission, row.tr_dt);
             if (tax <= Money()) continue;
-            write_deduction(c, run, row.tr_dt, tax, later_particulars(row.commission, row.agents_bill_number, false),
-                            row.p_bl_no, run.voucher_id);
-            ++written;
+            out.push_back({row.tr_dt, tax, later_particulars(row.commission, row.agents_bill_number, false), row.p_bl_no});
         } else if (row.running_total >= rule.threshold) {
             const Money tax = commission_tds_on(row.running_total, row.tr_dt);
             if (tax <= Money()) continue;
             // Filed under the bill being posted; a run that posts no bill files it under
             // the commission that reached the threshold.
-            write_deduction(c, run, row.tr_dt, tax,
-                            "First Time TDS for Commission " + format_00_00(row.running_total),
-                            run.bill_in_progress > 0 ? run.bill_in_progress : row.p_bl_no, run.voucher_id);
+            out.push_back({row.tr_dt, tax, "First Time TDS for Commission " + format_00_00(row.running_total),
+                           run.bill_in_progress > 0 ? run.bill_in_progress : row.p_bl_no});
             charged = true;
-            ++written;
         }
     }
-    return written;
+    return out;
+}
+
+int save_at_posting(db::Connection& c, const TdsRun& run, const CommissionTable& table)
+{
+    const auto planned = planned_at_posting(run, table, agent_has_commission_tds(c, run.agent, run.fid));
+    for (const PlannedDeduction& d : planned) write_deduction(c, run, d, run.voucher_id);
+    return int(planned.size());
 }
 
 // One walk of the panel over its table; `first_made` tells the caller to reload.
@@ -148,8 +174,8 @@ int save_on_panel(db::Connection& c, const TdsRun& run, const CommissionTable& t
         const Money tax = commission_tds_on(base, row.tr_dt);
         if (tax > Money()) {
             const qint64 q_id = new_voucher_id_on(c, run.voucher_date);
-            write_deduction(c, run, row.tr_dt, tax, later_particulars(base, panel_bill_text(run, row), true),
-                            row.p_bl_no, q_id);
+            write_deduction(c, run, {row.tr_dt, tax, later_particulars(base, panel_bill_text(run, row), true), row.p_bl_no},
+                            q_id);
             move_position(pos, row.tr_dt, row.p_bl_no);
             ++written;
         }
@@ -278,8 +304,10 @@ int Run_Tds(db::Connection& c, const TdsRun& run, CommissionTable* table)
     return written;
 }
 
-int run_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
-                 qint64 p_bl_no, qint64 q_id)
+namespace {
+
+TdsRun bill_posting_run(qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to, qint64 p_bl_no,
+                        qint64 q_id)
 {
     TdsRun run;
     run.route = TdsRoute::posting;
@@ -289,7 +317,40 @@ int run_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_
     run.year_to = year_to;
     run.bill_in_progress = p_bl_no;
     run.voucher_id = q_id;
-    return Run_Tds(c, run);
+    return run;
+}
+
+}
+
+int run_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
+                 qint64 p_bl_no, qint64 q_id)
+{
+    return Run_Tds(c, bill_posting_run(fid, agent, year_from, year_to, p_bl_no, q_id));
+}
+
+int rework_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
+                    qint64 p_bl_no, qint64 q_id)
+{
+    const TdsRun run = bill_posting_run(fid, agent, year_from, year_to, p_bl_no, q_id);
+    db::Transaction tx(c);
+    // What clean_double_tds_on takes back: the agent's position and its deductions (with
+    // those of bills no longer posted); what it leaves for the run: no start date and no
+    // deduction, so the year's commissions are walked from the first.
+    set_tds_date_null_for_a_hid_on(c, agent, fid);
+    const std::vector<qint64> taken_back = tds_rows_in_cancel_on(c, fid);
+    c.exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");
+    const CommissionTable table = GET_COMMISSION_AMOUNT(c, year_from, year_to, agent, fid);
+    const std::vector<PlannedDeduction> planned = planned_at_posting(run, table, false);
+
+    std::vector<posting::Posting> postings;
+    if (!planned.empty()) {
+        const qint64 account = tds_account_of(c, fid);
+        for (const PlannedDeduction& d : planned) postings.push_back(deduction_posting(run, account, d, q_id));
+    }
+    posting::replace(c, taken_back, postings);
+    if (!planned.empty()) set_tds_start(c, run, planned.back().day);
+    tx.commit();
+    return int(planned.size());
 }
 
 int run_tds_afresh(db::Connection& c, const TdsRun& run, const std::vector<qint64>& agents, CommissionTable* last)

@@ -112,6 +112,14 @@ int Run_Tds(db::Connection& c, const TdsRun& run, CommissionTable* table = nullp
 int run_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
                  qint64 p_bl_no, qint64 q_id);
 
+// clean_double_tds_on for the agent followed by run_bill_tds, leaving the journal as those
+// two would (row for row, sr_no aside) while writing only what changes: the year's
+// deductions are worked out without touching the journal, then the deductions taken back
+// that come out the same stay (moved to voucher `q_id`), the others go and the new ones
+// are written (posting::replace). Returns the number of deductions the year carries.
+int rework_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
+                    qint64 p_bl_no, qint64 q_id);
+
 // The run for all agents of the TDS processing form: the TDS of each of `agents` is taken
 // back (clean_double_tds_of) and worked out afresh on the panel route from its commissions
 // of the year; the firm's other accounts keep theirs. One transaction: a failure leaves

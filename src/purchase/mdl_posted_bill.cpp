@@ -1,5 +1,4 @@
 #include "purchase/mdl_posted_bill.h"
-#include "common/mdl_double_TDS.h"
 #include "common/mdl_journal_revisions.h"
 #include "common/mdl_next_numbers.h"
 #include "purchase/mdl_commission_tds.h"
@@ -33,9 +32,8 @@ int work_out_agent_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate&
 {
     if (!tds.firm_is_tds || agent <= 0) return 0;
     db::Transaction tx(c);
-    clean_double_tds_on(c, agent, fid);
     const int written =
-        run_bill_tds(c, fid, agent, tds.year_from, tds.year_to, p_bl_no, q_id > 0 ? q_id : new_voucher_id_on(c, date));
+        rework_bill_tds(c, fid, agent, tds.year_from, tds.year_to, p_bl_no, q_id > 0 ? q_id : new_voucher_id_on(c, date));
     tx.commit();
     return written;
 }

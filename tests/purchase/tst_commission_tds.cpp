@@ -1,5 +1,6 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_double_TDS.h"
 #include "platform/forms/form.h"
 #include "platform/forms/grid.h"
 #include "purchase/commission_tds_panel.h"
@@ -271,6 +272,83 @@ private slots:
         const qint64 before = count("cash_book", "is_commission_tds = 1");
         QCOMPARE(post_day(d3, item, "Dry Chillies", false), 1);
         QCOMPARE(count("cash_book", "is_commission_tds = 1"), before);
+    }
+
+    // Working the agent's year out again by the difference (a re-post) leaves the journal and
+    // the accounts exactly as taking the TDS back and running it afresh does, row for row,
+    // and writes only the deductions that change.
+    void rework_leaves_the_rows_of_a_full_rewrite_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("deductions");
+        QTest::addColumn<int>("new_rows");  // journal rows the rework inserts
+
+        QTest::newRow("nothing changed") << "" << 3 << 0;
+        QTest::newRow("one bill's amount changed") << "amount" << 3 << 2;
+        QTest::newRow("a bill removed") << "removed" << 2 << 0;
+        QTest::newRow("threshold crossed a bill later") << "crossed" << 2 << 2;
+        QTest::newRow("another agent's deduction left behind by a deleted bill") << "orphan" << 3 << 0;
+    }
+    void rework_leaves_the_rows_of_a_full_rewrite()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, deductions);
+        QFETCH(int, new_rows);
+        const qint64 tds_account = seed::account("TDS On Commission", 3, 24);
+        // 10000 + 6000 reach 15000 on 10-06-2017 (first TDS 800), then 50 and 100 by themselves.
+        posted_bill(QDate(2017, 6, 5), 11, Money(10000), "1");
+        posted_bill(QDate(2017, 6, 10), 12, Money(6000), "2");
+        posted_bill(QDate(2017, 6, 20), 13, Money(1000), "3");
+        posted_bill(QDate(2017, 7, 1), 14, Money(2000), "4");
+        const auto voucher = [&] { return c().insert("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 7, 1)}, "id"); };
+        const auto full_rewrite = [&](qint64 q_id) {
+            clean_double_tds_on(c(), agent, fx->fid);
+            return run_bill_tds(c(), fx->fid, agent, g().year_from, g().year_to, 14, q_id);
+        };
+        g().current_user_id = 2;
+        QCOMPARE(full_rewrite(voucher()), 3);
+        g().current_user_id = 3;
+
+        if (change == "amount")
+            c().exec("UPDATE cash_book SET commission = ? WHERE p_bl_no = 14 AND is_commission_tds IS NULL", {Money(3000)});
+        if (change == "removed") c().exec("DELETE FROM cash_book WHERE p_bl_no = 13 AND is_commission_tds IS NULL");
+        if (change == "crossed")
+            c().exec("UPDATE cash_book SET commission = ? WHERE p_bl_no = 12 AND is_commission_tds IS NULL", {Money(4000)});
+        if (change == "orphan") {
+            const qint64 other = seed::account("Other Agent", 1, 21, "Rerovo");
+            seed::voucher(QDate(2017, 6, 7), 0, {{tds_account, Money(30)}, {other, Money(-30)}},
+                          {{"is_commission_tds", 1}, {"p_bl_no", 77}, {"prt", "TDS for Commission 600.00-Bill No 9"}});
+        }
+
+        const qint64 q_id = voucher();
+        const auto rows = [&] {
+            QStringList out;
+            for (const db::Row& r : c().query("SELECT * FROM cash_book")) {
+                QStringList values;
+                for (const QString& n : r.names())
+                    if (n.compare("sr_no", Qt::CaseInsensitive) != 0)
+                        values << n + "=" + (r.is_null(n) ? QString("NULL") : r.value(n).toString());
+                out << values.join(' ');
+            }
+            for (const db::Row& r : c().query("SELECT hd_id, tds_start_date, is_cancelled FROM head_master"))
+                out << QString("account %1 start %2 mark %3")
+                           .arg(r.i64("hd_id"))
+                           .arg(r.date("tds_start_date").toString(Qt::ISODate), r.text("is_cancelled"));
+            out.sort();
+            return out;
+        };
+        QStringList expected;
+        {
+            db::Transaction tx(c());
+            QCOMPARE(full_rewrite(q_id), deductions);
+            expected = rows();
+            tx.rollback();
+        }
+        const qint64 last_row = c().scalar("SELECT MAX(sr_no) FROM cash_book").toLongLong();
+        QCOMPARE(rework_bill_tds(c(), fx->fid, agent, g().year_from, g().year_to, 14, q_id), deductions);
+        QCOMPARE(rows(), expected);
+        QCOMPARE(count("cash_book", "sr_no > ?", {last_row}), qint64(new_rows));
+        QCOMPARE(count("cash_book", "is_commission_tds = 1 AND q_id <> ?", {q_id}), 0);
     }
 
     // The main menu's panel: the agents by id, the first deduction on the running total and
