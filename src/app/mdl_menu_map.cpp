@@ -91,8 +91,13 @@
 #include "sales/export_bill/frm_export_bill.h"
 #include "common/mdl_form_return.h"
 #include "tools/frm_from_excel.h"
+#include "masters/frm_merge_items.h"
 #include "purchase/lists/frm_cancel_purchase.h"
+#include "purchase/lists/frm_commission_details.h"
+#include "purchase/lists/frm_purchase_breakup.h"
+#include "purchase/lists/frm_purchase_info.h"
 #include "purchase/lists/frm_purchase_list.h"
+#include "purchase/lists/frm_purchase_register.h"
 #include "reports/account_reports/frm_all_accounts.h"
 #include "reports/account_reports/frm_bal_sht_grpwise.h"
 #include "reports/account_reports/frm_dts.h"
@@ -211,6 +216,11 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_buying_bill", show_form<frm_buying_bill>},
         {"frm_purchase_list", show_form<frm_purchase_list>},
         {"frm_cancel_purchase", show_form_modal<frm_cancel_purchase>},
+        {"frm_purchase_breakup", show_form<frm_purchase_breakup>},
+        {"frm_commission_details", show_form<frm_commission_details>},
+        {"frm_merge_items", show_form_modal<frm_merge_items>},
+        {"frm_purchase_register", show_form<frm_purchase_register>},
+        {"frm_purchase_info", show_form_modal<frm_purchase_info>},
         // Account reports.
         {"frm_sun_db", show_form<frm_sun_db>},
         {"frm_all_accounts", show_form<frm_all_accounts>},

@@ -183,6 +183,8 @@ const IndexDef kIndexes[] = {
     // reading the hand vouchers around them.
     {"ix_cash_book_documents", "cash_book", "fid, tr_dt, entr_tp",
      "p_bl_no IS NOT NULL OR inv_no IS NOT NULL OR v_bl_no IS NOT NULL OR k_bl_no IS NOT NULL OR sr_inv_no IS NOT NULL"},
+    // The purchase register's bill credits of a period among the firm's whole journal.
+    {"ix_cash_book_purchase_register", "cash_book", "fid, tr_dt", "trans_type = 2"},
 };
 }
 
