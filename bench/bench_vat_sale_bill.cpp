@@ -30,20 +30,6 @@ constexpr int kItems = 40;
 constexpr int kRuns = 5;
 constexpr int kSaveAllBills = 500;
 constexpr int kSaveAllKind = 2;    // the C-form bills: the run's 500
-
-vat_bill::Line bench_line(qint64 it_id, int i)
-{
-    vat_bill::Line l;
-    l.it_id = it_id;
-    l.item = QString("Item %1").arg(it_id - 1);
-    l.uom = "Kg";
-    l.bodh = Money(50);
-    l.bags = Money(8 + i % 5);
-    l.rate = Money(2500 + 10 * (i % 7));
-    l.des = "Grade A";
-    return l;
-}
-
 }
 
 int main(int argc, char** argv)
@@ -109,7 +95,7 @@ int main(int argc, char** argv)
         h.ord_by = "Phone";
         h.lorry_no = h.lorry.lorry_number = "KA25 1234";
         h.charges[1] = {"Hamali Account", Money(25)};
-        for (int l = 0; l < 5; ++l) bill.lines.push_back(bench_line(1 + l, l));
+        for (int l = 0; l < 5; ++l) bill.lines.push_back(bench::vat_bench_line(1 + l, l));
 
         // The first saves make the item accounts; the timed ones post into them.
         vat_bill::SaveRequest first;
@@ -141,7 +127,7 @@ int main(int argc, char** argv)
 
         vat_bill::Bill hundred = bill;
         hundred.lines.clear();
-        for (int l = 0; l < 100; ++l) hundred.lines.push_back(bench_line(1 + l % kItems, l));
+        for (int l = 0; l < 100; ++l) hundred.lines.push_back(bench::vat_bench_line(1 + l % kItems, l));
         hundred.lines[3].own_rate = Money(14);
         const double compute_ms = bench::best_of_ms(kRuns, [&] { vat_bill::bill_totals(hundred, true); });
 

@@ -2,6 +2,10 @@
 #include "books/mdl_trading_statement.h"
 #include "platform/schema_journal_totals.h"
 #include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "platform/settings.h"
+#include <QCoreApplication>
+#include <QTemporaryDir>
 #include "common/mdl_road_links.h"
 #include "common/mdl_user_rights.h"
 #include <QDate>
@@ -20,6 +24,23 @@ void fail(const QString& text)
 {
     std::fprintf(stderr, "%s\n", qPrintable(text));
     std::exit(1);
+}
+
+int run_on_embedded_database(int argc, char** argv, const std::function<void(db::Connection&)>& work)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid()) fail("cannot make a temporary folder");
+    platform::set_program_folder(dir.path());
+    try {
+        open_connection();
+        work(main_db());
+    } catch (const db::Error& e) {
+        fail(e.text());
+    }
+    // The pooled connections close while the application object still exists.
+    reset_connections();
+    return 0;
 }
 
 QSqlQuery prepared(db::Connection& c, const QString& sql)
@@ -277,6 +298,19 @@ void add_billed_lots(db::Connection& c, qint64 fid, qint64 agent, const std::vec
     c.exec_many("INSERT INTO invoice_details_master (fid, it_id, tranct_date, tp, wt, invoice_number) "
                 "VALUES (?, ?, ?, ?, ?, ?)",
                 sales);
+}
+
+vat_bill::Line vat_bench_line(qint64 it_id, int i)
+{
+    vat_bill::Line l;
+    l.it_id = it_id;
+    l.item = QString("Item %1").arg(it_id - 1);
+    l.uom = "Kg";
+    l.bodh = Money(50);
+    l.bags = Money(8 + i % 5);
+    l.rate = Money(2500 + 10 * (i % 7));
+    l.des = "Grade A";
+    return l;
 }
 
 }

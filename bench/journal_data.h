@@ -2,6 +2,7 @@
 // What the journal benchmarks share: the generated firms and accounts, a prepared
 // writer of cash_book rows, and the reporting helpers.
 #include "platform/db.h"
+#include "sales/mdl_vat_bill.h"
 #include <QSqlQuery>
 #include <QString>
 #include <QRandomGenerator>
@@ -21,6 +22,10 @@ constexpr int kRows = 1000000;
 
 // Prints the text and ends the program.
 [[noreturn]] void fail(const QString& text);
+
+// Runs a benchmark's work on a fresh embedded database in a temporary program folder (no
+// cnI.ini) with the connection open; a database error is printed and ends the program.
+int run_on_embedded_database(int argc, char** argv, const std::function<void(db::Connection&)>& work);
 
 // A statement prepared on the connection, and one run of it with its values (a failure
 // ends the program). The generators write many rows through them.
@@ -116,5 +121,9 @@ TradedItems add_traded_items(db::Connection& c, qint64 fid, int count);
 // `bags_per_lot` weighed bags of the firm's own and a sale line of 300 kg.
 void add_billed_lots(db::Connection& c, qint64 fid, qint64 agent, const std::vector<qint64>& items, int lots,
                      int bags_per_lot, QRandomGenerator& rng);
+
+// Line i of a VAT-era bench bill of item `it_id` ("Item <it_id - 1>"): 50 kg bags, 8 to 12
+// of them, a rate of 2500 to 2560 a quintal, "Grade A".
+vat_bill::Line vat_bench_line(qint64 it_id, int i);
 
 }

@@ -47,6 +47,9 @@
 #include "masters/mdl_account_openers.h"
 #include "purchase/frm_purchase_entry_TRQM.h"
 #include "returns/frm_grtr1.h"
+#include "reports/day_registers/frm_all_nonda_smry.h"
+#include "reports/day_registers/frm_dl_reg.h"
+#include "reports/day_registers/frm_sales_smry.h"
 #include "gst/purchase_bill/frm_GST_Purchase.h"
 #include "gst/other_purchase/frm_gst_other_purchase.h"
 #include "gst/qty_purchase/frm_gst_purchase_qty_only.h"
@@ -77,21 +80,34 @@
 #include "purchase/tds/frm_gin_bill.h"
 #include "purchase/tds/frm_new_tds.h"
 #include "returns/frm_tax_computation.h"
+#include "returns/vat/frm_edit_item.h"
+#include "returns/vat/frm_xml_returns.h"
 #include "sales/sale_bill/frm_sale_bill.h"
 #include "sales/cons_bill/frm_cons_bill.h"
 #include "sales/dc/frm_dc.h"
 #include "sales/debit_note/frm_debit_note.h"
 #include "sales/form_lists/frm_clist.h"
 #include "sales/pro_inv/frm_pro_inv.h"
+#include "sales/export_bill/frm_export_bill.h"
 #include "common/mdl_form_return.h"
 #include "tools/frm_from_excel.h"
+#include "masters/frm_merge_items.h"
 #include "purchase/lists/frm_cancel_purchase.h"
+#include "purchase/lists/frm_commission_details.h"
+#include "purchase/lists/frm_purchase_breakup.h"
+#include "purchase/lists/frm_purchase_info.h"
 #include "purchase/lists/frm_purchase_list.h"
+#include "purchase/lists/frm_purchase_register.h"
 #include "reports/account_reports/frm_all_accounts.h"
 #include "reports/account_reports/frm_bal_sht_grpwise.h"
 #include "reports/account_reports/frm_dts.h"
 #include "reports/account_reports/frm_shrtg.h"
 #include "reports/account_reports/frm_sun_db.h"
+#include "reports/day_registers/frm_new_nonda.h"
+#include "reports/day_registers/frm_nonda_final.h"
+#include "reports/sales_registers/frm_daily_statement.h"
+#include "reports/sales_registers/frm_sales_register.h"
+#include "reports/sales_registers/frm_stock_book.h"
 #include <map>
 
 namespace {
@@ -128,6 +144,10 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_verify_bill", show_form<frm_verify_bill>},
         {"frm_show_bill", show_form<frm_show_bill>},
         {"frm_list_diff_purchase_bills", show_form<frm_list_diff_purchase_bills>},
+        // Day registers.
+        {"frm_all_nonda_smry", show_form<frm_all_nonda_smry>},
+        {"frm_dl_reg", show_form<frm_dl_reg>},
+        {"frm_sales_smry", show_form<frm_sales_smry>},
         // Cash book and vouchers. The editors, the day book and the opening balance open
         // modal over a form that hands them a date or turns show_menu_on_close off.
         {"frm_voch_entry", show_form<frm_voch_entry>},
@@ -170,6 +190,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_gst_other_purchase", show_gst_other_purchase},
         {"frm_gst_purchase_qty_only", show_gst_purchase_qty_only},
         {"frm_pro_inv", show_form<frm_pro_inv>},
+        {"frm_export_bill", show_form<frm_export_bill>},
         {"frm_cons_bill", show_form<frm_cons_bill>},
         {"frm_clist", show_form<frm_clist>},
         {"frm_flist", show_form<frm_flist>},
@@ -195,12 +216,33 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_buying_bill", show_form<frm_buying_bill>},
         {"frm_purchase_list", show_form<frm_purchase_list>},
         {"frm_cancel_purchase", show_form_modal<frm_cancel_purchase>},
+        {"frm_purchase_breakup", show_form<frm_purchase_breakup>},
+        {"frm_commission_details", show_form<frm_commission_details>},
+        {"frm_merge_items", show_form_modal<frm_merge_items>},
+        {"frm_purchase_register", show_form<frm_purchase_register>},
+        {"frm_purchase_info", show_form_modal<frm_purchase_info>},
         // Account reports.
         {"frm_sun_db", show_form<frm_sun_db>},
         {"frm_all_accounts", show_form<frm_all_accounts>},
         {"frm_dts", show_form<frm_dts>},
         {"frm_shrtg", show_form<frm_shrtg>},
         {"frm_bal_sht_grpwise", show_form<frm_bal_sht_grpwise>},
+        // The monthly VAT e-returns.
+        {"frm_xml_LS", show_form<frm_xml_LS>},
+        {"frm_xml_LP", show_form<frm_xml_LP>},
+        {"frm_xml_ISP", show_form<frm_xml_ISP>},
+        {"frm_xml_ISS", show_form<frm_xml_ISS>},
+        {"frm_XML_DirectExport", show_form<frm_XML_DirectExport>},
+        {"frm_xml_ISDN", show_form<frm_xml_ISDN>},
+        {"frm_xml_LDN", show_form<frm_xml_LDN>},
+        {"frm_edit_item", show_form<frm_edit_item>},
+        {"frm_new_nonda", show_form<frm_new_nonda>},
+        {"frm_nonda_final", show_form<frm_nonda_final>},
+        // The sales registers, the quantity-billing report panel and its stock book.
+        {"frm_sales_register", show_form<frm_sales_register>},
+        {"frm_sales_return_regesietr", show_form<frm_sales_return_regesietr>},
+        {"frm_daily_statement", show_form<frm_daily_statement>},
+        {"frm_stock_book", show_form<frm_stock_book>},
     };
     return openers;
 }
@@ -335,8 +377,10 @@ std::vector<MenuEntry> build_table()
         item("mnud", "mnu_bills_to_be_checked", "Bills To Be Checked", "frm_non_checked_bills"),
         item("mnud", "mnu_nonda", "Nonda", "frm_nonda_final"),
         item("mnud", "mnu_day_smry", "Day Summary", "frm_all_nonda_smry"),
+        item("mnud", "mnu_dl_reg", "Day List Register", "frm_dl_reg"),
         item("mnud", "mnu_paisa", "Paisa Wise Purchase Report", "frm_paisa"),
         item("mnud", "mnu_shortage_weight", "Shortage Weight", "frm_shrtg").stays(),
+        item("mnud", "mnu_new_nonda", "Purchase And Sales Register", "frm_new_nonda"),
 
         menu("mnua", "Stock Ledger"),
         item("mnua", "mnu_commission_agent", "Stock Ledger", "frm_stock_ledger"),

@@ -1,6 +1,7 @@
 #include "common/mdl_alter_table.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dealer_types.h"
+#include "common/mdl_invoice_side.h"
 #include "platform/db.h"
 #include "platform/schema_base.h"
 
@@ -148,8 +149,8 @@ void upgrade_database()
     set_zero_where_null("invoice_details_master", {"bill_amount"});
     ensure_column("invoice_details_master", "voch_type", "bigint");
     // Run in this order: a row with neither number ends with 2.
-    c.exec("UPDATE invoice_details_master SET voch_type = ? WHERE invoice_number IS NULL", {1});
-    c.exec("UPDATE invoice_details_master SET voch_type = ? WHERE party_invoice_number IS NULL", {2});
+    c.exec("UPDATE invoice_details_master SET voch_type = ? WHERE invoice_number IS NULL", {invoice_side::purchase});
+    c.exec("UPDATE invoice_details_master SET voch_type = ? WHERE party_invoice_number IS NULL", {invoice_side::sale});
     set_zero_where_null("invoice_details_master", {"ttl_amt"});
     set_zero_where_null("daily_entry_master", {"amt2", "amt3", "amt4"});
     // The GST purchase screens mark their lines and bag rows; the account statement

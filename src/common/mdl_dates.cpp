@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTimer>
 #include <stdexcept>
 
 namespace {
@@ -56,6 +57,11 @@ void make_masked_date_box(QLineEdit* box)
 {
     box->setInputMask(QString::fromLatin1(date_input_mask));
     box->installEventFilter(new BlankDateCursor(box));
+}
+
+void select_day_of_date_box(QLineEdit* box)
+{
+    QTimer::singleShot(0, box, [box] { box->setSelection(0, 2); });
 }
 
 QString masked_date_text(const QLineEdit* box)

@@ -16,6 +16,9 @@ inline constexpr const char* date_input_mask = "99-99-9999;_";
 inline constexpr const char* blank_masked_date = "__-__-____";
 // Makes a line edit a masked date box.
 void make_masked_date_box(QLineEdit* box);
+// Selects the day of a date box once the focus it is taking has settled (a box entered
+// by Tab or a click would otherwise lose the selection again).
+void select_day_of_date_box(QLineEdit* box);
 // The ten characters a masked date box shows ("05-__-____"); a box without a mask gives
 // its text.
 QString masked_date_text(const QLineEdit* box);

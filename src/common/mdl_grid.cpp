@@ -182,6 +182,23 @@ void fit_grid_width_100(Grid* grid) { fit_width(grid, 100); }
 void fit_grid_width_200(Grid* grid) { fit_width(grid, 200); }
 void fit_grid_width_600(Grid* grid) { fit_width(grid, 600); }
 
+void set_grid_columns(Grid* grid, const QStringList& headings, const std::vector<int>& widths, int margin)
+{
+    const int cols = int(headings.size());
+    grid->clear();
+    grid->set_rows(1);
+    grid->set_cols(cols);
+    grid->set_fixed_rows(1);
+    grid->set_fixed_cols(0);
+    int width = 0;
+    for (int c = 0; c < cols; ++c) {
+        grid->set_text_matrix(0, c, headings[c]);
+        grid->set_col_width(c, widths[size_t(c)]);
+        width += widths[size_t(c)];
+    }
+    grid->set_width_twips(width + margin);
+}
+
 void fill_grid_rows(Grid* grid, const std::vector<QStringList>& rows, int fixed_rows, int col_width)
 {
     int cols = 1;

@@ -56,6 +56,11 @@ void widen_cols_to_texts(Grid* grid);
 // A row past the last does nothing.
 void color_grid_row(Grid* grid, int row, const QColor& colour);
 
+// Empties the grid to its heading row alone: one column per heading, no fixed column,
+// each column `widths` twips wide (0 hides it), and the control `margin` twips wider than
+// its columns. Redraw is left as it was.
+void set_grid_columns(Grid* grid, const QStringList& headings, const std::vector<int>& widths, int margin);
+
 // Replaces the grid's size and texts with `rows` (a sheet or file as read), row 0 of the
 // list in grid row `fixed_rows`, under that many empty heading rows: as many columns as
 // the widest row (at least one), each `col_width` twips wide; no fixed column. Fills in

@@ -94,6 +94,17 @@ AmountResult check_amount_revision(const db::Connection& c, qint64 sr_no, Side s
     return shape_of(c, sr_no, side).verdict;
 }
 
+bool revise_row_amount(db::Connection& c, qint64 sr_no, Side side, Money amount)
+{
+    require_amount(amount);
+    db::Transaction tx(c);
+    const qint64 n = c.exec(QString("UPDATE cash_book SET %1 = ?, edit_id = ? WHERE sr_no = ? AND fid = ? AND %1 IS NOT NULL")
+                                .arg(column_of(side)),
+                            {amount, user(), sr_no, firm()});
+    tx.commit();
+    return n > 0;
+}
+
 AmountResult revise_amount(db::Connection& c, qint64 sr_no, Side side, Money amount)
 {
     require_amount(amount);

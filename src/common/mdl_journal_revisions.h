@@ -33,6 +33,11 @@ enum class AmountResult {
 // - several rows on both sides: refused;
 // - a voucher whose rows all stand on one side: the chosen row alone.
 AmountResult revise_amount(db::Connection& c, qint64 sr_no, posting::Side side, Money amount);
+// Revises the amount on `side` of that one row alone, whatever its voucher, stamped with
+// the signed-in user: a day's sub-rupee rounding correction moves one row of the firm. A
+// new amount that is not above 0 is refused (PostingError bad_amount); a row of another
+// firm, gone, or without an amount on that side changes nothing (false).
+bool revise_row_amount(db::Connection& c, qint64 sr_no, posting::Side side, Money amount);
 // What revise_amount would answer, without writing: an editor asks before it shows the
 // amount dialog.
 AmountResult check_amount_revision(const db::Connection& c, qint64 sr_no, posting::Side side);

@@ -1,4 +1,5 @@
 #include "gst/mdl_gst_bill.h"
+#include "common/mdl_invoice_side.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_format.h"
 #include "common/mdl_item_lookups.h"
@@ -368,7 +369,7 @@ qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const
 {
     Values v{{"fid", ctx.fid},       {"hid", hid},
              {"tranct_date", date},  {"invoice_number", 0},
-             {"pending_copy", ctx.copy}, {"bill_form", fam.bill_form}};
+             {"pending_copy", ctx.copy}, {"bill_form", fam.bill_form}, {"voch_type", invoice_side::sale}};
     for (auto& x : line_values(l, fam.discount, "invoice_details_master")) v.push_back(x);
     return c.insert_row("invoice_details_master", v, "sr_no");
 }
@@ -654,6 +655,8 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     else if (supplier_bill) header.push_back({"party_invoice_number", ref.supplier_number});
     else header.push_back({"invoice_number", number});
     if (!doc.vochtype.isEmpty()) header.push_back({"vochtype", doc.vochtype});
+    if (doc.table.compare("invoice_details_master", Qt::CaseInsensitive) == 0)
+        header.push_back({"voch_type", doc.purchase ? invoice_side::purchase : invoice_side::sale});
     for (int k = 0; k < 4; ++k) {
         header.push_back({QString("print_amt%1").arg(k + 1), amount_print_text(t.charges[size_t(k)])});
         QString text = h.heads[size_t(k)].trimmed();

@@ -4,6 +4,7 @@
 #include "common/mdl_alter_table.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_field_checks.h"
+#include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
 #include "common/mdl_grid.h"
 #include "common/mdl_next_numbers.h"
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -461,6 +463,15 @@ bool frm_gst_item::form_key_down(QKeyEvent* e)
         return true;
     }
     return false;
+}
+
+void frm_gst_item::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::RightButton) {
+        if (const FormOpener open = form_opener("frm_edit_item")) open();
+        return;
+    }
+    Form::mousePressEvent(e);
 }
 
 bool frm_gst_item::eventFilter(QObject* watched, QEvent* e)

@@ -8,6 +8,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMouseEvent;
 class QPushButton;
 
 // The GST item master: creates and edits items with their GST data (and each new item's
@@ -64,6 +65,8 @@ protected:
     void form_unload(bool& cancel) override;
     bool form_key_down(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // A right-button press on the form's background opens the e-return codes editor.
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     void reload();

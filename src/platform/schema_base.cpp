@@ -182,6 +182,12 @@ const IndexDef kIndexes[] = {
     // A PCA bill's lines by firm, kind and number (the firm-and-date index would read the
     // firm's whole year of sale lines).
     {"ix_invoice_details_fid_tp_no_dt", "invoice_details_master", "fid, tp, invoice_number, tranct_date"},
+    // The bill-posting rows of a period by day (the day summary's days and kinds), without
+    // reading the hand vouchers around them.
+    {"ix_cash_book_documents", "cash_book", "fid, tr_dt, entr_tp",
+     "p_bl_no IS NOT NULL OR inv_no IS NOT NULL OR v_bl_no IS NOT NULL OR k_bl_no IS NOT NULL OR sr_inv_no IS NOT NULL"},
+    // The purchase register's bill credits of a period among the firm's whole journal.
+    {"ix_cash_book_purchase_register", "cash_book", "fid, tr_dt", "trans_type = 2"},
 };
 }
 

@@ -295,6 +295,8 @@ const std::vector<TableDef>& base_tables()
         {"daily_sheet", false, {
             {"tr_dt", "datetime", false},
             {"fid", "bigint", false},
+            // The sheet's item: the daily-sheet reports keep the items of the firm's outlet.
+            {"it_id", "bigint", false},
         }},
         {"dc_master", false, {
             // The row key keeps a challan's lines in the order they were written.
@@ -1825,6 +1827,29 @@ const std::vector<TableDef>& base_tables()
         }},
         {"vrt_master", false, {
             {"vrt_nm", "varchar(250)", false},
+        }},
+        // The day register's lots of the day's purchase bills with their amounts at the
+        // agent's rate, and the day's open v-bills, for its reports.
+        {"tmp_nd_lots", true, {
+            {"fid", "bigint", false},
+            {"tranct_date", "datetime", false},
+            {"purchase_bill_number", "bigint", false},
+            {"hd_id", "bigint", false},
+            {"agents_bill_number", "varchar(50)", false},
+            {"lot_number", "bigint", false},
+            {"no_of_bags", "float", false},
+            {"wt", "float", false},
+            {"rate", "money", false},
+            {"agnt_amt", "money", false},
+            {"buy", "bigint", false},
+        }},
+        {"tmp_nd_vbills", true, {
+            {"fid", "bigint", false},
+            {"tranct_date", "datetime", false},
+            {"hd_id", "bigint", false},
+            {"v_bl_no", "bigint", false},
+            {"credit", "money", false},
+            {"debit", "money", false},
         }},
     };
     return tables;

@@ -12,7 +12,7 @@
 #include "common/mdl_style.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
-#include "purchase/mdl_return_codes.h"
+#include "common/mdl_return_codes.h"
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>

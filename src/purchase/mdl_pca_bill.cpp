@@ -1,4 +1,5 @@
 #include "purchase/mdl_pca_bill.h"
+#include "common/mdl_invoice_side.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_balance_queries.h"
 #include "common/mdl_format.h"
@@ -661,6 +662,7 @@ SaveResult save_pca_bill(db::Connection& c, const SaveRequest& q)
         line.push_back({"amt", read_leading_number(r[col_amount])});
         line.push_back({"pcaamt", read_leading_number(r[col_pca_amount])});
         line.push_back({"agnt", r[col_agent].trimmed()});
+        line.push_back({"voch_type", invoice_side::sale});
         c.insert_row("invoice_details_master", line);
         billed.push_back({q.user_id, read_leading_whole_number(r[col_lot_code]), q.fid});
         ++out.lines;

@@ -271,18 +271,7 @@ void frm_grtr1::show_grid(const Gstr1Grid& gd)
     Grid* gr = MSFlexGrid1;
     const int cols = int(gd.headings.size());
     gr->set_redraw(false);
-    gr->clear();
-    gr->set_rows(1);
-    gr->set_cols(cols);
-    gr->set_fixed_rows(1);
-    gr->set_fixed_cols(0);
-    int width = 0;
-    for (int c = 0; c < cols; ++c) {
-        gr->set_text_matrix(0, c, gd.headings[c]);
-        gr->set_col_width(c, gd.widths[size_t(c)]);
-        width += gd.widths[size_t(c)];
-    }
-    gr->set_width_twips(width + gd.width_margin);
+    set_grid_columns(gr, gd.headings, gd.widths, gd.width_margin);
     // At most the width of its columns; on a narrow screen it scrolls instead of widening the window.
     gr->setMinimumWidth(120);
     if (!gd.rows.empty()) {
@@ -307,7 +296,7 @@ void frm_grtr1::show_grid(const Gstr1Grid& gd)
     // Headings and figures show whole; the grid takes the columns' new width (it scrolls
     // where the screen is narrower).
     widen_cols_to_texts(gr);
-    width = 0;
+    int width = 0;
     for (int c = 0; c < cols; ++c) width += gr->col_width(c);
     gr->set_width_twips(width + gd.width_margin);
     gr->setMinimumWidth(120);

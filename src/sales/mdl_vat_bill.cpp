@@ -138,6 +138,17 @@ void round_off_line(Charge& line, Money base)
     if (line.amount < Money(1)) line.amount = Money(1) - Money::from_units(paise);
 }
 
+void round_off_keeping(Charge& line, Money base)
+{
+    if (!line.head.isEmpty() && line.head != kRoundOffHead) return;
+    const bool whole = vat_paisa(base).abs().units() % Money::kScale == 0;
+    if (whole && vat_paisa(line.amount) >= Money(1)) {
+        line.head = kRoundOffHead;
+        return;
+    }
+    round_off_line(line, base);
+}
+
 LorryFreight lorry_freight(const Lorry& lorry, Money total_bags)
 {
     LorryFreight f;
@@ -187,6 +198,8 @@ Totals bill_totals(const Bill& b, bool rmc, std::optional<FreightMode> preview, 
     for (Charge& c : t.charges) c.amount = vat_paisa(c.amount);
     if (!rules.computed_charges) {
         // The charges are as typed.
+    } else if (rules.round_off == RoundOffRule::after_tax) {
+        round_off_keeping(t.charges[0], t.goods + t.tax);
     } else if (rmc) {
         t.charges[0].head = kAmcHead;
         t.charges[0].amount = t.goods.percent(1, 2, kVatEven);

@@ -169,10 +169,16 @@ enum class FreightRule {
     lorry_panel,    // less takes the lorry panel's balance off, plus adds its advance
     freight_box,    // less takes the bill's freight box off, plus adds it (a proforma)
 };
+enum class RoundOffRule {
+    after_freight,  // line 1 rounds the amount after freight (line 7 under the RMC setting)
+    after_tax,      // line 1 rounds goods + tax, no AMC; with whole rupees it keeps an amount
+                    // of 1 or more (a net-rate difference) and is emptied otherwise
+};
 struct Rules {
     bool pieces = true;             // an item counted in pieces ("No") is priced a piece
     bool computed_charges = true;   // the AMC under the RMC setting and the round-off line
     FreightRule freight = FreightRule::lorry_panel;
+    RoundOffRule round_off = RoundOffRule::after_freight;
 };
 
 // A line as the bill shows and prices it: the weight to one decimal and the rate to the
@@ -195,6 +201,8 @@ Money bill_tax(const std::vector<Line>& lines, const std::vector<LineFigures>& f
 // "Round Off Account" takes it; whole rupees empty it, else it reads "Round Off Account"
 // and an amount below 1 becomes what raises the base (sign ignored) to the next rupee.
 void round_off_line(Charge& line, Money base);
+// The same under RoundOffRule::after_tax: whole rupees keep an amount of 1 or more.
+void round_off_keeping(Charge& line, Money base);
 
 // The lorry panel's freight and balance: freight = total bags × per bag while a per-bag
 // rate is given (else as typed), balance = freight − advance; each to the paisa.
@@ -256,6 +264,7 @@ struct StoredBill {
     QString party_name, party_place;
     QDateTime bill_time;            // invalid: none stored
     Money grand;                    // as stored
+    db::Rows rows;                  // the rows themselves, for the columns a variant keeps
 };
 
 // What reading rows back needs to look up: an account's name, an item's name and unit.
@@ -326,6 +335,22 @@ struct Family {
     bool lorry_panel = true;
     // Recall and Save All ask the sales edit right.
     bool edit_right = true;
+    // A GST bill sharing the table is one that names its gst_type (else one dated after the
+    // VAT days); the family's bills then are the rows naming none, on any day of the year.
+    bool gst_by_type = false;
+    // The save composes the dispatch narration from the lines' items and bags.
+    bool narration = true;
+    // Enter on the number prints a bill saved more than kRecallHours ago instead of loading
+    // it, and a recalled bill shows when it was saved.
+    bool old_bills_print = true;
+    // The totals and charges stand on every row of a bill, not only on its first.
+    bool totals_on_every_row = false;
+    // The particulars of the party's posting ("Inv No-" and the number when empty: as the
+    // voucher's other rows).
+    QString party_particulars;
+    // The boxes a variant requires after the Order By, each a Refusal when empty; without
+    // it the lorry number is required (the panel's or the bill's own, by lorry_panel).
+    std::function<void(const Bill& bill)> required;
     // The refusal of a new bill's number that is taken.
     QString number_used_text = kNumberUsed;
     Rules rules;
@@ -335,7 +360,8 @@ struct Family {
     QDate period_end(const Context& ctx) const;
     // Columns a variant stores beyond the family's on every line row of a bill it saves
     // (the export bill's shipping details, say): called once per row with the bill and the
-    // line; a column named here replaces the family's of the same name.
+    // line, `row` holding the bill's number column; a column named here replaces the
+    // family's of the same name.
     std::function<void(const Bill& bill, const Line& line, Columns& row)> extra_columns;
 };
 

@@ -1,6 +1,7 @@
 // The VAT-era bill family's storage: numbers, recall, the save of a bill and of a sales
 // return with their postings, and the removals.
 #include "sales/mdl_vat_bill.h"
+#include "common/mdl_invoice_side.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_format.h"
 #include "platform/forms/ui_seam.h"
@@ -29,14 +30,24 @@ qint64 vat_largest(db::Connection& c, const QString& sql, const db::Params& para
 
 // A GST bill's number: any line of the firm dated after the VAT era (consignment bills,
 // numbered on their own, left out).
+// A family that tells GST bills by their gst_type (bills of its own dated after the VAT
+// era) counts the lines naming one.
 const char* kGstHeld = "fid = ? AND invoice_number = ? AND tranct_date > ? AND COALESCE(tp, 0) <> 4";
+const char* kGstHeldByType = "fid = ? AND invoice_number = ? AND gst_type IS NOT NULL AND COALESCE(tp, 0) <> 4";
 
-bool vat_gst_holds(db::Connection& c, const Context& ctx, qint64 number)
+bool vat_gst_holds(db::Connection& c, const Context& ctx, qint64 number, bool by_type)
 {
+    if (by_type)
+        return c.first(QString("SELECT 1 FROM invoice_details_master WHERE ") + kGstHeldByType + " LIMIT 1",
+                       {ctx.fid, number})
+            .has_value();
     return c.first(QString("SELECT 1 FROM invoice_details_master WHERE ") + kGstHeld + " LIMIT 1",
                    {ctx.fid, number, last_vat_day()})
         .has_value();
 }
+
+// The family's own rows of its table: with gst_by_type those naming no gst_type.
+QString vat_own_rows(const Family& fam) { return fam.gst_by_type ? " AND gst_type IS NULL" : QString(); }
 
 // The kinds whose numbers one register records.
 QList<int> vat_register_kinds(const QString& register_table)
@@ -67,11 +78,13 @@ void vat_record_number(db::Connection& c, const Context& ctx, const QString& reg
 void vat_release_number(db::Connection& c, const Context& ctx, const Family& fam, const QString& register_table,
                         qint64 number)
 {
-    const bool still_used =
-        c.first("SELECT 1 FROM " + vat_table(fam.table) + " WHERE fid = ? AND " + vat_table(fam.number_column) +
-                    " = ? AND tp IN " + vat_in_list(vat_register_kinds(register_table)) + " AND tranct_date <= ? LIMIT 1",
-                {ctx.fid, number, last_vat_day()})
-            .has_value();
+    const QString where = "SELECT 1 FROM " + vat_table(fam.table) + " WHERE fid = ? AND " +
+                          vat_table(fam.number_column) + " = ? AND tp IN " +
+                          vat_in_list(vat_register_kinds(register_table));
+    const bool still_used = fam.gst_by_type
+                                ? c.first(where + " AND gst_type IS NULL LIMIT 1", {ctx.fid, number}).has_value()
+                                : c.first(where + " AND tranct_date <= ? LIMIT 1", {ctx.fid, number, last_vat_day()})
+                                      .has_value();
     if (!still_used)
         c.exec("DELETE FROM " + vat_table(register_table) + " WHERE bl_no = ? AND fid = ?", {number, ctx.fid});
 }
@@ -144,6 +157,7 @@ StoredBill vat_stored_of(db::Connection& c, const Context& ctx, const db::Rows& 
     }
     if (r.has("billtime") && !r.is_null("billtime")) s.bill_time = r.date_time("billtime");
     s.grand = schema::amount_of(r, table, "grnd_ttl");
+    s.rows = rows;
     return s;
 }
 
@@ -308,7 +322,9 @@ std::optional<Money> preset_rate(db::Connection& c, const Context& ctx, int kind
     return read_leading_number(k.preset_rate);
 }
 
-qint64 next_number(db::Connection& c, const Context& ctx, int kind)
+namespace {
+
+qint64 vat_next_number(db::Connection& c, const Context& ctx, int kind, bool gst_by_type)
 {
     const KindInfo& k = kind_info(kind);
     qint64 next = 1;
@@ -321,10 +337,16 @@ qint64 next_number(db::Connection& c, const Context& ctx, int kind)
                                    " WHERE fid = ? AND bl_no IS NOT NULL ORDER BY bl_no DESC LIMIT 1",
                             {ctx.fid});
     // GST bills of the firm hold their numbers for good: step past them.
-    for (const db::Row& r : c.query("SELECT DISTINCT invoice_number FROM invoice_details_master WHERE fid = ? AND "
-                                    "invoice_number >= ? AND tranct_date > ? AND COALESCE(tp, 0) <> 4 "
-                                    "ORDER BY invoice_number",
-                                    {ctx.fid, next, last_vat_day()})) {
+    const db::Rows gst = gst_by_type
+                             ? c.query("SELECT DISTINCT invoice_number FROM invoice_details_master WHERE fid = ? AND "
+                                       "invoice_number >= ? AND gst_type IS NOT NULL AND COALESCE(tp, 0) <> 4 "
+                                       "ORDER BY invoice_number",
+                                       {ctx.fid, next})
+                             : c.query("SELECT DISTINCT invoice_number FROM invoice_details_master WHERE fid = ? AND "
+                                       "invoice_number >= ? AND tranct_date > ? AND COALESCE(tp, 0) <> 4 "
+                                       "ORDER BY invoice_number",
+                                       {ctx.fid, next, last_vat_day()});
+    for (const db::Row& r : gst) {
         const qint64 n = r.i64("invoice_number");
         if (n > next) break;
         if (n == next) ++next;
@@ -332,7 +354,7 @@ qint64 next_number(db::Connection& c, const Context& ctx, int kind)
     return next;
 }
 
-bool number_used(db::Connection& c, const Context& ctx, int kind, qint64 number)
+bool vat_number_used(db::Connection& c, const Context& ctx, int kind, qint64 number, bool gst_by_type)
 {
     const KindInfo& k = kind_info(kind);
     if (k.numbers == NumberSource::register_table &&
@@ -343,12 +365,21 @@ bool number_used(db::Connection& c, const Context& ctx, int kind, qint64 number)
     if (c.first("SELECT 1 FROM invoice_details_master WHERE invoice_number = ? AND tp = ? AND fid = ? LIMIT 1",
                 {number, kind, ctx.fid}))
         return true;
-    return vat_gst_holds(c, ctx, number);
+    return vat_gst_holds(c, ctx, number, gst_by_type);
+}
+
+}
+
+qint64 next_number(db::Connection& c, const Context& ctx, int kind) { return vat_next_number(c, ctx, kind, false); }
+
+bool number_used(db::Connection& c, const Context& ctx, int kind, qint64 number)
+{
+    return vat_number_used(c, ctx, kind, number, false);
 }
 
 qint64 next_number(db::Connection& c, const Context& ctx, const Family& fam, int kind)
 {
-    if (fam.registered) return next_number(c, ctx, kind);
+    if (fam.registered) return vat_next_number(c, ctx, kind, fam.gst_by_type);
     const QString col = vat_table(fam.number_column);
     return 1 + vat_largest(c, "SELECT " + col + " FROM " + vat_table(fam.table) + " WHERE fid = ? AND " + col +
                                   " IS NOT NULL ORDER BY " + col + " DESC LIMIT 1",
@@ -357,7 +388,7 @@ qint64 next_number(db::Connection& c, const Context& ctx, const Family& fam, int
 
 bool number_used(db::Connection& c, const Context& ctx, const Family& fam, int kind, qint64 number)
 {
-    if (fam.registered) return number_used(c, ctx, kind, number);
+    if (fam.registered) return vat_number_used(c, ctx, kind, number, fam.gst_by_type);
     return c.first("SELECT 1 FROM " + vat_table(fam.table) + " WHERE fid = ? AND " + vat_table(fam.number_column) +
                        " = ? LIMIT 1",
                    {ctx.fid, number})
@@ -379,7 +410,8 @@ std::vector<int> kinds_of_number(db::Connection& c, const Context& ctx, const Fa
     if (!fam.kinded) return out;
     for (const db::Row& r : c.query("SELECT tp FROM " + vat_table(fam.table) + " WHERE " +
                                         vat_table(fam.number_column) +
-                                        " = ? AND tranct_date >= ? AND tranct_date <= ? AND fid = ? ORDER BY sr_no",
+                                        " = ? AND tranct_date >= ? AND tranct_date <= ? AND fid = ?" + vat_own_rows(fam) +
+                                        " ORDER BY sr_no",
                                     {number, ctx.year_from, fam.period_end(ctx), ctx.fid})) {
         const int tp = r.i32("tp");
         if (std::find(out.begin(), out.end(), tp) == out.end()) out.push_back(tp);
@@ -392,7 +424,8 @@ std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, const
     if (number <= 0) return std::nullopt;
     const db::Rows rows =
         fam.kinded ? c.query("SELECT * FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
-                                 " = ? AND tp = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ? ORDER BY sr_no",
+                                 " = ? AND tp = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ?" +
+                                 vat_own_rows(fam) + " ORDER BY sr_no",
                              {number, kind, ctx.fid, ctx.year_from, fam.period_end(ctx)})
                    : c.query("SELECT * FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
                                  " = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ? ORDER BY sr_no",
@@ -423,7 +456,7 @@ std::vector<qint64> save_all_numbers(db::Connection& c, const Context& ctx, cons
     std::vector<qint64> out;
     for (const db::Row& r : c.query("SELECT DISTINCT " + col + " AS n FROM " + vat_table(fam.table) +
                                         " WHERE fid = ? AND tp = ? AND tranct_date >= ? AND tranct_date <= ? AND " +
-                                        col + " > 0 ORDER BY n",
+                                        col + " > 0" + vat_own_rows(fam) + " ORDER BY n",
                                     {ctx.fid, kind, ctx.year_from, fam.period_end(ctx)}))
         out.push_back(r.i64("n"));
     return out;
@@ -434,7 +467,8 @@ std::vector<std::optional<Money>> stored_rates(db::Connection& c, const Context&
 {
     std::vector<std::optional<Money>> out;
     for (const db::Row& r : c.query("SELECT DISTINCT tax_rt FROM " + vat_table(fam.table) + " WHERE " +
-                                        vat_table(fam.number_column) + " = ? AND tp = ? AND tranct_date = ? AND fid = ?",
+                                        vat_table(fam.number_column) + " = ? AND tp = ? AND tranct_date = ? AND fid = ?" +
+                                        vat_own_rows(fam),
                                     {number, kind, date, ctx.fid}))
         out.push_back(r.is_null("tax_rt") ? std::nullopt : std::optional<Money>(r.money("tax_rt")));
     return out;
@@ -493,7 +527,9 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     if (h.from.trimmed().isEmpty()) throw vat_required("Delivery From", "txt_from");
     if (h.to.trimmed().isEmpty()) throw vat_required("Delivery To", "txt_to");
     if (h.ord_by.trimmed().isEmpty()) throw vat_required("Order By", "txt_ord_by");
-    if (fam.lorry_panel ? h.lorry.lorry_number.trimmed().isEmpty() : h.lorry_no.trimmed().isEmpty())
+    if (fam.required)
+        fam.required(b);
+    else if (fam.lorry_panel ? h.lorry.lorry_number.trimmed().isEmpty() : h.lorry_no.trimmed().isEmpty())
         throw vat_required("Lorry Number", fam.lorry_panel ? "txt_l_no" : "txt_lr_no");
     if (h.date < ctx.year_from || h.date > ctx.year_to)
         throw Refusal("Sorry ,Date not in the Transaction Period", "Check date", ui::vbExclamation, "txt_date");
@@ -518,18 +554,27 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     for (const VatItemSum& s : vat_item_sums(b, t))
         p.lines.push_back(posting::Line::by_sign(vat_item_account(c, ctx, items[s.it_id]), s.amt,
                                                  {{"it_id", s.it_id}, {"trading_sq", s.wt.to_double()}}));
-    if (t.tax > Money()) p.lines.push_back(posting::Line::credit(vat_system_account(c, ctx, info.tax_account), t.tax));
-    if (h.mode == FreightMode::less && t.lorry.freight > Money())
-        p.lines.push_back(posting::Line::debit(vat_system_account(c, ctx, "Lorry Frieght Account"), t.lorry.freight));
-    if (h.mode != FreightMode::none && advance > Money())
-        p.lines.push_back(
-            posting::Line::credit(vat_system_account(c, ctx, "Lorry Frieght Account Advance A/C"), advance));
+    if (!t.tax.is_zero()) p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, info.tax_account), t.tax));
+    if (fam.rules.freight == FreightRule::freight_box) {
+        // The bill's freight box: taken off the bill a debit, added to it a credit.
+        if (h.mode != FreightMode::none && !t.freight.is_zero())
+            p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, "Lorry Frieght Account"),
+                                                     h.mode == FreightMode::less ? -t.freight : t.freight));
+    } else {
+        if (h.mode == FreightMode::less && t.lorry.freight > Money())
+            p.lines.push_back(posting::Line::debit(vat_system_account(c, ctx, "Lorry Frieght Account"), t.lorry.freight));
+        if (h.mode != FreightMode::none && advance > Money())
+            p.lines.push_back(
+                posting::Line::credit(vat_system_account(c, ctx, "Lorry Frieght Account Advance A/C"), advance));
+    }
     if (!t.insurance.is_zero())
         p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, "Insurance Account"), t.insurance));
     for (int k = 0; k < kCharges; ++k)
         if (!t.charges[size_t(k)].amount.is_zero())
             p.lines.push_back(posting::Line::by_sign(heads[size_t(k)], t.charges[size_t(k)].amount));
-    p.lines.push_back(posting::Line::debit(h.hid, t.grand));
+    posting::Columns party_own;
+    if (!fam.party_particulars.isEmpty()) party_own.push_back({"prt", fam.party_particulars + QString::number(number)});
+    p.lines.push_back(posting::Line::debit(h.hid, t.grand, party_own));
     vat_post(c, p, true);
     }
 
@@ -537,7 +582,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     // register keeps the number once.
     if (fam.kinded)
         c.exec("DELETE FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
-                   " = ? AND tp = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ?",
+                   " = ? AND tp = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ?" + vat_own_rows(fam),
                {number, kind, ctx.fid, ctx.year_from, fam.period_end(ctx)});
     else
         c.exec("DELETE FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
@@ -620,7 +665,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
             {"onr", l.item},
             {"dr", !des.isEmpty() && des != l.item ? l.item + "-" + des : l.item},
         });
-        if (first) {
+        if (first || fam.totals_on_every_row) {
             // The bill's totals and charges stand on its first row.
             row.insert(row.end(), {{"ttl_wt", t.weight.to_double()},
                                    {"ttl_amt", money("ttl_amt", t.goods)},
@@ -638,7 +683,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
             first = false;
         }
         if (fam.extra_columns) {
-            Columns extra;
+            Columns extra{{fam.number_column, number}};
             fam.extra_columns(b, l, extra);
             for (const auto& [column, value] : extra) vat_set(row, column, value);
         }
@@ -646,6 +691,8 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
             row.erase(std::remove_if(row.begin(), row.end(),
                                      [&fam](const auto& col) { return !fam.columns.contains(col.first, Qt::CaseInsensitive); }),
                       row.end());
+        if (fam.table.compare("invoice_details_master", Qt::CaseInsensitive) == 0)
+            row.push_back({"voch_type", invoice_side::sale});
         c.insert_row(fam.table, row);
         ++res.rows;
     }
@@ -835,7 +882,7 @@ void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam,
     const KindInfo& info = kind_info(kind);
     db::Transaction tx(c, {info.register_table, "cash_book"});
     const QString where = vat_table(fam.number_column) + " = ? AND tp = ? AND fid = ? AND tranct_date >= ? AND "
-                                                          "tranct_date <= ?";
+                                                          "tranct_date <= ?" + vat_own_rows(fam);
     const db::Params params{number, kind, ctx.fid, ctx.year_from, fam.period_end(ctx)};
     const auto first = c.first("SELECT hid FROM " + vat_table(fam.table) + " WHERE " + where + " ORDER BY sr_no LIMIT 1",
                                params);

@@ -465,14 +465,20 @@ void vat_bill_template::set_grid_layout()
 {
     Grid* gr = MSFlexGrid1;
     gr->cancel_editor();
-    gr->set_cols(grid_columns());
+    const std::vector<GridColumn> headings = grid_headings();
+    gr->set_cols(int(headings.size()));
     gr->set_rows(1);
     gr->set_fixed_rows(1);
     gr->set_fixed_cols(0);
-    for (int c = 0; c < grid_columns(); ++c) {
-        gr->set_col_width(c, grid_layout()[size_t(c)].width);
-        gr->set_text_matrix(0, c, grid_layout()[size_t(c)].heading);
+    for (int c = 0; c < int(headings.size()); ++c) {
+        gr->set_col_width(c, headings[size_t(c)].width);
+        gr->set_text_matrix(0, c, headings[size_t(c)].heading);
     }
+}
+
+std::vector<GridColumn> vat_bill_template::grid_headings() const
+{
+    return {grid_layout().begin(), grid_layout().begin() + grid_columns()};
 }
 
 // The load, also run by "&Clear All": the form shaped for the kind and the return mode,
@@ -588,7 +594,7 @@ QString vat_bill_template::narration_from() const { return txt_from->text(); }
 
 QString vat_bill_template::zero_text(int col, bool in_editor) const
 {
-    if (col == c_rate) return "Sorry Rate Can Not Be Zero";
+    if (col == cols().rate) return "Sorry Rate Can Not Be Zero";
     return in_editor ? "Sorry Weight Can Not Be Zero" : "Sorry Weight Van Not Be Zero";
 }
 
@@ -673,10 +679,10 @@ Bill vat_bill_template::screen_bill() const
         l.bags = read_leading_number(gr->text_matrix(r, c_bags));
         l.plst = read_leading_number(gr->text_matrix(r, c_plst));
         l.weight = read_leading_number(gr->text_matrix(r, c_weight));
-        l.rate = read_leading_number(gr->text_matrix(r, c_rate));
-        const QString own = gr->cols() > c_own_rate ? gr->text_matrix(r, c_own_rate) : QString();
+        l.rate = read_leading_number(gr->text_matrix(r, cols().rate));
+        const QString own = cols().own_rate >= 0 && gr->cols() > cols().own_rate ? gr->text_matrix(r, cols().own_rate) : QString();
         if (!own.trimmed().isEmpty()) l.own_rate = read_leading_number(own);
-        l.des = gr->text_matrix(r, c_des);
+        l.des = gr->text_matrix(r, cols().des);
         b.lines.push_back(l);
     }
     return b;
@@ -739,8 +745,8 @@ void vat_bill_template::show_totals(const Totals& t, const Bill& b)
         const LineFigures& f = t.lines[size_t(i)];
         const auto numeric = [&](int c) { return text_is_number(gr->text_matrix(r, c)); };
         if (l.bodh > Money() || numeric(c_weight)) gr->set_text_matrix(r, c_weight, format_00_0(f.weight.to_double()));
-        if (numeric(c_rate)) gr->set_text_matrix(r, c_rate, format_00_00(f.rate));
-        gr->set_text_matrix(r, c_amount, format_00_00(f.amount));
+        if (numeric(cols().rate)) gr->set_text_matrix(r, cols().rate, format_00_00(f.rate));
+        gr->set_text_matrix(r, cols().amount, format_00_00(f.amount));
     }
     gr->set_redraw(true);
     const bool lines = !b.lines.empty();
@@ -766,6 +772,7 @@ void vat_bill_template::show_totals(const Totals& t, const Bill& b)
     }
     show_lines_5_to_7();
     vat_set_quietly(txt_grand_total, format_00_00(t.grand));
+    after_totals(b, t);
 }
 
 // The lorry panel's derived figures: the freight while a per-bag rate is given, the balance.
@@ -873,11 +880,12 @@ void vat_bill_template::show_stored(const StoredBill& s)
         gr->set_text_matrix(r, c_bags, plain_number_text(l.bags));
         gr->set_text_matrix(r, c_plst, vat_number_or_empty(l.plst));
         gr->set_text_matrix(r, c_weight, plain_number_text(l.weight));
-        gr->set_text_matrix(r, c_rate, plain_number_text(l.rate));
-        gr->set_text_matrix(r, c_des, l.des);
-        if (gr->cols() > c_own_rate)
-            gr->set_text_matrix(r, c_own_rate, l.own_rate ? plain_number_text(*l.own_rate) : QString());
+        gr->set_text_matrix(r, cols().rate, plain_number_text(l.rate));
+        gr->set_text_matrix(r, cols().des, l.des);
+        if (cols().own_rate >= 0 && gr->cols() > cols().own_rate)
+            gr->set_text_matrix(r, cols().own_rate, l.own_rate ? plain_number_text(*l.own_rate) : QString());
     }
+    show_stored_extras(s);
     gr->set_redraw(true);
     kept_tax_ = h.kept_tax;
     filling_ = false;

@@ -33,7 +33,10 @@ class QRadioButton;
 //    the extra columns a variant stores); the sale bill keeps the defaults;
 //  - screen_caption_hook(): captions and visibility after the load has shaped the form;
 //  - go_home(): what closing shows (the main menu here);
-//  - legend_text(): the F1 key legend.
+//  - legend_text(): the F1 key legend;
+//  - a grid of its own (grid_headings(), line_columns()) with its keys (grid_key(),
+//    editor_enter()) and the figures it keeps beside the family's (after_totals(),
+//    show_stored_extras(), line_weight_written()): the export bill's tons and dollars.
 // The bill kind and the return mode are read from the global state at every load.
 class vat_bill_template : public Form {
 public:
@@ -204,6 +207,29 @@ protected:
     virtual bool screen_return_mode() const;
     // The line grid's columns (the last, the line's own tax rate, may be left out).
     virtual int grid_columns() const { return vat_bill::kGridColumns; }
+    // The grid's headings and widths: the family's layout, its first grid_columns().
+    virtual std::vector<vat_bill::GridColumn> grid_headings() const;
+    // Where the line grid keeps a line's rate, amount, description and own tax rate (-1:
+    // nowhere), and the column whose figure above 0 marks a line finished for the next.
+    struct LineColumns {
+        int rate = vat_bill::c_rate;
+        int amount = vat_bill::c_amount;
+        int des = vat_bill::c_des;
+        int own_rate = vat_bill::c_own_rate;
+        int finished = vat_bill::c_amount;
+        int typed_after = vat_bill::c_des;  // a character typed on it goes after the cell's text
+    };
+    virtual LineColumns line_columns() const { return {}; }
+    LineColumns cols() const { return line_columns(); }
+    // What a variant shows beside the family's figures once the totals are written, and
+    // of a stored bill before its totals are worked out (its own columns of the rows).
+    virtual void after_totals(const vat_bill::Bill&, const vat_bill::Totals&) {}
+    virtual void show_stored_extras(const vat_bill::StoredBill&) {}
+    // A line's weight written by the program (the net-rate panel).
+    virtual void line_weight_written(int) {}
+    // The grid's keys with its editor closed, and Enter in its editor.
+    virtual bool grid_key(QKeyEvent* e);
+    virtual void editor_enter();
     // The place the dispatch narration names as the goods' starting point.
     virtual QString narration_from() const;
     // The refusal of a Weight or Rate of 0, on the grid or in its editor.
@@ -223,6 +249,14 @@ protected:
     bool filling_ = false;                    // the program sets boxes: their handlers stay quiet
     qint64 proposed_number_ = 0;              // the number the screen proposed for a new bill
     qint64 recalled_number_ = 0;              // the stored bill recalled or saved here
+
+    // The cell editor opened on the current cell with a text; the item list under it.
+    void open_cell_editor(const QString& text);
+    void show_item_list();
+    // A changed line: a recalled bill's kept tax is taxed again.
+    void forget_kept_tax();
+    QDate date_in_box() const;
+    qint64 number_in_box() const;
 
     void form_load() override;
     void form_unload(bool& cancel) override;
@@ -248,8 +282,6 @@ private:
     void grand_only();
     vat_bill::FreightMode freight_mode() const;
     void set_freight_mode(vat_bill::FreightMode m);
-    QDate date_in_box() const;
-    qint64 number_in_box() const;
     std::pair<qint64, QString> item_of_name(const QString& name) const;
     QWidget* control_named(const QString& name) const;
     bool ask(const QString& text, int flags, const QString& title);
@@ -261,11 +293,7 @@ private:
     void tax_per_focused();
     void item_combo_chosen();
     void item_list_enter();
-    bool grid_key(QKeyEvent* e);
-    void open_cell_editor(const QString& text);
-    void editor_enter();
     void cell_committed(int row, int col);
-    void show_item_list();
     void tax_list_enter();
     void description_enter();
     void net_rate_enter();
@@ -277,7 +305,6 @@ private:
     void account_kind_enter();
     bool handle_enter(QWidget* w);
     void panel_switch(QWidget* shown);
-    void forget_kept_tax();
 
     // Commands (vat_bill_template_actions.cpp)
     SaveOutcome save(bool ask_questions, bool cash_receipt);

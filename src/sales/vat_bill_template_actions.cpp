@@ -175,7 +175,7 @@ void vat_bill_template::recall(bool by_enter)
             return;
         }
         if (family().edit_right && !check_right(Right::sls_ed)) return;
-        if (by_enter && s->bill_time.isValid() &&
+        if (by_enter && family().old_bills_print && s->bill_time.isValid() &&
             clock_hours_between(s->bill_time, QDateTime::currentDateTime()) > kRecallHours) {
             // An old bill is printed, not taken back into the screen: nothing of it is
             // recalled, and a save under its number is a new bill's (refused as used).
@@ -194,7 +194,7 @@ void vat_bill_template::recall(bool by_enter)
         show_stored(*s);
         bill_recalled = true;
         recalled_number_ = number;
-        if (s->bill_time.isValid()) {
+        if (family().old_bills_print && s->bill_time.isValid()) {
             lbl_bill_time->show();
             txt_bil_time->show();
             txt_bil_time->setEnabled(false);
@@ -213,7 +213,7 @@ void vat_bill_template::recall(bool by_enter)
 
 vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool cash_receipt)
 {
-    compose_narration();
+    if (family().narration) compose_narration();
     caclculate_total();
     if (ask_questions) {
         if (family().lorry_panel) {
@@ -409,8 +409,8 @@ void vat_bill_template::cmd_Sms_Click()
     pw->setText(s.sms_password);
     const Grid* gr = MSFlexGrid1;
     const auto first = [gr](int c) { return gr->rows() > 1 ? gr->text_matrix(1, c) : QString(); };
-    txt_sms->setPlainText(sms_text(read_leading_number(txt_ttl_bags->text()), first(c_des), first(c_weight),
-                                   read_leading_number(first(c_rate)), read_leading_number(txt_inv_no->text())));
+    txt_sms->setPlainText(sms_text(read_leading_number(txt_ttl_bags->text()), first(cols().des), first(c_weight),
+                                   read_leading_number(first(cols().rate)), read_leading_number(txt_inv_no->text())));
     fram_sms->setAutoFillBackground(true);
     set_back_color(fram_sms, QColor(255, 224, 192));
     lbl_len->setText(QString::number(txt_sms->toPlainText().size()));

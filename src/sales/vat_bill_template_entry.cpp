@@ -377,7 +377,7 @@ void vat_bill_template::txt_tax_per_enter()
         gr->set_rows(2);
         gr->set_text_matrix(1, c_sno, "1");
         gr->set_text_matrix(1, c_item, cmb_item->currentText());
-    } else if (read_leading_number(gr->text_matrix(last, c_amount)) > Money()) {
+    } else if (read_leading_number(gr->text_matrix(last, cols().finished)) > Money()) {
         gr->set_rows(last + 2);
         gr->set_text_matrix(last + 1, c_sno, QString::number(last + 1));
     }
@@ -459,7 +459,7 @@ void vat_bill_template::item_combo_chosen()
     }
     Grid* gr = MSFlexGrid1;
     const int last = gr->rows() - 1;
-    if (last >= 1 && read_leading_number(gr->text_matrix(last, c_amount)) <= Money()) return;
+    if (last >= 1 && read_leading_number(gr->text_matrix(last, cols().finished)) <= Money()) return;
     filling_ = true;
     gr->set_rows(last + 2);
     gr->set_text_matrix(last + 1, c_sno, QString::number(last + 1));
@@ -494,9 +494,9 @@ bool vat_bill_template::grid_key(QKeyEvent* e)
     case Qt::Key_Enter:
         if (c == c_bodh) {
             gr->set_col(c_bags);
-        } else if ((c == c_weight || c == c_rate) && read_leading_number(cell).is_zero()) {
+        } else if ((c == c_weight || c == cols().rate) && read_leading_number(cell).is_zero()) {
             ui::msg_box(zero_text(c, false), ui::vbInformation, "Notice");
-        } else if (c == c_des) {
+        } else if (c == cols().des) {
             txt_tax_per_enter();
         }
         return true;
@@ -507,7 +507,7 @@ bool vat_bill_template::grid_key(QKeyEvent* e)
     }
     const QString ch = typed_cell_text(e);
     if (ch.isEmpty()) return false;
-    open_cell_editor(c == c_des ? cell + ch : ch);
+    open_cell_editor(c == cols().typed_after ? cell + ch : ch);
     return true;
 }
 
@@ -521,7 +521,7 @@ void vat_bill_template::cell_committed(int row, int col)
         gr->set_text_matrix(row, c_weight, format_00_0(read_leading_number(gr->text_matrix(row, c_weight)).to_double()));
         gr->set_text_matrix(row, c_bodh, QString());
     }
-    if (col != c_des && col != c_sno) forget_kept_tax();
+    if (col != cols().des && col != c_sno) forget_kept_tax();
     caclculate_total();
 }
 
@@ -534,12 +534,12 @@ void vat_bill_template::editor_enter()
     const QString cell = gr->text_matrix(r, c);
     gr->set_row(r);
     if (c == c_bags) {
-        gr->set_col(read_leading_number(gr->text_matrix(r, c_bodh)) > Money() ? c_rate : c_weight);
+        gr->set_col(read_leading_number(gr->text_matrix(r, c_bodh)) > Money() ? cols().rate : c_weight);
         gr->setFocus();
     } else if (c == c_weight && read_leading_number(cell).is_zero()) {
         gr->set_col(c);
         ui::msg_box(zero_text(c, true), ui::vbInformation, "Notice");
-    } else if (c == c_rate && kind_info(kind_).tax_list && !return_mode_) {
+    } else if (c == cols().rate && kind_info(kind_).tax_list && !return_mode_) {
         gr->set_col(c);
         const QRect rect = gr->cell_rect(r, c);
         const QPoint at = mapFromGlobal(gr->mapToGlobal(rect.bottomLeft()));
@@ -548,13 +548,13 @@ void vat_bill_template::editor_enter()
         lst_taxes->raise();
         lst_taxes->setCurrentRow(0);
         lst_taxes->setFocus();
-    } else if (c == c_rate && read_leading_number(cell).is_zero()) {
+    } else if (c == cols().rate && read_leading_number(cell).is_zero()) {
         gr->set_col(c);
         ui::msg_box(zero_text(c, true), ui::vbInformation, "Notice");
-    } else if (c == c_rate) {
-        gr->set_col(c_des);
+    } else if (c == cols().rate) {
+        gr->set_col(cols().des);
         gr->setFocus();
-    } else if (c == c_des) {
+    } else if (c == cols().des) {
         gr->set_col(c);
         txt_tax_per_enter();
     } else {
@@ -573,7 +573,7 @@ void vat_bill_template::tax_list_enter()
     if (pos >= 0 && pos < 6) {
         filling_ = true;
         txt_tax_per->setText(rates[pos]);
-        if (row >= 1 && row < gr->rows()) gr->set_text_matrix(row, c_own_rate, rates[pos]);
+        if (row >= 1 && row < gr->rows() && cols().own_rate >= 0) gr->set_text_matrix(row, cols().own_rate, rates[pos]);
         filling_ = false;
     }
     forget_kept_tax();
@@ -582,7 +582,7 @@ void vat_bill_template::tax_list_enter()
     if (txt_sel->isVisible()) {
         txt_sel->setFocus();
     } else {
-        if (row >= 1) gr->set_col(c_des);
+        if (row >= 1) gr->set_col(cols().des);
         gr->setFocus();
     }
 }
@@ -593,7 +593,7 @@ void vat_bill_template::description_enter()
 {
     const qint64 line = read_leading_whole_number(txt_sr_No->text());
     // A number naming no line writes nothing.
-    if (line >= 1 && line < MSFlexGrid1->rows()) MSFlexGrid1->set_text_matrix(int(line), c_des, txt_sel->text());
+    if (line >= 1 && line < MSFlexGrid1->rows()) MSFlexGrid1->set_text_matrix(int(line), cols().des, txt_sel->text());
     lst_sel->hide();
     txt_tax_per_enter();
     txt_sr_No->setText(QString::number(line + 1));
@@ -628,11 +628,12 @@ void vat_bill_template::net_rate_enter()
     Grid* gr = MSFlexGrid1;
     if (gr->rows() >= 2) {
         gr->set_text_matrix(1, c_weight, plain_number_text(quantity.times_int(100)));
-        gr->set_text_matrix(1, c_rate, plain_number_text(r.rate));
+        gr->set_text_matrix(1, cols().rate, plain_number_text(r.rate));
+        line_weight_written(1);
         forget_kept_tax();
         caclculate_total();
         Frame_net_amt->hide();
-        gr->set_col(c_des);
+        gr->set_col(cols().des);
         gr->setFocus();
     }
     txt_amt_k[0]->setText(lbl_diff->text());

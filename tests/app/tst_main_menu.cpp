@@ -164,8 +164,8 @@ private slots:
     {
         seed_tds_rates("5000", "5");
         auto* m = load_menu();
-        QVERIFY(m->menu_action("mnu_breakeup")->isVisible());
-        QVERIFY(!m->menu_action("mnu_breakeup")->isEnabled());
+        QVERIFY(m->menu_action("mnu_sls_smry")->isVisible());
+        QVERIFY(!m->menu_action("mnu_sls_smry")->isEnabled());
         QVERIFY(!m->menu_action("mnu_d_dbnt")->isEnabled());
         QVERIFY(!m->menu_action("mnu_CU")->isVisible());          // Contact Us: hidden by design
         QVERIFY(!m->menu_action("mnu_avg_details")->isVisible());

@@ -475,6 +475,7 @@ private slots:
         q.boxes.write(pca::Box::grand_total, "104.00");
         q.boxes.write(pca::Box::final_grand, "104.00");
         QCOMPARE(int(pca::save_pca_bill(c(), q).kind), int(pca::SaveResult::saved));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE tp = 3 AND voch_type = 2"), qint64(1));
         const auto pca_whole = [&] {
             QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 31 AND tp = 3"), qint64(1));
             QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = 31 AND pca_sales = 1"), qint64(2));

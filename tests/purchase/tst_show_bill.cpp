@@ -1,7 +1,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "platform/forms/form.h"
-#include "purchase/mdl_return_codes.h"
+#include "common/mdl_return_codes.h"
 #include "purchase/mdl_show_bill.h"
 #include "purchase_seed.h"
 #include "support/fixture.h"

@@ -1,4 +1,5 @@
 #include "common/app_state.h"
+#include "common/mdl_format.h"
 #include "returns/vat/mdl_vat_return.h"
 #include "sales/mdl_vat_bill.h"
 #include "support/fixture.h"
@@ -262,6 +263,33 @@ private slots:
         QCOMPARE(f.problems, QStringList{"Invalid TIN-B-S.No-2"});
     }
 
+    // The lump sum is one line of the return: Ignore Negatives applies its rule to the
+    // lump sum's own charges, so one unregistered bill's charges still offset another's.
+    void ignoring_negatives_in_the_lump_sum_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QStringList>("lump");
+        QTest::newRow("offset") << "-05.00" << QStringList({"10.00", "05.00", "215.00"});
+        QTest::newRow("below 0 in all") << "-15.00" << QStringList({"10.00", "00.00", "210.00"});
+    }
+    void ignoring_negatives_in_the_lump_sum()
+    {
+        QFETCH(QString, second);
+        QFETCH(QStringList, lump);
+        Fill f;
+        f.from = QDate(2017, 6, 1);
+        f.to = QDate(2017, 6, 30);
+        const Money total2 = Money(105) + read_leading_number(second);
+        f.lines = {vat_return_line({"", "A", "1", "2017-06-02", "100.00", "05.00", "10.00", "115.00"}, true),
+                   vat_return_line({"", "B", "2", "2017-06-02", "100.00", "05.00", second, format_00_00(total2)}, true)};
+        recheck_lines(f);
+        ignore_negatives(f);
+        QCOMPARE(f.lines[1].values.mid(ls_expence), QStringList({"00.00", "105.00"}));
+        const QStringList got = f.lump_sum->values.mid(ls_vat);
+        QCOMPARE(got, lump);
+        QVERIFY(f.can_write());
+    }
+
     // A sales return of a local (1) or C-form (2) bill, saved by the bill's return save.
     void save_return_of(int returned_kind, qint64 party, qint64 number)
     {
@@ -298,27 +326,254 @@ private slots:
         QVERIFY(inter.lines[1].tin_marked && inter.can_write());
     }
 
+    // An interstate purchase credit: the seller's credit row of a posting filed under a
+    // transaction type, as the agent day bill writes it.
+    void interstate_purchase(qint64 seller, const char* bill, const QDate& date, const char* others,
+                             std::optional<double> kg, db::Param purpose, qint64 item = 0)
+    {
+        seed::credit(date, seller, rs("1100"), 0,
+                     {{"bill_number", QString(bill).toLongLong()}, {"taxable_value", rs("1000")}, {"vat", rs("50")},
+                      {"others", rs(others)}, {"type_in_reg", "INTR"}, {"trantype", " 4 "}, {"purpose", purpose},
+                      {"total_wt", kg ? db::Param(*kg) : db::Param()}, {"it_id", item ? item : chilli}});
+    }
+
+    // One line per credit with a transaction type, by date then seller; the seller's address
+    // cut to leave room for the place; the codes of the item; the stored purpose; marks on
+    // a short TIN and negative charges, which block the file.
+    void interstate_purchase_lines()
+    {
+        c().exec("UPDATE item_master SET m_code = 3, s_code = 12 WHERE it_id = ?", {chilli});
+        const qint64 far = seed::account("Delhi & Sons", 1, 22, "Delhi",
+                                         {{"tin", "07123456789"}, {"add1", QString(200, 'a')}});
+        const qint64 near = seed::account("Agra Foods", 1, 22, "Agra", {{"tin", "0912345678"}});
+        interstate_purchase(far, "5", QDate(2017, 5, 3), "50", 5.0, db::Param());
+        interstate_purchase(near, "6", QDate(2017, 5, 3), "-5", 2450.5, db::Param(2));
+        interstate_purchase(far, "4", QDate(2017, 5, 2), "50", std::nullopt, db::Param(3));
+        purchase(registered, "9", QDate(2017, 5, 2), "900", "100", "1000");  // a local purchase: not listed
+        const Fill f = gather_interstate_purchases(c(), fx->fid, QDate(2017, 5, 1), QDate(2017, 5, 31), LineOrder::date);
+        QVERIFY(f.stop.isEmpty());
+        QCOMPARE(int(f.lines.size()), 3);
+        const QString address = "A" + QString(144, 'a') + " Delhi";
+        QCOMPARE(f.lines[0].values, QStringList({"07123456789", "Delhi And Sons", address, "4", "2017-05-02", "1000.00",
+                                                 "50.00", "50.00", "1100.00", " 4 ", "3.00", "12", " KG", "3"}));
+        QCOMPARE(f.lines[0].values[is_addr].size(), 151);
+        QCOMPARE(f.lines[1].values[is_name] + f.lines[2].values[is_name], QString("Agra FoodsDelhi And Sons"));
+        QCOMPARE(f.lines[1].values.mid(is_other), QStringList({"-05.00", "1100.00", " 4 ", "3.00", "12", "2450.5 KG", "2"}));
+        QCOMPARE(f.lines[2].values[is_qty] + "|" + f.lines[2].values[is_purpose], QString("05.0 KG|1"));
+        QVERIFY(f.lines[1].tin_marked && f.lines[1].expence_marked && !f.lines[0].tin_marked);
+        QVERIFY(!f.can_write());
+        // F11 makes every total its amount; the short TIN still blocks.
+        Fill eleven = f;
+        totals_to_amounts(eleven);
+        QCOMPARE(eleven.lines[1].values.mid(is_amount, 4), QStringList({"1000.00", "50.00", "00.00", "1000.00"}));
+        QCOMPARE(eleven.problems, QStringList{"Invalid TIN-Agra Foods-S.No-2"});
+        // By seller name the two bills of Delhi follow Agra's in posting order.
+        const Fill by_name =
+            gather_interstate_purchases(c(), fx->fid, QDate(2017, 5, 1), QDate(2017, 5, 31), LineOrder::name);
+        QCOMPARE(by_name.lines[1].values[is_inv_no] + by_name.lines[2].values[is_inv_no], QString("54"));
+    }
+
+    // An item without both codes stops the gathering at its line: the lines before it stay,
+    // the file is blocked.
+    void a_missing_item_code_stops_the_gathering_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("interstate purchases") << int(Kind::interstate_purchases);
+        QTest::newRow("interstate sales") << int(Kind::interstate_sales);
+        QTest::newRow("direct export") << int(Kind::direct_export);
+    }
+    void a_missing_item_code_stops_the_gathering()
+    {
+        QFETCH(int, kind);
+        c().exec("UPDATE item_master SET m_code = 3, s_code = 12 WHERE it_id = ?", {chilli});
+        const qint64 pepper =
+            c().insert("INSERT INTO item_master (it_nm, uom, vat, m_code, s_code) VALUES ('Pepper', 'Kg', 5, 3, 0)", {},
+                       "it_id");
+        const qint64 buyer = seed::account("Goa Traders", 1, 22, "Panaji", {{"tin", "30123456789"}});
+        for (int i = 1; i <= 5; ++i) {
+            const qint64 item = i == 3 ? pepper : chilli;
+            if (Kind(kind) == Kind::interstate_purchases) {
+                interstate_purchase(buyer, "1", QDate(2017, 6, i), "0", 5.0, db::Param(), item);
+            } else if (Kind(kind) == Kind::interstate_sales) {
+                save_sale(buyer, 10 + i, "100", "1000", 2);
+                c().exec("UPDATE invoice_details_master SET it_id = ? WHERE invoice_number = ?", {item, 10 + i});
+            } else {
+                export_bill(buyer, 10 + i, QDate(2017, 6, i), item);
+            }
+        }
+        const QDate from(2017, 6, 1), to(2017, 6, 30);
+        const Fill f = Kind(kind) == Kind::interstate_purchases
+                           ? gather_interstate_purchases(c(), fx->fid, from, to, LineOrder::date)
+                       : Kind(kind) == Kind::interstate_sales ? gather_interstate_sales(c(), fx->fid, from, to)
+                                                              : gather_direct_exports(c(), fx->fid, from, to);
+        QCOMPARE(f.stop, QString("First Enter Item Code."));
+        QCOMPARE(int(f.lines.size()), 2);
+        QVERIFY(!f.can_write());
+    }
+
+    // One line per interstate bill from its first line: kind 5 shows no VAT and its charges
+    // are what the total holds beyond the amount; freight the buyer paid is in the charges
+    // and the total; a TIN of other than 11 characters blocks until mended; a bill saved
+    // without a transaction type stops the gathering.
+    void interstate_sale_lines()
+    {
+        c().exec("UPDATE item_master SET m_code = 12, s_code = 7 WHERE it_id = ?", {chilli});
+        c().exec("UPDATE head_master SET add1 = 'MG Road', pls = 'Hubli' WHERE hd_id = ?", {registered});
+        save_sale(registered, 62, "500", "3000", 2, true);  // 15000.00, tax 750.00, freight balance 200.00
+        save_sale(untyped, 61, "100", "1000", 5);
+        save_sale(registered, 63, "100", "1000", 1);        // a local sale: not listed
+        const Fill f = gather_interstate_sales(c(), fx->fid, QDate(2017, 6, 1), QDate(2017, 6, 30));
+        QVERIFY(f.stop.isEmpty());
+        QCOMPARE(int(f.lines.size()), 2);
+        const QStringList kind5 = f.lines[0].values;
+        QCOMPARE(kind5.mid(0, is_amount), QStringList({"3012345678", "Goa Foods Private Limited Comp", " Panaji", "61",
+                                                       "2017-06-10"}));
+        QCOMPARE(kind5[is_vat], QString("0.00"));
+        QCOMPARE(read_leading_number(kind5[is_amount]) + read_leading_number(kind5[is_other]),
+                 read_leading_number(kind5[is_total]));
+        QCOMPARE(kind5.mid(is_tran_type), QStringList({"H", "12.00", "7", "100 KG"}));
+        const QStringList freight = f.lines[1].values;
+        QCOMPARE(freight.mid(is_addr, 2), QStringList({"Mg Road Hubli", "62"}));
+        QCOMPARE(read_leading_number(freight[is_amount]) + read_leading_number(freight[is_vat]) +
+                     read_leading_number(freight[is_other]),
+                 read_leading_number(freight[is_total]));
+        QCOMPARE(freight[is_tran_type] + "|" + freight[is_qty], QString("C|500 KG"));
+        QVERIFY(f.lines[0].tin_marked && !f.lines[1].tin_marked);
+        QCOMPARE(f.problems, QStringList{"Invalid TIN-Goa Foods Private Limited Comp-S.No-1"});
+
+        c().exec("UPDATE invoice_details_master SET trantype = NULL WHERE invoice_number = 62");
+        const Fill stopped = gather_interstate_sales(c(), fx->fid, QDate(2017, 6, 1), QDate(2017, 6, 30));
+        QCOMPARE(stopped.stop, QString("Resave Bill No : 62"));
+        QCOMPARE(int(stopped.lines.size()), 1);
+        QVERIFY(!stopped.can_write());
+    }
+
+    // F12 of the interstate sales takes negative charges into the total and unblocks the
+    // file only when no TIN blocks it.
+    void interstate_sales_negatives()
+    {
+        Fill f;
+        f.kind = Kind::interstate_sales;
+        f.lines = {vat_return_line({"29123456789", "A", "", "1", "2017-06-02", "1000.00", "25.00", "-12.50", "1000.00",
+                                    "C", "3.00", "1", "5 KG"})};
+        recheck_lines(f);
+        QVERIFY(f.can_write());
+        ignore_negatives(f);
+        QCOMPARE(f.lines[0].values.mid(is_other, 2), QStringList({"00.00", "1012.50"}));
+        f.lines[0].values[is_tin] = "2912345678";
+        ignore_negatives(f);
+        QVERIFY(!f.can_write());
+    }
+
+    // An export bill's rows as the export bill's save stores them (no such save in this
+    // program yet: the rows are written here by hand, header on every row): two lines,
+    // the first without a dollar rate.
+    void export_bill(qint64 buyer, qint64 number, const QDate& date, qint64 item = 0, const QString& sub = QString(),
+                     db::Param cargo_no = QString("CN-1"), const char* first_rate = "0")
+    {
+        for (int line = 0; line < 2; ++line)
+            c().insert_row("invoice_details_master",
+                           {{"fid", fx->fid}, {"hid", buyer}, {"tranct_date", date}, {"invoice_number", number},
+                            {"tp", 10}, {"it_id", item ? item : chilli}, {"sub_inv_no", sub}, {"cargo_no", cargo_no},
+                            {"cargo_date", QDate(2017, 6, 20)}, {"ship1", "Blue & <Star> Lines"},
+                            {"port_code", "INMAA1"}, {"rate_in_dollor", rs(line == 0 ? first_rate : "400")},
+                            {"ttl_amt", rs("1500.50")}, {"ttl_wt", 2500.0}, {"vat", Money()}});
+    }
+
+    // Export bills with a cargo number and date and a dollar rate: the number shown with its
+    // sub-number while the file takes the number; the values as stored, without a display
+    // format; bills without cargo or dollar rate, and GST export bills, left out.
+    void direct_export_lines()
+    {
+        c().exec("UPDATE item_master SET m_code = 12, s_code = 4 WHERE it_id = ?", {chilli});
+        const qint64 buyer = seed::account("Dubai & Co", 1, 22, "Dubai");
+        export_bill(buyer, 12, QDate(2017, 6, 5), 0, "12A");
+        export_bill(buyer, 11, QDate(2017, 6, 6), 0, "", QString(), "250");
+        export_bill(buyer, 13, QDate(2017, 6, 7), 0, "", db::Param());          // no cargo number
+        export_bill(buyer, 14, QDate(2017, 7, 7));                              // no dollar rate on any line
+        c().exec("UPDATE invoice_details_master SET rate_in_dollor = 0 WHERE invoice_number = 14");
+        export_bill(buyer, 15, QDate(2017, 7, 8));                              // a GST export bill
+        c().exec("UPDATE invoice_details_master SET gst_type = 'EXPWP' WHERE invoice_number = 15");
+        export_bill(buyer, 16, QDate(2017, 7, 9), 0, "16", QString("CN-9"), "7.5");  // a VAT bill after 30-06
+        const Fill f = gather_direct_exports(c(), fx->fid, QDate(2017, 6, 1), QDate(2017, 7, 31));
+        QVERIFY(f.stop.isEmpty());
+        QCOMPARE(int(f.lines.size()), 3);
+        QCOMPARE(f.lines[0].values, QStringList({"11", "2017-06-06", "Dubai And Co", "", "2017-06-20",
+                                                 "Blue And Star Lines", "12.00", "4", "250", "1500.5", "2500.0",
+                                                 "INMAA1"}));
+        QCOMPARE(f.lines[0].shown_number, QString("11"));
+        QCOMPARE(f.lines[1].values[ex_inv_no] + "|" + f.lines[1].shown_number + "|" + f.lines[1].values[ex_rate],
+                 QString("12|12A|0"));
+        QCOMPARE(f.lines[2].values[ex_rate] + "|" + f.lines[2].values[ex_cargo_no], QString("7.5|CN-9"));
+        QCOMPARE(field_total(f, ex_value), rs("4501.5"));
+        QVERIFY(f.can_write());
+    }
+
     // ---- The file ----------------------------------------------------------------------------
 
     void file_byte_for_byte_data()
     {
-        QTest::addColumn<int>("which");
+        QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("local sales") << 0 << "local_sales.xml";
-        QTest::newRow("local debit notes, nil") << 1 << "local_debit_notes_nil.xml";
+        QTest::newRow("local sales") << int(Kind::local_sales) << "local_sales.xml";
+        QTest::newRow("local debit notes, nil") << int(Kind::local_debit_notes) << "local_debit_notes_nil.xml";
+        QTest::newRow("local purchases") << int(Kind::local_purchases) << "local_purchases.xml";
+        QTest::newRow("interstate purchases") << int(Kind::interstate_purchases) << "interstate_purchases.xml";
+        QTest::newRow("interstate sales") << int(Kind::interstate_sales) << "interstate_sales.xml";
+        QTest::newRow("direct export") << int(Kind::direct_export) << "direct_export.xml";
+        QTest::newRow("interstate debit notes") << int(Kind::interstate_debit_notes) << "interstate_debit_notes.xml";
     }
+    // Each kind's file from a fill as its window holds it, against a file made by hand.
     void file_byte_for_byte()
     {
-        QFETCH(int, which);
+        QFETCH(int, kind);
         QFETCH(QString, expected);
         Fill f;
-        if (which == 0) {
+        f.kind = Kind(kind);
+        f.firm_tin = "29000000001";
+        const auto month = [&f](int year, int m) {
+            f.from = QDate(year, m, 1);
+            f.to = f.from.addMonths(1).addDays(-1);
+        };
+        switch (Kind(kind)) {
+        case Kind::local_sales:
             f = vat_return_local_sales_fill();
-        } else {
-            f.kind = Kind::local_debit_notes;
-            f.from = QDate(2017, 5, 1);
-            f.to = QDate(2017, 5, 31);
+            break;
+        case Kind::local_debit_notes:
+            month(2017, 5);
+            f.firm_tin.clear();
             f.filing_type = "Q";
+            break;
+        case Kind::local_purchases:
+            month(2016, 2);
+            f.lines = {vat_return_line({"29123456789", "Ant And Co Hubli", "17", "2016-02-02", "1000.00", "50.00",
+                                        "00.00", "1050.00"}),
+                       vat_return_line({"29000000009", "Bee", "18", "2016-02-03", "900.00", "100.00", "00.13",
+                                        "1000.13"})};
+            break;
+        case Kind::interstate_purchases:
+            month(2016, 12);
+            f.lines = {vat_return_line({"07123456789", "Delhi And Sons", "MG Road Delhi", "4", "2016-12-02", "1000.00",
+                                        "50.00", "50.00", "1100.00", " 4 ", "3.00", "12", "05.0 KG", " 1"})};
+            break;
+        case Kind::interstate_sales:
+            month(2017, 3);
+            f.lines = {vat_return_line({"07123456789", "Goa Foods", "MG Road Hubli", "61", "2017-03-10", "1000.00",
+                                        "0.00", "12.50", "1012.50", " C&<>\" ", "12.00", "7", "100 KG"}),
+                       vat_return_line({"", "Cash \"Q\"", " Hubli", "62", "2017-03-11", "100.00", "05.00", "0.00",
+                                        "105.00", "C", "12.00", "7", "2450 KG"})};
+            break;
+        case Kind::direct_export:
+            month(2017, 6);
+            f.lines = {vat_return_line({"12", "2017-06-05", "Dubai And Co", "A&<B>\"C\"", "2017-06-20",
+                                        "Blue And Star Lines", "12.00", "4", "0", "1500.5", "2500.0", "INMAA1"})};
+            f.lines[0].shown_number = "12A";
+            break;
+        case Kind::interstate_debit_notes:
+            month(2008, 11);
+            f.lines = {vat_return_line({"5", "2008-11-10", "07123456789", "Ravi Traders", "05.00", "00.25", "00.00",
+                                        "05.25", "7", "2008-10-02"})};
+            break;
         }
         QString error;
         const auto path = write_return_file(fx->folder(), "Test & Sons", f, &error);

@@ -2,6 +2,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_posting.h"
 #include "sales/mdl_vat_bill.h"
+#include "support/bill_rows.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/vat_bill_seed.h"
@@ -75,17 +76,6 @@ class TstVatBillStore : public QObject {
         r.number = number;
         r.recalled = recalled;
         return save_return(c(), ctx(), Family(), r);
-    }
-    QString refusal_of(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const Refusal& r) {
-            return r.text() + (r.field().isEmpty() ? QString() : " @" + r.field());
-        } catch (const db::Error& e) {
-            return "db: " + e.text();
-        }
-        return QString();
     }
     // "account Cr|Dr amount" rows of the journal selected by `where`, in the order written.
     QStringList journal(const QString& where, const db::Params& p)
@@ -174,6 +164,8 @@ private slots:
                        "gr_id = 26 AND prct = 0"),
                  qint64(1));
         QCOMPARE(count("SELECT count(*) FROM " + kind_info(kind).register_table + " WHERE bl_no = 31"), qint64(1));
+        // Every line stands on the sale side, which the stock book and the registers read.
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 31 AND voch_type = 2"), qint64(2));
     }
 
     // A voucher the figures cannot balance (an advance below 0 on freight less) is refused

@@ -8,6 +8,7 @@
 #include "sales/form_lists/mdl_form_lists.h"
 #include "sales/mdl_vat_bill.h"
 #include "sales/pro_inv/frm_pro_inv.h"
+#include "support/bill_rows.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/source_files.h"
@@ -31,17 +32,6 @@ class TstVatSideStore : public QObject {
     static Money rs(const char* t) { return Money::from_text(t); }
     bill::Context ctx() { return bill::Context::current(); }
 
-    QString refusal_of(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const bill::Refusal& r) {
-            return r.text() + (r.field().isEmpty() ? QString() : " @" + r.field());
-        } catch (const db::Error& e) {
-            return "db: " + e.text();
-        }
-        return QString();
-    }
     // "account Cr|Dr amount particulars" rows of the journal selected by `where`, as written.
     QStringList journal(const QString& where, const db::Params& p = {})
     {
@@ -178,6 +168,7 @@ private slots:
                  qint64(3));
         const auto row = c().first("SELECT * FROM invoice_details_master WHERE invoice_number = 7");
         QCOMPARE(row->i64("tp"), qint64(4));
+        QCOMPARE(row->i64("voch_type"), qint64(2));
         QCOMPARE(row->text("trantype"), QString("F"));
         QCOMPARE(row->i64("it_id"), chilli);
         QCOMPARE(row->money("grnd_ttl"), rs("61235"));

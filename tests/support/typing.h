@@ -1,4 +1,5 @@
 #pragma once
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QtTest>
@@ -23,4 +24,23 @@ inline void choose_from_list(QLineEdit* box, QListWidget* list, const QString& p
     QVERIFY(list->isVisible());
     key(box, Qt::Key_Down);
     key(list, Qt::Key_Return);
+}
+
+// Keys pressed as the operator presses them: each reaches the control that has the focus
+// (the form itself when none has it), and what a key queues (Enter's Tab) runs before the
+// next one.
+inline QWidget* focused_or(QWidget* form)
+{
+    QWidget* w = QApplication::focusWidget();
+    return w ? w : form;
+}
+inline void press_on(QWidget* form, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QTest::keyClick(focused_or(form), Qt::Key(k), m);
+    QApplication::processEvents();
+}
+inline void type_on(QWidget* form, const QString& text)
+{
+    for (QChar ch : text) QTest::keyClicks(focused_or(form), QString(ch));
+    QApplication::processEvents();
 }

@@ -21,3 +21,15 @@ std::array<QString, 2> run_two_workstations(const db::Target& target, const QStr
     b.join();
     return errors;
 }
+
+TakenNumbers take_numbers_on_two_workstations(const db::Target& target, const QString& name, int rounds,
+                                              const std::function<qint64(db::Connection& c)>& take)
+{
+    std::vector<qint64> taken[2];
+    TakenNumbers out;
+    out.errors = run_two_workstations(target, name, [&](int w, db::Connection& c) {
+        for (int i = 0; i < rounds; ++i) taken[w].push_back(take(c));
+    });
+    for (const auto& list : taken) out.numbers.insert(list.begin(), list.end());
+    return out;
+}

@@ -3,9 +3,19 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <set>
 
 // Two workstations working on one database at once: `work` runs on two threads, each
 // with a connection of its own to `target` (named `name`_0 and `name`_1), and both
 // start together. Returns each worker's database error text, empty when it had none.
 std::array<QString, 2> run_two_workstations(const db::Target& target, const QString& name,
                                             const std::function<void(int worker, db::Connection& c)>& work);
+
+// `rounds` numbers taken on each of two workstations at once by `take` (a save that
+// returns the number it took): the distinct numbers of both and each worker's error text.
+struct TakenNumbers {
+    std::set<qint64> numbers;
+    std::array<QString, 2> errors;
+};
+TakenNumbers take_numbers_on_two_workstations(const db::Target& target, const QString& name, int rounds,
+                                              const std::function<qint64(db::Connection& c)>& take);

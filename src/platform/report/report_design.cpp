@@ -1,6 +1,7 @@
 #include "platform/report/report_design.h"
 #include "platform/db.h"
 #include "platform/settings.h"
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -217,53 +218,10 @@ TitleLine title_line(const QJsonValue& v, const Reader& r, const QStringList& ex
     return t;
 }
 
-}
-
-Design parse_design(const QByteArray& json, const QString& origin)
+// The rows of a design or of one of its sections: data source, columns, groups, totals
+// and the text shown when there is no row.
+void read_body(const QJsonObject& o, Design& d, const Reader& r)
 {
-    Reader r(origin);
-    const QJsonObject o = with_base(json_object(json, r), r, 0);
-    r.only_keys(o, {"format", "title", "page", "titles", "titles_every_page", "source", "columns", "groups",
-                    "totals", "closing", "values", "page_footer", "empty_text", "comment"}, "the design");
-    if (o.contains("format") && r.number(o, "format", 1, 1, 1) != 1) r.fail("only format 1 is known");
-
-    Design d;
-    d.title = r.text(o, "title");
-
-    const QJsonObject page = o.value("page").toObject();
-    r.only_keys(page, {"size", "orientation", "margin_mm", "font", "font_size"}, "\"page\"");
-    const QString size = r.text(page, "size", "A4").toLower();
-    if (size == "a4") d.page_size = QPageSize::A4;
-    else if (size == "a3") d.page_size = QPageSize::A3;
-    else if (size == "a5") d.page_size = QPageSize::A5;
-    else if (size == "letter") d.page_size = QPageSize::Letter;
-    else if (size == "legal") d.page_size = QPageSize::Legal;
-    else r.fail("the page size must be A4, A3, A5, Letter or Legal, not \"" + size + "\"");
-    const QString orient = r.text(page, "orientation", "portrait").toLower();
-    if (orient == "portrait") d.orientation = QPageLayout::Portrait;
-    else if (orient == "landscape") d.orientation = QPageLayout::Landscape;
-    else r.fail("the orientation must be portrait or landscape, not \"" + orient + "\"");
-    d.margin_mm = r.number(page, "margin_mm", d.margin_mm, 0, 50);
-    d.font_family = r.text(page, "font", d.font_family);
-    d.font_size = r.number(page, "font_size", d.font_size, 5, 24);
-
-    d.titles_every_page = r.flag(o, "titles_every_page", true);
-    for (const QJsonValue& v : o.value("titles").toArray()) d.titles.push_back(title_line(v, r, {}, nullptr));
-    for (const QJsonValue& v : o.value("closing").toArray()) {
-        QJsonObject co;
-        ClosingLine c;
-        c.line = title_line(v, r, {"when"}, &co);
-        if (!co.contains("align")) c.line.align = Align::Left;
-        c.when = r.text(co, "when");
-        if (!c.when.isEmpty()) r.identifier(c.when, "the closing line's field");
-        d.closing.push_back(c);
-    }
-    const QJsonObject values = o.value("values").toObject();
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        if (!it.value().isString()) r.fail(QString("the value \"%1\" must be a text").arg(it.key()));
-        d.values[it.key()] = it.value().toString();
-    }
-
     if (!o.value("source").isObject()) r.fail("\"source\" is missing");
     const QJsonObject src = o.value("source").toObject();
     r.only_keys(src, {"table", "tables", "select", "from", "where", "order_by"}, "\"source\"");
@@ -340,8 +298,89 @@ Design parse_design(const QByteArray& json, const QString& origin)
         t.sums = r.sums(tot.value("sums"), d, "\"totals\"");
         d.totals = t;
     }
-    d.page_footer = r.text(o, "page_footer", d.page_footer);
     d.empty_text = r.text(o, "empty_text");
+}
+
+}
+
+Design parse_design(const QByteArray& json, const QString& origin)
+{
+    Reader r(origin);
+    const QJsonObject o = with_base(json_object(json, r), r, 0);
+    r.only_keys(o, {"format", "title", "page", "titles", "titles_every_page", "source", "columns", "groups",
+                    "totals", "closing", "values", "page_footer", "empty_text", "sections", "use_sections", "comment"},
+                "the design");
+    if (o.contains("format") && r.number(o, "format", 1, 1, 1) != 1) r.fail("only format 1 is known");
+
+    Design d;
+    d.title = r.text(o, "title");
+
+    const QJsonObject page = o.value("page").toObject();
+    r.only_keys(page, {"size", "orientation", "margin_mm", "font", "font_size"}, "\"page\"");
+    const QString size = r.text(page, "size", "A4").toLower();
+    if (size == "a4") d.page_size = QPageSize::A4;
+    else if (size == "a3") d.page_size = QPageSize::A3;
+    else if (size == "a5") d.page_size = QPageSize::A5;
+    else if (size == "letter") d.page_size = QPageSize::Letter;
+    else if (size == "legal") d.page_size = QPageSize::Legal;
+    else r.fail("the page size must be A4, A3, A5, Letter or Legal, not \"" + size + "\"");
+    const QString orient = r.text(page, "orientation", "portrait").toLower();
+    if (orient == "portrait") d.orientation = QPageLayout::Portrait;
+    else if (orient == "landscape") d.orientation = QPageLayout::Landscape;
+    else r.fail("the orientation must be portrait or landscape, not \"" + orient + "\"");
+    d.margin_mm = r.number(page, "margin_mm", d.margin_mm, 0, 50);
+    d.font_family = r.text(page, "font", d.font_family);
+    d.font_size = r.number(page, "font_size", d.font_size, 5, 24);
+
+    d.titles_every_page = r.flag(o, "titles_every_page", true);
+    for (const QJsonValue& v : o.value("titles").toArray()) d.titles.push_back(title_line(v, r, {}, nullptr));
+    for (const QJsonValue& v : o.value("closing").toArray()) {
+        QJsonObject co;
+        ClosingLine c;
+        c.line = title_line(v, r, {"when"}, &co);
+        if (!co.contains("align")) c.line.align = Align::Left;
+        c.when = r.text(co, "when");
+        if (!c.when.isEmpty()) r.identifier(c.when, "the closing line's field");
+        d.closing.push_back(c);
+    }
+    const QJsonObject values = o.value("values").toObject();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (!it.value().isString()) r.fail(QString("the value \"%1\" must be a text").arg(it.key()));
+        d.values[it.key()] = it.value().toString();
+    }
+
+    const bool has_sections = o.contains("sections");
+    if (!has_sections || o.contains("source") || o.contains("columns")) read_body(o, d, r);
+    else d.empty_text = r.text(o, "empty_text");
+    if (has_sections) {
+        if (!o.value("sections").isArray() || o.value("sections").toArray().isEmpty())
+            r.fail("\"sections\" must be a list of sections");
+        for (const QJsonValue& v : o.value("sections").toArray()) {
+            if (!v.isObject()) r.fail("a section is a JSON object");
+            const QJsonObject so = v.toObject();
+            r.only_keys(so, {"name", "heading", "source", "columns", "groups", "totals", "empty_text", "comment"},
+                        "a section");
+            Design sec;
+            sec.title = r.text(so, "name");
+            sec.heading = r.text(so, "heading");
+            read_body(so, sec, r);
+            d.sections.push_back(std::move(sec));
+        }
+    }
+    // A design built on a base of many sections prints those it names, in its order.
+    if (o.contains("use_sections")) {
+        if (!has_sections) r.fail("\"use_sections\" names sections, but the design has none");
+        std::vector<Design> used;
+        for (const QJsonValue& v : o.value("use_sections").toArray()) {
+            const QString name = v.toString();
+            auto it = std::find_if(d.sections.begin(), d.sections.end(),
+                                   [&](const Design& sec) { return sec.title.compare(name, Qt::CaseInsensitive) == 0; });
+            if (name.isEmpty() || it == d.sections.end()) r.fail("\"use_sections\" names the unknown section \"" + name + "\"");
+            used.push_back(*it);
+        }
+        d.sections = std::move(used);
+    }
+    d.page_footer = r.text(o, "page_footer", d.page_footer);
     return d;
 }
 

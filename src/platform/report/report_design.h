@@ -67,6 +67,7 @@ struct Source {
 
 struct Design {
     QString path;
+    QString heading;        // a section's heading line (sections only; a section's name is its title)
     QString title;          // the preview window's title
     QPageSize::PageSizeId page_size = QPageSize::A4;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
@@ -83,6 +84,9 @@ struct Design {
     Values values;          // the design's own placeholder values; the caller's win
     QString page_footer = "Page {page} of {pages}";
     QString empty_text;     // shown when the data source gives no row; empty: just the headings
+    // Parts printed in turn after the design's own rows, each with its own heading, data
+    // source, columns, groups and totals (a day register: purchases, sales, summaries).
+    std::vector<Design> sections;
 
     const Column* column(const QString& name) const;
     int column_index(const QString& name) const;

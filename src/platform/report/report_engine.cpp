@@ -23,11 +23,28 @@ db::Rows fetch_rows(const Design& design, db::Connection& c, const QString& form
     return c.query(q.sql, q.params);
 }
 
+std::vector<db::Rows> fetch_section_rows(const Design& design, db::Connection& c, const QString& formula)
+{
+    const QStringList named = formula_tables(formula);
+    std::vector<db::Rows> out;
+    for (const Design& sec : design.sections) {
+        bool takes = !named.isEmpty();
+        for (const QString& t : named) {
+            bool found = false;
+            for (const SourceTable& st : sec.source.tables) found = found || st.ref.compare(t, Qt::CaseInsensitive) == 0;
+            takes = takes && found;
+        }
+        out.push_back(fetch_rows(sec, c, takes ? formula : QString()));
+    }
+    return out;
+}
+
 Layout build_report(const QString& design_file, db::Connection& c, const QString& formula, const Values& values,
                     std::optional<QPageLayout::Orientation> orientation)
 {
     const Design d = load_design(design_file);
-    return lay_out(d, fetch_rows(d, c, formula), values, orientation);
+    const db::Rows rows = d.columns.empty() ? db::Rows() : fetch_rows(d, c, formula);
+    return lay_out(d, rows, values, orientation, fetch_section_rows(d, c, formula));
 }
 
 }

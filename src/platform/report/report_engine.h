@@ -14,6 +14,9 @@ Query build_query(const Design& design, const QString& formula, const ColumnReso
 
 // Reads the rows of a design, restricted by a record-selection formula.
 db::Rows fetch_rows(const Design& design, db::Connection& c, const QString& formula);
+// The rows of each section of a design: a section takes the formula when its tables
+// include every table the formula names; any other section is read whole.
+std::vector<db::Rows> fetch_section_rows(const Design& design, db::Connection& c, const QString& formula);
 
 // Opens, reads and lays out a report in one step (missing design, bad formula and
 // database failures throw report::Error or db::Error).

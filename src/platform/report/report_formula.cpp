@@ -579,4 +579,28 @@ Condition parse_formula(const QString& formula, const std::vector<SourceTable>& 
     return Parser(formula, tables, resolve).run();
 }
 
+QStringList formula_tables(const QString& formula)
+{
+    QStringList out;
+    QChar quote;
+    for (qsizetype i = 0; i < formula.size(); ++i) {
+        const QChar ch = formula[i];
+        if (!quote.isNull()) {
+            if (ch == quote) quote = QChar();
+            continue;
+        }
+        if (ch == '\'' || ch == '"') {
+            quote = ch;
+        } else if (ch == '{') {
+            const qsizetype dot = formula.indexOf('.', i);
+            const qsizetype close = formula.indexOf('}', i);
+            if (dot > i && (close < 0 || dot < close)) {
+                const QString t = formula.mid(i + 1, dot - i - 1).trimmed();
+                if (!out.contains(t, Qt::CaseInsensitive)) out << t;
+            }
+        }
+    }
+    return out;
+}
+
 }

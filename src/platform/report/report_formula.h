@@ -27,6 +27,10 @@ struct Condition {
 Condition parse_formula(const QString& formula, const std::vector<SourceTable>& tables,
                         const ColumnResolver& resolve);
 
+// The tables a formula's fields name ({table.column}), as written, in order of first
+// use; texts between quotes are skipped.
+QStringList formula_tables(const QString& formula);
+
 // A date as a formula literal, in the program's own day-first form: "#01-04-2017#".
 QString date_literal(const QDate& d);
 

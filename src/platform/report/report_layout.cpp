@@ -14,13 +14,15 @@ QSizeF Layout::page_points() const
     return orientation == QPageLayout::Landscape ? QSizeF(s.height(), s.width()) : s;
 }
 
-std::vector<double> column_widths_pt(const Layout& layout)
+std::vector<double> column_widths_pt(const Layout& layout) { return column_widths_pt(layout, layout.columns); }
+
+std::vector<double> column_widths_pt(const Layout& layout, const std::vector<Column>& columns)
 {
     const double width = layout.page_points().width() - 2 * layout.margin_pt;
     int total = 0;
-    for (const Column& c : layout.columns) total += c.width;
+    for (const Column& c : columns) total += c.width;
     std::vector<double> out;
-    for (const Column& c : layout.columns) out.push_back(width * c.width / std::max(1, total));
+    for (const Column& c : columns) out.push_back(width * c.width / std::max(1, total));
     return out;
 }
 
@@ -153,11 +155,13 @@ namespace {
 
 class Builder {
 public:
-    Builder(const Design& d, const Values& values, Layout& out) : d_(d), values_(values), out_(out) {}
+    Builder(const Design& d, const Values& values, Layout& out) : d_(d), b_(&d), values_(values), out_(out) {}
 
-    void run(const db::Rows& rows)
+    void run(const db::Rows& rows, const std::vector<db::Rows>& section_rows)
     {
         const db::Row* first = rows.empty() ? nullptr : &rows.front();
+        for (size_t i = 0; !first && i < section_rows.size(); ++i)
+            if (!section_rows[i].empty()) first = &section_rows[i].front();
         for (const TitleLine& t : d_.titles) {
             const QString text = fill_placeholders(t.text, values_, first);
             // A line made only of empty values (a firm without an address) is left out.
@@ -170,45 +174,81 @@ public:
             l.align = t.align;
             titles_.push_back(l);
         }
-        heading_.kind = Line::Heading;
-        heading_.bold = true;
-        heading_.size = d_.font_size;
-        for (const Column& c : d_.columns) heading_.cells.push_back(c.heading);
-
         const QSizeF page = out_.page_points();
         const double footer = line_height(d_.font_size) * 2;
         full_ = page.height() - 2 * out_.margin_pt - footer;
+        if (!d_.columns.empty()) set_block(d_, -1);
         new_page();
+        if (!d_.columns.empty()) block(rows);
+        for (size_t i = 0; i < d_.sections.size(); ++i) {
+            const Design& sec = d_.sections[i];
+            if (!sec.heading.isEmpty()) {
+                Line l;
+                l.kind = Line::GroupHeader;
+                l.text = fill_placeholders(sec.heading, values_, first);
+                l.size = d_.font_size + 1;
+                l.bold = true;
+                // A section's heading never stands alone at the foot of a page.
+                if (used_ + line_height(l.size) + 2 * line_height(d_.font_size) > full_) {
+                    heading_ = Line();
+                    new_page();
+                }
+                put(l);
+            }
+            set_block(sec, int(i));
+            if (used_ + line_height(heading_.size) * 2 > full_) new_page();  // brings the heading
+            else add(heading_);
+            block(i < section_rows.size() ? section_rows[i] : db::Rows());
+        }
+        if (first) closing(*first);
+    }
 
+private:
+    void set_block(const Design& b, int section)
+    {
+        b_ = &b;
+        section_ = section;
+        heading_ = Line();
+        heading_.kind = Line::Heading;
+        heading_.bold = true;
+        heading_.size = d_.font_size;
+        heading_.section = section;
+        for (const Column& c : b.columns) heading_.cells.push_back(c.heading);
+    }
+
+    // The rows of the current block: details, group headers and subtotals, grand total.
+    void block(const db::Rows& rows)
+    {
+        const Design& d = *b_;
         if (rows.empty()) {
-            if (!d_.empty_text.isEmpty()) {
+            if (!d.empty_text.isEmpty()) {
                 Line l;
                 l.kind = Line::Note;
-                l.text = d_.empty_text;
+                l.text = d.empty_text;
                 l.size = d_.font_size;
                 put(l);
             }
         }
-        std::vector<QString> keys(d_.groups.size());
-        std::vector<std::vector<Acc>> group_sums(d_.groups.size());
-        std::vector<Acc> totals(d_.totals ? d_.totals->sums.size() : 0);
+        std::vector<QString> keys(d.groups.size());
+        std::vector<std::vector<Acc>> group_sums(d.groups.size());
+        std::vector<Acc> totals(d.totals ? d.totals->sums.size() : 0);
         for (size_t r = 0; r < rows.size(); ++r) {
             const db::Row& row = rows[r];
             // The outermost group whose value changes here closes it and every inner group.
-            size_t changed = d_.groups.size();
-            for (size_t g = 0; g < d_.groups.size(); ++g) {
-                const QString k = key_of(field_of(row, d_.groups[g].field));
+            size_t changed = d.groups.size();
+            for (size_t g = 0; g < d.groups.size(); ++g) {
+                const QString k = key_of(field_of(row, d.groups[g].field));
                 if (r == 0 || k != keys[g]) { changed = g; break; }
             }
             if (r > 0)
-                for (size_t g = d_.groups.size(); g-- > changed;) close_group(g, group_sums[g], rows[r - 1]);
-            for (size_t g = changed; g < d_.groups.size(); ++g) {
-                keys[g] = key_of(field_of(row, d_.groups[g].field));
-                group_sums[g].assign(d_.groups[g].sums.size(), Acc());
-                if (!d_.groups[g].header.isEmpty()) {
+                for (size_t g = d.groups.size(); g-- > changed;) close_group(g, group_sums[g], rows[r - 1]);
+            for (size_t g = changed; g < d.groups.size(); ++g) {
+                keys[g] = key_of(field_of(row, d.groups[g].field));
+                group_sums[g].assign(d.groups[g].sums.size(), Acc());
+                if (!d.groups[g].header.isEmpty()) {
                     Line l;
                     l.kind = Line::GroupHeader;
-                    l.text = fill_placeholders(d_.groups[g].header, values_, &row);
+                    l.text = fill_placeholders(d.groups[g].header, values_, &row);
                     l.size = d_.font_size;
                     l.bold = true;
                     put(l);
@@ -217,27 +257,28 @@ public:
             Line l;
             l.kind = Line::Detail;
             l.size = d_.font_size;
-            for (const Column& c : d_.columns) l.cells.push_back(format_value(field_of(row, c.field), c));
+            l.section = section_;
+            for (const Column& c : d.columns) l.cells.push_back(format_value(field_of(row, c.field), c));
             put(l);
-            for (size_t g = 0; g < d_.groups.size(); ++g)
-                for (size_t s = 0; s < d_.groups[g].sums.size(); ++s) {
-                    const Sum& sum = d_.groups[g].sums[s];
-                    group_sums[g][s].add(field_of(row, sum.field), d_.column(sum.column)->format);
+            for (size_t g = 0; g < d.groups.size(); ++g)
+                for (size_t s = 0; s < d.groups[g].sums.size(); ++s) {
+                    const Sum& sum = d.groups[g].sums[s];
+                    group_sums[g][s].add(field_of(row, sum.field), d.column(sum.column)->format);
                 }
-            if (d_.totals)
-                for (size_t s = 0; s < d_.totals->sums.size(); ++s) {
-                    const Sum& sum = d_.totals->sums[s];
-                    totals[s].add(field_of(row, sum.field), d_.column(sum.column)->format);
+            if (d.totals)
+                for (size_t s = 0; s < d.totals->sums.size(); ++s) {
+                    const Sum& sum = d.totals->sums[s];
+                    totals[s].add(field_of(row, sum.field), d.column(sum.column)->format);
                 }
         }
         if (!rows.empty())
-            for (size_t g = d_.groups.size(); g-- > 0;) close_group(g, group_sums[g], rows.back());
-        if (d_.totals && !rows.empty()) put(sum_line(Line::Total, d_.totals->label, d_.totals->sums, totals));
-        if (first) closing(*first);
+            for (size_t g = d.groups.size(); g-- > 0;) close_group(g, group_sums[g], rows.back());
+        if (d.totals && !rows.empty()) put(sum_line(Line::Total, d.totals->label, d.totals->sums, totals));
     }
 
-private:
     const Design& d_;
+    const Design* b_;     // the block being laid out: the design itself or one of its sections
+    int section_ = -1;
     const Values& values_;
     Layout& out_;
     std::vector<Line> titles_;
@@ -251,11 +292,12 @@ private:
         l.kind = kind;
         l.size = d_.font_size;
         l.bold = true;
-        l.cells.assign(d_.columns.size(), QString());
-        std::vector<bool> summed(d_.columns.size(), false);
+        l.section = section_;
+        l.cells.assign(b_->columns.size(), QString());
+        std::vector<bool> summed(b_->columns.size(), false);
         for (size_t s = 0; s < sums.size(); ++s) {
-            const int i = d_.column_index(sums[s].column);
-            l.cells[size_t(i)] = acc[s].text(d_.columns[size_t(i)]);
+            const int i = b_->column_index(sums[s].column);
+            l.cells[size_t(i)] = acc[s].text(b_->columns[size_t(i)]);
             summed[size_t(i)] = true;
         }
         for (size_t i = 0; i < summed.size(); ++i)
@@ -288,7 +330,7 @@ private:
 
     void close_group(size_t g, const std::vector<Acc>& sums, const db::Row& last_row)
     {
-        const Group& grp = d_.groups[g];
+        const Group& grp = b_->groups[g];
         if (grp.sums.empty() && grp.footer_label.isEmpty()) return;
         put(sum_line(Line::Subtotal, fill_placeholders(grp.footer_label, values_, &last_row), grp.sums, sums));
     }
@@ -301,7 +343,7 @@ private:
             for (const Line& t : titles_) add(t);
             if (!titles_.empty()) used_ += line_height(d_.font_size) / 2;
         }
-        add(heading_);
+        if (!heading_.cells.empty()) add(heading_);
     }
 
     void add(const Line& l)
@@ -322,7 +364,7 @@ private:
 }
 
 Layout lay_out(const Design& design, const db::Rows& rows, const Values& values,
-               std::optional<QPageLayout::Orientation> orientation)
+               std::optional<QPageLayout::Orientation> orientation, const std::vector<db::Rows>& section_rows)
 {
     Layout out;
     out.title = design.title;
@@ -332,10 +374,11 @@ Layout lay_out(const Design& design, const db::Rows& rows, const Values& values,
     out.font_family = design.font_family;
     out.font_size = design.font_size;
     out.columns = design.columns;
+    for (const Design& sec : design.sections) out.section_columns.push_back(sec.columns);
     out.page_footer = design.page_footer;
     Values all = design.values;
     for (const auto& [name, value] : values) all[name] = value;
-    Builder(design, all, out).run(rows);
+    Builder(design, all, out).run(rows, section_rows);
     return out;
 }
 
@@ -356,9 +399,13 @@ QString fit(const QString& text, int width, Align a)
 
 QString to_text(const Layout& layout)
 {
-    int width = 0;
-    for (const Column& c : layout.columns) width += c.width;
-    width += std::max(0, int(layout.columns.size()) - 1);
+    const auto width_of = [](const std::vector<Column>& cols) {
+        int w = 0;
+        for (const Column& c : cols) w += c.width;
+        return w + std::max(0, int(cols.size()) - 1);
+    };
+    int width = width_of(layout.columns);
+    for (const auto& cols : layout.section_columns) width = std::max(width, width_of(cols));
     QString out;
     for (size_t p = 0; p < layout.pages.size(); ++p) {
         for (const Line& l : layout.pages[p].lines) {
@@ -373,15 +420,16 @@ QString to_text(const Layout& layout)
                 break;
             default: {
                 QStringList cells;
-                const size_t n = layout.columns.size();
+                const std::vector<Column>& columns = layout.columns_of(l);
+                const size_t n = columns.size();
                 for (size_t i = 0; i < n; ++i) {
-                    const Column& c = layout.columns[i];
+                    const Column& c = columns[i];
                     const QString cell = i < l.cells.size() ? l.cells[i] : QString();
                     if (int(i) == l.label_cell) {
                         // The label runs on over the empty cells after it.
                         int w = c.width;
                         size_t j = i + 1;
-                        while (j < n && (j >= l.cells.size() || l.cells[j].isEmpty())) w += 1 + layout.columns[j++].width;
+                        while (j < n && (j >= l.cells.size() || l.cells[j].isEmpty())) w += 1 + columns[j++].width;
                         cells << fit(cell, w, Align::Left);
                         i = j - 1;
                         continue;
@@ -394,7 +442,7 @@ QString to_text(const Layout& layout)
             }
             while (s.endsWith(' ')) s.chop(1);
             out += s + "\n";
-            if (l.kind == Line::Heading) out += QString(width, '-') + "\n";
+            if (l.kind == Line::Heading) out += QString(width_of(layout.columns_of(l)), '-') + "\n";
         }
         out += fit(layout.footer_of(int(p)), width, Align::Center).trimmed() + "\n\f";
     }

@@ -39,11 +39,16 @@ public:
         left_ = l.margin_pt;
         width_ = page.width() - 2 * l.margin_pt;
         bottom_ = page.height() - l.margin_pt;
-        w_ = column_widths_pt(l);
-        double x = left_;
-        for (const double w : w_) {
-            x_.push_back(x);
-            x += w;
+        for (size_t i = 0; i <= l.section_columns.size(); ++i) {
+            const std::vector<Column>& cols = i == 0 ? l.columns : l.section_columns[i - 1];
+            std::vector<double> w = column_widths_pt(l, cols), x;
+            double at = left_;
+            for (const double one : w) {
+                x.push_back(at);
+                at += one;
+            }
+            w_.push_back(std::move(w));
+            x_.push_back(std::move(x));
         }
     }
 
@@ -68,7 +73,7 @@ private:
     QPaintDevice& dev_;
     const Layout& l_;
     double s_ = 1, left_ = 0, width_ = 0, bottom_ = 0;
-    std::vector<double> x_, w_;
+    std::vector<std::vector<double>> x_, w_;  // per column set: the design's own, then each section's
 
     QFont font(double size, bool bold) const
     {
@@ -123,9 +128,13 @@ private:
         default:
             break;
         }
-        const size_t n = l_.columns.size();
+        const std::vector<Column>& columns = l_.columns_of(line);
+        const size_t set = line.section < 0 || size_t(line.section) >= l_.section_columns.size() ? 0 : size_t(line.section) + 1;
+        const std::vector<double>& x_ = this->x_[set];
+        const std::vector<double>& w_ = this->w_[set];
+        const size_t n = columns.size();
         for (size_t i = 0; i < n; ++i) {
-            const Column& c = l_.columns[i];
+            const Column& c = columns[i];
             const QString cell = i < line.cells.size() ? line.cells[i] : QString();
             double w = w_[i];
             Qt::Alignment a = qt_align(c.align);
@@ -223,7 +232,12 @@ void show_report(const Layout& layout, const QString& name, const QString& formu
     // its own copy of the pages.
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     prepare_printer(*printer, *shared);
-    auto* dlg = new QPrintPreviewDialog(printer.get(), QApplication::activeWindow());
+    // A form that closes before its report runs (a register that closes, then prints)
+    // is still the active window while it goes: the preview then stands on its own, so
+    // it outlives that form.
+    QWidget* owner = QApplication::activeWindow();
+    if (owner && !owner->isVisible()) owner = nullptr;
+    auto* dlg = new QPrintPreviewDialog(printer.get(), owner);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setWindowTitle(layout.title.isEmpty() ? name : layout.title);
     QObject::connect(dlg, &QPrintPreviewDialog::paintRequested, dlg, [shared](QPrinter* pr) {
@@ -263,6 +277,12 @@ void show_report(const Layout& layout, const QString& name, const QString& formu
     };
     zoom();
     QTimer::singleShot(0, dlg, zoom);
+    // Standing on its own, it comes in front of the window the closing form gave way to.
+    if (!owner)
+        QTimer::singleShot(0, dlg, [dlg]() {
+            dlg->raise();
+            dlg->activateWindow();
+        });
 }
 
 }

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace purchase_lists;
@@ -70,7 +69,7 @@ void frm_cancel_purchase::form_load()
 bool frm_cancel_purchase::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn) {
-        if (watched == txt_date) QTimer::singleShot(0, txt_date, [this] { txt_date->setSelection(0, 2); });
+        if (watched == txt_date) select_day_of_date_box(txt_date);
         if (watched == txt_nm) {
             check_masked_date(txt_date);
             select_all_text(txt_nm);

@@ -53,46 +53,70 @@ CancelOutcome cancel_purchase_posting(db::Connection& c, qint64 fid, qint64 q_id
 
 // --- The breakup of a period ---------------------------------------------------------------------
 
+namespace {
+
+// The columns of the breakup's read, in the order of kBreakupLotColumns.
+enum class BreakupLotColumn {
+    tranct_date, purchase_bill_number, hd_id, it_id, type, rate, quintal, kg, pkng, hml, wtf, asf, vat,
+    cgst_value, sgst_value, dal, ces, rndf, amt1, amt2, amt3, amt4, agents_bill_number, hd_nm, pan, pls
+};
+const char* const kBreakupLotColumns[] = {
+    "tranct_date", "purchase_bill_number", "hd_id", "it_id", "type", "rate", "quintal", "kg", "pkng", "hml", "wtf",
+    "asf", "vat", "cgst_value", "sgst_value", "dal", "ces", "rndf", "amt1", "amt2", "amt3", "amt4",
+    "agents_bill_number", "hd_nm", "pan", "pls"};
+
+}
+
 std::vector<BreakupBill> Get_Purchase_Breakups_between_dates(db::Connection& c, const QDate& from, qint64 fid,
                                                              const QDate& to)
 {
     std::vector<BreakupBill> out;
+    std::vector<int> at;
     for (const db::Row& r :
          c.query("SELECT d.lot_code, d.tranct_date, d.purchase_bill_number, d.hd_id, d.it_id, d.type, d.rate, d.quintal,"
                  " d.kg, d.pkng, d.hml, d.wtf, d.asf, d.vat, d.cgst_value, d.sgst_value, d.dal, d.ces, d.rndf,"
-                 " d.amt1, d.amt2, d.amt3, d.amt4, d.agents_bill_number, h.hd_nm, h.pan"
+                 " d.amt1, d.amt2, d.amt3, d.amt4, d.agents_bill_number, h.hd_nm, h.pan, h.pls"
                  " FROM daily_entry_master d LEFT JOIN head_master h ON h.hd_id = d.hd_id"
                  " WHERE d.fid = ? AND d.tranct_date >= ? AND d.tranct_date <= ? AND d.purchase_bill_number IS NOT NULL"
                  " ORDER BY d.tranct_date, d.purchase_bill_number, d.lot_code",
                  {fid, from, to})) {
-        const QDate date = r.date("tranct_date");
-        const qint64 number = r.i64("purchase_bill_number");
+        // A year holds thousands of lots: the columns are found once, then read by place.
+        if (at.empty())
+            for (const char* name : kBreakupLotColumns) at.push_back(r.index_of(name));
+        const auto value = [&](BreakupLotColumn col) { return r.value(at[size_t(col)]); };
+        const auto money = [&](BreakupLotColumn col) { return Money::from_db(value(col)); };
+        const QDate date = db::to_date(value(BreakupLotColumn::tranct_date));
+        const qint64 number = value(BreakupLotColumn::purchase_bill_number).toLongLong();
         if (out.empty() || out.back().date != date || out.back().p_bl_no != number) {
             BreakupBill b;
             b.date = date;
             b.p_bl_no = number;
-            b.partyname = r.text("hd_nm");
-            if (!r.is_null("pan")) b.pan = r.text("pan");
-            b.pkng = r.money("pkng");
-            b.hml = r.money("hml");
-            b.wtf = r.money("wtf");
-            b.asf = r.money("asf");
-            b.vat = r.money("vat") + r.money("cgst_value") + r.money("sgst_value");
-            b.dal = r.money("dal");
-            b.ces = r.money("ces");
-            b.amt1 = r.money("amt1");
-            b.amt2 = r.money("amt2");
-            b.amt3 = r.money("amt3");
-            b.amt4 = r.money("amt4");
-            b.rndf = r.money("rndf");
-            b.hd_id = r.i64("hd_id");
-            b.it_id = r.i64("it_id");
-            if (!r.is_null("agents_bill_number")) b.agents_bill_number = r.text("agents_bill_number");
-            b.lot_type = r.i32("type");
+            b.partyname = value(BreakupLotColumn::hd_nm).toString();
+            if (!value(BreakupLotColumn::pan).isNull()) b.pan = value(BreakupLotColumn::pan).toString();
+            b.pkng = money(BreakupLotColumn::pkng);
+            b.hml = money(BreakupLotColumn::hml);
+            b.wtf = money(BreakupLotColumn::wtf);
+            b.asf = money(BreakupLotColumn::asf);
+            b.vat = money(BreakupLotColumn::vat) + money(BreakupLotColumn::cgst_value) +
+                    money(BreakupLotColumn::sgst_value);
+            b.dal = money(BreakupLotColumn::dal);
+            b.ces = money(BreakupLotColumn::ces);
+            b.amt1 = money(BreakupLotColumn::amt1);
+            b.amt2 = money(BreakupLotColumn::amt2);
+            b.amt3 = money(BreakupLotColumn::amt3);
+            b.amt4 = money(BreakupLotColumn::amt4);
+            b.rndf = money(BreakupLotColumn::rndf);
+            b.hd_id = value(BreakupLotColumn::hd_id).toLongLong();
+            b.it_id = value(BreakupLotColumn::it_id).toLongLong();
+            if (!value(BreakupLotColumn::agents_bill_number).isNull())
+                b.agents_bill_number = value(BreakupLotColumn::agents_bill_number).toString();
+            b.lot_type = value(BreakupLotColumn::type).toInt();
+            b.place = value(BreakupLotColumn::pls).toString();
             out.push_back(b);
         }
-        const double kg = r.dbl("quintal") * 100.0 + r.dbl("kg");
-        out.back().amount += r.money("rate").percent(kg, 2, Money::Rounding::HalfEven);
+        const double kg =
+            value(BreakupLotColumn::quintal).toDouble() * 100.0 + value(BreakupLotColumn::kg).toDouble();
+        out.back().amount += money(BreakupLotColumn::rate).percent(kg, 2, Money::Rounding::HalfEven);
     }
     return out;
 }
@@ -143,6 +167,7 @@ QStringList breakup_cells(const BreakupBill& b, int number, BreakupKind kind)
     cells[14] = QString::number(b.it_id);
     cells[kBreakupLotTypeColumn] = QString::number(b.lot_type);
     cells[kBreakupAgentsBillColumn] = b.agents_bill_number.value_or(QString());
+    cells[kBreakupPlaceColumn] = b.place;
     return cells;
 }
 
@@ -157,6 +182,12 @@ QStringList breakup_totals(const std::vector<QStringList>& rows)
         totals[col] = col == 4 || col == 8 ? plain_number_text(sum) : format_00_00(sum);
     }
     return totals;
+}
+
+void clear_breakup_scratch(db::Connection& c)
+{
+    c.exec("DELETE FROM tmp_breakup");
+    c.exec("DELETE FROM tmp_purchase_list");
 }
 
 QString commission_title(const QString& from_text, const QString& to_text)
@@ -189,8 +220,7 @@ BreakupRun run_breakup(db::Connection& c, const QDate& from, qint64 fid, const Q
     }
     if (!run.rows.empty()) run.totals = breakup_totals(run.rows);
     db::Transaction tx(c);
-    c.exec("DELETE FROM tmp_breakup");
-    c.exec("DELETE FROM tmp_purchase_list");
+    clear_breakup_scratch(c);
     if (!scratch.empty())
         c.insert_rows("tmp_breakup",
                       {"fid", "tr_dt", "hd_id", "it_id", "blno", "amt", "tax_exps", "taxable", "vat", "cmn", "cess",

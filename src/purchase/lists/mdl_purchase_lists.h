@@ -64,6 +64,7 @@ struct BreakupBill {
     qint64 hd_id = 0, it_id = 0;
     std::optional<QString> agents_bill_number;
     int lot_type = 0;
+    QString place;  // the party's place: the day bill's charge route
 };
 // The firm's posted purchase bills dated from..to (both included), by date then bill
 // number, in one read.
@@ -77,6 +78,7 @@ inline constexpr int kBreakupColumns = 22;
 // Hidden columns the drill-down reads besides the account (13) and item (14).
 inline constexpr int kBreakupLotTypeColumn = 15;
 inline constexpr int kBreakupAgentsBillColumn = 16;
+inline constexpr int kBreakupPlaceColumn = 17;
 QStringList breakup_headings(BreakupKind kind);  // columns 0 to 12
 std::vector<int> breakup_widths(BreakupKind kind);  // twips, all 22 columns
 // A bill's 22 cells as the list shows them (row `number`).
@@ -95,6 +97,8 @@ struct BreakupRun {
 };
 BreakupRun run_breakup(db::Connection& c, const QDate& from, qint64 fid, const QDate& to, BreakupKind kind,
                        const QString& title = QString());
+// Empties the scratch tables of the list windows (Tmp_breakup and Tmp_purchase_List).
+void clear_breakup_scratch(db::Connection& c);
 QString commission_title(const QString& from_text, const QString& to_text);
 
 }

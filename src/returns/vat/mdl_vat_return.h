@@ -36,6 +36,13 @@ struct KindInfo {
     QString folder;                 // inside "XML Files <firm>"
     QString tran_code;              // debit notes: the header's second FilingType and this TranCode
     bool break_before_detail_end = false;   // a CR LF between the last child and the detail's end tag
+    // Places of the line's values the checks and corrections work on (-1: the kind has none).
+    int tin_field = -1;
+    int name_field = -1;
+    int number_field = -1;
+    int amount_field = -1;
+    int other_field = -1;
+    int total_field = -1;
 };
 const KindInfo& kind_info(Kind kind);
 const std::vector<KindInfo>& kinds();
@@ -48,6 +55,7 @@ struct Line {
     bool unregistered = false;      // local sales: goes into the lump sum, not written itself
     bool tin_marked = false;        // the TIN is shown red
     bool expence_marked = false;    // the other charges are below 0, shown red
+    QString shown_number;           // direct exports: the bill number as the window shows it
 };
 
 // Local sales line fields, in the kind's child order.
@@ -93,6 +101,43 @@ enum class LineOrder { date = 0, name, bill_number, tin };
 // left out, in the order chosen, ties in posting order.
 Fill gather_local_purchases(db::Connection& c, qint64 fid, const QDate& from, const QDate& to, LineOrder order);
 
+// Interstate purchase and sale line fields, in the kinds' child order (the sales have no
+// purpose).
+enum InterstateField {
+    is_tin = 0, is_name, is_addr, is_inv_no, is_date, is_amount, is_vat, is_other, is_total, is_tran_type,
+    is_main_code, is_sub_code, is_qty, is_purpose
+};
+
+// Direct export line fields, in the kind's child order.
+enum ExportField {
+    ex_inv_no = 0, ex_date, ex_name, ex_cargo_no, ex_cargo_date, ex_carrier, ex_main_code, ex_sub_code, ex_rate,
+    ex_value, ex_qty, ex_port
+};
+
+// The stop of a gathering that meets an item without both commodity codes.
+inline constexpr const char* kNoItemCode = "First Enter Item Code.";
+
+// The interstate purchases of the firm between `from` and `to` (VAT days only): one line
+// per purchase credit filed under a transaction type, with the seller's address, the
+// item's commodity codes, the weight and the purpose, in the order chosen (by date: date,
+// then seller), ties in posting order. A TIN not 11 characters long or other charges
+// below 0 mark their cell and block the file; an item without both codes stops the
+// gathering at its line.
+Fill gather_interstate_purchases(db::Connection& c, qint64 fid, const QDate& from, const QDate& to, LineOrder order);
+
+// The interstate sales of the firm between `from` and `to` (VAT days only): one line per
+// sale bill of every kind but local sale, PCA bill, cash sale and export, from its first
+// line, in bill number order. A TIN not 11 characters long marks and blocks; an item
+// without both codes, or a bill saved without a transaction type ("Resave Bill No : "),
+// stops the gathering.
+Fill gather_interstate_sales(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
+
+// The direct exports of the firm between `from` and `to`: one line per export bill (VAT
+// bills only) that has a cargo number and date and a line with a dollar rate above 0,
+// from its first line, in bill number order. An item without both codes stops the
+// gathering.
+Fill gather_direct_exports(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
+
 // Debit-note line fields, in the kind's child order.
 enum DebitNoteField { dn_number = 0, dn_date, dn_tin, dn_name, dn_amount, dn_tax, dn_other, dn_total, dn_org_inv, dn_org_date };
 
@@ -103,15 +148,24 @@ enum DebitNoteField { dn_number = 0, dn_date, dn_tin, dn_name, dn_amount, dn_tax
 // beginning "29" both); nothing blocks the file.
 Fill gather_debit_notes(db::Connection& c, qint64 fid, const QDate& from, const QDate& to, Kind kind, LineOrder order);
 
-// Re-checks a local sales or local purchase fill after the operator changed its lines (a
-// TIN mended, the negatives ignored): the problems and local sales' lump sum are worked
-// again from the lines.
+// Re-checks a fill after its lines were changed: the marks and the problems that block the
+// file are worked again from the lines by the kind's rules, and local sales' lump sum is
+// summed again from the unregistered dealers' lines.
 void recheck_lines(Fill& fill);
 
 // "Ignore  Negatives" (F12): each line whose other charges are below 0 has them taken out
-// of its total and shown as "00.00"; the fill is checked again, so the file may be written
-// when nothing else blocks it.
+// of its total and shown as "00.00"; local sales' lump-sum line gets the same rule as a
+// line of its own (its sums as gathered, not summed again from the mended lines). The
+// fill is checked again, so the file may be written when nothing else blocks it.
 void ignore_negatives(Fill& fill);
+
+// F11 of the interstate purchases: each line's total becomes its amount and its other
+// charges "00.00"; the fill is checked again.
+void totals_to_amounts(Fill& fill);
+
+// The sum of one field over the fill's lines, each read by its leading number: the
+// figures of the window's total row.
+Money field_total(const Fill& fill, int field);
 
 // The file's bytes (UTF-8, no byte order mark): the declaration, the header, one detail
 // element per written line, local sales' lump sum, the end tag; CR LF where the portal

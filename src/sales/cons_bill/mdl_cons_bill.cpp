@@ -1,4 +1,5 @@
 #include "sales/cons_bill/mdl_cons_bill.h"
+#include "common/mdl_invoice_side.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_posting.h"
 #include "platform/forms/ui_seam.h"
@@ -167,6 +168,7 @@ SaveResult save(db::Connection& c, const Context& ctx, const Bill& b, qint64 num
         } else {
             row.push_back({"entry_id", user});
         }
+        row.push_back({"voch_type", invoice_side::sale});
         c.insert_row("invoice_details_master", row);
         ++res.rows;
     }

@@ -289,16 +289,8 @@ void frm_dc::cmd_print_Click()
     req.number = read_leading_whole_number(txt_dcno->text());
     req.recalled = recalled_number_;
     req.take_next = recalled_number_ == 0 && proposed_number_ > 0 && req.number == proposed_number_;
+    ch = sales_screen::challan_dispatch(this);
     ch.date = date_in_box(txt_date);
-    ch.lorry = txt_l_no->text();
-    ch.owner = txt_own->text();
-    ch.driver = txt_dr->text();
-    ch.per_bag = read_leading_number(txt_per_bag->text());
-    ch.freight = read_leading_number(txt_lrfx->text());
-    ch.advance = read_leading_number(txt_lradv->text());
-    for (int k = 0; k < 4; ++k) ch.address[size_t(k)] = txt_add[size_t(k)]->text();
-    ch.from = txt_from->text();
-    ch.to = txt_to->text();
     ch.note = txt_note->text();
     ch.lines = goods->lines();
     dc::SaveResult res;

@@ -133,6 +133,22 @@ SaveResult save(db::Connection& c, const Context& ctx, const SaveRequest& req)
     return res;
 }
 
+qint64 save_bill_challan(db::Connection& c, const Context& ctx, qint64 bill_number, const Challan& ch)
+{
+    db::Transaction tx(c, {"dc_master"});
+    const auto held = c.first("SELECT dc_no FROM dc_master WHERE fid = ? AND inv_no = ? AND hid = ? AND tr_dt = ? "
+                              "ORDER BY sr_no LIMIT 1",
+                              {ctx.fid, double(bill_number), ch.hid, ch.date});
+    SaveRequest r;
+    r.challan = ch;
+    r.number = held ? held->i64("dc_no") : 0;
+    r.recalled = r.number;
+    r.take_next = !held;
+    const SaveResult res = save(c, ctx, r);
+    tx.commit();
+    return res.number;
+}
+
 void cancel(db::Connection& c, const Context& ctx, qint64 number)
 {
     db::Transaction tx(c, {"dc_master"});

@@ -71,6 +71,11 @@ struct SaveResult {
 // with the lines that have bags. One transaction, the number taken under the table's lock.
 SaveResult save(db::Connection& c, const Context& ctx, const SaveRequest& r);
 
+// The challan of a bill: the firm's challan whose lines carry the bill's number (inv_no),
+// its party and its date, replaced by `ch` as save() does (checks first; the first
+// challan of the bill takes the next free number). One transaction; its number.
+qint64 save_bill_challan(db::Connection& c, const Context& ctx, qint64 bill_number, const Challan& ch);
+
 // Removes the firm's challan of the number; "No Such Bill." when it has none. One transaction.
 void cancel(db::Connection& c, const Context& ctx, qint64 number);
 

@@ -1,0 +1,324 @@
+#include "common/app_state.h"
+#include "common/mdl_dates.h"
+#include "common/mdl_invoice_side.h"
+#include "gst/mdl_gst_bill.h"
+#include "gst/qty_bill/frm_gst_sale_only_qty.h"
+#include "reports/sales_registers/mdl_sales_registers.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include <QtTest>
+
+using namespace sales_registers;
+using seed::d;
+
+// The registers' month ranges and formulas, the period row, the register grid's rows and
+// the stock book's figures, seeded through the bill store.
+class TstSalesRegisters : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 chilli = 0, cumin = 0, pepper = 0, party = 0;
+
+    db::Connection& c() { return fx->db(); }
+
+    qint64 item(const QString& name, const db::Param& ob, const db::Param& rate, const db::Param& hsn = "0904")
+    {
+        return c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst, ob_qty, recent_purchase_rate) "
+                          "VALUES (?, 'Kg', ?, ?, ?, ?, ?, ?)",
+                          {name, hsn, Money(0), Money(0), Money(0), ob, rate}, "it_id");
+    }
+
+    // A quantity bill of a kind word through the bill store: one line of `qty` of an item at
+    // 10.00; a supplier's bill when `supplier` is given.
+    void bill(const QString& vochtype, qint64 it_id, double qty, const QDate& date, qint64 number,
+              const QString& supplier = {}, qint64 fid = 0)
+    {
+        using namespace gst_bill;
+        const gst_bill::Family fam = gst_quantity_bill_family();
+        Line l;
+        l.it_id = it_id;
+        l.wt = qty;
+        l.rate = Money(10);
+        l.amt = Money(10).times(qty, 2, Money::Rounding::HalfEven);
+        Bill b;
+        b.header.hid = party;
+        b.header.date = date;
+        b.header.kind = Kind::local;
+        b.header.party_state = "Karnataka";
+        b.lines = {l};
+        SaveRequest r;
+        r.bill = b;
+        r.number = number;
+        r.supplier_number = supplier;
+        save_bill(c(), Context::current(), fam, voucher_doc(fam, false, vochtype, !supplier.isEmpty()), r);
+        // Another firm's bill: the same lines moved to that firm.
+        if (fid)
+            c().exec("UPDATE invoice_details_master SET fid = ? WHERE fid = ? AND tranct_date = ?", {fid, fx->fid, date});
+    }
+
+    const StockItem& of(const StockBook& b, qint64 id)
+    {
+        for (const StockItem& i : b.items)
+            if (i.it_id == id) return i;
+        qFatal("item not in the stock book");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        seed::clear_tables({"item_master", "stock_book", "tmp_dtss", "tmp_stock_book", "qntr_master"});
+        g().year_from = QDate(2017, 4, 1);
+        g().year_to = QDate(2018, 3, 31);
+        g().current_user_id = 1;
+        party = seed::account("Ravi Traders", 1, 22, "Hubli", {{"st", "Karnataka"}, {"gstn", "29AAAPL1234C1Z5"}});
+    }
+
+    void month_ranges_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("April") << 0 << "2017" << "2018" << "01-04-2017" << "30-04-2017";
+        QTest::newRow("December") << 8 << "2017" << "2018" << "01-12-2017" << "31-12-2017";
+        QTest::newRow("March takes the end year") << 11 << "2017" << "2018" << "01-03-2018" << "31-03-2018";
+        QTest::newRow("February of a leap year") << 10 << "2019" << "2020" << "01-02-2020" << "29-02-2020";
+        QTest::newRow("February otherwise") << 10 << "2017" << "2018" << "01-02-2018" << "28-02-2018";
+    }
+    void month_ranges()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        const auto p = month_period(index, 4, start, end);
+        QVERIFY(p);
+        QTEST(p->from, "from");
+        QTEST(p->to, "to");
+        QVERIFY(!month_period(-1, 4, start, end));
+    }
+
+    void formulas_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("want_report");
+        QTest::addColumn<QString>("want_formula");
+        const QDate f(2017, 7, 1), t(2017, 7, 31), vf(2017, 6, 29);
+        const QDate gst(2017, 6, 30);
+        const QString period = "{invoice_Details_master.tranct_date}>=#01-07-2017# and "
+                               "{invoice_Details_master.tranct_date}<=#31-07-2017# and {invoice_Details_master.fid}=3";
+        auto row = [](const char* name, const ReportRun& r, const QString& report, const QString& formula) {
+            QTest::newRow(name) << r.report << r.formula << report << formula;
+        };
+        row("Partywise", sales_partywise(f, t, 3), "GST_Sales_Pwise",
+            period + " and {invoice_Details_master.tp}<>8 and {invoice_Details_master.tp}<>11");
+        row("Print Register, GST from 30-06-2017", sales_register(gst, t, 3, gst), "sales_reg_wt_gst",
+            "{invoice_Details_master.tranct_date}>=#30-06-2017# and {invoice_Details_master.tranct_date}<=#31-07-2017# "
+            "and {invoice_Details_master.fid}=3 and {invoice_Details_master.invoice_number}>0");
+        row("Print Register, VAT from 29-06-2017", sales_register(vf, t, 3, gst), "sales_reg_wt",
+            "{invoice_Details_master.tranct_date}>=#29-06-2017# and {invoice_Details_master.tranct_date}<=#31-07-2017# "
+            "and {invoice_Details_master.fid}=3 and {invoice_Details_master.tp}<>8 and {invoice_Details_master.tp}<>11");
+        const QString vat = "{cash_book.tr_dt}>=#01-07-2017# and {cash_book.tr_dt}<=#31-07-2017# and {cash_book.fid}=3 "
+                            "and isnull({cash_book.type_in_reg})=false and isnull({cash_book.Sr_inv_no})=false";
+        row("Datewise: the VAT formula in the GST era", return_datewise(f, t, 3), "sr_reg_daywise", vat);
+        row("Monthwise", return_monthwise(f, t, 3), "sr_reg_monthwise", vat);
+        row("Return register, GST", return_register(f, t, 3, gst), "pur_reg_gst",
+            "{cash_book.tr_dt}>=#01-07-2017# and {cash_book.tr_dt}<=#31-07-2017# and {cash_book.fid}=3 "
+            "and isnull({cash_book.p_bl_no})=false and isnull({cash_book.Sr_inv_no})=false and ({cash_book.credit})>0");
+        row("Return register, VAT", return_register(vf, QDate(2017, 6, 30), 3, gst), "sr_reg_wt",
+            "{cash_book.tr_dt}>=#29-06-2017# and {cash_book.tr_dt}<=#30-06-2017# and {cash_book.fid}=3 "
+            "and isnull({cash_book.type_in_reg})=false and isnull({cash_book.Sr_inv_no})=false");
+        const QString sheet = "{daily_sheet.tr_dt}>=#01-07-2017# and {daily_sheet.fId}=3 and "
+                              "{daily_sheet.tr_dt}<=#31-07-2017# and {item_master.outlet_id}=3";
+        row("Alt+D", daily_sheet(f, t, 3), "daily_sheet", sheet);
+        row("Summary area", daily_sheet_summary(f, t, 3), "Daily_Sheet_Summary_mrp", sheet);
+        const QString lines = "{invoice_details_master.tranct_date}>=#01-07-2017# and "
+                              "{invoice_details_master.tranct_date}<=#31-07-2017# and {invoice_details_master.fid}=3";
+        row("Sales Report", panel_sales(f, t, 3, std::nullopt), "GST_Sales_Register",
+            lines + " and {invoice_details_master.invoice_number}>0 and {invoice_details_master.voch_type}=2");
+        row("Sales Report of a party", panel_sales(f, t, 3, qint64(41)), "GST_Sales_Register",
+            lines + " and {invoice_details_master.invoice_number}>0 and {invoice_details_master.voch_type}=2"
+                    " and {invoice_details_master.hid}=41");
+        row("Sales Report of a typed name nobody carries", panel_sales(f, t, 3, qint64(0)), "GST_Sales_Register",
+            lines + " and {invoice_details_master.invoice_number}>0 and {invoice_details_master.voch_type}=2"
+                    " and {invoice_details_master.hid}=0");
+        row("Purchase Report", panel_purchases(f, t, 3), "GSt_purchase_register",
+            lines + " and {invoice_details_master.voch_type}=1");
+        row("Itemwise Sales", panel_item_sales(f, t, 3, std::nullopt), "item_sales",
+            lines + " and {invoice_details_master.voch_type}=2");
+        row("Itemwise Sales of an item", panel_item_sales(f, t, 3, qint64(7)), "item_sales",
+            lines + " and {invoice_details_master.voch_type}=2 and {invoice_details_master.it_id}=7");
+        row("Itemwise Purchase of an unknown item", panel_item_purchases(f, t, 3, qint64(0)), "item_purchase",
+            lines + " and {invoice_details_master.voch_type}=1 and {invoice_details_master.it_id}=0");
+    }
+    void formulas()
+    {
+        QFETCH(QString, report);
+        QFETCH(QString, formula);
+        QTEST(report, "want_report");
+        QTEST(formula, "want_formula");
+    }
+
+    void period_row_holds_the_last_run()
+    {
+        write_period(c(), fx->fid, d(5, 1), d(5, 31));
+        write_period(c(), fx->fid, d(6, 1), d(6, 30));
+        const db::Rows rows = c().query("SELECT fid, fdt, tdt FROM tmp_dtss");
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows[0].i64("fid"), fx->fid);
+        QCOMPARE(rows[0].date("fdt"), d(6, 1));
+        QCOMPARE(rows[0].date("tdt"), d(6, 30));
+    }
+
+    // Each line the bill store saves carries its side, so a bill saved after the start-up
+    // counts in the stock book.
+    void bill_store_writes_the_side()
+    {
+        chilli = item("Chilli", db::Param(), db::Param());
+        bill("Sales", chilli, 3, d(7, 1), 1);
+        bill("Purchase", chilli, 4, d(7, 2), 0, "P-9");
+        bill("Debit Note", chilli, 1, d(7, 3), 1);
+        const db::Rows rows = c().query("SELECT vochtype, voch_type FROM invoice_details_master ORDER BY tranct_date");
+        QCOMPARE(rows.size(), size_t(3));
+        QCOMPARE(rows[0].i64("voch_type"), qint64(invoice_side::sale));
+        QCOMPARE(rows[1].i64("voch_type"), qint64(invoice_side::purchase));
+        QCOMPARE(rows[2].i64("voch_type"), qint64(invoice_side::sale));
+    }
+
+    void stock_book_figures()
+    {
+        chilli = item("Chilli", 10.0, Money::from_text("5.5"));
+        cumin = item("Cumin", db::Param(), db::Param());
+        pepper = item("Pepper", 0.5, Money::from_text("1.245"));
+        const qint64 no_hsn = item("Loose", 100.0, Money(1), db::Param());
+        bill("Purchase", chilli, 5, d(4, 1), 0, "P-1");            // the year's first day counts
+        bill("Credit Note", chilli, 2, d(9, 1), 0, "CN-1");
+        bill("Sales", chilli, 8, d(3, 31), 1);                     // and its last
+        bill("Debit Note", chilli, 1, d(10, 1), 1);
+        bill("Sales", chilli, 50, d(3, 30), 2);                    // moved to the next year below
+        c().exec("UPDATE invoice_details_master SET tranct_date = ? WHERE tranct_date = ?", {QDate(2018, 4, 1), d(3, 30)});
+        bill("Sales", chilli, 70, d(10, 2), 3, {}, fx->fid + 100); // another firm
+        bill("Purchase", chilli, 90, d(10, 3), 4);                 // a sale-side "Purchase"
+        bill("Sales", cumin, 3, d(11, 1), 5);
+        c().exec("UPDATE item_master SET recent_purchase_rate = ? WHERE it_id = ?", {Money::from_text("5.5"), chilli});
+        c().exec("INSERT INTO invoice_details_master (fid, it_id, tranct_date, wt, vochtype) VALUES (?, ?, ?, ?, ?)",
+                 {fx->fid, chilli, d(10, 4), 30.0, "Sales"});      // no side
+
+        const StockBook book = compute_stock_book(c(), fx->fid, g().year_from, g().year_to);
+        QCOMPARE(book.items.size(), size_t(3));
+        QCOMPARE(book.items[0].name, QString("Chilli"));
+        QCOMPARE(book.items[2].name, QString("Pepper"));
+        for (const StockItem& i : book.items) QVERIFY(i.it_id != no_hsn);
+
+        const StockItem& ch = of(book, chilli);
+        QCOMPARE(stock_row_texts(1, ch),
+                 QStringList({"1", "Chilli", "10", "5", "2", "8", "1", "8", QString::number(chilli), "05.50", "44.00", ""}));
+        const StockItem& cu = of(book, cumin);
+        QCOMPARE(stock_row_texts(2, cu),
+                 QStringList({"2", "Cumin", "", "", "", "3", "", "-3", QString::number(cumin), "", "00.00", ""}));
+        // The rate shows half to even (1.245 as 01.24) and the value is 0.5 x 1.24.
+        const StockItem& pe = of(book, pepper);
+        QCOMPARE(stock_row_texts(3, pe).mid(7),
+                 QStringList({"0.5", QString::number(pepper), "01.24", "00.62", ""}));
+        QCOMPARE(book.total, Money::from_text("44.62"));
+
+        write_stock_book(c(), fx->fid, book);
+        write_stock_book(c(), fx->fid, book);
+        const db::Rows rows = c().query("SELECT * FROM tmp_stock_book ORDER BY itnm");
+        QCOMPARE(rows.size(), size_t(3));
+        QCOMPARE(rows[0].dbl("cb"), 8.0);
+        QCOMPARE(rows[0].money("valu"), Money(44));
+        QCOMPARE(rows[1].dbl("ob"), 0.0);
+        QCOMPARE(rows[1].dbl("cb"), -3.0);
+        QCOMPARE(rows[1].money("rate"), Money());
+        QCOMPARE(rows[2].money("rate"), Money::from_text("1.24"));
+        QCOMPARE(rows[2].i64("itid"), pepper);
+    }
+
+    // No item with an HSN code: no row, and the scratch table of an earlier load is emptied.
+    void no_hsn_item_leaves_the_book_empty()
+    {
+        c().exec("INSERT INTO tmp_stock_book (fid, itnm) VALUES (?, 'Old')", {fx->fid});
+        item("Loose", 5.0, Money(1), db::Param());
+        const StockBook book = compute_stock_book(c(), fx->fid, g().year_from, g().year_to);
+        QVERIFY(book.items.empty());
+        QCOMPARE(book.total, Money());
+        write_stock_book(c(), fx->fid, book);
+        QCOMPARE(c().scalar("SELECT COUNT(*) FROM tmp_stock_book").toInt(), 0);
+    }
+
+    // The scratch row keeps an item name of any length.
+    void long_item_name_in_the_scratch_table()
+    {
+        const QString name = QString("Byadgi Chilli Dabbi Grade One Long Name ").repeated(2).trimmed();
+        QVERIFY(name.size() > 50);
+        item(name, 1.0, Money(2));
+        write_stock_book(c(), fx->fid, compute_stock_book(c(), fx->fid, g().year_from, g().year_to));
+        QCOMPARE(c().scalar("SELECT itnm FROM tmp_stock_book").toString(), name);
+    }
+
+    void closing_values_data()
+    {
+        QTest::addColumn<double>("closing");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("5.5") << 1.0 << "5.5" << "5.50";
+        QTest::newRow("negative") << -2.0 << "3.25" << "-6.50";
+        QTest::newRow("half to even") << 0.5 << "1.25" << "0.62";
+        QTest::newRow("rate shown to two places") << 100.0 << "1.2350" << "124.00";
+    }
+    void closing_values()
+    {
+        QFETCH(double, closing);
+        QFETCH(QString, rate);
+        QTEST(format_0_00_for_test(closing_value(closing, Money::from_text(rate))), "value");
+        QCOMPARE(closing_value(closing, std::nullopt), Money());
+    }
+
+    void sales_register_grid_rows()
+    {
+        chilli = item("Chilli", db::Param(), db::Param());
+        bill("Sales", chilli, 3, d(7, 5), 11);
+        bill("Sales", chilli, 4, d(7, 6), 12, {}, fx->fid + 100);
+        const auto rows = sales_register_rows(c(), d(7, 1), d(7, 31), fx->fid, g().gst_start_date);
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows[0].mid(0, 7), QStringList({"1", "05-07-2017", "Sales", "Ravi Traders", "29AAAPL1234C1Z5", "11",
+                                                 "30.00"}));
+    }
+
+    void return_register_grid_rows()
+    {
+        seed::credit(d(7, 5), party, seed::rs("118.00"), 0,
+                     {{"p_bl_no", 4}, {"sr_inv_no", "CN-4"}, {"sgst", seed::rs("9")}, {"cgst", seed::rs("9")}});
+        seed::debit(d(7, 5), party, seed::rs("50.00"), 0, {{"p_bl_no", 4}, {"sr_inv_no", "CN-4"}});
+        seed::credit(d(7, 6), party, seed::rs("70.00"), 0, {{"type_in_reg", "LSR"}, {"sr_inv_no", "7"}});
+        const auto gst = return_register_rows(c(), d(7, 1), d(7, 31), fx->fid, g().gst_start_date);
+        QCOMPARE(gst.size(), size_t(1));
+        QCOMPARE(gst[0], QStringList({"1", "05-07-2017", "Credit Note", "Ravi Traders", "29AAAPL1234C1Z5", "CN-4",
+                                      "100.00", "18.00", "118.00"}));
+        const auto vat = return_register_rows(c(), d(6, 1), d(7, 31), fx->fid, g().gst_start_date);
+        QCOMPARE(vat.size(), size_t(1));
+        QCOMPARE(vat[0].mid(2, 4), QStringList({"LSR", "Ravi Traders", "", "7"}));
+    }
+
+    void party_by_exact_name_of_the_firm()
+    {
+        QCOMPARE(party_by_exact_name(c(), fx->fid, "Ravi Traders"), std::optional<qint64>(party));
+        QCOMPARE(party_by_exact_name(c(), fx->fid, "Ravi"), std::optional<qint64>(0));
+        seed::account("Ravi Traders", 2, 21, "Gadag");
+        QVERIFY(!party_by_exact_name(c(), fx->fid, "Ravi Traders"));
+    }
+
+private:
+    static QString format_0_00_for_test(Money m) { return QString::number(m.to_double(), 'f', 2); }
+};
+
+QTEST_MAIN(TstSalesRegisters)
+#include "tst_sales_registers.moc"

@@ -1,0 +1,19 @@
+#pragma once
+#include "common/app_state.h"
+#include "platform/forms/form.h"
+#include <QApplication>
+
+// A sale bill screen shown as the main menu shows it: the other forms unloaded, the bill
+// kind and return mode set, the screen active with the focus in its party box.
+template <class F>
+F* show_bill_screen(int kind, bool sales_return = false)
+{
+    forms::unload_all();
+    g().sale_bill_type = kind;
+    g().sales_return_mode = sales_return;
+    auto* f = forms::get<F>();
+    f->show_modeless();
+    QApplication::setActiveWindow(f);
+    f->txt_party_nm->setFocus();
+    return f;
+}
