@@ -164,8 +164,9 @@ private slots:
     {
         seed_tds_rates("5000", "5");
         auto* m = load_menu();
-        QVERIFY(m->menu_action("mnu_sls_smry")->isVisible());
-        QVERIFY(!m->menu_action("mnu_sls_smry")->isEnabled());
+        // Every item naming a form now has it; an item naming none stays in view, disabled.
+        QVERIFY(m->menu_action("mnu_sls_smry")->isEnabled());
+        QVERIFY(m->menu_action("mnu_d_dbnt")->isVisible());
         QVERIFY(!m->menu_action("mnu_d_dbnt")->isEnabled());
         QVERIFY(!m->menu_action("mnu_CU")->isVisible());          // Contact Us: hidden by design
         QVERIFY(!m->menu_action("mnu_avg_details")->isVisible());

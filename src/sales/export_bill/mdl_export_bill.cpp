@@ -108,7 +108,6 @@ Family export_family(const ExportDetails& x)
             {"owner_name", x.owner.trimmed()},
             {"driver_name", x.driver.trimmed()},
             {"saletype", "Direct Export"},
-            {"voch_type", 2},
         });
     };
     return f;
