@@ -7,7 +7,8 @@
 // balance before a date and the day book's opening cash balance.
 //
 // Run with an argument "postgresql://[host[:port]]" to load the same journal into a
-// PostgreSQL database of its own (dropped at the end) and time the trial balance there.
+// PostgreSQL database of its own (dropped at the end, unless YB_BENCH_KEEP_PG is set, for a
+// look at the plans) and time the trial balance there.
 // YB_BENCH_FOLDER names a program folder to keep the generated SQLite database in and to
 // reuse it from on a later run.
 #include "journal_data.h"
@@ -121,7 +122,8 @@ void trial_balances(const char* backend)
 // A database of its own on the PostgreSQL server, dropped at the end.
 void on_postgres(const QString& setting, const QString& folder)
 {
-    const QString name = QString("yb_bench_totals_%1").arg(QCoreApplication::applicationPid());
+    const QString kept = qEnvironmentVariable("YB_BENCH_PG_DB");  // a database kept by an earlier run
+    const QString name = kept.isEmpty() ? QString("yb_bench_totals_%1").arg(QCoreApplication::applicationPid()) : kept;
     QFile ini(folder + "/cnI.ini");
     ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
     ini.write(("[DATABASE]\r\nPATH=" + setting + "\r\n").toUtf8());
@@ -129,17 +131,31 @@ void on_postgres(const QString& setting, const QString& folder)
     set_catalog_names(name, name + "_old");
     try {
         open_connection();
-        QElapsedTimer load;
-        load.start();
-        const Firm f = generate(main_db());
-        main_db().exec("ANALYZE");
-        std::printf("PostgreSQL: loaded %d journal rows in %.0f ms\n", kJournal, load.nsecsElapsed() / 1e6);
-        g().current_fid = g().fid_arg = f.fid;
-        trial_balances("PostgreSQL");
+        if (kept.isEmpty()) {
+            QElapsedTimer load;
+            load.start();
+            const Firm f = generate(main_db());
+            main_db().exec("ANALYZE");
+            std::printf("PostgreSQL: loaded %d journal rows in %.0f ms\n", kJournal, load.nsecsElapsed() / 1e6);
+            g().current_fid = g().fid_arg = f.fid;
+        } else {
+            g().current_fid = g().fid_arg = main_db().scalar("SELECT MIN(fid) FROM firm_master").toLongLong();
+        }
+        trial_balances("PostgreSQL, just after the load");
+        // The totals' rows are rewritten by every posting: right after a bulk load most of the
+        // table is dead row versions, and the journal's visibility map is empty, until the
+        // server's autovacuum has passed; the same figures once it has.
+        main_db().exec("VACUUM ANALYZE cash_book_totals");
+        main_db().exec("VACUUM ANALYZE cash_book");
+        trial_balances("PostgreSQL, vacuumed");
     } catch (const db::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
     }
     reset_connections();
+    if (qEnvironmentVariableIsSet("YB_BENCH_KEEP_PG") || !kept.isEmpty()) {
+        std::printf("PostgreSQL database %s kept\n", qPrintable(name));
+        return;
+    }
     QString err;
     const db::Target admin = *db::target_from_path(setting, "postgres", QString(), &err);
     {

@@ -58,8 +58,9 @@ std::optional<double> opt_kg(const db::Row& r, const char* column)
 QString kg_text(std::optional<double> kg) { return kg ? weight_to_quintals(*kg) : QString(); }
 
 // The weights of the period by item, read grouped: all items at once, or one item (and
-// the production received under its name) when `only` is given. The bags are reached
-// from the billed lots through the lot code (CROSS JOIN keeps the lots first on SQLite).
+// the production received under its name) when `only` is given. The firm's bags are read
+// first, in item order from their covering index (so no sort for the grouping), each
+// meeting its billed lot by the lot code (CROSS JOIN keeps that order on SQLite).
 struct WeightsByItem {
     std::map<qint64, ItemWeightFigures> items;
     std::map<QString, double> received;  // production received, by item name in lower case
@@ -84,13 +85,17 @@ WeightsByItem read_weights(db::Connection& c, qint64 fid, const QDate& from, con
         if (only) p.push_back(only->first);
         return p;
     };
+    // On SQLite the lot's date is compared as an expression: the period then does not pass
+    // through the join onto the bags' date, where, with the planner's statistics, it drew
+    // the bags to a skip scan of another index and a sort for the grouping.
+    const QString lot_date = c.backend() == db::Backend::SQLite ? "+d.tranct_date" : "d.tranct_date";
     for (const db::Row& r : c.query(
-             QString("SELECT d.it_id, COALESCE(SUM(CASE WHEN b.is_sr IS NULL THEN %1 END), 0) AS purchases, "
-                     "COALESCE(SUM(%1), 0) AS all_bags FROM daily_entry_master d CROSS JOIN ind_wt_master b "
-                     "WHERE d.purchase_bill_number IS NOT NULL AND d.tranct_date >= ? AND d.tranct_date <= ? "
+             QString("SELECT b.it_id, COALESCE(SUM(CASE WHEN b.is_sr IS NULL THEN %1 END), 0) AS purchases, "
+                     "COALESCE(SUM(%1), 0) AS all_bags FROM ind_wt_master b CROSS JOIN daily_entry_master d "
+                     "WHERE d.purchase_bill_number IS NOT NULL AND %3 >= ? AND %3 <= ? "
                      "AND b.lot_code = d.lot_code AND b.tranct_date = d.tranct_date AND b.fid = ? "
-                     "AND b.for_buy = 0 AND b.it_id = d.it_id%2 GROUP BY d.it_id")
-                 .arg(bag, only ? " AND d.it_id = ?" : ""),
+                     "AND b.for_buy = 0 AND b.it_id = d.it_id%2 GROUP BY b.it_id")
+                 .arg(bag, only ? " AND b.it_id = ?" : "", lot_date),
              params({from, to, fid}))) {
         ItemWeightFigures& f = w.items[r.i64("it_id")];
         f.purchases = r.dbl("purchases");

@@ -157,7 +157,10 @@ const IndexDef kIndexes[] = {
 
     // Stock of an item: its bags, lots, sale and return lines by firm, item and date,
     // the production of a firm by date, and the declared shortages.
-    {"ix_ind_wt_fid_it_dt", "ind_wt_master", "fid, it_id, tranct_date"},
+    // The bags carry their lot's keys and the weights, so the stock and the trading
+    // statement sum an item's bags from the index alone, not one table read a bag.
+    {"ix_ind_wt_fid_it_dt_wt", "ind_wt_master",
+     "fid, it_id, tranct_date, for_buy, lot_code, hd_id, is_sr, ind_wt, awt, bdwt, plwt"},
     {"ix_daily_entry_fid_it_dt", "daily_entry_master", "fid, it_id, tranct_date"},
     {"ix_invoice_details_fid_it_dt", "invoice_details_master", "fid, it_id, tranct_date"},
     {"ix_sales_return_fid_it_dt", "sales_return_master", "fid, it_id, tranct_date"},
@@ -191,7 +194,7 @@ const IndexDef kIndexes[] = {
 namespace {
 // Indexes an index above now serves (it starts with the same columns): dropped, so the
 // journal's writes do not keep both.
-const char* const kSupersededIndexes[] = {"ix_cash_book_q_id", "ix_cash_book_p_bl_no"};
+const char* const kSupersededIndexes[] = {"ix_cash_book_q_id", "ix_cash_book_p_bl_no", "ix_ind_wt_fid_it_dt"};
 }
 
 void create_base_schema(db::Connection& c)
