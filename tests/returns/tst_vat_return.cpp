@@ -465,9 +465,10 @@ private slots:
         QVERIFY(!f.can_write());
     }
 
-    // An export bill's rows as the export bill's save stores them (no such save in this
-    // program yet: the rows are written here by hand, header on every row): two lines,
-    // the first without a dollar rate.
+    // An export bill's rows laid out as the export bill's save stores them (header on every
+    // row), written by hand so the gathering's filters meet rows that save refuses or other
+    // screens write (no cargo number, a GST export invoice): two lines, the first without a
+    // dollar rate.
     void export_bill(qint64 buyer, qint64 number, const QDate& date, qint64 item = 0, const QString& sub = QString(),
                      db::Param cargo_no = QString("CN-1"), const char* first_rate = "0")
     {
