@@ -99,10 +99,15 @@ const std::array<GridColumn, kGridColumns>& grid_layout()
 
 // ---- Arithmetic -------------------------------------------------------------------------
 
+Money bags_weight(Money bags, Money per_bag)
+{
+    return bags.times(per_bag.to_double(), 4, kVatEven);
+}
+
 LineFigures line_figures(const Line& l, const Rules& rules)
 {
     LineFigures f;
-    const Money weight = l.bodh > Money() ? l.bags.times(l.bodh.to_double(), 4, kVatEven) : l.weight;
+    const Money weight = l.bodh > Money() ? bags_weight(l.bags, l.bodh) : l.weight;
     f.weight = weight.round(1, kVatShown);
     f.rate = l.rate.round(2, kVatShown);
     f.amount = rules.pieces && l.uom == kByNumberUnit ? f.rate.times(f.weight.to_double(), 2, kVatEven)

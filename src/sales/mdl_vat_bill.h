@@ -190,6 +190,9 @@ struct LineFigures {
     Money rate;
     Money amount;
 };
+// A line's weight from its bags and the kilograms a bag holds, exact to the ten-thousandth
+// (half to even); what the line shows and prices is that weight to one place.
+Money bags_weight(Money bags, Money per_bag);
 LineFigures line_figures(const Line& l, const Rules& rules = {});
 
 // The tax: each line with its own rate and an amount above 0 is taxed at that rate, and

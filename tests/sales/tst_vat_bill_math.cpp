@@ -94,6 +94,26 @@ private slots:
         QCOMPARE(line_figures(again).amount, f.amount);
     }
 
+    // The bags' weight both screens write into the weight cell: exact to the ten-thousandth,
+    // a half there going to even.
+    void weight_of_bags_data()
+    {
+        QTest::addColumn<QString>("bags");
+        QTest::addColumn<QString>("per_bag");
+        QTest::addColumn<QString>("weight");
+        QTest::newRow("3 bags of 50.55 kg") << "3" << "50.55" << "151.65";
+        QTest::newRow("half up to even") << "1.5" << "0.0001" << "0.0002";
+        QTest::newRow("half down to even") << "2.5" << "0.0001" << "0.0002";
+        QTest::newRow("no bags") << "0" << "45" << "0";
+    }
+    void weight_of_bags()
+    {
+        QFETCH(QString, bags);
+        QFETCH(QString, per_bag);
+        QFETCH(QString, weight);
+        QCOMPARE(bags_weight(rs(bags.toLatin1()), rs(per_bag.toLatin1())), rs(weight.toLatin1()));
+    }
+
     void tax_of_own_and_bill_rates_data()
     {
         QTest::addColumn<QString>("first_rate");

@@ -284,9 +284,8 @@ void frm_export_bill::editor_enter()
     switch (c) {
     case x_bags:
         if (read_leading_number(gr->text_matrix(r, x_bodh)) > Money()) {
-            const Money kg = read_leading_number(gr->text_matrix(r, x_bodh))
-                                 .times(read_leading_number(gr->text_matrix(r, x_bags)).to_double(), 4,
-                                        Money::Rounding::HalfEven);
+            const Money kg = vat_bill::bags_weight(read_leading_number(gr->text_matrix(r, x_bags)),
+                                                   read_leading_number(gr->text_matrix(r, x_bodh)));
             gr->set_text_matrix(r, x_weight, format_00_00(kg));
             write_tons(r);
             caclculate_total();
