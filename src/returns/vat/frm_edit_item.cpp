@@ -1,4 +1,5 @@
 #include "returns/vat/frm_edit_item.h"
+
 #include "common/mdl_connection.h"
 #include "common/mdl_item_lookups.h"
 #include "common/mdl_messages.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <array>
 
 namespace {
 
@@ -28,11 +30,30 @@ void edit_item_refused(const CodeRefusal& r, const std::map<QString, QWidget*>& 
     if (auto* box = qobject_cast<QLineEdit*>(it->second)) box->selectAll();
 }
 
-QGroupBox* edit_item_panel(const QString& heading, QWidget* parent, QGridLayout*& grid)
+// One of the editor's three panels: a list and two boxes under their captions, and a Save
+// button below them.
+struct EditItemPanel {
+    QGroupBox* box;
+    QComboBox* list;
+    QLineEdit* first;
+    QLineEdit* second;
+    QPushButton* save;
+};
+
+EditItemPanel edit_item_panel(const QString& heading, const std::array<const char*, 3>& captions, QWidget* parent)
 {
-    auto* panel = new QGroupBox(heading, parent);
-    grid = new QGridLayout(panel);
-    return panel;
+    EditItemPanel p;
+    p.box = new QGroupBox(heading, parent);
+    auto* grid = new QGridLayout(p.box);
+    p.list = typing_combo(p.box);
+    p.first = new QLineEdit(p.box);
+    p.second = new QLineEdit(p.box);
+    p.save = new QPushButton("&Save", p.box);
+    add_caption_row(grid, 0, 0, captions[0], p.list);
+    add_caption_row(grid, 1, 0, captions[1], p.first);
+    add_caption_row(grid, 2, 0, captions[2], p.second);
+    grid->addWidget(p.save, 3, 1, Qt::AlignRight);
+    return p;
 }
 
 } // namespace
@@ -40,39 +61,25 @@ QGroupBox* edit_item_panel(const QString& heading, QWidget* parent, QGridLayout*
 frm_edit_item::frm_edit_item()
 {
     setWindowTitle("E-Return Codes");
-    QGridLayout* ig = nullptr;
-    QGridLayout* tg = nullptr;
-    QGridLayout* pg = nullptr;
-    QGroupBox* items = edit_item_panel("Item Code", this, ig);
-    QGroupBox* types = edit_item_panel("Tran Type", this, tg);
-    QGroupBox* purposes = edit_item_panel("Purpose", this, pg);
-
-    cmb_item = typing_combo(items);
-    txt_m_code = new QLineEdit(items);
-    txt_s_code = new QLineEdit(items);
-    cmd_item_save = new QPushButton("&Save", items);
-    add_caption_row(ig, 0, 0, "Item", cmb_item);
-    add_caption_row(ig, 1, 0, "Main Commodity Code", txt_m_code);
-    add_caption_row(ig, 2, 0, "Sub Commodity Code", txt_s_code);
-    ig->addWidget(cmd_item_save, 3, 1, Qt::AlignRight);
-
-    cmb_tt_old = typing_combo(types);
-    txt_tt_disc = new QLineEdit(types);
-    txt_tt_code = new QLineEdit(types);
-    cmd_tt_save = new QPushButton("&Save", types);
-    add_caption_row(tg, 0, 0, "Old", cmb_tt_old);
-    add_caption_row(tg, 1, 0, "New", txt_tt_disc);
-    add_caption_row(tg, 2, 0, "Code", txt_tt_code);
-    tg->addWidget(cmd_tt_save, 3, 1, Qt::AlignRight);
-
-    cmb_purpose = typing_combo(purposes);
-    txt_pur_disc = new QLineEdit(purposes);
-    txt_pur_code = new QLineEdit(purposes);
-    cmd_purpose_save = new QPushButton("&Save", purposes);
-    add_caption_row(pg, 0, 0, "Old", cmb_purpose);
-    add_caption_row(pg, 1, 0, "New", txt_pur_disc);
-    add_caption_row(pg, 2, 0, "Code", txt_pur_code);
-    pg->addWidget(cmd_purpose_save, 3, 1, Qt::AlignRight);
+    const EditItemPanel item_panel =
+        edit_item_panel("Item Code", {"Item", "Main Commodity Code", "Sub Commodity Code"}, this);
+    const EditItemPanel type_panel = edit_item_panel("Tran Type", {"Old", "New", "Code"}, this);
+    const EditItemPanel purpose_panel = edit_item_panel("Purpose", {"Old", "New", "Code"}, this);
+    QGroupBox* items = item_panel.box;
+    QGroupBox* types = type_panel.box;
+    QGroupBox* purposes = purpose_panel.box;
+    cmb_item = item_panel.list;
+    txt_m_code = item_panel.first;
+    txt_s_code = item_panel.second;
+    cmd_item_save = item_panel.save;
+    cmb_tt_old = type_panel.list;
+    txt_tt_disc = type_panel.first;
+    txt_tt_code = type_panel.second;
+    cmd_tt_save = type_panel.save;
+    cmb_purpose = purpose_panel.list;
+    txt_pur_disc = purpose_panel.first;
+    txt_pur_code = purpose_panel.second;
+    cmd_purpose_save = purpose_panel.save;
 
     auto* lower = new QHBoxLayout;
     lower->addWidget(types);
