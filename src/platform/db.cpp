@@ -164,6 +164,18 @@ struct Connection::StatementCache {
     QHash<QString, std::list<std::pair<QString, QSqlQuery>>::iterator> by_text;
 };
 
+namespace {
+// The driver sizes a statement's row from the statement as it was prepared, before SQLite
+// prepares it again after a change of the schema: a statement whose columns follow a
+// table's ("SELECT *") would then read a row of the wrong width. Such statements are not
+// kept.
+bool columns_follow_the_schema(const QString& sql)
+{
+    static const QRegularExpression count_all("count\\s*\\(\\s*\\*\\s*\\)", QRegularExpression::CaseInsensitiveOption);
+    return QString(sql).remove(count_all).contains('*');
+}
+}
+
 QSqlQuery Connection::statement(const QString& sql) const
 {
     const auto fresh = [&] {
@@ -179,6 +191,7 @@ QSqlQuery Connection::statement(const QString& sql) const
         return cache.recent.front().second;
     }
     QSqlQuery q = fresh();
+    if (columns_follow_the_schema(sql)) return q;
     cache.recent.emplace_front(sql, q);
     cache.by_text.insert(sql, cache.recent.begin());
     if (cache.recent.size() > size_t(StatementCache::kKept)) {

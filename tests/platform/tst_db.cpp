@@ -163,11 +163,15 @@ private slots:
         }
         QCOMPARE(c.scalar(count, {0}).toInt(), 5);
 
+        const QString named = "SELECT nm, id FROM tst_runs WHERE id >= ? ORDER BY id";
+        QCOMPARE(c.first(named, {2})->text("nm"), QString("two"));
         c.exec("ALTER TABLE tst_runs ADD COLUMN qty INTEGER");
         c.exec("UPDATE tst_runs SET qty = id * 10");
         const auto row = c.first(first, {2});
         QVERIFY(row);
+        QCOMPARE(row->names().size(), size_t(3));
         QCOMPARE(row->i64("qty"), 20);
+        QCOMPARE(c.first(named, {2})->i64("id"), 2);
         QCOMPARE(c.scalar(count, {0}).toInt(), 5);
         c.exec("DROP TABLE tst_runs");
         QVERIFY(!c.table_exists("tst_runs"));
