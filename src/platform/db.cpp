@@ -233,9 +233,9 @@ Connection::Connection(const QString& name, const Target& target, bool create_if
         // read through memory mapping, so a second look at them costs no disk read.
         q.exec("PRAGMA cache_size=-65536");
         q.exec("PRAGMA mmap_size=268435456");
-        // Every journal write inside a save fires the journal totals' triggers, and such a
-        // statement keeps a statement journal to undo itself alone: kept in memory it costs
-        // a few microseconds, in a temporary file a hundred.
+        // A statement inside a transaction that may fail half-way keeps a statement journal
+        // to undo itself alone: kept in memory it costs a few microseconds, in a temporary
+        // file a hundred.
         q.exec("PRAGMA temp_store=MEMORY");
         statements_ = std::make_unique<StatementCache>();
         return;
