@@ -166,6 +166,20 @@ int main(int argc, char** argv)
                    {day_agent, day, s.current_fid, item});
         std::printf("\ntargets: saving under 500 ms: %s; opening under 500 ms: %s\n", best_save < 500 ? "met" : "MISSED",
                     best_open < 500 ? "met" : "MISSED");
+
+        // The journal totals' cost on the saving of a day, each run on a copy of the database
+        // as it is now (the connection is opened again: `c` is not used after this).
+        totals_write_cost("\nthe totals' cost on saving a day of 500 lots", kRuns, [&](db::Connection&) {
+            for (int i = 0; i < kDayLots; ++i) {
+                LotKeys k;
+                k.date = QDate(2018, 2, 15);
+                k.agent_id = day_agent;
+                k.item_id = item;
+                k.lot_number = i + 1;
+                k.type = lot_rd;
+                save_lot_with_bags(k, QString::number(kBagsPerLot), Money(7500 + i), "FINE", weights[size_t(i)]);
+            }
+        });
         forms::unload_all();
     } catch (const db::Error& e) {
         fail(e.text());

@@ -126,7 +126,6 @@ int main(int argc, char** argv)
         print_plan(c, "UPDATE daily_entry_master SET purchase_bill_number = ?, agents_bill_number = ? WHERE hd_id = ?"
                       " AND purchase_bill_number IS NULL AND fid = ? AND type = ? AND tranct_date = ? AND it_id = ?",
                    {1, "1", agents[0], fid, 1, day, item});
-        t.restart();
         PostingDay p;
         p.date = day;
         p.fid = fid;
@@ -136,6 +135,14 @@ int main(int argc, char** argv)
         p.year_from = year_from;
         p.year_to = year_to;
         p.user_id = 1;
+        // The totals' cost on this posting, each run on a copy of the day as it is now.
+        totals_write_cost("the totals' cost on posting the day's bills", 5, [&](db::Connection& on) {
+            for (const ListBill& bill : bills) post_list_bill(on, p, bill, PostRoute::post_amounts);
+        });
+        {
+        // The copies reopened the database: the day is posted on the connection open now.
+        db::Connection& c = main_db();
+        t.restart();
         int posted = 0, deductions = 0;
         for (const ListBill& bill : bills)
             if (const auto b = post_list_bill(c, p, bill, PostRoute::post_amounts)) {
@@ -226,6 +233,7 @@ int main(int argc, char** argv)
         const DayBillSaveResult saved = save_day_bill(c, save);
         std::printf("agent day bill of %d lots: load %.1f ms, save with %d TDS deduction(s) %.1f ms (aim under 100 ms each)\n",
                     int(loaded.rows.size()), bill_load_ms, saved.tds_deductions, t.nsecsElapsed() / 1e6);
+        }
     } catch (const db::Error& e) {
         fail(e.text());
     }

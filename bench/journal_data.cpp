@@ -5,6 +5,7 @@
 #include "common/mdl_connection.h"
 #include "platform/settings.h"
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include "common/mdl_road_links.h"
 #include "common/mdl_user_rights.h"
@@ -252,6 +253,44 @@ void journal_totals_as_asked(db::Connection& c)
     const bool without = qEnvironmentVariableIntValue("YB_BENCH_WITHOUT_TOTALS") == 1;
     if (without) schema::drop_journal_totals_triggers(c);
     std::printf("journal totals kept by triggers: %s\n", without ? "no (YB_BENCH_WITHOUT_TOTALS=1)" : "yes");
+}
+
+void totals_write_cost(const char* what, int runs, const std::function<void(db::Connection&)>& work)
+{
+    const QString file = main_db().target().sqlite_file;
+    const QString kept = file + ".before";
+    main_db().exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    reset_connections();
+    QFile::remove(kept);
+    if (!QFile::copy(file, kept)) fail("cannot copy the database for the totals' cost");
+    const auto from_the_copy = [&] {
+        for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(file + suffix);
+        if (!QFile::copy(kept, file)) fail("cannot restore the database for the totals' cost");
+        open_connection();
+        return std::ref(main_db());
+    };
+    struct Best {
+        double wall = 1e18, cpu = 1e18;
+    } with, without;
+    for (int run = 0; run < runs; ++run)
+        for (const bool triggers : {true, false}) {
+            db::Connection& c = from_the_copy();
+            if (!triggers) schema::drop_journal_totals_triggers(c);
+            QElapsedTimer t;
+            t.start();
+            const double cpu = cpu_ms();
+            work(c);
+            Best& b = triggers ? with : without;
+            b.wall = std::min(b.wall, t.nsecsElapsed() / 1e6);
+            b.cpu = std::min(b.cpu, cpu_ms() - cpu);
+            reset_connections();
+        }
+    std::printf("%s, best of %d: with the totals %.1f ms (%.1f ms of processor time), without %.1f ms (%.1f ms of "
+                "processor time): %+.1f %% (processor time %+.1f %%)\n",
+                what, runs, with.wall, with.cpu, without.wall, without.cpu, 100 * (with.wall / without.wall - 1),
+                100 * (with.cpu / without.cpu - 1));
+    journal_totals_as_asked(from_the_copy());
+    QFile::remove(kept);
 }
 
 void CashBookWriter::add_item_bill_row(qint64 fid, qint64 hd_id, const QDate& day, qint64 amount, bool credit,

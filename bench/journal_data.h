@@ -110,6 +110,13 @@ double cpu_ms();
 // the run times the writers as they were before the totals; says which way the run goes.
 void journal_totals_as_asked(db::Connection& c);
 
+// The journal totals' cost on a writer: `work` is run on copies of the embedded database as
+// it is now, in turns with the totals' triggers and without them, `runs` times each; prints
+// the best wall and processor time of each and the difference. Each run starts from a
+// freshly opened connection; afterwards the database is as it was before the call, opened
+// again, with the totals as asked.
+void totals_write_cost(const char* what, int runs, const std::function<void(db::Connection&)>& work);
+
 // `count` traded items "Item n", each with its purchase and sales account in the firm
 // (group 24) and an opening stock of 5,000 kg.
 struct TradedItems {

@@ -7,6 +7,8 @@
 #include <QSqlRecord>
 #include <QUrl>
 #include <QFileInfo>
+#include <QHash>
+#include <list>
 #include <cmath>
 
 namespace db {
@@ -127,19 +129,12 @@ void open_or_throw(QSqlDatabase& d)
     if (!d.open()) throw Error(d.lastError().text());
 }
 
-QSqlQuery prepared(const Connection& c, const QString& sql, const Params& params)
-{
-    check_text_lengths(sql, params, c.backend());
-    QSqlQuery q(c.qdb());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw Error(q.lastError().text() + "\n" + sql);
-    for (size_t i = 0; i < params.size(); ++i)
-        q.bindValue(int(i), params[i].to_variant(c.backend()));
-    if (!q.exec())
-        throw Error(q.lastError().text() + "\n" + sql);
-    return q;
-}
+// Ends a run of a statement however the reading ends: a statement taken from the cache
+// and left running would keep its read snapshot open and hold back the next transaction.
+struct StatementUse {
+    QSqlQuery& q;
+    ~StatementUse() { q.finish(); }
+};
 
 Rows read_all(QSqlQuery& q)
 {
@@ -156,6 +151,67 @@ Rows read_all(QSqlQuery& q)
     }
     return rows;
 }
+}
+
+// On SQLite a statement is compiled anew by each prepare, and one that writes the journal
+// compiles with it the journal totals' triggers and every index's upkeep (a fifth of a
+// millisecond): the connection keeps the statements it ran last, by their text, and runs
+// them again. The driver resets a statement before each run and re-prepares it after a
+// change of the schema. PostgreSQL plans each statement as it comes, as before.
+struct Connection::StatementCache {
+    static constexpr int kKept = 128;
+    std::list<std::pair<QString, QSqlQuery>> recent;  // most recently used first
+    QHash<QString, std::list<std::pair<QString, QSqlQuery>>::iterator> by_text;
+};
+
+namespace {
+// The driver sizes a statement's row from the statement as it was prepared, before SQLite
+// prepares it again after a change of the schema: a statement whose columns follow a
+// table's ("SELECT *") would then read a row of the wrong width. Such statements are not
+// kept.
+bool columns_follow_the_schema(const QString& sql)
+{
+    static const QRegularExpression count_all("count\\s*\\(\\s*\\*\\s*\\)", QRegularExpression::CaseInsensitiveOption);
+    return QString(sql).remove(count_all).contains('*');
+}
+}
+
+QSqlQuery Connection::statement(const QString& sql) const
+{
+    const auto fresh = [&] {
+        QSqlQuery q(qdb());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) throw Error(q.lastError().text() + "\n" + sql);
+        return q;
+    };
+    if (!statements_) return fresh();
+    StatementCache& cache = *statements_;
+    if (const auto found = cache.by_text.constFind(sql); found != cache.by_text.constEnd()) {
+        cache.recent.splice(cache.recent.begin(), cache.recent, found.value());
+        return cache.recent.front().second;
+    }
+    QSqlQuery q = fresh();
+    if (columns_follow_the_schema(sql)) return q;
+    cache.recent.emplace_front(sql, q);
+    cache.by_text.insert(sql, cache.recent.begin());
+    if (cache.recent.size() > size_t(StatementCache::kKept)) {
+        cache.by_text.remove(cache.recent.back().first);
+        cache.recent.pop_back();
+    }
+    return q;
+}
+
+QSqlQuery Connection::run(const QString& sql, const Params& params) const
+{
+    check_text_lengths(sql, params, backend());
+    QSqlQuery q = statement(sql);
+    for (size_t i = 0; i < params.size(); ++i) q.bindValue(int(i), params[i].to_variant(backend()));
+    if (!q.exec()) {
+        const QString text = q.lastError().text();
+        q.finish();
+        throw Error(text + "\n" + sql);
+    }
+    return q;
 }
 
 Connection::Connection(const QString& name, const Target& target, bool create_if_missing) : name_(name), target_(target)
@@ -177,10 +233,11 @@ Connection::Connection(const QString& name, const Target& target, bool create_if
         // read through memory mapping, so a second look at them costs no disk read.
         q.exec("PRAGMA cache_size=-65536");
         q.exec("PRAGMA mmap_size=268435456");
-        // Every journal write inside a save fires the journal totals' triggers, and such a
-        // statement keeps a statement journal to undo itself alone: kept in memory it costs
-        // a few microseconds, in a temporary file a hundred.
+        // A statement inside a transaction that may fail half-way keeps a statement journal
+        // to undo itself alone: kept in memory it costs a few microseconds, in a temporary
+        // file a hundred.
         q.exec("PRAGMA temp_store=MEMORY");
+        statements_ = std::make_unique<StatementCache>();
         return;
     }
     auto configure = [&](QSqlDatabase& d, const QString& dbname) {
@@ -222,6 +279,7 @@ Connection::Connection(const QString& name, const Target& target, bool create_if
 
 Connection::~Connection()
 {
+    statements_.reset();  // the statements go before their database
     {
         QSqlDatabase d = QSqlDatabase::database(name_, false);
         if (d.isOpen()) d.close();
@@ -234,7 +292,8 @@ bool Connection::is_open() const { return qdb().isOpen(); }
 
 Rows Connection::query(const QString& sql, const Params& params) const
 {
-    QSqlQuery q = prepared(*this, sql, params);
+    QSqlQuery q = run(sql, params);
+    StatementUse use{q};
     return read_all(q);
 }
 
@@ -247,7 +306,8 @@ std::optional<Row> Connection::first(const QString& sql, const Params& params) c
 
 QVariant Connection::scalar(const QString& sql, const Params& params) const
 {
-    QSqlQuery q = prepared(*this, sql, params);
+    QSqlQuery q = run(sql, params);
+    StatementUse use{q};
     if (!q.next()) return QVariant();
     return q.value(0);
 }
@@ -259,16 +319,16 @@ qint64 Connection::exec(const QString& sql, const Params& params)
         if (!q.exec(sql)) throw Error(q.lastError().text() + "\n" + sql);
         return q.numRowsAffected();
     }
-    QSqlQuery q = prepared(*this, sql, params);
+    QSqlQuery q = run(sql, params);
+    StatementUse use{q};
     return q.numRowsAffected();
 }
 
 qint64 Connection::exec_many(const QString& sql, const std::vector<Params>& param_sets)
 {
     if (param_sets.empty()) return 0;
-    QSqlQuery q(qdb());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql)) throw Error(q.lastError().text() + "\n" + sql);
+    QSqlQuery q = statement(sql);
+    StatementUse use{q};
     qint64 changed = 0;
     for (const Params& params : param_sets) {
         for (size_t i = 0; i < params.size(); ++i) q.bindValue(int(i), params[i].to_variant(backend()));
@@ -281,7 +341,8 @@ qint64 Connection::exec_many(const QString& sql, const std::vector<Params>& para
 qint64 Connection::insert(const QString& sql, const Params& params, const QString& key_column)
 {
     const QString full = sql + " RETURNING " + checked_identifier(key_column);
-    QSqlQuery q = prepared(*this, full, params);
+    QSqlQuery q = run(full, params);
+    StatementUse use{q};
     if (!q.next()) throw Error("The database returned no key for the new row.\n" + sql);
     return q.value(0).toLongLong();
 }
@@ -312,8 +373,8 @@ void Connection::insert_rows(const QString& table, const QStringList& columns, c
     }
     const QString sql = "INSERT INTO " + checked_identifier(table) + " (" + cols.join(",") + ") VALUES (" +
                         marks.join(",") + ")";
-    QSqlQuery q(qdb());
-    if (!q.prepare(sql)) throw Error(q.lastError().text() + "\n" + sql);
+    QSqlQuery q = statement(sql);
+    StatementUse use{q};
     for (const Params& row : rows) {
         if (row.size() != size_t(columns.size())) throw Error("A row does not hold one value per column.\n" + sql);
         for (size_t i = 0; i < row.size(); ++i) q.bindValue(int(i), row[i].to_variant(backend()));

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -139,8 +140,16 @@ public:
 
 private:
     friend class Transaction;
+    struct StatementCache;
+    // Prepares (or takes from the cache), binds and runs one statement; the caller reads
+    // what it needs and lets a StatementUse finish it.
+    QSqlQuery run(const QString& sql, const Params& params) const;
+    // A statement ready to bind and run (forward only).
+    QSqlQuery statement(const QString& sql) const;
     QString name_;
     Target target_;
+    // SQLite: statements prepared once and run again (see db.cpp).
+    std::unique_ptr<StatementCache> statements_;
     int tx_depth_ = 0;
     bool tx_failed_ = false;
     bool numbers_locked_ = false;   // this transaction holds the number-taking lock

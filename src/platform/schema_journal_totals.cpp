@@ -1,5 +1,7 @@
 #include "platform/schema_journal_totals.h"
 #include "platform/schema_base.h"
+#include <QHash>
+#include <functional>
 
 namespace schema {
 
@@ -44,30 +46,45 @@ QString totals_key_match(db::Backend b, const QString& r)
         .arg(doc_kinds_of(r + "."));
 }
 
-QString totals_add_row(db::Backend b, const QString& r)
+// What a row adds to its total (sign "+") or takes from it ("-").
+QString totals_move_by(const QString& r, const char* sign)
+{
+    return QString("credit = credit %2 COALESCE(%1.credit, 0), debit = debit %2 COALESCE(%1.debit, 0), "
+                   "credit_rows = credit_rows %2 CASE WHEN %1.credit IS NULL THEN 0 ELSE 1 END, "
+                   "debit_rows = debit_rows %2 CASE WHEN %1.debit IS NULL THEN 0 ELSE 1 END, row_count = row_count %2 1")
+        .arg(r, sign);
+}
+
+// On SQLite the row's total is moved by an UPDATE and, where there was none, made by an
+// INSERT that the key's conflict turns away: no upsert and no function call, for either
+// makes every statement that writes cash_book keep a statement journal (a copy of each page
+// it touches) to undo itself alone, which costs more than the totals' own upkeep. Both
+// statements say OR IGNORE for the same reason; none of their values can be NULL. (A
+// writer's own OR clause would stand in for theirs: nothing writes cash_book with one.)
+// PostgreSQL adds by an upsert.
+QStringList totals_add_row(db::Backend b, const QString& r)
 {
     const bool lite = b == db::Backend::SQLite;
-    const QString t = lite ? "" : "t.";
-    return QString("INSERT INTO cash_book_totals%1 (%2) VALUES (%3.fid, %3.hd_id, %4, COALESCE(%3.entr_tp, %5), %6, "
-                   "COALESCE(%3.credit, 0), COALESCE(%3.debit, 0), CASE WHEN %3.credit IS NULL THEN 0 ELSE 1 END, "
-                   "CASE WHEN %3.debit IS NULL THEN 0 ELSE 1 END, 1) ON CONFLICT (%7) DO UPDATE SET ")
-               .arg(lite ? "" : " AS t", kTotalsColumns, r, month_start_of(b, r + ".tr_dt"))
-               .arg(kNoEntryType)
-               .arg(doc_kinds_of(r + "."), kTotalsKey) +
-           QString("credit = %1credit + excluded.credit, debit = %1debit + excluded.debit, "
-                   "credit_rows = %1credit_rows + excluded.credit_rows, debit_rows = %1debit_rows + excluded.debit_rows, "
-                   "row_count = %1row_count + 1")
-               .arg(t);
+    const QString insert =
+        QString("INSERT %1INTO cash_book_totals%2 (%3) VALUES (%4.fid, %4.hd_id, %5, COALESCE(%4.entr_tp, %6), %7, "
+                "COALESCE(%4.credit, 0), COALESCE(%4.debit, 0), CASE WHEN %4.credit IS NULL THEN 0 ELSE 1 END, "
+                "CASE WHEN %4.debit IS NULL THEN 0 ELSE 1 END, 1)")
+            .arg(lite ? "OR IGNORE " : "", lite ? "" : " AS t", kTotalsColumns, r, month_start_of(b, r + ".tr_dt"))
+            .arg(kNoEntryType)
+            .arg(doc_kinds_of(r + "."));
+    if (lite)
+        return {"UPDATE OR IGNORE cash_book_totals SET " + totals_move_by(r, "+") + " WHERE " + totals_key_match(b, r),
+                insert};
+    return {insert + QString(" ON CONFLICT (%1) DO UPDATE SET ").arg(kTotalsKey) +
+            "credit = t.credit + excluded.credit, debit = t.debit + excluded.debit, "
+            "credit_rows = t.credit_rows + excluded.credit_rows, debit_rows = t.debit_rows + excluded.debit_rows, "
+            "row_count = t.row_count + 1"};
 }
 
 QString totals_take_row(db::Backend b, const QString& r)
 {
-    return QString("UPDATE cash_book_totals SET credit = credit - COALESCE(%1.credit, 0), "
-                   "debit = debit - COALESCE(%1.debit, 0), "
-                   "credit_rows = credit_rows - CASE WHEN %1.credit IS NULL THEN 0 ELSE 1 END, "
-                   "debit_rows = debit_rows - CASE WHEN %1.debit IS NULL THEN 0 ELSE 1 END, row_count = row_count - 1 "
-                   "WHERE %2")
-        .arg(r, totals_key_match(b, r));
+    return QString("UPDATE %1cash_book_totals SET %2 WHERE %3")
+        .arg(b == db::Backend::SQLite ? "OR IGNORE " : "", totals_move_by(r, "-"), totals_key_match(b, r));
 }
 
 QString totals_drop_empty(db::Backend b, const QString& r)
@@ -99,11 +116,11 @@ std::vector<TotalsTrigger> totals_triggers(db::Backend b)
 {
     if (b == db::Backend::SQLite) {
         const auto body = [](const QStringList& statements) { return " BEGIN " + statements.join("; ") + "; END"; };
-        const QString add_new = totals_add_row(b, "NEW"), take_old = totals_take_row(b, "OLD"),
-                      drop_old = totals_drop_empty(b, "OLD");
+        const QStringList add_new = totals_add_row(b, "NEW");
+        const QString take_old = totals_take_row(b, "OLD"), drop_old = totals_drop_empty(b, "OLD");
         return {
             {"cash_book_totals_ai", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_ai AFTER INSERT ON cash_book WHEN " +
-                                        totals_has_key("NEW") + body({add_new})},
+                                        totals_has_key("NEW") + body(add_new)},
             {"cash_book_totals_ad", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_ad AFTER DELETE ON cash_book WHEN " +
                                         totals_has_key("OLD") + body({take_old, drop_old})},
             {"cash_book_totals_au_old", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_au_old " + totals_update_of() +
@@ -111,7 +128,7 @@ std::vector<TotalsTrigger> totals_triggers(db::Backend b)
                                             body({take_old, drop_old})},
             {"cash_book_totals_au_new", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_au_new " + totals_update_of() +
                                             " WHEN " + totals_has_key("NEW") + " AND " + totals_changed(b) +
-                                            body({add_new})},
+                                            body(add_new)},
         };
     }
     const QString run = " EXECUTE FUNCTION cash_book_totals_apply()";
@@ -147,7 +164,7 @@ QString totals_pg_function()
                    "END\n$body$")
         .arg(db::kNumberTakingLock)
         .arg(totals_has_key("OLD"), totals_take_row(b, "OLD"), totals_drop_empty(b, "OLD"), totals_has_key("NEW"),
-             totals_add_row(b, "NEW"));
+             totals_add_row(b, "NEW").join("; "));
 }
 
 // The table as this version lays it out (one built by another layout is built again).
@@ -168,12 +185,21 @@ bool totals_in_place(db::Connection& c)
         marks << "?";
         names.push_back(QString(t.name));
     }
-    const QString sql = c.is_sqlite()
-                            ? "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'cash_book' "
-                              "AND name IN (" + marks.join(",") + ")"
-                            : "SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgrelid = to_regclass('cash_book') "
-                              "AND tgname IN (" + marks.join(",") + ")";
-    return c.scalar(sql, names).toLongLong() == qint64(wanted.size());
+    if (!c.is_sqlite())
+        return c.scalar("SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgrelid = to_regclass('cash_book') "
+                        "AND tgname IN (" + marks.join(",") + ")",
+                        names)
+                   .toLongLong() == qint64(wanted.size());
+    // SQLite keeps each trigger's statement as it was made (without "IF NOT EXISTS"): one
+    // made by an earlier version of the triggers is made again.
+    QHash<QString, QString> made;
+    for (const db::Row& r : c.query("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'cash_book' "
+                                    "AND name IN (" + marks.join(",") + ")",
+                                    names))
+        made.insert(r.text("name"), r.text("sql"));
+    for (const TotalsTrigger& t : wanted)
+        if (made.value(t.name) != QString(t.sql).replace("CREATE TRIGGER IF NOT EXISTS ", "CREATE TRIGGER ")) return false;
+    return true;
 }
 
 // The journal grouped as the totals keep it; `where` (a condition on cash_book, may be
@@ -194,8 +220,25 @@ QString totals_grouped_journal(db::Backend b, const QString& where)
 
 QString month_start_of(db::Backend b, const QString& date_expr)
 {
-    return b == db::Backend::SQLite ? "substr(" + date_expr + ", 1, 7) || '-01'"
-                                    : "CAST(date_trunc('month', CAST(" + date_expr + " AS TIMESTAMP)) AS DATE)";
+    if (b != db::Backend::SQLite) return "CAST(date_trunc('month', CAST(" + date_expr + " AS TIMESTAMP)) AS DATE)";
+    // Without a function call (see totals_add_row): the year is the text's leading number
+    // (padded again to four digits), the month is found by comparing the text with the
+    // year's month starts, halving the year each time; a "1" before both sides keeps years
+    // of fewer digits in order. For any date text "yyyy-mm-dd…" this is its first seven
+    // characters and "-01".
+    const QString y = "CAST(" + date_expr + " AS INTEGER)";
+    const QString k = "('1' || " + date_expr + ")";
+    const std::function<QString(int, int)> month = [&](int lo, int hi) -> QString {
+        if (lo == hi) return QString("'-%1-01'").arg(lo, 2, 10, QChar('0'));
+        const int mid = (lo + hi + 1) / 2;
+        return QString("CASE WHEN %1 < ((%2 + 10000) || '-%3') THEN %4 ELSE %5 END")
+            .arg(k, y)
+            .arg(mid, 2, 10, QChar('0'))
+            .arg(month(lo, mid - 1), month(mid, hi));
+    };
+    return QString("((CASE WHEN %1 >= 1000 THEN '' WHEN %1 >= 100 THEN '0' WHEN %1 >= 10 THEN '00' ELSE '000' END) "
+                   "|| %1 || (%2))")
+        .arg(y, month(1, 12));
 }
 
 QString doc_kinds_of(const QString& prefix)
@@ -234,7 +277,7 @@ void ensure_journal_totals(db::Connection& c)
     c.exec(totals_table_ddl(c.backend()));
     if (!c.is_sqlite()) c.exec(totals_pg_function());
     for (const TotalsTrigger& t : totals_triggers(c.backend())) {
-        if (!c.is_sqlite()) c.exec(QString("DROP TRIGGER IF EXISTS %1 ON cash_book").arg(t.name));
+        c.exec(QString(c.is_sqlite() ? "DROP TRIGGER IF EXISTS %1" : "DROP TRIGGER IF EXISTS %1 ON cash_book").arg(t.name));
         c.exec(t.sql);
     }
     // What the table held was not kept by all the triggers: the totals are built afresh.

@@ -425,6 +425,25 @@ private slots:
         QCOMPARE(stored(), QStringList());
     }
 
+    // The triggers take a row's month from its date text without a function call: for
+    // every day of years of one to four digits, and a date with a time, it is the text's
+    // first seven characters and "-01".
+    void month_of_a_date_text()
+    {
+        if (!c().is_sqlite()) QSKIP("PostgreSQL takes the month with date_trunc");
+        const QString month = schema::month_start_of(db::Backend::SQLite, "d");
+        const QString days = "WITH RECURSIVE y(n) AS (VALUES (1), (9), (10), (99), (100), (999), (1000), (2016), (2017), "
+                             "(9999)), days(d) AS (SELECT printf('%04d-01-01', n) FROM y UNION ALL "
+                             "SELECT date(d, '+1 day') FROM days WHERE substr(date(d, '+1 day'), 6, 5) <> '01-01') ";
+        QCOMPARE(c().scalar(days + "SELECT COUNT(*) FROM days").toInt(), 9 * 365 + 366);
+        const db::Rows wrong =
+            c().query(days + "SELECT d, " + month + " AS m FROM days WHERE " + month + " <> substr(d, 1, 7) || '-01' LIMIT 5");
+        for (const db::Row& r : wrong) qWarning() << r.text("d") << r.text("m");
+        QVERIFY(wrong.empty());
+        QCOMPARE(c().scalar("SELECT " + month + " FROM (SELECT ? AS d) x", {"2017-05-31 23:59:59"}).toString(),
+                 QString("2017-05-01"));
+    }
+
     // An older database, whose journal has no totals, gets them on its first opening and
     // only then: a later opening leaves them as they are, and the maintenance rebuild
     // reports and puts right a row that went wrong.
@@ -462,6 +481,22 @@ private slots:
         }
         check_totals("rebuilt");
         QCOMPARE(int(schema::rebuild_journal_totals(c()).size()), 0);
+    }
+
+    // Triggers made by an earlier version of them (here one that adds nothing) are made
+    // again at the next opening, and the totals built afresh.
+    void triggers_of_an_earlier_version_are_made_again()
+    {
+        if (!c().is_sqlite()) QSKIP("PostgreSQL's triggers are checked by name");
+        c().exec("DROP TRIGGER cash_book_totals_ai");
+        c().exec("CREATE TRIGGER cash_book_totals_ai AFTER INSERT ON cash_book BEGIN SELECT 1; END");
+        seed::credit(d(7, 1), heads[0], rs("75"));
+        QVERIFY(stored() != grouped_journal());
+        reset_connections();
+        open_connection();
+        QCOMPARE(stored(), grouped_journal());
+        seed::debit(d(7, 2), heads[1], rs("40"));
+        QCOMPARE(stored(), grouped_journal());
     }
 
     // Two copies posting to the same accounts in the same month at once, in opposite

@@ -130,6 +130,54 @@ private slots:
         QCOMPARE(c.scalar("SELECT count(*) FROM tmp_print").toInt(), 1);
     }
 
+    // A statement the connection runs again (SQLite keeps them prepared) sees the database
+    // as it is at each run: another copy's committed rows, a changed table; it leaves no
+    // read open that would hold back a drop, and a failed run spoils no later one.
+    void statements_run_again_see_the_database_as_it_is_now()
+    {
+        auto& c = fx->db();
+        c.exec("CREATE TABLE tst_runs (id INTEGER PRIMARY KEY, nm VARCHAR(10))");
+        c.exec("INSERT INTO tst_runs (id, nm) VALUES (?, ?)", {1, "one"});
+        c.exec("INSERT INTO tst_runs (id, nm) VALUES (?, ?)", {2, "two"});
+        const QString count = "SELECT COUNT(*) FROM tst_runs WHERE id > ?";
+        const QString first = "SELECT * FROM tst_runs WHERE id >= ? ORDER BY id";
+        QCOMPARE(c.scalar(count, {0}).toInt(), 2);  // read one row of several
+        QCOMPARE(c.first(first, {1})->text("nm"), QString("one"));
+        {
+            db::Connection other("tst_runs_other", c.target(), false);
+            other.exec("INSERT INTO tst_runs (id, nm) VALUES (?, ?)", {3, "three"});
+        }
+        QCOMPARE(c.scalar(count, {0}).toInt(), 3);
+
+        QVERIFY_THROWS_EXCEPTION(db::Error, c.exec("INSERT INTO tst_runs (id, nm) VALUES (?, ?)", {3, "again"}));
+        c.exec("INSERT INTO tst_runs (id, nm) VALUES (?, ?)", {4, "four"});
+        QCOMPARE(c.scalar(count, {0}).toInt(), 4);
+        {
+            db::Connection other("tst_runs_other", c.target(), false);
+            other.exec("INSERT INTO tst_runs (id, nm) VALUES (?, ?)", {5, "five"});
+        }
+        {
+            db::Transaction tx(c);
+            c.exec("UPDATE tst_runs SET nm = ? WHERE id = ?", {"FIVE", 5});
+            tx.commit();
+        }
+        QCOMPARE(c.scalar(count, {0}).toInt(), 5);
+
+        const QString named = "SELECT nm, id FROM tst_runs WHERE id >= ? ORDER BY id";
+        QCOMPARE(c.first(named, {2})->text("nm"), QString("two"));
+        c.exec("ALTER TABLE tst_runs ADD COLUMN qty INTEGER");
+        c.exec("UPDATE tst_runs SET qty = id * 10");
+        const auto row = c.first(first, {2});
+        QVERIFY(row);
+        QCOMPARE(row->names().size(), size_t(3));
+        QCOMPARE(row->i64("qty"), 20);
+        QCOMPARE(c.first(named, {2})->i64("id"), 2);
+        QCOMPARE(c.scalar(count, {0}).toInt(), 5);
+        c.exec("DROP TABLE tst_runs");
+        QVERIFY(!c.table_exists("tst_runs"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, c.scalar(count, {0}));
+    }
+
     void identifiers_are_checked()
     {
         QVERIFY(db::is_identifier("cash_book"));
