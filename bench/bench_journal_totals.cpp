@@ -334,9 +334,7 @@ int main(int argc, char** argv)
             if (!schema::rebuild_journal_totals(c, f.fid).empty()) fail("the totals differed from the journal");
         });
         std::printf("check of the firm's journal totals against the journal: best of %d: %.1f ms\n", kRuns, ms);
-        for (const char* t : {"cash_book_totals_ai", "cash_book_totals_ad", "cash_book_totals_au_old",
-                              "cash_book_totals_au_new"})
-            c.exec(QString("DROP TRIGGER %1").arg(t));
+        schema::drop_journal_totals_triggers(c);
         c.exec("DROP TABLE cash_book_totals");
         QElapsedTimer build;
         build.start();

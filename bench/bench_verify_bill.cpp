@@ -140,99 +140,99 @@ int main(int argc, char** argv)
             for (const ListBill& bill : bills) post_list_bill(on, p, bill, PostRoute::post_amounts);
         });
         {
-        // The copies reopened the database: the day is posted on the connection open now.
-        db::Connection& c = main_db();
-        t.restart();
-        int posted = 0, deductions = 0;
-        for (const ListBill& bill : bills)
-            if (const auto b = post_list_bill(c, p, bill, PostRoute::post_amounts)) {
-                ++posted;
-                deductions += b->tds_deductions;
+            // The copies reopened the database: the day is posted on the connection open now.
+            db::Connection& c = main_db();
+            t.restart();
+            int posted = 0, deductions = 0;
+            for (const ListBill& bill : bills)
+                if (const auto b = post_list_bill(c, p, bill, PostRoute::post_amounts)) {
+                    ++posted;
+                    deductions += b->tds_deductions;
+                }
+            const double post_ms = t.nsecsElapsed() / 1e6;
+            std::printf("posting: %d bills, %d TDS deduction(s): %.1f ms\n", posted, deductions, post_ms);
+            std::printf("opening, fill and posting together: %.1f ms (aim 1000 ms, well under 2000 ms)\n",
+                        open_ms + fill_ms + post_ms);
+
+            // The same day posted again by agents none of whom was charged yet (the year's
+            // first weeks): every posting works out the agent's year.
+            c.exec("DELETE FROM cash_book WHERE tr_dt = ? OR is_commission_tds = 1", {day});
+            c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL WHERE tranct_date = ?", {day});
+            c.exec("UPDATE head_master SET tds_start_date = NULL");
+            t.restart();
+            int first_deductions = 0;
+            for (const ListBill& bill : bills)
+                if (const auto b = post_list_bill(c, p, bill, PostRoute::post_amounts)) first_deductions += b->tds_deductions;
+            std::printf("posting the day again, no agent charged yet: %d TDS deduction(s): %.1f ms\n", first_deductions,
+                        t.nsecsElapsed() / 1e6);
+
+            t.restart();
+            clean_double_tds_on(c, agents[9], fid);
+            std::printf("clean_double_tds of one agent: %.1f ms\n", t.nsecsElapsed() / 1e6);
+            // An agent whose TDS is worked out afresh over the year (its first deduction, or
+            // after a cancel): every commission of the year in one run.
+            c.exec("UPDATE head_master SET tds_start_date = NULL WHERE hd_id = ?", {agents[7]});
+            t.restart();
+            TdsRun tds_run;
+            tds_run.fid = fid;
+            tds_run.agent = agents[7];
+            tds_run.year_from = year_from;
+            tds_run.year_to = year_to;
+            tds_run.bill_in_progress = 1;
+            tds_run.voucher_id = 1;
+            CommissionTable table;
+            const int year_deductions = Run_Tds(c, tds_run, &table);
+            std::printf("one agent's TDS over the year: %d commissions, %d deductions: %.1f ms\n", int(table.size()),
+                        year_deductions, t.nsecsElapsed() / 1e6);
+
+            // The agent day bill: one agent's 40 lots (400 bags) of the next day loaded and
+            // saved with the agent's TDS.
+            const QDate bill_day = day.addDays(1);
+            {
+                db::Transaction tx(c);
+                for (int n = 0; n < 40; ++n) {
+                    const qint64 code = c.insert("INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number,"
+                                                 " rate, no_of_bags, quintal, kg, type) VALUES (?, ?, ?, ?, ?, ?, 10, 5, 0, 1)",
+                                                 {fid, agents[3], item, bill_day, n + 1, Money(2000 + n)}, "lot_code");
+                    for (int b = 0; b < 10; ++b)
+                        c.exec("INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, lot_number, ind_wt)"
+                               " VALUES (?, ?, ?, ?, ?, ?, 50)",
+                               {fid, agents[3], item, bill_day, code, n + 1});
+                }
+                tx.commit();
             }
-        const double post_ms = t.nsecsElapsed() / 1e6;
-        std::printf("posting: %d bills, %d TDS deduction(s): %.1f ms\n", posted, deductions, post_ms);
-        std::printf("opening, fill and posting together: %.1f ms (aim 1000 ms, well under 2000 ms)\n",
-                    open_ms + fill_ms + post_ms);
-
-        // The same day posted again by agents none of whom was charged yet (the year's
-        // first weeks): every posting works out the agent's year.
-        c.exec("DELETE FROM cash_book WHERE tr_dt = ? OR is_commission_tds = 1", {day});
-        c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL WHERE tranct_date = ?", {day});
-        c.exec("UPDATE head_master SET tds_start_date = NULL");
-        t.restart();
-        int first_deductions = 0;
-        for (const ListBill& bill : bills)
-            if (const auto b = post_list_bill(c, p, bill, PostRoute::post_amounts)) first_deductions += b->tds_deductions;
-        std::printf("posting the day again, no agent charged yet: %d TDS deduction(s): %.1f ms\n", first_deductions,
-                    t.nsecsElapsed() / 1e6);
-
-        t.restart();
-        clean_double_tds_on(c, agents[9], fid);
-        std::printf("clean_double_tds of one agent: %.1f ms\n", t.nsecsElapsed() / 1e6);
-        // An agent whose TDS is worked out afresh over the year (its first deduction, or
-        // after a cancel): every commission of the year in one run.
-        c.exec("UPDATE head_master SET tds_start_date = NULL WHERE hd_id = ?", {agents[7]});
-        t.restart();
-        TdsRun tds_run;
-        tds_run.fid = fid;
-        tds_run.agent = agents[7];
-        tds_run.year_from = year_from;
-        tds_run.year_to = year_to;
-        tds_run.bill_in_progress = 1;
-        tds_run.voucher_id = 1;
-        CommissionTable table;
-        const int year_deductions = Run_Tds(c, tds_run, &table);
-        std::printf("one agent's TDS over the year: %d commissions, %d deductions: %.1f ms\n", int(table.size()),
-                    year_deductions, t.nsecsElapsed() / 1e6);
-
-        // The agent day bill: one agent's 40 lots (400 bags) of the next day loaded and
-        // saved with the agent's TDS.
-        const QDate bill_day = day.addDays(1);
-        {
-            db::Transaction tx(c);
-            for (int n = 0; n < 40; ++n) {
-                const qint64 code = c.insert("INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number,"
-                                             " rate, no_of_bags, quintal, kg, type) VALUES (?, ?, ?, ?, ?, ?, 10, 5, 0, 1)",
-                                             {fid, agents[3], item, bill_day, n + 1, Money(2000 + n)}, "lot_code");
-                for (int b = 0; b < 10; ++b)
-                    c.exec("INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, lot_number, ind_wt)"
-                           " VALUES (?, ?, ?, ?, ?, ?, 50)",
-                           {fid, agents[3], item, bill_day, code, n + 1});
-            }
-            tx.commit();
-        }
-        s.found_item_id = item;
-        t.restart();
-        DayBillRequest bill_req;
-        bill_req.key = {bill_day, fid, agents[3], item, lot_rd};
-        bill_req.place = "Rerovo";
-        const LoadedDayBill loaded = load_day_bill(bill_req);
-        const double bill_load_ms = t.nsecsElapsed() / 1e6;
-        DayBillSave save;
-        save.key = bill_req.key;
-        save.agents_bill_number = "7001";
-        save.item_name = "Dry Chillies";
-        const DayBillFigures& f = loaded.figures;
-        save.grand_total = f.grand_total;
-        save.taxable_value = f.taxable_value;
-        save.packing = f.packing;
-        save.hamali = f.hamali;
-        save.weighing_fee = f.weighing_fee;
-        save.vat = f.tax;
-        save.commission = f.commission;
-        save.cess = f.cess;
-        save.round_off = f.round_off;
-        for (const ShowBillRow& r : loaded.rows) save.lot_codes.push_back(r.lot.lot_code);
-        save.totals = loaded.totals;
-        save.rate_vat = loaded.rate_vat;
-        save.firm_is_tds = true;
-        save.year_from = year_from;
-        save.year_to = year_to;
-        save.user_id = 1;
-        t.restart();
-        const DayBillSaveResult saved = save_day_bill(c, save);
-        std::printf("agent day bill of %d lots: load %.1f ms, save with %d TDS deduction(s) %.1f ms (aim under 100 ms each)\n",
-                    int(loaded.rows.size()), bill_load_ms, saved.tds_deductions, t.nsecsElapsed() / 1e6);
+            s.found_item_id = item;
+            t.restart();
+            DayBillRequest bill_req;
+            bill_req.key = {bill_day, fid, agents[3], item, lot_rd};
+            bill_req.place = "Rerovo";
+            const LoadedDayBill loaded = load_day_bill(bill_req);
+            const double bill_load_ms = t.nsecsElapsed() / 1e6;
+            DayBillSave save;
+            save.key = bill_req.key;
+            save.agents_bill_number = "7001";
+            save.item_name = "Dry Chillies";
+            const DayBillFigures& f = loaded.figures;
+            save.grand_total = f.grand_total;
+            save.taxable_value = f.taxable_value;
+            save.packing = f.packing;
+            save.hamali = f.hamali;
+            save.weighing_fee = f.weighing_fee;
+            save.vat = f.tax;
+            save.commission = f.commission;
+            save.cess = f.cess;
+            save.round_off = f.round_off;
+            for (const ShowBillRow& r : loaded.rows) save.lot_codes.push_back(r.lot.lot_code);
+            save.totals = loaded.totals;
+            save.rate_vat = loaded.rate_vat;
+            save.firm_is_tds = true;
+            save.year_from = year_from;
+            save.year_to = year_to;
+            save.user_id = 1;
+            t.restart();
+            const DayBillSaveResult saved = save_day_bill(c, save);
+            std::printf("agent day bill of %d lots: load %.1f ms, save with %d TDS deduction(s) %.1f ms (aim under 100 ms each)\n",
+                        int(loaded.rows.size()), bill_load_ms, saved.tds_deductions, t.nsecsElapsed() / 1e6);
         }
     } catch (const db::Error& e) {
         fail(e.text());

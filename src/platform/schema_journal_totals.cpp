@@ -276,10 +276,8 @@ void ensure_journal_totals(db::Connection& c)
     if (c.table_exists(kJournalTotals) && !totals_table_as_laid_out(c)) c.exec("DROP TABLE cash_book_totals");
     c.exec(totals_table_ddl(c.backend()));
     if (!c.is_sqlite()) c.exec(totals_pg_function());
-    for (const TotalsTrigger& t : totals_triggers(c.backend())) {
-        c.exec(QString(c.is_sqlite() ? "DROP TRIGGER IF EXISTS %1" : "DROP TRIGGER IF EXISTS %1 ON cash_book").arg(t.name));
-        c.exec(t.sql);
-    }
+    drop_journal_totals_triggers(c);
+    for (const TotalsTrigger& t : totals_triggers(c.backend())) c.exec(t.sql);
     // What the table held was not kept by all the triggers: the totals are built afresh.
     c.exec("DELETE FROM cash_book_totals");
     c.exec(QString("INSERT INTO cash_book_totals (%1) ").arg(kTotalsColumns) +

@@ -125,8 +125,7 @@ private slots:
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
         firm_chooser_opener() = [this] { ++chooser_calls; };
-        QDir().mkpath(fx->path("Reports"));
-        QVERIFY(QFile::copy(source_file("reports/customer_list.json"), fx->path("Reports/customer_list.json")));
+        QVERIFY(stage_designs(fx->path("Reports"), {"customer_list.json"}));
         db::Connection& c = fx->db();
         const qint64 other = fx->add_firm("Other Traders", "Hubli", false);
         const char* const rows[][3] = {

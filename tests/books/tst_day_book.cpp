@@ -73,9 +73,7 @@ private slots:
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
         other_fid = fx->add_firm("Other Traders", "Hubli", false);
-        QDir().mkpath(fx->path("Reports"));
-        for (const char* name : {"cash_book.json", "cash_book_smry.json", "cash_book_on_a_day.json"})
-            QVERIFY(QFile::copy(source_file(QString("reports/") + name), fx->path(QString("Reports/") + name)));
+        QVERIFY(stage_designs(fx->path("Reports"), {"cash_book.json", "cash_book_smry.json", "cash_book_on_a_day.json"}));
     }
     void cleanupTestCase() { fx.reset(); }
     void init()

@@ -51,9 +51,7 @@ class TstPaymentForms : public QObject {
     }
     void copy_design(const QString& file)
     {
-        QDir().mkpath(fx->path("Reports"));
-        QFile::remove(fx->path("Reports/" + file));
-        QVERIFY(QFile::copy(source_file("reports/" + file), fx->path("Reports/" + file)));
+        QVERIFY(stage_designs(fx->path("Reports"), {file}));
     }
     static QStringList errors()
     {

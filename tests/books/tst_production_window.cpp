@@ -45,8 +45,7 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        QDir().mkpath(fx->path("Reports"));
-        QVERIFY(QFile::copy(source_file("reports/prcs.json"), fx->path("Reports/prcs.json")));
+        QVERIFY(stage_designs(fx->path("Reports"), {"prcs.json"}));
     }
     void cleanupTestCase()
     {

@@ -93,9 +93,7 @@ private slots:
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
         other_fid = fx->add_firm("Other Traders", "Hubli", false);
-        QDir().mkpath(fx->path("Reports"));
-        for (const QString name : {"ind_Account_dr", "ind_Account_cr", "ind_account_ln"})
-            QVERIFY(QFile::copy(source_file("reports/" + name + ".json"), fx->path("Reports/" + name + ".json")));
+        QVERIFY(stage_designs(fx->path("Reports"), {"ind_Account_dr.json", "ind_Account_cr.json", "ind_account_ln.json"}));
     }
     void cleanupTestCase()
     {

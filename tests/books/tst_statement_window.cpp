@@ -139,9 +139,7 @@ private slots:
         YB_REQUIRE_FIXTURE(*fx);
         other_fid = fx->add_firm("Other Traders", "Hubli", false);
         g().firm_name = "Test Traders";
-        QDir().mkpath(fx->path("Reports"));
-        for (const QString name : {"Purchase_bill", "invoice_Multiple", "ind_account_smry"})
-            QVERIFY(QFile::copy(source_file("reports/" + name + ".json"), fx->path("Reports/" + name + ".json")));
+        QVERIFY(stage_designs(fx->path("Reports"), {"Purchase_bill.json", "invoice_Multiple.json", "ind_account_smry.json"}));
     }
     void cleanupTestCase()
     {

@@ -88,9 +88,7 @@ class TstStockLedgerForm : public QObject {
 
     void copy_design(const QString& file)
     {
-        QDir().mkpath(fx->path("Reports"));
-        QFile::remove(fx->path("Reports/" + file));
-        QVERIFY(QFile::copy(source_file("reports/" + file), fx->path("Reports/" + file)));
+        QVERIFY(stage_designs(fx->path("Reports"), {file}));
     }
 
     // A trigger that fails the shortage write of one day, on either database.

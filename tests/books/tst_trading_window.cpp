@@ -46,12 +46,7 @@ private slots:
         YB_REQUIRE_FIXTURE(*fx);
         if (main_db().scalar("SELECT COUNT(*) FROM group_master").toLongLong() == 0)
             add_standard_account_groups(main_db());
-        QDir().mkpath(fx->path("Reports"));
-        for (const char* design : {"trading_and_pl", "ItemWeights"}) {
-            const QString staged = fx->path(QString("Reports/%1.json").arg(design));
-            QFile::remove(staged);
-            QVERIFY(QFile::copy(source_file(QString("reports/%1.json").arg(design)), staged));
-        }
+        QVERIFY(stage_designs(fx->path("Reports"), {"trading_and_pl.json", "ItemWeights.json"}));
     }
     void cleanupTestCase()
     {

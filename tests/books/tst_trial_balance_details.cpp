@@ -113,9 +113,7 @@ private slots:
         YB_REQUIRE_FIXTURE(*fx);
         add_standard_account_groups(fx->db());
         other_fid = fx->add_firm("Other Traders", "Hubli", false);
-        QDir().mkpath(fx->path("Reports"));
-        for (const char* design : {"balance_sheet.json", "balance_sheet_grp.json"})
-            QVERIFY(QFile::copy(source_file(QString("reports/") + design), fx->path(QString("Reports/") + design)));
+        QVERIFY(stage_designs(fx->path("Reports"), {"balance_sheet.json", "balance_sheet_grp.json"}));
     }
     void cleanupTestCase()
     {

@@ -113,7 +113,7 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        QVERIFY(copy_gst_designs(*fx, {"GST_*.json", "Ginning_Bill_Gst.json"}));
+        QVERIFY(stage_designs(fx->path("Reports"), {"GST_*.json", "Ginning_Bill_Gst.json"}));
     }
     void cleanupTestCase() { fx.reset(); }
     void init()

@@ -224,9 +224,7 @@ private slots:
         ravi = seed::account("Ravi Traders", 1, 21, "Hubli",
                              {{"st", "Karnataka"}, {"dlr_type", 0}, {"gstn", "29AAAPL1234C1Z5"}});
         seed::account("Round off Account", 3, 24);
-        QDir().mkpath(fx->path("Reports"));
-        QFile::remove(fx->path("Reports/urd_bill.json"));
-        QVERIFY(QFile::copy(source_file("reports/urd_bill.json"), fx->path("Reports/urd_bill.json")));
+        QVERIFY(stage_designs(fx->path("Reports"), {"urd_bill.json"}));
         ui::seam().reset();
     }
     void cleanup() { forms::unload_all(); }

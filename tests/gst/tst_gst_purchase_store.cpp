@@ -396,9 +396,7 @@ private slots:
     // number holds.
     void print_shows_the_bill_by_its_number()
     {
-        QDir().mkpath(fx->path("Reports"));
-        QFile::remove(fx->path("Reports/urd_bill.json"));
-        QVERIFY(QFile::copy(source_file("reports/urd_bill.json"), fx->path("Reports/urd_bill.json")));
+        QVERIFY(stage_designs(fx->path("Reports"), {"urd_bill.json"}));
         save_bill(c(), ctx(), bill({line(cumin, 100, "9000")}, "A-1", seed::d(7, 1)), 0);
         const qint64 n = save_bill(c(), ctx(), bill({line(chilli, 100, "8000")}, "A-1"), 0).number;
         report::ReportControl control;

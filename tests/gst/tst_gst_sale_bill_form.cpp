@@ -102,7 +102,7 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        QVERIFY(copy_gst_designs(*fx, {"GST_*.json", "pro_invo.json"}));
+        QVERIFY(stage_designs(fx->path("Reports"), {"GST_*.json", "pro_invo.json"}));
     }
     void cleanupTestCase() { fx.reset(); }
     void init()

@@ -8,8 +8,7 @@
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/source_files.h"
-#include <QDir>
-#include <QFile>
+#include <QtTest>
 
 // Padatals in tests: the chilli item with its day's rates, weighed lots, and sheets saved
 // through the real save.
@@ -18,9 +17,8 @@ namespace padatal_seed {
 // The padatal report designs in the fixture's program folder.
 inline void stage_reports(DbFixture& fx)
 {
-    QDir().mkpath(fx.path("Reports"));
-    for (const char* name : {"padatal", "padatalvat", "padatal_shrtg", "padatal_shrtg_vat", "padatalm", "padatal_shrtgm"})
-        QFile::copy(source_file(QString("reports/%1.json").arg(name)), fx.path(QString("Reports/%1.json").arg(name)));
+    QVERIFY(stage_designs(fx.path("Reports"), {"padatal.json", "padatalvat.json", "padatal_shrtg.json",
+                                               "padatal_shrtg_vat.json", "padatalm.json", "padatal_shrtgm.json"}));
 }
 
 inline qint64 chilli()

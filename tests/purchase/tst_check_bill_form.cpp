@@ -43,9 +43,7 @@ class TstCheckBillForm : public QObject {
     }
     void copy_design(const QString& file)
     {
-        QDir().mkpath(fx->path("Reports"));
-        QFile::remove(fx->path("Reports/" + file));
-        QVERIFY(QFile::copy(source_file("reports/" + file), fx->path("Reports/" + file)));
+        QVERIFY(stage_designs(fx->path("Reports"), {file}));
     }
     frm_lot_details* open()
     {

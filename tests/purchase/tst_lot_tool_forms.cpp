@@ -73,10 +73,8 @@ private slots:
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
         road_links().main_menu = [] {};
-        QDir().mkpath(fx->path("Reports"));
-        for (const char* name : {"pur_qlt_wise", "pur_qlt_wise_all", "pur_qlt_wise_smry", "bags_for_pdtl_base",
-                                 "bags_for_pdtl", "bags_for_pdtl2", "bgs_for_pdtl_dtws", "bgs_for_pdtl_dtws2"})
-            QFile::copy(source_file(QString("reports/%1.json").arg(name)), fx->path(QString("Reports/%1.json").arg(name)));
+        QVERIFY(stage_designs(fx->path("Reports"), {"pur_qlt_wise.json", "pur_qlt_wise_all.json", "pur_qlt_wise_smry.json", "bags_for_pdtl_base.json",
+                                 "bags_for_pdtl.json", "bags_for_pdtl2.json", "bgs_for_pdtl_dtws.json", "bgs_for_pdtl_dtws2.json"}));
     }
     void cleanupTestCase()
     {

@@ -41,9 +41,7 @@ class TstPcaBillForm : public QObject {
     }
     void copy_design(const QString& file)
     {
-        QDir().mkpath(fx->path("Reports"));
-        QFile::remove(fx->path("Reports/" + file));
-        QVERIFY(QFile::copy(source_file("reports/" + file), fx->path("Reports/" + file)));
+        QVERIFY(stage_designs(fx->path("Reports"), {file}));
     }
     // A checked lot of the agent, its bags bought for `party` (none: the firm's own).
     qint64 bought_lot(qint64 agent, qint64 party, Money rate, Money posted, int n, seed::Bag kind, double kg,

@@ -100,8 +100,7 @@ private slots:
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
         QVERIFY(gw.start());
-        QDir().mkpath(fx->path("Reports"));
-        QVERIFY(QFile::copy(source_file("reports/Purchase_bill.json"), fx->path("Reports/Purchase_bill.json")));
+        QVERIFY(stage_designs(fx->path("Reports"), {"Purchase_bill.json"}));
     }
     void cleanupTestCase() { fx.reset(); }
     void init()

@@ -75,9 +75,7 @@ private slots:
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
         road_links().main_menu = [] {};
-        QDir().mkpath(fx->path("Reports"));
-        for (const char* name : {"Commission_report", "Commission_report_Summary", "Commission_details", "Cmn_pwise"})
-            QFile::copy(source_file(QString("reports/%1.json").arg(name)), fx->path(QString("Reports/%1.json").arg(name)));
+        QVERIFY(stage_designs(fx->path("Reports"), {"Commission_report.json", "Commission_report_Summary.json", "Commission_details.json", "Cmn_pwise.json"}));
     }
     void cleanupTestCase()
     {

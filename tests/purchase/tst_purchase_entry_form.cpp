@@ -700,9 +700,7 @@ private slots:
         seed::bags(a, 3, seed::Bag::gunny, 50);
         const qint64 b = seed::lot(agent, day, item, 6, Money(25), 1, {{"qnm", "AVERAGE"}});
         seed::bag(b, seed::Bag::gunny, 0.5);
-        QDir().mkpath(fx->path("Reports"));
-        QFile::remove(fx->path("Reports/pur_qlt_wise_smry.json"));
-        QVERIFY(QFile::copy(source_file("reports/pur_qlt_wise_smry.json"), fx->path("Reports/pur_qlt_wise_smry.json")));
+        QVERIFY(stage_designs(fx->path("Reports"), {"pur_qlt_wise_smry.json"}));
         auto* f = open_for();
         QTest::mouseClick(f->cmd_variety, Qt::LeftButton);
         QVERIFY2(ui::seam().reports.size() == 1, qPrintable(shown_messages().join("\n")));

@@ -57,9 +57,7 @@ private slots:
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
         road_links().main_menu = [] {};
-        QDir().mkpath(fx->path("Reports"));
-        for (const char* name : {"Purchase_List_New", "Purchase_List2", "Purchase_bill_all", "GST_Chopada"})
-            QFile::copy(source_file(QString("reports/%1.json").arg(name)), fx->path(QString("Reports/%1.json").arg(name)));
+        QVERIFY(stage_designs(fx->path("Reports"), {"Purchase_List_New.json", "Purchase_List2.json", "Purchase_bill_all.json", "GST_Chopada.json"}));
     }
     void cleanupTestCase()
     {

@@ -88,9 +88,7 @@ private slots:
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
         road_links().main_menu = [] {};
-        QDir().mkpath(fx->path("Reports"));
-        for (const char* name : {"pur_reg_wt", "pur_reg_wt_daywise", "pur_reg_gst_partywise", "Purchase_Ratewise"})
-            QFile::copy(source_file(QString("reports/%1.json").arg(name)), fx->path(QString("Reports/%1.json").arg(name)));
+        QVERIFY(stage_designs(fx->path("Reports"), {"pur_reg_wt.json", "pur_reg_wt_daywise.json", "pur_reg_gst_partywise.json", "Purchase_Ratewise.json"}));
         // The GST register's own design is not this window's: a stand-in prints its rows.
         QFile::copy(source_file("reports/pur_reg_wt.json"), fx->path("Reports/pur_reg_gst.json"));
     }

@@ -96,9 +96,7 @@ class TstVerifyBillForm : public QObject {
     }
     void copy_design(const QString& file)
     {
-        QDir().mkpath(fx->path("Reports"));
-        QFile::remove(fx->path("Reports/" + file));
-        QVERIFY(QFile::copy(source_file("reports/" + file), fx->path("Reports/" + file)));
+        QVERIFY(stage_designs(fx->path("Reports"), {file}));
     }
 
 private slots:

@@ -67,9 +67,7 @@ private slots:
         YB_REQUIRE_FIXTURE(*fx);
         add_standard_account_groups(fx->db());
         other_fid = fx->add_firm("Other Traders", "Hubli", false);
-        QDir().mkpath(fx->path("Reports"));
-        for (const char* name : {"debtors_list", "pur_date_wise", "ledger", "tranct_date", "balance_sheet_grp"})
-            QFile::copy(source_file(QString("reports/%1.json").arg(name)), fx->path(QString("Reports/%1.json").arg(name)));
+        QVERIFY(stage_designs(fx->path("Reports"), {"debtors_list.json", "pur_date_wise.json", "ledger.json", "tranct_date.json", "balance_sheet_grp.json"}));
     }
     void cleanupTestCase()
     {

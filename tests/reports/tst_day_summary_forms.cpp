@@ -75,9 +75,7 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        QDir().mkpath(fx->path("Reports"));
-        for (const char* name : {"Purchase_List_New", "tembara_chopada", "sales_smry"})
-            QFile::copy(source_file(QString("reports/%1.json").arg(name)), fx->path(QString("Reports/%1.json").arg(name)));
+        QVERIFY(stage_designs(fx->path("Reports"), {"Purchase_List_New.json", "tembara_chopada.json", "sales_smry.json"}));
     }
     void cleanupTestCase() { fx.reset(); }
     void init()

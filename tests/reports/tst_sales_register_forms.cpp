@@ -87,15 +87,11 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        QDir().mkpath(fx->path("Reports"));
-        for (const char* name : {"sales_reg_wt_gst", "sales_reg_wt", "GST_Sales_Pwise", "sr_reg_daywise",
-                                 "sr_reg_monthwise", "sr_reg_wt", "pur_reg_gst", "daily_sheet",
-                                 "Daily_Sheet_Summary_mrp", "GST_Sales_Register", "GSt_purchase_register",
-                                 "item_sales", "item_purchase", "stock"}) {
-            const QString file = QString(name) + ".json";
-            QFile::remove(fx->path("Reports/" + file));
-            QVERIFY(QFile::copy(source_file("reports/" + file), fx->path("Reports/" + file)));
-        }
+        QVERIFY(stage_designs(fx->path("Reports"),
+                              {"sales_reg_wt_gst.json", "sales_reg_wt.json", "GST_Sales_Pwise.json", "sr_reg_daywise.json",
+                               "sr_reg_monthwise.json", "sr_reg_wt.json", "pur_reg_gst.json", "daily_sheet.json",
+                               "Daily_Sheet_Summary_mrp.json", "GST_Sales_Register.json", "GSt_purchase_register.json",
+                               "item_sales.json", "item_purchase.json", "stock.json"}));
         road_links().dashboard = [this] { ++dashboards; };
         road_links().main_menu = [this] { ++menus; };
         for (const char* name : {"frm_stock_book", "frm_all_hds", "frm_cash_book_details", "frm_update_tin"}) {

@@ -138,7 +138,7 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        QVERIFY(copy_gst_designs(*fx, {"invoice_Multiple.json", "invoice_doller.json", "inv_smry.json",
+        QVERIFY(stage_designs(fx->path("Reports"), {"invoice_Multiple.json", "invoice_doller.json", "inv_smry.json",
                                        "invoice_a6.json", "dc.json"}));
     }
     void cleanupTestCase()

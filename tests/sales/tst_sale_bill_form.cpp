@@ -137,11 +137,8 @@ class TstSaleBillForm : public QObject {
     }
     void copy_designs()
     {
-        QDir().mkpath(fx->path("Reports"));
-        for (const QString& file : {"invoice.json", "invoice_Multiple.json", "inv_smry.json", "invoice_a6.json"}) {
-            QFile::remove(fx->path("Reports/" + file));
-            QVERIFY(QFile::copy(source_file("reports/" + file), fx->path("Reports/" + file)));
-        }
+        QVERIFY(stage_designs(fx->path("Reports"),
+                              {"invoice.json", "invoice_Multiple.json", "inv_smry.json", "invoice_a6.json"}));
     }
 
 private slots:

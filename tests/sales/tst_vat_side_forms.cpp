@@ -84,10 +84,8 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        QDir().mkpath(fx->path("Reports"));
-        for (const QString& name : {"pro_inv", "pro_inv_smry", "pro_inv_list", "dc", "debit_note", "c_form_list",
-                                    "f_form_list"})
-            QVERIFY(QFile::copy(source_file("reports/" + name + ".json"), fx->path("Reports/" + name + ".json")));
+        QVERIFY(stage_designs(fx->path("Reports"), {"pro_inv.json", "pro_inv_smry.json", "pro_inv_list.json", "dc.json", "debit_note.json", "c_form_list.json",
+                                    "f_form_list.json"}));
     }
     void cleanupTestCase()
     {

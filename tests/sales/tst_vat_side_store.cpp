@@ -137,9 +137,7 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        QDir().mkpath(fx->path("Reports"));
-        for (const QString& file : {"f_form_list.json", "pro_inv.json", "dc.json", "debit_note.json"})
-            QVERIFY(QFile::copy(source_file("reports/" + file), fx->path("Reports/" + file)));
+        QVERIFY(stage_designs(fx->path("Reports"), {"f_form_list.json", "pro_inv.json", "dc.json", "debit_note.json"}));
     }
     void cleanupTestCase() { fx.reset(); }
     void init()

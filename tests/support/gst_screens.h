@@ -14,19 +14,6 @@
 // What the suites of the GST bill screens share: their report designs in the fixture's
 // program folder, the year and firm they type into, and a screen shown as the menu shows it.
 
-// Copies the designs of reports/ whose file names match `patterns` into the fixture's
-// Reports folder; false when one could not be copied.
-inline bool copy_gst_designs(DbFixture& fx, const QStringList& patterns)
-{
-    QDir().mkpath(fx.path("Reports"));
-    bool ok = true;
-    for (const QString& file : QDir(source_file("reports")).entryList(patterns)) {
-        QFile::remove(fx.path("Reports/" + file));
-        ok = QFile::copy(source_file("reports/" + file), fx.path("Reports/" + file)) && ok;
-    }
-    return ok;
-}
-
 // The year 2017-18 and user 1; this copy named; closing a screen shows no menu; the firm
 // has its GSTN.
 inline void begin_gst_screen_test(DbFixture& fx)
