@@ -7,6 +7,7 @@
 #include "common/mdl_dates.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_format.h"
+#include "common/mdl_messages.h"
 #include "common/mdl_road_links.h"
 #include "common/type_ahead_box.h"
 #include "platform/forms/grid.h"
