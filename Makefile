@@ -14,8 +14,9 @@ deps:
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# The program and its report designs; the suites are built by make test, in their own folder.
 build: deps $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target yardbooks stage_reports
 
 run: build
 	cd $(BUILD) && ./yardbooks
