@@ -371,6 +371,30 @@ private slots:
         QVERIFY(menu_shown);
     }
 
+    // The net-rate panel's difference is shown and posted as written, an exact half of a
+    // paisa away from zero: 17,340.50 with VAT 2 % on 10.65 quintals is 17000 a quintal
+    // and 5.325 short of the net, 5.33.
+    void net_rate_difference_to_the_paisa()
+    {
+        auto* f = open(1);
+        type_head(f);
+        type_line(f, "50", "21.3", "2000", 0, "Bold");   // 1065 kg, VAT@2%
+        f->MSFlexGrid1->set_col(c_weight);
+        f->MSFlexGrid1->set_row(1);
+        press(Qt::Key_F6);
+        QCOMPARE(f->txt_vat11->text(), QString("2"));
+        QCOMPARE(f->txt_qnty->text(), QString("10.65"));
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_net_amt));
+        keys("17340.50");
+        press(Qt::Key_Return);
+        QCOMPARE(f->lbl_rate->text(), QString("17000.00"));
+        QCOMPARE(f->lbl_diff->text(), QString("5.33"));
+        QCOMPARE(f->txt_amt_k[0]->text(), QString("5.33"));
+        QCOMPARE(f->MSFlexGrid1->text_matrix(1, c_amount), QString("181050.00"));
+        QCOMPARE(f->txt_vat->text(), QString("3621.00"));
+        QCOMPARE(f->txt_grand_total->text(), QString("184676.33"));
+    }
+
     // ---- Save by keys -----------------------------------------------------------------------------------
 
     // A cash sale typed, saved by F9 with its receipt, F9 again after a change: one receipt
