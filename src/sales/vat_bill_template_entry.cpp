@@ -539,7 +539,7 @@ void vat_bill_template::editor_enter()
     } else if (c == c_weight && read_leading_number(cell).is_zero()) {
         gr->set_col(c);
         ui::msg_box(zero_text(c, true), ui::vbInformation, "Notice");
-    } else if (c == cols().rate && kind_info(kind_).tax_list && !return_mode_) {
+    } else if (c == cols().rate && kind_info(kind_).tax_list) {
         gr->set_col(c);
         const QRect rect = gr->cell_rect(r, c);
         const QPoint at = mapFromGlobal(gr->mapToGlobal(rect.bottomLeft()));

@@ -588,9 +588,7 @@ private slots:
         auto* f = open(1, true);
         QCOMPARE(f->txt_inv_no->text(), QString("1"));
         type_head(f);
-        type_line(f, "50", "10", "2000", -1, "");
-        f->txt_tax_per->setText("4");
-        f->caclculate_total();
+        type_line(f, "50", "10", "2000", 0, "");   // VAT@2%
         f->txt_org_inv->setText("21");
         f->txt_org_date->setText("02-06-2017");
         ui::seam().answers = {ui::vbYes};
@@ -601,7 +599,7 @@ private slots:
                  qint64(1));
         QCOMPARE(count("SELECT count(*) FROM p_reg WHERE billno = 1 AND tp = 11 AND sls_ret_val = ?", {rs("10000")}), qint64(1));
         QCOMPARE(c().first("SELECT credit FROM cash_book WHERE sr_inv_no = '1' AND hd_id = ?", {party})->money("credit"),
-                 rs("10400"));
+                 rs("10200"));
 
         // Recalled by party and number, changed, saved again: one return.
         ui::seam().reset();
@@ -613,7 +611,7 @@ private slots:
         press(Qt::Key_Return);
         QVERIFY(f->bill_recalled);
         QCOMPARE(f->txt_org_inv->text(), QString("21"));
-        QCOMPARE(f->txt_grand_total->text(), QString("10400.00"));
+        QCOMPARE(f->txt_grand_total->text(), QString("10200.00"));
         f->txt_amt_k[1]->setText("500");
         f->txt_prt[1]->setText("Hamali Account");
         ui::seam().reset();
@@ -626,6 +624,43 @@ private slots:
         // F8's Delete does nothing in return mode; F9 saves nothing.
         press(Qt::Key_F9);
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master"), qint64(0));
+    }
+
+    // A VAT bill's return offers the tax list after a line's rate, as the bill does; it
+    // starts with its TAX % empty, so the list is what gives it its VAT. A CST return has
+    // no list: the rate goes on to the Description.
+    void return_rate_and_the_tax_list_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<QString>("vat");
+        QTest::addColumn<QString>("grand");
+        QTest::newRow("VAT return, VAT@2%") << 1 << true << "250.00" << "12750.00";
+        QTest::newRow("CST return") << 2 << false << "00.00" << "12500.00";
+    }
+    void return_rate_and_the_tax_list()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, list);
+        QFETCH(QString, vat);
+        QFETCH(QString, grand);
+        auto* f = open(kind, true);
+        QCOMPARE(f->txt_tax_per->text(), QString());
+        type_head(f);
+        type_line(f, "50", "2", "12500", list ? 0 : -1, "");
+        QCOMPARE(f->MSFlexGrid1->text_matrix(1, c_amount), QString("12500.00"));
+        QCOMPARE(f->txt_tax_per->text(), list ? QString("2") : QString());
+        QCOMPARE(f->txt_vat->text(), vat);
+        QCOMPARE(f->txt_grand_total->text(), grand);
+        f->txt_org_inv->setText("21");
+        f->txt_org_date->setText("02-06-2017");
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_sal_ret->click();
+        QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
+        const auto r = c().first("SELECT tax_rt, vat FROM sales_return_master WHERE tp = ?", {kind + 10});
+        QVERIFY(r);
+        QCOMPARE(r->money("tax_rt"), list ? rs("2") : Money());
+        QCOMPARE(r->money("vat"), rs(vat.toLatin1().constData()));
     }
 
     // ---- Party summary and SMS -------------------------------------------------------------------------------
