@@ -353,12 +353,10 @@ private slots:
         QVERIFY(f->fram_lorry->isVisible() && !f->fram_brokarage->isVisible());
         press(Qt::Key_F8);
         QVERIFY(f->Frame_delete->isVisible() && f->fram_lorry->isVisible());
-        // The item list dropped over the next line closes first.
+        // The item list dropped over the next line stays: Esc goes by the panels.
         QVERIFY(f->lst_it_nms->isVisible());
         press(Qt::Key_Escape);
-        QVERIFY(!f->lst_it_nms->isVisible() && f->Frame_delete->isVisible());
-        press(Qt::Key_Escape);
-        QVERIFY(!f->Frame_delete->isVisible() && f->fram_lorry->isVisible());
+        QVERIFY(!f->Frame_delete->isVisible() && f->fram_lorry->isVisible() && f->lst_it_nms->isVisible());
         press(Qt::Key_Escape);
         QVERIFY(!f->fram_lorry->isVisible());
         QVERIFY(!menu_shown);
