@@ -16,6 +16,7 @@
 #include "support/typing.h"
 #include "support/vat_bill_seed.h"
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -301,6 +302,48 @@ private slots:
         QVERIFY(gr->editor_open());
         QCOMPARE(gr->editor_col(), int(c_weight));   // the hidden Pl Bags passed over
         QCOMPARE(gr->text_matrix(2, c_bags), QString("8"));
+    }
+
+    // A figure's cell takes a number only, as the number boxes do: a key that would not
+    // keep its text a number is not taken (on the grid or in the editor), a pasted text that
+    // is not one is refused and the editor stays on it; the Description takes any text.
+    void figure_cells_take_numbers_only_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("cell");       // after Enter
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("rate: a letter inside") << int(c_rate) << "6x00" << "" << "600.00" << "";
+        QTest::newRow("weight: letters") << int(c_weight) << "1o5.5kg" << "" << "15.5" << "";
+        QTest::newRow("bags: a letter first") << int(c_bags) << "x12" << "" << "12" << "";
+        QTest::newRow("wt/bag: a second point") << int(c_bodh) << "50.5.5" << "" << "50.55" << "";
+        QTest::newRow("rate: a pasted letter") << int(c_rate) << "12" << "x" << "12x"
+                                               << "Only Numbers are Allowed in Rate Column";
+        QTest::newRow("description takes letters") << int(c_des) << "6x00" << "" << "6x00" << "";
+    }
+    void figure_cells_take_numbers_only()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, cell);
+        QFETCH(QString, refusal);
+        auto* f = open(1);
+        type_head(f);
+        press(Qt::Key_Return);   // the first item
+        Grid* gr = f->MSFlexGrid1;
+        gr->set_col(col);
+        keys(typed);
+        if (!pasted.isEmpty()) {
+            QApplication::clipboard()->setText(pasted);
+            QTest::keyClick(f->Text1, Qt::Key_V, Qt::ControlModifier);
+        }
+        ui::seam().reset();
+        press(Qt::Key_Return);
+        QCOMPARE(gr->text_matrix(1, col), cell);
+        QCOMPARE(shown_texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(gr->editor_open(), !refusal.isEmpty());
     }
 
     // ---- Keys and panels -------------------------------------------------------------------------------
