@@ -15,6 +15,7 @@
 #include "support/source_files.h"
 #include "support/typing.h"
 #include "support/vat_bill_seed.h"
+#include "support/vat_bill_texts.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -702,6 +703,31 @@ private slots:
         QVERIFY(r);
         QCOMPARE(r->money("tax_rt"), list ? rs("2") : Money());
         QCOMPARE(r->money("vat"), rs(vat.toLatin1().constData()));
+    }
+
+    // ---- Fit on the screen ---------------------------------------------------------------------------------
+
+    // At a whole 1366 x 768 screen the bill and the return show the longest names and
+    // figures whole and lie within the screen, with no side panel and with each panel the
+    // keys open beside them.
+    void texts_show_whole_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("sales_return");
+        QTest::newRow("VAT bill") << 1 << false;
+        QTest::newRow("cash sale") << 7 << false;
+        QTest::newRow("sales return") << 1 << true;
+    }
+    void texts_show_whole()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, sales_return);
+        c().insert("INSERT INTO item_master (it_nm, uom) VALUES ('Dry Chillies', 'Kg')", {}, "it_id");
+        auto* f = open(kind, sales_return);
+        fill_with_long_texts(f);
+        const QStringList faults =
+            faults_with_each_panel(f, {Qt::Key_F12, Qt::Key_F6, Qt::Key_F4, Qt::Key_F8, Qt::Key_F3, Qt::Key_F2});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
     // ---- Party summary and SMS -------------------------------------------------------------------------------
