@@ -83,12 +83,14 @@ struct PrintChoice {
 // The rate before tax from a tax-inclusive rate, its paise dropped, and what the bill
 // then falls short of the wanted total: base = net ÷ (1 + tax %) to the paisa, half to
 // even; rate = base less its paise; difference = net × quantity less (rate × quantity
-// plus its tax), each product as money.
+// plus its tax), each product as money, taken to the paisa once by `paise` (a bill that
+// shows and posts it as written "0.00" takes a half away from zero).
 struct NetRate {
     Money rate;
     Money difference;
 };
-NetRate net_rate(Money net, double tax_percent, double quintals);
+NetRate net_rate(Money net, double tax_percent, double quintals,
+                 Money::Rounding paise = Money::Rounding::HalfEven);
 
 // ---- Stored bills --------------------------------------------------------------------------------
 

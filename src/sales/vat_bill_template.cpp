@@ -5,6 +5,7 @@
 #include "common/mdl_dates.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_format.h"
+#include "common/mdl_grid.h"
 #include "common/mdl_item_lookups.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_style.h"
@@ -77,6 +78,16 @@ void vat_set_quietly(QLineEdit* e, const QString& text)
 
 QString vat_number_or_empty(Money m) { return m.is_zero() ? QString() : plain_number_text(m); }
 
+// A box at least as wide as `sample` shows in its own font (the form's styling makes it
+// bold), so a panel opened beside the bill never cuts what the box holds.
+void vat_fit(QWidget* box, const QString& sample)
+{
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(sample) + 16);
+}
+
+// The longest account name a new firm starts with: a charge line shows it whole.
+const char* const kVatLongAccount = "Food Grains(Exempted) Purchase And Sales A/c";
+
 }
 
 vat_bill_template::vat_bill_template() { build(); }
@@ -118,18 +129,16 @@ void vat_bill_template::build()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(3);
-    auto* body = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(txt_nm, 1);
-    left->addWidget(Frame3);
-    body->addLayout(left, 1);
+    layout->addWidget(txt_nm, 1);
+    layout->addWidget(Frame3);
+    // The panels open beside the line grid, where its columns leave room: the heading
+    // boxes above and the charges below keep the whole width whatever panel is open.
     auto* side = new QVBoxLayout;
     for (QFrame* f : {fram_show_address, Frame6, fram_address, Frame_net_amt, Frame_delete, fram_lorry, fram_brokarage,
                       fram_sms})
         side->addWidget(f);
     side->addStretch(1);
-    body->addLayout(side);
-    layout->addLayout(body, 1);
+    if (auto* upper = qobject_cast<QGridLayout*>(txt_nm->layout())) upper->addLayout(side, 1, 8, 3, 1);
     auto* buttons = new QHBoxLayout;
     buttons_row_ = buttons;
     for (QPushButton* b : {cmd_cancel_bill, Command1, Command5, cmd_sls_smry, Command7}) buttons->addWidget(b);
@@ -174,6 +183,7 @@ void vat_bill_template::build_upper(QWidget* p)
     lst_taxes = vat_floating_list(this, "lst_taxes");
     cmb_item = vat_named(new QComboBox(p), "cmb_item");
     cmb_item->setEditable(false);
+    cmb_item->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     txt_cl_wt = vat_read_only(vat_box(p, "txt_cl_wt"));
     MSFlexGrid1 = vat_named(new Grid(p), "MSFlexGrid1");
     Text1 = MSFlexGrid1->editor();
@@ -206,7 +216,7 @@ void vat_bill_template::build_upper(QWidget* p)
         head->addWidget(label);
         head->addWidget(w, stretch);
     }
-    g->addLayout(head, 0, 0, 1, 8);
+    g->addLayout(head, 0, 0, 1, 9);
     g->addWidget(MSFlexGrid1, 1, 0, 1, 8);
     auto* totals = new QHBoxLayout;
     totals->addWidget(txt_ttl_ans);
@@ -233,6 +243,7 @@ void vat_bill_template::build_upper(QWidget* p)
     lorry->addWidget(txt_bil_time, 2);
     g->addLayout(lorry, 3, 0, 1, 8);
     g->setRowStretch(1, 1);
+    g->setColumnStretch(0, 1);
 }
 
 void vat_bill_template::build_lower(QWidget* p)
@@ -474,6 +485,7 @@ void vat_bill_template::set_grid_layout()
         gr->set_col_width(c, headings[size_t(c)].width);
         gr->set_text_matrix(0, c, headings[size_t(c)].heading);
     }
+    widen_cols_to_texts(gr);
 }
 
 std::vector<GridColumn> vat_bill_template::grid_headings() const
@@ -492,6 +504,11 @@ bool vat_bill_template::load_screen()
     filling_ = true;
     try {
         style_form(this);
+        for (auto [box, sample] : std::initializer_list<std::pair<QWidget*, const char*>>{
+                 {txt_date, "00-00-0000"}, {txt_inv_no, "000000"}, {txt_tax_per, "00.00"}, {txt_cl_wt, "-000000.0"},
+                 {txt_org_inv, "000000"}, {txt_org_date, "00-00-0000"}})
+            vat_fit(box, sample);
+        for (QLineEdit* e : txt_prt) vat_fit(e, kVatLongAccount);
         for (QLineEdit* e : findChildren<QLineEdit*>()) vat_set_quietly(e, QString());
         set_grid_layout();
         MSFlexGrid2->set_rows(1);
@@ -773,6 +790,8 @@ void vat_bill_template::show_totals(const Totals& t, const Bill& b)
     show_lines_5_to_7();
     vat_set_quietly(txt_grand_total, format_00_00(t.grand));
     after_totals(b, t);
+    // A column widens to a figure or name it would cut; none narrows.
+    widen_cols_to_texts(gr);
 }
 
 // The lorry panel's derived figures: the freight while a per-bag rate is given, the balance.

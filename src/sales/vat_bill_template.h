@@ -234,6 +234,13 @@ protected:
     virtual QString narration_from() const;
     // The refusal of a Weight or Rate of 0, on the grid or in its editor.
     virtual QString zero_text(int col, bool in_editor) const;
+    // Whether a line-grid column holds a figure: its cell editor then takes only a number.
+    // Every column but S.No, Item and Description.
+    virtual bool number_column(int col) const;
+    // Whether Esc first closes a list dropped over the screen, before its panels and the
+    // screen itself (the export bill and the proforma); the sale bill's Esc goes by its
+    // panels alone.
+    virtual bool esc_closes_lists_first() const { return false; }
     // After a save with its questions: the saved bill stays on the screen to print.
     virtual void after_save(const vat_bill::SaveResult& res);
     virtual void show_refusal(const vat_bill::Refusal& r);
@@ -294,6 +301,7 @@ private:
     void item_combo_chosen();
     void item_list_enter();
     void cell_committed(int row, int col);
+    void shape_cell_editor(int col);
     void tax_list_enter();
     void description_enter();
     void net_rate_enter();

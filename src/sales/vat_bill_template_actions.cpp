@@ -64,14 +64,17 @@ bool vat_bill_template::form_key_down(QKeyEvent* e)
     if (forms::is_enter_key(e)) return handle_enter(QApplication::focusWidget());
     switch (key) {
     case Qt::Key_Escape:
-        // A list dropped over the bill closes first: Esc there never loses the bill.
-        for (QListWidget* l : {lst_it_nms, lst_taxes, lst_nms, lst_lorry, lst_sel, lst_acnms[0], lst_acnms[1],
-                               lst_acnms[2], lst_acnms[3], lst_acnms[4], lst_acnms[5], lst_acnms[6]})
-            if (!l->isHidden()) {
-                l->hide();
-                if (l == lst_it_nms || l == lst_taxes) MSFlexGrid1->setFocus();
-                return true;
-            }
+        // Esc closes the open panels one by one, then the form; a list dropped over the
+        // bill (the next line's item list, most of the time) stays as it is. A screen whose
+        // lists close first closes them before its panels.
+        if (esc_closes_lists_first())
+            for (QListWidget* l : {lst_it_nms, lst_taxes, lst_nms, lst_lorry, lst_sel, lst_acnms[0], lst_acnms[1],
+                                   lst_acnms[2], lst_acnms[3], lst_acnms[4], lst_acnms[5], lst_acnms[6]})
+                if (!l->isHidden()) {
+                    l->hide();
+                    if (l == lst_it_nms || l == lst_taxes) MSFlexGrid1->setFocus();
+                    return true;
+                }
         for (QWidget* w : std::initializer_list<QWidget*>{Frame_delete, fram_address, txt_inv_ext, Frame6, Frame_net_amt,
                                                           fram_lorry})
             if (!w->isHidden()) {

@@ -108,7 +108,14 @@ void vat_bill_template::wire()
         if (grid_key(e)) e->accept();
     });
     connect(MSFlexGrid1, &Grid::edit_committed, this, [this](int r, int c, const QString&) { cell_committed(r, c); });
+    // A figure's cell takes a number only: a text that is not one (a paste) is refused
+    // with the column's heading and the editor stays open on it.
+    MSFlexGrid1->set_edit_check([this](int, int c, QString&) {
+        shape_cell_editor(c);
+        return check_number_box(Text1);
+    });
     connect(MSFlexGrid1, &Grid::cell_entered, this, [this](int r, int c) {
+        shape_cell_editor(c);
         if (r >= MSFlexGrid1->fixed_rows()) MSFlexGrid1->set_range_back_color(r, c, r, c, kVatCurrentCell);
         if (c == c_item && !filling_ && !MSFlexGrid1->editor_open()) show_item_list();
     });
@@ -473,9 +480,22 @@ void vat_bill_template::item_combo_chosen()
 
 // ---- The line grid ---------------------------------------------------------------------------------------
 
+bool vat_bill_template::number_column(int col) const { return col != c_sno && col != c_item && col != cols().des; }
+
+// The cell editor is a number box over a figure's column (named by its heading when it
+// refuses a text), a plain text box over the others; an arrow reopens it on the next cell.
+void vat_bill_template::shape_cell_editor(int col)
+{
+    if (number_column(col))
+        make_number_box(Text1, NumberKind::Weight, MSFlexGrid1->text_matrix(0, col), true);
+    else
+        clear_number_box(Text1);
+}
+
 void vat_bill_template::open_cell_editor(const QString& text)
 {
     Grid* gr = MSFlexGrid1;
+    shape_cell_editor(gr->col());
     gr->set_text_matrix(gr->row(), gr->col(), text);
     gr->open_editor(text);
 }
@@ -507,7 +527,10 @@ bool vat_bill_template::grid_key(QKeyEvent* e)
     }
     const QString ch = typed_cell_text(e);
     if (ch.isEmpty()) return false;
-    open_cell_editor(c == cols().typed_after ? cell + ch : ch);
+    const QString text = c == cols().typed_after ? cell + ch : ch;
+    // On a figure's cell a key that cannot begin a number is not taken, as in its editor.
+    if (number_column(c) && !text_is_number_of_kind(text + "0", NumberKind::Weight, true)) return true;
+    open_cell_editor(text);
     return true;
 }
 
@@ -539,7 +562,7 @@ void vat_bill_template::editor_enter()
     } else if (c == c_weight && read_leading_number(cell).is_zero()) {
         gr->set_col(c);
         ui::msg_box(zero_text(c, true), ui::vbInformation, "Notice");
-    } else if (c == cols().rate && kind_info(kind_).tax_list && !return_mode_) {
+    } else if (c == cols().rate && kind_info(kind_).tax_list) {
         gr->set_col(c);
         const QRect rect = gr->cell_rect(r, c);
         const QPoint at = mapFromGlobal(gr->mapToGlobal(rect.bottomLeft()));
@@ -621,8 +644,8 @@ void vat_bill_template::show_net_rate_panel()
 void vat_bill_template::net_rate_enter()
 {
     const Money quantity = read_leading_number(txt_qnty->text());
-    const bill::NetRate r = bill::net_rate(read_leading_number(txt_net_amt->text()),
-                                           read_leading_number(txt_vat11->text()).to_double(), quantity.to_double());
+    const bill::NetRate r = vat_bill::net_rate(read_leading_number(txt_net_amt->text()),
+                                               read_leading_number(txt_vat11->text()).to_double(), quantity.to_double());
     lbl_rate->setText(vat_0_00(r.rate));
     lbl_diff->setText(vat_0_00(r.difference));
     Grid* gr = MSFlexGrid1;

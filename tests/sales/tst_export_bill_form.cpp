@@ -16,6 +16,7 @@
 #include "support/shown_messages.h"
 #include "support/typing.h"
 #include "support/vat_bill_seed.h"
+#include "support/vat_bill_texts.h"
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -432,6 +433,28 @@ private slots:
         f->Frame_net_amt->hide();
         press(Qt::Key_Escape);
         QVERIFY(menu_shown);
+    }
+
+    // At a whole 1366 x 768 screen the bill shows the longest names and figures whole and
+    // lies within the screen, its grid's headings whole, with each panel open beside it.
+    void texts_show_whole()
+    {
+        c().insert("INSERT INTO item_master (it_nm, uom) VALUES ('Dry Chillies', 'Kg')", {}, "it_id");
+        auto* f = open();
+        fill_with_long_texts(f, x_rate);
+        f->MSFlexGrid1->set_text_matrix(1, x_dollar_rate, "12500");
+        f->caclculate_total();
+        f->txt_inv_no_sub->setText("AB");
+        f->txt_ship1->setText("Jawaharlal Nehru Port");
+        f->txt_port_code->setText("INNSA1");
+        f->txt_lorry->setText("KA25 AB 1234");
+        f->txt_onwer->setText("Basavaraj Hiremath");
+        f->txt_driver->setText("Mallikarjun Patil");
+        f->txt_dl->setText("KA2520170001234");
+        f->txt_cno->setText("MSKU1234567");
+        for (QLineEdit* e : f->findChildren<QLineEdit*>()) e->setCursorPosition(0);
+        const QStringList faults = faults_with_each_panel(f, {Qt::Key_F12, Qt::Key_F6, Qt::Key_F4, Qt::Key_F8});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
     // The prints of a stored bill: rupees and dollars by its number read as a number, the

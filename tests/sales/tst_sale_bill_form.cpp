@@ -15,7 +15,9 @@
 #include "support/source_files.h"
 #include "support/typing.h"
 #include "support/vat_bill_seed.h"
+#include "support/vat_bill_texts.h"
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -303,6 +305,48 @@ private slots:
         QCOMPARE(gr->text_matrix(2, c_bags), QString("8"));
     }
 
+    // A figure's cell takes a number only, as the number boxes do: a key that would not
+    // keep its text a number is not taken (on the grid or in the editor), a pasted text that
+    // is not one is refused and the editor stays on it; the Description takes any text.
+    void figure_cells_take_numbers_only_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("cell");       // after Enter
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("rate: a letter inside") << int(c_rate) << "6x00" << "" << "600.00" << "";
+        QTest::newRow("weight: letters") << int(c_weight) << "1o5.5kg" << "" << "15.5" << "";
+        QTest::newRow("bags: a letter first") << int(c_bags) << "x12" << "" << "12" << "";
+        QTest::newRow("wt/bag: a second point") << int(c_bodh) << "50.5.5" << "" << "50.55" << "";
+        QTest::newRow("rate: a pasted letter") << int(c_rate) << "12" << "x" << "12x"
+                                               << "Only Numbers are Allowed in Rate Column";
+        QTest::newRow("description takes letters") << int(c_des) << "6x00" << "" << "6x00" << "";
+    }
+    void figure_cells_take_numbers_only()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, cell);
+        QFETCH(QString, refusal);
+        auto* f = open(1);
+        type_head(f);
+        press(Qt::Key_Return);   // the first item
+        Grid* gr = f->MSFlexGrid1;
+        gr->set_col(col);
+        keys(typed);
+        if (!pasted.isEmpty()) {
+            QApplication::clipboard()->setText(pasted);
+            QTest::keyClick(f->Text1, Qt::Key_V, Qt::ControlModifier);
+        }
+        ui::seam().reset();
+        press(Qt::Key_Return);
+        QCOMPARE(gr->text_matrix(1, col), cell);
+        QCOMPARE(shown_texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(gr->editor_open(), !refusal.isEmpty());
+    }
+
     // ---- Keys and panels -------------------------------------------------------------------------------
 
     void keys_and_panels()
@@ -353,12 +397,10 @@ private slots:
         QVERIFY(f->fram_lorry->isVisible() && !f->fram_brokarage->isVisible());
         press(Qt::Key_F8);
         QVERIFY(f->Frame_delete->isVisible() && f->fram_lorry->isVisible());
-        // The item list dropped over the next line closes first.
+        // The item list dropped over the next line stays: Esc goes by the panels.
         QVERIFY(f->lst_it_nms->isVisible());
         press(Qt::Key_Escape);
-        QVERIFY(!f->lst_it_nms->isVisible() && f->Frame_delete->isVisible());
-        press(Qt::Key_Escape);
-        QVERIFY(!f->Frame_delete->isVisible() && f->fram_lorry->isVisible());
+        QVERIFY(!f->Frame_delete->isVisible() && f->fram_lorry->isVisible() && f->lst_it_nms->isVisible());
         press(Qt::Key_Escape);
         QVERIFY(!f->fram_lorry->isVisible());
         QVERIFY(!menu_shown);
@@ -369,6 +411,30 @@ private slots:
         QVERIFY(f->Command7->isVisible());
         press(Qt::Key_Escape);
         QVERIFY(menu_shown);
+    }
+
+    // The net-rate panel's difference is shown and posted as written, an exact half of a
+    // paisa away from zero: 17,340.50 with VAT 2 % on 10.65 quintals is 17000 a quintal
+    // and 5.325 short of the net, 5.33.
+    void net_rate_difference_to_the_paisa()
+    {
+        auto* f = open(1);
+        type_head(f);
+        type_line(f, "50", "21.3", "2000", 0, "Bold");   // 1065 kg, VAT@2%
+        f->MSFlexGrid1->set_col(c_weight);
+        f->MSFlexGrid1->set_row(1);
+        press(Qt::Key_F6);
+        QCOMPARE(f->txt_vat11->text(), QString("2"));
+        QCOMPARE(f->txt_qnty->text(), QString("10.65"));
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_net_amt));
+        keys("17340.50");
+        press(Qt::Key_Return);
+        QCOMPARE(f->lbl_rate->text(), QString("17000.00"));
+        QCOMPARE(f->lbl_diff->text(), QString("5.33"));
+        QCOMPARE(f->txt_amt_k[0]->text(), QString("5.33"));
+        QCOMPARE(f->MSFlexGrid1->text_matrix(1, c_amount), QString("181050.00"));
+        QCOMPARE(f->txt_vat->text(), QString("3621.00"));
+        QCOMPARE(f->txt_grand_total->text(), QString("184676.33"));
     }
 
     // ---- Save by keys -----------------------------------------------------------------------------------
@@ -564,9 +630,7 @@ private slots:
         auto* f = open(1, true);
         QCOMPARE(f->txt_inv_no->text(), QString("1"));
         type_head(f);
-        type_line(f, "50", "10", "2000", -1, "");
-        f->txt_tax_per->setText("4");
-        f->caclculate_total();
+        type_line(f, "50", "10", "2000", 0, "");   // VAT@2%
         f->txt_org_inv->setText("21");
         f->txt_org_date->setText("02-06-2017");
         ui::seam().answers = {ui::vbYes};
@@ -577,7 +641,7 @@ private slots:
                  qint64(1));
         QCOMPARE(count("SELECT count(*) FROM p_reg WHERE billno = 1 AND tp = 11 AND sls_ret_val = ?", {rs("10000")}), qint64(1));
         QCOMPARE(c().first("SELECT credit FROM cash_book WHERE sr_inv_no = '1' AND hd_id = ?", {party})->money("credit"),
-                 rs("10400"));
+                 rs("10200"));
 
         // Recalled by party and number, changed, saved again: one return.
         ui::seam().reset();
@@ -589,7 +653,7 @@ private slots:
         press(Qt::Key_Return);
         QVERIFY(f->bill_recalled);
         QCOMPARE(f->txt_org_inv->text(), QString("21"));
-        QCOMPARE(f->txt_grand_total->text(), QString("10400.00"));
+        QCOMPARE(f->txt_grand_total->text(), QString("10200.00"));
         f->txt_amt_k[1]->setText("500");
         f->txt_prt[1]->setText("Hamali Account");
         ui::seam().reset();
@@ -602,6 +666,68 @@ private slots:
         // F8's Delete does nothing in return mode; F9 saves nothing.
         press(Qt::Key_F9);
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master"), qint64(0));
+    }
+
+    // A VAT bill's return offers the tax list after a line's rate, as the bill does; it
+    // starts with its TAX % empty, so the list is what gives it its VAT. A CST return has
+    // no list: the rate goes on to the Description.
+    void return_rate_and_the_tax_list_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<QString>("vat");
+        QTest::addColumn<QString>("grand");
+        QTest::newRow("VAT return, VAT@2%") << 1 << true << "250.00" << "12750.00";
+        QTest::newRow("CST return") << 2 << false << "00.00" << "12500.00";
+    }
+    void return_rate_and_the_tax_list()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, list);
+        QFETCH(QString, vat);
+        QFETCH(QString, grand);
+        auto* f = open(kind, true);
+        QCOMPARE(f->txt_tax_per->text(), QString());
+        type_head(f);
+        type_line(f, "50", "2", "12500", list ? 0 : -1, "");
+        QCOMPARE(f->MSFlexGrid1->text_matrix(1, c_amount), QString("12500.00"));
+        QCOMPARE(f->txt_tax_per->text(), list ? QString("2") : QString());
+        QCOMPARE(f->txt_vat->text(), vat);
+        QCOMPARE(f->txt_grand_total->text(), grand);
+        f->txt_org_inv->setText("21");
+        f->txt_org_date->setText("02-06-2017");
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_sal_ret->click();
+        QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
+        const auto r = c().first("SELECT tax_rt, vat FROM sales_return_master WHERE tp = ?", {kind + 10});
+        QVERIFY(r);
+        QCOMPARE(r->money("tax_rt"), list ? rs("2") : Money());
+        QCOMPARE(r->money("vat"), rs(vat.toLatin1().constData()));
+    }
+
+    // ---- Fit on the screen ---------------------------------------------------------------------------------
+
+    // At a whole 1366 x 768 screen the bill and the return show the longest names and
+    // figures whole and lie within the screen, with no side panel and with each panel the
+    // keys open beside them.
+    void texts_show_whole_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("sales_return");
+        QTest::newRow("VAT bill") << 1 << false;
+        QTest::newRow("cash sale") << 7 << false;
+        QTest::newRow("sales return") << 1 << true;
+    }
+    void texts_show_whole()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, sales_return);
+        c().insert("INSERT INTO item_master (it_nm, uom) VALUES ('Dry Chillies', 'Kg')", {}, "it_id");
+        auto* f = open(kind, sales_return);
+        fill_with_long_texts(f);
+        const QStringList faults =
+            faults_with_each_panel(f, {Qt::Key_F12, Qt::Key_F6, Qt::Key_F4, Qt::Key_F8, Qt::Key_F3, Qt::Key_F2});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
     // ---- Party summary and SMS -------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "support/source_files.h"
 #include "support/typing.h"
 #include "support/vat_bill_seed.h"
+#include "support/vat_bill_texts.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -568,6 +569,74 @@ private slots:
         QCOMPARE(faults_of(open<frm_dc>()), QStringList());
         QCOMPARE(faults_of(open<frm_debit_note>()), QStringList());
         QCOMPARE(faults_of(open<frm_clist>()), QStringList());
+    }
+
+    // The longest names and figures show whole at a whole 1366 x 768 screen: the proforma
+    // with and without its address panel, the consignment bill, the challan and the debit
+    // note.
+    void texts_show_whole()
+    {
+        c().insert("INSERT INTO item_master (it_nm, uom) VALUES ('Dry Chillies', 'Kg')", {}, "it_id");
+        const QString party = "Sri Siddeshwara Agro Commission Agents", place = "Channarayapatna",
+                      account = "Food Grains(Exempted) Purchase And Sales A/c";
+        const auto fit = [](Form* f) {
+            QApplication::processEvents();
+            for (QListWidget* l : f->findChildren<QListWidget*>())
+                if (l->parentWidget() == f) l->hide();
+            for (QLineEdit* e : f->findChildren<QLineEdit*>()) e->setCursorPosition(0);
+            f->resize(1366, 738);
+            f->layout()->activate();
+            return layout_faults(f, QSize(1366, 738)) + cut_form_texts(f);
+        };
+        const auto challan_line = [](ChallanGrid* goods) {
+            Grid* g = goods->MSFlexGrid1;
+            for (auto [col, text] : std::initializer_list<std::pair<int, const char*>>{
+                     {challan::c_inv_no, "123456"}, {challan::c_des, "Dry Chillies Bold Red Teja"},
+                     {challan::c_bags, "10000"}, {challan::c_qty, "500000.0"}, {challan::c_value, "62500000.00"}})
+                g->set_text_matrix(1, col, text);
+        };
+
+        auto* pro = open<frm_pro_inv>();
+        fill_with_long_texts(pro);
+        QStringList faults = faults_with_each_panel(pro, {Qt::Key_F4});
+
+        auto* cons = open<frm_cons_bill>();
+        cons->cmb_p_names->setText(party);
+        cons->txt_inv_no->setText("123456");
+        cons->txt_date->setText("10-06-2017");
+        cons->txt_cno->setText("KA123456789");
+        for (auto [col, text] : std::initializer_list<std::pair<int, const char*>>{
+                 {frm_cons_bill::c_item, "Dry Chillies"}, {frm_cons_bill::c_bags, "10000"},
+                 {frm_cons_bill::c_wt, "500000.0"}, {frm_cons_bill::c_rate, "12500.00"},
+                 {frm_cons_bill::c_amount, "62500000.00"}})
+            cons->mfgOrder->set_text_matrix(1, col, text);
+        for (QLineEdit* e : {cons->txt_from, cons->txt_to}) e->setText(place);
+        cons->txt_l_no->setText("KA25 AB 1234");
+        cons->txt_own->setText("Basavaraj Hiremath");
+        cons->txt_dr->setText("Mallikarjun Patil");
+        for (QLineEdit* e : {cons->txt_ttl_amt, cons->txt_grand_total, cons->txt_lrfx, cons->txt_lradv, cons->txt_lr_bal})
+            e->setText("62500000.00");
+        faults << fit(cons);
+
+        auto* dc = open<frm_dc>();
+        dc->txt_party_nm->setText(party);
+        dc->txt_date->setText("10-06-2017");
+        challan_line(dc->goods);
+        dc->txt_l_no->setText("KA25 AB 1234");
+        dc->txt_own->setText("Basavaraj Hiremath");
+        dc->txt_dr->setText("Mallikarjun Patil");
+        for (QLineEdit* e : {dc->txt_from, dc->txt_to}) e->setText(place);
+        faults << fit(dc);
+
+        auto* dn = open<frm_debit_note>();
+        dn->txt_party_nm->setText(party);
+        dn->txt_pls->setText(place);
+        dn->txt_date->setText("10-06-2017");
+        challan_line(dn->goods);
+        for (QLineEdit* e : dn->txt_dn_ac) e->setText(account);
+        for (QLineEdit* e : dn->txt_dn_amt) e->setText("1234567.00");
+        faults << fit(dn);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
     // ---- Form lists ----------------------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 #pragma once
 #include "platform/forms/grid.h"
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QStringList>
+#include <QStyle>
 #include <QTableWidget>
 #include <QWidget>
 
@@ -33,11 +35,12 @@ inline QStringList layout_faults(QWidget* form, const QSize& size, const QString
     for (QWidget* w : form->findChildren<QWidget*>()) {
         const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QLabel*>(w) ||
                            qobject_cast<QAbstractButton*>(w) || qobject_cast<Grid*>(w);
-        // The parts of a grid (its cells' editor) and of a combo box (its text box) are
-        // judged as their control.
+        // The parts of a grid (its cells' editor), of a combo box and of a spin box or date
+        // picker (their text boxes) are judged as their control.
         bool part = false;
         for (QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
-            if (qobject_cast<Grid*>(p) || qobject_cast<QComboBox*>(p)) part = true;
+            if (qobject_cast<Grid*>(p) || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p))
+                part = true;
         if (field && w->isVisibleTo(form) && !part) shown << w;
     }
     for (int i = 0; i < shown.size(); ++i) {
@@ -76,5 +79,50 @@ inline QStringList cut_grid_texts(Grid* grid)
                 out << grid->text_matrix(0, c) + ": " + text;
         }
     }
+    return out;
+}
+
+// The texts of a form's shown text boxes, combo boxes, spin boxes and date pickers that
+// their boxes cut: "object name: text". A box shows its text whole when the text fits between its frame
+// and margins (a combo box, spin box or date picker also leaves room for its arrows).
+inline QStringList cut_box_texts(QWidget* form)
+{
+    QStringList out;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(form)) continue;
+        bool part = false;
+        for (QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+            if (qobject_cast<Grid*>(p) || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p))
+                part = true;
+        if (part) continue;
+        QString text;
+        int room = 0;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (e->echoMode() != QLineEdit::Normal) continue;
+            text = e->displayText();
+            const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+            const QMargins m = e->textMargins();
+            room = e->width() - 2 * frame - 4 - m.left() - m.right();
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            text = c->currentText();
+            room = c->width() - c->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, c) - 12;
+        } else if (auto* sb = qobject_cast<QAbstractSpinBox*>(w)) {
+            text = sb->text();
+            room = sb->width() - sb->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sb) - 12;
+        } else {
+            continue;
+        }
+        if (!text.isEmpty() && w->fontMetrics().horizontalAdvance(text) > room) out << w->objectName() + ": " + text;
+    }
+    return out;
+}
+
+// Every text a form's shown boxes and grids cut (cut_box_texts and cut_grid_texts of
+// each shown grid).
+inline QStringList cut_form_texts(QWidget* form)
+{
+    QStringList out = cut_box_texts(form);
+    for (Grid* g : form->findChildren<Grid*>())
+        if (g->isVisibleTo(form)) out << cut_grid_texts(g);
     return out;
 }

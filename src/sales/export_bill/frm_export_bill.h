@@ -49,6 +49,7 @@ protected:
     bool grid_key(QKeyEvent* e) override;
     void editor_enter() override;
     bool form_key_down(QKeyEvent* e) override;
+    bool esc_closes_lists_first() const override { return true; }
     bool eventFilter(QObject* watched, QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 

@@ -30,6 +30,7 @@ protected:
     void after_save(const vat_bill::SaveResult& res) override;
     void show_refusal(const vat_bill::Refusal& r) override;
     bool form_key_down(QKeyEvent* e) override;
+    bool esc_closes_lists_first() const override { return true; }
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
