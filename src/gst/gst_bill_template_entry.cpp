@@ -728,7 +728,15 @@ void gst_bill_template::txt_inv_no_KeyPress_enter()
                                 ? load_supplier_bill(main_db(), ctx, doc(), read_leading_whole_number(txt_hd_id->text()),
                                                      txt_inv_no->text())
                                 : load_bill(main_db(), ctx, doc(), number_in_box());
-        if (!stored) return;
+        if (!stored) {
+            // Another family's bill of the number is named; the screen stays as it was.
+            if (!supplier_bill())
+                if (const auto refusal = other_family_refusal(main_db(), ctx, doc(), number_in_box())) {
+                    show_refusal(*refusal);
+                    select_all_text(txt_inv_no);
+                }
+            return;
+        }
         show_bill(*stored);
         if (screen_parts().recall_notice) ui::msg_box(kRecallNotice, ui::vbInformation, "Notice");
     } catch (const std::exception& e) {
