@@ -411,7 +411,7 @@ std::vector<MenuEntry> build_table()
         menu("mnu_gst_sale_bill", "GST Sale Bills"),
         item("mnu_gst_sale_bill", "mnu_gst_interstate", "Goods Invoice", "frm_gst_sale_bill").bill(6),
         item("mnu_gst_sale_bill", "mnu_gst_local", "Service Invoice", "frm_gst_service_bill"),
-        item("mnu_gst_sale_bill", "mnu_debit_note", "Debit Note(Purchase Return)", "frm_gst_debit_note").hidden(),
+        item("mnu_gst_sale_bill", "mnu_debit_note", "Debit Note(Purchase Return)", "frm_gst_debit_note"),
         item("mnu_gst_sale_bill", "mnu_gst_cash_sales", "Cash Sales", "frm_gst_cash_sales"),
 
         // The sale bill of individually weighed goods is not part of this program: its

@@ -26,6 +26,8 @@
 namespace {
 
 const QColor kHeading(151, 187, 185);
+// The characters of an account name a charge line shows whole.
+constexpr int kAccountNameChars = 40;
 const QColor kEntry(192, 255, 192);
 
 QLineEdit* box(QWidget* parent, bool shown = true)
@@ -436,6 +438,9 @@ bool gst_bill_template::load_screen()
         lbl_firm_name->setText(g().firm_name);
         set_fore_color(lbl_firm_name, kHeading.darker(160));
         lbl_frame->setText(debit_note_mode_ ? "Debit Note" : "Sales");
+        // A charge line names an account: its box shows a long account name whole, on every
+        // screen of the family.
+        for (QLineEdit* e : txt_prt) e->setMinimumWidth(e->fontMetrics().averageCharWidth() * kAccountNameChars);
 
         open_connection();
         for (const char* col : {"del_state", "del_state_code"}) ensure_column("invoice_details_master", col, "varchar(100)");
@@ -699,6 +704,8 @@ void gst_bill_template::fill_grid(const std::vector<gst_bill::Line>& lines)
     gr->set_rows(1);
     gr->set_rows(int(lines.size()) + 1);
     for (int i = 0; i < int(lines.size()); ++i) write_grid_row(i + 1, lines[size_t(i)]);
+    // A long item name or description shows whole: its column grows to it.
+    widen_cols_to_texts(gr);
     gr->set_redraw(true);
 }
 

@@ -252,6 +252,9 @@ protected:
     // The line the line fields give, to be stored or written back; nullopt (after saying
     // why) when they give none.
     virtual std::optional<gst_bill::Line> line_to_store();
+    // Whether the rate box holds a rate above 0; "Enter Rate" and the focus in the box
+    // when not.
+    bool rate_given();
     // Where the screen's lines are kept while typed and edited. A new line's key; 0 when
     // the line was not stored (the line fields stay as typed).
     virtual qint64 write_pending_line(const gst_bill::Line& l);

@@ -427,6 +427,7 @@ bool gst_bill_template::handle_enter(QWidget* w)
         return true;
     }
     if (w == txt_rate) {
+        if (!rate_given()) return true;
         running_update();
         if (screen_parts().line_discount) txt_disc_perc->setFocus();
         else txt_descr->setFocus();

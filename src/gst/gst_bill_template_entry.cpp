@@ -551,8 +551,18 @@ std::optional<Line> gst_bill_template::line_to_store()
         !check_number_box(txt_rate))
         return std::nullopt;
     const auto it = typed_item();
-    if (!it) return std::nullopt;
+    if (!it || !rate_given()) return std::nullopt;
     return line_from_fields(*it);
+}
+
+// A line without a rate has no amount: the save would store nothing of it.
+bool gst_bill_template::rate_given()
+{
+    if (read_leading_number(txt_rate->text()) > Money()) return true;
+    ui::msg_box("Enter Rate", ui::vbOKOnly, "Error");
+    txt_rate->setFocus();
+    select_all_text(txt_rate);
+    return false;
 }
 
 void gst_bill_template::store_line()
@@ -728,7 +738,15 @@ void gst_bill_template::txt_inv_no_KeyPress_enter()
                                 ? load_supplier_bill(main_db(), ctx, doc(), read_leading_whole_number(txt_hd_id->text()),
                                                      txt_inv_no->text())
                                 : load_bill(main_db(), ctx, doc(), number_in_box());
-        if (!stored) return;
+        if (!stored) {
+            // Another family's bill of the number is named; the screen stays as it was.
+            if (!supplier_bill())
+                if (const auto refusal = other_family_refusal(main_db(), ctx, doc(), number_in_box())) {
+                    show_refusal(*refusal);
+                    select_all_text(txt_inv_no);
+                }
+            return;
+        }
         show_bill(*stored);
         if (screen_parts().recall_notice) ui::msg_box(kRecallNotice, ui::vbInformation, "Notice");
     } catch (const std::exception& e) {
@@ -816,6 +834,10 @@ void gst_bill_template::show_party(qint64 hid, const QDate& date, const std::vec
     load_head_details(hid, g().current_fid);
     txt_party_nm->setText(g().found_head_name);
     txt_state->setText(g().found_head_state);
+    // The state's code shows with it, as when the party is chosen.
+    const std::optional<QString> code = state_code_of(main_db(), g().found_head_state);
+    txt_state_code->setText(code.value_or(QString()));
+    txt_code->setText(code.value_or(QString()));
     txt_gstn->setText(g().found_head_gstn);
     if (date.isValid()) txt_date->setText(date.toString("dd-MM-yyyy"));
     for (const Line& l : lines) {

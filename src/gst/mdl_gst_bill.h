@@ -339,6 +339,12 @@ std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, const
 // The rows of a supplier's bill: the supplier and its bill number (trimmed).
 std::optional<StoredBill> load_supplier_bill(db::Connection& c, const Context& ctx, const Doc& doc, qint64 supplier,
                                              const QString& supplier_number);
+// A number that a bill of another family carries in the firm's table: one with neither a
+// screen's mark nor a GST kind (a VAT-days bill, a direct export; consignment and PCA
+// bills, numbered on their own, left out). The refusal of its recall names the menu entry
+// that keeps it ("Bill No 2 Belongs To Sale Bills - Direct Export."); nullopt when no such
+// bill has the number. A GST screen never recalls, re-saves or removes such a bill.
+std::optional<Refusal> other_family_refusal(db::Connection& c, const Context& ctx, const Doc& doc, qint64 number);
 // The leading number of a supplier's bill number ("102/17" is 102, "A-102" 0): the bill's
 // voch_no on its postings and stock rows.
 qint64 supplier_number_value(const QString& supplier_number);

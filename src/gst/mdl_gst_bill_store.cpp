@@ -116,11 +116,14 @@ QString number_condition(const Doc& doc)
     return where;
 }
 
-// The screen's own rows and the unmarked older ones; the mark is bound as the last
-// parameter of the condition.
+// The screen's own rows and the unmarked older ones of a GST screen; the mark is bound as
+// the last parameter of the condition. The other families sharing the table (the VAT-days
+// bills, the direct export) write neither a mark nor a GST kind: an unmarked row is a GST
+// screen's only when it names its kind.
 QString own_rows(const QString& prefix = QString())
 {
-    return "(" + prefix + "bill_form = ? OR " + prefix + "bill_form IS NULL)";
+    return "(" + prefix + "bill_form = ? OR (" + prefix + "bill_form IS NULL AND " + prefix +
+           "gst_type IS NOT NULL))";
 }
 
 // Which document a command works on: its number (a supplier's bill: the supplier and its
@@ -176,7 +179,11 @@ db::Param journal_tp(const Family& fam) { return fam.kind_value > 6 ? db::Param(
 
 // The rows of the journal that a document number's posting wrote. Postings of a voucher
 // kind carry it with voch_no; the others carry none.
-posting::Removal posting_of(const Context& ctx, const Family& fam, const Doc& doc, qint64 number)
+// A bill's posting is dated on the bill's date: with the date its stored rows carry, a
+// voucher of the same number and kind that another family posted on another day (a
+// VAT-days bill of the number) stays.
+posting::Removal posting_of(const Context& ctx, const Family& fam, const Doc& doc, qint64 number,
+                            const QDate& stored = QDate())
 {
     posting::Removal r;
     r.where = {{doc.journal_column, number}, {"tp", journal_tp(fam)}, {"entr_tp", 0}, {"pca_sales", db::Param()}};
@@ -185,8 +192,8 @@ posting::Removal posting_of(const Context& ctx, const Family& fam, const Doc& do
         r.where.push_back({"vochtype", doc.vochtype});
         r.where.push_back({"voch_no", number});
     }
-    r.from = ctx.year_from;
-    r.to = ctx.year_to;
+    r.from = stored.isValid() ? stored : ctx.year_from;
+    r.to = stored.isValid() ? stored : ctx.year_to;
     return r;
 }
 
@@ -225,14 +232,15 @@ void remove_stock_rows(db::Connection& c, const Context& ctx, const Doc& doc, co
            {ctx.fid, doc.vochtype, ref.number});
 }
 
-// Removes a bill's earlier postings (and stock rows), as the save and Cancel find them.
+// Removes a bill's earlier postings (and stock rows), as the save and Cancel find them;
+// `stored` is the date of its stored rows (invalid: it has none).
 void remove_earlier_posting(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc,
                             const DocRef& ref, const QDate& stored)
 {
     if (!doc.posted()) return;
     if (fam.voucher_kinds) remove_stock_rows(c, ctx, doc, ref, stored);
     if (doc.purchase) remove_supplier_postings(c, ctx, doc, ref);
-    else bill::remove_journal_rows(c, ctx, posting_of(ctx, fam, doc, ref.number));
+    else bill::remove_journal_rows(c, ctx, posting_of(ctx, fam, doc, ref.number, stored));
 }
 
 // The date the document's rows in the year were stored on; invalid when there are none.
@@ -441,6 +449,28 @@ std::optional<StoredBill> load_supplier_bill(db::Connection& c, const Context& c
     return load_rows(c, ctx, doc, ref);
 }
 
+std::optional<Refusal> other_family_refusal(db::Connection& c, const Context& ctx, const Doc& doc, qint64 number)
+{
+    if (number <= 0 || (doc.purchase && !doc.proforma)) return std::nullopt;
+    QString sql = "SELECT tp FROM " + db::checked_identifier(doc.table) + " WHERE " +
+                  db::checked_identifier(doc.number_column) +
+                  " = ? AND fid = ? AND bill_form IS NULL AND gst_type IS NULL";
+    if (doc.table.compare("invoice_details_master", Qt::CaseInsensitive) == 0)
+        sql += " AND COALESCE(tp, 0) NOT IN (3, 4)";
+    const auto r = c.first(sql + " ORDER BY sr_no LIMIT 1", {number, ctx.fid});
+    if (!r) return std::nullopt;
+    // The menu entry of the sale bills that keeps bills of the kind.
+    static const std::map<int, const char*> entries{{1, "Local Sales"},    {2, "With C Form"},
+                                                    {5, "H Form Bill"},    {6, "Without C Form"},
+                                                    {7, "Cash Sales"},     {8, "Stock Transfer"},
+                                                    {9, "E1 Form Sales"},  {10, "Direct Export"},
+                                                    {11, "Purchase Return"}};
+    const auto entry = r->is_null("tp") ? entries.end() : entries.find(r->i32("tp"));
+    const QString where = entry == entries.end() ? QString("Another Screen") : QString("Sale Bills - ") + entry->second;
+    return Refusal(QString("Bill No %1 Belongs To %2.").arg(number).arg(where), "Sorry", ui::vbInformation,
+                   "txt_inv_no");
+}
+
 qint64 next_free_number(db::Connection& c, const Context& ctx, const Doc& doc)
 {
     if (doc.purchase && !doc.proforma) return 0;
@@ -583,14 +613,16 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     } else {
         ref.number = req.number;
         if (ref.number <= 0) throw Refusal("Enter Valid Invoice Number.", "Sorry", ui::vbInformation);
-        if (ref.number != req.owned && number_taken(c, ctx, doc, ref))
-            throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
+        // The screen's own bill of the number is replaced; a number that only another bill
+        // holds is refused, also when the screen took it for its own.
+        const bool replacing = ref.number == req.owned && stored_date(c, ctx, doc, ref).isValid();
+        if (!replacing && number_taken(c, ctx, doc, ref)) throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
     }
     const qint64 number = supplier_bill ? supplier_number_value(ref.supplier_number) : ref.number;
     res.number = number;
 
     // The earlier version of the bill: its rows, stock rows and posting.
-    const QDate earlier_date = fam.voucher_kinds ? stored_date(c, ctx, doc, ref) : QDate();
+    const QDate earlier_date = doc.posted() ? stored_date(c, ctx, doc, ref) : QDate();
     remove_earlier_posting(c, ctx, fam, doc, ref, earlier_date);
     const QString table = db::checked_identifier(doc.table);
     {
@@ -774,7 +806,7 @@ void cancel_bill(db::Connection& c, const Context& ctx, const Family& fam, const
     db::Transaction tx(c, {doc.table, "cash_book"});
     if (fam.voucher_kinds) tx.lock("stock_book");
     const RowKey k = rows_in_year(ctx, doc, ref);
-    const QDate date = fam.voucher_kinds ? stored_date(c, ctx, doc, ref) : QDate();
+    const QDate date = stored_date(c, ctx, doc, ref);
     const qint64 removed = c.exec("DELETE FROM " + db::checked_identifier(doc.table) + " WHERE " + k.where, k.params);
     if (removed == 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
     remove_earlier_posting(c, ctx, fam, doc, ref, date);
@@ -827,14 +859,16 @@ qint64 cash_sales_account(db::Connection& c, const Context& ctx)
 void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam, qint64 number)
 {
     db::Transaction tx(c, {fam.table, "cash_book"});
-    const qint64 removed =
-        c.exec("DELETE FROM " + db::checked_identifier(fam.table) + " WHERE " +
-                   db::checked_identifier(fam.number_column) +
-                   " = ? AND tp IN (1, 6, 10) AND tranct_date >= ? AND tranct_date <= ? AND fid = ? AND " +
-                   own_rows(),
-               {number, ctx.year_from, ctx.year_to, ctx.fid, fam.bill_form});
-    if (removed == 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
-    bill::remove_journal_rows(c, ctx, posting_of(ctx, fam, doc_of(fam, false, false), number));
+    const QString where = db::checked_identifier(fam.number_column) +
+                          " = ? AND tp IN (1, 6, 10) AND tranct_date >= ? AND tranct_date <= ? AND fid = ? AND " +
+                          own_rows();
+    const db::Params params{number, ctx.year_from, ctx.year_to, ctx.fid, fam.bill_form};
+    const auto first =
+        c.first("SELECT tranct_date FROM " + db::checked_identifier(fam.table) + " WHERE " + where + " LIMIT 1", params);
+    const qint64 removed = c.exec("DELETE FROM " + db::checked_identifier(fam.table) + " WHERE " + where, params);
+    if (removed == 0 || !first) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
+    bill::remove_journal_rows(c, ctx,
+                              posting_of(ctx, fam, doc_of(fam, false, false), number, first->date("tranct_date")));
     bill::remove_journal_rows(c, ctx, receipt_of(fam, number));
     if (!fam.register_table.isEmpty())
         c.exec("DELETE FROM " + db::checked_identifier(fam.register_table) + " WHERE bl_no = ? AND fid = ?",

@@ -16,6 +16,7 @@
 #include "platform/forms/ui_seam.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -253,6 +255,8 @@ void frm_gst_item::fill_grid(bool all_items)
         gr->set_text_matrix(row, c_category, r.text("category_name"));
         gr->set_text_matrix(row, c_ob, number_cell(r, "ob_qty"));
     }
+    // The longest item name shows whole.
+    widen_cols_to_texts(gr);
     gr->set_redraw(true);
 }
 
@@ -323,6 +327,7 @@ void frm_gst_item::cmd_save_Click()
     if (!check_required_field(txt_cgst, "CGST %")) return;
     if (!check_required_field(txt_igst, "IGST %")) return;
     if (!check_number_boxes(this)) return;
+    if (!rates_in_range()) return;
 
     const qint64 id = picked_id();
     try {
@@ -431,19 +436,24 @@ bool frm_gst_item::form_key_down(QKeyEvent* e)
     if (!forms::is_enter_key(e)) return false;
     QWidget* w = focusWidget();
     const auto filled = [](QLineEdit* box) { return !box->text().trimmed().isEmpty(); };
-    if (w == txt_item_name || w == txt_hsn || w == txt_cgst) {
+    if (w == txt_item_name || w == txt_hsn) {
         if (filled(static_cast<QLineEdit*>(w))) send_keys("{TAB}");
         return true;
     }
+    // A rate outside 0 to 100 is refused where it was typed.
+    if (w == txt_cgst) {
+        if (filled(txt_cgst) && rate_in_range(txt_cgst, "CGST %")) send_keys("{TAB}");
+        return true;
+    }
     if (w == txt_sgst) {
-        if (filled(txt_sgst)) {
+        if (filled(txt_sgst) && rate_in_range(txt_sgst, "SGST %")) {
             fill_rates_from_sgst();
             send_keys("{TAB}{TAB}");
         }
         return true;
     }
     if (w == txt_igst) {
-        send_keys("{TAB}");
+        if (rate_in_range(txt_igst, "IGST %")) send_keys("{TAB}");
         return true;
     }
     if (w == txt_ob) {
@@ -478,5 +488,33 @@ bool frm_gst_item::eventFilter(QObject* watched, QEvent* e)
 {
     // Leaving the SGST box, however it is left, fills CGST and IGST from it.
     if (watched == txt_sgst && e->type() == QEvent::FocusOut) fill_rates_from_sgst();
+    // A rate box is taken whole when the focus comes to it, so that a rate typed over a
+    // filled one replaces it. A click places its cursor after the focus came: the box is
+    // selected again once the click is done.
+    if ((watched == txt_sgst || watched == txt_cgst || watched == txt_igst) && e->type() == QEvent::FocusIn) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        box->selectAll();
+        if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason)
+            QTimer::singleShot(0, box, [box] {
+                if (box->hasFocus()) box->selectAll();
+            });
+    }
     return Form::eventFilter(watched, e);
+}
+
+bool frm_gst_item::rate_in_range(QLineEdit* box, const QString& caption)
+{
+    const QString text = box->text().trimmed();
+    if (text.isEmpty() || !text_is_number_of_kind(text, NumberKind::Rate, false)) return true;
+    const Money rate = read_leading_number(text);
+    if (rate >= Money() && rate <= Money(kMaxRate)) return true;
+    ui::msg_box(QString("%1 Must Be From 0 To %2.").arg(caption).arg(kMaxRate), ui::vbInformation, "Sorry");
+    box->setFocus();
+    box->selectAll();
+    return false;
+}
+
+bool frm_gst_item::rates_in_range()
+{
+    return rate_in_range(txt_sgst, "SGST %") && rate_in_range(txt_cgst, "CGST %") && rate_in_range(txt_igst, "IGST %");
 }

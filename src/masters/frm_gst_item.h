@@ -72,5 +72,11 @@ private:
     void reload();
     void fill_grid(bool all_items);
     qint64 picked_id() const;
+    // A tax rate is a percent from 0 to 100: a box outside that is refused with a message
+    // and takes the focus, its text selected. A text that is not a number is the number
+    // boxes' own refusal.
+    static constexpr int kMaxRate = 100;
+    bool rate_in_range(QLineEdit* box, const QString& caption);
+    bool rates_in_range();
     GstItemFields fields(bool creating) const;
 };

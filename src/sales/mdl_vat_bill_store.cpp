@@ -46,8 +46,14 @@ bool vat_gst_holds(db::Connection& c, const Context& ctx, qint64 number, bool by
         .has_value();
 }
 
-// The family's own rows of its table: with gst_by_type those naming no gst_type.
-QString vat_own_rows(const Family& fam) { return fam.gst_by_type ? " AND gst_type IS NULL" : QString(); }
+// The family's own rows of its table: in the table the GST bills share, those naming no
+// gst_type (a GST bill dated in the VAT days is still no bill of this family).
+QString vat_own_rows(const Family& fam)
+{
+    return fam.gst_by_type || fam.table.compare("invoice_details_master", Qt::CaseInsensitive) == 0
+               ? " AND gst_type IS NULL"
+               : QString();
+}
 
 // The kinds whose numbers one register records.
 QList<int> vat_register_kinds(const QString& register_table)

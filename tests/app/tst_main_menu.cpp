@@ -347,6 +347,10 @@ private slots:
         QTest::newRow("Journal Book Printing") << "mnu_jrnl_prnt" << "frm_cash_book_details" << 99 << 9
                                                << "journal book" << false;
         QTest::newRow("Goods Invoice") << "mnu_gst_interstate" << "frm_gst_sale_bill" << 6 << 9 << "" << false;
+        // The GST debit note is reached from the menu; like the service invoice it sets no
+        // bill kind.
+        QTest::newRow("Debit Note(Purchase Return)") << "mnu_debit_note" << "frm_gst_debit_note" << 99 << 9 << ""
+                                                     << false;
         QTest::newRow("Local Sales") << "mnuiv" << "frm_sale_bill" << 1 << 0 << "" << false;
         QTest::newRow("Without C Form") << "mnu_without_c" << "frm_sale_bill" << 6 << 0 << "" << false;
         QTest::newRow("With C Form") << "mnu_vat_Extr" << "frm_sale_bill" << 2 << 0 << "" << false;

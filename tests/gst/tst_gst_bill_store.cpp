@@ -8,7 +8,9 @@
 #include "common/mdl_posting.h"
 #include "purchase/mdl_pca_bill.h"
 #include "support/fixture.h"
+#include "support/bill_rows.h"
 #include "support/gst_screens.h"
+#include "support/other_sale_bills.h"
 #include "support/seed_year.h"
 #include "support/workstations.h"
 #include <QtTest>
@@ -681,6 +683,117 @@ private slots:
         c().exec("UPDATE invoice_details_master SET bill_form = NULL WHERE invoice_number = 6");
         QVERIFY(load_bill(c(), ctx(), service_doc, 6));
         QVERIFY(load_bill(c(), ctx(), doc_of(note(), false, false), 6));
+    }
+
+    // A bill of another family sharing the table (a direct export, a VAT-days cash sale)
+    // is no GST screen's: its number recalls nothing there and is refused naming the bill,
+    // a save under it (also as the screen's own number) is refused, and its rows and single
+    // voucher stay.
+    void another_familys_number_is_refused_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("direct export") << vat_bill::kExportKind << "Bill No 2 Belongs To Sale Bills - Direct Export.";
+        QTest::newRow("VAT cash sale") << 7 << "Bill No 2 Belongs To Sale Bills - Cash Sales.";
+    }
+    void another_familys_number_is_refused()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, refusal);
+        const qint64 voucher = seed::other_sale_bill(c(), ctx(), kind, 2, party_local, chilli, "Chilli").q_id;
+        const QStringList others_rows = table_rows(c(), "invoice_details_master");
+        const QStringList others_posting = posting_rows(2);
+        if (kind == vat_bill::kExportKind) QVERIFY(others_posting.contains("Ravi Traders Dr 200970.00"));
+
+        for (const Family& f : {fam(), service(), cash()}) {
+            const Doc d = doc_of(f, false, false);
+            QVERIFY(!load_bill(c(), ctx(), d, 2));
+            const auto r = other_family_refusal(c(), ctx(), d, 2);
+            QVERIFY(r);
+            QCOMPARE(r->text(), refusal);
+            QCOMPARE(r->field(), QString("txt_inv_no"));
+            const Bill b = bill(party_local, Kind::local, {line(chilli, 400, "100", Kind::local)});
+            QCOMPARE(refusal_of([&] { save_as(f, b, 2, 0); }), QString(kNumberExists));
+            // A screen that took the number for its own still writes nothing over it.
+            QCOMPARE(refusal_of([&] { save_as(f, b, 2, 2); }), QString(kNumberExists));
+            QCOMPARE(refusal_of([&] { cancel_bill(c(), ctx(), f, d, 2); }), QString(kNoSuchBill));
+            QCOMPARE(refusal_of([&] { force_delete_bill(c(), ctx(), f, 2); }), QString(kNoSuchBill));
+        }
+        QCOMPARE(table_rows(c(), "invoice_details_master"), others_rows);
+        QCOMPARE(posting_rows(2), others_posting);
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no = 2"), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = 2 AND q_id = ?", {voucher}),
+                 qint64(others_posting.size()));
+        // A number nobody else holds, a consignment's (numbered on its own) and a GST
+        // bill's name no other family.
+        save(bill(party_local, Kind::local, {line(chilli, 100, "100", Kind::local)}), 3);
+        c().exec("INSERT INTO invoice_details_master (fid, invoice_number, tp, tranct_date, amt) VALUES (?, 4, 4, ?, ?)",
+                 {fx->fid, seed::d(8, 1), Money(5)});
+        for (qint64 n : {3, 4, 5}) QVERIFY(!other_family_refusal(c(), ctx(), sales(), n));
+    }
+
+    // Bills of two families that an older program left under one number: each screen
+    // recalls, re-saves, cancels and deletes its own bill with its own voucher, and the
+    // other family's bill keeps its rows and its voucher. The other families' recalls
+    // keep to their own bills as well, a GST bill dated in the VAT days included.
+    void bills_of_two_families_under_one_number()
+    {
+        const Bill goods = bill(party_local, Kind::local, {line(chilli, 400, "100", Kind::local)});
+        save(goods, 5);
+        save_as(cash(), bill(cash_sales_account(c(), ctx()), Kind::local, {line(chilli, 100, "100", Kind::local)}), 6);
+        seed::other_sale_bill(c(), ctx(), vat_bill::kExportKind, 5, party_local, chilli, "Chilli", true);
+        seed::other_sale_bill(c(), ctx(), 7, 6, party_local, chilli, "Chilli", true);
+        // The other families' journal rows (dated apart from the GST bills) and lines.
+        const auto others = [&] {
+            QStringList out = journal_rows(c(), "b.inv_no IN (5, 6) AND b.tr_dt <> ?", {seed::d(7, 10)});
+            for (const db::Row& r : c().query("SELECT sr_no, tp, amt FROM invoice_details_master WHERE "
+                                              "invoice_number IN (5, 6) AND gst_type IS NULL ORDER BY sr_no"))
+                out << r.text("sr_no") + " " + r.text("tp") + " " + r.money("amt").to_string(2);
+            return out;
+        };
+        const auto other_rows = [&] {
+            return count("SELECT count(*) FROM invoice_details_master WHERE invoice_number IN (5, 6) AND gst_type IS NULL");
+        };
+        const QStringList before = others();
+        QCOMPARE(other_rows(), qint64(2));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no IN (5, 6) AND tr_dt <> ?",
+                       {seed::d(7, 10)}),
+                 qint64(2));
+
+        const Doc cash_doc = doc_of(cash(), false, false);
+        QCOMPARE(int(load_bill(c(), ctx(), sales(), 5)->bill.lines.size()), 1);
+        QCOMPARE(load_bill(c(), ctx(), sales(), 5)->grand, Money(420));
+        QCOMPARE(int(load_bill(c(), ctx(), cash_doc, 6)->bill.lines.size()), 1);
+
+        save(goods, 5, 5);
+        save_as(cash(), bill(cash_sales_account(c(), ctx()), Kind::local, {line(chilli, 200, "100", Kind::local)}), 6, 6);
+        QCOMPARE(others(), before);
+        QCOMPARE(other_rows(), qint64(2));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no = 5 AND tp IS NULL"), qint64(1));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no = 6 AND tp = 7 AND tr_dt = ?",
+                       {seed::d(7, 10)}),
+                 qint64(1));
+        QVERIFY(posting_rows(6).contains("Cash Sales Dr 210.00"));
+
+        // The other families' recalls see their own bill only.
+        const auto vat_kinds = [&](qint64 n) { return vat_bill::kinds_of_number(c(), ctx(), vat_bill::Family(), n); };
+        QCOMPARE(vat_kinds(6), std::vector<int>{7});
+        QCOMPARE(int(vat_bill::load_bill(c(), ctx(), vat_bill::Family(), 7, 6)->rows.size()), 1);
+        QCOMPARE(int(vat_bill::load_bill(c(), ctx(), vat_bill::export_family({}), vat_bill::kExportKind, 5)->rows.size()),
+                 1);
+        Bill june = goods;
+        june.header.date = QDate(2017, 6, 20);
+        save(june, 8);
+        QVERIFY(vat_kinds(8).empty());
+        QVERIFY(!vat_bill::load_bill(c(), ctx(), vat_bill::Family(), 1, 8));
+        QVERIFY(vat_bill::save_all_numbers(c(), ctx(), vat_bill::Family(), 1).empty());
+
+        cancel_bill(c(), ctx(), fam(), sales(), 5);
+        force_delete_bill(c(), ctx(), cash(), 6);
+        QCOMPARE(others(), before);
+        QCOMPARE(other_rows(), qint64(2));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no IN (5, 6) AND tr_dt = ?", {seed::d(7, 10)}),
+                 qint64(0));
     }
 
     // Pending lines belong to the screen too: the service load's discard leaves the

@@ -6,11 +6,15 @@
 #include "common/mdl_user_rights.h"
 #include "gst/mdl_gst_bill.h"
 #include "gst/cash_sales/frm_gst_cash_sales.h"
+#include "gst/debit_note/frm_gst_debit_note.h"
 #include "gst/qty_bill/frm_gst_sale_only_qty.h"
+#include "gst/sale_bill/frm_gst_sale_bill.h"
+#include "gst/service_bill/frm_gst_service_bill.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
 #include "support/gst_screens.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/typing.h"
@@ -98,6 +102,42 @@ class TstGstQtyCashForms : public QObject {
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_descr));
         if (!des.isEmpty()) QTest::keyClicks(f->txt_descr, des);
         key(f->txt_descr, Qt::Key_Return);
+    }
+
+    // A screen of the family by the name a test row gives it ("goods", "service", "note",
+    // "quantity"), its family and the document its bills are.
+    static Family family_of(const QString& screen)
+    {
+        return screen == "quantity" ? gst_quantity_bill_family()
+               : screen == "service" ? gst_service_bill_family()
+               : screen == "note"    ? gst_debit_note_family()
+                                     : Family();
+    }
+    // A one-line bill of the screen stored by its writer under number 1.
+    void store_bill(const QString& screen, const Header& h, const Line& l)
+    {
+        const Family fam = family_of(screen);
+        SaveRequest r;
+        r.bill.header = h;
+        r.bill.lines = {l};
+        r.number = 1;
+        save_bill(c(), Context::current(), fam,
+                  screen == "quantity" ? voucher_doc(fam, false, "Sales", false) : doc_of(fam, false, false), r);
+    }
+    gst_bill_template* open_screen(const QString& screen)
+    {
+        if (screen == "quantity") return open_qty(false);
+        if (screen == "service") return show_gst_screen<frm_gst_service_bill>();
+        if (screen == "note") return show_gst_screen<frm_gst_debit_note>();
+        return show_gst_screen<frm_gst_sale_bill>();
+    }
+
+    // The longest account name the seeded masters hold, as a charge line's account.
+    QString seed_charge_account()
+    {
+        const QString name = "Food Grains(Exempted) Purchase And Sales A/c";
+        if (!c().first("SELECT 1 FROM head_master WHERE hd_nm = ?", {name})) seed::account(name, 3, 9);
+        return name;
     }
 
 private slots:
@@ -240,6 +280,126 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master"), qint64(0));
         QCOMPARE(count("SELECT count(*) FROM stock_book"), qint64(0));
         QCOMPARE(count("SELECT count(*) FROM cash_book"), qint64(0));
+    }
+
+    // A quantity line without a rate has no amount: Enter in the rate, and in the
+    // description, refuse it with the rate's message and keep the focus in the rate; no
+    // line reaches the grid until a rate is typed.
+    void line_without_a_rate_is_refused_at_the_rate()
+    {
+        auto* f = open_qty(false);
+        type_header(f, "Ravi");
+        choose_from_list(f->txt_item, f->lst_it_nms, "Chil");
+        QTest::keyClicks(f->txt_wt, "10");
+        key(f->txt_wt, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_rate));
+        for (const QString rate : {"", "0"}) {
+            type_into(f->txt_rate, rate);
+            ui::seam().reset();
+            key(f->txt_rate, Qt::Key_Return);
+            QCOMPARE(shown_messages(), QStringList{"Error: Enter Rate"});
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_rate));
+        }
+        f->txt_descr->setFocus();
+        ui::seam().reset();
+        key(f->txt_descr, Qt::Key_Return);
+        QCOMPARE(shown_messages(), QStringList{"Error: Enter Rate"});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_rate));
+        QCOMPARE(f->msgflx_kot->rows(), 1);
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master"), qint64(0));
+
+        type_into(f->txt_rate, "100");
+        key(f->txt_rate, Qt::Key_Return);
+        key(f->txt_disc_perc, Qt::Key_Return);
+        key(f->txt_disc_amt, Qt::Key_Return);
+        key(f->txt_descr, Qt::Key_Return);
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 7), QString("1000.00"));
+    }
+
+    // A recalled bill shows its party's state code, as choosing the party does, on the
+    // quantity bill and on the other screens of the family.
+    void recall_shows_the_state_code_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("quantity bill") << "quantity";
+        QTest::newRow("service invoice") << "service";
+        QTest::newRow("goods invoice") << "goods";
+    }
+    void recall_shows_the_state_code()
+    {
+        QFETCH(QString, screen);
+        Line l;
+        l.it_id = chilli;
+        l.wt = 100;
+        l.rate = Money(100);
+        l.amt = Money(100);
+        l.tax = line_tax(Kind::interstate, false, *item_by_id(c(), chilli), l.amt);
+        Header h;
+        h.hid = party_goa;
+        h.date = seed::d(7, 10);
+        h.kind = Kind::interstate;
+        h.party_state = "Goa";
+        store_bill(screen, h, l);
+
+        gst_bill_template* f = open_screen(screen);
+        QVERIFY(f->txt_code->text().isEmpty());
+        type_into(f->txt_inv_no, "1");
+        key(f->txt_inv_no, Qt::Key_Return);
+        QCOMPARE(f->txt_party_nm->text(), QString("Goa Foods"));
+        QCOMPARE(f->txt_state->text(), QString("Goa"));
+        QCOMPARE(f->txt_code->text(), QString("30"));
+        QCOMPARE(f->txt_state_code->text(), QString("30"));
+    }
+
+    // With the longest names the masters hold, a recalled bill shows whole on a 1366 x 768
+    // screen on every screen of the family: nothing outside, squeezed or overlapping, and
+    // no item name, description or figure of the grid cut.
+    void screens_fit_with_the_longest_names_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("goods invoice") << "goods";
+        QTest::newRow("service invoice") << "service";
+        QTest::newRow("debit note") << "note";
+        QTest::newRow("quantity bill") << "quantity";
+    }
+    void screens_fit_with_the_longest_names()
+    {
+        QFETCH(QString, screen);
+        const qint64 party = seed::account("Sri Siddeshwara Agro Commission Agents And General Merchants", 1, 22,
+                                           "Ranebennur", {{"st", "Karnataka"}, {"gstn", "29AAAPS1234C1Z5"}});
+        const qint64 item = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES "
+                                       "('Food Grains(Exempted) Byadgi Kaddi', 'Kg', '1006', ?, ?, ?)",
+                                       {Money(), Money(), Money()}, "it_id");
+        Line l;
+        l.it_id = item;
+        l.bodh = 50;
+        l.bags = 800;
+        l.wt = 40000;
+        l.rate = Money(325000);
+        l.amt = Money(130000000);
+        l.des = "Byadgi Kaddi Grade A Export Quality";
+        Header h;
+        h.hid = party;
+        h.date = seed::d(7, 10);
+        h.kind = Kind::bill_of_supply;
+        h.party_state = "Karnataka";
+        h.heads[0] = seed_charge_account();
+        h.charges[0] = Money(125);
+        store_bill(screen, h, l);
+
+        gst_bill_template* f = open_screen(screen);
+        type_into(f->txt_inv_no, "1");
+        key(f->txt_inv_no, Qt::Key_Return);
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(f->txt_party_nm->text(), QString("Sri Siddeshwara Agro Commission Agents And General Merchants"));
+        QCOMPARE(layout_faults(f, QSize(1366, 738), "130000000.00"), QStringList());
+        QCOMPARE(cut_grid_texts(f->msgflx_kot), QStringList());
+        // The charge line's account shows whole in its box.
+        QLineEdit* head = f->txt_prt[0];
+        QCOMPARE(head->text(), seed_charge_account());
+        QVERIFY2(head->width() >= head->fontMetrics().horizontalAdvance(head->text()) + 8,
+                 qPrintable(QString::number(head->width())));
     }
 
     // F12 starts a debit note in its own series beside the sales bills; F5 goes back.

@@ -9,6 +9,7 @@
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
 #include "support/gst_screens.h"
+#include "support/other_sale_bills.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/typing.h"
@@ -262,6 +263,55 @@ private slots:
         ui::seam().answers = {ui::vbYes};
         f->cmd_cancel->click();
         QCOMPARE(shown_texts().value(1), QString(kNoSuchBill));
+    }
+
+    // A number that only a bill of another family carries (the direct export 2 whose
+    // voucher debits the party 200970.00, a VAT-days cash sale) is refused at Enter with
+    // the name of its menu entry; the screen keeps what it showed, and a bill typed and
+    // saved under the number is refused: the other bill keeps its lines and its one voucher.
+    void another_familys_number_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("direct export") << 10 << "Direct Export";
+        QTest::newRow("VAT cash sale") << 7 << "Cash Sales";
+    }
+    void another_familys_number()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, entry);
+        seed::other_sale_bill(c(), Context::current(), kind, 2, party_local, chilli, "Chilli");
+        const auto other_bill = [&] {
+            return QStringList{QString::number(count("SELECT COUNT(*) FROM invoice_details_master WHERE "
+                                                     "invoice_number = 2 AND tp = ? AND bill_form IS NULL",
+                                                     {kind})),
+                               QString::number(count("SELECT COUNT(DISTINCT q_id) FROM cash_book WHERE inv_no = 2")),
+                               Money::from_db(c().scalar("SELECT SUM(debit) FROM cash_book WHERE inv_no = 2 AND "
+                                                         "hd_id = ?",
+                                                         {party_local}))
+                                   .to_string(2)};
+        };
+        const QStringList before = other_bill();
+        QCOMPARE(before.mid(0, 2), (QStringList{"1", "1"}));
+        if (kind == 10) QCOMPARE(before[2], QString("200970.00"));
+
+        auto* f = open_form();
+        type_into(f->txt_inv_no, "2");
+        key(f->txt_inv_no, Qt::Key_Return);
+        QCOMPARE(shown_messages(), QStringList{"Sorry: Bill No 2 Belongs To Sale Bills - " + entry + "."});
+        QCOMPARE(f->msgflx_kot->rows(), 1);
+        QVERIFY(f->txt_party_nm->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_inv_no));
+        QCOMPARE(f->txt_inv_no->selectedText(), QString("2"));
+
+        type_bill("Ravi", f);
+        type_into(f->txt_inv_no, "2");
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(shown_texts().last(), QString(kNumberExists));
+        QCOMPARE(other_bill(), before);
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(1));
     }
 
     // No to the save question writes nothing: the lines stay pending, the number proposed.

@@ -7,6 +7,7 @@
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
+#include "support/layout_fit.h"
 #include "support/shown_messages.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -125,6 +126,92 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM head_master WHERE hd_nm = 'Cumin Purchase and Sales A/c'"), qint64(1));
     }
 
+    // A rate box the SGST filled is taken whole when the focus comes to it, by a key or a
+    // click: what is typed replaces the filled rate instead of joining it (9 and 18 became
+    // 99 and 1818 before).
+    void filled_rate_boxes_are_typed_over()
+    {
+        auto* f = open_form();
+        type_new_item(f, "Turmeric", "0910", "9");
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_igst));
+        QCOMPARE(f->txt_igst->selectedText(), QString("18"));
+        QTest::keyClicks(f->txt_igst, "5");
+        QCOMPARE(f->txt_igst->text(), QString("5"));
+        QTest::keyClick(f->txt_igst, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_cgst));
+        QTest::keyClicks(f->txt_cgst, "2.5");
+        QCOMPARE(f->txt_cgst->text(), QString("2.5"));
+        f->txt_ob->setFocus();
+        for (QLineEdit* box : {f->txt_igst, f->txt_cgst}) {
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() - 4, box->height() / 2));
+            settle();
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+            QTest::keyClicks(box, "7");
+            QCOMPARE(box->text(), QString("7"));
+        }
+    }
+
+    // Each rate is a percent from 0 to 100: Enter in a box holding more is refused there,
+    // and Save refuses whichever box holds more, saving nothing.
+    void rates_outside_0_to_100_are_refused_data()
+    {
+        QTest::addColumn<QString>("sgst");
+        QTest::addColumn<QString>("cgst");      // typed over the filled rate; empty: as filled
+        QTest::addColumn<QString>("igst");
+        QTest::addColumn<QString>("refusal");   // empty: saved
+        QTest::newRow("9, 9, 18") << "9" << "" << "" << "";
+        QTest::newRow("0, 0, 0") << "0" << "" << "" << "";
+        QTest::newRow("50, 50, 100") << "50" << "" << "" << "";
+        QTest::newRow("CGST 99") << "9" << "99" << "" << "";
+        QTest::newRow("SGST 100.01") << "100.01" << "5" << "10" << "Sorry: SGST % Must Be From 0 To 100.";
+        QTest::newRow("SGST 60 fills IGST 120") << "60" << "" << "" << "Sorry: IGST % Must Be From 0 To 100.";
+        QTest::newRow("CGST 101") << "9" << "101" << "" << "Sorry: CGST % Must Be From 0 To 100.";
+        QTest::newRow("IGST 1818") << "9" << "" << "1818" << "Sorry: IGST % Must Be From 0 To 100.";
+    }
+    void rates_outside_0_to_100_are_refused()
+    {
+        QFETCH(QString, sgst);
+        QFETCH(QString, cgst);
+        QFETCH(QString, igst);
+        QFETCH(QString, refusal);
+        auto* f = open_form();
+        type_new_item(f, "Turmeric", "0910", sgst);
+        const bool sgst_refused = refusal.startsWith("Sorry: SGST");
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(sgst_refused ? f->txt_sgst : f->txt_igst));
+        if (sgst_refused) {
+            QCOMPARE(shown_messages(), QStringList{refusal});
+            QVERIFY(f->txt_cgst->text().isEmpty());
+            QCOMPARE(f->txt_sgst->selectedText(), sgst);
+        }
+        // Enter in the box typed into refuses a rate above 100 where it stands.
+        for (auto [box, rate] : {std::pair{f->txt_cgst, cgst}, std::pair{f->txt_igst, igst}}) {
+            if (rate.isEmpty()) continue;
+            box->setFocus();
+            QTest::keyClicks(box, rate);
+            QCOMPARE(box->text(), rate);
+            ui::seam().reset();
+            QTest::keyClick(box, Qt::Key_Return);
+            settle();
+            if (Money::from_text(rate) > Money(100)) {
+                QCOMPARE(shown_messages(), QStringList{refusal});
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box));
+            } else {
+                QVERIFY(shown_messages().isEmpty());
+            }
+        }
+        ui::seam().reset();
+        QTest::mouseClick(f->cmd_save, Qt::LeftButton);
+        QCOMPARE(shown_messages(), QStringList{refusal.isEmpty() ? "Success: Item Created Successfully" : refusal});
+        QCOMPARE(count("SELECT count(*) FROM item_master WHERE it_nm = 'Turmeric'"), qint64(refusal.isEmpty() ? 1 : 0));
+        if (refusal.isEmpty()) {
+            const auto row = c().first("SELECT sgst, cgst, igst FROM item_master WHERE it_nm = 'Turmeric'");
+            QCOMPARE(row->money("sgst"), Money::from_text(sgst));
+            QCOMPARE(row->money("cgst"), Money::from_text(cgst.isEmpty() ? sgst : cgst));
+            QCOMPARE(row->money("igst"), igst.isEmpty() ? Money::from_text(sgst) + Money::from_text(sgst)
+                                                         : Money::from_text(igst));
+        }
+    }
+
     void save_checks_required_fields_and_duplicates()
     {
         item("Jeera", true);
@@ -162,6 +249,17 @@ private slots:
         QTest::mouseClick(f->cmd_show_all, Qt::LeftButton);
         QCOMPARE(grid_names(f), (QStringList{"Zeera", "Amla", "Chilli"}));
         QCOMPARE(f->msgflx_kot->text_matrix(2, 7), frm_gst_item::unticked_text());
+    }
+
+    // With the longest names the masters hold, the form shows whole on a 1366 x 768
+    // screen and its list cuts no name.
+    void fits_the_screen_with_the_longest_names()
+    {
+        item("Food Grains(Exempted) Byadgi Kaddi", true, "0", 1250000.5);
+        item("Dry Chillies", true);
+        auto* f = open_form();
+        QCOMPARE(layout_faults(f, QSize(1366, 738)), QStringList());
+        QCOMPARE(cut_grid_texts(f->msgflx_kot), QStringList());
     }
 
     // Picking a row and saving at once keeps the opening stock and item code; a new
