@@ -322,6 +322,7 @@ AgentBillRules verified_bill_rules()
     r.market_keeps_round_off = true;
     r.other_cess = Money::from_text("1.5");
     r.builty_on_igst = true;
+    r.rd_leaves_expenses_out = true;
     r.unfigured = AgentBillRules::Unfigured::stored_round_off;
     return r;
 }
@@ -400,8 +401,8 @@ Money fill_bill_rows(db::Connection& c, LoadedDayBill& out, const ShowBillLots& 
 }
 
 // The figures of the bill's rows by its route and rules, the day's rates loaded as the
-// route needs them; the expense lines are added when the bill has one, when it is not an
-// RD bill, or when `rd_totals` asks so.
+// route needs them; the expense lines are added when it is not an RD bill, and to an RD
+// bill that has one or when `rd_totals` asks so, unless its rules leave them out.
 void figure_bill(db::Connection& c, LoadedDayBill& out, const ShowBillKey& k, const QString& place,
                  const AgentBillRules& rules, Money interstate_rate, Money stored_round_off, bool rd_totals)
 {
@@ -427,7 +428,8 @@ void figure_bill(db::Connection& c, LoadedDayBill& out, const ShowBillKey& k, co
     out.figures = day_bill_figures(in);
     bool any_expense = false;
     for (Money m : out.expense_amounts) any_expense = any_expense || !m.is_zero();
-    if (out.figures.computed && (k.lot_type != lot_rd || any_expense || rd_totals)) {
+    const bool rd_adds = (any_expense || rd_totals) && !rules.rd_leaves_expenses_out;
+    if (out.figures.computed && (k.lot_type != lot_rd || rd_adds)) {
         add_other_expenses(out.figures, out.totals.amount, out.expense_amounts);
         out.expenses_added = true;
     }

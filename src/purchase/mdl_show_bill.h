@@ -127,9 +127,11 @@ struct AgentBillRules {
     std::optional<Money> unrated_commission;
     bool unrated_cess = false;
     bool builty_on_igst = false;         // Builty bills taxed at the item's IGST percent (else the day's VAT)
-    // Loading: an RD bill's total takes the expense-line totals even without a stored line;
-    // a bill left without figures shows none, its stored round-off, or its stored figures.
+    // Loading: an RD bill's total takes the expense-line totals even without a stored line,
+    // or (rd_leaves_expenses_out) never: the lines join it once one is changed; a bill
+    // left without figures shows none, its stored round-off, or its stored figures.
     bool rd_totals_always = false;
+    bool rd_leaves_expenses_out = false;
     enum class Unfigured { empty, stored_round_off, stored_figures } unfigured = Unfigured::empty;
 };
 // The verified GST agent bill loaded from a ledger line; the same bill loaded by its

@@ -243,6 +243,30 @@ private slots:
         QCOMPARE(count("cash_book", "p_bl_no = ? AND prt = ' Bill No-80' AND debit = ?", {number, Money(100)}), 1);
     }
 
+    // Opened from the ledger, the verified bill's grand total leaves the RD bill's expense
+    // line out and "Others" empty; Enter in "Round Off" or a changed amount adds the lines.
+    void verified_bill_adds_expense_lines_when_asked()
+    {
+        c().exec("UPDATE head_master SET pls = 'Byadgi', pkng_rate = ?, hml_rate = ?, wtf_rate = ?, cmn_rate = ?,"
+                 " vat_to = 0 WHERE hd_id = ?",
+                 {Money(2), Money(3), Money(1), Money(2), agent});
+        const qint64 hamali = c().scalar("SELECT hd_id FROM head_master WHERE hd_nm = 'Hamali Paid'").toLongLong();
+        purchase_seed::weighed_lot(agent, gst_day, item, 10, 1025, Money(2421), "", lot_rd,
+                                   {{"exp1", hamali}, {"amt1", Money(150)}});
+        const qint64 number = posted_bill_seed::post_day_bill(agent, "Byadgi", gst_day, item, "72");
+        auto* f = open<frm_verified_gst_bill>(number, gst_day, agent);
+        QCOMPARE(f->txt_prt1->text(), QString("Hamali Paid"));
+        QCOMPARE(f->txt_amt1->text(), QString("150"));
+        QCOMPARE(f->txt_grand->text(), QString("27031.00"));
+        QCOMPARE(f->txt_rndf->text(), QString("00.02"));
+        QCOMPARE(f->txt_others->text(), QString());
+        enter(f->txt_rndf);
+        QCOMPARE(f->txt_grand->text(), QString("27181.00"));
+        QCOMPARE(f->txt_others->text(), QString("150.00"));
+        f->txt_amt1->setText("100");
+        QCOMPARE(f->txt_grand->text(), QString("27131.00"));
+    }
+
     // A correction of the checked bill's lots reloads it and reminds the operator to save;
     // its "S.No" does nothing, the verified bill's takes the lot out.
     void corrections_remind_to_save()
