@@ -10,6 +10,7 @@
 #include "purchase/frm_paisa.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -412,6 +413,37 @@ private slots:
         type_into(f->txt_agnts_bill_number, "90");
         key(f->txt_agnts_bill_number, Qt::Key_Return);
         QCOMPARE(count("p_reg", "hd_id = ? AND tax_amt = ?", {kumar, rs("828454.71")}), 1);
+    }
+
+    // On a whole 1366 x 768 screen the bill shows whole with the longest names of the
+    // masters: the agent in the day's list and in the party box, the account in an expense
+    // line, and the figures of a bill of twenty lakhs.
+    void long_names_show_whole()
+    {
+        const QString agent = "Sri Siddeshwara Agro Commission Agents And General Merchants";
+        const QString account = "Food Grains(Exempted) Purchase And Sales A/c";
+        const qint64 longest = seed::account(agent, 1, 22, "Byadgi");
+        seed::account(account, 3, 24);
+        const qint64 lot = seed::lot(longest, day, item, 1, rs("6400.04"), 310);
+        seed::bags(lot, 210, seed::Bag::gunny, 100);
+        seed::bags(lot, 100, seed::Bag::gunny, 102.5);
+        frm_lot_details* f = open();
+        enter_day(f);
+        QStringList faults = layout_faults(f, QSize(1366, 738));
+        faults << cut_grid_texts(f->msgflx_list);
+        open_row(f, 3);
+        QCOMPARE(f->cmb_commission_agents_name->currentText(), agent);
+        choose_from_list(f->txt_prt1, f->lst_acnms, "Food Grains(E");
+        type_into(f->txt_amt1, "100000");
+        faults << layout_faults(f, QSize(1366, 738)) << cut_grid_texts(f->MSFlexGrid1);
+        const auto cut = [](QWidget* w, const QString& text) {
+            return w->width() < w->fontMetrics().horizontalAdvance(text) + 12;
+        };
+        if (cut(f->txt_prt1, account)) faults << "expense account cut";
+        if (cut(f->cmb_commission_agents_name, agent)) faults << "party name cut";
+        for (QLineEdit* b : {f->txt_total, f->txtfirstgrand, f->txtsalestax, f->txtsecondgrand, f->txt_amt1})
+            if (cut(b, b->text())) faults << b->text() + " cut";
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
     // Enter in the list's "Bill No" column saves exactly that row's bill under the number
