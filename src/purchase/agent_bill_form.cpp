@@ -118,19 +118,27 @@ agent_bill_form::agent_bill_form(const QString& caption)
     top->addStretch(1);
     top->addWidget(new QLabel("Bill No", this));
     top->addWidget(txt_bill_no);
-    auto* side = new QVBoxLayout;
-    side->addLayout(figures);
-    side->addWidget(expenses);
-    side->addWidget(Frame_IS);
-    side->addStretch(1);
-    // The agent's rates and the SMS stand in a column of their own: one side column
-    // would not fit the height of a 768-line screen.
+    // The agent's rates and the SMS stand in a column of their own beside the figures and
+    // the interstate codes: one side column would not fit the height of a 768-line screen.
+    // The expense lines run under both, wide enough for an account's whole name.
+    auto* charges = new QVBoxLayout;
+    charges->addLayout(figures);
+    charges->addWidget(Frame_IS);
+    charges->addStretch(1);
     auto* panels = new QVBoxLayout;
     panels->addStretch(1);
+    auto* side = new QGridLayout;
+    side->addLayout(charges, 0, 0);
+    side->addLayout(panels, 0, 1);
+    side->addWidget(expenses, 1, 0, 1, 2);
+    side->setRowStretch(2, 1);
+    side->setColumnStretch(0, 1);
+    side->setColumnStretch(1, 1);
+    el->setColumnStretch(0, 3);
+    el->setColumnStretch(1, 1);
     auto* body = new QHBoxLayout;
     body->addWidget(msgflx_list, 3);
-    body->addLayout(side, 2);
-    body->addLayout(panels, 2);
+    body->addLayout(side, 4);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addLayout(top);

@@ -834,6 +834,9 @@ void frm_lot_details::fill_bill_list(const std::vector<CheckListRow>& rows)
                                 format_dot_00(r.sub_total), format_00_00(r.total), r.agents_bill_number, r.item, r.code};
         for (int c = 0; c < 9; ++c) msgflx_list->set_text_matrix(gr, c, cells[c]);
     }
+    // An agent's whole name shows, however long.
+    widen_col_to_texts(msgflx_list, 1);
+    fit_grid_width_600(msgflx_list);
 }
 
 void frm_lot_details::show_bill_list()

@@ -269,6 +269,7 @@ private:
     bool bill_loaded_ = false;
     std::optional<Money> typed_round_off_;
     std::optional<Money> hamali_per_bag_;
+    bool sub_total_refreshed_ = false;  // an expense amount changed or a lot dropped since the load
     int writing_ = 0;               // boxes written by the form: their change handling is the form's own
     BagKind weights_kind_ = BagKind::gunny;
     bool weights_open_ = false;

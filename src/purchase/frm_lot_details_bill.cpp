@@ -93,6 +93,7 @@ void frm_lot_details::load_bill(CheckLoad how, const QString& code)
     bill_ = load_check_bill(req);
     bill_loaded_ = true;
     hamali_per_bag_.reset();
+    sub_total_refreshed_ = false;
     typed_round_off_ = initial_check_entries(bill_).round_off;
     show_pca();
     if (bill_.rows.empty() && how != CheckLoad::whole_day) {
@@ -208,6 +209,7 @@ CheckingEntries frm_lot_details::entries_from_boxes() const
         e.taxable_expense = box(txt_purchase_disc);
     e.round_off = typed_round_off_;
     e.hamali_per_bag = hamali_per_bag_;
+    e.sub_total_refreshed = sub_total_refreshed_;
     return e;
 }
 
@@ -221,13 +223,16 @@ void frm_lot_details::show_figures()
     const bool whole_day = bill_.load == CheckLoad::whole_day;
     write(txtdd, charges ? dot_places(f.commission, 2) : QString());
     write(txtasso, charges ? dot_places(f.association_fee, 2) : QString());
-    write(txthamali, charges ? zero_places(f.hamali, 2) : QString());
+    // F5's hamali shows on any bill outside the taxable-expense mode.
+    write(txthamali, e.hamali_per_bag && !e.taxable_expense ? format_00_00(f.hamali)
+                     : charges                              ? zero_places(f.hamali, 2)
+                                                            : QString());
     write(txtcess, charges ? dot_places(f.cess, 2) : QString());
     write(txtpacking, charges ? zero_places(f.packing, whole_day ? 1 : 2) : QString());
     write(txtweight, charges ? dot_places(f.weighing_fee, 2) : QString());
-    write(txtfirstgrand, dot_places(f.sub_total, 2));
+    write(txtfirstgrand, f.has_sub_total ? dot_places(f.sub_total, 2) : QString());
     if (e.taxable_expense) write(txtsalestax, plain_number_text(f.tax));
-    else if (tp == lot_rd || f.tax.is_zero()) write(txtsalestax, dot_places(f.tax, 2));
+    else if (tp == lot_rd || e.hamali_per_bag || f.tax.is_zero()) write(txtsalestax, dot_places(f.tax, 2));
     else write(txtsalestax, format_00_00(f.tax));
     write(txt_tds, zero_places(e.others, 2));
     write(txt_round_off, format_00_00(f.round_off));
@@ -245,6 +250,7 @@ void frm_lot_details::amounts_changed()
 {
     if (writing_ || !bill_loaded_) return;
     if (bill_.rules.rupee_rounding) typed_round_off_.reset();
+    sub_total_refreshed_ = true;
     recompute();
 }
 

@@ -235,6 +235,7 @@ void frm_lot_details::drop_lot(int row)
     write(txt_ttla, plain_number_text(bill_.lots));
     write(txt_total, format_dot_00(bill_.totals.amount));
     if (bill_.rules.rupee_rounding) typed_round_off_.reset();
+    sub_total_refreshed_ = true;
     show_figures();
     cmd_ok->setEnabled(true);
     for (QWidget* w : std::initializer_list<QWidget*>{Frame1, Frame7, Frame2, Frame4}) w->show();

@@ -60,7 +60,8 @@ LotRead lot_from_row(const db::Row& r, double weight)
 }
 
 // Totals and counts of the bill's rows: gunny bags, weight and amount, the lots, the
-// bodhs and plastic bags of the grid.
+// bodhs and plastic bags of the grid. Only the whole day's load counts the plastic bags:
+// a bill of one paise code or agent's bill number charges none (its plastic total is 0).
 void count_rows(CheckBill& b)
 {
     std::vector<ShowBillRow> rows;
@@ -68,7 +69,7 @@ void count_rows(CheckBill& b)
     for (const CheckBillRow& r : b.rows) {
         rows.push_back(r.row);
         b.bodhs += r.bodhs.value_or(0);
-        b.plastics += r.plastics.value_or(0);
+        if (b.load == CheckLoad::whole_day) b.plastics += r.plastics.value_or(0);
     }
     b.totals = show_bill_totals(rows);
     b.lots = double(b.rows.size());
@@ -106,6 +107,8 @@ CheckingRules bill_rules(const CheckBill& b)
     r.rupee_rounding = after_cutoff(b.key.date);
     if (b.load == CheckLoad::whole_day) {
         r.packing_places = 1;
+        r.stock_transfer_taxed = true;
+        r.goods_sub_total = false;
         if (!after_cutoff(b.key.date)) {
             r.vat_base = CheckingVatBase::goods_and_packing;
             r.sub_total_is_vat_base = true;
@@ -454,7 +457,7 @@ CheckedBillSave bill_save_of(const CheckBill& b, const DayBillFigures& f)
     s.others = f.others;
     s.round_off = f.round_off;
     s.total = f.grand_total;
-    s.sub_total = f.sub_total;
+    s.sub_total = f.has_sub_total ? f.sub_total : Money();
     s.bags = b.totals.bags;
     s.weight = b.totals.weight();
     const DayBillFigures& p = b.pca.figures;

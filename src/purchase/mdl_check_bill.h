@@ -69,7 +69,7 @@ struct CheckBill {
     QString place;                  // the agent's place as stored
     std::vector<CheckBillRow> rows;
     ShowBillTotals totals;          // gunny bags, weight, amount
-    double lots = 0, bodhs = 0, plastics = 0;
+    double lots = 0, bodhs = 0, plastics = 0;  // plastic bags: counted by the whole day's load only
     int tp = 0;                     // the lot type of the bill's last lot
     int purchase_type = 0;          // 3: an unregistered dealer's (URD) bill
     Money lot_vat_rate;             // an interstate lot's typed rate

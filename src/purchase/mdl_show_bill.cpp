@@ -146,61 +146,73 @@ DayBillFigures checking_figures(const DayBillInput& in)
         f.tax = taxed.percent(vat_rate.to_double(), 2, R::HalfEven);
         f.sub_total = taxed.round(2, R::HalfEven);
         f.taxable_value = f.sub_total;
+        f.has_sub_total = true;
         f.grand_total = (f.sub_total + f.tax).round(2, R::HalfEven);
-    } else if (in.lot_type == lot_rd) {
-        if (!in.rates) return f;
-        const ChargeRates& r = *in.rates;
+    } else {
+        const bool rd = in.lot_type == lot_rd;
+        if (rd && !in.rates) return f;
         const double n = in.bags;
-        const double andgi = rules.andgi_per_lot ? in.lots : in.andgi_bags;
-        f.commission = a.percent(r.commission.to_double(), 2, R::HalfEven);
-        f.association_fee = a.percent(r.association_fee.to_double(), 2, R::HalfEven);
-        const Money hamali = e.hamali_per_bag ? count_times(*e.hamali_per_bag, n)
-                                              : count_times(r.andgi_hamali, andgi) + count_times(r.hamali, n) +
-                                                    count_times(r.bodh_hamali, in.bodh_bags) +
-                                                    count_times(r.plastic_hamali, in.plastic_bags);
-        f.hamali = hamali.round(rules.hamali_places, R::HalfAwayFromZero);
-        f.cess = a.percent(r.cess.to_double(), 2, R::HalfAwayFromZero);
-        const Money packing = count_times(r.andgi_packing, andgi) + count_times(r.packing, n) +
-                              count_times(r.bodh_packing, in.bodh_bags) + count_times(r.plastic_packing, in.plastic_bags);
-        f.packing = packing.round(rules.packing_places, R::HalfAwayFromZero);
-        f.weighing_fee = r.weighing_fee.times(n, 2, rules.weighing_fee_as_shown ? R::HalfAwayFromZero : R::HalfEven);
+        if (rd) {
+            const ChargeRates& r = *in.rates;
+            const double andgi = rules.andgi_per_lot ? in.lots : in.andgi_bags;
+            f.commission = a.percent(r.commission.to_double(), 2, R::HalfEven);
+            f.association_fee = a.percent(r.association_fee.to_double(), 2, R::HalfEven);
+            const Money hamali = count_times(r.andgi_hamali, andgi) + count_times(r.hamali, n) +
+                                 count_times(r.bodh_hamali, in.bodh_bags) + count_times(r.plastic_hamali, in.plastic_bags);
+            f.hamali = hamali.round(rules.hamali_places, R::HalfAwayFromZero);
+            f.cess = a.percent(r.cess.to_double(), 2, R::HalfAwayFromZero);
+            const Money packing = count_times(r.andgi_packing, andgi) + count_times(r.packing, n) +
+                                  count_times(r.bodh_packing, in.bodh_bags) +
+                                  count_times(r.plastic_packing, in.plastic_bags);
+            f.packing = packing.round(rules.packing_places, R::HalfAwayFromZero);
+            f.weighing_fee =
+                r.weighing_fee.times(n, 2, rules.weighing_fee_as_shown ? R::HalfAwayFromZero : R::HalfEven);
+        }
+        // F5's hamali a bag stands on any bill, with or without charges.
+        if (e.hamali_per_bag) f.hamali = count_times(*e.hamali_per_bag, n).round(2, R::HalfAwayFromZero);
         const Money charges = a + f.hamali + f.weighing_fee + f.packing;
-        // F5's hamali is taxed with every charge, whatever the agent's place.
-        const CheckingVatBase base = e.hamali_per_bag ? CheckingVatBase::charges : rules.vat_base;
-        // Taken to paise: unrounded packing or hamali (the PCA bill) may leave a finer sum.
-        f.taxable_value = (base == CheckingVatBase::goods_and_packing ? a + f.packing
-                           : base == CheckingVatBase::charges_and_fee ? charges + f.association_fee
-                                                                       : charges)
-                              .round(2, R::HalfEven);
-        f.tax = f.taxable_value.percent(vat_rate.to_double(), 2, R::HalfEven);
-        f.sub_total = rules.sub_total_is_vat_base ? f.taxable_value : charges;
+        f.has_sub_total = true;
+        if (rd || e.hamali_per_bag) {
+            // F5's hamali is taxed with every charge at the day's VAT, whatever the agent's
+            // place or the lot type.
+            const CheckingVatBase base = e.hamali_per_bag ? CheckingVatBase::charges : rules.vat_base;
+            // Taken to paise: unrounded packing or hamali (the PCA bill) may leave a finer sum.
+            f.taxable_value = (base == CheckingVatBase::goods_and_packing ? a + f.packing
+                               : base == CheckingVatBase::charges_and_fee ? charges + f.association_fee
+                                                                           : charges)
+                                  .round(2, R::HalfEven);
+            f.tax = f.taxable_value.percent(vat_rate.to_double(), 2, R::HalfEven);
+            f.sub_total = rules.sub_total_is_vat_base && !e.sub_total_refreshed ? f.taxable_value : charges;
+        } else {
+            // No charges: the goods and the tax of the lot type.
+            switch (in.lot_type) {
+            case lot_stock_transfer:
+                if (rules.stock_transfer_taxed) f.tax = a.percent(vat_rate.to_double(), 2, R::HalfEven);
+                break;
+            case 2:
+            case lot_urd:
+                break;
+            case lot_interstate:
+                f.tax = a.percent(in.interstate_rate.to_double(), 2, R::HalfEven);
+                break;
+            default:
+                f.tax = a.percent(vat_rate.to_double(), 2, R::HalfEven);
+                break;
+            }
+            f.sub_total = a;
+            f.taxable_value = a;
+            f.has_sub_total = rules.goods_sub_total || e.sub_total_refreshed;
+        }
         f.others = e.others;
         f.grand_total = charges + f.commission + f.association_fee + f.tax + f.cess + e.others;
-    } else {
-        // No charges: the goods, the tax of the lot type and the expense lines.
-        switch (in.lot_type) {
-        case 2:
-        case lot_urd:
-        case lot_stock_transfer:
-            break;
-        case lot_interstate:
-            f.tax = a.percent(in.interstate_rate.to_double(), 2, R::HalfEven);
-            break;
-        default:
-            f.tax = a.percent(vat_rate.to_double(), 2, R::HalfEven);
-            break;
-        }
-        f.sub_total = a;
-        f.taxable_value = a;
-        f.others = e.others;
-        f.grand_total = a + f.tax + e.others;
     }
     f.computed = true;
     if (e.round_off) {
         f.round_off = *e.round_off;
         f.grand_total = (f.grand_total + f.round_off).round(2, R::HalfEven);
-    } else if (rules.rupee_rounding) {
-        // The total to paise first, as its box shows it, then to the rupee.
+    } else if (rules.rupee_rounding || e.hamali_per_bag) {
+        // The total to paise first, as its box shows it, then to the rupee (after F5
+        // whatever the day).
         const Money t = f.grand_total.round(2, R::HalfEven);
         f.grand_total = t.round(0, R::HalfEven);
         f.round_off = f.grand_total - t;
@@ -310,6 +322,7 @@ AgentBillRules verified_bill_rules()
     r.market_keeps_round_off = true;
     r.other_cess = Money::from_text("1.5");
     r.builty_on_igst = true;
+    r.rd_leaves_expenses_out = true;
     r.unfigured = AgentBillRules::Unfigured::stored_round_off;
     return r;
 }
@@ -388,8 +401,8 @@ Money fill_bill_rows(db::Connection& c, LoadedDayBill& out, const ShowBillLots& 
 }
 
 // The figures of the bill's rows by its route and rules, the day's rates loaded as the
-// route needs them; the expense lines are added when the bill has one, when it is not an
-// RD bill, or when `rd_totals` asks so.
+// route needs them; the expense lines are added when it is not an RD bill, and to an RD
+// bill that has one or when `rd_totals` asks so, unless its rules leave them out.
 void figure_bill(db::Connection& c, LoadedDayBill& out, const ShowBillKey& k, const QString& place,
                  const AgentBillRules& rules, Money interstate_rate, Money stored_round_off, bool rd_totals)
 {
@@ -415,7 +428,8 @@ void figure_bill(db::Connection& c, LoadedDayBill& out, const ShowBillKey& k, co
     out.figures = day_bill_figures(in);
     bool any_expense = false;
     for (Money m : out.expense_amounts) any_expense = any_expense || !m.is_zero();
-    if (out.figures.computed && (k.lot_type != lot_rd || any_expense || rd_totals)) {
+    const bool rd_adds = (any_expense || rd_totals) && !rules.rd_leaves_expenses_out;
+    if (out.figures.computed && (k.lot_type != lot_rd || rd_adds)) {
         add_other_expenses(out.figures, out.totals.amount, out.expense_amounts);
         out.expenses_added = true;
     }

@@ -89,13 +89,21 @@ struct CheckingRules {
     int packing_places = 2;        // the whole day's load shows the packing to one place
     int hamali_places = 2;         // the PCA bill keeps the packing and the hamali unrounded (4)
     bool weighing_fee_as_shown = false;  // the bought part: the fee as its box shows it
+    bool stock_transfer_taxed = false;   // the whole day's load: a stock-transfer bill keeps the day's VAT
+    // A bill without charges shows its goods as "Sub Total"; the whole day's load leaves
+    // that box to the first change of an expense line.
+    bool goods_sub_total = true;
 };
 // What the operator adds to a checked bill by hand.
 struct CheckingEntries {
     Money others;                          // the four expense lines
     std::optional<Money> taxable_expense;  // taxable-expense mode: an expense taxed with the goods
     std::optional<Money> round_off;        // typed (or kept by a bill of before the cut-off): taken as it is
-    std::optional<Money> hamali_per_bag;   // F5: the hamali of a bag instead of the rates
+    std::optional<Money> hamali_per_bag;   // F5: the hamali of a bag instead of the rates, on any bill
+    // An expense amount changed (or a lot was dropped) since the load: "Sub Total" is then
+    // the goods with hamali, weighing fee, packing and the taxable expense, whatever the
+    // load had shown there.
+    bool sub_total_refreshed = false;
 };
 
 // The last day whose purchase bills are not rounded to the rupee: 30-11-2008.
@@ -119,9 +127,11 @@ struct AgentBillRules {
     std::optional<Money> unrated_commission;
     bool unrated_cess = false;
     bool builty_on_igst = false;         // Builty bills taxed at the item's IGST percent (else the day's VAT)
-    // Loading: an RD bill's total takes the expense-line totals even without a stored line;
-    // a bill left without figures shows none, its stored round-off, or its stored figures.
+    // Loading: an RD bill's total takes the expense-line totals even without a stored line,
+    // or (rd_leaves_expenses_out) never: the lines join it once one is changed; a bill
+    // left without figures shows none, its stored round-off, or its stored figures.
     bool rd_totals_always = false;
+    bool rd_leaves_expenses_out = false;
     enum class Unfigured { empty, stored_round_off, stored_figures } unfigured = Unfigured::empty;
 };
 // The verified GST agent bill loaded from a ledger line; the same bill loaded by its
@@ -161,10 +171,12 @@ struct DayBillFigures {
     bool round_off_kept = false;      // the stored round-off added to the total, unrounded
     Money taxable_value;
     Money others;                     // the expense lines added by add_other_expenses
-    // The checking route: the association fee, "Sub Total", and whether the total was
-    // rounded to the rupee here (grand_total is the bill's "Total" either way).
+    // The checking route: the association fee, "Sub Total" (has_sub_total: the bill shows
+    // one), and whether the total was rounded to the rupee here (grand_total is the bill's
+    // "Total" either way).
     Money association_fee;
     Money sub_total;
+    bool has_sub_total = false;
     bool rounded = false;
 };
 

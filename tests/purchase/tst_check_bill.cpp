@@ -237,6 +237,140 @@ private slots:
         QCOMPARE(f.tax, (rs("29230.29") + rs("11.25") + rs("7.50") + Money(30)).percent(4, 2, Money::Rounding::HalfEven));
     }
 
+    // F5's hamali a bag stands on any bill: hamali = the bags at the rate typed, "Sub Total"
+    // the goods with it, VAT at the day's rate on that (not the interstate lot's own rate),
+    // and the total rounded to the rupee whatever the day.
+    // "HAMALI|Sub Total|VAT|Total|Round Off".
+    void hamali_per_bag_on_any_bill_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("rounding");
+        QTest::addColumn<QString>("expected");
+        // 2,000,012.50 in 310 bags at 0.50 a bag, the day's VAT 1 % (the lots' own 2 %).
+        const QString taxed = "155.00|2000167.50|20001.68|2020169.00|-0.18";
+        QTest::newRow("interstate") << int(lot_interstate) << true << taxed;
+        QTest::newRow("stock transfer") << int(lot_stock_transfer) << true << taxed;
+        QTest::newRow("URD 30-11-2008") << int(lot_urd) << false << taxed;
+        QTest::newRow("RD 30-11-2008") << int(lot_rd) << false << taxed;
+    }
+    void hamali_per_bag_on_any_bill()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, rounding);
+        QFETCH(QString, expected);
+        DayBillInput in;
+        in.lot_type = type;
+        in.amount = rs("2000012.50");
+        in.bags = 310;
+        in.lots = 1;
+        ChargeRates r;
+        r.vat = Money(1);
+        in.rates = r;
+        in.interstate_rate = Money(2);
+        CheckingRules rules;
+        rules.rupee_rounding = rounding;
+        in.checking = rules;
+        in.entries.hamali_per_bag = rs("0.50");
+        const DayBillFigures f = day_bill_figures(in);
+        QCOMPARE(QStringList({f.hamali.to_string(2), f.sub_total.to_string(2), f.tax.to_string(2),
+                              f.grand_total.to_string(2), f.round_off.to_string(2)})
+                     .join('|'),
+                 expected);
+    }
+
+    // A bill of one paise code charges no plastic bags (its plastic total is 0); the whole
+    // day's load of the same lots packs them and pays their hamali.
+    void plastic_bags_by_load()
+    {
+        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", rd_day}, {"cmn", rs("1.5")},
+                                       {"asf", rs("0.1")}, {"cess", Money(1)}, {"vat", Money(4)}, {"wtf", rs("0.50")},
+                                       {"ankhml", Money(1)}, {"plstpkng", rs("10.861")}, {"plstkhml", rs("2.20")}});
+        const qint64 gunny = seed::lot(agent, rd_day, item, 1, rs("2001.35"), 60);
+        seed::bags(gunny, 60, seed::Bag::gunny, 100);
+        const qint64 plastic = seed::lot(agent, rd_day, item, 2, rs("1892.35"), 0, {{"plsts", 25}});
+        seed::bags(plastic, 24, seed::Bag::plastic, 50);
+        seed::bag(plastic, seed::Bag::plastic, 49);
+
+        CheckBill b = load(rd_day);
+        QCOMPARE(b.totals.amount, rs("143716.45"));
+        QCOMPARE(b.plastics, 0.0);
+        // Counted, the 25 bags would pack for 271.53 and total 153,793.00.
+        QCOMPARE(figures_text(check_bill_figures(b, initial_check_entries(b))),
+                 QString("2155.75|143.72|212.00|1437.16|0.00|30.00|5758.34|153453.00|-0.42"));
+
+        b = load(rd_day, CheckLoad::whole_day, QString());
+        QCOMPARE(b.plastics, 25.0);
+        const DayBillFigures f = check_bill_figures(b, initial_check_entries(b));
+        QCOMPARE(f.packing, rs("271.5"));
+        QCOMPARE(f.hamali, Money(267));
+        QCOMPARE(f.grand_total, Money(153793));
+    }
+
+    // The whole day's load: a stock-transfer bill keeps the day's VAT (a bill of one paise
+    // code has none), and a bill without charges shows no "Sub Total" until an expense
+    // line changes. 164,307.00 of goods, VAT 2 %, an expense of 74.40 typed:
+    // "VAT|Total|Sub Total".
+    void whole_day_lot_types_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("whole_day");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("stock transfer, whole day") << int(lot_stock_transfer) << true << "3286.14|167668.00|164307.00";
+        QTest::newRow("stock transfer, paise code") << int(lot_stock_transfer) << false << "0.00|164381.00|164307.00";
+        QTest::newRow("URD, whole day") << int(lot_urd) << true << "0.00|164381.00|164307.00";
+        QTest::newRow("interstate, whole day") << int(lot_interstate) << true << "8215.35|172597.00|164307.00";
+        QTest::newRow("builty, whole day") << int(lot_builty) << true << "3286.14|167668.00|164307.00";
+    }
+    void whole_day_lot_types()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, whole_day);
+        QFETCH(QString, expected);
+        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", rd_day}, {"vat", Money(2)}});
+        const qint64 lot = seed::lot(agent, rd_day, item, 1, rs("1643.07"), 100, {{"type", type}, {"vat_rt", Money(5)}});
+        seed::bags(lot, 100, seed::Bag::gunny, 100);
+        const CheckBill b = whole_day ? load(rd_day, CheckLoad::whole_day, QString()) : load(rd_day, CheckLoad::paise_code, "0.07");
+        QCOMPARE(b.totals.amount, rs("164307"));
+        QCOMPARE(check_bill_figures(b, initial_check_entries(b)).has_sub_total, !whole_day);
+        CheckingEntries typed = initial_check_entries(b);
+        typed.others = rs("74.40");
+        typed.sub_total_refreshed = true;
+        const DayBillFigures f = check_bill_figures(b, typed);
+        QVERIFY(f.has_sub_total);
+        QCOMPARE(QStringList({f.tax.to_string(2), f.grand_total.to_string(2), f.sub_total.to_string(2)}).join('|'),
+                 expected);
+    }
+
+    // The whole day's load on or before the cut-off shows goods + packing as "Sub Total";
+    // an expense typed makes it goods + hamali + weighing fee + packing, and the register
+    // keeps that as the bill's tax amount.
+    void sub_total_after_an_expense_line()
+    {
+        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", cutoff_day}, {"cmn", rs("1.5")},
+                                       {"asf", rs("0.1")}, {"cess", Money(1)}, {"vat", Money(4)}, {"bagpkng", Money(2)},
+                                       {"wtf", rs("0.52")}, {"ankhml", Money(1)}, {"plstkhml", rs("2.20")}});
+        const qint64 lot = seed::lot(agent, cutoff_day, item, 1, rs("4434"), 181, {{"plsts", 21}});
+        seed::bags(lot, 181, seed::Bag::gunny, 95);
+        seed::bags(lot, 20, seed::Bag::plastic, 70);
+        seed::bag(lot, seed::Bag::plastic, 63.5);
+        seed::account("Unloading", 3, 24);
+        const CheckBill b = load(cutoff_day, CheckLoad::whole_day, QString());
+        QCOMPARE(b.totals.amount, rs("827317.89"));
+        CheckingEntries e = initial_check_entries(b);
+        QCOMPARE(check_bill_figures(b, e).sub_total, rs("827679.89"));
+        e.others = Money(100);
+        e.sub_total_refreshed = true;
+        const DayBillFigures f = check_bill_figures(b, e);
+        // Hamali 680.70 and weighing fee 94.12 join it.
+        QCOMPARE(f.sub_total, rs("828454.71"));
+        QCOMPARE(f.taxable_value, rs("827679.89"));
+        CheckedBillSave s = save_of(b, f, "90");
+        s.expense_names = {"Unloading", "", "", ""};
+        s.expense_amounts = {Money(100), Money(), Money(), Money()};
+        const CheckedBillResult r = saved(s);
+        QCOMPARE(count("p_reg", "p_bl_no = ? AND tax_amt = ?", {r.p_bl_no, rs("828454.71")}), 1);
+    }
+
     // The table's bill from the database: lot 2 bought for a party. The load figures the
     // bill and its bought part; the save numbers it, stamps its lots, writes its commission,
     // register and voucher; the voucher credits the agent the whole total and leaves the

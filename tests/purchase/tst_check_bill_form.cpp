@@ -10,6 +10,7 @@
 #include "purchase/frm_paisa.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -21,8 +22,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QtTest>
+#include <tuple>
 
 using seed::d;
 using seed::rs;
@@ -324,6 +327,123 @@ private slots:
         register_form_opener("frm_transfer", FormOpener{});
         key(f->txt_round_off, Qt::Key_F11);
         QVERIFY(f->fram_purchase_discount->isVisible());
+    }
+
+    // Bills without charges by keys. Enter in the paise codes loads a stock-transfer bill
+    // with the day's VAT and no "Sub Total" until an expense is typed; F5 on an interstate
+    // bill charges the hamali a bag and the day's VAT on goods and hamali, not the lot's.
+    void bills_without_charges_by_keys()
+    {
+        const qint64 kumar = seed::account("Kumar", 1, 22, "Byadgi");
+        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", d(6, 6)}, {"vat", Money(2)}});
+        const qint64 transfer = seed::lot(kumar, d(6, 6), item, 1, rs("1643.07"), 100, {{"type", 6}});
+        seed::bags(transfer, 100, seed::Bag::gunny, 100);
+        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", d(6, 7)}, {"vat", Money(1)}});
+        const qint64 interstate = seed::lot(kumar, d(6, 7), item, 1, rs("6400.04"), 310, {{"type", 5}, {"vat_rt", Money(2)}});
+        seed::bags(interstate, 210, seed::Bag::gunny, 100);
+        seed::bags(interstate, 100, seed::Bag::gunny, 102.5);
+
+        frm_lot_details* f = open();
+        enter_day(f, "0606");
+        f->cmb_commission_agents_name->setCurrentIndex(0);
+        emit f->cmb_commission_agents_name->activated(0);
+        QCOMPARE(f->txtsalestax->text(), QString(".00"));
+        QCOMPARE(f->txtfirstgrand->text(), QString("164307.00"));
+        f->cmb_dec->setFocus();
+        key(f->cmb_dec, Qt::Key_Return);
+        QCOMPARE(f->txt_total->text(), QString("164307.00"));
+        QCOMPARE(f->txtsalestax->text(), QString("3286.14"));
+        QCOMPARE(f->txtfirstgrand->text(), QString());
+        type_into(f->txt_amt1, "74.40");
+        QCOMPARE(f->txtfirstgrand->text(), QString("164307.00"));
+        QCOMPARE(f->txt_tds->text(), QString("74.40"));
+        QCOMPARE(f->txtsecondgrand->text(), QString("167668.00"));
+
+        key(f->txt_op_date, Qt::Key_Escape);
+        enter_day(f, "0706");
+        f->cmb_commission_agents_name->setCurrentIndex(0);
+        emit f->cmb_commission_agents_name->activated(0);
+        QCOMPARE(f->txt_total->text(), QString("2000012.50"));
+        QCOMPARE(f->txtsalestax->text(), QString("40000.25"));
+        ui::seam().input_answers = {"0.50"};
+        key(f->txt_round_off, Qt::Key_F5);
+        QCOMPARE(figures(f), (QStringList{"", "", "155.00", "", "", "", "2000167.50", "20001.68", "0.00", "-00.18",
+                                          "2020169.00"}));
+    }
+
+    // The Enter load of a day on or before 30-11-2008 shows goods + packing as "Sub Total";
+    // an expense typed makes it goods + hamali + weighing fee + packing, and the save keeps
+    // that as the register's tax amount.
+    void whole_day_sub_total_into_the_register()
+    {
+        AppState& s = g();
+        const auto kept = std::make_tuple(s.current_yr_id, s.year_from, s.year_to);
+        const qint64 year = fx->add_year(QDate(2008, 4, 1), QDate(2009, 3, 31), false);
+        const auto restore = qScopeGuard([&] {
+            std::tie(s.current_yr_id, s.year_from, s.year_to) = kept;
+            c().exec("DELETE FROM trnct_master WHERE yr_id = ?", {year});
+        });
+        s.current_yr_id = year;
+        s.year_from = QDate(2008, 4, 1);
+        s.year_to = QDate(2009, 3, 31);
+        const QDate day(2008, 11, 30);
+        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", day}, {"cmn", rs("1.5")},
+                                       {"asf", rs("0.1")}, {"cess", Money(1)}, {"vat", Money(4)}, {"bagpkng", Money(2)},
+                                       {"wtf", rs("0.52")}, {"ankhml", Money(1)}, {"plstkhml", rs("2.20")}});
+        const qint64 kumar = seed::account("Kumar", 1, 22, "Byadgi");
+        const qint64 lot = seed::lot(kumar, day, item, 1, rs("4434"), 181, {{"plsts", 21}});
+        seed::bags(lot, 181, seed::Bag::gunny, 95);
+        seed::bags(lot, 20, seed::Bag::plastic, 70);
+        seed::bag(lot, seed::Bag::plastic, 63.5);
+        seed::account("Unloading", 3, 24);
+
+        frm_lot_details* f = open();
+        enter_day(f, "3011");
+        f->cmb_commission_agents_name->setCurrentIndex(0);
+        emit f->cmb_commission_agents_name->activated(0);
+        f->cmb_dec->setFocus();
+        key(f->cmb_dec, Qt::Key_Return);
+        QCOMPARE(f->txt_total->text(), QString("827317.89"));
+        QCOMPARE(f->txtfirstgrand->text(), QString("827679.89"));
+        choose_from_list(f->txt_prt1, f->lst_acnms, "Unl");
+        type_into(f->txt_amt1, "100");
+        QCOMPARE(f->txthamali->text(), QString("680.70"));
+        QCOMPARE(f->txtweight->text(), QString("94.12"));
+        QCOMPARE(f->txtfirstgrand->text(), QString("828454.71"));
+        type_into(f->txt_agnts_bill_number, "90");
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QCOMPARE(count("p_reg", "hd_id = ? AND tax_amt = ?", {kumar, rs("828454.71")}), 1);
+    }
+
+    // On a whole 1366 x 768 screen the bill shows whole with the longest names of the
+    // masters: the agent in the day's list and in the party box, the account in an expense
+    // line, and the figures of a bill of twenty lakhs.
+    void long_names_show_whole()
+    {
+        const QString agent = "Sri Siddeshwara Agro Commission Agents And General Merchants";
+        const QString account = "Food Grains(Exempted) Purchase And Sales A/c";
+        const qint64 longest = seed::account(agent, 1, 22, "Byadgi");
+        seed::account(account, 3, 24);
+        const qint64 lot = seed::lot(longest, day, item, 1, rs("6400.04"), 310);
+        seed::bags(lot, 210, seed::Bag::gunny, 100);
+        seed::bags(lot, 100, seed::Bag::gunny, 102.5);
+        frm_lot_details* f = open();
+        enter_day(f);
+        QStringList faults = layout_faults(f, QSize(1366, 738));
+        faults << cut_grid_texts(f->msgflx_list);
+        open_row(f, 3);
+        QCOMPARE(f->cmb_commission_agents_name->currentText(), agent);
+        choose_from_list(f->txt_prt1, f->lst_acnms, "Food Grains(E");
+        type_into(f->txt_amt1, "100000");
+        faults << layout_faults(f, QSize(1366, 738)) << cut_grid_texts(f->MSFlexGrid1);
+        const auto cut = [](QWidget* w, const QString& text) {
+            return w->width() < w->fontMetrics().horizontalAdvance(text) + 12;
+        };
+        if (cut(f->txt_prt1, account)) faults << "expense account cut";
+        if (cut(f->cmb_commission_agents_name, agent)) faults << "party name cut";
+        for (QLineEdit* b : {f->txt_total, f->txtfirstgrand, f->txtsalestax, f->txtsecondgrand, f->txt_amt1})
+            if (cut(b, b->text())) faults << b->text() + " cut";
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
     // Enter in the list's "Bill No" column saves exactly that row's bill under the number

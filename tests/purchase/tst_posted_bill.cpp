@@ -288,7 +288,7 @@ private slots:
         take_lot_out_of_bill(c(), {gst_day, fx->fid, 5}, out);
 
         const LoadedPostedBill b = load(first, verified_bill_rules(), gst_day, agent);
-        QCOMPARE(b.figures.grand_total, Money(10540));
+        QCOMPARE(b.figures.grand_total, Money(10500));
         DayBillSave s = save_of(b, b.key, "7");
         s.expense_amounts[0] = Money();
         s.grand_total = Money(10500);
@@ -307,6 +307,36 @@ private slots:
         QCOMPARE(count("daily_entry_master", "lot_code = ? AND purchase_bill_number IS NULL AND is_removed = 0", {out}), 1);
         QCOMPARE(count("p_reg", "p_bl_no = 121"), 1);
         QCOMPARE(count("commission_master", "p_bl_no = 121"), 1);
+    }
+
+    // The verified bill from a ledger line leaves an RD bill's expense lines out of its
+    // grand total (the screen adds them once one is changed): goods 24,815.25 in 10 bags
+    // of an agent of Byadgi at his own rates, IGST 5 %, a stored line of 150.00. The same
+    // bill handed over by number counts the line.
+    void verified_bill_leaves_expense_lines_out()
+    {
+        day_rates(gst_day, {});
+        const qint64 agent = seed::account("Ravi", 1, 22, "Byadgi",
+                                           {{"pkng_rate", Money(2)}, {"hml_rate", Money(3)}, {"wtf_rate", Money(1)},
+                                            {"cmn_rate", Money(2)}, {"vat_to", 0}});
+        const qint64 hamali = seed::account("Hamali Paid", 3, 24);
+        purchase_seed::weighed_lot(agent, gst_day, item, 10, 1025, Money(2421), "", lot_rd,
+                                   {{"exp1", hamali}, {"amt1", Money(150)}});
+        const qint64 number = post_day_bill(agent, "Byadgi", gst_day, "71");
+        const LoadedPostedBill b = load(number, verified_bill_rules(), gst_day, agent);
+        QCOMPARE(b.expense_amounts[0], Money(150));
+        QVERIFY(!b.expenses_added);
+        QCOMPARE(b.figures.grand_total, Money(27031));
+        QCOMPARE(b.figures.round_off, rs("0.02"));
+        QCOMPARE(b.figures.others, Money());
+        PostedBillRequest req;
+        req.fid = fx->fid;
+        req.p_bl_no = number;
+        req.rules = verified_by_number_rules();
+        req.within = b.key;
+        const LoadedPostedBill by_number = load_posted_bill(req);
+        QVERIFY(by_number.expenses_added);
+        QCOMPARE(by_number.figures.others, Money(150));
     }
 
     // A GST day's tax the bill did not split posts as halves, the first rounded to paise;

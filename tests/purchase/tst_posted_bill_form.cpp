@@ -11,6 +11,7 @@
 #include "purchase_seed.h"
 #include "support/fake_sms_gateway.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -241,6 +242,52 @@ private slots:
         QVERIFY(!forms::find<frm_display_checked_bill>());
         QCOMPARE(count("cash_book", "p_bl_no = ? AND hd_id = ? AND credit = ?", {number, agent, Money(10602)}), 1);
         QCOMPARE(count("cash_book", "p_bl_no = ? AND prt = ' Bill No-80' AND debit = ?", {number, Money(100)}), 1);
+    }
+
+    // Opened from the ledger, the verified bill's grand total leaves the RD bill's expense
+    // line out and "Others" empty; Enter in "Round Off" or a changed amount adds the lines.
+    void verified_bill_adds_expense_lines_when_asked()
+    {
+        c().exec("UPDATE head_master SET pls = 'Byadgi', pkng_rate = ?, hml_rate = ?, wtf_rate = ?, cmn_rate = ?,"
+                 " vat_to = 0 WHERE hd_id = ?",
+                 {Money(2), Money(3), Money(1), Money(2), agent});
+        const qint64 hamali = c().scalar("SELECT hd_id FROM head_master WHERE hd_nm = 'Hamali Paid'").toLongLong();
+        purchase_seed::weighed_lot(agent, gst_day, item, 10, 1025, Money(2421), "", lot_rd,
+                                   {{"exp1", hamali}, {"amt1", Money(150)}});
+        const qint64 number = posted_bill_seed::post_day_bill(agent, "Byadgi", gst_day, item, "72");
+        auto* f = open<frm_verified_gst_bill>(number, gst_day, agent);
+        QCOMPARE(f->txt_prt1->text(), QString("Hamali Paid"));
+        QCOMPARE(f->txt_amt1->text(), QString("150"));
+        QCOMPARE(f->txt_grand->text(), QString("27031.00"));
+        QCOMPARE(f->txt_rndf->text(), QString("00.02"));
+        QCOMPARE(f->txt_others->text(), QString());
+        enter(f->txt_rndf);
+        QCOMPARE(f->txt_grand->text(), QString("27181.00"));
+        QCOMPARE(f->txt_others->text(), QString("150.00"));
+        f->txt_amt1->setText("100");
+        QCOMPARE(f->txt_grand->text(), QString("27131.00"));
+    }
+
+    // On a whole 1366 x 768 screen the verified bill shows the longest names of the
+    // masters whole: the agent in its heading, the account of an expense line.
+    void verified_bill_long_names_show_whole()
+    {
+        const QString name = "Sri Siddeshwara Agro Commission Agents And General Merchants";
+        const QString account = "Food Grains(Exempted) Purchase And Sales A/c";
+        c().exec("UPDATE head_master SET hd_nm = ? WHERE hd_id = ?", {name, agent});
+        const qint64 line = seed::account(account, 3, 24);
+        purchase_seed::weighed_lot(agent, gst_day, item, 10, 1025, Money(2421), "", lot_rd,
+                                   {{"exp1", line}, {"amt1", Money(150)}});
+        const qint64 number = posted_bill_seed::post_day_bill(agent, "Rerovo", gst_day, item, "73");
+        auto* f = open<frm_verified_gst_bill>(number, gst_day, agent);
+        QCOMPARE(f->txt_prt1->text(), account);
+        QStringList faults = layout_faults(f, QSize(1366, 738), "00000.00");
+        faults << cut_grid_texts(f->msgflx_list);
+        if (f->txt_prt1->width() < f->txt_prt1->fontMetrics().horizontalAdvance(account) + 12)
+            faults << "expense account cut";
+        if (f->Label1->width() < f->Label1->fontMetrics().horizontalAdvance(f->Label1->text()))
+            faults << "heading cut";
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
     // A correction of the checked bill's lots reloads it and reminds the operator to save;
