@@ -320,6 +320,8 @@ const std::vector<GstState>& gst_states()
 void run_schema_upgrade(UpgradeCaller caller)
 {
     db::Connection& c = main_db();
+    // A database open for reading only is upgraded at a start that can write it.
+    if (c.read_only()) return;
     ColumnProbe probe;
 
     switch (caller) {
