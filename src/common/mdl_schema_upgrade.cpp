@@ -362,6 +362,7 @@ void run_schema_upgrade(UpgradeCaller caller)
 
 void finish_schema_upgrade()
 {
+    if (main_db().read_only()) return;   // upgraded at a start that can write
     ColumnProbe probe;
     ensure_columns(probe, kRunEnd, upgrade_columns().size());
     main_db().exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");

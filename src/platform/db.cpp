@@ -514,9 +514,14 @@ Error Connection::failure(const QSqlError& e, const QString& sql, bool timed_out
     } else {
         document = writes_of(sql) == Writes::Stored || (tx_depth_ > 0 && tx_stores_);
     }
+    // A connection found lost at a read is mostly found so by the first step of a save
+    // (the server went away while the operator typed): nothing of it was written yet.
+    QString outcome;
+    if (document) outcome = kNotSaved;
+    else if (cause == Cause::ConnectionLost && !sql.isEmpty()) outcome = "nothing was saved";
     QString detail = help;
     if (!driver.isEmpty()) detail += (detail.isEmpty() ? "" : "\n") + driver;
-    return Error(cause, what, document ? QString(kNotSaved) : QString(), detail, sql);
+    return Error(cause, what, outcome, detail, sql);
 }
 
 QSqlQuery Connection::run(const QString& sql, const Params& params) const

@@ -131,7 +131,7 @@ private slots:
         QTest::newRow("taking its number") << "SELECT pg_advisory_xact_lock" << 1 << true;
         QTest::newRow("during the save") << "INSERT" << 2 << true;
         QTest::newRow("at its commit") << "COMMIT" << 1 << true;
-        QTest::newRow("during a report's read") << "SELECT count" << 1 << false;
+        QTest::newRow("at a read") << "SELECT count" << 1 << false;
     }
     void lost_connection()
     {
@@ -149,7 +149,7 @@ private slots:
         });
         db::set_statement_hook({});
         // The box names the lost connection; a rollback that failed on it hides nothing.
-        QCOMPARE(first_line(box), "Error: " + lost_text() + (writes ? ": this document was not saved." : "."));
+        QCOMPARE(first_line(box), "Error: " + lost_text() + (writes ? ": this document was not saved." : ": nothing was saved."));
         QVERIFY2(!box.contains("ROLLBACK") && !box.contains("INSERT") && !box.contains("SELECT"), qPrintable(box));
         QCOMPARE(stored_rows(), before);
         save_rows();
