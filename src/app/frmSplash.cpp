@@ -50,9 +50,11 @@ void frmSplash::form_load()
     Timer1->setInterval(10);
     Timer1->start();
     try {
-        upgrade_database();
         read_font_name();
         open_connection();
+        // A database that cannot be written is opened for reading, and said so once, here.
+        if (const auto& read_only = main_db().read_only()) ui::msg_box(read_only->text(), ui::vbOKOnly | ui::vbExclamation);
+        upgrade_database();
         if (!firm_exists()) {
             firm_found_ = false;
             ui::msg_box("Create Firm", ui::vbOKOnly);

@@ -47,6 +47,7 @@ void fix_zero_year_ids()
 {
     open_connection();
     db::Connection& c = main_db();
+    if (c.read_only()) return;   // repaired at a start that can write
     db::Transaction tx(c);
     for (const char* table : {"daily_master", "ind_wt_master", "ind_wt_master_cmn", "daily_masterr", "ind_wt_masterr"}) {
         if (!c.table_exists(table)) continue;

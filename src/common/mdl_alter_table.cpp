@@ -83,6 +83,8 @@ void ensure_column(const QString& table, const QString& column, const QString& t
     // A catalog probe, not a failing SELECT: on PostgreSQL a failed statement would
     // abort the caller's open transaction.
     if (c.column_exists(t, col)) return;
+    // A database open for reading only keeps the columns it has (said once at start).
+    if (c.read_only()) return;
     c.exec("alter table " + t + " add " + col + " " + db::column_type(c.backend(), type));
 }
 
@@ -97,6 +99,8 @@ void ensure_tmp_stock_book_table(const QString& name) { ensure_table(kTmpStockBo
 void upgrade_database()
 {
     db::Connection& c = main_db();
+    // A database open for reading only is repaired at a start that can write it.
+    if (c.read_only()) return;
     // Table and column names below are fixed texts of this routine, never input.
     const auto set_zero_where_null = [&c](const char* table, std::initializer_list<const char*> columns) {
         for (const char* col : columns)

@@ -28,8 +28,16 @@ db::Target target_for(const QString& path, const QString& catalog)
     QString error;
     auto t = db::target_from_path(path, catalog, platform::program_folder(), &error);
     if (!t) throw db::Error(error);
+    t->timeout_seconds = database_timeout_seconds();
     return *t;
 }
+}
+
+int database_timeout_seconds()
+{
+    bool ok = false;
+    const int seconds = settings::read("DATABASE", "TIMEOUT").trimmed().toInt(&ok);
+    return ok && seconds > 0 ? seconds : db::Target::kDefaultTimeoutSeconds;
 }
 
 QString current_catalog() { return pool().current_catalog; }
@@ -61,9 +69,13 @@ void open_connection()
         if (p.main && p.main->is_open() && same_target(p.main->target(), t)) return;
         p.main.reset();
         auto c = std::make_unique<db::Connection>("yb_main", t, true);
-        schema::create_base_schema(*c);
+        // A database open for reading only keeps the schema it has.
+        if (!c->read_only()) schema::create_base_schema(*c);
         schema::create_scratch_tables(*c);
         p.main = std::move(c);
+    } catch (const db::Error& e) {
+        p.main.reset();
+        throw e.with_outcome("the database could not be opened");
     } catch (...) {
         // A failed opening leaves no connection behind: the next operation tries the
         // setting again and fails the same way, rather than going on quietly with

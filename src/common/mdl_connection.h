@@ -19,6 +19,10 @@ db::Connection& main_db();
 db::Connection& old_db();
 bool old_connection_open();
 
+// The setting DATABASE/TIMEOUT: the longest wait for the database server, in seconds
+// (60 when empty or not a whole number above 0).
+int database_timeout_seconds();
+
 // Catalog names: "Q1718" and "Q1617"; tests point them at databases of their own.
 QString current_catalog();
 QString previous_catalog();

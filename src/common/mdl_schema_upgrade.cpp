@@ -320,6 +320,8 @@ const std::vector<GstState>& gst_states()
 void run_schema_upgrade(UpgradeCaller caller)
 {
     db::Connection& c = main_db();
+    // A database open for reading only is upgraded at a start that can write it.
+    if (c.read_only()) return;
     ColumnProbe probe;
 
     switch (caller) {
@@ -360,6 +362,7 @@ void run_schema_upgrade(UpgradeCaller caller)
 
 void finish_schema_upgrade()
 {
+    if (main_db().read_only()) return;   // upgraded at a start that can write
     ColumnProbe probe;
     ensure_columns(probe, kRunEnd, upgrade_columns().size());
     main_db().exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");

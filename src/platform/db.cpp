@@ -6,12 +6,48 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <list>
+#include <QStorageInfo>
+#include <QThread>
+#include <libpq-fe.h>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <fcntl.h>
+#include <list>
+#include <mutex>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace db {
+
+namespace {
+QString compose(Error::Cause cause, const QString& what, const QString& outcome, const QString& detail)
+{
+    if (cause == Error::Cause::Refused) return what;
+    QString text = what + (outcome.isEmpty() ? QString(".") : ": " + outcome + ".");
+    if (!detail.isEmpty()) text += "\n" + detail;
+    return text;
+}
+}
+
+Error::Error(Cause cause, const QString& what, const QString& outcome, const QString& detail, const QString& statement)
+    : std::runtime_error(compose(cause, what, outcome, detail).toStdString()), cause_(cause), what_(what),
+      detail_(detail), statement_(statement), text_(compose(cause, what, outcome, detail))
+{
+}
+
+Error Error::with_outcome(const QString& outcome) const
+{
+    if (cause_ == Cause::Refused) return *this;
+    return Error(cause_, what_, outcome, detail_, statement_);
+}
 
 std::optional<Target> target_from_path(const QString& path, const QString& catalog,
                                        const QString& folder, QString* error)
@@ -122,11 +158,194 @@ QDate to_date(const QVariant& v)
 }
 
 namespace {
-QString pg_connect_error(const QSqlDatabase& d) { return d.lastError().text(); }
-
-void open_or_throw(QSqlDatabase& d)
+std::function<void(const QString&)>& statement_hook()
 {
-    if (!d.open()) throw Error(d.lastError().text());
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+void before_statement(const QString& sql)
+{
+    if (const auto& hook = statement_hook()) hook(sql);
+}
+
+// Whether this process may write `path`, as the file system decides for its effective
+// user: a read-only mount or an immutable file counts even for the administrator.
+bool can_write(const QString& path)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// What stands in the way of writing an SQLite database: the file, its -wal and -shm files
+// (SQLite makes them with the file's own mode, so a file once read-only leaves them so)
+// and, while one of them is still to be made, its folder.
+QStringList sqlite_read_only_paths(const QString& file)
+{
+    QStringList out;
+    bool to_make = false;
+    for (const QString& p : {file, file + "-wal", file + "-shm"}) {
+        if (!QFileInfo::exists(p)) to_make = true;
+        else if (!can_write(p)) out << p;
+    }
+    const QString folder = QFileInfo(file).absolutePath();
+    if (to_make && !can_write(folder)) out << folder;
+    return out;
+}
+
+QString cannot_write(const QString& file) { return QString("The database \"%1\" cannot be written").arg(native(file)); }
+
+QString read_only_help(const QString& file)
+{
+    QStringList names;
+    for (const QString& p : sqlite_read_only_paths(file)) names << "\"" + native(p) + "\"";
+    if (names.isEmpty()) return "Make the file and its folder writable, then start the program again.";
+    return "Read-only: " + names.join(", ") + ". Make " + (names.size() == 1 ? "it" : "them") +
+           " writable, then start the program again.";
+}
+
+// SQLite tells a full disk as such only where it runs out itself; where the file system
+// refuses a write (a new -wal or -shm file at the start, a page of the log) it says "disk
+// I/O error". Then the free space tells whether the disk is full.
+bool disk_nearly_full(const QString& file)
+{
+    const QStorageInfo disk(QFileInfo(file).absolutePath());
+    return disk.isValid() && disk.bytesAvailable() < 1024 * 1024;
+}
+
+PGconn* pg_handle(const QSqlDatabase& d)
+{
+    const QSqlDriver* driver = d.driver();
+    if (!driver) return nullptr;
+    const QVariant h = driver->handle();
+    // Qt names the type by libpq's struct tag ("pg_conn*") or its typedef.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0)) return nullptr;
+    return *static_cast<PGconn* const*>(h.constData());
+}
+
+// Bounds a wait on the server from this side. The server's statement timeout ends a slow
+// statement, and TCP keepalives and the user timeout notice a machine or a network that has
+// gone, but a server whose processes have stopped still has its operating system answer
+// for it: the driver would wait on the socket for as long as they stay stopped. A wait
+// armed here that passes its deadline has its socket shut, which ends it; the driver then
+// reports the connection lost, and the next use of the database connects afresh.
+class ServerWatch {
+public:
+    // Made once and never destroyed: its thread may still wait when the program ends.
+    static ServerWatch& get()
+    {
+        static ServerWatch* watch = new ServerWatch;
+        return *watch;
+    }
+    quint64 arm(int fd, std::chrono::milliseconds bound)
+    {
+        std::lock_guard lock(m_);
+        if (!started_) {
+            std::thread([this] { watch(); }).detach();
+            started_ = true;
+        }
+        ++ticket_;
+        fd_ = fd;
+        fired_ = false;
+        deadline_ = std::chrono::steady_clock::now() + bound;
+        cv_.notify_one();
+        return ticket_;
+    }
+    // True when the wait passed its deadline and was cut.
+    bool disarm(quint64 ticket)
+    {
+        std::lock_guard lock(m_);
+        if (ticket != ticket_) return false;
+        fd_ = -1;
+        return fired_;
+    }
+private:
+    void watch()
+    {
+        std::unique_lock lock(m_);
+        for (;;) {
+            if (fd_ < 0) {
+                cv_.wait(lock);
+                continue;
+            }
+            const quint64 ticket = ticket_;
+            if (cv_.wait_until(lock, deadline_, [&] { return fd_ < 0 || ticket_ != ticket; })) continue;
+            ::shutdown(fd_, SHUT_RDWR);
+            fired_ = true;
+            fd_ = -1;
+        }
+    }
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool started_ = false;
+    quint64 ticket_ = 0;
+    int fd_ = -1;
+    bool fired_ = false;
+    std::chrono::steady_clock::time_point deadline_;
+};
+
+// One wait on the PostgreSQL server, bounded by the server's own timeout and a grace after
+// it, so a server that answers reports its own timeout first.
+class ServerWait {
+public:
+    ServerWait(const QSqlDatabase& d, const Target& t)
+    {
+        if (t.backend != Backend::PostgreSQL) return;
+        PGconn* pc = pg_handle(d);
+        const int fd = pc ? PQsocket(pc) : -1;
+        if (fd < 0) return;
+        const int seconds = std::max(1, t.timeout_seconds);
+        ticket_ = ServerWatch::get().arm(fd, std::chrono::seconds(seconds + std::clamp(seconds / 10, 1, 5)));
+    }
+    ~ServerWait() { finish(); }
+    ServerWait(const ServerWait&) = delete;
+    ServerWait& operator=(const ServerWait&) = delete;
+    bool finish()
+    {
+        if (ticket_) {
+            cut_ = ServerWatch::get().disarm(ticket_);
+            ticket_ = 0;
+        }
+        return cut_;
+    }
+private:
+    quint64 ticket_ = 0;
+    bool cut_ = false;
+};
+
+// libpq options: the wait to connect, and TCP keepalives and a user timeout so a server
+// machine switched off or a cable pulled ends a wait within the bound (libpq ignores them
+// on a local socket, where neither can happen).
+QString pg_connect_options(int timeout_seconds)
+{
+    const int t = std::max(1, timeout_seconds);
+    return QString("connect_timeout=10;keepalives=1;keepalives_idle=%1;keepalives_interval=%2;"
+                   "keepalives_count=3;tcp_user_timeout=%3")
+        .arg(std::max(1, t / 3)).arg(std::max(1, t / 9)).arg(qint64(t) * 1000);
+}
+
+void configure_pg(QSqlDatabase& d, const Target& t, const QString& dbname)
+{
+    d.setDatabaseName(dbname);
+    if (!t.pg_host.isEmpty()) d.setHostName(t.pg_host);
+    if (t.pg_port > 0) d.setPort(t.pg_port);
+    d.setConnectOptions(pg_connect_options(t.timeout_seconds));
+    d.setNumericalPrecisionPolicy(QSql::HighPrecision);
+}
+
+// A session's settings: the server ends a statement that runs past the bound.
+void start_pg_session(QSqlDatabase& d, const Target& t)
+{
+    QSqlQuery q(d);
+    q.exec("SET client_min_messages TO WARNING");
+    q.exec(QString("SET statement_timeout = %1").arg(qint64(std::max(1, t.timeout_seconds)) * 1000));
+}
+
+Error unreachable(const QSqlDatabase& d)
+{
+    return Error(Error::Cause::ConnectionLost, "The database server could not be reached", QString(),
+                 d.lastError().databaseText().trimmed(), QString());
 }
 
 // Ends a run of a statement however the reading ends: a statement taken from the cache
@@ -181,7 +400,10 @@ QSqlQuery Connection::statement(const QString& sql) const
     const auto fresh = [&] {
         QSqlQuery q(qdb());
         q.setForwardOnly(true);
-        if (!q.prepare(sql)) throw Error(q.lastError().text() + "\n" + sql);
+        ServerWait wait(qdb(), target_);
+        const bool prepared = q.prepare(sql);
+        const bool cut = wait.finish();
+        if (!prepared) throw failure(q.lastError(), sql, cut);
         return q;
     };
     if (!statements_) return fresh();
@@ -201,69 +423,193 @@ QSqlQuery Connection::statement(const QString& sql) const
     return q;
 }
 
+void Connection::execute(QSqlQuery& q, const QString& sql, bool text) const
+{
+    ServerWait wait(qdb(), target_);
+    const bool ok = text ? q.exec(sql) : q.exec();
+    const bool cut = wait.finish();
+    if (ok) return;
+    const Error e = failure(q.lastError(), sql, cut);
+    q.finish();
+    throw e;
+}
+
+void Connection::note(const QString& sql) const
+{
+    static const QRegularExpression temp_re("^\\s*CREATE\\s+TEMP(?:ORARY)?\\s+TABLE(?:\\s+IF\\s+NOT\\s+EXISTS)?\\s+"
+                                            "([A-Za-z_][A-Za-z0-9_]*)",
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (sql.contains("TEMP", Qt::CaseInsensitive))
+        if (const auto m = temp_re.match(sql); m.hasMatch()) scratch_tables_.insert(m.captured(1).toLower());
+    if (tx_depth_ > 0 && !tx_stores_ && writes_of(sql) == Writes::Stored) tx_stores_ = true;
+}
+
+Connection::Writes Connection::writes_of(const QString& sql) const
+{
+    static const QRegularExpression reads_re("^\\s*(?:SELECT|WITH|VALUES|PRAGMA|SHOW|EXPLAIN|SET|BEGIN|COMMIT|ROLLBACK|END|"
+                                             "SAVEPOINT|RELEASE)\\b",
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression target_re(
+        "^\\s*(?:INSERT(?:\\s+OR\\s+\\w+)?\\s+INTO|REPLACE\\s+INTO|UPDATE(?:\\s+OR\\s+\\w+)?|DELETE\\s+FROM|"
+        "TRUNCATE(?:\\s+TABLE)?|CREATE\\s+TEMP(?:ORARY)?\\s+TABLE(?:\\s+IF\\s+NOT\\s+EXISTS)?|"
+        "DROP\\s+TABLE(?:\\s+IF\\s+EXISTS)?)\\s+([A-Za-z_][A-Za-z0-9_]*)",
+        QRegularExpression::CaseInsensitiveOption);
+    if (reads_re.match(sql).hasMatch()) return Writes::Nothing;
+    const auto m = target_re.match(sql);
+    if (m.hasMatch() && scratch_tables_.contains(m.captured(1).toLower())) return Writes::Scratch;
+    return Writes::Stored;
+}
+
+Error Connection::failure(const QSqlError& e, const QString& sql, bool timed_out) const
+{
+    using Cause = Error::Cause;
+    const bool postgres = !is_sqlite();
+    QString driver = e.databaseText().trimmed();
+    if (driver.endsWith("()")) driver = driver.chopped(2).trimmed();   // the driver's empty error code
+    if (driver.isEmpty()) driver = e.driverText().trimmed();
+    const QString code = e.nativeErrorCode();
+    const int sqlite_code = postgres ? 0 : code.toInt() & 0xff;   // the primary result code
+    const QString& file = target_.sqlite_file;
+
+    Cause cause = Cause::Failed;
+    QString what = "The database reported an error";
+    QString help;
+    const auto lost = [&] {
+        if (sql.isEmpty()) return false;   // the opening itself failed
+        if (!qdb().isOpen()) return true;
+        if (!postgres) return false;
+        if (code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03") return true;
+        PGconn* pc = pg_handle(qdb());
+        return pc && PQstatus(pc) == CONNECTION_BAD;
+    };
+    if (timed_out || (postgres && code == "57014")) {
+        cause = Cause::TimedOut;
+        const int seconds = std::max(1, target_.timeout_seconds);
+        what = QString("The database server did not answer within %1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s");
+    } else if (lost()) {
+        cause = Cause::ConnectionLost;
+        what = postgres ? "The connection to the database server was lost" : "The connection to the database was lost";
+    } else if (postgres ? code == "53100"
+                        : sqlite_code == 13 || ((sqlite_code == 10 || sqlite_code == 14) && disk_nearly_full(file))) {
+        cause = Cause::DiskFull;
+        what = "The disk holding the database is full";
+    } else if (postgres ? code == "25006"
+                        : sqlite_code == 8 || (sqlite_code == 14 && !sqlite_read_only_paths(file).isEmpty())) {
+        cause = Cause::ReadOnly;
+        if (postgres) {
+            what = QString("The database \"%1\" on the server cannot be written").arg(target_.pg_database);
+        } else {
+            what = cannot_write(file);
+            // Told as at the opening: what stood in the way then still does for this connection.
+            help = read_only_ ? read_only_->detail() : read_only_help(file);
+        }
+    }
+
+    bool document = false;
+    if (sql.isEmpty()) {
+    } else if (sql.startsWith("BEGIN")) {
+        document = true;   // a transaction is begun to write
+    } else if (sql == "COMMIT" || sql == "ROLLBACK") {
+        document = tx_stores_;
+    } else {
+        document = writes_of(sql) == Writes::Stored || (tx_depth_ > 0 && tx_stores_);
+    }
+    // A connection found lost at a read is mostly found so by the first step of a save
+    // (the server went away while the operator typed): nothing of it was written yet.
+    QString outcome;
+    if (document) outcome = kNotSaved;
+    else if (cause == Cause::ConnectionLost && !sql.isEmpty()) outcome = "nothing was saved";
+    QString detail = help;
+    if (!driver.isEmpty()) detail += (detail.isEmpty() ? "" : "\n") + driver;
+    return Error(cause, what, outcome, detail, sql);
+}
+
 QSqlQuery Connection::run(const QString& sql, const Params& params) const
 {
     check_text_lengths(sql, params, backend());
+    before_statement(sql);
+    note(sql);
     QSqlQuery q = statement(sql);
     for (size_t i = 0; i < params.size(); ++i) q.bindValue(int(i), params[i].to_variant(backend()));
-    if (!q.exec()) {
-        const QString text = q.lastError().text();
-        q.finish();
-        throw Error(text + "\n" + sql);
-    }
+    execute(q, sql);
     return q;
 }
 
 Connection::Connection(const QString& name, const Target& target, bool create_if_missing) : name_(name), target_(target)
 {
     if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
-    if (target_.backend == Backend::SQLite) {
-        if (!create_if_missing && !QFileInfo::exists(target_.sqlite_file))
-            throw Error(QString("Cannot open database \"%1\": the file does not exist.").arg(target_.sqlite_file));
-        QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", name_);
-        d.setDatabaseName(target_.sqlite_file);
+    if (target_.backend == Backend::SQLite) open_sqlite(create_if_missing);
+    else open_postgresql(create_if_missing);
+}
+
+void Connection::open_sqlite(bool create_if_missing)
+{
+    const QString& file = target_.sqlite_file;
+    const bool exists = QFileInfo::exists(file);
+    if (!create_if_missing && !exists)
+        throw Error(QString("Cannot open database \"%1\": the file does not exist.").arg(file));
+    QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", name_);
+    if (exists && !sqlite_read_only_paths(file).isEmpty()) {
+        read_only_ = Error(Error::Cause::ReadOnly, cannot_write(file), "it is open for reading only, and nothing can be saved",
+                           read_only_help(file), QString());
+        if (QFileInfo::exists(file + "-wal")) {
+            // Another copy has the database open: its log is read through the -shm file.
+            d.setDatabaseName(file);
+            d.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY");
+        } else {
+            // All of the database is in the file: read as unchanging, SQLite neither locks it
+            // nor makes -wal and -shm files (which would take the file's read-only mode and
+            // stand in the way of writing it once it is writable again).
+            d.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + "?immutable=1");
+            d.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY");
+        }
+    } else {
+        d.setDatabaseName(file);
         d.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
-        open_or_throw(d);
-        QSqlQuery q(d);
+    }
+    if (!d.open()) {
+        const Error e = failure(d.lastError(), QString());
+        throw e.cause() == Error::Cause::Failed
+            ? Error(Error::Cause::Failed, QString("The database \"%1\" could not be opened").arg(native(file)), QString(),
+                    e.detail(), QString())
+            : e.with_outcome("the database could not be opened");
+    }
+    QSqlQuery q(d);
+    if (!read_only_) {
         q.exec("PRAGMA journal_mode=WAL");
         q.exec("PRAGMA synchronous=NORMAL");
-        q.exec("PRAGMA case_sensitive_like=OFF");
-        // The connection is kept for the whole session: a page cache that holds the pages an
-        // account's ledger touches (its rows lie scattered over the journal), and the file
-        // read through memory mapping, so a second look at them costs no disk read.
-        q.exec("PRAGMA cache_size=-65536");
-        q.exec("PRAGMA mmap_size=268435456");
-        // A statement inside a transaction that may fail half-way keeps a statement journal
-        // to undo itself alone: kept in memory it costs a few microseconds, in a temporary
-        // file a hundred.
-        q.exec("PRAGMA temp_store=MEMORY");
-        statements_ = std::make_unique<StatementCache>();
-        return;
     }
-    auto configure = [&](QSqlDatabase& d, const QString& dbname) {
-        d.setDatabaseName(dbname);
-        if (!target_.pg_host.isEmpty()) d.setHostName(target_.pg_host);
-        if (target_.pg_port > 0) d.setPort(target_.pg_port);
-        d.setConnectOptions("connect_timeout=10");
-        d.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    };
+    q.exec("PRAGMA case_sensitive_like=OFF");
+    // The connection is kept for the whole session: a page cache that holds the pages an
+    // account's ledger touches (its rows lie scattered over the journal), and the file
+    // read through memory mapping, so a second look at them costs no disk read.
+    q.exec("PRAGMA cache_size=-65536");
+    q.exec("PRAGMA mmap_size=268435456");
+    // A statement inside a transaction that may fail half-way keeps a statement journal
+    // to undo itself alone: kept in memory it costs a few microseconds, in a temporary
+    // file a hundred.
+    q.exec("PRAGMA temp_store=MEMORY");
+    statements_ = std::make_unique<StatementCache>();
+}
+
+void Connection::open_postgresql(bool create_if_missing)
+{
     {
         QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", name_);
-        configure(d, target_.pg_database);
+        configure_pg(d, target_, target_.pg_database);
         if (d.open()) {
-            QSqlQuery(d).exec("SET client_min_messages TO WARNING");
+            start_pg_session(d, target_);
             return;
         }
-        const QString first_error = pg_connect_error(d);
-        if (!create_if_missing || !first_error.contains("does not exist")) throw Error(first_error);
+        if (!create_if_missing || !d.lastError().text().contains("does not exist")) throw unreachable(d);
     }
     // The database is new: create it on the server, then connect again.
     {
         const QString admin = name_ + "_admin";
         {
             QSqlDatabase a = QSqlDatabase::addDatabase("QPSQL", admin);
-            configure(a, "postgres");
-            open_or_throw(a);
+            configure_pg(a, target_, "postgres");
+            if (!a.open()) throw unreachable(a);
             QSqlQuery q(a);
             if (!q.exec("CREATE DATABASE " + checked_identifier(target_.pg_database)))
                 throw Error(q.lastError().text());
@@ -272,9 +618,39 @@ Connection::Connection(const QString& name, const Target& target, bool create_if
         QSqlDatabase::removeDatabase(admin);
     }
     QSqlDatabase d = QSqlDatabase::database(name_, false);
-    configure(d, target_.pg_database);
-    open_or_throw(d);
-    QSqlQuery(d).exec("SET client_min_messages TO WARNING");
+    configure_pg(d, target_, target_.pg_database);
+    if (!d.open()) throw unreachable(d);
+    start_pg_session(d, target_);
+}
+
+std::optional<bool> Connection::committed_after_all(qint64 xid) const
+{
+    const QString check = name_ + "_commit_check";
+    std::optional<bool> answer;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", check);
+        configure_pg(d, target_, target_.pg_database);
+        // A server that is restarting takes a moment to take connections again.
+        QElapsedTimer waited;
+        waited.start();
+        while (!d.open() && waited.elapsed() < 10000) QThread::msleep(500);
+        if (d.isOpen()) {
+            start_pg_session(d, target_);
+            QSqlQuery q(d);
+            if (q.prepare("SELECT txid_status(?)")) {
+                q.bindValue(0, xid);
+                if (q.exec() && q.next()) {
+                    const QString status = q.value(0).toString();
+                    if (status == "committed") answer = true;
+                    else if (status == "aborted") answer = false;
+                }
+            }
+            q.finish();
+            d.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(check);
+    return answer;
 }
 
 Connection::~Connection()
@@ -315,8 +691,10 @@ QVariant Connection::scalar(const QString& sql, const Params& params) const
 qint64 Connection::exec(const QString& sql, const Params& params)
 {
     if (params.empty() && !sql.contains('?')) {
+        before_statement(sql);
+        note(sql);
         QSqlQuery q(qdb());
-        if (!q.exec(sql)) throw Error(q.lastError().text() + "\n" + sql);
+        execute(q, sql, true);
         return q.numRowsAffected();
     }
     QSqlQuery q = run(sql, params);
@@ -327,12 +705,14 @@ qint64 Connection::exec(const QString& sql, const Params& params)
 qint64 Connection::exec_many(const QString& sql, const std::vector<Params>& param_sets)
 {
     if (param_sets.empty()) return 0;
+    before_statement(sql);
+    note(sql);
     QSqlQuery q = statement(sql);
     StatementUse use{q};
     qint64 changed = 0;
     for (const Params& params : param_sets) {
         for (size_t i = 0; i < params.size(); ++i) q.bindValue(int(i), params[i].to_variant(backend()));
-        if (!q.exec()) throw Error(q.lastError().text() + "\n" + sql);
+        execute(q, sql);
         changed += q.numRowsAffected();
     }
     return changed;
@@ -373,12 +753,14 @@ void Connection::insert_rows(const QString& table, const QStringList& columns, c
     }
     const QString sql = "INSERT INTO " + checked_identifier(table) + " (" + cols.join(",") + ") VALUES (" +
                         marks.join(",") + ")";
+    before_statement(sql);
+    note(sql);
     QSqlQuery q = statement(sql);
     StatementUse use{q};
     for (const Params& row : rows) {
         if (row.size() != size_t(columns.size())) throw Error("A row does not hold one value per column.\n" + sql);
         for (size_t i = 0; i < row.size(); ++i) q.bindValue(int(i), row[i].to_variant(backend()));
-        if (!q.exec()) throw Error(q.lastError().text() + "\n" + sql);
+        execute(q, sql);
     }
 }
 
@@ -410,12 +792,27 @@ bool Connection::column_exists(const QString& table, const QString& column) cons
     return false;
 }
 
+namespace {
+// Ends the transaction on the database without a word: a ROLLBACK that fails has nothing
+// left to undo (the server ends the transaction of a connection that has gone; SQLite's
+// ended with the failed statement), and its failure must never take the place of the
+// error that led to it.
+void roll_back_quietly(Connection& c)
+{
+    try {
+        c.exec("ROLLBACK");
+    } catch (const Error&) {
+    }
+}
+}
+
 Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys) : c_(c)
 {
     if (c_.tx_depth_ == 0) {
         c_.exec(c_.is_sqlite() ? "BEGIN IMMEDIATE" : "BEGIN");
         c_.tx_failed_ = false;
         c_.numbers_locked_ = false;
+        c_.tx_stores_ = false;
         outer_ = true;
     }
     ++c_.tx_depth_;
@@ -429,13 +826,12 @@ Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys
 
 Transaction::~Transaction()
 {
-    if (!done_) {
-        try { rollback(); } catch (...) {}
-    }
+    if (!done_) rollback();
 }
 
 void Transaction::lock(const QString&)
 {
+    c_.tx_stores_ = true;   // numbers are taken to be stored
     if (c_.is_sqlite()) return;  // BEGIN IMMEDIATE already holds the one write lock
     if (c_.numbers_locked_) return;
     // One lock for every kind of number: a lock per table, taken in whatever order a
@@ -452,10 +848,30 @@ void Transaction::commit()
     if (!outer_) return;
     c_.numbers_locked_ = false;
     if (c_.tx_failed_) {
-        c_.exec("ROLLBACK");
+        roll_back_quietly(c_);
         throw Error("The save was undone because one of its steps failed.");
     }
-    c_.exec("COMMIT");
+    // The transaction's number on the server, should the answer to COMMIT never come: the
+    // server may have committed it all the same, and a document reported unsaved that was
+    // saved would be entered twice.
+    QVariant xid;
+    try {
+        if (!c_.is_sqlite() && c_.tx_stores_) xid = c_.scalar("SELECT txid_current_if_assigned()");
+        c_.exec("COMMIT");
+    } catch (const Error& e) {
+        // SQLite keeps a transaction open whose COMMIT failed on a full disk or a busy lock.
+        roll_back_quietly(c_);
+        if (e.statement() != "COMMIT") throw e.with_outcome(kNotSaved);   // COMMIT never went
+        const bool unanswered = e.cause() == Error::Cause::ConnectionLost || e.cause() == Error::Cause::TimedOut;
+        if (unanswered && e.statement() == "COMMIT" && !xid.isNull()) {
+            const std::optional<bool> committed = c_.committed_after_all(xid.toLongLong());
+            if (committed == true) return;
+            if (!committed)
+                throw Error(e.cause(), "The database server did not confirm that this document was saved",
+                            "look for it before saving it again", e.detail(), e.statement());
+        }
+        throw;
+    }
 }
 
 void Transaction::rollback()
@@ -465,8 +881,10 @@ void Transaction::rollback()
     --c_.tx_depth_;
     if (!outer_) { c_.tx_failed_ = true; return; }
     c_.numbers_locked_ = false;
-    c_.exec("ROLLBACK");
+    roll_back_quietly(c_);
 }
+
+void set_statement_hook(std::function<void(const QString& sql)> hook) { statement_hook() = std::move(hook); }
 
 bool is_identifier(const QString& name)
 {

@@ -2,14 +2,19 @@
 #include "platform/money.h"
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
+
+class QSqlError;
+class QSqlQuery;
 
 // The database layer: one API over the embedded SQLite files and a shared
 // PostgreSQL server. Every value goes in as a bound parameter.
@@ -17,14 +22,35 @@ namespace db {
 
 enum class Backend { SQLite, PostgreSQL };
 
-// A database failure, with the driver's own text; forms show it in an "Error" box.
+// A database failure. When the database itself fails (the connection to the server lost,
+// no answer within the bound, a full disk, a database that cannot be written, or any other
+// error of the driver), the text's first line says in plain words what failed and what
+// became of the work ("this document was not saved" for a write), and the driver's own
+// text follows. Other refusals (a check of the layer or of a form) carry their own text.
+// Forms show text() in an "Error" box; the statement is kept apart, not shown.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    enum class Cause { Refused, Failed, ConnectionLost, TimedOut, DiskFull, ReadOnly };
+    explicit Error(const QString& text) : Error(Cause::Refused, text, QString(), QString(), QString()) {}
+    // `what` is the first line's subject, `outcome` what became of the work (may be empty),
+    // `detail` the driver's text and whatever helps the operator mend the cause.
+    Error(Cause cause, const QString& what, const QString& outcome, const QString& detail, const QString& statement);
     const QString& text() const { return text_; }
+    Cause cause() const { return cause_; }
+    const QString& statement() const { return statement_; }
+    // The driver's text and the help that follow the first line.
+    const QString& detail() const { return detail_; }
+    // The same failure told with another outcome (a failure while a database is opened is
+    // no document's). A refusal stays as it is.
+    Error with_outcome(const QString& outcome) const;
 private:
+    Cause cause_;
+    QString what_, detail_, statement_;
     QString text_;
 };
+
+// What becomes of a write that fails.
+inline const char kNotSaved[] = "this document was not saved";
 
 // Where a database lives, as decided from the DATABASE/PATH setting.
 struct Target {
@@ -33,6 +59,10 @@ struct Target {
     QString pg_host;         // PostgreSQL: host name, socket folder, or empty for the local socket
     int pg_port = 0;         // 0: the default port
     QString pg_database;     // PostgreSQL: database name
+    // PostgreSQL: the longest wait for the server, in seconds (a statement's run on the
+    // server, an unanswered network). The setting DATABASE/TIMEOUT.
+    int timeout_seconds = kDefaultTimeoutSeconds;
+    static constexpr int kDefaultTimeoutSeconds = 60;
 };
 
 // PATH "" or "." -> SQLite "<folder>/<Catalog>.sqlite"; "postgresql://host[:port]" ->
@@ -138,21 +168,45 @@ public:
     // Transaction depth (nested Transaction objects join the outer one).
     int transaction_depth() const { return tx_depth_; }
 
+    // Set when the database was opened for reading only (an SQLite file, its -wal or -shm
+    // file or its folder that cannot be written): what the operator is told at start.
+    // Reading works; every write is refused with the same cause.
+    const std::optional<Error>& read_only() const { return read_only_; }
+
 private:
     friend class Transaction;
     struct StatementCache;
+    enum class Writes { Nothing, Scratch, Stored };
     // Prepares (or takes from the cache), binds and runs one statement; the caller reads
     // what it needs and lets a StatementUse finish it.
     QSqlQuery run(const QString& sql, const Params& params) const;
     // A statement ready to bind and run (forward only).
     QSqlQuery statement(const QString& sql) const;
+    // Runs a prepared statement (or, with `text`, a statement of fixed text) within the
+    // bound on the server's answer; a failure throws the Error it amounts to.
+    void execute(QSqlQuery& q, const QString& sql, bool text = false) const;
+    // Notes what a statement about to run does: a TEMPORARY table it makes, a stored table
+    // it writes within a transaction.
+    void note(const QString& sql) const;
+    // The Error a driver's failure amounts to, told for what `sql` was doing.
+    Error failure(const QSqlError& e, const QString& sql, bool timed_out = false) const;
+    Writes writes_of(const QString& sql) const;
+    // After a COMMIT whose answer never came: whether the server committed transaction
+    // `xid` after all (asked over a fresh connection); nullopt when it cannot be told.
+    std::optional<bool> committed_after_all(qint64 xid) const;
+    void open_sqlite(bool create_if_missing);
+    void open_postgresql(bool create_if_missing);
     QString name_;
     Target target_;
     // SQLite: statements prepared once and run again (see db.cpp).
     std::unique_ptr<StatementCache> statements_;
+    std::optional<Error> read_only_;
+    // This connection's TEMPORARY tables (lower case): writes to them are no document's.
+    mutable QSet<QString> scratch_tables_;
     int tx_depth_ = 0;
     bool tx_failed_ = false;
     bool numbers_locked_ = false;   // this transaction holds the number-taking lock
+    mutable bool tx_stores_ = false;  // this transaction took numbers or wrote a stored table
 };
 
 // The advisory lock key of number-taking on PostgreSQL ("YBNUMBER" in ASCII): any fixed
@@ -184,6 +238,11 @@ private:
     bool outer_ = false;
     bool done_ = false;
 };
+
+// Test seam: called with each statement's text just before a connection sends it (BEGIN,
+// COMMIT and ROLLBACK included), so a suite can make the database fail at a chosen point.
+// Empty (the default) in the program.
+void set_statement_hook(std::function<void(const QString& sql)> hook);
 
 // Checks an identifier that code passes into SQL text (a table or column name).
 bool is_identifier(const QString& name);

@@ -6,8 +6,10 @@
 #include "masters/frm_market_rates.h"
 #include "masters/frm_tds_rates.h"
 #include "platform/forms/ui_seam.h"
+#include "support/acting_user.h"
 #include "support/source_files.h"
 #include "support/fixture.h"
+#include "support/shown_messages.h"
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -241,6 +243,31 @@ private slots:
         QCOMPARE(places.mid(1), QStringList({"Kalyan's Peth", "Ranebennur"}));
         QVERIFY(ui::seam().reports.empty());
         QVERIFY(ui::seam().shown.empty());
+    }
+
+    // A database open for reading only: the menu loads without a word, its start-up
+    // repairs (which write) left for a start that can write them.
+    void menu_on_a_read_only_database_loads_quietly()
+    {
+        if (fx->is_postgres()) QSKIP("files of the embedded database");
+        seed_tds_rates("5000", "5");
+        close_menu();
+        reset_connections();
+        const QString file = fx->path("Q1718.sqlite");
+        {
+            ActingAsUser as_user(fx->folder());
+            set_mode(file, 0444);
+            const auto restore = qScopeGuard([&] {
+                close_menu();
+                reset_connections();
+                set_mode(file, 0644);
+            });
+            auto* m = load_menu();
+            QVERIFY(main_db().read_only());
+            QVERIFY(m->isVisible());
+            QCOMPARE(shown_messages(), QStringList());
+            QCOMPARE(g().tds_commission_minimum, Money(5000));
+        }
     }
 
     void visibility_data()

@@ -14,7 +14,9 @@
 #include "common/frm_msgbox.h"
 #include "common/frm_yes_no.h"
 #include "common/mdl_password.h"
+#include "common/mdl_connection.h"
 #include "platform/forms/ui_seam.h"
+#include "support/acting_user.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"
 #include <QRadioButton>
@@ -180,6 +182,33 @@ private slots:
         s->finish_progress();
         QVERIFY(is_showing<frmLogin>());
         QVERIFY(is_showing<frm_trnct_yr>());
+    }
+
+    // A database file that cannot be written is said so once, naming it, and opened for
+    // reading: the road goes on to the sign-in.
+    void splash_on_a_read_only_database_says_so_and_goes_on()
+    {
+        if (fx->is_postgres()) QSKIP("files of the embedded database");
+        const QString file = fx->path("Q1718.sqlite");
+        reset_connections();
+        {
+            ActingAsUser as_user(fx->folder());
+            set_mode(file, 0444);
+            const auto restore = qScopeGuard([&] {
+                forms::unload_all();
+                reset_connections();
+                set_mode(file, 0644);
+            });
+            auto* s = forms::get<frmSplash>();
+            QCOMPARE(shown_texts().size(), 1);
+            QVERIFY2(shown_texts().front().startsWith("The database \"" + file + "\" cannot be written: it is open for "
+                                                      "reading only, and nothing can be saved."),
+                     qPrintable(shown_texts().front()));
+            QVERIFY(s->firm_found());
+            s->finish_progress();
+            QVERIFY(is_showing<frmLogin>());
+            QCOMPARE(shown_texts().size(), 1);
+        }
     }
 
     // ---- sign-in ----
