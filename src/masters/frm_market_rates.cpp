@@ -245,12 +245,6 @@ void frm_market_rates::load_afresh()
     Command4_Click();
 }
 
-void frm_market_rates::set_commodity_and_date(const QString& name, const QDate& date)
-{
-    cmb_item->setEditText(name);
-    if (date.isValid()) txt_date->setText(date.toString("dd-MM-yyyy"));
-}
-
 void frm_market_rates::Command4_Click()
 {
     const RateValues defaults = default_market_rates();

@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/forms/form.h"
-#include <QDate>
 #include <QString>
 #include <map>
 
@@ -77,10 +76,6 @@ public:
     QLineEdit* rate_box(const QString& column) const;
     // Town mode: the save writes the town's table.
     bool town_mode() const;
-
-    // Puts a commodity name and a date into the boxes, for an opener that needs the
-    // rates of that item.
-    void set_commodity_and_date(const QString& name, const QDate& date);
 
     void cmb_item_Click();
     void Command3_Click();
