@@ -91,6 +91,8 @@ protected:
 
 private:
     void load_afresh();
+    // Esc: hides the C/H/R panel when it shows, else closes the form.
+    void escape_pressed();
     bool leaving_commodity_ = false;
     std::map<QString, QLineEdit*> rate_boxes_;
 };
