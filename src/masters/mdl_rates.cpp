@@ -50,10 +50,10 @@ void add_copy(db::Connection& c, const QString& table, const db::Row& source, co
 }
 
 // Copies the firm's latest row of the item to `date` unless the date has its own row.
-// Returns false when the firm has no row of the item to copy. With `defaults`, an item
-// the firm has no rates of gets a row of the default rates for the date instead.
+// Returns false when the firm has no row of the item to copy. With `or_defaults`, an
+// item the firm has no rates of gets the default rates for the date instead.
 bool copy_latest_row(const QString& table, const QStringList& columns, qint64 it_id, const QDate& date,
-                     const RateValues* defaults = nullptr)
+                     bool or_defaults = false)
 {
     open_connection();
     db::Connection& c = main_db();
@@ -63,18 +63,9 @@ bool copy_latest_row(const QString& table, const QStringList& columns, qint64 it
         tx.commit();
         return true;
     }
-    if (const auto latest = latest_rate_row(c, table, it_id)) {
-        add_copy(c, table, *latest, columns, date);
-    } else if (defaults) {
-        std::vector<std::pair<QString, db::Param>> values{
-            {"fid", g().current_fid}, {"it_id", it_id}, {"tr_dt", date},
-            {"yr", qint64(date.year())}, {"mnth", rate_row_month(date)},
-        };
-        for (const QString& column : columns) values.emplace_back(column, rate_value(*defaults, column));
-        c.insert_row(table, values);
-    } else {
-        return false;
-    }
+    if (const auto latest = latest_rate_row(c, table, it_id)) add_copy(c, table, *latest, columns, date);
+    else if (or_defaults) add_default_rates(c, g().current_fid, it_id, date);
+    else return false;
     tx.commit();
     close_connection();
     return true;
@@ -238,10 +229,19 @@ void set_sales_tax_of_all_items(Money vat, Money cst)
     close_connection();
 }
 
-void copy_latest_rates_to_date(qint64 it_id, const QDate& date)
+void add_default_rates(db::Connection& c, qint64 fid, qint64 it_id, const QDate& date)
 {
     const RateValues defaults = default_market_rates();
-    copy_latest_row("rate_master", rate_columns(), it_id, date, &defaults);
+    std::vector<std::pair<QString, db::Param>> values{
+        {"fid", fid}, {"it_id", it_id}, {"tr_dt", date}, {"yr", qint64(date.year())}, {"mnth", rate_row_month(date)},
+    };
+    for (const QString& column : rate_columns()) values.emplace_back(column, rate_value(defaults, column));
+    c.insert_row("rate_master", values);
+}
+
+void copy_latest_rates_to_date(qint64 it_id, const QDate& date)
+{
+    copy_latest_row("rate_master", rate_columns(), it_id, date, true);
 }
 
 bool copy_latest_town_rates_to_date(qint64 it_id, const QDate& date)

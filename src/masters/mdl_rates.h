@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db.h"
 #include "platform/money.h"
 #include <QDate>
 #include <QString>
@@ -82,6 +83,10 @@ int set_item_inventory_flag(const QString& name, bool on);
 void set_sales_tax_of_all_items(Money vat, Money cst);
 
 // --- Carrying rates forward --------------------------------------------------------
+
+// Adds the firm's rate_master row of the item dated `date` with the default rates, its
+// year and month those of the date. Writes through `c`; the caller's transaction holds it.
+void add_default_rates(db::Connection& c, qint64 fid, qint64 it_id, const QDate& date);
 
 // Adds a rate_master row dated `date` for the current firm and the item, copied from
 // the firm's row of the item's latest date (before or after `date`); an item the firm
