@@ -394,6 +394,9 @@ void frmNewArrival::cmdclear_Click()
     } catch (const db::Error& e) {
         show_error(e);
     }
+    // The empty form is the form as it opens: the dealer type it starts with, not a blank
+    // one that would let a TIN pass unchecked.
+    cmb_dlr_type->setCurrentIndex(0);
 }
 
 void frmNewArrival::Cmdhome_Click()

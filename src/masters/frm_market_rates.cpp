@@ -12,6 +12,7 @@
 #include "platform/db.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -199,6 +200,8 @@ frm_market_rates::frm_market_rates()
     // rates over what the operator typed (a click on "&Save" would then store them).
     cmb_item->installEventFilter(this);
     cmb_item->lineEdit()->installEventFilter(this);
+    // The dropped list is a window of its own, which the key preview does not see.
+    cmb_item->view()->installEventFilter(this);
     connect(cmb_item, &QComboBox::activated, this, [this] {
         if (!leaving_commodity_) cmb_item_Click();
     });
@@ -243,12 +246,6 @@ void frm_market_rates::load_afresh()
     txt_date->setText(QDate::currentDate().toString("dd-MM-yyyy"));
     txt_yr->setText(QString::number(QDate::currentDate().year()));
     Command4_Click();
-}
-
-void frm_market_rates::set_commodity_and_date(const QString& name, const QDate& date)
-{
-    cmb_item->setEditText(name);
-    if (date.isValid()) txt_date->setText(date.toString("dd-MM-yyyy"));
 }
 
 void frm_market_rates::Command4_Click()
@@ -379,6 +376,13 @@ void frm_market_rates::cmd_sales_Click()
 
 bool frm_market_rates::eventFilter(QObject* watched, QEvent* e)
 {
+    // Esc with the commodity list dropped is the form's Esc all the same.
+    if (watched == cmb_item->view() && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        cmb_item->hidePopup();
+        escape_pressed();
+        return true;
+    }
     if (watched == cmb_item || watched == cmb_item->lineEdit()) {
         // The list popping up takes the focus for a moment; the operator stays in the box.
         if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
@@ -389,12 +393,17 @@ bool frm_market_rates::eventFilter(QObject* watched, QEvent* e)
     return Form::eventFilter(watched, e);
 }
 
+void frm_market_rates::escape_pressed()
+{
+    if (!Frame_chr->isHidden()) Frame_chr->setVisible(false);
+    else unload();
+}
+
 bool frm_market_rates::form_key_down(QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_Escape:
-        if (!Frame_chr->isHidden()) Frame_chr->setVisible(false);
-        else unload();
+        escape_pressed();
         return true;
     case Qt::Key_F2:
         Frame_chr->setVisible(true);

@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/forms/form.h"
-#include <QDate>
 #include <QString>
 #include <map>
 
@@ -78,10 +77,6 @@ public:
     // Town mode: the save writes the town's table.
     bool town_mode() const;
 
-    // Puts a commodity name and a date into the boxes, for an opener that needs the
-    // rates of that item.
-    void set_commodity_and_date(const QString& name, const QDate& date);
-
     void cmb_item_Click();
     void Command3_Click();
     void Command4_Click();
@@ -96,6 +91,8 @@ protected:
 
 private:
     void load_afresh();
+    // Esc: hides the C/H/R panel when it shows, else closes the form.
+    void escape_pressed();
     bool leaving_commodity_ = false;
     std::map<QString, QLineEdit*> rate_boxes_;
 };

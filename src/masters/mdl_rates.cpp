@@ -4,7 +4,6 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_groups.h"
 #include "common/mdl_item_lookups.h"
-#include "masters/frm_market_rates.h"
 #include "masters/mdl_items.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
@@ -39,13 +38,6 @@ std::optional<db::Row> latest_rate_row(db::Connection& c, const QString& table, 
                    {g().current_fid, it_id, g().current_fid, it_id});
 }
 
-bool firm_has_rates_of_item(db::Connection& c, qint64 it_id)
-{
-    return c.first("SELECT it_id FROM rate_master WHERE fid = ? AND it_id = ? AND tr_dt IS NOT NULL LIMIT 1",
-                   {g().current_fid, it_id})
-        .has_value();
-}
-
 // Adds a copy of `source` dated `date`; `columns` are taken from it unchanged.
 void add_copy(db::Connection& c, const QString& table, const db::Row& source, const QStringList& columns,
               const QDate& date)
@@ -58,8 +50,10 @@ void add_copy(db::Connection& c, const QString& table, const db::Row& source, co
 }
 
 // Copies the firm's latest row of the item to `date` unless the date has its own row.
-// Returns false when the firm has no row of the item to copy.
-bool copy_latest_row(const QString& table, const QStringList& columns, qint64 it_id, const QDate& date)
+// Returns false when the firm has no row of the item to copy. With `or_defaults`, an
+// item the firm has no rates of gets the default rates for the date instead.
+bool copy_latest_row(const QString& table, const QStringList& columns, qint64 it_id, const QDate& date,
+                     bool or_defaults = false)
 {
     open_connection();
     db::Connection& c = main_db();
@@ -69,9 +63,9 @@ bool copy_latest_row(const QString& table, const QStringList& columns, qint64 it
         tx.commit();
         return true;
     }
-    const auto latest = latest_rate_row(c, table, it_id);
-    if (!latest) return false;
-    add_copy(c, table, *latest, columns, date);
+    if (const auto latest = latest_rate_row(c, table, it_id)) add_copy(c, table, *latest, columns, date);
+    else if (or_defaults) add_default_rates(c, g().current_fid, it_id, date);
+    else return false;
     tx.commit();
     close_connection();
     return true;
@@ -235,23 +229,19 @@ void set_sales_tax_of_all_items(Money vat, Money cst)
     close_connection();
 }
 
-bool copy_latest_rates_to_date(qint64 it_id, const QDate& date)
+void add_default_rates(db::Connection& c, qint64 fid, qint64 it_id, const QDate& date)
 {
-    if (copy_latest_row("rate_master", rate_columns(), it_id, date)) return true;
+    const RateValues defaults = default_market_rates();
+    std::vector<std::pair<QString, db::Param>> values{
+        {"fid", fid}, {"it_id", it_id}, {"tr_dt", date}, {"yr", qint64(date.year())}, {"mnth", rate_row_month(date)},
+    };
+    for (const QString& column : rate_columns()) values.emplace_back(column, rate_value(defaults, column));
+    c.insert_row("rate_master", values);
+}
 
-    // The firm has never had rates of the item: the operator enters them, or closes
-    // the form and the caller gives up its step.
-    open_connection();
-    const QString name = main_db().scalar("SELECT it_nm FROM item_master WHERE it_id = ?", {it_id}).toString();
-    close_connection();
-    auto* form = forms::get<frm_market_rates>();
-    form->set_commodity_and_date(name, date);
-    form->show_modal();
-
-    open_connection();
-    const bool have = firm_has_rates_of_item(main_db(), it_id);
-    close_connection();
-    return have;
+void copy_latest_rates_to_date(qint64 it_id, const QDate& date)
+{
+    copy_latest_row("rate_master", rate_columns(), it_id, date, true);
 }
 
 bool copy_latest_town_rates_to_date(qint64 it_id, const QDate& date)
@@ -265,15 +255,13 @@ bool load_rates_of_date(const QDate& date)
 {
     AppState& s = g();
     const qint64 item = s.found_item_id;
-    std::optional<db::Row> row;
-    for (;;) {
+    open_connection();
+    std::optional<db::Row> row = rate_row_of_date(main_db(), "rate_master", item, date);
+    if (!row) {
+        copy_latest_rates_to_date(item, date);
         open_connection();
         row = rate_row_of_date(main_db(), "rate_master", item, date);
-        if (row) break;
-        const bool have = copy_latest_rates_to_date(item, date);
-        // The rates form moves found_item_id to whatever the operator chose there.
-        s.found_item_id = item;
-        if (!have) return false;
+        if (!row) throw db::Error("No Market Rates of the Item for " + date.toString("dd-MM-yyyy"));
     }
 
     const db::Row& r = *row;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db.h"
 #include "platform/money.h"
 #include <QDate>
 #include <QString>
@@ -83,13 +84,16 @@ void set_sales_tax_of_all_items(Money vat, Money cst);
 
 // --- Carrying rates forward --------------------------------------------------------
 
+// Adds the firm's rate_master row of the item dated `date` with the default rates, its
+// year and month those of the date. Writes through `c`; the caller's transaction holds it.
+void add_default_rates(db::Connection& c, qint64 fid, qint64 it_id, const QDate& date);
+
 // Adds a rate_master row dated `date` for the current firm and the item, copied from
-// the firm's row of the item's latest date (before or after `date`), and returns true.
-// When the firm has no rates of the item, the market rates form opens modally for the
-// operator to enter them; returns whether the firm has rates of the item once it has
-// closed (false: the operator closed it without saving any). Adds nothing when the
-// date already has a row.
-bool copy_latest_rates_to_date(qint64 it_id, const QDate& date);
+// the firm's row of the item's latest date (before or after `date`); an item the firm
+// has no rates of yet gets the default rates (default_market_rates) for the date. Adds
+// nothing when the date already has a row. Shows nothing: an operator who is to enter
+// rates is sent to the market rates form by the screen that wants it.
+void copy_latest_rates_to_date(qint64 it_id, const QDate& date);
 // The same for the current firm's Hubli rates. With no Hubli rates of the item it
 // shows "Please Enter Hubli Market Rates" and returns false.
 bool copy_latest_town_rates_to_date(qint64 it_id, const QDate& date);
@@ -98,11 +102,10 @@ bool copy_latest_town_rates_to_date(qint64 it_id, const QDate& date);
 
 // The current firm's rates of `found_item_id` on `date` into the rate values of g()
 // (rate_anfhml ... rate_plstkhml, rate_tds) and the item's igst into item_igst; a date
-// without a row first gets the latest rates copied to it. For a date before
-// 10-01-2016 the bag hamali of both bills reads 3.50. Returns false, with the rate
-// values unchanged, when the firm has no rates of the item and the operator closed the
-// market rates form without entering any: the caller then cancels its step.
-// found_item_id is the same item afterwards. A database error is thrown to the caller.
+// without a row first gets the latest rates copied to it, or the default rates when the
+// firm has none of the item. For a date before 10-01-2016 the bag hamali of both bills
+// reads 3.50. Opens no window and returns true; found_item_id is the same item
+// afterwards. A database error is thrown to the caller.
 bool load_rates_of_date(const QDate& date);
 // The current firm's Hubli rates of found_item_id on `date` over a part of the rate
 // values (bag packing, weighman and weighing fee, commission, VAT, cess, association

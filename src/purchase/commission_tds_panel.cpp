@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -148,6 +149,9 @@ void CommissionTdsPanel::txt_to_Dt_Enter()
             item->setData(Qt::UserRole, a.hd_id);
         }
     });
+    // As wide as its longest name, so no agent is cut.
+    List1->setMinimumWidth(List1->sizeHintForColumn(0) + 2 * List1->frameWidth() +
+                           List1->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8);
     if (List1->count() > 0) List1->show();
 }
 
@@ -203,6 +207,8 @@ void CommissionTdsPanel::show_table(const CommissionTable& table)
             msgflx_list->set_text_matrix(r, 6, row.agents_bill_number);
         }
     }
+    // "Commission Amt" and a large day total are wider than the columns' designed widths.
+    widen_cols_to_texts(msgflx_list);
 }
 
 // The posting works on the grid's figures; each row's bills are those it was loaded with.

@@ -12,6 +12,7 @@
 #include "support/shown_messages.h"
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -649,6 +650,30 @@ private slots:
         QVERIFY(m->menu_action("mnu_cash_book_entries")->isVisible());
         QVERIFY(!m->menu_action("mnu_cash_bank")->isVisible());
         seed_tds_rates("5000", "5");
+    }
+
+    // Leaving the firm closes every window on screen, whatever opened it: a working form
+    // (whose own closing would bring the menu back), the market rates the menu leaves
+    // beside it, a preview standing on its own. Only the firm chooser follows.
+    void leaving_the_firm_closes_every_window()
+    {
+        auto* m = load_menu();
+        forms::get<tst_work_form>()->show_modeless();
+        forms::get<frm_market_rates>()->show_modeless();
+        auto* preview = new QDialog;
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        preview->show();
+        ui::seam().answers.push_back(ui::vbYes);
+        QTest::keyClick(m, Qt::Key_Escape);
+        QCOMPARE(chooser_calls, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList on_screen;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+                on_screen << QString(w->metaObject()->className()) + " " + w->windowTitle();
+        QCOMPARE(on_screen, QStringList());
+        QCOMPARE(forms::find<frm_market_rates>(), nullptr);
+        QCOMPARE(forms::find<frm_main_form_mer>(), nullptr);
     }
 
     void esc_asks_and_returns_to_the_firm_chooser()

@@ -775,8 +775,8 @@ private slots:
     }
 
     // A bill dated before GST takes the day's VAT rate of its item and is saved with it;
-    // when the firm has no rates of the item and the rates screen is closed without any,
-    // the line is not stored and stays in its boxes.
+    // when the firm has no rates of the item the day gets the default rates, no window
+    // opens, and the line is stored.
     void vat_era_line_data()
     {
         QTest::addColumn<bool>("rates");
@@ -795,12 +795,10 @@ private slots:
         int opened = 0;
         ui::seam().on_modal = [&](Form*) { ++opened; };
         type_line(f, "Chil", "62.5", "2", "8000");
-        QCOMPARE(opened, rates ? 0 : 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE invoice_number = '0'"), qint64(rates ? 1 : 0));
+        QCOMPARE(opened, 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE invoice_number = '0'"), qint64(1));
         if (!rates) {
-            QCOMPARE(f->msgflx_kot->rows(), 1);
-            QCOMPARE(f->txt_item->text(), QString("Chilli"));
-            QCOMPARE(f->txt_rate->text(), QString("8000"));
+            QCOMPARE(count("SELECT COUNT(*) FROM rate_master WHERE it_id = ? AND vat = ?", {chilli, Money(2)}), qint64(1));
             return;
         }
         QCOMPARE(f->txt_ttl_tax->text().trimmed(), QString("400.00"));

@@ -308,6 +308,35 @@ private slots:
         QVERIFY(ui::seam().shown.empty());
     }
 
+    // Esc closes the form from the commodity box too: empty, with a typed name and its
+    // completion, and with the list of commodities dropped down.
+    void esc_in_the_commodity_box_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("a name begun") << "Dry" << false;
+        QTest::newRow("list dropped") << "" << true;
+    }
+    void esc_in_the_commodity_box()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, dropped);
+        add_item("Dry Chillies");
+        auto* f = open();
+        QVERIFY(f->cmb_item->hasFocus());
+        if (!typed.isEmpty()) QTest::keyClicks(f->cmb_item->lineEdit(), typed);
+        if (dropped) {
+            QTest::keyClick(f->cmb_item, Qt::Key_Down, Qt::AltModifier);
+            QTRY_VERIFY(f->cmb_item->view()->isVisible());
+        }
+        QWidget* at = QApplication::focusWidget();
+        QVERIFY(at);
+        QTest::keyClick(at, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QCOMPARE(forms::find<frm_market_rates>(), nullptr);
+    }
+
     // The TDS rates form hands on to this form once its rates are saved.
     void tds_rates_hand_on()
     {

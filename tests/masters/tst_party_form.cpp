@@ -451,7 +451,7 @@ private slots:
             << true;
         QTest::newRow("unregistered: no question") << "Un-Registered Dealer" << "29000000001" << QList<int>{}
                                                    << QStringList{ok} << true;
-        QTest::newRow("after Clear: no dealer type") << "" << "123" << QList<int>{} << QStringList{ok} << true;
+        QTest::newRow("no dealer type") << "" << "123" << QList<int>{} << QStringList{ok} << true;
     }
     void tin_questions()
     {
@@ -470,6 +470,31 @@ private slots:
         QCOMPARE(bool(r), saved);
         if (r) QCOMPARE(r->text("tin"), tin.trimmed());
         if (!saved) QCOMPARE(focused(), static_cast<QWidget*>(f->txt_tin));
+    }
+
+    // Clear empties the boxes back to the form as it opens: the dealer type reads
+    // "Registered Dealer" again (each type listed once), so a short TIN typed afterwards
+    // is still questioned.
+    void clear_leaves_the_opening_dealer_type()
+    {
+        auto* f = open_form();
+        fill(f, {{"tin", "29000000005"}});
+        f->cmb_dlr_type->setCurrentIndex(1);
+        QTest::mouseClick(f->cmdclear, Qt::LeftButton);
+        QCOMPARE(f->txtfirstName->text(), QString());
+        QCOMPARE(f->txt_tin->text(), QString());
+        QCOMPARE(f->cmb_dlr_type->currentText(), QString("Registered Dealer"));
+        QCOMPARE(texts_of(f->cmb_dlr_type), QStringList({"Registered Dealer", "Un-Registered Dealer"}));
+
+        f->txtfirstName->setText("New Party");
+        f->txtcity->setText("Haveri");
+        f->cmbstate->setEditText("Karnataka");
+        f->cmb_grp->setEditText("Sundry Debtors");
+        f->txt_tin->setText("2900000000");
+        ui::seam().answers = {ui::vbNo};
+        f->cmdsave_Click();
+        QCOMPARE(shown_messages(), QStringList{"Orvex: TIN Does not contain 11 Digits,Want to Continue?"});
+        QCOMPARE(count("SELECT count(*) FROM head_master WHERE hd_nm = 'New Party'"), 0);
     }
 
     // Two workstations saving one party at once add it once.

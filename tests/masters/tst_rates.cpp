@@ -6,9 +6,6 @@
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QtTest>
 
 // Rate rows, their replacement, the carry-forward to a date without rates and the
@@ -249,49 +246,51 @@ private slots:
         QCOMPARE(g().item_igst, Money());
     }
 
-    // No rates of the item at all: the rates form opens with the item and the date; the
-    // operator either enters rates there or closes it, and the caller is told.
-    void no_rates_opens_the_form_data()
+    // An item the firm has no rates of (another firm's do not count): the date gets the
+    // default rates, read at once, and no window opens; a later date carries them forward.
+    void no_rates_add_the_default_rates()
     {
-        QTest::addColumn<QString>("operator_does");
-        QTest::newRow("closes") << "close";
-        QTest::newRow("saves another item") << "other";
-        QTest::newRow("saves the date") << "date";
-        QTest::newRow("saves another date") << "earlier";
-    }
-    void no_rates_opens_the_form()
-    {
-        QFETCH(QString, operator_does);
-        const qint64 it = add_item("Dry Chillies");
-        const qint64 other = add_item("Cotton");
-        const QDate wanted(2018, 2, 14);
+        const qint64 it = add_item("Dry Chillies", "5");
+        c().insert_row("rate_master", {{"fid", other_fid}, {"it_id", it}, {"tr_dt", QDate(2018, 2, 1)}, {"cmn", Money(9)}});
         int opened = 0;
-        QString shown_item, shown_date;
-        ui::seam().on_modal = [&](Form* form) {
-            auto* f = dynamic_cast<frm_market_rates*>(form);
-            QVERIFY(f);
-            ++opened;
-            shown_item = f->cmb_item->currentText();
-            shown_date = f->txt_date->text();
-            if (operator_does == "close") return;
-            if (operator_does == "other") f->cmb_item->setEditText("Cotton");
-            if (operator_does == "earlier") f->txt_date->setText("01-02-2018");
-            f->txt_cmn->setText("2.5");
-            f->Command1->click();
-        };
-        g().rate_cmn = Money(42);
+        ui::seam().on_modal = [&](Form*) { ++opened; };
+        const QDate wanted(2018, 2, 14);
         g().found_item_id = it;
-        const bool loaded = load_rates_of_date(wanted);
-        QCOMPARE(opened, 1);
-        QCOMPARE(shown_item, QString("Dry Chillies"));
-        QCOMPARE(shown_date, QString("14-02-2018"));
-        QCOMPARE(g().found_item_id, it);
-        const bool expect = operator_does == "date" || operator_does == "earlier";
-        QCOMPARE(loaded, expect);
-        QCOMPARE(g().rate_cmn, expect ? m("2.5") : Money(42));
-        QCOMPARE(count_on("rate_master", it, wanted), expect ? 1 : 0);
-        QCOMPARE(count("rate_master", other), operator_does == "other" ? 1 : 0);
-        QCOMPARE(ui::seam().programs_ended, 0);
+        QVERIFY(load_rates_of_date(wanted));
+        QVERIFY(load_rates_of_date(wanted));
+        QCOMPARE(opened, 0);
+        QVERIFY(!forms::find<frm_market_rates>());
+        QVERIFY(ui::seam().shown.empty());
+        QCOMPARE(count("rate_master", it), 1);
+        const auto row = c().first("SELECT * FROM rate_master WHERE fid = ? AND it_id = ?", {g().current_fid, it});
+        QCOMPARE(row->date("tr_dt"), wanted);
+        QCOMPARE(row->i64("yr"), qint64(2018));
+        QCOMPARE(row->i64("mnth"), qint64(2));
+        const QStringList defaults{"bagfhml=4.00", "bagpkng=5.00", "bagkhml=4.00", "wtf=1.25",    "vat=2.00",
+                                   "cmn=2.00",     "cess=1.50",    "tds=10.00",   "adv_rt=3.00", "perbg=1.00"};
+        QStringList stored;
+        for (const QString& column : rate_columns())
+            if (!row->money(column).is_zero()) stored << column + "=" + row->money(column).to_string(2);
+        QCOMPARE(stored, defaults);
+
+        const AppState& s = g();
+        QCOMPARE(s.rate_vat, m("2"));
+        QCOMPARE(s.rate_cmn, m("2"));
+        QCOMPARE(s.rate_bagpkng, m("5"));
+        QCOMPARE(s.rate_bagkhml, m("4"));
+        QCOMPARE(s.rate_wtf, m("1.25"));
+        QCOMPARE(s.rate_cess, m("1.5"));
+        QCOMPARE(s.rate_tds, m("10"));
+        QCOMPARE(s.rate_anfhml, Money());
+        QCOMPARE(s.item_igst, Money(5));
+        QCOMPARE(s.found_item_id, it);
+
+        QVERIFY(load_rates_of_date(QDate(2018, 3, 1)));
+        QCOMPARE(count_on("rate_master", it, QDate(2018, 3, 1)), 1);
+        QCOMPARE(c().first("SELECT cmn FROM rate_master WHERE fid = ? AND tr_dt = ?", {g().current_fid, QDate(2018, 3, 1)})
+                     ->money("cmn"),
+                 m("2"));
+        QCOMPARE(opened, 0);
     }
 
     void hubli_rates_of_a_date()

@@ -1,5 +1,6 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_dates.h"
 #include "common/mdl_road_links.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
@@ -39,6 +40,8 @@ class TstGinningBill : public QObject {
         b.inv_no = number;
         b.number_text = QString::number(number);
         b.date = d(6, 1);
+        b.year_from = g().year_from;
+        b.year_to = g().year_to;
         b.party_name = party_name;
         b.lines = std::move(lines);
         b.total = ginning_total(b.lines);
@@ -63,6 +66,23 @@ class TstGinningBill : public QObject {
                        .arg(r.i64("entr_tp"))
                        .arg(r.text("prt"), r.date("tr_dt").toString("dd-MM"));
         return out;
+    }
+
+    // A line typed from the inward quantity on; the first follows the party by Enter.
+    static void type_line(frm_gin_bill* f, const char* in, const char* qty, const char* rate)
+    {
+        if (f->txt_party_nm->hasFocus()) key(f->txt_party_nm, Qt::Key_Return);
+        if (f->txt_sr_no->hasFocus()) QCOMPARE(f->txt_sr_no->text().toInt(), f->msgflx->rows());
+        if (f->txt_sr_no->hasFocus()) key(f->txt_sr_no, Qt::Key_Return);
+        type_into(f->txt_inward, in);
+        key(f->txt_inward, Qt::Key_Return);
+        QVERIFY(f->txt_qty->hasFocus());
+        QTest::keyClicks(f->txt_qty, qty);
+        key(f->txt_qty, Qt::Key_Return);
+        QVERIFY(f->txt_rate->hasFocus());
+        QTest::keyClicks(f->txt_rate, rate);
+        ui::seam().answers = {ui::vbYes};
+        key(f->txt_rate, Qt::Key_Return);
     }
 
 private slots:
@@ -165,29 +185,38 @@ private slots:
     void refusals_keep_the_earlier_bill_data()
     {
         QTest::addColumn<QString>("party_name");
-        QTest::addColumn<bool>("dated");
+        QTest::addColumn<QDate>("date");
         QTest::addColumn<bool>("recalled");
         QTest::addColumn<bool>("fails");
         QTest::addColumn<int>("kind");
-        QTest::newRow("no date") << "Ganesh Ginning" << false << true << false << int(GinningSaveResult::invalid_date);
-        QTest::newRow("no party") << "" << true << true << false << int(GinningSaveResult::invalid_account);
-        QTest::newRow("unknown party") << "Nobody" << true << true << false << int(GinningSaveResult::invalid_account);
-        QTest::newRow("another firm's party") << "Far Party" << true << true << false
+        const QDate in_year = d(6, 1);
+        QTest::newRow("no date") << "Ganesh Ginning" << QDate() << true << false << int(GinningSaveResult::invalid_date);
+        QTest::newRow("the day before the year") << "Ganesh Ginning" << QDate(2017, 3, 31) << true << false
+                                                 << int(GinningSaveResult::invalid_date);
+        QTest::newRow("the day after the year") << "Ganesh Ginning" << QDate(2018, 4, 1) << true << false
+                                                << int(GinningSaveResult::invalid_date);
+        QTest::newRow("today, years later") << "Ganesh Ginning" << QDate(2026, 12, 18) << true << false
+                                            << int(GinningSaveResult::invalid_date);
+        QTest::newRow("no party") << "" << in_year << true << false << int(GinningSaveResult::invalid_account);
+        QTest::newRow("unknown party") << "Nobody" << in_year << true << false << int(GinningSaveResult::invalid_account);
+        QTest::newRow("another firm's party") << "Far Party" << in_year << true << false
                                               << int(GinningSaveResult::invalid_account);
-        QTest::newRow("number taken") << "Ganesh Ginning" << true << false << false << int(GinningSaveResult::number_used);
-        QTest::newRow("the posting fails") << "Ganesh Ginning" << true << true << true << int(GinningSaveResult::saved);
+        QTest::newRow("number taken") << "Ganesh Ginning" << in_year << false << false
+                                      << int(GinningSaveResult::number_used);
+        QTest::newRow("the posting fails") << "Ganesh Ginning" << in_year << true << true
+                                           << int(GinningSaveResult::saved);
     }
     void refusals_keep_the_earlier_bill()
     {
         QFETCH(QString, party_name);
-        QFETCH(bool, dated);
+        QFETCH(QDate, date);
         QFETCH(bool, recalled);
         QFETCH(bool, fails);
         QFETCH(int, kind);
         QCOMPARE(save_ginning_bill(c(), bill(1, "Ganesh Ginning", {line("10", "10", "50")})).kind,
                  GinningSaveResult::saved);
         GinningBillSave again = bill(1, party_name, {line("20", "20", "50"), line("1", "1", "1")});
-        if (!dated) again.date = QDate();
+        again.date = date;
         again.recalled = recalled;
         if (fails) {
             RefusingTrigger refuse(c(), "cash_book", "NEW.credit IS NOT NULL");
@@ -233,21 +262,7 @@ private slots:
         QCOMPARE(f->txt_inv_no->text(), QString("1"));
         f->txt_party_nm->setFocus();
         QTest::keyClicks(f->txt_party_nm, "Ganesh Ginning");
-        // A line typed from the inward quantity on; the first follows the party by Enter.
-        const auto add_line = [&](const char* in, const char* qty, const char* rate) {
-            if (f->txt_party_nm->hasFocus()) key(f->txt_party_nm, Qt::Key_Return);
-            if (f->txt_sr_no->hasFocus()) QCOMPARE(f->txt_sr_no->text().toInt(), f->msgflx->rows());
-            if (f->txt_sr_no->hasFocus()) key(f->txt_sr_no, Qt::Key_Return);
-            type_into(f->txt_inward, in);
-            key(f->txt_inward, Qt::Key_Return);
-            QVERIFY(f->txt_qty->hasFocus());
-            QTest::keyClicks(f->txt_qty, qty);
-            key(f->txt_qty, Qt::Key_Return);
-            QVERIFY(f->txt_rate->hasFocus());
-            QTest::keyClicks(f->txt_rate, rate);
-            ui::seam().answers = {ui::vbYes};
-            key(f->txt_rate, Qt::Key_Return);
-        };
+        const auto add_line = [f](const char* in, const char* qty, const char* rate) { type_line(f, in, qty, rate); };
         add_line("10", "12.5", "80");
         QCOMPARE(f->msgflx->text_matrix(1, 5), QString("-02.5"));
         add_line("12.34", "12.34", "100");
@@ -297,6 +312,40 @@ private slots:
         f->cmd_save->click();
         QCOMPARE(shown_messages().last(), QString("Wrong Entry: Sorry Invalid Account Name"));
         QCOMPARE(count("ginning_master"), 1);
+    }
+
+    // The bill opens on today's day and month inside the open year (the year 2017-18 here,
+    // whatever today is), and saved with that date its lines and posting lie in the year.
+    // A date typed outside the year is refused and writes nothing.
+    void the_opening_date_lies_in_the_year()
+    {
+        auto* f = forms::get<frm_gin_bill>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        const QDate opening = date_in_box(f->txt_date);
+        const QDate today = QDate::currentDate();
+        QVERIFY(opening >= g().year_from && opening <= g().year_to);
+        QCOMPARE(opening.month(), today.month());
+        if (today.month() != 2 || today.day() != 29) QCOMPARE(opening.day(), today.day());
+        f->txt_party_nm->setFocus();
+        QTest::keyClicks(f->txt_party_nm, "Ganesh Ginning");
+        type_line(f, "10", "10", "50");
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(count("ginning_master", "inv_no = 1 AND tr_dt = ?", {opening}), 1);
+        QCOMPARE(count("cash_book", "ginning_inv_no = 1 AND tr_dt = ?", {opening}), 2);
+
+        ui::seam().reset();
+        f->txt_party_nm->setFocus();
+        QTest::keyClicks(f->txt_party_nm, "Ganesh Ginning");
+        type_line(f, "5", "5", "30");
+        type_into(f->txt_date, "18122026");
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(shown_messages().last(), QString("Notice: Enter Valid Date"));
+        QVERIFY(f->txt_date->hasFocus());
+        QCOMPARE(count("ginning_master"), 1);
+        QCOMPARE(count("cash_book", "tr_dt < ? OR tr_dt > ?", {g().year_from, g().year_to}), 0);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "purchase/frm_purchase_entry_TRQM.h"
 #include "purchase/mdl_check_bill.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -133,6 +134,28 @@ private slots:
         QCOMPARE(count("daily_entry_master", "tranct_date = ?", {d(6, 1)}), 0);
         QCOMPARE(count("ind_wt_master", "tranct_date = ?", {d(6, 1)}), 0);
         QCOMPARE(count("ind_wt_master"), 2);
+    }
+
+    // The longest agent name shows whole in the name list and in "Transfer To", from its
+    // start once chosen; the form lies on a 1366 x 768 screen where it opens.
+    void transfer_shows_a_long_name_whole()
+    {
+        const QString longest = "Ramappa Sri Siddeshwara Agro Commission Agents And General Merchants";
+        seed::account(longest, 1, 21, "Byadgi");
+        auto* f = open<frm_transfer>();
+        type_into(f->cmb_nms_fr, "Ramappa");
+        QVERIFY(f->lst_transfer_lot->isVisible());
+        QVERIFY(f->lst_transfer_lot->viewport()->width() >= f->lst_transfer_lot->sizeHintForColumn(0));
+        QVERIFY(f->rect().contains(f->lst_transfer_lot->geometry()));
+        key(f->cmb_nms_fr, Qt::Key_Down);
+        key(f->lst_transfer_lot, Qt::Key_Return);
+        QCOMPARE(f->cmb_nms_fr->text(), longest);
+        QCOMPARE(f->cmb_nms_fr->cursorPosition(), 0);
+        QVERIFY2(f->cmb_nms_fr->width() >= f->cmb_nms_fr->fontMetrics().horizontalAdvance(longest) + 8,
+                 qPrintable(QString::number(f->cmb_nms_fr->width())));
+        const QStringList faults = layout_faults(f, f->size());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+        QVERIFY(QRect(0, 0, 1366, 738).contains(f->geometry()));
     }
 
     // The days of the year with their counts and totals; a click on a day lists its agents

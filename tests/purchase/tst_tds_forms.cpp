@@ -9,6 +9,7 @@
 #include "purchase/tds/frm_new_tds.h"
 #include "purchase/tds/mdl_tds_details.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/refusing_trigger.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
@@ -184,6 +185,23 @@ private slots:
         QCOMPARE(count("cash_book", "is_commission_tds = 1 AND q_id NOT IN (SELECT id FROM qntr_master WHERE tr_dt = ?)",
                        {QDate::currentDate()}),
                  0);
+    }
+
+    // The longest agent name shows whole in the list, the grid's headings and figures whole
+    // in their columns, and the form on a 1366 x 768 screen.
+    void processing_texts_show_whole()
+    {
+        const QString longest = "Ramappa Sri Siddeshwara Agro Commission Agents And General Merchants";
+        posted_bill(agent(longest), day("02-06-2016"), 1, Money::from_text("1234567.89"));
+        frm_commission_master* f = open_master();
+        list_agent(f, longest);
+        Grid* grid = f->Frame1->msgflx_list;
+        QCOMPARE(grid->text_matrix(0, 3), QString("Commission Amt"));
+        QCOMPARE(cut_grid_texts(grid), QStringList());
+        QListWidget* list = f->Frame1->List1;
+        QVERIFY(list->viewport()->width() >= list->sizeHintForColumn(0));
+        const QStringList faults = layout_faults(f, QSize(1366, 738));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
     // The run for all: the listed agents' TDS taken back and worked out afresh, an account

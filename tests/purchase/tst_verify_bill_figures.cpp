@@ -326,9 +326,9 @@ private slots:
         QCOMPARE(fill(QDate(2016, 1, 10)), QString("10655.00|0.45|50|40|12.5|202.05|200|150|10102.5|2"));
     }
 
-    // Rates that cannot be had (the firm has none of the item and the operator closes the
-    // rates form) leave the rows without figures; the list itself still comes.
-    void a_failing_rate_loader_leaves_rows_without_figures()
+    // An item the firm has no rates of is priced at the day's default rates, which the
+    // rate loader stores without opening any window; the list comes with its figures.
+    void an_item_without_rates_takes_the_default_rates()
     {
         const qint64 agent = seed::account("Ravi Traders", 1, 21, "Rerovo");
         const QDate day = d(7, 3);
@@ -344,9 +344,13 @@ private slots:
         req.fid = fx->fid;
         req.it_id = item;
         const DayList list = build_day_list(req);
-        QCOMPARE(rate_forms, 1);
+        QCOMPARE(rate_forms, 0);
         QCOMPARE(int(list.rows.size()), 1);
-        QVERIFY(!list.figures[0].computed);
+        QVERIFY(list.figures[0].computed);
+        QCOMPARE(c().scalar("SELECT COUNT(*) FROM rate_master WHERE fid = ? AND it_id = ? AND tr_dt = ? AND cmn = ?",
+                            {fx->fid, item, day, Money(2)})
+                     .toInt(),
+                 1);
     }
 
     // The commodity list stops at an agent whose lots' weights disagree with their bags;

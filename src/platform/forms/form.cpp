@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDialog>
 #include <QEventLoop>
 #include <QHash>
 #include <QKeyEvent>
@@ -319,6 +320,34 @@ bool other_form_visible(const QWidget* self)
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != self && w->isVisible() && qobject_cast<Form*>(w)) return true;
     return false;
+}
+
+void close_other_windows(const QWidget* keep)
+{
+    // A form's own closing may bring up another window (the form it returns to): that one
+    // is closed on the next round, and a window that will not go is hidden at the end.
+    for (int round = 0; round < 8; ++round) {
+        QList<QPointer<QWidget>> open;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = w->windowType();
+            if (w != keep && w->isVisible() && (type == Qt::Window || type == Qt::Dialog)) open << w;
+        }
+        if (open.isEmpty()) return;
+        for (const QPointer<QWidget>& w : open) {
+            if (!w || !w->isVisible()) continue;
+            if (auto* f = qobject_cast<Form*>(w.data())) {
+                if (!f->is_unloading()) f->unload();
+            } else if (auto* d = qobject_cast<QDialog*>(w.data())) {
+                d->reject();
+            } else {
+                w->close();
+            }
+        }
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w != keep && w->isVisible() && (type == Qt::Window || type == Qt::Dialog)) w->hide();
+    }
 }
 
 namespace {

@@ -108,6 +108,12 @@ void unload_all();
 // open ends the program.
 bool other_form_visible(const QWidget* self);
 
+// Closes every window on screen but `keep`, whatever opened it: each form is unloaded as
+// its own closing does it (a form that refuses, or that its closing brings up, goes too),
+// dialogs and previews are dismissed, other windows closed. The way out of a firm leaves
+// only the window it leads to.
+void close_other_windows(const QWidget* keep);
+
 // The runtime's Enter, for every form:
 //  - in a field (text box, masked box, combo box, spin box or date picker, check box,
 //    option button) it moves to the next field in tab order, as a Tab does;

@@ -21,6 +21,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+// The characters of a long account name that the account box shows at once.
+constexpr int kLongNameChars = 70;
+}
+
 frm_transfer::frm_transfer()
 {
     setWindowTitle("Transfer Lot Code");
@@ -55,7 +60,11 @@ frm_transfer::frm_transfer()
     set_key_preview(true);
 
     names_ = new TypeAheadBox(cmb_nms_fr, lst_transfer_lot, TypeAheadKind::heads, this);
-    connect(names_, &TypeAheadBox::accepted, this, [this] { ff->setFocus(); });
+    connect(names_, &TypeAheadBox::accepted, this, [this] {
+        // A name longer than the box shows from its start.
+        cmb_nms_fr->setCursorPosition(0);
+        ff->setFocus();
+    });
     connect(ff, &QPushButton::clicked, this, [this] { ff_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
 }
@@ -64,6 +73,9 @@ void frm_transfer::form_load()
 {
     Label3->setText("Transfer Lot Code    :Cancel Purchase");
     style_form(this);
+    // The account box holds a long agent's name ("... Commission Agents And General
+    // Merchants") whole, in the font the styling gave it.
+    cmb_nms_fr->setMinimumWidth(cmb_nms_fr->fontMetrics().averageCharWidth() * kLongNameChars);
     move(100 / 15, 5500 / 15);
     lst_transfer_lot->hide();
     Text1->setFocus();

@@ -146,7 +146,8 @@ void frm_gin_bill::opening_state()
 {
     style_form(this);
     setWindowState(windowState() | Qt::WindowMaximized);
-    txt_date->setText(QDate::currentDate().toString("dd-MM-yyyy"));
+    // Today, or on a day outside the open year the same day and month inside it.
+    txt_date->setText(day_in_working_year(QDate::currentDate()).toString("dd-MM-yyyy"));
     msgflx->set_rows(1);
     msgflx->set_cols(6);
     set_grid_headers_6(msgflx, "S.No", "In Qty", "Billing Qty", "Rate", "Amount", "Shortage");
@@ -326,6 +327,8 @@ void frm_gin_bill::cmd_save_Click()
     bill.inv_no = read_leading_whole_number(txt_inv_no->text());
     bill.number_text = txt_inv_no->text();
     bill.date = date_in_box(txt_date);
+    bill.year_from = g().year_from;
+    bill.year_to = g().year_to;
     bill.party_name = txt_party_nm->text();
     bill.party_id = read_leading_whole_number(txt_id->text());
     bill.lines = grid_lines();

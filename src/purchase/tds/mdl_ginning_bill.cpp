@@ -61,7 +61,10 @@ qint64 next_ginning_number(db::Connection& c, qint64 fid) { return next_number_o
 GinningSaveResult save_ginning_bill(db::Connection& c, const GinningBillSave& bill)
 {
     GinningSaveResult out;
-    if (!bill.date.isValid()) {
+    // The year's books hold only the year's dates: a bill dated outside it would post
+    // into the wrong year.
+    if (!bill.date.isValid() || (bill.year_from.isValid() && bill.date < bill.year_from) ||
+        (bill.year_to.isValid() && bill.date > bill.year_to)) {
         out.kind = GinningSaveResult::invalid_date;
         return out;
     }

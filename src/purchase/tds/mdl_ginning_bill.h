@@ -41,6 +41,8 @@ struct GinningBillSave {
     qint64 inv_no = 0;
     QString number_text;   // the bill-number box as typed: the posting's particulars repeat it
     QDate date;            // invalid: the box held no date
+    QDate year_from;       // the open financial year: a date outside it is refused
+    QDate year_to;
     QString party_name;    // the party box as it stands
     qint64 party_id = 0;   // the account last highlighted for the box (0: none)
     std::vector<GinningLine> lines;
@@ -51,7 +53,7 @@ struct GinningBillSave {
 struct GinningSaveResult {
     enum Kind {
         saved,
-        invalid_date,      // nothing is written
+        invalid_date,      // no date, or one outside the open year: nothing is written
         invalid_account,   // the party box names no account of the firm
         number_used,       // a new bill whose number another bill took meanwhile
     } kind = saved;
