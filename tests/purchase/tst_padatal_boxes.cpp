@@ -9,6 +9,8 @@
 #include "support/typing.h"
 #include <QCheckBox>
 #include <QFrame>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 using namespace padatal;
@@ -140,8 +142,9 @@ private slots:
 
     // On a whole 1366 x 768 screen (less the title bar) each sheet, with a lot of the
     // longest agent name and a lot's weight of five figures, shows every box, caption,
-    // button and grid cell whole: the take frame's grid, the lines and the refill groups;
-    // the figure boxes fit a seven-figure amount.
+    // button and grid cell whole: the take frame's grid, the lines and the refill groups,
+    // with the extra expense lines open beside them; the figure boxes fit a seven-figure
+    // amount.
     void fits_the_screen_data()
     {
         QTest::addColumn<bool>("by_lot");
@@ -163,6 +166,14 @@ private slots:
             QVERIFY(l->fram_actual->isVisible());
             QCOMPARE(l->msgflx_actual->text_matrix(1, 3), QString("12000.0"));
             cut << cut_grid_texts(l->msgflx_actual);
+            // The lot's row stands whole in the take frame's grid, below its heading, also
+            // with the extra expense lines open beside it.
+            press_on(f, Qt::Key_F7);
+            QVERIFY(f->fram_Expns->isVisible() && l->fram_actual->isVisible());
+            f->layout()->activate();
+            QTableWidget* take = l->msgflx_actual->table();
+            for (int c = 1; c < take->columnCount(); ++c)
+                QVERIFY(take->viewport()->rect().contains(take->visualRect(take->model()->index(1, c))));
             l->txt_take_wt->setFocus();
             key(l->txt_take_wt, Qt::Key_Return);
             QCOMPARE(f->MSFlexGrid1->text_matrix(1, lc_agent), longest);
@@ -173,6 +184,8 @@ private slots:
             type_into(m->txt_rt, "14192.00");
             type_enter(m->txt_wt, "12000");
             QCOMPARE(f->MSFlexGrid1->text_matrix(1, mc_from), longest.toUpper());
+            press_on(f, Qt::Key_F7);
+            QVERIFY(f->fram_Expns->isVisible());
         }
         cut << cut_grid_texts(f->MSFlexGrid1);
         QStringList faults = layout_faults(f, QSize(1366, 738), "0000000.00");
@@ -183,6 +196,41 @@ private slots:
         faults << layout_faults(f, QSize(1366, 738), "0000000.00");
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    }
+
+    // A sheet whose expense lines allow more than its charges comes to negative extra
+    // expenses, and still saves: the allowance line is kept out of the stored lines (amount
+    // 0, no name) while the stored totals carry it.
+    void an_allowance_beyond_the_charges_saves_data()
+    {
+        QTest::addColumn<bool>("by_lot");
+        QTest::newRow("padatal by lot") << true;
+        QTest::newRow("manual padatal") << false;
+    }
+    void an_allowance_beyond_the_charges_saves()
+    {
+        QFETCH(bool, by_lot);
+        padatal_sheet_form* f = open(by_lot);
+        one_line(f, 10, 1000, "12000");
+        for (QLineEdit* rate : {f->txt_crt_per_bag, f->txt_pala_per_bag, f->txt_mkdm_per_bag}) {
+            type_into(rate, "");
+            key(rate, Qt::Key_Return);
+        }
+        f->fram_Expns->show();
+        type_into(f->txt_prt[0], "Discount");
+        type_into(f->txt_amt[0], "-13.22");
+        QCOMPARE(f->txt_ttl_exp->text(), QString("-13.22"));
+        type_into(f->Text26, "ALLOWANCE");
+        ui::seam().shown.clear();
+        ui::seam().answers = {ui::vbYes, ui::vbYes};
+        f->cmd_print->click();
+        QCOMPARE(shown_texts(), (QStringList{"Want to Save these Padatal Details?",
+                                             "Refilled Details not entered,want to Continue?"}));
+        const auto row = main_db().first("SELECT * FROM pdtl_master WHERE pdtl_nm = 'ALLOWANCE'", {});
+        QVERIFY(row);
+        QCOMPARE(row->dbl("expns"), -13.22);
+        QCOMPARE(row->dbl("amt1"), 0.0);
+        QVERIFY(row->is_null("prt1"));
     }
 
     // The charges typed on the sheet cannot be negative: a minus typed into one is refused

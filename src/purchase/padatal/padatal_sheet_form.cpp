@@ -68,7 +68,8 @@ void padatal_sheet_form::build_shared_controls()
     txt_gbags = amount_box(this, "Gunny Bags");
     txt_brkg = amount_box(this, "Brokarage");
     txt_others = amount_box(this, "Others");
-    txt_ttl_exp = amount_box(this, "Extra Expenses");
+    // Below 0 when the expense lines' allowances pass the charges.
+    txt_ttl_exp = amount_box(this, "Extra Expenses", true);
 
     txt_first_ttl = amount_box(this, "Ttl Amt");
     txt_pk = amount_box(this, "Packing");
@@ -114,7 +115,7 @@ void padatal_sheet_form::build_shared_controls()
         // A negative line lowers the expense total.
         txt_amt[i] = amount_box(fram_Expns, "Amount", true);
     }
-    txt_grand_total = amount_box(fram_Expns, "Total");
+    txt_grand_total = amount_box(fram_Expns, "Total", true);
     cmd_cancel_bill = new QPushButton("&Close", fram_Expns);
 
     Frame4 = new QFrame(this);
@@ -281,7 +282,9 @@ QFrame* padatal_sheet_form::make_refill_frame(QPushButton* extra_button)
     entry->addWidget(txt_rf_bags, 1, 0);
     entry->addWidget(txt_rfkg, 1, 1);
     v->addLayout(entry);
-    MSFlexGrid2->setMinimumHeight(140);
+    // Low enough that the refill details and the extra expense lines open together fit
+    // a 1366 x 768 screen; more groups scroll.
+    MSFlexGrid2->setMinimumHeight(110);
     v->addWidget(MSFlexGrid2, 1);
     auto* totals = new QHBoxLayout;
     totals->addWidget(txt_rf_ttl_bgs);
