@@ -111,14 +111,30 @@ int kind_places(NumberKind kind)
     return 4;
 }
 
-// The key filter of a number box: a typed character is kept only when the box's text,
-// with it typed in at the cursor (over the selection), is still the start of a number:
-// a letter, a second point or a minus anywhere but first (or at all, where no negative
-// is allowed) is dropped. Keys without text and Ctrl or Alt combinations pass.
+// Why a number box refuses its text as it would stand with a key typed in: empty when the
+// text is still the start of a number of the box's kind.
+QString refused_key_text(const QString& text, NumberKind kind, bool allow_negative, int places, const QString& caption)
+{
+    if (is_number_start(text, kind, allow_negative, places)) return QString();
+    const QString field = " in " + caption + " Column";
+    if (!allow_negative && text.startsWith('-') && is_number_start(text, kind, true, places))
+        return "Negative Values are not Allowed" + field;
+    if (kind == NumberKind::Count && is_number_start(text, NumberKind::Amount, allow_negative))
+        return "Only Whole Numbers are Allowed" + field;
+    if (is_number_start(text, kind, allow_negative))
+        return QString("Only %1 Decimal Places are Allowed").arg(places) + field;
+    return "Only Numbers are Allowed" + field;
+}
+
+// The key filter of a number box: a typed character is taken only when the box's text,
+// with it typed in at the cursor (over the selection), is still the start of a number;
+// a letter, a second point, a minus anywhere but first (or at all, where no negative is
+// allowed) or a digit beyond the box's places is refused with a message saying why, and
+// the text stays as it was. Keys without text and Ctrl or Alt combinations pass.
 class NumberKeyFilter : public QObject {
 public:
-    NumberKeyFilter(NumberKind kind, bool allow_negative, int places, QObject* parent)
-        : QObject(parent), kind_(kind), negative_(allow_negative), places_(places)
+    NumberKeyFilter(NumberKind kind, bool allow_negative, int places, const QString& caption, QObject* parent)
+        : QObject(parent), kind_(kind), negative_(allow_negative), places_(places), caption_(caption)
     {
         setObjectName(name());
     }
@@ -145,13 +161,19 @@ protected:
             text.remove(at, edit->selectedText().size());
         }
         text.insert(at, typed);
-        return !is_number_start(text, kind_, negative_, places_);
+        const QString refusal = refused_key_text(text, kind_, negative_, places_, caption_);
+        if (refusal.isEmpty()) return false;
+        ui::msg_box(refusal, ui::vbOKOnly | ui::vbInformation, "Notice");
+        // The operator goes on typing where the refused key would have gone.
+        if (auto* w = qobject_cast<QWidget*>(watched)) w->setFocus(Qt::OtherFocusReason);
+        return true;
     }
 
 private:
     NumberKind kind_;
     bool negative_;
     int places_;
+    QString caption_;
 };
 
 // Removes the key filters of one kind that an earlier call installed on a field.
@@ -312,7 +334,7 @@ void make_number_box(QWidget* box, NumberKind kind, const QString& caption, bool
     for (QWidget* w : targets) {
         remove_filters<KeyFilter>(w, KeyFilter::name());
         remove_filters<NumberKeyFilter>(w, NumberKeyFilter::name());
-        w->installEventFilter(new NumberKeyFilter(kind, allow_negative, places, w));
+        w->installEventFilter(new NumberKeyFilter(kind, allow_negative, places, caption, w));
     }
 }
 

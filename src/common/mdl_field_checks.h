@@ -64,20 +64,25 @@ void place_textbox_over_grid_cell(Grid* grid, int col, QWidget* text_box, int of
 bool text_is_number(const QString& text);
 
 // Boxes whose value is stored as a number. The box takes only keys that keep its text the
-// start of a number of its kind (no letter, no second point, a minus only first and only
-// where negatives are allowed), and a save calls check_number_box(es) for text that
-// arrived otherwise (a paste): a text that does not read in full as a number is refused
-// as check_numeric_column refuses it ("Only Numbers are Allowed in <caption> Column",
-// the form darkened behind the message and tinted afterwards), the text selected and
-// the focus in the box; nothing is then stored as 0 or cut short.
+// start of a number of its kind; any other typed key is refused with a message naming
+// the field (title "Notice") and the text stays as it was, so nothing typed is dropped
+// without a word:
+//   a letter, a sign or a second point: "Only Numbers are Allowed in <caption> Column";
+//   a point in a box of whole numbers: "Only Whole Numbers are Allowed in <caption> Column";
+//   a minus where the figure cannot be negative:
+//     "Negative Values are not Allowed in <caption> Column";
+//   a digit beyond the box's places: "Only 2 Decimal Places are Allowed in <caption> Column".
+// A save calls check_number_box(es) for text that arrived otherwise (a paste): a text that
+// does not read in full as a number is refused as check_numeric_column refuses it (the
+// same texts, the form darkened behind the message and tinted afterwards), the text
+// selected and the focus in the box; nothing is then stored as 0 or cut short.
 //   Count: whole numbers;  Amount, Weight, Rate: at most one decimal point.
 // `caption` names the field in the refusal; `allow_negative` lets a leading minus in.
 // `places` is the most digits the box takes after the point, so that what it shows is
 // what is stored: no more than its column keeps or its value is shown with. Left out,
 // an Amount takes 2 (amounts are kept and shown to the paisa), a Rate or a Weight 4 (a
 // money value's ten-thousandth); a box whose value shows with two decimals ("00.00")
-// passes 2. A typed digit beyond them is dropped; a text holding more (a paste) is
-// refused by check_number_box: "Only 2 Decimal Places are Allowed in <caption> Column".
+// passes 2, a box of kilograms a bag 3.
 enum class NumberKind { Count, Amount, Weight, Rate };
 void make_number_box(QWidget* box, NumberKind kind, const QString& caption, bool allow_negative = false,
                      int places = -1);

@@ -6,6 +6,7 @@
 #include "common/mdl_dates.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_format.h"
+#include "common/mdl_grid.h"
 #include "common/mdl_item_lookups.h"
 #include "common/mdl_lot_lookups.h"
 #include "common/mdl_messages.h"
@@ -53,7 +54,8 @@ frm_buying_bill::frm_buying_bill()
     build_expenses();
 
     auto* middle = new QHBoxLayout;
-    middle->addWidget(Frame1, 3);
+    // The expense names take the firm's longest account names whole.
+    middle->addWidget(Frame1, 2);
     middle->addWidget(Frame12, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
@@ -127,18 +129,20 @@ void frm_buying_bill::build_header()
     lbl_dec = new QLabel("Decimals", Frame6);
     h->addWidget(lbl_dec, 0, 6);
     h->addWidget(cmb_dec, 0, 7);
-    add_caption_row(h, 0, 8, "Inv No", txt_inv_no);
-    add_caption_row(h, 0, 10, "Add Lot Code", txt_ltcd);
-    h->addWidget(cmd_Cancel, 0, 12);
+    // The bill's number, the lot entry and the cancel under the day and the item, so the
+    // party's name takes what the first row leaves and a long name shows whole.
+    add_caption_row(h, 1, 0, "Inv No", txt_inv_no);
+    add_caption_row(h, 1, 2, "Add Lot Code", txt_ltcd);
+    h->addWidget(cmd_Cancel, 1, 4);
     auto* hidden_bill = new QLabel("Purchase Bill No.", Frame6);
     auto* hidden_agents = new QLabel("Agents Bill No", Frame6);
-    h->addWidget(hidden_bill, 1, 0);
-    h->addWidget(txt_bill_number, 1, 1);
-    h->addWidget(hidden_agents, 1, 2);
-    h->addWidget(txt_agnts_bill_number, 1, 3);
+    h->addWidget(hidden_bill, 2, 0);
+    h->addWidget(txt_bill_number, 2, 1);
+    h->addWidget(hidden_agents, 2, 2);
+    h->addWidget(txt_agnts_bill_number, 2, 3);
     for (QWidget* w : std::initializer_list<QWidget*>{hidden_bill, txt_bill_number, hidden_agents, txt_agnts_bill_number})
         w->hide();
-    h->setColumnStretch(13, 1);
+    h->setColumnStretch(5, 1);
     Frame6->hide();
 }
 
@@ -231,7 +235,8 @@ void frm_buying_bill::build_expenses()
         // Created name, amount, name, amount...: the tab order of the lines.
         *name_slots[i] = new QLineEdit(Frame12);
         *amount_slots[i] = figure_box(Frame12, 110);
-        make_number_box(*amount_slots[i], NumberKind::Amount, "Expenses");
+        // A negative line lowers the bill (an allowance to the party).
+        make_number_box(*amount_slots[i], NumberKind::Amount, "Expenses", true);
         auto* list = new QListWidget(this);
         list->hide();
         *list_slots[i] = list;
@@ -296,7 +301,10 @@ void frm_buying_bill::wire()
         expense_names_[i] = new TypeAheadBox(names()[i], name_lists()[i], TypeAheadKind::heads, this);
         expense_names_[i]->set_search_blank_text(true);
         expense_names_[i]->set_keep_empty_list(true);
-        connect(expense_names_[i], &TypeAheadBox::accepted, this, [this, i] { amounts()[i]->setFocus(); });
+        connect(expense_names_[i], &TypeAheadBox::accepted, this, [this, i] {
+            names()[i]->setCursorPosition(0);
+            amounts()[i]->setFocus();
+        });
     }
     connect(cmb_item, &QComboBox::activated, this, [this] { report_errors([this] { cmb_item_Click(); }); });
     connect(cmb_commission_agents_name, &QComboBox::activated, this, [this] { cmb_commission_agents_name_Click(); });
@@ -340,19 +348,20 @@ void frm_buying_bill::form_load()
 
 void frm_buying_bill::form_unload(bool&) { show_main_menu(); }
 
-void frm_buying_bill::lay_out_grid()
+void frm_buying_bill::lay_out_grid(int cols)
 {
     MSFlexGrid1->set_rows(1);
-    set_grid_headings();
+    set_grid_headings(cols);
 }
 
-// The grid's 16 columns with their headings and widths; its rows stay.
-void frm_buying_bill::set_grid_headings()
+// The grid's columns (16, or 15 for the whole day's load) with their headings and
+// widths; its rows stay.
+void frm_buying_bill::set_grid_headings(int cols)
 {
-    MSFlexGrid1->set_cols(pca::kGridCols);
+    MSFlexGrid1->set_cols(cols);
     MSFlexGrid1->set_fixed_rows(1);
     MSFlexGrid1->set_fixed_cols(0);
-    for (int c = 0; c < pca::kGridCols; ++c) {
+    for (int c = 0; c < cols; ++c) {
         MSFlexGrid1->set_text_matrix(0, c, c < pca::grid_headings().size() ? pca::grid_headings()[c] : QString());
         MSFlexGrid1->set_col_width(c, pca::grid_widths()[size_t(c)]);
     }
@@ -362,7 +371,10 @@ void frm_buying_bill::show_rows()
 {
     MSFlexGrid1->set_rows(int(bill_.rows.size()) + 1);
     for (size_t r = 0; r < bill_.rows.size(); ++r)
-        for (int c = 0; c < pca::kGridCols; ++c) MSFlexGrid1->set_text_matrix(int(r) + 1, c, bill_.rows[r][size_t(c)]);
+        for (int c = 0; c < pca::kGridCols && c < MSFlexGrid1->cols(); ++c)
+            MSFlexGrid1->set_text_matrix(int(r) + 1, c, bill_.rows[r][size_t(c)]);
+    // The shown columns widen to their figures (column 15 has no set width).
+    widen_cols_to_texts(MSFlexGrid1);
 }
 
 std::vector<pca::GridRow> frm_buying_bill::grid_rows() const
@@ -496,6 +508,7 @@ void frm_buying_bill::cmb_commission_agents_name_Click()
         for (const QString& code : codes)
             if (!decimal_is(code)) cmb_dec->addItem(code);
         cmb_dec->setCurrentIndex(-1);
+        cmb_commission_agents_name->lineEdit()->setCursorPosition(0);
         lbl_dec->show();
         cmb_dec->show();
         cmb_dec->setFocus();
@@ -521,7 +534,7 @@ void frm_buying_bill::load_party(bool whole_day)
     if (!whole_day) req.paise_code = cmb_dec->currentText();
     const pca::PartyLots read = pca::party_lots(main_db(), req);
     if (!read.any) return;
-    lay_out_grid();
+    lay_out_grid(whole_day ? pca::kWholeDayGridCols : pca::kGridCols);
     bill_ = pca::show_party_lots(sheet_, read.lots, *rates, whole_day, bill_.lot_type);
     show_rows();
     show_sheet();

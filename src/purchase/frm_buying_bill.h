@@ -130,8 +130,8 @@ private:
     void write(pca::Box b, const QString& text);
     void show_sheet();
     void show_rows();
-    void lay_out_grid();
-    void set_grid_headings();
+    void lay_out_grid(int cols = pca::kGridCols);
+    void set_grid_headings(int cols = pca::kGridCols);
     std::vector<pca::GridRow> grid_rows() const;
     void propose_number();
     void show_bill_frames();

@@ -156,7 +156,8 @@ Money weighed_amount(const PcaLot& lot)
     return lot.rate->percent(kg, 2, R::HalfEven);
 }
 
-GridRow lot_row(const PcaLot& lot, Money amount, const LotRates* rates, std::optional<Money> stored_pca_amount)
+GridRow lot_row(const PcaLot& lot, Money amount, const LotRates* rates, std::optional<Money> stored_pca_amount,
+                RowLoad load)
 {
     GridRow row;
     row[col_lot_code] = QString::number(lot.lot_code);
@@ -193,10 +194,16 @@ GridRow lot_row(const PcaLot& lot, Money amount, const LotRates* rates, std::opt
         row[col_weighing_fee] = plain_number_text(weighing);
         row[col_fee] = plain_number_text(fee);
     }
+    if (load == RowLoad::entry) return row;
     row[col_pca_amount] = plain_number_text(amount + packing + hamali + weighing + fee);
+    if (load == RowLoad::whole_day) return row;
     const double gunny = lot.counts[2].value_or(0);
-    const Money per_bag = d.packing + d.weighing_fee + rates->bag_farmer_hamali + d.association_fee;
-    row[col_tax] = plain_number_text(to_paise(per_bag.times(gunny, 4, R::HalfEven).percent(d.vat.to_double(), 4, R::HalfEven) + amount));
+    const Money charges = (d.packing + d.weighing_fee + rates->bag_farmer_hamali + d.association_fee).times(gunny, 4, R::HalfEven);
+    // The VAT on the charges and the amount are added exactly, then rounded once: both
+    // are scaled by a million (the VAT rate's ten-thousandths over a percent) first.
+    constexpr qint64 scale = Money::kScale * 100;
+    const Money scaled = charges.times_int(d.vat.units()) + amount.times_int(scale);
+    row[col_tax] = plain_number_text(scaled.divided_by(double(scale), 2, R::HalfEven));
     return row;
 }
 
@@ -404,7 +411,8 @@ BillState show_party_lots(Sheet& s, const std::vector<PcaLot>& lots, const LotRa
     BillState b;
     b.lot_type = previous_type;
     for (const PcaLot& l : lots) {
-        b.rows.push_back(lot_row(l, whole_day ? weighed_amount(l) : l.posted_amount, &rates));
+        b.rows.push_back(whole_day ? lot_row(l, weighed_amount(l), &rates, std::nullopt, RowLoad::whole_day)
+                                   : lot_row(l, l.posted_amount, &rates));
         if (l.agents_bill_number) b.agents_bill_number = *l.agents_bill_number;
         b.purchase_bill_number = l.purchase_bill_number ? QString::number(*l.purchase_bill_number) : QString();
         if (l.extr) s.write(*l.extr > Money(1) ? Box::tds : Box::round_off, plain_number_text(*l.extr));
@@ -434,7 +442,7 @@ std::optional<EntryLot> lot_for_entry(db::Connection& c, qint64 fid, const QDate
 
 void add_entry_lot(Sheet& s, BillState& bill, const PcaLot& lot, const LotRates& rates)
 {
-    bill.rows.push_back(lot_row(lot, weighed_amount(lot), &rates));
+    bill.rows.push_back(lot_row(lot, weighed_amount(lot), &rates, std::nullopt, RowLoad::entry));
     if (lot.vat_rt) bill.interstate_rate = *lot.vat_rt;
     total_the_bill(s, bill, rates, SecondTotalTerm::tds);
 }
@@ -604,7 +612,7 @@ SaveResult save_pca_bill(db::Connection& c, const SaveRequest& q)
         return refused(SaveResult::no_party);
     std::array<qint64, 7> expense_accounts{};
     for (int k = 0; k < 7; ++k) {
-        if (boxes.value(amount_box(k + 1)) <= Money()) continue;
+        if (boxes.value(amount_box(k + 1)).is_zero()) continue;
         const auto id = head_of_firm_named(c, q.fid, q.expense_names[size_t(k)].trimmed());
         if (!id) return refused(SaveResult::unknown_account, k + 1);
         expense_accounts[size_t(k)] = *id;
@@ -688,10 +696,12 @@ SaveResult save_pca_bill(db::Connection& c, const SaveRequest& q)
     if (!money(Box::rndf).is_zero())
         p.lines.push_back(posting::Line::by_sign(find_or_create_head(c, q.fid, "Round Off Account", 100, group_ids::others),
                                                  money(Box::rndf), {{"prt", collected}}));
+    // An expense line is credited to its account; a negative one, which lowered the
+    // party's total, is debited there by its magnitude.
     for (int k = 0; k < 7; ++k)
         if (expense_accounts[size_t(k)])
-            p.lines.push_back(posting::Line::credit(expense_accounts[size_t(k)], money(amount_box(k + 1)),
-                                                    {{"prt", invoice}}));
+            p.lines.push_back(posting::Line::by_sign(expense_accounts[size_t(k)], money(amount_box(k + 1)),
+                                                     {{"prt", invoice}}));
     if (money(Box::grand_total) > Money())
         p.lines.push_back(posting::Line::debit(q.party, money(Box::final_grand), {{"prt", invoice}}));
     // The goods and the per-bag charges are credited by the agents' checked bills, whose

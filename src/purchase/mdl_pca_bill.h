@@ -90,6 +90,7 @@ private:
 // weighing fee and association fee, 13 the lot's PCA amount (8 to 12 added), 14 the agent,
 // 15 the amount with VAT on the gunny bags' charges.
 inline constexpr int kGridCols = 16;
+inline constexpr int kWholeDayGridCols = 15;   // the whole day's load lays out no column 15
 enum GridCol : int {
     col_lot_code = 0, col_andgi, col_bodh, col_bags, col_plastic, col_weight, col_kg, col_rate, col_amount,
     col_packing, col_hamali, col_weighing_fee, col_fee, col_pca_amount, col_agent, col_tax,
@@ -122,11 +123,19 @@ struct PcaLot {
 // The lot's value weighed on the bill date: rate x weight / 100 to paise (half even).
 Money weighed_amount(const PcaLot& lot);
 
+// Which load a lot row comes by, and so which of its worked columns it fills: the paise
+// load every one; the whole day's load (Enter in the Decimals) no column 15, its row
+// having no VAT column; the lot entry only the charges 9-12, leaving the PCA amount (13)
+// and column 15 empty.
+enum class RowLoad { paise, whole_day, entry };
+
 // One lot row of the grid, with `amount` as the lot's amount. With the day's rates the
 // charge columns 9-12 (the association fee once a lot), its PCA amount and column 15 are
-// worked out; a stored line (a bill opened again) brings its PCA amount instead.
+// worked out as `load` fills them; a stored line (a bill opened again) brings its PCA
+// amount instead. Column 15 is Round(VAT % of the gunny bags' charges + amount) to
+// paise, rounded once.
 GridRow lot_row(const PcaLot& lot, Money amount, const LotRates* rates,
-                std::optional<Money> stored_pca_amount = std::nullopt);
+                std::optional<Money> stored_pca_amount = std::nullopt, RowLoad load = RowLoad::paise);
 
 // The bill on the screen besides its boxes.
 struct BillState {
@@ -248,10 +257,11 @@ struct SaveResult {
 bool pca_bill_exists(db::Connection& c, qint64 fid, qint64 number, const QDate& year_from, const QDate& year_to);
 // Saves the bill in one transaction: an earlier save of the number is taken back whole
 // (lines, billed marks, postings, register row), the number registered, one line per lot
-// with a weight written and those lots marked billed, and the voucher posted: VAT,
-// commission and expense lines credited, the second round-off on its side, the party
-// debited with the final total. The goods are credited by the checking bills, so the
-// voucher declares the difference.
+// with a weight written and those lots marked billed, and the voucher posted: VAT and
+// commission credited, the expense lines and the second round-off each on the side of
+// its sign (a negative expense line, an allowance that lowered the party's total, is a
+// debit to its account), the party debited with the final total. The goods are credited
+// by the checking bills, so the voucher declares the difference.
 SaveResult save_pca_bill(db::Connection& c, const SaveRequest& request);
 // Cancels the firm's PCA bill of that number in the year, whole, in one transaction.
 // Returns whether a bill was there.

@@ -94,7 +94,10 @@ private slots:
         QCOMPARE(f->Text1->text(), QString("5000"));
         f->List1->setCurrentRow(1);
         QTest::keyClick(f->Text1, Qt::Key_Return);
-        QCOMPARE(shown_messages(), QStringList{"Success: Details Saved Successfully"});
+        // The minus after the figure and the letter were refused with a word each.
+        QCOMPARE(shown_messages(), (QStringList{"Notice: Only Numbers are Allowed in Amount Column",
+                                                "Notice: Only Numbers are Allowed in Amount Column",
+                                                "Success: Details Saved Successfully"}));
         const auto row = c().first("SELECT * FROM cash_book WHERE hd_id = ?", {hubli});
         QCOMPARE(count("hd_id = ?", {hubli}), 1);
         QCOMPARE(row->date("tr_dt"), QDate(2017, 3, 31));

@@ -3,6 +3,7 @@
 #include "common/mdl_field_checks.h"
 #include "common/mdl_style.h"
 #include "platform/forms/ui_seam.h"
+#include "support/shown_messages.h"
 #include <QtTest>
 #include <QtWidgets>
 
@@ -264,27 +265,38 @@ private slots:
         QCOMPARE(text_is_number(text), number);
     }
 
-    // A number box takes only the keys that keep its text the start of a number.
+    // A number box takes only the keys that keep its text the start of a number; every
+    // other key is refused with a word saying why, once for each key, and the text stays
+    // as it was.
     void number_box_keys_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("negative");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("refusals");
         const int amount = int(NumberKind::Amount), count = int(NumberKind::Count), weight = int(NumberKind::Weight);
-        QTest::newRow("letters first") << count << false << "abc12" << "12";
-        QTest::newRow("second point") << weight << false << "1.2.3" << "1.23";
+        const QString numbers = "Only Numbers are Allowed in Bags Column";
+        const QString negative = "Negative Values are not Allowed in Bags Column";
+        QTest::newRow("letters first") << count << false << "abc12" << "12" << QStringList{numbers, numbers, numbers};
+        QTest::newRow("second point") << weight << false << "1.2.3" << "1.23" << QStringList{numbers};
         // An amount takes two decimals: 10000.505 never stands in a box that shows 10000.50.
-        QTest::newRow("third point") << amount << false << "10000.50.5" << "10000.50";
-        QTest::newRow("amount: no third decimal") << amount << false << "12.345" << "12.34";
-        QTest::newRow("rate: four decimals") << int(NumberKind::Rate) << false << "1.23456" << "1.2345";
-        QTest::newRow("weight: four decimals") << weight << false << "99.99999" << "99.9999";
-        QTest::newRow("letters around") << int(NumberKind::Rate) << false << "x1.2.3y" << "1.23";
-        QTest::newRow("minus not allowed") << amount << false << "-5" << "5";
-        QTest::newRow("minus allowed") << amount << true << "-5.5" << "-5.5";
-        QTest::newRow("minus only first") << amount << true << "5-5-" << "55";
-        QTest::newRow("count takes no point") << count << false << "12.5" << "125";
-        QTest::newRow("point first") << amount << false << ".5" << ".5";
+        QTest::newRow("third point") << amount << false << "10000.50.5" << "10000.50"
+                                     << QStringList{numbers, "Only 2 Decimal Places are Allowed in Bags Column"};
+        QTest::newRow("amount: no third decimal") << amount << false << "12.345" << "12.34"
+                                                  << QStringList{"Only 2 Decimal Places are Allowed in Bags Column"};
+        QTest::newRow("rate: four decimals") << int(NumberKind::Rate) << false << "1.23456" << "1.2345"
+                                             << QStringList{"Only 4 Decimal Places are Allowed in Bags Column"};
+        QTest::newRow("weight: four decimals") << weight << false << "99.99999" << "99.9999"
+                                               << QStringList{"Only 4 Decimal Places are Allowed in Bags Column"};
+        QTest::newRow("letters around") << int(NumberKind::Rate) << false << "x1.2.3y" << "1.23"
+                                        << QStringList{numbers, numbers, numbers};
+        QTest::newRow("minus not allowed") << amount << false << "-5" << "5" << QStringList{negative};
+        QTest::newRow("minus allowed") << amount << true << "-5.5" << "-5.5" << QStringList{};
+        QTest::newRow("minus only first") << amount << true << "5-5-" << "55" << QStringList{numbers, numbers};
+        QTest::newRow("count takes no point") << count << false << "12.5" << "125"
+                                              << QStringList{"Only Whole Numbers are Allowed in Bags Column"};
+        QTest::newRow("point first") << amount << false << ".5" << ".5" << QStringList{};
     }
     void number_box_keys()
     {
@@ -292,11 +304,20 @@ private slots:
         QFETCH(bool, negative);
         QFETCH(QString, typed);
         QFETCH(QString, text);
+        QFETCH(QStringList, refusals);
         make_number_box(txt_a, NumberKind(kind), "Bags", negative);
         focus(txt_a);
         QTest::keyClicks(txt_a, typed);
         QCOMPARE(txt_a->text(), text);
+        QStringList shown;
+        for (const ui::ShownMessage& m : ui::seam().shown) {
+            QCOMPARE(m.title, QString("Notice"));
+            shown << m.text;
+        }
+        QCOMPARE(shown, refusals);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(txt_a));
         // Typing over a selection is judged on the text it leaves.
+        ui::seam().shown.clear();
         txt_a->setText("1.5");
         txt_a->setSelection(1, 2);
         QTest::keyClicks(txt_a, NumberKind(kind) == NumberKind::Count ? "7" : ".7");
@@ -305,7 +326,8 @@ private slots:
         apply_key_filter(txt_a, "Any");
     }
 
-    // A box told its places takes that many, whatever its kind; Count takes none.
+    // A box told its places takes that many, whatever its kind; Count takes none. A
+    // digit beyond them is refused with a word, wherever the caret stands.
     void number_box_takes_its_places_data()
     {
         QTest::addColumn<int>("kind");
@@ -313,10 +335,17 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("kept");
-        QTest::newRow("rate shown with two") << int(NumberKind::Rate) << 2 << "2.505" << "2.50" << 2;
-        QTest::newRow("weight shown with two") << int(NumberKind::Weight) << 2 << "50.125" << "50.12" << 2;
-        QTest::newRow("amount told four") << int(NumberKind::Amount) << 4 << "0.12345" << "0.1234" << 4;
-        QTest::newRow("count told two takes none") << int(NumberKind::Count) << 2 << "1.5" << "15" << 0;
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("rate shown with two") << int(NumberKind::Rate) << 2 << "2.505" << "2.50" << 2
+                                             << "Only 2 Decimal Places are Allowed in Rate Column";
+        QTest::newRow("weight shown with two") << int(NumberKind::Weight) << 2 << "50.125" << "50.12" << 2
+                                               << "Only 2 Decimal Places are Allowed in Rate Column";
+        QTest::newRow("kilograms a bag to the gram") << int(NumberKind::Weight) << 3 << "4.8415" << "4.841" << 3
+                                                     << "Only 3 Decimal Places are Allowed in Rate Column";
+        QTest::newRow("amount told four") << int(NumberKind::Amount) << 4 << "0.12345" << "0.1234" << 4
+                                          << "Only 4 Decimal Places are Allowed in Rate Column";
+        QTest::newRow("count told two takes none") << int(NumberKind::Count) << 2 << "1.5" << "15" << 0
+                                                   << "Only Whole Numbers are Allowed in Rate Column";
     }
     void number_box_takes_its_places()
     {
@@ -325,18 +354,20 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, text);
         QFETCH(int, kept);
+        QFETCH(QString, refusal);
         make_number_box(txt_a, NumberKind(kind), "Rate", false, places);
         QCOMPARE(::number_box_places(txt_a), kept);
         focus(txt_a);
         QTest::keyClicks(txt_a, typed);
         QCOMPARE(txt_a->text(), text);
-        // Caret inside the decimals: a digit that would make one too many is dropped too.
+        QCOMPARE(shown_texts(), QStringList{refusal});
+        // Caret inside the decimals: a digit that would make one too many is refused too.
         if (kept > 0) {
             txt_a->setCursorPosition(txt_a->text().indexOf('.') + 1);
             QTest::keyClicks(txt_a, "9");
             QCOMPARE(txt_a->text(), text);
+            QCOMPARE(shown_texts(), (QStringList{refusal, refusal}));
         }
-        QCOMPARE(ui::seam().shown.size(), size_t(0));
         clear_number_box(txt_a);
         QCOMPARE(::number_box_places(txt_a), -1);
     }

@@ -345,6 +345,49 @@ private slots:
         QCOMPARE(none[pca::col_pca_amount], QString("100"));
     }
 
+    // Which worked columns each load fills: the paise load the lot's PCA amount (13) and
+    // column 15, rounded to paise once from the exact VAT on the gunny bags' charges and
+    // the amount (81 bags of charges 5.77 at 13.5 % is 63.09495); the whole day's load no
+    // column 15; the lot entry neither.
+    void worked_columns_by_load_data()
+    {
+        QTest::addColumn<int>("load");
+        QTest::addColumn<QString>("pca_amount");
+        QTest::addColumn<QString>("tax");
+        QTest::newRow("paise load: column 15 rounded once") << int(pca::RowLoad::paise) << "444333.65" << "443473.81";
+        QTest::newRow("whole day: no VAT column") << int(pca::RowLoad::whole_day) << "444333.13" << "";
+        QTest::newRow("lot entry: no PCA amount, no VAT column") << int(pca::RowLoad::entry) << "" << "";
+    }
+    void worked_columns_by_load()
+    {
+        QFETCH(int, load);
+        QFETCH(QString, pca_amount);
+        QFETCH(QString, tax);
+        pca::LotRates rates = table_rates();
+        rates.day.vat = rs("13.5");
+        rates.day.weighing_fee = rs("0.42");
+        rates.bag_farmer_hamali = rs("3.25");
+        pca::PcaLot lot = table_lots()[0];
+        lot.lot_code = 103;
+        lot.counts[2] = 81;
+        lot.weight = 8100;
+        lot.rate = rs("5474.20");
+        lot.posted_amount = rs("443410.72");
+        pca::Sheet s;
+        pca::BillState bill;
+        if (pca::RowLoad(load) == pca::RowLoad::entry) {
+            bill = pca::show_party_lots(s, table_lots(), rates, true, 0);
+            pca::add_entry_lot(s, bill, lot, rates);
+        } else {
+            bill = pca::show_party_lots(s, {lot}, rates, pca::RowLoad(load) == pca::RowLoad::whole_day, 0);
+        }
+        const pca::GridRow& row = bill.rows.back();
+        QCOMPARE(row[pca::col_pca_amount], pca_amount);
+        QCOMPARE(row[pca::col_tax], tax);
+        // The charges of the row are there whichever load brought it.
+        QCOMPARE(row[pca::col_weighing_fee], QString("34.02"));
+    }
+
     // A weighed amount from bag weights whose float sum has a tail.
     void weighed_amount_takes_the_kilograms_as_kept()
     {
@@ -493,6 +536,30 @@ private slots:
         QCOMPARE(pca::bill_report_name(4), QString("bbill"));
     }
 
+    // A negative expense line lowers the party's total and is debited to its account by
+    // its magnitude, never credited: the voucher still declares the goods' share alone.
+    void a_negative_expense_line_is_debited()
+    {
+        std::vector<qint64> codes;
+        pca::SaveRequest q = table_bill(buyer, 12, &codes);
+        q.boxes.write(Box::amt6, "-25.63");
+        q.boxes.enter(Box::rndf);
+        q.expense_names[5] = "Freight";
+        QCOMPARE(texts_of(q.boxes, {"grand", "cmn", "final"}), QString("grand=31075.37;cmn=621.51;final=31696.86"));
+        QCOMPARE(int(pca::save_pca_bill(c(), q).kind), int(pca::SaveResult::saved));
+        const QString collected = " Collected from PCA Sales-Invoice No-12";
+        QCOMPARE(voucher_rows(12), (QStringList{"VAT Account|Cr|1164.45|" + collected,
+                                                "Commission Account(Buying)|Cr|621.51|" + collected,
+                                                "Round Off Account|Dr|0.02|" + collected, "Freight|Cr|100.00|Inv No-12",
+                                                "Freight|Dr|25.63|Inv No-12", "Buyer|Dr|31696.86|Inv No-12"}));
+        const auto sums = c().first("SELECT SUM(debit) AS dr, SUM(credit) AS cr FROM cash_book WHERE inv_no = 12", {});
+        QCOMPARE(sums->money("dr") - sums->money("cr"), rs("29836.55"));
+        const auto line = c().first("SELECT * FROM invoice_details_master WHERE lot_code = ?", {codes[0]});
+        QCOMPARE(line->money("amt6"), rs("-25.63"));
+        QCOMPARE(line->text("prt6"), QString("Freight"));
+        QCOMPARE(line->money("grnd_ttl"), rs("31696.86"));
+    }
+
     // A bill saved while its final total is still empty is totalled before it is posted.
     void an_unfinished_bill_is_totalled_first()
     {
@@ -538,11 +605,15 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::newRow("another party's number") << int(pca::SaveResult::other_party);
         QTest::newRow("an expense that is no account") << int(pca::SaveResult::unknown_account);
+        QTest::newRow("a negative expense that is no account") << int(pca::SaveResult::unknown_account) + 100;
         QTest::newRow("no party") << int(pca::SaveResult::no_party);
     }
     void refusals_write_nothing()
     {
         QFETCH(int, kind);
+        // The negative line is line 6.
+        const bool negative_line = kind > 100;
+        if (negative_line) kind -= 100;
         std::vector<qint64> codes;
         pca::SaveRequest first = table_bill(other, 12, &codes);
         QCOMPARE(int(pca::save_pca_bill(c(), first).kind), int(pca::SaveResult::saved));
@@ -551,11 +622,15 @@ private slots:
         q.party = buyer;
         q.number = 13;
         if (kind == pca::SaveResult::other_party) q.number = 12;
-        if (kind == pca::SaveResult::unknown_account) q.expense_names[0] = "No Such Account";
+        if (kind == pca::SaveResult::unknown_account && !negative_line) q.expense_names[0] = "No Such Account";
+        if (negative_line) {
+            q.boxes.write(Box::amt6, "-25.63");
+            q.expense_names[5] = "No Such Account";
+        }
         if (kind == pca::SaveResult::no_party) q.party = 0;
         const pca::SaveResult r = pca::save_pca_bill(c(), q);
         QCOMPARE(int(r.kind), kind);
-        if (kind == pca::SaveResult::unknown_account) QCOMPARE(r.line, 1);
+        if (kind == pca::SaveResult::unknown_account) QCOMPARE(r.line, negative_line ? 6 : 1);
         QCOMPARE(count("cash_book"), rows);
         QCOMPARE(count("invoice_details_master"), lines);
         QCOMPARE(count("qntr_master"), vouchers);

@@ -8,6 +8,7 @@
 #include "purchase/mdl_check_bill.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -295,6 +296,9 @@ private slots:
         QCOMPARE(texts_of(f->cmb_dec), (QStringList{"0.10", "0.50"}));
         key(f->cmb_dec, Qt::Key_Return);
         QCOMPARE(f->MSFlexGrid1->rows(), 3);
+        // The whole day's rows have no VAT column: the grid has none.
+        QCOMPARE(f->MSFlexGrid1->cols(), pca::kWholeDayGridCols);
+        QCOMPARE(f->MSFlexGrid1->text_matrix(1, 13), QString("24097.2"));
         // 2000.10 x 12 quintals and 2000.50 x 2.5 quintals.
         QCOMPARE(f->MSFlexGrid1->text_matrix(1, 8), QString("24001.20"));
         QCOMPARE(f->MSFlexGrid1->text_matrix(2, 8), QString("5001.25"));
@@ -315,6 +319,10 @@ private slots:
         QCOMPARE(count("ind_wt_master", "lot_code = ? AND party_id = ? AND for_buy = 1 AND edit_id = 5", {own, buyer}), 2);
         QCOMPARE(f->MSFlexGrid1->rows(), 4);
         QCOMPARE(f->MSFlexGrid1->text_matrix(3, 8), QString("500.00"));
+        // A lot added by its code has its charges, but no PCA amount and no column 15.
+        QCOMPARE(f->MSFlexGrid1->text_matrix(3, 9), QString("4"));
+        QCOMPARE(f->MSFlexGrid1->text_matrix(3, 13), QString());
+        QCOMPARE(f->MSFlexGrid1->text_matrix(3, 15), QString());
         QCOMPARE(f->txt_total->text(), QString("29502.45"));
         QCOMPARE(f->txt_total_bags->text(), QString("14"));
         // The entry of an RD lot moved on to the first expense line; the operator comes back.
@@ -330,6 +338,82 @@ private slots:
         key(f->txt_ltcd, Qt::Key_Return);
         QCOMPARE(shown_texts(), QStringList{});
         QCOMPARE(f->MSFlexGrid1->rows(), 5);
+    }
+
+    // Every figure box of the bill the operator can type in, with a minus typed first:
+    // the expense lines, the round-offs and the worked charges and totals read it by its
+    // sign; the TDS, the commission rate and the commission cannot be negative and say so.
+    // Nothing typed is dropped without a word.
+    void a_minus_typed_into_a_figure_box_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("refusal");
+        for (int k = 1; k <= 7; ++k) QTest::newRow(qPrintable(QString("expense %1").arg(k))) << QString("txt_amt%1").arg(k) << "";
+        for (const char* b : {"txthamali", "txtweight", "txtpacking", "txtasso", "txtdd", "txtsalestax", "txtcess",
+                              "txt_round_off", "txtsecondgrand", "txt_grand_total", "txtrndf", "txt_final_grnd"})
+            QTest::newRow(b) << b << "";
+        QTest::newRow("TDS") << "txt_tds" << "Negative Values are not Allowed in TDS Column";
+        QTest::newRow("commission rate") << "txt_cmn_rate" << "Negative Values are not Allowed in Commission Column";
+        QTest::newRow("commission") << "txt_cmn" << "Negative Values are not Allowed in Commission Column";
+    }
+    void a_minus_typed_into_a_figure_box()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, refusal);
+        bought_lot(ravi, buyer, rs("2000.10"), Money(24000), 12, seed::Bag::gunny, 1200);
+        frm_buying_bill* f = open();
+        choose_party(f);
+        key(f->cmb_dec, Qt::Key_Down);
+        const std::map<QString, QLineEdit*> boxes{
+            {"txt_amt1", f->txt_amt1},           {"txt_amt2", f->txt_amt2},
+            {"txt_amt3", f->txt_amt3},           {"txt_amt4", f->txt_amt4},
+            {"txt_amt5", f->txt_amt5},           {"txt_amt6", f->txt_amt6},
+            {"txt_amt7", f->txt_amt7},           {"txthamali", f->txthamali},
+            {"txtweight", f->txtweight},         {"txtpacking", f->txtpacking},
+            {"txtasso", f->txtasso},             {"txtdd", f->txtdd},
+            {"txtsalestax", f->txtsalestax},     {"txtcess", f->txtcess},
+            {"txt_round_off", f->txt_round_off}, {"txtsecondgrand", f->txtsecondgrand},
+            {"txt_grand_total", f->txt_grand_total}, {"txtrndf", f->txtrndf},
+            {"txt_final_grnd", f->txt_final_grnd}, {"txt_tds", f->txt_tds},
+            {"txt_cmn_rate", f->txt_cmn_rate},   {"txt_cmn", f->txt_cmn},
+        };
+        QLineEdit* b = boxes.at(box);
+        QVERIFY(b->isVisible() && !b->isReadOnly());
+        ui::seam().shown.clear();
+        type_into(b, "-25.63");
+        if (refusal.isEmpty()) {
+            QCOMPARE(b->text(), QString("-25.63"));
+            QCOMPARE(shown_texts(), QStringList());
+        } else {
+            QCOMPARE(b->text(), QString("25.63"));
+            QCOMPARE(shown_messages(), QStringList{"Notice: " + refusal});
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(b));
+        }
+    }
+
+    // "-25.63" typed into the sixth expense line lowers the bill and is posted as a debit
+    // of 25.63 to the line's account, not a credit.
+    void a_negative_expense_line_by_keys()
+    {
+        bought_lot(ravi, buyer, rs("2000.10"), Money(24000), 12, seed::Bag::gunny, 1200);
+        bought_lot(somu, buyer, rs("2000.10"), rs("5000.25"), 4, seed::Bag::andgi, 250, 2);
+        frm_buying_bill* f = open();
+        choose_party(f);
+        key(f->cmb_dec, Qt::Key_Down);
+        type_into(f->txt_prt1, "Freight");
+        type_into(f->txt_amt1, "100");
+        type_into(f->txt_prt6, "Freight");
+        type_into(f->txt_amt6, "-25.63");
+        QCOMPARE(f->txt_amt6->text(), QString("-25.63"));
+        QCOMPARE(f->txt_grand_total->text(), QString("31075.37"));
+        QCOMPARE(f->txt_cmn->text(), QString("621.51"));
+        QCOMPARE(f->txt_final_grnd->text(), QString("31696.88"));
+        ui::seam().shown.clear();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_ok->click();
+        QCOMPARE(shown_texts(), (QStringList{"Want to Save these Details?", "Details Saved Successfully"}));
+        QCOMPARE(voucher(1), (QStringList{"VAT Account Cr 1164.45", "Commission Account(Buying) Cr 621.51",
+                                          "Freight Cr 100.00", "Freight Dr 25.63", "Buyer Dr 31696.88"}));
     }
 
     // Refusals write nothing: a No to either question, an expense line that names no
@@ -381,6 +465,39 @@ private slots:
         QCOMPARE(count("invoice_details_master"), 1);
         QCOMPARE(count("cash_book"), 0);
         QCOMPARE(count("daily_entry_master", "billed IS NOT NULL"), 0);
+    }
+
+    // On a whole 1366 x 768 screen (less the title bar) the bill of a party of the longest
+    // name, with a lot of six figures and an expense line of the longest account name a new
+    // firm is given, shows every box, caption, button and grid cell whole, the names whole
+    // and from their start; the totals fit a six-figure amount.
+    void fits_the_screen_with_long_names()
+    {
+        const QString longest = "Ramappa Sri Siddeshwara Agro Commission Agents And General Merchants";
+        const QString account = "Food Grains(Exempted) Purchase And Sales A/c";
+        const qint64 party = seed::account(longest, 1, 22, "Hubli");
+        seed::account(account, 3, 24);
+        bought_lot(ravi, party, rs("5474.20"), rs("443410.72"), 81, seed::Bag::gunny, 8100);
+        frm_buying_bill* f = open();
+        f->resize(1366, 738);
+        choose_party(f);
+        QCOMPARE(f->cmb_commission_agents_name->currentText(), longest);
+        key(f->cmb_dec, Qt::Key_Down);
+        choose_from_list(f->txt_prt1, f->lst_acnms, "Food Grains(");
+        QCOMPARE(f->txt_prt1->text(), account);
+        type_into(f->txt_amt1, "100");
+        QCOMPARE(f->cmb_commission_agents_name->lineEdit()->cursorPosition(), 0);
+        QCOMPARE(f->txt_prt1->cursorPosition(), 0);
+        const auto whole = [](QWidget* box, const QString& text) {
+            return box->width() >= box->fontMetrics().horizontalAdvance(text) + 8;
+        };
+        QVERIFY(whole(f->cmb_commission_agents_name->lineEdit(), longest));
+        QVERIFY(whole(f->txt_prt1, account));
+        QCOMPARE(cut_grid_texts(f->MSFlexGrid1), QStringList());
+        const QStringList faults = layout_faults(f, QSize(1366, 738));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+        for (QLineEdit* figure : {f->txt_total, f->txtfirstgrand, f->txtsecondgrand, f->txt_grand_total, f->txt_final_grnd})
+            QVERIFY(whole(figure, "000000.00"));
     }
 
     // F1 shows the legend and hands back its key: F3 there sets the round off and takes

@@ -6,6 +6,7 @@
 #include "common/mdl_dates.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_format.h"
+#include "common/mdl_grid.h"
 #include "common/mdl_item_lookups.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_report.h"
@@ -65,6 +66,7 @@ void FRM_PTAL::show_lot_in_take_frame(const LotForTake& lot)
     a->set_text_matrix(1, 4, format_00_00(lot.rate));
     a->set_text_matrix(1, 5, lot.date.isValid() ? lot.date.toString("dd-MM-yyyy") : QString());
     a->set_text_matrix(1, 6, QString::number(lot.lot_number));
+    widen_cols_to_texts(a);
     txt_take_bags->setText(plain(free.bags));
     txt_take_wt->setText(format_00_0(free.weight));
     lblnm->setText((lot.date.isValid() ? lot.date.toString("dd-MM-yy") : QString()) + "-" + lot.agent);
@@ -124,6 +126,7 @@ void FRM_PTAL::append_lot_line(const QStringList& cells)
     MSFlexGrid1->set_rows(r + 1);
     for (int c = 0; c < lot_cols; ++c) MSFlexGrid1->set_text_matrix(r, c, cells.value(c));
     MSFlexGrid1->set_text_matrix(r, lc_sno, QString::number(r));
+    widen_cols_to_texts(MSFlexGrid1);
 }
 
 void FRM_PTAL::txt_take_wt_Enter()
@@ -350,6 +353,7 @@ void FRM_PTAL::txt_pdtl_dtls_Enter()
         list->set_text_matrix(total, 1, plain(bags));
         list->set_text_matrix(total, 2, format_00_0(weight));
         list->set_range_fore_color(total, 1, total, 2, QColor(255, 0, 0));
+        widen_cols_to_texts(list);
         list->show();
     });
 }

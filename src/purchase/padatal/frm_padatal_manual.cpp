@@ -4,6 +4,7 @@
 #include "common/mdl_dates.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_format.h"
+#include "common/mdl_grid.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_style.h"
@@ -234,6 +235,7 @@ void frm_padatal_manual::txt_wt_Enter()
     grid->set_text_matrix(r, mc_typed, "1");
     const QDate pur = date_in_box(txt_pur_dt);
     grid->set_text_matrix(r, mc_pur_date, pur.isValid() ? pur.toString("dd-MM-yyyy") : QString());
+    widen_cols_to_texts(grid);
     calculate_all();
     txt_bags->clear();
     txt_wt->clear();

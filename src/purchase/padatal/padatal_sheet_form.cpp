@@ -5,6 +5,7 @@
 #include "common/mdl_dates.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_format.h"
+#include "common/mdl_grid.h"
 #include "common/mdl_item_lookups.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_report.h"
@@ -67,7 +68,8 @@ void padatal_sheet_form::build_shared_controls()
     txt_gbags = amount_box(this, "Gunny Bags");
     txt_brkg = amount_box(this, "Brokarage");
     txt_others = amount_box(this, "Others");
-    txt_ttl_exp = amount_box(this, "Extra Expenses");
+    // Below 0 when the expense lines' allowances pass the charges.
+    txt_ttl_exp = amount_box(this, "Extra Expenses", true);
 
     txt_first_ttl = amount_box(this, "Ttl Amt");
     txt_pk = amount_box(this, "Packing");
@@ -110,14 +112,18 @@ void padatal_sheet_form::build_shared_controls()
     for (size_t i = 0; i < 7; ++i) {
         txt_prt[i] = new QLineEdit(fram_Expns);
         limit_to_column(txt_prt[i], "pdtl_master", "prt1");
-        txt_amt[i] = amount_box(fram_Expns, "Amount");
+        // A negative line lowers the expense total.
+        txt_amt[i] = amount_box(fram_Expns, "Amount", true);
     }
-    txt_grand_total = amount_box(fram_Expns, "Total");
+    txt_grand_total = amount_box(fram_Expns, "Total", true);
     cmd_cancel_bill = new QPushButton("&Close", fram_Expns);
 
     Frame4 = new QFrame(this);
     txt_rf_bags = amount_box(Frame4, "Bags");
-    txt_rfkg = amount_box(Frame4, "Weight");
+    // Kilograms a bag as typed, to the gram: the group's weight is bags times it.
+    txt_rfkg = new QLineEdit(Frame4);
+    make_number_box(txt_rfkg, NumberKind::Weight, "Weight", false, 3);
+    txt_rfkg->setAlignment(Qt::AlignRight);
     MSFlexGrid2 = new Grid(Frame4);
     txt_rf_ttl_bgs = amount_box(Frame4, "Bags");
     txt_rf_ttl_wt = amount_box(Frame4, "Weight");
@@ -276,7 +282,9 @@ QFrame* padatal_sheet_form::make_refill_frame(QPushButton* extra_button)
     entry->addWidget(txt_rf_bags, 1, 0);
     entry->addWidget(txt_rfkg, 1, 1);
     v->addLayout(entry);
-    MSFlexGrid2->setMinimumHeight(140);
+    // Low enough that the refill details and the extra expense lines open together fit
+    // a 1366 x 768 screen; more groups scroll.
+    MSFlexGrid2->setMinimumHeight(110);
     v->addWidget(MSFlexGrid2, 1);
     auto* totals = new QHBoxLayout;
     totals->addWidget(txt_rf_ttl_bgs);
@@ -582,6 +590,7 @@ void padatal_sheet_form::show_loaded(const LoadedPadatal& p)
     for (size_t r = 0; r < p.lines.size(); ++r)
         for (int c = 0; c < p.lines[r].size() && c < MSFlexGrid1->cols(); ++c)
             MSFlexGrid1->set_text_matrix(int(r) + 1, c, p.lines[r][c]);
+    widen_cols_to_texts(MSFlexGrid1);
     std::array<QString, 7> amounts;
     for (size_t i = 0; i < 7; ++i) amounts[i] = txt_amt[i]->text();
     txt_grand_total->setText(expense_lines_total(amounts));
@@ -639,6 +648,7 @@ void padatal_sheet_form::show_loaded_refill(const LoadedPadatal& p)
     MSFlexGrid2->set_rows(1 + int(p.refill.size()));
     for (size_t r = 0; r < p.refill.size(); ++r)
         for (int c = 0; c < 4; ++c) MSFlexGrid2->set_text_matrix(int(r) + 1, c, p.refill[r].value(c));
+    widen_cols_to_texts(MSFlexGrid2);
     txt_shrtg->setText(p.shrtg);
     txt_pdtl_rt->setText(p.pdtl_rt);
     txt_rf_ttl_bgs->setText(p.rf_ttl_bgs);
@@ -657,6 +667,7 @@ void padatal_sheet_form::txt_rfkg_Enter()
         MSFlexGrid2->set_text_matrix(r, 1, g.bags);
         MSFlexGrid2->set_text_matrix(r, 2, g.kg_per_bag);
         MSFlexGrid2->set_text_matrix(r, 3, g.total_weight);
+        widen_cols_to_texts(MSFlexGrid2);
         txt_rf_ttl_bgs->setText(g.rf_ttl_bgs);
         txt_rf_ttl_wt->setText(g.rf_ttl_wt);
         after_refill_group(g);
