@@ -131,7 +131,7 @@ private slots:
         QVERIFY(f->Frame1->isVisible());
         Grid* msg = f->msg;
         QCOMPARE(msg->rows(), 4);
-        QCOMPARE(msg->text_matrix(0, 5), QString("VAT@2%"));
+        QCOMPARE(msg->text_matrix(0, 5), QString("TAX@2%"));
         QCOMPARE(msg->text_matrix(1, 2), QString("Mohan Stores"));
         QCOMPARE(msg->text_matrix(2, 2), QString("Ravi Traders"));
         QCOMPARE(msg->text_matrix(2, 3), QString("71"));

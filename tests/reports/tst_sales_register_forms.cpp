@@ -224,6 +224,8 @@ private slots:
         enter_on(f->cmd_reg);
         QCOMPARE(last_report().name, QString("sr_reg_wt"));
         QCOMPARE(f->MSFlexGrid1->rows(), 2);
+        // The return register shows its reports only: the rows wait for "&To Excel".
+        QVERIFY(!f->MSFlexGrid1->isVisible());
         type_date(f->Text1, "01072017");
         enter_on(f->cmd_reg);
         QCOMPARE(last_report().name, QString("pur_reg_gst"));
