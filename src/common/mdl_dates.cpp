@@ -39,8 +39,9 @@ bool is_separator(QChar c)
 }
 
 namespace {
-// A blank date box takes what is typed from its first digit on, however the focus came
-// to it (a form's own setFocus leaves the cursor where it was, often past the mask).
+// A date box takes what is typed from its first digit on, over the date it holds, however
+// the focus came to it (a form's own setFocus leaves the cursor where it was, often past
+// the mask); a click into a box holding a date leaves the cursor where it was put.
 class BlankDateCursor : public QObject {
 public:
     using QObject::QObject;
@@ -48,7 +49,8 @@ public:
     {
         if (e->type() == QEvent::FocusIn) {
             auto* box = static_cast<QLineEdit*>(watched);
-            if (masked_date_is_blank(box)) box->setCursorPosition(0);
+            if (masked_date_is_blank(box) || static_cast<QFocusEvent*>(e)->reason() != Qt::MouseFocusReason)
+                box->setCursorPosition(0);
         }
         return false;
     }
@@ -91,6 +93,15 @@ public:
 private:
     bool key_press(QKeyEvent* k)
     {
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            // Tab and Shift+Tab move between the form's fields, as from any date box, not
+            // between the day, month and year.
+            picker_->setCurrentSection(k->key() == Qt::Key_Tab ? QDateTimeEdit::YearSection
+                                                              : QDateTimeEdit::DaySection);
+            fresh_ = false;
+            typed_.clear();
+            return false;
+        }
         const QString text = k->text();
         const bool digit = text.size() == 1 && text.at(0).isDigit() &&
                            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
@@ -121,7 +132,10 @@ private:
             picker_->setDate(before_);
             ui::msg_box("Enter Valid Date");
         }
-        picker_->setSelectedSection(QDateTimeEdit::DaySection);
+        // As after a date typed section by section, the year is current, so Tab moves on
+        // to the next field; a date typed next starts at the day again.
+        picker_->setCurrentSection(QDateTimeEdit::YearSection);
+        fresh_ = true;
         return true;
     }
 

@@ -2,6 +2,7 @@
 #include "common/mdl_dates.h"
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
+#include "purchase/lists/frm_purchase_breakup.h"
 #include "reports/sales_registers/frm_daily_statement.h"
 #include "reports/sales_registers/frm_sales_register.h"
 #include "reports/sales_registers/frm_stock_book.h"
@@ -73,6 +74,12 @@ private slots:
         const BoxOf stock_to = [] { return shown<frm_stock_book>()->txt_to_date; };
         const BoxOf cargo = [] { return show_bill_screen<frm_export_bill>(10)->txt_from_date; };
         const BoxOf register_from = [] { return shown<frm_sales_register>()->Text1; };
+        // The breakup's to-date takes the from-date as it is typed, then the focus.
+        const BoxOf breakup_to = [] {
+            auto* f = shown<frm_purchase_breakup>();
+            f->txt_date->setText("01-07-2017");
+            return f->txt_to_date;
+        };
         QTest::newRow("daily statement From, by Tab") << statement_from << int(Qt::TabFocusReason) << "01092017"
                                                       << "01-09-2017" << "";
         QTest::newRow("daily statement To, by Shift+Tab") << statement_to << int(Qt::BacktabFocusReason) << "01092017"
@@ -87,6 +94,8 @@ private slots:
                                      << "YardBooks: Enter Valid Date";
         QTest::newRow("masked box, as before") << register_from << int(Qt::TabFocusReason) << "01092017"
                                                << "01-09-2017" << "";
+        QTest::newRow("masked box holding a date") << breakup_to << int(Qt::OtherFocusReason) << "31072017"
+                                                   << "31-07-2017" << "";
     }
     void typed_in_one_go()
     {
@@ -104,10 +113,17 @@ private slots:
         QTest::keyClicks(b, typed);
         QCOMPARE(shown_text(b), shown);
         QCOMPARE(shown_messages().join("|"), message);
-        // A second date typed over the first goes in whole too.
+        // A second date typed over the first goes in whole too; Tab and Shift+Tab move to
+        // the next and the previous field.
         if (qobject_cast<QDateEdit*>(b) && message.isEmpty()) {
             QTest::keyClicks(b, "05062017");
             QCOMPARE(shown_text(b), QString("05-06-2017"));
+            QTest::keyClick(b, Qt::Key_Tab);
+            QVERIFY(!b->hasFocus());
+            b->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(b, "0607");
+            QTest::keyClick(b, Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY(!b->hasFocus());
         }
     }
 };

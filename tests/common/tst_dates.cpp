@@ -192,9 +192,15 @@ private slots:
         QApplication::sendEvent(mtxt_date, &focus);
         QTest::keyClicks(mtxt_date, "01092017");
         QCOMPARE(masked_date_text(mtxt_date), QString("01-09-2017"));
-        // A box holding a date keeps its cursor where it is.
+        // A box holding a date takes a new one typed over it; a click into it leaves the
+        // cursor where it was put.
         mtxt_date->setCursorPosition(3);
         QApplication::sendEvent(mtxt_date, &focus);
+        QTest::keyClicks(mtxt_date, "15102017");
+        QCOMPARE(masked_date_text(mtxt_date), QString("15-10-2017"));
+        mtxt_date->setCursorPosition(3);
+        QFocusEvent click(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(mtxt_date, &click);
         QCOMPARE(mtxt_date->cursorPosition(), 3);
     }
 
