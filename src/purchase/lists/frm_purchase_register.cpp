@@ -63,6 +63,8 @@ frm_purchase_register::frm_purchase_register()
     for (QLineEdit* box : {txt_fr_dt, txt_to_Dt}) {
         make_masked_date_box(box);
         box->setFont(QFont("Courier New", 11));
+        // The whole date shows however narrow the window.
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(blank_masked_date) + 16);
         box->installEventFilter(this);
     }
     txt_min_yr = new QLineEdit(this);
