@@ -66,18 +66,22 @@ class TstVatReturnForms : public QObject {
     {
         return QDir(platform::program_folder()).filePath("XML Files " + g().firm_name + "/" + kind_folder + "/" + month + ".xml");
     }
-    void save_sale(qint64 party, qint64 number, int kind = 1, const QDate& date = QDate(2017, 6, 10))
+    vat_bill::Line chilli_line(const char* bags, const char* kg, const char* rate) const
     {
-        vat_bill::Bill b = seed::vat_bill_head(kind, party, "5", "KA25 1234");
-        b.header.date = date;
         vat_bill::Line l;
         l.it_id = chilli;
         l.item = "Chilli";
         l.uom = "Kg";
-        l.bags = rs("10");
-        l.weight = rs("100");
-        l.rate = rs("1000");
-        b.lines = {l};
+        l.bags = rs(bags);
+        l.weight = rs(kg);
+        l.rate = rs(rate);
+        return l;
+    }
+    void save_sale(qint64 party, qint64 number, int kind = 1, const QDate& date = QDate(2017, 6, 10))
+    {
+        vat_bill::Bill b = seed::vat_bill_head(kind, party, "5", "KA25 1234");
+        b.header.date = date;
+        b.lines = {chilli_line("10", "100", "1000")};
         vat_bill::SaveRequest r;
         r.bill = b;
         r.number = number;
@@ -287,14 +291,7 @@ private slots:
         save_sale(ravi, 4, 2);
         save_sale(ravi, 6, 1);
         vat_bill::Bill b = seed::vat_bill_head(10, ravi, "0", QString());
-        vat_bill::Line l;
-        l.it_id = chilli;
-        l.item = "Chilli";
-        l.uom = "Kg";
-        l.bags = rs("120");
-        l.weight = rs("6000");
-        l.rate = rs("15000");
-        b.lines = {l};
+        b.lines = {chilli_line("120", "6000", "15000")};
         vat_bill::ExportDetails x;
         x.ship = {"Pier 4", "Chennai Port", "Tamil Nadu"};
         x.port_code = "INMAA1";
