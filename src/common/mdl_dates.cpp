@@ -3,7 +3,9 @@
 #include "common/mdl_field_checks.h"
 #include "common/mdl_format.h"
 #include "platform/forms/ui_seam.h"
+#include <QDateEdit>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
@@ -37,8 +39,9 @@ bool is_separator(QChar c)
 }
 
 namespace {
-// A blank date box takes what is typed from its first digit on, however the focus came
-// to it (a form's own setFocus leaves the cursor where it was, often past the mask).
+// A date box takes what is typed from its first digit on, over the date it holds, however
+// the focus came to it (a form's own setFocus leaves the cursor where it was, often past
+// the mask); a click into a box holding a date leaves the cursor where it was put.
 class BlankDateCursor : public QObject {
 public:
     using QObject::QObject;
@@ -46,7 +49,8 @@ public:
     {
         if (e->type() == QEvent::FocusIn) {
             auto* box = static_cast<QLineEdit*>(watched);
-            if (masked_date_is_blank(box)) box->setCursorPosition(0);
+            if (masked_date_is_blank(box) || static_cast<QFocusEvent*>(e)->reason() != Qt::MouseFocusReason)
+                box->setCursorPosition(0);
         }
         return false;
     }
@@ -57,6 +61,99 @@ void make_masked_date_box(QLineEdit* box)
 {
     box->setInputMask(QString::fromLatin1(date_input_mask));
     box->installEventFilter(new BlankDateCursor(box));
+}
+
+namespace {
+// Counts the digits typed into a date picker from its day on. The picker itself shows
+// them as they come; the eighth sets the whole date, so a day the month shown on the way
+// cannot hold (31 while the picker still shows April) is not cut to that month's last.
+class DatePickerTyping : public QObject {
+public:
+    explicit DatePickerTyping(QDateEdit* picker) : QObject(picker), picker_(picker) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::FocusIn:
+            fresh_ = static_cast<QFocusEvent*>(e)->reason() != Qt::MouseFocusReason;
+            typed_.clear();
+            break;
+        case QEvent::FocusOut:
+        case QEvent::MouseButtonPress:
+            fresh_ = false;
+            typed_.clear();
+            break;
+        case QEvent::KeyPress:
+            return key_press(static_cast<QKeyEvent*>(e));
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool key_press(QKeyEvent* k)
+    {
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            // Tab and Shift+Tab move between the form's fields, as from any date box, not
+            // between the day, month and year.
+            picker_->setCurrentSection(k->key() == Qt::Key_Tab ? QDateTimeEdit::YearSection
+                                                              : QDateTimeEdit::DaySection);
+            fresh_ = false;
+            typed_.clear();
+            return false;
+        }
+        const QString text = k->text();
+        const bool digit = text.size() == 1 && text.at(0).isDigit() &&
+                           !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (!digit) {
+            // Arrows, Backspace and the like edit the picker as it stands; Shift alone
+            // (and the other modifiers) ends nothing.
+            if (k->key() != Qt::Key_Shift && k->key() != Qt::Key_Control && k->key() != Qt::Key_Alt) {
+                fresh_ = false;
+                typed_.clear();
+            }
+            return false;
+        }
+        if (typed_.isEmpty()) {
+            if (fresh_) picker_->setCurrentSection(QDateTimeEdit::DaySection);
+            fresh_ = false;
+            // Typing in the month or the year the operator chose is the picker's own.
+            if (picker_->currentSection() != QDateTimeEdit::DaySection) return false;
+            picker_->setSelectedSection(QDateTimeEdit::DaySection);
+            before_ = picker_->date();
+        }
+        typed_ += text;
+        if (typed_.size() < 8) return false;
+        const QDate date = QDate::fromString(typed_, "ddMMyyyy");
+        typed_.clear();
+        if (date.isValid() && date >= picker_->minimumDate() && date <= picker_->maximumDate()) {
+            picker_->setDate(date);
+        } else {
+            picker_->setDate(before_);
+            ui::msg_box("Enter Valid Date");
+        }
+        // As after a date typed section by section, the year is current, so Tab moves on
+        // to the next field; a date typed next starts at the day again.
+        picker_->setCurrentSection(QDateTimeEdit::YearSection);
+        fresh_ = true;
+        return true;
+    }
+
+    QDateEdit* picker_;
+    QString typed_;
+    QDate before_;
+    bool fresh_ = false;
+};
+}
+
+void make_date_picker(QDateEdit* picker)
+{
+    picker->setDisplayFormat("dd-MM-yyyy");
+    picker->setCalendarPopup(true);
+    auto* typing = new DatePickerTyping(picker);
+    picker->installEventFilter(typing);
+    // A click lands on the picker's own text box.
+    for (QLineEdit* text : picker->findChildren<QLineEdit*>()) text->installEventFilter(typing);
 }
 
 void select_day_of_date_box(QLineEdit* box)
@@ -116,8 +213,11 @@ QDate day_in_working_year(const QDate& day)
 
 void complete_date(QLineEdit* box)
 {
-    const QString typed = box->text();
+    QString typed = box->text();
     if (typed.isEmpty()) return;
+    // A date typed straight through is its day and month; its year follows as any other's.
+    static const QRegularExpression straight("^(\\d{2})(\\d{2})\\d{4}$");
+    if (const auto m = straight.match(typed); m.hasMatch()) typed = m.captured(1) + "-" + m.captured(2);
     remember_system_month_if_unset();
 
     int day = 0, month = 0;
@@ -193,6 +293,9 @@ QDate read_typed_date(const QString& input)
     static const QRegularExpression year_first("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$");
     if (const auto m = year_first.match(text); m.hasMatch())
         return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    static const QRegularExpression straight("^(\\d{2})(\\d{2})(\\d{4})$");
+    if (const auto m = straight.match(text); m.hasMatch())
+        return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
     const auto m = day_first.match(text);
     if (!m.hasMatch()) return QDate();
     const int day = m.captured(1).toInt();

@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+class QDateEdit;
 class QLineEdit;
 
 // Dates are typed as day and month only: the year always follows from the month and the
@@ -16,6 +17,12 @@ inline constexpr const char* date_input_mask = "99-99-9999;_";
 inline constexpr const char* blank_masked_date = "__-__-____";
 // Makes a line edit a masked date box.
 void make_masked_date_box(QLineEdit* box);
+// Makes a date edit a date picker shown "dd-mm-yyyy" with its calendar. A date typed
+// straight through, ddmmyyyy, goes in whole, as in a masked date box: the digits typed
+// after the picker took the focus from the keyboard (or after the day was chosen) start
+// at the day, and the eighth sets the date typed; one that is no date is refused with
+// "Enter Valid Date" and the picker keeps the date it had.
+void make_date_picker(QDateEdit* picker);
 // Selects the day of a date box once the focus it is taking has settled (a box entered
 // by Tab or a click would otherwise lose the selection again).
 void select_day_of_date_box(QLineEdit* box);
@@ -32,7 +39,8 @@ QDate date_in_box(const QLineEdit* box);
 void check_masked_date(QLineEdit* box);
 
 // Completes a day, or a day and month, typed into a plain text box with ".", "-", "_",
-// "/" or a space between them; a typed year is ignored. The box then holds a valid
+// "/" or a space between them, or a date typed straight through (ddmmyyyy); a typed year
+// is ignored. The box then holds a valid
 // "dd-mm-yyyy" date, or is emptied after "Enter Valid Date...", "Enter Valid Month..." or
 // "This is Not a Valid Date........".
 void complete_date(QLineEdit* box);
@@ -46,7 +54,7 @@ QDate day_in_working_year(const QDate& day);
 QDate date_only(const QDateTime& value);
 
 // A date as an operator may type it, day first: d-m-yyyy, d/m/yy, d.m (this year),
-// d-mmm-yyyy, or yyyy-mm-dd; two-digit years 00-29 are 2000-2029, 30-99 are 1930-1999.
+// d-mmm-yyyy, ddmmyyyy, or yyyy-mm-dd; two-digit years 00-29 are 2000-2029, 30-99 are 1930-1999.
 // Invalid when the text is no such date (31-02-2017, "__-__-____", an empty text).
 QDate read_typed_date(const QString& text);
 

@@ -178,6 +178,27 @@ void widen_cols_to_texts(Grid* grid)
     for (int c = 0; c < grid->cols(); ++c) widen_col_to_texts(grid, c);
 }
 
+void wrap_col_texts(Grid* grid, int col)
+{
+    QTableWidget* t = grid->table();
+    const int width = t->columnWidth(col);
+    if (width == 0 || t->isColumnHidden(col)) return;
+    // A cell's text has a few pixels of margin on either side, and a wrapped one above and
+    // below.
+    constexpr int kMarginPx = 10;
+    t->setWordWrap(true);
+    for (int r = grid->fixed_rows(); r < grid->rows(); ++r) {
+        const QTableWidgetItem* it = t->item(r, col);
+        if (!it || it->text().isEmpty()) continue;
+        const QVariant own_font = it->data(Qt::FontRole);
+        const QFontMetrics fm(own_font.isValid() ? own_font.value<QFont>() : t->font());
+        if (fm.horizontalAdvance(it->text()) + kMarginPx <= width) continue;
+        const int lines =
+            fm.boundingRect(QRect(0, 0, width - kMarginPx, 1 << 20), Qt::TextWordWrap, it->text()).height();
+        if (lines + kMarginPx > t->rowHeight(r)) grid->set_row_height(r, (lines + kMarginPx) * Grid::twips_per_pixel);
+    }
+}
+
 void fit_grid_width_100(Grid* grid) { fit_width(grid, 100); }
 void fit_grid_width_200(Grid* grid) { fit_width(grid, 200); }
 void fit_grid_width_600(Grid* grid) { fit_width(grid, 600); }

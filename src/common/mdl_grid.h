@@ -50,6 +50,9 @@ void fit_grid_width_600(Grid* grid);
 void widen_col_to_texts(Grid* grid, int col);
 // The same for every column of the grid.
 void widen_cols_to_texts(Grid* grid);
+// Shows a column's texts whole at its width: a row whose text there is wider takes the
+// lines it needs (the grid wraps its texts between words). No row gets lower.
+void wrap_col_texts(Grid* grid, int col);
 
 // Paints the background of one row from the first non-fixed column to the last; the fixed
 // columns keep their colour, and the current cell, selection and fill style are as before.

@@ -224,7 +224,8 @@ private slots:
         QVERIFY(f->Frame1->isHidden());
     }
 
-    // Long particulars show whole: the column takes their width (the grid scrolls).
+    // Long particulars show whole on more lines, and the credit, debit and balance stay
+    // in sight on a 1366 x 768 screen.
     void long_particulars_show_whole()
     {
         const qint64 grains = seed::account("Food Grains(Exempted) Purchase And Sales A/c", 100, 24);
@@ -237,6 +238,15 @@ private slots:
         auto* f = ramu_ledger();
         QVERIFY(f->MSFlexGrid1->rows() > 2);
         QCOMPARE(cut_grid_texts(f->MSFlexGrid1), QStringList());
+        f->resize(1366, 738);
+        QApplication::processEvents();
+        QCOMPARE(cut_grid_texts(f->MSFlexGrid1), QStringList());
+        QTableWidget* t = f->MSFlexGrid1->table();
+        const int balance = t->columnCount() > 12 && !t->isColumnHidden(12) ? 12 : 5;
+        QVERIFY2(t->columnViewportPosition(balance) + t->columnWidth(balance) <= t->viewport()->width(),
+                 qPrintable(QString("the balance ends at %1 of %2")
+                                .arg(t->columnViewportPosition(balance) + t->columnWidth(balance))
+                                .arg(t->viewport()->width())));
     }
 
     void two_accounts_of_one_name()

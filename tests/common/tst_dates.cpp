@@ -71,6 +71,9 @@ private slots:
         QTest::newRow("month 13 then separator") << "5-13-" << "" << "Enter Valid Month..." << 6;
         QTest::newRow("month 13 last") << "5-13" << "" << invalid << 6;
         QTest::newRow("three digits") << "123" << "" << invalid << 6;
+        QTest::newRow("straight through") << "01092017" << "01-09-2017" << "" << 9;
+        QTest::newRow("straight through, typed year ignored") << "15022016" << "15-02-2018" << "" << 2;
+        QTest::newRow("straight through, 31 April") << "31042017" << "" << invalid << 4;
         QTest::newRow("zero") << "0" << "" << invalid << 6;
         QTest::newRow("empty") << "" << "" << "" << 6;
         // Each month takes its year: April to December the first, January to March the last.
@@ -189,9 +192,15 @@ private slots:
         QApplication::sendEvent(mtxt_date, &focus);
         QTest::keyClicks(mtxt_date, "01092017");
         QCOMPARE(masked_date_text(mtxt_date), QString("01-09-2017"));
-        // A box holding a date keeps its cursor where it is.
+        // A box holding a date takes a new one typed over it; a click into it leaves the
+        // cursor where it was put.
         mtxt_date->setCursorPosition(3);
         QApplication::sendEvent(mtxt_date, &focus);
+        QTest::keyClicks(mtxt_date, "15102017");
+        QCOMPARE(masked_date_text(mtxt_date), QString("15-10-2017"));
+        mtxt_date->setCursorPosition(3);
+        QFocusEvent click(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(mtxt_date, &click);
         QCOMPARE(mtxt_date->cursorPosition(), 3);
     }
 
@@ -210,6 +219,8 @@ private slots:
         QTest::newRow("old two digit year") << "5.6.95" << QDate(1995, 6, 5);
         QTest::newRow("month name") << "05-Jun-2017" << QDate(2017, 6, 5);
         QTest::newRow("iso") << "2017-06-05" << QDate(2017, 6, 5);
+        QTest::newRow("ddmmyyyy") << "01042018" << QDate(2018, 4, 1);
+        QTest::newRow("ddmmyyyy, 31 April") << "31042017" << QDate();
         QTest::newRow("31 Feb") << "31-02-2017" << QDate();
         QTest::newRow("blank mask") << "__-__-____" << QDate();
         QTest::newRow("half mask") << "05-06-____" << QDate();

@@ -13,6 +13,7 @@
 #include "purchase/mdl_verify_bill.h"
 #include "purchase_seed.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -150,6 +151,20 @@ private slots:
         QCOMPARE(f->msgflx_list->rows(), 1);
         QCOMPARE(count("tmp_breakup"), 0);
         QCOMPARE(shown_messages(), QStringList());
+    }
+
+    // The list of a period shows whole on a 1366 x 768 screen, the longest names too.
+    void screen_fits()
+    {
+        c().exec("UPDATE head_master SET hd_nm = ? WHERE hd_id = ?",
+                 {QString("Sri Siddeshwara Agro Commission Agents And General Merchants"), ravi});
+        two_bills();
+        auto* f = open<frm_purchase_breakup>();
+        run_period(f, "29062017", "01072017");
+        QVERIFY(f->msgflx_list->isVisible());
+        QStringList faults = layout_faults(f, QSize(1366, 738));
+        faults << cut_grid_texts(f->msgflx_list);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     }
 
     // An empty from-date: its Enter says so; the to-date's Enter empties the scratch tables

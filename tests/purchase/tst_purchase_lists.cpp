@@ -1,5 +1,8 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "gst/other_purchase/frm_gst_other_purchase.h"
+#include "gst/purchase_bill/mdl_gst_purchase.h"
+#include "gst/qty_purchase/frm_gst_purchase_qty_only.h"
 #include "platform/forms/form.h"
 #include "purchase/lists/mdl_purchase_lists.h"
 #include "purchase/mdl_verify_bill.h"
@@ -292,6 +295,85 @@ private slots:
         QCOMPARE(commission.rows[0][3], QString("152"));
         QCOMPARE(count("tmp_breakup", "blno = 152 AND titl = ?", {title}), 1);
         QCOMPARE(count("tmp_breakup", "blno IS NULL AND titl = ?", {title}), 1);
+    }
+
+    // Bills of the purchase bill screens, saved by their own writers: the goods are the
+    // lines' amounts (a typed amount is kept on a line of weight 1), the tax the bill's
+    // own (its lines keep their shares besides), the fourth charge the round-off.
+    void breakup_of_screen_bills()
+    {
+        using namespace gst_purchase;
+        g().gst_start_date = QDate(2017, 6, 30);
+        g().year_from = QDate(2017, 4, 1);
+        g().year_to = QDate(2018, 3, 31);
+        const qint64 ravi = seed::account("Ravi Traders", 1, 21, "Hubli", {{"st", "Karnataka"}, {"dlr_type", 0}});
+        const qint64 goa = seed::account("Goa Foods", 1, 21, "Panaji", {{"st", "Goa"}});
+        const qint64 chilli =
+            c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES ('Chilli', 'Kg', '0904', ?, ?, ?)",
+                       {rs("2.5"), rs("2.5"), Money(5)}, "it_id");
+        const auto bill = [&](qint64 supplier, Kind kind, const QString& inv, const QDate& day, const Line& l) {
+            Bill b;
+            b.header.hd_id = supplier;
+            b.header.date = day;
+            b.header.inv_no = inv;
+            b.header.kind = kind;
+            b.header.state = supplier == ravi ? "Karnataka" : "Goa";
+            b.lines = {l};
+            return b;
+        };
+        const auto weighed = [&](Kind kind, double wt, const char* rate) {
+            const Item it = *gst_bill::item_by_id(c(), chilli);
+            Line l;
+            l.it_id = chilli;
+            l.wt = wt;
+            l.rate = rs(rate);
+            l.amt = gst_bill::line_amount(wt, l.rate, it.uom);
+            l.tax = line_tax(kind, it, l.amt);
+            return l;
+        };
+        Line rent;
+        rent.it_id = item_or_new_service(c(), "Godown Rent", Money(5)).it_id;
+        rent.amt = rs("10000.50");
+        rent.tax = typed_rate_tax(Kind::local, Money(5), rent.amt);
+        const Context ctx = Context::current();
+        // 10,000.50 + 250.01 + 250.01, up to 10,501.00
+        QCOMPARE(save_bill(c(), ctx, bill(ravi, Kind::local, "SS-45", QDate(2017, 7, 10), rent), 0,
+                           gst_other_purchase_family())
+                     .foot.grand,
+                 Money(10501));
+        // 750 kg at 4,000.00 = 30,000.00 + 750.00 + 750.00, to the paisa
+        QCOMPARE(save_bill(c(), ctx, bill(ravi, Kind::local, "SS-50", QDate(2017, 7, 15), weighed(Kind::local, 750, "4000")),
+                           0, gst_purchase_qty_only_family())
+                     .foot.grand,
+                 Money(31500));
+        // 500 kg at 7,741.40 = 38,707.00 + IGST 1,935.35, up to 40,643.00
+        QCOMPARE(save_bill(c(), ctx,
+                           bill(goa, Kind::interstate, "G-7", QDate(2017, 7, 20), weighed(Kind::interstate, 500, "7741.40")),
+                           0)
+                     .foot.grand,
+                 Money(40643));
+
+        const BreakupRun run = run_breakup(c(), QDate(2017, 7, 1), fx->fid, QDate(2017, 7, 31), BreakupKind::purchase);
+        QCOMPARE(int(run.rows.size()), 3);
+        QCOMPARE(run.rows[0].mid(4, 9), (QStringList{"10000.50", "00.00", "10000.50", "500.02", "00.00", "00.00",
+                                                     "00.00", "00.48", "10501.00"}));
+        QCOMPARE(run.rows[1].mid(4, 9), (QStringList{"30000.00", "00.00", "30000.00", "1500.00", "00.00", "00.00",
+                                                     "00.00", "00.00", "31500.00"}));
+        QCOMPARE(run.rows[2].mid(4, 9), (QStringList{"38707.00", "00.00", "38707.00", "1935.35", "00.00", "00.00",
+                                                     "00.00", "00.65", "40643.00"}));
+        QCOMPARE(run.totals[12], QString("82644.00"));
+        QCOMPARE(count("tmp_breakup", "amt = ? AND vat = ? AND grand = ?", {rs("10000.50"), rs("500.02"), Money(10501)}), 1);
+
+        // The party's freight (taxed with the lines) and a charge are the bill's others.
+        seed::account("Hamali Account", 3, 24);
+        Bill freighted = bill(ravi, Kind::local, "SS-61", QDate(2017, 8, 5), weighed(Kind::local, 100, "4000"));
+        freighted.header.lorry.mode = FreightMode::party;
+        freighted.freight = Money(200);
+        freighted.header.heads[0] = "Hamali Account";
+        freighted.charges[0] = Money(50);
+        QCOMPARE(save_bill(c(), ctx, freighted, 0, gst_purchase_qty_only_family()).foot.grand, Money(4460));
+        QCOMPARE(run_breakup(c(), QDate(2017, 8, 1), fx->fid, QDate(2017, 8, 31), BreakupKind::purchase).rows[0].mid(4, 9),
+                 (QStringList{"4000.00", "00.00", "4000.00", "210.00", "00.00", "00.00", "250.00", "00.00", "4460.00"}));
     }
 };
 

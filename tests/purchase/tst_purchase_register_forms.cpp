@@ -15,6 +15,7 @@
 #include "purchase/mdl_verify_bill.h"
 #include "purchase_seed.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -116,6 +117,20 @@ private slots:
     }
     void cleanup() { forms::unload_all(); }
 
+    // The register of a month shows whole on a 1366 x 768 screen, the longest names too.
+    void screen_fits()
+    {
+        c().exec("UPDATE head_master SET hd_nm = ? WHERE hd_id = ?",
+                 {QString("Sri Siddeshwara Agro Commission Agents And General Merchants"), ravi});
+        month_of_bills();
+        auto* f = open_register();
+        choose_month(f, 2);
+        QVERIFY(f->Frame1->isVisible());
+        QStringList faults = layout_faults(f, QSize(1366, 738));
+        faults << cut_grid_texts(f->msg);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+    }
+
     // A month: the notice first, the register of the month with its totals, heading and VAT
     // check, the bill entered twice listed; a double-click opens that party's register;
     // Esc hides the list, then closes the window. February of a leap year ends on the 29th.
@@ -131,7 +146,7 @@ private slots:
         QVERIFY(f->Frame1->isVisible());
         Grid* msg = f->msg;
         QCOMPARE(msg->rows(), 4);
-        QCOMPARE(msg->text_matrix(0, 5), QString("VAT@2%"));
+        QCOMPARE(msg->text_matrix(0, 5), QString("TAX@2%"));
         QCOMPARE(msg->text_matrix(1, 2), QString("Mohan Stores"));
         QCOMPARE(msg->text_matrix(2, 2), QString("Ravi Traders"));
         QCOMPARE(msg->text_matrix(2, 3), QString("71"));

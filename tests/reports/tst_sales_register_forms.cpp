@@ -8,6 +8,7 @@
 #include "reports/sales_registers/frm_sales_register.h"
 #include "reports/sales_registers/frm_stock_book.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -20,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
+#include <functional>
 
 using seed::d;
 
@@ -190,6 +192,32 @@ private slots:
         QCOMPARE(menus, 1);
     }
 
+    // The registers (their grid filled with the longest names), the report panel and the
+    // stock book show whole on a 1366 x 768 screen.
+    void screens_fit()
+    {
+        fx->db().exec("UPDATE head_master SET hd_nm = ? WHERE hd_id = ?",
+                      {QString("Sri Siddeshwara Agro Commission Agents And General Merchants"), party});
+        sale_line(d(7, 5), 11, fx->fid, 2, "300.00");
+        QStringList faults;
+        const std::initializer_list<std::function<sales_register_form*()>> registers{
+            [this] { return open<frm_sales_register>(); }, [this] { return open<frm_sales_return_regesietr>(); }};
+        for (const auto& opened_register : registers) {
+            sales_register_form* f = opened_register();
+            type_date(f->Text1, "01072017");
+            type_date(f->txt_date, "31072017");
+            enter_on(f->cmd_reg);
+            // "&To Excel" stands beyond the frame on purpose: reached by Alt+T, not seen.
+            for (const QString& fault : layout_faults(f, QSize(1366, 738)))
+                if (!fault.startsWith("QPushButton &To Excel ")) faults << fault;
+            if (f->MSFlexGrid1->isVisible()) faults << cut_grid_texts(f->MSFlexGrid1);
+        }
+        faults << layout_faults(open<frm_daily_statement>(), QSize(1366, 738));
+        auto* stock = open<frm_stock_book>();
+        faults << layout_faults(stock, QSize(1366, 738)) << cut_grid_texts(stock->msgflx_kot);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
+    }
+
     void export_failure_names_the_preview()
     {
         auto* f = open<frm_sales_register>();
@@ -224,6 +252,8 @@ private slots:
         enter_on(f->cmd_reg);
         QCOMPARE(last_report().name, QString("sr_reg_wt"));
         QCOMPARE(f->MSFlexGrid1->rows(), 2);
+        // The return register shows its reports only: the rows wait for "&To Excel".
+        QVERIFY(!f->MSFlexGrid1->isVisible());
         type_date(f->Text1, "01072017");
         enter_on(f->cmd_reg);
         QCOMPARE(last_report().name, QString("pur_reg_gst"));

@@ -4,8 +4,10 @@
 #include "gst/mdl_gst_bill.h"
 #include "gst/qty_bill/frm_gst_sale_only_qty.h"
 #include "reports/sales_registers/mdl_sales_registers.h"
+#include "sales/mdl_vat_bill.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
+#include "support/vat_bill_seed.h"
 #include <QtTest>
 
 using namespace sales_registers;
@@ -306,6 +308,32 @@ private slots:
         const auto vat = return_register_rows(c(), d(6, 1), d(7, 31), fx->fid, g().gst_start_date);
         QCOMPARE(vat.size(), size_t(1));
         QCOMPARE(vat[0].mid(2, 4), QStringList({"LSR", "Ravi Traders", "", "7"}));
+    }
+
+    // A VAT-days sales return saved by its own writer: 1,250 kg at 1,000.00 with 5 % VAT.
+    void return_register_row_of_a_vat_return()
+    {
+        const qint64 vat_item =
+            c().insert("INSERT INTO item_master (it_nm, uom, vat) VALUES ('Jowar', 'Kg', ?)", {Money(5)}, "it_id");
+        seed::account("Round Off Account", 3, 24);
+        vat_bill::ReturnRequest r;
+        r.bill = seed::vat_bill_head(1, party, "5", "KA25 1234");
+        vat_bill::Line l;
+        l.it_id = vat_item;
+        l.item = "Jowar";
+        l.uom = "Kg";
+        l.bags = seed::rs("25");
+        l.weight = seed::rs("1250");
+        l.rate = seed::rs("1000");
+        r.bill.lines = {l};
+        r.bill.header.sales_return = true;
+        r.bill.header.org_inv = "7";
+        r.bill.header.org_date = d(5, 2);
+        r.number = 3;
+        vat_bill::save_return(c(), vat_bill::Context::current(), vat_bill::Family(), r);
+        const auto rows = return_register_rows(c(), d(6, 1), d(6, 30), fx->fid, g().gst_start_date);
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows[0].mid(5), QStringList({"3", "12500.00", "625.00", "13125.00"}));
     }
 
     void party_by_exact_name_of_the_firm()

@@ -445,11 +445,11 @@ private slots:
         const Fill stopped = gather_interstate_sales(c(), fx->fid, QDate(2017, 6, 1), QDate(2017, 6, 30));
         QCOMPARE(stopped.stop, QString("Resave Bill No : 62"));
         QCOMPARE(int(stopped.lines.size()), 1);
-        QVERIFY(!stopped.can_write());
+        QVERIFY(stopped.can_write());
     }
 
-    // F12 of the interstate sales takes negative charges into the total and unblocks the
-    // file only when no TIN blocks it.
+    // F12 of the interstate sales takes negative charges into the total and releases the
+    // file, also when a TIN blocks it.
     void interstate_sales_negatives()
     {
         Fill f;
@@ -460,9 +460,13 @@ private slots:
         QVERIFY(f.can_write());
         ignore_negatives(f);
         QCOMPARE(f.lines[0].values.mid(is_other, 2), QStringList({"00.00", "1012.50"}));
+        // A gathering with a TIN of 10 characters: held back until F12.
+        f.released = false;
         f.lines[0].values[is_tin] = "2912345678";
-        ignore_negatives(f);
+        recheck_lines(f);
         QVERIFY(!f.can_write());
+        ignore_negatives(f);
+        QVERIFY(f.can_write());
     }
 
     // An export bill's rows laid out as the export bill's save stores them (header on every

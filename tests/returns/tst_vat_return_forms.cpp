@@ -5,8 +5,10 @@
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
 #include "returns/vat/frm_xml_returns.h"
+#include "sales/export_bill/mdl_export_bill.h"
 #include "sales/mdl_vat_bill.h"
 #include "support/fixture.h"
+#include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/typing.h"
@@ -64,17 +66,22 @@ class TstVatReturnForms : public QObject {
     {
         return QDir(platform::program_folder()).filePath("XML Files " + g().firm_name + "/" + kind_folder + "/" + month + ".xml");
     }
-    void save_sale(qint64 party, qint64 number, int kind = 1)
+    vat_bill::Line chilli_line(const char* bags, const char* kg, const char* rate) const
     {
-        vat_bill::Bill b = seed::vat_bill_head(kind, party, "5", "KA25 1234");
         vat_bill::Line l;
         l.it_id = chilli;
         l.item = "Chilli";
         l.uom = "Kg";
-        l.bags = rs("10");
-        l.weight = rs("100");
-        l.rate = rs("1000");
-        b.lines = {l};
+        l.bags = rs(bags);
+        l.weight = rs(kg);
+        l.rate = rs(rate);
+        return l;
+    }
+    void save_sale(qint64 party, qint64 number, int kind = 1, const QDate& date = QDate(2017, 6, 10))
+    {
+        vat_bill::Bill b = seed::vat_bill_head(kind, party, "5", "KA25 1234");
+        b.header.date = date;
+        b.lines = {chilli_line("10", "100", "1000")};
         vat_bill::SaveRequest r;
         r.bill = b;
         r.number = number;
@@ -113,21 +120,22 @@ private slots:
     void cleanup() { ui::seam().on_modal = nullptr; }
 
     // Each window opens from its menu item with its title, no month and the file button
-    // off; Esc hides the sales and export windows (they keep their month) and unloads the
-    // others.
+    // off (on in the interstate sales); Esc hides the sales and export windows (they keep
+    // their month) and unloads the others.
     void each_window_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("esc_hides");
-        QTest::newRow("LS") << "frm_xml_LS" << "XML File-Sales" << "Create File" << true;
-        QTest::newRow("LP") << "frm_xml_LP" << "XML File-Purchases" << "XML File" << false;
-        QTest::newRow("ISP") << "frm_xml_ISP" << "Interstate Purchases-XML" << "XML File" << false;
-        QTest::newRow("ISS") << "frm_xml_ISS" << "Interstate Sale-XML" << "XML File" << true;
-        QTest::newRow("export") << "frm_XML_DirectExport" << "XML-Direct Export" << "XML File" << true;
-        QTest::newRow("ISDN") << "frm_xml_ISDN" << "XML File-Inter State Debit Note" << "XML File" << false;
-        QTest::newRow("LDN") << "frm_xml_LDN" << "XML File-Local Debit Note" << "XML File" << false;
+        QTest::addColumn<bool>("on_at_load");
+        QTest::newRow("LS") << "frm_xml_LS" << "XML File-Sales" << "Create File" << true << false;
+        QTest::newRow("LP") << "frm_xml_LP" << "XML File-Purchases" << "XML File" << false << false;
+        QTest::newRow("ISP") << "frm_xml_ISP" << "Interstate Purchases-XML" << "XML File" << false << false;
+        QTest::newRow("ISS") << "frm_xml_ISS" << "Interstate Sale-XML" << "XML File" << true << true;
+        QTest::newRow("export") << "frm_XML_DirectExport" << "XML-Direct Export" << "XML File" << true << false;
+        QTest::newRow("ISDN") << "frm_xml_ISDN" << "XML File-Inter State Debit Note" << "XML File" << false << false;
+        QTest::newRow("LDN") << "frm_xml_LDN" << "XML File-Local Debit Note" << "XML File" << false << false;
     }
     void each_window()
     {
@@ -135,6 +143,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, button);
         QFETCH(bool, esc_hides);
+        QFETCH(bool, on_at_load);
         forms::unload_all();
         QVERIFY(open_form(name));
         vat_return_form* f = nullptr;
@@ -145,7 +154,7 @@ private slots:
         QApplication::setActiveWindow(f);
         QCOMPARE(f->Label5->text(), title);
         QCOMPARE(f->cmd_xml->text(), button);
-        QVERIFY(!f->cmd_xml->isEnabled());
+        QCOMPARE(f->cmd_xml->isEnabled(), on_at_load);
         QCOMPARE(f->cmb_mnth->currentIndex(), -1);
         QCOMPARE(f->cmb_ord_by->currentText(), QString("Date"));
         pick_month(f, 1);
@@ -221,6 +230,95 @@ private slots:
         QFile file(file_of("Local Sale", "June"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("<PurTin>29012345678</PurTin>"));
+    }
+
+    // The interstate sales' file button: on at the opening; each month that meets a bill
+    // sets it, one that meets none leaves it; a bill saved without its transaction type
+    // (an E1 bill never has one) stops the month and leaves the bills before it to be
+    // written; a TIN or an item without codes holds it back until F12.
+    void interstate_sales_button()
+    {
+        c().exec("UPDATE item_master SET m_code = 12, s_code = 7 WHERE it_id = ?", {chilli});
+        save_sale(ravi, 3, 2, QDate(2017, 5, 20));
+        save_sale(goa, 4, 2);
+        save_sale(ravi, 5, 9);
+        save_sale(goa, 2, 2, QDate(2017, 4, 15));
+        auto* f = open<frm_xml_ISS>();
+        QVERIFY(f->cmd_xml->isEnabled());
+
+        pick_month(f, 1);
+        QVERIFY(f->cmd_xml->isEnabled());
+        QCOMPARE(f->Label8->text(), QString("Firm TIN No : 29000000001            Return Period : 201705"));
+        pick_month(f, 2);
+        QCOMPARE(shown_messages(), QStringList{"YardBooks: Resave Bill No : 5"});
+        QCOMPARE(f->MSFlexGrid1->rows(), 2);
+        QCOMPARE(f->Label8->text(), QString("Firm TIN No : 29000000001            Return Period : 201706"));
+        QVERIFY(f->cmd_xml->isEnabled());
+        ui::seam().shown.clear();
+        QTest::mouseClick(f->cmd_xml, Qt::LeftButton);
+        QCOMPARE(shown_messages(), QStringList{"Success: XML File Created Successfully"});
+        QFile file(file_of("Interstate Sale", "June"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray june = file.readAll();
+        QCOMPARE(june.count("<ISSalesInv>"), qsizetype(1));
+        QVERIFY(june.contains("<InvNo>4</InvNo>"));
+
+        pick_month(f, 0);
+        QVERIFY(f->MSFlexGrid1->text_matrix(1, 4) == "3012345678" && !f->cmd_xml->isEnabled());
+        press(Qt::Key_F12);
+        QVERIFY(f->cmd_xml->isEnabled());
+        pick_month(f, 0);
+        pick_month(f, 3);  // July: no VAT bills
+        QCOMPARE(shown_messages().last(), QString("Sorry: Sorry No Records For The Month You Selected!"));
+        QVERIFY(!f->cmd_xml->isEnabled());
+        QCOMPARE(f->Label8->text(), QString());
+
+        c().exec("UPDATE item_master SET s_code = 0");
+        pick_month(f, 1);
+        QCOMPARE(shown_messages().last(), QString("YardBooks: First Enter Item Code."));
+        QVERIFY(!f->cmd_xml->isEnabled());
+        press(Qt::Key_F12);
+        QVERIFY(f->cmd_xml->isEnabled());
+    }
+
+    // Every window shows whole on a 1366 x 768 screen with the month's lines of the
+    // longest names: no heading or text of the register cut, nothing outside the window.
+    void screens_fit()
+    {
+        const QString longest = "Sri Siddeshwara Agro Commission Agents And General Merchants";
+        c().exec("UPDATE item_master SET m_code = 12, s_code = 7 WHERE it_id = ?", {chilli});
+        c().exec("UPDATE head_master SET hd_nm = ?, tin = '29123456789' WHERE hd_id = ?", {longest, ravi});
+        save_sale(ravi, 4, 2);
+        save_sale(ravi, 6, 1);
+        vat_bill::Bill b = seed::vat_bill_head(10, ravi, "0", QString());
+        b.lines = {chilli_line("120", "6000", "15000")};
+        vat_bill::ExportDetails x;
+        x.ship = {"Pier 4", "Chennai Port", "Tamil Nadu"};
+        x.port_code = "INMAA1";
+        x.cargo_no = "CN-9";
+        x.cargo_date = QDate(2017, 6, 12);
+        x.lines = {{rs("6"), rs("2000")}};
+        vat_bill::SaveRequest r;
+        r.bill = b;
+        r.number = 8;
+        vat_bill::save_bill(c(), vat_bill::Context::current(), vat_bill::export_family(x), r);
+        purchase(ravi, 7, QDate(2017, 6, 2));
+
+        QStringList faults;
+        const auto check = [&](vat_return_form* f) {
+            pick_month(f, 2);
+            QStringList own = layout_faults(f, QSize(1366, 738));
+            if (f->MSFlexGrid1->isVisible()) own << cut_grid_texts(f->MSFlexGrid1);
+            for (const QString& fault : own) faults << f->Label5->text() + ": " + fault;
+        };
+        check(open<frm_xml_LS>());
+        check(open<frm_xml_LP>());
+        check(open<frm_xml_ISP>());
+        check(open<frm_xml_ISS>());
+        check(open<frm_XML_DirectExport>());
+        check(open<frm_xml_ISDN>());
+        check(open<frm_xml_LDN>());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     }
 
     // F12 with negative charges: the line is mended and the file may be written; the

@@ -34,13 +34,13 @@ inline QStringList layout_faults(QWidget* form, const QSize& size, const QString
     QList<QWidget*> shown;
     for (QWidget* w : form->findChildren<QWidget*>()) {
         const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QLabel*>(w) ||
-                           qobject_cast<QAbstractButton*>(w) || qobject_cast<Grid*>(w);
-        // The parts of a grid (its cells' editor), of a combo box and of a spin box or date
-        // picker (their text boxes) are judged as their control.
+                           qobject_cast<QAbstractButton*>(w) || qobject_cast<Grid*>(w) ||
+                           qobject_cast<QAbstractSpinBox*>(w);
+        // The parts of a grid (its cells' editor), of a combo box and of a date picker
+        // (their text box) are judged as their control.
         bool part = false;
         for (QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
-            if (qobject_cast<Grid*>(p) || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p))
-                part = true;
+            if (qobject_cast<Grid*>(p) || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p)) part = true;
         if (field && w->isVisibleTo(form) && !part) shown << w;
     }
     for (int i = 0; i < shown.size(); ++i) {
@@ -61,7 +61,8 @@ inline QStringList layout_faults(QWidget* form, const QSize& size, const QString
 }
 
 // The texts of a grid's shown columns (its headings and cells) that their columns cut:
-// "column heading: text". A grid's text is never cut while its font can show it whole.
+// "column heading: text". A grid's text is never cut while its font can show it whole; in
+// a grid that wraps its texts, a text may take more lines when its row is tall enough.
 inline QStringList cut_grid_texts(Grid* grid)
 {
     QStringList out;
@@ -75,8 +76,11 @@ inline QStringList cut_grid_texts(Grid* grid)
             QFont f = t->font();
             if (QTableWidgetItem* it = t->item(r, c)) f = it->font();
             // A cell's text has a few pixels of margin on either side.
-            if (!text.isEmpty() && QFontMetrics(f).horizontalAdvance(text) + 6 > width)
-                out << grid->text_matrix(0, c) + ": " + text;
+            if (text.isEmpty() || QFontMetrics(f).horizontalAdvance(text) + 6 <= width) continue;
+            const QRect wrapped =
+                QFontMetrics(f).boundingRect(QRect(0, 0, width - 6, 1 << 20), Qt::TextWordWrap, text);
+            if (t->wordWrap() && wrapped.width() <= width - 6 && wrapped.height() <= t->rowHeight(r)) continue;
+            out << grid->text_matrix(0, c) + ": " + text;
         }
     }
     return out;

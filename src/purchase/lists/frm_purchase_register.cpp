@@ -63,6 +63,8 @@ frm_purchase_register::frm_purchase_register()
     for (QLineEdit* box : {txt_fr_dt, txt_to_Dt}) {
         make_masked_date_box(box);
         box->setFont(QFont("Courier New", 11));
+        // The whole date shows however narrow the window.
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(blank_masked_date) + 16);
         box->installEventFilter(this);
     }
     txt_min_yr = new QLineEdit(this);
@@ -299,9 +301,15 @@ void frm_purchase_register::show_rows(const std::vector<QStringList>& rows)
     });
     msg->set_range_fore_color(total_row, 4, total_row, 13, kRegisterTotalRed);
     msg->set_range_font_bold(total_row, 4, total_row, 13, true);
-    int width = 0;
-    for (int w : register_widths()) width += w;
-    msg->set_width_twips(width + 380);
+    // Headings and figures show whole; a party's name takes more lines rather than widen
+    // the register past the screen.
+    int width = 380;
+    for (int c = 0; c < kRegisterColumns; ++c) {
+        if (c != 2) widen_col_to_texts(msg, c);
+        width += msg->col_width(c);
+    }
+    msg->set_width_twips(width);
+    wrap_col_texts(msg, 2);
     Frame1->show();
 }
 

@@ -57,13 +57,14 @@ namespace {
 
 // The columns of the breakup's read, in the order of kBreakupLotColumns.
 enum class BreakupLotColumn {
-    tranct_date, purchase_bill_number, hd_id, it_id, type, rate, quintal, kg, pkng, hml, wtf, asf, vat,
-    cgst_value, sgst_value, dal, ces, rndf, amt1, amt2, amt3, amt4, agents_bill_number, hd_nm, pan, pls
+    tranct_date, purchase_bill_number, hd_id, it_id, type, rate, quintal, kg, amt, pkng, hml, wtf, asf, vat,
+    cgst_value, sgst_value, dal, ces, rndf, amt1, amt2, amt3, amt4, lr_frt, grnd_ttl, agents_bill_number, hd_nm,
+    pan, pls
 };
 const char* const kBreakupLotColumns[] = {
-    "tranct_date", "purchase_bill_number", "hd_id", "it_id", "type", "rate", "quintal", "kg", "pkng", "hml", "wtf",
-    "asf", "vat", "cgst_value", "sgst_value", "dal", "ces", "rndf", "amt1", "amt2", "amt3", "amt4",
-    "agents_bill_number", "hd_nm", "pan", "pls"};
+    "tranct_date", "purchase_bill_number", "hd_id", "it_id", "type", "rate", "quintal", "kg", "amt", "pkng", "hml",
+    "wtf", "asf", "vat", "cgst_value", "sgst_value", "dal", "ces", "rndf", "amt1", "amt2", "amt3", "amt4", "lr_frt",
+    "grnd_ttl", "agents_bill_number", "hd_nm", "pan", "pls"};
 
 }
 
@@ -72,10 +73,11 @@ std::vector<BreakupBill> Get_Purchase_Breakups_between_dates(db::Connection& c, 
 {
     std::vector<BreakupBill> out;
     std::vector<int> at;
+    bool own_totals = false;
     for (const db::Row& r :
          c.query("SELECT d.lot_code, d.tranct_date, d.purchase_bill_number, d.hd_id, d.it_id, d.type, d.rate, d.quintal,"
-                 " d.kg, d.pkng, d.hml, d.wtf, d.asf, d.vat, d.cgst_value, d.sgst_value, d.dal, d.ces, d.rndf,"
-                 " d.amt1, d.amt2, d.amt3, d.amt4, d.agents_bill_number, h.hd_nm, h.pan, h.pls"
+                 " d.kg, d.amt, d.pkng, d.hml, d.wtf, d.asf, d.vat, d.cgst_value, d.sgst_value, d.dal, d.ces, d.rndf,"
+                 " d.amt1, d.amt2, d.amt3, d.amt4, d.lr_frt, d.grnd_ttl, d.agents_bill_number, h.hd_nm, h.pan, h.pls"
                  " FROM daily_entry_master d LEFT JOIN head_master h ON h.hd_id = d.hd_id"
                  " WHERE d.fid = ? AND d.tranct_date >= ? AND d.tranct_date <= ? AND d.purchase_bill_number IS NOT NULL"
                  " ORDER BY d.tranct_date, d.purchase_bill_number, d.lot_code",
@@ -88,6 +90,9 @@ std::vector<BreakupBill> Get_Purchase_Breakups_between_dates(db::Connection& c, 
         const QDate date = db::to_date(value(BreakupLotColumn::tranct_date));
         const qint64 number = value(BreakupLotColumn::purchase_bill_number).toLongLong();
         if (out.empty() || out.back().date != date || out.back().p_bl_no != number) {
+            // A bill keyed on a purchase bill screen keeps its own totals on its first line
+            // (its grand total among them); an agent's bill is figured from its lots.
+            own_totals = !value(BreakupLotColumn::grnd_ttl).isNull();
             BreakupBill b;
             b.date = date;
             b.p_bl_no = number;
@@ -97,8 +102,11 @@ std::vector<BreakupBill> Get_Purchase_Breakups_between_dates(db::Connection& c, 
             b.hml = money(BreakupLotColumn::hml);
             b.wtf = money(BreakupLotColumn::wtf);
             b.asf = money(BreakupLotColumn::asf);
-            b.vat = money(BreakupLotColumn::vat) + money(BreakupLotColumn::cgst_value) +
-                    money(BreakupLotColumn::sgst_value);
+            // The screen's bill holds its whole tax in `vat` and each line's own share in
+            // the GST columns; an agent's bill holds one or the other.
+            b.vat = own_totals ? money(BreakupLotColumn::vat)
+                               : money(BreakupLotColumn::vat) + money(BreakupLotColumn::cgst_value) +
+                                     money(BreakupLotColumn::sgst_value);
             b.dal = money(BreakupLotColumn::dal);
             b.ces = money(BreakupLotColumn::ces);
             b.amt1 = money(BreakupLotColumn::amt1);
@@ -106,6 +114,13 @@ std::vector<BreakupBill> Get_Purchase_Breakups_between_dates(db::Connection& c, 
             b.amt3 = money(BreakupLotColumn::amt3);
             b.amt4 = money(BreakupLotColumn::amt4);
             b.rndf = money(BreakupLotColumn::rndf);
+            if (own_totals) {
+                // The screen's fourth charge is the bill's round-off, as its register row
+                // has it; its freight is one of the bill's other charges.
+                b.rndf = b.amt4;
+                b.amt4 = Money();
+                b.freight = money(BreakupLotColumn::lr_frt);
+            }
             b.hd_id = value(BreakupLotColumn::hd_id).toLongLong();
             b.it_id = value(BreakupLotColumn::it_id).toLongLong();
             if (!value(BreakupLotColumn::agents_bill_number).isNull())
@@ -113,6 +128,10 @@ std::vector<BreakupBill> Get_Purchase_Breakups_between_dates(db::Connection& c, 
             b.lot_type = value(BreakupLotColumn::type).toInt();
             b.place = value(BreakupLotColumn::pls).toString();
             out.push_back(b);
+        }
+        if (own_totals) {
+            out.back().amount += money(BreakupLotColumn::amt);
+            continue;
         }
         const double kg =
             value(BreakupLotColumn::quintal).toDouble() * 100.0 + value(BreakupLotColumn::kg).toDouble();
@@ -139,7 +158,7 @@ std::vector<int> breakup_widths(BreakupKind kind)
 namespace {
 
 Money breakup_taxable_expenses(const BreakupBill& b) { return b.pkng + b.hml + b.wtf + b.asf; }
-Money breakup_others(const BreakupBill& b) { return b.amt1 + b.amt2 + b.amt3 + b.amt4; }
+Money breakup_others(const BreakupBill& b) { return b.amt1 + b.amt2 + b.amt3 + b.amt4 + b.freight; }
 
 }
 

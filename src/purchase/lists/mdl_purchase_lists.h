@@ -50,9 +50,11 @@ CancelOutcome cancel_purchase_posting(db::Connection& c, qint64 fid, qint64 q_id
 
 // --- The breakup of a period -------------------------------------------------------------------
 
-// One posted purchase bill of the period: its goods value (each lot's rate by its weight
-// to the paise, half to even, as the day's list figures it) and the charges its charge lot
-// (the bill's smallest lot code) carries.
+// One posted purchase bill of the period. An agent's bill: its goods value is each lot's
+// rate by its weight to the paise, half to even, as the day's list figures it, and its
+// charges are those its charge lot (the bill's smallest lot code) carries. A bill keyed on
+// a purchase bill screen (GST, other and quantity purchases): its goods are its lines'
+// amounts, its tax, charges, freight and round-off those its first line stores.
 struct BreakupBill {
     QDate date;
     qint64 p_bl_no = 0;
@@ -61,6 +63,7 @@ struct BreakupBill {
     Money amount, pkng, hml, wtf, asf;
     Money vat;  // VAT, or a GST bill's SGST and CGST
     Money dal, ces, amt1, amt2, amt3, amt4, rndf;
+    Money freight;  // counted among the other charges
     qint64 hd_id = 0, it_id = 0;
     std::optional<QString> agents_bill_number;
     int lot_type = 0;

@@ -6,7 +6,7 @@ namespace purchase_register {
 
 QStringList register_headings()
 {
-    return {"S.No",       "Date",     "Party Name",  "Bill No",  "Value@2%",     "VAT@2%",
+    return {"S.No",       "Date",     "Party Name",  "Bill No",  "Value@2%",     "TAX@2%",
             "Value@5.5%", "VAT@5.5",  "Value@14.5%", "VAT@14.5", "URD Purchase", "Interstate Purchase",
             "Expenses",   "Total"};
 }

@@ -162,6 +162,8 @@ void purchase_breakup_window::show_run(const purchase_lists::BreakupRun& run)
     int width = 0;
     for (int w : widths) width += w;
     grid->set_width_twips(width + 380);
+    // A party's long name takes more lines rather than widen the list past the screen.
+    wrap_col_texts(grid, 2);
     grid->show();
 }
 

@@ -1,5 +1,6 @@
 #include "reports/sales_registers/daily_sheet_launchers.h"
 #include "common/app_state.h"
+#include "common/mdl_dates.h"
 #include "common/mdl_style.h"
 #include "common/mdl_report.h"
 #include "common/mdl_send_keys.h"
@@ -20,8 +21,7 @@ namespace daily_sheet_launchers {
 QDateEdit* period_picker(QWidget* parent)
 {
     auto* d = new QDateEdit(parent);
-    d->setDisplayFormat("dd-MM-yyyy");
-    d->setCalendarPopup(true);
+    make_date_picker(d);
     return d;
 }
 

@@ -219,6 +219,8 @@ void sales_register_form::show_register_rows(const std::vector<QStringList>& row
     for (int r = 0; r < int(rows.size()); ++r)
         for (int c = 0; c < sales_registers::kRegisterColumns; ++c) gr->set_text_matrix(r + 1, c, rows[size_t(r)][c]);
     gr->set_redraw(true);
+    // The return register keeps its rows for "&To Excel" and shows only its reports.
+    if (book_ == Book::returns) return;
     // The grid opens under the frame at its full width, and the window grows to hold it.
     widen_cols_to_texts(gr);
     fit_grid_width_200(gr);
@@ -300,7 +302,8 @@ void sales_register_form::Text3_Enter()
     if (masked_date_text(txt_date) != blank_masked_date) txt_date->setFocus();
     Grid* gr = MSFlexGrid1;
     const QString wanted = Text3->text();
-    for (int r = 1; r < gr->rows(); ++r) {
+    // Only the rows the window shows are looked through.
+    for (int r = 1; r < gr->rows() && gr->isVisible(); ++r) {
         if (!gr->text_matrix(r, column).startsWith(wanted, Qt::CaseInsensitive)) continue;
         gr->set_row(r);
         gr->set_col(0);

@@ -130,6 +130,8 @@ void frm_stock_book::form_load()
         gr->set_text_matrix(0, c, heads[c]);
         gr->set_col_width(c, widths[c]);
     }
+    // Headings and figures show whole.
+    widen_cols_to_texts(gr);
 
     try {
         forms::WaitCursor wait;
@@ -148,6 +150,7 @@ void frm_stock_book::form_load()
         }
         gr->set_redraw(true);
         add_total_row_shaded(gr, 10);
+        widen_cols_to_texts(gr);
     } catch (const db::Error& e) {
         msgflx_kot->set_redraw(true);
         ui::msg_box(e.text(), ui::vbCritical, "Error");

@@ -133,7 +133,10 @@ std::vector<QStringList> return_register_rows(db::Connection& c, const QDate& fr
     const db::Rows rows = c.query(
         "SELECT b.tr_dt AS dt, b.type_in_reg AS reg, b.vochtype AS kind, h.hd_nm AS name, h.tin AS tin, "
         "h.gstn AS gstn, b.sr_inv_no AS no, COALESCE(b.credit, b.debit) AS total, "
-        "COALESCE(b.sgst, 0) + COALESCE(b.cgst, 0) + COALESCE(b.igst, 0) AS tax "
+        // A VAT-days sales return keeps its tax in sr_tax, a purchase bill's credit note
+        // in vat (VAT days) or its GST columns.
+        "COALESCE(b.sr_tax, 0) + COALESCE(b.vat, 0) + COALESCE(b.sgst, 0) + COALESCE(b.cgst, 0) + "
+        "COALESCE(b.igst, 0) AS tax "
         "FROM cash_book b LEFT JOIN head_master h ON h.hd_id = b.hd_id "
         "WHERE b.fid = ? AND b.tr_dt >= ? AND b.tr_dt <= ?" + filter + " ORDER BY b.tr_dt, b.sr_no",
         params);

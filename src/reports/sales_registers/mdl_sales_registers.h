@@ -55,7 +55,7 @@ inline constexpr int kRegisterColumns = 9;
 std::vector<QStringList> sales_register_rows(db::Connection& c, const QDate& from, const QDate& to, qint64 fid,
                                              const QDate& gst_start);
 // One row a journal row the return register's formula chooses (return number as the
-// invoice number, total the row's amount, tax its GST columns).
+// invoice number, total the row's amount, tax the return's VAT or its GST columns).
 std::vector<QStringList> return_register_rows(db::Connection& c, const QDate& from, const QDate& to, qint64 fid,
                                               const QDate& gst_start);
 

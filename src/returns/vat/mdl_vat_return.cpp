@@ -122,6 +122,16 @@ const KindInfo& kind_info(Kind kind)
 
 QString Fill::period_text() const { return to.toString("yyyyMM"); }
 
+bool Fill::can_write() const
+{
+    if (kind != Kind::interstate_sales) return stop.isEmpty() && problems.isEmpty();
+    if (released) return true;
+    if (stop == kNoItemCode) return false;
+    // A bill without its transaction type cannot be mended here (an E1 bill never carries
+    // one): the bills before it are the month's file.
+    return !stop.isEmpty() || problems.isEmpty();
+}
+
 // ---- Local sales ---------------------------------------------------------------------------
 
 Fill gather_local_sales(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
@@ -409,6 +419,7 @@ void ignore_negatives(Fill& fill)
     // other charges of one dealer's bills still offset another's, as they were billed.
     std::optional<Line> lump = fill.lump_sum;
     recheck_lines(fill);
+    if (fill.kind == Kind::interstate_sales) fill.released = fill.reached_bill();
     if (lump) {
         vat_return_drop_negative(*lump, ls_expence, ls_total);
         fill.lump_sum = lump;

@@ -72,11 +72,19 @@ struct Fill {
     std::optional<Line> lump_sum;
     int lump_count = 0;
     QStringList problems;           // each blocks the file until it is mended
-    QString stop;                   // a fill that could not finish: nothing may be written
+    QString stop;                   // a fill that could not finish at the line after the last
+    // The interstate sales: F12 let the file go whatever the TINs and stops.
+    bool released = false;
     // "yyyymm" of the To date: the period column the window shows.
     QString period_text() const;
-    // The file may be written: the fill ran to its end and nothing blocks it.
-    bool can_write() const { return stop.isEmpty() && problems.isEmpty(); }
+    // The gathering met a bill, written or the one it stopped at.
+    bool reached_bill() const { return !lines.empty() || !stop.isEmpty(); }
+    // The file may be written. Every kind but the interstate sales: the fill ran to its end
+    // and nothing blocks it. The interstate sales: once F12 released it; else not after an
+    // item without codes, and after a bill saved without its transaction type the bills
+    // before it are written; a fill run to its end is held back by a TIN that is not 11
+    // characters long.
+    bool can_write() const;
 };
 
 // Texts of the fill.
@@ -156,7 +164,8 @@ void recheck_lines(Fill& fill);
 // "Ignore  Negatives" (F12): each line whose other charges are below 0 has them taken out
 // of its total and shown as "00.00"; local sales' lump-sum line gets the same rule as a
 // line of its own (its sums as gathered, not summed again from the mended lines). The
-// fill is checked again, so the file may be written when nothing else blocks it.
+// fill is checked again, so the file may be written when nothing else blocks it; the
+// interstate sales' file is released once the gathering met a bill.
 void ignore_negatives(Fill& fill);
 
 // F11 of the interstate purchases: each line's total becomes its amount and its other

@@ -64,6 +64,10 @@ struct VatScreen {
     int find_name_col, find_tin_col, find_number_col;  // -1: not offered
 };
 
+// The interstate sales' file button is on from the window's opening and is set by the
+// gatherings that meet a bill: one that meets none leaves it as it was.
+bool button_follows_bills(Kind kind) { return kind == Kind::interstate_sales; }
+
 const char* const kSorryNoRecords = "Sorry No Records For The Month You Selected!";
 const char* const kNoTransactions = "No tranactons During the Period You entered";
 const char* const kLegendSales = "F4   = Update TIN\r\n\r\nF8   = Find Name / TIN / Inv No";
@@ -268,8 +272,8 @@ void vat_return_form::form_load()
     MSFlexGrid2->set_rows(1);
     MSFlexGrid2->hide();
     fill_.reset();
-    // Nothing may be written before a gathering has run to its end.
-    cmd_xml->setEnabled(false);
+    // Elsewhere nothing may be written before a gathering has run to its end.
+    cmd_xml->setEnabled(button_follows_bills(kind_));
 }
 
 void vat_return_form::form_activate()
@@ -312,7 +316,7 @@ void vat_return_form::gather()
     const QDate from = date_in_box(Text1), to = date_in_box(txt_date);
     const LineOrder order = LineOrder(std::max(0, cmb_ord_by->currentIndex()));
     const qint64 fid = g().current_fid;
-    cmd_xml->setEnabled(false);
+    if (!button_follows_bills(kind_)) cmd_xml->setEnabled(false);
     Fill result;
     const bool ok = report_errors([&] {
         open_connection();
@@ -330,6 +334,7 @@ void vat_return_form::gather()
     if (!ok) {
         // A failed gathering leaves nothing that may be written.
         fill_.reset();
+        cmd_xml->setEnabled(false);
         return;
     }
     fill_ = result;
@@ -406,6 +411,20 @@ void vat_return_form::show_fill()
             gr->set_cell_alignment(Qt::AlignRight | Qt::AlignVCenter);
         }
     }
+    // Headings and lines show whole: a column of figures, dates or codes narrower than its
+    // texts takes their width, a name longer than its column takes more lines.
+    const auto of_words = [&](int c) {
+        const int src = sc.columns[size_t(c)].source;
+        return src >= 0 && (src == ki.name_field || (kind_ == Kind::direct_export && src == ex_carrier));
+    };
+    int width = 380;
+    for (int c = 0; c < cols; ++c) {
+        if (!of_words(c)) widen_col_to_texts(gr, c);
+        width += gr->col_width(c);
+    }
+    gr->set_width_twips(width);
+    for (int c = 0; c < cols; ++c)
+        if (of_words(c)) wrap_col_texts(gr, c);
     // The grid grows with its lines up to its limit, then scrolls.
     const int limit = kind_ == Kind::local_sales ? 7500 : 8500;
     const int row_twips = gr->row_height(0);
@@ -415,8 +434,8 @@ void vat_return_form::show_fill()
     gr->set_redraw(true);
     gr->setVisible(n > 0);
     if (n > 0) gr->set_top_row(1);
-    if (complete && n > 0)
-        Label8->setText("Firm TIN No : " + f.firm_tin + "            Return Period : " + period);
+    // The line names the period of the lines shown, also of a gathering that stopped.
+    Label8->setText(n > 0 ? "Firm TIN No : " + f.firm_tin + "            Return Period : " + period : QString());
     if (kind_ == Kind::local_sales) show_lump_sum();
     if (sc.problems_panel) {
         lst_problems->clear();
@@ -426,7 +445,7 @@ void vat_return_form::show_fill()
             fram_problems->show();
         }
     }
-    cmd_xml->setEnabled(f.can_write());
+    if (!button_follows_bills(kind_) || f.reached_bill()) cmd_xml->setEnabled(f.can_write());
 }
 
 void vat_return_form::show_lump_sum()
@@ -452,8 +471,9 @@ void vat_return_form::show_lump_sum()
 
 void vat_return_form::cmd_ignore_Click()
 {
-    // Before the first gathering there is nothing to mend.
-    if (!fill_ || !fill_->stop.isEmpty()) return;
+    // Before the first gathering there is nothing to mend; the interstate sales mend the
+    // lines before a stop too.
+    if (!fill_ || (!fill_->stop.isEmpty() && !button_follows_bills(kind_))) return;
     ignore_negatives(*fill_);
     show_fill();
 }
@@ -475,7 +495,13 @@ void vat_return_form::update_tin()
 
 void vat_return_form::cmd_xml_Click()
 {
-    if (!fill_ || !fill_->can_write()) return;
+    if (!cmd_xml->isEnabled()) return;
+    if (!fill_) {
+        // On before any gathering: the period in the boxes is gathered (or asked for) first.
+        gather();
+        return;
+    }
+    if (!fill_->can_write()) return;
     QString error;
     const auto path = write_return_file(platform::program_folder(), g().firm_name, *fill_, &error);
     if (!path) {

@@ -84,8 +84,7 @@ void frm_export_bill::build_export()
     txt_cno = export_box(Frame3, "txt_cno");
     txt_from_date = new QDateEdit(Frame3);
     txt_from_date->setObjectName("txt_from_date");
-    txt_from_date->setDisplayFormat("dd-MM-yyyy");
-    txt_from_date->setCalendarPopup(true);
+    make_date_picker(txt_from_date);
     if (auto* g = qobject_cast<QGridLayout*>(Frame3->layout())) {
         const int top = g->rowCount();
         const std::initializer_list<std::tuple<const char*, QWidget*, const char*, QWidget*>> rows{
