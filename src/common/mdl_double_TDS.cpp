@@ -34,24 +34,22 @@ void set_tds_date_null(const QDate& date, qint64 fid)
 
 namespace {
 
-// The TDS rows of cancelled bills, as conditions on cash_book run in this order (each binds
-// the firm twice, the last once): see delete_tds_in_cancel_on.
+// The TDS rows of cancelled bills, as three conditions on cash_book (each binds the firm
+// twice, then once, once): see delete_tds_in_cancel_on.
 QStringList tds_in_cancel_conditions()
 {
     // The TDS account's half of each pair is told apart from other TDS credits of the same
     // voucher by its date, bill, particulars and amount: a voucher of a posting may carry
-    // the deductions of several agents. The agent's half is looked up through the voucher,
-    // or for a pair without one by account and date (the mark is not compared through its
-    // index, which would read every deduction of the firm for each row).
-    const QString twin = "COALESCE(d.is_commission_tds, 0) = 1 AND d.debit = cash_book.credit AND d.tr_dt = cash_book.tr_dt"
-                         " AND COALESCE(d.p_bl_no, -1) = COALESCE(cash_book.p_bl_no, -1)"
-                         " AND COALESCE(d.prt, '') = COALESCE(cash_book.prt, '')";
-    const QString credit = "fid = ? AND is_commission_tds = 1 AND credit IS NOT NULL AND ";
+    // the deductions of several agents. The halves of the marked agents are read once and
+    // each TDS credit of the firm is looked up among them (looking them up for each credit,
+    // through an account or a voucher, reads a year's deductions when many agents are
+    // marked or a voucher holds many).
+    const QString twin = "(tr_dt, credit, COALESCE(q_id, -1), COALESCE(p_bl_no, -1), COALESCE(prt, ''))";
     return {
-        credit + "q_id IS NOT NULL AND EXISTS (SELECT 1 FROM cash_book d WHERE d.q_id = cash_book.q_id"
-                 " AND d.fid = cash_book.fid AND " + twin + " AND +d.hd_id IN (" + kMarkedAgents + "))",
-        credit + "q_id IS NULL AND EXISTS (SELECT 1 FROM cash_book d WHERE d.fid = cash_book.fid AND d.q_id IS NULL"
-                 " AND " + twin + " AND d.hd_id IN (" + kMarkedAgents + "))",
+        "fid = ? AND is_commission_tds = 1 AND credit IS NOT NULL AND " + twin +
+            " IN (SELECT d.tr_dt, d.debit, COALESCE(d.q_id, -1), COALESCE(d.p_bl_no, -1), COALESCE(d.prt, '')"
+            " FROM cash_book d WHERE d.fid = ? AND d.is_commission_tds = 1 AND d.debit IS NOT NULL"
+            " AND d.hd_id IN (" + kMarkedAgents + "))",
         "fid = ? AND is_commission_tds = 1 AND debit IS NOT NULL AND hd_id IN (" + kMarkedAgents + ")",
         // A bill's other rows are found by its number and firm.
         "fid = ? AND is_commission_tds = 1 AND p_bl_no IS NOT NULL"
@@ -60,7 +58,7 @@ QStringList tds_in_cancel_conditions()
     };
 }
 
-std::vector<db::Params> tds_in_cancel_params(qint64 fid) { return {{fid, fid}, {fid, fid}, {fid, fid}, {fid}}; }
+std::vector<db::Params> tds_in_cancel_params(qint64 fid) { return {{fid, fid, fid}, {fid, fid}, {fid}}; }
 
 }
 
