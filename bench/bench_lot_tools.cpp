@@ -1,8 +1,8 @@
 // The TDS and lot tools over a year on the embedded database: 20,000 posted lots of 200
 // agents and 1,000,000 journal rows are generated; then the commission TDS run for all the
-// agents, the year's TDS details, the year's bills to check, an item's year by quality, the
-// year's balance bags, and a 10,000-line market file set and saved agent by agent are
-// timed.
+// agents (on the generated history, and once more over the deductions it left), the year's
+// TDS details, the year's bills to check, an item's year by quality, the year's balance
+// bags, and a 10,000-line market file set and saved agent by agent are timed.
 #include "journal_data.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
@@ -110,6 +110,12 @@ int main(int argc, char** argv)
         const double run_all = t.nsecsElapsed() / 1e6;
         std::printf("\nrun for all %d agents: %.0f ms (processor %.0f ms), %d deductions\n", kAgents, run_all,
                     run_all_cpu, written);
+        // Run again, as the operator runs it after the year's bills were posted with their TDS:
+        // the deductions come out as they stand and only move to their new vouchers.
+        t.restart();
+        const double again_cpu = cpu_ms([&] { written = run_tds_afresh(c, run, agents); });
+        const double again = t.nsecsElapsed() / 1e6;
+        std::printf("run for all again: %.0f ms (processor %.0f ms), %d deductions\n", again, again_cpu, written);
 
         size_t listed = 0;
         const auto details_work = [&] { listed = list_tds_details(c, fid, year_from, year_to, year_from).size(); };
@@ -172,9 +178,10 @@ int main(int argc, char** argv)
         std::printf("a %d-line file read, set and saved for %d agents: %.0f ms (processor %.0f ms, %d lots)\n",
                     kFileLines, kFileAgents, file, double(std::clock() - file_cpu) * 1000.0 / CLOCKS_PER_SEC, saved_lots);
 
-        std::printf("\ntargets: run for all under 5 s: %s; TDS details under 300 ms: %s; bills to check under 300 ms:"
-                    " %s; by quality under 1 s: %s; balance bags under 1 s: %s; file under 2 s: %s\n",
-                    run_all < 5000 ? "met" : "MISSED", details < 300 ? "met" : "MISSED", to_check < 300 ? "met" : "MISSED",
+        std::printf("\ntargets: run for all under 5 s: %s, again: %s; TDS details under 300 ms: %s; bills to check"
+                    " under 300 ms: %s; by quality under 1 s: %s; balance bags under 1 s: %s; file under 2 s: %s\n",
+                    run_all < 5000 ? "met" : "MISSED", again < 5000 ? "met" : "MISSED", details < 300 ? "met" : "MISSED",
+                    to_check < 300 ? "met" : "MISSED",
                     by_quality < 1000 ? "met" : "MISSED", balance < 1000 ? "met" : "MISSED", file < 2000 ? "met" : "MISSED");
     } catch (const db::Error& e) {
         fail(e.text());

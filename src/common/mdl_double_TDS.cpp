@@ -40,17 +40,16 @@ QStringList tds_in_cancel_conditions()
 {
     // The TDS account's half of each pair is told apart from other TDS credits of the same
     // voucher by its date, bill, particulars and amount: a voucher of a posting may carry
-    // the deductions of several agents. The agent's half is looked up by account and date
-    // (the mark is not compared through its index, which would read every deduction of the
-    // firm for each row).
+    // the deductions of several agents. The halves of the marked agents are read once and
+    // each TDS credit of the firm is looked up among them (looking them up for each credit,
+    // through an account or a voucher, reads a year's deductions when many agents are
+    // marked or a voucher holds many).
+    const QString twin = "(tr_dt, credit, COALESCE(q_id, -1), COALESCE(p_bl_no, -1), COALESCE(prt, ''))";
     return {
-        "fid = ? AND is_commission_tds = 1 AND credit IS NOT NULL AND EXISTS ("
-        "SELECT 1 FROM cash_book d WHERE d.fid = cash_book.fid AND COALESCE(d.is_commission_tds, 0) = 1"
-        " AND d.debit = cash_book.credit AND d.tr_dt = cash_book.tr_dt"
-        " AND COALESCE(d.q_id, -1) = COALESCE(cash_book.q_id, -1)"
-        " AND COALESCE(d.p_bl_no, -1) = COALESCE(cash_book.p_bl_no, -1)"
-        " AND COALESCE(d.prt, '') = COALESCE(cash_book.prt, '')"
-        " AND d.hd_id IN (" + kMarkedAgents + "))",
+        "fid = ? AND is_commission_tds = 1 AND credit IS NOT NULL AND " + twin +
+            " IN (SELECT d.tr_dt, d.debit, COALESCE(d.q_id, -1), COALESCE(d.p_bl_no, -1), COALESCE(d.prt, '')"
+            " FROM cash_book d WHERE d.fid = ? AND d.is_commission_tds = 1 AND d.debit IS NOT NULL"
+            " AND d.hd_id IN (" + kMarkedAgents + "))",
         "fid = ? AND is_commission_tds = 1 AND debit IS NOT NULL AND hd_id IN (" + kMarkedAgents + ")",
         // A bill's other rows are found by its number and firm.
         "fid = ? AND is_commission_tds = 1 AND p_bl_no IS NOT NULL"
@@ -59,7 +58,7 @@ QStringList tds_in_cancel_conditions()
     };
 }
 
-std::vector<db::Params> tds_in_cancel_params(qint64 fid) { return {{fid, fid}, {fid, fid}, {fid}}; }
+std::vector<db::Params> tds_in_cancel_params(qint64 fid) { return {{fid, fid, fid}, {fid, fid}, {fid}}; }
 
 }
 
@@ -93,12 +92,33 @@ void delete_tds_in_cancel(qint64 fid)
 
 void clean_double_tds_on(db::Connection& c, qint64 hd_id, qint64 fid) { clean_double_tds_of(c, {hd_id}, fid); }
 
+namespace {
+
+void mark_agents(db::Connection& c, const std::vector<qint64>& agents, qint64 fid)
+{
+    for (const qint64 hd_id : agents) set_tds_date_null_for_a_hid_on(c, hd_id, fid);
+}
+
+void clear_marks(db::Connection& c) { c.exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL"); }
+
+}
+
+std::vector<qint64> tds_rows_taken_back_of(db::Connection& c, const std::vector<qint64>& agents, qint64 fid)
+{
+    db::Transaction tx(c);
+    mark_agents(c, agents, fid);
+    std::vector<qint64> rows = tds_rows_in_cancel_on(c, fid);
+    clear_marks(c);
+    tx.commit();
+    return rows;
+}
+
 void clean_double_tds_of(db::Connection& c, const std::vector<qint64>& agents, qint64 fid)
 {
     db::Transaction tx(c);
-    for (const qint64 hd_id : agents) set_tds_date_null_for_a_hid_on(c, hd_id, fid);
+    mark_agents(c, agents, fid);
     delete_tds_in_cancel_on(c, fid);
-    c.exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");
+    clear_marks(c);
     tx.commit();
 }
 

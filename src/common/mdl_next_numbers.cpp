@@ -3,6 +3,8 @@
 #include "common/mdl_connection.h"
 #include "platform/forms/ui_seam.h"
 #include <QLineEdit>
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -70,6 +72,30 @@ qint64 new_voucher_id_on(db::Connection& c, const QDate& posting_date)
     const qint64 id = c.insert("INSERT INTO qntr_master (tr_dt) VALUES (?)", {posting_date}, "id");
     tx.commit();
     return id;
+}
+
+std::vector<qint64> new_voucher_ids_on(db::Connection& c, const QDate& posting_date, size_t count)
+{
+    std::vector<qint64> ids;
+    ids.reserve(count);
+    db::Transaction tx(c, {"qntr_master"});
+    // A few hundred rows a statement: the backends' limits on bound values.
+    constexpr size_t kChunk = 500;
+    for (size_t from = 0; from < count; from += kChunk) {
+        const size_t n = std::min(kChunk, count - from);
+        QStringList rows;
+        db::Params dates;
+        for (size_t i = 0; i < n; ++i) {
+            rows << "(?)";
+            dates.push_back(posting_date);
+        }
+        for (const db::Row& r : c.query("INSERT INTO qntr_master (tr_dt) VALUES " + rows.join(',') + " RETURNING id", dates))
+            ids.push_back(r.i64("id"));
+    }
+    tx.commit();
+    // The rows are alike, so which id went to which row does not matter; the order does.
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 qint64 new_voucher_id(const QDate& posting_date)

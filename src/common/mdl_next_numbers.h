@@ -2,6 +2,7 @@
 #include "platform/db.h"
 #include <QDate>
 #include <QString>
+#include <vector>
 
 class QLineEdit;
 
@@ -37,6 +38,9 @@ qint64 next_number_of_vochtype(const QString& table, const QString& column, cons
 // Adds one qntr_master row for the posting date and returns its id, read from the
 // insert itself. Ids only grow and are never reused.
 qint64 new_voucher_id_on(db::Connection& c, const QDate& posting_date);
+// `count` such ids at once, ascending: the ids as many calls of new_voucher_id_on in a row
+// would take them, for a run that posts many vouchers.
+std::vector<qint64> new_voucher_ids_on(db::Connection& c, const QDate& posting_date, size_t count);
 // The same on the current-year database, into current_voucher_id (also returned).
 // Every cash_book row of one posting carries this id as q_id.
 qint64 new_voucher_id(const QDate& posting_date);

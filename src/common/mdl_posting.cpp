@@ -6,7 +6,8 @@
 #include "platform/db_text_lengths.h"
 #include <QHash>
 #include <QSet>
-#include <functional>
+#include <algorithm>
+#include <bit>
 #include <map>
 
 namespace posting {
@@ -204,46 +205,56 @@ namespace {
 
 // Columns a replacement sets again on a row it keeps rather than rewrite it: the voucher
 // and the user a new posting stamps on rows whose figures did not change.
+constexpr const char* kRestamped[] = {"q_id", "entry_id"};
 bool is_restamped_column(const QString& name)
 {
-    return name.compare("q_id", Qt::CaseInsensitive) == 0 || name.compare("entry_id", Qt::CaseInsensitive) == 0;
+    for (const char* r : kRestamped)
+        if (name.compare(r, Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
-// A value as text that tells values apart the way the backend stores them: the kind of
-// value and its text; numbers of any width compare by value.
-QString value_key(const QVariant& v)
+// Adds a value to a row's key so that values compare as the backend stores them: by the kind
+// of value and the value; numbers of any width compare by value. Every kind takes a fixed
+// width or says its length, so a key needs no separators.
+void add_value_key(QByteArray& key, const QVariant& v)
 {
-    if (!v.isValid() || v.isNull()) return QStringLiteral("-");
+    const auto add = [&key](char kind, qint64 n) {
+        key += kind;
+        key.append(reinterpret_cast<const char*>(&n), sizeof n);
+    };
+    if (!v.isValid() || v.isNull()) {
+        key += '-';
+        return;
+    }
     switch (v.typeId()) {
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("n1") : QStringLiteral("n0");
+    case QMetaType::Bool: add('n', v.toBool() ? 1 : 0); return;
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
     case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
-        return "n" + QString::number(v.toLongLong());
+        add('n', v.toLongLong());
+        return;
     case QMetaType::Double: case QMetaType::Float: {
         const double d = v.toDouble();
         const qint64 whole = qint64(d);
-        return double(whole) == d ? "n" + QString::number(whole) : "d" + QString::number(d, 'g', 17);
+        if (double(whole) == d) add('n', whole);
+        else add('d', std::bit_cast<qint64>(d));
+        return;
     }
-    case QMetaType::QDate: return "t" + v.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime: return "t" + v.toDateTime().toString(Qt::ISODate);
-    default: return "s" + v.toString();
+    case QMetaType::QDate: add('t', v.toDate().toJulianDay()); return;
+    case QMetaType::QDateTime: add('T', v.toDateTime().toMSecsSinceEpoch()); return;
+    default: {
+        const QString text = v.toString();
+        add('s', text.size());
+        key.append(reinterpret_cast<const char*>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
+    }
     }
 }
 
-struct WantedRow {
-    Columns values;
-    QString key;  // every column but sr_no and the restamped ones, in the table's order
-};
-
-QString row_key(const std::vector<QString>& names, const std::function<QVariant(const QString&)>& value_of)
+bool same_value(const QVariant& a, const QVariant& b)
 {
-    QString key;
-    for (const QString& name : names) {
-        if (name.compare("sr_no", Qt::CaseInsensitive) == 0 || is_restamped_column(name)) continue;
-        key += value_key(value_of(name));
-        key += QChar(0x1f);
-    }
-    return key;
+    QByteArray ka, kb;
+    add_value_key(ka, a);
+    add_value_key(kb, b);
+    return ka == kb;
 }
 
 QString in_marks(size_t n)
@@ -267,9 +278,9 @@ void in_chunks(const std::vector<qint64>& ids, const Each& each)
     }
 }
 
-// Inserts the rows in their order through one prepared statement over the columns any of
-// them names (the journal's columns have no defaults: a column a row leaves out is NULL
-// either way), each row's texts checked against their columns' lengths first.
+// Inserts the rows in their order, many a statement, over the columns any of them names
+// (the journal's columns have no defaults: a column a row leaves out is NULL either way),
+// each row's texts checked against their columns' lengths first.
 void insert_journal_rows(db::Connection& c, const std::vector<const Columns*>& rows)
 {
     if (rows.empty()) return;
@@ -288,9 +299,21 @@ void insert_journal_rows(db::Connection& c, const std::vector<const Columns*>& r
         for (const auto& [name, value] : *row) v[size_t(place.value(name.toLower()))] = value;
         values.push_back(std::move(v));
     }
-    const QString one = "INSERT INTO cash_book (" + names.join(',') + ") VALUES (" + in_marks(size_t(names.size())) + ")";
-    for (const db::Params& v : values) db::check_text_lengths(one, v, c.backend());
-    c.insert_rows("cash_book", names, values);
+    const QString head = "INSERT INTO cash_book (" + names.join(',') + ") VALUES ";
+    const QString one_row = "(" + in_marks(size_t(names.size())) + ")";
+    for (const db::Params& v : values) db::check_text_lengths(head + one_row, v, c.backend());
+    // Several rows a statement: on a server each statement is a round trip.
+    const size_t per_statement = std::max<size_t>(1, 500 / size_t(names.size()));
+    for (size_t from = 0; from < values.size(); from += per_statement) {
+        const size_t n = std::min(per_statement, values.size() - from);
+        QStringList rows;
+        db::Params params;
+        for (size_t i = 0; i < n; ++i) {
+            rows << one_row;
+            params.insert(params.end(), values[from + i].begin(), values[from + i].end());
+        }
+        c.exec(head + rows.join(','), params);
+    }
 }
 
 }
@@ -311,77 +334,102 @@ Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const s
     for (const Posting& p : postings) check_accounts_and_balance(p, found_by_firm[firm_of(p)]);
 
     db::Transaction tx(c, {"cash_book"});
-    db::Rows old_rows;
-    in_chunks(existing, [&](const QString& marks, const db::Params& params) {
-        db::Rows part = c.query("SELECT * FROM cash_book WHERE sr_no IN (" + marks + ")", params);
-        old_rows.insert(old_rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
-    });
-
-    // The table's columns as the rows name them; with no earlier row there is nothing to keep.
-    const std::vector<QString> names = old_rows.empty() ? std::vector<QString>() : old_rows.front().names();
-    std::multimap<QString, size_t> old_by_key;
-    for (size_t i = 0; i < old_rows.size(); ++i)
-        old_by_key.emplace(row_key(names, [&](const QString& n) { return old_rows[i].value(n); }), i);
-
     const db::Param user = signed_in_user();
-    std::vector<WantedRow> wanted;
+    std::vector<Columns> wanted;
+    // The columns the new rows name, in the order first named; every other column of theirs
+    // is NULL.
+    QStringList named;
+    QHash<QString, int> place;
     for (const Posting& p : postings) {
         const db::Param q_id = p.voucher == VoucherId::given ? db::Param(p.q_id) : db::Param();
         for (const Line& l : p.lines) {
             if (!written(p, l)) continue;
-            WantedRow w;
-            w.values = row_of(p, l, firm_of(p), q_id, user);
-            if (!names.empty())
-                w.key = row_key(names, [&](const QString& n) {
-                    for (const auto& [name, value] : w.values)
-                        if (name.compare(n, Qt::CaseInsensitive) == 0) return value.to_variant(c.backend());
-                    return QVariant();
-                });
+            Columns w = row_of(p, l, firm_of(p), q_id, user);
+            for (const auto& [name, value] : w)
+                if (!place.contains(name.toLower())) {
+                    place.insert(name.toLower(), int(named.size()));
+                    named << db::checked_identifier(name);
+                }
             wanted.push_back(std::move(w));
         }
     }
 
+    // An existing row is kept only when it equals a new row in every column but sr_no and
+    // the restamped ones: in the named columns by value, in the others by being NULL (which
+    // the read tells without reading them). A new row naming a column the table lacks
+    // matches nothing.
+    QStringList rest_null;
+    bool all_known = !wanted.empty();
+    if (all_known) {
+        QSet<QString> table;
+        for (const QString& col : c.columns_of("cash_book")) {
+            table.insert(col.toLower());
+            if (!place.contains(col.toLower()) && col.compare("sr_no", Qt::CaseInsensitive) != 0)
+                rest_null << db::checked_identifier(col) + " IS NULL";
+        }
+        for (const QString& n : named) all_known = all_known && table.contains(n.toLower());
+    }
+    std::vector<int> key_places;  // places in `named`
+    for (int i = 0; i < int(named.size()); ++i)
+        if (!is_restamped_column(named[i])) key_places.push_back(i);
+
+    // Existing rows: sr_no, the named columns, whether all others are NULL.
+    db::Rows old_rows;
+    if (all_known) {
+        const QString head = "SELECT sr_no, " + named.join(", ") + ", CASE WHEN " +
+                             (rest_null.isEmpty() ? QString("1 = 1") : rest_null.join(" AND ")) +
+                             " THEN 1 ELSE 0 END AS rest_null FROM cash_book WHERE sr_no IN (";
+        in_chunks(existing, [&](const QString& marks, const db::Params& params) {
+            db::Rows part = c.query(head + marks + ")", params);
+            old_rows.insert(old_rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+        });
+    } else {
+        for (const qint64 sr_no : existing) old_rows.emplace_back(std::vector<QString>{"sr_no"}, std::vector<QVariant>{sr_no});
+    }
+    const auto key_of = [&](const auto& value_at) {
+        QByteArray key;
+        key.reserve(qsizetype(key_places.size()) * 12);
+        for (const int i : key_places) add_value_key(key, value_at(i));
+        return key;
+    };
+    const int rest_null_at = int(named.size()) + 1;
+    QMultiHash<QByteArray, size_t> old_by_key;
+    for (size_t i = 0; i < old_rows.size(); ++i)
+        if (old_rows[i].size() > rest_null_at && old_rows[i].value(rest_null_at).toLongLong() == 1)
+            old_by_key.insert(key_of([&](int at) { return old_rows[i].value(at + 1); }), i);
+
     Replaced out;
     std::vector<bool> kept(old_rows.size(), false);
     std::vector<const Columns*> to_insert;
-    // Kept rows whose voucher or user changes, by their new values.
-    std::map<QString, std::pair<Columns, std::vector<qint64>>> restamps;
-    for (const WantedRow& w : wanted) {
-        bool matched = false;
-        // Every column of the new row must be one of the table's (else it could never match).
-        if (!names.empty()) {
-            bool known = true;
-            for (const auto& [name, value] : w.values) {
-                bool found = false;
-                for (const QString& n : names) found = found || n.compare(name, Qt::CaseInsensitive) == 0;
-                known = known && found;
-            }
-            const auto it = known ? old_by_key.find(w.key) : old_by_key.end();
-            if (it != old_by_key.end()) {
-                const db::Row& old = old_rows[it->second];
-                kept[it->second] = true;
-                old_by_key.erase(it);
-                matched = true;
-                ++out.kept;
-                // The voucher and user go to the new posting's where either differs.
-                Columns stamp;
-                QString group_key;
-                bool differs = false;
-                for (const auto& [name, value] : w.values) {
-                    if (!is_restamped_column(name)) continue;
-                    const QString k = value_key(value.to_variant(c.backend()));
-                    differs = differs || k != value_key(old.value(name));
-                    stamp.emplace_back(name, value);
-                    group_key += k + QChar(0x1f);
-                }
-                if (differs) {
-                    auto& group = restamps[group_key];
-                    group.first = stamp;
-                    group.second.push_back(old.i64("sr_no"));
-                }
-            }
+    // Kept rows whose voucher or user changes: sr_no, then their new values in kRestamped's order.
+    std::vector<db::Params> restamps;
+    for (const Columns& w : wanted) {
+        auto it = old_by_key.end();
+        if (!old_by_key.empty()) {
+            std::vector<QVariant> at(size_t(named.size()));
+            for (const auto& [name, value] : w) at[size_t(place.value(name.toLower()))] = value.to_variant(c.backend());
+            it = old_by_key.find(key_of([&](int i) { return at[size_t(i)]; }));
         }
-        if (!matched) to_insert.push_back(&w.values);
+        if (it == old_by_key.end()) {
+            to_insert.push_back(&w);
+            continue;
+        }
+        const db::Row& old = old_rows[*it];
+        kept[*it] = true;
+        old_by_key.erase(it);
+        ++out.kept;
+        // The voucher and user go to the new posting's where either differs.
+        db::Params stamp{old.value(0)};
+        bool differs = false;
+        for (const char* restamped : kRestamped) {
+            db::Param value;
+            for (const auto& [name, v] : w)
+                if (name.compare(restamped, Qt::CaseInsensitive) == 0) value = v;
+            const int at = place.value(restamped, -1);
+            differs = differs || at < 0 || !same_value(value.to_variant(c.backend()), old.value(at + 1));
+            stamp.push_back(value);
+        }
+        if (differs) restamps.push_back(std::move(stamp));
     }
 
     std::vector<qint64> gone;
@@ -390,18 +438,21 @@ Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const s
     in_chunks(gone, [&](const QString& marks, const db::Params& params) {
         out.removed += c.exec("DELETE FROM cash_book WHERE sr_no IN (" + marks + ")", params);
     });
-    for (const auto& [key, group] : restamps) {
-        QStringList sets;
-        db::Params head;
-        for (const auto& [name, value] : group.first) {
-            sets << db::checked_identifier(name) + " = ?";
-            head.push_back(value);
+    // Kept rows may each move to a voucher of their own (a run that takes a voucher per
+    // deduction): they are set from a list of values, a few hundred rows a statement.
+    constexpr size_t kStamps = 300;
+    for (size_t from = 0; from < restamps.size(); from += kStamps) {
+        const size_t n = std::min(kStamps, restamps.size() - from);
+        QStringList values;
+        db::Params params;
+        for (size_t i = 0; i < n; ++i) {
+            values << "(CAST(? AS BIGINT), CAST(? AS BIGINT), CAST(? AS BIGINT))";
+            params.insert(params.end(), restamps[from + i].begin(), restamps[from + i].end());
         }
-        in_chunks(group.second, [&](const QString& marks, const db::Params& params) {
-            db::Params all = head;
-            all.insert(all.end(), params.begin(), params.end());
-            out.restamped += c.exec("UPDATE cash_book SET " + sets.join(", ") + " WHERE sr_no IN (" + marks + ")", all);
-        });
+        static_assert(std::size(kRestamped) == 2);
+        out.restamped += c.exec("UPDATE cash_book SET q_id = v.column2, entry_id = v.column3 FROM (VALUES " +
+                                    values.join(", ") + ") AS v WHERE cash_book.sr_no = v.column1",
+                                params);
     }
     insert_journal_rows(c, to_insert);
     out.written = qint64(to_insert.size());

@@ -139,9 +139,9 @@ Result post(const Posting& p);
 // leave it, row for row, sr_no aside. An existing row equal in every other column to a row
 // a posting writes is kept (its voucher id and user set to the posting's where they differ:
 // the row moves to the new voucher without being written again); the other existing rows
-// are deleted and the posting rows left over are inserted through one prepared statement.
-// Used where a document's rows are worked out afresh but few of them change (an agent's
-// TDS deductions of the year at each re-post). Each posting is checked as post() checks it
+// are deleted and the posting rows left over are inserted, many rows a statement. Used
+// where a document's rows are worked out afresh but few of them change (an agent's TDS
+// deductions of the year at each re-post, every listed agent's at the TDS run for all). Each posting is checked as post() checks it
 // before anything is written; it names its voucher (VoucherId::given) or none, and removes
 // nothing itself (the rows to go are `existing`). One transaction, joining the caller's.
 struct Replaced {

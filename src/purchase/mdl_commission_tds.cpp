@@ -6,63 +6,157 @@
 #include "common/mdl_groups.h"
 #include "common/mdl_next_numbers.h"
 #include "common/mdl_posting.h"
+#include <QStringList>
+#include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 
 const char* const kTdsAccount = "TDS On Commission";
 
-// One row per posted bill of the agent: its credit to the agent (a bill's own rows, not
-// the TDS pairs), with the commission that row carries or, for bills posted without it,
-// the bill's commission_master amount. The agent's rows are read by account and date
-// ("+" keeps the entry type from drawing the planner to the firm's whole year of postings).
-const QString kCommissionsSql =
-    "SELECT b.p_bl_no AS p_bl_no, MIN(b.tr_dt) AS tr_dt, COALESCE(MAX(b.commission), MAX(m.amt)) AS commission"
-    " FROM cash_book b LEFT JOIN (SELECT p_bl_no, SUM(cmn_amt) AS amt FROM commission_master"
-    "   WHERE fid = ? AND hd_id = ? GROUP BY p_bl_no) m ON m.p_bl_no = b.p_bl_no"
-    " WHERE b.fid = ? AND b.hd_id = ? AND b.credit IS NOT NULL AND b.p_bl_no IS NOT NULL AND +b.entr_tp = 0"
-    " AND COALESCE(b.is_commission_tds, 0) = 0 AND %1"
-    " GROUP BY b.p_bl_no"
-    " ORDER BY MIN(b.tr_dt), b.p_bl_no";
+// A credit of a posted bill to an agent (a bill's own row, not a TDS pair): what the
+// agent's commissions are read from.
+struct BillCredit {
+    qint64 p_bl_no = 0;
+    QDate tr_dt;
+    std::optional<Money> commission;  // the commission the row carries
+};
 
-CommissionTable commission_rows(db::Connection& c, qint64 hd_id, qint64 fid, const QString& condition,
-                                const db::Params& condition_params)
+using AgentBill = std::pair<qint64, qint64>;  // agent, purchase bill number
+
+QString marks_for(size_t n)
 {
-    db::Params params{fid, hd_id, fid, hd_id};
-    params.insert(params.end(), condition_params.begin(), condition_params.end());
-    const db::Rows rows = c.query(kCommissionsSql.arg(condition), params);
-    CommissionTable out;
-    if (rows.empty()) return out;
-
-    const QString name = c.scalar("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, fid}).toString();
-    // The agent's own numbers of those bills, from its lots.
-    std::map<qint64, QString> own_numbers;
     QStringList marks;
-    db::Params own{fid, hd_id};
-    for (const db::Row& r : rows) {
-        marks << "?";
-        own.push_back(r.i64("p_bl_no"));
-    }
-    for (const db::Row& r : c.query("SELECT purchase_bill_number, MAX(agents_bill_number) AS abn FROM daily_entry_master"
-                                    " WHERE fid = ? AND hd_id = ? AND agents_bill_number IS NOT NULL"
-                                    " AND purchase_bill_number IN (" + marks.join(",") + ") GROUP BY purchase_bill_number",
-                                    own))
-        own_numbers[r.i64("purchase_bill_number")] = r.text("abn");
-
-    for (const db::Row& r : rows) {
-        CommissionRow row;
-        row.commission = r.money("commission");
-        if (row.commission <= Money()) continue;
-        row.hd_nm = name;
-        row.tr_dt = r.date("tr_dt");
-        row.p_bl_no = r.i64("p_bl_no");
-        const auto it = own_numbers.find(row.p_bl_no);
-        if (it != own_numbers.end()) row.agents_bill_number = it->second;
-        out.push_back(row);
-    }
-    fill_running_totals(out);
-    return out;
+    for (size_t i = 0; i < n; ++i) marks << "?";
+    return marks.join(',');
 }
+
+// Agents' bill credits of the firm dated from `from` on (to `to` when valid), with what their
+// commission tables need besides: the bills' commission_master amounts (for bills posted
+// without the commission on their credit), the agents' own bill numbers and their names.
+// Read once for any number of agents; each agent's table is then put together from them.
+class AgentCommissions {
+public:
+    AgentCommissions(db::Connection& c, qint64 fid, const std::vector<qint64>& agents, const QDate& from,
+                     const QDate& to = QDate())
+    {
+        if (agents.empty()) return;
+        db::Params head{fid};
+        for (const qint64 a : agents) head.push_back(a);
+        const QString in_agents = " IN (" + marks_for(agents.size()) + ")";
+
+        // The agent's rows are read by account and date ("+" keeps the entry type from
+        // drawing the planner to the firm's whole year of postings).
+        db::Params params = head;
+        QString sql = "SELECT hd_id, p_bl_no, tr_dt, commission FROM cash_book WHERE fid = ? AND hd_id" + in_agents +
+                      " AND credit IS NOT NULL AND p_bl_no IS NOT NULL AND +entr_tp = 0"
+                      " AND COALESCE(is_commission_tds, 0) = 0 AND tr_dt >= ?";
+        params.push_back(from);
+        if (to.isValid()) {
+            sql += " AND tr_dt <= ?";
+            params.push_back(to);
+        }
+        std::set<qint64> bills;
+        for (const db::Row& r : c.query(sql, params)) {
+            BillCredit b;
+            b.p_bl_no = r.i64("p_bl_no");
+            b.tr_dt = r.date("tr_dt");
+            if (!r.is_null("commission")) b.commission = r.money("commission");
+            credits_[r.i64("hd_id")].push_back(b);
+            bills.insert(b.p_bl_no);
+        }
+        if (credits_.empty()) return;
+
+        for (const db::Row& r : c.query("SELECT hd_id, p_bl_no, SUM(cmn_amt) AS amt FROM commission_master WHERE fid = ?"
+                                        " AND hd_id" + in_agents + " AND p_bl_no IS NOT NULL GROUP BY hd_id, p_bl_no",
+                                        head))
+            if (!r.is_null("amt")) master_[{r.i64("hd_id"), r.i64("p_bl_no")}] = r.money("amt");
+
+        // The agents' own numbers of those bills, from their lots; a few bills are named,
+        // many are not (the lots of every bill of the agents are read instead).
+        constexpr size_t kNamedBills = 500;
+        db::Params own = head;
+        QString own_sql = "SELECT hd_id, purchase_bill_number, MAX(agents_bill_number) AS abn FROM daily_entry_master"
+                          " WHERE fid = ? AND hd_id" + in_agents + " AND agents_bill_number IS NOT NULL";
+        if (bills.size() <= kNamedBills) {
+            own_sql += " AND purchase_bill_number IN (" + marks_for(bills.size()) + ")";
+            for (const qint64 b : bills) own.push_back(b);
+        }
+        for (const db::Row& r : c.query(own_sql + " GROUP BY hd_id, purchase_bill_number", own))
+            own_[{r.i64("hd_id"), r.i64("purchase_bill_number")}] = r.text("abn");
+
+        for (const db::Row& r : c.query("SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND hd_id" + in_agents, head))
+            names_[r.i64("hd_id")] = r.text("hd_nm");
+    }
+
+    // The agent's commission table over its credits that `keep` takes: one row per bill, dated
+    // by its first credit, whose commission (the largest its credits carry, else the bill's
+    // commission_master amount) is above 0; by date and then bill number, with the running
+    // totals.
+    template <typename Keep>
+    CommissionTable table(qint64 agent, const Keep& keep) const
+    {
+        CommissionTable out;
+        const auto found = credits_.find(agent);
+        if (found == credits_.end()) return out;
+        std::map<qint64, BillCredit> by_bill;
+        for (const BillCredit& b : found->second) {
+            if (!keep(b.tr_dt, b.p_bl_no)) continue;
+            const auto [it, first] = by_bill.emplace(b.p_bl_no, b);
+            if (first) continue;
+            BillCredit& bill = it->second;
+            if (b.tr_dt < bill.tr_dt) bill.tr_dt = b.tr_dt;
+            if (b.commission && (!bill.commission || *b.commission > *bill.commission)) bill.commission = b.commission;
+        }
+        for (const auto& [p_bl_no, bill] : by_bill) {
+            CommissionRow row;
+            if (bill.commission) {
+                row.commission = *bill.commission;
+            } else if (const auto m = master_.find({agent, p_bl_no}); m != master_.end()) {
+                row.commission = m->second;
+            }
+            if (row.commission <= Money()) continue;
+            row.tr_dt = bill.tr_dt;
+            row.p_bl_no = p_bl_no;
+            if (const auto n = names_.find(agent); n != names_.end()) row.hd_nm = n->second;
+            if (const auto own = own_.find({agent, p_bl_no}); own != own_.end()) row.agents_bill_number = own->second;
+            out.push_back(row);
+        }
+        std::sort(out.begin(), out.end(), [](const CommissionRow& a, const CommissionRow& b) {
+            return a.tr_dt != b.tr_dt ? a.tr_dt < b.tr_dt : a.p_bl_no < b.p_bl_no;
+        });
+        fill_running_totals(out);
+        return out;
+    }
+
+private:
+    std::map<qint64, std::vector<BillCredit>> credits_;
+    std::map<AgentBill, Money> master_;
+    std::map<AgentBill, QString> own_;
+    std::map<qint64, QString> names_;
+};
+
+bool in_any_case(const QDate&, qint64) { return true; }
+
+// The agent's position on its start date: the largest bill number of its TDS debits of that day.
+TdsPosition position_on(const db::Connection& c, const QDate& start, qint64 hd_id, qint64 fid)
+{
+    const qint64 last = c.scalar("SELECT COALESCE(MAX(p_bl_no), 0) FROM cash_book WHERE fid = ? AND hd_id = ?"
+                                 " AND is_commission_tds = 1 AND debit IS NOT NULL AND tr_dt = ?",
+                                 {fid, hd_id, start})
+                            .toLongLong();
+    return {start, last};
+}
+
+// A commission (its date and bill) after the position, as is_after_position has it.
+struct AfterPosition {
+    TdsPosition pos;
+    bool operator()(const QDate& day, qint64 bill) const
+    {
+        return day > pos.start || (day == pos.start && bill > pos.last_bill);
+    }
+};
 
 // One deduction to write: a credit to the TDS account and a debit to the agent of `tax`.
 struct PlannedDeduction {
@@ -156,14 +250,20 @@ int save_at_posting(db::Connection& c, const TdsRun& run, const CommissionTable&
     return int(planned.size());
 }
 
-// One walk of the panel over its table; `first_made` tells the caller to reload.
-int save_on_panel(db::Connection& c, const TdsRun& run, const CommissionTable& table, bool& first_made)
+// One walk of the panel over an agent's table from the agent's position; `charged`: the
+// agent has had a deduction.
+struct PanelWalk {
+    std::vector<PlannedDeduction> deductions;
+    std::optional<TdsPosition> pos;  // the agent's position after them
+    // A first TDS was made: it covers the rows up to its own, and the agent is loaded again
+    // from its new position for the later ones.
+    bool first_made = false;
+};
+
+PanelWalk walk_on_panel(const TdsRun& run, const CommissionTable& table, std::optional<TdsPosition> pos, bool charged)
 {
     AppState& s = g();
-    first_made = false;
-    int written = 0;
-    std::optional<TdsPosition> pos = agent_tds_position(c, run.agent, run.fid);
-    const bool charged = agent_has_commission_tds(c, run.agent, run.fid);
+    PanelWalk out;
     for (const CommissionRow& row : table) {
         if (!is_after_position(pos, row)) continue;
         const CommissionTdsRule& rule = commission_tds_rule(row.tr_dt);
@@ -173,20 +273,27 @@ int save_on_panel(db::Connection& c, const TdsRun& run, const CommissionTable& t
         if (!charged && base < rule.threshold) continue;
         const Money tax = commission_tds_on(base, row.tr_dt);
         if (tax > Money()) {
-            const qint64 q_id = new_voucher_id_on(c, run.voucher_date);
-            write_deduction(c, run, {row.tr_dt, tax, later_particulars(base, panel_bill_text(run, row), true), row.p_bl_no},
-                            q_id);
+            out.deductions.push_back(
+                {row.tr_dt, tax, later_particulars(base, panel_bill_text(run, row), true), row.p_bl_no});
             move_position(pos, row.tr_dt, row.p_bl_no);
-            ++written;
         }
         if (!charged) {
-            // The first deduction covers the rows up to here; the later ones come from the
-            // agent's reload.
-            first_made = tax > Money();
+            out.first_made = tax > Money();
             break;
         }
     }
-    return written;
+    out.pos = pos;
+    return out;
+}
+
+// One walk of the panel written to the journal, a voucher per deduction.
+int save_on_panel(db::Connection& c, const TdsRun& run, const CommissionTable& table, bool& first_made)
+{
+    const PanelWalk walk = walk_on_panel(run, table, agent_tds_position(c, run.agent, run.fid),
+                                         agent_has_commission_tds(c, run.agent, run.fid));
+    for (const PlannedDeduction& d : walk.deductions) write_deduction(c, run, d, new_voucher_id_on(c, run.voucher_date));
+    first_made = walk.first_made;
+    return int(walk.deductions.size());
 }
 
 }
@@ -225,35 +332,25 @@ void fill_running_totals(CommissionTable& rows)
 
 CommissionTable GET_COMMISSION_AMOUNT(db::Connection& c, const QDate& from, const QDate& to, qint64 hd_id, qint64 fid)
 {
-    return commission_rows(c, hd_id, fid, "b.tr_dt >= ? AND b.tr_dt <= ?", {from, to});
-}
-
-CommissionTable GET_COMMISSIONS_AFTER_START_DATE(db::Connection& c, const QDate& start, qint64 hd_id, qint64 fid)
-{
-    const qint64 last = c.scalar("SELECT COALESCE(MAX(p_bl_no), 0) FROM cash_book WHERE fid = ? AND hd_id = ?"
-                                 " AND is_commission_tds = 1 AND debit IS NOT NULL AND tr_dt = ?",
-                                 {fid, hd_id, start})
-                            .toLongLong();
-    return commission_rows(c, hd_id, fid, "(b.tr_dt > ? OR (b.tr_dt = ? AND b.p_bl_no > ?))", {start, start, last});
+    return AgentCommissions(c, fid, {hd_id}, from, to).table(hd_id, in_any_case);
 }
 
 std::optional<TdsPosition> agent_tds_position(db::Connection& c, qint64 hd_id, qint64 fid)
 {
     const auto head = c.first("SELECT tds_start_date FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, fid});
     if (!head || head->is_null("tds_start_date")) return std::nullopt;
-    TdsPosition pos;
-    pos.start = head->date("tds_start_date");
-    pos.last_bill = c.scalar("SELECT COALESCE(MAX(p_bl_no), 0) FROM cash_book WHERE fid = ? AND hd_id = ?"
-                             " AND is_commission_tds = 1 AND debit IS NOT NULL AND tr_dt = ?",
-                             {fid, hd_id, pos.start})
-                        .toLongLong();
-    return pos;
+    return position_on(c, head->date("tds_start_date"), hd_id, fid);
+}
+
+CommissionTable GET_COMMISSIONS_AFTER_START_DATE(db::Connection& c, const QDate& start, qint64 hd_id, qint64 fid)
+{
+    const AfterPosition after{position_on(c, start, hd_id, fid)};
+    return AgentCommissions(c, fid, {hd_id}, start).table(hd_id, after);
 }
 
 bool is_after_position(const std::optional<TdsPosition>& position, const CommissionRow& row)
 {
-    if (!position) return true;
-    return row.tr_dt > position->start || (row.tr_dt == position->start && row.p_bl_no > position->last_bill);
+    return !position || AfterPosition{*position}(row.tr_dt, row.p_bl_no);
 }
 
 bool agent_has_commission_tds(db::Connection& c, qint64 hd_id, qint64 fid)
@@ -336,9 +433,7 @@ int rework_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& ye
     // What clean_double_tds_on takes back: the agent's position and its deductions (with
     // those of bills no longer posted); what it leaves for the run: no start date and no
     // deduction, so the year's commissions are walked from the first.
-    set_tds_date_null_for_a_hid_on(c, agent, fid);
-    const std::vector<qint64> taken_back = tds_rows_in_cancel_on(c, fid);
-    c.exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");
+    const std::vector<qint64> taken_back = tds_rows_taken_back_of(c, {agent}, fid);
     const CommissionTable table = GET_COMMISSION_AMOUNT(c, year_from, year_to, agent, fid);
     const std::vector<PlannedDeduction> planned = planned_at_posting(run, table, false);
 
@@ -355,16 +450,67 @@ int rework_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& ye
 
 int run_tds_afresh(db::Connection& c, const TdsRun& run, const std::vector<qint64>& agents, CommissionTable* last)
 {
-    db::Transaction tx(c);
-    clean_double_tds_of(c, agents, run.fid);
-    int written = 0;
+    // Worked out as taking the agents' TDS back and running Run_Tds for each in turn would
+    // work it out, agent by agent, with the journal untouched; then the deductions taken
+    // back that come out the same stay (in their new vouchers), the others go and the new
+    // ones are written.
+    db::Transaction tx(c, {"qntr_master", "cash_book"});
+    const std::vector<qint64> taken_back = tds_rows_taken_back_of(c, agents, run.fid);
+    const AgentCommissions commissions(c, run.fid, agents, run.year_from);
+    const auto in_year = [&](const QDate& day, qint64) { return day >= run.year_from && day <= run.year_to; };
+
+    // What the journal would say of each agent as the run goes on: its position and whether
+    // it has had a deduction (none, once its TDS is taken back).
+    struct Taken {
+        std::optional<TdsPosition> pos;
+        bool charged = false;
+    };
+    std::map<qint64, Taken> taken;
+    std::vector<std::pair<qint64, PlannedDeduction>> planned;
+    CommissionTable table;
     for (const qint64 agent : agents) {
         TdsRun one = run;
         one.agent = agent;
-        written += Run_Tds(c, one, last);
+        Taken& t = taken[agent];
+        // The agent's table as load_agent_commissions finds it.
+        const auto load = [&] {
+            return t.pos ? commissions.table(agent, AfterPosition{*t.pos}) : commissions.table(agent, in_year);
+        };
+        const auto walk = [&] {
+            const PanelWalk w = walk_on_panel(one, table, t.pos, t.charged);
+            for (const PlannedDeduction& d : w.deductions) planned.emplace_back(agent, d);
+            t.charged = t.charged || !w.deductions.empty();
+            t.pos = w.pos;
+            return w.first_made;
+        };
+        table = load();
+        if (table.empty()) continue;
+        if (walk()) {
+            table = load();
+            if (!table.empty()) walk();
+        }
+    }
+
+    std::vector<posting::Posting> postings;
+    if (!planned.empty()) {
+        const qint64 account = tds_account_of(c, run.fid);
+        const std::vector<qint64> vouchers = new_voucher_ids_on(c, run.voucher_date, planned.size());
+        for (size_t i = 0; i < planned.size(); ++i) {
+            TdsRun one = run;
+            one.agent = planned[i].first;
+            postings.push_back(deduction_posting(one, account, planned[i].second, vouchers[i]));
+        }
+    }
+    posting::replace(c, taken_back, postings);
+    for (const auto& [agent, t] : taken) {
+        if (!t.pos) continue;
+        TdsRun one = run;
+        one.agent = agent;
+        set_tds_start(c, one, t.pos->start);
     }
     tx.commit();
-    return written;
+    if (last && !agents.empty()) *last = std::move(table);
+    return int(planned.size());
 }
 
 CommissionTdsTotals commission_tds_totals(db::Connection& c, qint64 fid)

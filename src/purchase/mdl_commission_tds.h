@@ -122,9 +122,12 @@ int rework_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& ye
 
 // The run for all agents of the TDS processing form: the TDS of each of `agents` is taken
 // back (clean_double_tds_of) and worked out afresh on the panel route from its commissions
-// of the year; the firm's other accounts keep theirs. One transaction: a failure leaves
-// every agent as it was. Returns the deductions written; `last` (when given) receives the
-// rows the run worked on for the last agent.
+// of the year (Run_Tds for each in turn); the firm's other accounts keep theirs. The journal
+// is left as those steps would leave it, row for row (sr_no aside), vouchers included, while
+// only what changes is written: a deduction taken back that comes out the same stays,
+// moved to its new voucher. One transaction: a failure leaves every agent as it was.
+// Returns the deductions the agents carry; `last` (when given) receives the rows the run
+// worked on for the last agent.
 int run_tds_afresh(db::Connection& c, const TdsRun& run, const std::vector<qint64>& agents,
                    CommissionTable* last = nullptr);
 

@@ -3,6 +3,9 @@
 #include "common/mdl_double_TDS.h"
 #include "support/fixture.h"
 #include <QtTest>
+#include <algorithm>
+#include <iterator>
+#include <set>
 
 // Taking back an agent's commission TDS: its start date cleared and every deduction pair
 // of it gone, the TDS left behind by bills that were taken back removed, and nothing else
@@ -20,12 +23,13 @@ class TstDoubleTds : public QObject {
         return c().insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id, tds_start_date) VALUES (?, ?, 3, 21, ?)",
                           {fid, name, start.isValid() ? db::Param(start.toDate()) : db::Param()}, "hd_id");
     }
+    // A journal row; `q_id` 0: without a voucher.
     void row(qint64 fid, qint64 hd, const QDate& d, qint64 q_id, qint64 bill, Money credit, Money debit, bool tds,
              const QString& prt)
     {
         c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, q_id, p_bl_no, credit, debit, entr_tp, is_commission_tds, prt)"
                  " VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?)",
-                 {fid, hd, d, q_id, bill, credit.is_zero() ? db::Param() : db::Param(credit),
+                 {fid, hd, d, q_id > 0 ? db::Param(q_id) : db::Param(), bill, credit.is_zero() ? db::Param() : db::Param(credit),
                   debit.is_zero() ? db::Param() : db::Param(debit), tds ? db::Param(1) : db::Param(), prt});
     }
     void bill(qint64 fid, qint64 agent, qint64 goods, const QDate& d, qint64 q_id, qint64 no, Money amount)
@@ -116,6 +120,43 @@ private slots:
                              }));
         QCOMPARE(bill_row_count(), bills);
         QCOMPARE(c().scalar("SELECT COUNT(*) FROM head_master WHERE is_cancelled IS NOT NULL").toLongLong(), 0);
+    }
+
+    // Pairs written without a voucher are told apart by date, bill, particulars and amount
+    // as the others are; the rows listed for taking back are the rows taking back deletes,
+    // and the listing leaves the marks as taking back does.
+    void pairs_without_a_voucher()
+    {
+        const QDate aug(2017, 8, 1);
+        bill(fx->fid, agent_a, purchases, aug, 6, 106, Money(30000));
+        tds_pair(fx->fid, tds_account, agent_a, aug, 0, 106, Money(60), "TDS for Commission 1200-Bill No 3");
+        tds_pair(fx->fid, tds_account, agent_c, aug, 0, 106, Money(60), "TDS for Commission 1200-Bill No 4");
+        const auto all_rows = [&] {
+            std::set<qint64> out;
+            for (const db::Row& r : c().query("SELECT sr_no FROM cash_book")) out.insert(r.i64("sr_no"));
+            return out;
+        };
+        const std::set<qint64> before = all_rows();
+        const std::vector<qint64> listed = tds_rows_taken_back_of(c(), {agent_a}, fx->fid);
+        QVERIFY(c().scalar("SELECT tds_start_date FROM head_master WHERE hd_id = ?", {agent_a}).isNull());
+        QCOMPARE(c().scalar("SELECT COUNT(*) FROM head_master WHERE is_cancelled IS NOT NULL").toLongLong(), 0);
+        QCOMPARE(all_rows(), before);
+
+        clean_double_tds(agent_a);
+        const std::set<qint64> after = all_rows();
+        std::set<qint64> deleted;
+        std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::inserter(deleted, deleted.end()));
+        QCOMPARE(std::set<qint64>(listed.begin(), listed.end()), deleted);
+        QCOMPARE(tds_rows(), QStringList({
+                                 "F|Agent B|103|0.00|40.00",
+                                 "F|TDS On Commission|103|40.00|0.00",
+                                 "F|Agent C|105|0.00|550.00",
+                                 "F|TDS On Commission|105|550.00|0.00",
+                                 "F|Agent C|106|0.00|60.00",  // C's pair of the same day and bill stays
+                                 "F|TDS On Commission|106|60.00|0.00",
+                                 "G|Agent A|104|0.00|30.00",
+                                 "G|TDS On Commission|104|30.00|0.00",
+                             }));
     }
 
     // An account that no row refers to still runs every step.

@@ -175,6 +175,86 @@ private slots:
         QCOMPARE(count("inv_no = 78"), 2);
     }
 
+    // Replacing rows by postings writes only the difference and leaves the journal as
+    // deleting the rows and posting afresh would, sr_no aside: an earlier row stays (in the
+    // new voucher, stamped with the new user) only when it equals a new row in every other
+    // column, also one the new rows leave empty.
+    void replace_leaves_the_rows_of_delete_and_post_data()
+    {
+        QTest::addColumn<QString>("earlier");  // how the earlier rows differ from the new ones
+        QTest::addColumn<int>("vouchers");     // postings of two lines, a voucher each
+        QTest::addColumn<qint64>("kept");
+        QTest::addColumn<qint64>("written");
+
+        QTest::newRow("the same figures") << "same" << 3 << 6LL << 0LL;
+        QTest::newRow("a cheque number on one earlier row") << "cheque" << 3 << 5LL << 1LL;
+        QTest::newRow("one amount differs") << "amount" << 3 << 4LL << 2LL;
+        QTest::newRow("a posting more than before") << "fewer" << 3 << 4LL << 2LL;
+        QTest::newRow("many vouchers kept") << "same" << 400 << 800LL << 0LL;
+        QTest::newRow("many vouchers written") << "none" << 400 << 0LL << 800LL;
+    }
+    void replace_leaves_the_rows_of_delete_and_post()
+    {
+        QFETCH(QString, earlier);
+        QFETCH(int, vouchers);
+        QFETCH(qint64, kept);
+        QFETCH(qint64, written);
+        const auto rent_posting = [&](int i, Money amount) {
+            Posting p;
+            p.date = d(6, 1).addDays(i % 30);
+            p.common = {{"prt", QString("Rent %1").arg(i)}, {"p_bl_no", 500 + i}};
+            p.lines = {Line::credit(bank, amount), Line::debit(rent, amount)};
+            return p;
+        };
+        std::vector<qint64> existing;
+        g().current_user_id = 5;
+        for (int i = 0; i < vouchers; ++i) {
+            if (earlier == "none" || (earlier == "fewer" && i == vouchers - 1)) continue;
+            const posting::Result r = posting::post(c(), rent_posting(i, rs("100") + Money(i)));
+            existing.insert(existing.end(), r.sr_nos.begin(), r.sr_nos.end());
+        }
+        if (earlier == "cheque") c().exec("UPDATE cash_book SET chno = ? WHERE sr_no = ?", {"123456", existing[1]});
+        // A row that is not replaced stays as it is, though its figures are a new row's.
+        seed::credit(d(6, 1), bank, rs("100"), 0, {{"prt", "Rent 0"}, {"p_bl_no", 500}});
+
+        g().current_user_id = 7;
+        std::vector<Posting> postings;
+        for (int i = 0; i < vouchers; ++i) {
+            Posting p = rent_posting(i, rs("100") + Money(i) + (earlier == "amount" && i == 1 ? Money(1) : Money()));
+            p.voucher = posting::VoucherId::given;
+            p.q_id = c().insert("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate::currentDate()}, "id");
+            postings.push_back(p);
+        }
+        const auto journal = [&] {
+            QStringList out;
+            for (const db::Row& r : c().query("SELECT * FROM cash_book")) {
+                QStringList values;
+                for (const QString& n : r.names())
+                    if (n.compare("sr_no", Qt::CaseInsensitive) != 0)
+                        values << n + "=" + (r.is_null(n) ? QString("NULL") : r.value(n).toString());
+                out << values.join(' ');
+            }
+            out.sort();
+            return out;
+        };
+        QStringList expected;
+        {
+            db::Transaction tx(c());
+            for (const qint64 sr_no : existing) c().exec("DELETE FROM cash_book WHERE sr_no = ?", {sr_no});
+            for (const Posting& p : postings) posting::post(c(), p);
+            expected = journal();
+            tx.rollback();
+        }
+        const qint64 last_row = c().scalar("SELECT MAX(sr_no) FROM cash_book").toLongLong();
+        const posting::Replaced r = posting::replace(c(), existing, postings);
+        QCOMPARE(journal(), expected);
+        QCOMPARE(r.kept, kept);
+        QCOMPARE(r.restamped, kept);
+        QCOMPARE(r.removed, qint64(existing.size()) - kept);
+        QCOMPARE(r.written, written);
+        QCOMPARE(count("sr_no > ?", {last_row}), written);
+    }
+
     void a_removal_must_name_its_rows()
     {
         seed_earlier_bill();

@@ -12,7 +12,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRandomGenerator>
 #include <QtTest>
+#include <limits>
 
 using seed::d;
 using seed::rs;
@@ -47,6 +49,45 @@ class TstCommissionTds : public QObject {
                        .arg(r.i64("p_bl_no"))
                        .arg(r.text("prt"), twins == 1 ? "" : " (no agent row)");
         }
+        return out;
+    }
+    // The journal and the accounts' TDS marks, row by row (sr_no aside). A voucher taken
+    // after `vouchers_before` goes by its place among those taken since (a run that was
+    // rolled back took ids that are not given out again on every backend), and those
+    // vouchers are listed with their dates.
+    QStringList books(qint64 vouchers_before = std::numeric_limits<qint64>::max())
+    {
+        const qint64 first =
+            c().scalar("SELECT COALESCE(MIN(id), 0) FROM qntr_master WHERE id > ?", {vouchers_before}).toLongLong();
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT * FROM cash_book")) {
+            QStringList values;
+            for (const QString& n : r.names()) {
+                if (n.compare("sr_no", Qt::CaseInsensitive) == 0) continue;
+                QString v = r.is_null(n) ? QString("NULL") : r.value(n).toString();
+                if (n.compare("q_id", Qt::CaseInsensitive) == 0 && !r.is_null(n) && r.i64(n) > vouchers_before)
+                    v = QString("new %1").arg(r.i64(n) - first);
+                values << n + "=" + v;
+            }
+            out << values.join(' ');
+        }
+        for (const db::Row& r : c().query("SELECT hd_id, tds_start_date, is_cancelled FROM head_master"))
+            out << QString("account %1 start %2 mark %3")
+                       .arg(r.i64("hd_id"))
+                       .arg(r.date("tds_start_date").toString(Qt::ISODate), r.text("is_cancelled"));
+        for (const db::Row& r : c().query("SELECT id, tr_dt FROM qntr_master WHERE id > ?", {vouchers_before}))
+            out << QString("voucher new %1 of %2").arg(r.i64("id") - first).arg(r.date("tr_dt").toString(Qt::ISODate));
+        out.sort();
+        return out;
+    }
+    static QStringList table_text(const CommissionTable& t)
+    {
+        QStringList out;
+        for (const CommissionRow& r : t)
+            out << QString("%1 %2 %3 %4 %5 %6")
+                       .arg(r.tr_dt.toString("dd-MM"), r.commission.to_string(2), r.running_total.to_string(2))
+                       .arg(r.p_bl_no)
+                       .arg(r.agents_bill_number, r.hd_nm);
         return out;
     }
     QDate start_date()
@@ -202,15 +243,7 @@ private slots:
         seed::lot(agent, d(4, 10), item, 1, Money(1), 1, {{"purchase_bill_number", 2}, {"agents_bill_number", "X"}},
                   other_firm);
 
-        const auto text = [](const CommissionTable& t) {
-            QStringList out;
-            for (const CommissionRow& r : t)
-                out << QString("%1 %2 %3 %4 %5 %6")
-                           .arg(r.tr_dt.toString("dd-MM"), r.commission.to_string(2), r.running_total.to_string(2))
-                           .arg(r.p_bl_no)
-                           .arg(r.agents_bill_number, r.hd_nm);
-            return out;
-        };
+        const auto text = &TstCommissionTds::table_text;
         QCOMPARE(text(GET_COMMISSION_AMOUNT(c(), g().year_from, g().year_to, agent, fx->fid)),
                  (QStringList{"05-04 250.00 250.00 5  Ravi Traders", "10-04 300.00 550.00 2  Ravi Traders",
                               "10-04 700.00 1250.00 3 71 Ravi Traders"}));
@@ -321,34 +354,138 @@ private slots:
         }
 
         const qint64 q_id = voucher();
-        const auto rows = [&] {
-            QStringList out;
-            for (const db::Row& r : c().query("SELECT * FROM cash_book")) {
-                QStringList values;
-                for (const QString& n : r.names())
-                    if (n.compare("sr_no", Qt::CaseInsensitive) != 0)
-                        values << n + "=" + (r.is_null(n) ? QString("NULL") : r.value(n).toString());
-                out << values.join(' ');
-            }
-            for (const db::Row& r : c().query("SELECT hd_id, tds_start_date, is_cancelled FROM head_master"))
-                out << QString("account %1 start %2 mark %3")
-                           .arg(r.i64("hd_id"))
-                           .arg(r.date("tds_start_date").toString(Qt::ISODate), r.text("is_cancelled"));
-            out.sort();
-            return out;
-        };
         QStringList expected;
         {
             db::Transaction tx(c());
             QCOMPARE(full_rewrite(q_id), deductions);
-            expected = rows();
+            expected = books();
             tx.rollback();
         }
         const qint64 last_row = c().scalar("SELECT MAX(sr_no) FROM cash_book").toLongLong();
         QCOMPARE(rework_bill_tds(c(), fx->fid, agent, g().year_from, g().year_to, 14, q_id), deductions);
-        QCOMPARE(rows(), expected);
+        QCOMPARE(books(), expected);
         QCOMPARE(count("cash_book", "sr_no > ?", {last_row}), qint64(new_rows));
         QCOMPARE(count("cash_book", "is_commission_tds = 1 AND q_id <> ?", {q_id}), 0);
+    }
+
+    // The run for all agents works out by the difference what taking the listed agents' TDS
+    // back and running Run_Tds for each in turn works out, and leaves the journal, the
+    // accounts and the vouchers as that does, row for row, over a varied year: bills posted
+    // day by day with their TDS; a bill posted without the commission on its credit, one
+    // credited on two days, one after the year, one whose TDS comes to nothing, two bills
+    // of a day; an agent below the threshold; a deduction of an agent outside the list, two
+    // left behind by bills taken away and one without a voucher.
+    void run_for_all_leaves_the_rows_of_a_full_rewrite_data()
+    {
+        QTest::addColumn<QString>("since");  // what happened after the bills were posted
+        QTest::addColumn<int>("new_rows");   // journal rows the run inserts; -1: not counted
+
+        QTest::newRow("the bills' own deductions") << "posted" << -1;
+        QTest::newRow("run again, nothing changed") << "run" << 0;
+        QTest::newRow("run again after a later commission changed") << "changed" << 2;
+        QTest::newRow("run again after an early bill was taken away") << "removed" << -1;
+        QTest::newRow("an agent listed twice") << "twice" << 0;
+    }
+    void run_for_all_leaves_the_rows_of_a_full_rewrite()
+    {
+        QFETCH(QString, since);
+        QFETCH(int, new_rows);
+        const qint64 tds_account = seed::account("TDS On Commission", 3, 24);
+        const qint64 somu = seed::account("Somu Traders", 1, 21, "Rerovo");
+        const qint64 mani = seed::account("Mani & Co", 1, 21, "Rerovo");
+        const qint64 small = seed::account("Small Agent", 1, 21, "Rerovo");
+        const qint64 outside = seed::account("Old Agent", 1, 21, "Byadgi");
+        QRandomGenerator rng(1718);
+        g().current_user_id = 2;
+        for (int k = 0; k < 14; ++k) {
+            const QDate day = d(4, 3).addDays(k * 25);
+            purchase_seed::day_rates(item, day);
+            for (const qint64 a : {agent, somu, mani})
+                for (int lots = 1 + int(rng.bounded(2)); lots > 0; --lots)
+                    purchase_seed::weighed_lot(a, day, item, 10, 500 + rng.bounded(1500), Money(3000 + rng.bounded(4000)),
+                                               k % 3 ? QString("%1-%2").arg(k).arg(lots) : QString());
+            purchase_seed::weighed_lot(small, day, item, 1, 100, Money(2000));
+            QCOMPARE(post_day(day, item, "Dry Chillies"), 4);
+        }
+        const auto bill = [&](qint64 who, const QDate& day, qint64 no, std::optional<Money> commission,
+                              std::optional<Money> in_master = std::nullopt) {
+            seed::credit(day, who, Money(1000), 0, {{"p_bl_no", no}, {"ddl_tp", 1}, {"commission", commission}});
+            if (in_master)
+                c().insert_row("commission_master",
+                               {{"fid", fx->fid}, {"hd_id", who}, {"tr_dt", day}, {"p_bl_no", no}, {"cmn_amt", *in_master}});
+        };
+        bill(agent, d(5, 20), 901, std::nullopt, Money(800));
+        bill(agent, d(9, 2), 902, Money(500));
+        bill(agent, d(9, 4), 902, Money(700));
+        bill(somu, QDate(2018, 4, 5), 903, Money(1000));
+        bill(somu, d(10, 10), 904, Money(5));
+        bill(mani, d(11, 11), 905, Money(3000));
+        bill(mani, d(11, 11), 906, Money(2500));
+        const qint64 first_bill = c().scalar("SELECT MIN(p_bl_no) FROM cash_book WHERE ddl_tp = 1").toLongLong();
+        seed::voucher(d(6, 6), 0, {{tds_account, Money(77)}, {outside, Money(-77)}},
+                      {{"is_commission_tds", 1}, {"p_bl_no", first_bill}});
+        seed::voucher(d(7, 7), 0, {{tds_account, Money(66)}, {agent, Money(-66)}},
+                      {{"is_commission_tds", 1}, {"p_bl_no", 950}, {"prt", "TDS for Commission 1320-Bill No 950"}});
+        seed::voucher(d(7, 8), 0, {{tds_account, Money(44)}, {outside, Money(-44)}}, {{"is_commission_tds", 1}, {"p_bl_no", 951}});
+        const seed::Columns by_hand{{"is_commission_tds", 1}, {"p_bl_no", first_bill}, {"prt", "By hand"}};
+        seed::credit(d(8, 8), tds_account, Money(55), 0, by_hand);
+        seed::debit(d(8, 8), somu, Money(55), 0, by_hand);
+
+        std::vector<qint64> agents;
+        for (const CommissionAgent& a : commission_agents(c(), fx->fid, g().year_from, g().year_to)) agents.push_back(a.hd_id);
+        QCOMPARE(int(agents.size()), 4);
+        TdsRun run;
+        run.route = TdsRoute::panel;
+        run.fid = fx->fid;
+        run.year_from = g().year_from;
+        run.year_to = g().year_to;
+        run.voucher_date = QDate::currentDate();
+        run.own_bill_else_purchase_bill = true;
+        const auto full_rewrite = [&](const std::vector<qint64>& list, CommissionTable* last) {
+            clean_double_tds_of(c(), list, fx->fid);
+            int written = 0;
+            for (const qint64 a : list) {
+                TdsRun one = run;
+                one.agent = a;
+                written += Run_Tds(c(), one, last);
+            }
+            return written;
+        };
+        if (since != "posted") full_rewrite(agents, nullptr);
+        g().current_user_id = 3;
+        if (since == "changed")
+            c().exec("UPDATE cash_book SET commission = commission + ? WHERE hd_id = ? AND ddl_tp = 1 AND p_bl_no ="
+                     " (SELECT MAX(p_bl_no) FROM cash_book WHERE hd_id = ? AND ddl_tp = 1 AND p_bl_no < 900)",
+                     {Money(100), agent, agent});
+        if (since == "removed")
+            c().exec("DELETE FROM cash_book WHERE p_bl_no = (SELECT MIN(p_bl_no) FROM cash_book WHERE hd_id = ? AND ddl_tp = 1)"
+                     " AND COALESCE(is_commission_tds, 0) = 0",
+                     {agent});
+        if (since == "twice") agents.push_back(agent);
+
+        const qint64 vouchers_before = c().scalar("SELECT COALESCE(MAX(id), 0) FROM qntr_master").toLongLong();
+        QStringList expected;
+        CommissionTable expected_last;
+        int deductions = 0;
+        Money minimum, rate;
+        {
+            db::Transaction tx(c());
+            deductions = full_rewrite(agents, &expected_last);
+            expected = books(vouchers_before);
+            minimum = g().tds_commission_minimum;
+            rate = g().tds_commission_rate;
+            tx.rollback();
+        }
+        QVERIFY(deductions > 20);
+        g().tds_commission_minimum = g().tds_commission_rate = Money();
+        const qint64 last_row = c().scalar("SELECT MAX(sr_no) FROM cash_book").toLongLong();
+        CommissionTable last;
+        QCOMPARE(run_tds_afresh(c(), run, agents, &last), deductions);
+        QCOMPARE(books(vouchers_before), expected);
+        QCOMPARE(table_text(last), table_text(expected_last));
+        QCOMPARE(g().tds_commission_minimum, minimum);
+        QCOMPARE(g().tds_commission_rate, rate);
+        if (new_rows >= 0) QCOMPARE(count("cash_book", "sr_no > ?", {last_row}), qint64(new_rows));
     }
 
     // The main menu's panel: the agents by id, the first deduction on the running total and
