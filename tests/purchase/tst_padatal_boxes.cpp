@@ -199,8 +199,8 @@ private slots:
     }
 
     // A sheet whose expense lines allow more than its charges comes to negative extra
-    // expenses, and still saves: the allowance line is kept out of the stored lines (amount
-    // 0, no name) while the stored totals carry it.
+    // expenses, and still saves: the allowance line is stored with its name and sign, as
+    // the stored totals carry it.
     void an_allowance_beyond_the_charges_saves_data()
     {
         QTest::addColumn<bool>("by_lot");
@@ -229,8 +229,8 @@ private slots:
         const auto row = main_db().first("SELECT * FROM pdtl_master WHERE pdtl_nm = 'ALLOWANCE'", {});
         QVERIFY(row);
         QCOMPARE(row->dbl("expns"), -13.22);
-        QCOMPARE(row->dbl("amt1"), 0.0);
-        QVERIFY(row->is_null("prt1"));
+        QCOMPARE(row->dbl("amt1"), -13.22);
+        QCOMPARE(row->text("prt1"), QString("Discount"));
     }
 
     // The charges typed on the sheet cannot be negative: a minus typed into one is refused

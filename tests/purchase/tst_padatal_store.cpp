@@ -166,6 +166,24 @@ private slots:
         QVERIFY(!load_padatal(c(), fx->fid, "RED ONE", PadatalKind::manual).found);
     }
 
+    // A negative expense line lowers the sheet on screen; it is stored with its name and
+    // sign, so the sheet opens again with the totals it was saved and printed with.
+    void negative_expense_line_is_kept()
+    {
+        SaveRequest r = padatal_seed::request("ALLOW", {padatal_seed::line(101, 10, 500, "1200")});
+        r.boxes.prt = {" Hire ", "Allowance", "", "", "", "", ""};
+        r.boxes.amt = {"100", "-13.22", "", "", "", "", ""};
+        QCOMPARE(save_padatal(c(), r), SaveResult::saved);
+        const auto row = c().first("SELECT prt2, amt2 FROM pdtl_master");
+        QCOMPARE(row->text("prt2"), QString("Allowance"));
+        QCOMPARE(row->dbl("amt2"), -13.22);
+        const LoadedPadatal p = load_padatal(c(), fx->fid, "ALLOW", PadatalKind::by_lot);
+        const std::map<QString, QString> boxes(p.boxes.begin(), p.boxes.end());
+        QCOMPARE(boxes.at("txt_prt2"), QString("Allowance"));
+        QCOMPARE(boxes.at("txt_amt2"), QString("-13.22"));
+        QCOMPARE(boxes.at("txt_amt1"), QString("100.00"));
+    }
+
     // The refill save keeps every line, stores the gunny amount and its groups, and a
     // re-save keeps the first user while the refill groups follow a rename.
     void refill_save_and_rename()

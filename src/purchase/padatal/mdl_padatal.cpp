@@ -145,11 +145,14 @@ void add_manual_sheet_columns(Columns& cols, const SaveRequest& r)
     cols.push_back({"gbgs", num(b.gbags)});
 }
 
+// A line with an amount is stored with its name, a negative one (an allowance that lowers
+// the sheet) as well: the sheet's totals are worked again from the stored lines when it
+// is opened, and must come out as they were shown and printed.
 void add_expense_lines(Columns& cols, const SheetBoxes& b)
 {
     for (int i = 0; i < 7; ++i) {
         const Money amount = figure(b.amt[size_t(i)]);
-        const bool used = amount > Money();
+        const bool used = !amount.is_zero();
         cols.push_back({QString("prt%1").arg(i + 1), used ? db::Param(b.prt[size_t(i)].trimmed()) : db::Param()});
         cols.push_back({QString("amt%1").arg(i + 1), used ? amount.to_double() : 0.0});
     }
