@@ -8,7 +8,7 @@
 #include "common/mdl_connection.h"
 #include "platform/db.h"
 #include "platform/settings.h"
-#include "purchase/mdl_check_bill.h"
+#include "purchase/checking/mdl_check_bill.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -10,7 +10,7 @@
 #include "platform/settings.h"
 #include "purchase/lot_tools/mdl_lot_import.h"
 #include "purchase/lot_tools/mdl_lot_tools.h"
-#include "purchase/mdl_commission_tds.h"
+#include "purchase/tds/mdl_commission_tds.h"
 #include "purchase/tds/mdl_tds_details.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 #include "common/mdl_connection.h"
 #include "platform/db.h"
 #include "platform/settings.h"
-#include "purchase/mdl_pca_bill.h"
+#include "purchase/pca/mdl_pca_bill.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>

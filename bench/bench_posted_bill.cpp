@@ -12,7 +12,7 @@
 #include "common/mdl_connection.h"
 #include "platform/db.h"
 #include "platform/settings.h"
-#include "purchase/mdl_posted_bill.h"
+#include "purchase/posted_bills/mdl_posted_bill.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>

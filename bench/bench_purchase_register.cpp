@@ -11,7 +11,7 @@
 #include "platform/settings.h"
 #include "purchase/lists/mdl_purchase_lists.h"
 #include "purchase/lists/mdl_purchase_register.h"
-#include "purchase/mdl_verify_bill.h"
+#include "purchase/verification/mdl_verify_bill.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -10,9 +10,9 @@
 #include "common/mdl_double_TDS.h"
 #include "platform/db.h"
 #include "platform/settings.h"
-#include "purchase/mdl_commission_tds.h"
-#include "purchase/mdl_show_bill.h"
-#include "purchase/mdl_verify_bill.h"
+#include "purchase/tds/mdl_commission_tds.h"
+#include "purchase/day_bill/mdl_show_bill.h"
+#include "purchase/verification/mdl_verify_bill.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>

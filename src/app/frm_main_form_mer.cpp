@@ -15,7 +15,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
-#include "purchase/commission_tds_panel.h"
+#include "purchase/tds/commission_tds_panel.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>

@@ -6,7 +6,7 @@
 #include "gst/mdl_gst_bill.h"
 #include "gst/service_bill/frm_gst_service_bill.h"
 #include "common/mdl_posting.h"
-#include "purchase/mdl_pca_bill.h"
+#include "purchase/pca/mdl_pca_bill.h"
 #include "support/fixture.h"
 #include "support/bill_rows.h"
 #include "support/gst_screens.h"

@@ -2,7 +2,7 @@
 #include "common/mdl_format.h"
 #include "common/mdl_user_rights.h"
 #include "platform/report/report_formula.h"
-#include "purchase/mdl_verify_bill.h"
+#include "purchase/verification/mdl_verify_bill.h"
 
 namespace purchase_lists {
 

@@ -10,7 +10,7 @@
 #include "common/mdl_style.h"
 #include "platform/forms/grid.h"
 #include "purchase/lists/mdl_purchase_lists.h"
-#include "purchase/mdl_verify_bill.h"
+#include "purchase/verification/mdl_verify_bill.h"
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>

@@ -9,7 +9,7 @@
 #include "common/mdl_style.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
-#include "purchase/frm_purchase_entry_TRQM.h"
+#include "purchase/entry/frm_purchase_entry_TRQM.h"
 #include "purchase/lot_tools/mdl_lot_import.h"
 #include <QComboBox>
 #include <QFile>

@@ -18,7 +18,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/report/report_formula.h"
-#include "purchase/mdl_purchase_entry.h"
+#include "purchase/entry/mdl_purchase_entry.h"
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>

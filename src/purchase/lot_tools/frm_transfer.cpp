@@ -9,8 +9,8 @@
 #include "common/type_ahead_box.h"
 #include "platform/forms/ui_seam.h"
 #include "purchase/lot_tools/mdl_lot_tools.h"
-#include "purchase/mdl_check_bill.h"
-#include "purchase/mdl_purchase_entry.h"
+#include "purchase/checking/mdl_check_bill.h"
+#include "purchase/entry/mdl_purchase_entry.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_chili_account.h"
 #include "common/mdl_format.h"
-#include "purchase/mdl_purchase_entry.h"
+#include "purchase/entry/mdl_purchase_entry.h"
 #include <map>
 
 namespace {

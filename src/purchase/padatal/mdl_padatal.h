@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/db.h"
-#include "purchase/mdl_verify_bill.h"
+#include "purchase/verification/mdl_verify_bill.h"
 #include "purchase/padatal/mdl_padatal_sheet.h"
 #include <QDate>
 #include <QString>

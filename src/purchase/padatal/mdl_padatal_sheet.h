@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/money.h"
-#include "purchase/mdl_verify_bill.h"
+#include "purchase/verification/mdl_verify_bill.h"
 #include <QString>
 #include <array>
 #include <optional>

@@ -5,7 +5,7 @@
 #include "common/mdl_messages.h"
 #include "common/mdl_style.h"
 #include "platform/forms/grid.h"
-#include "purchase/commission_tds_panel.h"
+#include "purchase/tds/commission_tds_panel.h"
 #include "purchase/tds/frm_new_tds.h"
 #include <QComboBox>
 #include <QKeyEvent>

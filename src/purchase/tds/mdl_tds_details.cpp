@@ -1,5 +1,5 @@
 #include "purchase/tds/mdl_tds_details.h"
-#include "purchase/mdl_commission_tds.h"
+#include "purchase/tds/mdl_commission_tds.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "common/mdl_format.h"
 #include "common/mdl_journal_revisions.h"
 #include "common/mdl_journal_totals.h"
-#include "purchase/mdl_purchase_entry.h"
+#include "purchase/entry/mdl_purchase_entry.h"
 #include "platform/report/report_formula.h"
 #include <QFile>
 #include <map>

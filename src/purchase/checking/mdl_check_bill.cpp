@@ -1,0 +1,852 @@
+#include "purchase/checking/mdl_check_bill.h"
+#include "common/app_state.h"
+#include "common/mdl_account_lookups.h"
+#include "common/mdl_chili_account.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_format.h"
+#include "common/mdl_groups.h"
+#include "common/mdl_lot_queries.h"
+#include "masters/mdl_rates.h"
+#include "common/mdl_double_TDS.h"
+#include "purchase/tds/mdl_commission_tds.h"
+#include <map>
+
+namespace {
+
+bool after_cutoff(const QDate& date) { return date > rupee_rounding_cutoff(); }
+
+// The lot columns the bill reads, with whether a bag of the lot is bought for a party.
+const QString kCheckLotColumns =
+    "SELECT d.lot_code, d.lot_number, d.bodhs, d.no_of_bags, d.plsts, d.rate, d.agents_bill_number,"
+    " d.purchase_bill_number, d.rndf, d.vat_rt, d.type, d.amt1, d.amt2, d.amt3, d.amt4, d.exp1, d.exp2, d.exp3,"
+    " d.exp4, d.hd_id, d.it_id, CASE WHEN EXISTS (SELECT 1 FROM ind_wt_master w WHERE w.lot_code = d.lot_code"
+    " AND w.for_buy = 1) THEN 1 ELSE 0 END AS for_buying";
+
+struct LotRead {
+    CheckBillRow row;
+    qint64 hd_id = 0;
+    qint64 it_id = 0;
+    std::array<std::optional<Money>, 4> amt;
+    std::array<std::optional<qint64>, 4> exp;
+    std::optional<Money> vat_rt;
+};
+
+LotRead lot_from_row(const db::Row& r, double weight)
+{
+    LotRead l;
+    ShowBillLot lot;
+    lot.lot_number = r.i64("lot_number");
+    lot.bags = r.dbl("no_of_bags");
+    lot.lot_code = r.i64("lot_code");
+    lot.rate = r.money("rate");
+    lot.vat_rt = r.money("vat_rt");
+    lot.agents_bill_number = r.text("agents_bill_number");
+    l.row.row = show_bill_row(lot, weight);
+    if (!r.is_null("bodhs")) l.row.bodhs = r.dbl("bodhs");
+    if (!r.is_null("plsts")) l.row.plastics = r.dbl("plsts");
+    l.row.type = int(r.i64("type"));
+    if (!r.is_null("purchase_bill_number")) l.row.purchase_bill_number = r.i64("purchase_bill_number");
+    if (!r.is_null("rndf")) l.row.rndf = r.money("rndf");
+    l.row.for_buying = r.i64("for_buying") != 0;
+    if (!r.is_null("vat_rt")) l.vat_rt = r.money("vat_rt");
+    l.hd_id = r.i64("hd_id");
+    l.it_id = r.i64("it_id");
+    for (int i = 0; i < 4; ++i) {
+        const QString n = QString::number(i + 1);
+        if (!r.is_null("amt" + n)) l.amt[size_t(i)] = r.money("amt" + n);
+        if (!r.is_null("exp" + n)) l.exp[size_t(i)] = r.i64("exp" + n);
+    }
+    return l;
+}
+
+// Totals and counts of the bill's rows: gunny bags, weight and amount, the lots, the
+// bodhs and plastic bags of the grid. Only the whole day's load counts the plastic bags:
+// a bill of one paise code or agent's bill number charges none (its plastic total is 0).
+void count_rows(CheckBill& b)
+{
+    std::vector<ShowBillRow> rows;
+    b.bodhs = b.plastics = 0;
+    for (const CheckBillRow& r : b.rows) {
+        rows.push_back(r.row);
+        b.bodhs += r.bodhs.value_or(0);
+        if (b.load == CheckLoad::whole_day) b.plastics += r.plastics.value_or(0);
+    }
+    b.totals = show_bill_totals(rows);
+    b.lots = double(b.rows.size());
+}
+
+// The bill's own lots (`lots` in reading order) into the bill: rows, totals, the lot type
+// and the stamps the lots carry.
+void take_lots(CheckBill& b, const std::vector<LotRead>& lots, bool with_expenses)
+{
+    for (const LotRead& l : lots) {
+        b.rows.push_back(l.row);
+        b.tp = l.row.type;
+        if (l.vat_rt) b.lot_vat_rate = *l.vat_rt;
+        if (!l.row.row.lot.agents_bill_number.isEmpty()) b.agents_bill_number = l.row.row.lot.agents_bill_number;
+        b.p_bl_no = l.row.purchase_bill_number.value_or(0);
+        if (l.row.rndf) b.stored_round_off = l.row.rndf;
+        if (!with_expenses) continue;
+        for (size_t i = 0; i < 4; ++i) {
+            if (!l.amt[i]) continue;
+            b.expense_amounts[i] = l.amt[i];
+            b.expense_accounts[i] = l.exp[i].value_or(0);
+        }
+    }
+    if (!lots.empty()) {
+        const int first = lots.front().row.type;
+        b.purchase_type = (b.load == CheckLoad::whole_day ? b.tp : first) == lot_urd ? lot_urd : 0;
+    }
+    count_rows(b);
+}
+
+// The rules of the bill (not of its bought part) by the load, the place and the date.
+CheckingRules bill_rules(const CheckBill& b)
+{
+    CheckingRules r;
+    r.rupee_rounding = after_cutoff(b.key.date);
+    if (b.load == CheckLoad::whole_day) {
+        r.packing_places = 1;
+        r.stock_transfer_taxed = true;
+        r.goods_sub_total = false;
+        if (!after_cutoff(b.key.date)) {
+            r.vat_base = CheckingVatBase::goods_and_packing;
+            r.sub_total_is_vat_base = true;
+        }
+    } else if (!b.hubli && b.place.trimmed() == "Gadag") {
+        r.vat_base = CheckingVatBase::goods_and_packing;
+    }
+    return r;
+}
+
+CheckingRules pca_rules(const QDate& date)
+{
+    CheckingRules r;
+    r.andgi_per_lot = false;
+    r.vat_base = after_cutoff(date) ? CheckingVatBase::charges_and_fee : CheckingVatBase::goods_and_packing;
+    r.rupee_rounding = true;
+    r.weighing_fee_as_shown = true;
+    return r;
+}
+
+std::map<qint64, double> weights_of(db::Connection& c, const QDate& date, const db::Rows& rows)
+{
+    std::vector<qint64> codes;
+    for (const db::Row& r : rows) codes.push_back(r.i64("lot_code"));
+    return bill_lot_weights(c, date, codes);
+}
+
+double weight_in(const std::map<qint64, double>& weights, qint64 code)
+{
+    const auto w = weights.find(code);
+    return w == weights.end() ? 0 : w->second;
+}
+
+}  // namespace
+
+QString paise_code(Money rate) { return "0." + format_00_00(rate).right(2); }
+
+Money PcaPart::total() const
+{
+    const DayBillFigures& f = figures;
+    return amount + f.packing + f.hamali + f.weighing_fee + f.association_fee + f.tax + f.commission + f.cess;
+}
+
+std::vector<qint64> CheckBill::lot_codes() const
+{
+    std::vector<qint64> out;
+    for (const CheckBillRow& r : rows) out.push_back(r.row.lot.lot_code);
+    return out;
+}
+
+CheckBill load_check_bill(const CheckBillRequest& req)
+{
+    CheckBill b;
+    b.key = req.key;
+    b.load = req.load;
+    b.code = req.code;
+    b.place = req.place;
+    const CheckBillKey& k = req.key;
+    db::Connection& c = main_db();
+    AppState& s = g();
+
+    s.found_item_id = k.it_id;
+    b.rates_loaded = load_rates_of_date(k.date);
+    if (b.rates_loaded) b.rates = loaded_charge_rates();
+    const ChargeRates day = b.rates;
+
+    QString where = " FROM daily_entry_master d WHERE d.hd_id = ? AND d.fid = ? AND d.tranct_date = ? AND d.it_id = ?";
+    db::Params p{k.hd_id, k.fid, k.date, k.it_id};
+    switch (req.load) {
+    case CheckLoad::paise_code:
+        where += " AND d.lot_number IS NOT NULL AND d.purchase_bill_number IS NULL AND d.rate IS NOT NULL";
+        break;
+    case CheckLoad::agents_bill:
+        where += " AND d.agents_bill_number = ?";
+        p.push_back(req.code);
+        break;
+    case CheckLoad::whole_day:
+        where += " AND d.lot_number IS NOT NULL AND d.purchase_bill_number IS NULL";
+        break;
+    }
+    const db::Rows rows = c.query(kCheckLotColumns + where + " ORDER BY d.lot_code", p);
+    const auto weights = weights_of(c, k.date, rows);
+    std::vector<LotRead> lots;
+    for (const db::Row& r : rows) {
+        LotRead l = lot_from_row(r, weight_in(weights, r.i64("lot_code")));
+        if (req.load == CheckLoad::paise_code && paise_code(l.row.row.lot.rate) != req.code) continue;
+        lots.push_back(l);
+    }
+    take_lots(b, lots, req.load != CheckLoad::paise_code);
+    for (size_t i = 0; i < 4; ++i)
+        if (b.expense_accounts[i]) {
+            const auto r = c.first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {b.expense_accounts[i], k.fid});
+            if (r) b.expense_names[i] = r->text("hd_nm");
+        }
+
+    // Agents of the Hubli market are charged by its own rates, over the day's.
+    if (req.load != CheckLoad::whole_day && b.tp == lot_rd && b.place == "Hubli" && b.rates_loaded &&
+        load_hubli_rates(k.date)) {
+        b.rates = loaded_charge_rates();
+        b.hubli = true;
+    }
+    b.rules = bill_rules(b);
+
+    // The part bought for parties, by the bill's own selection, with the day's rates.
+    switch (req.load) {
+    case CheckLoad::paise_code: agent_lot_totals_by_paisa(k.date, k.hd_id, Money::from_text(req.code)); break;
+    case CheckLoad::agents_bill: agent_lot_totals_by_agents_bill(k.date, k.hd_id, req.code); break;
+    case CheckLoad::whole_day: agent_lot_totals_of_unbilled(k.date, k.hd_id); break;
+    }
+    b.pca.amount = s.buying_total_amount;
+    b.pca.weight = s.buying_total_weight;
+    b.pca.bags = double(s.buying_total_bags);
+    b.pca.andgi = double(s.buying_andgi_count);
+    b.pca.bodh = double(s.buying_bodh_count);
+    b.pca.plastic = double(s.buying_plastic_count);
+    DayBillInput in;
+    in.lot_type = lot_rd;
+    in.amount = b.pca.amount;
+    in.bags = b.pca.bags;
+    in.andgi_bags = b.pca.andgi;
+    in.bodh_bags = b.pca.bodh;
+    in.plastic_bags = b.pca.plastic;
+    if (b.rates_loaded) in.rates = day;
+    in.checking = pca_rules(k.date);
+    b.pca.figures = day_bill_figures(in);
+
+    if (b.p_bl_no > 0) {
+        const auto r = c.first("SELECT ddl_tp FROM cash_book WHERE fid = ? AND p_bl_no = ? AND ddl_tp IS NOT NULL"
+                               " ORDER BY sr_no",
+                               {k.fid, b.p_bl_no});
+        if (r) b.ddl_tp = int(r->i64("ddl_tp"));
+    }
+    return b;
+}
+
+CheckingEntries initial_check_entries(const CheckBill& bill)
+{
+    CheckingEntries e;
+    for (const auto& amount : bill.expense_amounts) e.others += amount.value_or(Money());
+    if (!bill.rules.rupee_rounding && bill.stored_round_off) e.round_off = bill.stored_round_off;
+    return e;
+}
+
+DayBillFigures check_bill_figures(const CheckBill& bill, const CheckingEntries& entries)
+{
+    DayBillInput in;
+    in.lot_type = bill.tp;
+    in.amount = bill.totals.amount;
+    in.bags = bill.totals.bags;
+    in.lots = bill.lots;
+    in.bodh_bags = bill.bodhs;
+    in.plastic_bags = bill.plastics;
+    if (bill.rates_loaded) in.rates = bill.rates;
+    in.interstate_rate = bill.lot_vat_rate;
+    in.checking = bill.rules;
+    in.entries = entries;
+    return day_bill_figures(in);
+}
+
+CheckBill without_rows(const CheckBill& bill, const std::vector<qint64>& dropped)
+{
+    CheckBill b = bill;
+    std::erase_if(b.rows, [&](const CheckBillRow& r) {
+        return std::find(dropped.begin(), dropped.end(), r.row.lot.lot_code) != dropped.end();
+    });
+    count_rows(b);
+    return b;
+}
+
+// --- The day ------------------------------------------------------------------------------
+
+QStringList agent_bill_codes(db::Connection& c, const CheckBillKey& k, bool checked)
+{
+    QStringList out;
+    const QString lots = " FROM daily_entry_master d WHERE d.tranct_date = ? AND d.fid = ? AND d.hd_id = ? AND d.it_id = ?"
+                         " AND d.lot_number IS NOT NULL AND d.rate IS NOT NULL AND EXISTS (SELECT 1 FROM ind_wt_master i"
+                         " WHERE i.lot_code = d.lot_code AND i.it_id = ?)";
+    const db::Params p{k.date, k.fid, k.hd_id, k.it_id, k.it_id};
+    if (checked) {
+        for (const db::Row& r : c.query("SELECT d.agents_bill_number" + lots +
+                                            " AND d.purchase_bill_number IS NOT NULL AND d.agents_bill_number IS NOT NULL"
+                                            " GROUP BY d.agents_bill_number ORDER BY MIN(d.lot_code)",
+                                        p))
+            out << r.text("agents_bill_number");
+        return out;
+    }
+    for (const db::Row& r :
+         c.query("SELECT d.rate" + lots + " AND d.purchase_bill_number IS NULL GROUP BY d.rate ORDER BY MIN(d.lot_code)", p)) {
+        const QString code = paise_code(r.money("rate"));
+        if (!out.contains(code)) out << code;
+    }
+    return out;
+}
+
+AgentDetails agent_details(db::Connection& c, qint64 hd_id)
+{
+    AgentDetails d;
+    const auto r = c.first("SELECT tin, pan, pls, mob, ph_off, ph_res FROM head_master WHERE hd_id = ?", {hd_id});
+    if (!r) return d;
+    d.tin = r->text("tin");
+    d.pan = r->text("pan");
+    d.place = r->text("pls");
+    QString numbers;
+    for (const char* col : {"mob", "ph_off", "ph_res"})
+        if (!r->text(col).isEmpty()) numbers += "  " + r->text(col);
+    if (!numbers.isEmpty()) d.phones = "Ph No - " + numbers + " ";
+    return d;
+}
+
+std::vector<CheckListRow> check_bill_list(const CheckListRequest& req)
+{
+    std::vector<CheckListRow> out;
+    db::Connection& c = main_db();
+    AppState& s = g();
+    QString sql = kCheckLotColumns + ", h.hd_nm, h.pls, t.it_nm, wt.w FROM daily_entry_master d"
+                  " JOIN head_master h ON h.hd_id = d.hd_id JOIN item_master t ON t.it_id = d.it_id"
+                  " LEFT JOIN (SELECT lot_code, " + bag_weight_sum_sql() +
+                  " AS w FROM ind_wt_master WHERE tranct_date = ? GROUP BY lot_code) wt ON wt.lot_code = d.lot_code"
+                  " WHERE d.fid = ? AND d.tranct_date = ? AND d.lot_number IS NOT NULL";
+    db::Params p{req.date, req.fid, req.date};
+    sql += req.checked ? " AND d.purchase_bill_number IS NOT NULL AND d.agents_bill_number IS NOT NULL"
+                       : " AND d.purchase_bill_number IS NULL AND d.rate IS NOT NULL";
+    if (req.it_id) {
+        sql += " AND d.it_id = ?";
+        p.push_back(*req.it_id);
+    }
+    sql += " ORDER BY h.hd_nm, d.hd_id, t.it_nm, d.it_id, d.lot_code";
+    const db::Rows rows = c.query(sql, p);
+
+    // The bills in list order: agent, item, then code in the order of the lots.
+    struct Group {
+        CheckBill bill;
+        QString agent, item;
+        std::vector<LotRead> lots;
+    };
+    std::vector<Group> groups;
+    std::map<std::tuple<qint64, qint64, QString>, size_t> index;
+    for (const db::Row& r : rows) {
+        LotRead l = lot_from_row(r, r.dbl("w"));
+        const QString code = req.checked ? l.row.row.lot.agents_bill_number : paise_code(l.row.row.lot.rate);
+        const auto key = std::make_tuple(l.hd_id, l.it_id, code);
+        auto it = index.find(key);
+        if (it == index.end()) {
+            Group gr;
+            gr.bill.key = {req.date, req.fid, l.hd_id, l.it_id};
+            gr.bill.load = req.checked ? CheckLoad::agents_bill : CheckLoad::paise_code;
+            gr.bill.code = code;
+            gr.bill.place = r.text("pls");
+            gr.agent = r.text("hd_nm");
+            gr.item = r.text("it_nm");
+            it = index.emplace(key, groups.size()).first;
+            groups.push_back(gr);
+        }
+        groups[it->second].lots.push_back(l);
+    }
+
+    // The day's rates once per item, the Hubli rates over them where an agent needs them.
+    struct ItemRates {
+        bool day_loaded = false, hubli_loaded = false;
+        ChargeRates day, hubli;
+    };
+    std::map<qint64, ItemRates> rates;
+    for (Group& gr : groups) {
+        CheckBill& b = gr.bill;
+        take_lots(b, gr.lots, req.checked);
+        const qint64 item = b.key.it_id;
+        if (!rates.count(item)) {
+            ItemRates ir;
+            s.found_item_id = item;
+            ir.day_loaded = load_rates_of_date(req.date);
+            if (ir.day_loaded) ir.day = loaded_charge_rates();
+            rates[item] = ir;
+        }
+        ItemRates& ir = rates[item];
+        b.rates_loaded = ir.day_loaded;
+        b.rates = ir.day;
+        if (b.tp == lot_rd && b.place == "Hubli" && ir.day_loaded) {
+            if (!ir.hubli_loaded) {
+                s.found_item_id = item;
+                load_rates_of_date(req.date);
+                if (load_hubli_rates(req.date)) {
+                    ir.hubli = loaded_charge_rates();
+                    ir.hubli_loaded = true;
+                }
+            }
+            if (ir.hubli_loaded) {
+                b.rates = ir.hubli;
+                b.hubli = true;
+            }
+        }
+        b.rules = bill_rules(b);
+        const DayBillFigures f = check_bill_figures(b, initial_check_entries(b));
+        CheckListRow row;
+        row.hd_id = b.key.hd_id;
+        row.agent = gr.agent;
+        row.it_id = item;
+        row.item = gr.item;
+        row.code = b.code;
+        row.bags = b.totals.bags;
+        row.weight = b.totals.weight();
+        row.sub_total = f.sub_total;
+        row.total = f.grand_total;
+        row.agents_bill_number = b.agents_bill_number;
+        if (req.search == ListSearch::bags && Money::from_double(row.bags) != req.value) continue;
+        if (req.search == ListSearch::sub_total && row.sub_total != req.value) continue;
+        out.push_back(row);
+    }
+    return out;
+}
+
+std::vector<DateItems> dates_with_several_items(db::Connection& c, qint64 fid)
+{
+    std::vector<DateItems> out;
+    for (const db::Row& r : c.query("SELECT tranct_date, COUNT(DISTINCT it_id) AS n FROM daily_entry_master WHERE fid = ?"
+                                    " GROUP BY tranct_date HAVING COUNT(DISTINCT it_id) > 1 ORDER BY tranct_date",
+                                    {fid}))
+        out.push_back({r.date("tranct_date"), r.i64("n")});
+    return out;
+}
+
+// --- Saving ------------------------------------------------------------------------------
+
+QString checked_bill_purchase_account(const QString& item_name)
+{
+    if (item_name == "Cotten" || item_name.trimmed() == "Kapas") return "Cotten Purchase and Sales A/c";
+    return item_name + " Purchase and Sales A/c";
+}
+
+CheckedBillSave bill_save_of(const CheckBill& b, const DayBillFigures& f)
+{
+    CheckedBillSave s;
+    s.key = b.key;
+    s.rows = b.rows;
+    s.tp = b.tp;
+    s.purchase_type = b.purchase_type;
+    s.p_bl_no = b.p_bl_no;
+    s.agents_bill_number = b.agents_bill_number;
+    s.goods = b.totals.amount;
+    s.packing = f.packing;
+    s.hamali = f.hamali;
+    s.weighing_fee = f.weighing_fee;
+    s.association_fee = f.association_fee;
+    s.vat = f.tax;
+    s.commission = f.commission;
+    s.cess = f.cess;
+    s.others = f.others;
+    s.round_off = f.round_off;
+    s.total = f.grand_total;
+    s.sub_total = f.has_sub_total ? f.sub_total : Money();
+    s.bags = b.totals.bags;
+    s.weight = b.totals.weight();
+    const DayBillFigures& p = b.pca.figures;
+    s.pca_amount = b.pca.amount;
+    s.pca_packing = p.packing;
+    s.pca_hamali = p.hamali;
+    s.pca_weighing_fee = p.weighing_fee;
+    s.pca_association_fee = p.association_fee;
+    s.pca_vat = p.tax;
+    s.pca_commission = p.commission;
+    s.pca_cess = p.cess;
+    s.pca_round_off = p.round_off;
+    s.rate_vat = b.rates.vat;
+    return s;
+}
+
+qint64 next_urd_bill_no(db::Connection& c, qint64 fid) { return largest_urd_bill_no(c, fid) + 1; }
+
+CheckedBillPosting checked_bill_posting(const CheckedBillSave& b, const std::array<qint64, 4>& accounts, qint64 p_bl_no)
+{
+    CheckedBillPosting out;
+    PurchaseJournal& j = out.journal;
+    PurchaseJournalOptions& o = out.options;
+    j.fid = b.key.fid;
+    j.date = b.key.date;
+    j.p_bl_no = p_bl_no;
+    j.agent = b.key.hd_id;
+    j.lot_type = b.tp;
+    j.it_id = b.key.it_id;
+    j.item_name = b.item_name;
+    j.agents_bill_number = b.agents_bill_number;
+    j.purchase_account = checked_bill_purchase_account(b.item_name);
+    j.gst_era = false;
+    j.grand_total = b.total;
+    j.vat = b.vat;
+    o.register_figures = RegisterFigures::none;
+    o.agent_ddl_tp = b.ddl;
+    o.blank_before_bill_number = true;
+    if (b.tp == lot_interstate) {
+        o.single_purchase_debit = true;
+        return out;
+    }
+    const bool charges = !b.taxable_expense_mode;
+    const Money packing = charges ? b.packing : Money();
+    const Money hamali = charges ? b.hamali : Money();
+    const Money weighing = charges ? b.weighing_fee : Money();
+    const Money fee = charges ? b.association_fee : Money();
+    const Money dd = charges ? b.commission : Money();
+    const Money cess = charges ? b.cess : Money();
+    for (size_t i = 0; i < 4; ++i)
+        if (!b.expense_amounts[i].is_zero()) j.expenses.push_back({accounts[i], b.expense_amounts[i]});
+    if (b.goods == b.pca_amount) {
+        // Every lot is bought for parties: their bills carry all but the VAT and the
+        // expense lines.
+        o.pca_share = b.total - b.vat - b.others;
+        return out;
+    }
+    j.taxable_value = b.goods + packing + hamali + weighing + fee -
+                      (b.pca_amount + b.pca_association_fee + b.pca_packing + b.pca_hamali + b.pca_weighing_fee);
+    if (dd > Money()) j.commission = dd - b.pca_commission;
+    if (cess > Money()) j.cess = cess - b.pca_cess;
+    o.pca_share = b.pca_amount + b.pca_association_fee + b.pca_packing + b.pca_hamali + b.pca_weighing_fee +
+                  b.pca_commission + b.pca_cess + b.pca_round_off;
+    return out;
+}
+
+namespace {
+
+// The commission a checked bill carries into the register and the TDS: the agent's charge,
+// unless an expense line is the buying commission.
+Money checked_bill_commission(const CheckedBillSave& b)
+{
+    for (size_t i = 0; i < 4; ++i)
+        if (!b.expense_amounts[i].is_zero() && b.expense_names[i] == kCommissionAccountBuying) return b.expense_amounts[i];
+    return b.taxable_expense_mode ? Money() : b.commission;
+}
+
+}
+
+CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
+{
+    using R = CheckedBillResult;
+    const CheckBillKey& k = b.key;
+    R out;
+    db::Transaction tx(c, {"daily_entry_master", "purchase_bill_number_master"});
+    const auto refused = [&](R::Kind kind) {
+        tx.rollback();
+        R r;
+        r.kind = kind;
+        return r;
+    };
+    if (const auto used = agents_bill_number_used_on(c, k.hd_id, b.agents_bill_number, k.date, b.year_from, b.year_to)) {
+        R r = refused(R::bill_number_used);
+        r.used_on = *used;
+        return r;
+    }
+    const ExpenseAccounts accounts = expense_line_accounts(c, k.fid, b.expense_names, b.expense_amounts);
+    if (accounts.failed_line) {
+        R r = refused(R::expense_account);
+        r.line = accounts.failed_line;
+        return r;
+    }
+    std::optional<QString> trantype;
+    std::optional<qint64> purpose;
+    if (b.return_codes_shown) {
+        const auto pp = b.purpose ? c.first("SELECT code FROM purpose_master WHERE disc = ?", {*b.purpose}) : std::nullopt;
+        if (!pp) return refused(R::no_purpose);
+        const auto tt = b.trantype ? c.first("SELECT code FROM trantype WHERE disc = ?", {*b.trantype}) : std::nullopt;
+        if (!tt) return refused(R::no_tran_type);
+        trantype = tt->text("code");
+        purpose = pp->i64("code");
+    }
+    std::vector<qint64> codes;
+    for (const CheckBillRow& r : b.rows) codes.push_back(r.row.lot.lot_code);
+    if (b.p_bl_no == 0) {
+        // Lots that a save (here or on another workstation) numbered meanwhile.
+        if (const auto stamped = checked_bill_of_lots(c, k.fid, codes)) {
+            R r = refused(R::already_posted);
+            r.p_bl_no = *stamped;
+            return r;
+        }
+    }
+
+    find_or_create_head(c, k.fid, "TDS On Commission", 7, group_ids::others);
+    store_agent_tin(c, k.hd_id, b.tin, b.user_id);
+    store_agent_pan(c, k.hd_id, b.pan, b.user_id);
+
+    const bool tds_due = b.firm_is_tds && checked_bill_commission(b) > Money();
+    if (b.p_bl_no == 0) {
+        // The next number above those of every route that numbers the firm's purchase bills.
+        const qint64 lots = c.scalar("SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE fid = ?",
+                                     {k.fid})
+                                .toLongLong();
+        const qint64 master = c.scalar("SELECT COALESCE(MAX(purchase_bill_number), 0) FROM purchase_bill_number_master"
+                                       " WHERE fid = ?",
+                                       {k.fid})
+                                  .toLongLong();
+        out.p_bl_no = std::max(lots, master) + 1;
+        c.insert_row("purchase_bill_number_master", {{"purchase_bill_number", out.p_bl_no},
+                                                     {"fid", k.fid},
+                                                     {"agents_id", k.hd_id},
+                                                     {"total_Amount", b.total},
+                                                     {"no_of_bags", b.bags},
+                                                     {"tranct_date", k.date}});
+    } else {
+        out.p_bl_no = b.p_bl_no;
+        BillTakeBack t;
+        t.fid = k.fid;
+        t.p_bl_no = b.p_bl_no;
+        // The agent's TDS taken back with the bill is worked out again below when the bill
+        // carries a commission: then only the deductions that change are written.
+        t.agent = tds_due ? 0 : k.hd_id;
+        t.user_id = b.user_id;
+        t.lots = BillLots::cleared;
+        take_back_purchase_bill(c, t);
+    }
+
+    const bool urd = b.purchase_type == lot_urd;
+    for (const CheckBillRow& r : b.rows) {
+        QString set = "purchase_bill_number = ?, chk = 1, agents_bill_number = ?, rndf = ?, quintal = ?, kg = ?,"
+                      " agnt_amt = ?, edit_id = ?";
+        db::Params p{out.p_bl_no, b.agents_bill_number, b.round_off, r.row.quintals, r.row.kg, r.row.amount, b.user_id};
+        if (urd) {
+            set += ", urd_bill_no = ?";
+            p.push_back(read_leading_whole_number(b.agents_bill_number));
+        }
+        p.insert(p.end(), {k.fid, k.hd_id, r.row.lot.lot_code});
+        c.exec("UPDATE daily_entry_master SET " + set + " WHERE fid = ? AND hd_id = ? AND lot_code = ?", p);
+    }
+    const bool charges = !b.taxable_expense_mode;
+    const Money nil;
+    const QString bill_lots = " WHERE fid = ? AND hd_id = ? AND purchase_bill_number = ?";
+    const db::Params bill_keys{k.fid, k.hd_id, out.p_bl_no};
+    const auto with_keys = [&](db::Params p) {
+        p.insert(p.end(), bill_keys.begin(), bill_keys.end());
+        return p;
+    };
+    c.exec("UPDATE daily_entry_master SET pkng = ?, hml = ?, wtf = ?, asf = ?, vat = ?, dal = ?, ces = ?, roundoff = ?,"
+           " others = ?, edit_id = ?" + bill_lots,
+           with_keys({charges ? b.packing : nil, charges ? b.hamali : nil, charges ? b.weighing_fee : nil,
+                      charges ? b.association_fee : nil, b.vat, charges ? b.commission : nil, charges ? b.cess : nil,
+                      b.round_off, b.others, b.user_id}));
+    if (b.tp != lot_stock_transfer)
+        c.exec("UPDATE daily_entry_master SET vat_rt = ?" + bill_lots + " AND vat_rt IS NULL", with_keys({b.rate_vat}));
+    c.exec("UPDATE daily_entry_master SET amt1 = NULL, amt2 = NULL, amt3 = NULL, amt4 = NULL, exp1 = NULL, exp2 = NULL,"
+           " exp3 = NULL, exp4 = NULL" + bill_lots,
+           bill_keys);
+    for (size_t i = 0; i < 4; ++i) {
+        if (b.expense_amounts[i].is_zero()) continue;
+        const QString n = QString::number(i + 1);
+        c.exec("UPDATE daily_entry_master SET amt" + n + " = ?, exp" + n + " = ?, edit_id = ?" + bill_lots,
+               with_keys({b.expense_amounts[i], accounts.ids[i], b.user_id}));
+    }
+    const Money commission = checked_bill_commission(b);
+
+    PurchaseRegisterEntry e;
+    e.fid = k.fid;
+    e.hd_id = k.hd_id;
+    e.date = k.date;
+    e.p_bl_no = out.p_bl_no;
+    e.commission = commission;
+    e.billno = read_leading_whole_number(b.agents_bill_number);
+    e.tax_amt = b.sub_total > Money() ? b.sub_total : b.goods;
+    e.tax_rt = b.rate_vat;
+    e.tp = b.tp;
+    e.expns = (charges ? b.commission + b.cess : Money()) + b.round_off + b.others;
+    e.ttl = b.total;
+    e.bamt = b.pca_amount + b.pca_hamali + b.pca_weighing_fee + b.pca_association_fee + b.pca_packing;
+    e.bvat = b.pca_vat;
+    e.vat = b.vat;
+    e.it_id = k.it_id;
+    e.ttl_wt = b.weight;
+    e.trantype = trantype;
+    e.purpose = purpose;
+    write_purchase_register(c, e);
+
+    const CheckedBillPosting posting = checked_bill_posting(b, accounts.ids, out.p_bl_no);
+    out.q_id = post_purchase_bill_journal(c, posting.journal, posting.options).q_id;
+
+    if (b.tp != lot_interstate && b.ddl == 2) {
+        // The agent is paid the bill in cash (DD less): a row of its own, the cash side
+        // kept by no account.
+        c.exec("UPDATE cash_book SET ddl_paid = 1 WHERE fid = ? AND p_bl_no = ?", {k.fid, out.p_bl_no});
+        posting::Posting pay;
+        pay.fid = k.fid;
+        pay.date = k.date;
+        pay.entr_tp = 1;
+        pay.voucher = posting::VoucherId::none;
+        pay.balance = posting::Balance::single_sided_cash;
+        pay.lines = {posting::Line::debit(
+            k.hd_id, b.total,
+            {{"prt", "Being Amount Paid Towords As Per Bill No-" + b.agents_bill_number.trimmed()},
+             {"p_bl_no", out.p_bl_no},
+             {"ddl_tp", 2},
+             {"ddl_paid", 1}})};
+        posting::post(c, pay);
+    }
+
+    if (tds_due) {
+        out.tds_deductions = b.p_bl_no == 0
+                                 ? run_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id)
+                                 : rework_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id);
+    }
+    tx.commit();
+    return out;
+}
+
+// --- Commands ------------------------------------------------------------------------------
+
+bool cancel_checked_bill(db::Connection& c, qint64 fid, qint64 p_bl_no, qint64 agent, qint64 user_id)
+{
+    if (p_bl_no <= 0) return false;
+    BillTakeBack t;
+    t.fid = fid;
+    t.p_bl_no = p_bl_no;
+    t.agent = agent;
+    t.user_id = user_id;
+    take_back_purchase_bill(c, t);
+    return true;
+}
+
+bool delete_checked_bill(db::Connection& c, const BillScope& s, qint64 p_bl_no, qint64 agent,
+                         const std::vector<qint64>& lot_codes)
+{
+    if (p_bl_no <= 0) return false;
+    db::Transaction tx(c, {"daily_entry_master"});
+    cancel_checked_bill(c, s.fid, p_bl_no, agent, s.user_id);
+    delete_bill_lots(c, s, lot_codes);
+    tx.commit();
+    return true;
+}
+
+int cancel_checked_bills_of_date(db::Connection& c, qint64 fid, const QDate& date, qint64 user_id)
+{
+    db::Transaction tx(c, {"daily_entry_master"});
+    std::vector<std::pair<qint64, qint64>> bills;  // number, agent
+    for (const db::Row& r : c.query("SELECT purchase_bill_number, MIN(hd_id) AS hd_id FROM daily_entry_master"
+                                    " WHERE fid = ? AND tranct_date = ? AND purchase_bill_number IS NOT NULL"
+                                    " GROUP BY purchase_bill_number ORDER BY purchase_bill_number",
+                                    {fid, date}))
+        bills.push_back({r.i64("purchase_bill_number"), r.i64("hd_id")});
+    for (const auto& [number, agent] : bills) cancel_checked_bill(c, fid, number, agent, user_id);
+    tx.commit();
+    return int(bills.size());
+}
+
+bool forced_delete_bill(db::Connection& c, qint64 fid, qint64 agent, const QDate& date, qint64 agents_bill_number,
+                        qint64 user_id)
+{
+    db::Transaction tx(c, {"daily_entry_master"});
+    const auto reg = c.first("SELECT p_bl_no FROM p_reg WHERE fid = ? AND hd_id = ? AND tr_dt = ? AND billno = ?"
+                             " AND p_bl_no IS NOT NULL ORDER BY p_bl_no",
+                             {fid, agent, date, agents_bill_number});
+    if (!reg) return false;
+    BillTakeBack t;
+    t.fid = fid;
+    t.p_bl_no = reg->i64("p_bl_no");
+    t.agent = agent;
+    t.user_id = user_id;
+    t.lots = BillLots::deleted;
+    t.keep_cash_payment = true;
+    take_back_purchase_bill(c, t);
+    tx.commit();
+    return true;
+}
+
+void redate_checked_bill(db::Connection& c, const BillScope& scope, const std::vector<qint64>& lot_codes,
+                         const QDate& new_date, qint64 p_bl_no, qint64 agent)
+{
+    db::Transaction tx(c);
+    move_bill_to_date(c, scope, lot_codes, new_date, p_bl_no);
+    if (agent > 0) clean_double_tds_on(c, agent, scope.fid);
+    tx.commit();
+}
+
+BillMoveResult transfer_checked_bill(db::Connection& c, const BillMove& move)
+{
+    db::Transaction tx(c);
+    const BillMoveResult r = move_bill_to_account(c, move);
+    if (r.kind != BillMoveResult::moved) return r;
+    if (move.agent > 0) clean_double_tds_on(c, move.agent, move.scope.fid);
+    tx.commit();
+    return r;
+}
+
+std::optional<QString> lot_agent_name(db::Connection& c, qint64 lot_code)
+{
+    const auto r = c.first("SELECT h.hd_nm FROM daily_entry_master d JOIN head_master h ON h.hd_id = d.hd_id"
+                           " WHERE d.lot_code = ?",
+                           {lot_code});
+    if (!r) return std::nullopt;
+    return r->text("hd_nm");
+}
+
+void mark_lots_for_buying(db::Connection& c, const std::vector<qint64>& lot_codes, qint64 party, qint64 user_id)
+{
+    db::Transaction tx(c);
+    for (qint64 code : lot_codes)
+        c.exec("UPDATE ind_wt_master SET for_buy = 1, party_id = ?, edit_id = ? WHERE lot_code = ?", {party, user_id, code});
+    tx.commit();
+}
+
+void unmark_lots_for_buying(db::Connection& c, const std::vector<qint64>& lot_codes, qint64 user_id)
+{
+    db::Transaction tx(c);
+    for (qint64 code : lot_codes)
+        c.exec("UPDATE ind_wt_master SET for_buy = 0, party_id = 0, edit_id = ? WHERE lot_code = ?", {user_id, code});
+    tx.commit();
+}
+
+std::optional<qint64> checked_bill_of_lots(db::Connection& c, qint64 fid, const std::vector<qint64>& lot_codes)
+{
+    for (qint64 code : lot_codes) {
+        const auto r = c.first("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ? AND fid = ?"
+                               " AND purchase_bill_number IS NOT NULL",
+                               {code, fid});
+        if (r) return r->i64("purchase_bill_number");
+    }
+    return std::nullopt;
+}
+
+namespace {
+bool store_head_text(db::Connection& c, qint64 hd_id, const QString& column, const QString& value, qint64 user_id)
+{
+    const QString v = value.trimmed();
+    if (v.isEmpty()) return false;
+    c.exec("UPDATE head_master SET " + db::checked_identifier(column) + " = ?, edit_id = ? WHERE hd_id = ?",
+           {v, user_id, hd_id});
+    return true;
+}
+}  // namespace
+
+bool store_agent_tin(db::Connection& c, qint64 hd_id, const QString& tin, qint64 user_id)
+{
+    return store_head_text(c, hd_id, "tin", tin, user_id);
+}
+
+bool store_agent_pan(db::Connection& c, qint64 hd_id, const QString& pan, qint64 user_id)
+{
+    return store_head_text(c, hd_id, "pan", pan, user_id);
+}
+
+namespace {
+std::vector<qint64>& shown_lot_codes()
+{
+    static std::vector<qint64> codes;
+    return codes;
+}
+}  // namespace
+
+void set_checking_lot_codes(const std::vector<qint64>& lot_codes) { shown_lot_codes() = lot_codes; }
+const std::vector<qint64>& checking_lot_codes() { return shown_lot_codes(); }

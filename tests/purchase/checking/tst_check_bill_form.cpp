@@ -1,0 +1,761 @@
+#include "common/app_state.h"
+#include "common/frm_shortcuts.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_form_openers.h"
+#include "common/mdl_user_rights.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include "purchase/entry/frm_add_bags.h"
+#include "purchase/checking/frm_lot_details.h"
+#include "purchase/checking/frm_paisa.h"
+#include "support/box_texts.h"
+#include "support/fixture.h"
+#include "support/layout_fit.h"
+#include "support/seed_year.h"
+#include "support/shown_messages.h"
+#include "support/source_files.h"
+#include "support/typing.h"
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QTableWidget>
+#include <QtTest>
+#include <tuple>
+
+using seed::d;
+using seed::rs;
+
+// "Check Purchase Bills" driven by keys as the operator drives it: a day's bills listed,
+// opened, completed and saved; the keys of the form; the corrections in the lot grid;
+// the commands that cancel, delete and move checked bills; and the paisa-wise report.
+class TstCheckBillForm : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 item = 0, ravi = 0, somu = 0;
+    const QDate day = d(6, 5);
+
+    db::Connection& c() { return fx->db(); }
+    qint64 count(const QString& table, const QString& where = "1 = 1", const db::Params& p = {})
+    {
+        return c().scalar("SELECT COUNT(*) FROM " + table + " WHERE " + where, p).toLongLong();
+    }
+    void copy_design(const QString& file)
+    {
+        QVERIFY(stage_designs(fx->path("Reports"), {file}));
+    }
+    frm_lot_details* open()
+    {
+        auto* f = forms::get<frm_lot_details>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        if (!QTest::qWaitForWindowActive(f)) qWarning("the form did not become active");
+        return f;
+    }
+    static void type_date(QLineEdit* box, const QString& digits)
+    {
+        box->setFocus();
+        box->clear();
+        box->setCursorPosition(0);
+        QTest::keyClicks(box, digits);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    // The day typed on the date frame; its single item is taken and its bills listed.
+    static void enter_day(frm_lot_details* f, const QString& digits = "0506")
+    {
+        type_date(f->txt_op_date, digits);
+        QVERIFY(f->Frame6->isVisible());
+        QVERIFY(f->fram_bill_list->isVisible());
+    }
+    // The list's row opened by Enter on its name.
+    static void open_row(frm_lot_details* f, int row)
+    {
+        f->msgflx_list->set_row(row);
+        f->msgflx_list->set_col(1);
+        f->msgflx_list->table()->setFocus();
+        QTest::keyClick(f->msgflx_list->table(), Qt::Key_Return);
+    }
+    static QStringList figures(frm_lot_details* f)
+    {
+        QStringList out;
+        for (QLineEdit* b : {f->txtdd, f->txtasso, f->txthamali, f->txtcess, f->txtpacking, f->txtweight,
+                             f->txtfirstgrand, f->txtsalestax, f->txt_tds, f->txt_round_off, f->txtsecondgrand})
+            out << b->text();
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        copy_design("urd_bill.json");
+        copy_design("pur_paise_wise.json");
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        seed::clear_tables({"item_master", "qntr_master", "commission_master", "p_reg", "bill_wise_tds_master",
+                            "purchase_bill_number_master", "hubli_rates", "sales_return_master"});
+        item = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Dry Chillies"}, "it_id");
+        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", day}, {"cmn", rs("1.5")},
+                                       {"asf", rs("0.1")}, {"cess", Money(1)}, {"vat", Money(4)}, {"bagpkng", Money(2)},
+                                       {"wtf", rs("0.50")}, {"ankhml", Money(1)}, {"bagkhml", rs("3.5")}});
+        ravi = seed::account("Ravi", 1, 22, "Byadgi");
+        somu = seed::account("Somu", 1, 22, "Byadgi");
+        const qint64 l1 = seed::lot(ravi, day, item, 1, rs("2000.35"), 10, {{"paisa", Money(35)}});
+        seed::bags(l1, 10, seed::Bag::gunny, 100);
+        const qint64 l2 = seed::lot(ravi, day, item, 2, rs("1800.35"), 5, {{"paisa", Money(35)}});
+        for (int i = 0; i < 5; ++i) seed::bag(l2, seed::Bag::gunny, i == 0 ? 112.5 : 100);
+        const qint64 l3 = seed::lot(somu, day, item, 1, rs("1000.50"), 2, {{"paisa", Money(50)}});
+        seed::bags(l3, 2, seed::Bag::gunny, 50);
+        AppState& s = g();
+        s.current_user_id = 5;
+        s.user_type = 1;
+        s.firm_is_tds = false;
+        s.mode_flag = true;
+        set_all_rights(true);
+    }
+    void cleanup()
+    {
+        forms::unload_all();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The main road: the first day to check, its bills listed one row per bill, one
+    // opened and figured, an expense line, the agent's bill number and Enter saves it.
+    void checks_a_day_by_keys()
+    {
+        frm_lot_details* f = open();
+        QCOMPARE(f->txt_op_date->text(), QString("05-06-2017"));
+        QCOMPARE(f->msgflx_dates->text_matrix(1, 1), QString("05-06-2017"));
+        QVERIFY(f->Option3->isChecked());
+        enter_day(f);
+        QCOMPARE(f->cmb_item->currentText(), QString("Dry Chillies"));
+        QCOMPARE(f->msgflx_list->rows(), 3);
+        QCOMPARE(f->msgflx_list->text_matrix(1, 1), QString("Ravi"));
+        QCOMPARE(f->msgflx_list->text_matrix(1, 2), QString("15"));
+        QCOMPARE(f->msgflx_list->text_matrix(1, 4), QString("29322.29"));
+        QCOMPARE(f->msgflx_list->text_matrix(1, 5), QString("31255.00"));
+        QCOMPARE(f->msgflx_list->text_matrix(2, 1), QString("Somu"));
+
+        open_row(f, 1);
+        QVERIFY(f->fram_bill_list->isHidden());
+        QCOMPARE(f->MSFlexGrid1->rows(), 3);
+        QCOMPARE(f->MSFlexGrid1->text_matrix(2, 5), QString("5"));
+        QCOMPARE(f->MSFlexGrid1->text_matrix(2, 6), QString("12.5"));
+        QCOMPARE(f->MSFlexGrid1->text_matrix(2, 7), QString("1800.35"));
+        QCOMPARE(f->txt_total->text(), QString("29230.29"));
+        QCOMPARE(figures(f), (QStringList{"438.45", "29.23", "54.50", "292.30", "30.00", "7.50", "29322.29", "1172.89",
+                                          "0.00", "-00.16", "31255.00"}));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_round_off));
+
+        // An expense line: the name from the list of accounts, the amount re-totals the bill.
+        seed::account("Unloading", 3, 24);
+        choose_from_list(f->txt_prt1, f->lst_acnms, "Unl");
+        QCOMPARE(f->txt_prt1->text(), QString("Unloading"));
+        type_into(f->txt_amt1, "10");
+        QCOMPARE(f->txt_tds->text(), QString("10.00"));
+        QCOMPARE(f->txtsecondgrand->text(), QString("31265.00"));
+        // A round-off typed is taken as it is.
+        type_into(f->txt_round_off, "1");
+        QCOMPARE(f->txtsecondgrand->text(), QString("31266.16"));
+        type_into(f->txt_round_off, "-0.16");
+        QCOMPARE(f->txtsecondgrand->text(), QString("31265.00"));
+        key(f->txt_round_off, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_agnts_bill_number));
+        QTest::keyClicks(f->txt_agnts_bill_number, "5x7");
+        QCOMPARE(f->txt_agnts_bill_number->text(), QString("57"));
+        ui::seam().shown.clear();
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QCOMPARE(shown_texts(), (QStringList{"Details Saved Successfully", "1"}));
+        QCOMPARE(count("daily_entry_master", "purchase_bill_number = 1 AND agents_bill_number = '57'"), 2);
+        QCOMPARE(count("cash_book", "p_bl_no = 1"), 7);
+        QCOMPARE(count("cash_book", "hd_id = ? AND credit = ?", {ravi, rs("31265")}), 1);
+        QCOMPARE(count("daily_entry_master", "amt1 = ? AND purchase_bill_number = 1", {Money(10)}), 2);
+        // The form moves on: the list holds the bill left to check.
+        QCOMPARE(f->MSFlexGrid1->rows(), 1);
+        QCOMPARE(f->msgflx_list->rows(), 2);
+        QCOMPARE(f->msgflx_list->text_matrix(1, 1), QString("Somu"));
+    }
+
+    // After a save the agent's next bill of the day is offered and loaded at once.
+    void moves_on_to_the_agents_next_bill()
+    {
+        const qint64 l4 = seed::lot(ravi, day, item, 3, rs("1750.50"), 4, {{"paisa", Money(50)}});
+        seed::bags(l4, 4, seed::Bag::gunny, 50);
+        frm_lot_details* f = open();
+        enter_day(f);
+        QCOMPARE(f->msgflx_list->rows(), 4);
+        open_row(f, 1);
+        QCOMPARE(texts_of(f->cmb_dec), (QStringList{"0.35", "0.50"}));
+        type_into(f->txt_agnts_bill_number, "57");
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QCOMPARE(count("daily_entry_master", "purchase_bill_number = 1"), 2);
+        QCOMPARE(texts_of(f->cmb_dec), QStringList{"0.50"});
+        QCOMPARE(f->MSFlexGrid1->rows(), 2);
+        QCOMPARE(f->MSFlexGrid1->text_matrix(1, 7), QString("1750.50"));
+        type_into(f->txt_agnts_bill_number, "58");
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QCOMPARE(count("daily_entry_master", "purchase_bill_number = 2"), 1);
+    }
+
+    // Refusals write nothing: a used agent bill number, an expense without an account; a
+    // save that fails part-way leaves no row of it.
+    void refusals_and_failures_write_nothing()
+    {
+        const qint64 old = seed::lot(ravi, d(6, 1), item, 9, Money(100), 1,
+                                     {{"purchase_bill_number", 40}, {"agents_bill_number", "57"}});
+        Q_UNUSED(old);
+        frm_lot_details* f = open();
+        enter_day(f);
+        open_row(f, 1);
+        type_into(f->txt_agnts_bill_number, "57");
+        ui::seam().shown.clear();
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QCOMPARE(shown_texts(), QStringList{"This Agent Bill Number Is Already Used On Date : 01-06-2017"});
+        type_into(f->txt_amt2, "5");
+        f->txt_prt2->setText("Nobody");
+        type_into(f->txt_agnts_bill_number, "58");
+        ui::seam().shown.clear();
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QCOMPARE(shown_texts(), QStringList{"Select Account For Expences. "});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_prt2));
+        type_into(f->txt_amt2, "0");
+        // A bought part larger than the goods: the voucher is refused and the save undone.
+        f->txt_byuing_amt->setText("40000");
+        ui::seam().shown.clear();
+        type_into(f->txt_agnts_bill_number, "58");
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QCOMPARE(ui::seam().shown.size(), size_t(1));
+        QCOMPARE(ui::seam().shown[0].title, QString("Error"));
+        QCOMPARE(count("cash_book"), 0);
+        QCOMPARE(count("purchase_bill_number_master"), 0);
+        QCOMPARE(count("commission_master"), 0);
+        QCOMPARE(count("daily_entry_master", "purchase_bill_number IS NOT NULL AND tranct_date = ?", {day}), 0);
+    }
+
+    // Esc closes the innermost view; on the date frame with nothing open it closes the form.
+    void esc_chain()
+    {
+        frm_lot_details* f = open();
+        enter_day(f);
+        // Back to the date frame, the list staying open; then the list closes.
+        key(f->msgflx_list->table(), Qt::Key_Escape);
+        QVERIFY(f->Frame8->isVisible());
+        QVERIFY(f->Frame6->isHidden());
+        QVERIFY(f->fram_bill_list->isVisible());
+        key(f->txt_op_date, Qt::Key_Escape);
+        QVERIFY(f->fram_bill_list->isHidden());
+        QVERIFY(f->Frame6->isVisible());
+        QVERIFY(f->Frame8->isHidden());
+        enter_day(f);
+        open_row(f, 1);
+        QVERIFY(f->Frame1->isVisible());
+        f->cmd_chng_dt->click();
+        QVERIFY(f->Frame5->isVisible());
+        key(f->MaskEdBox1, Qt::Key_Escape);
+        QVERIFY(f->Frame5->isHidden());
+        QVERIFY(f->Frame1->isVisible());
+        key(f->txt_round_off, Qt::Key_F11);
+        QVERIFY(f->fram_purchase_discount->isVisible());
+        key(f->txt_purchase_disc, Qt::Key_Escape);
+        QVERIFY(f->fram_purchase_discount->isHidden());
+        QVERIFY(f->Frame1->isHidden());
+        QVERIFY(f->Frame8->isVisible());
+        key(f->txt_op_date, Qt::Key_Escape);
+        QVERIFY(!forms::find<frm_lot_details>());
+    }
+
+    // F1 lists the keys and hands the chosen one back; F5 the hamali a bag; F7 the round
+    // off; F6 the "Transfer All Lots" button; F8 the forced delete (date frame only); F9
+    // the item transfer; F10 the days of several items; F11 the taxable expense; F12 the
+    // add-bags form; F4 the lot-transfer form with the bill's lot codes.
+    void function_keys()
+    {
+        frm_lot_details* f = open();
+        key(f->txt_op_date, Qt::Key_F8);
+        QVERIFY(f->Frame_delete->isVisible());
+        QCOMPARE(texts_of(f->Combo2), (QStringList{"Ravi", "Somu"}));
+        key(f->Combo2, Qt::Key_Escape);
+        QVERIFY(f->Frame_delete->isHidden());
+        enter_day(f);
+        open_row(f, 1);
+        QString legend;
+        ui::seam().on_modal = [&](Form* m) {
+            if (auto* k = dynamic_cast<frm_shortcuts*>(m)) {
+                legend = k->Label1->text();
+                QTest::keyClick(k, Qt::Key_F5);
+                return;
+            }
+            m->unload();
+        };
+        ui::seam().input_answers = {"1"};
+        key(f->txt_round_off, Qt::Key_F1);
+        QVERIFY(legend.startsWith("F2   = Set Focus To Opening Date\n\nF5   = Set Hamali Per Bag\n\nF9   = Transfer Item"));
+        QVERIFY(legend.contains("F7   = Set Focus To Round Off\n\nF8   = Delete Bill\n\nF12 = Add Bags"));
+        QCOMPARE(ui::seam().inputs.back().prompt, QString("Enter Hamali Per Bag"));
+        QCOMPARE(f->txthamali->text(), QString("15.00"));
+        // 31255.16 - 54.50 + 15.00 with the VAT on the new sub total (29282.79: 1171.31).
+        QCOMPARE(f->txtsecondgrand->text(), QString("31214.00"));
+        key(f->txt_round_off, Qt::Key_F7);
+        QCOMPARE(f->txt_round_off->text(), QString("00.00"));
+        key(f->txt_round_off, Qt::Key_F6);
+        QVERIFY(!f->Command13->isHidden());
+        key(f->txt_round_off, Qt::Key_F9);
+        QVERIFY(f->Frame_item_edit->isVisible());
+        key(f->txt_round_off, Qt::Key_F10);
+        QVERIFY(f->msgflx_multiples->isVisible());
+        QCOMPARE(f->msgflx_multiples->rows(), 1);
+        bool add_bags = false;
+        ui::seam().on_modal = [&](Form* m) {
+            add_bags = add_bags || dynamic_cast<frm_add_bags*>(m) != nullptr;
+            m->unload();
+        };
+        key(f->txt_round_off, Qt::Key_F12);
+        QVERIFY(add_bags);
+        bool transfer = false;
+        register_form_opener("frm_transfer", [&] { transfer = true; });
+        key(f->txt_round_off, Qt::Key_F4);
+        QVERIFY(transfer);
+        QCOMPARE(checking_lot_codes().size(), size_t(2));
+        register_form_opener("frm_transfer", FormOpener{});
+        key(f->txt_round_off, Qt::Key_F11);
+        QVERIFY(f->fram_purchase_discount->isVisible());
+    }
+
+    // Bills without charges by keys. Enter in the paise codes loads a stock-transfer bill
+    // with the day's VAT and no "Sub Total" until an expense is typed; F5 on an interstate
+    // bill charges the hamali a bag and the day's VAT on goods and hamali, not the lot's.
+    void bills_without_charges_by_keys()
+    {
+        const qint64 kumar = seed::account("Kumar", 1, 22, "Byadgi");
+        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", d(6, 6)}, {"vat", Money(2)}});
+        const qint64 transfer = seed::lot(kumar, d(6, 6), item, 1, rs("1643.07"), 100, {{"type", 6}});
+        seed::bags(transfer, 100, seed::Bag::gunny, 100);
+        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", d(6, 7)}, {"vat", Money(1)}});
+        const qint64 interstate = seed::lot(kumar, d(6, 7), item, 1, rs("6400.04"), 310, {{"type", 5}, {"vat_rt", Money(2)}});
+        seed::bags(interstate, 210, seed::Bag::gunny, 100);
+        seed::bags(interstate, 100, seed::Bag::gunny, 102.5);
+
+        frm_lot_details* f = open();
+        enter_day(f, "0606");
+        f->cmb_commission_agents_name->setCurrentIndex(0);
+        emit f->cmb_commission_agents_name->activated(0);
+        QCOMPARE(f->txtsalestax->text(), QString(".00"));
+        QCOMPARE(f->txtfirstgrand->text(), QString("164307.00"));
+        f->cmb_dec->setFocus();
+        key(f->cmb_dec, Qt::Key_Return);
+        QCOMPARE(f->txt_total->text(), QString("164307.00"));
+        QCOMPARE(f->txtsalestax->text(), QString("3286.14"));
+        QCOMPARE(f->txtfirstgrand->text(), QString());
+        type_into(f->txt_amt1, "74.40");
+        QCOMPARE(f->txtfirstgrand->text(), QString("164307.00"));
+        QCOMPARE(f->txt_tds->text(), QString("74.40"));
+        QCOMPARE(f->txtsecondgrand->text(), QString("167668.00"));
+
+        key(f->txt_op_date, Qt::Key_Escape);
+        enter_day(f, "0706");
+        f->cmb_commission_agents_name->setCurrentIndex(0);
+        emit f->cmb_commission_agents_name->activated(0);
+        QCOMPARE(f->txt_total->text(), QString("2000012.50"));
+        QCOMPARE(f->txtsalestax->text(), QString("40000.25"));
+        ui::seam().input_answers = {"0.50"};
+        key(f->txt_round_off, Qt::Key_F5);
+        QCOMPARE(figures(f), (QStringList{"", "", "155.00", "", "", "", "2000167.50", "20001.68", "0.00", "-00.18",
+                                          "2020169.00"}));
+    }
+
+    // The Enter load of a day on or before 30-11-2008 shows goods + packing as "Sub Total";
+    // an expense typed makes it goods + hamali + weighing fee + packing, and the save keeps
+    // that as the register's tax amount.
+    void whole_day_sub_total_into_the_register()
+    {
+        AppState& s = g();
+        const auto kept = std::make_tuple(s.current_yr_id, s.year_from, s.year_to);
+        const qint64 year = fx->add_year(QDate(2008, 4, 1), QDate(2009, 3, 31), false);
+        const auto restore = qScopeGuard([&] {
+            std::tie(s.current_yr_id, s.year_from, s.year_to) = kept;
+            c().exec("DELETE FROM trnct_master WHERE yr_id = ?", {year});
+        });
+        s.current_yr_id = year;
+        s.year_from = QDate(2008, 4, 1);
+        s.year_to = QDate(2009, 3, 31);
+        const QDate day(2008, 11, 30);
+        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", day}, {"cmn", rs("1.5")},
+                                       {"asf", rs("0.1")}, {"cess", Money(1)}, {"vat", Money(4)}, {"bagpkng", Money(2)},
+                                       {"wtf", rs("0.52")}, {"ankhml", Money(1)}, {"plstkhml", rs("2.20")}});
+        const qint64 kumar = seed::account("Kumar", 1, 22, "Byadgi");
+        const qint64 lot = seed::lot(kumar, day, item, 1, rs("4434"), 181, {{"plsts", 21}});
+        seed::bags(lot, 181, seed::Bag::gunny, 95);
+        seed::bags(lot, 20, seed::Bag::plastic, 70);
+        seed::bag(lot, seed::Bag::plastic, 63.5);
+        seed::account("Unloading", 3, 24);
+
+        frm_lot_details* f = open();
+        enter_day(f, "3011");
+        f->cmb_commission_agents_name->setCurrentIndex(0);
+        emit f->cmb_commission_agents_name->activated(0);
+        f->cmb_dec->setFocus();
+        key(f->cmb_dec, Qt::Key_Return);
+        QCOMPARE(f->txt_total->text(), QString("827317.89"));
+        QCOMPARE(f->txtfirstgrand->text(), QString("827679.89"));
+        choose_from_list(f->txt_prt1, f->lst_acnms, "Unl");
+        type_into(f->txt_amt1, "100");
+        QCOMPARE(f->txthamali->text(), QString("680.70"));
+        QCOMPARE(f->txtweight->text(), QString("94.12"));
+        QCOMPARE(f->txtfirstgrand->text(), QString("828454.71"));
+        type_into(f->txt_agnts_bill_number, "90");
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QCOMPARE(count("p_reg", "hd_id = ? AND tax_amt = ?", {kumar, rs("828454.71")}), 1);
+    }
+
+    // On a whole 1366 x 768 screen the bill shows whole with the longest names of the
+    // masters: the agent in the day's list and in the party box, the account in an expense
+    // line, and the figures of a bill of twenty lakhs.
+    void long_names_show_whole()
+    {
+        const QString agent = "Sri Siddeshwara Agro Commission Agents And General Merchants";
+        const QString account = "Food Grains(Exempted) Purchase And Sales A/c";
+        const qint64 longest = seed::account(agent, 1, 22, "Byadgi");
+        seed::account(account, 3, 24);
+        const qint64 lot = seed::lot(longest, day, item, 1, rs("6400.04"), 310);
+        seed::bags(lot, 210, seed::Bag::gunny, 100);
+        seed::bags(lot, 100, seed::Bag::gunny, 102.5);
+        frm_lot_details* f = open();
+        enter_day(f);
+        QStringList faults = layout_faults(f, QSize(1366, 738));
+        faults << cut_grid_texts(f->msgflx_list);
+        open_row(f, 3);
+        QCOMPARE(f->cmb_commission_agents_name->currentText(), agent);
+        choose_from_list(f->txt_prt1, f->lst_acnms, "Food Grains(E");
+        type_into(f->txt_amt1, "100000");
+        faults << layout_faults(f, QSize(1366, 738)) << cut_grid_texts(f->MSFlexGrid1);
+        const auto cut = [](QWidget* w, const QString& text) {
+            return w->width() < w->fontMetrics().horizontalAdvance(text) + 12;
+        };
+        if (cut(f->txt_prt1, account)) faults << "expense account cut";
+        if (cut(f->cmb_commission_agents_name, agent)) faults << "party name cut";
+        for (QLineEdit* b : {f->txt_total, f->txtfirstgrand, f->txtsalestax, f->txtsecondgrand, f->txt_amt1})
+            if (cut(b, b->text())) faults << b->text() + " cut";
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    }
+
+    // Enter in the list's "Bill No" column saves exactly that row's bill under the number
+    // typed there.
+    void list_enter_saves_that_bill()
+    {
+        frm_lot_details* f = open();
+        enter_day(f);
+        f->msgflx_list->set_row(2);
+        f->msgflx_list->set_col(6);
+        f->msgflx_list->table()->setFocus();
+        QTest::keyClicks(f->msgflx_list->table(), "8");
+        QVERIFY(f->msgflx_list->editor_open());
+        QTest::keyClicks(f->msgflx_list->editor(), "8");
+        QTest::keyClick(f->msgflx_list->editor(), Qt::Key_Return);
+        QCOMPARE(count("daily_entry_master", "hd_id = ? AND agents_bill_number = '88' AND purchase_bill_number = 1", {somu}), 1);
+        QCOMPARE(count("daily_entry_master", "hd_id = ? AND purchase_bill_number IS NULL", {ravi}), 2);
+    }
+
+    // The lot grid: Enter on a lot code drops the lot from the bill on the screen; on the
+    // rate it changes the lot's rate; on the bags it opens the bag weights, where a weight
+    // typed over and Enter is stored and the bill figured again.
+    void grid_corrections()
+    {
+        frm_lot_details* f = open();
+        enter_day(f);
+        open_row(f, 1);
+        Grid* gr = f->MSFlexGrid1;
+        gr->set_row(2);
+        gr->set_col(0);
+        gr->table()->setFocus();
+        key(gr->table(), Qt::Key_Return);
+        QCOMPARE(gr->rows(), 2);
+        QCOMPARE(f->txt_ttla->text(), QString("1"));
+        QCOMPARE(f->txt_total->text(), QString("20003.50"));
+        QVERIFY(f->lots_removed_flag);
+        QCOMPARE(count("daily_entry_master", "tranct_date = ?", {day}), 3);
+
+        gr->set_row(1);
+        gr->set_col(7);
+        ui::seam().input_answers = {"2100.35"};
+        key(gr->table(), Qt::Key_Return);
+        QCOMPARE(ui::seam().inputs.back().prompt, QString("Enter New Rate"));
+        QCOMPARE(Money::from_db(c().scalar("SELECT rate FROM daily_entry_master WHERE lot_number = 1 AND hd_id = ?", {ravi})),
+                 rs("2100.35"));
+        QCOMPARE(gr->rows(), 3);  // the reload brings the dropped lot back
+        QCOMPARE(gr->text_matrix(1, 8), QString("21003.50"));
+
+        gr->set_row(1);
+        gr->set_col(3);
+        key(gr->table(), Qt::Key_Return);
+        QVERIFY(f->fram_wt_dtls->isVisible());
+        QCOMPARE(f->msg_wts->rows(), 11);
+        f->msg_wts->set_row(1);
+        f->msg_wts->set_col(1);
+        f->msg_wts->table()->setFocus();
+        QTest::keyClicks(f->msg_wts->table(), "9");
+        QTest::keyClicks(f->msg_wts->editor(), "0");
+        QTest::keyClick(f->msg_wts->editor(), Qt::Key_Return);
+        QCOMPARE(c().scalar("SELECT MIN(ind_wt) FROM ind_wt_master WHERE hd_id = ? AND lot_number = 1", {ravi}).toDouble(), 90.0);
+        QVERIFY(f->fram_wt_dtls->isHidden());
+        QCOMPARE(gr->text_matrix(1, 6), QString("90.0"));
+    }
+
+    // The commands on checked bills: the bill opened again by its number in the checked
+    // mode, saved again with a DD-less cash payment, moved to another day and agent, and
+    // cancelled; Cancel All and Forced Delete; Cancel Purchase after a right click.
+    void commands_on_checked_bills()
+    {
+        frm_lot_details* f = open();
+        enter_day(f);
+        open_row(f, 1);
+        type_into(f->txt_agnts_bill_number, "57");
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QCOMPARE(count("cash_book", "p_bl_no = 1"), 6);
+
+        key(f->txt_op_date, Qt::Key_F2);
+        f->Option4->click();
+        QVERIFY(f->get_cheked);
+        type_date(f->txt_op_date, "0506");
+        QCOMPARE(texts_of(f->cmb_commission_agents_name), QStringList{"Ravi"});
+        f->cmb_commission_agents_name->setCurrentIndex(0);
+        emit f->cmb_commission_agents_name->activated(0);
+        QCOMPARE(texts_of(f->cmb_agents_bill_numbers), QStringList{"57"});
+        f->cmb_agents_bill_numbers->setCurrentIndex(0);
+        emit f->cmb_agents_bill_numbers->activated(0);
+        QCOMPARE(f->txt_bill_number->text(), QString("1"));
+        QCOMPARE(f->MSFlexGrid1->rows(), 3);
+        f->cmb_ddl->setCurrentIndex(2);
+        f->txt_agnts_bill_number->setFocus();
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QCOMPARE(count("cash_book", "p_bl_no = 1 AND q_id IS NULL AND entr_tp = 1 AND debit = ?", {rs("31255")}), 1);
+        QCOMPARE(count("purchase_bill_number_master"), 1);
+
+        emit f->cmb_agents_bill_numbers->activated(0);
+        f->cmd_chng_dt->click();
+        type_date(f->MaskEdBox1, "0706");
+        QCOMPARE(count("cash_book", "tr_dt = ?", {d(6, 7)}), 7);
+        QCOMPARE(count("daily_entry_master", "tranct_date = ? AND hd_id = ?", {d(6, 7), ravi}), 2);
+        QVERIFY(shown_texts().contains("Details Saved Successfully"));
+
+        // Transfer Bill of the day moved to: the bill's rows of the old agent follow.
+        type_date(f->txt_op_date, "0706");
+        f->cmb_commission_agents_name->setCurrentIndex(0);
+        emit f->cmb_commission_agents_name->activated(0);
+        emit f->cmb_agents_bill_numbers->activated(0);
+        f->cmd_transer->click();
+        ui::seam().shown.clear();
+        type_into(f->txt_nm, "Nobody");
+        key(f->txt_nm, Qt::Key_Return);
+        QCOMPARE(shown_texts().last(), QString("Sorry Invalid Account Name"));
+        f->lst_transfer_nm->hide();
+        type_into(f->txt_nm, "Somu");
+        f->lst_transfer_nm->hide();
+        key(f->txt_nm, Qt::Key_Return);
+        QCOMPARE(count("cash_book", "hd_id = ?", {somu}), 2);
+        QCOMPARE(count("p_reg", "hd_id = ?", {somu}), 1);
+        QCOMPARE(f->cmb_commission_agents_name->currentText(), QString("Somu"));
+
+        // Cancel Bill: every row of the number goes, the lots wait to be checked again.
+        f->cmd_cancel->click();
+        QCOMPARE(count("cash_book"), 0);
+        QCOMPARE(count("p_reg"), 0);
+        QCOMPARE(count("daily_entry_master", "purchase_bill_number IS NOT NULL"), 0);
+
+        // Forced Delete by agent, date and the agent's bill number.
+        f->Option3->click();
+        enter_day(f);
+        open_row(f, 1);
+        type_into(f->txt_agnts_bill_number, "60");
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QVERIFY(count("cash_book", "hd_id = ? AND entr_tp = 0", {somu}) > 0);
+        key(f->txt_op_date, Qt::Key_F2);
+        key(f->txt_op_date, Qt::Key_F8);
+        f->Combo2->setCurrentText("Somu");
+        type_into(f->Text3, "05");
+        key(f->Text3, Qt::Key_Return);
+        QCOMPARE(f->Text3->text(), QString("05-06-2017"));
+        type_into(f->Text4, "60");
+        g().right_pur_ed = false;
+        f->cmd_forced_delete->click();
+        QCOMPARE(ui::seam().last()->text, QString("This Facility Is Not Enabled For You."));
+        g().right_pur_ed = true;
+        f->cmd_forced_delete->click();
+        QCOMPARE(ui::seam().last()->text, QString("Bill Deleted Successfully."));
+        QCOMPARE(count("cash_book"), 0);
+        QCOMPARE(count("daily_entry_master", "hd_id = ? AND tranct_date = ?", {somu, day}), 0);
+
+        // Cancel Purchase: a right click shows it; the day's purchases go.
+        QVERIFY(f->Command4->isHidden());
+        QTest::mouseClick(f, Qt::RightButton);
+        QVERIFY(f->Command4->isVisible());
+        type_date(f->txt_op_date, "0706");
+        ui::seam().shown.clear();
+        f->Command4->click();
+        QVERIFY(shown_texts().first().startsWith("Are You Sure to Delete All Purchase Amounts of this Date?"));
+        QCOMPARE(count("daily_entry_master", "tranct_date = ?", {d(6, 7)}), 0);
+    }
+
+    // The lots of the bill: marked bought for a party and back, moved to another item,
+    // one cancelled (the bill saved again without it); the taxable expense; the agent's
+    // TIN and PAN; an unregistered dealer's bill numbered and printed.
+    void lot_commands_and_side_fields()
+    {
+        const qint64 jowar = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Jowar"}, "it_id");
+        frm_lot_details* f = open();
+        enter_day(f);
+        open_row(f, 1);
+        // Set as PCA: a lot of the bill only, and a party of the firm only.
+        const qint64 buyer = seed::account("Buyer Exports", 1, 22, "Hubli");
+        f->Command6->click();
+        QVERIFY(f->Frame9->isVisible());
+        type_into(f->txt_mark, "99");
+        f->Command8->click();
+        QCOMPARE(ui::seam().last()->text, QString("This Lot Code Not In The List, Check The Lot Code.    "));
+        const QString lot2 = f->MSFlexGrid1->text_matrix(2, 0);
+        type_into(f->txt_mark, lot2);
+        choose_from_list(f->cmb_p_name, f->lst_nms, "Buy");
+        f->Command8->click();
+        QCOMPARE(count("ind_wt_master", "lot_code = ? AND for_buy = 1 AND party_id = ?", {lot2.toLongLong(), buyer}), 5);
+        QVERIFY(f->Frame9->isHidden());
+        QCOMPARE(f->txt_byuing_amt->text(), QString("9226.79"));
+        QCOMPARE(f->txt_pca_rndf->text(), QString("-00.33"));
+        f->Command12->click();
+        type_into(f->Text1, lot2);
+        f->Command10->click();
+        QCOMPARE(count("ind_wt_master", "for_buy = 1"), 0);
+        QCOMPARE(f->txt_byuing_amt->text(), QString("00.00"));
+
+        // F11: a taxable expense taxed with the goods, as the first expense line.
+        key(f->txt_round_off, Qt::Key_F11);
+        QTest::keyClicks(f->txt_purchase_disc, "100");
+        QCOMPARE(f->txt_prt1->text(), QString("Purchase Discount"));
+        QCOMPARE(f->txt_amt1->text(), QString("100"));
+        QCOMPARE(f->txtsalestax->text(), QString("1173.21"));
+        QCOMPARE(f->txtsecondgrand->text(), QString("30504.00"));
+        f->txt_purchase_disc->clear();
+        f->cmb_commission_agents_name->setFocus();
+        QVERIFY(f->fram_purchase_discount->isHidden());
+        f->txt_prt1->clear();
+        f->txt_amt1->clear();
+
+        // TIN and PAN of the agent.
+        seed::account("Other Agent", 1, 22, "Byadgi", {{"tin", "29000000001"}});
+        type_into(f->txt_tin, "29000000001");
+        key(f->txt_tin, Qt::Key_Return);
+        QCOMPARE(ui::seam().last()->text, QString("Sorry Duplicate TIN. It is Being used for Other Agent"));
+        type_into(f->txt_tin, "29000000002");
+        key(f->txt_tin, Qt::Key_Return);
+        QCOMPARE(c().scalar("SELECT tin FROM head_master WHERE hd_id = ?", {ravi}).toString(), QString("29000000002"));
+        type_into(f->txt_pan, "abcde1234f");
+        QCOMPARE(f->txt_pan->text(), QString("ABCDE1234F"));
+        key(f->txt_pan, Qt::Key_Return);
+        QCOMPARE(c().scalar("SELECT pan FROM head_master WHERE hd_id = ?", {ravi}).toString(), QString("ABCDE1234F"));
+        QCOMPARE(ui::seam().last()->text, QString("PAN Updated"));
+
+        // Cancel Lot: the lot and its bags go and the bill is saved again without it.
+        type_into(f->txt_agnts_bill_number, "61");
+        f->Command5->click();
+        QVERIFY(f->Frame12->isVisible());
+        type_into(f->txt_cancel_lot, lot2 + ".0");
+        key(f->txt_cancel_lot, Qt::Key_Return);
+        QCOMPARE(count("daily_entry_master", "lot_code = ?", {lot2.toLongLong()}), 0);
+        QCOMPARE(count("ind_wt_master", "lot_code = ?", {lot2.toLongLong()}), 0);
+        QCOMPARE(count("daily_entry_master", "hd_id = ? AND purchase_bill_number = 1", {ravi}), 1);
+
+        // Transfer Item (F9): Somu's bill moves to another item, bags and all.
+        open_row(f, 1);
+        QCOMPARE(f->cmb_commission_agents_name->currentText(), QString("Somu"));
+        key(f->txt_round_off, Qt::Key_F9);
+        f->cmb_item_edit->setCurrentText("Jowar");
+        f->cmd_item_edit->click();
+        QCOMPARE(count("daily_entry_master", "hd_id = ? AND it_id = ?", {somu, jowar}), 1);
+        QCOMPARE(count("ind_wt_master", "hd_id = ? AND it_id = ?", {somu, jowar}), 2);
+    }
+
+    // An unregistered dealer's bill: the agent bill number box proposes the next URD
+    // number and shows "&Print"; the save prints the bill by its number, date and firm.
+    void urd_bill()
+    {
+        c().exec("UPDATE daily_entry_master SET type = 3 WHERE hd_id = ?", {somu});
+        seed::lot(somu, d(5, 2), item, 9, Money(100), 1, {{"urd_bill_no", 4}, {"type", 3}});
+        frm_lot_details* f = open();
+        enter_day(f);
+        open_row(f, 2);
+        QCOMPARE(f->purchase_type, 3);
+        QCOMPARE(f->txtsalestax->text(), QString(".00"));
+        f->txt_agnts_bill_number->setFocus();
+        QCOMPARE(f->txt_agnts_bill_number->text(), QString("5"));
+        QVERIFY(!f->cmd_urd_print->isHidden());
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QCOMPARE(count("daily_entry_master", "hd_id = ? AND urd_bill_no = 5 AND purchase_bill_number = 1", {somu}), 1);
+        QCOMPARE(ui::seam().reports.size(), size_t(1));
+        QCOMPARE(ui::seam().reports[0].formula,
+                 QString("{daily_entry_master.agents_bill_number}='5'  and {daily_entry_master.tranct_date}=#05-06-2017# and"
+                         " {daily_entry_master.fid}=%1")
+                     .arg(fx->fid));
+        QVERIFY(ui::seam().reports[0].text.contains("100.0"));
+    }
+
+    // Cancel All of a day takes back every checked bill of it; the mode of checked bills
+    // and Cancel All need their rights.
+    void cancel_all_and_rights()
+    {
+        frm_lot_details* f = open();
+        enter_day(f);
+        open_row(f, 1);
+        type_into(f->txt_agnts_bill_number, "57");
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QCOMPARE(count("cash_book"), 6);
+        key(f->txt_op_date, Qt::Key_F2);
+        g().user_type = 2;
+        f->cmd_cancell_all->click();
+        QCOMPARE(ui::seam().last()->text, QString("This Facility Is Not Enabled For You."));
+        g().user_type = 1;
+        type_date(f->txt_op_date, "0506");
+        f->Frame8->show();
+        f->cmd_cancell_all->click();
+        QCOMPARE(ui::seam().last()->text, QString(" Details Deleted"));
+        QCOMPARE(count("cash_book"), 0);
+        QCOMPARE(count("daily_entry_master", "purchase_bill_number IS NULL"), 3);
+        g().right_pur_ed = false;
+        f->Option4->click();
+        QVERIFY(f->Option3->isChecked());
+        QVERIFY(!f->get_cheked);
+    }
+
+    // The paisa-wise report: both dates checked, the formula by dates and firm; Esc closes.
+    void paisa_report()
+    {
+        auto* f = forms::get<frm_paisa>();
+        f->show_modeless();
+        type_date(f->txt_fr_dt, "01");
+        QVERIFY(ui::seam().reports.empty());
+        type_date(f->txt_fr_dt, "01062017");
+        f->txt_to_Dt->setFocus();
+        f->txt_to_Dt->clear();
+        ui::seam().shown.clear();
+        key(f->txt_to_Dt, Qt::Key_Return);
+        QCOMPARE(shown_texts(), (QStringList{"Enter Valid Date", "Enter Valid Date"}));
+        type_date(f->txt_to_Dt, "30062017");
+        QCOMPARE(ui::seam().reports.size(), size_t(1));
+        QCOMPARE(ui::seam().reports[0].name, QString("pur_paise_wise"));
+        QCOMPARE(ui::seam().reports[0].formula,
+                 QString("{daily_entry_master.tranct_Date}>=#01-06-2017# and {daily_entry_master.tranct_Date}<=#30-06-2017#"
+                         " and {daily_entry_master.fid}=%1")
+                     .arg(fx->fid));
+        QVERIFY(ui::seam().reports[0].text.contains("1800.35"));
+        key(f->txt_to_Dt, Qt::Key_Escape);
+        QVERIFY(!forms::find<frm_paisa>());
+    }
+};
+
+QTEST_MAIN(TstCheckBillForm)
+#include "tst_check_bill_form.moc"

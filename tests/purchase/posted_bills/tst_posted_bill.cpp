@@ -1,0 +1,667 @@
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_next_numbers.h"
+#include "platform/forms/form.h"
+#include "purchase/posted_bills/mdl_posted_bill.h"
+#include "posted_bill_seed.h"
+#include "purchase/purchase_seed.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include "support/workstations.h"
+#include <QtTest>
+#include <set>
+
+using seed::rs;
+
+// The posted agent bills without widgets: their figures by the rules of each screen,
+// their load by purchase bill number, the saves that post them again (the verified bill
+// under a new number, the checked bill under its own), deletion, re-dating and transfer
+// with the agent's TDS, and the figures a printed bill carries.
+class TstPostedBill : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 item = 0;
+    const QDate vat_day = QDate(2017, 5, 15);
+    const QDate gst_day = QDate(2017, 7, 1);
+
+    db::Connection& c() { return fx->db(); }
+    qint64 count(const QString& table, const QString& where = "1 = 1", const db::Params& p = {})
+    {
+        return c().scalar("SELECT COUNT(*) FROM " + table + " WHERE " + where, p).toLongLong();
+    }
+    // The rows of the bill's postings (TDS apart) as "account|side|amount", by row.
+    QStringList posting(qint64 p_bl_no)
+    {
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT h.hd_nm, b.credit, b.debit FROM cash_book b JOIN head_master h"
+                                          " ON h.hd_id = b.hd_id WHERE b.p_bl_no = ? AND COALESCE(b.is_commission_tds,"
+                                          " 0) = 0 ORDER BY b.sr_no",
+                                          {p_bl_no}))
+            out << r.text("hd_nm") + (r.is_null("credit") ? "|Dr|" + r.money("debit").to_string(2)
+                                                           : "|Cr|" + r.money("credit").to_string(2));
+        return out;
+    }
+    QStringList unbalanced()
+    {
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT q_id, SUM(COALESCE(credit, 0)) AS cr, SUM(COALESCE(debit, 0)) AS dr"
+                                          " FROM cash_book GROUP BY q_id"))
+            if (r.money("cr") != r.money("dr")) out << QString("voucher %1").arg(r.i64("q_id"));
+        if (count("cash_book", "(credit IS NULL) = (debit IS NULL)")) out << "a row with both sides or none";
+        return out;
+    }
+    // The agent's TDS rows: "Cr|Dr amount" of each deduction, by date.
+    QStringList tds_of(qint64 agent)
+    {
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT debit FROM cash_book WHERE hd_id = ? AND is_commission_tds = 1"
+                                          " AND debit IS NOT NULL ORDER BY tr_dt, sr_no",
+                                          {agent}))
+            out << r.money("debit").to_string(2);
+        return out;
+    }
+    void day_rates(const QDate& day, const seed::Columns& rates)
+    {
+        seed::Columns row{{"fid", g().current_fid}, {"it_id", item}, {"tr_dt", day}};
+        row.insert(row.end(), rates.begin(), rates.end());
+        c().insert_row("rate_master", row);
+    }
+    DayBillSave save_of(const LoadedDayBill& bill, const ShowBillKey& key, const QString& number)
+    {
+        return posted_bill_seed::save_of(bill, key, number);
+    }
+    qint64 post_day_bill(qint64 agent, const QString& place, const QDate& day, const QString& number, int type = lot_rd)
+    {
+        return posted_bill_seed::post_day_bill(agent, place, day, item, number, type);
+    }
+    LoadedPostedBill load(qint64 p_bl_no, const AgentBillRules& rules, const QDate& day, qint64 ledger_agent = 0)
+    {
+        PostedBillRequest req;
+        req.fid = fx->fid;
+        req.p_bl_no = p_bl_no;
+        req.date = day;
+        req.agent = ledger_agent;
+        req.rules = rules;
+        return load_posted_bill(req);
+    }
+    static AgentBillRules rules_named(const QString& name)
+    {
+        if (name == "verified") return verified_bill_rules();
+        if (name == "by number") return verified_by_number_rules();
+        if (name == "checked") return checked_bill_rules();
+        return AgentBillRules();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        seed::clear_tables({"item_master", "qntr_master", "commission_master", "p_reg", "bill_wise_tds_master",
+                            "hubli_rates", "trantype", "purpose_master"});
+        item = c().insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Dry Chillies", Money(5)}, "it_id");
+        g().firm_is_tds = false;
+        g().current_user_id = 5;
+    }
+    void cleanup() { forms::unload_all(); }
+
+    // The figures of each screen's rules: "packing|hamali|wtf|commission|cess|tax|sgst|
+    // grand|round-off|taxable". Rates "pk|hml|wtf|cmn|cess|vat|igst" (a bag, percent).
+    void figures_data()
+    {
+        QTest::addColumn<QString>("rules");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<bool>("gst");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<double>("bags");
+        QTest::addColumn<QString>("rates");
+        QTest::addColumn<QString>("agent");  // "pkng|hml|wtf|cmn|vat_to" ("null" pkng)
+        QTest::addColumn<QString>("stored");  // the stored round-off
+        QTest::addColumn<QString>("expected");
+        const QString market = "2|3|1|2|1.5|2|5";
+        const QString dear_cess = "2|3|1|2|1|2|5";  // the day's cess 1 %
+        QTest::newRow("checked Rerovo") << "checked" << 1 << "Rerovo" << false << "100000" << 120.0 << market << ""
+                                        << "" << "240.00|360.00|120.00|2000.00|1500.00|2014.40|-|106234.00|-0.40|100720.00";
+        QTest::newRow("verified Rerovo keeps its round-off")
+            << "verified" << 1 << "Rerovo" << false << "100000" << 120.0 << market << "" << "0.1"
+            << "240.00|360.00|120.00|2000.00|1500.00|2014.40|-|106234.50|0.10|100720.00";
+        QTest::newRow("by number Rerovo") << "by number" << 1 << "Rerovo" << false << "100000" << 120.0 << market
+                                          << "" << "0.1"
+                                          << "240.00|360.00|120.00|2000.00|1500.00|2014.40|-|106234.00|-0.40|100720.00";
+        // Other places: the agent's rates; cess and VAT by each screen's rules.
+        QTest::newRow("checked other place") << "checked" << 1 << "Byadgi" << false << "100000" << 120.0 << dear_cess
+                                             << "2|3|1|2|0" << ""
+                                             << "240.00|360.00|120.00|2000.00|1000.00|2014.40|-|105734.00|-0.40|100720.00";
+        QTest::newRow("checked Only Bastini") << "checked" << 1 << "Byadgi" << false << "100000" << 120.0 << dear_cess
+                                              << "2|3|1|2|1" << ""
+                                              << "240.00|360.00|120.00|2000.00|1000.00|2000.00|-|105720.00|0.00|100000.00";
+        QTest::newRow("by number other place") << "by number" << 1 << "Byadgi" << false << "100000" << 120.0
+                                               << dear_cess << "2|3|1|2|0" << ""
+                                               << "240.00|360.00|120.00|2000.00|1500.00|2014.40|-|106234.00|-0.40|100720.00";
+        QTest::newRow("by number Only Bastini on a GST day")
+            << "by number" << 1 << "Byadgi" << true << "100000" << 120.0 << dear_cess << "2|3|1|2|1" << ""
+            << "240.00|360.00|120.00|2000.00|1500.00|2000.00|-|106220.00|0.00|100000.00";
+        QTest::newRow("verified other place ignores vat_to")
+            << "verified" << 1 << "Byadgi" << false << "100000" << 120.0 << dear_cess << "2|3|1|2|1" << ""
+            << "240.00|360.00|120.00|2000.00|1500.00|2014.40|-|106234.00|-0.40|100720.00";
+        QTest::newRow("verified other place on a GST day")
+            << "verified" << 1 << "Byadgi" << true << "10000" << 10.0 << dear_cess << "2|3|1|2|1" << ""
+            << "20.00|30.00|10.00|200.00|150.00|520.50|260.25|10930.00|-0.50|10410.00";
+        // Agents whose rates were never kept.
+        QTest::newRow("verified unrated") << "verified" << 1 << "Byadgi" << false << "100000" << 120.0 << market
+                                          << "null|0|0|0|0" << ""
+                                          << "0.00|0.00|0.00|0.00|0.00|0.00|-|100000.00|0.00|100000.00";
+        QTest::newRow("by number unrated") << "by number" << 1 << "Byadgi" << false << "100000" << 120.0 << dear_cess
+                                           << "null|0|0|0|0" << ""
+                                           << "0.00|0.00|0.00|2000.00|1500.00|0.00|-|103500.00|0.00|100000.00";
+        QTest::newRow("checked unrated") << "checked" << 1 << "Byadgi" << false << "100000" << 120.0 << dear_cess
+                                         << "null|0|0|0|0" << ""
+                                         << "0.00|0.00|0.00|0.00|1000.00|0.00|-|101000.00|0.00|100000.00";
+        // Rounding to the rupee, a half to the even rupee.
+        QTest::newRow("1234.50") << "checked" << 3 << "x" << false << "1234.5" << 1.0 << market << "" << ""
+                                 << "0.00|0.00|0.00|0.00|0.00|0.00|-|1234.00|-0.50|1234.50";
+        QTest::newRow("1235.50") << "by number" << 3 << "x" << false << "1235.5" << 1.0 << market << "" << ""
+                                 << "0.00|0.00|0.00|0.00|0.00|0.00|-|1236.00|0.50|1235.50";
+        QTest::newRow("1234.56") << "checked" << 3 << "x" << false << "1234.56" << 1.0 << market << "" << ""
+                                 << "0.00|0.00|0.00|0.00|0.00|0.00|-|1235.00|0.44|1234.56";
+        // A GST tax of 10.05: its halves are 5.02; only a "Hubli" bill by number totals on them.
+        const QString igst_only = "0|0|0|0|0|0|5";
+        QTest::newRow("by number Hubli halves") << "by number" << 1 << "Hubli" << true << "201" << 0.0 << igst_only
+                                                << "" << "" << "0.00|0.00|0.00|0.00|0.00|10.05|5.02|211.00|-0.04|201.00";
+        QTest::newRow("by number Rerovo on the tax") << "by number" << 1 << "Rerovo" << true << "201" << 0.0
+                                                     << igst_only << "" << ""
+                                                     << "0.00|0.00|0.00|0.00|0.00|10.05|5.02|211.00|-0.05|201.00";
+        QTest::newRow("verified Hubli halves") << "verified" << 1 << "Hubli" << true << "201" << 0.0 << igst_only
+                                               << "" << "" << "0.00|0.00|0.00|0.00|0.00|10.05|5.02|211.04|0.00|201.00";
+        // Builty: the item's IGST on the verified bill, the day's VAT on the others.
+        QTest::newRow("verified Builty") << "verified" << 4 << "x" << true << "10000" << 5.0 << market << "" << ""
+                                         << "0.00|0.00|0.00|0.00|0.00|500.00|-|10500.00|0.00|10000.00";
+        QTest::newRow("checked Builty") << "checked" << 4 << "x" << false << "10000" << 5.0 << market << "" << ""
+                                        << "0.00|0.00|0.00|0.00|0.00|200.00|-|10200.00|0.00|10000.00";
+        QTest::newRow("checked stock transfer") << "checked" << 6 << "x" << false << "10000" << 5.0 << market << ""
+                                                << "" << "none";
+    }
+    void figures()
+    {
+        QFETCH(QString, rules);
+        QFETCH(int, type);
+        QFETCH(QString, place);
+        QFETCH(bool, gst);
+        QFETCH(QString, amount);
+        QFETCH(double, bags);
+        QFETCH(QString, rates);
+        QFETCH(QString, agent);
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        const QStringList r = rates.split('|');
+        const auto m = [](const QString& t) { return Money::from_text(t); };
+        DayBillInput in;
+        in.rules = rules_named(rules);
+        in.lot_type = type;
+        in.place = place;
+        in.gst_era = gst;
+        in.amount = m(amount);
+        in.bags = bags;
+        in.rates = ChargeRates{m(r[0]), m(r[1]), m(r[2]), m(r[3]), m(r[4]), m(r[5]), m(r[6])};
+        in.stored_round_off = m(stored.isEmpty() ? "0" : stored);
+        if (!agent.isEmpty()) in.agent = purchase_seed::agent_rates_of(agent);
+        QCOMPARE(purchase_seed::figures_line(day_bill_figures(in)), expected);
+    }
+
+    // 36.102 and the checked bill at other places need no day's rates but the cess's:
+    // the bill by number is figured without them, the checked one is not.
+    void rates_the_other_places_need()
+    {
+        DayBillInput in;
+        in.lot_type = lot_rd;
+        in.place = "Byadgi";
+        in.amount = Money(1000);
+        in.bags = 1;
+        in.agent = AgentOwnRates{Money(1), Money(1), Money(1), Money(2), 0};
+        in.rules = verified_by_number_rules();
+        QVERIFY(day_bill_figures(in).computed);
+        in.rules = checked_bill_rules();
+        QVERIFY(!day_bill_figures(in).computed);
+        in.rules = verified_bill_rules();
+        QVERIFY(!day_bill_figures(in).computed);
+    }
+
+    // A bill posted as the day bill posts it loads by its number: the lots' day, agent,
+    // item and type, the weight made regular, the stored figures and the agent's bill
+    // number; a lot taken out of it is left out; by number, only lots of that key.
+    void loads_by_number()
+    {
+        day_rates(vat_day, {{"bagpkng", Money(2)}, {"bagkhml", Money(3)}, {"wtf", Money(1)}, {"cmn", Money(2)},
+                            {"cess", rs("1.5")}, {"vat", Money(2)}});
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        const qint64 ledger = seed::account("Round Off Account", 100, 24);
+        purchase_seed::weighed_lot(agent, vat_day, item, 2, 160, Money(1000));
+        purchase_seed::weighed_lot(agent, vat_day, item, 2, 160, Money(1000));
+        const qint64 number = post_day_bill(agent, "Rerovo", vat_day, "45");
+        const LoadedPostedBill b = load(number, checked_bill_rules(), QDate(2017, 5, 1), ledger);
+        QCOMPARE(b.key.hd_id, agent);
+        QCOMPARE(b.key.date, vat_day);
+        QCOMPARE(b.key.it_id, item);
+        QCOMPARE(b.key.lot_type, int(lot_rd));
+        QCOMPARE(b.place, QString("Rerovo"));
+        QCOMPARE(b.agents_bill_number, QString("45"));
+        QCOMPARE(b.rows.size(), size_t(2));
+        QCOMPARE(b.totals.quintals, 3.0);
+        QCOMPARE(b.totals.kg, 20.0);
+        QCOMPARE(b.figures.grand_total, Money(3400));
+        QCOMPARE(b.stored.packing, std::optional<Money>(Money(8)));
+        QCOMPARE(b.rate_vat, Money(2));
+
+        take_lot_out_of_bill(c(), {vat_day, fx->fid, 5}, b.rows[1].lot.lot_code);
+        QCOMPARE(load(number, checked_bill_rules(), vat_day).rows.size(), size_t(1));
+
+        PostedBillRequest req;
+        req.fid = fx->fid;
+        req.p_bl_no = number;
+        req.rules = verified_by_number_rules();
+        req.within = ShowBillKey{vat_day, fx->fid, agent, item, lot_rd};
+        QCOMPARE(load_posted_bill(req).rows.size(), size_t(1));
+        req.within->lot_type = lot_builty;
+        QCOMPARE(load_posted_bill(req).rows.size(), size_t(0));
+    }
+
+    // The verified bill posted again: a new number after the firm's largest, its lots and
+    // records under it, the earlier posting gone, a line set to 0 cleared, a lot taken out
+    // back among the pending ones; the GST voucher 10,500 = 10,000 + 250 + 250.
+    void verified_repost()
+    {
+        day_rates(gst_day, {});
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        const qint64 hamali = seed::account("Hamali Paid", 3, 24);
+        const qint64 kept = purchase_seed::weighed_lot(agent, gst_day, item, 10, 1000, Money(1000), "", lot_rd,
+                                                       {{"exp1", hamali}, {"amt1", Money(40)}});
+        const qint64 out = purchase_seed::weighed_lot(agent, gst_day, item, 1, 100, Money(1000));
+        const qint64 first = post_day_bill(agent, "Rerovo", gst_day, "7");
+        write_purchase_register(c(), {fx->fid, agent, gst_day, first, Money(10), 7});
+        seed::lot(agent, gst_day, item, 3, Money(1), 1, {{"purchase_bill_number", 120}});
+        take_lot_out_of_bill(c(), {gst_day, fx->fid, 5}, out);
+
+        const LoadedPostedBill b = load(first, verified_bill_rules(), gst_day, agent);
+        QCOMPARE(b.figures.grand_total, Money(10500));
+        DayBillSave s = save_of(b, b.key, "7");
+        s.expense_amounts[0] = Money();
+        s.grand_total = Money(10500);
+        s.others = Money();
+        const DayBillSaveResult r = save_verified_bill(c(), s, first);
+        QCOMPARE(int(r.kind), int(DayBillSaveResult::saved));
+        QCOMPARE(r.p_bl_no, qint64(121));
+        QCOMPARE(posting(first), QStringList());
+        QCOMPARE(posting(121), QStringList({"Ravi|Cr|10500.00", "Dry Chillies Purchase and Sales A/c|Dr|10000.00",
+                                            "Input SGST|Dr|250.00", "Input CGST|Dr|250.00"}));
+        QCOMPARE(unbalanced(), QStringList());
+        QCOMPARE(count("daily_entry_master", "lot_code = ? AND purchase_bill_number = 121 AND chk = 1 AND amt1 = ?"
+                                             " AND exp1 IS NULL",
+                       {kept, Money()}),
+                 1);
+        QCOMPARE(count("daily_entry_master", "lot_code = ? AND purchase_bill_number IS NULL AND is_removed = 0", {out}), 1);
+        QCOMPARE(count("p_reg", "p_bl_no = 121"), 1);
+        QCOMPARE(count("commission_master", "p_bl_no = 121"), 1);
+    }
+
+    // The verified bill from a ledger line leaves an RD bill's expense lines out of its
+    // grand total (the screen adds them once one is changed): goods 24,815.25 in 10 bags
+    // of an agent of Byadgi at his own rates, IGST 5 %, a stored line of 150.00. The same
+    // bill handed over by number counts the line.
+    void verified_bill_leaves_expense_lines_out()
+    {
+        day_rates(gst_day, {});
+        const qint64 agent = seed::account("Ravi", 1, 22, "Byadgi",
+                                           {{"pkng_rate", Money(2)}, {"hml_rate", Money(3)}, {"wtf_rate", Money(1)},
+                                            {"cmn_rate", Money(2)}, {"vat_to", 0}});
+        const qint64 hamali = seed::account("Hamali Paid", 3, 24);
+        purchase_seed::weighed_lot(agent, gst_day, item, 10, 1025, Money(2421), "", lot_rd,
+                                   {{"exp1", hamali}, {"amt1", Money(150)}});
+        const qint64 number = post_day_bill(agent, "Byadgi", gst_day, "71");
+        const LoadedPostedBill b = load(number, verified_bill_rules(), gst_day, agent);
+        QCOMPARE(b.expense_amounts[0], Money(150));
+        QVERIFY(!b.expenses_added);
+        QCOMPARE(b.figures.grand_total, Money(27031));
+        QCOMPARE(b.figures.round_off, rs("0.02"));
+        QCOMPARE(b.figures.others, Money());
+        PostedBillRequest req;
+        req.fid = fx->fid;
+        req.p_bl_no = number;
+        req.rules = verified_by_number_rules();
+        req.within = b.key;
+        const LoadedPostedBill by_number = load_posted_bill(req);
+        QVERIFY(by_number.expenses_added);
+        QCOMPARE(by_number.figures.others, Money(150));
+    }
+
+    // A GST day's tax the bill did not split posts as halves, the first rounded to paise;
+    // the register rate is the bill's own.
+    void verified_unsplit_tax()
+    {
+        day_rates(gst_day, {{"vat", Money(4)}});
+        const qint64 agent = seed::account("Ravi", 1, 22, "Byadgi");
+        purchase_seed::weighed_lot(agent, gst_day, item, 1, 20.1, Money(1000), "", lot_builty);
+        const qint64 first = post_day_bill(agent, "Byadgi", gst_day, "8", lot_builty);
+        const LoadedPostedBill b = load(first, verified_bill_rules(), gst_day, agent);
+        QCOMPARE(b.figures.tax, rs("10.05"));
+        QVERIFY(!b.figures.sgst);
+        const DayBillSaveResult r = save_verified_bill(c(), save_of(b, b.key, "8"), first);
+        QCOMPARE(posting(r.p_bl_no), QStringList({"Ravi|Cr|211.00", "Dry Chillies Purchase and Sales A/c|Dr|201.00",
+                                                  "Input SGST|Dr|5.02", "Input CGST|Dr|5.03",
+                                                  "Round Off Account|Cr|0.05"}));
+        const auto reg = c().first("SELECT tax_rate, type_in_reg FROM cash_book WHERE p_bl_no = ? AND credit IS NOT NULL",
+                                   {r.p_bl_no});
+        QCOMPARE(reg->money("tax_rate"), Money(4));
+        QCOMPARE(reg->text("type_in_reg"), QString("L@4"));
+    }
+
+    // The checked bill posted again under its own number: the item row carries the goods
+    // with the per-bag charges, then VAT, commission, cess, the round-off either way and
+    // the expense lines; the earlier voucher is gone; the register keeps the taxable value.
+    void checked_repost_data()
+    {
+        QTest::addColumn<QString>("round_off");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList head{"Ravi|Cr|%1", "Dry Chillies Purchase and Sales A/c|Dr|100720.00", "VAT Account|Dr|2014.40",
+                               "Purchase Commission Account|Dr|2000.00", "Purchase Cess Account|Dr|1500.00"};
+        const auto rows = [&](const QString& total, const QStringList& tail) {
+            QStringList out = head;
+            out[0] = out[0].arg(total);
+            return out + tail;
+        };
+        QTest::newRow("credits above debits") << "0.4" << rows("106084.80", {"Hamali Paid|Cr|150.00", "Round Off Account|Dr|0.40"});
+        QTest::newRow("debits above credits") << "-0.6" << rows("106083.80", {"Hamali Paid|Cr|150.00", "Round Off Account|Cr|0.60"});
+    }
+    void checked_repost()
+    {
+        QFETCH(QString, round_off);
+        QFETCH(QStringList, rows);
+        day_rates(vat_day, {{"bagpkng", Money(2)}, {"bagkhml", Money(3)}, {"wtf", Money(1)}, {"cmn", Money(2)},
+                            {"cess", rs("1.5")}, {"vat", Money(2)}});
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        seed::account("Hamali Paid", 3, 24);
+        purchase_seed::weighed_lot(agent, vat_day, item, 120, 10000, Money(1000));
+        const qint64 number = post_day_bill(agent, "Rerovo", vat_day, "9");
+        const qint64 earlier = c().scalar("SELECT q_id FROM cash_book WHERE p_bl_no = ? AND hd_id = ?", {number, agent})
+                                   .toLongLong();
+        const LoadedPostedBill b = load(number, checked_bill_rules(), vat_day, agent);
+        QCOMPARE(b.figures.grand_total, Money(106234));
+        DayBillSave s = save_of(b, b.key, "9");
+        s.expense_names[1] = "Hamali Paid";
+        s.expense_amounts[1] = Money(-150);
+        s.round_off = Money::from_text(round_off);
+        s.others = Money(-150);
+        s.grand_total = rs("106234.40") + s.round_off - Money(150);
+        const DayBillSaveResult r = save_checked_agent_bill(c(), s, number);
+        QCOMPARE(int(r.kind), int(DayBillSaveResult::saved));
+        QCOMPARE(r.p_bl_no, number);
+        QCOMPARE(posting(number), rows);
+        QCOMPARE(count("cash_book", "q_id = ?", {earlier}), 0);
+        QCOMPARE(unbalanced(), QStringList());
+        const auto agent_row = c().first("SELECT taxable_value, prt FROM cash_book WHERE p_bl_no = ? AND hd_id = ?",
+                                         {number, agent});
+        QCOMPARE(agent_row->money("taxable_value"), rs("100720"));
+        QCOMPARE(c().scalar("SELECT prt FROM cash_book WHERE p_bl_no = ? AND debit IS NOT NULL ORDER BY sr_no LIMIT 1",
+                            {number})
+                     .toString(),
+                 QString(" Bill No-9"));
+        QCOMPARE(count("daily_entry_master", "purchase_bill_number = ? AND amt2 = ?", {number, Money(-150)}), 1);
+    }
+
+    // An interstate checked bill: two rows with the return codes; a stock-transfer bill keeps
+    // the mark its first posting had.
+    void checked_interstate_and_stock_transfer()
+    {
+        c().insert_row("trantype", {{"code", "IP"}, {"disc", "Interstate purchase"}});
+        c().insert_row("purpose_master", {{"code", 3}, {"disc", "Resale"}});
+        const qint64 agent = seed::account("Ravi", 1, 22, "Nagpur");
+        purchase_seed::weighed_lot(agent, vat_day, item, 1, 100, Money(1000), "", lot_interstate, {{"vat_rt", Money(2)}});
+        DayBillRequest req;
+        req.key = {vat_day, fx->fid, agent, item, lot_interstate};
+        DayBillSave first = save_of(load_day_bill(req), req.key, "10");
+        first.return_codes_shown = true;
+        first.trantype = "Interstate purchase";
+        first.purpose = "Resale";
+        const qint64 number = save_day_bill(c(), first).p_bl_no;
+        const LoadedPostedBill b = load(number, checked_bill_rules(), vat_day, agent);
+        QCOMPARE(b.rate_vat, Money(2));
+        DayBillSave s = save_of(b, b.key, "10");
+        s.return_codes_shown = true;
+        s.trantype = "Interstate purchase";
+        QCOMPARE(int(save_checked_agent_bill(c(), s, number).kind), int(DayBillSaveResult::no_purpose));
+        s.purpose = "Resale";
+        QCOMPARE(int(save_checked_agent_bill(c(), s, number).kind), int(DayBillSaveResult::saved));
+        QCOMPARE(posting(number), QStringList({"Ravi|Cr|1020.00", "Dry Chillies Purchase and Sales A/c|Dr|1020.00"}));
+        const auto agent_row = c().first("SELECT type_in_reg, trantype, purpose FROM cash_book WHERE p_bl_no = ?"
+                                         " AND credit IS NOT NULL",
+                                         {number});
+        QCOMPARE(agent_row->text("type_in_reg"), QString("INTR"));
+        QCOMPARE(agent_row->text("trantype"), QString("IP"));
+        QCOMPARE(agent_row->i64("purpose"), qint64(3));
+
+        const qint64 moved = seed::account("Gopal", 1, 22, "Byadgi");
+        const qint64 code = purchase_seed::weighed_lot(moved, vat_day, item, 1, 100, Money(1000), "11", lot_stock_transfer,
+                                                       {{"purchase_bill_number", 60}});
+        PurchaseJournal j;
+        j.fid = fx->fid;
+        j.date = vat_day;
+        j.p_bl_no = 60;
+        j.agent = moved;
+        j.lot_type = lot_stock_transfer;
+        j.it_id = item;
+        j.item_name = "Dry Chillies";
+        j.agents_bill_number = "11";
+        j.grand_total = j.taxable_value = Money(1000);
+        post_purchase_bill_journal(c(), j);
+        const LoadedPostedBill t = load(60, checked_bill_rules(), vat_day, moved);
+        DayBillSave ts = save_of(t, t.key, "11");
+        ts.lot_codes = {code};
+        ts.grand_total = ts.taxable_value = ts.totals.amount;
+        QCOMPARE(int(save_checked_agent_bill(c(), ts, 60).kind), int(DayBillSaveResult::saved));
+        QCOMPARE(count("cash_book", "p_bl_no = 60 AND stk_trns = 1"), 2);
+    }
+
+    // The refusals in their order write nothing; a total below 0 has no information on
+    // the checked bill.
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("kind");
+        using R = DayBillSaveResult;
+        for (const char* form : {"verified", "checked"}) {
+            QTest::newRow(qPrintable(QString(form) + " no total")) << form << "total" << int(R::no_information);
+            QTest::newRow(qPrintable(QString(form) + " purpose")) << form << "purpose" << int(R::no_purpose);
+            QTest::newRow(qPrintable(QString(form) + " account")) << form << "account" << int(R::expense_account);
+            QTest::newRow(qPrintable(QString(form) + " number used")) << form << "used" << int(R::bill_number_used);
+        }
+        QTest::newRow("checked negative total") << "checked" << "negative" << int(R::no_information);
+    }
+    void refusals()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, fault);
+        QFETCH(int, kind);
+        day_rates(gst_day, {});
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        seed::lot(agent, QDate(2017, 8, 2), item, 9, Money(1000), 1, {{"purchase_bill_number", 40}, {"agents_bill_number", "15"}});
+        purchase_seed::weighed_lot(agent, gst_day, item, 1, 100, Money(1000));
+        const qint64 number = post_day_bill(agent, "Rerovo", gst_day, "16");
+        const LoadedPostedBill b = load(number, verified_bill_rules(), gst_day, agent);
+        DayBillSave s = save_of(b, b.key, "16");
+        if (fault == "total") s.grand_total = Money();
+        if (fault == "negative") s.grand_total = Money(-5);
+        if (fault == "purpose") s.return_codes_shown = true;
+        if (fault == "account") {
+            s.expense_names[2] = "Nobody";
+            s.expense_amounts[2] = Money(5);
+        }
+        if (fault == "used") s.agents_bill_number = "15";
+        const qint64 rows = count("cash_book"), vouchers = count("qntr_master");
+        const DayBillSaveResult r =
+            form == "verified" ? save_verified_bill(c(), s, number) : save_checked_agent_bill(c(), s, number);
+        QCOMPARE(int(r.kind), kind);
+        QCOMPARE(count("cash_book"), rows);
+        QCOMPARE(count("qntr_master"), vouchers);
+        QCOMPARE(count("daily_entry_master", "purchase_bill_number = ?", {number}), 1);
+    }
+
+    // A failure part-way leaves the earlier posting and the lots as they were.
+    void a_failure_leaves_the_posting()
+    {
+        day_rates(gst_day, {});
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        purchase_seed::weighed_lot(agent, gst_day, item, 1, 100, Money(1000));
+        const qint64 number = post_day_bill(agent, "Rerovo", gst_day, "17");
+        const LoadedPostedBill b = load(number, verified_bill_rules(), gst_day, agent);
+        const QStringList before = posting(number);
+        if (fx->is_postgres()) {
+            c().exec("CREATE OR REPLACE FUNCTION yb_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; "
+                     "END $$ LANGUAGE plpgsql");
+            c().exec("CREATE TRIGGER yb_refuse_rows BEFORE INSERT ON cash_book FOR EACH ROW EXECUTE FUNCTION yb_refuse()");
+        } else {
+            c().exec("CREATE TRIGGER yb_refuse_rows BEFORE INSERT ON cash_book BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        }
+        QVERIFY_THROWS_EXCEPTION(db::Error, save_verified_bill(c(), save_of(b, b.key, "17"), number));
+        QVERIFY_THROWS_EXCEPTION(db::Error, save_checked_agent_bill(c(), save_of(b, b.key, "17"), number));
+        c().exec(fx->is_postgres() ? "DROP TRIGGER yb_refuse_rows ON cash_book" : "DROP TRIGGER yb_refuse_rows");
+        QCOMPARE(posting(number), before);
+        QCOMPARE(count("daily_entry_master", "purchase_bill_number = ?", {number}), 1);
+    }
+
+    // TDS on commission: a re-post and a re-date leave it as it was; a deletion and a
+    // transfer work it out again for the agents concerned.
+    void tds_follows_the_commission()
+    {
+        g().firm_is_tds = true;
+        day_rates(vat_day, {{"cmn", Money(2)}});
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        const qint64 other = seed::account("Gopal", 1, 22, "Rerovo");
+        purchase_seed::weighed_lot(agent, vat_day, item, 1, 50000, Money(1000));
+        const qint64 first = post_day_bill(agent, "Rerovo", vat_day, "1");
+        const QDate next_day = vat_day.addDays(1);
+        day_rates(next_day, {{"cmn", Money(2)}});
+        const qint64 lot2 = purchase_seed::weighed_lot(agent, next_day, item, 1, 50000, Money(1000));
+        const qint64 second = post_day_bill(agent, "Rerovo", next_day, "2");
+        QCOMPARE(tds_of(agent), QStringList{"1000.00"});  // 5 % of 20000 reached on the second bill
+
+        const LoadedPostedBill b = load(second, checked_bill_rules(), next_day, agent);
+        QCOMPARE(int(save_checked_agent_bill(c(), save_of(b, b.key, "2"), second).kind), int(DayBillSaveResult::saved));
+        QCOMPARE(tds_of(agent), QStringList{"1000.00"});
+        const qint64 reposted = save_verified_bill(c(), save_of(b, b.key, "2"), second).p_bl_no;
+        QCOMPARE(tds_of(agent), QStringList{"1000.00"});
+        const QDate later = next_day.addDays(1);
+        move_bill_to_date(c(), {next_day, fx->fid, 5}, {lot2}, later, reposted);
+        QCOMPARE(tds_of(agent), QStringList{"1000.00"});
+        QCOMPARE(count("cash_book", "p_bl_no = ? AND tr_dt <> ?", {reposted, later}), 0);
+
+        const TdsYear tds{true, g().year_from, g().year_to};
+        BillMove m{{later, fx->fid, 5}, agent, {lot2}, "Gopal", std::nullopt, reposted};
+        QCOMPARE(int(transfer_posted_bill(c(), m, tds).kind), int(BillMoveResult::moved));
+        QCOMPARE(tds_of(agent), QStringList());
+        QCOMPARE(tds_of(other), QStringList());
+        QCOMPARE(count("cash_book", "p_bl_no = ? AND hd_id = ? AND credit IS NOT NULL", {reposted, other}), 1);
+        QCOMPARE(count("daily_entry_master", "lot_code = ? AND hd_id = ?", {lot2, other}), 1);
+        QCOMPARE(unbalanced(), QStringList());
+
+        delete_posted_bill(c(), {vat_day, fx->fid, 5}, first, agent,
+                           {c().scalar("SELECT lot_code FROM daily_entry_master WHERE purchase_bill_number = ?", {first})
+                                .toLongLong()},
+                           tds);
+        QCOMPARE(count("daily_entry_master", "purchase_bill_number = ?", {first}), 0);
+        QCOMPARE(count("cash_book", "p_bl_no = ?", {first}), 0);
+        QCOMPARE(tds_of(agent), QStringList());
+    }
+
+    // Deleting takes the bill's records beside the journal along; transferring takes its
+    // register and commission rows; a lot of the bill moves alone.
+    void deletion_and_transfer_records()
+    {
+        day_rates(vat_day, {});
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        seed::account("Gopal", 1, 22, "Rerovo");
+        const qint64 a = seed::lot(agent, vat_day, item, 1, Money(1000), 1, {{"type", 1}});
+        const qint64 b = seed::lot(agent, vat_day, item, 2, Money(1000), 1, {{"type", 1}});
+        seed::bag(a, seed::Bag::gunny, 100);
+        seed::bag(b, seed::Bag::gunny, 100);
+        const qint64 number = post_day_bill(agent, "Rerovo", vat_day, "3");
+        write_purchase_register(c(), {fx->fid, agent, vat_day, number, Money(10), 3});
+        const BillScope scope{vat_day, fx->fid, 5};
+        BillMove lot{scope, agent, {a, b}, "Gopal", 2, number};
+        transfer_posted_bill(c(), lot, {});
+        QCOMPARE(count("daily_entry_master", "hd_id = ? AND lot_code = ?", {agent, a}), 1);
+        QCOMPARE(count("cash_book", "hd_id = ? AND p_bl_no = ?", {agent, number}), 1);
+        QCOMPARE(count("p_reg", "hd_id = ?", {agent}), 1);
+        BillMove whole{scope, agent, {a}, "Gopal", std::nullopt, number};
+        transfer_posted_bill(c(), whole, {});
+        QCOMPARE(count("p_reg", "hd_id = ?", {agent}), 0);
+        QCOMPARE(count("commission_master", "hd_id = ?", {agent}), 0);
+        QCOMPARE(count("cash_book", "hd_id = ? AND p_bl_no = ?", {agent, number}), 0);
+        BillMove nobody{scope, agent, {a}, "Nobody", std::nullopt, number};
+        QCOMPARE(int(transfer_posted_bill(c(), nobody, {}).kind), int(BillMoveResult::invalid_account));
+
+        delete_posted_bill(c(), scope, number, agent, {a}, {});
+        for (const char* table : {"p_reg", "commission_master", "cash_book"})
+            QCOMPARE(count(table, "p_bl_no = ?", {number}), 0);
+        QCOMPARE(count("daily_entry_master", "lot_code = ?", {a}), 0);
+        QCOMPARE(count("ind_wt_master", "lot_code = ?", {a}), 0);
+    }
+
+    // Print: the figures on the first lot only, "others" as shown, the agent's bill number
+    // only when typed.
+    void printed_figures()
+    {
+        day_rates(vat_day, {});
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        const qint64 a = purchase_seed::weighed_lot(agent, vat_day, item, 1, 100, Money(1000));
+        const qint64 b = purchase_seed::weighed_lot(agent, vat_day, item, 1, 100, Money(1000));
+        const qint64 number = post_day_bill(agent, "Rerovo", vat_day, "4");
+        const LoadedPostedBill bill = load(number, checked_bill_rules(), vat_day, agent);
+        DayBillSave s = save_of(bill, bill.key, "");
+        s.others = Money(25);
+        s.grand_total = Money(2025);
+        write_printed_bill(c(), s, number);
+        QCOMPARE(count("daily_entry_master", "lot_code = ? AND others = ? AND agnt_amt = ?", {a, Money(25), Money(2025)}), 1);
+        QCOMPARE(count("daily_entry_master", "lot_code = ? AND agnt_amt IS NULL", {b}), 1);
+        QCOMPARE(count("daily_entry_master", "agents_bill_number = '4'"), 2);
+        s.agents_bill_number = "44";
+        write_printed_bill(c(), s, number);
+        QCOMPARE(count("daily_entry_master", "agents_bill_number = '44'"), 2);
+    }
+
+    // Two workstations posting their bills again at once never share a number.
+    void two_copies_never_share_a_number()
+    {
+        day_rates(gst_day, {});
+        std::array<DayBillSave, 2> saves;
+        std::array<qint64, 2> numbers{};
+        for (int w = 0; w < 2; ++w) {
+            const qint64 agent = seed::account(QString("Agent %1").arg(w), 1, 22, "Rerovo");
+            purchase_seed::weighed_lot(agent, gst_day, item, 1, 100, Money(1000));
+            numbers[size_t(w)] = post_day_bill(agent, "Rerovo", gst_day, QString::number(w + 1));
+            const LoadedPostedBill b = load(numbers[size_t(w)], verified_bill_rules(), gst_day, agent);
+            saves[size_t(w)] = save_of(b, b.key, QString::number(w + 1));
+        }
+        std::vector<qint64> taken[2];
+        const auto errors = run_two_workstations(c().target(), "yb_posted", [&](int w, db::Connection& wc) {
+            qint64 current = numbers[size_t(w)];
+            for (int i = 0; i < 5; ++i) {
+                current = save_verified_bill(wc, saves[size_t(w)], current).p_bl_no;
+                taken[w].push_back(current);
+            }
+        });
+        QCOMPARE(errors[0], QString());
+        QCOMPARE(errors[1], QString());
+        std::set<qint64> all(taken[0].begin(), taken[0].end());
+        all.insert(taken[1].begin(), taken[1].end());
+        QCOMPARE(int(all.size()), 10);
+    }
+};
+
+QTEST_MAIN(TstPostedBill)
+#include "tst_posted_bill.moc"

@@ -1,0 +1,442 @@
+#include "books/account_statement/frm_all_hds.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_form_openers.h"
+#include "common/mdl_user_rights.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include "purchase/posted_bills/frm_display_checked_bill.h"
+#include "purchase/posted_bills/frm_verified_gst_bill.h"
+#include "posted_bill_seed.h"
+#include "purchase/purchase_seed.h"
+#include "support/fake_sms_gateway.h"
+#include "support/fixture.h"
+#include "support/layout_fit.h"
+#include "support/seed_year.h"
+#include "support/shown_messages.h"
+#include "support/source_files.h"
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QUrlQuery>
+#include <QtTest>
+
+using seed::rs;
+
+// The posted agent bills on the screen, opened as a ledger line opens them: the verified
+// GST bill and the checked bill of the VAT era driven by double-clicks and keys, their
+// corrections, deletion, re-dating and transfer (behind the right to edit purchases),
+// the agent's rates, the SMS, the print, the cheque and the save that posts them again.
+class TstPostedBillForm : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    FakeGateway gw;
+    qint64 item = 0;
+    qint64 agent = 0;
+    int cheques = 0, day_lists = 0;
+    const QDate vat_day = QDate(2017, 5, 15);
+    const QDate gst_day = QDate(2017, 7, 1);
+
+    db::Connection& c() { return fx->db(); }
+    qint64 count(const QString& table, const QString& where = "1 = 1", const db::Params& p = {})
+    {
+        return c().scalar("SELECT COUNT(*) FROM " + table + " WHERE " + where, p).toLongLong();
+    }
+    template <typename F>
+    F* open(qint64 p_bl_no, const QDate& day, qint64 ledger)
+    {
+        AppState& s = g();
+        s.drill_purchase_bill_no = s.next_number_result = p_bl_no;
+        s.drill_bill_date = day;
+        s.drill_party_id = ledger;
+        s.drill_voucher_id = 0;
+        auto* f = forms::get<F>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        if (!QTest::qWaitForWindowActive(f)) qWarning("the form did not become active");
+        return f;
+    }
+    // The verified bill of the GST day: 1000 kg at 1000 a quintal, the item's IGST 5 %.
+    qint64 gst_bill(const QString& number = "70")
+    {
+        for (qint64 code : {purchase_seed::weighed_lot(agent, gst_day, item, 10, 600, Money(1000)),
+                            purchase_seed::weighed_lot(agent, gst_day, item, 5, 400, Money(1000))})
+            c().exec("UPDATE daily_entry_master SET lot_number = lot_code WHERE lot_code = ?", {code});
+        return posted_bill_seed::post_day_bill(agent, "Rerovo", gst_day, item, number);
+    }
+    // The checked bill of the VAT era: an agent of Byadgi with his own rates (packing 5,
+    // hamali 3, weighman 2 a bag, commission 2 %, VAT on the goods and charges), goods
+    // 10000.00 in 10 bags: packing 50, hamali 30, weighman 20, VAT 202, commission 200.
+    qint64 vat_bill(const QString& number = "80")
+    {
+        c().exec("UPDATE head_master SET pls = 'Byadgi', pkng_rate = ?, hml_rate = ?, wtf_rate = ?, cmn_rate = ?,"
+                 " vat_to = 0 WHERE hd_id = ?",
+                 {Money(5), Money(3), Money(2), Money(2), agent});
+        purchase_seed::weighed_lot(agent, vat_day, item, 10, 1000, Money(1000));
+        return posted_bill_seed::post_day_bill(agent, "Byadgi", vat_day, item, number);
+    }
+    static void enter(QWidget* box)
+    {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    static void answer(std::initializer_list<int> answers)
+    {
+        for (int a : answers) ui::seam().answers.push_back(a);
+    }
+    static void double_click(Grid* grid, int r, int col)
+    {
+        grid->set_row(r);
+        grid->set_col(col);
+        emit grid->double_clicked(r, col);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        QVERIFY(gw.start());
+        QVERIFY(stage_designs(fx->path("Reports"), {"Purchase_bill.json"}));
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        seed::clear_tables({"item_master", "qntr_master", "commission_master", "p_reg", "bill_wise_tds_master",
+                            "hubli_rates", "trantype", "purpose_master"});
+        item = c().insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Dry Chillies", Money(5)}, "it_id");
+        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", gst_day}});
+        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", vat_day}, {"vat", Money(2)}});
+        agent = seed::account("Ravi", 1, 22, "Rerovo", {{"mob", "9000000001"}});
+        seed::account("Hamali Paid", 3, 24);
+        seed::account("Mohan", 1, 22, "Gadag");
+        c().exec("UPDATE firm_master SET fnm = ? WHERE fid = ?", {"Sample Traders", fx->fid});
+        g().current_user_id = 5;
+        g().firm_is_tds = false;
+        set_all_rights(true);
+        cheques = day_lists = 0;
+        register_form_opener("frm_issue_cheque", [this] { ++cheques; });
+        register_form_opener("frm_verify_bill", [this] { ++day_lists; });
+        register_form_opener("frm_verified_gst_bill", [] { forms::get<frm_verified_gst_bill>()->show_modeless(); });
+        register_form_opener("frm_display_checked_bill", [] { forms::get<frm_display_checked_bill>()->show_modeless(); });
+        gw.targets.clear();
+        gw.body = "Status=0 Message Submitted";
+        fx->write_ini(QString("[SMS]\r\nsms_gateway_address=127.0.0.1:%1\r\nsms_gateway_admin=office@trader.in\r\n"
+                              "sms_gateway_user=desk@trader.in\r\nsms_gateway_password=PW7Q2Z\r\n"
+                              "sms_gateway_sender=YARDBK\r\n")
+                          .arg(gw.port()));
+    }
+    void cleanup()
+    {
+        forms::unload_all();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const char* name : {"frm_issue_cheque", "frm_verify_bill", "frm_verified_gst_bill", "frm_display_checked_bill"})
+            register_form_opener(name, nullptr);
+    }
+
+    // From the agent's ledger: a double click on the purchase line opens the verified bill;
+    // a rate corrected on the grid, Enter in "Bill No" posts it again under a new number;
+    // the ledger holds that voucher and stays in view, no day list opens.
+    void from_the_ledger_to_a_new_voucher()
+    {
+        const qint64 first = gst_bill();
+        auto* ledger = forms::get<frm_all_hds>();
+        ledger->show_modeless();
+        ledger->Combo1->setFocus();
+        QTest::keyClicks(ledger->Combo1, "Ravi");
+        QTest::keyClick(ledger->Combo1, Qt::Key_Down);
+        QTest::keyClick(ledger->lstnms, Qt::Key_Return);
+        ledger->txt_fr_dt->setText("01-04-2017");
+        ledger->txt_to_Dt->setText("31-03-2018");
+        enter(ledger->txt_to_Dt);
+        int line = -1;
+        for (int r = 1; r < ledger->MSFlexGrid1->rows(); ++r)
+            if (ledger->MSFlexGrid1->text_matrix(r, 0) == "01-07-2017") line = r;
+        QVERIFY(line > 0);
+        ledger->MSFlexGrid1->set_row(line);
+        ledger->MSFlexGrid1->set_col(4);
+        ledger->MSFlexGrid1_DblClick();
+        auto* f = forms::find<frm_verified_gst_bill>();
+        QVERIFY(f && f->isVisible());
+        QCOMPARE(f->Label1->text(), QString("Purchase Deatils of Ravi For the Date 01-07-2017"));
+        QCOMPARE(f->lbl_tax->text(), QString("Total GST"));
+        QCOMPARE(f->txt_grand->text(), QString("10500"));
+        QCOMPARE(f->msgflx_list->text_matrix(3, 3), QString("10"));
+
+        answer({ui::vbYes});
+        ui::seam().input_answers.push_back("1100");
+        double_click(f->msgflx_list, 1, 5);
+        QCOMPARE(f->txt_grand->text(), QString("11130"));
+        ui::seam().shown.clear();
+        f->txt_bill_no->setText("71");
+        enter(f->txt_bill_no);
+        QCOMPARE(shown_texts().last(), QString("Purchase Entry Saved.Purchase Reference No is %1").arg(first + 1));
+        QVERIFY(!forms::find<frm_verified_gst_bill>());
+        QCOMPARE(count("cash_book", "p_bl_no = ?", {first}), 0);
+        QCOMPARE(count("cash_book", "p_bl_no = ? AND hd_id = ? AND credit = ?", {first + 1, agent, Money(11130)}), 1);
+        QCOMPARE(count("daily_entry_master", "purchase_bill_number = ? AND agents_bill_number = '71'", {first + 1}), 2);
+        QCOMPARE(day_lists, 0);
+        QVERIFY(ledger->isVisible());
+    }
+
+    // The checked bill by keys: its figures, the expense lines moving the total (the bill
+    // of goods 10000.00: +100 gives 10602.00, -100 10402.00), Enter through the expense
+    // frame in its order, the cheque of 10602.00, the print, and Enter in "Bill No"
+    // posting it again under its own number.
+    void checked_bill_by_keys()
+    {
+        const qint64 number = vat_bill();
+        auto* f = open<frm_display_checked_bill>(number, vat_day, agent);
+        QCOMPARE(f->Label1->text(), QString("Purchase Deatils of Ravi-Byadgi For the Date 15-05-2017"));
+        QCOMPARE(QStringList({f->txt_pkng->text(), f->txt_hml->text(), f->txt_wtf->text(), f->txt_vat->text(),
+                              f->txt_dd->text(), f->txt_cess->text(), f->txt_txbl->text(), f->txt_grand->text(),
+                              f->txt_rndf->text(), f->txt_others->text(), f->txt_bill_no->text()}),
+                 QStringList({"50.00", "30.00", "20.00", "202.00", "200.00", "00.00", "10100.00", "10502.00", "00.00",
+                              "0.00", "80"}));
+        QVERIFY(f->fram_gadag->isVisible());
+        QVERIFY(f->Frame_IS->isHidden());
+
+        f->txt_amt3->setFocus();
+        QStringList walked;
+        const std::map<QWidget*, QString> names{{f->txt_amt1, "amt1"}, {f->txt_amt2, "amt2"}, {f->txt_amt3, "amt3"},
+                                                {f->txt_amt4, "amt4"}, {f->txt_prt1, "prt1"}, {f->txt_prt2, "prt2"},
+                                                {f->txt_prt3, "prt3"}, {f->txt_prt4, "prt4"},
+                                                {f->txt_bill_no, "bill"}};
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            const auto it = names.find(QApplication::focusWidget());
+            walked << (it == names.end() ? "?" : it->second);
+        }
+        QCOMPARE(walked, QStringList({"amt2", "amt1", "amt4", "prt4", "prt3", "prt2", "prt1", "bill"}));
+
+        f->txt_prt1->setText("Hamali Paid");
+        f->txt_amt1->setText("-100");
+        QCOMPARE(f->txt_grand->text(), QString("10402.00"));
+        f->txt_amt1->setText("100");
+        QCOMPARE(f->txt_grand->text(), QString("10602.00"));
+        QCOMPARE(f->txt_others->text(), QString("100.00"));
+
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QCOMPARE(cheques, 1);
+        QCOMPARE(g().cheque_amount, Money(10602));
+        QCOMPARE(g().drill_head_id, agent);
+        QCOMPARE(g().drill_bill_number, number);
+
+        ui::seam().reports.clear();
+        QTest::mouseClick(f->cmd_print, Qt::LeftButton);
+        QCOMPARE(ui::seam().reports.size(), size_t(1));
+        QCOMPARE(ui::seam().reports[0].name, QString("Purchase_bill"));
+        QVERIFY(ui::seam().reports[0].formula.endsWith(QString("{daily_entry_master.hd_id}=%1").arg(agent)));
+        QCOMPARE(count("daily_entry_master", "purchase_bill_number = ? AND agnt_amt = ? AND others = ?",
+                       {number, Money(10602), Money(100)}),
+                 1);
+
+        ui::seam().shown.clear();
+        enter(f->txt_bill_no);
+        QCOMPARE(shown_texts(), QStringList{QString("Purchase Entry Saved.Purchase Reference No is %1").arg(number)});
+        QVERIFY(!forms::find<frm_display_checked_bill>());
+        QCOMPARE(count("cash_book", "p_bl_no = ? AND hd_id = ? AND credit = ?", {number, agent, Money(10602)}), 1);
+        QCOMPARE(count("cash_book", "p_bl_no = ? AND prt = ' Bill No-80' AND debit = ?", {number, Money(100)}), 1);
+    }
+
+    // Opened from the ledger, the verified bill's grand total leaves the RD bill's expense
+    // line out and "Others" empty; Enter in "Round Off" or a changed amount adds the lines.
+    void verified_bill_adds_expense_lines_when_asked()
+    {
+        c().exec("UPDATE head_master SET pls = 'Byadgi', pkng_rate = ?, hml_rate = ?, wtf_rate = ?, cmn_rate = ?,"
+                 " vat_to = 0 WHERE hd_id = ?",
+                 {Money(2), Money(3), Money(1), Money(2), agent});
+        const qint64 hamali = c().scalar("SELECT hd_id FROM head_master WHERE hd_nm = 'Hamali Paid'").toLongLong();
+        purchase_seed::weighed_lot(agent, gst_day, item, 10, 1025, Money(2421), "", lot_rd,
+                                   {{"exp1", hamali}, {"amt1", Money(150)}});
+        const qint64 number = posted_bill_seed::post_day_bill(agent, "Byadgi", gst_day, item, "72");
+        auto* f = open<frm_verified_gst_bill>(number, gst_day, agent);
+        QCOMPARE(f->txt_prt1->text(), QString("Hamali Paid"));
+        QCOMPARE(f->txt_amt1->text(), QString("150"));
+        QCOMPARE(f->txt_grand->text(), QString("27031.00"));
+        QCOMPARE(f->txt_rndf->text(), QString("00.02"));
+        QCOMPARE(f->txt_others->text(), QString());
+        enter(f->txt_rndf);
+        QCOMPARE(f->txt_grand->text(), QString("27181.00"));
+        QCOMPARE(f->txt_others->text(), QString("150.00"));
+        f->txt_amt1->setText("100");
+        QCOMPARE(f->txt_grand->text(), QString("27131.00"));
+    }
+
+    // On a whole 1366 x 768 screen the verified bill shows the longest names of the
+    // masters whole: the agent in its heading, the account of an expense line.
+    void verified_bill_long_names_show_whole()
+    {
+        const QString name = "Sri Siddeshwara Agro Commission Agents And General Merchants";
+        const QString account = "Food Grains(Exempted) Purchase And Sales A/c";
+        c().exec("UPDATE head_master SET hd_nm = ? WHERE hd_id = ?", {name, agent});
+        const qint64 line = seed::account(account, 3, 24);
+        purchase_seed::weighed_lot(agent, gst_day, item, 10, 1025, Money(2421), "", lot_rd,
+                                   {{"exp1", line}, {"amt1", Money(150)}});
+        const qint64 number = posted_bill_seed::post_day_bill(agent, "Rerovo", gst_day, item, "73");
+        auto* f = open<frm_verified_gst_bill>(number, gst_day, agent);
+        QCOMPARE(f->txt_prt1->text(), account);
+        QStringList faults = layout_faults(f, QSize(1366, 738), "00000.00");
+        faults << cut_grid_texts(f->msgflx_list);
+        if (f->txt_prt1->width() < f->txt_prt1->fontMetrics().horizontalAdvance(account) + 12)
+            faults << "expense account cut";
+        if (f->Label1->width() < f->Label1->fontMetrics().horizontalAdvance(f->Label1->text()))
+            faults << "heading cut";
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    }
+
+    // A correction of the checked bill's lots reloads it and reminds the operator to save;
+    // its "S.No" does nothing, the verified bill's takes the lot out.
+    void corrections_remind_to_save()
+    {
+        const qint64 number = vat_bill();
+        auto* f = open<frm_display_checked_bill>(number, vat_day, agent);
+        answer({ui::vbYes});
+        ui::seam().input_answers.push_back("1100");
+        double_click(f->msgflx_list, 1, 5);
+        QCOMPARE(shown_messages(), QStringList({"Noticce: Do You Want To Change Rate?     ",
+                                                "Success: Details Saveed Successfully",
+                                                "Important: Save The Changes By Pressing Enter Key in Bill No Column!!"}));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_bill_no));
+        QCOMPARE(f->msgflx_list->text_matrix(1, 6), QString("11000.00"));
+        double_click(f->msgflx_list, 1, 0);
+        QCOMPARE(f->msgflx_list->rows(), 3);
+        forms::unload_all();
+
+        const qint64 gst = gst_bill("72");
+        auto* v = open<frm_verified_gst_bill>(gst, gst_day, agent);
+        QCOMPARE(v->msgflx_list->rows(), 4);
+        ui::seam().shown.clear();
+        double_click(v->msgflx_list, 1, 0);
+        QCOMPARE(v->msgflx_list->rows(), 3);
+        QCOMPARE(shown_texts(), QStringList());
+    }
+
+    // Deleting, re-dating and transferring a posted bill: refused without the right to edit
+    // purchases, writing nothing; with it, done after Yes and the form closes.
+    void changes_need_the_right_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("done");
+        for (const char* form : {"verified", "checked"}) {
+            QTest::newRow(qPrintable(QString(form) + " delete")) << form << "delete" << "Success: Purchase Entry Deleted!!";
+            QTest::newRow(qPrintable(QString(form) + " re-date")) << form << "redate" << "Success: Date Altered!";
+            QTest::newRow(qPrintable(QString(form) + " transfer"))
+                << form << "transfer" << "Success: Bill Transfereed ,Please Refresh!!";
+        }
+    }
+    void changes_need_the_right()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, change);
+        QFETCH(QString, done);
+        const bool verified = form == "verified";
+        const qint64 number = verified ? gst_bill() : vat_bill();
+        const QDate day = verified ? gst_day : vat_day;
+        const auto act = [&](agent_bill_form* f) {
+            if (change == "delete") QTest::mouseClick(f->cmd_delete, Qt::LeftButton);
+            if (change == "redate") {
+                f->txt_date->setText(day.addDays(1).toString("dd-MM-yyyy"));
+                enter(f->txt_date);
+            }
+            if (change == "transfer") {
+                f->txt_nm->setText("Mohan");
+                enter(f->txt_nm);
+            }
+        };
+        const auto state = [&] {
+            return QStringList({QString::number(count("cash_book", "p_bl_no = ? AND hd_id = ? AND tr_dt = ?",
+                                                      {number, agent, day})),
+                                QString::number(count("daily_entry_master", "hd_id = ? AND tranct_date = ?", {agent, day}))});
+        };
+        const QStringList before = state();
+        agent_bill_form* f = verified ? static_cast<agent_bill_form*>(open<frm_verified_gst_bill>(number, day, agent))
+                                      : open<frm_display_checked_bill>(number, day, agent);
+        g().right_pur_ed = false;
+        act(f);
+        QCOMPARE(shown_messages(), QStringList{"Sorry: This Facility Is Not Enabled For You."});
+        QCOMPARE(state(), before);
+        QVERIFY(f->isVisible());
+
+        g().right_pur_ed = true;
+        ui::seam().shown.clear();
+        answer({ui::vbNo});
+        act(f);
+        QCOMPARE(state(), before);
+        answer({ui::vbYes});
+        act(f);
+        QCOMPARE(shown_messages().last(), done);
+        QCOMPARE(state(), QStringList({"0", "0"}));
+        QVERIFY(!forms::find<frm_verified_gst_bill>() && !forms::find<frm_display_checked_bill>());
+        if (change == "redate") QCOMPARE(count("cash_book", "p_bl_no = ? AND tr_dt = ?", {number, day.addDays(1)}), 4);
+    }
+
+    // The agent's rates stored from "Expense Settings" reload the bill with them; the SMS
+    // names the bill's own day.
+    void rates_and_sms()
+    {
+        const qint64 number = vat_bill();
+        auto* f = open<frm_display_checked_bill>(number, vat_day, agent);
+        f->cmb_vatto->setCurrentIndex(1);
+        f->txt_commission->setText("3");
+        enter(f->txtw);
+        QCOMPARE(c().scalar("SELECT vat_to FROM head_master WHERE hd_id = ?", {agent}).toLongLong(), qint64(1));
+        QCOMPARE(f->txt_dd->text(), QString("300.00"));
+        QCOMPARE(f->txt_vat->text(), QString("200.00"));
+        QCOMPARE(f->txt_pk->text(), QString());
+
+        g().drill_date = QDate(2016, 3, 5);
+        f->txt_sms_bill_no->setText("80");
+        f->txt_wrong->setText("Rate");
+        f->txt_cell_no->setText("9876543210");
+        ui::seam().shown.clear();
+        enter(f->txt_cell_no);
+        QCOMPARE(gw.targets.size(), 1);
+        const QUrlQuery q(QString::fromLatin1(gw.targets[0].mid(gw.targets[0].indexOf('?') + 1)));
+        QVERIFY(q.queryItemValue("msgtxt", QUrl::FullyDecoded)
+                    .startsWith("Message From Sample Traders Value Of Rate In your Bill no 80 Dated 15-05-2017 is WRONG."));
+        QCOMPARE(c().scalar("SELECT mob FROM head_master WHERE hd_id = ?", {agent}).toString(), QString("9876543210"));
+    }
+
+    // A bill handed over by its number loads by that route and shows the number; the
+    // hand-over is read once, and a correction reloads the same bill.
+    void a_bill_handed_over_by_number()
+    {
+        const qint64 number = gst_bill();
+        AppState& s = g();
+        s.drill_flag = number;
+        s.found_item_id = item;
+        s.drill_lot_type = lot_rd;
+        auto* f = open<frm_verified_gst_bill>(number + 50, gst_day, agent);
+        QCOMPARE(s.drill_flag, qint64(0));
+        QCOMPARE(f->txt_bill_no->text(), QString::number(number));
+        QCOMPARE(f->txt_grand->text(), QString("10500.00"));
+        answer({ui::vbYes});
+        ui::seam().input_answers.push_back("1100");
+        double_click(f->msgflx_list, 1, 5);
+        QCOMPARE(f->txt_grand->text(), QString("11130.00"));
+    }
+
+    // Esc hides the bag weights first, then closes the bill: no day list, no menu.
+    void esc_closes_to_the_statement()
+    {
+        const qint64 number = vat_bill();
+        auto* f = open<frm_display_checked_bill>(number, vat_day, agent);
+        double_click(f->msgflx_list, 1, 3);
+        QVERIFY(f->fram_wt_dtls->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(f->fram_wt_dtls->isHidden());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!forms::find<frm_display_checked_bill>());
+        QCOMPARE(day_lists, 0);
+    }
+};
+
+QTEST_MAIN(TstPostedBillForm)
+#include "tst_posted_bill_form.moc"

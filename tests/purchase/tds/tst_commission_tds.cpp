@@ -1,0 +1,535 @@
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_double_TDS.h"
+#include "platform/forms/form.h"
+#include "platform/forms/grid.h"
+#include "purchase/tds/commission_tds_panel.h"
+#include "purchase/tds/mdl_commission_tds.h"
+#include "purchase/verification/mdl_verify_bill.h"
+#include "purchase/purchase_seed.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRandomGenerator>
+#include <QtTest>
+#include <limits>
+
+using seed::d;
+using seed::rs;
+
+// TDS on the agents' commission: the save's rule (the first TDS on the running total at the
+// threshold, then every commission by itself), the commissions a run finds after the agent's
+// position, the postings of several days, cancel and re-post, and the main menu's panel.
+class TstCommissionTds : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 agent = 0;
+    qint64 item = 0;
+
+    db::Connection& c() { return fx->db(); }
+    qint64 count(const QString& table, const QString& where = "1 = 1", const db::Params& p = {})
+    {
+        return c().scalar("SELECT COUNT(*) FROM " + table + " WHERE " + where, p).toLongLong();
+    }
+    // The deductions: "date|amount|bill|particulars" of each TDS credit, checked against its
+    // agent debit (same amount, date, bill, particulars and voucher).
+    QStringList deductions()
+    {
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT * FROM cash_book WHERE is_commission_tds = 1 AND credit IS NOT NULL"
+                                          " ORDER BY sr_no")) {
+            const qint64 twins = count("cash_book", "is_commission_tds = 1 AND hd_id = ? AND debit = ? AND tr_dt = ?"
+                                                    " AND p_bl_no = ? AND prt = ? AND q_id = ?",
+                                       {agent, r.money("credit"), r.date("tr_dt"), r.i64("p_bl_no"), r.text("prt"),
+                                        r.i64("q_id")});
+            out << QString("%1|%2|%3|%4%5")
+                       .arg(r.date("tr_dt").toString("dd-MM-yyyy"), r.money("credit").to_string(2))
+                       .arg(r.i64("p_bl_no"))
+                       .arg(r.text("prt"), twins == 1 ? "" : " (no agent row)");
+        }
+        return out;
+    }
+    // The journal and the accounts' TDS marks, row by row (sr_no aside). A voucher taken
+    // after `vouchers_before` goes by its place among those taken since (a run that was
+    // rolled back took ids that are not given out again on every backend), and those
+    // vouchers are listed with their dates.
+    QStringList books(qint64 vouchers_before = std::numeric_limits<qint64>::max())
+    {
+        const qint64 first =
+            c().scalar("SELECT COALESCE(MIN(id), 0) FROM qntr_master WHERE id > ?", {vouchers_before}).toLongLong();
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT * FROM cash_book")) {
+            QStringList values;
+            for (const QString& n : r.names()) {
+                if (n.compare("sr_no", Qt::CaseInsensitive) == 0) continue;
+                QString v = r.is_null(n) ? QString("NULL") : r.value(n).toString();
+                if (n.compare("q_id", Qt::CaseInsensitive) == 0 && !r.is_null(n) && r.i64(n) > vouchers_before)
+                    v = QString("new %1").arg(r.i64(n) - first);
+                values << n + "=" + v;
+            }
+            out << values.join(' ');
+        }
+        for (const db::Row& r : c().query("SELECT hd_id, tds_start_date, is_cancelled FROM head_master"))
+            out << QString("account %1 start %2 mark %3")
+                       .arg(r.i64("hd_id"))
+                       .arg(r.date("tds_start_date").toString(Qt::ISODate), r.text("is_cancelled"));
+        for (const db::Row& r : c().query("SELECT id, tr_dt FROM qntr_master WHERE id > ?", {vouchers_before}))
+            out << QString("voucher new %1 of %2").arg(r.i64("id") - first).arg(r.date("tr_dt").toString(Qt::ISODate));
+        out.sort();
+        return out;
+    }
+    static QStringList table_text(const CommissionTable& t)
+    {
+        QStringList out;
+        for (const CommissionRow& r : t)
+            out << QString("%1 %2 %3 %4 %5 %6")
+                       .arg(r.tr_dt.toString("dd-MM"), r.commission.to_string(2), r.running_total.to_string(2))
+                       .arg(r.p_bl_no)
+                       .arg(r.agents_bill_number, r.hd_nm);
+        return out;
+    }
+    QDate start_date()
+    {
+        return c().first("SELECT tds_start_date FROM head_master WHERE hd_id = ?", {agent})->date("tds_start_date");
+    }
+    // A posted bill of the agent: its credit row carrying the commission.
+    void posted_bill(const QDate& day, qint64 bill, Money commission, const QString& own_bill = "",
+                     std::optional<Money> in_master = std::nullopt)
+    {
+        seed::credit(day, agent, commission.times_int(50) + Money(1), 0,
+                     {{"p_bl_no", bill}, {"ddl_tp", 1},
+                      {"commission", in_master ? db::Param() : db::Param(commission)}});
+        if (in_master)
+            c().insert_row("commission_master",
+                           {{"fid", fx->fid}, {"hd_id", agent}, {"tr_dt", day}, {"p_bl_no", bill}, {"cmn_amt", *in_master}});
+        if (!own_bill.isEmpty())
+            seed::lot(agent, day, item, bill, Money(1), 1, {{"purchase_bill_number", bill}, {"agents_bill_number", own_bill}});
+    }
+    TdsRun posting_run(qint64 bill_in_progress)
+    {
+        TdsRun run;
+        run.fid = fx->fid;
+        run.agent = agent;
+        run.year_from = g().year_from;
+        run.year_to = g().year_to;
+        run.bill_in_progress = bill_in_progress;
+        run.voucher_id = c().insert("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 7, 1)}, "id");
+        return run;
+    }
+    // The agent's lots of a day at Rerovo, whose commission is 2 % of their value.
+    void day_of_lots(const QDate& day, qint64 it, Money value, const QString& own_bill)
+    {
+        purchase_seed::weighed_lot(agent, day, it, 10, 1000, value.divided_by(10, 4, Money::Rounding::HalfEven), own_bill);
+    }
+    int post_day(const QDate& day, qint64 it, const QString& item_name, bool tds = true)
+    {
+        int posted = 0;
+        for (const ListBill& bill : purchase_seed::day_bills(day, it))
+            if (post_list_bill(c(), purchase_seed::posting_day(day, it, item_name, tds), bill, PostRoute::post_amounts))
+                ++posted;
+        return posted;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        seed::clear_tables({"item_master", "qntr_master", "commission_master", "p_reg"});
+        agent = seed::account("Ravi Traders", 1, 21, "Rerovo");
+        item = c().insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Dry Chillies", Money(5)}, "it_id");
+        g().firm_is_tds = true;
+        g().current_user_id = 3;
+    }
+    void cleanup() { forms::unload_all(); }
+
+    void save_at_posting_data()
+    {
+        QTest::addColumn<QString>("rows");  // "dd-mm-yyyy commission bill own-bill", one a ";"
+        QTest::addColumn<bool>("charged");  // the agent had a TDS debit before
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QString>("start");
+
+        QTest::newRow("May 2016: first on 5500, then 800 by itself")
+            << "03-05-2016 3000 11 101;10-05-2016 2500 12 102;20-05-2016 800 13 152" << false
+            << QStringList{"10-05-2016|550.00|99|First Time TDS for Commission 5500.00",
+                           "20-05-2016|80.00|13|TDS for Commission 800.00-Bill No 152"}
+            << "20-05-2016";
+        QTest::newRow("after May 2016 nothing below 15000")
+            << "03-06-2016 3000 11 1;10-06-2016 2500 12 2;20-06-2016 800 13 3" << false << QStringList{} << "";
+        QTest::newRow("after May 2016: first on 16000")
+            << "03-07-2016 10000 11 1;10-07-2016 6000 12 2" << false
+            << QStringList{"10-07-2016|800.00|99|First Time TDS for Commission 16000.00"} << "10-07-2016";
+        QTest::newRow("6000, 7000, 4000: first on 17000")
+            << "03-07-2016 6000 11 1;10-07-2016 7000 12 2;11-07-2016 4000 13 3" << false
+            << QStringList{"11-07-2016|850.00|99|First Time TDS for Commission 17000.00"} << "11-07-2016";
+        QTest::newRow("exactly 5000 on 31-05-2016 is charged")
+            << "31-05-2016 5000 11 1" << false
+            << QStringList{"31-05-2016|500.00|99|First Time TDS for Commission 5000.00"} << "31-05-2016";
+        QTest::newRow("5000 on 01-06-2016 is not") << "01-06-2016 5000 11 1" << false << QStringList{} << "";
+        QTest::newRow("5005 at 10 %: 500.5 goes to 500")
+            << "30-05-2016 5005 11 1" << false
+            << QStringList{"30-05-2016|500.00|99|First Time TDS for Commission 5005.00"} << "30-05-2016";
+        QTest::newRow("each row by its own date")
+            << "31-05-2016 5000 11 1;01-06-2016 1000 12 7" << false
+            << QStringList{"31-05-2016|500.00|99|First Time TDS for Commission 5000.00",
+                           "01-06-2016|50.00|12|TDS for Commission 1000.00-Bill No 7"}
+            << "01-06-2016";
+        QTest::newRow("charged before: every row, halves to the even rupee")
+            << "03-07-2016 2250 21 5;04-07-2016 2270 22 6" << true
+            << QStringList{"03-07-2016|112.00|21|TDS for Commission 2250.00-Bill No 5",
+                           "04-07-2016|114.00|22|TDS for Commission 2270.00-Bill No 6"}
+            << "04-07-2016";
+        QTest::newRow("charged before, no own bill number")
+            << "03-07-2016 100 21 -" << true << QStringList{"03-07-2016|5.00|21|TDS for Commission 100.00-Bill No "}
+            << "03-07-2016";
+        QTest::newRow("a deduction of 0 rupees writes nothing")
+            << "03-07-2016 5 21 1" << true << QStringList{} << "";
+    }
+
+    void save_at_posting()
+    {
+        QFETCH(QString, rows);
+        QFETCH(bool, charged);
+        QFETCH(QStringList, written);
+        QFETCH(QString, start);
+        const qint64 tds_account = seed::account("TDS On Commission", 3, 24);
+        if (charged) {
+            // An earlier deduction, of another year's work, outside this table.
+            seed::voucher(QDate(2016, 4, 2), 0, {{tds_account, Money(10)}, {agent, Money(-10)}}, {{"is_commission_tds", 1}});
+            c().exec("DELETE FROM cash_book WHERE credit IS NOT NULL");
+        }
+        CommissionTable table;
+        for (const QString& spec : rows.split(';')) {
+            const QStringList p = spec.split(' ');
+            CommissionRow r;
+            r.tr_dt = QDate::fromString(p[0], "dd-MM-yyyy");
+            r.commission = Money::from_text(p[1]);
+            r.p_bl_no = p[2].toLongLong();
+            r.agents_bill_number = p[3] == "-" ? QString() : " " + p[3] + " ";
+            table.push_back(r);
+        }
+        fill_running_totals(table);
+        const TdsRun run = posting_run(99);
+        QCOMPARE(cmd_tds_Save(c(), run, table), int(written.size()));
+        QCOMPARE(deductions(), written);
+        QCOMPARE(count("cash_book", "is_commission_tds = 1 AND credit IS NOT NULL AND q_id <> ?", {run.voucher_id}), 0);
+        QCOMPARE(start_date().toString("dd-MM-yyyy"), start);
+        QCOMPARE(count("head_master", "hd_nm = ?", {"TDS On Commission"}), 1);
+    }
+
+    // The commissions of the agent's posted bills: from the bill's credit row, else from
+    // commission_master; above 0 only; by date and bill; after the agent's position.
+    void commissions_of_the_agent()
+    {
+        const qint64 other = seed::account("Other Agent", 1, 21, "Rerovo");
+        posted_bill(d(4, 10), 3, Money(700), "71");
+        posted_bill(d(4, 10), 2, Money(300));
+        posted_bill(d(4, 5), 5, Money(0), "", Money(250));  // posted by the older route
+        posted_bill(d(4, 12), 6, Money(0));                 // no commission
+        posted_bill(QDate(2017, 3, 30), 7, Money(900));     // before the year
+        seed::credit(d(4, 11), other, Money(900), 0, {{"p_bl_no", 8}, {"commission", Money(50)}});
+        // TDS rows of the agent are no commissions.
+        seed::debit(d(4, 10), agent, Money(20), 0, {{"p_bl_no", 3}, {"is_commission_tds", 1}});
+        // Another firm's lot with the same bill number tells nothing.
+        const qint64 other_firm = fx->add_firm("Other Traders", "Hubli", false);
+        seed::lot(agent, d(4, 10), item, 1, Money(1), 1, {{"purchase_bill_number", 2}, {"agents_bill_number", "X"}},
+                  other_firm);
+
+        const auto text = &TstCommissionTds::table_text;
+        QCOMPARE(text(GET_COMMISSION_AMOUNT(c(), g().year_from, g().year_to, agent, fx->fid)),
+                 (QStringList{"05-04 250.00 250.00 5  Ravi Traders", "10-04 300.00 550.00 2  Ravi Traders",
+                              "10-04 700.00 1250.00 3 71 Ravi Traders"}));
+        // After the 10th with TDS on bill 2: bill 3 of the same day is still to be taxed.
+        seed::debit(d(4, 10), agent, Money(15), 0, {{"p_bl_no", 2}, {"is_commission_tds", 1}});
+        c().exec("DELETE FROM cash_book WHERE p_bl_no = 3 AND is_commission_tds = 1");
+        QCOMPARE(text(GET_COMMISSIONS_AFTER_START_DATE(c(), d(4, 10), agent, fx->fid)),
+                 (QStringList{"10-04 700.00 700.00 3 71 Ravi Traders"}));
+        QCOMPARE(int(GET_COMMISSIONS_AFTER_START_DATE(c(), d(4, 11), agent, fx->fid).size()), 0);
+    }
+
+    // A TDS firm posting an agent's bills over several days, with a second bill on the day
+    // of the first TDS; then the last day cancelled and posted again gives the same TDS.
+    void posting_over_days_then_cancel_and_post_again()
+    {
+        const qint64 cotton = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Cotton"}, "it_id");
+        const QDate d1(2017, 6, 27), d2(2017, 6, 28), d3(2017, 6, 29);
+        for (const QDate& day : {d1, d2, d3})
+            for (qint64 it : {item, cotton})
+                c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", it}, {"tr_dt", day}, {"cmn", Money(2)}});
+        day_of_lots(d1, item, Money(500000), "1");   // commission 10000
+        day_of_lots(d2, item, Money(300000), "2");   // 6000: the year reaches 16000
+        day_of_lots(d3, item, Money(50000), "3");    // 1000
+        day_of_lots(d3, cotton, Money(100000), "3"); // 2000, the same day's second bill
+
+        QCOMPARE(post_day(d1, item, "Dry Chillies"), 1);
+        QCOMPARE(deductions(), QStringList{});
+        QCOMPARE(post_day(d2, item, "Dry Chillies"), 1);
+        QCOMPARE(post_day(d3, item, "Dry Chillies"), 1);
+        QCOMPARE(post_day(d3, cotton, "Cotton"), 1);
+        const QStringList expected{"28-06-2017|800.00|2|First Time TDS for Commission 16000.00",
+                                   "29-06-2017|50.00|3|TDS for Commission 1000.00-Bill No 3",
+                                   "29-06-2017|100.00|4|TDS for Commission 2000.00-Bill No 3"};
+        QCOMPARE(deductions(), expected);
+        QCOMPARE(start_date(), d3);
+        // Each deduction is in the voucher of the bill that was being posted.
+        QCOMPARE(count("cash_book", "is_commission_tds = 1 AND q_id NOT IN (SELECT q_id FROM cash_book"
+                                    " WHERE ddl_tp = 1 AND p_bl_no = cash_book.p_bl_no)"),
+                 0);
+        QCOMPARE(count("cash_book", "is_commission_tds = 1 AND (credit = 0 OR debit = 0)"), 0);
+        // Another run for the agent finds nothing left to tax.
+        QCOMPARE(Run_Tds(c(), posting_run(9)), 0);
+
+        // The last day's postings taken back and posted again.
+        cancel_posting_of_date(c(), fx->fid, d3, 3);
+        QVERIFY(c().first("SELECT tds_start_date FROM head_master WHERE hd_id = ?", {agent})->is_null("tds_start_date"));
+        QCOMPARE(deductions(), QStringList{});
+        QCOMPARE(post_day(d3, item, "Dry Chillies"), 1);
+        QCOMPARE(post_day(d3, cotton, "Cotton"), 1);
+        // The same deductions; the bills have taken the freed numbers again.
+        QCOMPARE(deductions(), (QStringList{"28-06-2017|800.00|3|First Time TDS for Commission 16000.00",
+                                            "29-06-2017|50.00|3|TDS for Commission 1000.00-Bill No 3",
+                                            "29-06-2017|100.00|4|TDS for Commission 2000.00-Bill No 3"}));
+        QCOMPARE(start_date(), d3);
+
+        // A firm that does not deduct TDS posts no deduction.
+        c().exec("UPDATE daily_entry_master SET purchase_bill_number = NULL WHERE tranct_date = ?", {d3});
+        c().exec("DELETE FROM cash_book WHERE tr_dt = ?", {d3});
+        const qint64 before = count("cash_book", "is_commission_tds = 1");
+        QCOMPARE(post_day(d3, item, "Dry Chillies", false), 1);
+        QCOMPARE(count("cash_book", "is_commission_tds = 1"), before);
+    }
+
+    // Working the agent's year out again by the difference (a re-post) leaves the journal and
+    // the accounts exactly as taking the TDS back and running it afresh does, row for row,
+    // and writes only the deductions that change.
+    void rework_leaves_the_rows_of_a_full_rewrite_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("deductions");
+        QTest::addColumn<int>("new_rows");  // journal rows the rework inserts
+
+        QTest::newRow("nothing changed") << "" << 3 << 0;
+        QTest::newRow("one bill's amount changed") << "amount" << 3 << 2;
+        QTest::newRow("a bill removed") << "removed" << 2 << 0;
+        QTest::newRow("threshold crossed a bill later") << "crossed" << 2 << 2;
+        QTest::newRow("another agent's deduction left behind by a deleted bill") << "orphan" << 3 << 0;
+    }
+    void rework_leaves_the_rows_of_a_full_rewrite()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, deductions);
+        QFETCH(int, new_rows);
+        const qint64 tds_account = seed::account("TDS On Commission", 3, 24);
+        // 10000 + 6000 reach 15000 on 10-06-2017 (first TDS 800), then 50 and 100 by themselves.
+        posted_bill(QDate(2017, 6, 5), 11, Money(10000), "1");
+        posted_bill(QDate(2017, 6, 10), 12, Money(6000), "2");
+        posted_bill(QDate(2017, 6, 20), 13, Money(1000), "3");
+        posted_bill(QDate(2017, 7, 1), 14, Money(2000), "4");
+        const auto voucher = [&] { return c().insert("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 7, 1)}, "id"); };
+        const auto full_rewrite = [&](qint64 q_id) {
+            clean_double_tds_on(c(), agent, fx->fid);
+            return run_bill_tds(c(), fx->fid, agent, g().year_from, g().year_to, 14, q_id);
+        };
+        g().current_user_id = 2;
+        QCOMPARE(full_rewrite(voucher()), 3);
+        g().current_user_id = 3;
+
+        if (change == "amount")
+            c().exec("UPDATE cash_book SET commission = ? WHERE p_bl_no = 14 AND is_commission_tds IS NULL", {Money(3000)});
+        if (change == "removed") c().exec("DELETE FROM cash_book WHERE p_bl_no = 13 AND is_commission_tds IS NULL");
+        if (change == "crossed")
+            c().exec("UPDATE cash_book SET commission = ? WHERE p_bl_no = 12 AND is_commission_tds IS NULL", {Money(4000)});
+        if (change == "orphan") {
+            const qint64 other = seed::account("Other Agent", 1, 21, "Rerovo");
+            seed::voucher(QDate(2017, 6, 7), 0, {{tds_account, Money(30)}, {other, Money(-30)}},
+                          {{"is_commission_tds", 1}, {"p_bl_no", 77}, {"prt", "TDS for Commission 600.00-Bill No 9"}});
+        }
+
+        const qint64 q_id = voucher();
+        QStringList expected;
+        {
+            db::Transaction tx(c());
+            QCOMPARE(full_rewrite(q_id), deductions);
+            expected = books();
+            tx.rollback();
+        }
+        const qint64 last_row = c().scalar("SELECT MAX(sr_no) FROM cash_book").toLongLong();
+        QCOMPARE(rework_bill_tds(c(), fx->fid, agent, g().year_from, g().year_to, 14, q_id), deductions);
+        QCOMPARE(books(), expected);
+        QCOMPARE(count("cash_book", "sr_no > ?", {last_row}), qint64(new_rows));
+        QCOMPARE(count("cash_book", "is_commission_tds = 1 AND q_id <> ?", {q_id}), 0);
+    }
+
+    // The run for all agents works out by the difference what taking the listed agents' TDS
+    // back and running Run_Tds for each in turn works out, and leaves the journal, the
+    // accounts and the vouchers as that does, row for row, over a varied year: bills posted
+    // day by day with their TDS; a bill posted without the commission on its credit, one
+    // credited on two days, one after the year, one whose TDS comes to nothing, two bills
+    // of a day; an agent below the threshold; a deduction of an agent outside the list, two
+    // left behind by bills taken away and one without a voucher.
+    void run_for_all_leaves_the_rows_of_a_full_rewrite_data()
+    {
+        QTest::addColumn<QString>("since");  // what happened after the bills were posted
+        QTest::addColumn<int>("new_rows");   // journal rows the run inserts; -1: not counted
+
+        QTest::newRow("the bills' own deductions") << "posted" << -1;
+        QTest::newRow("run again, nothing changed") << "run" << 0;
+        QTest::newRow("run again after a later commission changed") << "changed" << 2;
+        QTest::newRow("run again after an early bill was taken away") << "removed" << -1;
+        QTest::newRow("an agent listed twice") << "twice" << 0;
+    }
+    void run_for_all_leaves_the_rows_of_a_full_rewrite()
+    {
+        QFETCH(QString, since);
+        QFETCH(int, new_rows);
+        const qint64 tds_account = seed::account("TDS On Commission", 3, 24);
+        const qint64 somu = seed::account("Somu Traders", 1, 21, "Rerovo");
+        const qint64 mani = seed::account("Mani & Co", 1, 21, "Rerovo");
+        const qint64 small = seed::account("Small Agent", 1, 21, "Rerovo");
+        const qint64 outside = seed::account("Old Agent", 1, 21, "Byadgi");
+        QRandomGenerator rng(1718);
+        g().current_user_id = 2;
+        for (int k = 0; k < 14; ++k) {
+            const QDate day = d(4, 3).addDays(k * 25);
+            purchase_seed::day_rates(item, day);
+            for (const qint64 a : {agent, somu, mani})
+                for (int lots = 1 + int(rng.bounded(2)); lots > 0; --lots)
+                    purchase_seed::weighed_lot(a, day, item, 10, 500 + rng.bounded(1500), Money(3000 + rng.bounded(4000)),
+                                               k % 3 ? QString("%1-%2").arg(k).arg(lots) : QString());
+            purchase_seed::weighed_lot(small, day, item, 1, 100, Money(2000));
+            QCOMPARE(post_day(day, item, "Dry Chillies"), 4);
+        }
+        const auto bill = [&](qint64 who, const QDate& day, qint64 no, std::optional<Money> commission,
+                              std::optional<Money> in_master = std::nullopt) {
+            seed::credit(day, who, Money(1000), 0, {{"p_bl_no", no}, {"ddl_tp", 1}, {"commission", commission}});
+            if (in_master)
+                c().insert_row("commission_master",
+                               {{"fid", fx->fid}, {"hd_id", who}, {"tr_dt", day}, {"p_bl_no", no}, {"cmn_amt", *in_master}});
+        };
+        bill(agent, d(5, 20), 901, std::nullopt, Money(800));
+        bill(agent, d(9, 2), 902, Money(500));
+        bill(agent, d(9, 4), 902, Money(700));
+        bill(somu, QDate(2018, 4, 5), 903, Money(1000));
+        bill(somu, d(10, 10), 904, Money(5));
+        bill(mani, d(11, 11), 905, Money(3000));
+        bill(mani, d(11, 11), 906, Money(2500));
+        const qint64 first_bill = c().scalar("SELECT MIN(p_bl_no) FROM cash_book WHERE ddl_tp = 1").toLongLong();
+        seed::voucher(d(6, 6), 0, {{tds_account, Money(77)}, {outside, Money(-77)}},
+                      {{"is_commission_tds", 1}, {"p_bl_no", first_bill}});
+        seed::voucher(d(7, 7), 0, {{tds_account, Money(66)}, {agent, Money(-66)}},
+                      {{"is_commission_tds", 1}, {"p_bl_no", 950}, {"prt", "TDS for Commission 1320-Bill No 950"}});
+        seed::voucher(d(7, 8), 0, {{tds_account, Money(44)}, {outside, Money(-44)}}, {{"is_commission_tds", 1}, {"p_bl_no", 951}});
+        const seed::Columns by_hand{{"is_commission_tds", 1}, {"p_bl_no", first_bill}, {"prt", "By hand"}};
+        seed::credit(d(8, 8), tds_account, Money(55), 0, by_hand);
+        seed::debit(d(8, 8), somu, Money(55), 0, by_hand);
+
+        std::vector<qint64> agents;
+        for (const CommissionAgent& a : commission_agents(c(), fx->fid, g().year_from, g().year_to)) agents.push_back(a.hd_id);
+        QCOMPARE(int(agents.size()), 4);
+        TdsRun run;
+        run.route = TdsRoute::panel;
+        run.fid = fx->fid;
+        run.year_from = g().year_from;
+        run.year_to = g().year_to;
+        run.voucher_date = QDate::currentDate();
+        run.own_bill_else_purchase_bill = true;
+        const auto full_rewrite = [&](const std::vector<qint64>& list, CommissionTable* last) {
+            clean_double_tds_of(c(), list, fx->fid);
+            int written = 0;
+            for (const qint64 a : list) {
+                TdsRun one = run;
+                one.agent = a;
+                written += Run_Tds(c(), one, last);
+            }
+            return written;
+        };
+        if (since != "posted") full_rewrite(agents, nullptr);
+        g().current_user_id = 3;
+        if (since == "changed")
+            c().exec("UPDATE cash_book SET commission = commission + ? WHERE hd_id = ? AND ddl_tp = 1 AND p_bl_no ="
+                     " (SELECT MAX(p_bl_no) FROM cash_book WHERE hd_id = ? AND ddl_tp = 1 AND p_bl_no < 900)",
+                     {Money(100), agent, agent});
+        if (since == "removed")
+            c().exec("DELETE FROM cash_book WHERE p_bl_no = (SELECT MIN(p_bl_no) FROM cash_book WHERE hd_id = ? AND ddl_tp = 1)"
+                     " AND COALESCE(is_commission_tds, 0) = 0",
+                     {agent});
+        if (since == "twice") agents.push_back(agent);
+
+        const qint64 vouchers_before = c().scalar("SELECT COALESCE(MAX(id), 0) FROM qntr_master").toLongLong();
+        QStringList expected;
+        CommissionTable expected_last;
+        int deductions = 0;
+        Money minimum, rate;
+        {
+            db::Transaction tx(c());
+            deductions = full_rewrite(agents, &expected_last);
+            expected = books(vouchers_before);
+            minimum = g().tds_commission_minimum;
+            rate = g().tds_commission_rate;
+            tx.rollback();
+        }
+        QVERIFY(deductions > 20);
+        g().tds_commission_minimum = g().tds_commission_rate = Money();
+        const qint64 last_row = c().scalar("SELECT MAX(sr_no) FROM cash_book").toLongLong();
+        CommissionTable last;
+        QCOMPARE(run_tds_afresh(c(), run, agents, &last), deductions);
+        QCOMPARE(books(vouchers_before), expected);
+        QCOMPARE(table_text(last), table_text(expected_last));
+        QCOMPARE(g().tds_commission_minimum, minimum);
+        QCOMPARE(g().tds_commission_rate, rate);
+        if (new_rows >= 0) QCOMPARE(count("cash_book", "sr_no > ?", {last_row}), qint64(new_rows));
+    }
+
+    // The main menu's panel: the agents by id, the first deduction on the running total and
+    // the rest by themselves, a voucher each; a second Save writes nothing more.
+    void panel_saves_once()
+    {
+        const qint64 namesake = seed::account("Ravi Traders", 1, 21, "Hubli");
+        for (qint64 a : {agent, namesake}) seed::lot(a, d(4, 3), item, 1, Money(1), 1);
+        posted_bill(d(4, 3), 1, Money(10000), "17");
+        posted_bill(d(4, 8), 2, rs("5230.5"), "18");
+        posted_bill(d(4, 9), 3, rs("1234.56"), "");
+        posted_bill(d(4, 9), 4, Money(700), "19");
+
+        CommissionTdsPanel panel;
+        panel.prepare();
+        panel.cmb_mnth->setCurrentIndex(9);
+        panel.cmb_mnth_Click();
+        QCOMPARE(panel.txt_fr_dt->text(), QString("01-01-2018"));
+        QCOMPARE(panel.txt_to_Dt->text(), QString("31-01-2018"));
+        QCOMPARE(panel.List1->count(), 2);
+        int row = -1;
+        for (int i = 0; i < panel.List1->count(); ++i)
+            if (panel.List1->item(i)->data(Qt::UserRole).toLongLong() == agent) row = i;
+        QVERIFY(row >= 0);
+        panel.List1->setCurrentRow(row);
+        panel.List1_DblClick();
+
+        const QStringList expected{"08-04-2017|762.00|2|TDS for Commission 15230.5-Bill No 18",
+                                   "09-04-2017|62.00|3|TDS for Commission 1234.56-Bill No ",
+                                   "09-04-2017|35.00|4|TDS for Commission 700-Bill No 19"};
+        QCOMPARE(deductions(), expected);
+        QCOMPARE(start_date(), d(4, 9));
+        QCOMPARE(c().scalar("SELECT COUNT(DISTINCT q_id) FROM cash_book WHERE is_commission_tds = 1").toLongLong(), 3);
+        QCOMPARE(c().scalar("SELECT COUNT(*) FROM qntr_master WHERE tr_dt = ?", {QDate::currentDate()}).toLongLong(), 3);
+        // The grid shows the reload after the first deduction.
+        QCOMPARE(panel.msgflx_list->rows(), 3);
+
+        panel.cmd_save_Click();
+        panel.List1_DblClick();
+        QCOMPARE(deductions(), expected);
+        // The namesake was never taxed.
+        QCOMPARE(count("cash_book", "hd_id = ? AND is_commission_tds = 1", {namesake}), 0);
+    }
+};
+
+QTEST_MAIN(TstCommissionTds)
+#include "tst_commission_tds.moc"
