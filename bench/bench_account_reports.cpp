@@ -4,7 +4,7 @@
 // where the screen has one, best of a few runs.
 #include "journal_data.h"
 #include "admin/mdl_firm_seeding.h"
-#include "books/mdl_payment_lists.h"
+#include "books/payments/mdl_payment_lists.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"

@@ -3,11 +3,11 @@
 // clean-up, the cash book editor listing a day of 50 hand-voucher rows, and the day book
 // filling a year's cash book. Prints the query plans and the best time of a few runs.
 #include "journal_data.h"
-#include "books/frm_cash_book_details.h"
+#include "books/vouchers/frm_cash_book_details.h"
 #include "books/mdl_books_forms.h"
-#include "books/mdl_day_book.h"
-#include "books/mdl_edit_cash_book.h"
-#include "books/mdl_voucher_entry.h"
+#include "books/vouchers/mdl_day_book.h"
+#include "books/vouchers/mdl_edit_cash_book.h"
+#include "books/vouchers/mdl_voucher_entry.h"
 #include "common/app_state.h"
 #include "common/mdl_balance_queries.h"
 #include "common/mdl_connection.h"

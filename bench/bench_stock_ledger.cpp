@@ -3,7 +3,7 @@
 // sales and declared shortages, in a journal of 1,000,000 rows. Prints the plans of
 // the hot queries and the best time of a few computations.
 #include "journal_data.h"
-#include "books/mdl_stock_ledger_computation.h"
+#include "books/stock/mdl_stock_ledger_computation.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "platform/db.h"

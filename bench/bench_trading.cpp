@@ -5,9 +5,9 @@
 // few runs.
 #include "journal_data.h"
 #include "admin/mdl_firm_seeding.h"
-#include "books/mdl_purchase_average_rate.h"
-#include "books/mdl_stock_ledger.h"
-#include "books/mdl_trading_statement.h"
+#include "books/stock/mdl_purchase_average_rate.h"
+#include "books/stock/mdl_stock_ledger.h"
+#include "books/final_accounts/mdl_trading_statement.h"
 #include "common/mdl_balance_queries.h"
 #include "common/mdl_chili_account.h"
 #include "common/app_state.h"

@@ -1,5 +1,5 @@
 #include "journal_data.h"
-#include "books/mdl_trading_statement.h"
+#include "books/final_accounts/mdl_trading_statement.h"
 #include "platform/schema_journal_totals.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"

@@ -1,5 +1,5 @@
 #include "masters/mdl_account_names.h"
-#include "books/mdl_purchase_average_rate.h"
+#include "books/stock/mdl_purchase_average_rate.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_type_ahead.h"

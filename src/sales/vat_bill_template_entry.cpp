@@ -2,7 +2,7 @@
 // rate, the line grid with its item lists and cell editor, the tax list, charges, the
 // lorry panel, the description box and the net-rate frame.
 #include "sales/vat_bill_template.h"
-#include "books/mdl_stock_ledger.h"
+#include "books/stock/mdl_stock_ledger.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"

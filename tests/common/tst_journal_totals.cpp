@@ -1,4 +1,4 @@
-#include "books/mdl_trading_statement.h"
+#include "books/final_accounts/mdl_trading_statement.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_journal_revisions.h"

@@ -1,5 +1,5 @@
 #include "admin/mdl_firm_seeding.h"
-#include "books/mdl_payment_lists.h"
+#include "books/payments/mdl_payment_lists.h"
 #include "common/app_state.h"
 #include "common/mdl_chili_account.h"
 #include "common/mdl_connection.h"

@@ -1,7 +1,7 @@
 #include "books/account_statement/frm_all_hds.h"
 #include "books/account_statement/ledger_grid.h"
 #include "books/account_statement/mdl_statement_tools.h"
-#include "books/mdl_monthly_summary.h"
+#include "books/account_statement/mdl_monthly_summary.h"
 #include "common/frm_new_cur_value.h"
 #include "common/frm_new_dt.h"
 #include "common/frm_yes_no.h"

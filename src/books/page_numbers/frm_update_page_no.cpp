@@ -1,5 +1,5 @@
 #include "books/page_numbers/frm_update_page_no.h"
-#include "books/mdl_trial_balance.h"
+#include "books/final_accounts/mdl_trial_balance.h"
 #include "books/page_numbers/mdl_page_numbers.h"
 #include "common/app_state.h"
 #include "common/mdl_alter_table.h"

@@ -1,5 +1,5 @@
 #include "reports/account_reports/frm_sun_db.h"
-#include "books/mdl_payment_lists.h"
+#include "books/payments/mdl_payment_lists.h"
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
 #include "common/mdl_dates.h"

@@ -1,5 +1,5 @@
 #include "reports/account_reports/mdl_account_reports.h"
-#include "books/mdl_trial_balance_details.h"
+#include "books/final_accounts/mdl_trial_balance_details.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "books/mdl_payment_rows.h"
+#include "books/payments/mdl_payment_rows.h"
 #include "platform/money.h"
 #include <QDate>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "books/mdl_voucher_entry.h"
+#include "books/vouchers/mdl_voucher_entry.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "platform/forms/grid.h"

@@ -1,0 +1,87 @@
+#include "books/account_statement/mdl_monthly_summary.h"
+#include "common/app_state.h"
+#include "common/mdl_balance_queries.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_format.h"
+#include "platform/db.h"
+#include "platform/forms/grid.h"
+#include <QColor>
+#include <optional>
+
+namespace {
+
+const char* const kMonths[12] = {"April",   "May",     "June",     "July",    "August",   "Septmber",
+                                 "October", "November", "December", "January", "February", "March"};
+
+QString cell(const std::optional<Money>& m) { return m ? format_00_00(*m) : QString(); }
+
+}
+
+std::vector<SummaryRow> monthly_summary_rows(qint64 hd_id)
+{
+    db::Connection& c = main_db();
+    const qint64 fid = g().current_fid;
+    std::array<std::optional<Money>, 12> cr, dr;
+    // One grouped query over the year's rows: April is position 0, March 11.
+    const QString month = db::month_of(c, "tr_dt");
+    for (const db::Row& r : c.query("SELECT " + month + " AS m, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
+                                    "WHERE hd_id = ? AND fid = ? AND tr_dt >= ? AND tr_dt <= ? GROUP BY " + month,
+                                    {hd_id, fid, g().year_from, g().year_to})) {
+        const int m = int(r.i64("m"));
+        if (m < 1 || m > 12) continue;
+        const int pos = (m + 8) % 12;
+        if (!r.is_null("cr")) cr[pos] = r.money("cr");
+        if (!r.is_null("dr")) dr[pos] = r.money("dr");
+    }
+
+    std::vector<SummaryRow> rows;
+    rows.push_back({"Month", "               Creidt", "                Debit"});
+    // The totals add the two-place texts shown, as the grid reads them back.
+    Money total_cr, total_dr;
+    for (int i = 0; i < 12; ++i) {
+        rows.push_back({kMonths[i], cell(cr[i]), cell(dr[i])});
+        total_cr += read_leading_number(rows.back()[1]);
+        total_dr += read_leading_number(rows.back()[2]);
+    }
+    rows.push_back({"", format_00_00(total_cr), format_00_00(total_dr)});
+
+    const Money opening = read_leading_number(format_00_00(head_opening_balance(hd_id, g().year_from, fid)));
+    if (opening > Money())
+        rows.push_back({"Opening Balance", format_00_00(opening), ""});
+    else
+        rows.push_back({"Opening Balance", "", format_00_00(-opening)});
+
+    const Money grand_cr = total_cr + read_leading_number(rows.back()[1]);
+    const Money grand_dr = total_dr + read_leading_number(rows.back()[2]);
+    rows.push_back({"Grand Total", format_00_00(grand_cr), format_00_00(grand_dr)});
+    if (grand_cr > grand_dr)
+        rows.push_back({"Closing Balance", format_00_00(grand_cr - grand_dr), ""});
+    else
+        rows.push_back({"Closing Balance", "", format_00_00(grand_dr - grand_cr)});
+    return rows;
+}
+
+void fill_monthly_summary(qint64 hd_id, Grid* grid, QWidget* frame)
+{
+    if (frame) frame->hide();
+    const std::vector<SummaryRow> rows = monthly_summary_rows(hd_id);
+    grid->clear();
+    grid->set_cols(3);
+    grid->set_rows(int(rows.size()));
+    grid->set_col_width(0, 5000);
+    grid->set_col_width(1, 3000);
+    grid->set_col_width(2, 3000);
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < 3; ++c) grid->set_text_matrix(r, c, rows[r][c]);
+    // The label and the filled amount of the opening (red) and closing (blue) rows.
+    const int opening = 14, closing = 16;
+    for (const auto& [row, colour] : {std::pair{opening, QColor(255, 0, 0)}, std::pair{closing, QColor(0, 0, 255)}}) {
+        const int amount_col = rows[row][1].isEmpty() ? 2 : 1;
+        grid->set_range_fore_color(row, 0, row, 0, colour);
+        grid->set_range_fore_color(row, amount_col, row, amount_col, colour);
+    }
+    if (frame) frame->show();
+    grid->set_row(1);
+    grid->set_col(1);
+    grid->setFocus();
+}

@@ -1,0 +1,184 @@
+#include "books/vouchers/mdl_day_book.h"
+#include "common/app_state.h"
+#include "common/mdl_balance_queries.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_format.h"
+#include "common/mdl_report.h"
+#include <algorithm>
+#include <map>
+
+namespace {
+
+qint64 book_firm() { return g().current_fid; }
+
+QString entry_particulars(const db::Row& r)
+{
+    return QString(r.is_null("credit") ? "To-" : "By-") + r.text("hd_nm") + "-" + r.text("prt").trimmed();
+}
+
+}
+
+std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool only_cash)
+{
+    db::Connection& c = main_db();
+    const qint64 fid = book_firm();
+    // The days and their entries. The rows are put in order here: asked of the database
+    // in date order they would be read through the date index row by row, not through
+    // the index of the entry types.
+    struct Read { QDate day; DayBookEntry entry; };
+    std::vector<Read> read;
+    for (const db::Row& r :
+         c.query(QString("SELECT c.tr_dt, c.sr_no, c.credit, c.debit, c.prt, h.hd_nm FROM cash_book c "
+                         "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
+                         "WHERE c.fid = ? AND c.entr_tp = 1 AND c.tr_dt >= ? AND c.tr_dt <= ?") +
+                     (only_cash ? " AND c.q_id IS NULL" : ""),
+                 {fid, from, to})) {
+        Read x{r.date("tr_dt"), {}};
+        x.entry.sr_no = r.i64("sr_no");
+        x.entry.particulars = entry_particulars(r);
+        if (!r.is_null("credit")) x.entry.credit = r.money("credit");
+        if (!r.is_null("debit")) x.entry.debit = r.money("debit");
+        read.push_back(std::move(x));
+    }
+    std::sort(read.begin(), read.end(), [](const Read& a, const Read& b) {
+        return a.day != b.day ? a.day < b.day : a.entry.sr_no < b.entry.sr_no;
+    });
+    std::vector<DayBookDay> days;
+    for (Read& x : read) {
+        if (days.empty() || days.back().day != x.day) days.push_back(DayBookDay{x.day, {}, {}, {}, {}, {}, false, false});
+        days.back().entries.push_back(std::move(x.entry));
+    }
+    if (days.empty()) return days;
+
+    // Every day's movement of the cash balance, and its hand-voucher sums, in one query
+    // (grouped by entry type too, so the index of the entry types answers it alone).
+    struct Movement { Money net, credit, debit; bool has_credit = false, has_debit = false; };
+    std::map<QDate, Movement> moves;
+    for (const db::Row& r : c.query("SELECT entr_tp, tr_dt, COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS net, "
+                                    "SUM(credit) AS cr, SUM(debit) AS db FROM cash_book "
+                                    "WHERE fid = ? AND entr_tp <> 0 AND tr_dt >= ? AND tr_dt <= ? "
+                                    "GROUP BY entr_tp, tr_dt",
+                                    {fid, from, days.back().day})) {
+        Movement& m = moves[r.date("tr_dt")];
+        m.net += r.money("net");
+        if (r.i64("entr_tp") != 1) continue;
+        m.has_credit = !r.is_null("cr");
+        m.has_debit = !r.is_null("db");
+        m.credit = r.money("cr");
+        m.debit = r.money("db");
+    }
+    Money balance = non_posting_balance_before(from, fid);
+    auto move = moves.begin();
+    for (DayBookDay& day : days) {
+        for (; move != moves.end() && move->first < day.day; ++move) balance += move->second.net;
+        day.opening = balance;
+        if (move != moves.end() && move->first == day.day) {
+            day.credit_total = move->second.credit;
+            day.debit_total = move->second.debit;
+            day.has_credit = move->second.has_credit;
+            day.has_debit = move->second.has_debit;
+            balance += move->second.net;
+            ++move;
+        }
+        day.closing = balance;
+    }
+    return days;
+}
+
+DayBookTotals cash_book_totals(const QDate& to)
+{
+    const qint64 fid = book_firm();
+    return {voucher_credit_upto(to, fid), voucher_debit_upto(to, fid), non_posting_balance_upto(to, fid)};
+}
+
+namespace {
+
+// The columns of tmp_cshbk the books write, in this order.
+const QStringList kCshbk{"fid", "fdt", "tdt", "dt", "op", "prt", "cr", "db", "srno", "clb"};
+
+db::Param opt(const std::optional<Money>& m) { return m ? db::Param(*m) : db::Param(); }
+
+void write_cshbk(const std::vector<db::Params>& rows)
+{
+    db::Connection& c = main_db();
+    clear_table("tmp_cshbk");
+    db::Transaction tx(c);
+    c.insert_rows("tmp_cshbk", kCshbk, rows);
+    tx.commit();
+}
+
+}
+
+int fill_journal_book(const QDate& from, const QDate& to)
+{
+    const db::Rows rows = main_db().query(
+        "SELECT c.tr_dt, c.prt, c.credit, c.debit, h.hd_nm FROM cash_book c "
+        "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
+        "WHERE c.fid = ? AND c.tr_dt >= ? AND c.tr_dt <= ? AND c.entr_tp = 0 AND c.p_bl_no IS NULL "
+        "AND c.inv_no IS NULL AND c.v_bl_no IS NULL AND c.k_bl_no IS NULL AND c.sr_inv_no IS NULL ORDER BY c.sr_no",
+        {book_firm(), from, to});
+    std::vector<db::Params> out;
+    int n = 0;
+    for (const db::Row& r : rows) {
+        const QString name = r.text("hd_nm") + "-" + r.text("prt");
+        out.push_back({book_firm(), from, to, r.date("tr_dt"), Money(), (r.is_null("debit") ? "By-" : "To-") + name,
+                       r.is_null("credit") ? db::Param() : db::Param(r.money("credit")),
+                       r.is_null("debit") ? db::Param() : db::Param(r.money("debit")), ++n, Money()});
+    }
+    write_cshbk(out);
+    return n;
+}
+
+void fill_cash_book(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days)
+{
+    std::vector<db::Params> out;
+    for (const DayBookDay& d : days) {
+        // Opening rows carry no credit, closing rows no debit: the design tells them so.
+        out.push_back({book_firm(), from, to, d.day, d.opening, db::Param(), db::Param(), Money(), 0, db::Param()});
+        for (const DayBookEntry& e : d.entries)
+            out.push_back({book_firm(), from, to, d.day, d.opening, e.particulars, e.credit.value_or(Money()),
+                           e.debit.value_or(Money()), e.sr_no, db::Param()});
+        out.push_back({book_firm(), from, to, d.day, d.opening, db::Param(), Money(), db::Param(), 0, d.closing});
+    }
+    write_cshbk(out);
+}
+
+int fill_cash_book_summary(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days)
+{
+    std::vector<db::Params> out;
+    for (const DayBookDay& d : days)
+        out.push_back({book_firm(), from, to, d.day, d.opening, db::Param(),
+                       opt(d.has_credit ? std::optional(d.credit_total) : std::nullopt),
+                       opt(d.has_debit ? std::optional(d.debit_total) : std::nullopt), db::Param(), d.closing});
+    write_cshbk(out);
+    return int(days.size());
+}
+
+void fill_day_cash_book(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days)
+{
+    db::Connection& c = main_db();
+    clear_table("temp_cash_book");
+    if (days.empty()) return;
+    const QString f_dt = from.toString("dd-MM-yyyy"), t_dt = to.toString("dd-MM-yyyy");
+    const Money opening = days.front().opening;
+    std::vector<db::Params> out;
+    auto add = [&](const QDate& day, const QString& particulars, const QString& credit, const QString& debit) {
+        out.push_back({book_firm(), f_dt, t_dt, opening, day, particulars,
+                       credit.isEmpty() ? db::Param() : db::Param(credit),
+                       debit.isEmpty() ? db::Param() : db::Param(debit), qint64(out.size() + 1)});
+    };
+    auto shown = [](const std::optional<Money>& m) {
+        return m && *m > Money() ? format_amount(*m, 2, false, false, false) : QString();
+    };
+    bool first = true;
+    for (const DayBookDay& d : days) {
+        if (!first) add(d.day, "Opening Balance", plain_number_text(d.opening), QString());
+        first = false;
+        for (const DayBookEntry& e : d.entries) add(d.day, e.particulars.trimmed(), shown(e.credit), shown(e.debit));
+        add(d.day, "Closing Balance", QString(), plain_number_text(d.closing));
+    }
+    db::Transaction tx(c);
+    c.insert_rows("temp_cash_book",
+                  {"fid", "f_dt", "t_dt", "op_bls", "tranct_date", "particulars", "credit", "debit", "srno"}, out);
+    tx.commit();
+}

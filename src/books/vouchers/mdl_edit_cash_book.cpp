@@ -1,0 +1,204 @@
+#include "books/vouchers/mdl_edit_cash_book.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_format.h"
+#include "common/mdl_grid.h"
+#include "common/mdl_journal_revisions.h"
+#include "platform/forms/grid.h"
+#include <QWidget>
+
+namespace {
+
+const char* const kEntrySql =
+    "SELECT c.sr_no, c.tr_dt, c.hd_id, c.prt, c.credit, c.debit, c.q_id, c.v_bl_no, c.is_multi, c.chno, "
+    "h.hd_nm, h.pls FROM cash_book c LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
+    "WHERE c.fid = ? AND c.tr_dt = ? AND ";
+
+std::vector<JournalEntry> read_entries(const QString& condition, const db::Params& more, const QDate& date)
+{
+    db::Params params{g().current_fid, date};
+    params.insert(params.end(), more.begin(), more.end());
+    std::vector<JournalEntry> out;
+    for (const db::Row& r : main_db().query(kEntrySql + condition + " ORDER BY c.sr_no", params)) {
+        JournalEntry e;
+        e.sr_no = r.i64("sr_no");
+        e.date = r.date("tr_dt");
+        e.hd_id = r.i64("hd_id");
+        e.account = r.text("hd_nm");
+        e.place = r.text("pls");
+        e.particulars = r.text("prt");
+        if (!r.is_null("credit")) e.credit = r.money("credit");
+        if (!r.is_null("debit")) e.debit = r.money("debit");
+        e.q_id = r.i64("q_id");
+        if (!r.is_null("v_bl_no")) e.v_bl_no = r.i64("v_bl_no");
+        e.is_multi = r.flag("is_multi");
+        e.chno = r.text("chno");
+        out.push_back(e);
+    }
+    return out;
+}
+
+struct Layout {
+    int cols;
+    int widths[5];
+    const char* first_heading;
+    bool cheque_text;
+    const char* particulars_font;
+    double particulars_size;
+};
+
+Layout layout_of(EntryGrid g)
+{
+    switch (g) {
+    case EntryGrid::voucher: return {8, {850, 1500, 4000, 2000, 2000}, "", false, "verdana", 9};
+    case EntryGrid::journal_editor: return {7, {850, 1500, 4000, 2000, 2000}, "", false, "verdana", 10};
+    case EntryGrid::cash_book: return {9, {550, 1200, 6000, 1500, 1500}, "Sl No", true, "verdana", 9};
+    case EntryGrid::bill_payments: return {9, {850, 1500, 4000, 2000, 2000}, "", false, "verdana", 9};
+    }
+    return {};
+}
+
+}
+
+std::vector<JournalEntry> entries_of_day(const QDate& date, EntrySet set)
+{
+    switch (set) {
+    case EntrySet::hand_vouchers: return read_entries("c.entr_tp = 1", {}, date);
+    case EntrySet::journal:
+        return read_entries("c.entr_tp = 0 AND c.inv_no IS NULL AND c.p_bl_no IS NULL AND c.v_bl_no IS NULL "
+                            "AND c.k_bl_no IS NULL",
+                            {}, date);
+    case EntrySet::bill_payments: return read_entries("c.far_pay = 1", {}, date);
+    }
+    return {};
+}
+
+std::vector<JournalEntry> hand_entry_of_day(const QDate& date, qint64 sr_no)
+{
+    return read_entries("c.entr_tp = 1 AND c.sr_no = ?", {sr_no}, date);
+}
+
+std::vector<JournalEntry> hand_voucher_of_day(const QDate& date, qint64 q_id)
+{
+    return read_entries("c.entr_tp = 1 AND c.q_id = ?", {q_id}, date);
+}
+
+QDate latest_hand_voucher_date()
+{
+    return db::to_date(main_db().scalar("SELECT MAX(tr_dt) FROM cash_book WHERE fid = ? AND entr_tp = 1",
+                                        {g().current_fid}));
+}
+
+QString grid_amount(Money amount) { return format_amount(amount, 2, false, false, false); }
+
+void paint_entries(Grid* grid, EntryGrid which, const std::vector<JournalEntry>& entries)
+{
+    const Layout l = layout_of(which);
+    grid->set_redraw(false);
+    grid->clear();
+    grid->set_fixed_cols(0);
+    grid->set_cols(l.cols);
+    grid->set_rows(int(entries.size()) + 1);
+    grid->set_fixed_rows(1);
+    const char* headings[5] = {l.first_heading, "Date", "Particulars", "Credit", "Debit"};
+    for (int c = 0; c < 5; ++c) {
+        grid->set_text_matrix(0, c, headings[c]);
+        grid->set_col_width(c, l.widths[c]);
+    }
+    for (int c = 5; c < l.cols; ++c) grid->set_col_width(c, 0);
+    format_grid_range(grid, 0, 0, 0, l.cols - 1, [grid] {
+        grid->set_cell_font_name("verdana");
+        grid->set_cell_font_size(9);
+    });
+    int r = 1;
+    for (const JournalEntry& e : entries) {
+        grid->set_text_matrix(r, 0, QString::number(r));
+        grid->set_text_matrix(r, 1, e.date.toString("dd-MM-yyyy"));
+        grid->set_text_matrix(r, 2, e.account + (l.cheque_text && !e.chno.isEmpty() ? "-Cheque No :" + e.chno
+                                                                                    : "-" + e.particulars));
+        if (e.credit) grid->set_text_matrix(r, 3, grid_amount(*e.credit));
+        if (e.debit) {
+            grid->set_text_matrix(r, 4, grid_amount(*e.debit));
+            if (l.cols > 7 && e.v_bl_no) grid->set_text_matrix(r, 7, QString::number(*e.v_bl_no));
+        }
+        grid->set_text_matrix(r, 5, QString::number(e.sr_no));
+        if (e.q_id > 0) grid->set_text_matrix(r, 6, QString::number(e.q_id));
+        if (l.cols > 8 && e.is_multi) grid->set_text_matrix(r, 8, "1");
+        if (e.q_id > 0) grid->set_range_fore_color(r, 1, r, 4, QColor(0, 0, 255));
+        ++r;
+    }
+    if (!entries.empty()) {
+        format_grid_range(grid, 1, 0, grid->rows() - 1, 4, [grid] {
+            grid->set_cell_font_name("tahoma");
+            grid->set_cell_font_size(10);
+        });
+        format_grid_range(grid, 1, 2, grid->rows() - 1, 2, [grid, l] {
+            grid->set_cell_font_name(l.particulars_font);
+            grid->set_cell_font_size(l.particulars_size);
+        });
+        grid->set_row(1);
+        grid->set_col(0);
+    }
+    grid->set_redraw(true);
+}
+
+namespace {
+void fill_voucher_grid(QWidget* frame, Grid* grid, const std::vector<JournalEntry>& entries)
+{
+    if (entries.empty()) return;
+    paint_entries(grid, EntryGrid::voucher, entries);
+    frame->show();
+}
+
+void clear_voucher_grid(QWidget* frame, Grid* grid)
+{
+    frame->hide();
+    grid->clear();
+    grid->set_rows(1);
+}
+}
+
+void fill_voucher_grid_by_entry(QWidget* frame, Grid* grid, const QDate& date, qint64 sr_no)
+{
+    clear_voucher_grid(frame, grid);
+    fill_voucher_grid(frame, grid, hand_entry_of_day(date, sr_no));
+}
+
+void fill_voucher_grid_by_voucher(QWidget* frame, Grid* grid, const QDate& date, qint64 q_id)
+{
+    clear_voucher_grid(frame, grid);
+    fill_voucher_grid(frame, grid, hand_voucher_of_day(date, q_id));
+}
+
+void load_entry_account(qint64 sr_no)
+{
+    AppState& s = g();
+    s.entry_account_name.clear();
+    s.entry_account_place.clear();
+    s.entry_account_id = 0;
+    const auto r = main_db().first("SELECT h.hd_nm, h.pls, h.hd_id FROM cash_book c JOIN head_master h "
+                                   "ON h.hd_id = c.hd_id AND h.fid = c.fid WHERE c.sr_no = ? AND c.fid = ?",
+                                   {sr_no, s.current_fid});
+    if (!r) return;
+    s.entry_account_name = r->text("hd_nm");
+    s.entry_account_place = r->text("pls");
+    s.entry_account_id = r->i64("hd_id");
+}
+
+void set_entry_account(qint64 sr_no, qint64 hd_id) { journal::change_entry_account(main_db(), sr_no, hd_id); }
+
+bool find_entry_voucher_id(qint64 sr_no)
+{
+    if (sr_no < 1) return false;
+    const auto r = main_db().first("SELECT q_id FROM cash_book WHERE sr_no = ? AND fid = ?", {sr_no, g().current_fid});
+    return r && !r->is_null("q_id");
+}
+
+void load_entry_particulars(qint64 sr_no)
+{
+    g().entry_particulars.clear();
+    const auto r = main_db().first("SELECT prt FROM cash_book WHERE sr_no = ? AND fid = ?", {sr_no, g().current_fid});
+    if (r) g().entry_particulars = r->text("prt");
+}
+
+void set_entry_particulars(qint64 sr_no, const QString& text) { journal::set_entry_particulars(main_db(), sr_no, text); }

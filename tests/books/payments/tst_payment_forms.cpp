@@ -1,0 +1,273 @@
+#include "books/final_accounts/frm_balance_Sheet.h"
+#include "books/payments/frm_bazar_yadi_mer.h"
+#include "books/payments/frm_cheque_edit.h"
+#include "books/final_accounts/frm_new_trial_balance.h"
+#include "books/payments/mdl_payment_rows.h"
+#include "admin/mdl_firm_seeding.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "platform/forms/grid.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include "support/shown_messages.h"
+#include "support/source_files.h"
+#include "support/zip_parts.h"
+#include "platform/excel/workbook.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using seed::d;
+using seed::rs;
+namespace col = payments::col;
+
+// The payables form driven by its keys, from the list to a posted payment and its printed
+// cheque, and the prints of the payment lists and the final accounts on their designs.
+class TstPaymentForms : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 bank = 0, ramu = 0, somu = 0;
+
+    static void type_date(QLineEdit* box, const QString& digits)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        box->home(false);
+        QTest::keyClicks(box, digits);
+    }
+    static void type_in_cell(Grid* gr, int r, int c, const QString& text)
+    {
+        gr->setFocus();
+        gr->set_row(r);
+        gr->set_col(c);
+        QTest::keyClicks(gr->table(), text.left(1));
+        QVERIFY(gr->editor_open());
+        QTest::keyClicks(gr->editor(), text.mid(1));
+        QTest::keyClick(gr->editor(), Qt::Key_Return);
+    }
+    void copy_design(const QString& file)
+    {
+        QVERIFY(stage_designs(fx->path("Reports"), {file}));
+    }
+    static QStringList errors()
+    {
+        QStringList out;
+        for (const ui::ShownMessage& m : ui::seam().shown)
+            if (m.title == "Error") out << m.text;
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        add_standard_account_groups(fx->db());
+        for (const char* f : {"cheque_list.json", "b_yAdi_mer.json", "pur_bl_comm.json", "balance_sheet_std.json",
+                              "cheque_print1_1.json"})
+            copy_design(f);
+        QFile::rename(fx->path("Reports/cheque_print1_1.json"),
+                      fx->path(QString("Reports/cheque_print%1_1.json").arg(fx->fid)));
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        g().year_from = d(4, 1);
+        g().year_to = d(3, 31);
+        bank = seed::account("Canara Bank", 1, 1);
+        ramu = seed::account("Ramu Traders", 1, 21, "Byadgi", {{"tin", "29A"}});
+        somu = seed::account("Somu & Sons", 1, 21, "Byadgi", {{"tin", "29B"}});
+        seed::credit(d(4, 10), ramu, rs("1000"), 0, {{"p_bl_no", 7}});
+        seed::credit(d(4, 12), somu, rs("500"), 0, {{"p_bl_no", 8}});
+        seed::debit(d(5, 2), somu, rs("200"));
+    }
+
+    // List, pay and post by keys; the list comes back with the payment taken off, and the
+    // day's cheque prints on the first bank's layout.
+    void payables_to_a_printed_cheque()
+    {
+        auto* f = forms::get<frm_bazar_yadi_mer>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        QCOMPARE(f->txt_nm->itemText(0), QString("Canara Bank"));
+
+        type_date(f->txt_date, "31052017");
+        QTest::keyClick(f->txt_date, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f->txt_filter);
+        QTest::keyClick(f->txt_filter, Qt::Key_Return);
+        Grid* gr = f->MSFlexGrid1;
+        QCOMPARE(f->txt_filter->text(), QString("0.01"));
+        QCOMPARE(gr->rows(), 3);
+        QCOMPARE(gr->text_matrix(1, col::name), QString("Ramu Traders"));
+        QCOMPARE(gr->text_matrix(1, col::balance), QString("1000.00"));
+        QCOMPARE(gr->text_matrix(2, col::balance), QString("300.00"));
+        QCOMPARE(f->txt_total->text(), QString("1300.00"));
+
+        // Typing on the name column types the amount; more than the balance asks first.
+        ui::seam().answers = {ui::vbNo};
+        type_in_cell(gr, 1, col::name, "1200");
+        QCOMPARE(shown_texts().last(), QString("Paying Amount is More Than Balance Amount..Want to Continue?"));
+        QVERIFY(gr->editor_open());
+        QTest::keyClick(gr->editor(), Qt::Key_Escape);
+        type_in_cell(gr, 1, col::to_pay, "400");
+        QCOMPARE(gr->text_matrix(1, col::to_pay), QString("400.00"));
+        QCOMPARE(gr->row(), 2);
+        QCOMPARE(f->txt_ttl_pay->text(), QString("400.00"));
+        type_in_cell(gr, 1, col::cheque_no, "715");
+        // The key columns are never edited.
+        gr->set_row(1);
+        gr->set_col(col::hd_id);
+        QTest::keyClicks(gr->table(), "9");
+        QVERIFY(!gr->editor_open());
+        QCOMPARE(gr->text_matrix(1, col::hd_id), QString::number(ramu));
+
+        type_date(f->txt_paid_dt, "01062017");
+        f->txt_nm->setCurrentIndex(0);
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save_Click();
+        QCOMPARE(errors(), QStringList());
+        QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
+        QCOMPARE(main_db().scalar("SELECT COUNT(*) FROM cash_book WHERE chno = '715' AND batch_no = 1").toInt(), 1);
+        QCOMPARE(gr->text_matrix(1, col::balance), QString("600.00"));
+        QCOMPARE(gr->text_matrix(1, col::to_pay), QString());
+
+        // The same cheque number again on that bank is refused.
+        type_in_cell(gr, 1, col::to_pay, "10");
+        type_in_cell(gr, 1, col::cheque_no, "715");
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save_Click();
+        QCOMPARE(shown_texts().last(), QString(payments::kChequeAlreadyIssued));
+
+        // The day's cheques, read only.
+        auto* cheques = forms::get<frm_cheque_edit>();
+        cheques->show_modeless();
+        QApplication::setActiveWindow(cheques);
+        type_date(cheques->txt_date, "01062017");
+        QTest::keyClick(cheques->txt_date, Qt::Key_Return);
+        QCOMPARE(cheques->MSFlexGrid1->rows(), 2);
+        QCOMPARE(cheques->MSFlexGrid1->text_matrix(1, 1), QString("Ramu Traders"));
+        QCOMPARE(cheques->MSFlexGrid1->text_matrix(1, 2), QString("400.00"));
+        cheques->hide();
+
+        f->txt_paid_dt_LostFocus();
+        QCOMPARE(f->cmb_batch->count(), 1);
+        ui::seam().reports.clear();
+        f->cmd_chq_Click();
+        QCOMPARE(errors(), QStringList());
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        QCOMPARE(ui::seam().reports[0].name, QString("cheque_print%1_1").arg(fx->fid));
+        QVERIFY(ui::seam().reports[0].text.contains("Ramu Traders"));
+        QVERIFY(ui::seam().reports[0].text.contains("400.00"));
+
+        f->cmd_list_Click();
+        f->cmd_print_Click();
+        f->Command1_Click();
+        QCOMPARE(errors(), QStringList());
+        QCOMPARE(int(ui::seam().reports.size()), 4);
+        QVERIFY(ui::seam().reports[1].text.contains("715"));
+        QVERIFY(ui::seam().reports[2].text.contains("Ramu Traders"));  // 600.00 above 500
+        QVERIFY(!ui::seam().reports[2].text.contains("Somu"));         // 300.00 is not
+        // Bill-wise up to the list date: the payment after it does not count yet.
+        QVERIFY(ui::seam().reports[3].text.contains("1,000.00"));
+        QVERIFY(ui::seam().reports[3].text.contains("300.00"));        // Somu's bill, partly paid
+        f->hide();
+    }
+
+    void trial_balance_to_balance_sheet()
+    {
+        auto* tb = forms::get<frm_new_trial_balance>();
+        tb->show_modeless();
+        QCOMPARE(tb->msgflx->text_matrix(tb->msgflx->rows() - 2, 1), QString("Total"));
+        QCOMPARE(tb->msgflx->text_matrix(tb->msgflx->rows() - 2, 2), QString("1300.00"));
+        QCOMPARE(tb->msgflx->text_matrix(tb->msgflx->rows() - 1, 3), QString("1300.00"));
+        tb->hide();
+
+        auto* bs = forms::get<frm_balance_Sheet>();
+        bs->show_modeless();
+        QCOMPARE(bs->msgflx->text_matrix(1, 0), QString("Sundry Creditors"));
+        QCOMPARE(bs->msgflx->text_matrix(1, 3), QString("1300.00"));
+        ui::seam().reports.clear();
+        bs->Command1_Click();
+        QCOMPARE(errors(), QStringList());
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        QVERIFY(ui::seam().reports[0].text.contains("Liabilities"));
+        QVERIFY(ui::seam().reports[0].text.contains("Cash In Hand"));
+        bs->hide();
+    }
+
+    // The export carries the firm's heading block and the grid as shown, from A7 on, with
+    // the chosen group in the title; the table is bordered and aligned, B1 bold in 14 points.
+    void trial_balance_export()
+    {
+        g().firm_name = "Ganesh Traders";
+        g().firm_title = "Commission Agents";
+        g().firm_address = "APMC Yard";
+        g().firm_place_line = "Byadgi";
+        g().firm_pan = "";
+        auto* tb = forms::get<frm_new_trial_balance>();
+        tb->show_modeless();
+        tb->cmb_grpup->setCurrentIndex(tb->cmb_grpup->findText("Sundry Creditors"));
+        tb->cmb_grpup_Click();
+        const int rows = tb->msgflx->rows();
+        ui::seam().opened_files.clear();
+        tb->cmd_Export_Click();
+        QCOMPARE(errors(), QStringList());
+        QCOMPARE(ui::seam().opened_files.size(), 1);
+        const QString path = ui::seam().opened_files[0];
+        const excel::Sheet s = excel::Workbook::read(path).sheet(0);
+        QCOMPARE(s.text(0, 1), "Ganesh Traders" + QString(26, ' '));
+        QCOMPARE(s.text(2, 1), "APMC Yard Byadgi" + QString(26, ' '));
+        QCOMPARE(s.text(3, 1), "PAN : " + QString(39, ' '));
+        QCOMPARE(s.text(4, 1), "Trial Balance As on " + tb->txt_date->text() + "(Sundry Creditors)");
+        QCOMPARE(s.text(5, 0), QString());
+        QCOMPARE((QStringList{s.text(6, 0), s.text(6, 1), s.text(6, 2), s.text(6, 3), s.text(6, 4)}),
+                 (QStringList{"S.No ", "Account Name ", "Credit ", "Debit ", ""}));
+        QCOMPARE(s.text(5 + rows, 1), QString("Total "));
+        QCOMPARE(s.text(5 + rows, 2), tb->msgflx->text_matrix(rows - 1, 2) + " ");
+        const QByteArray sheet = zip_part(path, "xl/worksheets/sheet1.xml");
+        const QByteArray styles = zip_part(path, "xl/styles.xml");
+        QVERIFY2(zip_part(path, "xl/tables/table1.xml").contains(QString("ref=\"A7:D%1\"").arg(rows + 6).toLatin1()),
+                 sheet.constData());
+        QVERIFY(styles.contains("<font><b/><sz val=\"14\"/>"));
+        QVERIFY(styles.contains("<left style=\"thin\">"));
+        QVERIFY(styles.contains("horizontal=\"right\""));
+        QVERIFY(styles.contains("horizontal=\"left\""));
+        tb->hide();
+    }
+
+    // "&To Excel" of the payables: S.No, the hidden balance, name and amount of every row as
+    // shown, on a sheet named as the statement's, the table styled from A1.
+    void payables_export()
+    {
+        if (auto* old = forms::find<frm_bazar_yadi_mer>()) old->unload();
+        auto* f = forms::get<frm_bazar_yadi_mer>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        type_date(f->txt_date, "31052017");
+        QTest::keyClick(f->txt_date, Qt::Key_Return);
+        QTest::keyClick(f->txt_filter, Qt::Key_Return);
+        Grid* gr = f->MSFlexGrid1;
+        QCOMPARE(gr->rows(), 3);
+        ui::seam().opened_files.clear();
+        f->Command6_Click();
+        QCOMPARE(errors(), QStringList());
+        QCOMPARE(ui::seam().opened_files.size(), 1);
+        const QString path = ui::seam().opened_files[0];
+        const excel::Workbook wb = excel::Workbook::read(path);
+        QCOMPARE(wb.sheet_names(), QStringList{"Account Statement"});
+        const excel::Sheet& s = wb.sheet(0);
+        QCOMPARE(s.cols(), 4);
+        QCOMPARE(s.text(1, 2), QString("Ramu Traders "));
+        QCOMPARE(s.text(2, 3), gr->text_matrix(2, 3) + " ");
+        QVERIFY(zip_part(path, "xl/tables/table1.xml").contains("ref=\"A1:D3\""));
+        f->hide();
+    }
+};
+
+QTEST_MAIN(TstPaymentForms)
+#include "tst_payment_forms.moc"

@@ -1,0 +1,376 @@
+#include "books/stock/frm_stock_ledger.h"
+#include "common/mdl_form_openers.h"
+#include "common/mdl_printer.h"
+#include "common/mdl_road_links.h"
+#include "platform/forms/grid.h"
+#include "books/stock_seed.h"
+#include "support/fixture.h"
+#include "support/layout_fit.h"
+#include "support/shown_messages.h"
+#include "support/source_files.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using seed::Bag;
+using seed::d;
+using seed::rs;
+
+// The stock ledger form driven by its keys: the month list, the computed rows with the
+// shortage written back, the columns it hides, refusals and failures, and the print.
+class TstStockLedgerForm : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 year_1718 = 0;
+    qint64 agent = 0;
+    qint64 chilli = 0, chilli_acc = 0;
+
+    frm_stock_ledger* open_form()
+    {
+        auto* f = forms::get<frm_stock_ledger>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        return f;
+    }
+
+    static void choose(QComboBox* box, const QString& text)
+    {
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    static void type_date(QLineEdit* box, const QString& digits)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        box->home(false);
+        QTest::keyClicks(box, digits);
+    }
+
+    static QStringList row_texts(Grid* gr, int r, int from = 0, int to = stock_ledger::kColumns - 1)
+    {
+        QStringList out;
+        for (int c = from; c <= to; ++c) out << gr->text_matrix(r, c);
+        return out;
+    }
+
+    qint64 item_with_account(const QString& name, qint64* account = nullptr)
+    {
+        const qint64 id = stock_seed::item(name);
+        const qint64 acc = seed::account(name + " Purchase and Sales A/c", 3, 9);
+        if (account) *account = acc;
+        return id;
+    }
+
+    // 10 May: 1000 kg bought on bill 11 for 50000 and 500 kg sent as a stock transfer,
+    // 2 % shortage declared. 12 May: 500 kg bought on bill 12 for 25000, 2 % declared.
+    void seed_two_declared_days()
+    {
+        const qint64 lot1 = stock_seed::lot(agent, d(5, 10), chilli, 11, 1, 1000);
+        seed::bags(lot1, 10, Bag::gunny, 100);
+        seed::debit(d(5, 10), chilli_acc, rs("50000"), 0, {{"p_bl_no", 11}});
+        stock_seed::sale(chilli, d(5, 10), 8, 500);
+        seed::credit(d(5, 10), chilli_acc, rs("25000"), 0, {{"stk_trns", 1}, {"tp", 8}});
+        stock_seed::shortage(chilli, d(5, 10), 2, db::Param());
+
+        const qint64 lot2 = stock_seed::lot(agent, d(5, 12), chilli, 12, 1, 500);
+        seed::bags(lot2, 5, Bag::gunny, 100);
+        seed::debit(d(5, 12), chilli_acc, rs("25000"), 0, {{"p_bl_no", 12}});
+        stock_seed::shortage(chilli, d(5, 12), 2, db::Param());
+    }
+
+    void copy_design(const QString& file)
+    {
+        QVERIFY(stage_designs(fx->path("Reports"), {file}));
+    }
+
+    // A trigger that fails the shortage write of one day, on either database.
+    void fail_shortage_write_on(const QDate& day)
+    {
+        db::Connection& c = fx->db();
+        if (fx->is_postgres()) {
+            c.exec(QString("CREATE OR REPLACE FUNCTION fail_shortage() RETURNS trigger AS $$ BEGIN "
+                           "IF NEW.tr_dt = DATE '%1' THEN RAISE EXCEPTION 'forced failure'; END IF; "
+                           "RETURN NEW; END $$ LANGUAGE plpgsql")
+                       .arg(day.toString("yyyy-MM-dd")));
+            c.exec("CREATE TRIGGER fail_shortage BEFORE UPDATE ON shortage_master FOR EACH ROW "
+                   "EXECUTE FUNCTION fail_shortage()");
+        } else {
+            c.exec(QString("CREATE TRIGGER fail_shortage BEFORE UPDATE ON shortage_master WHEN NEW.tr_dt = '%1' "
+                           "BEGIN SELECT RAISE(ABORT, 'forced failure'); END")
+                       .arg(day.toString("yyyy-MM-dd")));
+        }
+    }
+    void drop_failing_trigger()
+    {
+        if (fx->is_postgres()) fx->db().exec("DROP TRIGGER IF EXISTS fail_shortage ON shortage_master");
+        else fx->db().exec("DROP TRIGGER IF EXISTS fail_shortage");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        year_1718 = fx->yr_id;
+        copy_design("stk_ldgr.json");
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        stock_seed::clear();
+        g().current_yr_id = year_1718;
+        g().year_from = QDate(2017, 4, 1);
+        g().year_to = QDate(2018, 3, 31);
+        road_links().main_menu = [] {};
+        agent = seed::account("Ramu Agent", 1, 21);
+        chilli = item_with_account("Byadgi Chilli", &chilli_acc);
+    }
+    void cleanup()
+    {
+        forms::unload_all();
+        drop_failing_trigger();
+    }
+
+    void month_sets_the_period_data()
+    {
+        QTest::addColumn<QDate>("year_from");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("February 2018") << QDate(2017, 4, 1) << "February" << "01-02-2018" << "28-02-2018";
+        QTest::newRow("February 2020, a leap year") << QDate(2019, 4, 1) << "February" << "01-02-2020" << "29-02-2020";
+        QTest::newRow("December takes the first year") << QDate(2017, 4, 1) << "December" << "01-12-2017" << "31-12-2017";
+        QTest::newRow("January the second") << QDate(2017, 4, 1) << "January" << "01-01-2018" << "31-01-2018";
+    }
+    void month_sets_the_period()
+    {
+        QFETCH(QDate, year_from);
+        QFETCH(QString, month);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        if (year_from.year() != 2017) g().current_yr_id = fx->add_year(year_from, year_from.addYears(1).addDays(-1), false);
+        auto* f = open_form();
+        QCOMPARE(f->txt_fr_dt->text(), year_from.toString("dd-MM-yyyy"));
+        QCOMPARE(f->cmb_mnth->count(), 12);
+        QCOMPARE(f->cmb_mnth->currentIndex(), -1);
+        choose(f->cmb_mnth, month);
+        QCOMPARE(f->txt_fr_dt->text(), from);
+        QCOMPARE(f->txt_to_Dt->text(), to);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->cmb_item));
+        QCOMPARE(f->MSFlexGrid1->rows(), 1);
+        QVERIFY(f->windowTitle().endsWith("        F2 :Declare Shortage"));
+    }
+
+    // The worked example: 2 % of 1000 kg bought and 500 kg sent is 30 kg, written back
+    // and taken off the closing; the next declared day opens with it.
+    void declared_days_write_their_shortage()
+    {
+        seed_two_declared_days();
+        auto* f = open_form();
+        choose(f->cmb_mnth, "May");
+        choose(f->cmb_item, "Byadgi Chilli");
+        Grid* gr = f->MSFlexGrid1;
+        QCOMPARE(gr->rows(), 4);
+        QCOMPARE(row_texts(gr, 1),
+                 QStringList({"1", "10-05-2017", "0", "", "10-00.0", "50000.00", "0", "00.00", "0", "00.00", "0",
+                              "00.00", "0", "00.00", "0", "00.00", "", "00.00", "5-00.0", "25000.00", "0-30.0",
+                              "4-70.0", "23500.00", "5000.00"}));
+        QCOMPARE(row_texts(gr, 2, 0, 5), QStringList({"2", "12-05-2017", "4-70.0", "23500.00", "5-00.0", "25000.00"}));
+        QCOMPARE(row_texts(gr, 2, 20, 23), QStringList({"0-10.0", "9-60.0", "48000.00", "5000.00"}));
+        QCOMPARE(row_texts(gr, 3),
+                 QStringList({"", "", "", "", "15-00.0", "75000.00", "00.00", "00.00", "00.00", "00.00", "00.00",
+                              "00.00", "00.00", "00.00", "00.00", "00.00", "00.00", "00.00", "5-00.0", "25000.00", "",
+                              "", "", ""}));
+        QCOMPARE(stock_seed::shortage_weight(chilli, d(5, 10)).toDouble(), 30.0);
+        QCOMPARE(stock_seed::shortage_weight(chilli, d(5, 12)).toDouble(), 10.0);
+
+        // Empty columns end hidden; the columns with movements keep or take their widths,
+        // wider where a heading or a figure would be cut ("Transfer(PRDI").
+        for (int c = stock_ledger::c_production_in; c <= stock_ledger::c_purch_ret_value; ++c)
+            QCOMPARE(gr->col_width(c), 0);
+        QVERIFY(gr->col_width(stock_ledger::c_purch_wt) >= 1400);
+        QVERIFY(gr->col_width(stock_ledger::c_transfer_out_wt) >= 1500);
+        QVERIFY(gr->col_width(stock_ledger::c_transfer_out_value) >= 1000);
+        QCOMPARE(cut_grid_texts(gr), QStringList());
+        // The day's purchases and shortage in blue, the totals in dark red.
+        gr->set_row(1);
+        gr->set_col(stock_ledger::c_shortage);
+        QCOMPARE(gr->cell_fore_color(), QColor(0, 0, 255));
+        gr->set_row(3);
+        gr->set_col(stock_ledger::c_pur_value);
+        QCOMPARE(gr->cell_fore_color(), QColor(200, 0, 0));
+        QVERIFY(f->ProgressBar1->isHidden());
+        QVERIFY(shown_messages().isEmpty());
+
+        // Enter on the item shown computes again, for the period now in the boxes.
+        type_date(f->txt_to_Dt, "11052017");
+        choose(f->cmb_item, "byadgi chilli");
+        QCOMPARE(gr->rows(), 3);
+        QCOMPARE(f->cmb_item->currentText(), QString("Byadgi Chilli"));
+    }
+
+    // A failure rolls every shortage weight of the run back and leaves the headings.
+    void a_failure_writes_nothing()
+    {
+        seed_two_declared_days();
+        fail_shortage_write_on(d(5, 12));
+        auto* f = open_form();
+        choose(f->cmb_mnth, "May");
+        choose(f->cmb_item, "Byadgi Chilli");
+        QCOMPARE(f->MSFlexGrid1->rows(), 1);
+        QCOMPARE(int(ui::seam().shown.size()), 1);
+        QCOMPARE(ui::seam().shown[0].title, QString("Error"));
+        QVERIFY(ui::seam().shown[0].text.contains("forced failure"));
+        QVERIFY(stock_seed::shortage_weight(chilli, d(5, 10)).isNull());
+        QVERIFY(stock_seed::shortage_weight(chilli, d(5, 12)).isNull());
+    }
+
+    void refusals_compute_nothing_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("an item without its account")
+            << "Toor Dal" << "01042017" << "31032018"
+            << QStringList{ui::app_title() + ": Sorry,No Account with the Name Toor Dal Purchase and Sales A/c"};
+        QTest::newRow("a period without dates") << "Byadgi Chilli" << "01062017" << "30062017" << QStringList{};
+        QTest::newRow("a first date after the last") << "Byadgi Chilli" << "31052017" << "01052017" << QStringList{};
+        QTest::newRow("a date that does not exist") << "Byadgi Chilli" << "31022018" << "31032018"
+                                                   << QStringList{"Notice: Enter Valid Date"};
+        QTest::newRow("an incomplete date") << "Byadgi Chilli" << "010420" << "31032018"
+                                           << QStringList{"Notice: Enter Valid Date"};
+    }
+    void refusals_compute_nothing()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, messages);
+        stock_seed::item("Toor Dal");
+        seed_two_declared_days();
+        auto* f = open_form();
+        type_date(f->txt_fr_dt, from);
+        type_date(f->txt_to_Dt, to);
+        choose(f->cmb_item, item);
+        QCOMPARE(f->MSFlexGrid1->rows(), 1);
+        QCOMPARE(shown_messages(), messages);
+        QVERIFY(stock_seed::shortage_weight(chilli, d(5, 10)).isNull());
+    }
+
+    // Each item starts from the designed widths: a column hidden for one item shows again
+    // for the next; a stock below zero shows its quintal text with a hyphen.
+    void next_item_starts_afresh()
+    {
+        seed_two_declared_days();
+        qint64 jowar_acc = 0;
+        const qint64 jowar = item_with_account("Jowar", &jowar_acc);
+        stock_seed::sale(jowar, d(5, 10), 1, 150);
+        seed::credit(d(5, 10), jowar_acc, rs("3000"), 0);
+
+        auto* f = open_form();
+        choose(f->cmb_item, "Byadgi Chilli");
+        Grid* gr = f->MSFlexGrid1;
+        QCOMPARE(gr->col_width(stock_ledger::c_own_sales_wt), 0);
+        choose(f->cmb_item, "Jowar");
+        QCOMPARE(gr->rows(), 3);
+        QCOMPARE(gr->col_width(stock_ledger::c_own_sales_wt), 1400);
+        QCOMPARE(gr->col_width(stock_ledger::c_own_sales_value), 1500);
+        QCOMPARE(gr->col_width(stock_ledger::c_purch_wt), 0);
+        QCOMPARE(row_texts(gr, 1, 12, 13), QStringList({"1-50.0", "3000.00"}));
+        QCOMPARE(row_texts(gr, 1, 21, 23), QStringList({"-1-50.0", "00.00", "00.00"}));
+    }
+
+    void keys_and_clicks()
+    {
+        seed_two_declared_days();
+        auto* f = open_form();
+        choose(f->cmb_item, "Byadgi Chilli");
+        // F2 opens the shortage declaration once it is in the program; until then nothing.
+        int declarations = 0;
+        QTest::keyClick(f->cmb_item, Qt::Key_F2);
+        register_form_opener("frm_declare_shortage", [&] { ++declarations; });
+        QTest::keyClick(f->cmb_item, Qt::Key_F2);
+        QTest::keyClick(f->cmb_item, Qt::Key_F2);
+        register_form_opener("frm_declare_shortage", {});
+        QCOMPARE(declarations, 2);
+        QTest::keyClick(f->cmb_item, Qt::Key_Escape);
+        QVERIFY(f->isVisible());
+
+        Grid* gr = f->MSFlexGrid1;
+        const QPoint at = gr->table()->viewport()->mapFrom(gr, gr->cell_rect(1, stock_ledger::c_op_stk).center());
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QTest::mousePress(gr->table()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(gr->table()->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(shown_messages(), QStringList{ui::app_title() + ": 2"});
+    }
+
+    // Thirty days print as thirty rows with their signs and the period computed, not the
+    // boxes' later text.
+    void print_copies_the_day_rows()
+    {
+        stock_seed::opening_stock(chilli, 100);
+        seed::debit(QDate(2017, 3, 31), chilli_acc, rs("1000"), 10);
+        for (int day = 1; day <= 30; ++day) {
+            stock_seed::sale(chilli, d(4, day), 1, 10);
+            seed::credit(d(4, day), chilli_acc, rs("100"), 0);
+        }
+        auto* f = open_form();
+        choose(f->cmb_mnth, "April");
+        choose(f->cmb_item, "Byadgi Chilli");
+        QCOMPARE(f->MSFlexGrid1->rows(), 32);
+        choose(f->cmb_mnth, "May");
+        QTest::mouseClick(f->cmd_print, Qt::LeftButton);
+
+        QVERIFY2(shown_messages().isEmpty(), qPrintable(shown_messages().join('\n')));
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        QCOMPARE(ui::seam().reports[0].name, QString("stk_ldgr"));
+        QVERIFY(ui::seam().reports[0].formula.isEmpty());
+        QVERIFY(ui::seam().reports[0].text.contains("Stock Ledger of Byadgi Chilli"));
+        QCOMPARE(next_print_orientation(), QPageLayout::Portrait);
+
+        const db::Rows rows = fx->db().query("SELECT fid, fdt, tdt, dt, it_id, ob_qty, ob_val, cls_qty, cls_val, "
+                                             "sale_qty, sale_val FROM tmp_stk_ldgr ORDER BY dt");
+        QCOMPARE(int(rows.size()), 30);
+        for (const db::Row& r : rows) {
+            QCOMPARE(r.i64("fid"), fx->fid);
+            QCOMPARE(r.date("fdt"), d(4, 1));
+            QCOMPARE(r.date("tdt"), d(4, 30));
+            QCOMPARE(r.i64("it_id"), chilli);
+        }
+        // Bought at 1000 for 100 kg: 10 a kg. Ten days later the stock is gone.
+        QCOMPARE(rows[0].date("dt"), d(4, 1));
+        QCOMPARE(rows[0].text("ob_qty"), QString("1-00.0"));
+        QCOMPARE(rows[0].money("ob_val").to_string(), QString("1000.00"));
+        QCOMPARE(rows[0].text("sale_qty"), QString("0-10.0"));
+        QCOMPARE(rows[0].money("sale_val").to_string(), QString("100.00"));
+        QCOMPARE(rows[10].text("ob_qty"), QString("0"));
+        QCOMPARE(rows[10].money("ob_val").to_string(), QString("0.00"));
+        QCOMPARE(rows[10].text("cls_qty"), QString("-0-10.0"));
+        QCOMPARE(rows[10].money("cls_val").to_string(), QString("-100.00"));
+        QCOMPARE(rows[29].date("dt"), d(4, 30));
+        QCOMPARE(rows[29].text("cls_qty"), QString("-2-00.0"));
+        QCOMPARE(rows[29].money("cls_val").to_string(), QString("-2000.00"));
+    }
+
+    void print_before_any_item_adds_no_rows()
+    {
+        fx->db().exec("INSERT INTO tmp_stk_ldgr (fid, ob_qty) VALUES (?, 'earlier')", {fx->fid});
+        auto* f = open_form();
+        QTest::mouseClick(f->cmd_print, Qt::LeftButton);
+        QCOMPARE(fx->db().scalar("SELECT COUNT(*) FROM tmp_stk_ldgr").toInt(), 0);
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+    }
+};
+
+QTEST_MAIN(TstStockLedgerForm)
+#include "tst_stock_ledger_form.moc"

@@ -1,0 +1,454 @@
+#include "books/vouchers/frm_cash_book_edit.h"
+#include "books/vouchers/frm_cash_entries.h"
+#include "books/payments/frm_issue_cheque.h"
+#include "books/vouchers/frm_rtgs.h"
+#include "books/payments/mdl_cheque_issue.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_posting.h"
+#include "dialog_answers.h"
+#include "platform/forms/grid.h"
+#include "support/fixture.h"
+#include "support/layout_fit.h"
+#include "support/seed_year.h"
+#include "support/shown_messages.h"
+#include "support/source_files.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using seed::d;
+using seed::rs;
+
+// The cash and bank vouchers and the cheques, keyed as the operator keys them.
+class TstCashVouchers : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    DialogAnswers answers;
+    qint64 bank = 0, bank2 = 0, cash = 0, ramesh = 0, suresh = 0, rent = 0;
+
+    db::Connection& c() { return fx->db(); }
+    qint64 count(const QString& where, const db::Params& params = {})
+    {
+        return c().scalar("SELECT COUNT(*) FROM cash_book WHERE " + where, params).toLongLong();
+    }
+    template <typename F> F* open()
+    {
+        auto* f = forms::get<F>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        if (!QTest::qWaitForWindowActive(f)) qWarning("the form did not become active");
+        return f;
+    }
+    static QWidget* focused() { return QApplication::focusWidget(); }
+    static void enter() { QTest::keyClick(focused(), Qt::Key_Return); }
+    static void type(const QString& text)
+    {
+        if (auto* box = qobject_cast<QLineEdit*>(focused())) box->selectAll();
+        QTest::keyClicks(focused(), text);
+    }
+    // Types into an account box and takes the first entry of its list.
+    static void choose(QLineEdit* box, const QString& text)
+    {
+        box->setFocus();
+        type(text);
+        QTest::keyClick(box, Qt::Key_Down);
+        enter();
+    }
+    void bill(qint64 number, qint64 hd_id, const char* amount)
+    {
+        c().insert_row("daily_master", {{"v_no", double(number)}, {"fid", fx->fid}, {"hd_id", hd_id}});
+        seed::credit(d(5, 1), hd_id, rs(amount), 0, {{"v_bl_no", number}});
+    }
+    // One debit line of the multiple-entry voucher, by keys from the bill number box.
+    void debit_line(frm_rtgs* f, const QString& bill_no, const QString& account, const QString& amount,
+                    const QString& particulars)
+    {
+        f->Text1->setFocus();
+        type(bill_no);
+        enter();
+        if (!account.isEmpty()) choose(f->cmb_dr, account);
+        if (focused() != f->txt_amt) f->txt_amt->setFocus();
+        if (!amount.isNull()) type(amount);
+        enter();
+        if (focused() != f->txt_prt) f->txt_prt->setFocus();
+        type(particulars);
+        enter();
+    }
+    void credit_line(frm_rtgs* f, const QString& account, const QString& amount, const QString& particulars)
+    {
+        choose(f->cmb_cr, account);
+        QCOMPARE(focused(), f->Text2);
+        type(amount);
+        enter();
+        QCOMPARE(focused(), f->txt_prt);
+        type(particulars);
+        enter();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        QDir().mkpath(fx->path("Reports"));
+        for (int n : {1, 2})
+            QVERIFY(QFile::copy(source_file("reports/cheque_print1_1.json"),
+                                fx->path(QString("Reports/cheque_print%1_%2.json").arg(fx->fid).arg(n))));
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        answers = DialogAnswers{};
+        answers.install();
+        g().current_user_id = 2;
+        g().show_menu_on_close = true;
+        g().right_cash_ed = true;
+        bank = seed::account("State Bank", 3, 1, "");
+        bank2 = seed::account("Canara Bank", 3, 2, "");
+        cash = seed::account("Cash Account", 3, 24, "");
+        ramesh = seed::account("Ramesh Traders");
+        suresh = seed::account("Suresh And Co", 1, 22, "Hubli");
+        rent = seed::account("Rent", 3, 9, "");
+    }
+    void cleanup() { forms::unload_all(); }
+
+    // The lines' account names and particulars show whole in the voucher's grid.
+    void long_names_show_whole_in_the_lines()
+    {
+        seed::account("Sri Siddeshwara Agro Commission Agents And General Merchants", 1, 22, "Haveri");
+        auto* f = open<frm_rtgs>();
+        f->txt_date->setText("10-06-2017");
+        credit_line(f, "State", "1500", "June payments to the commission agents of the yard");
+        debit_line(f, "", "Sri Sid", QString(), "rent");
+        QCOMPARE(f->msg_input->rows(), 3);
+        QCOMPARE(cut_grid_texts(f->msg_input), QStringList());
+    }
+
+    void a_bank_voucher_of_several_debits()
+    {
+        auto* f = open<frm_rtgs>();
+        f->txt_date->setText("10-06-2017");
+        credit_line(f, "State", "1500", "June payments");
+        QVERIFY(!f->Frame2->isHidden());
+        QVERIFY(f->cmd_save->isHidden());
+        QCOMPARE(focused(), f->Text1);
+        // The debit amount proposed is what is still missing.
+        debit_line(f, "", "Rames", QString(), "rent");
+        QCOMPARE(f->msg_input->text_matrix(2, 3), QString("1500.00"));
+        QVERIFY(!f->cmd_save->isHidden());
+        // One line more unbalances it; a new amount then levels it again.
+        f->msg_input->set_rows(2);
+        f->Calclulate_total();
+        debit_line(f, "", "Rames", "1000", "rent");
+        QVERIFY(f->cmd_save->isHidden());
+        debit_line(f, "", "Sures", QString(), "rent");
+        QCOMPARE(f->msg_input->text_matrix(3, 3), QString("500.00"));
+        QCOMPARE(focused(), f->cmd_save);
+        enter();
+        QCOMPARE(shown_texts(), QStringList{"Detailes Saved Successfully."});
+        QCOMPARE(count("entr_tp = 1 AND is_multi = 1"), 3);
+        const qint64 q = c().scalar("SELECT q_id FROM cash_book WHERE hd_id = ?", {bank}).toLongLong();
+        QVERIFY(q > 0);
+        QCOMPARE(count("q_id = ? AND prt = 'rent'", {q}), 2);
+        QCOMPARE(count("hd_id = ? AND credit = ? AND prt = 'June payments'", {bank, rs("1500")}), 1);
+        // The voucher is emptied; the date stays and the cash balance follows the save.
+        QCOMPARE(f->msg_input->rows(), 1);
+        QCOMPARE(f->msg_input->text_matrix(0, 6), QString("Particulars"));
+        QCOMPARE(f->txt_date->text(), QString("10-06-2017"));
+        QCOMPARE(f->txt_balance->text(), QString(".00"));  // 1500 - 1000 - 500
+        QVERIFY(f->Frame2->isHidden());
+    }
+
+    void one_debit_line_is_no_multiple_entry()
+    {
+        auto* f = open<frm_rtgs>();
+        f->txt_date->setText("10-06-2017");
+        credit_line(f, "Cash Acc", "500", "paid");
+        debit_line(f, "", "Ren", QString(), "paid");
+        enter();
+        // The cash clean-up leaves the debit alone, without a voucher id.
+        QCOMPARE(count("hd_id = ?", {cash}), 0);
+        QCOMPARE(count("hd_id = ? AND q_id IS NULL AND debit = ? AND is_multi IS NULL", {rent, rs("500")}), 1);
+    }
+
+    void bill_payments_stay_within_the_bill()
+    {
+        bill(77, suresh, "900");
+        seed::debit(d(5, 2), suresh, rs("100"), 1, {{"v_bl_no", 77}});
+        auto* f = open<frm_rtgs>();
+        f->txt_date->setText("10-06-2017");
+        credit_line(f, "State", "2000", "bills");
+        // The bill's account comes from the bill, with what is left on it.
+        f->Text1->setFocus();
+        type("77");
+        enter();
+        QCOMPARE(f->cmb_dr->text(), QString("Suresh And Co-Hubli"));
+        QCOMPARE(f->txt_debit_id->text(), QString::number(suresh));
+        QCOMPARE(f->Text3->text(), QString("800.00"));
+        QCOMPARE(focused(), f->txt_amt);
+        type("800.01");
+        enter();
+        type("bill 77");
+        enter();
+        QCOMPARE(shown_messages().last(), QString("Sorry: Sorry Paying Amount is More than Bill Balance"));
+        QCOMPARE(f->msg_input->rows(), 2);
+        f->txt_amt->setFocus();
+        type("500");
+        enter();
+        enter();
+        QCOMPARE(f->msg_input->rows(), 3);
+        // A second line on the same bill: only what this voucher leaves on it.
+        debit_line(f, "77", QString(), "300.01", "bill 77");
+        QCOMPARE(f->Text3->text(), QString("300.00"));
+        QCOMPARE(shown_messages().last(), QString("Sorry: Sorry Paying Amount is More than Bill Balance"));
+        QCOMPARE(f->msg_input->rows(), 3);
+        f->txt_amt->setFocus();
+        type("300");
+        enter();
+        enter();
+        QCOMPARE(f->msg_input->rows(), 4);
+        // An unknown bill.
+        f->Text1->setFocus();
+        type("99");
+        enter();
+        QCOMPARE(shown_messages().last(), QString(ui::app_title() + ": No Such Losam Bill"));
+        QCOMPARE(focused(), f->cmb_dr);
+        QCOMPARE(f->Text1->text(), QString());
+        // A typed name not taken from the list leaves the line without an account.
+        f->cmb_dr->setFocus();
+        type("Rent");
+        f->txt_amt->setFocus();
+        type("100");
+        f->txt_prt->setFocus();
+        type("x");
+        enter();
+        QCOMPARE(f->msg_input->rows(), 4);
+        debit_line(f, "", "Ren", QString(), "rest");
+        enter();
+        QCOMPARE(count("v_bl_no = 77 AND far_pay = 1 AND entr_tp = 1"), 2);
+        QCOMPARE(count("hd_id = ? AND debit = ? AND v_bl_no IS NULL AND far_pay IS NULL", {rent, rs("1200")}), 1);
+    }
+
+    // A new firm has no "Cash Account" until a form makes it: Cash/Bank Transaction
+    // makes it on load, through the routine Journal Entry uses, so cash is offered as
+    // the credit account on the first voucher.
+    void cash_is_offered_on_a_new_firm()
+    {
+        const qint64 new_firm = fx->add_firm("New Traders", "Ranebennur", false);
+        g().current_fid = new_firm;
+        QVERIFY(!c().first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = 'Cash Account'", {new_firm}));
+        auto* f = open<frm_rtgs>();
+        choose(f->cmb_cr, "Cash");
+        QCOMPARE(focused(), f->Text2);
+        const auto made = c().first("SELECT hd_id, tp, gr_id FROM head_master WHERE fid = ? AND hd_nm = 'Cash Account'",
+                                    {new_firm});
+        QVERIFY(made);
+        QCOMPARE(f->txt_credit_id->text().toLongLong(), made->i64("hd_id"));
+        QCOMPARE(made->i64("tp"), qint64(3));
+        QCOMPARE(made->i64("gr_id"), qint64(24));
+        // Opened again, the form finds the same account.
+        forms::unload_all();
+        open<frm_rtgs>();
+        QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE fid = ? AND hd_nm = 'Cash Account'", {new_firm})
+                     .toLongLong(),
+                 qint64(1));
+        g().current_fid = fx->fid;
+    }
+
+    void f8_opens_the_cash_book_editor_on_the_date()
+    {
+        auto* f = open<frm_rtgs>();
+        QString listed;
+        bool back_to_opener = false;
+        answers.other = [&](Form* m) {
+            if (auto* e = dynamic_cast<frm_cash_book_edit*>(m)) {
+                listed = e->txt_date->text();
+                back_to_opener = !g().show_menu_on_close;
+                e->unload();
+            }
+        };
+        seed::credit(d(6, 9), rent, rs("5"), 1);
+        f->txt_date->setText("09-06-2017");
+        QTest::keyClick(f, Qt::Key_F8);
+        QCOMPARE(listed, QString("09-06-2017"));
+        QVERIFY(back_to_opener);
+        QVERIFY(g().show_menu_on_close);
+        f->txt_date->setText("31-02-2017");
+        QTest::keyClick(f, Qt::Key_F8);
+        QCOMPARE(shown_messages().last(), QString("Sorry: Enter Valid Date"));
+    }
+
+    void cash_entries_line_by_line()
+    {
+        bill(15, suresh, "400");
+        auto* f = open<frm_cash_entries>();
+        f->txt_date->setText("12-06-2017");
+        f->txt_date->setFocus();
+        enter();
+        QCOMPARE(focused(), f->List1);
+        QCOMPARE(f->List1->currentItem()->text(), QString("Credit"));
+        enter();
+        QCOMPARE(focused(), f->Text1);
+        enter();
+        QCOMPARE(focused(), f->cmb_cr);
+        choose(f->cmb_cr, "Rames");
+        QCOMPARE(focused(), f->Text2);
+        type("250");
+        enter();
+        type("received");
+        enter();
+        // Save is offered after one line, and the side is "Credit" again.
+        QVERIFY(!f->cmd_save->isHidden());
+        QCOMPARE(focused(), f->List1);
+        // A bill: its account, "Debit", and the amount box.
+        f->Text1->setFocus();
+        type("15");
+        enter();
+        QCOMPARE(f->cmb_cr->text(), QString("Suresh And Co-Hubli"));
+        QCOMPARE(f->List1->currentItem()->text(), QString("Debit"));
+        QCOMPARE(focused(), f->Text2);
+        type("400.01");
+        enter();
+        type("bill 15");
+        enter();
+        QCOMPARE(shown_texts().last(), QString("Sorry Paying Amount is More than Bill Balance"));
+        f->Text2->setFocus();
+        type("400");
+        enter();
+        enter();
+        // A credit line with a bill number keeps it in the grid only.
+        f->List1->setFocus();
+        f->Text1->setFocus();
+        type("15");
+        enter();
+        f->List1->setCurrentRow(0);
+        f->Text2->setFocus();
+        type("50");
+        enter();
+        type("refund");
+        enter();
+        QCOMPARE(f->msg_input->rows(), 4);
+        QCOMPARE(f->msg_input->text_matrix(3, 5), QString("15"));
+        f->cmd_save->click();
+        QCOMPARE(shown_texts().last(), QString("Detailes Saved Successfully."));
+        QCOMPARE(count("q_id IS NOT NULL OR is_multi IS NOT NULL"), 0);
+        QCOMPARE(count("entr_tp = 1"), 3);
+        QCOMPARE(count("hd_id = ? AND debit = ? AND v_bl_no = 15 AND far_pay = 1", {suresh, rs("400")}), 1);
+        QCOMPARE(count("hd_id = ? AND credit = ? AND v_bl_no IS NULL", {suresh, rs("50")}), 1);
+        QCOMPARE(f->txt_date->text(), QString("12-06-2017"));
+        QCOMPARE(f->txt_balance->text(), QString("300.00"));  // the bill 400 + 250 - 400 + 50
+    }
+
+    void cheques_for_a_bill_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("the bill total") << "4500" << true;
+        QTest::newRow("another amount") << "4000" << false;
+    }
+    void cheques_for_a_bill()
+    {
+        QFETCH(QString, amount);
+        QFETCH(bool, marked);
+        const qint64 bill_row = seed::credit(d(6, 1), ramesh, rs("4500"), 0, {{"p_bl_no", 41}});
+        AppState& s = g();
+        s.drill_bill_date = d(6, 1);
+        s.drill_bill_number = 41;
+        s.drill_head_id = ramesh;
+        s.cheque_amount = rs("4500");
+        auto* f = open<frm_issue_cheque>();
+        QCOMPARE(f->txt_paid_dt->text(), QString("01-06-2017"));
+        QCOMPARE(f->Text2->text(), QString("4500.00"));
+        QCOMPARE(f->Combo1->currentText(), QString("Ramesh Traders"));
+        QCOMPARE(f->txt_nm->count(), 2);
+        // A paid date before the bill's is refused when the bank list is entered.
+        f->txt_paid_dt->setText("31-05-2017");
+        f->txt_paid_dt->setFocus();
+        f->txt_nm->setFocus();
+        QCOMPARE(shown_texts().last(), QString("Sorry Invalid Date"));
+        QCOMPARE(focused(), f->txt_paid_dt);
+        f->txt_paid_dt->setText("05-06-2017");
+        f->txt_nm->setCurrentIndex(1);
+        f->Text2->setText(amount);
+        f->Text1->setFocus();
+        type("00123x");
+        QCOMPARE(f->Text1->text(), QString("00123"));
+        enter();
+        const db::Rows rows = c().query("SELECT * FROM cash_book WHERE chno IS NOT NULL ORDER BY sr_no");
+        QCOMPARE(int(rows.size()), 2);
+        QCOMPARE(rows[0].i64("hd_id"), bank2);
+        QCOMPARE(rows[0].money("credit"), rs(qPrintable(amount)));
+        QVERIFY(rows[0].is_null("inwrds") && rows[0].is_null("batch_no") && rows[0].is_null("is_ignore"));
+        QCOMPARE(rows[1].i64("hd_id"), ramesh);
+        QCOMPARE(rows[1].money("debit"), rs(qPrintable(amount)));
+        QVERIFY(rows[1].text("inwrds").endsWith(" Only"));
+        QCOMPARE(rows[1].i64("batch_no"), 0);
+        QCOMPARE(rows[1].is_null("is_ignore"), !marked);
+        for (const db::Row& r : rows) {
+            QCOMPARE(r.text("chno"), QString("123"));
+            QCOMPARE(r.text("prt"), QString("Cheque No : 00123"));
+            QCOMPARE(r.i64("entr_tp"), 1);
+            QCOMPARE(r.i64("ac_pay"), 1);
+            QCOMPARE(r.i64("bnk_id"), bank2);
+            QCOMPARE(r.date("tranct_date"), d(6, 5));
+            QCOMPARE(r.i64("q_id"), rows[0].i64("q_id"));
+        }
+        QCOMPARE(c().first("SELECT is_ignore FROM cash_book WHERE sr_no = ?", {bill_row})->is_null("is_ignore"), !marked);
+        // The second bank's layout, the party row by the formula.
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        const ui::ShownReport& rep = ui::seam().reports.front();
+        QCOMPARE(rep.name, QString("cheque_print%1_2").arg(fx->fid));
+        QCOMPARE(rep.formula, cheque_formula(ramesh, d(6, 5), fx->fid, rs(qPrintable(amount)), 123));
+        QVERIFY(rep.text.contains("Ramesh Traders"));
+        QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
+        // The form loads afresh: no bank, no cheque number, the presets back.
+        QCOMPARE(f->txt_nm->currentText(), QString());
+        QCOMPARE(f->Text2->text(), QString("4500.00"));
+        QCOMPARE(f->Text1->text(), QString());
+        f->cmd_chq->click();
+        QCOMPARE(shown_texts().last(), QString("Select Bank Name"));
+        // The same cheque number on that bank, and (when marked) the same bill, are refused.
+        f->txt_nm->setCurrentIndex(1);
+        f->Text1->setText("123");
+        f->cmd_save->click();
+        QCOMPARE(shown_texts().last(), QString("Cheque No Already Issued."));
+        f->Text1->setText("124");
+        f->cmd_save->click();
+        QCOMPARE(shown_texts().last(), marked ? QString("This Bill Is Already Paid.") : QString("Details Saved Successfully"));
+        QCOMPARE(count("chno IS NOT NULL"), marked ? 2 : 4);
+    }
+
+    void a_single_cheque_marks_nothing()
+    {
+        auto* f = open<frm_issue_single_cheque>();
+        QCOMPARE(f->txt_paid_dt->text(), QDate::currentDate().toString("dd-MM-yyyy"));
+        QCOMPARE(f->Text2->text(), QString());
+        QCOMPARE(f->Combo1->currentText(), QString());
+        f->cmd_save->click();
+        QCOMPARE(shown_messages().last(), QString("Error: Enter Select Bank"));
+        f->txt_nm->setCurrentIndex(0);
+        f->Combo1->setCurrentText("Nobody");
+        f->Text1->setText("9");
+        f->Text2->setText("100");
+        f->txt_paid_dt->setText("10-06-2017");
+        f->cmd_save->click();
+        QCOMPARE(shown_texts().last(), QString("Select Proper Account."));
+        QCOMPARE(count("1 = 1"), 0);
+        f->Combo1->setCurrentText("Rent");
+        f->cmd_save->click();
+        QCOMPARE(count("is_ignore IS NOT NULL"), 0);
+        QCOMPARE(count("chno = '9'"), 2);
+        QCOMPARE(ui::seam().reports.back().name, QString("cheque_print%1_1").arg(fx->fid));
+    }
+};
+
+QTEST_MAIN(TstCashVouchers)
+#include "tst_cash_vouchers.moc"

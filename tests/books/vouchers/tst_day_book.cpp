@@ -1,0 +1,223 @@
+#include "books/vouchers/frm_cash_book_details.h"
+#include "books/vouchers/mdl_day_book.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "platform/forms/grid.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include "support/shown_messages.h"
+#include "support/source_files.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using seed::d;
+using seed::rs;
+
+// The day book form: the cash book's blocks and balances, "Only Cash", the summary, the
+// journal book and the day cash book, down to what the reports print.
+class TstDayBook : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 other_fid = 0;
+    qint64 bank = 0, ramesh = 0, rent = 0;
+
+    db::Connection& c() { return fx->db(); }
+    frm_cash_book_details* open(bool journal = false)
+    {
+        g().journal_print_mode = journal;
+        auto* f = forms::get<frm_cash_book_details>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        if (!QTest::qWaitForWindowActive(f)) qWarning("the form did not become active");
+        return f;
+    }
+    static void run(frm_cash_book_details* f, const QString& from, const QString& to)
+    {
+        f->txtdate->setText(from);
+        f->txt_to_Dt->setText(to);
+        f->txt_to_Dt->setFocus();
+        QTest::keyClick(f->txt_to_Dt, Qt::Key_Return);
+    }
+    static QStringList column(Grid* grid, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < grid->rows(); ++r) out << grid->text_matrix(r, col);
+        return out;
+    }
+    // A small book: an opening balance, hand vouchers on 10 and 12 June (one of them a
+    // bank voucher with a voucher id), a posting, and rows outside the period.
+    void seed_book()
+    {
+        seed::credit(QDate(2017, 3, 31), ramesh, rs("1200"), 10, {{"prt", "Opening Balance"}});
+        seed::credit(d(6, 10), ramesh, rs("500"), 1, {{"prt", " received "}});
+        seed::debit(d(6, 10), rent, rs("300.5"), 1, {{"prt", "rent"}});
+        seed::voucher(d(6, 10), 1, {{bank, rs("1000")}, {ramesh, rs("-1000")}}, {{"prt", "bank"}});
+        seed::debit(d(6, 11), rent, rs("99"), 10);                 // an unlisted day still counts
+        seed::credit(d(6, 11), rent, rs("7777"), 0);               // postings never count
+        seed::voucher(d(6, 12), 1, {{bank, rs("40")}, {rent, rs("-40")}});
+        seed::credit(d(6, 12), ramesh, rs("0.5"), 1);
+        seed::debit(d(6, 20), rent, rs("2000"), 1);                 // after the period
+        seed::credit(d(6, 10), ramesh, rs("5"), 1, {}, other_fid);  // another firm
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        other_fid = fx->add_firm("Other Traders", "Hubli", false);
+        QVERIFY(stage_designs(fx->path("Reports"), {"cash_book.json", "cash_book_smry.json", "cash_book_on_a_day.json"}));
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        g().show_menu_on_close = true;
+        bank = seed::account("State Bank", 3, 1, "");
+        ramesh = seed::account("Ramesh Traders");
+        rent = seed::account("Rent", 3, 9, "");
+    }
+    void cleanup() { forms::unload_all(); }
+
+    void the_cash_book_in_blocks()
+    {
+        seed_book();
+        auto* f = open();
+        QCOMPARE(f->Label3->text(), QString("Cash Book Details"));
+        QCOMPARE(f->txtdate->text(), QString("01-04-2017"));
+        QCOMPARE(f->Frame1->title(), QString::fromUtf8("ನಗದು ಪುಸ್ತಕ"));
+        QCOMPARE(f->Label1->text(), QString::fromUtf8("ಒಟ್ಟು"));
+        QCOMPARE(f->Label2->text(), QString::fromUtf8("ಶಿಲ್ಕು"));
+        run(f, "10-06-2017", "15-06-2017");
+        QVERIFY(!f->Frame1->isHidden());
+        Grid* grid = f->MSFlexGrid1;
+        QCOMPARE(column(grid, 1), (QStringList{"Opening Balance", "By-Ramesh Traders-received", "To-Rent-rent",
+                                               "By-State Bank-bank", "To-Ramesh Traders-bank", "Closing Balance",
+                                               "Opening Balance", "By-State Bank-", "To-Rent-", "By-Ramesh Traders-",
+                                               "Closing Balance"}));
+        // 1200 + 500 - 300.5 + 1000 - 1000 = 1399.5; the opening balance of 11 June (-99) counts.
+        QCOMPARE(column(grid, 2), (QStringList{"1200", "500.00", "", "1000.00", "", "", "1300.5", "40.00", "", ".50", ""}));
+        QCOMPARE(column(grid, 3), (QStringList{"", "", "300.50", "", "1000.00", "1399.5", "", "", "40.00", "", "1301"}));
+        QCOMPARE(grid->col_width(4), 0);
+        QVERIFY(!grid->text_matrix(2, 4).isEmpty());
+        // Totals from the first entry of the books up to the to date.
+        QCOMPARE(f->txt_total_jamaa->text(), QString("1540.50"));
+        QCOMPARE(f->txt_total_credit->text(), QString("1340.50"));
+        QCOMPARE(f->txt_cl_balance->text(), QString("1301.00"));
+        // The fill printed the period cash book.
+        QCOMPARE(ui::seam().reports.back().name, QString("cash_book"));
+        const QString text = ui::seam().reports.back().text;
+        QVERIFY(text.contains("Cash Book from 10-06-2017 to 15-06-2017"));
+        QVERIFY(text.contains("By-Ramesh Traders-received"));
+        QVERIFY(text.contains("1,399.50"));
+        // A changed date hides the results; the next fill shows them again.
+        f->txtdate->setFocus();
+        QVERIFY(f->Frame1->isHidden());
+        run(f, "12-06-2017", "15-06-2017");
+        QVERIFY(!f->Frame1->isHidden());
+        QCOMPARE(column(grid, 2).first(), QString("1300.5"));
+    }
+
+    void only_cash_keeps_the_balances()
+    {
+        seed_book();
+        auto* f = open();
+        f->Check2->setChecked(true);
+        run(f, "10-06-2017", "15-06-2017");
+        Grid* grid = f->MSFlexGrid1;
+        QCOMPARE(column(grid, 1), (QStringList{"Opening Balance", "By-Ramesh Traders-received", "To-Rent-rent",
+                                               "Closing Balance", "Opening Balance", "By-Ramesh Traders-",
+                                               "Closing Balance"}));
+        QCOMPARE(column(grid, 3).at(3), QString("1399.5"));
+        QCOMPARE(column(grid, 2).at(4), QString("1300.5"));
+        QCOMPARE(f->txt_cl_balance->text(), QString("1301.00"));
+    }
+
+    void a_debit_closing_balance_moves_under_the_debits()
+    {
+        seed::debit(d(6, 10), rent, rs("250.75"), 1);
+        auto* f = open();
+        run(f, "01-06-2017", "30-06-2017");
+        QCOMPARE(f->txt_cl_balance->text(), QString("250.75"));
+        QCOMPARE(f->MSFlexGrid1->text_matrix(3, 3), QString("-250.75"));
+    }
+
+    void the_summary_and_the_journal_book()
+    {
+        seed_book();
+        auto* f = open();
+        f->Check1->setChecked(true);
+        run(f, "10-06-2017", "15-06-2017");
+        QCOMPARE(ui::seam().reports.back().name, QString("cash_book_smry"));
+        const db::Rows rows = c().query("SELECT * FROM tmp_cshbk ORDER BY dt");
+        QCOMPARE(int(rows.size()), 2);
+        QCOMPARE(rows[0].money("op"), rs("1200"));
+        QCOMPARE(rows[0].money("cr"), rs("1500"));
+        QCOMPARE(rows[0].money("db"), rs("1300.5"));
+        QCOMPARE(rows[0].money("clb"), rs("1399.5"));
+        QCOMPARE(rows[1].money("op"), rs("1300.5"));
+        QCOMPARE(rows[1].money("clb"), rs("1301"));
+        // A period without hand vouchers prints nothing and says nothing.
+        const int printed = int(ui::seam().reports.size());
+        run(f, "01-05-2017", "31-05-2017");
+        QCOMPARE(int(ui::seam().reports.size()), printed);
+        QVERIFY(ui::seam().shown.empty());
+        f->unload();
+
+        seed::voucher(d(6, 11), 0, {{ramesh, rs("600")}, {rent, rs("-600")}}, {{"prt", "adjust"}});
+        seed::credit(d(6, 11), ramesh, rs("9"), 0, {{"inv_no", 5}});
+        f = open(true);
+        QCOMPARE(f->Label3->text(), QString("Journal Book Details"));
+        QVERIFY(f->Check1->isHidden());
+        run(f, "01-06-2017", "30-06-2017");
+        QCOMPARE(ui::seam().reports.back().name, QString("cash_book"));
+        const db::Rows j = c().query("SELECT * FROM tmp_cshbk ORDER BY srno");
+        QCOMPARE(int(j.size()), 3);  // the posting without a link, then the adjustment's two rows
+        QCOMPARE(j[0].text("prt"), QString("By-Rent-"));
+        QCOMPARE(j[1].text("prt"), QString("By-Ramesh Traders-adjust"));
+        QCOMPARE(j[2].text("prt"), QString("To-Rent-adjust"));
+        QCOMPARE(j[2].money("db"), rs("600"));
+        QVERIFY(j[2].is_null("cr"));
+        QCOMPARE(j[2].i64("srno"), 3);
+    }
+
+    void the_day_cash_book_keeps_every_balance()
+    {
+        seed::credit(d(6, 10), ramesh, rs("100"), 1, {{"prt", "in"}});
+        seed::debit(d(6, 12), rent, rs("350"), 1, {{"prt", "out"}});
+        auto* f = open();
+        run(f, "10-06-2017", "15-06-2017");
+        f->Command1->click();
+        QCOMPARE(ui::seam().reports.back().name, QString("cash_book_on_a_day"));
+        const db::Rows rows = c().query("SELECT * FROM temp_cash_book ORDER BY srno");
+        QStringList got;
+        for (const db::Row& r : rows) got << r.text("particulars") + "|" + r.text("credit") + "|" + r.text("debit");
+        QCOMPARE(got, (QStringList{"By-Ramesh Traders-in|100.00|", "Closing Balance||100", "Opening Balance|100|",
+                                   "To-Rent-out||350.00", "Closing Balance||-250"}));
+        QCOMPARE(rows[0].money("op_bls"), Money());
+        QCOMPARE(rows[0].text("f_dt"), QString("10-06-2017"));
+        QVERIFY(ui::seam().reports.back().text.contains("-250"));
+    }
+
+    void dates_are_checked()
+    {
+        auto* f = open();
+        f->txtdate->setText("__-__-____");
+        run(f, "__-__-____", "15-06-2017");
+        f->txtdate->setText("31-02-2017");
+        f->txt_to_Dt->setFocus();
+        QTest::keyClick(f->txt_to_Dt, Qt::Key_Return);
+        QCOMPARE(shown_messages(), (QStringList{"Error: Enter Initial date", "Notice: Enter Valid Date"}));
+        QVERIFY(ui::seam().reports.empty());
+    }
+};
+
+QTEST_MAIN(TstDayBook)
+#include "tst_day_book.moc"

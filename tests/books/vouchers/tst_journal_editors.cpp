@@ -1,0 +1,325 @@
+#include "books/vouchers/frm_cash_book_edit.h"
+#include "books/vouchers/frm_edit_jrnl.h"
+#include "books/vouchers/mdl_edit_cash_book.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "dialog_answers.h"
+#include "platform/forms/grid.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include "support/shown_messages.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using seed::d;
+using seed::rs;
+
+// The two journal editors driven by keys and double-clicks, the dialogs answered as the
+// operator would: listings, the revisions through the grid, the account-change panel,
+// "Delete ALL", the transfer of a date and the bill-payment view.
+class TstJournalEditors : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    DialogAnswers answers;
+    qint64 bank = 0, ramesh = 0, suresh = 0, rent = 0;
+
+    db::Connection& c() { return fx->db(); }
+    qint64 count(const QString& where, const db::Params& params = {})
+    {
+        return c().scalar("SELECT COUNT(*) FROM cash_book WHERE " + where, params).toLongLong();
+    }
+    Money amount_of(qint64 sr, const char* side)
+    {
+        return c().first("SELECT * FROM cash_book WHERE sr_no = ?", {sr})->money(side);
+    }
+    template <typename F> F* activate(F* f)
+    {
+        QApplication::setActiveWindow(f);
+        if (!QTest::qWaitForWindowActive(f)) qWarning("the form did not become active");
+        return f;
+    }
+    // The editor as its openers leave it (a date handed over or none), shown modeless so
+    // the test can drive it.
+    frm_cash_book_edit* open_cash_book(const QString& date_text = QString())
+    {
+        g().date_mask_text = date_text;
+        auto* f = forms::get<frm_cash_book_edit>();
+        f->show_modeless();
+        return activate(f);
+    }
+    // A double-click on the cell, by keys: the cell made current and Enter pressed on it.
+    static void act_on(Grid* grid, int row, int col)
+    {
+        grid->setFocus();
+        grid->set_row(row);
+        grid->set_col(col);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    static int row_of(Grid* grid, qint64 sr_no)
+    {
+        for (int r = 1; r < grid->rows(); ++r)
+            if (grid->text_matrix(r, 5) == QString::number(sr_no)) return r;
+        return -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        answers = DialogAnswers{};
+        answers.install();
+        g().current_user_id = 5;
+        g().show_menu_on_close = true;
+        g().date_mask_text.clear();
+        g().right_cash_ed = true;
+        bank = seed::account("State Bank", 3, 1, "");
+        ramesh = seed::account("Ramesh Traders");
+        suresh = seed::account("Suresh And Co", 1, 22, "Hubli");
+        rent = seed::account("Rent", 3, 9, "");
+    }
+    void cleanup() { forms::unload_all(); }
+
+    void the_cash_book_of_a_date_is_listed()
+    {
+        const qint64 q = seed::voucher(d(6, 10), 1, {{bank, rs("1500")}, {ramesh, rs("-1500"), {{"chno", "445566"}}}});
+        const qint64 half = seed::credit(d(6, 10), rent, rs("0.5"), 1, {{"prt", "Sundry"}});
+        const qint64 paying = seed::debit(d(6, 10), suresh, rs("900"), 1, {{"v_bl_no", 77}, {"far_pay", 1}, {"is_multi", 1}});
+        seed::credit(d(6, 10), rent, rs("5"), 0);      // a posting: not a hand voucher
+        seed::credit(d(6, 11), rent, rs("5"), 1);      // the latest date of hand vouchers
+        auto* f = open_cash_book("10-06-2017");
+        Grid* grid = f->MSFlexGrid1;
+        QVERIFY(!grid->isHidden());
+        QVERIFY(!f->cmd_Delete_all->isHidden());
+        QCOMPARE(grid->rows(), 5);
+        QCOMPARE(grid->cols(), 9);
+        QCOMPARE(grid->text_matrix(0, 0), QString("Sl No"));
+        const int cheque = row_of(grid, c().scalar("SELECT sr_no FROM cash_book WHERE chno = '445566'").toLongLong());
+        QCOMPARE(grid->text_matrix(cheque, 2), QString("Ramesh Traders-Cheque No :445566"));
+        QCOMPARE(grid->text_matrix(cheque, 4), QString("1500.00"));
+        QCOMPARE(grid->text_matrix(cheque, 6), QString::number(q));
+        QCOMPARE(grid->text_matrix(row_of(grid, half), 3), QString(".50"));
+        QCOMPARE(grid->text_matrix(row_of(grid, half), 2), QString("Rent-Sundry"));
+        QCOMPARE(grid->text_matrix(row_of(grid, half), 6), QString());
+        QCOMPARE(grid->text_matrix(row_of(grid, paying), 7), QString("77"));
+        QCOMPARE(grid->text_matrix(row_of(grid, paying), 8), QString("1"));
+        QCOMPARE(grid->col_width(5), 0);
+        // F1: the date's bill payments, whatever their entry type.
+        seed::debit(d(6, 10), suresh, rs("10"), 0, {{"v_bl_no", 78}, {"far_pay", 1}});
+        QTest::keyClick(f, Qt::Key_F1);
+        QCOMPARE(grid->rows(), 3);
+        QCOMPARE(grid->text_matrix(1, 2), QString("Suresh And Co-"));
+        QCOMPARE(grid->col_width(2), 4000);
+        // A partial date is not taken by F1, but Enter completes it.
+        f->txt_date->setText("10-06-____");
+        QTest::keyClick(f, Qt::Key_F1);
+        QCOMPARE(shown_texts().last(), QString("Enter Valid Date in DD-MM-YYYY Format"));
+        f->txt_date->setFocus();
+        QTest::keyClick(f->txt_date, Qt::Key_Return);
+        QCOMPARE(f->txt_date->text(), QString("10-06-2017"));
+        QCOMPARE(grid->rows(), 5);
+        // Esc returns to the opener: no main menu, the handed date emptied.
+        f->unload();
+        QCOMPARE(g().date_mask_text, QString());
+        QVERIFY(g().show_menu_on_close);
+        // From the menu the latest date of hand vouchers is listed.
+        f = open_cash_book();
+        QCOMPARE(f->txt_date->text(), QString("11-06-2017"));
+    }
+
+    void revisions_through_the_grid()
+    {
+        const qint64 q = seed::voucher(d(6, 10), 1, {{bank, rs("1000")}, {ramesh, rs("-600")}, {suresh, rs("-400")}},
+                                       {{"is_multi", 1}});
+        auto sr = [&](qint64 hd) { return c().scalar("SELECT sr_no FROM cash_book WHERE hd_id = ?", {hd}).toLongLong(); };
+        auto* f = open_cash_book("10-06-2017");
+        Grid* grid = f->MSFlexGrid1;
+        // The credit of a multiple-debit voucher: refused before any dialog.
+        act_on(grid, row_of(grid, sr(bank)), 3);
+        QCOMPARE(shown_messages().last(), QString("Sorry: Sorry This is Multiple Debit Entry..Need to Delete and  RE ENTER"));
+        QVERIFY(answers.seen.isEmpty());
+        // A debit: that row, and the credit follows.
+        answers.script = {"amount 700"};
+        act_on(grid, row_of(grid, sr(ramesh)), 4);
+        QCOMPARE(amount_of(sr(ramesh), "debit"), rs("700"));
+        QCOMPARE(amount_of(sr(bank), "credit"), rs("1100"));
+        QCOMPARE(grid->text_matrix(row_of(grid, sr(bank)), 3), QString("1100.00"));
+        // Delete a debit (Yes): the voucher is down to two rows.
+        answers.script = {"yes"};
+        act_on(grid, row_of(grid, sr(suresh)), 0);
+        QCOMPARE(answers.seen.last(), QString("yes/no: Are You Sure to Delete This Transaction??"));
+        QCOMPARE(count("q_id = ?", {q}), 2);
+        QCOMPARE(count("q_id = ? AND is_multi = 0", {q}), 2);
+        // Now the credit may change, and both rows follow.
+        answers.script = {"amount 900"};
+        act_on(grid, row_of(grid, sr(bank)), 3);
+        QCOMPARE(amount_of(sr(ramesh), "debit"), rs("900"));
+        // A new amount of 0 is refused.
+        answers.script = {"amount 0"};
+        act_on(grid, row_of(grid, sr(bank)), 3);
+        QCOMPARE(shown_texts().last(), QString("Enter Amount."));
+        QCOMPARE(amount_of(sr(bank), "credit"), rs("900"));
+        // Moving the date: No changes nothing; Yes and a date moves the voucher.
+        answers.script = {"no"};
+        act_on(grid, row_of(grid, sr(bank)), 1);
+        QCOMPARE(count("tr_dt = ?", {d(6, 10)}), 2);
+        answers.script = {"yes", "date 20-06-2017"};
+        act_on(grid, row_of(grid, sr(bank)), 1);
+        QCOMPARE(count("tr_dt = ?", {d(6, 20)}), 2);
+        QVERIFY(grid->isHidden());
+    }
+
+    void the_account_change_panel()
+    {
+        const qint64 a1 = seed::credit(d(6, 10), ramesh, rs("100"), 1, {{"prt", "old"}});
+        const qint64 a2 = seed::credit(d(6, 10), ramesh, rs("200"), 1);
+        const qint64 other_day = seed::credit(d(6, 11), ramesh, rs("300"), 1);
+        seed::account("Suresh And Co", 1, 22, "Gadag");
+        auto* f = open_cash_book("10-06-2017");
+        Grid* grid = f->MSFlexGrid1;
+        act_on(grid, row_of(grid, a1), 2);
+        QVERIFY(!f->fram_update_hid->isHidden());
+        QCOMPARE(f->txt_old_nm->text(), QString("Ramesh Traders"));
+        QCOMPARE(f->txt_edit_prt->text(), QString("old"));
+        // Without "ALL": the particulars are required, then the one row changes, particulars too.
+        f->Text5->setFocus();
+        f->Text5->setText("Suresh");
+        QTest::keyClick(f->Text5, Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(f->Text5->text(), QString("Suresh And Co"));
+        QCOMPARE(f->txt_id->text(), QString("Gadag"));
+        f->txt_edit_prt->clear();
+        QTest::keyClick(f->txt_edit_prt, Qt::Key_Return);
+        QCOMPARE(shown_texts().last(), QString("Enter Particulars"));
+        f->txt_id->setText("Hubli");
+        f->txt_edit_prt->setText("moved to Suresh");
+        QTest::keyClick(f->txt_edit_prt, Qt::Key_Return);
+        QCOMPARE(answers.seen.last(), QString("notice: Details Saved Successfully"));
+        const auto moved = c().first("SELECT * FROM cash_book WHERE sr_no = ?", {a1});
+        QCOMPARE(moved->i64("hd_id"), suresh);
+        QCOMPARE(moved->text("prt"), QString("moved to Suresh"));
+        QCOMPARE(moved->i64("edit_id"), 5);
+        QVERIFY(f->fram_update_hid->isHidden());
+        // "ALL": every row of the present account on the date.
+        act_on(grid, row_of(grid, a2), 2);
+        f->Check2->setChecked(true);
+        f->Text5->setText("Rent");
+        f->txt_id->setText("*-*-*");
+        QTest::keyClick(f->Text5, Qt::Key_Return);
+        QCOMPARE(count("hd_id = ? AND sr_no = ? AND edit_id = 5", {rent, a2}), 1);
+        QCOMPARE(count("hd_id = ? AND sr_no = ?", {ramesh, other_day}), 1);
+        // An unknown name changes nothing; Esc closes only the panel.
+        act_on(grid, row_of(grid, a2), 2);
+        f->Text5->setText("Nobody");
+        f->txt_id->setText("*-*-*");
+        QTest::keyClick(f->Text5, Qt::Key_Return);
+        QVERIFY(!f->fram_update_hid->isHidden());
+        QTest::keyClick(f->Text5, Qt::Key_Escape);
+        QVERIFY(f->fram_update_hid->isHidden());
+        QVERIFY(f->isVisible());
+    }
+
+    void delete_all_and_transfer()
+    {
+        seed::credit(d(6, 10), ramesh, rs("100"), 1);
+        seed::debit(d(6, 10), suresh, rs("100"), 1);
+        seed::credit(d(6, 10), rent, rs("7"), 0);
+        auto* f = open_cash_book("10-06-2017");
+        ui::seam().answers = {ui::vbYes, ui::vbNo};
+        f->cmd_Delete_all->click();
+        QCOMPARE(count("tr_dt = ?", {d(6, 10)}), 3);
+        // The transfer: a date that is no date, or the same date, moves nothing.
+        ui::seam().answers = {ui::vbYes};
+        f->txt_tr_date->setFocus();
+        QCOMPARE(f->txt_tr_date->text(), QString("10-06-2017"));
+        QTest::keyClick(f->txt_tr_date, Qt::Key_Return);
+        QCOMPARE(shown_texts().last(), QString("Enter Valid Date"));
+        ui::seam().answers = {ui::vbYes};
+        f->txt_tr_date->setText("15-06-2017");
+        QTest::keyClick(f->txt_tr_date, Qt::Key_Return);
+        QCOMPARE(shown_messages().last(), QString("Success: Transactions Transferred"));
+        QCOMPARE(f->txt_date->text(), QString("15-06-2017"));
+        QCOMPARE(count("tr_dt = ? AND entr_tp = 1", {d(6, 15)}), 2);
+        QCOMPARE(f->MSFlexGrid1->rows(), 3);
+        ui::seam().answers = {ui::vbYes, ui::vbYes};
+        f->cmd_Delete_all->click();
+        QCOMPARE(count("entr_tp = 1"), 0);
+        QCOMPARE(count("entr_tp = 0"), 1);
+        const QStringList last = shown_messages().mid(shown_messages().size() - 2);
+        QCOMPARE(last, (QStringList{"Success: Transactions Deleted", "Sorry: No Transaction On the Date You Entered"}));
+        QVERIFY(f->cmd_Delete_all->isHidden());
+    }
+
+    void the_editors_need_the_cash_edit_right()
+    {
+        g().right_cash_ed = false;
+        g().date_mask_text = "10-06-2017";
+        open_cash_book_editor();
+        open_journal_editor();
+        QCOMPARE(shown_texts(), (QStringList{"This Facility Is Not Enabled For You.", "This Facility Is Not Enabled For You."}));
+        QVERIFY(!forms::find<frm_cash_book_edit>());
+        QVERIFY(!forms::find<frm_edit_jrnl>());
+    }
+
+    void the_journal_editor()
+    {
+        const qint64 q = seed::voucher(d(6, 10), 0, {{ramesh, rs("1500")}, {rent, rs("-1500")}});
+        const qint64 q2 = seed::voucher(d(6, 10), 0, {{ramesh, rs("300")}, {suresh, rs("200")}, {rent, rs("-250")},
+                                                       {bank, rs("-250")}});
+        const qint64 alone = seed::debit(d(6, 10), suresh, rs("40"), 0);
+        seed::credit(d(6, 10), ramesh, rs("9"), 0, {{"p_bl_no", 4}});   // a bill's row: not listed
+        seed::credit(d(6, 10), ramesh, rs("9"), 1);                       // a hand voucher: not listed
+        g().date_mask_text = "10-06-2017";
+        auto* f = forms::get<frm_edit_jrnl>();
+        f->show_modeless();
+        activate(f);
+        Grid* grid = f->MSFlexGrid1;
+        QCOMPARE(grid->rows(), 8);
+        QCOMPARE(grid->cols(), 7);
+        auto sr_of = [&](qint64 voucher, qint64 hd) {
+            return c().scalar("SELECT sr_no FROM cash_book WHERE q_id = ? AND hd_id = ?", {voucher, hd}).toLongLong();
+        };
+        answers.script = {"amount 2500"};
+        act_on(grid, row_of(grid, sr_of(q, ramesh)), 3);
+        QCOMPARE(count("q_id = ? AND (credit = ? OR debit = ?) AND edit_id = 5", {q, rs("2500"), rs("2500")}), 2);
+        QCOMPARE(grid->text_matrix(row_of(grid, sr_of(q, rent)), 4), QString("2500.00"));
+        // Several rows on both sides: refused.
+        act_on(grid, row_of(grid, sr_of(q2, rent)), 4);
+        QCOMPARE(shown_texts().last(), QString("Sorry This is Multiple Debit Entry..Need to Delete and  RE ENTER"));
+        // A row without a voucher changes alone; the particulars of a credit row open nothing.
+        answers.script = {"amount 45"};
+        act_on(grid, row_of(grid, alone), 4);
+        QCOMPARE(amount_of(alone, "debit"), rs("45"));
+        act_on(grid, row_of(grid, sr_of(q, ramesh)), 2);
+        QVERIFY(f->fram_update_hid->isHidden());
+        // The particulars of a debit row: the row moves to another account with new particulars.
+        act_on(grid, row_of(grid, alone), 2);
+        QVERIFY(!f->fram_update_hid->isHidden());
+        f->Text5->setText("Rent");
+        f->txt_edit_prt->setText("  corrected  ");
+        QTest::keyClick(f->Text5, Qt::Key_Return);
+        QCOMPARE(c().first("SELECT * FROM cash_book WHERE sr_no = ?", {alone})->text("prt"), QString("corrected"));
+        QCOMPARE(count("sr_no = ? AND hd_id = ?", {alone, rent}), 1);
+        // Deleting a voucher row deletes the whole voucher, also its rows not listed.
+        c().exec("UPDATE cash_book SET p_bl_no = 9 WHERE q_id = ? AND hd_id = ?", {q2, bank});
+        answers.script = {"yes"};
+        act_on(grid, row_of(grid, sr_of(q2, ramesh)), 0);
+        QCOMPARE(count("q_id = ?", {q2}), 0);
+        // Esc returns to the opener; from the menu it would show the menu.
+        f->unload();
+        QCOMPARE(g().date_mask_text, QString());
+    }
+};
+
+QTEST_MAIN(TstJournalEditors)
+#include "tst_journal_editors.moc"
