@@ -9,7 +9,7 @@
 #include "books/vouchers/mdl_edit_cash_book.h"
 #include "books/vouchers/mdl_voucher_entry.h"
 #include "common/app_state.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_type_ahead.h"
 #include "platform/db.h"

@@ -4,7 +4,7 @@
 // Prints the query plans, the mean time per call and the best of a few runs.
 #include "journal_data.h"
 #include "common/app_state.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_hd_dtls.h"
 #include "common/mdl_particulars.h"

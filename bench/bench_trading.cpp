@@ -8,7 +8,7 @@
 #include "books/stock/mdl_purchase_average_rate.h"
 #include "books/stock/mdl_stock_ledger.h"
 #include "books/final_accounts/mdl_trading_statement.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_chili_account.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"

@@ -7,7 +7,7 @@
 #include "common/frm_msgbox.h"
 #include "common/frm_yes_no.h"
 #include "common/mdl_alter_table.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_messages.h"

@@ -1,6 +1,6 @@
 #include "common/mdl_account_lookups.h"
 #include "common/app_state.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_groups.h"
 #include "platform/forms/ui_seam.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "platform/db.h"
 #include <QDate>
 #include <vector>

@@ -2,10 +2,10 @@
 #include "common/mdl_grid.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
-#include "common/mdl_journal_totals.h"
+#include "common/journal/mdl_journal_totals.h"
 #include "platform/forms/grid.h"
 #include <QLabel>
 #include <QLineEdit>

@@ -9,7 +9,7 @@
 #include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "common/mdl_report.h"
 #include "platform/report/report_formula.h"
 #include "common/mdl_send_keys.h"

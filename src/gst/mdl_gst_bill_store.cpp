@@ -3,7 +3,7 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_format.h"
 #include "common/mdl_item_lookups.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/schema_base.h"
 #include <QDateTime>

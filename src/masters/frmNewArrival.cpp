@@ -1,7 +1,7 @@
 #include "masters/frmNewArrival.h"
 #include "common/app_state.h"
 #include "common/mdl_alter_table.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_field_checks.h"

@@ -1,7 +1,7 @@
 #include "masters/frm_edit_per_dtls.h"
 #include "admin/frm_save_debitors.h"
 #include "common/app_state.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"

@@ -4,7 +4,7 @@
 #include "common/mdl_dealer_types.h"
 #include "common/mdl_firm_year.h"
 #include "common/mdl_format.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "masters/party_field_aids.h"
 #include "common/mdl_messages.h"
 #include "common/app_state.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_style.h"
 #include "masters/mdl_party_account.h"
 #include "platform/db.h"

@@ -6,8 +6,8 @@
 #include "common/mdl_firm_year.h"
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
-#include "common/mdl_journal_revisions.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_journal_revisions.h"
+#include "common/journal/mdl_posting.h"
 #include "platform/excel/workbook.h"
 #include "platform/settings.h"
 #include <QHash>

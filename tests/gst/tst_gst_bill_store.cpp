@@ -5,7 +5,7 @@
 #include "gst/qty_bill/frm_gst_sale_only_qty.h"
 #include "gst/mdl_gst_bill.h"
 #include "gst/service_bill/frm_gst_service_bill.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "purchase/pca/mdl_pca_bill.h"
 #include "support/fixture.h"
 #include "support/bill_rows.h"

@@ -1,5 +1,5 @@
 #include "common/app_state.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "common/mdl_user_rights.h"
 #include "gst/other_purchase/frm_gst_other_purchase.h"
 #include "gst/purchase_bill/mdl_gst_purchase.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "support/seed_year.h"
 #include <vector>
 

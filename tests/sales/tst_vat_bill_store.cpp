@@ -1,6 +1,6 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "sales/mdl_vat_bill.h"
 #include "support/bill_rows.h"
 #include "support/fixture.h"

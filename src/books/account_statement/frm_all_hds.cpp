@@ -9,7 +9,7 @@
 #include "common/frm_shortcuts.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_alter_table.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_dates.h"
 #include "common/mdl_excel_export.h"
 #include "common/mdl_field_checks.h"

@@ -1,7 +1,7 @@
 #include "books/account_statement/mdl_ledger.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
 #include "common/mdl_type_ahead.h"

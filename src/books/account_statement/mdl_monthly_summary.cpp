@@ -1,6 +1,6 @@
 #include "books/account_statement/mdl_monthly_summary.h"
 #include "common/app_state.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
 #include "platform/db.h"

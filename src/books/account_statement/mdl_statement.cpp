@@ -3,7 +3,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_excel_export.h"
 #include "common/mdl_format.h"
-#include "common/mdl_journal_revisions.h"
+#include "common/journal/mdl_journal_revisions.h"
 #include "common/mdl_report.h"
 #include "platform/report/report_formula.h"
 #include "platform/settings.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "books/account_statement/mdl_ledger.h"
-#include "common/mdl_journal_revisions.h"
+#include "common/journal/mdl_journal_revisions.h"
 #include "platform/money.h"
 #include <QDate>
 #include <QString>

@@ -2,7 +2,7 @@
 #include "books/final_accounts/mdl_account_grouping.h"
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_form_openers.h"
 #include "common/mdl_groups.h"

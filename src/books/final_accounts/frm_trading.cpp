@@ -4,7 +4,7 @@
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
 #include "common/mdl_account_lookups.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
 #include "common/mdl_field_checks.h"

@@ -3,7 +3,7 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_groups.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 
 QString remuneration_particulars()
 {

@@ -2,10 +2,10 @@
 #include "books/final_accounts/mdl_declarations.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_groups.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "common/mdl_report.h"
 #include "platform/db.h"
 #include <optional>

@@ -7,12 +7,12 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_alter_table.h"
 #include "common/mdl_chili_account.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
 #include "common/mdl_item_lookups.h"
-#include "common/mdl_journal_totals.h"
+#include "common/journal/mdl_journal_totals.h"
 #include "platform/db.h"
 #include <algorithm>
 #include <cmath>

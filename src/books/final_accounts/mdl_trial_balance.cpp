@@ -3,7 +3,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
-#include "common/mdl_journal_totals.h"
+#include "common/journal/mdl_journal_totals.h"
 #include "platform/db.h"
 
 namespace trial_balance {

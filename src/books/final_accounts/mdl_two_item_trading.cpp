@@ -5,7 +5,7 @@
 #include "books/final_accounts/mdl_trading_statement.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_chili_account.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"

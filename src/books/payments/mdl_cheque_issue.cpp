@@ -1,7 +1,7 @@
 #include "books/payments/mdl_cheque_issue.h"
 #include "common/app_state.h"
 #include "common/mdl_amount_in_words.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "platform/report/report_formula.h"
 
 using posting::PostingError;

@@ -2,7 +2,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_firm_year.h"
-#include "common/mdl_journal_totals.h"
+#include "common/journal/mdl_journal_totals.h"
 #include "platform/db.h"
 
 namespace payments {

@@ -3,7 +3,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
-#include "common/mdl_journal_totals.h"
+#include "common/journal/mdl_journal_totals.h"
 #include "common/mdl_report.h"
 #include "platform/db.h"
 #include "platform/report/report_formula.h"

@@ -4,7 +4,7 @@
 #include "common/mdl_amount_in_words.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include <set>
 
 namespace payments {

@@ -4,7 +4,7 @@
 #include "common/mdl_groups.h"
 #include "common/mdl_item_lookups.h"
 #include "common/mdl_next_numbers.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "books/stock/mdl_purchase_average_rate.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_groups.h"
 #include "common/mdl_item_lookups.h"
-#include "common/mdl_journal_totals.h"
+#include "common/journal/mdl_journal_totals.h"
 #include "platform/db.h"
 
 PurchaseRateWalk::Sums& PurchaseRateWalk::Sums::operator+=(const Sums& o)

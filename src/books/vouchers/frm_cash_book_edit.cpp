@@ -11,7 +11,7 @@
 #include "common/mdl_firm_year.h"
 #include "common/mdl_format.h"
 #include "common/mdl_grid.h"
-#include "common/mdl_journal_revisions.h"
+#include "common/journal/mdl_journal_revisions.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_send_keys.h"

@@ -10,7 +10,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
 #include "common/mdl_grid.h"
-#include "common/mdl_journal_revisions.h"
+#include "common/journal/mdl_journal_revisions.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_style.h"

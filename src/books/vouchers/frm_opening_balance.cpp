@@ -8,7 +8,7 @@
 #include "common/mdl_firm_year.h"
 #include "common/mdl_format.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_style.h"
 #include "common/mdl_type_ahead.h"

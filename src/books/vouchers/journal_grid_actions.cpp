@@ -7,7 +7,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
 #include "common/mdl_format.h"
-#include "common/mdl_journal_revisions.h"
+#include "common/journal/mdl_journal_revisions.h"
 #include "common/mdl_messages.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"

@@ -1,7 +1,7 @@
 #include "books/vouchers/mdl_cash_voucher.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include <map>
 
 using posting::PostingError;

@@ -1,6 +1,6 @@
 #include "books/vouchers/mdl_day_book.h"
 #include "common/app_state.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
 #include "common/mdl_report.h"

@@ -3,7 +3,7 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_format.h"
 #include "common/mdl_ginning_tds.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 
 using posting::Line;
 using posting::PostingError;

@@ -1,5 +1,5 @@
 #pragma once
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "gst/mdl_gst_bill.h"
 #include "platform/report/report_control.h"
 #include <QDate>

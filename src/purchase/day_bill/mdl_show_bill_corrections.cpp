@@ -4,7 +4,7 @@
 #include "common/mdl_chili_account.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_format.h"
-#include "common/mdl_journal_revisions.h"
+#include "common/journal/mdl_journal_revisions.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "common/mdl_lot_lookups.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_next_numbers.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_style.h"

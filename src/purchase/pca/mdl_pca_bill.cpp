@@ -1,11 +1,11 @@
 #include "purchase/pca/mdl_pca_bill.h"
 #include "common/mdl_invoice_side.h"
 #include "common/mdl_account_lookups.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
 #include "common/mdl_next_numbers.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "purchase/checking/mdl_check_bill.h"
 #include "purchase/verification/mdl_purchase_journal.h"
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "purchase/posted_bills/mdl_posted_bill.h"
-#include "common/mdl_journal_revisions.h"
+#include "common/journal/mdl_journal_revisions.h"
 #include "common/mdl_next_numbers.h"
 #include "purchase/tds/mdl_commission_tds.h"
 #include "purchase/verification/mdl_verify_bill.h"

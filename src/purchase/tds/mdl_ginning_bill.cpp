@@ -3,7 +3,7 @@
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
 #include "common/mdl_next_numbers.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 
 namespace {
 

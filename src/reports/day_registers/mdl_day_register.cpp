@@ -1,9 +1,9 @@
 #include "reports/day_registers/mdl_day_register.h"
 #include "common/mdl_account_lookups.h"
-#include "common/mdl_charge_totals.h"
+#include "common/journal/mdl_charge_totals.h"
 #include "common/mdl_format.h"
-#include "common/mdl_journal_revisions.h"
-#include "common/mdl_journal_totals.h"
+#include "common/journal/mdl_journal_revisions.h"
+#include "common/journal/mdl_journal_totals.h"
 #include "purchase/entry/mdl_purchase_entry.h"
 #include "platform/report/report_formula.h"
 #include <QFile>

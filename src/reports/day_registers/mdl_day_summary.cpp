@@ -3,8 +3,8 @@
 #include "common/mdl_chili_account.h"
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
-#include "common/mdl_posting.h"
-#include "common/mdl_register_columns.h"
+#include "common/journal/mdl_posting.h"
+#include "common/journal/mdl_register_columns.h"
 #include "platform/report/report_formula.h"
 #include <QSet>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "sales/cons_bill/mdl_cons_bill.h"
 #include "common/mdl_invoice_side.h"
 #include "common/mdl_account_lookups.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "platform/forms/ui_seam.h"
 #include "sales/mdl_vat_bill.h"
 #include <set>

@@ -1,7 +1,7 @@
 #include "sales/debit_note/mdl_vat_debit_note.h"
 #include "common/mdl_alter_table.h"
 #include "common/mdl_format.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/report/report_formula.h"
 #include "sales/mdl_vat_bill.h"

@@ -1,7 +1,7 @@
 #include "books/account_statement/mdl_statement.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "platform/settings.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

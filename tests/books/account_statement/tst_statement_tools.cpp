@@ -3,7 +3,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_hd_dtls.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QtTest>

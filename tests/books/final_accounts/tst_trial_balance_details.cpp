@@ -4,7 +4,7 @@
 #include "books/page_numbers/frm_update_page_no.h"
 #include "books/final_accounts/mdl_trial_balance_details.h"
 #include "common/app_state.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"

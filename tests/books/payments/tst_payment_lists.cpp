@@ -1,6 +1,6 @@
 #include "books/payments/mdl_payment_lists.h"
 #include "common/app_state.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_head_ledger.h"
 #include "support/fixture.h"

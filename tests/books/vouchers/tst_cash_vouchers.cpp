@@ -5,7 +5,7 @@
 #include "books/payments/mdl_cheque_issue.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "dialog_answers.h"
 #include "platform/forms/grid.h"
 #include "support/fixture.h"

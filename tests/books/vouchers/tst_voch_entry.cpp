@@ -3,7 +3,7 @@
 #include "books/vouchers/mdl_voucher_entry.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"

@@ -1,6 +1,6 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "platform/forms/form.h"
 #include "purchase/checking/mdl_check_bill.h"
 #include "purchase/pca/mdl_pca_bill.h"

@@ -1,4 +1,4 @@
-#include "common/mdl_journal_revisions.h"
+#include "common/journal/mdl_journal_revisions.h"
 #include "common/app_state.h"
 
 namespace journal {

@@ -1,9 +1,9 @@
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
-#include "common/mdl_journal_totals.h"
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_journal_totals.h"
+#include "common/journal/mdl_posting.h"
 #include "common/mdl_style.h"
 #include "platform/forms/ui_seam.h"
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "common/mdl_charge_totals.h"
+#include "common/journal/mdl_charge_totals.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"

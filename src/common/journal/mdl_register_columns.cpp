@@ -1,4 +1,4 @@
-#include "common/mdl_register_columns.h"
+#include "common/journal/mdl_register_columns.h"
 
 namespace journal {
 

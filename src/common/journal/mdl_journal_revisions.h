@@ -1,5 +1,5 @@
 #pragma once
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include <QDate>
 #include <QString>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "common/mdl_journal_totals.h"
+#include "common/journal/mdl_journal_totals.h"
 #include "platform/schema_journal_totals.h"
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "common/mdl_posting.h"
+#include "common/journal/mdl_posting.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"

@@ -1,5 +1,5 @@
 #include "common/app_state.h"
-#include "common/mdl_charge_totals.h"
+#include "common/journal/mdl_charge_totals.h"
 #include "common/mdl_connection.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"

@@ -1,5 +1,5 @@
 #include "common/app_state.h"
-#include "common/mdl_balance_queries.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
