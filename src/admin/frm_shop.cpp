@@ -3,12 +3,12 @@
 #include "admin/mdl_copy_old_year.h"
 #include "admin/mdl_firm_details.h"
 #include "admin/mdl_firm_seeding.h"
-#include "app/frm_trnct_yr.h"
 #include "common/app_state.h"
 #include "common/frm_msgbox.h"
 #include "common/frm_yes_no.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_field_checks.h"
+#include "common/mdl_form_openers.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_style.h"
 #include "platform/db.h"
@@ -312,5 +312,5 @@ void frm_shop::Command2_Click()
 
 void show_year_creation_form()
 {
-    forms::get<frm_trnct_yr>()->show_modeless();
+    open_form("frm_trnct_yr");
 }

@@ -1,8 +1,8 @@
 #include "admin/frm_sql_backup.h"
 #include "admin/mdl_backup.h"
 #include "admin/mdl_backup_tool.h"
-#include "app/frm_select_Firm.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_form_openers.h"
 #include "common/mdl_style.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
@@ -130,5 +130,5 @@ void frm_sql_backup::cmdBackup_Click()
 
 void show_firm_chooser_after_backup_window()
 {
-    forms::get<frm_select_Firm>()->show_modeless();
+    open_form("frm_select_Firm");
 }

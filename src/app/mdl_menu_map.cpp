@@ -1,5 +1,6 @@
 #include "app/mdl_menu_map.h"
 #include "app/frm_edit_login.h"
+#include "app/frm_select_Firm.h"
 #include "app/frm_trnct_yr.h"
 #include "admin/frm_create_user.h"
 #include "admin/frm_get_from_old.h"
@@ -119,9 +120,9 @@ void show_form_modal() { forms::get<T>()->show_modal(); }
 
 // The working forms that exist, by the name the menu map gives them. Adding a form here
 // enables every item and key that opens it.
-std::map<QString, FormOpener>& form_openers()
+const std::map<QString, FormOpener>& program_forms()
 {
-    static std::map<QString, FormOpener> openers{
+    static const std::map<QString, FormOpener> openers{
         {"frm_tds_rates", show_form<frm_tds_rates>},
         {"frm_purchase_entry_TRQM", show_form<frm_purchase_entry_TRQM>},
         {"frmadditem", show_form<frmadditem>},
@@ -133,6 +134,7 @@ std::map<QString, FormOpener>& form_openers()
         {"frm_new_acc_mer", show_form<frm_new_acc_mer>},
         {"frm_edit_login", show_form<frm_edit_login>},
         {"frm_trnct_yr", show_form<frm_trnct_yr>},
+        {"frm_select_Firm", show_form<frm_select_Firm>},
         {"frmNewArrival", show_form<frmNewArrival>},
         {"frm_unwanted", show_form<frm_unwanted>},
         {"frm_trns", show_form<frm_trns>},
@@ -605,32 +607,9 @@ MenuEntry resolved_menu_entry(const QString& name)
     return r;
 }
 
-FormOpener form_opener(const QString& form_name)
+void register_program_forms()
 {
-    const auto& m = form_openers();
-    const auto it = m.find(form_name);
-    return it == m.end() ? FormOpener{} : it->second;
-}
-
-void register_form_opener(const QString& form_name, FormOpener opener)
-{
-    if (opener) form_openers()[form_name] = std::move(opener);
-    else form_openers().erase(form_name);
-}
-
-bool open_form(const QString& form_name)
-{
-    const FormOpener open = form_opener(form_name);
-    if (open) open();
-    return bool(open);
-}
-
-bool open_form_over_caller(const QString& form_name)
-{
-    g().show_menu_on_close = false;
-    if (open_form(form_name)) return true;
-    g().show_menu_on_close = true;
-    return false;
+    for (const auto& [name, open] : program_forms()) register_form_opener(name, open);
 }
 
 bool menu_entry_enabled(const QString& name)

@@ -1,11 +1,11 @@
-#include "common/mdl_road_links.h"
+#include "app/mdl_road_links.h"
 #include "app/frm_bar_dashboard.h"
 #include "app/frm_main_form_mer.h"
 #include "admin/frm_edit_sp_Dtls.h"
 #include "common/mdl_form_openers.h"
 #include "platform/forms/form.h"
 
-RoadLinks default_road_links()
+RoadLinks program_road_links()
 {
     RoadLinks l;
     l.main_menu = [] { show_main_menu(); };
@@ -18,14 +18,3 @@ RoadLinks default_road_links()
     l.firm_details = [] { forms::get<frm_edit_sp_Dtls>()->show_modeless(); };
     return l;
 }
-
-RoadLinks& road_links()
-{
-    static RoadLinks links = default_road_links();
-    return links;
-}
-
-void open_main_menu() { if (road_links().main_menu) road_links().main_menu(); }
-void show_dashboard() { if (road_links().dashboard) road_links().dashboard(); }
-void show_trading_form() { if (road_links().trading) road_links().trading(); }
-void show_firm_details_editor() { if (road_links().firm_details) road_links().firm_details(); }

@@ -2,6 +2,8 @@
 #include "app/frmSplash.h"
 #include "app/frm_main_form_mer.h"
 #include "app/frm_select_Firm.h"
+#include "app/mdl_menu_map.h"
+#include "app/mdl_road_links.h"
 #include "app/mdl_start_up.h"
 #include "common/mdl_connection.h"
 #include "platform/forms/form.h"
@@ -58,6 +60,12 @@ void close_database_connections()
 
 }
 
+void wire_program()
+{
+    register_program_forms();
+    install_road_links(program_road_links());
+}
+
 int run_startup(QApplication& app)
 {
     return run_program(app, [] { frmSplash::start(); });
@@ -67,6 +75,7 @@ int run_program(QApplication& app, const std::function<void()>& open_first_form)
 {
     // The program's windows come and go (hidden, not closed) along the road in; the
     // program ends where a form ends it, not when a window happens to be the last one.
+    wire_program();
     app.setQuitOnLastWindowClosed(false);
     end_on_quit_signals(app);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, close_database_connections);

@@ -2,6 +2,9 @@
 #include <functional>
 class QApplication;
 
+// Registers the program's forms and installs its road links: run_program does it first,
+// and a test process does it once before its first test, so both open the same forms.
+void wire_program();
 // Shows the start-up form and runs the program until a form or the desktop ends it.
 int run_startup(QApplication& app);
 // The same run from another first form (the process tests start at a screen of their

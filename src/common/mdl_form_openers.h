@@ -7,8 +7,9 @@
 // forms: the opener is empty until that form is registered, and the caller then does
 // nothing (or shows what its Part says for a missing form).
 //
-// The table itself is filled by the program (app/mdl_menu_map.cpp, form_openers());
-// registering a name there enables every menu item, key and caller that names it.
+// The table starts empty; the program registers its forms at start-up (the menu map's
+// list), which enables every menu item, key and caller that names them. A test can
+// register a stand-in, or remove a form to see what its callers do without it.
 using FormOpener = std::function<void()>;
 FormOpener form_opener(const QString& form_name);
 // Registers (or, with an empty opener, removes) the opener of a form.

@@ -3,8 +3,8 @@
 
 // The forms beyond the road in that the choosers open: the main menu, the dashboard of
 // quantity-billing firms, the trading account (February and March) and the firm details
-// editor. Each opener can be replaced, so a test can see where the road leads without
-// loading the whole menu.
+// editor. The program installs its openers at start-up; each can then be replaced, so a
+// test can see where the road leads without loading the whole menu.
 struct RoadLinks {
     std::function<void()> main_menu;
     std::function<void()> dashboard;
@@ -12,13 +12,14 @@ struct RoadLinks {
     std::function<void()> firm_details;
 };
 RoadLinks& road_links();
-// The openers of the real program.
+// Installs the program's openers: they become the links in use and the default ones.
+void install_road_links(RoadLinks links);
+// The openers the program installed (empty ones before it has).
 RoadLinks default_road_links();
 
-// The choosers' way on to the main menu (show_main_menu of the menu form, by default).
+// The way on to the main menu: the choosers, and every form that returns to the menu
+// when it closes.
 void open_main_menu();
 void show_dashboard();
 void show_trading_form();
 void show_firm_details_editor();
-// Defined with the main menu form (app); declared here for the forms that return to it.
-void show_main_menu();

@@ -148,7 +148,7 @@ void frm_khate::form_load()
 
 void frm_khate::form_unload(bool&)
 {
-    if (g().show_menu_on_close) show_main_menu();
+    if (g().show_menu_on_close) open_main_menu();
 }
 
 bool frm_khate::read_dates(QDate& from, QDate& to)

@@ -329,5 +329,5 @@ void frm_new_trading::mousePressEvent(QMouseEvent* e)
 
 void frm_new_trading::form_unload(bool&)
 {
-    show_main_menu();
+    open_main_menu();
 }

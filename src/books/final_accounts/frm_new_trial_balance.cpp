@@ -141,7 +141,7 @@ void frm_new_trial_balance::form_load()
 
 void frm_new_trial_balance::form_unload(bool&)
 {
-    if (g().show_menu_on_close) show_main_menu();
+    if (g().show_menu_on_close) open_main_menu();
 }
 
 QDate frm_new_trial_balance::as_on() const

@@ -304,7 +304,7 @@ void frm_trading::form_load()
 
 void frm_trading::reload() { form_load(); }
 
-void frm_trading::form_unload(bool&) { show_main_menu(); }
+void frm_trading::form_unload(bool&) { open_main_menu(); }
 
 void frm_trading::compute_statement()
 {

@@ -209,7 +209,7 @@ PaymentGridForm::PaymentGridForm(ListKind kind) : kind_(kind)
 
 void PaymentGridForm::form_unload(bool&)
 {
-    show_main_menu();
+    open_main_menu();
 }
 
 void PaymentGridForm::reset_grid(const QString& balance_heading)

@@ -341,7 +341,7 @@ void frm_cash_book_edit::form_unload(bool&)
     const bool from_menu = s.show_menu_on_close && s.date_mask_text.isEmpty();
     s.show_menu_on_close = true;
     s.date_mask_text.clear();
-    if (from_menu) show_main_menu();
+    if (from_menu) open_main_menu();
 }
 
 void open_cash_book_editor()

@@ -153,4 +153,4 @@ bool frm_cash_entries::form_key_down(QKeyEvent* e)
     return cash_voucher_form::form_key_down(e);
 }
 
-void frm_cash_entries::form_unload(bool&) { show_main_menu(); }
+void frm_cash_entries::form_unload(bool&) { open_main_menu(); }

@@ -176,7 +176,7 @@ void frm_edit_jrnl::form_unload(bool&)
 {
     AppState& s = g();
     if (s.date_mask_text.isEmpty() && s.show_menu_on_close) {
-        show_main_menu();
+        open_main_menu();
         return;
     }
     s.date_mask_text.clear();

@@ -204,4 +204,4 @@ bool frm_edit_opening_balance::form_key_down(QKeyEvent* e)
     return false;
 }
 
-void frm_edit_opening_balance::form_unload(bool&) { show_main_menu(); }
+void frm_edit_opening_balance::form_unload(bool&) { open_main_menu(); }

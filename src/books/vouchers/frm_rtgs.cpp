@@ -206,5 +206,5 @@ bool frm_rtgs::form_key_down(QKeyEvent* e)
 void frm_rtgs::form_unload(bool&)
 {
     if (g().qty_billing) show_dashboard();
-    else show_main_menu();
+    else open_main_menu();
 }

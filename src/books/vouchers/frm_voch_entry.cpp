@@ -532,5 +532,5 @@ void frm_voch_entry::form_unload(bool& cancel)
         hide();
         return;
     }
-    show_main_menu();
+    open_main_menu();
 }

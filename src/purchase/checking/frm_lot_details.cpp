@@ -468,7 +468,7 @@ void frm_lot_details::form_load()
 
 void frm_lot_details::form_unload(bool&)
 {
-    show_main_menu();
+    open_main_menu();
 }
 
 void frm_lot_details::mousePressEvent(QMouseEvent* e)

@@ -49,7 +49,7 @@ void frm_paisa::form_load()
     txt_fr_dt->setFocus();
 }
 
-void frm_paisa::form_unload(bool&) { show_main_menu(); }
+void frm_paisa::form_unload(bool&) { open_main_menu(); }
 
 bool frm_paisa::form_key_down(QKeyEvent* e)
 {

@@ -50,7 +50,7 @@ void frm_purchase_list::form_load()
     txt_date->setFocus();
 }
 
-void frm_purchase_list::form_unload(bool&) { show_main_menu(); }
+void frm_purchase_list::form_unload(bool&) { open_main_menu(); }
 
 QDate frm_purchase_list::print_date()
 {

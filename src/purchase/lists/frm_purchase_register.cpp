@@ -202,7 +202,7 @@ void frm_purchase_register::form_activate()
     if (!cmb_mnth->currentText().isEmpty()) txt_to_Dt_Enter();
 }
 
-void frm_purchase_register::form_unload(bool&) { show_main_menu(); }
+void frm_purchase_register::form_unload(bool&) { open_main_menu(); }
 
 bool frm_purchase_register::form_key_down(QKeyEvent* e)
 {

@@ -76,7 +76,7 @@ void purchase_breakup_window::form_load()
     txt_date->setFocus();
 }
 
-void purchase_breakup_window::form_unload(bool&) { show_main_menu(); }
+void purchase_breakup_window::form_unload(bool&) { open_main_menu(); }
 
 bool purchase_breakup_window::form_key_down(QKeyEvent* e)
 {

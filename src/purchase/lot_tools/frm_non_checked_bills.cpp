@@ -115,7 +115,7 @@ void frm_non_checked_bills::form_load()
     txt_to_Dt->setFocus();
 }
 
-void frm_non_checked_bills::form_unload(bool&) { show_main_menu(); }
+void frm_non_checked_bills::form_unload(bool&) { open_main_menu(); }
 
 bool frm_non_checked_bills::form_key_down(QKeyEvent* e)
 {

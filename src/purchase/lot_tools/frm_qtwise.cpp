@@ -166,7 +166,7 @@ void frm_qtwise::form_load()
     cmb_item->setFocus();
 }
 
-void frm_qtwise::form_unload(bool&) { show_main_menu(); }
+void frm_qtwise::form_unload(bool&) { open_main_menu(); }
 
 bool frm_qtwise::form_key_down(QKeyEvent* e)
 {

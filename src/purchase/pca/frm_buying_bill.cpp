@@ -346,7 +346,7 @@ void frm_buying_bill::form_load()
     txt_op_date->setFocus();
 }
 
-void frm_buying_bill::form_unload(bool&) { show_main_menu(); }
+void frm_buying_bill::form_unload(bool&) { open_main_menu(); }
 
 void frm_buying_bill::lay_out_grid(int cols)
 {

@@ -140,7 +140,7 @@ void frm_gin_bill::form_load()
     txt_party_nm->setFocus();
 }
 
-void frm_gin_bill::form_unload(bool&) { show_main_menu(); }
+void frm_gin_bill::form_unload(bool&) { open_main_menu(); }
 
 void frm_gin_bill::opening_state()
 {

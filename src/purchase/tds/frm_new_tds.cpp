@@ -92,7 +92,7 @@ void frm_new_tds::form_load()
     Frame1->hide();
 }
 
-void frm_new_tds::form_unload(bool&) { show_main_menu(); }
+void frm_new_tds::form_unload(bool&) { open_main_menu(); }
 
 bool frm_new_tds::form_key_down(QKeyEvent* e)
 {

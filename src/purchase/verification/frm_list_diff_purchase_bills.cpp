@@ -110,5 +110,5 @@ bool frm_list_diff_purchase_bills::form_key_down(QKeyEvent* e)
 void frm_list_diff_purchase_bills::form_unload(bool&)
 {
     // Back to the day summary; while that is not part of the program, to the menu.
-    if (!open_form("frm_all_nonda_smry")) show_main_menu();
+    if (!open_form("frm_all_nonda_smry")) open_main_menu();
 }

@@ -259,7 +259,7 @@ void frm_verify_bill::form_activate()
 
 void frm_verify_bill::form_unload(bool&)
 {
-    show_main_menu();
+    open_main_menu();
 }
 
 void frm_verify_bill::Get_dates()

@@ -56,7 +56,7 @@ void frm_all_accounts::form_load()
     txt_fr_dt->setFocus();
 }
 
-void frm_all_accounts::form_unload(bool&) { show_main_menu(); }
+void frm_all_accounts::form_unload(bool&) { open_main_menu(); }
 
 bool frm_all_accounts::form_key_down(QKeyEvent* e)
 {

@@ -102,7 +102,7 @@ void frm_bal_sht_grpwise::form_load()
     cmb_grp->setFocus();
 }
 
-void frm_bal_sht_grpwise::form_unload(bool&) { show_main_menu(); }
+void frm_bal_sht_grpwise::form_unload(bool&) { open_main_menu(); }
 
 bool frm_bal_sht_grpwise::form_key_down(QKeyEvent* e)
 {

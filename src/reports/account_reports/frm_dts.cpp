@@ -46,7 +46,7 @@ void frm_dts::form_load()
     Command1->setFocus();
 }
 
-void frm_dts::form_unload(bool&) { show_main_menu(); }
+void frm_dts::form_unload(bool&) { open_main_menu(); }
 
 bool frm_dts::form_key_down(QKeyEvent* e)
 {

@@ -142,7 +142,7 @@ void frm_sun_db::form_load()
     txt_date->setFocus();
 }
 
-void frm_sun_db::form_unload(bool&) { show_main_menu(); }
+void frm_sun_db::form_unload(bool&) { open_main_menu(); }
 
 void frm_sun_db::reset_grid()
 {

@@ -132,7 +132,7 @@ void frm_all_nonda_smry::form_load()
     txt_fr_dt->setFocus();
 }
 
-void frm_all_nonda_smry::form_unload(bool&) { show_main_menu(); }
+void frm_all_nonda_smry::form_unload(bool&) { open_main_menu(); }
 
 bool frm_all_nonda_smry::form_key_down(QKeyEvent* e)
 {
@@ -140,7 +140,7 @@ bool frm_all_nonda_smry::form_key_down(QKeyEvent* e)
     switch (e->key()) {
     case Qt::Key_Escape:
         hide();
-        show_main_menu();
+        open_main_menu();
         return true;
     case Qt::Key_F2:
         for (QPushButton* b : {Command1, Command2, Command3}) b->show();

@@ -69,7 +69,7 @@ void frm_dl_reg::form_load()
     txt_fr_dt->setFocus();
 }
 
-void frm_dl_reg::form_unload(bool&) { show_main_menu(); }
+void frm_dl_reg::form_unload(bool&) { open_main_menu(); }
 
 bool frm_dl_reg::form_key_down(QKeyEvent* e)
 {

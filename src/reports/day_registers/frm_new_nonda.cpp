@@ -76,4 +76,4 @@ bool frm_new_nonda::form_key_down(QKeyEvent* e)
     return true;
 }
 
-void frm_new_nonda::form_unload(bool&) { show_main_menu(); }
+void frm_new_nonda::form_unload(bool&) { open_main_menu(); }

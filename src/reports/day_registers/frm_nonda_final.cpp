@@ -210,4 +210,4 @@ bool frm_nonda_final::form_key_down(QKeyEvent* e)
     return true;
 }
 
-void frm_nonda_final::form_unload(bool&) { show_main_menu(); }
+void frm_nonda_final::form_unload(bool&) { open_main_menu(); }

@@ -55,7 +55,7 @@ void frm_sales_smry::form_load()
     txt_to_Dt->setFocus();
 }
 
-void frm_sales_smry::form_unload(bool&) { show_main_menu(); }
+void frm_sales_smry::form_unload(bool&) { open_main_menu(); }
 
 bool frm_sales_smry::form_key_down(QKeyEvent* e)
 {

@@ -1,0 +1,31 @@
+#include "common/mdl_road_links.h"
+#include <utility>
+
+namespace {
+
+RoadLinks& installed_links()
+{
+    static RoadLinks links;
+    return links;
+}
+
+}
+
+RoadLinks& road_links()
+{
+    static RoadLinks links;
+    return links;
+}
+
+void install_road_links(RoadLinks links)
+{
+    installed_links() = links;
+    road_links() = std::move(links);
+}
+
+RoadLinks default_road_links() { return installed_links(); }
+
+void open_main_menu() { if (road_links().main_menu) road_links().main_menu(); }
+void show_dashboard() { if (road_links().dashboard) road_links().dashboard(); }
+void show_trading_form() { if (road_links().trading) road_links().trading(); }
+void show_firm_details_editor() { if (road_links().firm_details) road_links().firm_details(); }
