@@ -67,7 +67,7 @@ struct MenuEntry {
     MenuShow shown = MenuShow::always;
     MenuGuard guard = MenuGuard::none;
     MenuValues values;
-    QString target;             // form it opens (a name of form_openers()); empty: none
+    QString target;             // form it opens (a registered form name); empty: none
     bool menu_stays = false;    // the main menu stays visible behind the form
     QString same_as;            // a key that does what this item does
     QString panel;              // a panel of the main form it shows instead of a form

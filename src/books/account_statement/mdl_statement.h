@@ -1,4 +1,7 @@
 #pragma once
+// This folder holds the account statement: an account's ledger, its monthly view and the
+// tools of the statement window.
+
 #include "platform/money.h"
 #include <QDate>
 #include <QString>

@@ -1,4 +1,8 @@
 #pragma once
+// This folder holds the final accounts: trial balance with its details and export,
+// balance sheet, profit and loss, trading (one and two items), closing, groups and
+// declarations.
+
 #include "platform/money.h"
 #include <QDate>
 #include <QString>

@@ -1,4 +1,6 @@
 #pragma once
+// This folder holds the ledger page numbers of the firm's accounts.
+
 #include "platform/money.h"
 #include <QString>
 #include <optional>

@@ -1,4 +1,7 @@
 #pragma once
+// This folder holds the payments: payment lists and their prints, cheques issued and
+// edited, and the payment grid.
+
 #include "platform/money.h"
 #include <QDate>
 #include <QString>

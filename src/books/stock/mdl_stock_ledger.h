@@ -1,4 +1,7 @@
 #pragma once
+// This folder holds the stock: the stock ledger and its computation and print, shortage,
+// production and the purchase average rate.
+
 #include "books/stock/mdl_running_sums.h"
 #include <QDate>
 #include <optional>

@@ -1,4 +1,7 @@
 #pragma once
+// This folder holds the vouchers: cash book, journal and voucher entry, RTGS, opening
+// balances, their editors and the day book.
+
 #include "platform/db.h"
 #include <QDate>
 #include <QString>

@@ -1,6 +1,7 @@
 #pragma once
-// The journal room: the one writer of the journal (this service), its revisions, the
+// This folder holds the journal's core: its one writer (this service), its revisions, the
 // register columns a posted bill carries, and the readers of its totals and balances.
+
 #include "platform/db.h"
 #include <QDate>
 #include <QString>

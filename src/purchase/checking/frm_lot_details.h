@@ -1,4 +1,7 @@
 #pragma once
+// This folder holds the purchase bill checking (an agent's lots priced, charged and
+// checked as a bill) and the paise-wise report of checked bills.
+
 #include "platform/forms/form.h"
 #include "platform/report/report_control.h"
 #include "purchase/checking/mdl_check_bill.h"

@@ -1,4 +1,7 @@
 #pragma once
+// This folder holds the agent day bill: the family of its screens, its corrections and
+// expenses, and the charge rates of an agent.
+
 #include "platform/forms/form.h"
 #include "purchase/day_bill/mdl_show_bill.h"
 #include "purchase/day_bill/mdl_show_bill_corrections.h"

@@ -1,4 +1,7 @@
 #pragma once
+// This folder holds the purchase entry: the lots an agent brings in, their bags and
+// weights, and the expenses applied to them.
+
 #include "purchase/entry/mdl_purchase_entry.h"
 #include "platform/forms/form.h"
 #include "platform/report/report_control.h"

@@ -1,4 +1,7 @@
 #pragma once
+// This folder holds the purchase lists and registers: the day's posted bills, their
+// breakup, the purchase register, cancelled bills and commission details.
+
 #include "platform/db.h"
 #include "platform/money.h"
 #include <QDate>

@@ -1,4 +1,7 @@
 #pragma once
+// This folder holds the purchase clerk's lot tools: transfers, balance bags, lot
+// downloads and imports, unchecked bills and quality-wise lists.
+
 #include "platform/db.h"
 #include "platform/money.h"
 #include <QDate>

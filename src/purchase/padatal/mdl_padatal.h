@@ -1,4 +1,7 @@
 #pragma once
+// This folder holds the padatal (the landed-cost sheet of lots, by lot or typed by
+// hand), its rates and its stored lines.
+
 #include "platform/db.h"
 #include "purchase/verification/mdl_verify_bill.h"
 #include "purchase/padatal/mdl_padatal_sheet.h"

@@ -1,4 +1,7 @@
 #pragma once
+// This folder holds the PCA bill: lots bought on a buying party's behalf, billed to that
+// party.
+
 #include "platform/db.h"
 #include "platform/money.h"
 #include "purchase/day_bill/mdl_show_bill.h"

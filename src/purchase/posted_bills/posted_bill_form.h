@@ -1,4 +1,7 @@
 #pragma once
+// This folder holds the posted purchase bills opened from the ledger: the checked bill
+// and the verified GST bill.
+
 #include "purchase/day_bill/agent_bill_form.h"
 #include "purchase/posted_bills/mdl_posted_bill.h"
 

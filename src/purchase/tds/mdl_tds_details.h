@@ -1,4 +1,7 @@
 #pragma once
+// This folder holds TDS on the purchase side: the commission TDS engine and panel, the
+// TDS entry and details, the commission master and the ginning bill.
+
 #include "platform/db.h"
 #include "platform/money.h"
 #include <QDate>

@@ -1,4 +1,7 @@
 #pragma once
+// This folder holds the verification of the day's agent bills and their posting, with
+// the purchase journal writer and the lists of bills that differ.
+
 #include "platform/forms/form.h"
 #include "platform/report/report_control.h"
 #include "purchase/verification/mdl_verify_bill.h"
