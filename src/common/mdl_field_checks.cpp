@@ -189,6 +189,12 @@ void remove_filters(QWidget* w, const QString& name)
 
 }
 
+QString number_key_refusal(const QString& text, NumberKind kind, bool allow_negative, int places,
+                           const QString& caption)
+{
+    return refused_key_text(text, kind, allow_negative, places < 0 ? kind_places(kind) : places, caption);
+}
+
 QString control_text(const QWidget* control)
 {
     if (auto* e = qobject_cast<const QLineEdit*>(control)) return e->text();

@@ -97,6 +97,11 @@ bool check_number_box(QWidget* box);
 // Every number box inside `container` (a form or a frame), in tab order; stops at the
 // first refused one.
 bool check_number_boxes(QWidget* container);
+// Why a number box of the kind would refuse a key that turns its text into `text` (the
+// message its key filter shows), or empty while `text` is still the start of a number; for
+// a control that takes keys for a number box before the box itself opens (a grid cell).
+QString number_key_refusal(const QString& text, NumberKind kind, bool allow_negative, int places,
+                           const QString& caption);
 // Whether `text` reads in full as a number of that kind: "12", "12.5", ".5", "12.";
 // not "", ".", "1.2.3", "abc12", "1,250" (spaces around are ignored).
 bool text_is_number_of_kind(const QString& text, NumberKind kind, bool allow_negative);

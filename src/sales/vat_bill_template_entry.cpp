@@ -528,8 +528,15 @@ bool vat_bill_template::grid_key(QKeyEvent* e)
     const QString ch = typed_cell_text(e);
     if (ch.isEmpty()) return false;
     const QString text = c == cols().typed_after ? cell + ch : ch;
-    // On a figure's cell a key that cannot begin a number is not taken, as in its editor.
-    if (number_column(c) && !text_is_number_of_kind(text + "0", NumberKind::Weight, true)) return true;
+    // On a figure's cell a key that cannot begin a number is refused as its editor refuses
+    // it, with the message saying why.
+    if (number_column(c)) {
+        const QString refusal = number_key_refusal(text, NumberKind::Weight, true, -1, MSFlexGrid1->text_matrix(0, c));
+        if (!refusal.isEmpty()) {
+            ui::msg_box(refusal, ui::vbOKOnly | ui::vbInformation, "Notice");
+            return true;
+        }
+    }
     open_cell_editor(text);
     return true;
 }

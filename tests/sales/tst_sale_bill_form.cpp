@@ -315,13 +315,19 @@ private slots:
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("cell");       // after Enter
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("rate: a letter inside") << int(c_rate) << "6x00" << "" << "600.00" << "";
-        QTest::newRow("weight: letters") << int(c_weight) << "1o5.5kg" << "" << "15.5" << "";
-        QTest::newRow("bags: a letter first") << int(c_bags) << "x12" << "" << "12" << "";
-        QTest::newRow("wt/bag: a second point") << int(c_bodh) << "50.5.5" << "" << "50.55" << "";
+        QTest::addColumn<QStringList>("while_typing");   // each refused key says why
+        const QString only = "Only Numbers are Allowed in %1 Column";
+        QTest::newRow("rate: a letter inside") << int(c_rate) << "6x00" << "" << "600.00" << ""
+                                               << QStringList{only.arg("Rate")};
+        QTest::newRow("weight: letters") << int(c_weight) << "1o5.5kg" << "" << "15.5" << ""
+                                         << QStringList{only.arg("Weight"), only.arg("Weight"), only.arg("Weight")};
+        QTest::newRow("bags: a letter first") << int(c_bags) << "x12" << "" << "12" << ""
+                                              << QStringList{only.arg("Bags")};
+        QTest::newRow("wt/bag: a second point") << int(c_bodh) << "50.5.5" << "" << "50.55" << ""
+                                                << QStringList{only.arg("Wt/Bag")};
         QTest::newRow("rate: a pasted letter") << int(c_rate) << "12" << "x" << "12x"
-                                               << "Only Numbers are Allowed in Rate Column";
-        QTest::newRow("description takes letters") << int(c_des) << "6x00" << "" << "6x00" << "";
+                                               << "Only Numbers are Allowed in Rate Column" << QStringList();
+        QTest::newRow("description takes letters") << int(c_des) << "6x00" << "" << "6x00" << "" << QStringList();
     }
     void figure_cells_take_numbers_only()
     {
@@ -330,12 +336,15 @@ private slots:
         QFETCH(QString, pasted);
         QFETCH(QString, cell);
         QFETCH(QString, refusal);
+        QFETCH(QStringList, while_typing);
         auto* f = open(1);
         type_head(f);
         press(Qt::Key_Return);   // the first item
         Grid* gr = f->MSFlexGrid1;
         gr->set_col(col);
+        ui::seam().reset();
         keys(typed);
+        QCOMPARE(shown_texts(), while_typing);
         if (!pasted.isEmpty()) {
             QApplication::clipboard()->setText(pasted);
             QTest::keyClick(f->Text1, Qt::Key_V, Qt::ControlModifier);
