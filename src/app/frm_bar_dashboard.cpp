@@ -280,6 +280,12 @@ void frm_bar_dashboard::cmd_save_Click()
 
 void frm_bar_dashboard::form_unload(bool&)
 {
+    // Leaving the firm for the backup window closes every other window, whatever opened
+    // it, as the main menu does.
+    if (!leaving_firm()) {
+        const LeavingFirm leaving;
+        forms::close_other_windows(this);
+    }
     forms::get<frm_sql_backup>()->show_modeless();
 }
 

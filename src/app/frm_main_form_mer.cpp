@@ -8,6 +8,7 @@
 #include "common/mdl_firm_year.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_report.h"
+#include "common/mdl_road_links.h"
 #include "common/mdl_style.h"
 #include "common/mdl_user_rights.h"
 #include "masters/frm_tds_rates.h"
@@ -367,27 +368,19 @@ void frm_main_form_mer::mousePressEvent(QMouseEvent* e)
     Form::mousePressEvent(e);
 }
 
-namespace {
-// Set while the menu closes the firm's windows: their own closing would bring it back.
-bool leaving_firm = false;
-}
-
 void frm_main_form_mer::form_unload(bool&)
 {
     // Leaving the firm closes every window still on screen, whatever opened it (a working
     // form, one opened over it, the market rates, a preview): the firm chooser is all
     // that stays.
-    struct Leaving {
-        Leaving() { leaving_firm = true; }
-        ~Leaving() { leaving_firm = false; }
-    } leaving;
+    const LeavingFirm leaving;
     forms::close_other_windows(this);
     show_firm_chooser();
 }
 
 void show_main_menu()
 {
-    if (leaving_firm) return;
+    if (leaving_firm()) return;
     forms::get<frm_main_form_mer>()->show_modeless();
 }
 

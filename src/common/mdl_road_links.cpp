@@ -3,6 +3,8 @@
 
 namespace {
 
+int leaving_depth = 0;
+
 RoadLinks& installed_links()
 {
     static RoadLinks links;
@@ -25,7 +27,17 @@ void install_road_links(RoadLinks links)
 
 RoadLinks default_road_links() { return installed_links(); }
 
-void open_main_menu() { if (road_links().main_menu) road_links().main_menu(); }
-void show_dashboard() { if (road_links().dashboard) road_links().dashboard(); }
+LeavingFirm::LeavingFirm() { ++leaving_depth; }
+LeavingFirm::~LeavingFirm() { --leaving_depth; }
+bool leaving_firm() { return leaving_depth > 0; }
+
+void open_main_menu()
+{
+    if (!leaving_firm() && road_links().main_menu) road_links().main_menu();
+}
+void show_dashboard()
+{
+    if (!leaving_firm() && road_links().dashboard) road_links().dashboard();
+}
 void show_trading_form() { if (road_links().trading) road_links().trading(); }
 void show_firm_details_editor() { if (road_links().firm_details) road_links().firm_details(); }

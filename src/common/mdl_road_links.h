@@ -21,5 +21,17 @@ RoadLinks default_road_links();
 // when it closes.
 void open_main_menu();
 void show_dashboard();
+
+// While a home screen (the main menu or the dashboard) leaves the firm it closes every
+// other window; a form closing then must not bring a home screen back, so the ways home
+// open nothing for as long as a LeavingFirm lives.
+class LeavingFirm {
+public:
+    LeavingFirm();
+    ~LeavingFirm();
+    LeavingFirm(const LeavingFirm&) = delete;
+    LeavingFirm& operator=(const LeavingFirm&) = delete;
+};
+bool leaving_firm();
 void show_trading_form();
 void show_firm_details_editor();

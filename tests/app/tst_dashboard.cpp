@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -273,6 +274,28 @@ private slots:
         QTest::keyClick(d->lbl_billing, Qt::Key_Escape);
         QVERIFY(!forms::find<frm_bar_dashboard>());
         QVERIFY(is_showing<frm_sql_backup>());
+    }
+
+    // Esc leaves the firm for the backup window: every other window goes, whatever opened
+    // it, and a form's closing does not bring the dashboard back.
+    void leaving_closes_every_window()
+    {
+        g().qty_billing = true;
+        auto* d = open_dashboard();
+        forms::get<tst_tile_form>()->show_modeless();
+        forms::get<frm_gst_item>()->show_modeless();
+        auto* preview = new QDialog;
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        preview->show();
+        QTest::keyClick(d->lbl_billing, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<QWidget*> on_screen;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) on_screen << w;
+        QVERIFY(is_showing<frm_sql_backup>());
+        QCOMPARE(on_screen, QList<QWidget*>{forms::find<frm_sql_backup>()});
+        QVERIFY(!forms::find<frm_bar_dashboard>());
+        QVERIFY(!forms::find<tst_tile_form>());
     }
 
     void import_through_the_dashboard()
