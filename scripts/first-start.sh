@@ -9,7 +9,10 @@ build=${1:-build}
 [ -x "$build/yardbooks" ] || { echo "first start: $build/yardbooks is not built" >&2; exit 1; }
 dir=$(mktemp -d)
 pid=""
-cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$dir"; }
+cleanup() {
+    if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
+    rm -rf "$dir"
+}
 trap cleanup EXIT
 cp "$build/yardbooks" config/cnI.ini "$dir/"
 cp -r reports "$dir/Reports"

@@ -92,7 +92,7 @@ void clear_number_box(QWidget* box);
 bool is_number_box(const QWidget* box);
 // The digits a number box takes after the point; -1 for any other control.
 int number_box_places(const QWidget* box);
-// Empty passes (a Part's own required-field check decides whether empty is allowed).
+// Empty passes (the form's own required-field check decides whether empty is allowed).
 bool check_number_box(QWidget* box);
 // Every number box inside `container` (a form or a frame), in tab order; stops at the
 // first refused one.

@@ -5,7 +5,7 @@
 // The working forms by name. A form of one folder opens a form of another folder (or
 // one not yet in the program) through here, so no domain folder includes another's
 // forms: the opener is empty until that form is registered, and the caller then does
-// nothing (or shows what its Part says for a missing form).
+// nothing (or says the form is not available).
 //
 // The table starts empty; the program registers its forms at start-up (the menu map's
 // list), which enables every menu item, key and caller that names them. A test can
