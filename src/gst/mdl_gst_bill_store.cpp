@@ -116,6 +116,13 @@ QString number_condition(const Doc& doc)
     return where;
 }
 
+// The number's rows of the families beside the GST screens (the VAT-days bills, the
+// direct export): neither marked by a screen nor naming a GST kind.
+QString other_family_condition(const Doc& doc)
+{
+    return number_condition(doc) + " AND bill_form IS NULL AND gst_type IS NULL";
+}
+
 // The screen's own rows and the unmarked older ones of a GST screen; the mark is bound as
 // the last parameter of the condition. The other families sharing the table (the VAT-days
 // bills, the direct export) write neither a mark nor a GST kind: an unmarked row is a GST
@@ -197,10 +204,29 @@ posting::Removal posting_of(const Context& ctx, const Family& fam, const Doc& do
     return r;
 }
 
-// The cash receipt F9 books for a bill.
-posting::Removal receipt_of(const Family& fam, qint64 number)
+// Removes the cash receipts F9 booked for a bill of the screen dated `date`: the number's
+// receipts in the year but those dated on a day of another family's bill of the number
+// (a VAT-days cash sale books its own receipt on its own date, which stays). A receipt
+// booked before the bill's date was changed still goes; the bill's own date always
+// counts.
+void remove_receipts(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, qint64 number,
+                     const QDate& date)
 {
-    return bill::cash_receipt_of(fam.journal_number_column, number);
+    const QString col = db::checked_identifier(fam.journal_number_column);
+    const db::Rows days = c.query("SELECT DISTINCT tr_dt FROM cash_book WHERE fid = ? AND " + col +
+                                      " = ? AND entr_tp = 1 AND tr_dt >= ? AND tr_dt <= ?",
+                                  {ctx.fid, number, ctx.year_from, ctx.year_to});
+    for (const db::Row& d : days) {
+        const QDate day = d.date("tr_dt");
+        if (day != date && c.first("SELECT 1 FROM " + db::checked_identifier(doc.table) + " WHERE " +
+                                       other_family_condition(doc) + " AND tranct_date = ? LIMIT 1",
+                                   {number, ctx.fid, day}))
+            continue;
+        posting::Removal r = bill::cash_receipt_of(fam.journal_number_column, number);
+        r.from = day;
+        r.to = day;
+        bill::remove_journal_rows(c, ctx, r);
+    }
 }
 
 // A supplier's bill's earlier postings in the year: the vouchers of its kind and number
@@ -452,12 +478,9 @@ std::optional<StoredBill> load_supplier_bill(db::Connection& c, const Context& c
 std::optional<Refusal> other_family_refusal(db::Connection& c, const Context& ctx, const Doc& doc, qint64 number)
 {
     if (number <= 0 || (doc.purchase && !doc.proforma)) return std::nullopt;
-    QString sql = "SELECT tp FROM " + db::checked_identifier(doc.table) + " WHERE " +
-                  db::checked_identifier(doc.number_column) +
-                  " = ? AND fid = ? AND bill_form IS NULL AND gst_type IS NULL";
-    if (doc.table.compare("invoice_details_master", Qt::CaseInsensitive) == 0)
-        sql += " AND COALESCE(tp, 0) NOT IN (3, 4)";
-    const auto r = c.first(sql + " ORDER BY sr_no LIMIT 1", {number, ctx.fid});
+    const auto r = c.first("SELECT tp FROM " + db::checked_identifier(doc.table) + " WHERE " +
+                               other_family_condition(doc) + " ORDER BY sr_no LIMIT 1",
+                           {number, ctx.fid});
     if (!r) return std::nullopt;
     // The menu entry of the sale bills that keeps bills of the kind.
     static const std::map<int, const char*> entries{{1, "Local Sales"},    {2, "With C Form"},
@@ -810,7 +833,8 @@ void cancel_bill(db::Connection& c, const Context& ctx, const Family& fam, const
     const qint64 removed = c.exec("DELETE FROM " + db::checked_identifier(doc.table) + " WHERE " + k.where, k.params);
     if (removed == 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
     remove_earlier_posting(c, ctx, fam, doc, ref, date);
-    if (doc.posted() && !doc.debit_note && !fam.voucher_kinds) bill::remove_journal_rows(c, ctx, receipt_of(fam, number));
+    if (doc.posted() && !doc.debit_note && !fam.voucher_kinds)
+        remove_receipts(c, ctx, fam, doc, number, date);
     tx.commit();
 }
 
@@ -869,7 +893,7 @@ void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam,
     if (removed == 0 || !first) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
     bill::remove_journal_rows(c, ctx,
                               posting_of(ctx, fam, doc_of(fam, false, false), number, first->date("tranct_date")));
-    bill::remove_journal_rows(c, ctx, receipt_of(fam, number));
+    remove_receipts(c, ctx, fam, doc_of(fam, false, false), number, first->date("tranct_date"));
     if (!fam.register_table.isEmpty())
         c.exec("DELETE FROM " + db::checked_identifier(fam.register_table) + " WHERE bl_no = ? AND fid = ?",
                {number, ctx.fid});
@@ -879,10 +903,14 @@ void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam,
 qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const Family& fam, qint64 number)
 {
     const Doc doc = doc_of(fam, false, false);
+    db::Transaction tx(c, {doc.table, "cash_book"});
     const auto stored = load_bill(c, ctx, doc, number);
     if (!stored) throw Refusal(kSaveFirst, "Sorry", ui::vbInformation);
-    return bill::book_cash_receipt(c, ctx, fam.journal_number_column, number, stored->bill.header.date,
-                                   stored->bill.header.hid, stored->grand, receipt_of(fam, number));
+    remove_receipts(c, ctx, fam, doc, number, stored->bill.header.date);
+    const qint64 receipt = bill::book_cash_receipt(c, ctx, fam.journal_number_column, number,
+                                                   stored->bill.header.date, stored->bill.header.hid, stored->grand, {});
+    tx.commit();
+    return receipt;
 }
 
 std::vector<qint64> party_bill_numbers(db::Connection& c, const Context& ctx, const Family& fam, qint64 hid,

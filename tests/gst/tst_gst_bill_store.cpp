@@ -734,31 +734,41 @@ private slots:
 
     // Bills of two families that an older program left under one number: each screen
     // recalls, re-saves, cancels and deletes its own bill with its own voucher, and the
-    // other family's bill keeps its rows and its voucher. The other families' recalls
-    // keep to their own bills as well, a GST bill dated in the VAT days included.
+    // other family's bill keeps its rows, its voucher and its cash receipt (the GST cash
+    // bill's F9, cancel and forced delete touch the receipt of their own date only). The
+    // other families' recalls keep to their own bills as well, a GST bill dated in the VAT
+    // days included.
     void bills_of_two_families_under_one_number()
     {
         const Bill goods = bill(party_local, Kind::local, {line(chilli, 400, "100", Kind::local)});
         save(goods, 5);
-        save_as(cash(), bill(cash_sales_account(c(), ctx()), Kind::local, {line(chilli, 100, "100", Kind::local)}), 6);
+        const Bill cash_bill = bill(cash_sales_account(c(), ctx()), Kind::local, {line(chilli, 100, "100", Kind::local)});
+        save_as(cash(), cash_bill, 6);
+        save_as(cash(), cash_bill, 9);
         seed::other_sale_bill(c(), ctx(), vat_bill::kExportKind, 5, party_local, chilli, "Chilli", true);
-        seed::other_sale_bill(c(), ctx(), 7, 6, party_local, chilli, "Chilli", true);
+        for (qint64 n : {6, 9}) seed::other_sale_bill(c(), ctx(), 7, n, party_local, chilli, "Chilli", true, true);
         // The other families' journal rows (dated apart from the GST bills) and lines.
         const auto others = [&] {
-            QStringList out = journal_rows(c(), "b.inv_no IN (5, 6) AND b.tr_dt <> ?", {seed::d(7, 10)});
+            QStringList out = journal_rows(c(), "b.inv_no IN (5, 6, 9) AND b.tr_dt <> ?", {seed::d(7, 10)});
             for (const db::Row& r : c().query("SELECT sr_no, tp, amt FROM invoice_details_master WHERE "
-                                              "invoice_number IN (5, 6) AND gst_type IS NULL ORDER BY sr_no"))
+                                              "invoice_number IN (5, 6, 9) AND gst_type IS NULL ORDER BY sr_no"))
                 out << r.text("sr_no") + " " + r.text("tp") + " " + r.money("amt").to_string(2);
             return out;
         };
         const auto other_rows = [&] {
-            return count("SELECT count(*) FROM invoice_details_master WHERE invoice_number IN (5, 6) AND gst_type IS NULL");
+            return count("SELECT count(*) FROM invoice_details_master WHERE invoice_number IN (5, 6, 9) AND "
+                         "gst_type IS NULL");
+        };
+        const auto other_receipts = [&] {
+            return count("SELECT count(*) FROM cash_book WHERE inv_no IN (6, 9) AND entr_tp = 1 AND tr_dt = ?",
+                         {QDate(2017, 6, 10)});
         };
         const QStringList before = others();
-        QCOMPARE(other_rows(), qint64(2));
-        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no IN (5, 6) AND tr_dt <> ?",
+        QCOMPARE(other_rows(), qint64(3));
+        QCOMPARE(other_receipts(), qint64(2));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no IN (5, 6, 9) AND tr_dt <> ?",
                        {seed::d(7, 10)}),
-                 qint64(2));
+                 qint64(3));
 
         const Doc cash_doc = doc_of(cash(), false, false);
         QCOMPARE(int(load_bill(c(), ctx(), sales(), 5)->bill.lines.size()), 1);
@@ -768,7 +778,7 @@ private slots:
         save(goods, 5, 5);
         save_as(cash(), bill(cash_sales_account(c(), ctx()), Kind::local, {line(chilli, 200, "100", Kind::local)}), 6, 6);
         QCOMPARE(others(), before);
-        QCOMPARE(other_rows(), qint64(2));
+        QCOMPARE(other_rows(), qint64(3));
         QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no = 5 AND tp IS NULL"), qint64(1));
         QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no = 6 AND tp = 7 AND tr_dt = ?",
                        {seed::d(7, 10)}),
@@ -788,11 +798,20 @@ private slots:
         QVERIFY(!vat_bill::load_bill(c(), ctx(), vat_bill::Family(), 1, 8));
         QVERIFY(vat_bill::save_all_numbers(c(), ctx(), vat_bill::Family(), 1).empty());
 
+        // F9 on the GST cash bill books its own receipt and replaces no other.
+        for (qint64 n : {6, 9}) book_cash_receipt(c(), ctx(), cash(), n);
+        QCOMPARE(other_receipts(), qint64(2));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no IN (6, 9) AND entr_tp = 1 AND tr_dt = ?",
+                       {seed::d(7, 10)}),
+                 qint64(2));
+
         cancel_bill(c(), ctx(), fam(), sales(), 5);
+        cancel_bill(c(), ctx(), cash(), cash_doc, 9);
         force_delete_bill(c(), ctx(), cash(), 6);
         QCOMPARE(others(), before);
-        QCOMPARE(other_rows(), qint64(2));
-        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no IN (5, 6) AND tr_dt = ?", {seed::d(7, 10)}),
+        QCOMPARE(other_rows(), qint64(3));
+        QCOMPARE(other_receipts(), qint64(2));
+        QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no IN (5, 6, 9) AND tr_dt = ?", {seed::d(7, 10)}),
                  qint64(0));
     }
 

@@ -12,9 +12,11 @@ namespace seed {
 // 10-06-2017 for `party`: 2000 kg of the item at 10000 a quintal, the export with 970.00
 // insurance and no tax (a grand total of 200970.00), the cash sale at 5 % VAT.
 // With `beside` the bill is written as a re-save of the number, as an older program left
-// such a bill beside a GST bill of the same number.
+// such a bill beside a GST bill of the same number; with `receipt` the cash sale books its
+// cash receipt (F9) as well.
 inline vat_bill::SaveResult other_sale_bill(db::Connection& c, const bill::Context& ctx, int kind, qint64 number,
-                                            qint64 party, qint64 item, const QString& item_name, bool beside = false)
+                                            qint64 party, qint64 item, const QString& item_name, bool beside = false,
+                                            bool receipt = false)
 {
     const bool exported = kind == vat_bill::kExportKind;
     vat_bill::Line l;
@@ -30,6 +32,7 @@ inline vat_bill::SaveResult other_sale_bill(db::Connection& c, const bill::Conte
     r.number = number;
     r.recalled = beside ? number : 0;
     if (!exported) {
+        r.cash_receipt = receipt;
         r.bill = b;
         return vat_bill::save_bill(c, ctx, vat_bill::Family(), r);
     }
