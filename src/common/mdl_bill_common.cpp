@@ -71,7 +71,7 @@ QString sale_bill_key_legend()
         .join("\r\n\r\n");
 }
 
-NetRate net_rate(Money net, double tax_percent, double quintals, Money::Rounding paise)
+NetRate net_rate(Money net, double tax_percent, double quintals)
 {
     NetRate r;
     const Money before_tax = net.times_int(100).divided_by(100.0 + tax_percent, 2, Money::Rounding::HalfEven);
@@ -81,7 +81,7 @@ NetRate net_rate(Money net, double tax_percent, double quintals, Money::Rounding
     // bracket is exact (a whole-rupee rate, a tax of at most four places), so the
     // difference is taken to paise once, from its exact value.
     const Money per_hundred = net.times_int(100) - r.rate.times(100.0 + tax_percent, 4, Money::Rounding::HalfEven);
-    r.difference = per_hundred.percent(quintals, 2, paise);
+    r.difference = per_hundred.percent(quintals, 2, Money::Rounding::HalfAwayFromZero);
     return r;
 }
 

@@ -68,6 +68,10 @@ QString program_copy();
 // The F1 legend of the sale bill screens.
 QString sale_bill_key_legend();
 
+// The longest account name a new firm starts with: a charge line's account box shows it
+// whole.
+inline constexpr const char* kLongAccountName = "Food Grains(Exempted) Purchase And Sales A/c";
+
 // ---- Printing ------------------------------------------------------------------------------
 
 struct PrintChoice {
@@ -83,14 +87,13 @@ struct PrintChoice {
 // The rate before tax from a tax-inclusive rate, its paise dropped, and what the bill
 // then falls short of the wanted total: base = net ÷ (1 + tax %) to the paisa, half to
 // even; rate = base less its paise; difference = net × quantity less (rate × quantity
-// plus its tax), each product as money, taken to the paisa once by `paise` (a bill that
-// shows and posts it as written "0.00" takes a half away from zero).
+// plus its tax), each product as money, taken to the paisa once as the bill shows and
+// posts it, written "0.00": an exact half of a paisa goes away from zero (5.325 is 5.33).
 struct NetRate {
     Money rate;
     Money difference;
 };
-NetRate net_rate(Money net, double tax_percent, double quintals,
-                 Money::Rounding paise = Money::Rounding::HalfEven);
+NetRate net_rate(Money net, double tax_percent, double quintals);
 
 // ---- Stored bills --------------------------------------------------------------------------------
 

@@ -225,11 +225,6 @@ Money grand_total(Money after_freight, Money insurance, const std::array<Money, 
     return grand;
 }
 
-bill::NetRate net_rate(Money net, double tax_percent, double quintals)
-{
-    return bill::net_rate(net, tax_percent, quintals, kVatShown);
-}
-
 // ---- Texts -----------------------------------------------------------------------------------
 
 QString narration(const std::vector<std::pair<QString, Money>>& item_bags, const QString& from, const QString& to,

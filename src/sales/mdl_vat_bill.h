@@ -240,10 +240,6 @@ struct Totals {
 // insurance + the seven charges.
 Totals bill_totals(const Bill& b, bool rmc, std::optional<FreightMode> preview = std::nullopt, const Rules& rules = {});
 
-// The net-rate panel's rate and difference: the difference is shown and posted as
-// written "0.00", so an exact half of a paisa goes away from zero (5.325 is 5.33).
-bill::NetRate net_rate(Money net, double tax_percent, double quintals);
-
 // ---- Texts ------------------------------------------------------------------------------------
 
 // The dispatch narration from the lines' items and bags (up to four names; every later

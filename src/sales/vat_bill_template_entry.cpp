@@ -651,8 +651,8 @@ void vat_bill_template::show_net_rate_panel()
 void vat_bill_template::net_rate_enter()
 {
     const Money quantity = read_leading_number(txt_qnty->text());
-    const bill::NetRate r = vat_bill::net_rate(read_leading_number(txt_net_amt->text()),
-                                               read_leading_number(txt_vat11->text()).to_double(), quantity.to_double());
+    const bill::NetRate r = bill::net_rate(read_leading_number(txt_net_amt->text()),
+                                           read_leading_number(txt_vat11->text()).to_double(), quantity.to_double());
     lbl_rate->setText(vat_0_00(r.rate));
     lbl_diff->setText(vat_0_00(r.difference));
     Grid* gr = MSFlexGrid1;

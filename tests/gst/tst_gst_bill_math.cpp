@@ -159,6 +159,9 @@ private slots:
         // 2.2911 x (1807497 - 102.5 x 17634) / 100 = 0.274932: one rounding gives 0.27; the
         // products taken to ten-thousandths first gave 0.28.
         QTest::newRow("rounded once") << "18074.97" << 2.5 << 2.2911 << "17634.00" << "0.27";
+        // 10.65 x (1734050 - 102 x 17000) / 100 = 5.325: shown as written "0.00", an exact
+        // half of a paisa goes away from zero.
+        QTest::newRow("half a paisa") << "17340.50" << 2.0 << 10.65 << "17000.00" << "5.33";
     }
     void net_rate_drops_the_paise()
     {
