@@ -28,26 +28,36 @@ qint64 vat_largest(db::Connection& c, const QString& sql, const db::Params& para
     return v.isValid() && !v.isNull() ? qint64(v.toDouble()) : 0;
 }
 
-// A GST bill's number: any line of the firm dated after the VAT era (consignment bills,
-// numbered on their own, left out).
-// A family that tells GST bills by their gst_type (bills of its own dated after the VAT
-// era) counts the lines naming one.
-const char* kGstHeld = "fid = ? AND invoice_number = ? AND tranct_date > ? AND COALESCE(tp, 0) <> 4";
-const char* kGstHeldByType = "fid = ? AND invoice_number = ? AND gst_type IS NOT NULL AND COALESCE(tp, 0) <> 4";
+// The lines of GST bills in the table the families share: those naming a GST kind, and
+// (for a family whose own bills are all of the VAT days) every line dated after the VAT
+// era. A family that tells GST bills by their kind alone keeps bills of its own dated
+// after the VAT era. The day, when used, is bound as the condition's last parameter.
+struct GstLines {
+    QString where;
+    db::Params params;
+};
+GstLines vat_gst_lines(bool by_type)
+{
+    if (by_type) return {"gst_type IS NOT NULL", {}};
+    return {"(gst_type IS NOT NULL OR tranct_date > ?)", {last_vat_day()}};
+}
 
+// A GST bill holds the number: a line of the firm of such a bill (consignment bills,
+// numbered on their own, left out).
 bool vat_gst_holds(db::Connection& c, const Context& ctx, qint64 number, bool by_type)
 {
-    if (by_type)
-        return c.first(QString("SELECT 1 FROM invoice_details_master WHERE ") + kGstHeldByType + " LIMIT 1",
-                       {ctx.fid, number})
-            .has_value();
-    return c.first(QString("SELECT 1 FROM invoice_details_master WHERE ") + kGstHeld + " LIMIT 1",
-                   {ctx.fid, number, last_vat_day()})
+    const GstLines gst = vat_gst_lines(by_type);
+    db::Params params{ctx.fid, number};
+    params.insert(params.end(), gst.params.begin(), gst.params.end());
+    return c.first("SELECT 1 FROM invoice_details_master WHERE fid = ? AND invoice_number = ? AND "
+                   "COALESCE(tp, 0) <> 4 AND " + gst.where + " LIMIT 1",
+                   params)
         .has_value();
 }
 
 // The family's own rows of its table: in the table the GST bills share, those naming no
-// gst_type (a GST bill dated in the VAT days is still no bill of this family).
+// gst_type (a GST bill dated in the VAT days is still no bill of this family). The family
+// reads no later day than its period's end, so these are the lines vat_gst_lines leaves.
 QString vat_own_rows(const Family& fam)
 {
     return fam.gst_by_type || fam.table.compare("invoice_details_master", Qt::CaseInsensitive) == 0
@@ -87,10 +97,10 @@ void vat_release_number(db::Connection& c, const Context& ctx, const Family& fam
     const QString where = "SELECT 1 FROM " + vat_table(fam.table) + " WHERE fid = ? AND " +
                           vat_table(fam.number_column) + " = ? AND tp IN " +
                           vat_in_list(vat_register_kinds(register_table));
-    const bool still_used = fam.gst_by_type
-                                ? c.first(where + " AND gst_type IS NULL LIMIT 1", {ctx.fid, number}).has_value()
-                                : c.first(where + " AND tranct_date <= ? LIMIT 1", {ctx.fid, number, last_vat_day()})
-                                      .has_value();
+    const GstLines gst = vat_gst_lines(fam.gst_by_type);
+    db::Params params{ctx.fid, number};
+    params.insert(params.end(), gst.params.begin(), gst.params.end());
+    const bool still_used = c.first(where + " AND NOT " + gst.where + " LIMIT 1", params).has_value();
     if (!still_used)
         c.exec("DELETE FROM " + vat_table(register_table) + " WHERE bl_no = ? AND fid = ?", {number, ctx.fid});
 }
@@ -343,15 +353,13 @@ qint64 vat_next_number(db::Connection& c, const Context& ctx, int kind, bool gst
                                    " WHERE fid = ? AND bl_no IS NOT NULL ORDER BY bl_no DESC LIMIT 1",
                             {ctx.fid});
     // GST bills of the firm hold their numbers for good: step past them.
-    const db::Rows gst = gst_by_type
-                             ? c.query("SELECT DISTINCT invoice_number FROM invoice_details_master WHERE fid = ? AND "
-                                       "invoice_number >= ? AND gst_type IS NOT NULL AND COALESCE(tp, 0) <> 4 "
-                                       "ORDER BY invoice_number",
-                                       {ctx.fid, next})
-                             : c.query("SELECT DISTINCT invoice_number FROM invoice_details_master WHERE fid = ? AND "
-                                       "invoice_number >= ? AND tranct_date > ? AND COALESCE(tp, 0) <> 4 "
-                                       "ORDER BY invoice_number",
-                                       {ctx.fid, next, last_vat_day()});
+    const GstLines held = vat_gst_lines(gst_by_type);
+    db::Params params{ctx.fid, next};
+    params.insert(params.end(), held.params.begin(), held.params.end());
+    const db::Rows gst = c.query("SELECT DISTINCT invoice_number FROM invoice_details_master WHERE fid = ? AND "
+                                 "invoice_number >= ? AND COALESCE(tp, 0) <> 4 AND " + held.where +
+                                     " ORDER BY invoice_number",
+                                 params);
     for (const db::Row& r : gst) {
         const qint64 n = r.i64("invoice_number");
         if (n > next) break;

@@ -258,12 +258,24 @@ private slots:
 
     // ---- Numbers ------------------------------------------------------------------------------
 
+    // A GST bill holds its number whether it is told by its date after the VAT days (an
+    // older row naming no GST kind) or by its GST kind (dated in the VAT days).
+    void numbers_step_past_gst_bills_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("gst_type");
+        QTest::newRow("dated in the GST days") << QDate(2017, 7, 10) << QString();
+        QTest::newRow("GST kind in the VAT days") << QDate(2017, 6, 20) << QString("Local Sale");
+    }
     void numbers_step_past_gst_bills()
     {
+        QFETCH(QDate, date);
+        QFETCH(QString, gst_type);
         save(bill(1, {line(chilli, "100", "1000")}), 5);
         // A GST bill of the firm holds 6.
-        c().insert_row("invoice_details_master", {{"fid", fx->fid}, {"invoice_number", 6}, {"tp", 1},
-                                                   {"tranct_date", QDate(2017, 7, 10)}, {"hid", party}});
+        c().insert_row("invoice_details_master",
+                       {{"fid", fx->fid}, {"invoice_number", 6}, {"tp", 1}, {"tranct_date", date}, {"hid", party},
+                        {"gst_type", gst_type.isEmpty() ? db::Param() : db::Param(gst_type)}});
         QCOMPARE(next_number(c(), ctx(), 1), qint64(7));
         QVERIFY(number_used(c(), ctx(), 2, 6));
         QCOMPARE(refusal_of([&] { save(bill(1, {line(chilli, "100", "1000")}), 6); }), QString(kNumberUsed));
