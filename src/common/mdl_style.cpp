@@ -347,6 +347,11 @@ QLineEdit* figure_box(QWidget* parent, int width)
     return b;
 }
 
+void fit_box_to_text(QWidget* box, const QString& sample)
+{
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(sample) + 16);
+}
+
 void add_caption_row(QGridLayout* grid, int row, int col, const QString& caption, QWidget* box, int span)
 {
     auto* label = new QLabel(caption, box->parentWidget());

@@ -60,6 +60,9 @@ QLabel* heading_label(const QString& text, QWidget* parent);
 QComboBox* typing_combo(QWidget* parent);
 // A box of figures: right-aligned, at most `width` pixels wide.
 QLineEdit* figure_box(QWidget* parent, int width);
+// Widens a box to show `sample` whole in the box's own font (its frame and margins
+// included); call it once the form's styling has set the font.
+void fit_box_to_text(QWidget* box, const QString& sample);
 // A "caption  box" row of a grid: the caption at (row, col), the box beside it over
 // `span` columns; the caption is the box's buddy, so its mnemonic moves there.
 void add_caption_row(QGridLayout* grid, int row, int col, const QString& caption, QWidget* box, int span = 1);

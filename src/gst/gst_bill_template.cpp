@@ -26,8 +26,6 @@
 namespace {
 
 const QColor kHeading(151, 187, 185);
-// The characters of an account name a charge line shows whole.
-constexpr int kAccountNameChars = 40;
 const QColor kEntry(192, 255, 192);
 
 QLineEdit* box(QWidget* parent, bool shown = true)
@@ -162,7 +160,7 @@ void gst_bill_template::build_header(QWidget* p)
     txt_code = box(p);
     txt_gstn = box(p);
     // A GSTIN's fifteen characters show whole.
-    txt_gstn->setMinimumWidth(txt_gstn->fontMetrics().horizontalAdvance("29AAAAA0000A1Z5") + 16);
+    fit_box_to_text(txt_gstn, "29AAAAA0000A1Z5");
     txt_hd_id = box(p, false);
     txt_state_code = box(p, false);
     txt_country = box(p, false);
@@ -440,7 +438,7 @@ bool gst_bill_template::load_screen()
         lbl_frame->setText(debit_note_mode_ ? "Debit Note" : "Sales");
         // A charge line names an account: its box shows a long account name whole, on every
         // screen of the family.
-        for (QLineEdit* e : txt_prt) e->setMinimumWidth(e->fontMetrics().averageCharWidth() * kAccountNameChars);
+        for (QLineEdit* e : txt_prt) fit_box_to_text(e, bill::kLongAccountName);
 
         open_connection();
         for (const char* col : {"del_state", "del_state_code"}) ensure_column("invoice_details_master", col, "varchar(100)");

@@ -174,7 +174,7 @@ void frm_grtr1::form_load()
     style_gst_title(lbl_frame, lbl_grey, lbl_firm_name, Qt::white);
     for (QLabel* l : {lm, lf, lt, rr}) l->setAutoFillBackground(false);
     for (QLineEdit* box : {Text1, txt_date})
-        box->setMinimumWidth(box->fontMetrics().horizontalAdvance("00-00-00000") + 16);
+        fit_box_to_text(box, "00-00-00000");
     Frame1->setAutoFillBackground(true);
     set_back_color(Frame1, QColor(217, 217, 217));
     txt_country->setText("India");

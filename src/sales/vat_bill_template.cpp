@@ -78,16 +78,6 @@ void vat_set_quietly(QLineEdit* e, const QString& text)
 
 QString vat_number_or_empty(Money m) { return m.is_zero() ? QString() : plain_number_text(m); }
 
-// A box at least as wide as `sample` shows in its own font (the form's styling makes it
-// bold), so a panel opened beside the bill never cuts what the box holds.
-void vat_fit(QWidget* box, const QString& sample)
-{
-    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(sample) + 16);
-}
-
-// The longest account name a new firm starts with: a charge line shows it whole.
-const char* const kVatLongAccount = "Food Grains(Exempted) Purchase And Sales A/c";
-
 }
 
 vat_bill_template::vat_bill_template() { build(); }
@@ -97,7 +87,7 @@ void vat_bill_template::build()
     setObjectName("frm_sale_bill");
     txt_nm = vat_named(new QFrame(this), "txt_nm");
     Frame3 = vat_named(new QFrame(this), "Frame3");
-    build_upper(txt_nm);
+    QGridLayout* upper = build_upper(txt_nm);
     build_lower(Frame3);
     build_panels(this);
 
@@ -138,7 +128,7 @@ void vat_bill_template::build()
                       fram_sms})
         side->addWidget(f);
     side->addStretch(1);
-    if (auto* upper = qobject_cast<QGridLayout*>(txt_nm->layout())) upper->addLayout(side, 1, 8, 3, 1);
+    upper->addLayout(side, 1, 8, 3, 1);
     auto* buttons = new QHBoxLayout;
     buttons_row_ = buttons;
     for (QPushButton* b : {cmd_cancel_bill, Command1, Command5, cmd_sls_smry, Command7}) buttons->addWidget(b);
@@ -161,7 +151,7 @@ void vat_bill_template::build()
     wire();
 }
 
-void vat_bill_template::build_upper(QWidget* p)
+QGridLayout* vat_bill_template::build_upper(QWidget* p)
 {
     Label10 = vat_named(new QLabel("VAT Bill", p), "Label10");
     QFont big = Label10->font();
@@ -244,6 +234,7 @@ void vat_bill_template::build_upper(QWidget* p)
     g->addLayout(lorry, 3, 0, 1, 8);
     g->setRowStretch(1, 1);
     g->setColumnStretch(0, 1);
+    return g;
 }
 
 void vat_bill_template::build_lower(QWidget* p)
@@ -507,8 +498,8 @@ bool vat_bill_template::load_screen()
         for (auto [box, sample] : std::initializer_list<std::pair<QWidget*, const char*>>{
                  {txt_date, "00-00-0000"}, {txt_inv_no, "000000"}, {txt_tax_per, "00.00"}, {txt_cl_wt, "-000000.0"},
                  {txt_org_inv, "000000"}, {txt_org_date, "00-00-0000"}})
-            vat_fit(box, sample);
-        for (QLineEdit* e : txt_prt) vat_fit(e, kVatLongAccount);
+            fit_box_to_text(box, sample);
+        for (QLineEdit* e : txt_prt) fit_box_to_text(e, bill::kLongAccountName);
         for (QLineEdit* e : findChildren<QLineEdit*>()) vat_set_quietly(e, QString());
         set_grid_layout();
         MSFlexGrid2->set_rows(1);

@@ -12,6 +12,7 @@ class Grid;
 class QButtonGroup;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -273,7 +274,7 @@ protected:
 private:
     // Building (vat_bill_template.cpp)
     void build();
-    void build_upper(QWidget* p);
+    QGridLayout* build_upper(QWidget* p);     // returns the layout it builds in `p`
     void build_lower(QWidget* p);
     void build_panels(QWidget* p);
     void wire();                              // vat_bill_template_entry.cpp

@@ -303,7 +303,8 @@ void sales_register_form::Text3_Enter()
     Grid* gr = MSFlexGrid1;
     const QString wanted = Text3->text();
     // Only the rows the window shows are looked through.
-    for (int r = 1; r < gr->rows() && gr->isVisible(); ++r) {
+    const int rows = gr->isVisible() ? gr->rows() : 0;
+    for (int r = 1; r < rows; ++r) {
         if (!gr->text_matrix(r, column).startsWith(wanted, Qt::CaseInsensitive)) continue;
         gr->set_row(r);
         gr->set_col(0);
