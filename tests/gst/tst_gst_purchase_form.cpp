@@ -780,12 +780,18 @@ private slots:
     void vat_era_line_data()
     {
         QTest::addColumn<bool>("rates");
-        QTest::newRow("the day's rates") << true;
-        QTest::newRow("no rates of the item") << false;
+        QTest::addColumn<int>("vat");
+        QTest::addColumn<QString>("tax");
+        QTest::addColumn<int>("total");
+        QTest::newRow("the day's rates") << true << 4 << "400.00" << 10400;
+        QTest::newRow("no rates of the item") << false << 2 << "200.00" << 10200;
     }
     void vat_era_line()
     {
         QFETCH(bool, rates);
+        QFETCH(int, vat);
+        QFETCH(QString, tax);
+        QFETCH(int, total);
         if (rates)
             c().insert_row("rate_master",
                            {{"fid", fx->fid}, {"it_id", chilli}, {"tr_dt", QDate(2017, 6, 20)}, {"vat", Money(4)}});
@@ -797,18 +803,16 @@ private slots:
         type_line(f, "Chil", "62.5", "2", "8000");
         QCOMPARE(opened, 0);
         QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE invoice_number = '0'"), qint64(1));
-        if (!rates) {
+        if (!rates)
             QCOMPARE(count("SELECT COUNT(*) FROM rate_master WHERE it_id = ? AND vat = ?", {chilli, Money(2)}), qint64(1));
-            return;
-        }
-        QCOMPARE(f->txt_ttl_tax->text().trimmed(), QString("400.00"));
+        QCOMPARE(f->txt_ttl_tax->text().trimmed(), tax);
         save(f);
         QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
         const qint64 number = f->current_purchase_bill_no();
         QCOMPARE(c().first("SELECT vat_rt FROM daily_entry_master WHERE purchase_bill_number = ?", {number})->money("vat_rt"),
-                 Money(4));
-        QCOMPARE(journal_sum("credit", number), Money(10400));
-        QCOMPARE(journal_sum("debit", number), Money(10400));
+                 Money(vat));
+        QCOMPARE(journal_sum("credit", number), Money(total));
+        QCOMPARE(journal_sum("debit", number), Money(total));
     }
 
 private:

@@ -92,6 +92,19 @@ class TstVatReturnForms : public QObject {
         seed::credit(date, seller, rs(credit), 0,
                      {{"bill_number", bill}, {"taxable_value", rs("1000")}, {"vat", rs("50")}, {"type_in_reg", "L@5"}});
     }
+    // A sales return of June of a bill of `returned_kind` (local: a local debit note; C
+    // form: an interstate one), saved by the bill's return save.
+    void save_return(qint64 party, qint64 number, int returned_kind)
+    {
+        vat_bill::ReturnRequest r;
+        r.bill = seed::vat_bill_head(returned_kind, party, "5", "KA25 1234");
+        r.bill.lines = {chilli_line("10", "100", "1000")};
+        r.bill.header.sales_return = true;
+        r.bill.header.org_inv = "7";
+        r.bill.header.org_date = QDate(2017, 5, 2);
+        r.number = number;
+        vat_bill::save_return(c(), vat_bill::Context::current(), vat_bill::Family(), r);
+    }
 
 private slots:
     void initTestCase()
@@ -303,12 +316,19 @@ private slots:
         r.number = 8;
         vat_bill::save_bill(c(), vat_bill::Context::current(), vat_bill::export_family(x), r);
         purchase(ravi, 7, QDate(2017, 6, 2));
+        seed::credit(QDate(2017, 6, 3), ravi, rs("1100"), 0,
+                     {{"bill_number", 9}, {"taxable_value", rs("1000")}, {"vat", rs("50")}, {"type_in_reg", "INTR"},
+                      {"trantype", "4"}, {"it_id", chilli}, {"total_wt", 100.0}});
+        save_return(ravi, 11, 1);
+        save_return(ravi, 12, 2);
 
         QStringList faults;
+        // Every window shows the month's lines, so its grid is checked too.
         const auto check = [&](vat_return_form* f) {
             pick_month(f, 2);
             QStringList own = layout_faults(f, QSize(1366, 738));
-            if (f->MSFlexGrid1->isVisible()) own << cut_grid_texts(f->MSFlexGrid1);
+            if (!f->MSFlexGrid1->isVisible() || f->MSFlexGrid1->rows() < 2) own << "no lines shown";
+            else own << cut_grid_texts(f->MSFlexGrid1);
             for (const QString& fault : own) faults << f->Label5->text() + ": " + fault;
         };
         check(open<frm_xml_LS>());
