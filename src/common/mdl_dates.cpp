@@ -40,8 +40,10 @@ bool is_separator(QChar c)
 
 namespace {
 // A date box takes what is typed from its first digit on, over the date it holds, however
-// the focus came to it (a form's own setFocus leaves the cursor where it was, often past
-// the mask); a click into a box holding a date leaves the cursor where it was put.
+// the operator or the form moved the focus to it (a form's own setFocus leaves the cursor
+// where it was, often past the mask); a click into a box holding a date leaves the cursor
+// where it was put. The focus coming back to the box (a message closed, the window or a
+// popup left) leaves a date half typed where the typing stopped.
 class BlankDateCursor : public QObject {
 public:
     using QObject::QObject;
@@ -49,8 +51,10 @@ public:
     {
         if (e->type() == QEvent::FocusIn) {
             auto* box = static_cast<QLineEdit*>(watched);
-            if (masked_date_is_blank(box) || static_cast<QFocusEvent*>(e)->reason() != Qt::MouseFocusReason)
-                box->setCursorPosition(0);
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+            const bool moved_in = reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason &&
+                                  reason != Qt::PopupFocusReason;
+            if (masked_date_is_blank(box) || moved_in) box->setCursorPosition(0);
         }
         return false;
     }
