@@ -31,6 +31,9 @@ void remember_system_month_if_unset()
 
 QDate strict_date(const QString& text) { return QDate::fromString(text, "dd-MM-yyyy"); }
 
+// A date typed straight through, ddmmyyyy: its day, month and year.
+const QRegularExpression straight_date("^(\\d{2})(\\d{2})(\\d{4})$");
+
 bool is_separator(QChar c)
 {
     return c == '.' || c == '-' || c == '_' || c == '/' || c == ' ';
@@ -220,8 +223,7 @@ void complete_date(QLineEdit* box)
     QString typed = box->text();
     if (typed.isEmpty()) return;
     // A date typed straight through is its day and month; its year follows as any other's.
-    static const QRegularExpression straight("^(\\d{2})(\\d{2})\\d{4}$");
-    if (const auto m = straight.match(typed); m.hasMatch()) typed = m.captured(1) + "-" + m.captured(2);
+    if (const auto m = straight_date.match(typed); m.hasMatch()) typed = m.captured(1) + "-" + m.captured(2);
     remember_system_month_if_unset();
 
     int day = 0, month = 0;
@@ -297,8 +299,7 @@ QDate read_typed_date(const QString& input)
     static const QRegularExpression year_first("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$");
     if (const auto m = year_first.match(text); m.hasMatch())
         return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    static const QRegularExpression straight("^(\\d{2})(\\d{2})(\\d{4})$");
-    if (const auto m = straight.match(text); m.hasMatch())
+    if (const auto m = straight_date.match(text); m.hasMatch())
         return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
     const auto m = day_first.match(text);
     if (!m.hasMatch()) return QDate();
