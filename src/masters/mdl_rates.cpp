@@ -254,7 +254,7 @@ bool copy_latest_town_rates_to_date(qint64 it_id, const QDate& date)
     return false;
 }
 
-bool load_rates_of_date(const QDate& date)
+void load_rates_of_date(const QDate& date)
 {
     AppState& s = g();
     const qint64 item = s.found_item_id;
@@ -296,7 +296,6 @@ bool load_rates_of_date(const QDate& date)
     if (igst) s.item_igst = igst->money("igst");
     close_connection();
     s.found_item_id = item;
-    return true;
 }
 
 bool load_hubli_rates(const QDate& date)
