@@ -31,6 +31,9 @@ void remember_system_month_if_unset()
 
 QDate strict_date(const QString& text) { return QDate::fromString(text, "dd-MM-yyyy"); }
 
+// A date typed straight through, ddmmyyyy: its day, month and year.
+const QRegularExpression straight_date("^(\\d{2})(\\d{2})(\\d{4})$");
+
 bool is_separator(QChar c)
 {
     return c == '.' || c == '-' || c == '_' || c == '/' || c == ' ';
@@ -40,8 +43,10 @@ bool is_separator(QChar c)
 
 namespace {
 // A date box takes what is typed from its first digit on, over the date it holds, however
-// the focus came to it (a form's own setFocus leaves the cursor where it was, often past
-// the mask); a click into a box holding a date leaves the cursor where it was put.
+// the operator or the form moved the focus to it (a form's own setFocus leaves the cursor
+// where it was, often past the mask); a click into a box holding a date leaves the cursor
+// where it was put. The focus coming back to the box (a message closed, the window or a
+// popup left) leaves a date half typed where the typing stopped.
 class BlankDateCursor : public QObject {
 public:
     using QObject::QObject;
@@ -49,8 +54,10 @@ public:
     {
         if (e->type() == QEvent::FocusIn) {
             auto* box = static_cast<QLineEdit*>(watched);
-            if (masked_date_is_blank(box) || static_cast<QFocusEvent*>(e)->reason() != Qt::MouseFocusReason)
-                box->setCursorPosition(0);
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+            const bool moved_in = reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason &&
+                                  reason != Qt::PopupFocusReason;
+            if (masked_date_is_blank(box) || moved_in) box->setCursorPosition(0);
         }
         return false;
     }
@@ -216,8 +223,7 @@ void complete_date(QLineEdit* box)
     QString typed = box->text();
     if (typed.isEmpty()) return;
     // A date typed straight through is its day and month; its year follows as any other's.
-    static const QRegularExpression straight("^(\\d{2})(\\d{2})\\d{4}$");
-    if (const auto m = straight.match(typed); m.hasMatch()) typed = m.captured(1) + "-" + m.captured(2);
+    if (const auto m = straight_date.match(typed); m.hasMatch()) typed = m.captured(1) + "-" + m.captured(2);
     remember_system_month_if_unset();
 
     int day = 0, month = 0;
@@ -293,8 +299,7 @@ QDate read_typed_date(const QString& input)
     static const QRegularExpression year_first("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$");
     if (const auto m = year_first.match(text); m.hasMatch())
         return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    static const QRegularExpression straight("^(\\d{2})(\\d{2})(\\d{4})$");
-    if (const auto m = straight.match(text); m.hasMatch())
+    if (const auto m = straight_date.match(text); m.hasMatch())
         return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
     const auto m = day_first.match(text);
     if (!m.hasMatch()) return QDate();

@@ -365,23 +365,23 @@ bool text_is_number_of_kind(const QString& text, NumberKind kind, bool allow_neg
 
 // A text that is not a number of the box's kind is refused as the number check of a
 // grid column is: the form darkens behind the message, the box takes the focus with its
-// text selected, and the form stays tinted.
+// text selected, and the form stays tinted. The message says why as the box's key check
+// says it of a key typed (a minus, a point in a whole number, decimals beyond the box's
+// places), so that a pasted or loaded text is not stored otherwise than it shows.
 bool check_number_box(QWidget* box)
 {
     if (!is_number_box(box)) return true;
-    const QString text = control_text(box);
-    if (text.trimmed().isEmpty()) return true;
+    const QString text = control_text(box).trimmed();
+    if (text.isEmpty()) return true;
     const auto kind = NumberKind(box->property(kNumberKind).toInt());
+    const bool negative = box->property(kNumberNegative).toBool();
     const QString caption = box->property(kNumberCaption).toString();
-    if (!text_is_number_of_kind(text, kind, box->property(kNumberNegative).toBool()))
-        return refuse_with_tint(box, box->window(), "Only Numbers are Allowed in " + caption + " Column", QString());
-    // A pasted or loaded text with more decimals than the box keeps would be stored
-    // otherwise than it shows.
-    const int places = number_box_places(box);
-    if (is_number_start(text.trimmed(), kind, true, places)) return true;
-    return refuse_with_tint(box, box->window(),
-                            QString("Only %1 Decimal Places are Allowed in %2 Column").arg(places).arg(caption),
-                            QString());
+    QString refusal = refused_key_text(text, kind, negative, number_box_places(box), caption);
+    // A minus or a point alone is the start of a number, not yet one.
+    if (refusal.isEmpty() && !text_is_number_of_kind(text, kind, negative))
+        refusal = "Only Numbers are Allowed in " + caption + " Column";
+    if (refusal.isEmpty()) return true;
+    return refuse_with_tint(box, box->window(), refusal, QString());
 }
 
 bool check_number_boxes(QWidget* container)

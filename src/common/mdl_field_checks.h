@@ -73,9 +73,11 @@ bool text_is_number(const QString& text);
 //     "Negative Values are not Allowed in <caption> Column";
 //   a digit beyond the box's places: "Only 2 Decimal Places are Allowed in <caption> Column".
 // A save calls check_number_box(es) for text that arrived otherwise (a paste): a text that
-// does not read in full as a number is refused as check_numeric_column refuses it (the
-// same texts, the form darkened behind the message and tinted afterwards), the text
-// selected and the focus in the box; nothing is then stored as 0 or cut short.
+// does not read in full as a number of the box's kind is refused with the message the
+// key would have had ("Only Numbers are Allowed in <caption> Column" for a minus or a
+// point alone), as check_numeric_column refuses (the form darkened behind the message and
+// tinted afterwards), the text selected and the focus in the box; nothing is then stored
+// as 0 or cut short.
 //   Count: whole numbers;  Amount, Weight, Rate: at most one decimal point.
 // `caption` names the field in the refusal; `allow_negative` lets a leading minus in.
 // `places` is the most digits the box takes after the point, so that what it shows is

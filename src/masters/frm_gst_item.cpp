@@ -488,16 +488,28 @@ bool frm_gst_item::eventFilter(QObject* watched, QEvent* e)
 {
     // Leaving the SGST box, however it is left, fills CGST and IGST from it.
     if (watched == txt_sgst && e->type() == QEvent::FocusOut) fill_rates_from_sgst();
-    // A rate box is taken whole when the focus comes to it, so that a rate typed over a
-    // filled one replaces it. A click places its cursor after the focus came: the box is
-    // selected again once the click is done.
+    // A rate box is taken whole when the operator moves into it (Tab, Shift+Tab, its
+    // shortcut or a click), so that a rate typed over a filled one replaces it. A click
+    // places its cursor after the focus came: the box is selected again once the click is
+    // done. The focus coming back to the box (a refused key's message closed, the window
+    // switched back to) leaves what is being typed as it stands.
     if ((watched == txt_sgst || watched == txt_cgst || watched == txt_igst) && e->type() == QEvent::FocusIn) {
         auto* box = static_cast<QLineEdit*>(watched);
-        box->selectAll();
-        if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason)
+        switch (static_cast<QFocusEvent*>(e)->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+            box->selectAll();
+            break;
+        case Qt::MouseFocusReason:
+            box->selectAll();
             QTimer::singleShot(0, box, [box] {
                 if (box->hasFocus()) box->selectAll();
             });
+            break;
+        default:
+            break;
+        }
     }
     return Form::eventFilter(watched, e);
 }

@@ -49,6 +49,24 @@ void add_copy(db::Connection& c, const QString& table, const db::Row& source, co
     c.insert_row(table, values);
 }
 
+// Adds the firm's row of the item dated `date` to `table`, holding `yr` and the month of
+// the date. rate_master's columns take the rates of their names; a town table's columns
+// take the rates they are entered from.
+void add_rate_row(db::Connection& c, const QString& table, qint64 fid, qint64 it_id, const QDate& date, qint64 yr,
+                  const RateValues& rates)
+{
+    std::vector<std::pair<QString, db::Param>> values{
+        {"fid", fid}, {"it_id", it_id}, {"tr_dt", date}, {"yr", yr}, {"mnth", rate_row_month(date)},
+    };
+    if (table == "rate_master") {
+        for (const QString& column : rate_columns()) values.emplace_back(column, rate_value(rates, column));
+    } else {
+        for (const QString& column : town_rate_columns())
+            values.emplace_back(column, rate_value(rates, town_column_source(column)));
+    }
+    c.insert_row(table, values);
+}
+
 // Copies the firm's latest row of the item to `date` unless the date has its own row.
 // Returns false when the firm has no row of the item to copy. With `or_defaults`, an
 // item the firm has no rates of gets the default rates for the date instead.
@@ -165,17 +183,7 @@ MarketRatesSaved save_market_rates(const MarketRatesEntry& entry)
 
     c.exec("DELETE FROM " + table + " WHERE tr_dt = ? AND it_id = ? AND fid = ?",
            {entry.date, saved.it_id, g().current_fid});
-    std::vector<std::pair<QString, db::Param>> values{
-        {"fid", g().current_fid}, {"it_id", saved.it_id}, {"tr_dt", entry.date},
-        {"yr", entry.yr}, {"mnth", rate_row_month(entry.date)},
-    };
-    if (entry.town) {
-        for (const QString& column : town_rate_columns())
-            values.emplace_back(column, rate_value(entry.rates, town_column_source(column)));
-    } else {
-        for (const QString& column : rate_columns()) values.emplace_back(column, rate_value(entry.rates, column));
-    }
-    c.insert_row(table, values);
+    add_rate_row(c, table, g().current_fid, saved.it_id, entry.date, entry.yr, entry.rates);
     tx.commit();
     close_connection();
     g().found_item_id = saved.it_id;
@@ -231,12 +239,7 @@ void set_sales_tax_of_all_items(Money vat, Money cst)
 
 void add_default_rates(db::Connection& c, qint64 fid, qint64 it_id, const QDate& date)
 {
-    const RateValues defaults = default_market_rates();
-    std::vector<std::pair<QString, db::Param>> values{
-        {"fid", fid}, {"it_id", it_id}, {"tr_dt", date}, {"yr", qint64(date.year())}, {"mnth", rate_row_month(date)},
-    };
-    for (const QString& column : rate_columns()) values.emplace_back(column, rate_value(defaults, column));
-    c.insert_row("rate_master", values);
+    add_rate_row(c, "rate_master", fid, it_id, date, date.year(), default_market_rates());
 }
 
 void copy_latest_rates_to_date(qint64 it_id, const QDate& date)
@@ -251,7 +254,7 @@ bool copy_latest_town_rates_to_date(qint64 it_id, const QDate& date)
     return false;
 }
 
-bool load_rates_of_date(const QDate& date)
+void load_rates_of_date(const QDate& date)
 {
     AppState& s = g();
     const qint64 item = s.found_item_id;
@@ -293,7 +296,6 @@ bool load_rates_of_date(const QDate& date)
     if (igst) s.item_igst = igst->money("igst");
     close_connection();
     s.found_item_id = item;
-    return true;
 }
 
 bool load_hubli_rates(const QDate& date)

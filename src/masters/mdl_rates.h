@@ -104,9 +104,9 @@ bool copy_latest_town_rates_to_date(qint64 it_id, const QDate& date);
 // (rate_anfhml ... rate_plstkhml, rate_tds) and the item's igst into item_igst; a date
 // without a row first gets the latest rates copied to it, or the default rates when the
 // firm has none of the item. For a date before 10-01-2016 the bag hamali of both bills
-// reads 3.50. Opens no window and returns true; found_item_id is the same item
-// afterwards. A database error is thrown to the caller.
-bool load_rates_of_date(const QDate& date);
+// reads 3.50. Opens no window; found_item_id is the same item afterwards. A database
+// error is thrown to the caller.
+void load_rates_of_date(const QDate& date);
 // The current firm's Hubli rates of found_item_id on `date` over a part of the rate
 // values (bag packing, weighman and weighing fee, commission, VAT, cess, association
 // fee, sales-bill bag hamali); the others keep the values of the last

@@ -423,7 +423,8 @@ void vat_bill_template::item_list_enter()
         double stock = 0;
         if (date.isValid()) stock = closing_stock_upto(it_id, date);
         g().found_item_id = it_id;
-        if (kind_ == 7 && date.isValid() && load_rates_of_date(date)) {
+        if (kind_ == 7 && date.isValid()) {
+            load_rates_of_date(date);
             filling_ = true;
             txt_tax_per->setText(format_00_00(g().rate_vat));
             filling_ = false;
@@ -454,7 +455,8 @@ void vat_bill_template::item_combo_chosen()
         txt_cl_wt->setText(format_00_0(closing_stock_upto(it_id, date)));
         g().found_item_id = it_id;
         // A cash sale takes the item's VAT rate of the day; other bills keep theirs.
-        if (kind_ == 7 && load_rates_of_date(date)) {
+        if (kind_ == 7) {
+            load_rates_of_date(date);
             filling_ = true;
             txt_tax_per->setText(format_00_00(g().rate_vat));
             filling_ = false;

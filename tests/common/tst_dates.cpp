@@ -204,6 +204,30 @@ private slots:
         QCOMPARE(mtxt_date->cursorPosition(), 3);
     }
 
+    // A message box, another window or a popup takes the focus from a date half typed and
+    // gives it back: the typing goes on where it stopped (it started over at the day before).
+    void a_half_typed_date_goes_on_after_the_focus_comes_back_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("message closed, window switched back") << int(Qt::ActiveWindowFocusReason);
+        QTest::newRow("popup closed") << int(Qt::PopupFocusReason);
+    }
+    void a_half_typed_date_goes_on_after_the_focus_comes_back()
+    {
+        QFETCH(int, reason);
+        mtxt_date->clear();
+        QFocusEvent moved_in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(mtxt_date, &moved_in);
+        QTest::keyClicks(mtxt_date, "1510");
+        QCOMPARE(masked_date_text(mtxt_date), QString("15-10-____"));
+        QFocusEvent away(QEvent::FocusOut, Qt::FocusReason(reason));
+        QApplication::sendEvent(mtxt_date, &away);
+        QFocusEvent back(QEvent::FocusIn, Qt::FocusReason(reason));
+        QApplication::sendEvent(mtxt_date, &back);
+        QTest::keyClicks(mtxt_date, "2017");
+        QCOMPARE(masked_date_text(mtxt_date), QString("15-10-2017"));
+    }
+
     void date_only_drops_the_time()
     {
         QCOMPARE(date_only(QDateTime(QDate(2017, 6, 5), QTime(23, 59))), QDate(2017, 6, 5));

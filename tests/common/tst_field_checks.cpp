@@ -403,32 +403,45 @@ private slots:
     }
 
     // Text that arrived otherwise (a paste) is refused at the save: the box keeps the
-    // focus with its text selected, and the form is told which field.
+    // focus with its text selected, and the form is told which field and why, in the words
+    // a key typed would have had.
     void number_box_refuses_at_save_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("negative");
-        QTest::addColumn<bool>("passes");
-        QTest::newRow("letters") << "abc12" << false << false;
-        QTest::newRow("two points") << "1.2.3" << false << false;
-        QTest::newRow("three points") << "10000.50.5" << false << false;
-        QTest::newRow("letters around") << "x1.2.3y" << false << false;
-        QTest::newRow("minus not allowed") << "-5" << false << false;
-        QTest::newRow("grouped") << "1,250" << false << false;
-        QTest::newRow("point only") << "." << false << false;
-        QTest::newRow("whole") << "12" << false << true;
-        QTest::newRow("decimal") << "12.5" << false << true;
-        QTest::newRow("point first") << ".5" << false << true;
-        QTest::newRow("minus allowed") << "-5" << true << true;
-        QTest::newRow("spaces around") << " 7 " << false << true;
-        QTest::newRow("empty") << "" << false << true;
+        QTest::addColumn<QString>("refusal");   // empty: passes
+        const int weight = int(NumberKind::Weight), count = int(NumberKind::Count);
+        const QString numbers = "Only Numbers are Allowed in Weight Column";
+        QTest::newRow("letters") << "abc12" << weight << false << numbers;
+        QTest::newRow("two points") << "1.2.3" << weight << false << numbers;
+        QTest::newRow("three points") << "10000.50.5" << weight << false << numbers;
+        QTest::newRow("letters around") << "x1.2.3y" << weight << false << numbers;
+        QTest::newRow("minus not allowed") << "-5" << weight << false
+                                           << "Negative Values are not Allowed in Weight Column";
+        QTest::newRow("grouped") << "1,250" << weight << false << numbers;
+        QTest::newRow("point only") << "." << weight << false << numbers;
+        QTest::newRow("minus only") << "-" << weight << true << numbers;
+        QTest::newRow("point in a whole number") << "1.5" << count << false
+                                                 << "Only Whole Numbers are Allowed in Weight Column";
+        QTest::newRow("minus in a whole number") << "-5" << count << false
+                                                 << "Negative Values are not Allowed in Weight Column";
+        QTest::newRow("whole") << "12" << weight << false << "";
+        QTest::newRow("decimal") << "12.5" << weight << false << "";
+        QTest::newRow("point first") << ".5" << weight << false << "";
+        QTest::newRow("minus allowed") << "-5" << weight << true << "";
+        QTest::newRow("spaces around") << " 7 " << weight << false << "";
+        QTest::newRow("empty") << "" << weight << false << "";
+        QTest::newRow("whole number") << "12" << count << false << "";
     }
     void number_box_refuses_at_save()
     {
         QFETCH(QString, text);
+        QFETCH(int, kind);
         QFETCH(bool, negative);
-        QFETCH(bool, passes);
-        make_number_box(txt_a, NumberKind::Weight, "Weight", negative);
+        QFETCH(QString, refusal);
+        const bool passes = refusal.isEmpty();
+        make_number_box(txt_a, NumberKind(kind), "Weight", negative);
         focus(txt_a);
         QGuiApplication::clipboard()->setText(text);
         QTest::keyClick(txt_a, Qt::Key_V, Qt::ControlModifier);
@@ -441,7 +454,7 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), txt_b);
         } else {
             QCOMPARE(ui::seam().shown.size(), size_t(2));
-            QCOMPARE(ui::seam().last()->text, QString("Only Numbers are Allowed in Weight Column"));
+            QCOMPARE(ui::seam().last()->text, refusal);
             QCOMPARE(ui::seam().last()->title, ui::app_title());
             QTRY_COMPARE(QApplication::focusWidget(), txt_a);
             QCOMPARE(txt_a->selectedText(), text);

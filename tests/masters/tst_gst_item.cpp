@@ -151,6 +151,41 @@ private slots:
         }
     }
 
+    // A refused key's message takes the focus and gives it back, as switching to another
+    // window and back does: the rate being typed stays as it was, the next digit joins it
+    // (9x5 left 5 before, the whole box taken again when the focus came back).
+    void rate_typing_goes_on_after_a_refused_key_data()
+    {
+        QTest::addColumn<int>("box");      // 0 SGST, 1 CGST, 2 IGST
+        QTest::addColumn<int>("reason");   // how the focus comes back
+        QTest::newRow("SGST, message closed") << 0 << int(Qt::ActiveWindowFocusReason);
+        QTest::newRow("CGST, message closed") << 1 << int(Qt::ActiveWindowFocusReason);
+        QTest::newRow("IGST, message closed") << 2 << int(Qt::ActiveWindowFocusReason);
+        QTest::newRow("IGST, focus given back by the key check") << 2 << int(Qt::OtherFocusReason);
+    }
+    void rate_typing_goes_on_after_a_refused_key()
+    {
+        QFETCH(int, box);
+        QFETCH(int, reason);
+        auto* f = open_form();
+        type_new_item(f, "Turmeric", "0910", "9");
+        QLineEdit* b = QList<QLineEdit*>{f->txt_sgst, f->txt_cgst, f->txt_igst}.at(box);
+        f->txt_ob->setFocus(Qt::TabFocusReason);
+        b->setFocus(Qt::BacktabFocusReason);
+        QVERIFY(b->hasFocus());
+        ui::seam().reset();
+        QTest::keyClicks(b, "9x");
+        QCOMPARE(shown_texts(), QStringList{QString("Only Numbers are Allowed in %1 % Column")
+                                                .arg(QStringList{"SGST", "CGST", "IGST"}.at(box))});
+        QCOMPARE(b->text(), QString("9"));
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(b, &out);
+        QFocusEvent back(QEvent::FocusIn, Qt::FocusReason(reason));
+        QApplication::sendEvent(b, &back);
+        QTest::keyClicks(b, "5");
+        QCOMPARE(b->text(), QString("95"));
+    }
+
     // Each rate is a percent from 0 to 100: Enter in a box holding more is refused there,
     // and Save refuses whichever box holds more, saving nothing.
     void rates_outside_0_to_100_are_refused_data()
@@ -186,7 +221,7 @@ private slots:
         // Enter in the box typed into refuses a rate above 100 where it stands.
         for (auto [box, rate] : {std::pair{f->txt_cgst, cgst}, std::pair{f->txt_igst, igst}}) {
             if (rate.isEmpty()) continue;
-            box->setFocus();
+            box->setFocus(Qt::TabFocusReason);
             QTest::keyClicks(box, rate);
             QCOMPARE(box->text(), rate);
             ui::seam().reset();

@@ -115,17 +115,25 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("bad");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("tds rate, three points") << "tds rates" << "rate" << "10000.50.5" << "TDS Rate";
-        QTest::newRow("tds minimum, letters") << "tds rates" << "min" << "15,000 Rs" << "Minimum Commission";
-        QTest::newRow("market rate, letters around") << "market rates" << "asf" << "x1.2.3y" << "Asso.Fee(%)";
-        QTest::newRow("market bag rate, minus") << "market rates" << "bagpkng" << "-5" << "Bags Packing";
-        QTest::newRow("sales vat, letters") << "market rates" << "svat" << "five" << "VAT";
-        QTest::newRow("item tax, two points") << "items" << "tax" << "2.5.5" << "TAX(%)";
-        QTest::newRow("gst item sgst, two points") << "gst items" << "sgst" << "2.5.5" << "SGST %";
-        QTest::newRow("gst item opening stock") << "gst items" << "ob" << "12 bags" << "Opening Stock";
-        QTest::newRow("opening stock bags, letters") << "opening stock" << "bags" << "abc12" << "No Of Bags";
-        QTest::newRow("opening stock bags, a point") << "opening stock" << "bags" << "12.5" << "No Of Bags";
-        QTest::newRow("opening stock weight, two points") << "opening stock" << "weight" << "1.2.3" << "Weight";
+        QTest::addColumn<QString>("refusal");   // why, as a key typed would be refused
+        const QString numbers = "Only Numbers are Allowed";
+        QTest::newRow("tds rate, three points") << "tds rates" << "rate" << "10000.50.5" << "TDS Rate" << numbers;
+        QTest::newRow("tds minimum, letters") << "tds rates" << "min" << "15,000 Rs" << "Minimum Commission"
+                                              << numbers;
+        QTest::newRow("market rate, letters around") << "market rates" << "asf" << "x1.2.3y" << "Asso.Fee(%)"
+                                                     << numbers;
+        QTest::newRow("market bag rate, minus") << "market rates" << "bagpkng" << "-5" << "Bags Packing"
+                                                << "Negative Values are not Allowed";
+        QTest::newRow("sales vat, letters") << "market rates" << "svat" << "five" << "VAT" << numbers;
+        QTest::newRow("item tax, two points") << "items" << "tax" << "2.5.5" << "TAX(%)" << numbers;
+        QTest::newRow("gst item sgst, two points") << "gst items" << "sgst" << "2.5.5" << "SGST %" << numbers;
+        QTest::newRow("gst item opening stock") << "gst items" << "ob" << "12 bags" << "Opening Stock" << numbers;
+        QTest::newRow("opening stock bags, letters") << "opening stock" << "bags" << "abc12" << "No Of Bags"
+                                                     << numbers;
+        QTest::newRow("opening stock bags, a point") << "opening stock" << "bags" << "12.5" << "No Of Bags"
+                                                     << "Only Whole Numbers are Allowed";
+        QTest::newRow("opening stock weight, two points") << "opening stock" << "weight" << "1.2.3" << "Weight"
+                                                          << numbers;
     }
     void malformed_number_writes_nothing()
     {
@@ -133,9 +141,10 @@ private slots:
         QFETCH(QString, box);
         QFETCH(QString, bad);
         QFETCH(QString, caption);
+        QFETCH(QString, refusal);
         const qint64 items_before = count("item_master");
         const auto [target, table] = fill_and_save(form, box, bad);
-        QCOMPARE(shown_messages(), QStringList{ui::app_title() + ": Only Numbers are Allowed in " + caption + " Column"});
+        QCOMPARE(shown_messages(), QStringList{ui::app_title() + ": " + refusal + " in " + caption + " Column"});
         QCOMPARE(count(table), table == "item_master" ? items_before : 0);
         QCOMPARE(count("item_master"), items_before);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(target));

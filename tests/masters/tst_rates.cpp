@@ -192,8 +192,8 @@ private slots:
         const int before = count("rate_master", it);
 
         g().found_item_id = it;
-        QVERIFY(load_rates_of_date(wanted));
-        QVERIFY(load_rates_of_date(wanted));   // the second load finds the copy
+        load_rates_of_date(wanted);
+        load_rates_of_date(wanted);   // the second load finds the copy
         const int added = count("rate_master", it) - before;
         QCOMPARE(added, expected_base == 1 ? 0 : 1);
         const auto row = c().first("SELECT * FROM rate_master WHERE fid = ? AND it_id = ? AND tr_dt = ?",
@@ -239,7 +239,7 @@ private slots:
         save("Dry Chillies", date, r);
         g().item_igst = Money(7);
         g().found_item_id = it;
-        QVERIFY(load_rates_of_date(date));
+        load_rates_of_date(date);
         QCOMPARE(g().rate_bagfhml, farmer);
         QCOMPARE(g().rate_bagkhml, sales);
         QCOMPARE(g().rate_anfhml, r.at("anfhml"));
@@ -256,8 +256,8 @@ private slots:
         ui::seam().on_modal = [&](Form*) { ++opened; };
         const QDate wanted(2018, 2, 14);
         g().found_item_id = it;
-        QVERIFY(load_rates_of_date(wanted));
-        QVERIFY(load_rates_of_date(wanted));
+        load_rates_of_date(wanted);
+        load_rates_of_date(wanted);
         QCOMPARE(opened, 0);
         QVERIFY(!forms::find<frm_market_rates>());
         QVERIFY(ui::seam().shown.empty());
@@ -285,7 +285,7 @@ private slots:
         QCOMPARE(s.item_igst, Money(5));
         QCOMPARE(s.found_item_id, it);
 
-        QVERIFY(load_rates_of_date(QDate(2018, 3, 1)));
+        load_rates_of_date(QDate(2018, 3, 1));
         QCOMPARE(count_on("rate_master", it, QDate(2018, 3, 1)), 1);
         QCOMPARE(c().first("SELECT cmn FROM rate_master WHERE fid = ? AND tr_dt = ?", {g().current_fid, QDate(2018, 3, 1)})
                      ->money("cmn"),

@@ -275,12 +275,12 @@ bool frm_GST_Purchase::number_given() const { return !txt_inv_no->text().trimmed
 
 qint64 frm_GST_Purchase::write_pending_line(const Line& l)
 {
-    // A bill of the VAT era is taxed at the day's VAT rate of its items; without rates of
-    // the item for that day the line is not stored. A typed amount is untaxed then.
+    // A bill of the VAT era is taxed at the day's VAT rate of its items. A typed amount is
+    // untaxed then.
     const gst_purchase::Family fam = purchase_family();
     if (!gst_purchase::is_gst_era(date_in_box()) && fam.line == gst_purchase::LineRule::unit) {
         g().found_item_id = l.it_id;
-        if (!load_rates_of_date(date_in_box())) return 0;
+        load_rates_of_date(date_in_box());
         vat_rate_ = g().rate_vat;
     }
     const qint64 lot = gst_purchase::add_pending_line(main_db(), gst_purchase::Context::current(),

@@ -171,8 +171,8 @@ CheckBill load_check_bill(const CheckBillRequest& req)
     AppState& s = g();
 
     s.found_item_id = k.it_id;
-    b.rates_loaded = load_rates_of_date(k.date);
-    if (b.rates_loaded) b.rates = loaded_charge_rates();
+    load_rates_of_date(k.date);
+    b.rates = loaded_charge_rates();
     const ChargeRates day = b.rates;
 
     QString where = " FROM daily_entry_master d WHERE d.hd_id = ? AND d.fid = ? AND d.tranct_date = ? AND d.it_id = ?";
@@ -205,8 +205,7 @@ CheckBill load_check_bill(const CheckBillRequest& req)
         }
 
     // Agents of the Hubli market are charged by its own rates, over the day's.
-    if (req.load != CheckLoad::whole_day && b.tp == lot_rd && b.place == "Hubli" && b.rates_loaded &&
-        load_hubli_rates(k.date)) {
+    if (req.load != CheckLoad::whole_day && b.tp == lot_rd && b.place == "Hubli" && load_hubli_rates(k.date)) {
         b.rates = loaded_charge_rates();
         b.hubli = true;
     }
@@ -231,7 +230,7 @@ CheckBill load_check_bill(const CheckBillRequest& req)
     in.andgi_bags = b.pca.andgi;
     in.bodh_bags = b.pca.bodh;
     in.plastic_bags = b.pca.plastic;
-    if (b.rates_loaded) in.rates = day;
+    in.rates = day;
     in.checking = pca_rules(k.date);
     b.pca.figures = day_bill_figures(in);
 
@@ -261,7 +260,7 @@ DayBillFigures check_bill_figures(const CheckBill& bill, const CheckingEntries& 
     in.lots = bill.lots;
     in.bodh_bags = bill.bodhs;
     in.plastic_bags = bill.plastics;
-    if (bill.rates_loaded) in.rates = bill.rates;
+    in.rates = bill.rates;
     in.interstate_rate = bill.lot_vat_rate;
     in.checking = bill.rules;
     in.entries = entries;
@@ -367,7 +366,7 @@ std::vector<CheckListRow> check_bill_list(const CheckListRequest& req)
 
     // The day's rates once per item, the Hubli rates over them where an agent needs them.
     struct ItemRates {
-        bool day_loaded = false, hubli_loaded = false;
+        bool hubli_loaded = false;
         ChargeRates day, hubli;
     };
     std::map<qint64, ItemRates> rates;
@@ -378,14 +377,13 @@ std::vector<CheckListRow> check_bill_list(const CheckListRequest& req)
         if (!rates.count(item)) {
             ItemRates ir;
             s.found_item_id = item;
-            ir.day_loaded = load_rates_of_date(req.date);
-            if (ir.day_loaded) ir.day = loaded_charge_rates();
+            load_rates_of_date(req.date);
+            ir.day = loaded_charge_rates();
             rates[item] = ir;
         }
         ItemRates& ir = rates[item];
-        b.rates_loaded = ir.day_loaded;
         b.rates = ir.day;
-        if (b.tp == lot_rd && b.place == "Hubli" && ir.day_loaded) {
+        if (b.tp == lot_rd && b.place == "Hubli") {
             if (!ir.hubli_loaded) {
                 s.found_item_id = item;
                 load_rates_of_date(req.date);

@@ -80,7 +80,6 @@ struct CheckBill {
     std::array<std::optional<Money>, 4> expense_amounts;
     std::array<qint64, 4> expense_accounts{};
     std::array<QString, 4> expense_names;
-    bool rates_loaded = false;
     ChargeRates rates;              // the day's rates (the Hubli rates over them for a Hubli agent)
     bool hubli = false;
     CheckingRules rules;
@@ -99,7 +98,7 @@ struct CheckBillRequest {
 // Loads the bill on the current-year database: its lots and their bag weights, the day's
 // rates of the item (the Hubli rates for an RD bill of an agent of exactly "Hubli"), the
 // bought part and the "D D Less" choice of a saved bill. A day without rates loads them
-// as load_rates_of_date does; rates that cannot be had leave the bill without figures.
+// as load_rates_of_date does.
 CheckBill load_check_bill(const CheckBillRequest& request);
 
 // The hand entries a freshly loaded bill starts with: the stored round-off of a bill

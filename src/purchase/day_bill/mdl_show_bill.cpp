@@ -418,8 +418,9 @@ void figure_bill(db::Connection& c, LoadedDayBill& out, const ShowBillKey& k, co
     in.stored_round_off = stored_round_off;
     if (k.lot_type == lot_rd || k.lot_type == lot_builty) {
         s.found_item_id = k.it_id;
-        bool loaded = load_rates_of_date(k.date);
-        if (loaded && k.lot_type == lot_rd && place == "Hubli" && rules.hubli_table) loaded = load_hubli_rates(k.date);
+        load_rates_of_date(k.date);
+        bool loaded = true;
+        if (k.lot_type == lot_rd && place == "Hubli" && rules.hubli_table) loaded = load_hubli_rates(k.date);
         if (loaded) in.rates = loaded_charge_rates();
         out.rates_read = loaded;
         if (k.lot_type == lot_rd && place != "Rerovo" && place != "Hubli") in.agent = agent_own_rates(c, k.hd_id);

@@ -39,7 +39,7 @@ bool FRM_PTAL::prepare_save(SaveRequest& r)
     report_errors([&] {
         open_connection();
         item_id_by_name("Dry Chillies");
-        if (!load_rates_of_date(date)) return;
+        load_rates_of_date(date);
         r.rates = loaded_charge_rates();
         ready = true;
     });

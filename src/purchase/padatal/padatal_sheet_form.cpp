@@ -377,7 +377,7 @@ void padatal_sheet_form::calculate_all()
         if (!in.lines.empty()) {
             open_connection();
             item_id_by_name(kChilli);
-            if (!load_rates_of_date(date)) return;
+            load_rates_of_date(date);
             in.rates = loaded_charge_rates();
         }
         in.crt_per_bag = txt_crt_per_bag->text();

@@ -411,12 +411,11 @@ bool frm_buying_bill::decimal_is(const QString& code) const
     return false;
 }
 
-// The day's rates of the item of the bill; none when the operator left the market rates
-// without entering any.
+// The day's rates of the item of the bill.
 std::optional<pca::LotRates> frm_buying_bill::day_rates(const QDate& date)
 {
     item_id_by_name(cmb_item->currentText());
-    if (!load_rates_of_date(date)) return std::nullopt;
+    load_rates_of_date(date);
     return pca::LotRates{loaded_charge_rates(), g().rate_bagfhml};
 }
 

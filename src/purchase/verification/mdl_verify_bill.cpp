@@ -473,10 +473,9 @@ DayList build_day_list(const DayListRequest& req)
     std::optional<ChargeRates> day, hubli;
     if (need_day || need_hubli) {
         g().found_item_id = req.it_id;
-        if (load_rates_of_date(req.date)) {
-            day = loaded_charge_rates();
-            if (need_hubli && load_hubli_rates(req.date)) hubli = loaded_charge_rates();
-        }
+        load_rates_of_date(req.date);
+        day = loaded_charge_rates();
+        if (need_hubli && load_hubli_rates(req.date)) hubli = loaded_charge_rates();
         g().found_item_id = req.it_id;
     }
     src.day = day ? &*day : nullptr;
