@@ -412,7 +412,7 @@ bool frm_buying_bill::decimal_is(const QString& code) const
 }
 
 // The day's rates of the item of the bill.
-std::optional<pca::LotRates> frm_buying_bill::day_rates(const QDate& date)
+pca::LotRates frm_buying_bill::day_rates(const QDate& date)
 {
     item_id_by_name(cmb_item->currentText());
     load_rates_of_date(date);
@@ -526,15 +526,14 @@ void frm_buying_bill::load_party(bool whole_day)
     if (whole_day) txt_ttla->clear();
     show_sheet();
     const QDate day = bill_date();
-    const std::optional<pca::LotRates> rates = day_rates(day);
-    if (!rates) return;
+    const pca::LotRates rates = day_rates(day);
     const qint64 party = head_id_by_name(cmb_commission_agents_name->currentText().trimmed());
     pca::PartyLotsRequest req{day, s.current_fid, party, s.found_item_id, std::nullopt};
     if (!whole_day) req.paise_code = cmb_dec->currentText();
     const pca::PartyLots read = pca::party_lots(main_db(), req);
     if (!read.any) return;
     lay_out_grid(whole_day ? pca::kWholeDayGridCols : pca::kGridCols);
-    bill_ = pca::show_party_lots(sheet_, read.lots, *rates, whole_day, bill_.lot_type);
+    bill_ = pca::show_party_lots(sheet_, read.lots, rates, whole_day, bill_.lot_type);
     show_rows();
     show_sheet();
     if (!bill_.agents_bill_number.isEmpty()) txt_agnts_bill_number->setText(bill_.agents_bill_number);
@@ -596,10 +595,9 @@ void frm_buying_bill::txt_ltcd_Enter()
             if (ui::msg_box(kMarkSelfQuestion, ui::vbYesNo, "Notice") != ui::vbYes) return;
             mark_lots_for_buying(c, {code}, party, s.current_user_id);
         }
-        const std::optional<pca::LotRates> rates = day_rates(day);
-        if (!rates) return;
+        const pca::LotRates rates = day_rates(day);
         set_grid_headings();
-        pca::add_entry_lot(sheet_, bill_, entry->lot, *rates);
+        pca::add_entry_lot(sheet_, bill_, entry->lot, rates);
         show_rows();
         show_sheet();
         if (bill_.lot_type == lot_rd) show_bill_frames();

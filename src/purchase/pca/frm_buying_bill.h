@@ -136,7 +136,7 @@ private:
     void propose_number();
     void show_bill_frames();
     QDate bill_date() const;
-    std::optional<pca::LotRates> day_rates(const QDate& date);
+    pca::LotRates day_rates(const QDate& date);
     void load_party(bool whole_day);
     void reset_after_save();
 
