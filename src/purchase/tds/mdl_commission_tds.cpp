@@ -6,6 +6,7 @@
 #include "common/mdl_groups.h"
 #include "common/mdl_next_numbers.h"
 #include "common/journal/mdl_posting.h"
+#include "platform/sql_marks.h"
 #include <QStringList>
 #include <algorithm>
 #include <map>
@@ -25,13 +26,6 @@ struct BillCredit {
 
 using AgentBill = std::pair<qint64, qint64>;  // agent, purchase bill number
 
-QString marks_for(size_t n)
-{
-    QStringList marks;
-    for (size_t i = 0; i < n; ++i) marks << "?";
-    return marks.join(',');
-}
-
 // Agents' bill credits of the firm dated from `from` on (to `to` when valid), with what their
 // commission tables need besides: the bills' commission_master amounts (for bills posted
 // without the commission on their credit), the agents' own bill numbers and their names.
@@ -44,7 +38,7 @@ public:
         if (agents.empty()) return;
         db::Params head{fid};
         for (const qint64 a : agents) head.push_back(a);
-        const QString in_agents = " IN (" + marks_for(agents.size()) + ")";
+        const QString in_agents = " IN (" + db::marks(agents.size()) + ")";
 
         // The agent's rows are read by account and date ("+" keeps the entry type from
         // drawing the planner to the firm's whole year of postings).
@@ -80,7 +74,7 @@ public:
         QString own_sql = "SELECT hd_id, purchase_bill_number, MAX(agents_bill_number) AS abn FROM daily_entry_master"
                           " WHERE fid = ? AND hd_id" + in_agents + " AND agents_bill_number IS NOT NULL";
         if (bills.size() <= kNamedBills) {
-            own_sql += " AND purchase_bill_number IN (" + marks_for(bills.size()) + ")";
+            own_sql += " AND purchase_bill_number IN (" + db::marks(bills.size()) + ")";
             for (const qint64 b : bills) own.push_back(b);
         }
         for (const db::Row& r : c.query(own_sql + " GROUP BY hd_id, purchase_bill_number", own))
