@@ -280,14 +280,25 @@ PanelWalk walk_on_panel(const TdsRun& run, const CommissionTable& table, std::op
     return out;
 }
 
-// One walk of the panel written to the journal, a voucher per deduction.
-int save_on_panel(db::Connection& c, const TdsRun& run, const CommissionTable& table, bool& first_made)
+// An agent as a panel walk starts from it: its table and where its deductions leave it.
+struct PanelAgent {
+    CommissionTable table;
+    std::optional<TdsPosition> pos;
+    bool charged = false;  // the agent has had a deduction
+};
+
+// The panel over one agent: a walk from its position and, when that walk made the agent's
+// first TDS, a walk over the agent loaded again from its new position. `take(walk)` is
+// handed each walk as it is made; `reload()` then gives the agent as the deductions taken
+// so far leave it. `agent` ends as the last walk started from.
+template <typename Take, typename Reload>
+void walk_agent_on_panel(const TdsRun& run, PanelAgent& agent, const Take& take, const Reload& reload)
 {
-    const PanelWalk walk = walk_on_panel(run, table, agent_tds_position(c, run.agent, run.fid),
-                                         agent_has_commission_tds(c, run.agent, run.fid));
-    for (const PlannedDeduction& d : walk.deductions) write_deduction(c, run, d, new_voucher_id_on(c, run.voucher_date));
-    first_made = walk.first_made;
-    return int(walk.deductions.size());
+    const PanelWalk first = walk_on_panel(run, agent.table, agent.pos, agent.charged);
+    take(first);
+    if (!first.first_made) return;
+    agent = reload();
+    if (!agent.table.empty()) take(walk_on_panel(run, agent.table, agent.pos, agent.charged));
 }
 
 }
@@ -374,12 +385,22 @@ int cmd_tds_Save(db::Connection& c, const TdsRun& run, CommissionTable& table)
     if (run.route == TdsRoute::posting) {
         written = save_at_posting(c, run, table);
     } else {
-        bool first_made = false;
-        written = save_on_panel(c, run, table, first_made);
-        if (first_made) {
-            table = load_agent_commissions(c, run);
-            if (!table.empty()) written += save_on_panel(c, run, table, first_made);
-        }
+        // Each walk is written as it is made, a voucher per deduction; the agent is then read
+        // back from the journal.
+        const auto in_journal = [&](CommissionTable t) {
+            return PanelAgent{std::move(t), agent_tds_position(c, run.agent, run.fid),
+                              agent_has_commission_tds(c, run.agent, run.fid)};
+        };
+        PanelAgent agent = in_journal(std::move(table));
+        walk_agent_on_panel(
+            run, agent,
+            [&](const PanelWalk& w) {
+                for (const PlannedDeduction& d : w.deductions)
+                    write_deduction(c, run, d, new_voucher_id_on(c, run.voucher_date));
+                written += int(w.deductions.size());
+            },
+            [&] { return in_journal(load_agent_commissions(c, run)); });
+        table = std::move(agent.table);
     }
     tx.commit();
     return written;
@@ -466,23 +487,22 @@ int run_tds_afresh(db::Connection& c, const TdsRun& run, const std::vector<qint6
         TdsRun one = run;
         one.agent = agent;
         Taken& t = taken[agent];
-        // The agent's table as load_agent_commissions finds it.
+        // The agent as load_agent_commissions and the journal would give it.
         const auto load = [&] {
-            return t.pos ? commissions.table(agent, AfterPosition{*t.pos}) : commissions.table(agent, in_year);
+            return PanelAgent{t.pos ? commissions.table(agent, AfterPosition{*t.pos}) : commissions.table(agent, in_year),
+                              t.pos, t.charged};
         };
-        const auto walk = [&] {
-            const PanelWalk w = walk_on_panel(one, table, t.pos, t.charged);
-            for (const PlannedDeduction& d : w.deductions) planned.emplace_back(agent, d);
-            t.charged = t.charged || !w.deductions.empty();
-            t.pos = w.pos;
-            return w.first_made;
-        };
-        table = load();
-        if (table.empty()) continue;
-        if (walk()) {
-            table = load();
-            if (!table.empty()) walk();
-        }
+        PanelAgent walked = load();
+        if (!walked.table.empty())
+            walk_agent_on_panel(
+                one, walked,
+                [&](const PanelWalk& w) {
+                    for (const PlannedDeduction& d : w.deductions) planned.emplace_back(agent, d);
+                    t.charged = t.charged || !w.deductions.empty();
+                    t.pos = w.pos;
+                },
+                load);
+        table = std::move(walked.table);
     }
 
     std::vector<posting::Posting> postings;
