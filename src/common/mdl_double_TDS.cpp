@@ -34,8 +34,8 @@ void set_tds_date_null(const QDate& date, qint64 fid)
 
 namespace {
 
-// The TDS rows of cancelled bills, as three conditions on cash_book (each binds the firm
-// twice, then once, once): see delete_tds_in_cancel_on.
+// The TDS rows of cancelled bills, as three conditions on cash_book (they bind the firm
+// three times, twice and once: tds_in_cancel_params): see delete_tds_in_cancel_on.
 QStringList tds_in_cancel_conditions()
 {
     // The TDS account's half of each pair is told apart from other TDS credits of the same

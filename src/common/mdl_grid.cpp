@@ -81,15 +81,15 @@ void add_total(Grid* grid, const std::vector<SumColumn>& cols, bool caption_firs
     write_sums(grid, t, cols);
 }
 
-void fit_width(Grid* grid, int margin)
+}
+
+void fit_grid_width(Grid* grid, int margin)
 {
     qint64 sum = 0;
     for (int c = 0; c < grid->cols(); ++c) sum += grid->col_width(c);
     sum += margin;
     if (sum > INT_MAX) throw GridError("Overflow");
     grid->set_width_twips(int(sum));
-}
-
 }
 
 void set_grid_headers_2(Grid* grid, const QString& h0, const QString& h1)
@@ -199,9 +199,9 @@ void wrap_col_texts(Grid* grid, int col)
     }
 }
 
-void fit_grid_width_100(Grid* grid) { fit_width(grid, 100); }
-void fit_grid_width_200(Grid* grid) { fit_width(grid, 200); }
-void fit_grid_width_600(Grid* grid) { fit_width(grid, 600); }
+void fit_grid_width_100(Grid* grid) { fit_grid_width(grid, 100); }
+void fit_grid_width_200(Grid* grid) { fit_grid_width(grid, 200); }
+void fit_grid_width_600(Grid* grid) { fit_grid_width(grid, 600); }
 
 void set_grid_columns(Grid* grid, const QStringList& headings, const std::vector<int>& widths, int margin)
 {

@@ -41,6 +41,7 @@ void set_grid_headers_13(Grid* grid, const QString& h0, const QString& h1, const
 void format_grid_range(Grid* grid, int r1, int c1, int r2, int c2, const std::function<void()>& apply);
 
 // The control's width (twips) = the sum of its column widths plus the margin.
+void fit_grid_width(Grid* grid, int margin);
 void fit_grid_width_100(Grid* grid);
 void fit_grid_width_200(Grid* grid);
 void fit_grid_width_600(Grid* grid);

@@ -2,6 +2,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/sql_marks.h"
 #include <QLineEdit>
 #include <QStringList>
 #include <algorithm>
@@ -80,18 +81,12 @@ std::vector<qint64> new_voucher_ids_on(db::Connection& c, const QDate& posting_d
     ids.reserve(count);
     db::Transaction tx(c, {"qntr_master"});
     // A few hundred rows a statement: the backends' limits on bound values.
-    constexpr size_t kChunk = 500;
-    for (size_t from = 0; from < count; from += kChunk) {
-        const size_t n = std::min(kChunk, count - from);
-        QStringList rows;
-        db::Params dates;
-        for (size_t i = 0; i < n; ++i) {
-            rows << "(?)";
-            dates.push_back(posting_date);
-        }
-        for (const db::Row& r : c.query("INSERT INTO qntr_master (tr_dt) VALUES " + rows.join(',') + " RETURNING id", dates))
+    db::for_chunks(count, 500, [&](size_t, size_t n) {
+        const db::Params dates(n, posting_date);
+        for (const db::Row& r :
+             c.query("INSERT INTO qntr_master (tr_dt) VALUES " + db::listed("(?)", n) + " RETURNING id", dates))
             ids.push_back(r.i64("id"));
-    }
+    });
     tx.commit();
     // The rows are alike, so which id went to which row does not matter; the order does.
     std::sort(ids.begin(), ids.end());

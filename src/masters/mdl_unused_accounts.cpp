@@ -3,6 +3,7 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"
 #include "masters/mdl_account_merge.h"
+#include "platform/sql_marks.h"
 
 namespace {
 
@@ -23,13 +24,6 @@ QString unused_accounts_sql(const QString& more)
 {
     return "SELECT h.hd_id, h.hd_nm, h.pls FROM head_master h LEFT JOIN (" + used_ids_sql() +
            ") used ON used.id = h.hd_id WHERE h.fid = ? AND used.id IS NULL" + more;
-}
-
-QString placeholders(size_t n)
-{
-    QStringList q;
-    for (size_t i = 0; i < n; ++i) q << "?";
-    return q.join(", ");
 }
 
 }
@@ -53,7 +47,7 @@ std::vector<UnusedAccount> unused_accounts()
     for (const QString& name : default_account_names()) params.push_back(head_id_by_name_escaped(name));
     std::vector<UnusedAccount> out;
     for (const db::Row& r : main_db().query(unused_accounts_sql(" AND h.hd_id >= 23 AND h.hd_id NOT IN (" +
-                                                                placeholders(default_account_names().size()) +
+                                                                db::marks(default_account_names().size()) +
                                                                 ") ORDER BY h.hd_nm, h.hd_id"),
                                             params))
         out.push_back({r.i64("hd_id"), r.text("hd_nm"), r.text("pls")});
@@ -69,7 +63,7 @@ int delete_unused_accounts(const std::vector<qint64>& hd_ids)
     for (qint64 id : hd_ids) params.push_back(id);
     // Looked at again under the lock: a posting made since the list was built keeps its account.
     std::vector<qint64> still_unused;
-    for (const db::Row& r : c.query(unused_accounts_sql(" AND h.hd_id IN (" + placeholders(hd_ids.size()) + ")"), params))
+    for (const db::Row& r : c.query(unused_accounts_sql(" AND h.hd_id IN (" + db::marks(hd_ids.size()) + ")"), params))
         still_unused.push_back(r.i64("hd_id"));
     for (qint64 id : still_unused)
         c.exec("DELETE FROM head_master WHERE fid = ? AND hd_id = ?", {g().current_fid, id});

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QThread>
 #include <QtTest>
+#include <algorithm>
 #include <set>
 
 // Next document numbers, voucher ids and the duplicate and last-date checks.
@@ -125,6 +126,31 @@ private slots:
         const qint64 d = new_voucher_id(QDate(2017, 5, 1));
         QVERIFY(d > b);
         QCOMPARE(g().current_voucher_id, d);
+    }
+
+    // Many ids at once, over several statements: each new, dated, ascending.
+    void voucher_ids_at_once_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("none") << 0;
+        QTest::newRow("one") << 1;
+        QTest::newRow("one statement full") << 500;
+        QTest::newRow("one past it") << 501;
+        QTest::newRow("three statements") << 1201;
+    }
+    void voucher_ids_at_once()
+    {
+        QFETCH(int, count);
+        auto& c = fx->db();
+        const qint64 before = new_voucher_id_on(c, QDate(2017, 6, 1));
+        const std::vector<qint64> ids = new_voucher_ids_on(c, QDate(2017, 6, 2), size_t(count));
+        QCOMPARE(int(ids.size()), count);
+        QVERIFY(std::is_sorted(ids.begin(), ids.end()));
+        QCOMPARE(int(std::set<qint64>(ids.begin(), ids.end()).size()), count);
+        if (count > 0) QVERIFY(ids.front() > before);
+        QCOMPARE(c.scalar("SELECT COUNT(*) FROM qntr_master WHERE id > ? AND tr_dt = ?", {before, QDate(2017, 6, 2)})
+                     .toInt(),
+                 count);
     }
 
     // Two workstations saving bills at once never issue the same bill number or

@@ -4,6 +4,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_next_numbers.h"
 #include "platform/db_text_lengths.h"
+#include "platform/sql_marks.h"
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -50,14 +51,10 @@ QSet<qint64> accounts_of_firm(const db::Connection& c, qint64 fid, const QSet<qi
 {
     QSet<qint64> found;
     if (ids.isEmpty()) return found;
-    QStringList marks;
     db::Params params{fid};
-    for (qint64 id : ids) {
-        marks << "?";
-        params.push_back(id);
-    }
+    for (qint64 id : ids) params.push_back(id);
     for (const db::Row& r :
-         c.query("SELECT hd_id FROM head_master WHERE fid = ? AND hd_id IN (" + marks.join(",") + ")", params))
+         c.query("SELECT hd_id FROM head_master WHERE fid = ? AND hd_id IN (" + db::marks(size_t(ids.size())) + ")", params))
         found.insert(r.i64("hd_id"));
     return found;
 }
@@ -257,25 +254,16 @@ bool same_value(const QVariant& a, const QVariant& b)
     return ka == kb;
 }
 
-QString in_marks(size_t n)
-{
-    QStringList marks;
-    for (size_t i = 0; i < n; ++i) marks << "?";
-    return marks.join(',');
-}
+// The bound values a statement of many rows takes at most.
+constexpr size_t kValuesPerStatement = 500;
 
-// Runs `sql_head` + " IN (...)" over the ids a few hundred at a time (the backends' limits on
-// bound values).
+// Calls each(marks, ids) over the ids a few hundred at a time, for an IN list.
 template <typename Each>
 void in_chunks(const std::vector<qint64>& ids, const Each& each)
 {
-    constexpr size_t kChunk = 500;
-    for (size_t from = 0; from < ids.size(); from += kChunk) {
-        const size_t n = std::min(kChunk, ids.size() - from);
-        db::Params params;
-        for (size_t i = 0; i < n; ++i) params.push_back(ids[from + i]);
-        each(in_marks(n), params);
-    }
+    db::for_chunks(ids.size(), kValuesPerStatement, [&](size_t from, size_t n) {
+        each(db::marks(n), db::Params(ids.begin() + qsizetype(from), ids.begin() + qsizetype(from + n)));
+    });
 }
 
 // Inserts the rows in their order, many a statement, over the columns any of them names
@@ -300,20 +288,14 @@ void insert_journal_rows(db::Connection& c, const std::vector<const Columns*>& r
         values.push_back(std::move(v));
     }
     const QString head = "INSERT INTO cash_book (" + names.join(',') + ") VALUES ";
-    const QString one_row = "(" + in_marks(size_t(names.size())) + ")";
+    const QString one_row = "(" + db::marks(size_t(names.size())) + ")";
     for (const db::Params& v : values) db::check_text_lengths(head + one_row, v, c.backend());
     // Several rows a statement: on a server each statement is a round trip.
-    const size_t per_statement = std::max<size_t>(1, 500 / size_t(names.size()));
-    for (size_t from = 0; from < values.size(); from += per_statement) {
-        const size_t n = std::min(per_statement, values.size() - from);
-        QStringList rows;
+    db::for_chunks(values.size(), kValuesPerStatement / size_t(names.size()), [&](size_t from, size_t n) {
         db::Params params;
-        for (size_t i = 0; i < n; ++i) {
-            rows << one_row;
-            params.insert(params.end(), values[from + i].begin(), values[from + i].end());
-        }
-        c.exec(head + rows.join(','), params);
-    }
+        for (size_t i = from; i < from + n; ++i) params.insert(params.end(), values[i].begin(), values[i].end());
+        c.exec(head + db::listed(one_row, n), params);
+    });
 }
 
 }
@@ -439,21 +421,22 @@ Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const s
         out.removed += c.exec("DELETE FROM cash_book WHERE sr_no IN (" + marks + ")", params);
     });
     // Kept rows may each move to a voucher of their own (a run that takes a voucher per
-    // deduction): they are set from a list of values, a few hundred rows a statement.
-    constexpr size_t kStamps = 300;
-    for (size_t from = 0; from < restamps.size(); from += kStamps) {
-        const size_t n = std::min(kStamps, restamps.size() - from);
-        QStringList values;
-        db::Params params;
-        for (size_t i = 0; i < n; ++i) {
-            values << "(CAST(? AS BIGINT), CAST(? AS BIGINT), CAST(? AS BIGINT))";
-            params.insert(params.end(), restamps[from + i].begin(), restamps[from + i].end());
-        }
-        static_assert(std::size(kRestamped) == 2);
-        out.restamped += c.exec("UPDATE cash_book SET q_id = v.column2, entry_id = v.column3 FROM (VALUES " +
-                                    values.join(", ") + ") AS v WHERE cash_book.sr_no = v.column1",
-                                params);
+    // deduction): they are set from a list of values (sr_no, then kRestamped), a few
+    // hundred rows a statement.
+    QStringList set, row{"CAST(? AS BIGINT)"};
+    for (const char* restamped : kRestamped) {
+        set << QString(restamped) + " = v.column" + QString::number(row.size() + 1);
+        row << "CAST(? AS BIGINT)";
     }
+    const QString restamp_head = "UPDATE cash_book SET " + set.join(", ") + " FROM (VALUES ";
+    const QString restamp_row = "(" + row.join(", ") + ")";
+    constexpr size_t kStamps = 300;
+    db::for_chunks(restamps.size(), kStamps, [&](size_t from, size_t n) {
+        db::Params params;
+        for (size_t i = from; i < from + n; ++i) params.insert(params.end(), restamps[i].begin(), restamps[i].end());
+        out.restamped +=
+            c.exec(restamp_head + db::listed(restamp_row, n) + ") AS v WHERE cash_book.sr_no = v.column1", params);
+    });
     insert_journal_rows(c, to_insert);
     out.written = qint64(to_insert.size());
     tx.commit();

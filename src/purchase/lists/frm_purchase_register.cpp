@@ -303,12 +303,9 @@ void frm_purchase_register::show_rows(const std::vector<QStringList>& rows)
     msg->set_range_font_bold(total_row, 4, total_row, 13, true);
     // Headings and figures show whole; a party's name takes more lines rather than widen
     // the register past the screen.
-    int width = 380;
-    for (int c = 0; c < kRegisterColumns; ++c) {
+    for (int c = 0; c < kRegisterColumns; ++c)
         if (c != 2) widen_col_to_texts(msg, c);
-        width += msg->col_width(c);
-    }
-    msg->set_width_twips(width);
+    fit_grid_width(msg, 380);
     wrap_col_texts(msg, 2);
     Frame1->show();
 }

@@ -58,13 +58,17 @@ namespace {
 // The columns of the breakup's read, in the order of kBreakupLotColumns.
 enum class BreakupLotColumn {
     tranct_date, purchase_bill_number, hd_id, it_id, type, rate, quintal, kg, amt, pkng, hml, wtf, asf, vat,
-    cgst_value, sgst_value, dal, ces, rndf, amt1, amt2, amt3, amt4, lr_frt, grnd_ttl, agents_bill_number, hd_nm,
-    pan, pls
+    cgst_value, sgst_value, dal, ces, rndf, amt1, amt2, amt3, amt4, lr_frt, grnd_ttl, agents_bill_number, bill_form,
+    hd_nm, pan, pls
 };
 const char* const kBreakupLotColumns[] = {
     "tranct_date", "purchase_bill_number", "hd_id", "it_id", "type", "rate", "quintal", "kg", "amt", "pkng", "hml",
     "wtf", "asf", "vat", "cgst_value", "sgst_value", "dal", "ces", "rndf", "amt1", "amt2", "amt3", "amt4", "lr_frt",
-    "grnd_ttl", "agents_bill_number", "hd_nm", "pan", "pls"};
+    "grnd_ttl", "agents_bill_number", "bill_form", "hd_nm", "pan", "pls"};
+
+// The quantity-only purchase bill's fourth charge is a charge of its own account; every
+// other purchase bill screen carries its round-off there.
+const char* const kOwnFourthCharge = "frm_gst_purchase_qty_only";
 
 }
 
@@ -77,7 +81,8 @@ std::vector<BreakupBill> Get_Purchase_Breakups_between_dates(db::Connection& c, 
     for (const db::Row& r :
          c.query("SELECT d.lot_code, d.tranct_date, d.purchase_bill_number, d.hd_id, d.it_id, d.type, d.rate, d.quintal,"
                  " d.kg, d.amt, d.pkng, d.hml, d.wtf, d.asf, d.vat, d.cgst_value, d.sgst_value, d.dal, d.ces, d.rndf,"
-                 " d.amt1, d.amt2, d.amt3, d.amt4, d.lr_frt, d.grnd_ttl, d.agents_bill_number, h.hd_nm, h.pan, h.pls"
+                 " d.amt1, d.amt2, d.amt3, d.amt4, d.lr_frt, d.grnd_ttl, d.agents_bill_number, d.bill_form, h.hd_nm,"
+                 " h.pan, h.pls"
                  " FROM daily_entry_master d LEFT JOIN head_master h ON h.hd_id = d.hd_id"
                  " WHERE d.fid = ? AND d.tranct_date >= ? AND d.tranct_date <= ? AND d.purchase_bill_number IS NOT NULL"
                  " ORDER BY d.tranct_date, d.purchase_bill_number, d.lot_code",
@@ -115,10 +120,12 @@ std::vector<BreakupBill> Get_Purchase_Breakups_between_dates(db::Connection& c, 
             b.amt4 = money(BreakupLotColumn::amt4);
             b.rndf = money(BreakupLotColumn::rndf);
             if (own_totals) {
-                // The screen's fourth charge is the bill's round-off, as its register row
-                // has it; its freight is one of the bill's other charges.
-                b.rndf = b.amt4;
-                b.amt4 = Money();
+                // The screen's fourth charge is mostly the bill's round-off; its freight is
+                // one of the bill's other charges.
+                if (value(BreakupLotColumn::bill_form).toString() != kOwnFourthCharge) {
+                    b.rndf = b.amt4;
+                    b.amt4 = Money();
+                }
                 b.freight = money(BreakupLotColumn::lr_frt);
             }
             b.hd_id = value(BreakupLotColumn::hd_id).toLongLong();

@@ -159,9 +159,7 @@ void purchase_breakup_window::show_run(const purchase_lists::BreakupRun& run)
     grid->set_range_font_bold(total_row, 3, total_row, 12, true);
     grid->set_row(1);
     grid->set_col(0);
-    int width = 0;
-    for (int w : widths) width += w;
-    grid->set_width_twips(width + 380);
+    fit_grid_width(grid, 380);
     // A party's long name takes more lines rather than widen the list past the screen.
     wrap_col_texts(grid, 2);
     grid->show();

@@ -6,6 +6,7 @@
 #include "common/mdl_groups.h"
 #include "common/mdl_next_numbers.h"
 #include "common/journal/mdl_posting.h"
+#include "platform/sql_marks.h"
 #include <QStringList>
 #include <algorithm>
 #include <map>
@@ -25,13 +26,6 @@ struct BillCredit {
 
 using AgentBill = std::pair<qint64, qint64>;  // agent, purchase bill number
 
-QString marks_for(size_t n)
-{
-    QStringList marks;
-    for (size_t i = 0; i < n; ++i) marks << "?";
-    return marks.join(',');
-}
-
 // Agents' bill credits of the firm dated from `from` on (to `to` when valid), with what their
 // commission tables need besides: the bills' commission_master amounts (for bills posted
 // without the commission on their credit), the agents' own bill numbers and their names.
@@ -44,7 +38,7 @@ public:
         if (agents.empty()) return;
         db::Params head{fid};
         for (const qint64 a : agents) head.push_back(a);
-        const QString in_agents = " IN (" + marks_for(agents.size()) + ")";
+        const QString in_agents = " IN (" + db::marks(agents.size()) + ")";
 
         // The agent's rows are read by account and date ("+" keeps the entry type from
         // drawing the planner to the firm's whole year of postings).
@@ -80,7 +74,7 @@ public:
         QString own_sql = "SELECT hd_id, purchase_bill_number, MAX(agents_bill_number) AS abn FROM daily_entry_master"
                           " WHERE fid = ? AND hd_id" + in_agents + " AND agents_bill_number IS NOT NULL";
         if (bills.size() <= kNamedBills) {
-            own_sql += " AND purchase_bill_number IN (" + marks_for(bills.size()) + ")";
+            own_sql += " AND purchase_bill_number IN (" + db::marks(bills.size()) + ")";
             for (const qint64 b : bills) own.push_back(b);
         }
         for (const db::Row& r : c.query(own_sql + " GROUP BY hd_id, purchase_bill_number", own))
@@ -286,14 +280,25 @@ PanelWalk walk_on_panel(const TdsRun& run, const CommissionTable& table, std::op
     return out;
 }
 
-// One walk of the panel written to the journal, a voucher per deduction.
-int save_on_panel(db::Connection& c, const TdsRun& run, const CommissionTable& table, bool& first_made)
+// An agent as a panel walk starts from it: its table and where its deductions leave it.
+struct PanelAgent {
+    CommissionTable table;
+    std::optional<TdsPosition> pos;
+    bool charged = false;  // the agent has had a deduction
+};
+
+// The panel over one agent: a walk from its position and, when that walk made the agent's
+// first TDS, a walk over the agent loaded again from its new position. `take(walk)` is
+// handed each walk as it is made; `reload()` then gives the agent as the deductions taken
+// so far leave it. `agent` ends as the last walk started from.
+template <typename Take, typename Reload>
+void walk_agent_on_panel(const TdsRun& run, PanelAgent& agent, const Take& take, const Reload& reload)
 {
-    const PanelWalk walk = walk_on_panel(run, table, agent_tds_position(c, run.agent, run.fid),
-                                         agent_has_commission_tds(c, run.agent, run.fid));
-    for (const PlannedDeduction& d : walk.deductions) write_deduction(c, run, d, new_voucher_id_on(c, run.voucher_date));
-    first_made = walk.first_made;
-    return int(walk.deductions.size());
+    const PanelWalk first = walk_on_panel(run, agent.table, agent.pos, agent.charged);
+    take(first);
+    if (!first.first_made) return;
+    agent = reload();
+    if (!agent.table.empty()) take(walk_on_panel(run, agent.table, agent.pos, agent.charged));
 }
 
 }
@@ -380,12 +385,22 @@ int cmd_tds_Save(db::Connection& c, const TdsRun& run, CommissionTable& table)
     if (run.route == TdsRoute::posting) {
         written = save_at_posting(c, run, table);
     } else {
-        bool first_made = false;
-        written = save_on_panel(c, run, table, first_made);
-        if (first_made) {
-            table = load_agent_commissions(c, run);
-            if (!table.empty()) written += save_on_panel(c, run, table, first_made);
-        }
+        // Each walk is written as it is made, a voucher per deduction; the agent is then read
+        // back from the journal.
+        const auto in_journal = [&](CommissionTable t) {
+            return PanelAgent{std::move(t), agent_tds_position(c, run.agent, run.fid),
+                              agent_has_commission_tds(c, run.agent, run.fid)};
+        };
+        PanelAgent agent = in_journal(std::move(table));
+        walk_agent_on_panel(
+            run, agent,
+            [&](const PanelWalk& w) {
+                for (const PlannedDeduction& d : w.deductions)
+                    write_deduction(c, run, d, new_voucher_id_on(c, run.voucher_date));
+                written += int(w.deductions.size());
+            },
+            [&] { return in_journal(load_agent_commissions(c, run)); });
+        table = std::move(agent.table);
     }
     tx.commit();
     return written;
@@ -472,23 +487,22 @@ int run_tds_afresh(db::Connection& c, const TdsRun& run, const std::vector<qint6
         TdsRun one = run;
         one.agent = agent;
         Taken& t = taken[agent];
-        // The agent's table as load_agent_commissions finds it.
+        // The agent as load_agent_commissions and the journal would give it.
         const auto load = [&] {
-            return t.pos ? commissions.table(agent, AfterPosition{*t.pos}) : commissions.table(agent, in_year);
+            return PanelAgent{t.pos ? commissions.table(agent, AfterPosition{*t.pos}) : commissions.table(agent, in_year),
+                              t.pos, t.charged};
         };
-        const auto walk = [&] {
-            const PanelWalk w = walk_on_panel(one, table, t.pos, t.charged);
-            for (const PlannedDeduction& d : w.deductions) planned.emplace_back(agent, d);
-            t.charged = t.charged || !w.deductions.empty();
-            t.pos = w.pos;
-            return w.first_made;
-        };
-        table = load();
-        if (table.empty()) continue;
-        if (walk()) {
-            table = load();
-            if (!table.empty()) walk();
-        }
+        PanelAgent walked = load();
+        if (!walked.table.empty())
+            walk_agent_on_panel(
+                one, walked,
+                [&](const PanelWalk& w) {
+                    for (const PlannedDeduction& d : w.deductions) planned.emplace_back(agent, d);
+                    t.charged = t.charged || !w.deductions.empty();
+                    t.pos = w.pos;
+                },
+                load);
+        table = std::move(walked.table);
     }
 
     std::vector<posting::Posting> postings;

@@ -123,6 +123,7 @@ private slots:
         QCOMPARE(f->msgflx_list->text_matrix(3, 4), QString("20000"));
         QCOMPARE(f->msgflx_list->col_width(3), 1200);
         QCOMPARE(f->msgflx_list->col_width(13), 0);
+        QCOMPARE(f->msgflx_list->width_twips(), 18330);  // its 22 columns and 380 more
         QCOMPARE(count("tmp_breakup", "fid = ? AND titl IS NULL", {fx->fid}), 2);
 
         key(f->cmd_datewise, Qt::Key_Space);

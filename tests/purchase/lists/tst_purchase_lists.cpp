@@ -374,6 +374,17 @@ private slots:
         QCOMPARE(save_bill(c(), ctx, freighted, 0, gst_purchase_qty_only_family()).foot.grand, Money(4460));
         QCOMPARE(run_breakup(c(), QDate(2017, 8, 1), fx->fid, QDate(2017, 8, 31), BreakupKind::purchase).rows[0].mid(4, 9),
                  (QStringList{"4000.00", "00.00", "4000.00", "210.00", "00.00", "00.00", "250.00", "00.00", "4460.00"}));
+
+        // The quantity-only bill's fourth charge goes to an account of its own: one of the
+        // others, never its round-off.
+        seed::account("Cooly Account", 3, 24);
+        Bill cooly = bill(ravi, Kind::local, "SS-70", QDate(2017, 9, 5), weighed(Kind::local, 100, "4000"));
+        cooly.header.heads[3] = "Cooly Account";
+        cooly.charges[3] = rs("30.40");
+        QCOMPARE(save_bill(c(), ctx, cooly, 0, gst_purchase_qty_only_family()).foot.grand, rs("4230.40"));
+        QCOMPARE(run_breakup(c(), QDate(2017, 9, 1), fx->fid, QDate(2017, 9, 30), BreakupKind::purchase).rows[0].mid(4, 9),
+                 (QStringList{"4000.00", "00.00", "4000.00", "200.00", "00.00", "00.00", "30.40", "00.00", "4230.00"}));
+        QCOMPARE(count("tmp_breakup", "others = ? AND rndf = ?", {rs("30.40"), Money()}), 1);
     }
 };
 
