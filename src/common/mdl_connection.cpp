@@ -2,6 +2,7 @@
 #include "common/app_state.h"
 #include "platform/schema_base.h"
 #include "platform/settings.h"
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -36,8 +37,9 @@ db::Target target_for(const QString& path, const QString& catalog)
 int database_timeout_seconds()
 {
     bool ok = false;
-    const int seconds = settings::read("DATABASE", "TIMEOUT").trimmed().toInt(&ok);
-    return ok && seconds > 0 ? seconds : db::Target::kDefaultTimeoutSeconds;
+    const qint64 seconds = settings::read("DATABASE", "TIMEOUT").trimmed().toLongLong(&ok);
+    if (!ok || seconds <= 0) return db::Target::kDefaultTimeoutSeconds;
+    return int(std::min<qint64>(seconds, db::Target::kMaxTimeoutSeconds));
 }
 
 QString current_catalog() { return pool().current_catalog; }

@@ -20,7 +20,7 @@ db::Connection& old_db();
 bool old_connection_open();
 
 // The setting DATABASE/TIMEOUT: the longest wait for the database server, in seconds
-// (60 when empty or not a whole number above 0).
+// (60 when empty or not a whole number above 0; at most 86400).
 int database_timeout_seconds();
 
 // Catalog names: "Q1718" and "Q1617"; tests point them at databases of their own.

@@ -238,6 +238,9 @@ public:
         static ServerWatch* watch = new ServerWatch;
         return *watch;
     }
+    // The watch keeps a descriptor of its own for the socket: the driver may close its
+    // own within the wait, and the number may then be another socket's before the
+    // deadline. Shutting the copy ends the same socket.
     quint64 arm(int fd, std::chrono::milliseconds bound)
     {
         std::lock_guard lock(m_);
@@ -246,7 +249,8 @@ public:
             started_ = true;
         }
         ++ticket_;
-        fd_ = fd;
+        release();
+        fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         fired_ = false;
         deadline_ = std::chrono::steady_clock::now() + bound;
         cv_.notify_one();
@@ -257,10 +261,15 @@ public:
     {
         std::lock_guard lock(m_);
         if (ticket != ticket_) return false;
-        fd_ = -1;
+        release();
         return fired_;
     }
 private:
+    void release()
+    {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
     void watch()
     {
         std::unique_lock lock(m_);
@@ -273,7 +282,7 @@ private:
             if (cv_.wait_until(lock, deadline_, [&] { return fd_ < 0 || ticket_ != ticket; })) continue;
             ::shutdown(fd_, SHUT_RDWR);
             fired_ = true;
-            fd_ = -1;
+            release();
         }
     }
     std::mutex m_;
@@ -315,14 +324,22 @@ private:
 };
 
 // libpq options: the wait to connect, and TCP keepalives and a user timeout so a server
-// machine switched off or a cable pulled ends a wait within the bound (libpq ignores them
-// on a local socket, where neither can happen).
+// machine switched off or a cable pulled ends a wait within the bound. The server is given
+// the same for its side of the session (its "options" at the start of the session): a copy
+// whose machine went off or whose cable was pulled in the middle of a save would otherwise
+// leave its session open in its transaction, holding the number-taking lock that every
+// other copy's save waits on, until the server's system gives up on it hours later. Both
+// ends ignore them on a local socket, where neither can happen.
 QString pg_connect_options(int timeout_seconds)
 {
     const int t = std::max(1, timeout_seconds);
+    const int idle = std::max(1, t / 3), interval = std::max(1, t / 9), count = 3;
+    const qint64 user_timeout_ms = qint64(t) * 1000;
     return QString("connect_timeout=10;keepalives=1;keepalives_idle=%1;keepalives_interval=%2;"
-                   "keepalives_count=3;tcp_user_timeout=%3")
-        .arg(std::max(1, t / 3)).arg(std::max(1, t / 9)).arg(qint64(t) * 1000);
+                   "keepalives_count=%3;tcp_user_timeout=%4;"
+                   "options='-c tcp_keepalives_idle=%1 -c tcp_keepalives_interval=%2 "
+                   "-c tcp_keepalives_count=%3 -c tcp_user_timeout=%4'")
+        .arg(idle).arg(interval).arg(count).arg(user_timeout_ms);
 }
 
 void configure_pg(QSqlDatabase& d, const Target& t, const QString& dbname)
@@ -434,6 +451,12 @@ void Connection::execute(QSqlQuery& q, const QString& sql, bool text) const
     throw e;
 }
 
+void Connection::about_to_run(const QString& sql) const
+{
+    before_statement(sql);
+    note(sql);
+}
+
 void Connection::note(const QString& sql) const
 {
     static const QRegularExpression temp_re("^\\s*CREATE\\s+TEMP(?:ORARY)?\\s+TABLE(?:\\s+IF\\s+NOT\\s+EXISTS)?\\s+"
@@ -527,8 +550,7 @@ Error Connection::failure(const QSqlError& e, const QString& sql, bool timed_out
 QSqlQuery Connection::run(const QString& sql, const Params& params) const
 {
     check_text_lengths(sql, params, backend());
-    before_statement(sql);
-    note(sql);
+    about_to_run(sql);
     QSqlQuery q = statement(sql);
     for (size_t i = 0; i < params.size(); ++i) q.bindValue(int(i), params[i].to_variant(backend()));
     execute(q, sql);
@@ -630,21 +652,23 @@ std::optional<bool> Connection::committed_after_all(qint64 xid) const
     {
         QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", check);
         configure_pg(d, target_, target_.pg_database);
-        // A server that is restarting takes a moment to take connections again.
+        // A server that is restarting takes a moment to take connections again: it is
+        // given up to 10 seconds, and no more than the bound.
+        const qint64 limit_ms = std::min<qint64>(10000, qint64(std::max(1, target_.timeout_seconds)) * 1000);
         QElapsedTimer waited;
         waited.start();
-        while (!d.open() && waited.elapsed() < 10000) QThread::msleep(500);
+        while (!d.open() && waited.elapsed() < limit_ms)
+            QThread::msleep(ulong(std::clamp<qint64>(limit_ms - waited.elapsed(), 1, 500)));
         if (d.isOpen()) {
+            ServerWait wait(d, target_);
             start_pg_session(d, target_);
             QSqlQuery q(d);
-            if (q.prepare("SELECT txid_status(?)")) {
-                q.bindValue(0, xid);
-                if (q.exec() && q.next()) {
-                    const QString status = q.value(0).toString();
-                    if (status == "committed") answer = true;
-                    else if (status == "aborted") answer = false;
-                }
+            if (q.exec(QString("SELECT txid_status(%1)").arg(xid)) && q.next()) {
+                const QString status = q.value(0).toString();
+                if (status == "committed") answer = true;
+                else if (status == "aborted") answer = false;
             }
+            wait.finish();
             q.finish();
             d.close();
         }
@@ -691,8 +715,7 @@ QVariant Connection::scalar(const QString& sql, const Params& params) const
 qint64 Connection::exec(const QString& sql, const Params& params)
 {
     if (params.empty() && !sql.contains('?')) {
-        before_statement(sql);
-        note(sql);
+        about_to_run(sql);
         QSqlQuery q(qdb());
         execute(q, sql, true);
         return q.numRowsAffected();
@@ -705,8 +728,7 @@ qint64 Connection::exec(const QString& sql, const Params& params)
 qint64 Connection::exec_many(const QString& sql, const std::vector<Params>& param_sets)
 {
     if (param_sets.empty()) return 0;
-    before_statement(sql);
-    note(sql);
+    about_to_run(sql);
     QSqlQuery q = statement(sql);
     StatementUse use{q};
     qint64 changed = 0;
@@ -753,8 +775,7 @@ void Connection::insert_rows(const QString& table, const QStringList& columns, c
     }
     const QString sql = "INSERT INTO " + checked_identifier(table) + " (" + cols.join(",") + ") VALUES (" +
                         marks.join(",") + ")";
-    before_statement(sql);
-    note(sql);
+    about_to_run(sql);
     QSqlQuery q = statement(sql);
     StatementUse use{q};
     for (const Params& row : rows) {
@@ -826,7 +847,12 @@ Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys
 
 Transaction::~Transaction()
 {
-    if (!done_) rollback();
+    if (done_) return;
+    try {
+        rollback();
+    } catch (...) {
+        // Nothing may leave a destructor: the connection ends a transaction it lost anyway.
+    }
 }
 
 void Transaction::lock(const QString&)
@@ -863,7 +889,7 @@ void Transaction::commit()
         roll_back_quietly(c_);
         if (e.statement() != "COMMIT") throw e.with_outcome(kNotSaved);   // COMMIT never went
         const bool unanswered = e.cause() == Error::Cause::ConnectionLost || e.cause() == Error::Cause::TimedOut;
-        if (unanswered && e.statement() == "COMMIT" && !xid.isNull()) {
+        if (unanswered && !xid.isNull()) {
             const std::optional<bool> committed = c_.committed_after_all(xid.toLongLong());
             if (committed == true) return;
             if (!committed)

@@ -63,6 +63,9 @@ struct Target {
     // server, an unanswered network). The setting DATABASE/TIMEOUT.
     int timeout_seconds = kDefaultTimeoutSeconds;
     static constexpr int kDefaultTimeoutSeconds = 60;
+    // The longest bound taken (a day): the server and the driver count it in milliseconds
+    // in a 32-bit number.
+    static constexpr int kMaxTimeoutSeconds = 86400;
 };
 
 // PATH "" or "." -> SQLite "<folder>/<Catalog>.sqlite"; "postgresql://host[:port]" ->
@@ -188,6 +191,8 @@ private:
     // Notes what a statement about to run does: a TEMPORARY table it makes, a stored table
     // it writes within a transaction.
     void note(const QString& sql) const;
+    // What precedes every statement sent: the test seam is told, and note().
+    void about_to_run(const QString& sql) const;
     // The Error a driver's failure amounts to, told for what `sql` was doing.
     Error failure(const QSqlError& e, const QString& sql, bool timed_out = false) const;
     Writes writes_of(const QString& sql) const;

@@ -119,6 +119,40 @@ private slots:
         QCOMPARE(main_db().scalar("SELECT count(*) FROM firm_master").toInt(), 1);
     }
 
+    // The longest wait for the server: a value that is no whole number above 0 takes the
+    // default, one above a day is taken as a day, and the connection opens with it.
+    void timeout_setting_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("empty") << "" << 60;
+        QTest::newRow("not a number") << "abc" << 60;
+        QTest::newRow("zero") << "0" << 60;
+        QTest::newRow("below zero") << "-5" << 60;
+        QTest::newRow("a fraction") << "1.5" << 60;
+        QTest::newRow("whole seconds") << " 90 " << 90;
+        QTest::newRow("a day") << "86400" << 86400;
+        QTest::newRow("past the milliseconds of 32 bits") << "2147484" << 86400;
+        QTest::newRow("past 32 bits") << "99999999999" << 86400;
+    }
+    void timeout_setting()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, seconds);
+        fx->write_ini("TIMEOUT=" + value + "\r\n");
+        const auto restore = qScopeGuard([&] {
+            fx->write_ini(QString());
+            reset_connections();
+        });
+        QCOMPARE(database_timeout_seconds(), seconds);
+        reset_connections();
+        open_connection();
+        QCOMPARE(main_db().target().timeout_seconds, seconds);
+        if (fx->is_postgres())
+            QCOMPARE(main_db().scalar("SELECT setting FROM pg_settings WHERE name = 'statement_timeout'").toLongLong(),
+                     qint64(seconds) * 1000);
+    }
+
     void flag_readers_data()
     {
         QTest::addColumn<int>("which");

@@ -47,7 +47,6 @@ QString first_line(const QString& text) { return text.section('\n', 0, 0); }
 class TstDbFaults : public QObject {
     Q_OBJECT
     std::unique_ptr<DbFixture> fx;
-    std::unique_ptr<QSqlDatabase> killer;   // PostgreSQL: ends the program's session on the server
 
     QString lost_text() const
     {
@@ -66,13 +65,15 @@ class TstDbFaults : public QObject {
             main_db().qdb().close();
             return;
         }
-        QSqlQuery q(*killer);
-        q.exec(QString("SELECT pg_terminate_backend(%1)").arg(backend_pid));
-        for (int i = 0; i < 200; ++i) {
-            q.exec(QString("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(backend_pid));
-            if (q.next() && q.value(0).toInt() == 0) break;
-            QThread::msleep(10);
-        }
+        with_pg_admin(fx->database_path_setting(), [&](QSqlDatabase& admin) {
+            QSqlQuery q(admin);
+            q.exec(QString("SELECT pg_terminate_backend(%1)").arg(backend_pid));
+            for (int i = 0; i < 200; ++i) {
+                q.exec(QString("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(backend_pid));
+                if (q.next() && q.value(0).toInt() == 0) break;
+                QThread::msleep(10);
+            }
+        });
     }
     // Calls `act` just before the `nth` statement that begins with `at` is sent.
     void before_statement(const QString& at, int nth, std::function<void()> act)
@@ -96,15 +97,6 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        if (fx->is_postgres()) {
-            QString err;
-            const auto t = db::target_from_path(fx->database_path_setting(), "postgres", QString(), &err);
-            killer = std::make_unique<QSqlDatabase>(QSqlDatabase::addDatabase("QPSQL", "tst_killer"));
-            killer->setDatabaseName("postgres");
-            if (!t->pg_host.isEmpty()) killer->setHostName(t->pg_host);
-            if (t->pg_port > 0) killer->setPort(t->pg_port);
-            QVERIFY(killer->open());
-        }
     }
     void cleanup()
     {
@@ -112,15 +104,7 @@ private slots:
         fx->write_ini(QString());
         reset_connections();
     }
-    void cleanupTestCase()
-    {
-        if (killer) {
-            killer->close();
-            killer.reset();
-            QSqlDatabase::removeDatabase("tst_killer");
-        }
-        fx.reset();
-    }
+    void cleanupTestCase() { fx.reset(); }
 
     void lost_connection_data()
     {
@@ -141,7 +125,7 @@ private slots:
         if (at.contains("advisory") && !fx->is_postgres()) QSKIP("SQLite takes its numbers with BEGIN IMMEDIATE");
         const qint64 before = stored_rows();
         const qint64 pid = fx->is_postgres() ? main_db().scalar("SELECT pg_backend_pid()").toLongLong() : 0;
-        before_statement(at, nth, [=] { lose_connection(pid); });
+        before_statement(at, nth, [this, pid] { lose_connection(pid); });
 
         const QString box = box_of([&] {
             if (writes) save_rows();
@@ -160,28 +144,40 @@ private slots:
     // error, not the rollback's; one that turns itself back shows nothing.
     void failed_rollback_hides_nothing_data()
     {
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("a step of the save fails") << false;
-        QTest::newRow("the save turns itself back") << true;
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a step of the save fails") << "throws" << "Error: Enter Valid Date";
+        QTest::newRow("the save turns itself back") << "turns back" << "";
+        QTest::newRow("a step turns itself back, the save commits")
+            << "step turns back" << "Error: The save was undone because one of its steps failed.";
     }
     void failed_rollback_hides_nothing()
     {
-        QFETCH(bool, refused);
+        QFETCH(QString, how);
+        QFETCH(QString, expected);
         const qint64 before = stored_rows();
         const qint64 pid = fx->is_postgres() ? main_db().scalar("SELECT pg_backend_pid()").toLongLong() : 0;
-        before_statement("ROLLBACK", 1, [=] { lose_connection(pid); });
+        before_statement("ROLLBACK", 1, [this, pid] { lose_connection(pid); });
         const QString box = box_of([&] {
             db::Connection& c = main_db();
             db::Transaction tx(c, {"qntr_master"});
             c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 6, 1)});
-            if (refused) {
+            if (how == "turns back") {
                 tx.rollback();
+                return;
+            }
+            if (how == "step turns back") {
+                {
+                    db::Transaction step(c);
+                    c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 6, 2)});
+                }
+                tx.commit();
                 return;
             }
             throw db::Error("Enter Valid Date");
         });
         db::set_statement_hook({});
-        QCOMPARE(box, refused ? QString() : QString("Error: Enter Valid Date"));
+        QCOMPARE(box, expected);
         QCOMPARE(stored_rows(), before);
         save_rows();
         QCOMPARE(stored_rows(), before + 2);
@@ -199,6 +195,7 @@ private slots:
         if (!fx->is_postgres()) QSKIP("the bound is the database server's");
         set_database_setting(fx->database_path_setting(), 1);
         const qint64 before = stored_rows();
+        const qint64 pid = main_db().scalar("SELECT pg_backend_pid()").toLongLong();
         QElapsedTimer waited;
         waited.start();
         const QString box = box_of([&] {
@@ -215,25 +212,61 @@ private slots:
         QVERIFY2(waited.elapsed() < 3000, qPrintable(QString::number(waited.elapsed())));
         QCOMPARE(first_line(box), QString("Error: The database server did not answer within 1 second") +
                                       (writes ? ": this document was not saved." : "."));
+        // The server ended the statement itself: the session goes on.
+        QVERIFY2(box.contains("canceling statement due to statement timeout"), qPrintable(box));
+        QCOMPARE(main_db().scalar("SELECT pg_backend_pid()").toLongLong(), pid);
         QCOMPARE(stored_rows(), before);
         save_rows();
         QCOMPARE(stored_rows(), before + 2);
     }
 
+    // A copy whose machine goes off in the middle of a save must not leave its session
+    // holding the number-taking lock for longer than the bound: the server keeps the same
+    // keepalives and user timeout for its side of the session as the program does for its
+    // own. (The server shows them as 0 over a local socket, where they do not apply, but
+    // keeps them as the session's own settings.)
+    void server_gives_up_on_a_vanished_copy_data()
+    {
+        QTest::addColumn<int>("bound");
+        QTest::addColumn<QStringList>("expected");   // idle, interval, count, user timeout (ms)
+        QTest::newRow("1 second") << 1 << QStringList{"1", "1", "3", "1000"};
+        QTest::newRow("60 seconds") << 60 << QStringList{"20", "6", "3", "60000"};
+        QTest::newRow("a day") << 86400 << QStringList{"28800", "9600", "3", "86400000"};
+    }
+    void server_gives_up_on_a_vanished_copy()
+    {
+        QFETCH(int, bound);
+        QFETCH(QStringList, expected);
+        if (!fx->is_postgres()) QSKIP("no server");
+        set_database_setting(fx->database_path_setting(), bound);
+        QStringList got;
+        for (const char* name : {"tcp_keepalives_idle", "tcp_keepalives_interval", "tcp_keepalives_count", "tcp_user_timeout"})
+            got << main_db().scalar("SELECT reset_val FROM pg_settings WHERE name = ?", {name}).toString();
+        QCOMPARE(got, expected);
+    }
+
     // A server that stops answering altogether (its processes stopped, its machine gone)
     // cannot end a statement itself: the wait ends from this side, past the bound and a
-    // grace. When only COMMIT's answer was lost, the server is asked whether it committed.
+    // grace. When only COMMIT's answer was lost, the server is asked whether it committed;
+    // a server that cannot be reached to ask leaves the operator told to look.
     void server_that_stops_answering_data()
     {
         QTest::addColumn<QString>("at");
         QTest::addColumn<bool>("saved");
-        QTest::newRow("stopped during the save") << "INSERT" << false;
-        QTest::newRow("answer to COMMIT lost") << "COMMIT" << true;
+        QTest::addColumn<bool>("reachable");   // after the answer is lost
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("stopped during the save") << "INSERT" << false << true
+            << "Error: The database server did not answer within 1 second: this document was not saved.";
+        QTest::newRow("answer to COMMIT lost") << "COMMIT" << true << true << "";
+        QTest::newRow("answer to COMMIT lost, server out of reach") << "COMMIT" << true << false
+            << "Error: The database server did not confirm that this document was saved: look for it before saving it again.";
     }
     void server_that_stops_answering()
     {
         QFETCH(QString, at);
         QFETCH(bool, saved);
+        QFETCH(bool, reachable);
+        QFETCH(QString, expected);
         if (!fx->is_postgres()) QSKIP("no server");
         const QString socket = server_socket();
         if (socket.isEmpty()) QSKIP("the test server is reached over the network, not a local socket");
@@ -244,19 +277,16 @@ private slots:
         before_statement(at, at == "INSERT" ? 2 : 1, [&] {
             if (saved) proxy.drop_answers();
             else proxy.stall(std::chrono::seconds(8));
+            proxy.refuse_connections(!reachable);
         });
         QElapsedTimer waited;
         waited.start();
         const QString box = box_of([] { save_rows(); });
         db::set_statement_hook({});
+        proxy.refuse_connections(false);
         QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
-        if (saved) {
-            QCOMPARE(box, QString());
-            QCOMPARE(stored_rows(), before + 2);
-        } else {
-            QCOMPARE(first_line(box), QString("Error: The database server did not answer within 1 second: this document was not saved."));
-            QCOMPARE(stored_rows(), before);
-        }
+        QCOMPARE(first_line(box), expected);
+        QCOMPARE(stored_rows(), before + (saved ? 2 : 0));
         save_rows();
         QCOMPARE(stored_rows(), before + (saved ? 4 : 2));
     }

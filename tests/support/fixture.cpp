@@ -20,10 +20,9 @@ db::Target admin_target(const QString& setting)
     auto t = db::target_from_path(setting, "postgres", QString(), &err);
     return t.value_or(db::Target{});
 }
+}
 
-// Runs statements on the server's maintenance database.
-template <typename F>
-void with_pg_admin(const QString& setting, F&& f)
+void with_pg_admin(const QString& setting, const std::function<void(QSqlDatabase&)>& f)
 {
     const db::Target t = admin_target(setting);
     const QString conn = "yb_fixture_admin";
@@ -38,6 +37,7 @@ void with_pg_admin(const QString& setting, F&& f)
     QSqlDatabase::removeDatabase(conn);
 }
 
+namespace {
 // Makes `name` as a copy of a database that already holds the base schema. The
 // prepared database is made once per schema (its name carries the schema's digest) by
 // whichever suite comes first, under an advisory lock; every later fixture of the run

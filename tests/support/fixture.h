@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/db.h"
+#include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 // A temporary program folder with its own cnI.ini and a fresh current-year database
@@ -46,6 +48,10 @@ private:
     QString path_setting_;
     QString cur_db_, old_db_;
 };
+
+// Runs `f` on a connection to the PostgreSQL server's maintenance database, reached as
+// the DATABASE/PATH `setting` says; nothing when it cannot be opened.
+void with_pg_admin(const QString& setting, const std::function<void(QSqlDatabase&)>& f);
 
 // In initTestCase(): skips (or fails when PostgreSQL is required) when the fixture
 // could not be made.

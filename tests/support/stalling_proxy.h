@@ -1,6 +1,7 @@
 #pragma once
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <fcntl.h>
@@ -17,7 +18,8 @@
 // server to stop answering without stopping it. stall() leaves what every open connection
 // sends unread for a while (a server whose processes have stopped, then go on);
 // drop_answers() passes requests on but keeps the server's answers back (a network lost
-// after a request went out). Connections made afterwards pass freely.
+// after a request went out). Connections made afterwards pass freely, unless
+// refuse_connections() has the proxy hang up on them at once (a server out of reach).
 class StallingProxy {
 public:
     explicit StallingProxy(const QString& server_socket) : server_socket_(server_socket)
@@ -66,6 +68,11 @@ public:
         set_mode(Mode::Stalled);
     }
     void drop_answers() { set_mode(Mode::AnswersDropped); }
+    void refuse_connections(bool refuse)
+    {
+        std::lock_guard lock(m_);
+        refuse_ = refuse;
+    }
 
 private:
     enum class Mode { Pass, Stalled, AnswersDropped };
@@ -145,7 +152,7 @@ private:
             std::lock_guard lock(m_);
             if (fds[1].revents) {
                 const int client = ::accept(listener_, nullptr, nullptr);
-                const int server = client >= 0 ? connect_server() : -1;
+                const int server = client >= 0 && !refuse_ ? connect_server() : -1;
                 if (server >= 0) pairs_.push_back({client, server, Mode::Pass});
                 else if (client >= 0) ::close(client);
             }
@@ -174,6 +181,7 @@ private:
     int wake_[2] = {-1, -1};
     std::mutex m_;
     bool stop_ = false;
+    bool refuse_ = false;
     std::chrono::steady_clock::time_point stalled_until_;
     std::vector<Pair> pairs_;
     std::thread thread_;
