@@ -56,7 +56,7 @@ PurchaseRateWalk::Sums PurchaseRateWalk::read(const DateSpan& span)
     }
     bills.documents.all_of = journal_totals::doc::purchase_bill;
     bought.purchases = journal_totals::sums(c, bills).debit.value_or(Money());
-    if (item_takes_trading_expenses(item_name_)) bought.expenses = trading_expense_debits(span, false);
+    if (item_takes_trading_expenses(item_name_)) bought.expenses = trading_expense_debits(span);
     db::Params q{s.current_fid, item_id_};
     // A lot whose quintals or kilograms are empty counts what it has.
     const auto lots = c.first("SELECT SUM(quintal) AS q, SUM(kg) AS kg FROM daily_entry_master "
@@ -102,15 +102,14 @@ Money purchase_average_rate_before(const QDate& date, qint64 item_id)
 
 bool item_takes_trading_expenses(const QString& item_name) { return item_name == QLatin1String("Dry Chillies"); }
 
-Money trading_expense_debits(const DateSpan& span, bool purchase_bills_only)
+Money trading_expense_debits(const DateSpan& span)
 {
     open_connection();
     db::Params p{g().current_fid};
-    QString sql = "SELECT SUM(c.debit) AS dr, SUM(c.credit) AS cr FROM cash_book c "
-                  "INNER JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
-                  "WHERE c.fid = ? AND h.is_expense_account = 1" +
-                  span_condition("c.tr_dt", span, p);
-    if (purchase_bills_only) sql += " AND c.p_bl_no IS NOT NULL";
+    const QString sql = "SELECT SUM(c.debit) AS dr, SUM(c.credit) AS cr FROM cash_book c "
+                        "INNER JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
+                        "WHERE c.fid = ? AND h.is_expense_account = 1 AND c.p_bl_no IS NOT NULL" +
+                        span_condition("c.tr_dt", span, p);
     const auto r = main_db().first(sql, p);
     return r ? r->money("dr") - r->money("cr") : Money();
 }

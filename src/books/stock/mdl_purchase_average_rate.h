@@ -9,8 +9,10 @@
 // account ("<item> Purchase and Sales A/c" of the current firm): its debit balance
 // before the financial year plus its debits that belong to a purchase bill, and for the
 // item "Dry Chillies" alone (spelt exactly so) the net debits of the trading expense
-// accounts; the weight is the item's opening stock plus its billed lots. The rate is
-// cost / weight, held to four decimals (half to even), and 0 unless both are above 0.
+// accounts that belong to a purchase bill (so the year-end transfer of those accounts to
+// the trading account, which carries no bill, leaves the rate as it was); the weight is
+// the item's opening stock plus its billed lots. The rate is cost / weight, held to four
+// decimals (half to even), and 0 unless both are above 0.
 // Sets purchase_average_rate; leaves found_item_name, found_head_id (the account, 0
 // when missing) and found_opening_balance behind.
 
@@ -57,9 +59,9 @@ private:
 // exactly (the database would also take "dry chillies").
 bool item_takes_trading_expenses(const QString& item_name);
 // Debits minus credits of the current firm's trading expense accounts
-// (is_expense_account = 1) dated in the span; only the rows of a purchase bill when
-// `purchase_bills_only`.
-Money trading_expense_debits(const DateSpan& span, bool purchase_bills_only);
+// (is_expense_account = 1) dated in the span, of the rows that belong to a purchase bill
+// (p_bl_no): the expense part of the average rate, and of the stock ledger's day values.
+Money trading_expense_debits(const DateSpan& span);
 
 // Trading expense accounts: the accounts whose postings enter the average purchase rate.
 // A marked account always stands in group 9 (Direct Expenses). Both write through the

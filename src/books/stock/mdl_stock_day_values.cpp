@@ -27,7 +27,7 @@ StockDayValues stock_day_values(qint64 hid, const QDate& dt, qint64 item_id)
         {hid, dt, fid});
     item_details_by_id(item_id);
     const Money expenses =
-        item_takes_trading_expenses(g().found_item_name) ? trading_expense_debits(DateSpan{dt, dt.addDays(1)}, true) : Money();
+        item_takes_trading_expenses(g().found_item_name) ? trading_expense_debits(DateSpan{dt, dt.addDays(1)}) : Money();
     if (r) {
         v.pur_val_on_a_day = r->money("own") + expenses;
         v.sale_ret_val = r->money("sale_ret");

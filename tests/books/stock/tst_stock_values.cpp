@@ -139,7 +139,9 @@ private slots:
         QTest::newRow("before the day of the bill") << "Byadgi Chilli" << "before" << d(7, 1) << "0.0000";
         QTest::newRow("opening stock at the balance before the year") << "Kapas" << "before" << d(4, 1) << "10.0000";
         QTest::newRow("a lot of whole quintals") << "Kapas" << "upto" << d(7, 2) << "7.5000";
-        QTest::newRow("Dry Chillies take every expense") << "Dry Chillies" << "upto" << d(6, 4) << "1.4500";
+        // The expense of a purchase bill counts; the hand voucher's 55 without one does not.
+        QTest::newRow("Dry Chillies take the purchase bills' expenses") << "Dry Chillies" << "upto" << d(6, 4)
+                                                                        << "0.9000";
         QTest::newRow("Dry Chillies before the expenses") << "Dry Chillies" << "before" << d(6, 4) << "0.0000";
         QTest::newRow("dry chillies take none") << "dry chillies" << "upto" << d(6, 4) << "0.0000";
         QTest::newRow("a cost below zero gives no rate") << "Cotton" << "upto" << d(7, 1) << "0.0000";
