@@ -2,6 +2,7 @@
 #include "books/final_accounts/frm_trading.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_format.h"
 #include "common/mdl_user_rights.h"
 #include "platform/forms/grid.h"
 #include "support/fixture.h"
@@ -13,6 +14,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 // The trading window by its keys and buttons over the seeded year: the statement on
@@ -38,6 +40,52 @@ class TstTradingWindow : public QObject {
     }
     static QColor text_colour(QLineEdit* box) { return box->palette().color(QPalette::Text); }
     static void key(frm_trading* f, int k) { QTest::keyClick(f->focusWidget() ? f->focusWidget() : f, Qt::Key(k)); }
+
+    // The accounts of a printed trading and profit and loss statement, read from the
+    // print's text: per account, the sums of the amounts printed on each side above its
+    // "Total" line, the two totals printed there, and the line that balances it ("Net
+    // Profit 4,175.00"). An amount belongs to the side whose "Amount" heading it ends under.
+    struct PrintedAccount {
+        QString name;
+        Money left, right;              // the lines' amounts
+        Money total_left, total_right;  // as the Total line prints them
+        QStringList closing;            // "Gross Profit 7,975.00"
+    };
+    static std::vector<PrintedAccount> printed_accounts(const QString& text)
+    {
+        const QStringList lines = text.split('\n');
+        std::vector<int> ends;
+        for (const QString& l : lines)
+            if (l.startsWith("Item") && l.count("Amount") == 2) {
+                for (int at = l.indexOf("Amount"); at >= 0; at = l.indexOf("Amount", at + 1)) ends.push_back(at + 6);
+                break;
+            }
+        if (ends.size() != 2) return {};
+        const QRegularExpression money("-?[0-9][0-9,]*\\.[0-9][0-9](?![0-9])");
+        const QRegularExpression balancing("(?<!By )(Gross|Net) (Profit|Loss)");
+        std::vector<PrintedAccount> out;
+        for (const QString& l : lines) {
+            if (l == "Trading Account" || l == "Profit And Loss Account") {
+                out.push_back({l, {}, {}, {}, {}, {}});
+                continue;
+            }
+            if (out.empty()) continue;
+            PrintedAccount& a = out.back();
+            const bool total = l.startsWith("Total ");
+            for (auto m = money.globalMatch(l); m.hasNext();) {
+                const auto hit = m.next();
+                const int end = int(hit.capturedEnd());
+                const Money amount = Money::from_text(hit.captured().remove(','));
+                if (end != ends[0] && end != ends[1]) continue;
+                Money& side = total ? (end == ends[0] ? a.total_left : a.total_right)
+                                    : (end == ends[0] ? a.left : a.right);
+                side += amount;
+                const auto b = balancing.match(l);
+                if (!total && b.hasMatch()) a.closing << b.captured() + " " + hit.captured();
+            }
+        }
+        return out;
+    }
 
 private slots:
     void initTestCase()
@@ -239,6 +287,60 @@ private slots:
         QVERIFY(ui::seam().reports[0].formula.endsWith("{Daily_Entry_Master.it_id}=" + QString::number(y.dal)));
         QCOMPARE(ui::seam().reports[1].name, QString("trading_and_pl"));
         QVERIFY(ui::seam().reports[1].text.contains("By Gross Profit"));
+    }
+
+    // Every amount that makes up a printed Total is printed above it, and each account's
+    // two sides close equal on the line that balances them: the gross profit (or loss) of
+    // the trading account and the net profit (or loss) as the screen shows them.
+    void printed_totals_are_their_lines_data()
+    {
+        QTest::addColumn<QString>("hamali");
+        QTest::addColumn<QString>("commission");
+        QTest::addColumn<QString>("rent");
+        QTest::addColumn<QString>("salary");
+        QTest::addColumn<QStringList>("trading");
+        QTest::addColumn<QStringList>("profit_and_loss");
+        QTest::newRow("a profit") << "3000" << "1200" << "2000" << "3000" << QStringList{"Gross Profit 7,975.00"}
+                                  << QStringList{"Net Profit 4,175.00"};
+        // Incomes alone: the expense side's Total was 0.00 against 23,998.25.
+        QTest::newRow("incomes alone") << "3000" << "16023.25" << "0" << "0" << QStringList{"Gross Profit 7,975.00"}
+                                       << QStringList{"Net Profit 23,998.25"};
+        QTest::newRow("a net loss") << "3000" << "1200" << "2000" << "10000" << QStringList{"Gross Profit 7,975.00"}
+                                    << QStringList{"Net Loss 2,825.00"};
+        QTest::newRow("a gross loss") << "11000" << "1200" << "2000" << "3000" << QStringList{"Gross Loss 25.00"}
+                                      << QStringList{"Net Loss 3,825.00"};
+    }
+    void printed_totals_are_their_lines()
+    {
+        QFETCH(QString, hamali);
+        QFETCH(QString, commission);
+        QFETCH(QString, rent);
+        QFETCH(QString, salary);
+        QFETCH(QStringList, trading);
+        QFETCH(QStringList, profit_and_loss);
+        const std::pair<qint64, QString> amounts[] = {{y.hamali, hamali}, {y.commission, commission},
+                                                      {y.rent, rent}, {y.salary, salary}};
+        for (const auto& [hd, amount] : amounts) {
+            main_db().exec("UPDATE cash_book SET debit = ? WHERE hd_id = ? AND debit IS NOT NULL",
+                           {Money::from_text(amount), hd});
+            main_db().exec("UPDATE cash_book SET credit = ? WHERE hd_id = ? AND credit IS NOT NULL",
+                           {Money::from_text(amount), hd});
+        }
+        main_db().exec("DELETE FROM cash_book WHERE (credit = 0 OR debit = 0)");
+        auto* f = open();
+        f->cmd_print_Click();
+        QCOMPARE(ui::seam().reports.size(), size_t(1));
+        const std::vector<PrintedAccount> accounts = printed_accounts(ui::seam().reports[0].text);
+        QCOMPARE(int(accounts.size()), 2);
+        for (const PrintedAccount& a : accounts) {
+            QCOMPARE(a.total_left, a.left);
+            QCOMPARE(a.total_right, a.right);
+            QCOMPARE(a.total_left, a.total_right);
+        }
+        QCOMPARE(accounts[0].closing, trading);
+        QCOMPARE(accounts[1].closing, profit_and_loss);
+        QCOMPARE(profit_and_loss[0].section(' ', 2).remove(','),
+                 format_00_00(trading::text_value(f->txt_net->text()).abs()));
     }
 
     void regrouping_from_the_group_box_data()
