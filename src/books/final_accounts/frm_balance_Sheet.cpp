@@ -1,9 +1,10 @@
 #include "books/final_accounts/frm_balance_Sheet.h"
+#include "common/mdl_grid.h"
 #include "common/mdl_messages.h"
+#include "common/mdl_road_links.h"
 #include "common/mdl_style.h"
 #include "platform/db.h"
 #include "platform/forms/grid.h"
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +24,8 @@ void lay_out_side(Grid* grid, const std::vector<balance_sheet::Line>& lines)
     for (int c = 0; c < 4; ++c) grid->set_col_width(c, widths[c]);
     for (int r = 0; r < int(lines.size()); ++r)
         for (int c = 0; c < 4; ++c) grid->set_text_matrix(r + 1, c, lines[r][c]);
+    // A long account or group name ("Purchase Commission Account") shows whole.
+    widen_cols_to_texts(grid);
 }
 
 }
@@ -48,10 +51,14 @@ frm_balance_Sheet::frm_balance_Sheet()
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
+void frm_balance_Sheet::show_for(Form* opener)
+{
+    opener_ = opener;
+    show_modeless();
+}
+
 void frm_balance_Sheet::form_load()
 {
-    // The form that opens the sheet is the active one; the trading account hides itself.
-    opener_ = QApplication::activeWindow();
     setWindowState(windowState() | Qt::WindowMaximized);
     style_form(this);
     try {
@@ -66,7 +73,11 @@ void frm_balance_Sheet::form_load()
 
 void frm_balance_Sheet::form_unload(bool&)
 {
-    if (opener_ && opener_ != this && !opener_->isVisible()) opener_->show();
+    // The operator is never left without a window.
+    if (opener_ && opener_ != this && !opener_->isVisible())
+        opener_->show_modeless();
+    else if (!forms::other_form_visible(this))
+        open_main_menu();
 }
 
 bool frm_balance_Sheet::form_key_down(QKeyEvent* e)

@@ -10,10 +10,15 @@ class QPushButton;
 
 // "Balance Sheet": the liabilities (left) and the assets (right) of the current firm up to
 // the year's last day, computed once when the form loads; "&Print" prints them. Esc closes
-// the form, which brings back the form it was opened from when that one had hidden itself.
+// the form, which brings back the form that hid itself to open it (the trading account),
+// or the main menu when no other form is left on screen.
 class frm_balance_Sheet : public Form {
 public:
     frm_balance_Sheet();
+
+    // Shows the sheet for `opener`, which hides itself meanwhile: closing the sheet shows
+    // it again.
+    void show_for(Form* opener);
 
     QLabel* Label1 = nullptr;  // "Balance Sheet"
     Grid* msgflx = nullptr;        // liabilities
@@ -31,5 +36,5 @@ protected:
 
 private:
     balance_sheet::Sheet sheet_;
-    QPointer<QWidget> opener_;
+    QPointer<Form> opener_;
 };

@@ -1,4 +1,5 @@
 #include "books/final_accounts/frm_trading.h"
+#include "books/final_accounts/frm_balance_Sheet.h"
 #include "books/final_accounts/mdl_declarations.h"
 #include "books/final_accounts/mdl_trading_closing.h"
 #include "common/app_state.h"
@@ -246,7 +247,7 @@ frm_trading::frm_trading()
     });
     connect(cmd_balance_sheet, &QPushButton::clicked, this, [this] {
         hide();
-        open_form("frm_balance_Sheet");
+        forms::get<frm_balance_Sheet>()->show_for(this);
     });
     connect(MSFlexGrid1, &Grid::double_clicked, this, [this](int r, int c) { MSFlexGrid1_DblClick(r, c); });
     connect(MSFlexGrid1, &Grid::key_pressed, this, [this](QKeyEvent* e) {

@@ -1,4 +1,6 @@
 #include "books/final_accounts/mdl_balance_sheet.h"
+#include "books/final_accounts/mdl_trading_statement.h"
+#include "books/final_accounts/mdl_trial_balance.h"
 #include "common/app_state.h"
 #include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
@@ -9,6 +11,7 @@
 #include "common/mdl_report.h"
 #include "platform/db.h"
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace balance_sheet {
@@ -106,8 +109,38 @@ Sheet compute()
         return m;
     };
 
+    // An account stands where its group places it. One that no group places (no group, a
+    // group that is gone, or a group with no place of its own such as "Others", where the
+    // postings create the accounts they need) stands on the side its balance falls, under
+    // its group's name or, with none, "Group Not Mentioned", as the trial balance lists it.
+    // The year-end closing accounts so placed belong to the profit and loss block: after
+    // the finalisation "Profit and Loss Account" carries the year's profit or loss. So
+    // every balance of the journal stands once on the sheet.
+    auto placed = [&](const Account& a) {
+        const auto gr = groups.find(a.gid);
+        return gr != groups.end() &&
+               (gr->second.pandl == 1 || gr->second.balshtcr == 1 || gr->second.balshtdr == 1 ||
+                gr->first == group_ids::sundry_creditors || gr->first == group_ids::sundry_debtors);
+    };
+    auto is_closing_account = [](const Account& a) {
+        return a.name.compare(trading::kTradingAccount, Qt::CaseInsensitive) == 0 ||
+               a.name.compare(trading::kProfitAndLossAccount, Qt::CaseInsensitive) == 0;
+    };
+    auto add_unplaced_blocks = [&](std::vector<Line>& lines, SheetSide side) {
+        std::map<qint64, std::vector<const Account*>> by_group;  // no group last
+        for (const Account& a : accounts) {
+            if (placed(a) || is_closing_account(a) || amount_of(a, side) <= Money()) continue;
+            by_group[groups.count(a.gid) ? a.gid : std::numeric_limits<qint64>::max()].push_back(&a);
+        }
+        for (const auto& [gid, list] : by_group)
+            add_block(lines, groups.count(gid) ? groups.at(gid).gnm : QString(trial_balance::kNoGroup), list, side);
+    };
+
     Sheet sheet;
-    const auto pl = accounts_where([](const Group& gr) { return gr.pandl == 1; });
+    std::vector<const Account*> pl = accounts_where([](const Group& gr) { return gr.pandl == 1; });
+    for (const Account& a : accounts)
+        if (!placed(a) && is_closing_account(a)) pl.push_back(&a);
+    std::sort(pl.begin(), pl.end(), [](const Account* a, const Account* b) { return a->hd_id < b->hd_id; });
     if (!pl.empty()) add_block(sheet.liabilities, "P and L Account", pl, SheetSide::liabilities);
     for (const Group* gr : placed_groups([](const Group& x) { return x.balshtcr == 1; },
                                          [](const Group& x) { return x.crpos; })) {
@@ -117,6 +150,7 @@ Sheet compute()
     }
     const Money creditors = net_of_group(group_ids::sundry_creditors, SheetSide::liabilities);
     if (!creditors.is_zero()) sheet.liabilities.push_back({"Sundry Creditors", "", "", format_00_00(creditors)});
+    add_unplaced_blocks(sheet.liabilities, SheetSide::liabilities);
     add_side_total(sheet.liabilities);
 
     for (const Group* gr : placed_groups([](const Group& x) { return x.balshtdr == 1; },
@@ -127,6 +161,7 @@ Sheet compute()
     }
     const Money debtors = net_of_group(group_ids::sundry_debtors, SheetSide::assets);
     if (!debtors.is_zero()) sheet.assets.push_back({"Sundry Debtors", "", "", format_00_00(debtors)});
+    add_unplaced_blocks(sheet.assets, SheetSide::assets);
     sheet.assets.push_back({"Cash In Hand", "", "", format_00_00(non_posting_balance_upto(g().year_to, fid))});
     add_side_total(sheet.assets);
     return sheet;

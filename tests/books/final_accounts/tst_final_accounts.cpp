@@ -179,7 +179,8 @@ private slots:
                  (QStringList{"P and L Account|||", "|Sales|4000.00|", "|Rent|-700.00|3300.00",
                               "Capital Account|||", "|Capital|10000.00|10000.00",
                               "Bank OD A/C|||", "|SBI OD|2000.00|2000.00",
-                              "Sundry Creditors|||2500.00", "|||17800.00"}));
+                              "Sundry Creditors|||2500.00", "Group Not Mentioned|||",
+                              "|Loose Account|50.00|50.00", "|||17850.00"}));
         QCOMPARE(texts(s.assets),
                  (QStringList{"Current Assets|||00.00", "Bank Accounts|||", "|Canara Bank|5000.00|5000.00",
                               "Sundry Debtors|||2500.00", "Cash In Hand|||13300.00", "|||20800.00"}));

@@ -1,0 +1,323 @@
+#include "admin/mdl_firm_seeding.h"
+#include "books/final_accounts/frm_balance_Sheet.h"
+#include "books/final_accounts/frm_trading.h"
+#include "books/final_accounts/mdl_balance_sheet.h"
+#include "books/final_accounts/mdl_trading_closing.h"
+#include "books/final_accounts/mdl_trial_balance.h"
+#include "books/stock/mdl_purchase_average_rate.h"
+#include "books/stock_seed.h"
+#include "books/vouchers/mdl_cash_voucher.h"
+#include "common/app_state.h"
+#include "common/mdl_account_lookups.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_groups.h"
+#include "common/mdl_road_links.h"
+#include "common/mdl_user_rights.h"
+#include "platform/forms/grid.h"
+#include "purchase/verification/mdl_purchase_journal.h"
+#include "sales/mdl_vat_bill.h"
+#include "support/fixture.h"
+#include "support/layout_fit.h"
+#include "support/shown_messages.h"
+#include "support/vat_bill_seed.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using seed::d;
+using seed::rs;
+
+// The books of a new firm at the year's end: its balance sheet before and after the
+// finalisation, the trading statement drawn again after the closing it posted, the
+// balance sheet's way back to the form it came from and its texts on a 1366 x 768 screen.
+class TstYearEndBooks : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    int firms = 0;
+    qint64 chilli = 0, agent = 0, party = 0;
+
+    // A new firm as its creation seeds it (the standard accounts, none of them in a group)
+    // with a few days' trade: 1,500 kg of Dry Chillies bought on one purchase bill of
+    // 1,65,753.50 (the goods 1,60,153.50, commission 3,200.00 and cess 2,400.00, both
+    // trading expense accounts), 830 kg sold at 13,530.09 a quintal, and 50,000.00 of the
+    // buyer's cash taken on the year's last day. Its trading statement shows 670 kg closing
+    // at 110.50 (74,037.00) and a gross profit of 20,583.25.
+    void new_firm_with_trade()
+    {
+        db::Connection& c = main_db();
+        if (!c.scalar("SELECT 1 FROM item_group_master WHERE it_grp_nm = 'Dry Chillies'").isValid())
+            c.exec("INSERT INTO item_group_master (it_grp_nm) VALUES ('Dry Chillies')");
+        chilli = c.insert("INSERT INTO item_master (it_nm, uom, is_trading) VALUES ('Dry Chillies', 'Kg', 1)", {},
+                          "it_id");
+        const FirmSaveResult firm = create_firm({{"fnm", QString("New Traders %1").arg(++firms)}, {"pls", "Byadgi"}});
+        QVERIFY(firm.fid > 0);
+        g().current_fid = g().fid_arg = firm.fid;
+        open_connection();
+        for (const char* name : {"Purchase Commission Account", "Purchase Cess Account"})
+            mark_expense_account(*head_of_firm_named(c, firm.fid, name));
+        agent = seed::account("Ramu Agent", 1, group_ids::sundry_creditors);
+        party = seed::account("Ravi Traders", 1, group_ids::sundry_debtors, "Hubli");
+
+        const QDate bought = d(5, 10);
+        const qint64 lot = stock_seed::lot(agent, bought, chilli, 1, 1, 1500);
+        seed::bags(lot, 30, seed::Bag::gunny, 50);
+        PurchaseJournal bill;
+        bill.date = bought;
+        bill.p_bl_no = 1;
+        bill.agent = agent;
+        bill.it_id = chilli;
+        bill.item_name = "Dry Chillies";
+        bill.agents_bill_number = "1";
+        bill.grand_total = rs("165753.50");
+        bill.taxable_value = rs("160153.50");
+        bill.commission = Money(3200);
+        bill.cess = Money(2400);
+        bill.bags = 30;
+        bill.weight = 1500;
+        {
+            db::Transaction t(c);
+            post_purchase_bill_journal(c, bill);
+            t.commit();
+        }
+
+        vat_bill::Bill sale = seed::vat_bill_head(1, party, "0", "KA25 1234");
+        vat_bill::Line line;
+        line.item = "Dry Chillies";
+        line.it_id = chilli;
+        line.uom = "Kg";
+        line.bags = Money(17);
+        line.weight = Money(830);
+        line.rate = rs("13530.09");
+        sale.lines = {line};
+        vat_bill::SaveRequest request;
+        request.bill = sale;
+        request.number = 1;
+        vat_bill::save_bill(c, vat_bill::Context::current(), vat_bill::Family(), request);
+
+        save_cash_entries(c, g().year_to, {{"Ravi Traders", Money(50000), Money(), party, 0, "Cash Received"}});
+    }
+
+    static QStringList texts(const std::vector<balance_sheet::Line>& lines)
+    {
+        QStringList out;
+        for (const auto& l : lines) out << QStringList{l[0], l[1], l[2], l[3]}.join("|");
+        return out;
+    }
+    // The closing rows of the year's end: "account C|D amount", in the order written.
+    static QStringList closing_rows()
+    {
+        QStringList out;
+        for (const auto& r : main_db().query(
+                 "SELECT h.hd_nm, cb.credit, cb.debit FROM cash_book cb JOIN head_master h ON h.hd_id = cb.hd_id "
+                 "WHERE cb.fid = ? AND cb.jrnl = 1 AND cb.tr_dt = ? ORDER BY cb.sr_no",
+                 {g().current_fid, g().year_to}))
+            out << r.text("hd_nm") + (r.is_null("credit") ? " D " + r.money("debit").to_string(2)
+                                                          : " C " + r.money("credit").to_string(2));
+        return out;
+    }
+    // What the trading window shows: every cell of its three grids and its total boxes.
+    static QStringList shown(frm_trading* f)
+    {
+        QStringList out;
+        for (Grid* grid : {f->MSFlexGrid1, f->msg_Exp, f->msg_income})
+            for (int r = 0; r < grid->rows(); ++r) {
+                QStringList row;
+                for (int c = 0; c < grid->cols(); ++c) row << grid->text_matrix(r, c);
+                out << row.join('|');
+            }
+        for (QLineEdit* box : {f->txt_p, f->txt_pwt, f->txt_s, f->txt_swt, f->txt_grsf, f->txt_income,
+                               f->txt_expences, f->txt_net})
+            out << box->text();
+        return out;
+    }
+    static frm_trading* open_trading()
+    {
+        auto* f = forms::get<frm_trading>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        return f;
+    }
+    static void key(QWidget* w, int k) { QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key(k)); }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        add_standard_account_groups(main_db());
+    }
+    void cleanupTestCase()
+    {
+        forms::unload_all();
+        fx.reset();
+    }
+    void init()
+    {
+        seed::begin_vat_bill_test(fx->fid);
+        seed::clear_tables({"prcs_master", "shortage_master", "declared_values", "by_prd_master"});
+        set_all_rights(true);
+        new_firm_with_trade();
+    }
+    void cleanup()
+    {
+        forms::unload_all();
+        road_links() = default_road_links();
+    }
+
+    // The sheet balances: the accounts the new firm's seeding left without a group stand
+    // under "Group Not Mentioned" on the side their balance falls, as in the trial
+    // balance; after the finalisation the year's profit stands in the profit and loss
+    // block and the closing stock on the item's account. The cash of the year's last day
+    // counts.
+    void balance_sheet_of_a_new_firm_data()
+    {
+        QTest::addColumn<bool>("finalised");
+        QTest::addColumn<QStringList>("liabilities");
+        QTest::addColumn<QStringList>("assets");
+        QTest::newRow("before the finalisation")
+            << false
+            << QStringList{"P and L Account|||",
+                           "|Purchase Commission Account|-3200.00|",
+                           "|Purchase Cess Account|-2400.00|-5600.00",
+                           "Sundry Creditors|||165753.50",
+                           "Group Not Mentioned|||",
+                           "|Round Off Account|00.25|00.25",
+                           "|||160153.75"}
+            << QStringList{"Sundry Debtors|||62300.00",
+                           "Group Not Mentioned|||",
+                           "|Dry Chillies Purchase And Sales A/c|47853.75|47853.75",
+                           "Cash In Hand|||50000.00",
+                           "|||160153.75"};
+        QTest::newRow("after the finalisation")
+            << true
+            << QStringList{"P and L Account|||",
+                           "|Profit and Loss Account|20583.25|20583.25",
+                           "Sundry Creditors|||165753.50",
+                           "Group Not Mentioned|||",
+                           "|Round Off Account|00.25|00.25",
+                           "|||186337.00"}
+            << QStringList{"Sundry Debtors|||62300.00",
+                           "Group Not Mentioned|||",
+                           "|Dry Chillies Purchase And Sales A/c|74037.00|74037.00",
+                           "Cash In Hand|||50000.00",
+                           "|||186337.00"};
+    }
+    void balance_sheet_of_a_new_firm()
+    {
+        QFETCH(bool, finalised);
+        QFETCH(QStringList, liabilities);
+        QFETCH(QStringList, assets);
+        if (finalised) {
+            const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+            QCOMPARE(st.txt_grsf, QString("20583.25"));
+            QVERIFY(trading::post_trading_account(st.rows, st.txt_grsf).balanced);
+            QVERIFY(trading::post_profit_and_loss(st.incomes, st.expenses, st.txt_net, false).balanced);
+        }
+        const balance_sheet::Sheet s = balance_sheet::compute();
+        QCOMPARE(texts(s.liabilities), liabilities);
+        QCOMPARE(texts(s.assets), assets);
+    }
+
+    // The trial balance as on a day counts that day's postings: the cash taken on the
+    // year's last day, not yet the day before.
+    void trial_balance_as_on_a_day_with_postings_data()
+    {
+        QTest::addColumn<QDate>("as_on");
+        QTest::addColumn<QString>("debtor");
+        QTest::addColumn<QString>("cash");
+        QTest::newRow("the day of the cash") << d(3, 31) << "62300.00" << "50000.00";
+        QTest::newRow("the day before") << d(3, 30) << "112300.00" << "00.00";
+        QTest::newRow("the day of the sale") << d(6, 10) << "112300.00" << "00.00";
+        QTest::newRow("the day before the sale") << d(6, 9) << "" << "00.00";
+    }
+    void trial_balance_as_on_a_day_with_postings()
+    {
+        QFETCH(QDate, as_on);
+        QFETCH(QString, debtor);
+        QFETCH(QString, cash);
+        const std::vector<trial_balance::Line> lines = trial_balance::lines(trial_balance::View::full, as_on);
+        QString party_debit;
+        for (const trial_balance::Line& l : lines)
+            if (l.hd_id == party) party_debit = trial_balance::cell_text(l.debit);
+        QCOMPARE(party_debit, debtor);
+        QCOMPARE(lines.back().name, QString("Cash In Hand"));
+        QCOMPARE(trial_balance::cell_text(lines.back().debit), cash);
+    }
+
+    // F6, "Finalize", "&Finalize": the statement drawn again after the posting shows what
+    // it posted (the year-end transfer of the expense accounts leaves the average rate as
+    // it was), and "&Finalize" pressed again books the same figures.
+    void statement_after_the_finalisation()
+    {
+        auto* f = open_trading();
+        const QStringList before = shown(f);
+        QCOMPARE(f->txt_grsf->text(), QString("20583.25"));
+        QVERIFY(before.contains("||||Closing @ 110.50|6-70.0|74037.00|" + QString::number(chilli) + "||Dry Chillies"));
+        key(f, Qt::Key_F6);
+        f->cmd_trading->click();
+        ui::seam().answers = {ui::vbYes};
+        f->Command2->click();
+        QCOMPARE(ui::seam().last()->text, QString("Finalization Done Successfully"));
+        QCOMPARE(shown(f), before);
+        const QStringList posted = closing_rows();
+        QVERIFY(posted.contains("Dry Chillies Purchase And Sales A/c D 74037.00"));
+        QVERIFY(posted.contains("Profit and Loss Account C 20583.25"));
+
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes};
+        key(f, Qt::Key_F6);
+        f->Command2->click();
+        QCOMPARE(ui::seam().last()->text, QString("Finalization Done Successfully"));
+        QCOMPARE(closing_rows(), posted);
+        QCOMPARE(shown(f), before);
+        // The stock ledger values the stock at the same rate.
+        QCOMPARE(PurchaseRateWalk(chilli).rate_upto(g().year_to), rs("110.5023"));
+    }
+
+    // Closing the sheet brings back the form that hid itself for it, and the menu when no
+    // form is left on screen; the trial balance details stay as they were.
+    void closing_the_balance_sheet_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("from the trading account") << "trading" << false;
+        QTest::newRow("with no form left behind it") << "" << true;
+    }
+    void closing_the_balance_sheet()
+    {
+        QFETCH(QString, opener);
+        QFETCH(bool, menu);
+        int menus = 0;
+        road_links().main_menu = [&] { ++menus; };
+        frm_trading* trading = nullptr;
+        if (opener == "trading") {
+            trading = open_trading();
+            trading->cmd_balance_sheet->click();
+            QVERIFY(!trading->isVisible());
+        } else {
+            forms::get<frm_balance_Sheet>()->show_modeless();
+        }
+        auto* sheet = forms::find<frm_balance_Sheet>();
+        QVERIFY(sheet && sheet->isVisible());
+        QApplication::setActiveWindow(sheet);
+        key(sheet, Qt::Key_Escape);
+        QVERIFY(!forms::find<frm_balance_Sheet>());
+        if (trading) QVERIFY(trading->isVisible());
+        QCOMPARE(menus, menu ? 1 : 0);
+    }
+
+    // On a 1366 x 768 screen no caption, account name or amount of the sheet is cut, and
+    // nothing lies outside the window or over another control.
+    void balance_sheet_texts_show_whole()
+    {
+        auto* sheet = forms::get<frm_balance_Sheet>();
+        sheet->show_modeless();
+        QCOMPARE(sheet->msgflx->text_matrix(2, 1), QString("Purchase Commission Account"));
+        QCOMPARE(layout_faults(sheet, QSize(1366, 738)), QStringList());
+        QCOMPARE(cut_form_texts(sheet), QStringList());
+    }
+};
+
+QTEST_MAIN(TstYearEndBooks)
+#include "tst_year_end_books.moc"
