@@ -160,6 +160,8 @@ void upgrade_database()
     // The GST purchase screens mark their lines and bag rows; the account statement
     // opens a bill on the screen its mark names.
     for (const char* table : {"daily_entry_master", "ind_wt_master"}) ensure_column(table, "bill_form", "varchar(100)");
+    // A supplier's credit note keeps the supplier's number as typed beside its lines.
+    ensure_column("sales_return_master", "party_invoice_number", "varchar(100)");
     ensure_column("daily_entry_master", "tds_rate", "money");
     ensure_column("daily_entry_master", "narration", "varchar(250)");
     // A consignment bill keeps its charge boxes in columns of its own.

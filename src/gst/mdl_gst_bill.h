@@ -341,9 +341,11 @@ std::optional<StoredBill> load_supplier_bill(db::Connection& c, const Context& c
                                              const QString& supplier_number);
 // A number that a bill of another family carries in the firm's table: one with neither a
 // screen's mark nor a GST kind (a VAT-days bill, a direct export; consignment and PCA
-// bills, numbered on their own, left out). The refusal of its recall names the menu entry
-// that keeps it ("Bill No 2 Belongs To Sale Bills - Direct Export."); nullopt when no such
-// bill has the number. A GST screen never recalls, re-saves or removes such a bill.
+// bills, numbered on their own, left out), or, for a bill (not a proforma), one that
+// another GST screen marked as its own (a GST cash sale, a GST debit note). The refusal
+// of its recall names the menu entry that keeps it ("Bill No 2 Belongs To Sale Bills -
+// Direct Export.", "Bill No 8 Belongs To GST Sale Bills - Cash Sales."); nullopt when no
+// such bill has the number. A GST screen never recalls, re-saves or removes such a bill.
 std::optional<Refusal> other_family_refusal(db::Connection& c, const Context& ctx, const Doc& doc, qint64 number);
 // The leading number of a supplier's bill number ("102/17" is 102, "A-102" 0): the bill's
 // voch_no on its postings and stock rows.

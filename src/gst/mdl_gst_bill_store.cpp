@@ -475,21 +475,57 @@ std::optional<StoredBill> load_supplier_bill(db::Connection& c, const Context& c
     return load_rows(c, ctx, doc, ref);
 }
 
-std::optional<Refusal> other_family_refusal(db::Connection& c, const Context& ctx, const Doc& doc, qint64 number)
+namespace {
+
+// The menu entry of the sale bills that keeps the VAT-days bills of a kind.
+QString vat_days_entry(const db::Row& r)
 {
-    if (number <= 0 || (doc.purchase && !doc.proforma)) return std::nullopt;
-    const auto r = c.first("SELECT tp FROM " + db::checked_identifier(doc.table) + " WHERE " +
-                               other_family_condition(doc) + " ORDER BY sr_no LIMIT 1",
-                           {number, ctx.fid});
-    if (!r) return std::nullopt;
-    // The menu entry of the sale bills that keeps bills of the kind.
     static const std::map<int, const char*> entries{{1, "Local Sales"},    {2, "With C Form"},
                                                     {5, "H Form Bill"},    {6, "Without C Form"},
                                                     {7, "Cash Sales"},     {8, "Stock Transfer"},
                                                     {9, "E1 Form Sales"},  {10, "Direct Export"},
                                                     {11, "Purchase Return"}};
-    const auto entry = r->is_null("tp") ? entries.end() : entries.find(r->i32("tp"));
-    const QString where = entry == entries.end() ? QString("Another Screen") : QString("Sale Bills - ") + entry->second;
+    const auto entry = r.is_null("tp") ? entries.end() : entries.find(r.i32("tp"));
+    return entry == entries.end() ? QString("Another Screen") : QString("Sale Bills - ") + entry->second;
+}
+
+// Where the operator finds the documents a GST screen marked with its name: its menu
+// entry, or the quantity bill's voucher kind.
+QString gst_screen_entry(const db::Row& r)
+{
+    static const std::map<QString, const char*> entries{{"frm_gst_sale_bill", "GST Sale Bills - Goods Invoice"},
+                                                        {"frm_gst_service_bill", "GST Sale Bills - Service Invoice"},
+                                                        {"frm_gst_debit_note",
+                                                         "GST Sale Bills - Debit Note(Purchase Return)"},
+                                                        {"frm_gst_cash_sales", "GST Sale Bills - Cash Sales"}};
+    const QString form = r.text("bill_form").trimmed().toLower();
+    if (form == QLatin1String("frm_gst_sale_only_qty")) {
+        const QString kind = r.text("vochtype").trimmed();
+        return kind.isEmpty() ? QString("Quantity Bills") : "Quantity Bills - " + kind;
+    }
+    const auto entry = entries.find(form);
+    return entry == entries.end() ? QString("Another Screen") : QString(entry->second);
+}
+
+} // namespace
+
+std::optional<Refusal> other_family_refusal(db::Connection& c, const Context& ctx, const Doc& doc, qint64 number)
+{
+    if (number <= 0 || (doc.purchase && !doc.proforma)) return std::nullopt;
+    const QString table = db::checked_identifier(doc.table);
+    QString where;
+    if (const auto r = c.first("SELECT tp FROM " + table + " WHERE " + other_family_condition(doc) +
+                                   " ORDER BY sr_no LIMIT 1",
+                               {number, ctx.fid}))
+        where = vat_days_entry(*r);
+    else if (doc.proforma)
+        return std::nullopt;
+    else if (const auto s = c.first("SELECT bill_form, vochtype FROM " + table + " WHERE " + number_condition(doc) +
+                                        " AND bill_form IS NOT NULL AND bill_form <> ? ORDER BY sr_no LIMIT 1",
+                                    {number, ctx.fid, doc.bill_form}))
+        where = gst_screen_entry(*s);
+    else
+        return std::nullopt;
     return Refusal(QString("Bill No %1 Belongs To %2.").arg(number).arg(where), "Sorry", ui::vbInformation,
                    "txt_inv_no");
 }

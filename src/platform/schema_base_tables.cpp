@@ -1331,6 +1331,8 @@ const std::vector<TableDef>& base_tables()
             {"amt6", "money", false},
             {"amt7", "money", false},
             {"aft_lr_frt", "varchar(250)", false},
+            // A supplier's credit note keeps the supplier's number as typed ("CN-81").
+            {"party_invoice_number", "varchar(100)", false},
         }},
         {"shortage_master", false, {
             {"fid", "bigint", false},

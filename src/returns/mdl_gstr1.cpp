@@ -3,6 +3,8 @@
 #include "common/mdl_excel_export.h"
 #include "common/mdl_format.h"
 #include "common/mdl_dealer_types.h"
+#include "gst/cash_sales/frm_gst_cash_sales.h"
+#include "gst/mdl_gst_bill.h"
 #include "platform/db.h"
 #include <QDir>
 #include <QLocale>
@@ -17,29 +19,42 @@ const Money kUnlistedIgstRate = Money::from_units(1000);   // 0.10
 // Invoices to unregistered parties above this value are large (B2CL).
 const Money kLargeInvoiceValue = Money(250000);
 
+// What tells two documents of one number, date and party apart: the screen that wrote
+// them and their voucher kind (a quantity bill's sale and its debit note are numbered
+// in series of their own). Older rows carry neither.
+QString document_columns(const QString& prefix)
+{
+    return "COALESCE(" + prefix + "bill_form, '') AS doc_form, COALESCE(" + prefix + "vochtype, '') AS doc_kind";
+}
+QString document_grouping(const QString& prefix)
+{
+    return prefix + "invoice_number, " + prefix + "tranct_date, " + prefix + "hid, COALESCE(" + prefix +
+           "bill_form, ''), COALESCE(" + prefix + "vochtype, '')";
+}
+
 // The firm's invoices of the period with their summed amounts and the bill's own
 // values, joined to the party and its state code; `party_condition` picks the parties.
 db::Rows invoices(qint64 fid, const QDate& from, const QDate& to, const QString& party_condition,
                   const db::Params& party_params)
 {
     const QString sql =
-        "SELECT i.invoice_number, i.tranct_date, i.hid, i.s_amt, i.s_tax, i.listed, "
+        "SELECT i.invoice_number, i.tranct_date, i.hid, i.doc_form, i.doc_kind, i.s_amt, i.s_tax, i.listed, "
         "h.grnd_ttl, h.frt_les, h.lr_frt, h.amt1, h.amt2, h.amt3, h.amt4, h.tp, "
         "p.hd_nm, p.gstn, p.st, s.state_code "
-        "FROM (SELECT l.invoice_number, l.tranct_date, l.hid, "
+        "FROM (SELECT l.invoice_number, l.tranct_date, l.hid, " + document_columns("l.") + ", "
         "  COALESCE(MIN(CASE WHEN l.grnd_ttl IS NOT NULL THEN l.sr_no END), MIN(l.sr_no)) AS head_sr, "
         "  SUM(COALESCE(l.amt, 0)) AS s_amt, "
         "  SUM(COALESCE(l.sgst_value, 0) + COALESCE(l.cgst_value, 0) + COALESCE(l.igst_value, 0)) AS s_tax, "
         "  MAX(CASE WHEN l.igst_rate <> ? THEN 1 ELSE 0 END) AS listed "
         "  FROM invoice_details_master l "
         "  WHERE l.fid = ? AND l.tranct_date BETWEEN ? AND ? AND l.invoice_number > 0 "
-        "  GROUP BY l.invoice_number, l.tranct_date, l.hid) i "
+        "  GROUP BY " + document_grouping("l.") + ") i "
         "JOIN invoice_details_master h ON h.sr_no = i.head_sr "
         "JOIN head_master p ON p.hd_id = i.hid AND p.fid = ? "
         "LEFT JOIN (SELECT state_name, MIN(state_code) AS state_code FROM states GROUP BY state_name) s "
         "  ON s.state_name = p.st "
         "WHERE " + party_condition +
-        " ORDER BY i.invoice_number, i.tranct_date, i.hid";
+        " ORDER BY i.invoice_number, i.tranct_date, i.hid, i.head_sr";
     db::Params params{kUnlistedIgstRate, fid, from, to, fid};
     params.insert(params.end(), party_params.begin(), party_params.end());
     return main_db().query(sql, params);
@@ -81,10 +96,11 @@ struct InvoiceRates {
     size_t largest = 0;
     Money largest_amount;
 };
-using InvoiceKey = std::tuple<qint64, qint64, qint64>;   // number, day, party
+using InvoiceKey = std::tuple<qint64, qint64, qint64, QString, QString>;   // number, day, party, screen, kind
 InvoiceKey invoice_key(const db::Row& r)
 {
-    return {r.i64("invoice_number"), r.date("tranct_date").toJulianDay(), r.i64("hid")};
+    return {r.i64("invoice_number"), r.date("tranct_date").toJulianDay(), r.i64("hid"),
+            r.text("doc_form").toLower(), r.text("doc_kind").toLower()};
 }
 
 // The rates of every invoice of the firm in the period, from one query over its lines.
@@ -92,9 +108,10 @@ std::map<InvoiceKey, InvoiceRates> invoice_rates(qint64 fid, const QDate& from, 
 {
     std::map<InvoiceKey, InvoiceRates> out;
     for (const db::Row& r :
-         main_db().query("SELECT invoice_number, tranct_date, hid, amt, igst_rate, sgst_rate FROM invoice_details_master "
-                         "WHERE fid = ? AND tranct_date BETWEEN ? AND ? AND invoice_number > 0 "
-                         "ORDER BY invoice_number, tranct_date, hid, sr_no",
+         main_db().query("SELECT invoice_number, tranct_date, hid, " + document_columns(QString()) +
+                             ", amt, igst_rate, sgst_rate FROM invoice_details_master "
+                             "WHERE fid = ? AND tranct_date BETWEEN ? AND ? AND invoice_number > 0 "
+                             "ORDER BY invoice_number, tranct_date, hid, sr_no",
                          {fid, from, to})) {
         InvoiceRates& inv = out[invoice_key(r)];
         const Rate rate = rate_of_line(r);
@@ -125,6 +142,21 @@ std::vector<RatePart> taxable_by_rate(const db::Row& head, const InvoiceRates& r
 }
 
 QString place_of_supply(const db::Row& r) { return r.text("state_code") + "-" + r.text("st"); }
+
+// A counter sale is supplied where the firm sells: its own state (the home state of the
+// GST bills when the firm's details name none), whatever the "Cash Sales" account holds.
+QString firm_place_of_supply(qint64 fid)
+{
+    const auto firm = main_db().first("SELECT st FROM firm_master WHERE fid = ?", {fid});
+    QString state = firm ? firm->text("st").trimmed() : QString();
+    if (state.isEmpty()) state = gst_bill::kHomeState;
+    const auto code = main_db().first("SELECT MIN(state_code) AS state_code FROM states WHERE state_name = ?", {state});
+    return (code ? code->text("state_code") : QString()) + "-" + state;
+}
+bool counter_sale(const db::Row& r)
+{
+    return r.text("doc_form").compare(gst_cash_bill_family().bill_form, Qt::CaseInsensitive) == 0;
+}
 
 QString number_text(const db::Row& r, const char* column)
 {
@@ -190,22 +222,29 @@ Gstr1Grid unregistered(Gstr1Section section, Size size, qint64 fid, const QDate&
     g.hide_when_empty = false;
     if (size == Size::large) g.empty_message = "Sorry No B2C-Large Transactions For The Month You Selected!";
     auto rates = invoice_rates(fid, from, to);
+    std::optional<QString> firm_place;
     for (const db::Row& r : rows) {
         if (r.is_null("grnd_ttl")) continue;
         const bool local = !r.is_null("tp") && r.i64("tp") == 1;
         const bool large = r.money("grnd_ttl") > kLargeInvoiceValue && !local;
         if (large != (size == Size::large)) continue;
+        QString place;
+        if (counter_sale(r)) {
+            if (!firm_place) firm_place = firm_place_of_supply(fid);
+            place = *firm_place;
+        } else {
+            place = place_of_supply(r);
+        }
         bool first = true;
         for (const RatePart& part : taxable_by_rate(r, rates[invoice_key(r)])) {
             if (!first) g.repeated_invoice_rows.push_back(int(g.rows.size()));
             first = false;
             if (size == Size::large) {
                 g.rows.push_back({number_text(r, "invoice_number"), gstr1_date_text(r.date("tranct_date")),
-                                  money_00_00(r.money("grnd_ttl")), place_of_supply(r), rate_text(part.rate),
+                                  money_00_00(r.money("grnd_ttl")), place, rate_text(part.rate),
                                   money_00_00(part.amount), QString(), QString()});
             } else {
-                g.rows.push_back({"OE", place_of_supply(r), rate_text(part.rate), money_00_00(part.amount), QString(),
-                                  QString()});
+                g.rows.push_back({"OE", place, rate_text(part.rate), money_00_00(part.amount), QString(), QString()});
             }
         }
     }
@@ -344,7 +383,7 @@ Gstr1Grid gstr1_hsn(qint64 fid, const QDate& from, const QDate& to)
         "LEFT JOIN (SELECT COALESCE(h.it_id, 0) AS item, "
         "  SUM(COALESCE(h.amt1, 0) + COALESCE(h.amt2, 0) + COALESCE(h.amt3, 0) + COALESCE(h.amt4, 0)) AS charges "
         "  FROM (SELECT COALESCE(MIN(CASE WHEN grnd_ttl IS NOT NULL THEN sr_no END), MIN(sr_no)) AS head_sr "
-        "    FROM invoice_details_master WHERE " + period + " GROUP BY invoice_number, tranct_date, hid) b "
+        "    FROM invoice_details_master WHERE " + period + " GROUP BY " + document_grouping(QString()) + ") b "
         "  JOIN invoice_details_master h ON h.sr_no = b.head_sr GROUP BY COALESCE(h.it_id, 0)) c "
         "  ON c.item = t.item "
         "LEFT JOIN item_master i ON i.it_id = t.item "

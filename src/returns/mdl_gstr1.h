@@ -11,7 +11,9 @@
 // firm and a period, as rows of finished cell texts in the layout of the portal's
 // offline tool, and the section's comma-separated file.
 //
-// An invoice is the set of a firm's bill lines with one number (above 0), date and party.
+// An invoice is the set of a firm's bill lines with one number (above 0), date and party,
+// written by one screen as one voucher kind: a quantity bill's sale and a debit note of
+// the same number, party and date are two invoices, each with its own value.
 // Its grand total, freight mode, lorry freight, other charges and bill kind are the
 // bill's own values, which the bill forms write on one row: the invoice's lowest row
 // carrying a grand total (else its lowest row). Amounts and taxes are summed over all
@@ -23,7 +25,8 @@
 // bill of 5 %, 12 % and 18 % lines filed at one rate would understate the tax. Each row
 // carries that rate's taxable value (its lines' amounts; the charges and the freight go
 // with the rate of the largest line, as the bill taxed them) and repeats the invoice's
-// number, date and value, as the portal's layout wants.
+// number, date and value, as the portal's layout wants. The place of supply is the
+// party's state; a counter cash sale's is the firm's own state.
 
 enum class Gstr1Section { B2B, B2CL, B2CS, HSN };
 

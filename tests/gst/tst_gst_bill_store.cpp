@@ -732,6 +732,48 @@ private slots:
         for (qint64 n : {3, 4, 5}) QVERIFY(!other_family_refusal(c(), ctx(), sales(), n));
     }
 
+    // A number another GST screen keeps as its own (the cash sale 8, the debit note 7, a
+    // service invoice, a quantity bill's debit note) recalls nothing on the goods invoice
+    // and is refused naming where it is kept; the screen that keeps it is refused nothing.
+    void another_screens_number_is_refused_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<qint64>("number");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("GST cash sale") << "cash" << qint64(8) << "Bill No 8 Belongs To GST Sale Bills - Cash Sales.";
+        QTest::newRow("GST debit note") << "note" << qint64(7)
+                                        << "Bill No 7 Belongs To GST Sale Bills - Debit Note(Purchase Return).";
+        QTest::newRow("service invoice") << "service" << qint64(9)
+                                         << "Bill No 9 Belongs To GST Sale Bills - Service Invoice.";
+        QTest::newRow("quantity debit note") << "quantity" << qint64(6)
+                                             << "Bill No 6 Belongs To Quantity Bills - Debit Note.";
+    }
+    void another_screens_number_is_refused()
+    {
+        QFETCH(QString, screen);
+        QFETCH(qint64, number);
+        QFETCH(QString, refusal);
+        const Family f = screen == "cash" ? cash() : screen == "note" ? note() : screen == "service" ? service() : qty();
+        const Doc own = screen == "quantity" ? voucher_doc(f, false, "Debit Note", false) : doc_of(f, false, false);
+        const qint64 party = screen == "cash" ? cash_sales_account(c(), ctx()) : party_local;
+        const Line l = screen == "service"    ? service_line(60, 50, "2")
+                       : screen == "quantity" ? qty_line(chilli, 10, "100", Kind::local)
+                                              : line(chilli, 100, "100", Kind::local);
+        save_as(f, bill(party, Kind::local, {l}), number, 0, own);
+
+        QVERIFY(!load_bill(c(), ctx(), sales(), number));
+        const auto r = other_family_refusal(c(), ctx(), sales(), number);
+        QVERIFY(r);
+        QCOMPARE(r->text(), refusal);
+        QCOMPARE(r->title(), QString("Sorry"));
+        QCOMPARE(r->field(), QString("txt_inv_no"));
+        QVERIFY(load_bill(c(), ctx(), own, number));
+        QVERIFY(!other_family_refusal(c(), ctx(), own, number));
+        // The goods invoice's own bills and a number nobody holds name no screen.
+        save(bill(party_local, Kind::local, {line(chilli, 100, "100", Kind::local)}), 3);
+        for (qint64 n : {qint64(3), qint64(4)}) QVERIFY(!other_family_refusal(c(), ctx(), sales(), n));
+    }
+
     // Bills of two families that an older program left under one number: each screen
     // recalls, re-saves, cancels and deletes its own bill with its own voucher, and the
     // other family's bill keeps its rows, its voucher and its cash receipt (the GST cash

@@ -259,7 +259,8 @@ private slots:
         QVERIFY(shown_texts().isEmpty());
     }
 
-    // The goods invoice's number: not recalled on the note, refused on its save.
+    // The goods invoice's number: not recalled on the note but refused naming the goods
+    // invoice, and refused on its save.
     void another_screens_number()
     {
         save_goods_invoice(71);
@@ -269,7 +270,8 @@ private slots:
         type_into(f->txt_inv_no, "71");
         key(f->txt_inv_no, Qt::Key_Return);
         QCOMPARE(f->msgflx_kot->rows(), 1);
-        QVERIFY(shown_texts().isEmpty());
+        QCOMPARE(shown_texts(), QStringList{"Bill No 71 Belongs To GST Sale Bills - Goods Invoice."});
+        ui::seam().reset();
         f->txt_item->setFocus();
         type_line(f, "50", "2", "100");
         ui::seam().answers = {ui::vbYes};

@@ -374,6 +374,34 @@ private slots:
         QVERIFY(f->credit_note_mode());
     }
 
+    // A credit note under the supplier's number "CN-81" keeps it: its credit-note lines
+    // carry it as typed, Enter on the number opens the note again, and the print shows it.
+    void credit_note_keeps_the_suppliers_number()
+    {
+        QVERIFY(stage_designs(fx->path("Reports"), {"urd_bill.json"}));
+        auto* f = open_form();
+        key(f->txt_ord_by, Qt::Key_F12);
+        type_header(f, "CN-81");
+        type_line(f, "Chil", "62.5", "2", "8000");
+        save(f);
+        const qint64 number = f->current_purchase_bill_no();
+        QVERIFY(number > 0);
+        QCOMPARE(c().scalar("SELECT party_invoice_number FROM sales_return_master WHERE tp = 200 AND hid = ?", {ravi})
+                     .toString(),
+                 QString("CN-81"));
+
+        f->cmd_clear_Click();
+        type_header(f, "CN-81");
+        QCOMPARE(f->current_purchase_bill_no(), number);
+        QVERIFY(f->credit_note_mode());
+        QCOMPARE(f->txt_inv_no->text(), QString("CN-81"));
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        ui::seam().reset();
+        f->cmd_print->click();
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        QVERIFY2(ui::seam().reports[0].text.contains("Inv No: CN-81 "), qPrintable(ui::seam().reports[0].text));
+    }
+
     // On a recalled bill a double-click on another column takes the line back for editing
     // (its rate rewritten, the bill reloaded); one on S No removes the line with its bag row.
     void line_edited_and_removed_from_the_grid()

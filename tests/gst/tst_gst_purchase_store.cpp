@@ -266,6 +266,54 @@ private slots:
         QVERIFY(!remove_bill(c(), ctx(), n));
     }
 
+    // Two credit notes of one supplier and date keep the supplier's numbers as typed: each
+    // is found and opened by its number, printed with it, and saving or removing one
+    // leaves the other's credit-note lines as they were.
+    void credit_notes_keep_the_suppliers_numbers_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("numbers with letters") << "CN-81" << "CN-82";
+        QTest::newRow("plain numbers") << "81" << "82";
+    }
+    void credit_notes_keep_the_suppliers_numbers()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QVERIFY(stage_designs(fx->path("Reports"), {"urd_bill.json"}));
+        const auto note = [&](const QString& inv, std::vector<Line> lines) {
+            Bill b = bill(std::move(lines), " " + inv + " ");
+            b.header.credit_note = true;
+            return b;
+        };
+        const Bill one = note(first, {line(chilli, 100, "8000")});
+        const qint64 n1 = save_bill(c(), ctx(), one, 0).number;
+        const qint64 n2 = save_bill(c(), ctx(), note(second, {line(cumin, 50, "9000"), line(chilli, 10, "8000")}), 0).number;
+        const auto lines_of = [&](const QString& inv) {
+            return count("SELECT count(*) FROM sales_return_master WHERE tp = 200 AND hid = ? AND party_invoice_number = ?",
+                         {ravi, inv});
+        };
+        QCOMPARE(lines_of(first), qint64(1));
+        QCOMPARE(lines_of(second), qint64(2));
+
+        QCOMPARE(find_bill(c(), ctx(), ravi, first), n1);
+        QCOMPARE(find_bill(c(), ctx(), ravi, second), n2);
+        const auto opened = load_bill(c(), ctx(), n1);
+        QVERIFY(opened && opened->bill.header.credit_note);
+        QCOMPARE(opened->bill.header.inv_no, first);
+        report::ReportControl control;
+        print_bill(control, fx->fid, n1);
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        QVERIFY2(ui::seam().reports[0].text.contains("Inv No: " + first + " "), qPrintable(ui::seam().reports[0].text));
+
+        save_bill(c(), ctx(), one, n1);
+        QCOMPARE(lines_of(first), qint64(1));
+        QCOMPARE(lines_of(second), qint64(2));
+        QVERIFY(remove_bill(c(), ctx(), n1));
+        QCOMPARE(lines_of(first), qint64(0));
+        QCOMPARE(lines_of(second), qint64(2));
+    }
+
     // The forced delete removes the one bill of the typed number; the date's delete takes
     // the firm's purchases of that date only.
     void forced_delete_and_delete_of_a_date()

@@ -3,6 +3,8 @@
 #include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_user_rights.h"
+#include "gst/cash_sales/frm_gst_cash_sales.h"
+#include "gst/debit_note/frm_gst_debit_note.h"
 #include "gst/mdl_gst_bill.h"
 #include "gst/sale_bill/frm_gst_sale_bill.h"
 #include "platform/forms/grid.h"
@@ -312,6 +314,39 @@ private slots:
         QCOMPARE(shown_texts().last(), QString(kNumberExists));
         QCOMPARE(other_bill(), before);
         QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(1));
+    }
+
+    // The number of a GST cash sale (8) or of a GST debit note (7) is refused at Enter
+    // naming the screen that keeps it; the goods invoice shows nothing of it.
+    void another_screens_number_data()
+    {
+        QTest::addColumn<bool>("cash");
+        QTest::addColumn<qint64>("number");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("GST cash sale") << true << qint64(8) << "Sorry: Bill No 8 Belongs To GST Sale Bills - Cash Sales.";
+        QTest::newRow("GST debit note") << false << qint64(7)
+                                        << "Sorry: Bill No 7 Belongs To GST Sale Bills - Debit Note(Purchase Return).";
+    }
+    void another_screens_number()
+    {
+        QFETCH(bool, cash);
+        QFETCH(qint64, number);
+        QFETCH(QString, message);
+        const Family fam = cash ? gst_cash_bill_family() : gst_debit_note_family();
+        SaveRequest r;
+        r.bill = stored_bill(cash ? cash_sales_account(c(), Context::current()) : party_local, Kind::local, false,
+                             Money(0));
+        r.number = number;
+        save_bill(c(), Context::current(), fam, doc_of(fam, false, false), r);
+
+        auto* f = open_form();
+        type_into(f->txt_inv_no, QString::number(number));
+        key(f->txt_inv_no, Qt::Key_Return);
+        QCOMPARE(shown_messages(), QStringList{message});
+        QCOMPARE(f->msgflx_kot->rows(), 1);
+        QVERIFY(f->txt_party_nm->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_inv_no));
+        QCOMPARE(f->txt_inv_no->selectedText(), QString::number(number));
     }
 
     // No to the save question writes nothing: the lines stay pending, the number proposed.

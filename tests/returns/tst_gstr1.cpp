@@ -1,10 +1,13 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_road_links.h"
+#include "gst/cash_sales/frm_gst_cash_sales.h"
 #include "gst/mdl_gst_bill.h"
+#include "gst/qty_bill/frm_gst_sale_only_qty.h"
 #include "masters/frmNewArrival.h"
 #include "masters/mdl_party_account.h"
 #include "masters/mdl_party_details.h"
+#include "admin/mdl_firm_details.h"
 #include "admin/mdl_firm_seeding.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
@@ -92,6 +95,27 @@ class TstGstr1 : public QObject {
     void sale(qint64 number, const QDate& date, qint64 hid, gst_bill::Kind kind, const std::vector<BillLine>& lines,
               const BillFoot& foot = {}, qint64 fid = 0)
     {
+        save_on(gst_bill::Family(), doc_of(gst_bill::Family(), false, false), number, date, hid, kind, lines, foot,
+                fid);
+    }
+    // The same through the quantity bill's save, as a sale or a debit note of its own series
+    // (one of each a line of one unit at its amount).
+    void quantity_bill(const QString& vochtype, qint64 number, const QDate& date, qint64 hid,
+                       const std::vector<BillLine>& lines, const BillFoot& foot = {})
+    {
+        const gst_bill::Family fam = gst_quantity_bill_family();
+        save_on(fam, voucher_doc(fam, false, vochtype, false), number, date, hid, gst_bill::Kind::local, lines, foot);
+    }
+    // The same through the counter cash bill's save, to its "Cash Sales" account.
+    void cash_sale(qint64 number, const QDate& date, const std::vector<BillLine>& lines)
+    {
+        const gst_bill::Family fam = gst_cash_bill_family();
+        save_on(fam, doc_of(fam, false, false), number, date,
+                gst_bill::cash_sales_account(c(), gst_bill::Context::current()), gst_bill::Kind::local, lines);
+    }
+    void save_on(const gst_bill::Family& fam, const gst_bill::Doc& doc, qint64 number, const QDate& date, qint64 hid,
+                 gst_bill::Kind kind, const std::vector<BillLine>& lines, const BillFoot& foot = {}, qint64 fid = 0)
+    {
         using namespace gst_bill;
         Bill b;
         Header& h = b.header;
@@ -125,7 +149,7 @@ class TstGstr1 : public QObject {
         SaveRequest r;
         r.bill = b;
         r.number = number;
-        save_bill(c(), ctx, Family(), doc_of(Family(), false, false), r);
+        save_bill(c(), ctx, fam, doc, r);
     }
     // A party saved as the party form saves it; a country other than India is then set
     // through the party details editor, the one writer of the country.
@@ -457,6 +481,59 @@ private slots:
         QCOMPARE(joined(g.total), total);
         if (rows.isEmpty()) QCOMPARE(g.empty_message, empty_message);
         QCOMPARE(g.has_negative(), negative);
+    }
+
+    // August's documents as the screens save them: a quantity sale and a debit note of the
+    // same number, party and date are two B2B rows, each with its own value and taxable
+    // value, the totals those of the two bills, and the HSN summary holds the charges of
+    // both; a counter cash sale is supplied in the firm's own state, whatever its account
+    // holds.
+    void documents_of_august_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("firm_state");
+        QTest::addColumn<QString>("note_charge");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("a sale and a debit note of one number") << int(Gstr1Section::B2B) << QString() << "0"
+            << QStringList{"29AABCR1234K1Z5|1|22-Aug-2017|1050.00|29-Karnataka|N|Regular||5.00|1000.00||Raja Traders",
+                           "29AABCR1234K1Z5|1|22-Aug-2017|1270.00|29-Karnataka|N|Regular||5.00|1210.00||Raja Traders"}
+            << "||   Total :|2320.00||||||2210.00||";
+        QTest::newRow("the debit note's charge in the HSN summary") << int(Gstr1Section::HSN) << QString() << "10"
+            << QStringList{"09042010|DRY CHILLIES|KG|03.00|5480.50|5220.00|00.00|130.25|130.25|"}
+            << "|   Total :||03.00|5480.50|5220.00|00.00|130.25|130.25|";
+        QTest::newRow("a cash sale in the firm's state") << int(Gstr1Section::B2CS) << "Karnataka" << "0"
+            << QStringList{"OE|29-Karnataka|5.00|3000.00||"} << "|   Total :||3000.00||";
+        QTest::newRow("a cash sale of a firm in Kerala") << int(Gstr1Section::B2CS) << "Kerala" << "0"
+            << QStringList{"OE|32-Kerala|5.00|3000.00||"} << "|   Total :||3000.00||";
+        QTest::newRow("a cash sale of a firm without a state") << int(Gstr1Section::B2CS) << "" << "0"
+            << QStringList{"OE|29-Karnataka|5.00|3000.00||"} << "|   Total :||3000.00||";
+    }
+    void documents_of_august()
+    {
+        QFETCH(int, section);
+        QFETCH(QString, firm_state);
+        QFETCH(QString, note_charge);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, total);
+        FirmDetailValues firm;
+        firm.texts = {{"st", firm_state}};
+        update_firm_details(fx->fid, firm);
+        const qint64 raja = party("Raja Traders", "Karnataka", "29AABCR1234K1Z5");
+        quantity_bill("Sales", 1, d(8, 22), raja, {{chillies, 1, "1000"}});
+        const QByteArray charge = note_charge.toLatin1();
+        quantity_bill("Debit Note", 1, d(8, 22), raja, {{chillies, 1, "1210"}}, {{charge.constData(), "0", "0"}});
+        cash_sale(2, d(8, 23), {{chillies, 1, "3000"}});
+        QCOMPARE(c().scalar("SELECT st FROM head_master WHERE hd_nm = 'Cash Sales'").toString(), QString());
+
+        const Gstr1Grid g = gstr1_section(Gstr1Section(section), fx->fid, d(8, 1), d(8, 31));
+        QStringList got;
+        for (const QStringList& r : g.rows) got << joined(r);
+        QCOMPARE(got, rows);
+        QCOMPARE(joined(g.total), total);
+        const QByteArray file = gstr1_file_bytes(Gstr1Section(section), g.headings, g.rows);
+        QCOMPARE(file.count("\r\n"), qsizetype(rows.size() + 1));
+        if (section == int(Gstr1Section::B2CS)) QVERIFY(file.contains(rows[0].section('|', 0, 1).replace('|', ',').toUtf8()));
     }
 
     void another_firms_bills_are_not_listed()

@@ -69,9 +69,9 @@ class TstVatReturn : public QObject {
     }
     // A local sale bill saved through the bill's own save.
     void save_sale(qint64 party, qint64 number, const char* kg, const char* rate, int kind = 1,
-                   bool freight_less = false)
+                   bool freight_less = false, const char* tax = "5")
     {
-        vat_bill::Bill b = seed::vat_bill_head(kind, party, "5", "KA25 1234");
+        vat_bill::Bill b = seed::vat_bill_head(kind, party, tax, "KA25 1234");
         b.lines = {chilli_line(kg, rate)};
         if (freight_less) {
             b.header.mode = vat_bill::FreightMode::less;
@@ -446,6 +446,46 @@ private slots:
         QCOMPARE(stopped.stop, QString("Resave Bill No : 62"));
         QCOMPARE(int(stopped.lines.size()), 1);
         QVERIFY(stopped.can_write());
+    }
+
+    // A month of every kind of interstate sale: the E1 bill, saved without a transaction
+    // type, is filed under "E1" and the gathering goes on past it; the purchase return,
+    // saved among the sale bills, is no sale and is in neither the register nor the file.
+    void every_sale_bill_of_the_month()
+    {
+        c().exec("UPDATE item_master SET m_code = 12, s_code = 7 WHERE it_id = ?", {chilli});
+        save_sale(registered, 1, "1324.1", "3000", 5, false, "00.00");  // H form: 39,723.00
+        save_sale(registered, 1, "100", "1000", 8, false, "0");         // stock transfer
+        save_sale(registered, 1, "100", "1000", 11, false, "0");        // purchase return
+        save_sale(registered, 2, "600", "3000", 2, false, "2");         // C form: 18,360.00
+        save_sale(registered, 3, "200", "1000", 9, false, "00.00");     // E1
+        save_sale(registered, 6, "500", "1000", 6, false, "2");         // without C form: 5,100.00
+        QCOMPARE(c().scalar("SELECT COUNT(*) FROM invoice_details_master WHERE tp IN (9, 11) AND trantype IS NULL")
+                     .toLongLong(),
+                 qint64(2));
+
+        const Fill f = gather_interstate_sales(c(), fx->fid, QDate(2017, 6, 1), QDate(2017, 6, 30));
+        QCOMPARE(f.stop, QString());
+        QStringList got;
+        for (const Line& l : f.lines)
+            got << l.values[is_inv_no] + " " + l.values[is_tran_type] + " " + l.values[is_total];
+        QCOMPARE(got, QStringList({"1 H 39723.00", "1 OT 1000.00", "2 C 18360.00", "3 E1 2000.00", "6 WC 5100.00"}));
+        QVERIFY(f.problems.isEmpty() && f.can_write());
+
+        QString error;
+        const auto bytes = return_file_bytes(f, &error);
+        QVERIFY2(bytes, qPrintable(error));
+        QCOMPARE(bytes->count("<ISSalesInv>"), qsizetype(5));
+        for (const char* total : {"39723.00", "18360.00", "5100.00", "2000.00", "1000.00"})
+            QVERIFY2(bytes->contains(QByteArray("<TotCh>") + total + "</TotCh>"), total);
+        QVERIFY(bytes->contains("<InvNo>3</InvNo><InvDate>2017-06-10</InvDate>"));
+        QVERIFY(bytes->contains("<TranType>E1</TranType>"));
+
+        // Any other bill saved without a type still stops the gathering at its number.
+        c().exec("UPDATE invoice_details_master SET trantype = NULL WHERE invoice_number = 2");
+        const Fill stopped = gather_interstate_sales(c(), fx->fid, QDate(2017, 6, 1), QDate(2017, 6, 30));
+        QCOMPARE(stopped.stop, QString("Resave Bill No : 2"));
+        QCOMPARE(int(stopped.lines.size()), 2);
     }
 
     // F12 of the interstate sales takes negative charges into the total and releases the

@@ -247,14 +247,16 @@ private slots:
 
     // The interstate sales' file button: on at the opening; each month that meets a bill
     // sets it, one that meets none leaves it; a bill saved without its transaction type
-    // (an E1 bill never has one) stops the month and leaves the bills before it to be
-    // written; a TIN or an item without codes holds it back until F12.
+    // (an E1 bill is filed under "E1" instead) stops the month and leaves the bills before
+    // it to be written; a TIN or an item without codes holds it back until F12.
     void interstate_sales_button()
     {
         c().exec("UPDATE item_master SET m_code = 12, s_code = 7 WHERE it_id = ?", {chilli});
         save_sale(ravi, 3, 2, QDate(2017, 5, 20));
         save_sale(goa, 4, 2);
         save_sale(ravi, 5, 9);
+        save_sale(ravi, 6, 6);
+        c().exec("UPDATE invoice_details_master SET trantype = NULL WHERE invoice_number = 6");
         save_sale(goa, 2, 2, QDate(2017, 4, 15));
         auto* f = open<frm_xml_ISS>();
         QVERIFY(f->cmd_xml->isEnabled());
@@ -263,8 +265,9 @@ private slots:
         QVERIFY(f->cmd_xml->isEnabled());
         QCOMPARE(f->Label8->text(), QString("Firm TIN No : 29000000001            Return Period : 201705"));
         pick_month(f, 2);
-        QCOMPARE(shown_messages(), QStringList{"YardBooks: Resave Bill No : 5"});
-        QCOMPARE(f->MSFlexGrid1->rows(), 2);
+        QCOMPARE(shown_messages(), QStringList{"YardBooks: Resave Bill No : 6"});
+        QCOMPARE(f->MSFlexGrid1->rows(), 3);
+        QCOMPARE(f->MSFlexGrid1->text_matrix(2, 5) + " " + f->MSFlexGrid1->text_matrix(2, 16), QString("5 E1"));
         QCOMPARE(f->Label8->text(), QString("Firm TIN No : 29000000001            Return Period : 201706"));
         QVERIFY(f->cmd_xml->isEnabled());
         ui::seam().shown.clear();
@@ -273,8 +276,9 @@ private slots:
         QFile file(file_of("Interstate Sale", "June"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray june = file.readAll();
-        QCOMPARE(june.count("<ISSalesInv>"), qsizetype(1));
-        QVERIFY(june.contains("<InvNo>4</InvNo>"));
+        QCOMPARE(june.count("<ISSalesInv>"), qsizetype(2));
+        QVERIFY(june.contains("<InvNo>4</InvNo>") && june.contains("<InvNo>5</InvNo>"));
+        QVERIFY(!june.contains("<InvNo>6</InvNo>"));
 
         pick_month(f, 0);
         QVERIFY(f->MSFlexGrid1->text_matrix(1, 4) == "3012345678" && !f->cmd_xml->isEnabled());

@@ -105,11 +105,14 @@ qint64 remove_stored(db::Connection& c, const Context& ctx, qint64 number, const
     const auto head = c.first(QString("SELECT hd_id, tranct_date, party_invoice_number, is_sr FROM daily_entry_master "
                                       "WHERE ") + kBillLines + " ORDER BY lot_code LIMIT 1",
                               bill_params(ctx, number, fam));
-    if (head && head->flag("is_sr"))
+    // The credit note's lines by the supplier's number as typed; lines stored before the
+    // number was kept go by its leading number.
+    if (head && head->flag("is_sr")) {
+        const QString inv = head->text("party_invoice_number").trimmed();
         c.exec("DELETE FROM sales_return_master WHERE fid = ? AND hid = ? AND tranct_date = ? AND tp = 200 "
-               "AND invoice_number = ?",
-               {ctx.fid, head->i64("hd_id"), head->date("tranct_date"),
-                invoice_value(head->text("party_invoice_number"))});
+               "AND (party_invoice_number = ? OR (party_invoice_number IS NULL AND invoice_number = ?))",
+               {ctx.fid, head->i64("hd_id"), head->date("tranct_date"), inv, invoice_value(inv)});
+    }
     if (!head) return 0;
     c.exec(QString("DELETE FROM ind_wt_master WHERE fid = ? AND lot_code IN (SELECT lot_code FROM daily_entry_master "
                    "WHERE ") + kBillLines + ")",
@@ -550,6 +553,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
                                                  {"hid", h.hd_id},
                                                  {"tranct_date", h.date},
                                                  {"invoice_number", invoice_value(inv)},
+                                                 {"party_invoice_number", inv},
                                                  {"andgi", 0.0},
                                                  {"bodh", 0.0},
                                                  {"plst", 0.0},

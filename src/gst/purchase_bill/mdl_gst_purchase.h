@@ -13,7 +13,8 @@
 // ind_wt_master, and posted as one journal voucher. Three screens keep their bills here,
 // each described by its Family: the GST purchase (the defaults), the other purchase
 // (services and other goods at a typed rate and amount, TDS on rent) and the quantity
-// purchase (quantities at the item's rates, charges to the paisa).
+// purchase (quantities at the item's rates, charges to the paisa). A credit note's lines
+// are also kept in sales_return_master (tp 200) under the supplier's number as typed.
 namespace gst_purchase {
 
 using gst_bill::FreightMode;

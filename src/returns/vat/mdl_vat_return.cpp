@@ -84,6 +84,21 @@ const char* const kVatFirstLine =
     "d.sr_no = (SELECT MIN(x.sr_no) FROM invoice_details_master x WHERE x.fid = d.fid "
     "AND x.invoice_number = d.invoice_number AND x.tranct_date = d.tranct_date AND x.tp = d.tp AND x.hid = d.hid)";
 
+// A purchase return is stored among the sale bills but is no sale: the interstate sales
+// leave it out.
+constexpr int kPurchaseReturnKind = 11;
+// An E1 bill is saved without a transaction type: the return files it as "E1".
+constexpr int kE1Kind = 9;
+
+// The transaction type an interstate sale is filed under: the bill's own, "E1" for an E1
+// bill; none for a bill saved without one, which has to be saved again.
+std::optional<QString> vat_sale_tran_type(const db::Row& r, int kind)
+{
+    if (!r.is_null("trantype")) return r.text("trantype");
+    if (kind == kE1Kind) return QStringLiteral("E1");
+    return std::nullopt;
+}
+
 } // namespace
 
 const std::vector<KindInfo>& kinds()
@@ -127,8 +142,8 @@ bool Fill::can_write() const
     if (kind != Kind::interstate_sales) return stop.isEmpty() && problems.isEmpty();
     if (released) return true;
     if (stop == kNoItemCode) return false;
-    // A bill without its transaction type cannot be mended here (an E1 bill never carries
-    // one): the bills before it are the month's file.
+    // A bill without its transaction type cannot be mended here: the bills before it are
+    // the month's file.
     return !stop.isEmpty() || problems.isEmpty();
 }
 
@@ -278,20 +293,21 @@ Fill gather_interstate_sales(db::Connection& c, qint64 fid, const QDate& from, c
         "SELECT d.invoice_number, d.tranct_date, d.tp, d.ttl_amt, d.vat, d.grnd_ttl, d.frt_les, d.lr_frt, d.wt, "
         "d.trantype, h.hd_nm, h.tin, h.add1, h.pls, i.m_code, i.s_code FROM invoice_details_master d "
         "LEFT JOIN head_master h ON h.hd_id = d.hid LEFT JOIN item_master i ON i.it_id = d.it_id "
-        "WHERE d.fid = ? AND d.tranct_date >= ? AND d.tranct_date <= ? AND d.tp NOT IN (1, 3, 7, 10) AND " +
+        "WHERE d.fid = ? AND d.tranct_date >= ? AND d.tranct_date <= ? AND d.tp NOT IN (1, 3, 7, 10, ?) AND " +
             QString(kVatFirstLine) + " ORDER BY d.invoice_number, d.sr_no",
-        {fid, from, std::min(to, vat_bill::last_vat_day())});
+        {fid, from, std::min(to, vat_bill::last_vat_day()), kPurchaseReturnKind});
     for (const db::Row& r : bills) {
         const auto codes = vat_return_item_codes(r);
         if (!codes) {
             fill.stop = kNoItemCode;
             break;
         }
-        if (r.is_null("trantype")) {
+        const int kind = r.i32("tp");
+        const std::optional<QString> tran_type = vat_sale_tran_type(r, kind);
+        if (!tran_type) {
             fill.stop = "Resave Bill No : " + r.text("invoice_number");
             break;
         }
-        const int kind = r.i32("tp");
         const bool no_tax = kind == 4 || kind == 5;
         const Money amount = r.money("ttl_amt"), vat = r.money("vat");
         Money total = r.money("grnd_ttl");
@@ -311,7 +327,7 @@ Fill gather_interstate_sales(db::Connection& c, qint64 fid, const QDate& from, c
                     no_tax ? QStringLiteral("0.00") : format_00_00(vat),
                     format_0_00(other),
                     format_0_00(total),
-                    r.text("trantype"),
+                    *tran_type,
                     format_0_00(Money(codes->first)),
                     QString::number(codes->second),
                     plain_number_text(r.dbl("wt")) + " KG"};

@@ -135,9 +135,10 @@ Fill gather_interstate_purchases(db::Connection& c, qint64 fid, const QDate& fro
 
 // The interstate sales of the firm between `from` and `to` (VAT days only): one line per
 // sale bill of every kind but local sale, PCA bill, cash sale and export, from its first
-// line, in bill number order. A TIN not 11 characters long marks and blocks; an item
-// without both codes, or a bill saved without a transaction type ("Resave Bill No : "),
-// stops the gathering.
+// line, in bill number order; a purchase return is no sale and is left out. An E1 bill,
+// which is saved without a transaction type, is filed under "E1". A TIN not 11 characters
+// long marks and blocks; an item without both codes, or any other bill saved without a
+// transaction type ("Resave Bill No : "), stops the gathering.
 Fill gather_interstate_sales(db::Connection& c, qint64 fid, const QDate& from, const QDate& to);
 
 // The direct exports of the firm between `from` and `to`: one line per export bill (VAT
