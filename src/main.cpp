@@ -1,9 +1,9 @@
 #include "app/startup.h"
-#include <QApplication>
+#include "platform/forms/application.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    forms::Application app(argc, argv);
     QApplication::setApplicationName("YardBooks");
     return run_startup(app);
 }

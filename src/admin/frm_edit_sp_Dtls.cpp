@@ -1,4 +1,5 @@
 #include "admin/frm_edit_sp_Dtls.h"
+#include "platform/forms/guard.h"
 #include "admin/firm_bank_boxes.h"
 #include "admin/frm_save_debitors.h"
 #include "admin/frm_shop.h"
@@ -31,7 +32,7 @@ namespace {
 // Letters typed into the identifier fields become capitals as they are typed.
 void type_in_capitals(QLineEdit* box)
 {
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+    forms::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
         const QString upper = text.toUpper();
         if (upper == text) return;
         const int pos = box->cursorPosition();
@@ -195,10 +196,10 @@ void frm_edit_sp_Dtls::form_load()
         // The editor closes (the program goes on) and the new firm form takes over, once
         // the opener has finished showing this form.
         quiet_close_ = true;
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this, forms::guarded([this] {
             unload();
             forms::get<frm_shop>()->show_modeless();
-        });
+        }));
         return;
     }
     read_font_name();

@@ -49,6 +49,18 @@ void frmSplash::form_load()
     firm_found_ = false;
     Timer1->setInterval(10);
     Timer1->start();
+    // A start that meets a database error (a server stopped, frozen or refusing the
+    // sign-in) says so and lets the operator try again (Enter) or leave (Esc).
+    while (!start_up()) {
+        if (ui::msg_box(start_error_, ui::vbRetryCancel | ui::vbCritical, "Error") == ui::vbRetry) continue;
+        Timer1->stop();
+        unload();
+        return;
+    }
+}
+
+bool frmSplash::start_up()
+{
     try {
         read_font_name();
         open_connection();
@@ -61,7 +73,7 @@ void frmSplash::form_load()
             handed_over_ = true;
             unload();
             show_modeless_form<frm_shop>();
-            return;
+            return true;
         }
         firm_found_ = true;
         write_start_up_dsn();
@@ -76,8 +88,13 @@ void frmSplash::form_load()
         }
         add_start_up_columns();
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        start_error_ = e.text();
+        return false;
+    } catch (const std::exception& e) {
+        start_error_ = QString::fromStdString(e.what());
+        return false;
     }
+    return true;
 }
 
 void frmSplash::form_unload(bool&)

@@ -32,6 +32,9 @@ protected:
     void form_unload(bool& cancel) override;
 
 private:
+    // One run of the start's steps; false, with start_error_ set, when the database failed.
+    bool start_up();
+    QString start_error_;
     bool firm_found_ = false;
     bool handed_over_ = false;      // the load or the last tick opened the next form
     bool hidden_by_load_ = false;

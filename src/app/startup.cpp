@@ -36,7 +36,7 @@ void end_on_quit_signals(QApplication& app)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, quit_signal_pipe) != 0) return;
     auto* notifier = new QSocketNotifier(quit_signal_pipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+    forms::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
         char c = 0;
         [[maybe_unused]] const auto n = ::read(quit_signal_pipe[0], &c, 1);
         notifier->setEnabled(false);
@@ -78,7 +78,7 @@ int run_program(QApplication& app, const std::function<void()>& open_first_form)
     wire_program();
     app.setQuitOnLastWindowClosed(false);
     end_on_quit_signals(app);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, close_database_connections);
+    forms::connect(&app, &QCoreApplication::aboutToQuit, &app, close_database_connections);
     firm_chooser_opener() = [] { show_modeless_form<frm_select_Firm>(); };
     open_first_form();
     // Asked to end while the road in still waited in a dialog: the main loop never starts.

@@ -1,4 +1,5 @@
 #include "books/mdl_books_forms.h"
+#include "platform/forms/guard.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "platform/forms/ui_seam.h"
@@ -29,7 +30,7 @@ QStringList head_names_like(const QString& prefix)
 void on_focus_in(QWidget* form, std::function<void(QWidget* now, QWidget* old)> handler)
 {
     QPointer<QWidget> f(form);
-    QObject::connect(qApp, &QApplication::focusChanged, form, [f, handler](QWidget* old, QWidget* now) {
+    forms::connect(qApp, &QApplication::focusChanged, form, [f, handler](QWidget* old, QWidget* now) {
         if (f && now && now->window() == f && now != old) handler(now, old);
     });
 }

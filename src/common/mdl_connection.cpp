@@ -6,11 +6,19 @@
 #include <memory>
 
 namespace {
+// The two connections, each made at its first opening and kept for the life of the
+// program: closed, lost or pointed at another database, the same object opens itself again,
+// so a reference a caller holds never dangles.
 struct Pool {
     std::unique_ptr<db::Connection> main;
     std::unique_ptr<db::Connection> old;
     QString current_catalog = "Q1718";
     QString previous_catalog = "Q1617";
+    // The setting could not be read at the last opening: nothing runs until it can.
+    bool main_setting_failed = false;
+    bool old_setting_failed = false;
+    // The database whose base schema was made or checked (the first opening of each).
+    QString schema_checked_for;
 };
 Pool& pool()
 {
@@ -24,6 +32,11 @@ bool same_target(const db::Target& a, const db::Target& b)
            a.pg_port == b.pg_port && a.pg_database == b.pg_database;
 }
 
+QString target_key(const db::Target& t)
+{
+    return QString("%1|%2|%3|%4|%5").arg(int(t.backend)).arg(t.sqlite_file, t.pg_host).arg(t.pg_port).arg(t.pg_database);
+}
+
 db::Target target_for(const QString& path, const QString& catalog)
 {
     QString error;
@@ -31,6 +44,20 @@ db::Target target_for(const QString& path, const QString& catalog)
     if (!t) throw db::Error(error);
     t->timeout_seconds = database_timeout_seconds();
     return *t;
+}
+
+// What each new session of the current-year database needs: the base schema on the first
+// opening of a database (a database open for reading only keeps the schema it has), and
+// this copy's scratch tables, which go with the session.
+void prepare_session(db::Connection& c)
+{
+    Pool& p = pool();
+    const QString key = target_key(c.target());
+    if (p.schema_checked_for != key) {
+        if (!c.read_only()) schema::create_base_schema(c);
+        p.schema_checked_for = key;
+    }
+    schema::create_scratch_tables(c);
 }
 }
 
@@ -54,8 +81,10 @@ void set_catalog_names(const QString& current, const QString& previous)
 
 void reset_connections()
 {
-    pool().main.reset();
-    pool().old.reset();
+    Pool& p = pool();
+    if (p.main) p.main->close();
+    if (p.old) p.old->close();
+    p.schema_checked_for.clear();
 }
 
 void open_connection()
@@ -66,24 +95,32 @@ void open_connection()
     if (path.isEmpty()) path = ".";
     s.server_name = path;
     Pool& p = pool();
+    db::Target t;
     try {
-        const db::Target t = target_for(path, p.current_catalog);
-        if (p.main && p.main->is_open() && same_target(p.main->target(), t)) return;
-        p.main.reset();
-        auto c = std::make_unique<db::Connection>("yb_main", t, true);
-        // A database open for reading only keeps the schema it has.
-        if (!c->read_only()) schema::create_base_schema(*c);
-        schema::create_scratch_tables(*c);
-        p.main = std::move(c);
-    } catch (const db::Error& e) {
-        p.main.reset();
-        throw e.with_outcome("the database could not be opened");
+        t = target_for(path, p.current_catalog);
     } catch (...) {
-        // A failed opening leaves no connection behind: the next operation tries the
-        // setting again and fails the same way, rather than going on quietly with
-        // the database that was open before.
-        p.main.reset();
+        // A setting that cannot be read leaves no connection to go on with quietly: the
+        // next operation reads the setting again and fails the same way.
+        p.main_setting_failed = true;
+        if (p.main) p.main->close();
         throw;
+    }
+    p.main_setting_failed = false;
+    try {
+        if (!p.main) {
+            auto c = std::make_unique<db::Connection>("yb_main", t, true);
+            prepare_session(*c);
+            c->set_on_open(prepare_session);
+            p.main = std::move(c);
+        } else if (!same_target(p.main->target(), t) || p.main->target().timeout_seconds != t.timeout_seconds) {
+            p.main->retarget(t);
+        } else if (p.main->closed()) {
+            p.main->reopen();
+        }
+        // A connection lost under the program opens again at its next statement, which
+        // then says what became of its work.
+    } catch (const db::Error& e) {
+        throw e.with_outcome("the database could not be opened");
     }
 }
 
@@ -91,8 +128,9 @@ void close_connection() {}
 
 db::Connection& main_db()
 {
-    if (!pool().main || !pool().main->is_open()) open_connection();
-    return *pool().main;
+    Pool& p = pool();
+    if (!p.main || p.main_setting_failed || p.main->closed()) open_connection();
+    return *p.main;
 }
 
 void open_old_connection()
@@ -100,26 +138,37 @@ void open_old_connection()
     const QString path = settings::read("DATABASE", "PATH");
     g().server_name = path;
     Pool& p = pool();
+    db::Target t;
     try {
-        const db::Target t = target_for(path, p.previous_catalog);
-        if (p.old && p.old->is_open() && same_target(p.old->target(), t)) return;
-        p.old.reset();
+        t = target_for(path, p.previous_catalog);
+    } catch (...) {
+        p.old_setting_failed = true;
+        if (p.old) p.old->close();
+        throw;
+    }
+    p.old_setting_failed = false;
+    if (!p.old) {
         // The previous year's database is only read: never create an empty one.
         p.old = std::make_unique<db::Connection>("yb_old", t, false);
-    } catch (...) {
-        p.old.reset();
-        throw;
+    } else if (!same_target(p.old->target(), t) || p.old->target().timeout_seconds != t.timeout_seconds) {
+        p.old->retarget(t);
+    } else if (p.old->closed()) {
+        p.old->reopen();
     }
 }
 
-void close_old_connection() { pool().old.reset(); }
+void close_old_connection()
+{
+    if (pool().old) pool().old->close();
+}
 
 bool old_connection_open() { return pool().old && pool().old->is_open(); }
 
 db::Connection& old_db()
 {
-    if (!old_connection_open()) open_old_connection();
-    return *pool().old;
+    Pool& p = pool();
+    if (!p.old || p.old_setting_failed || p.old->closed()) open_old_connection();
+    return *p.old;
 }
 
 void read_font_name() { g().font_name = settings::read("FONT", "NAME"); }

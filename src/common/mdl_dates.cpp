@@ -1,4 +1,5 @@
 #include "common/mdl_dates.h"
+#include "platform/forms/guard.h"
 #include "common/app_state.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_format.h"
@@ -165,7 +166,7 @@ void make_date_picker(QDateEdit* picker)
 
 void select_day_of_date_box(QLineEdit* box)
 {
-    QTimer::singleShot(0, box, [box] { box->setSelection(0, 2); });
+    QTimer::singleShot(0, box, forms::guarded([box] { box->setSelection(0, 2); }));
 }
 
 QString masked_date_text(const QLineEdit* box)

@@ -1,4 +1,5 @@
 #include "common/mdl_field_checks.h"
+#include "platform/forms/guard.h"
 #include "common/app_state.h"
 #include "common/mdl_dates.h"
 #include "common/mdl_send_keys.h"
@@ -412,7 +413,7 @@ void limit_length(QWidget* box, int length)
     edit->setProperty(kLimit, length);
     edit->setMaxLength(std::min(edit->maxLength(), 2 * length));
     if (wired) return;
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, kLimit](const QString& text) {
+    forms::connect(edit, &QLineEdit::textChanged, edit, [edit, kLimit](const QString& text) {
         const int limit = edit->property(kLimit).toInt();
         qsizetype units = 0;
         for (int n = 0; units < text.size(); ++n) {

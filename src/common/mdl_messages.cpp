@@ -2,6 +2,7 @@
 #include "common/app_state.h"
 #include "common/mdl_style.h"
 #include "platform/db.h"
+#include "platform/forms/guard.h"
 #include "platform/forms/ui_seam.h"
 #include <QGuiApplication>
 #include <QLabel>
@@ -67,15 +68,4 @@ QString message_list(const QStringList& items, int shown)
     return text;
 }
 
-bool report_errors(const std::function<void()>& step)
-{
-    try {
-        step();
-        return true;
-    } catch (const db::Error& e) {
-        show_error(e);
-    } catch (const std::exception& e) {
-        show_error(QString::fromStdString(e.what()));
-    }
-    return false;
-}
+bool report_errors(const std::function<void()>& step) { return forms::run_guarded(step); }

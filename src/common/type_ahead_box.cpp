@@ -1,4 +1,5 @@
 #include "common/type_ahead_box.h"
+#include "platform/forms/guard.h"
 #include "common/mdl_item_lookups.h"
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -72,12 +73,12 @@ void TypeAheadBox::init(QLineEdit* box, QListWidget* list)
     places_->hide();
     ids_->hide();
 
-    connect(box_, &QLineEdit::textChanged, this, [this](const QString& t) { refill(t); });
-    connect(box_, &QLineEdit::textEdited, this, [this](const QString&) {
+    forms::connect(box_, &QLineEdit::textChanged, this, [this](const QString& t) { refill(t); });
+    forms::connect(box_, &QLineEdit::textEdited, this, [this](const QString&) {
         id_ = 0;
         place_.clear();
     });
-    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    forms::connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0) return;
         take_row(row);
         emit highlighted(row);

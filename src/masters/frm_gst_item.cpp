@@ -1,4 +1,5 @@
 #include "masters/frm_gst_item.h"
+#include "platform/forms/guard.h"
 #include "common/mdl_road_links.h"
 #include "common/app_state.h"
 #include "common/mdl_alter_table.h"
@@ -503,9 +504,9 @@ bool frm_gst_item::eventFilter(QObject* watched, QEvent* e)
             break;
         case Qt::MouseFocusReason:
             box->selectAll();
-            QTimer::singleShot(0, box, [box] {
+            QTimer::singleShot(0, box, forms::guarded([box] {
                 if (box->hasFocus()) box->selectAll();
-            });
+            }));
             break;
         default:
             break;

@@ -1,4 +1,5 @@
 #include "masters/frmadditem.h"
+#include "platform/forms/guard.h"
 #include "common/mdl_road_links.h"
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
@@ -146,7 +147,7 @@ bool frmadditem::eventFilter(QObject* watched, QEvent* e)
     // The tax box selects its text whenever it takes the focus, so typing replaces it
     // (after the click that focused it has placed the caret).
     if (watched == txt_tax_rate && e->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, txt_tax_rate, [box = txt_tax_rate] { select_all_text(box); });
+        QTimer::singleShot(0, txt_tax_rate, forms::guarded([box = txt_tax_rate] { select_all_text(box); }));
     return Form::eventFilter(watched, e);
 }
 

@@ -59,9 +59,9 @@ void PartyBoxes::make_party_boxes(QWidget* fields, QWidget* window, const QStrin
     addresses_ = new TypeAheadBox(txtadd1, lst_add, [](const QString& p, L n, L, L) { fill_address_list(p, n); }, window);
     kannada_places_ = new TypeAheadBox(
         txt_kan_pls, lst_pls_like, [](const QString& p, L n, L, L) { fill_kannada_place_list(p, n); }, window);
-    QObject::connect(places_, &TypeAheadBox::accepted, window, [this] { lst_eng_pls_accepted(); });
-    QObject::connect(addresses_, &TypeAheadBox::accepted, window, [] { send_keys("{TAB}"); });
-    QObject::connect(kannada_places_, &TypeAheadBox::accepted, window, [] { send_keys("{TAB}"); });
+    forms::connect(places_, &TypeAheadBox::accepted, window, [this] { lst_eng_pls_accepted(); });
+    forms::connect(addresses_, &TypeAheadBox::accepted, window, [] { send_keys("{TAB}"); });
+    forms::connect(kannada_places_, &TypeAheadBox::accepted, window, [] { send_keys("{TAB}"); });
     hide_list_on_leaving(txtadd1, lst_add);
     hide_list_on_leaving(txt_kan_pls, lst_pls_like);
 
@@ -75,13 +75,13 @@ void PartyBoxes::make_party_boxes(QWidget* fields, QWidget* window, const QStrin
     make_number_box(txt_ln_no, NumberKind::Count, "Line No");
     make_number_box(txt_ln_ordr, NumberKind::Count, "Line Order");
 
-    QObject::connect(Option3, &QRadioButton::toggled, window, [this](bool on) {
+    forms::connect(Option3, &QRadioButton::toggled, window, [this](bool on) {
         if (on) cmb_grp->setEditText("Sundry Creditors");
     });
-    QObject::connect(Option4, &QRadioButton::toggled, window, [this](bool on) {
+    forms::connect(Option4, &QRadioButton::toggled, window, [this](bool on) {
         if (on) cmb_grp->setEditText("Sundry Debtors");
     });
-    QObject::connect(cmd_kannada, &QPushButton::clicked, window, [this] { cmd_kannada_Click(); });
+    forms::connect(cmd_kannada, &QPushButton::clicked, window, [this] { cmd_kannada_Click(); });
 }
 
 void PartyBoxes::lst_eng_pls_accepted() { take_state_of_place(txtcity->text(), cmbstate, txt_gstn); }

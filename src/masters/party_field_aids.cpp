@@ -142,7 +142,7 @@ void watch_events(QWidget* w, std::function<bool(QEvent*)> hook) { w->installEve
 
 void capitals_key_by_key(QLineEdit* box)
 {
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+    forms::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
         const QString upper = text.toUpper();
         if (upper == text) return;
         const int caret = box->cursorPosition();
@@ -153,7 +153,7 @@ void capitals_key_by_key(QLineEdit* box)
 
 void recase_whole_text(QLineEdit* box, bool capitals)
 {
-    QObject::connect(box, &QLineEdit::textChanged, box, [box, capitals](const QString& text) {
+    forms::connect(box, &QLineEdit::textChanged, box, [box, capitals](const QString& text) {
         const QString cased = capitals ? text.toUpper() : text.toLower();
         if (cased != text) box->setText(cased);
         box->end(false);

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +21,9 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <list>
+#include <set>
+#include <sys/un.h>
+#include <netinet/in.h>
 #include <mutex>
 #include <sys/socket.h>
 #include <thread>
@@ -46,7 +50,18 @@ Error::Error(Cause cause, const QString& what, const QString& outcome, const QSt
 Error Error::with_outcome(const QString& outcome) const
 {
     if (cause_ == Cause::Refused) return *this;
-    return Error(cause_, what_, outcome, detail_, statement_);
+    Error e(cause_, what_, outcome, detail_, statement_);
+    e.unconfirmed_xid_ = unconfirmed_xid_;
+    e.saved_as_ = saved_as_;
+    return e;
+}
+
+Error Error::unconfirmed(qint64 xid, const QString& saved_as) const
+{
+    Error e = *this;
+    e.unconfirmed_xid_ = xid;
+    e.saved_as_ = saved_as;
+    return e;
 }
 
 std::optional<Target> target_from_path(const QString& path, const QString& catalog,
@@ -164,6 +179,18 @@ std::function<void(const QString&)>& statement_hook()
     return hook;
 }
 
+std::function<void(const Error&)>& unconfirmed_hook()
+{
+    static std::function<void(const Error&)> hook;
+    return hook;
+}
+
+std::function<void(Connection&)>& transaction_hook()
+{
+    static std::function<void(Connection&)> hook;
+    return hook;
+}
+
 void before_statement(const QString& sql)
 {
     if (const auto& hook = statement_hook()) hook(sql);
@@ -210,7 +237,9 @@ QString read_only_help(const QString& file)
 // I/O error". Then the free space tells whether the disk is full.
 bool disk_nearly_full(const QString& file)
 {
-    const QStorageInfo disk(QFileInfo(file).absolutePath());
+    // The disk the file lies on: a link into another file system counts as its target.
+    const QString real = QFileInfo(file).canonicalFilePath();
+    const QStorageInfo disk(QFileInfo(real.isEmpty() ? file : real).absolutePath());
     return disk.isValid() && disk.bytesAvailable() < 1024 * 1024;
 }
 
@@ -224,12 +253,56 @@ PGconn* pg_handle(const QSqlDatabase& d)
     return *static_cast<PGconn* const*>(h.constData());
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The grace after the bound before a wait is given up from this side: a server that
+// answers reports its own timeout first.
+int grace_seconds(int bound) { return std::clamp(bound / 10, 1, 2); }
+int bound_seconds(const Target& t) { return std::max(1, t.timeout_seconds); }
+Clock::time_point wait_deadline(const Target& t)
+{
+    return Clock::now() + std::chrono::seconds(bound_seconds(t) + grace_seconds(bound_seconds(t)));
+}
+
+// The socket inodes of this process's open descriptors, by descriptor.
+std::vector<std::pair<int, QString>> open_sockets()
+{
+    std::vector<std::pair<int, QString>> out;
+    const QDir fds("/proc/self/fd");
+    for (const QString& name : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const int fd = name.toInt(&ok);
+        if (!ok) continue;
+        const QString link = QFile::symLinkTarget(fds.filePath(name));
+        if (link.contains("socket:[")) out.emplace_back(fd, link.section('[', 1).section(']', 0, 0));
+    }
+    return out;
+}
+
+// Whether the socket `fd` is connected to a PostgreSQL server at `port`: a TCP port, or a
+// server's local socket.
+bool is_server_socket(int fd, int port)
+{
+    sockaddr_storage peer{};
+    socklen_t len = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0) return false;
+    if (peer.ss_family == AF_INET) return ntohs(reinterpret_cast<sockaddr_in*>(&peer)->sin_port) == port;
+    if (peer.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&peer)->sin6_port) == port;
+    if (peer.ss_family == AF_UNIX) {
+        const char* path = reinterpret_cast<sockaddr_un*>(&peer)->sun_path;
+        return QByteArray(path).endsWith(".s.PGSQL." + QByteArray::number(port));
+    }
+    return false;
+}
+
 // Bounds a wait on the server from this side. The server's statement timeout ends a slow
 // statement, and TCP keepalives and the user timeout notice a machine or a network that has
 // gone, but a server whose processes have stopped still has its operating system answer
 // for it: the driver would wait on the socket for as long as they stay stopped. A wait
 // armed here that passes its deadline has its socket shut, which ends it; the driver then
-// reports the connection lost, and the next use of the database connects afresh.
+// reports the connection lost, and the next use of the database connects afresh. While a
+// connection is being made its socket is not known yet: at the deadline every socket to
+// the server that the process opened since the wait began is shut.
 class ServerWatch {
 public:
     // Made once and never destroyed: its thread may still wait when the program ends.
@@ -241,18 +314,32 @@ public:
     // The watch keeps a descriptor of its own for the socket: the driver may close its
     // own within the wait, and the number may then be another socket's before the
     // deadline. Shutting the copy ends the same socket.
-    quint64 arm(int fd, std::chrono::milliseconds bound)
+    quint64 arm(int fd, Clock::time_point deadline)
     {
         std::lock_guard lock(m_);
-        if (!started_) {
-            std::thread([this] { watch(); }).detach();
-            started_ = true;
-        }
+        start();
         ++ticket_;
         release();
         fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         fired_ = false;
-        deadline_ = std::chrono::steady_clock::now() + bound;
+        deadline_ = deadline;
+        cv_.notify_one();
+        return ticket_;
+    }
+    // Watches the connection being made to a server at `port`.
+    quint64 arm_opening(int port, Clock::time_point deadline)
+    {
+        std::set<QString> before;
+        for (const auto& s : open_sockets()) before.insert(s.second);
+        std::lock_guard lock(m_);
+        start();
+        ++ticket_;
+        release();
+        opening_ = true;
+        opening_port_ = port;
+        sockets_before_ = std::move(before);
+        fired_ = false;
+        deadline_ = deadline;
         cv_.notify_one();
         return ticket_;
     }
@@ -265,22 +352,42 @@ public:
         return fired_;
     }
 private:
+    void start()
+    {
+        if (started_) return;
+        std::thread([this] { watch(); }).detach();
+        started_ = true;
+    }
+    bool armed() const { return fd_ >= 0 || opening_; }
     void release()
     {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
+        opening_ = false;
+        sockets_before_.clear();
+    }
+    void cut_new_sockets()
+    {
+        for (const auto& [fd, inode] : open_sockets()) {
+            if (sockets_before_.count(inode)) continue;
+            const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+            if (copy < 0) continue;
+            if (is_server_socket(copy, opening_port_)) ::shutdown(copy, SHUT_RDWR);
+            ::close(copy);
+        }
     }
     void watch()
     {
         std::unique_lock lock(m_);
         for (;;) {
-            if (fd_ < 0) {
+            if (!armed()) {
                 cv_.wait(lock);
                 continue;
             }
             const quint64 ticket = ticket_;
-            if (cv_.wait_until(lock, deadline_, [&] { return fd_ < 0 || ticket_ != ticket; })) continue;
-            ::shutdown(fd_, SHUT_RDWR);
+            if (cv_.wait_until(lock, deadline_, [&] { return !armed() || ticket_ != ticket; })) continue;
+            if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+            else cut_new_sockets();
             fired_ = true;
             release();
         }
@@ -290,22 +397,30 @@ private:
     bool started_ = false;
     quint64 ticket_ = 0;
     int fd_ = -1;
+    bool opening_ = false;
+    int opening_port_ = 0;
+    std::set<QString> sockets_before_;
     bool fired_ = false;
-    std::chrono::steady_clock::time_point deadline_;
+    Clock::time_point deadline_;
 };
 
-// One wait on the PostgreSQL server, bounded by the server's own timeout and a grace after
-// it, so a server that answers reports its own timeout first.
+// One wait on the PostgreSQL server, given up at `deadline`: a statement's run and the
+// reading of its rows, or the making of a connection.
 class ServerWait {
 public:
-    ServerWait(const QSqlDatabase& d, const Target& t)
+    ServerWait(const QSqlDatabase& d, const Target& t, Clock::time_point deadline)
     {
         if (t.backend != Backend::PostgreSQL) return;
         PGconn* pc = pg_handle(d);
         const int fd = pc ? PQsocket(pc) : -1;
         if (fd < 0) return;
-        const int seconds = std::max(1, t.timeout_seconds);
-        ticket_ = ServerWatch::get().arm(fd, std::chrono::seconds(seconds + std::clamp(seconds / 10, 1, 5)));
+        ticket_ = ServerWatch::get().arm(fd, deadline);
+    }
+    // The making of a connection to the server of `t`.
+    ServerWait(const Target& t, Clock::time_point deadline)
+    {
+        if (t.backend != Backend::PostgreSQL) return;
+        ticket_ = ServerWatch::get().arm_opening(t.pg_port > 0 ? t.pg_port : 5432, deadline);
     }
     ~ServerWait() { finish(); }
     ServerWait(const ServerWait&) = delete;
@@ -323,54 +438,73 @@ private:
     bool cut_ = false;
 };
 
+// The longest wait for a lock another copy holds: a little below the statement's bound, so
+// that such a wait is told as what it is and not as a server that did not answer.
+qint64 lock_wait_ms(int timeout_seconds)
+{
+    const qint64 ms = qint64(std::max(1, timeout_seconds)) * 1000;
+    return std::max<qint64>(1, ms - std::min<qint64>(ms / 10, 500));
+}
+
 // libpq options: the wait to connect, and TCP keepalives and a user timeout so a server
 // machine switched off or a cable pulled ends a wait within the bound. The server is given
 // the same for its side of the session (its "options" at the start of the session): a copy
 // whose machine went off or whose cable was pulled in the middle of a save would otherwise
 // leave its session open in its transaction, holding the number-taking lock that every
 // other copy's save waits on, until the server's system gives up on it hours later. Both
-// ends ignore them on a local socket, where neither can happen.
-QString pg_connect_options(int timeout_seconds)
+// ends ignore them on a local socket, where neither can happen. A session left idle inside
+// a transaction (a copy whose program stopped in the middle of a save, on any connection)
+// is ended by the server after the bound, and with it its locks.
+QString pg_connect_options(int timeout_seconds, int connect_seconds)
 {
     const int t = std::max(1, timeout_seconds);
     const int idle = std::max(1, t / 3), interval = std::max(1, t / 9), count = 3;
-    const qint64 user_timeout_ms = qint64(t) * 1000;
-    return QString("connect_timeout=10;keepalives=1;keepalives_idle=%1;keepalives_interval=%2;"
+    const qint64 ms = qint64(t) * 1000;
+    return QString("connect_timeout=%6;keepalives=1;keepalives_idle=%1;keepalives_interval=%2;"
                    "keepalives_count=%3;tcp_user_timeout=%4;"
                    "options='-c tcp_keepalives_idle=%1 -c tcp_keepalives_interval=%2 "
-                   "-c tcp_keepalives_count=%3 -c tcp_user_timeout=%4'")
-        .arg(idle).arg(interval).arg(count).arg(user_timeout_ms);
+                   "-c tcp_keepalives_count=%3 -c tcp_user_timeout=%4 "
+                   "-c idle_in_transaction_session_timeout=%4 -c statement_timeout=%4 -c lock_timeout=%5 "
+                   "-c client_min_messages=warning'")
+        .arg(idle).arg(interval).arg(count).arg(ms).arg(lock_wait_ms(t)).arg(std::max(2, connect_seconds));
 }
 
-void configure_pg(QSqlDatabase& d, const Target& t, const QString& dbname)
+void configure_pg(QSqlDatabase& d, const Target& t, const QString& dbname, int connect_seconds)
 {
     d.setDatabaseName(dbname);
     if (!t.pg_host.isEmpty()) d.setHostName(t.pg_host);
     if (t.pg_port > 0) d.setPort(t.pg_port);
-    d.setConnectOptions(pg_connect_options(t.timeout_seconds));
+    d.setConnectOptions(pg_connect_options(t.timeout_seconds, connect_seconds));
     d.setNumericalPrecisionPolicy(QSql::HighPrecision);
 }
 
-// A session's settings: the server ends a statement that runs past the bound.
-void start_pg_session(QSqlDatabase& d, const Target& t)
+// Opens `d` within the bound: libpq's own wait to connect, and the watch over the rest of
+// the opening (the driver's first statements on the new session). False when it failed;
+// `cut` tells whether the wait was given up.
+bool open_pg(QSqlDatabase& d, const Target& t, Clock::time_point deadline, bool* cut = nullptr)
 {
-    QSqlQuery q(d);
-    q.exec("SET client_min_messages TO WARNING");
-    q.exec(QString("SET statement_timeout = %1").arg(qint64(std::max(1, t.timeout_seconds)) * 1000));
+    ServerWait wait(t, deadline);
+    const bool opened = d.open();
+    const bool was_cut = wait.finish();
+    if (cut) *cut = was_cut;
+    if (opened && was_cut) {
+        d.close();
+        return false;
+    }
+    return opened;
 }
 
-Error unreachable(const QSqlDatabase& d)
+Error unreachable(const QSqlDatabase& d, const Target& t, bool cut)
 {
+    if (cut) {
+        const int seconds = bound_seconds(t);
+        return Error(Error::Cause::TimedOut,
+                     QString("The database server did not answer within %1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s"),
+                     QString(), d.lastError().databaseText().trimmed(), QString());
+    }
     return Error(Error::Cause::ConnectionLost, "The database server could not be reached", QString(),
                  d.lastError().databaseText().trimmed(), QString());
 }
-
-// Ends a run of a statement however the reading ends: a statement taken from the cache
-// and left running would keep its read snapshot open and hold back the next transaction.
-struct StatementUse {
-    QSqlQuery& q;
-    ~StatementUse() { q.finish(); }
-};
 
 Rows read_all(QSqlQuery& q)
 {
@@ -417,7 +551,7 @@ QSqlQuery Connection::statement(const QString& sql) const
     const auto fresh = [&] {
         QSqlQuery q(qdb());
         q.setForwardOnly(true);
-        ServerWait wait(qdb(), target_);
+        ServerWait wait(qdb(), target_, wait_deadline(target_));
         const bool prepared = q.prepare(sql);
         const bool cut = wait.finish();
         if (!prepared) throw failure(q.lastError(), sql, cut);
@@ -442,17 +576,38 @@ QSqlQuery Connection::statement(const QString& sql) const
 
 void Connection::execute(QSqlQuery& q, const QString& sql, bool text) const
 {
-    ServerWait wait(qdb(), target_);
+    deadline_ = wait_deadline(target_);
+    ServerWait wait(qdb(), target_, deadline_);
     const bool ok = text ? q.exec(sql) : q.exec();
     const bool cut = wait.finish();
-    if (ok) return;
+    if (ok && !cut) return;
     const Error e = failure(q.lastError(), sql, cut);
     q.finish();
     throw e;
 }
 
+void Connection::finish_run(QSqlQuery& q, const QString& sql, const std::function<void()>& fetch) const
+{
+    // The server sends the rows after the run, the driver reads them as they are asked
+    // for: their wait ends where the statement's does.
+    ServerWait wait(qdb(), target_, deadline_);
+    try {
+        if (fetch) fetch();
+    } catch (...) {
+        q.finish();
+        throw;
+    }
+    const QSqlError err = q.lastError();
+    q.finish();
+    const bool cut = wait.finish();
+    // A connection that went while its rows were read leaves some of them unread: what was
+    // read is not the answer.
+    if (cut || err.type() != QSqlError::NoError) throw failure(err, sql, cut);
+}
+
 void Connection::about_to_run(const QString& sql) const
 {
+    const_cast<Connection*>(this)->ensure_open(sql);
     before_statement(sql);
     note(sql);
 }
@@ -483,6 +638,24 @@ Connection::Writes Connection::writes_of(const QString& sql) const
     return Writes::Stored;
 }
 
+QString Connection::outcome_of(const QString& sql, Error::Cause cause) const
+{
+    bool document = false;
+    if (sql.isEmpty()) {
+    } else if (sql.startsWith("BEGIN")) {
+        document = true;   // a transaction is begun to write
+    } else if (sql == "COMMIT" || sql == "ROLLBACK") {
+        document = tx_stores_;
+    } else {
+        document = writes_of(sql) == Writes::Stored || (tx_depth_ > 0 && tx_stores_);
+    }
+    if (document) return kNotSaved;
+    // A connection found lost at a read is mostly found so by the first step of a save
+    // (the server went away while the operator typed): nothing of it was written yet.
+    if (cause == Error::Cause::ConnectionLost && !sql.isEmpty()) return "nothing was saved";
+    return QString();
+}
+
 Error Connection::failure(const QSqlError& e, const QString& sql, bool timed_out) const
 {
     using Cause = Error::Cause;
@@ -490,6 +663,8 @@ Error Connection::failure(const QSqlError& e, const QString& sql, bool timed_out
     QString driver = e.databaseText().trimmed();
     if (driver.endsWith("()")) driver = driver.chopped(2).trimmed();   // the driver's empty error code
     if (driver.isEmpty()) driver = e.driverText().trimmed();
+    // When the wait was given up here, the driver only tells of the socket shut under it.
+    if (timed_out) driver.clear();
     const QString code = e.nativeErrorCode();
     const int sqlite_code = postgres ? 0 : code.toInt() & 0xff;   // the primary result code
     const QString& file = target_.sqlite_file;
@@ -505,9 +680,13 @@ Error Connection::failure(const QSqlError& e, const QString& sql, bool timed_out
         PGconn* pc = pg_handle(qdb());
         return pc && PQstatus(pc) == CONNECTION_BAD;
     };
-    if (timed_out || (postgres && code == "57014")) {
+    if (postgres ? code == "55P03" : sqlite_code == 5 || sqlite_code == 6) {
+        // A lock another copy holds was not given within the bound.
+        cause = Cause::Busy;
+        what = "Another computer is saving a document";
+    } else if (timed_out || (postgres && code == "57014")) {
         cause = Cause::TimedOut;
-        const int seconds = std::max(1, target_.timeout_seconds);
+        const int seconds = bound_seconds(target_);
         what = QString("The database server did not answer within %1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s");
     } else if (lost()) {
         cause = Cause::ConnectionLost;
@@ -527,21 +706,8 @@ Error Connection::failure(const QSqlError& e, const QString& sql, bool timed_out
             help = read_only_ ? read_only_->detail() : read_only_help(file);
         }
     }
-
-    bool document = false;
-    if (sql.isEmpty()) {
-    } else if (sql.startsWith("BEGIN")) {
-        document = true;   // a transaction is begun to write
-    } else if (sql == "COMMIT" || sql == "ROLLBACK") {
-        document = tx_stores_;
-    } else {
-        document = writes_of(sql) == Writes::Stored || (tx_depth_ > 0 && tx_stores_);
-    }
-    // A connection found lost at a read is mostly found so by the first step of a save
-    // (the server went away while the operator typed): nothing of it was written yet.
-    QString outcome;
-    if (document) outcome = kNotSaved;
-    else if (cause == Cause::ConnectionLost && !sql.isEmpty()) outcome = "nothing was saved";
+    QString outcome = outcome_of(sql, cause);
+    if (cause == Cause::Busy) outcome = outcome.isEmpty() ? QString("nothing was saved. Try again") : outcome + ". Try again";
     QString detail = help;
     if (!driver.isEmpty()) detail += (detail.isEmpty() ? "" : "\n") + driver;
     return Error(cause, what, outcome, detail, sql);
@@ -557,11 +723,87 @@ QSqlQuery Connection::run(const QString& sql, const Params& params) const
     return q;
 }
 
-Connection::Connection(const QString& name, const Target& target, bool create_if_missing) : name_(name), target_(target)
+Connection::Connection(const QString& name, const Target& target, bool create_if_missing)
+    : name_(name), target_(target), create_if_missing_(create_if_missing)
+{
+    open_now();
+}
+
+void Connection::open_now()
 {
     if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
-    if (target_.backend == Backend::SQLite) open_sqlite(create_if_missing);
-    else open_postgresql(create_if_missing);
+    read_only_.reset();
+    scratch_tables_.clear();
+    try {
+        if (target_.backend == Backend::SQLite) open_sqlite(create_if_missing_);
+        else open_postgresql(create_if_missing_);
+    } catch (...) {
+        close();
+        throw;
+    }
+    registered_ = true;
+    ++generation_;
+    if (on_open_) {
+        try {
+            on_open_(*this);
+        } catch (...) {
+            close();
+            throw;
+        }
+    }
+}
+
+void Connection::close()
+{
+    statements_.reset();  // the statements go before their database
+    // Once the application has gone, so has the drivers' registry (the end of the program).
+    if (QCoreApplication::instance() && QSqlDatabase::contains(name_)) {
+        {
+            QSqlDatabase d = QSqlDatabase::database(name_, false);
+            if (d.isOpen()) d.close();
+        }
+        QSqlDatabase::removeDatabase(name_);
+    }
+    registered_ = false;
+}
+
+void Connection::reopen()
+{
+    if (tx_depth_ > 0) throw lost_in_transaction(QString());
+    close();
+    open_now();
+}
+
+void Connection::retarget(const Target& target)
+{
+    if (tx_depth_ > 0) throw lost_in_transaction(QString());
+    close();
+    target_ = target;
+    open_now();
+}
+
+void Connection::set_on_open(std::function<void(Connection&)> on_open) { on_open_ = std::move(on_open); }
+
+Error Connection::lost_in_transaction(const QString& sql) const
+{
+    const bool postgres = !is_sqlite();
+    return Error(Error::Cause::ConnectionLost,
+                 postgres ? "The connection to the database server was lost" : "The connection to the database was lost",
+                 outcome_of(sql.isEmpty() ? QString("BEGIN") : sql, Error::Cause::ConnectionLost), QString(), sql);
+}
+
+void Connection::ensure_open(const QString& sql)
+{
+    if (is_open()) return;
+    // The transaction under way went with the connection: none of its statements may run
+    // on a new one, where each would be stored on its own.
+    if (tx_depth_ > 0 || sql == "COMMIT" || sql == "ROLLBACK") throw lost_in_transaction(sql);
+    try {
+        close();
+        open_now();
+    } catch (const Error& e) {
+        throw e.with_outcome(outcome_of(sql, e.cause()));
+    }
 }
 
 void Connection::open_sqlite(bool create_if_missing)
@@ -616,60 +858,73 @@ void Connection::open_sqlite(bool create_if_missing)
 
 void Connection::open_postgresql(bool create_if_missing)
 {
+    const Clock::time_point deadline = wait_deadline(target_);
+    const auto connect_seconds = [&] {
+        return int(std::max<qint64>(2, std::chrono::duration_cast<std::chrono::seconds>(deadline - Clock::now()).count()));
+    };
+    bool cut = false;
     {
         QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", name_);
-        configure_pg(d, target_, target_.pg_database);
-        if (d.open()) {
-            start_pg_session(d, target_);
-            return;
-        }
-        if (!create_if_missing || !d.lastError().text().contains("does not exist")) throw unreachable(d);
+        configure_pg(d, target_, target_.pg_database, connect_seconds());
+        if (open_pg(d, target_, deadline, &cut)) return;
+        if (cut || !create_if_missing || !d.lastError().text().contains("does not exist")) throw unreachable(d, target_, cut);
     }
     // The database is new: create it on the server, then connect again.
     {
         const QString admin = name_ + "_admin";
         {
             QSqlDatabase a = QSqlDatabase::addDatabase("QPSQL", admin);
-            configure_pg(a, target_, "postgres");
-            if (!a.open()) throw unreachable(a);
+            configure_pg(a, target_, "postgres", connect_seconds());
+            if (!open_pg(a, target_, deadline, &cut)) {
+                const Error e = unreachable(a, target_, cut);
+                a = QSqlDatabase();
+                QSqlDatabase::removeDatabase(admin);
+                throw e;
+            }
             QSqlQuery q(a);
-            if (!q.exec("CREATE DATABASE " + checked_identifier(target_.pg_database)))
-                throw Error(q.lastError().text());
+            ServerWait wait(a, target_, deadline);
+            const bool made = q.exec("CREATE DATABASE " + checked_identifier(target_.pg_database));
+            wait.finish();
+            const QString why = q.lastError().text();
+            q = QSqlQuery();
             a.close();
+            a = QSqlDatabase();
+            QSqlDatabase::removeDatabase(admin);
+            if (!made) throw Error(why);
         }
-        QSqlDatabase::removeDatabase(admin);
     }
     QSqlDatabase d = QSqlDatabase::database(name_, false);
-    configure_pg(d, target_, target_.pg_database);
-    if (!d.open()) throw unreachable(d);
-    start_pg_session(d, target_);
+    configure_pg(d, target_, target_.pg_database, connect_seconds());
+    if (!open_pg(d, target_, deadline, &cut)) throw unreachable(d, target_, cut);
 }
 
-std::optional<bool> Connection::committed_after_all(qint64 xid) const
+std::optional<bool> Connection::committed_after_all(qint64 xid, Clock::time_point deadline) const
 {
     const QString check = name_ + "_commit_check";
     std::optional<bool> answer;
     {
         QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", check);
-        configure_pg(d, target_, target_.pg_database);
         // A server that is restarting takes a moment to take connections again: it is
-        // given up to 10 seconds, and no more than the bound.
-        const qint64 limit_ms = std::min<qint64>(10000, qint64(std::max(1, target_.timeout_seconds)) * 1000);
-        QElapsedTimer waited;
-        waited.start();
-        while (!d.open() && waited.elapsed() < limit_ms)
-            QThread::msleep(ulong(std::clamp<qint64>(limit_ms - waited.elapsed(), 1, 500)));
+        // asked again until the deadline.
+        const auto left_ms = [&] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        };
+        while (left_ms() > 0) {
+            configure_pg(d, target_, target_.pg_database, int(std::max<qint64>(2, left_ms() / 1000)));
+            if (open_pg(d, target_, deadline)) break;
+            QThread::msleep(ulong(std::clamp<qint64>(left_ms(), 1, 250)));
+        }
         if (d.isOpen()) {
-            ServerWait wait(d, target_);
-            start_pg_session(d, target_);
             QSqlQuery q(d);
+            ServerWait wait(d, target_, deadline);
             if (q.exec(QString("SELECT txid_status(%1)").arg(xid)) && q.next()) {
                 const QString status = q.value(0).toString();
                 if (status == "committed") answer = true;
                 else if (status == "aborted") answer = false;
             }
-            wait.finish();
             q.finish();
+            if (wait.finish()) answer.reset();
+            q = QSqlQuery();
             d.close();
         }
     }
@@ -677,24 +932,36 @@ std::optional<bool> Connection::committed_after_all(qint64 xid) const
     return answer;
 }
 
-Connection::~Connection()
+std::optional<bool> Connection::transaction_committed(qint64 xid)
 {
-    statements_.reset();  // the statements go before their database
-    {
-        QSqlDatabase d = QSqlDatabase::database(name_, false);
-        if (d.isOpen()) d.close();
-    }
-    QSqlDatabase::removeDatabase(name_);
+    if (is_sqlite()) return std::nullopt;
+    const QString status = scalar("SELECT txid_status(?)", {xid}).toString();
+    if (status == "committed") return true;
+    if (status == "aborted") return false;
+    return std::nullopt;
 }
 
+Connection::~Connection() { close(); }
+
 QSqlDatabase Connection::qdb() const { return QSqlDatabase::database(name_, false); }
-bool Connection::is_open() const { return qdb().isOpen(); }
+
+bool Connection::is_open() const
+{
+    if (!registered_) return false;
+    const QSqlDatabase d = qdb();
+    if (!d.isOpen()) return false;
+    if (is_sqlite()) return true;
+    // The driver keeps counting a connection open whose server has gone.
+    PGconn* pc = pg_handle(d);
+    return pc && PQstatus(pc) == CONNECTION_OK;
+}
 
 Rows Connection::query(const QString& sql, const Params& params) const
 {
     QSqlQuery q = run(sql, params);
-    StatementUse use{q};
-    return read_all(q);
+    Rows rows;
+    finish_run(q, sql, [&] { rows = read_all(q); });
+    return rows;
 }
 
 std::optional<Row> Connection::first(const QString& sql, const Params& params) const
@@ -707,9 +974,11 @@ std::optional<Row> Connection::first(const QString& sql, const Params& params) c
 QVariant Connection::scalar(const QString& sql, const Params& params) const
 {
     QSqlQuery q = run(sql, params);
-    StatementUse use{q};
-    if (!q.next()) return QVariant();
-    return q.value(0);
+    QVariant value;
+    finish_run(q, sql, [&] {
+        if (q.next()) value = q.value(0);
+    });
+    return value;
 }
 
 qint64 Connection::exec(const QString& sql, const Params& params)
@@ -718,11 +987,14 @@ qint64 Connection::exec(const QString& sql, const Params& params)
         about_to_run(sql);
         QSqlQuery q(qdb());
         execute(q, sql, true);
-        return q.numRowsAffected();
+        const qint64 changed = q.numRowsAffected();
+        finish_run(q, sql, {});
+        return changed;
     }
     QSqlQuery q = run(sql, params);
-    StatementUse use{q};
-    return q.numRowsAffected();
+    const qint64 changed = q.numRowsAffected();
+    finish_run(q, sql, {});
+    return changed;
 }
 
 qint64 Connection::exec_many(const QString& sql, const std::vector<Params>& param_sets)
@@ -730,13 +1002,13 @@ qint64 Connection::exec_many(const QString& sql, const std::vector<Params>& para
     if (param_sets.empty()) return 0;
     about_to_run(sql);
     QSqlQuery q = statement(sql);
-    StatementUse use{q};
     qint64 changed = 0;
     for (const Params& params : param_sets) {
         for (size_t i = 0; i < params.size(); ++i) q.bindValue(int(i), params[i].to_variant(backend()));
         execute(q, sql);
         changed += q.numRowsAffected();
     }
+    finish_run(q, sql, {});
     return changed;
 }
 
@@ -744,9 +1016,12 @@ qint64 Connection::insert(const QString& sql, const Params& params, const QStrin
 {
     const QString full = sql + " RETURNING " + checked_identifier(key_column);
     QSqlQuery q = run(full, params);
-    StatementUse use{q};
-    if (!q.next()) throw Error("The database returned no key for the new row.\n" + sql);
-    return q.value(0).toLongLong();
+    std::optional<qint64> key;
+    finish_run(q, full, [&] {
+        if (q.next()) key = q.value(0).toLongLong();
+    });
+    if (!key) throw Error("The database returned no key for the new row.\n" + sql);
+    return *key;
 }
 
 qint64 Connection::insert_row(const QString& table, const std::vector<std::pair<QString, Param>>& values,
@@ -777,12 +1052,15 @@ void Connection::insert_rows(const QString& table, const QStringList& columns, c
                         marks.join(",") + ")";
     about_to_run(sql);
     QSqlQuery q = statement(sql);
-    StatementUse use{q};
     for (const Params& row : rows) {
-        if (row.size() != size_t(columns.size())) throw Error("A row does not hold one value per column.\n" + sql);
+        if (row.size() != size_t(columns.size())) {
+            q.finish();
+            throw Error("A row does not hold one value per column.\n" + sql);
+        }
         for (size_t i = 0; i < row.size(); ++i) q.bindValue(int(i), row[i].to_variant(backend()));
         execute(q, sql);
     }
+    finish_run(q, sql, {});
 }
 
 bool Connection::table_exists(const QString& table) const
@@ -800,8 +1078,13 @@ QStringList Connection::columns_of(const QString& table) const
 {
     // The drivers write the name into their catalog query as it is.
     checked_identifier(table);
-    QStringList out;
+    // The driver asks the server's catalog: a read like any other, within the bound.
+    const QString what = "SELECT the columns of " + table;
+    const_cast<Connection*>(this)->ensure_open(what);
+    ServerWait wait(qdb(), target_, wait_deadline(target_));
     const QSqlRecord rec = qdb().record(is_sqlite() ? table : table.toLower());
+    if (wait.finish()) throw failure(QSqlError(), what, true);
+    QStringList out;
     for (int i = 0; i < rec.count(); ++i) out << rec.fieldName(i);
     return out;
 }
@@ -820,6 +1103,9 @@ namespace {
 // error that led to it.
 void roll_back_quietly(Connection& c)
 {
+    // A connection that has gone took its transaction with it: nothing is sent, and no
+    // new connection is made for it.
+    if (!c.is_open()) return;
     try {
         c.exec("ROLLBACK");
     } catch (const Error&) {
@@ -830,10 +1116,13 @@ void roll_back_quietly(Connection& c)
 Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys) : c_(c)
 {
     if (c_.tx_depth_ == 0) {
+        if (const auto& hook = transaction_hook()) hook(c_);
         c_.exec(c_.is_sqlite() ? "BEGIN IMMEDIATE" : "BEGIN");
         c_.tx_failed_ = false;
         c_.numbers_locked_ = false;
         c_.tx_stores_ = false;
+        c_.tx_label_.clear();
+        generation_ = c_.generation_;
         outer_ = true;
     }
     ++c_.tx_depth_;
@@ -877,6 +1166,8 @@ void Transaction::commit()
         roll_back_quietly(c_);
         throw Error("The save was undone because one of its steps failed.");
     }
+    // The connection the transaction began on has gone: nothing of it can be committed.
+    if (c_.generation_ != generation_ || !c_.is_open()) throw c_.lost_in_transaction("COMMIT");
     // The transaction's number on the server, should the answer to COMMIT never come: the
     // server may have committed it all the same, and a document reported unsaved that was
     // saved would be entered twice.
@@ -890,15 +1181,27 @@ void Transaction::commit()
         if (e.statement() != "COMMIT") throw e.with_outcome(kNotSaved);   // COMMIT never went
         const bool unanswered = e.cause() == Error::Cause::ConnectionLost || e.cause() == Error::Cause::TimedOut;
         if (unanswered && !xid.isNull()) {
-            const std::optional<bool> committed = c_.committed_after_all(xid.toLongLong());
+            // Asked for no longer than the bound, and within the few seconds after the
+            // save's own bound.
+            const int bound = bound_seconds(c_.target_);
+            const auto deadline = std::min(Clock::now() + std::chrono::seconds(bound),
+                                           c_.deadline_ + std::chrono::seconds(5 - grace_seconds(bound)));
+            const std::optional<bool> committed = c_.committed_after_all(xid.toLongLong(), deadline);
             if (committed == true) return;
-            if (!committed)
-                throw Error(e.cause(), "The database server did not confirm that this document was saved",
-                            "look for it before saving it again", e.detail(), e.statement());
+            if (!committed) {
+                const Error unconfirmed =
+                    Error(e.cause(), "The database server did not confirm that this document was saved",
+                          "look for it before saving it again", e.detail(), e.statement())
+                        .unconfirmed(xid.toLongLong(), c_.tx_label_);
+                if (const auto& hook = unconfirmed_hook()) hook(unconfirmed);
+                throw unconfirmed;
+            }
         }
         throw;
     }
 }
+
+void Transaction::describe(const QString& saved_as) { c_.tx_label_ = saved_as; }
 
 void Transaction::rollback()
 {
@@ -911,6 +1214,10 @@ void Transaction::rollback()
 }
 
 void set_statement_hook(std::function<void(const QString& sql)> hook) { statement_hook() = std::move(hook); }
+
+void set_transaction_hook(std::function<void(Connection&)> hook) { transaction_hook() = std::move(hook); }
+
+void set_unconfirmed_hook(std::function<void(const Error&)> hook) { unconfirmed_hook() = std::move(hook); }
 
 bool is_identifier(const QString& name)
 {

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <initializer_list>
 #include <functional>
 #include <memory>
@@ -30,7 +31,9 @@ enum class Backend { SQLite, PostgreSQL };
 // Forms show text() in an "Error" box; the statement is kept apart, not shown.
 class Error : public std::runtime_error {
 public:
-    enum class Cause { Refused, Failed, ConnectionLost, TimedOut, DiskFull, ReadOnly };
+    // Busy: a lock another copy of the program holds (its save under way) was not given
+    // within the bound.
+    enum class Cause { Refused, Failed, ConnectionLost, TimedOut, DiskFull, ReadOnly, Busy };
     explicit Error(const QString& text) : Error(Cause::Refused, text, QString(), QString(), QString()) {}
     // `what` is the first line's subject, `outcome` what became of the work (may be empty),
     // `detail` the driver's text and whatever helps the operator mend the cause.
@@ -43,10 +46,18 @@ public:
     // The same failure told with another outcome (a failure while a database is opened is
     // no document's). A refusal stays as it is.
     Error with_outcome(const QString& outcome) const;
+    // A save whose COMMIT was sent but never answered, and that the server could not be
+    // asked about: its transaction's number on the server (0 for any other failure) and
+    // what the save said it stored ("Bill No 10", see Transaction::describe).
+    Error unconfirmed(qint64 xid, const QString& saved_as) const;
+    qint64 unconfirmed_xid() const { return unconfirmed_xid_; }
+    const QString& saved_as() const { return saved_as_; }
 private:
     Cause cause_;
     QString what_, detail_, statement_;
     QString text_;
+    qint64 unconfirmed_xid_ = 0;
+    QString saved_as_;
 };
 
 // What becomes of a write that fails.
@@ -129,6 +140,10 @@ using Rows = std::vector<Row>;
 // Reads a date from whatever a backend returns for a date column.
 QDate to_date(const QVariant& v);
 
+// One connection to a database, kept for the life of the program: after a loss (a server
+// restarted, a connection closed) it opens itself again in place at its next statement,
+// so a reference a caller holds stays good. A transaction under way is never carried over:
+// its statements fail once its connection has gone.
 class Connection {
 public:
     // Opens the database; a missing one is created unless `create_if_missing` is false.
@@ -141,7 +156,26 @@ public:
     bool is_sqlite() const { return target_.backend == Backend::SQLite; }
     const Target& target() const { return target_; }
     QSqlDatabase qdb() const;
+    // Whether the connection is open and its server still there.
     bool is_open() const;
+    // Closes the connection in place; its next statement opens it again.
+    void close();
+    // Closed by close() (or never opened): unlike a connection lost under the program,
+    // whose next statement opens it again, its owner opens it afresh (a setting may have
+    // changed meanwhile).
+    bool closed() const { return !registered_; }
+    // Opens the connection again now, or on another database (a changed setting). Refused
+    // within a transaction.
+    void reopen();
+    void retarget(const Target& target);
+    // Run after each opening (the first and each one after a loss): what a new session
+    // needs (this copy's scratch tables). A failure of it fails the opening.
+    void set_on_open(std::function<void(Connection&)> on_open);
+    // Counts the openings: a new session has a new number.
+    quint64 generation() const { return generation_; }
+    // Whether the server committed transaction `xid` (a save whose COMMIT went
+    // unanswered); nullopt when the server cannot tell (or on SQLite).
+    std::optional<bool> transaction_committed(qint64 xid);
 
     Rows query(const QString& sql, const Params& params = {}) const;
     std::optional<Row> first(const QString& sql, const Params& params = {}) const;
@@ -183,6 +217,9 @@ private:
     // Prepares (or takes from the cache), binds and runs one statement; the caller reads
     // what it needs and lets a StatementUse finish it.
     QSqlQuery run(const QString& sql, const Params& params) const;
+    // Reads what a statement that ran returns (`fetch`, may be empty) within its bound, and
+    // ends the statement; a read cut short fails.
+    void finish_run(QSqlQuery& q, const QString& sql, const std::function<void()>& fetch) const;
     // A statement ready to bind and run (forward only).
     QSqlQuery statement(const QString& sql) const;
     // Runs a prepared statement (or, with `text`, a statement of fixed text) within the
@@ -196,13 +233,27 @@ private:
     // The Error a driver's failure amounts to, told for what `sql` was doing.
     Error failure(const QSqlError& e, const QString& sql, bool timed_out = false) const;
     Writes writes_of(const QString& sql) const;
+    // What became of the work when `sql` failed for `cause`.
+    QString outcome_of(const QString& sql, Error::Cause cause) const;
+    // The failure of a statement whose transaction's connection has gone.
+    Error lost_in_transaction(const QString& sql) const;
+    // Opens the connection again before `sql` when it has gone (never within a transaction).
+    void ensure_open(const QString& sql);
+    void open_now();
     // After a COMMIT whose answer never came: whether the server committed transaction
-    // `xid` after all (asked over a fresh connection); nullopt when it cannot be told.
-    std::optional<bool> committed_after_all(qint64 xid) const;
+    // `xid` after all (asked over a fresh connection, until `deadline`); nullopt when it
+    // cannot be told.
+    std::optional<bool> committed_after_all(qint64 xid, std::chrono::steady_clock::time_point deadline) const;
     void open_sqlite(bool create_if_missing);
     void open_postgresql(bool create_if_missing);
     QString name_;
     Target target_;
+    bool create_if_missing_ = true;
+    bool registered_ = false;       // the driver's connection exists (it may have gone)
+    quint64 generation_ = 0;
+    std::function<void(Connection&)> on_open_;
+    // Where the wait of the statement under way ends (its run and the reading of its rows).
+    mutable std::chrono::steady_clock::time_point deadline_;
     // SQLite: statements prepared once and run again (see db.cpp).
     std::unique_ptr<StatementCache> statements_;
     std::optional<Error> read_only_;
@@ -212,6 +263,7 @@ private:
     bool tx_failed_ = false;
     bool numbers_locked_ = false;   // this transaction holds the number-taking lock
     mutable bool tx_stores_ = false;  // this transaction took numbers or wrote a stored table
+    QString tx_label_;                // what this transaction stores, as its save tells it
 };
 
 // The advisory lock key of number-taking on PostgreSQL ("YBNUMBER" in ASCII): any fixed
@@ -236,18 +288,30 @@ public:
     // Serialises against every other transaction that takes numbers (`key` names the
     // table the number comes from).
     void lock(const QString& key);
+    // What the save stores, as its screen names it once the number is known ("Bill No 10"):
+    // told when a COMMIT goes unanswered, so the screen can say what was saved after all.
+    void describe(const QString& saved_as);
     void commit();
     void rollback();
 private:
     Connection& c_;
     bool outer_ = false;
     bool done_ = false;
+    quint64 generation_ = 0;
 };
 
 // Test seam: called with each statement's text just before a connection sends it (BEGIN,
 // COMMIT and ROLLBACK included), so a suite can make the database fail at a chosen point.
 // Empty (the default) in the program.
 void set_statement_hook(std::function<void(const QString& sql)> hook);
+
+// Called before a transaction begins on a connection (the outer one only): the forms
+// runtime first settles a save of the same screen whose COMMIT went unanswered. It may
+// throw to refuse the save.
+void set_transaction_hook(std::function<void(Connection&)> hook);
+// Called when a save's COMMIT went unanswered and the server could not be asked, just
+// before that failure (unconfirmed_xid() set) is thrown.
+void set_unconfirmed_hook(std::function<void(const Error&)> hook);
 
 // Checks an identifier that code passes into SQL text (a table or column name).
 bool is_identifier(const QString& name);

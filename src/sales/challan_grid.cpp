@@ -73,19 +73,19 @@ ChallanGrid::ChallanGrid(QWidget* form, DistinctSource descriptions) : QObject(f
             else names->clear();
         },
         this);
-    connect(des_ahead_, &TypeAheadBox::accepted, this, [this] { editor_enter(); });
+    forms::connect(des_ahead_, &TypeAheadBox::accepted, this, [this] { editor_enter(); });
 
     // The cell shows what is being typed.
-    connect(Text1, &QLineEdit::textEdited, this, [this](const QString& t) {
+    forms::connect(Text1, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (MSFlexGrid1->editor_open()) MSFlexGrid1->set_text_matrix(MSFlexGrid1->editor_row(), MSFlexGrid1->editor_col(), t);
     });
-    connect(MSFlexGrid1, &Grid::key_pressed, this, [this](QKeyEvent* e) {
+    forms::connect(MSFlexGrid1, &Grid::key_pressed, this, [this](QKeyEvent* e) {
         if (grid_key(e)) e->accept();
     });
-    connect(MSFlexGrid1, &Grid::edit_committed, this, [this](int, int, const QString&) {
+    forms::connect(MSFlexGrid1, &Grid::edit_committed, this, [this](int, int, const QString&) {
         if (!filling_) caclculate_total();
     });
-    connect(MSFlexGrid1, &Grid::double_clicked, this, [this](int r, int c) { remove_line(r, c); });
+    forms::connect(MSFlexGrid1, &Grid::double_clicked, this, [this](int r, int c) { remove_line(r, c); });
     reset();
 }
 

@@ -2,6 +2,7 @@
 // rate, the line grid with its item lists and cell editor, the tax list, charges, the
 // lorry panel, the description box and the net-rate frame.
 #include "sales/vat_bill_template.h"
+#include "platform/forms/guard.h"
 #include "books/stock/mdl_stock_ledger.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
@@ -172,7 +173,7 @@ bool vat_bill_template::eventFilter(QObject* watched, QEvent* e)
         // focus only passes over (a closing cell editor hands it on) does nothing.
         const auto when_settled = [this, w](std::function<void()> act) {
             QMetaObject::invokeMethod(
-                this, [w, act = std::move(act)] { if (w->hasFocus()) act(); }, Qt::QueuedConnection);
+                this, forms::guarded([w, act = std::move(act)] { if (w->hasFocus()) act(); }), Qt::QueuedConnection);
         };
         if (w == txt_date) txt_date->setSelection(0, 2);
         else if (w == txt_tax_per) when_settled([this] { tax_per_focused(); });

@@ -1,4 +1,5 @@
 #include "books/account_statement/frm_all_hds.h"
+#include "platform/forms/guard.h"
 #include "books/account_statement/ledger_grid.h"
 #include "books/account_statement/mdl_statement_tools.h"
 #include "books/account_statement/mdl_monthly_summary.h"
@@ -447,7 +448,7 @@ bool frm_all_hds::eventFilter(QObject* watched, QEvent* e)
     // A date box entered selects its whole text, so typing replaces the date.
     if (e->type() == QEvent::FocusIn && (watched == txt_fr_dt || watched == txt_to_Dt)) {
         QLineEdit* b = static_cast<QLineEdit*>(watched);
-        QTimer::singleShot(0, b, [b] { select_all_text(b); });
+        QTimer::singleShot(0, b, forms::guarded([b] { select_all_text(b); }));
     }
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backspace) {
         if (watched == lstnms) {

@@ -1,4 +1,5 @@
 #include "books/stock/frm_declare_shortage.h"
+#include "platform/forms/guard.h"
 #include "books/final_accounts/mdl_declarations.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
@@ -72,8 +73,8 @@ bool frm_declare_shortage::form_key_down(QKeyEvent* e)
 bool frm_declare_shortage::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn) {
-        if (watched == txt_date) QTimer::singleShot(0, txt_date, [box = txt_date] { box->setSelection(0, 2); });
-        if (watched == txt_per && !checking_) QTimer::singleShot(0, this, [this] { check_purchases(); });
+        if (watched == txt_date) QTimer::singleShot(0, txt_date, forms::guarded([box = txt_date] { box->setSelection(0, 2); }));
+        if (watched == txt_per && !checking_) QTimer::singleShot(0, this, forms::guarded([this] { check_purchases(); }));
     }
     return Form::eventFilter(watched, e);
 }

@@ -1,4 +1,5 @@
 #include "books/stock/frm_production.h"
+#include "platform/forms/guard.h"
 #include "books/final_accounts/mdl_declarations.h"
 #include "books/stock/mdl_production.h"
 #include "common/app_state.h"
@@ -142,12 +143,12 @@ bool frm_production::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn) {
         if (watched == txt_date) {
-            QTimer::singleShot(0, txt_date, [box = txt_date] { box->setSelection(0, 2); });
+            QTimer::singleShot(0, txt_date, forms::guarded([box = txt_date] { box->setSelection(0, 2); }));
         } else if (!guarding_ && is_guarded_field(watched)) {
             auto* field = static_cast<QWidget*>(watched);
-            QTimer::singleShot(0, this, [this, field] {
+            QTimer::singleShot(0, this, forms::guarded([this, field] {
                 if (focusWidget() == field) guard_entry(field);
-            });
+            }));
         }
     }
     return Form::eventFilter(watched, e);

@@ -1,4 +1,5 @@
 #include "books/vouchers/journal_grid_actions.h"
+#include "platform/forms/guard.h"
 #include "books/mdl_books_forms.h"
 #include "common/app_state.h"
 #include "common/frm_new_cur_value.h"
@@ -92,8 +93,8 @@ bool entry_grid_double_click(Grid* grid, const EntryGridActions& actions)
 
 void on_entry_grid_activated(Grid* grid, QObject* context, std::function<void()> act)
 {
-    QObject::connect(grid, &Grid::double_clicked, context, act);
-    QObject::connect(grid, &Grid::key_pressed, context, [act](QKeyEvent* e) {
+    forms::connect(grid, &Grid::double_clicked, context, act);
+    forms::connect(grid, &Grid::key_pressed, context, [act](QKeyEvent* e) {
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
             e->accept();
             act();

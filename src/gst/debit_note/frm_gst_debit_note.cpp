@@ -1,4 +1,5 @@
 #include "gst/debit_note/frm_gst_debit_note.h"
+#include "platform/forms/guard.h"
 #include "common/mdl_connection.h"
 #include "platform/forms/ui_seam.h"
 #include <QEvent>
@@ -87,9 +88,9 @@ bool frm_gst_debit_note::eventFilter(QObject* watched, QEvent* e)
             // that the message box itself is no leaving.
             const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
             if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason)
-                QTimer::singleShot(0, this, [this] {
+                QTimer::singleShot(0, this, forms::guarded([this] {
                     if (isVisible() && !txt_eway->hasFocus()) eway_refused();
-                });
+                }));
         } else if (e->type() == QEvent::FocusIn && watched == txt_item && eway_refused()) {
             return true;
         }

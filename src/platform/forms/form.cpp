@@ -1,5 +1,6 @@
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/forms/unconfirmed_saves.h"
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
@@ -99,6 +100,7 @@ Form::Form(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     KeyTarget::instance();
+    forms::watch_unconfirmed_saves();
 }
 
 namespace {
@@ -166,6 +168,17 @@ void Form::show_modal()
         return;
     }
     QPointer<Form> self(this);
+    // However the modal showing ends, a failure included, the form no longer counts as
+    // open modally.
+    struct ModalEnd {
+        QPointer<Form> form;
+        ~ModalEnd()
+        {
+            if (!form) return;
+            form->in_modal_ = false;
+            form->modal_loop_ = nullptr;
+        }
+    } end{self};
     setWindowModality(Qt::ApplicationModal);
     show();
     bring_to_front(this);
@@ -181,11 +194,10 @@ void Form::show_modal()
     }
     QEventLoop loop;
     modal_loop_ = &loop;
-    connect(this, &Form::hidden, &loop, &QEventLoop::quit);
-    connect(this, &Form::unloaded, &loop, &QEventLoop::quit);
-    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QObject::connect(this, &Form::hidden, &loop, &QEventLoop::quit);
+    QObject::connect(this, &Form::unloaded, &loop, &QEventLoop::quit);
+    QObject::connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     if (isVisible()) loop.exec();
-    if (self) modal_loop_ = nullptr;
 }
 
 bool Form::unload()
@@ -219,12 +231,18 @@ bool Form::event(QEvent* e)
         QWidget* next = QApplication::activeWindow();
         activation_left_forms_ = isVisible() && next != this && !qobject_cast<Form*>(next);
     }
-    if (e->type() == QEvent::WindowActivate && loaded_ && !unloading_) {
-        const bool from_form = !activation_left_forms_;
-        activation_left_forms_ = false;
-        if (from_form) form_activate();
-    }
-    return QWidget::event(e);
+    // The form's own handlers (its keys, its closing, its activation) run inside the
+    // error path: a failure is shown and the event counts as handled.
+    bool handled = true;
+    forms::run_guarded([&] {
+        if (e->type() == QEvent::WindowActivate && loaded_ && !unloading_) {
+            const bool from_form = !activation_left_forms_;
+            activation_left_forms_ = false;
+            if (from_form) form_activate();
+        }
+        handled = QWidget::event(e);
+    });
+    return handled;
 }
 
 void Form::keyPressEvent(QKeyEvent* e)
@@ -274,13 +292,9 @@ bool Form::eventFilter(QObject* watched, QEvent* e)
         if (w && !seen && (w == this || isAncestorOf(w)) && w->window() == this) {
             seen_key_events_.push_back(e);
             ++key_handlers_running_;
-            bool consumed = false;
-            try {
-                consumed = form_key_down(static_cast<QKeyEvent*>(e));
-            } catch (...) {
-                --key_handlers_running_;
-                throw;
-            }
+            // A key whose handler failed is shown as the error and goes no further.
+            bool consumed = true;
+            forms::run_guarded([&] { consumed = form_key_down(static_cast<QKeyEvent*>(e)); });
             --key_handlers_running_;
             if (consumed) return true;
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/forms/guard.h"
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -32,6 +33,14 @@ public:
     // Key preview: the form sees every key of its controls first (form_key_down).
     void set_key_preview(bool on);
     bool key_preview() const { return key_preview_; }
+
+    // QObject::connect, over QObject's own for every form: the slot runs inside the error
+    // path (platform/forms/guard.h), so no failure of a handler leaves it.
+    template <typename... A>
+    static QMetaObject::Connection connect(A&&... a)
+    {
+        return forms::connect(std::forward<A>(a)...);
+    }
 
 signals:
     void unloaded();
@@ -87,7 +96,15 @@ T* get()
     if (it != r.end()) return static_cast<T*>(it->second);
     T* f = new T();
     r[std::type_index(typeid(T))] = f;
-    f->load();
+    try {
+        f->load();
+    } catch (...) {
+        // A form whose load failed is not kept half-loaded: the next use loads it afresh.
+        detail::forget(f);
+        f->hide();
+        f->deleteLater();
+        throw;
+    }
     return f;
 }
 

@@ -1,6 +1,7 @@
 // The agent day bill's corrections (bag weights, rates, deleting and taking out lots)
 // and moves (the bill or one lot to another account, the bill to another day).
 #include "common/app_state.h"
+#include "platform/forms/guard.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
 #include "common/mdl_field_checks.h"
@@ -85,7 +86,7 @@ void agent_bill_form::build_corrections()
     });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // After the box's own focus handling, which would select all of it: the day.
-        if (now == txt_date) QTimer::singleShot(0, txt_date, [box = txt_date] { box->setSelection(0, 2); });
+        if (now == txt_date) QTimer::singleShot(0, txt_date, forms::guarded([box = txt_date] { box->setSelection(0, 2); }));
     });
 }
 

@@ -1,4 +1,5 @@
 #include "purchase/lists/frm_purchase_register.h"
+#include "platform/forms/guard.h"
 #include "common/app_state.h"
 #include "common/frm_notice.h"
 #include "common/frm_shortcuts.h"
@@ -212,7 +213,7 @@ bool frm_purchase_register::form_key_down(QKeyEvent* e)
             fram_double->hide();
             txt_fr_dt->setFocus();
         } else {
-            QTimer::singleShot(0, this, [this] { unload(); });
+            QTimer::singleShot(0, this, forms::guarded([this] { unload(); }));
         }
         return true;
     case Qt::Key_F1:
@@ -470,7 +471,7 @@ void frm_purchase_register::print(RegisterPrint kind)
     QDate from, to;
     if (!read_period(from, to)) return;
     const AppState& s = g();
-    const Print p = register_print(kind, from, to, s.current_fid, s.gst_start_date, txt_taxrate->text());
+    const purchase_register::Print p = register_print(kind, from, to, s.current_fid, s.gst_start_date, txt_taxrate->text());
     if (!report_errors([&] {
             open_connection();
             write_print_period(main_db(), s.current_fid, from, to);

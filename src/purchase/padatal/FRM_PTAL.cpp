@@ -1,4 +1,5 @@
 #include "purchase/padatal/FRM_PTAL.h"
+#include "platform/forms/guard.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
@@ -441,7 +442,7 @@ bool FRM_PTAL::eventFilter(QObject* watched, QEvent* e)
     }
     if (e->type() == QEvent::FocusIn && (watched == txt_take_bags || watched == txt_take_wt)) {
         auto* box = static_cast<QLineEdit*>(watched);
-        QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        QTimer::singleShot(0, box, forms::guarded([box] { box->selectAll(); }));
     }
     return padatal_sheet_form::eventFilter(watched, e);
 }

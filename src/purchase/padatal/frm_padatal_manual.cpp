@@ -1,4 +1,5 @@
 #include "purchase/padatal/frm_padatal_manual.h"
+#include "platform/forms/guard.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
@@ -197,7 +198,7 @@ bool frm_padatal_manual::eventFilter(QObject* watched, QEvent* e)
     // The purchase date, the name and the lot number are typed over when entered.
     if (e->type() == QEvent::FocusIn && (watched == txt_pur_dt || watched == txt_nm || watched == txt_lot_no)) {
         auto* box = static_cast<QLineEdit*>(watched);
-        QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        QTimer::singleShot(0, box, forms::guarded([box] { box->selectAll(); }));
     }
     return padatal_sheet_form::eventFilter(watched, e);
 }

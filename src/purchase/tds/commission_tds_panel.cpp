@@ -1,4 +1,5 @@
 #include "purchase/tds/commission_tds_panel.h"
+#include "platform/forms/guard.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
@@ -87,11 +88,11 @@ CommissionTdsPanel::CommissionTdsPanel(QWidget* parent) : QGroupBox("Frame1", pa
 
     cmb_mnth->installEventFilter(this);
     txt_to_Dt->installEventFilter(this);
-    connect(cmb_mnth, &QComboBox::activated, this, [this](int) { cmb_mnth_Click(); });
-    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
-    connect(cmd_running_total, &QPushButton::clicked, this, [this] { cmd_running_total_Click(); });
-    connect(cmd_save, &QPushButton::clicked, this, [this] { cmd_save_Click(); });
-    connect(cmd_Save_all, &QPushButton::clicked, this, [this] { cmd_Save_all_Click(); });
+    forms::connect(cmb_mnth, &QComboBox::activated, this, [this](int) { cmb_mnth_Click(); });
+    forms::connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
+    forms::connect(cmd_running_total, &QPushButton::clicked, this, [this] { cmd_running_total_Click(); });
+    forms::connect(cmd_save, &QPushButton::clicked, this, [this] { cmd_save_Click(); });
+    forms::connect(cmd_Save_all, &QPushButton::clicked, this, [this] { cmd_Save_all_Click(); });
 }
 
 void CommissionTdsPanel::prepare()

@@ -1,4 +1,5 @@
 #include "purchase/verification/frm_verify_bill.h"
+#include "platform/forms/guard.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"
@@ -254,7 +255,7 @@ void frm_verify_bill::form_activate()
     // Back from the agent's bill the screen has a new layout (its list put away while it
     // was hidden): it is painted afresh once the layout has settled, so no piece of the
     // old one stays on the screen.
-    QTimer::singleShot(0, this, [this] { update(); });
+    QTimer::singleShot(0, this, forms::guarded([this] { update(); }));
 }
 
 void frm_verify_bill::form_unload(bool&)
@@ -346,7 +347,7 @@ bool frm_verify_bill::eventFilter(QObject* watched, QEvent* e)
         // shown: only a deliberate move into the date box (Shift+Tab, a click) puts the
         // list away.
         if (watched == txt_date && reason == Qt::TabFocusReason && msgflx_list->isVisible()) {
-            QTimer::singleShot(0, this, [this] { focus_list(); });
+            QTimer::singleShot(0, this, forms::guarded([this] { focus_list(); }));
             return Form::eventFilter(watched, e);
         }
         if (watched == txt_date) txt_date_GotFocus();
@@ -366,7 +367,7 @@ void frm_verify_bill::txt_date_GotFocus()
     lbl_smry->clear();
     msgflx_list->hide();
     // After the box's own focus handling, which would select all of it.
-    QTimer::singleShot(0, txt_date, [box = txt_date] { box->setSelection(0, 2); });
+    QTimer::singleShot(0, txt_date, forms::guarded([box = txt_date] { box->setSelection(0, 2); }));
 }
 
 void frm_verify_bill::txt_date_Enter()

@@ -1,4 +1,5 @@
 #include "reports/account_reports/frm_all_accounts.h"
+#include "platform/forms/guard.h"
 #include "common/app_state.h"
 #include "common/mdl_dates.h"
 #include "common/mdl_firm_year.h"
@@ -83,7 +84,7 @@ void frm_all_accounts::print_ledger(bool narration)
     if (!report_errors([&] { account_reports::fill_ledger(from, to, narration); })) return;
     unload();
     // The report opens once this window has gone, over the main menu it brought back.
-    QTimer::singleShot(0, qApp, [] {
+    QTimer::singleShot(0, qApp, forms::guarded([] {
         // The preview belongs to the window the operator is back in, so that window cannot
         // come up over it while the window system is still activating it.
         if (!QApplication::activeWindow())
@@ -94,5 +95,5 @@ void frm_all_accounts::print_ledger(bool narration)
                 }
         static report::ReportControl ledger_control;
         print_report("ledger", false, false, 1, ledger_control, QString());
-    });
+    }));
 }

@@ -1,4 +1,5 @@
 #include "reports/day_registers/frm_dl_reg.h"
+#include "platform/forms/guard.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
@@ -91,7 +92,7 @@ bool frm_dl_reg::eventFilter(QObject* watched, QEvent* e)
     // Typing replaces the day and keeps month and year.
     if (e->type() == QEvent::FocusIn && (watched == txt_fr_dt || watched == txt_date)) {
         auto* box = static_cast<QLineEdit*>(watched);
-        QTimer::singleShot(0, box, [box] { box->setSelection(0, 2); });
+        QTimer::singleShot(0, box, forms::guarded([box] { box->setSelection(0, 2); }));
     }
     return Form::eventFilter(watched, e);
 }

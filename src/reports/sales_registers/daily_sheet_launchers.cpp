@@ -85,9 +85,9 @@ QPushButton* click_area(QWidget* parent, int width_twips, int height_twips)
 void connect_click_areas(QPushButton* summary, QPushButton* gross, report::ReportControl& control,
                          const QDateEdit* from, const QDateEdit* to)
 {
-    QObject::connect(summary, &QPushButton::clicked, summary,
+    forms::connect(summary, &QPushButton::clicked, summary,
                      [&control, from, to] { run(control, from->date(), to->date(), true); });
-    QObject::connect(gross, &QPushButton::clicked, gross, [] { refuse_gross_summary(); });
+    forms::connect(gross, &QPushButton::clicked, gross, [] { refuse_gross_summary(); });
 }
 
 void style_screen(Form* form, QLabel* title, QLabel* grey_bar)

@@ -1,4 +1,5 @@
 #include "sales/export_bill/frm_export_bill.h"
+#include "platform/forms/guard.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
@@ -40,7 +41,7 @@ QLineEdit* export_box(QWidget* parent, const char* name)
 // Keeps what is typed in capitals, the caret where it was.
 void export_capitals(QLineEdit* e)
 {
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+    forms::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
         if (t == t.toUpper()) return;
         const int at = e->cursorPosition();
         e->setText(t.toUpper());
@@ -384,7 +385,7 @@ void frm_export_bill::first_empty_ship_line(QWidget* arrived)
     for (QLineEdit* line : {txt_ship1, txt_ship2, txt_ship3}) {
         if (line == arrived) return;
         if (line->text().trimmed().isEmpty()) {
-            QMetaObject::invokeMethod(line, [line] { line->setFocus(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(line, forms::guarded([line] { line->setFocus(); }), Qt::QueuedConnection);
             return;
         }
     }

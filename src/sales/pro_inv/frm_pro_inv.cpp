@@ -1,4 +1,5 @@
 #include "sales/pro_inv/frm_pro_inv.h"
+#include "platform/forms/guard.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"
@@ -132,7 +133,7 @@ bool frm_pro_inv::eventFilter(QObject* watched, QEvent* e)
         if (watched == txt_lr_fr) return Form::eventFilter(watched, e);
         if (watched == txt_lr_no) {
             QMetaObject::invokeMethod(
-                this, [this] { if (txt_lr_no->hasFocus()) compose_narration(); }, Qt::QueuedConnection);
+                this, forms::guarded([this] { if (txt_lr_no->hasFocus()) compose_narration(); }), Qt::QueuedConnection);
             return Form::eventFilter(watched, e);
         }
     }

@@ -1,0 +1,38 @@
+#include "platform/forms/guard.h"
+#include "platform/db.h"
+#include "platform/forms/ui_seam.h"
+#include "platform/forms/unconfirmed_saves.h"
+#include <exception>
+
+namespace forms {
+
+void show_current_error() noexcept
+{
+    try {
+        try {
+            throw;
+        } catch (const AlreadyTold&) {
+        } catch (const db::Error& e) {
+            ui::msg_box(e.text(), ui::vbOKOnly | ui::vbCritical, "Error");
+        } catch (const std::exception& e) {
+            ui::msg_box(QString::fromStdString(e.what()), ui::vbOKOnly | ui::vbCritical, "Error");
+        } catch (...) {
+            ui::msg_box("The program met an error it does not know.", ui::vbOKOnly | ui::vbCritical, "Error");
+        }
+    } catch (...) {
+        // The box itself failed (the program on its way out): nothing more can be told.
+    }
+}
+
+bool run_guarded(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (...) {
+        show_current_error();
+    }
+    return false;
+}
+
+}
