@@ -131,19 +131,72 @@ std::vector<TotalsTrigger> totals_triggers(db::Backend b)
                                             body(add_new)},
         };
     }
-    const QString run = " EXECUTE FUNCTION cash_book_totals_apply()";
+    // PostgreSQL keeps every version of a row a transaction updates until it ends: a total
+    // moved once per journal row would grow a chain of versions as long as the rows of one
+    // statement, each move reading through it. The rows a statement inserts or deletes
+    // move their totals once per total, grouped; an update moves them row by row, only
+    // where it changed what the totals read.
     return {
-        {"cash_book_totals_ai", "CREATE TRIGGER cash_book_totals_ai AFTER INSERT ON cash_book FOR EACH ROW WHEN (" +
-                                    totals_has_key("NEW") + ")" + run},
-        {"cash_book_totals_ad", "CREATE TRIGGER cash_book_totals_ad AFTER DELETE ON cash_book FOR EACH ROW WHEN (" +
-                                    totals_has_key("OLD") + ")" + run},
+        {"cash_book_totals_ins", "CREATE TRIGGER cash_book_totals_ins AFTER INSERT ON cash_book REFERENCING NEW TABLE AS "
+                                 "new_rows FOR EACH STATEMENT EXECUTE FUNCTION cash_book_totals_insert()"},
+        {"cash_book_totals_del", "CREATE TRIGGER cash_book_totals_del AFTER DELETE ON cash_book REFERENCING OLD TABLE AS "
+                                 "old_rows FOR EACH STATEMENT EXECUTE FUNCTION cash_book_totals_delete()"},
         {"cash_book_totals_au", "CREATE TRIGGER cash_book_totals_au " + totals_update_of() + " FOR EACH ROW WHEN " +
-                                    totals_changed(b) + run},
+                                    totals_changed(b) + " EXECUTE FUNCTION cash_book_totals_apply()"},
     };
 }
 
-// The one trigger function of PostgreSQL. Everything that moves a total first takes the
-// number-taking lock, so totals rows are only ever locked by its holder.
+// Triggers of earlier versions, dropped when the totals are built again.
+const char* const kRetiredTriggers[] = {"cash_book_totals_ai", "cash_book_totals_ad"};
+
+// The journal rows of `rows` (a transition table) grouped as the totals keep them.
+QString totals_grouped_rows(const QString& rows)
+{
+    const db::Backend b = db::Backend::PostgreSQL;
+    return QString("SELECT fid, hd_id, %1 AS mon, COALESCE(entr_tp, %2) AS entr_tp, %3 AS doc_kinds, "
+                   "COALESCE(SUM(credit), 0) AS credit, COALESCE(SUM(debit), 0) AS debit, COUNT(credit) AS credit_rows, "
+                   "COUNT(debit) AS debit_rows, COUNT(*) AS row_count FROM %4 WHERE fid IS NOT NULL AND hd_id IS NOT NULL "
+                   "AND tr_dt IS NOT NULL GROUP BY 1, 2, 3, 4, 5")
+        .arg(month_start_of(b, "tr_dt"))
+        .arg(kNoEntryType)
+        .arg(doc_kinds_of(""), rows);
+}
+
+// The statement triggers' functions: the inserted rows added to their totals, the deleted
+// rows taken from theirs (a total left without rows removed).
+QStringList totals_pg_statement_functions()
+{
+    const QString same_key = "t.fid = g.fid AND t.hd_id = g.hd_id AND t.mon = g.mon AND t.entr_tp = g.entr_tp "
+                             "AND t.doc_kinds = g.doc_kinds";
+    const QString insert =
+        QString("CREATE OR REPLACE FUNCTION cash_book_totals_insert() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+                "BEGIN\n"
+                "  PERFORM pg_advisory_xact_lock(%1);\n"
+                "  INSERT INTO cash_book_totals AS t (%2) %3 ON CONFLICT (%4) DO UPDATE SET "
+                "credit = t.credit + excluded.credit, debit = t.debit + excluded.debit, "
+                "credit_rows = t.credit_rows + excluded.credit_rows, debit_rows = t.debit_rows + excluded.debit_rows, "
+                "row_count = t.row_count + excluded.row_count;\n"
+                "  RETURN NULL;\n"
+                "END\n$body$")
+            .arg(db::kNumberTakingLock)
+            .arg(kTotalsColumns, totals_grouped_rows("new_rows"), kTotalsKey);
+    const QString remove =
+        QString("CREATE OR REPLACE FUNCTION cash_book_totals_delete() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+                "BEGIN\n"
+                "  PERFORM pg_advisory_xact_lock(%1);\n"
+                "  UPDATE cash_book_totals t SET credit = t.credit - g.credit, debit = t.debit - g.debit, "
+                "credit_rows = t.credit_rows - g.credit_rows, debit_rows = t.debit_rows - g.debit_rows, "
+                "row_count = t.row_count - g.row_count FROM (%2) g WHERE %3;\n"
+                "  DELETE FROM cash_book_totals t USING (%2) g WHERE %3 AND t.row_count <= 0;\n"
+                "  RETURN NULL;\n"
+                "END\n$body$")
+            .arg(db::kNumberTakingLock)
+            .arg(totals_grouped_rows("old_rows"), same_key);
+    return {insert, remove};
+}
+
+// The row trigger function of PostgreSQL (an update). Everything that moves a total first
+// takes the number-taking lock, so totals rows are only ever locked by its holder.
 QString totals_pg_function()
 {
     const db::Backend b = db::Backend::PostgreSQL;
@@ -252,7 +305,7 @@ QString doc_kinds_of(const QString& prefix)
 QStringList journal_totals_ddl(db::Backend b)
 {
     QStringList out{totals_table_ddl(b)};
-    if (b == db::Backend::PostgreSQL) out << totals_pg_function();
+    if (b == db::Backend::PostgreSQL) out << totals_pg_function() << totals_pg_statement_functions();
     for (const TotalsTrigger& t : totals_triggers(b)) out << t.sql;
     return out;
 }
@@ -275,7 +328,10 @@ void ensure_journal_totals(db::Connection& c)
                     c.exec(QString("ALTER TABLE cash_book ADD COLUMN %1 %2").arg(col, db::column_type(c.backend(), def.type)));
     if (c.table_exists(kJournalTotals) && !totals_table_as_laid_out(c)) c.exec("DROP TABLE cash_book_totals");
     c.exec(totals_table_ddl(c.backend()));
-    if (!c.is_sqlite()) c.exec(totals_pg_function());
+    if (!c.is_sqlite()) {
+        c.exec(totals_pg_function());
+        for (const QString& f : totals_pg_statement_functions()) c.exec(f);
+    }
     drop_journal_totals_triggers(c);
     for (const TotalsTrigger& t : totals_triggers(c.backend())) c.exec(t.sql);
     // What the table held was not kept by all the triggers: the totals are built afresh.
@@ -287,8 +343,12 @@ void ensure_journal_totals(db::Connection& c)
 
 void drop_journal_totals_triggers(db::Connection& c)
 {
-    for (const TotalsTrigger& t : totals_triggers(c.backend()))
-        c.exec(QString(c.is_sqlite() ? "DROP TRIGGER IF EXISTS %1" : "DROP TRIGGER IF EXISTS %1 ON cash_book").arg(t.name));
+    QStringList names;
+    for (const TotalsTrigger& t : totals_triggers(c.backend())) names << t.name;
+    if (!c.is_sqlite())
+        for (const char* retired : kRetiredTriggers) names << retired;
+    for (const QString& name : names)
+        c.exec(QString(c.is_sqlite() ? "DROP TRIGGER IF EXISTS %1" : "DROP TRIGGER IF EXISTS %1 ON cash_book").arg(name));
 }
 
 std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 fid)

@@ -483,13 +483,27 @@ private slots:
         QCOMPARE(int(schema::rebuild_journal_totals(c()).size()), 0);
     }
 
-    // Triggers made by an earlier version of them (here one that adds nothing) are made
-    // again at the next opening, and the totals built afresh.
+    // Triggers made by an earlier version of them are made again at the next opening, and
+    // the totals built afresh: on SQLite one that adds nothing, on PostgreSQL the row
+    // triggers of inserts and deletes that the statement triggers took over (left beside
+    // them, every row would count twice).
     void triggers_of_an_earlier_version_are_made_again()
     {
-        if (!c().is_sqlite()) QSKIP("PostgreSQL's triggers are checked by name");
-        c().exec("DROP TRIGGER cash_book_totals_ai");
-        c().exec("CREATE TRIGGER cash_book_totals_ai AFTER INSERT ON cash_book BEGIN SELECT 1; END");
+        if (c().is_sqlite()) {
+            c().exec("DROP TRIGGER cash_book_totals_ai");
+            c().exec("CREATE TRIGGER cash_book_totals_ai AFTER INSERT ON cash_book BEGIN SELECT 1; END");
+        } else {
+            c().exec("DROP TRIGGER cash_book_totals_ins ON cash_book");
+            c().exec("DROP TRIGGER cash_book_totals_del ON cash_book");
+            for (const char* op : {"INSERT", "DELETE"})
+                c().exec(QString("CREATE TRIGGER cash_book_totals_a%1 AFTER %2 ON cash_book FOR EACH ROW EXECUTE "
+                                 "FUNCTION cash_book_totals_apply()")
+                             .arg(QChar(op[0]).toLower())
+                             .arg(op));
+            seed::credit(d(7, 1), heads[0], rs("25"));
+            QCOMPARE(stored(), grouped_journal());   // the earlier version kept them too
+            c().exec("UPDATE cash_book_totals SET credit = credit + 1");
+        }
         seed::credit(d(7, 1), heads[0], rs("75"));
         QVERIFY(stored() != grouped_journal());
         reset_connections();
@@ -497,6 +511,29 @@ private slots:
         QCOMPARE(stored(), grouped_journal());
         seed::debit(d(7, 2), heads[1], rs("40"));
         QCOMPARE(stored(), grouped_journal());
+        c().exec("DELETE FROM cash_book WHERE hd_id = ?", {heads[0]});
+        QCOMPARE(stored(), grouped_journal());
+    }
+
+    // Many rows written or removed by one statement move their totals once per total, as
+    // each row would: a whole month of one account inserted, then partly and wholly deleted.
+    void rows_of_one_statement()
+    {
+        const int n = 3000;
+        for (const QDate& day : {d(6, 1), d(7, 15)})
+            c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, credit, debit, entr_tp, p_bl_no) "
+                     "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
+                     "SELECT CAST(? AS BIGINT), CAST(? AS BIGINT), ?, "
+                     "CASE WHEN i % 3 = 0 THEN NULL ELSE CAST(? AS BIGINT) END, "
+                     "CASE WHEN i % 3 = 0 THEN CAST(? AS BIGINT) ELSE NULL END, i % 2, "
+                     "CASE WHEN i % 5 = 0 THEN i ELSE NULL END FROM k",
+                     {n, fx->fid, heads[2], day, rs("1.25"), rs("2.5")});
+        check_totals("inserted by one statement");
+        c().exec("DELETE FROM cash_book WHERE hd_id = ? AND tr_dt < ?", {heads[2], d(7, 1)});
+        check_totals("partly deleted");
+        c().exec("DELETE FROM cash_book WHERE hd_id = ?", {heads[2]});
+        check_totals("wholly deleted");
+        QCOMPARE(c().scalar("SELECT COUNT(*) FROM cash_book_totals WHERE hd_id = ?", {heads[2]}).toLongLong(), 0);
     }
 
     // Two copies posting to the same accounts in the same month at once, in opposite
