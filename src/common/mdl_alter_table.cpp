@@ -167,4 +167,6 @@ void upgrade_database()
     // A consignment bill keeps its charge boxes in columns of its own.
     for (const char* col : {"cons_cst", "cons_lr_adv", "cons_others", "cons_postage", "cons_round_off"})
         ensure_column("invoice_details_master", col, "money");
+    // The manual padatal keeps its second total.
+    ensure_column("pdtl_master", "cmn_plus", "float");
 }

@@ -933,6 +933,7 @@ const std::vector<TableDef>& base_tables()
             {"lt_no", "varchar(250)", false},
             {"pur_dt", "varchar(250)", false},
             {"agnt", "varchar(250)", false},
+            {"cmn_plus", "float", false},
         }},
         {"pdtl_master", false, {
             {"lot_code", "bigint", false},
@@ -1013,6 +1014,10 @@ const std::vector<TableDef>& base_tables()
             {"pur_dt", "varchar(250)", false},
             {"agnt", "varchar(250)", false},
             {"vat_tp", "smallint", false},
+            // The manual sheet's second total, kept when Enter in the GST box worked the
+            // sheet last, so the sheet opens again with the commission and GST it was saved
+            // with (the padatal by lot keeps it in aft_cmn).
+            {"cmn_plus", "float", false},
         }},
         {"pdtl_rate_master", false, {
             {"fid", "bigint", false},

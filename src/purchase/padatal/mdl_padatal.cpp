@@ -107,9 +107,9 @@ void add_lot_sheet_columns(Columns& cols, const SaveRequest& r, qint64 to_id, bo
     const Columns more{
         {"to_id", to_id},
         {"cmn", num(b.cmn_rt)},
+        {"orcmn", num(b.cmn_amt)},
         // The print copy of a refilled padatal carries "Total Value" where the stored rows
-        // keep the second total, and no commission amount.
-        {"orcmn", refill && print_copy ? db::Param() : db::Param(num(b.cmn_amt))},
+        // keep the second total.
         {"aft_cmn", refill && print_copy ? num(b.first_grand) : num(b.cmn_plus)},
         // The refill save stores the gunny bags amount here, the plain save their count.
         {"gbgs", refill ? num(b.gbags) : num(b.rf_bgs)},
@@ -136,13 +136,18 @@ void add_lot_sheet_columns(Columns& cols, const SaveRequest& r, qint64 to_id, bo
 }
 
 // What the manual padatal stores besides: the commission amount in cmn and its percent in
-// aft_cmn, and the gunny bags amount as typed.
+// aft_cmn, the gunny bags amount as typed, the pala majuri and makadam amounts (terms of
+// its "Total Exp" that its prints show) and its second total, which is not empty only
+// when Enter in the GST box worked the sheet last.
 void add_manual_sheet_columns(Columns& cols, const SaveRequest& r)
 {
     const SheetBoxes& b = r.boxes;
     cols.push_back({"cmn", num(b.cmn_amt)});
     cols.push_back({"aft_cmn", num(b.cmn_rt)});
     cols.push_back({"gbgs", num(b.gbags)});
+    cols.push_back({"plmjr", num(b.pala)});
+    cols.push_back({"mkdmamt", num(b.mkdm)});
+    cols.push_back({"cmn_plus", num(b.cmn_plus)});
 }
 
 // A line with an amount is stored with its name, a negative one (an allowance that lowers
@@ -236,7 +241,8 @@ std::vector<Columns> line_rows(const SaveRequest& r, const QString& name, qint64
         const bool plain_save = r.kind == SaveKind::manual_plain;
         if (print_copy || !plain_save) sheet.push_back({"to_id", to_id});
         if (!print_copy && plain_save) sheet.push_back({"vat_tp", r.boxes.vat_to});
-        if (!(print_copy && plain_save)) add_expense_lines(sheet, r.boxes);
+        // Every print shows the expense lines its "Total Exp" adds up.
+        add_expense_lines(sheet, r.boxes);
     }
     if (!print_copy) {
         sheet.push_back({"entry_id", entry_id});
@@ -599,17 +605,22 @@ LoadedPadatal load_padatal(db::Connection& c, qint64 fid, const QString& name, P
     }
     amount("rt_per_q", "txt_rate_per_qntl");
     amount("grnd", "txt_grnd");
-    if (!by_lot) out.vat_to = f.is_null("vat_tp") ? 0 : f.i32("vat_tp");
+    // The refill save of the manual sheet keeps its GST basis in opt_one alone.
+    if (!by_lot) out.vat_to = f.is_null("vat_tp") ? out.vat_to.value_or(0) : f.i32("vat_tp");
+    // A second total is stored only when Enter in the GST box worked the sheet last.
+    if (stored_figure(f, by_lot ? "aft_cmn" : "cmn_plus") > Money()) out.gst_entered = stored_amount(f, "vat");
 
     int line_no = 0;
     for (const db::Row& r : rows) {
         ++line_no;
         QStringList cells;
         if (by_lot) {
-            const double extra = r.dbl("extr");
-            cells = lot_line_cells(r.i64("lot_code"), r.dbl("bgs"), r.dbl("wt") + extra, Money(), QDate(),
+            // The line's weight as it stood on the sheet (the taken kilograms and the extra
+            // weight), to the places it was typed with: its amount is worked on it.
+            const Money weight = stored_figure(r, "wt") + stored_figure(r, "extr");
+            cells = lot_line_cells(r.i64("lot_code"), r.dbl("bgs"), weight.to_double(), Money(), QDate(),
                                    r.i64("ltn"), r.text("agcode"));
-            cells[lc_weight] = format_00_0(r.dbl("wt") + extra);
+            cells[lc_weight] = plain(weight);
             cells[lc_rate] = stored_text(r, "rt");
             cells[lc_amount] = line_amount(cells[lc_weight], cells[lc_rate]);
             cells[lc_pdate] = r.text("pdt");
@@ -617,13 +628,15 @@ LoadedPadatal load_padatal(db::Connection& c, qint64 fid, const QString& name, P
             cells[lc_extra] = r.is_null("extr") ? QString() : stored_text(r, "extr");
         } else {
             for (int i = 0; i < manual_cols; ++i) cells << QString();
+            // A line typed without a lot number or a purchase date comes back without it, so
+            // a save of the sheet opened again stores the line as it was.
             cells[mc_from] = r.text("agnt");
-            cells[mc_lot_no] = r.text("lt_no").isEmpty() ? QString::number(line_no) : r.text("lt_no");
+            cells[mc_lot_no] = r.text("lt_no");
             cells[mc_bags] = stored_text(r, "bgs");
             cells[mc_weight] = stored_text(r, "wt");
             cells[mc_rate] = stored_text(r, "rt");
             cells[mc_amount] = line_amount(cells[mc_weight], cells[mc_rate]);
-            cells[mc_pur_date] = r.is_null("pur_dt") || r.text("pur_dt").isEmpty() ? r.text("dt") : r.text("pur_dt");
+            cells[mc_pur_date] = r.text("pur_dt");
         }
         cells[0] = QString::number(line_no);
         out.lines.push_back(cells);
@@ -633,22 +646,19 @@ LoadedPadatal load_padatal(db::Connection& c, qint64 fid, const QString& name, P
         if (auto p = c.first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {f.i64("to_id"), fid}))
             out.party = p->text("hd_nm");
 
+    // The groups are added up again as the refill entry added them.
     const db::Rows groups = c.query("SELECT bags, wt, shrtg, pd_rt FROM shrtg_master WHERE pdtl_nm = ?", {n});
-    Money bags, weight;
-    int g_no = 0;
     for (const db::Row& g : groups) {
-        const Money b = Money::from_double(g.dbl("bags"));
-        const Money kg = Money::from_double(g.dbl("wt"));
-        const Money total = kg.times(b.to_double(), 4, Money::Rounding::HalfAwayFromZero);
-        out.refill.push_back({QString::number(++g_no), plain(b), plain(kg), plain(total)});
-        bags = bags + b;
-        weight = weight + total;
+        const RefillGroup added = add_refill_group(stored_text(g, "bags"), stored_text(g, "wt"), out.rf_ttl_bgs,
+                                                   out.rf_ttl_wt, QString());
+        out.refill.push_back({QString::number(out.refill.size() + 1), added.bags, added.kg_per_bag,
+                              added.total_weight});
+        out.rf_ttl_bgs = added.rf_ttl_bgs;
+        out.rf_ttl_wt = added.rf_ttl_wt;
     }
     if (!groups.empty()) {
         out.shrtg = format_00_0(groups.front().dbl("shrtg"));
         out.pdtl_rt = format_00_00(stored_figure(groups.front(), "pd_rt"));
-        out.rf_ttl_bgs = plain(bags);
-        out.rf_ttl_wt = plain(weight);
     }
     return out;
 }

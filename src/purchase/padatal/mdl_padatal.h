@@ -177,8 +177,14 @@ struct LoadedPadatal {
     std::optional<int> vat_to, cmn_to;
     std::vector<QStringList> lines;
     std::vector<QStringList> refill;
+    // The refill totals as the refill entry carries them: the weight rounded to a tenth
+    // at each group, so the padatal rate is worked on the weight it was saved with.
     QString shrtg, pdtl_rt, rf_ttl_bgs, rf_ttl_wt;
     QString party;               // empty when the stored account is not one of the firm's
+    // The GST that Enter in the GST box applied last before the save (the commission on
+    // its basis, the second total and the grand total followed it); nullopt when the
+    // sheet was saved as its recomputation left it.
+    std::optional<QString> gst_entered;
 };
 LoadedPadatal load_padatal(db::Connection& c, qint64 fid, const QString& name, PadatalKind kind);
 

@@ -599,6 +599,11 @@ void padatal_sheet_form::show_loaded(const LoadedPadatal& p)
     lst_nms->hide();
     after_loading(p);
     calculate_all();
+    // A sheet saved after Enter in the GST box comes back with that step's figures.
+    if (p.gst_entered) {
+        txt_vat->setText(*p.gst_entered);
+        txt_vat_Enter();
+    }
     after_loaded_calculation(p);
 }
 

@@ -176,9 +176,10 @@ private slots:
         QCOMPARE(f->MSFlexGrid1->rows(), 3);
         QVERIFY(f->Check3->isChecked());
         QCOMPARE(f->MSFlexGrid2->rows(), 2);
-        QCOMPARE(f->txt_rf_ttl_wt->text(), QString("1485"));
+        QCOMPARE(f->txt_rf_ttl_wt->text(), QString("1485.0"));
         QCOMPARE(f->cmb_cmn_to->currentIndex(), int(cmn_sub_total));
-        QCOMPARE(f->txt_grnd->text(), QString("198903.06"));   // worked out again on the total value
+        QCOMPARE(f->txt_cmn_amt->text(), QString("5484.44"));   // on the bill expenses, as saved
+        QCOMPARE(f->txt_grnd->text(), QString("198862.42"));
         QCOMPARE(f->Text26->text(), QString("RED ONE"));
 
         // Its first lot removed from the saved padatal: two questions, then reopened.

@@ -151,7 +151,7 @@ private slots:
         QVERIFY(p.found);
         QCOMPARE(int(p.lines.size()), 1);
         QCOMPARE(p.lines[0].mid(1, 9),
-                 (QStringList{"101", "10", "500.0", "1200", "6000.00", "01-06-2017", "7", "20", "RAVI"}));
+                 (QStringList{"101", "10", "500", "1200", "6000.00", "01-06-2017", "7", "20", "RAVI"}));
         QCOMPARE(p.party, QString("Mahesh Exports"));
         QCOMPARE(p.vat_to, std::optional<int>(0));
         const std::map<QString, QString> boxes(p.boxes.begin(), p.boxes.end());
@@ -196,12 +196,12 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM shrtg_master WHERE pdtl_nm = 'A' AND wt_bfr = 1512.5 AND pd_rt = 13394"), 2);
         QCOMPARE(count("SELECT COUNT(*) FROM tmp_shrtg"), 2);
         QCOMPARE(c().scalar("SELECT aft_cmn FROM pdtl").toDouble(), 1050.0);   // "Total Value" on the print
-        QVERIFY(c().first("SELECT orcmn FROM pdtl")->is_null("orcmn"));
+        QCOMPARE(c().scalar("SELECT orcmn FROM pdtl").toDouble(), 30.0);       // and the commission under it
 
         const LoadedPadatal p = load_padatal(c(), fx->fid, "A", PadatalKind::by_lot);
         QCOMPARE(int(p.refill.size()), 2);
         QCOMPARE(p.refill[0], (QStringList{"1", "20", "49.5", "990"}));
-        QCOMPARE(p.rf_ttl_wt, QString("1485"));
+        QCOMPARE(p.rf_ttl_wt, QString("1485.0"));
         QCOMPARE(p.shrtg, QString("01.8"));
 
         g().current_user_id = 8;
@@ -326,13 +326,13 @@ private slots:
         c().insert_row("shrtg_master", {{"pdtl_nm", "HAND"}, {"bags", 3.0}, {"wt", 33.33}, {"shrtg", 2.0}});
         const LoadedPadatal p = load_padatal(c(), fx->fid, "HAND", PadatalKind::manual);
         QCOMPARE(p.lines[0].mid(1, 8),
-                 (QStringList{"SURESH", "1", "10", "1000", "12000", "120000.00", "", "03-06-2017"}));
+                 (QStringList{"SURESH", "", "10", "1000", "12000", "120000.00", "", "03-06-2017"}));
         const std::map<QString, QString> boxes(p.boxes.begin(), p.boxes.end());
         QCOMPARE(boxes.at("txt_cmn_rt"), QString("3.00"));
         QCOMPARE(boxes.at("txt_cmn_amt"), QString("30.00"));
         QCOMPARE(p.vat_to, std::optional<int>(1));
         QCOMPARE(p.refill[0][3], QString("99.99"));
-        QCOMPARE(p.rf_ttl_wt, QString("99.99"));
+        QCOMPARE(p.rf_ttl_wt, QString("100.0"));   // rounded to a tenth as the entry adds it
     }
 
     void dispatch_marks_and_open_lists()

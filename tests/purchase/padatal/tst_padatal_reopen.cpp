@@ -1,0 +1,231 @@
+#include "purchase/padatal/sheet_by_keys.h"
+#include "common/mdl_field_checks.h"
+#include "platform/forms/ui_seam.h"
+#include "support/fixture.h"
+#include "support/shown_messages.h"
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace padatal;
+using namespace sheet_by_keys;
+using seed::d;
+
+// A padatal saved, opened again with "Add to Existing Padatal" and saved again unchanged,
+// on both sheets: refilled into bags of kilograms with two and three places, finished by
+// Enter in the GST box, taken in part, typed without a lot number or purchase date. The
+// sheet opened again shows every figure it was saved with, the second save goes through,
+// and it stores the rows of the first.
+class TstPadatalReopen : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 item = 0, agent = 0;
+
+    // A figure as its value (6.00, 06.00 are one figure, an empty box reads 0), any other
+    // text as it is.
+    static QString norm(const QString& text)
+    {
+        return text.isEmpty() || text_is_number_of_kind(text, NumberKind::Rate, true) ? plain(figure(text)) : text;
+    }
+    // Every figure and text of the sheet: its boxes, choices, lines and refill groups.
+    QStringList sheet(padatal_sheet_form* f)
+    {
+        QStringList out;
+        auto box = [&](const char* name, const QLineEdit* b) { out << QString(name) + "=" + norm(b->text()); };
+        box("date", f->txt_date);
+        box("ttl_bags", f->txt_ttl_bags);
+        box("tl_wt", f->txt_tl_wt);
+        box("avg", f->txt_avg);
+        box("crt_per_bag", f->txt_crt_per_bag);
+        box("crtg", f->txt_crtg);
+        box("pala_per_bag", f->txt_pala_per_bag);
+        box("pala", f->txt_pala);
+        box("mkdm_per_bag", f->txt_mkdm_per_bag);
+        box("mkdm", f->txt_mkdm);
+        box("frt", f->txt_Frt);
+        box("gbags", f->txt_gbags);
+        box("brkg", f->txt_brkg);
+        box("others", f->txt_others);
+        box("ttl_exp", f->txt_ttl_exp);
+        box("first_ttl", f->txt_first_ttl);
+        box("pk", f->txt_pk);
+        box("hml", f->txt_hml);
+        box("wtf", f->txt_wtf);
+        box("asf", f->txt_Asf);
+        box("dal", f->txt_dal);
+        box("cess", f->txt_cess);
+        box("sub_ttl", f->txt_sub_ttl);
+        box("first_grand", f->txt_first_grand);
+        box("cmn_rt", f->txt_cmn_rt);
+        box("cmn_amt", f->txt_cmn_amt);
+        box("grnd", f->txt_grnd);
+        box("vat", f->txt_vat);
+        box("rate_per_qntl", f->txt_rate_per_qntl);
+        box("cmn_plus", f->txt_cmn_plus);
+        box("grand_total", f->txt_grand_total);
+        box("rf_ttl_bgs", f->txt_rf_ttl_bgs);
+        box("rf_ttl_wt", f->txt_rf_ttl_wt);
+        box("pdtl_rt", f->txt_pdtl_rt);
+        box("shrtg", f->txt_shrtg);
+        box("party", f->txt_party_nm);
+        for (size_t i = 0; i < 7; ++i) {
+            box("prt", f->txt_prt[i]);
+            box("amt", f->txt_amt[i]);
+        }
+        out << QString("vat_to=%1").arg(f->cmb_vat_to->currentIndex())
+            << QString("cmn_to=%1").arg(f->cmb_cmn_to->currentIndex());
+        if (auto* l = dynamic_cast<FRM_PTAL*>(f)) {
+            box("rf_bgs", l->txt_rf_bgs);
+            box("rf_rt", l->txt_rf_rt);
+            box("col", l->txt_col);
+            box("postage", l->txt_postage);
+            box("phn", l->txt_phn);
+            for (QLineEdit* note : l->txt_dt_notes) box("note", note);
+            out << "type=" + l->cmb_type->currentText();
+        } else {
+            box("exp", static_cast<frm_padatal_manual*>(f)->txt_exp);
+        }
+        // The manual sheet's mark of a line typed on it is not a figure of the line.
+        const int typed_mark = dynamic_cast<FRM_PTAL*>(f) ? -1 : int(mc_typed);
+        for (Grid* g : {f->MSFlexGrid1, f->MSFlexGrid2})
+            for (int r = 1; r < g->rows(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < g->cols(); ++c)
+                    if (g != f->MSFlexGrid1 || c != typed_mark) cells << norm(g->text_matrix(r, c));
+                out << cells.join('|');
+            }
+        return out;
+    }
+    // The stored rows of the firm's padatals and of the refill groups, the user who saved
+    // a padatal again left out.
+    QStringList stored()
+    {
+        QStringList out;
+        for (const char* table : {"pdtl_master", "shrtg_master"})
+            for (const db::Row& r : main_db().query(QString("SELECT * FROM ") + table)) {
+                QStringList cells;
+                for (int i = 0; i < r.size(); ++i)
+                    if (r.names()[size_t(i)].compare("edit_id", Qt::CaseInsensitive) != 0)
+                        cells << r.names()[size_t(i)] + "=" +
+                                     (r.value(i).isNull() ? QString("NULL") : r.value(i).toString());
+                out << QString(table) + ": " + cells.join(", ");
+            }
+        out.sort();
+        return out;
+    }
+    void save(padatal_sheet_form* f, bool refilled)
+    {
+        ui::seam().shown.clear();
+        (refilled ? f->cmd_shrtg_Save : f->cmd_print)->click();
+        QStringList asked{"Want to Save these Padatal Details?"};
+        if (!refilled) asked << "Refilled Details not entered,want to Continue?";
+        QCOMPARE(shown_texts(), asked);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        padatal_seed::start_form_suite(*fx);
+    }
+    void cleanupTestCase()
+    {
+        padatal_seed::end_form_suite();
+        fx.reset();
+    }
+    void init()
+    {
+        item = padatal_seed::begin_test(fx->fid);
+        padatal_seed::day_rates(item, d(6, 5));
+        agent = seed::account("Ravi Traders");
+    }
+    void cleanup() { forms::unload_all(); }
+
+    void saved_opened_and_saved_again_data()
+    {
+        QTest::addColumn<bool>("by_lot");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("expense");       // "name|amount" of the first expense line
+        QTest::addColumn<QStringList>("groups");    // refill groups "bags|kg a bag"
+        QTest::addColumn<int>("vat_to");
+        QTest::addColumn<int>("cmn_to");
+        QTest::addColumn<QString>("gst");           // typed before Enter in the GST box; "enter": Enter alone
+        QTest::addColumn<QString>("rf_total");      // the refilled weight the sheet was saved with
+        QTest::addColumn<QString>("rate");          // and its padatal rate
+
+        QTest::newRow("lot 1: 30 x 4.841 kg, Freight -25")
+            << true << QStringList{"30|150|7073.62"} << "Freight|-25" << QStringList{"30|4.841"} << 0 << 0 << ""
+            << "145.2" << "8559.00";
+        QTest::newRow("by lot: 152 x 4.899 + 158 x 4.697 kg")
+            << true << QStringList{"310|1530|9000"} << "" << QStringList{"152|4.899", "158|4.697"} << 0 << 0 << ""
+            << "1486.7" << "";
+        QTest::newRow("by lot: 3 x 33.33 + 2 x 33.35 kg")
+            << true << QStringList{"5|170|9000"} << "" << QStringList{"3|33.33", "2|33.35"} << 0 << 0 << ""
+            << "166.7" << "";
+        QTest::newRow("by lot: GST typed, commission on the bill expenses")
+            << true << QStringList{"10|1000|12000", "5|512.5|11000"} << "" << QStringList{} << 0 << int(cmn_sub_total)
+            << "9000" << "" << "";
+        QTest::newRow("by lot: refilled, Enter in GST on the second total")
+            << true << QStringList{"30|150|7073.62"} << "Freight|-25" << QStringList{"30|4.841"} << 0
+            << int(cmn_second_total) << "enter" << "145.2" << "";
+        QTest::newRow("by lot: part of a lot, 1010.25 kg")
+            << true << QStringList{"40|1620.5|9000|25|1010.25"} << "" << QStringList{} << 0 << 0 << "" << "" << "";
+        QTest::newRow("manual: 10 x 4.841 kg, Freight -50")
+            << false << QStringList{"10|50|12000|7|03-06-2017"} << "Freight|-50" << QStringList{"10|4.841"} << 0 << 0
+            << "" << "48.4" << "";
+        QTest::newRow("manual: three-decimal kg, GST typed on the goods")
+            << false << QStringList{"310|1530|9000|7|03-06-2017"} << "" << QStringList{"152|4.899", "158|4.697"} << 0
+            << int(cmn_ttl_amt) << "7000" << "1486.7" << "";
+        QTest::newRow("manual: refilled without GST")
+            << false << QStringList{"5|170|9000|7|03-06-2017"} << "" << QStringList{"3|33.33", "2|33.35"} << 1 << 0
+            << "" << "166.7" << "";
+        QTest::newRow("manual: no lot number, no purchase date")
+            << false << QStringList{"10|1000|12000", "5|512.5|11000|8|"} << "" << QStringList{} << 0 << 0 << "" << ""
+            << "";
+    }
+    void saved_opened_and_saved_again()
+    {
+        QFETCH(bool, by_lot);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, expense);
+        QFETCH(QStringList, groups);
+        QFETCH(int, vat_to);
+        QFETCH(int, cmn_to);
+        QFETCH(QString, gst);
+        QFETCH(QString, rf_total);
+        QFETCH(QString, rate);
+
+        padatal_sheet_form* f = open(by_lot);
+        for (int i = 0; i < lines.size(); ++i) add_line(f, lines[i], agent, item, i + 1);
+        QCOMPARE(f->MSFlexGrid1->rows(), 1 + int(lines.size()));
+        add_expense(f, expense);
+        const bool refilled = !groups.isEmpty();
+        refill(f, groups);
+        f->cmb_vat_to->setCurrentIndex(vat_to);
+        f->cmb_cmn_to->setCurrentIndex(cmn_to);
+        enter_gst(f, gst);
+        if (!rf_total.isEmpty()) QCOMPARE(f->txt_rf_ttl_wt->text(), rf_total);
+        if (!rate.isEmpty()) QCOMPARE(f->txt_pdtl_rt->text(), rate);
+        type_into(f->Text26, "PT1");
+        save(f, refilled);
+        const QStringList shown = sheet(f);
+        const QStringList rows = stored();
+        QVERIFY(!rows.isEmpty());
+
+        forms::unload_all();
+        f = open(by_lot);
+        f->Check4->click();
+        QCOMPARE(f->lst_pdtl_nms->count(), 1);
+        f->lst_pdtl_nms->setCurrentRow(0);
+        f->lst_pdtl_nms_Click();
+        QCOMPARE(f->Text26->text(), QString("PT1"));
+        QCOMPARE(sheet(f), shown);
+
+        save(f, refilled);
+        QCOMPARE(stored(), rows);
+    }
+};
+
+QTEST_MAIN(TstPadatalReopen)
+#include "tst_padatal_reopen.moc"
