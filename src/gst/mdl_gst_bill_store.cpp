@@ -679,6 +679,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     }
     const qint64 number = supplier_bill ? supplier_number_value(ref.supplier_number) : ref.number;
     res.number = number;
+    tx.describe(supplier_bill ? "Bill No " + ref.supplier_number : QString("Bill No %1").arg(number));
 
     // The earlier version of the bill: its rows, stock rows and posting.
     const QDate earlier_date = doc.posted() ? stored_date(c, ctx, doc, ref) : QDate();

@@ -496,7 +496,8 @@ bool open_pg(QSqlDatabase& d, const Target& t, Clock::time_point deadline, bool*
 
 Error unreachable(const QSqlDatabase& d, const Target& t, bool cut)
 {
-    if (cut) {
+    // libpq's own wait to connect ends with the bound too.
+    if (cut || d.lastError().databaseText().contains("timeout expired")) {
         const int seconds = bound_seconds(t);
         return Error(Error::Cause::TimedOut,
                      QString("The database server did not answer within %1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s"),

@@ -557,6 +557,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     const bool resave = req.recalled > 0 && req.number == req.recalled;
     const qint64 number = req.take_next && !resave ? next_number(c, ctx, fam, kind) : req.number;
     res.number = number;
+    tx.describe(QString("Bill No %1").arg(number));
 
     const Money advance = h.lorry.advance.round(2, Money::Rounding::HalfEven);
     // The voucher, checked before anything of the bill is written.

@@ -257,7 +257,7 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
         return SaveOutcome::refused;
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        ui::msg_box(vat_error_text(e), ui::vbOKOnly);
+        ui::msg_box(vat_error_text(e), ui::vbOKOnly | ui::vbCritical, "Error");
         return SaveOutcome::failed;
     }
     // The stored bill is now the screen's: saving it again replaces it.

@@ -211,6 +211,53 @@ private slots:
         }
     }
 
+    // A start that meets a database error says so in the "Error" box and lets the operator
+    // try again (Retry, the box's Enter) or leave (Cancel, its Esc): tried again once the
+    // server is back, the road goes on; left, the program ends and no window waits.
+    void splash_after_a_database_error_tries_again_or_leaves_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("goes_on");
+        QTest::newRow("tried again at once, then with the server back") << QList<int>{ui::vbRetry, ui::vbRetry} << true;
+        QTest::newRow("left") << QList<int>{ui::vbCancel} << false;
+    }
+    void splash_after_a_database_error_tries_again_or_leaves()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, goes_on);
+        reset_connections();
+        // The server is gone for the first two tries.
+        int tries = 0;
+        db::set_statement_hook([&](const QString& sql) {
+            if (tries < 2 && sql.startsWith("SELECT")) {
+                ++tries;
+                throw db::Error(db::Error::Cause::ConnectionLost, "The database server could not be reached", QString(),
+                                QString(), sql);
+            }
+        });
+        const auto unhook = qScopeGuard([] { db::set_statement_hook({}); });
+        for (int a : answers) ui::seam().answers.push_back(a);
+        frmSplash::start();
+        QCOMPARE(ui::seam().shown.size(), size_t(answers.size()));
+        for (const ui::ShownMessage& m : ui::seam().shown) {
+            QCOMPARE(m.title, QString("Error"));
+            QCOMPARE(m.flags, ui::vbRetryCancel | ui::vbCritical);
+            QCOMPARE(m.text.section(QChar(0x0a), 0, 0), QString("The database server could not be reached: the database could not be opened."));
+        }
+        if (goes_on) {
+            auto* s = forms::find<frmSplash>();
+            QVERIFY(s && is_showing<frmSplash>());
+            QVERIFY(s->firm_found());
+            s->finish_progress();
+            QVERIFY(is_showing<frmLogin>());
+            QCOMPARE(ui::seam().programs_ended, 0);
+        } else {
+            QVERIFY(!forms::find<frmSplash>());
+            QVERIFY(!forms::other_form_visible(nullptr));
+            QCOMPARE(ui::seam().programs_ended, 1);
+        }
+    }
+
     // ---- sign-in ----
 
     void login_refuses_wrong_password_data()

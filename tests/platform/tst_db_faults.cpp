@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
+#include "platform/forms/unconfirmed_saves.h"
+#include <thread>
 #include <memory>
 
 namespace {
@@ -57,24 +59,7 @@ class TstDbFaults : public QObject {
         fx->write_ini(QString("[DATABASE]\r\nPATH=%1\r\nTIMEOUT=%2\r\n").arg(path).arg(timeout_seconds));
         reset_connections();
     }
-    // The connection goes as a server restart takes it: on PostgreSQL the server ends the
-    // session; SQLite has no server, and the connection is closed under the program.
-    void lose_connection(qint64 backend_pid)
-    {
-        if (!fx->is_postgres()) {
-            main_db().qdb().close();
-            return;
-        }
-        with_pg_admin(fx->database_path_setting(), [&](QSqlDatabase& admin) {
-            QSqlQuery q(admin);
-            q.exec(QString("SELECT pg_terminate_backend(%1)").arg(backend_pid));
-            for (int i = 0; i < 200; ++i) {
-                q.exec(QString("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(backend_pid));
-                if (q.next() && q.value(0).toInt() == 0) break;
-                QThread::msleep(10);
-            }
-        });
-    }
+    void lose_connection(qint64 backend_pid) { fx->lose_connection(backend_pid); }
     // Calls `act` just before the `nth` statement that begins with `at` is sent.
     void before_statement(const QString& at, int nth, std::function<void()> act)
     {
@@ -97,6 +82,7 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
+        forms::watch_unconfirmed_saves();
     }
     void cleanup()
     {
@@ -287,6 +273,10 @@ private slots:
         QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
         QCOMPARE(first_line(box), expected);
         QCOMPARE(stored_rows(), before + (saved ? 2 : 0));
+        // A save left unconfirmed is settled by the next (an_unconfirmed_save_is_settled_by_the_next).
+        if (!reachable)
+            QCOMPARE(box_of([] { save_rows(); }),
+                     QString("Success: The last save of this document was stored: it was not saved again."));
         save_rows();
         QCOMPARE(stored_rows(), before + (saved ? 4 : 2));
     }
@@ -310,28 +300,47 @@ private slots:
 
     // A start on a disk with no room left fails on SQLite's "disk I/O error" (its -shm file
     // cannot be made): the free space shows that the disk is full.
+    // The database's file in a program folder on a full disk, or a link in the program
+    // folder to a file on another disk that is full: the disk the file lies on is told.
+    void start_on_a_full_disk_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("the program folder's disk") << false;
+        QTest::newRow("the disk a link leads to") << true;
+    }
     void start_on_a_full_disk()
     {
+        QFETCH(bool, linked);
         if (fx->is_postgres()) QSKIP("the server's disk is the server's");
         const QString disk = fx->path("small_disk");
         QVERIFY(QDir().mkpath(disk));
         if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=4m", "tmpfs", disk}) != 0)
             QSKIP("a small disk needs a tmpfs mounted, which this user may not do");
+        const QString file = fx->path("Q1718.sqlite");
+        const QString kept = fx->path("Q1718.sqlite.kept");
         const auto unmount = qScopeGuard([&] {
             platform::set_program_folder(fx->folder());
             reset_connections();
+            if (linked) {
+                QFile::remove(file);
+                QFile::rename(kept, file);
+            }
             QProcess::execute("umount", {disk});
         });
         reset_connections();
-        QVERIFY(QFile::copy(fx->path("Q1718.sqlite"), disk + "/Q1718.sqlite"));
+        QVERIFY(QFile::copy(file, disk + "/Q1718.sqlite"));
         QVERIFY(QFile::copy(fx->path("cnI.ini"), disk + "/cnI.ini"));
+        if (linked) {
+            QVERIFY(QFile::rename(file, kept));
+            QVERIFY(QFile::link(disk + "/Q1718.sqlite", file));
+        }
         {
             QFile filler(disk + "/filler");
             QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
             const QByteArray block(4096, 'x');
             while (filler.write(block) == block.size()) {}
         }
-        platform::set_program_folder(disk);
+        if (!linked) platform::set_program_folder(disk);
         try {
             open_connection();
             QFAIL("the database opened on a full disk");
@@ -413,6 +422,236 @@ private slots:
         QCOMPARE(main_db().scalar("PRAGMA integrity_check").toString(), QString("ok"));
         save_rows();
         QCOMPARE(stored_rows(), before + 2);
+    }
+
+    // A reference to the connection taken before the server went away stays good: the
+    // same connection opens itself again at its next statement (a form step holding it
+    // across restarts of the server), with this copy's scratch tables; closed on purpose
+    // and opened again, it is still the same.
+    void a_held_connection_survives_reconnections()
+    {
+        db::Connection& held = main_db();
+        const quint64 session = held.generation();
+        for (int round = 0; round < 3; ++round) {
+            lose_connection(fx->backend_pid());
+            // The server's end of the session is found gone by the statement sent on it
+            // (nothing was saved); SQLite's closed connection opens again at once.
+            const QString box = box_of([&] { held.scalar("SELECT 1"); });
+            if (fx->is_postgres()) QCOMPARE(first_line(box), "Error: " + lost_text() + ": nothing was saved.");
+            else QCOMPARE(box, QString());
+            QCOMPARE(held.scalar("SELECT fnm FROM firm_master").toString(), QString("Test Traders"));
+            QCOMPARE(&main_db(), &held);
+        }
+        QCOMPARE(held.generation(), session + 3);
+        held.exec("INSERT INTO tmp_print (fid) VALUES (?)", {fx->fid});
+        reset_connections();
+        QCOMPARE(&main_db(), &held);
+        const qint64 before = stored_rows();
+        save_rows();
+        QCOMPARE(held.scalar("SELECT count(*) FROM qntr_master").toLongLong(), before + 2);
+    }
+
+    // A transaction whose connection went is never carried over to a new one: its later
+    // statements fail rather than each being stored on its own, its commit says the
+    // document was not saved, and nothing of it is stored. The next save works.
+    void a_transaction_is_never_carried_to_a_new_connection()
+    {
+        const qint64 before = stored_rows();
+        const qint64 pid = fx->backend_pid();
+        QStringList failures;
+        const QString box = box_of([&] {
+            db::Connection& c = main_db();
+            db::Transaction tx(c, {"qntr_master"});
+            c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 8, 1)});
+            lose_connection(pid);
+            // A step that goes on after a failure of its own, asking for the connection again.
+            for (int i = 0; i < 2; ++i) {
+                try {
+                    main_db().exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 8, 2)});
+                } catch (const db::Error& e) {
+                    failures << first_line(e.text());
+                }
+            }
+            tx.commit();
+        });
+        QCOMPARE(failures, QStringList(2, lost_text() + ": this document was not saved."));
+        QCOMPARE(first_line(box), "Error: " + lost_text() + ": this document was not saved.");
+        QCOMPARE(stored_rows(), before);
+        save_rows();
+        QCOMPARE(stored_rows(), before + 2);
+    }
+
+    // Every wait on a server that stops answering ends from this side within the bound
+    // and a grace (an answer to COMMIT lost: and the few seconds of asking whether it was
+    // stored), whatever the program was waiting for.
+    void every_wait_ends_within_the_bound_data()
+    {
+        QTest::addColumn<QString>("wait");
+        QTest::addColumn<QString>("expected");   // the box's first line
+        QTest::addColumn<bool>("stored");
+        const QString unsaved = "Error: The database server did not answer within 2 seconds: this document was not saved.";
+        const QString unread = "Error: The database server did not answer within 2 seconds.";
+        QTest::newRow("the start of a save") << "BEGIN" << unsaved << false;
+        QTest::newRow("taking the save's number") << "SELECT pg_advisory_xact_lock" << unsaved << false;
+        QTest::newRow("a statement of the save") << "INSERT" << unsaved << false;
+        QTest::newRow("the rows of a report") << "rows" << unread << false;
+        QTest::newRow("the catalog") << "catalog" << unread << false;
+        QTest::newRow("opening again after a loss, for a save") << "reopen save" << unsaved << false;
+        QTest::newRow("opening again after a loss, for a report") << "reopen read" << unread << false;
+        QTest::newRow("asking whether an unanswered save was stored") << "check"
+            << "Error: The database server did not confirm that this document was saved: look for it before saving it "
+               "again." << true;
+    }
+    void every_wait_ends_within_the_bound()
+    {
+        QFETCH(QString, wait);
+        QFETCH(QString, expected);
+        QFETCH(bool, stored);
+        if (!fx->is_postgres()) QSKIP("no server");
+        const QString socket = server_socket();
+        if (socket.isEmpty()) QSKIP("the test server is reached over the network, not a local socket");
+        StallingProxy proxy(socket);
+        QVERIFY(proxy.port() > 0);
+        const int bound = 2;
+        set_database_setting(QString("postgresql://127.0.0.1:%1").arg(proxy.port()), bound);
+        const qint64 before = stored_rows();
+        const auto stall = [&] {
+            proxy.stall_new_connections(true);
+            proxy.stall(std::chrono::seconds(15));
+        };
+        std::function<void()> work = [] { save_rows(); };
+        std::thread later;
+        if (wait == "rows") {
+            // The rows come one by one; the server stops answering after the first few.
+            work = [] {
+                main_db().query("SELECT x, pg_sleep(0.1) FROM generate_series(1, 10) x");
+            };
+            later = std::thread([&] {
+                QThread::msleep(350);
+                stall();
+            });
+        } else if (wait == "catalog") {
+            work = [] { main_db().columns_of("qntr_master"); };
+            stall();
+        } else if (wait.startsWith("reopen")) {
+            lose_connection(fx->backend_pid());
+            // The loss is found by a read; the next use opens the connection again.
+            ui::seam().shown.clear();
+            report_errors([] { main_db().scalar("SELECT 1"); });
+            stall();
+            if (wait == "reopen read") work = [] { main_db().scalar("SELECT count(*) FROM qntr_master"); };
+        } else if (wait == "check") {
+            before_statement("COMMIT", 1, [&] {
+                proxy.drop_answers();
+                proxy.stall_new_connections_for(std::chrono::seconds(15));
+            });
+        } else {
+            before_statement(wait, 1, stall);
+        }
+        QElapsedTimer waited;
+        waited.start();
+        const QString box = box_of(work);
+        const qint64 took = waited.elapsed();
+        if (later.joinable()) later.join();
+        db::set_statement_hook({});
+        // The bound and its grace; an unanswered COMMIT and its question within the bound
+        // and five seconds.
+        QVERIFY2(took < (wait == "check" ? (bound + 5) * 1000 + 700 : (bound + 2) * 1000 + 700), qPrintable(QString::number(took)));
+        QCOMPARE(first_line(box), expected);
+        // The program cut the wait itself: the driver's words about a server that closed the
+        // connection are not the cause.
+        QVERIFY2(!box.contains("server closed the connection unexpectedly"), qPrintable(box));
+        proxy.stall(std::chrono::milliseconds(0));
+        proxy.stall_new_connections(false);
+        QCOMPARE(stored_rows(), before + (stored ? 2 : 0));
+        // The save left unconfirmed is settled by the next.
+        if (wait == "check")
+            QCOMPARE(box_of([] { save_rows(); }),
+                     QString("Success: The last save of this document was stored: it was not saved again."));
+    }
+
+    // A copy stopped in the middle of its save, holding the number-taking lock: another
+    // copy's save fails within the bound with its own words (not the server's), and the
+    // server ends the stopped copy's session after the bound, so the next save goes through.
+    void a_copy_stopped_in_its_save_holds_no_one_up()
+    {
+        if (!fx->is_postgres()) QSKIP("a lock held by another copy is the server's");
+        set_database_setting(fx->database_path_setting(), 1);
+        const qint64 before = stored_rows();
+        db::Target t = main_db().target();
+        auto stopped = std::make_unique<db::Connection>("yb_stopped_copy", t, false);
+        const qint64 stopped_pid = stopped->scalar("SELECT pg_backend_pid()").toLongLong();
+        auto held = std::make_unique<db::Transaction>(*stopped, std::initializer_list<QString>{"qntr_master"});
+        QElapsedTimer waited;
+        waited.start();
+        const QString box = box_of([] { save_rows(); });
+        QVERIFY2(waited.elapsed() < 2000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(first_line(box), QString("Error: Another computer is saving a document: this document was not saved. "
+                                          "Try again."));
+        QCOMPARE(stored_rows(), before);
+        // The stopped copy stays idle in its transaction past the bound.
+        bool ended = false;
+        for (int i = 0; i < 40 && !ended; ++i) {
+            QThread::msleep(100);
+            ended = main_db().scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {stopped_pid}).toLongLong() == 0;
+        }
+        QVERIFY(ended);
+        save_rows();
+        QCOMPARE(stored_rows(), before + 2);
+        held.reset();
+        stopped.reset();
+    }
+
+    // A save whose COMMIT went unanswered and could not be asked about: the same screen's
+    // next save first asks the server. Stored after all: it says so with what it stored and
+    // stores nothing again; not stored: the save goes on as a new one.
+    void an_unconfirmed_save_is_settled_by_the_next_data()
+    {
+        QTest::addColumn<bool>("reached");   // the COMMIT reached the server
+        QTest::newRow("stored after all") << true;
+        QTest::newRow("never stored") << false;
+    }
+    void an_unconfirmed_save_is_settled_by_the_next()
+    {
+        QFETCH(bool, reached);
+        if (!fx->is_postgres()) QSKIP("no server");
+        const QString socket = server_socket();
+        if (socket.isEmpty()) QSKIP("the test server is reached over the network, not a local socket");
+        StallingProxy proxy(socket);
+        set_database_setting(QString("postgresql://127.0.0.1:%1").arg(proxy.port()), 1);
+        const qint64 before = stored_rows();
+        const auto bill = [] {
+            db::Connection& c = main_db();
+            db::Transaction tx(c, {"qntr_master"});
+            for (int i = 0; i < 2; ++i) c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 9, 1)});
+            tx.describe("Bill No 10");
+            tx.commit();
+        };
+        before_statement("COMMIT", 1, [&] {
+            if (reached) proxy.drop_answers();
+            else proxy.stall(std::chrono::seconds(8));
+            proxy.refuse_connections(true);
+        });
+        QCOMPARE(first_line(box_of(bill)),
+                 QString("Error: The database server did not confirm that this document was saved: look for it before "
+                         "saving it again."));
+        db::set_statement_hook({});
+        proxy.stall(std::chrono::milliseconds(0));
+        proxy.refuse_connections(false);
+        QCOMPARE(stored_rows(), before + (reached ? 2 : 0));
+
+        // Save pressed again.
+        const QString again = box_of(bill);
+        if (reached) {
+            QCOMPARE(again, QString("Success: Saved As Bill No 10."));
+            QCOMPARE(stored_rows(), before + 2);
+        } else {
+            QCOMPARE(again, QString());
+            QCOMPARE(stored_rows(), before + 2);
+        }
+        // Settled: the save after that is a save like any other.
+        QCOMPARE(box_of(bill), QString());
+        QCOMPARE(stored_rows(), before + 4);
     }
 };
 

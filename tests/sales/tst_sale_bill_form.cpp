@@ -547,6 +547,28 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM cash_book"), qint64(0));
     }
 
+    // A save the database fails is told in the "Error" box with the critical icon, as on
+    // every other screen, its first line saying the bill was not saved.
+    void a_failed_save_is_an_error_box()
+    {
+        auto* f = open(1);
+        type_head(f);
+        type_line(f, "50", "10", "2000", 0, "");
+        db::set_statement_hook([](const QString& sql) {
+            if (sql.startsWith("BEGIN"))
+                throw db::Error(db::Error::Cause::ConnectionLost, "The connection to the database was lost", db::kNotSaved,
+                                QString(), sql);
+        });
+        const auto unhook = qScopeGuard([] { db::set_statement_hook({}); });
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_total->click();
+        QVERIFY(ui::seam().last());
+        QCOMPARE(ui::seam().last()->title, QString("Error"));
+        QCOMPARE(ui::seam().last()->flags & 0x70, int(ui::vbCritical));
+        QCOMPARE(ui::seam().last()->text, QString("The connection to the database was lost: this document was not saved."));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master"), qint64(0));
+    }
+
     // ---- Recall -------------------------------------------------------------------------------------------
 
     void recall_of_stored_bills()

@@ -1,4 +1,5 @@
 #include "support/fixture.h"
+#include <QThread>
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "platform/forms/ui_seam.h"
@@ -148,6 +149,25 @@ void DbFixture::write_ini(const QString& extra_text)
         text = "[DATABASE]\r\nPATH=" + path_setting_ + "\r\n";
     text += extra_text;
     f.write(text.toUtf8());
+}
+
+qint64 DbFixture::backend_pid() { return postgres_ ? main_db().scalar("SELECT pg_backend_pid()").toLongLong() : 0; }
+
+void DbFixture::lose_connection(qint64 pid)
+{
+    if (!postgres_) {
+        main_db().qdb().close();
+        return;
+    }
+    with_pg_admin(path_setting_, [&](QSqlDatabase& admin) {
+        QSqlQuery q(admin);
+        q.exec(QString("SELECT pg_terminate_backend(%1)").arg(pid));
+        for (int i = 0; i < 200; ++i) {
+            q.exec(QString("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid));
+            if (q.next() && q.value(0).toInt() == 0) break;
+            QThread::msleep(10);
+        }
+    });
 }
 
 db::Connection& DbFixture::make_previous_year()

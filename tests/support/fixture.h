@@ -33,6 +33,13 @@ public:
     // Makes an empty previous-year database beside the current one.
     db::Connection& make_previous_year();
 
+    // The current-year connection's session on the server (0 on SQLite), and its loss as
+    // a server restart takes it: on PostgreSQL the server ends the session `pid`; SQLite
+    // has no server, and the connection is closed under the program. Safe to call from a
+    // statement hook (it sends nothing through the connection).
+    qint64 backend_pid();
+    void lose_connection(qint64 pid);
+
     qint64 fid = 0;
     qint64 yr_id = 0;
 

@@ -68,6 +68,20 @@ public:
         set_mode(Mode::Stalled);
     }
     void drop_answers() { set_mode(Mode::AnswersDropped); }
+    // Connections made while a stall lasts are taken and left unanswered with the rest (a
+    // server whose processes stopped before it could answer them).
+    void stall_new_connections(bool on)
+    {
+        std::lock_guard lock(m_);
+        stall_new_ = on;
+    }
+    // Only the connections made from now on are stalled, for `how_long`.
+    void stall_new_connections_for(std::chrono::milliseconds how_long)
+    {
+        std::lock_guard lock(m_);
+        stall_new_ = true;
+        stalled_until_ = std::chrono::steady_clock::now() + how_long;
+    }
     void refuse_connections(bool refuse)
     {
         std::lock_guard lock(m_);
@@ -116,7 +130,7 @@ private:
         const ssize_t n = ::read(from, buf, sizeof buf);
         if (n <= 0) return false;
         for (ssize_t done = 0; to >= 0 && done < n;) {
-            const ssize_t w = ::write(to, buf + done, size_t(n - done));
+            const ssize_t w = ::send(to, buf + done, size_t(n - done), MSG_NOSIGNAL);
             if (w <= 0) return false;
             done += w;
         }
@@ -153,7 +167,8 @@ private:
             if (fds[1].revents) {
                 const int client = ::accept(listener_, nullptr, nullptr);
                 const int server = client >= 0 && !refuse_ ? connect_server() : -1;
-                if (server >= 0) pairs_.push_back({client, server, Mode::Pass});
+                const bool stalled = stall_new_ && std::chrono::steady_clock::now() < stalled_until_;
+                if (server >= 0) pairs_.push_back({client, server, stalled ? Mode::Stalled : Mode::Pass});
                 else if (client >= 0) ::close(client);
             }
             for (size_t i = 2; i < fds.size(); ++i) {
@@ -182,6 +197,7 @@ private:
     std::mutex m_;
     bool stop_ = false;
     bool refuse_ = false;
+    bool stall_new_ = false;
     std::chrono::steady_clock::time_point stalled_until_;
     std::vector<Pair> pairs_;
     std::thread thread_;

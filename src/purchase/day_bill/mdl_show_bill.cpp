@@ -692,6 +692,7 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
         return *refused;
     }
     out.p_bl_no = next_number_on(c, k.fid, "daily_entry_master", "purchase_bill_number");
+    tx.describe(QString("Purchase Bill No %1").arg(out.p_bl_no));
     stamp_bill_figures(c, b);
     stamp_bill_lots(c, b, out.p_bl_no);
     stamp_expense_lines(c, b, found.accounts, out.p_bl_no, false);

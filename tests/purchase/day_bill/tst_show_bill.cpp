@@ -366,6 +366,73 @@ private slots:
         }
     }
 
+    // The connection lost before any statement of a save, COMMIT included (and with it, on
+    // PostgreSQL, the question whether the COMMIT was stored): a save told saved has its
+    // lots carrying its number and its voucher standing, one told not saved left nothing,
+    // the next save goes through, and no number is ever given to two bills.
+    void a_save_cut_at_any_step()
+    {
+        int n_lot = 0;
+        const auto lots_of_an_agent = [&](qint64& agent) {
+            agent = seed::account(QString("Agent %1").arg(++n_lot));
+            purchase_seed::weighed_lot(agent, vat_day, item, 2, 50, Money(1000), "", lot_rd);
+            purchase_seed::weighed_lot(agent, vat_day, item, 2, 50, Money(1000), "", lot_rd);
+        };
+        const auto save = [&](qint64 agent) {
+            DayBillSave b = bill_of(agent, vat_day, lot_rd, figures(Money(1020), rs("-0.40"), rs("20.40"), Money(1000)), "15");
+            return save_day_bill(main_db(), b);
+        };
+        // How many statements one save sends.
+        int statements = 0;
+        qint64 agent = 0;
+        lots_of_an_agent(agent);
+        db::set_statement_hook([&](const QString&) { ++statements; });
+        QCOMPARE(int(save(agent).kind), int(DayBillSaveResult::saved));
+        db::set_statement_hook({});
+        QVERIFY(statements > 5);
+
+        std::map<qint64, qint64> told_saved;   // purchase bill number -> agent
+        told_saved[1] = agent;
+        for (int cut = 1; cut <= statements; ++cut) {
+            lots_of_an_agent(agent);
+            const qint64 pid = fx->backend_pid();
+            int seen = 0;
+            db::set_statement_hook([&](const QString&) {
+                if (++seen == cut) fx->lose_connection(pid);
+            });
+            DayBillSaveResult r;
+            bool failed = false;
+            try {
+                r = save(agent);
+            } catch (const db::Error&) {
+                failed = true;
+            }
+            db::set_statement_hook({});
+            const qint64 numbered = count("daily_entry_master", "hd_id = ? AND purchase_bill_number IS NOT NULL", {agent});
+            const qint64 posted = count("cash_book", "hd_id = ?", {agent});
+            if (failed) {
+                QVERIFY2(numbered == 0 && posted == 0, qPrintable(QString("cut before statement %1").arg(cut)));
+            } else {
+                QCOMPARE(int(r.kind), int(DayBillSaveResult::saved));
+                QVERIFY2(!told_saved.count(r.p_bl_no), qPrintable(QString("number %1 told twice").arg(r.p_bl_no)));
+                told_saved[r.p_bl_no] = agent;
+                QCOMPARE(count("daily_entry_master", "hd_id = ? AND purchase_bill_number = ?", {agent, r.p_bl_no}), 2);
+                QCOMPARE(count("cash_book", "hd_id = ? AND q_id = ?", {agent, r.q_id}), 1);
+            }
+            // The next save goes through, under a number no other bill has.
+            qint64 next = 0;
+            lots_of_an_agent(next);
+            const DayBillSaveResult again = save(next);
+            QCOMPARE(int(again.kind), int(DayBillSaveResult::saved));
+            QVERIFY2(!told_saved.count(again.p_bl_no), qPrintable(QString("number %1 told twice").arg(again.p_bl_no)));
+            told_saved[again.p_bl_no] = next;
+        }
+        for (const auto& [number, who] : told_saved)
+            QCOMPARE(count("daily_entry_master", "purchase_bill_number = ?", {number}),
+                     count("daily_entry_master", "hd_id = ? AND purchase_bill_number = ?", {who, number}));
+        QCOMPARE(unbalanced(), QStringList());
+    }
+
     // Each refusal in its order writes nothing and uses no number.
     void refusals_data()
     {
