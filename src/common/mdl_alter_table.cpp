@@ -164,6 +164,10 @@ void upgrade_database()
     ensure_column("sales_return_master", "party_invoice_number", "varchar(100)");
     ensure_column("daily_entry_master", "tds_rate", "money");
     ensure_column("daily_entry_master", "narration", "varchar(250)");
+    // A checked bill keeps what it was figured with by hand; NULL on older lots.
+    for (const char* col : {"chk_hml_bag", "chk_tax_exp"}) ensure_column("daily_entry_master", col, "money");
+    for (const char* col : {"chk_rndf_typed", "chk_all_lots", "chk_sub_total_refreshed"})
+        ensure_column("daily_entry_master", col, "bit");
     // A consignment bill keeps its charge boxes in columns of its own.
     for (const char* col : {"cons_cst", "cons_lr_adv", "cons_others", "cons_postage", "cons_round_off"})
         ensure_column("invoice_details_master", col, "money");

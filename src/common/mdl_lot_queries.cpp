@@ -16,7 +16,9 @@ enum class Selection { ByPaisa, ByAgentsBill, Unbilled };
 
 // One query lists the agent's lots of the day and item with bags marked for buying,
 // each with its own rate, the kg of its marked bags of the item, its bag-kind counts
-// and its gunny bags; the lots are then priced and added up here.
+// and its gunny bags; the lots are then priced and added up here. Every selection counts
+// a lot's gunny bags from its lot row, so a checked bill opened again by its agent's bill
+// number shows the bought bags it was checked with.
 LotTotals agent_lot_totals(const QDate& date, qint64 hd_id, Selection by, const db::Param& key, qint64 wanted_paise)
 {
     const qint64 item = g().found_item_id;
@@ -28,16 +30,14 @@ LotTotals agent_lot_totals(const QDate& date, qint64 hd_id, Selection by, const 
         "SELECT d.lot_code, d.rate, d.hd_id AS lot_hd_id, d.no_of_bags AS lot_bags, "
         "  SUM(CASE WHEN b.it_id = ? THEN COALESCE(b.ind_wt, 0) + COALESCE(b.awt, 0) + COALESCE(b.bdwt, 0) + "
         "           COALESCE(b.plwt, 0) ELSE 0 END) AS wt, "
-        "  COUNT(b.awt) AS andgi, COUNT(b.bdwt) AS bodh, COUNT(b.plwt) AS plastic, "
-        "  (SELECT f.no_of_bags FROM ind_wt_master f WHERE f.lot_code = d.lot_code AND f.hd_id = ? "
-        "     AND f.tranct_date = ? AND f.for_buy = 1 AND f.it_id = ? ORDER BY f.sr_no LIMIT 1) AS first_bag_bags "
+        "  COUNT(b.awt) AS andgi, COUNT(b.bdwt) AS bodh, COUNT(b.plwt) AS plastic "
         "FROM daily_entry_master d JOIN ind_wt_master b ON b.lot_code = d.lot_code "
         "WHERE b.hd_id = ? AND b.tranct_date = ? AND b.for_buy = 1 "
         "  AND d.tranct_date = ? AND d.it_id = ? AND " + lot_condition + " "
         "GROUP BY d.lot_code, d.rate, d.hd_id, d.no_of_bags "
         "HAVING SUM(CASE WHEN b.it_id = ? THEN 1 ELSE 0 END) > 0 "
         "ORDER BY d.lot_code",
-        {item, hd_id, date, item, hd_id, date, date, item, key, item});
+        {item, hd_id, date, date, item, key, item});
     LotTotals t;
     for (const db::Row& lot : lots) {
         const Money rate = lot.money("rate");
@@ -45,12 +45,7 @@ LotTotals agent_lot_totals(const QDate& date, qint64 hd_id, Selection by, const 
         const double weight = lot.dbl("wt");
         t.amount += rate.percent(weight, 2, Money::Rounding::HalfEven);
         t.weight += weight;
-        // The first two items (seeded with every firm) keep the bag count on the bag
-        // rows when their bills are checked; the others on the lot row.
-        if (by == Selection::ByAgentsBill && item >= 1 && item <= 2)
-            t.bags += qRound64(lot.dbl("first_bag_bags"));
-        else if (lot.i64("lot_hd_id") == hd_id)
-            t.bags += qRound64(lot.dbl("lot_bags"));
+        if (lot.i64("lot_hd_id") == hd_id) t.bags += qRound64(lot.dbl("lot_bags"));
         t.andgi += lot.i64("andgi");
         t.bodh += lot.i64("bodh");
         t.plastic += lot.i64("plastic");

@@ -7,8 +7,8 @@
 // for the purchase-bill checking form: the item is g().found_item_id. Both fill
 // buying_total_amount (each lot's rate x kg / 100, rounded to paise half to even
 // before it is added), buying_total_weight (kg of the lot's bags of the item),
-// buying_total_bags (gunny bags), and the counts of andgi, bodh and plastic bag rows
-// marked for buying. A lot is priced by its own row dated `date`; a lot without such
+// buying_total_bags (the gunny bags of the lot rows), and the counts of andgi, bodh
+// and plastic bag rows marked for buying. A lot is priced by its own row dated `date`; a lot without such
 // a row has no rate and is left out.
 
 // The lots of a bill not yet numbered, told apart by the paise of their rate

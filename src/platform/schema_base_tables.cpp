@@ -278,6 +278,15 @@ const std::vector<TableDef>& base_tables()
             // The other purchase's TDS on rent (percent) and the narration of its voucher.
             {"tds_rate", "money", false},
             {"narration", "varchar(250)", false},
+            // What a checked bill was figured with by hand, on each of its lots, so that it
+            // opens again as it was saved: F5's hamali a bag, the taxable expense, a typed
+            // round-off (rndf), the whole day's lots loaded by Enter in the paise codes and
+            // that load's "Sub Total" refreshed by an expense line. NULL: none (as before).
+            {"chk_hml_bag", "money", false},
+            {"chk_tax_exp", "money", false},
+            {"chk_rndf_typed", "bit", false},
+            {"chk_all_lots", "bit", false},
+            {"chk_sub_total_refreshed", "bit", false},
         }},
         {"daily_master", false, {
             {"v_no", "float", false},

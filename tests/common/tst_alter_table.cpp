@@ -220,7 +220,8 @@ private slots:
         fx = std::make_unique<DbFixture>();
         QVERIFY(fx->ok());
         make_older("ind_wt_master", {"is_sr"});
-        make_older("daily_entry_master", {"is_sr"});
+        make_older("daily_entry_master",
+                   {"is_sr", "chk_hml_bag", "chk_tax_exp", "chk_rndf_typed", "chk_all_lots", "chk_sub_total_refreshed"});
         make_older("invoice_details_master", {"disc_perc", "disc_amt", "bill_amount", "voch_type"});
         make_older("head_master", {"gstn"});
         make_older("cash_book", {"sgst", "igst", "cgst"});
@@ -273,6 +274,8 @@ private slots:
         // Columns added, with the types the bill forms use.
         QVERIFY(c.column_exists("ind_wt_master", "is_sr"));
         QVERIFY(c.column_exists("daily_entry_master", "is_sr"));
+        for (const char* col : {"chk_hml_bag", "chk_tax_exp", "chk_rndf_typed", "chk_all_lots", "chk_sub_total_refreshed"})
+            QVERIFY2(c.column_exists("daily_entry_master", col), col);
         QVERIFY(c.column_exists("head_master", "gstn"));
         for (const char* col : {"sgst", "igst", "cgst"}) QVERIFY(c.column_exists("cash_book", col));
         for (const char* col : {"disc_perc", "disc_amt", "bill_amount", "voch_type"})
@@ -334,6 +337,9 @@ private slots:
         auto lot = c.first("SELECT * FROM daily_entry_master WHERE hd_id = 3");
         QVERIFY(lot);
         for (const char* col : {"rndf", "pkng", "others", "amt1", "amt2", "amt4"}) QVERIFY2(!lot->is_null(col), col);
+        // What a checked bill keeps of its hand entries: none on an older lot, which opens as before.
+        for (const char* col : {"chk_hml_bag", "chk_tax_exp", "chk_rndf_typed", "chk_all_lots", "chk_sub_total_refreshed"})
+            QVERIFY2(lot->is_null(col), col);
         QCOMPARE(c.scalar("SELECT count(*) FROM daily_entry_master").toInt(), 1);
         QCOMPARE(c.scalar("SELECT count(*) FROM p_reg").toInt(), 1);
     }

@@ -218,14 +218,13 @@ private slots:
         }
         const qint64 twin = seed::lot(agent, d(7, 4), 3, 5, rs("4000"), 1, {{"agents_bill_number", 322}});
         seed::bag(twin, Bag::gunny, 500, 1);
-        // Items 1 and 2 take the bag count of the lot's first marked bag row.
+        // Every item counts the lot row's bags, whatever its bag rows carry.
         g().found_item_id = 1;
         agent_lot_totals_by_agents_bill(d(7, 4), agent, "321");
         QCOMPARE(g().buying_total_weight, 125.0);
         QCOMPARE(g().buying_total_amount, rs("5000"));
-        QCOMPARE(g().buying_total_bags, 2);
+        QCOMPARE(g().buying_total_bags, 6);
         QCOMPARE(g().buying_andgi_count, 1);
-        // Other items the lot row's.
         g().found_item_id = 3;
         agent_lot_totals_by_agents_bill(d(7, 4), agent, " 321 ");
         QCOMPARE(g().buying_total_weight, 125.0);

@@ -260,6 +260,7 @@ private:
     void hide_small_panels();
     void set_agent(const QString& name);
     void fill_return_codes();
+    void show_taxable_expense(const std::optional<Money>& expense);
     void taxable_expense_changed();
     void round_off_typed();
     void amounts_changed();

@@ -92,9 +92,12 @@ void frm_lot_details::load_bill(CheckLoad how, const QString& code)
     req.place = txt_place->text();
     bill_ = load_check_bill(req);
     bill_loaded_ = true;
-    hamali_per_bag_.reset();
-    sub_total_refreshed_ = false;
-    typed_round_off_ = initial_check_entries(bill_).round_off;
+    // A checked bill starts from what it was saved with; any other from the lots alone.
+    const CheckingEntries start = initial_check_entries(bill_);
+    hamali_per_bag_ = start.hamali_per_bag;
+    sub_total_refreshed_ = start.sub_total_refreshed;
+    typed_round_off_ = start.round_off;
+    if (bill_.load == CheckLoad::agents_bill && bill_.p_bl_no > 0) show_taxable_expense(start.taxable_expense);
     show_pca();
     if (bill_.rows.empty() && how != CheckLoad::whole_day) {
         MSFlexGrid1->set_rows(1);
@@ -112,6 +115,14 @@ void frm_lot_details::load_bill(CheckLoad how, const QString& code)
     if (how != CheckLoad::whole_day) cmb_ddl->setCurrentIndex(std::clamp(bill_.ddl_tp, 0, 2));
 }
 
+// The taxable-expense mode as a checked bill was saved in: the frame shown with its
+// expense, or closed.
+void frm_lot_details::show_taxable_expense(const std::optional<Money>& expense)
+{
+    write(txt_purchase_disc, expense ? plain_number_text(*expense) : QString());
+    fram_purchase_discount->setVisible(expense.has_value());
+}
+
 void frm_lot_details::fill_return_codes()
 {
     const ReturnCodeLists codes = fill_return_code_lists(main_db());
@@ -127,7 +138,7 @@ void frm_lot_details::fill_return_codes()
 // The bill's lots in the grid, its totals, the expense lines it carries and its figures.
 void frm_lot_details::show_bill()
 {
-    const bool whole_day = bill_.load == CheckLoad::whole_day;
+    const bool whole_day = bill_.whole_day();
     const bool chillies = dry_chillies();
     Grid* gr = MSFlexGrid1;
     gr->set_rows(int(bill_.rows.size()) + 1);
@@ -220,7 +231,7 @@ void frm_lot_details::show_figures()
     const CheckingEntries e = entries_from_boxes();
     const DayBillFigures f = check_bill_figures(bill_, e);
     const bool charges = tp == lot_rd && !e.taxable_expense;
-    const bool whole_day = bill_.load == CheckLoad::whole_day;
+    const bool whole_day = bill_.whole_day();
     write(txtdd, charges ? dot_places(f.commission, 2) : QString());
     write(txtasso, charges ? dot_places(f.association_fee, 2) : QString());
     // F5's hamali shows on any bill outside the taxable-expense mode.
@@ -308,7 +319,9 @@ CheckedBillSave frm_lot_details::bill_to_save() const
     b.sub_total = box(txtfirstgrand);
     b.bags = box(txt_total_bags).to_double();
     b.weight = box(Text5).to_double();
-    b.taxable_expense_mode = fram_purchase_discount->isVisible() && !txt_purchase_disc->text().isEmpty();
+    const CheckingEntries entries = entries_from_boxes();
+    b.taxable_expense_mode = entries.taxable_expense.has_value();
+    b.entries = entries_to_keep(bill_, entries);
     b.pca_amount = box(txt_byuing_amt);
     b.pca_packing = box(txt_b_pk);
     b.pca_hamali = box(txt_b_hml);

@@ -19,7 +19,8 @@ bool after_cutoff(const QDate& date) { return date > rupee_rounding_cutoff(); }
 const QString kCheckLotColumns =
     "SELECT d.lot_code, d.lot_number, d.bodhs, d.no_of_bags, d.plsts, d.rate, d.agents_bill_number,"
     " d.purchase_bill_number, d.rndf, d.vat_rt, d.type, d.amt1, d.amt2, d.amt3, d.amt4, d.exp1, d.exp2, d.exp3,"
-    " d.exp4, d.hd_id, d.it_id, CASE WHEN EXISTS (SELECT 1 FROM ind_wt_master w WHERE w.lot_code = d.lot_code"
+    " d.exp4, d.hd_id, d.it_id, d.chk_hml_bag, d.chk_tax_exp, d.chk_rndf_typed, d.chk_all_lots,"
+    " d.chk_sub_total_refreshed, CASE WHEN EXISTS (SELECT 1 FROM ind_wt_master w WHERE w.lot_code = d.lot_code"
     " AND w.for_buy = 1) THEN 1 ELSE 0 END AS for_buying";
 
 struct LotRead {
@@ -29,6 +30,7 @@ struct LotRead {
     std::array<std::optional<Money>, 4> amt;
     std::array<std::optional<qint64>, 4> exp;
     std::optional<Money> vat_rt;
+    CheckedBillEntries kept;
 };
 
 LotRead lot_from_row(const db::Row& r, double weight)
@@ -56,6 +58,11 @@ LotRead lot_from_row(const db::Row& r, double weight)
         if (!r.is_null("amt" + n)) l.amt[size_t(i)] = r.money("amt" + n);
         if (!r.is_null("exp" + n)) l.exp[size_t(i)] = r.i64("exp" + n);
     }
+    if (!r.is_null("chk_hml_bag")) l.kept.hamali_per_bag = r.money("chk_hml_bag");
+    if (!r.is_null("chk_tax_exp")) l.kept.taxable_expense = r.money("chk_tax_exp");
+    l.kept.round_off_typed = r.i64("chk_rndf_typed") != 0;
+    l.kept.all_lots = r.i64("chk_all_lots") != 0;
+    l.kept.sub_total_refreshed = r.i64("chk_sub_total_refreshed") != 0;
     return l;
 }
 
@@ -69,16 +76,18 @@ void count_rows(CheckBill& b)
     for (const CheckBillRow& r : b.rows) {
         rows.push_back(r.row);
         b.bodhs += r.bodhs.value_or(0);
-        if (b.load == CheckLoad::whole_day) b.plastics += r.plastics.value_or(0);
+        if (b.whole_day()) b.plastics += r.plastics.value_or(0);
     }
     b.totals = show_bill_totals(rows);
     b.lots = double(b.rows.size());
 }
 
 // The bill's own lots (`lots` in reading order) into the bill: rows, totals, the lot type
-// and the stamps the lots carry.
+// and the stamps the lots carry; a checked bill (by its agent's bill number) what it was
+// figured with and its expense lines (a line of 0 is none: the save keeps no such line).
 void take_lots(CheckBill& b, const std::vector<LotRead>& lots, bool with_expenses)
 {
+    const bool checked = b.load == CheckLoad::agents_bill;
     for (const LotRead& l : lots) {
         b.rows.push_back(l.row);
         b.tp = l.row.type;
@@ -86,16 +95,17 @@ void take_lots(CheckBill& b, const std::vector<LotRead>& lots, bool with_expense
         if (!l.row.row.lot.agents_bill_number.isEmpty()) b.agents_bill_number = l.row.row.lot.agents_bill_number;
         b.p_bl_no = l.row.purchase_bill_number.value_or(0);
         if (l.row.rndf) b.stored_round_off = l.row.rndf;
+        if (checked && b.p_bl_no > 0) b.kept = l.kept;
         if (!with_expenses) continue;
         for (size_t i = 0; i < 4; ++i) {
-            if (!l.amt[i]) continue;
+            if (!l.amt[i] || (checked && l.amt[i]->is_zero())) continue;
             b.expense_amounts[i] = l.amt[i];
             b.expense_accounts[i] = l.exp[i].value_or(0);
         }
     }
     if (!lots.empty()) {
         const int first = lots.front().row.type;
-        b.purchase_type = (b.load == CheckLoad::whole_day ? b.tp : first) == lot_urd ? lot_urd : 0;
+        b.purchase_type = (b.whole_day() ? b.tp : first) == lot_urd ? lot_urd : 0;
     }
     count_rows(b);
 }
@@ -105,7 +115,7 @@ CheckingRules bill_rules(const CheckBill& b)
 {
     CheckingRules r;
     r.rupee_rounding = after_cutoff(b.key.date);
-    if (b.load == CheckLoad::whole_day) {
+    if (b.whole_day()) {
         r.packing_places = 1;
         r.stock_transfer_taxed = true;
         r.goods_sub_total = false;
@@ -205,7 +215,7 @@ CheckBill load_check_bill(const CheckBillRequest& req)
         }
 
     // Agents of the Hubli market are charged by its own rates, over the day's.
-    if (req.load != CheckLoad::whole_day && b.tp == lot_rd && b.place == "Hubli" && load_hubli_rates(k.date)) {
+    if (!b.whole_day() && b.tp == lot_rd && b.place == "Hubli" && load_hubli_rates(k.date)) {
         b.rates = loaded_charge_rates();
         b.hubli = true;
     }
@@ -247,8 +257,25 @@ CheckingEntries initial_check_entries(const CheckBill& bill)
 {
     CheckingEntries e;
     for (const auto& amount : bill.expense_amounts) e.others += amount.value_or(Money());
-    if (!bill.rules.rupee_rounding && bill.stored_round_off) e.round_off = bill.stored_round_off;
+    const CheckedBillEntries& kept = bill.kept;
+    if ((!bill.rules.rupee_rounding || kept.round_off_typed) && bill.stored_round_off)
+        e.round_off = bill.stored_round_off;
+    e.hamali_per_bag = kept.hamali_per_bag;
+    e.taxable_expense = kept.taxable_expense;
+    e.sub_total_refreshed = kept.sub_total_refreshed;
     return e;
+}
+
+CheckedBillEntries entries_to_keep(const CheckBill& bill, const CheckingEntries& e)
+{
+    CheckedBillEntries k;
+    k.hamali_per_bag = e.hamali_per_bag;
+    k.taxable_expense = e.taxable_expense;
+    k.round_off_typed = e.round_off.has_value();
+    k.all_lots = bill.whole_day();
+    // Only the whole day's figures tell a refreshed "Sub Total" from another.
+    k.sub_total_refreshed = k.all_lots && e.sub_total_refreshed;
+    return k;
 }
 
 DayBillFigures check_bill_figures(const CheckBill& bill, const CheckingEntries& entries)
@@ -383,7 +410,7 @@ std::vector<CheckListRow> check_bill_list(const CheckListRequest& req)
         }
         ItemRates& ir = rates[item];
         b.rates = ir.day;
-        if (b.tp == lot_rd && b.place == "Hubli") {
+        if (!b.whole_day() && b.tp == lot_rd && b.place == "Hubli") {
             if (!ir.hubli_loaded) {
                 s.found_item_id = item;
                 load_rates_of_date(req.date);
@@ -437,7 +464,14 @@ QString checked_bill_purchase_account(const QString& item_name)
 
 CheckedBillSave bill_save_of(const CheckBill& b, const DayBillFigures& f)
 {
+    return bill_save_of(b, f, initial_check_entries(b));
+}
+
+CheckedBillSave bill_save_of(const CheckBill& b, const DayBillFigures& f, const CheckingEntries& entries)
+{
     CheckedBillSave s;
+    s.taxable_expense_mode = entries.taxable_expense.has_value();
+    s.entries = entries_to_keep(b, entries);
     s.key = b.key;
     s.rows = b.rows;
     s.tp = b.tp;
@@ -638,6 +672,15 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
            with_keys({charges ? b.packing : nil, charges ? b.hamali : nil, charges ? b.weighing_fee : nil,
                       charges ? b.association_fee : nil, b.vat, charges ? b.commission : nil, charges ? b.cess : nil,
                       b.round_off, b.others, b.user_id}));
+    // What the bill was figured with by hand, so that it opens again as it is saved now.
+    const CheckedBillEntries& kept = b.entries;
+    const auto set_flag = [](bool on) { return on ? db::Param(1) : db::Param(); };
+    const db::Param taxable_expense =
+        b.taxable_expense_mode ? db::Param(kept.taxable_expense.value_or(Money())) : db::Param();
+    c.exec("UPDATE daily_entry_master SET chk_hml_bag = ?, chk_tax_exp = ?, chk_rndf_typed = ?, chk_all_lots = ?,"
+           " chk_sub_total_refreshed = ?" + bill_lots,
+           with_keys({kept.hamali_per_bag, taxable_expense, set_flag(kept.round_off_typed), set_flag(kept.all_lots),
+                      set_flag(kept.sub_total_refreshed)}));
     if (b.tp != lot_stock_transfer)
         c.exec("UPDATE daily_entry_master SET vat_rt = ?" + bill_lots + " AND vat_rt IS NULL", with_keys({b.rate_vat}));
     c.exec("UPDATE daily_entry_master SET amt1 = NULL, amt2 = NULL, amt3 = NULL, amt4 = NULL, exp1 = NULL, exp2 = NULL,"

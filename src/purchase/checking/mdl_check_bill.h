@@ -62,6 +62,17 @@ struct PcaPart {
     Money total() const;
 };
 
+// What a checked bill was figured with by hand, beyond its lots, the day's rates and its
+// expense lines: the save keeps it on every lot of the bill, and the bill opened again is
+// figured with it. A bill saved before it was kept has none of it and opens as it did.
+struct CheckedBillEntries {
+    std::optional<Money> hamali_per_bag;   // F5
+    std::optional<Money> taxable_expense;  // the taxable-expense mode's expense
+    bool round_off_typed = false;          // the round-off taken as it stands
+    bool all_lots = false;                 // loaded by Enter in the paise codes (the whole day's lots)
+    bool sub_total_refreshed = false;      // that load's "Sub Total" refreshed by an expense line
+};
+
 struct CheckBill {
     CheckBillKey key;
     CheckLoad load = CheckLoad::paise_code;
@@ -85,6 +96,9 @@ struct CheckBill {
     CheckingRules rules;
     PcaPart pca;
     int ddl_tp = 0;                 // the "D D Less" choice a saved bill was posted with
+    CheckedBillEntries kept;        // what a checked bill was saved with (loaded by its agent's bill number)
+    // Figured as the whole day's lots: loaded so, or a checked bill saved from that load.
+    bool whole_day() const { return load == CheckLoad::whole_day || kept.all_lots; }
     std::vector<qint64> lot_codes() const;
 };
 
@@ -102,9 +116,12 @@ struct CheckBillRequest {
 CheckBill load_check_bill(const CheckBillRequest& request);
 
 // The hand entries a freshly loaded bill starts with: the stored round-off of a bill
-// dated on or before the cut-off (that total was never rounded), the expense lines the
-// lots carry.
+// dated on or before the cut-off (that total was never rounded) or typed, the expense
+// lines the lots carry, and what a checked bill kept of F5 and the taxable expense.
 CheckingEntries initial_check_entries(const CheckBill& bill);
+
+// What the save keeps of the entries the bill is figured with.
+CheckedBillEntries entries_to_keep(const CheckBill& bill, const CheckingEntries& entries);
 
 // The bill's figures with the operator's entries.
 DayBillFigures check_bill_figures(const CheckBill& bill, const CheckingEntries& entries);
@@ -176,6 +193,7 @@ struct CheckedBillSave {
     double bags = 0;
     double weight = 0;                   // "Weight", kilograms
     bool taxable_expense_mode = false;   // PK, HAMALI, WT, AF, DD and CESS are not the bill's then
+    CheckedBillEntries entries;          // kept on the lots
     // The bought part as its boxes show it.
     Money pca_amount, pca_packing, pca_hamali, pca_weighing_fee, pca_association_fee, pca_vat, pca_commission,
         pca_cess, pca_round_off;
@@ -190,9 +208,11 @@ struct CheckedBillSave {
     qint64 user_id = 0;
 };
 
-// The save of a bill as its figures stand (what the form's boxes show after a load): the
-// lots, the figures and the bought part; the caller adds the agent's bill number, the
-// names and hand entries, and who saves it.
+// The save of a bill as its figures stand: the lots, the figures worked with `entries`
+// (without them: the entries the bill was loaded with, as the form's boxes show it after
+// a load), the entries to keep and the bought part; the caller adds the agent's bill
+// number, the names, and who saves it.
+CheckedBillSave bill_save_of(const CheckBill& bill, const DayBillFigures& figures, const CheckingEntries& entries);
 CheckedBillSave bill_save_of(const CheckBill& bill, const DayBillFigures& figures);
 
 // The save's answer: saved (number, voucher, TDS deductions), or refused as the agent day

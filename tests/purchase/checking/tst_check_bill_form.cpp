@@ -1,5 +1,6 @@
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
+#include "common/mdl_alter_table.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_form_openers.h"
 #include "common/mdl_user_rights.h"
@@ -85,6 +86,73 @@ class TstCheckBillForm : public QObject {
         for (QLineEdit* b : {f->txtdd, f->txtasso, f->txthamali, f->txtcess, f->txtpacking, f->txtweight,
                              f->txtfirstgrand, f->txtsalestax, f->txt_tds, f->txt_round_off, f->txtsecondgrand})
             out << b->text();
+        return out;
+    }
+    // Every box of a loaded bill as "name=text": the grid, its totals, the charges, the
+    // expense lines, the bought part and the taxable expense. The boxes the operator types
+    // into (round-off, taxable expense, expense amounts) count by their figure.
+    static QStringList screen(frm_lot_details* f)
+    {
+        QStringList out;
+        const auto shown = [&](const char* name, const QLineEdit* b) { out << QString(name) + "=" + b->text(); };
+        const auto typed = [&](const char* name, const QLineEdit* b) {
+            out << QString(name) + "=" + (b->text().isEmpty() ? QString() : Money::from_text(b->text()).to_string(2));
+        };
+        const Grid* gr = f->MSFlexGrid1;
+        for (int r = 0; r < gr->rows(); ++r)
+            for (int col = 0; col < gr->cols(); ++col)
+                out << QString("grid %1,%2=").arg(r).arg(col) + gr->text_matrix(r, col);
+        shown("lots", f->txt_ttla);
+        shown("bags", f->txt_total_bags);
+        shown("weight", f->Text5);
+        shown("goods", f->txt_total);
+        shown("PK", f->txtpacking);
+        shown("HAMALI", f->txthamali);
+        shown("WT", f->txtweight);
+        shown("AF", f->txtasso);
+        shown("Sub Total", f->txtfirstgrand);
+        shown("VAT", f->txtsalestax);
+        shown("DD", f->txtdd);
+        shown("CESS", f->txtcess);
+        shown("Others", f->txt_tds);
+        typed("Round Off", f->txt_round_off);
+        shown("Total", f->txtsecondgrand);
+        for (size_t i = 0; i < 4; ++i) {
+            shown("expense", std::array{f->txt_prt1, f->txt_prt2, f->txt_prt3, f->txt_prt4}[i]);
+            typed("amount", std::array{f->txt_amt1, f->txt_amt2, f->txt_amt3, f->txt_amt4}[i]);
+        }
+        for (auto [name, b] : std::initializer_list<std::pair<const char*, QLineEdit*>>{
+                 {"A-Bd-B-Pl", f->txt_buying_bags}, {"Buying Wt", f->txt_buying_et}, {"Buying Amt", f->txt_byuing_amt},
+                 {"B PK", f->txt_b_pk}, {"B HAMALI", f->txt_b_hml}, {"B WT", f->txt_b_wt}, {"B AF", f->txt_b_asf},
+                 {"B VAT", f->txt_b_vat}, {"B DD", f->txt_b_dd}, {"B CESS", f->txt_b_cess},
+                 {"B Round Off", f->txt_pca_rndf}})
+            shown(name, b);
+        out << QString("taxable expense shown=%1").arg(f->fram_purchase_discount->isVisible());
+        if (f->fram_purchase_discount->isVisible()) typed("taxable expense", f->txt_purchase_disc);
+        shown("Agents Bill No", f->txt_agnts_bill_number);
+        out << "D D Less=" + f->cmb_ddl->currentText();
+        return out;
+    }
+    // The rows a saved bill of `agent` leaves: its journal (without the row and voucher
+    // numbers a save takes afresh), its lots and bags, commission, register and number rows.
+    QStringList books(qint64 agent)
+    {
+        QStringList out;
+        const auto rows = [&](const QString& sql, const QStringList& left_out) {
+            for (const db::Row& r : c().query(sql, {agent})) {
+                QStringList cells;
+                for (const QString& n : r.names())
+                    if (!left_out.contains(n, Qt::CaseInsensitive)) cells << n + ":" + r.value(n).toString();
+                out << cells.join('|');
+            }
+        };
+        rows("SELECT * FROM cash_book WHERE p_bl_no IN (SELECT p_bl_no FROM p_reg WHERE hd_id = ?) ORDER BY sr_no",
+             {"sr_no", "q_id"});
+        rows("SELECT * FROM daily_entry_master WHERE hd_id = ? ORDER BY lot_code", {});
+        rows("SELECT * FROM ind_wt_master WHERE hd_id = ? ORDER BY sr_no", {});
+        rows("SELECT * FROM commission_master WHERE hd_id = ? ORDER BY p_bl_no", {});
+        rows("SELECT * FROM p_reg WHERE hd_id = ? ORDER BY p_bl_no", {});
+        rows("SELECT * FROM purchase_bill_number_master WHERE agents_id = ? ORDER BY purchase_bill_number", {});
         return out;
     }
 
@@ -413,6 +481,94 @@ private slots:
         type_into(f->txt_agnts_bill_number, "90");
         key(f->txt_agnts_bill_number, Qt::Key_Return);
         QCOMPARE(count("p_reg", "hd_id = ? AND tax_amt = ?", {kumar, rs("828454.71")}), 1);
+    }
+
+    // A checked bill opened again with "Bills Already Checked" (the program started again
+    // meanwhile) shows every box as it was saved, and saving it again unchanged leaves the
+    // books as they were: a bill checked with F5's hamali a bag, in the taxable-expense
+    // mode, with a typed round-off, with a lot bought for a party, loaded by Enter in the
+    // paise codes, and one with none of these but an expense line.
+    void checked_bill_opens_as_saved_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind :
+             {"plain", "F5", "taxable expense", "typed round-off", "bought for a party", "Enter load"})
+            QTest::newRow(kind) << QString(kind);
+    }
+    void checked_bill_opens_as_saved()
+    {
+        QFETCH(QString, kind);
+        // The bill's item is the firm's first, as a new firm numbers its items; its bag rows
+        // carry no bag count.
+        for (const char* t : {"item_master", "rate_master", "daily_entry_master", "ind_wt_master"})
+            c().exec(QString("UPDATE %1 SET it_id = 1 WHERE it_id = ?").arg(t), {item});
+        item = 1;
+        const QDate day = d(4, 10);
+        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", day}, {"cmn", Money(2)},
+                                       {"asf", rs("0.5")}, {"cess", rs("1.5")}, {"vat", Money(2)},
+                                       {"bagpkng", rs("2.45")}, {"wtf", rs("1.25")}, {"ankhml", Money(1)},
+                                       {"bagkhml", Money(4)}});
+        const qint64 ramesh = seed::account("Ramesh Traders", 1, 22, "Byadgi");
+        const qint64 party = seed::account("Buyer Exports", 1, 22, "Byadgi");
+        const qint64 l1 = seed::lot(ramesh, day, item, 1, rs("3500.35"), 3, {{"paisa", Money(35)}});
+        seed::bags(l1, 3, seed::Bag::gunny, 100);
+        const qint64 l2 = seed::lot(ramesh, day, item, 2, rs("3400.35"), 2, {{"paisa", Money(35)}});
+        const int bought = kind == "bought for a party" ? 1 : 0;
+        seed::bag(l2, seed::Bag::gunny, 105.5, bought, {{"party_id", bought ? party : 0}});
+        seed::bag(l2, seed::Bag::gunny, 100, bought, {{"party_id", bought ? party : 0}});
+        seed::account("Unloading", 3, 24);
+
+        frm_lot_details* f = open();
+        enter_day(f, "1004");
+        if (kind == "Enter load") {
+            f->cmb_commission_agents_name->setCurrentIndex(0);
+            emit f->cmb_commission_agents_name->activated(0);
+            f->cmb_dec->setFocus();
+            key(f->cmb_dec, Qt::Key_Return);
+        } else {
+            open_row(f, 1);
+        }
+        QCOMPARE(f->MSFlexGrid1->rows(), 3);
+        if (kind == "F5") {
+            ui::seam().input_answers = {"0.75"};
+            key(f->txt_round_off, Qt::Key_F5);
+            QCOMPARE(f->txthamali->text(), QString("03.75"));
+        } else if (kind == "taxable expense") {
+            key(f->txt_round_off, Qt::Key_F11);
+            QTest::keyClicks(f->txt_purchase_disc, "100");
+            QCOMPARE(f->txt_prt1->text(), QString("Purchase Discount"));
+        } else if (kind == "typed round-off") {
+            type_into(f->txt_round_off, "-0.16");
+        } else {
+            choose_from_list(f->txt_prt2, f->lst_acnms2, "Unl");
+            type_into(f->txt_amt2, "12.50");
+        }
+        type_into(f->txt_agnts_bill_number, "101");
+        const QStringList saved_screen = screen(f);
+        const Money total = Money::from_text(f->txtsecondgrand->text());
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QVERIFY(shown_texts().contains("Details Saved Successfully"));
+        const QStringList saved_books = books(ramesh);
+        QCOMPARE(count("cash_book", "hd_id = ? AND credit = ?", {ramesh, total}), 1);
+        QCOMPARE(count("cash_book", "prt = ?", {" Bill No-101"}), count("cash_book") - 1);
+
+        upgrade_database();
+        key(f->txt_op_date, Qt::Key_F2);
+        f->Option4->click();
+        type_date(f->txt_op_date, "1004");
+        // The day's checked bills list it at its posted total.
+        f->cmd_refresh->click();
+        QCOMPARE(f->msgflx_list->text_matrix(1, 1), QString("Ramesh Traders"));
+        QCOMPARE(f->msgflx_list->text_matrix(1, 5), total.to_string(2));
+        f->cmb_commission_agents_name->setCurrentIndex(0);
+        emit f->cmb_commission_agents_name->activated(0);
+        QCOMPARE(texts_of(f->cmb_agents_bill_numbers), QStringList{"101"});
+        f->cmb_agents_bill_numbers->setCurrentIndex(0);
+        emit f->cmb_agents_bill_numbers->activated(0);
+        QCOMPARE(screen(f), saved_screen);
+        f->txt_agnts_bill_number->setFocus();
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QCOMPARE(books(ramesh), saved_books);
     }
 
     // On a whole 1366 x 768 screen the bill shows whole with the longest names of the
