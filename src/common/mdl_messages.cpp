@@ -1,5 +1,6 @@
 #include "common/mdl_messages.h"
 #include "common/app_state.h"
+#include "common/mdl_bill_common.h"
 #include "common/mdl_style.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
@@ -74,6 +75,8 @@ bool report_errors(const std::function<void()>& step)
         return true;
     } catch (const db::Error& e) {
         show_error(e);
+    } catch (const bill::Refusal& r) {
+        ui::msg_box(r.text(), r.icon(), r.title());
     } catch (const std::exception& e) {
         show_error(QString::fromStdString(e.what()));
     }

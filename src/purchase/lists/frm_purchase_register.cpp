@@ -470,7 +470,7 @@ void frm_purchase_register::print(RegisterPrint kind)
     QDate from, to;
     if (!read_period(from, to)) return;
     const AppState& s = g();
-    const Print p = register_print(kind, from, to, s.current_fid, s.gst_start_date, txt_taxrate->text());
+    const purchase_register::Print p = register_print(kind, from, to, s.current_fid, s.gst_start_date, txt_taxrate->text());
     if (!report_errors([&] {
             open_connection();
             write_print_period(main_db(), s.current_fid, from, to);
