@@ -85,6 +85,7 @@ struct CheckBill {
     CheckingRules rules;
     PcaPart pca;
     int ddl_tp = 0;                 // the "D D Less" choice a saved bill was posted with
+    qint64 revision = 0;            // a saved bill: the revision its lots stood at (common/mdl_document_revision)
     std::vector<qint64> lot_codes() const;
 };
 
@@ -188,6 +189,7 @@ struct CheckedBillSave {
     bool firm_is_tds = false;
     QDate year_from, year_to;
     qint64 user_id = 0;
+    qint64 revision = 0;                 // a bill saved before: the revision it was loaded at
 };
 
 // The save of a bill as its figures stand (what the form's boxes show after a load): the
@@ -208,7 +210,8 @@ QString checked_bill_purchase_account(const QString& item_name);
 
 // Saves the bill (numbered, stamped, registered and posted, with the agent's TDS and the
 // DD-less cash payment), or refuses it writing nothing. A save of a bill saved before
-// takes that save back first and keeps its number.
+// takes that save back first and keeps its number; it is refused (bill::Refusal) when
+// another copy saved or cancelled the bill since it stood at `revision`.
 CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& bill);
 
 // The journal data of a saved bill (rows A to H of its voucher) and the share of it that
