@@ -582,9 +582,9 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
     }
     // A bill saved before is saved again only as it was loaded; a new one's lots rise above
     // any revision they had in an earlier bill.
-    const revision::DocumentRows lots = purchase_bill_lots(k.fid, b.p_bl_no, codes);
-    out.revision = b.p_bl_no > 0 ? revision::check_save_again(tx, c, lots, b.revision, purchase_bill_name(b.p_bl_no))
-                                 : revision::stored(c, lots).value_or(0) + 1;
+    out.revision = b.p_bl_no > 0 ? revision::check_save_again(tx, c, purchase_bill_lots(k.fid, b.p_bl_no), b.revision,
+                                                              purchase_bill_name(b.p_bl_no))
+                                 : revision::stored(c, purchase_bill_lots(k.fid, 0, codes)).value_or(0) + 1;
 
     find_or_create_head(c, k.fid, "TDS On Commission", 7, group_ids::others);
     store_agent_tin(c, k.hd_id, b.tin, b.user_id);

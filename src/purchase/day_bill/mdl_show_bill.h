@@ -304,8 +304,9 @@ struct DayBillSaveResult {
 DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& bill);
 
 // The lots of the firm's purchase bill `p_bl_no`, whose revision a save of the bill again
-// checks, with the lots of the screen (`lot_codes`) that a save elsewhere may have given
-// another number; and the bill's name in the refusal ("Purchase Bill No 12").
+// checks, with the lots of the screen (`lot_codes`) where a save elsewhere may have given
+// them another number (the verified bill's); and the bill's name in the refusal
+// ("Purchase Bill No 12").
 revision::DocumentRows purchase_bill_lots(qint64 fid, qint64 p_bl_no, const std::vector<qint64>& lot_codes = {});
 QString purchase_bill_name(qint64 p_bl_no);
 

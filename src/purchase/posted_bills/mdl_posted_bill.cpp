@@ -97,7 +97,7 @@ DayBillSaveResult save_checked_agent_bill(db::Connection& c, const DayBillSave& 
         tx.rollback();
         return *refused;
     }
-    const qint64 revision = p_bl_no > 0 ? revision::check_save_again(tx, c, purchase_bill_lots(k.fid, p_bl_no, b.lot_codes),
+    const qint64 revision = p_bl_no > 0 ? revision::check_save_again(tx, c, purchase_bill_lots(k.fid, p_bl_no),
                                                                      b.revision, purchase_bill_name(p_bl_no))
                                         : 0;
     out.p_bl_no = p_bl_no;

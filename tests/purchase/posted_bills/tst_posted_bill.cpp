@@ -733,6 +733,11 @@ private slots:
             return verified ? save_verified_bill(other, s, posted) : save_checked_agent_bill(other, s, posted);
         };
         QCOMPARE(refusal_of([&] { again(r.p_bl_no, r.revision); }), QString());
+        // A, still at the revision it opened, is refused: the verified bill's lots carry B's
+        // new number by now.
+        QCOMPARE(refusal_of([&] { post(c(), opened(a, a.revision)); }),
+                 QString("Purchase Bill No %1 Was Changed On Another Computer After It Was Opened: Open It Again.")
+                     .arg(number));
     }
 };
 
