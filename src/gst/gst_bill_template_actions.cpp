@@ -250,6 +250,8 @@ void gst_bill_template::cmd_delete_bill_Click()
         ui::msg_box(error_text(e), ui::vbCritical, "Error");
         return;
     }
+    // The bill shown, deleted here, is saved again as a new one.
+    if (number == owned_number_) owned_number_ = 0;
     ui::msg_box("Bill Deleted Successfully.", ui::vbOKOnly);
     Frame_delete->hide();
 }

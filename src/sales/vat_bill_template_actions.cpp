@@ -363,6 +363,8 @@ void vat_bill_template::cmd_delete_bill_Click()
     for (int i = 0; i < 3; ++i)
         if (!ask("Are You sure to Delete This Bill?", ui::vbYesNo, "Notice")) return;
     if (!attempt([&] { force_delete_bill(main_db(), Context::current(), family(), kind_, number); })) return;
+    // The bill shown, deleted here, is saved again as a new one.
+    if (number == recalled_number_) recalled_number_ = 0;
     ui::msg_box("Bill Deleted Successfully.", ui::vbOKOnly);
     Frame_delete->hide();
 }

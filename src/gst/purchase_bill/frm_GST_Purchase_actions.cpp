@@ -91,6 +91,8 @@ void frm_GST_Purchase::cmd_delete_bill_Click()
                                         purchase_family());
     }, true))
         return;
+    // The bill shown, deleted here, is saved again as a new one.
+    if (txt_inv_no_for_del->text().trimmed() == txt_inv_no->text().trimmed()) owned_number_ = 0;
     ui::msg_box("Bill Deleted Successfully.", ui::vbOKOnly);
     Frame_delete->hide();
 }
