@@ -75,17 +75,22 @@ void ensure_table(const schema::TableDef& t, const QString& name)
 
 }
 
-void ensure_column(const QString& table, const QString& column, const QString& type)
+void ensure_column(const QString& table, const QString& column, const QString& type, const QString& default_value)
 {
     const QString t = db::checked_identifier(table);
     const QString col = db::checked_identifier(column);
+    // A default goes into the statement's text: only a whole number is taken.
+    bool number = true;
+    if (!default_value.isEmpty()) default_value.toLongLong(&number);
+    if (!number) throw db::Error(QString("Invalid default value '%1'.").arg(default_value));
     db::Connection& c = main_db();
     // A catalog probe, not a failing SELECT: on PostgreSQL a failed statement would
     // abort the caller's open transaction.
     if (c.column_exists(t, col)) return;
     // A database open for reading only keeps the columns it has (said once at start).
     if (c.read_only()) return;
-    c.exec("alter table " + t + " add " + col + " " + db::column_type(c.backend(), type));
+    c.exec("alter table " + t + " add " + col + " " + db::column_type(c.backend(), type) +
+           (default_value.isEmpty() ? QString() : " DEFAULT " + default_value));
 }
 
 void ensure_tds_rates_table(const QString& name) { ensure_table(kTdsRates, name); }

@@ -9,8 +9,10 @@
 // Adds `column` to `table` when it is missing, with `type` an old type text
 // ("varchar(50)", "money", "bit", ...) mapped to the backend. An existing column is
 // never altered, whatever its type. A missing table is an error: tables are never
-// created here. Table and column must be plain identifiers.
-void ensure_column(const QString& table, const QString& column, const QString& type);
+// created here. Table and column must be plain identifiers. With `default_value` (a whole
+// number) the column has that default, and the rows already there take it.
+void ensure_column(const QString& table, const QString& column, const QString& type,
+                   const QString& default_value = QString());
 
 // Each creates its one fixed table when `name` (the table probed) is missing. The
 // scratch tables Tmp_purchase_List, Tmp_breakup and tmp_stock_book are created

@@ -1,5 +1,6 @@
 #include "common/mdl_messages.h"
 #include "common/app_state.h"
+#include "common/mdl_bill_common.h"
 #include "common/mdl_style.h"
 #include "platform/db.h"
 #include "platform/forms/guard.h"
@@ -68,4 +69,15 @@ QString message_list(const QStringList& items, int shown)
     return text;
 }
 
-bool report_errors(const std::function<void()>& step) { return forms::run_guarded(step); }
+bool report_errors(const std::function<void()>& step)
+{
+    return forms::run_guarded([&] {
+        try {
+            step();
+        } catch (const bill::Refusal& r) {
+            // A refusal is told under its own title.
+            ui::msg_box(r.text(), r.icon(), r.title());
+            throw forms::AlreadyTold{};
+        }
+    });
+}

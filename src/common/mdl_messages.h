@@ -40,6 +40,7 @@ void centre_on_screen(QWidget* w);
 QString message_list(const QStringList& items, int shown = 20);
 
 // Runs one step of a form's work. A database or other failure is shown as the program's
-// usual report (its description, titled "Error", critical icon) and false is returned;
-// what the step did before the failure stays done.
+// usual report (its description, titled "Error", critical icon), a refused command
+// (bill::Refusal) with its own text, title and icon, and false is returned; what the step
+// did before the failure stays done.
 bool report_errors(const std::function<void()>& step);

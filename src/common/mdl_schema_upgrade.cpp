@@ -5,6 +5,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_dealer_types.h"
 #include "platform/db.h"
+#include "platform/schema_base.h"
 #include "platform/schema_journal_totals.h"
 #include <QSet>
 #include <map>
@@ -22,7 +23,7 @@ constexpr std::size_t kRunEnd = 140;
 // Lives for one run only: a later run reads the catalog afresh.
 class ColumnProbe {
 public:
-    void ensure(const char* table, const char* column, const char* type)
+    void ensure(const char* table, const char* column, const char* type, const char* default_value = nullptr)
     {
         const QString key = QString::fromLatin1(table).toLower();
         auto it = known_.find(key);
@@ -33,7 +34,7 @@ public:
         }
         const QString col = QString::fromLatin1(column).toLower();
         if (it->second.contains(col)) return;
-        ensure_column(table, column, type);
+        ensure_column(table, column, type, default_value ? QString::fromLatin1(default_value) : QString());
         it->second.insert(col);
     }
     void ensure(const UpgradeColumn& c) { ensure(c.table, c.column, c.type); }
@@ -46,6 +47,18 @@ void ensure_columns(ColumnProbe& probe, std::size_t from, std::size_t to)
 {
     const auto& list = upgrade_columns();
     for (std::size_t i = from; i < to && i < list.size(); ++i) probe.ensure(list[i]);
+}
+
+// The base schema's columns that have a default (the revisions of the documents that are
+// opened and saved again) reach a database an older version made with their default, which
+// the rows already there take.
+void ensure_defaulted_columns(ColumnProbe& probe)
+{
+    for (const schema::TableDef& t : schema::base_tables()) {
+        if (t.scratch) continue;
+        for (const schema::ColumnDef& col : t.columns)
+            if (col.default_value) probe.ensure(t.name, col.name, col.type, col.default_value);
+    }
 }
 
 // The GST state list is filled once, when the table holds no row at all; a table with
@@ -348,6 +361,7 @@ void run_schema_upgrade(UpgradeCaller caller)
     }
 
     ensure_columns(probe, 0, kFirstBlockEnd);
+    ensure_defaulted_columns(probe);
     seed_states();
     fix_dealer_types_and_item_taxes(c);
     // The state rows are shared by every firm of the database; they carry the firm

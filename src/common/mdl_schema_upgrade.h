@@ -13,8 +13,9 @@
 enum class UpgradeCaller { main_menu, dashboard, gstr1 };
 
 // The caller's own entries, then the common column list up to the invoice print
-// columns, the GST state list (filled once, when empty), the data corrections and the
-// journal totals where they are missing (schema::ensure_journal_totals).
+// columns, the base schema's columns that have a default, the GST state list (filled
+// once, when empty), the data corrections and the journal totals where they are missing
+// (schema::ensure_journal_totals).
 void run_schema_upgrade(UpgradeCaller caller);
 // The TDS columns of the journal and the accounts, then clears every account's
 // transient cancel mark. The main menu runs it only once TDS rates are stored.

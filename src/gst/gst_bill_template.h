@@ -339,6 +339,7 @@ protected:
     QString grid_table_ = "invoice_details_master";  // where the grid's lines are stored
     qint64 proposed_number_ = 0;                      // the number the screen proposed
     qint64 owned_number_ = 0;                         // the stored bill recalled or saved here
+    qint64 owned_revision_ = 0;                       // and the revision it stood at then
     qint64 owned_supplier_ = 0;                       // a supplier's bill: its supplier and number
     QString owned_supplier_number_;
     bool proforma_mode_ = false;

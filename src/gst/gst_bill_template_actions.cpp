@@ -68,6 +68,7 @@ void gst_bill_template::cmd_save_Click()
     req.bill = screen_bill();
     req.number = number_in_box();
     req.owned = owned_number_;
+    req.revision = owned_revision_;
     req.take_next = owned_number_ == 0 && proposed_number_ > 0 && req.number == proposed_number_;
     if (supplier_bill()) {
         req.supplier_number = txt_inv_no->text().trimmed();
@@ -97,6 +98,7 @@ void gst_bill_template::cmd_save_Click()
         txt_inv_no->setText(QString::number(res.number));
     }
     owned_number_ = res.number;
+    owned_revision_ = res.revision;
     proposed_number_ = 0;
     zer_bill = false;
     // The grid now holds the stored rows (with their new keys).
@@ -133,6 +135,7 @@ void gst_bill_template::Sae_profarma()
     req.bill = screen_bill();
     req.number = number_in_box();
     req.owned = owned_number_;
+    req.revision = owned_revision_;
     req.take_next = owned_number_ == 0 && proposed_number_ > 0 && req.number == proposed_number_;
     SaveResult res;
     try {
@@ -146,6 +149,7 @@ void gst_bill_template::Sae_profarma()
     }
     txt_inv_no->setText(QString::number(res.number));
     owned_number_ = res.number;
+    owned_revision_ = res.revision;
     proposed_number_ = 0;
     if (family().voucher_kinds) {
         // The save took the pending lines: the grid holds the stored proforma's rows.
@@ -246,6 +250,8 @@ void gst_bill_template::cmd_delete_bill_Click()
         ui::msg_box(error_text(e), ui::vbCritical, "Error");
         return;
     }
+    // The bill shown, deleted here, is saved again as a new one.
+    if (number == owned_number_) owned_number_ = 0;
     ui::msg_box("Bill Deleted Successfully.", ui::vbOKOnly);
     Frame_delete->hide();
 }

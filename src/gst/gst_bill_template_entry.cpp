@@ -804,6 +804,7 @@ void gst_bill_template::show_bill(const StoredBill& s)
     fill_grid(lines);
     grid_table_ = doc().table;
     owned_number_ = s.number;
+    owned_revision_ = s.revision;
     if (supplier_bill()) {
         owned_supplier_ = h.hid;
         owned_supplier_number_ = s.supplier_number;

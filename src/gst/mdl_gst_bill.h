@@ -333,6 +333,7 @@ struct StoredBill {
     QString supplier_number;         // a supplier's bill: its number as the supplier wrote it
     Bill bill;
     Money grand;                     // as stored
+    qint64 revision = 0;             // the revision its rows stood at (common/mdl_document_revision)
 };
 // The rows of a document number of the firm (consignment rows left out), by entry order.
 std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, const Doc& doc, qint64 number);
@@ -365,19 +366,24 @@ struct SaveRequest {
     QString supplier_number;
     qint64 owned_supplier = 0;
     QString owned_supplier_number;
+    // The revision the bill recalled or saved here stood at then: saving it again is refused
+    // when another copy has saved or deleted it since.
+    qint64 revision = 0;
 };
 struct SaveResult {
     qint64 number = 0;
     qint64 q_id = 0;
     Totals totals;
     int rows = 0;
+    qint64 revision = 0;            // the revision the bill now stands at
 };
 // Replaces the document's rows in the year by the bill's lines (header on every row,
 // totals and charges on the first), removes this copy's pending lines, and posts a bill
 // or debit note, all in one transaction under the table's lock. Refusals (Refusal): a date
 // outside the year, an unknown item, a number owned by another stored bill (of any
 // screen), a total not above 0, a charge head naming no account (the round-off's account
-// is made when missing); a posting the journal refuses throws posting::PostingError.
+// is made when missing), the bill recalled or saved here saved again after another copy
+// saved or deleted it; a posting the journal refuses throws posting::PostingError.
 SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const SaveRequest& r);
 
 // Removes the document's rows of the number in the year and their posting (and the

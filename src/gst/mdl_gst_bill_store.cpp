@@ -1,6 +1,7 @@
 #include "gst/mdl_gst_bill.h"
 #include "common/mdl_invoice_side.h"
 #include "common/mdl_account_lookups.h"
+#include "common/mdl_document_revision.h"
 #include "common/mdl_format.h"
 #include "common/mdl_item_lookups.h"
 #include "common/journal/mdl_posting.h"
@@ -180,6 +181,19 @@ RowKey rows_in_year(const Context& ctx, const Doc& doc, const DocRef& ref)
     k.params.push_back(ctx.year_from);
     k.params.push_back(ctx.year_to);
     return k;
+}
+
+// The document's rows as the revision check reads them, and its name in the refusal.
+revision::DocumentRows revision_rows(const Context& ctx, const Doc& doc, const DocRef& ref)
+{
+    const RowKey k = rows_in_year(ctx, doc, ref);
+    return {doc.table, k.where, k.params};
+}
+QString document_name(const Doc& doc, const DocRef& ref)
+{
+    if (doc.purchase && !doc.proforma) return "Bill No " + ref.supplier_number.trimmed();
+    const QString word = doc.proforma ? "Profarma Bill" : doc.debit_note || doc.vochtype == "Debit Note" ? "Debit Note" : "Bill";
+    return word + " No " + QString::number(ref.number);
 }
 
 db::Param journal_tp(const Family& fam) { return fam.kind_value > 6 ? db::Param(fam.kind_value) : db::Param(); }
@@ -384,6 +398,7 @@ std::optional<StoredBill> load_rows(db::Connection& c, const Context& ctx, const
     for (const db::Row& row : rows) {
         s.bill.lines.push_back(line_of_row(row, doc.discount, doc.table));
         if (!row.is_null("ewayno")) h.eway = row.text("ewayno");
+        s.revision = std::max(s.revision, row.i64(revision::kColumn));
     }
     return s;
 }
@@ -662,11 +677,12 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     owned.number = req.owned;
     owned.supplier = req.owned_supplier;
     owned.supplier_number = req.owned_supplier_number;
+    bool again = false;  // the bill recalled or saved here, saved again
     if (supplier_bill) {
         ref.supplier = h.hid;
         ref.supplier_number = req.supplier_number.trimmed();
-        if (!same_ref(doc, ref, owned) && number_taken(c, ctx, doc, ref))
-            throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
+        again = owned.supplier > 0 && same_ref(doc, ref, owned);
+        if (!again && number_taken(c, ctx, doc, ref)) throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
     } else if (req.take_next) {
         ref.number = next_free_number(c, ctx, doc);
     } else {
@@ -674,9 +690,13 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
         if (ref.number <= 0) throw Refusal("Enter Valid Invoice Number.", "Sorry", ui::vbInformation);
         // The screen's own bill of the number is replaced; a number that only another bill
         // holds is refused, also when the screen took it for its own.
-        const bool replacing = ref.number == req.owned && stored_date(c, ctx, doc, ref).isValid();
+        again = ref.number == req.owned;
+        const bool replacing = again && stored_date(c, ctx, doc, ref).isValid();
         if (!replacing && number_taken(c, ctx, doc, ref)) throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
     }
+    if (again)
+        res.revision = revision::check_save_again(tx, c, revision_rows(ctx, doc, ref), req.revision,
+                                                  document_name(doc, ref));
     const qint64 number = supplier_bill ? supplier_number_value(ref.supplier_number) : ref.number;
     res.number = number;
     tx.describe(supplier_bill ? "Bill No " + ref.supplier_number : QString("Bill No %1").arg(number));
@@ -794,6 +814,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
         c.insert_row(doc.table, v);
         ++res.rows;
     }
+    if (again) revision::stamp(c, revision_rows(ctx, doc, ref), res.revision);
 
     // A supplier's rate is the item's latest purchase rate, the last line of an item winning.
     if (doc.purchase)

@@ -8,6 +8,7 @@ struct ColumnDef {
     const char* name;
     const char* type;   // old type text: "money", "varchar(50)", "datetime", "bit", ...
     bool identity;      // key assigned by the database on insert
+    const char* default_value = nullptr;  // SQL literal a row takes when an insert names no value
 };
 
 struct TableDef {

@@ -2,7 +2,8 @@
 // per column (old type texts, mapped to the backend by db::column_type). Where uses
 // disagree on a column's type the choice made here is the one kept; in particular
 // invoice_details_master.bill_amount is money and party_invoice_number is text,
-// the same in the start-up upgrade and in the GST bill forms.
+// the same in the start-up upgrade and in the GST bill forms. The tables of documents that
+// are opened and saved again carry a revision (common/mdl_document_revision), 0 by default.
 #include "platform/schema_base.h"
 
 namespace schema {
@@ -148,6 +149,7 @@ const std::vector<TableDef>& base_tables()
             {"cmn_amt", "money", false},
         }},
         {"daily_entry_master", false, {
+            {"revision", "bigint", false, "0"},
             {"is_sr", "bit", false},
             {"rndf", "money", false},
             {"pkng", "money", false},
@@ -308,6 +310,7 @@ const std::vector<TableDef>& base_tables()
             {"it_id", "bigint", false},
         }},
         {"dc_master", false, {
+            {"revision", "bigint", false, "0"},
             // The row key keeps a challan's lines in the order they were written.
             {"sr_no", "bigint", true},
             {"des", "varchar(250)", false},
@@ -345,6 +348,7 @@ const std::vector<TableDef>& base_tables()
             {"cls_rate", "money", false},
         }},
         {"dn_cn_master", false, {
+            {"revision", "bigint", false, "0"},
             // The row key keeps a note's lines in the order they were written.
             {"sr_no", "bigint", true},
             {"des", "varchar(250)", false},
@@ -617,6 +621,7 @@ const std::vector<TableDef>& base_tables()
             {"yr_id", "bigint", false},
         }},
         {"invoice_details_master", false, {
+            {"revision", "bigint", false, "0"},
             {"po_no", "varchar(50)", false},
             {"disc_perc", "money", false},
             {"disc_amt", "money", false},
@@ -945,6 +950,7 @@ const std::vector<TableDef>& base_tables()
             {"cmn_plus", "float", false},
         }},
         {"pdtl_master", false, {
+            {"revision", "bigint", false, "0"},
             {"lot_code", "bigint", false},
             {"bgs", "float", false},
             {"wt", "float", false},
@@ -1053,6 +1059,7 @@ const std::vector<TableDef>& base_tables()
             {"r_it_id", "bigint", false},
         }},
         {"pro_invoice_master", false, {
+            {"revision", "bigint", false, "0"},
             // The row key keeps a proforma's lines in the order they were written.
             {"sr_no", "bigint", true},
             {"invoice_number", "bigint", false},
@@ -1112,6 +1119,7 @@ const std::vector<TableDef>& base_tables()
             {"lor_no", "varchar(250)", false},
         }},
         {"profarma_master", false, {
+            {"revision", "bigint", false, "0"},
             {"bill_form", "varchar(100)", false},  // the GST bill screen that wrote the proforma
             {"invoice_number", "bigint", false},
             {"sr_no", "bigint", true},
@@ -1281,6 +1289,7 @@ const std::vector<TableDef>& base_tables()
             {"rate", "money", false},
         }},
         {"sales_return_master", false, {
+            {"revision", "bigint", false, "0"},
             // The row key keeps a return's lines in the order they were written.
             {"sr_no", "bigint", true},
             {"invoice_number", "bigint", false},

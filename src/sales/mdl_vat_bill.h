@@ -268,6 +268,7 @@ struct StoredBill {
     QDateTime bill_time;            // invalid: none stored
     Money grand;                    // as stored
     db::Rows rows;                  // the rows themselves, for the columns a variant keeps
+    qint64 revision = 0;            // the revision its rows stood at (common/mdl_document_revision)
 };
 
 // What reading rows back needs to look up: an account's name, an item's name and unit.
@@ -356,6 +357,9 @@ struct Family {
     std::function<void(const Bill& bill)> required;
     // The refusal of a new bill's number that is taken.
     QString number_used_text = kNumberUsed;
+    // What the operator calls one of its documents ("Bill No 3" when saved again after
+    // another copy saved it).
+    QString document_word = "Bill";
     Rules rules;
     // The columns the table keeps: the store writes only these (empty: every column).
     QStringList columns;
@@ -418,6 +422,7 @@ struct SaveRequest {
     qint64 number = 0;              // the number in the box
     bool take_next = false;         // a new bill still showing the proposal: take the next free number
     qint64 recalled = 0;            // the number recalled (or saved) on the screen: saving it is a re-save
+    qint64 revision = 0;            // the revision the recalled bill stood at then
     bool cash_receipt = false;      // F9: the bill's cash receipt too
     QDateTime saved_at;             // the bill time; invalid: now
 };
@@ -427,6 +432,7 @@ struct SaveResult {
     Totals totals;
     int rows = 0;
     qint64 receipt = 0;             // the receipt's sr_no (F9)
+    qint64 revision = 0;            // the revision the document now stands at
 };
 // The read-only checks up to the party (date, GST cut-over, number, party), for the
 // screen to ask its re-save question after them.
@@ -436,7 +442,8 @@ void check_bill_head(db::Connection& c, const Context& ctx, const Family& fam, i
 // line row per line with an amount (header on every row, totals and charges on the first)
 // and posts the bill as one voucher; the cash receipt too when asked. One transaction
 // under the register's lock: a refusal or failure writes nothing and leaves the stored
-// bill as it was. An unbalanced voucher is refused ("Debit And Credit Totals Do Not Match.").
+// bill as it was. An unbalanced voucher is refused ("Debit And Credit Totals Do Not Match."),
+// and so is a re-save of a bill that another copy saved or removed since it was recalled.
 SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const SaveRequest& r);
 
 // A sales return by its identity: firm, party and number (tp 11 to 13, in the year).
@@ -450,9 +457,11 @@ struct ReturnRequest {
     qint64 number = 0;
     bool take_next = false;
     std::optional<ReturnId> recalled;   // the return recalled on the screen: removed first
+    qint64 revision = 0;                // the revision the recalled return stood at then
 };
 // Checks (charge accounts, the returned bill's date, the year, the numbers, the party, the
-// freight option, items, lines, total), removes the recalled return, checks the number
+// freight option, items, lines, total, the recalled return not saved or removed by another
+// copy since it was recalled), removes the recalled return, checks the number
 // free for the party, writes the lines, the register row and the reversed voucher. One
 // transaction under the returns' lock.
 SaveResult save_return(db::Connection& c, const Context& ctx, const Family& fam, const ReturnRequest& r);

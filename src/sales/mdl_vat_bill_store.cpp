@@ -3,6 +3,7 @@
 #include "sales/mdl_vat_bill.h"
 #include "common/mdl_invoice_side.h"
 #include "common/mdl_account_lookups.h"
+#include "common/mdl_document_revision.h"
 #include "common/mdl_format.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/schema_base.h"
@@ -174,6 +175,7 @@ StoredBill vat_stored_of(db::Connection& c, const Context& ctx, const db::Rows& 
     if (r.has("billtime") && !r.is_null("billtime")) s.bill_time = r.date_time("billtime");
     s.grand = schema::amount_of(r, table, "grnd_ttl");
     s.rows = rows;
+    for (const db::Row& row : rows) s.revision = std::max(s.revision, row.i64(revision::kColumn));
     return s;
 }
 
@@ -503,6 +505,31 @@ std::vector<std::array<QString, 4>> delivery_addresses(db::Connection& c, const 
     return bill::delivery_addresses(c, fam.address_table, "invoice_number", "hid", hid);
 }
 
+namespace {
+
+// A bill's rows in the family's table: of its kind (a kinded family) within the year's
+// VAT days.
+revision::DocumentRows vat_bill_rows(const Context& ctx, const Family& fam, int kind, qint64 number)
+{
+    if (fam.kinded)
+        return {fam.table,
+                vat_table(fam.number_column) + " = ? AND tp = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ?" +
+                    vat_own_rows(fam),
+                {number, kind, ctx.fid, ctx.year_from, fam.period_end(ctx)}};
+    return {fam.table, vat_table(fam.number_column) + " = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ?",
+            {number, ctx.fid, ctx.year_from, fam.period_end(ctx)}};
+}
+
+// A sales return's rows, by its party and number, within the year.
+revision::DocumentRows vat_return_rows(const Context& ctx, const Family& fam, const ReturnId& id)
+{
+    return {fam.return_table,
+            "invoice_number = ? AND hid = ? AND fid = ? AND tp >= ? AND tp <= ? AND tranct_date >= ? AND tranct_date <= ?",
+            {id.number, id.hid, ctx.fid, kFirstReturnTp, kLastReturnTp, ctx.year_from, ctx.year_to}};
+}
+
+}
+
 // ---- Save ---------------------------------------------------------------------------------------
 
 void check_bill_head(db::Connection& c, const Context& ctx, int kind, const SaveRequest& r)
@@ -555,6 +582,9 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     vat_check_amounts(t, fam.posted());
 
     const bool resave = req.recalled > 0 && req.number == req.recalled;
+    if (resave)
+        res.revision = revision::check_save_again(tx, c, vat_bill_rows(ctx, fam, kind, req.number), req.revision,
+                                                  fam.document_word + " No " + QString::number(req.number));
     const qint64 number = req.take_next && !resave ? next_number(c, ctx, fam, kind) : req.number;
     res.number = number;
     tx.describe(QString("Bill No %1").arg(number));
@@ -595,14 +625,8 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
 
     // The earlier copy goes: its lines and (with the posting below) its posting; the
     // register keeps the number once.
-    if (fam.kinded)
-        c.exec("DELETE FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
-                   " = ? AND tp = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ?" + vat_own_rows(fam),
-               {number, kind, ctx.fid, ctx.year_from, fam.period_end(ctx)});
-    else
-        c.exec("DELETE FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
-                   " = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ?",
-               {number, ctx.fid, ctx.year_from, fam.period_end(ctx)});
+    const revision::DocumentRows lines = vat_bill_rows(ctx, fam, kind, number);
+    c.exec("DELETE FROM " + vat_table(fam.table) + " WHERE " + lines.where, lines.params);
     if (fam.registered) vat_record_number(c, ctx, info.register_table, number);
 
     const TradeCodes codes = trade_codes(kind);
@@ -711,6 +735,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
         c.insert_row(fam.table, row);
         ++res.rows;
     }
+    if (resave) revision::stamp(c, lines, res.revision);
 
     if (fam.posted()) {
         res.q_id = vat_post(c, p);
@@ -730,10 +755,8 @@ namespace {
 // and its register rows, within the firm and the year.
 void vat_remove_return(db::Connection& c, const Context& ctx, const Family& fam, const ReturnId& id)
 {
-    c.exec("DELETE FROM " + vat_table(fam.return_table) +
-               " WHERE invoice_number = ? AND hid = ? AND fid = ? AND tp >= ? AND tp <= ? AND tranct_date >= ? AND "
-               "tranct_date <= ?",
-           {id.number, id.hid, ctx.fid, kFirstReturnTp, kLastReturnTp, ctx.year_from, ctx.year_to});
+    const revision::DocumentRows lines = vat_return_rows(ctx, fam, id);
+    c.exec("DELETE FROM " + vat_table(fam.return_table) + " WHERE " + lines.where, lines.params);
     std::set<qint64> vouchers;
     for (const db::Row& r : c.query("SELECT q_id FROM cash_book WHERE " + vat_table(fam.return_journal_column) +
                                         " = ? AND hd_id = ? AND fid = ? AND tr_dt >= ? AND tr_dt <= ? AND q_id IS NOT NULL",
@@ -774,7 +797,11 @@ SaveResult save_return(db::Connection& c, const Context& ctx, const Family& fam,
     std::map<qint64, QString> items = vat_items_of(c, b, t);
     vat_check_amounts(t);
 
-    if (resave) vat_remove_return(c, ctx, fam, *req.recalled);
+    if (resave) {
+        res.revision = revision::check_save_again(tx, c, vat_return_rows(ctx, fam, *req.recalled), req.revision,
+                                                  "Sales Return No " + QString::number(req.recalled->number));
+        vat_remove_return(c, ctx, fam, *req.recalled);
+    }
     const qint64 number = req.take_next && !resave ? next_return_number(c, ctx) : req.number;
     if (c.first("SELECT 1 FROM " + vat_table(fam.return_table) +
                     " WHERE invoice_number = ? AND hid = ? AND fid = ? AND tp >= ? AND tp <= ? LIMIT 1",
@@ -840,6 +867,7 @@ SaveResult save_return(db::Connection& c, const Context& ctx, const Family& fam,
         last_item = l.it_id;
         ++res.rows;
     }
+    if (resave) revision::stamp(c, vat_return_rows(ctx, fam, {h.hid, number}), res.revision);
 
     c.insert_row("p_reg", {{"fid", ctx.fid},
                            {"hd_id", h.hid},

@@ -257,6 +257,7 @@ protected:
     bool filling_ = false;                    // the program sets boxes: their handlers stay quiet
     qint64 proposed_number_ = 0;              // the number the screen proposed for a new bill
     qint64 recalled_number_ = 0;              // the stored bill recalled or saved here
+    qint64 recalled_revision_ = 0;            // the revision it (or the recalled return) stood at then
 
     // The cell editor opened on the current cell with a text; the item list under it.
     void open_cell_editor(const QString& text);

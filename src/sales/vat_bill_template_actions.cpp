@@ -161,6 +161,7 @@ void vat_bill_template::recall(bool by_enter)
             show_stored(*s);
             bill_recalled = true;
             recalled_return_ = ReturnId{hid, number};
+            recalled_revision_ = s->revision;
             if (!txt_lr_no->text().isEmpty()) txt_lr_no->setFocus();
             return;
         }
@@ -197,6 +198,7 @@ void vat_bill_template::recall(bool by_enter)
         show_stored(*s);
         bill_recalled = true;
         recalled_number_ = number;
+        recalled_revision_ = s->revision;
         if (family().old_bills_print && s->bill_time.isValid()) {
             lbl_bill_time->show();
             txt_bil_time->show();
@@ -235,6 +237,7 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
     req.rmc = g().rmc_flag;
     req.number = number_in_box();
     req.recalled = recalled_number_;
+    req.revision = recalled_revision_;
     req.take_next = recalled_number_ == 0 && proposed_number_ > 0 && req.number == proposed_number_;
     req.cash_receipt = cash_receipt;
     SaveResult res;
@@ -265,6 +268,7 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
     txt_inv_no->setText(QString::number(res.number));
     filling_ = false;
     recalled_number_ = res.number;
+    recalled_revision_ = res.revision;
     bill_recalled = true;
     proposed_number_ = 0;
     kept_tax_ = res.totals.tax;
@@ -300,6 +304,7 @@ void vat_bill_template::Command7_Click()
         show_stored(*s);
         bill_recalled = true;
         recalled_number_ = n;
+        recalled_revision_ = s->revision;
         proposed_number_ = 0;
         Command2->setEnabled(true);
         cmd_Sms->setEnabled(true);
@@ -322,6 +327,7 @@ void vat_bill_template::cmd_sal_ret_Click()
     req.rmc = g().rmc_flag;
     req.number = number_in_box();
     req.recalled = recalled_return_;
+    req.revision = recalled_revision_;
     req.take_next = !recalled_return_ && proposed_number_ > 0 && req.number == proposed_number_;
     if (!attempt([&] { save_return(main_db(), Context::current(), family(), req); })) return;
     show_saved_message_ok();
@@ -357,6 +363,8 @@ void vat_bill_template::cmd_delete_bill_Click()
     for (int i = 0; i < 3; ++i)
         if (!ask("Are You sure to Delete This Bill?", ui::vbYesNo, "Notice")) return;
     if (!attempt([&] { force_delete_bill(main_db(), Context::current(), family(), kind_, number); })) return;
+    // The bill shown, deleted here, is saved again as a new one.
+    if (number == recalled_number_) recalled_number_ = 0;
     ui::msg_box("Bill Deleted Successfully.", ui::vbOKOnly);
     Frame_delete->hide();
 }

@@ -313,6 +313,30 @@ private slots:
         QCOMPARE(c().scalar("SELECT count(*) FROM head_master WHERE is_cancelled IS NOT NULL").toInt(), 0);
     }
 
+    // A database an older version made has no revisions on the tables of the documents
+    // that are opened and saved again: the upgrade adds the column with its default, the
+    // rows there read 0, and a row written without one takes 0.
+    void older_database_gets_the_revisions()
+    {
+        QStringList tables;
+        for (const schema::TableDef& t : schema::base_tables())
+            for (const schema::ColumnDef& col : t.columns)
+                if (col.default_value && QString(col.name) == "revision") tables << t.name;
+        QVERIFY(tables.contains("invoice_details_master") && tables.contains("daily_entry_master") &&
+                tables.contains("pdtl_master"));
+        for (const QString& t : tables) {
+            c().exec("INSERT INTO " + t + " (fid) VALUES (?)", {g().current_fid});
+            make_older(t, {"revision"});
+        }
+        run_all();
+        for (const QString& t : tables) {
+            QVERIFY2(c().column_exists(t, "revision"), qPrintable(t));
+            c().exec("INSERT INTO " + t + " (fid) VALUES (?)", {g().current_fid});
+            QCOMPARE(c().scalar("SELECT count(*) FROM " + t + " WHERE revision IS NULL OR revision <> 0").toInt(), 0);
+            QVERIFY(c().scalar("SELECT count(*) FROM " + t).toInt() >= 2);
+        }
+    }
+
     // Runs last, over the rows the tests above left: nothing is right to change again.
     void second_run_changes_nothing()
     {

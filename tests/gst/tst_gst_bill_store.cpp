@@ -70,12 +70,19 @@ class TstGstBillStore : public QObject {
     {
         return save_as(f, b, number, owned, doc_of(f, false, false));
     }
+    // A bill saved again (`owned`) is saved as just opened: at the revision it stands at.
+    qint64 opened_revision(const Doc& d, qint64 owned)
+    {
+        const auto stored = owned > 0 ? load_bill(c(), ctx(), d, owned) : std::nullopt;
+        return stored ? stored->revision : 0;
+    }
     SaveResult save_as(const Family& f, const Bill& b, qint64 number, qint64 owned, const Doc& d)
     {
         SaveRequest r;
         r.bill = b;
         r.number = number;
         r.owned = owned;
+        r.revision = opened_revision(d, owned);
         return save_bill(c(), ctx(), f, d, r);
     }
     static Family note() { return gst_debit_note_family(); }
@@ -118,7 +125,9 @@ class TstGstBillStore : public QObject {
         r.number = number;
         r.owned = owned;
         r.supplier_number = supplier_number;
-        return save_bill(c(), ctx(), qty(), voucher_doc(qty(), false, vochtype, !supplier_number.isEmpty()), r);
+        const Doc d = voucher_doc(qty(), false, vochtype, !supplier_number.isEmpty());
+        r.revision = opened_revision(d, owned);
+        return save_bill(c(), ctx(), qty(), d, r);
     }
     // "account Cr/Dr amount" rows of a voucher kind's posting.
     QStringList kind_rows(const QString& vochtype)
@@ -1150,6 +1159,124 @@ private slots:
             all.insert(numbers[1][series].begin(), numbers[1][series].end());
             QCOMPARE(int(all.size()), 2 * rounds);
         }
+    }
+    // Copies A and B on their own connections open one stored document; A then changes it,
+    // cancels it, leaves it or saves another, and B saves its document again as it opened
+    // it. After a save or cancel by A, B is refused with the document's own name and
+    // nothing of B is stored (rows and journal as A left them); otherwise B's save goes
+    // through, and a second save of B's after it too.
+    void saved_again_after_another_copy_data()
+    {
+        QTest::addColumn<QString>("document");   // bill, debit note, proforma, supplier
+        QTest::addColumn<QString>("elsewhere");  // what A does: change, cancel, nothing, another
+        QTest::addColumn<QString>("refusal");    // what B is told; empty: B's saves go through
+        const QString changed = " Was Changed On Another Computer After It Was Opened: Open It Again.";
+        const QString deleted = " Was Deleted On Another Computer After It Was Opened.";
+        QTest::newRow("bill changed") << "bill" << "change" << "Bill No 1" + changed;
+        QTest::newRow("bill cancelled") << "bill" << "cancel" << "Bill No 1" + deleted;
+        QTest::newRow("bill left alone") << "bill" << "nothing" << "";
+        QTest::newRow("another bill saved") << "bill" << "another" << "";
+        QTest::newRow("debit note changed") << "debit note" << "change" << "Debit Note No 1" + changed;
+        QTest::newRow("proforma changed") << "proforma" << "change" << "Profarma Bill No 1" + changed;
+        QTest::newRow("supplier's bill changed") << "supplier" << "change" << "Bill No 102/17" + changed;
+        QTest::newRow("supplier's bill cancelled") << "supplier" << "cancel" << "Bill No 102/17" + deleted;
+        QTest::newRow("supplier's bill left alone") << "supplier" << "nothing" << "";
+    }
+    void saved_again_after_another_copy()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, refusal);
+        const bool supplier = document == "supplier";
+        const Family f = supplier ? qty() : fam();
+        const Doc d = supplier ? voucher_doc(qty(), false, "Purchase", true) : doc_of(fam(), document == "proforma",
+                                                                                         document == "debit note");
+        const Line chilli_line = supplier ? qty_line(chilli, 10, "100", Kind::local) : line(chilli, 100, "100", Kind::local);
+        const Line cumin_line = supplier ? qty_line(cumin, 5, "80", Kind::local) : line(cumin, 50, "80", Kind::local);
+        db::Connection other("yb_copy_b", c().target(), false);
+        Context copy_a = ctx();
+        Context copy_b = ctx();
+        copy_b.copy = "copy-B";
+        const auto request = [&](const Bill& b, qint64 owned, qint64 revision) {
+            SaveRequest r;
+            r.bill = b;
+            r.number = 1;
+            r.owned = owned;
+            r.revision = revision;
+            if (supplier) {
+                r.supplier_number = "102/17";
+                r.owned_supplier = owned ? party_local : 0;
+                r.owned_supplier_number = owned ? "102/17" : "";
+            }
+            return r;
+        };
+        const auto open = [&](db::Connection& on, const Context& x) {
+            return supplier ? load_supplier_bill(on, x, d, party_local, "102/17") : load_bill(on, x, d, 1);
+        };
+        save_bill(c(), copy_a, f, d, request(bill(party_local, Kind::local, {chilli_line}), 0, 0));
+        const std::optional<StoredBill> a = open(c(), copy_a);
+        const std::optional<StoredBill> b = open(other, copy_b);
+        QVERIFY(a && b);
+        QCOMPARE(b->revision, a->revision);
+
+        if (elsewhere == "change") {
+            Bill more = a->bill;
+            more.lines.push_back(cumin_line);
+            save_bill(c(), copy_a, f, d, request(more, 1, a->revision));
+        } else if (elsewhere == "cancel") {
+            if (supplier) cancel_supplier_bill(c(), copy_a, f, d, party_local, "102/17");
+            else cancel_bill(c(), copy_a, f, d, 1);
+        } else if (elsewhere == "another") {
+            SaveRequest r = request(bill(party_goa, Kind::interstate, {line(chilli, 10, "90", Kind::interstate)}), 0, 0);
+            r.number = 2;
+            save_bill(c(), copy_a, f, d, r);
+        }
+        const QStringList rows = table_rows(c(), d.table), journal = table_rows(c(), "cash_book");
+
+        SaveResult saved;
+        QCOMPARE(refusal_of([&] { saved = save_bill(other, copy_b, f, d, request(b->bill, 1, b->revision)); }), refusal);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(table_rows(c(), d.table), rows);
+            QCOMPARE(table_rows(c(), "cash_book"), journal);
+            return;
+        }
+        QCOMPARE(open(c(), copy_a)->bill.lines.size(), size_t(1));
+        QCOMPARE(refusal_of([&] { save_bill(other, copy_b, f, d, request(b->bill, 1, saved.revision)); }), QString());
+        // A's copy, still at the revision it opened, is the one refused now.
+        QCOMPARE(refusal_of([&] { save_bill(c(), copy_a, f, d, request(a->bill, 1, a->revision)); }),
+                 (supplier ? "Bill No 102/17" : d.debit_note ? "Debit Note No 1" : "Bill No 1") +
+                     QString(" Was Changed On Another Computer After It Was Opened: Open It Again."));
+    }
+
+    // Two copies that opened bill 1 save it again at the same instant, each with a line of
+    // its own added: one is stored, the other refused; the bill has one posting.
+    void saved_again_by_two_copies_at_once()
+    {
+        save(bill(party_local, Kind::local, {line(chilli, 100, "100", Kind::local)}), 1);
+        const std::optional<StoredBill> opened = load_bill(c(), ctx(), sales(), 1);
+        QVERIFY(opened);
+        std::array<Bill, 2> bills{opened->bill, opened->bill};
+        bills[0].lines.push_back(line(cumin, 50, "80", Kind::local));
+        bills[1].lines.push_back(line(chilli, 20, "110", Kind::local));
+        const Context base = ctx();
+        const auto refused = saves_on_two_workstations(fx->db().target(), "yb_again", [&](int w, db::Connection& wc) {
+            Context x = base;
+            x.copy = QString("copy-%1").arg(w);
+            SaveRequest r;
+            r.bill = bills[size_t(w)];
+            r.number = 1;
+            r.owned = 1;
+            r.revision = opened->revision;
+            save_bill(wc, x, fam(), sales(), r);
+        });
+        const QString changed = "Bill No 1 Was Changed On Another Computer After It Was Opened: Open It Again.";
+        QVERIFY2((refused[0].isEmpty() && refused[1] == changed) || (refused[1].isEmpty() && refused[0] == changed),
+                 qPrintable(refused[0] + " / " + refused[1]));
+        const int stored = refused[0].isEmpty() ? 0 : 1;
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 1 AND it_id = ?",
+                       {stored == 0 ? cumin : chilli}),
+                 qint64(stored == 0 ? 1 : 2));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no = 1 AND entr_tp = 0"), qint64(1));
     }
 };
 

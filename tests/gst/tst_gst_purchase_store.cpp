@@ -4,6 +4,7 @@
 #include "gst/other_purchase/frm_gst_other_purchase.h"
 #include "gst/purchase_bill/mdl_gst_purchase.h"
 #include "gst/qty_purchase/frm_gst_purchase_qty_only.h"
+#include "support/bill_rows.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/source_files.h"
@@ -75,6 +76,7 @@ class TstGstPurchaseStore : public QObject {
                                                           : " Cr " + r.money("credit").to_string(2));
         return out;
     }
+    QStringList table_rows(const QString& table) { return ::table_rows(c(), table); }
     qint64 saved_lines() { return count("SELECT count(*) FROM daily_entry_master WHERE purchase_bill_number IS NOT NULL"); }
 
 private slots:
@@ -601,6 +603,55 @@ private slots:
         std::set<qint64> all(numbers[0].begin(), numbers[0].end());
         all.insert(numbers[1].begin(), numbers[1].end());
         QCOMPARE(int(all.size()), 2 * rounds);
+    }
+    // Copies A and B on their own connections open one stored purchase bill; A then
+    // changes it, removes it, leaves it or saves another, and B saves its bill again as it
+    // opened it: refused after A's save or removal (nothing of B stored: lines, bag rows
+    // and journal as A left them), else saved, and saved again after that.
+    void saved_again_after_another_copy_data()
+    {
+        QTest::addColumn<QString>("elsewhere");  // change, remove, nothing, another
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("changed") << "change"
+                                 << "Bill No 102/17 Was Changed On Another Computer After It Was Opened: Open It Again.";
+        QTest::newRow("removed") << "remove" << "Bill No 102/17 Was Deleted On Another Computer After It Was Opened.";
+        QTest::newRow("left alone") << "nothing" << "";
+        QTest::newRow("another bill saved") << "another" << "";
+    }
+    void saved_again_after_another_copy()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, refusal);
+        db::Connection other("yb_copy_b", c().target(), false);
+        const qint64 n = save_bill(c(), ctx(), bill({line(chilli, 125, "8000")}), 0).number;
+        const std::optional<StoredBill> a = load_bill(c(), ctx(), n);
+        const std::optional<StoredBill> b = load_bill(other, ctx("copy-B"), n);
+        QVERIFY(a && b);
+        if (elsewhere == "change") {
+            Bill more = a->bill;
+            more.lines.push_back(line(cumin, 50, "12000"));
+            save_bill(c(), ctx(), more, n, Family(), a->revision);
+        } else if (elsewhere == "remove") {
+            QVERIFY(remove_bill(c(), ctx(), n));
+        } else if (elsewhere == "another") {
+            save_bill(c(), ctx(), bill({line(cumin, 50, "12000")}, "103/17"), 0);
+        }
+        const QStringList lines = table_rows("daily_entry_master"), bags = table_rows("ind_wt_master"),
+                          journal = table_rows("cash_book");
+
+        SaveResult saved;
+        QCOMPARE(refusal_of([&] { saved = save_bill(other, ctx("copy-B"), b->bill, n, Family(), b->revision); }),
+                 refusal);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(table_rows("daily_entry_master"), lines);
+            QCOMPARE(table_rows("ind_wt_master"), bags);
+            QCOMPARE(table_rows("cash_book"), journal);
+            return;
+        }
+        QCOMPARE(saved.number, n);
+        QCOMPARE(refusal_of([&] { save_bill(other, ctx("copy-B"), b->bill, n, Family(), saved.revision); }), QString());
+        QCOMPARE(refusal_of([&] { save_bill(c(), ctx(), a->bill, n, Family(), a->revision); }),
+                 QString("Bill No 102/17 Was Changed On Another Computer After It Was Opened: Open It Again."));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "gst/sale_bill/frm_gst_sale_bill.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "support/bill_rows.h"
 #include "support/fixture.h"
 #include "support/gst_screens.h"
 #include "support/other_sale_bills.h"
@@ -265,6 +266,50 @@ private slots:
         ui::seam().answers = {ui::vbYes};
         f->cmd_cancel->click();
         QCOMPARE(shown_texts().value(1), QString(kNoSuchBill));
+    }
+
+    // Bill 3 recalled here; another computer, which recalled it too, adds a line and saves
+    // it: Save here is refused with "Sorry" and the bill stays as the other computer left
+    // it. Recalled afresh, it saves.
+    void a_bill_changed_on_another_computer_is_not_saved_over()
+    {
+        SaveRequest r;
+        r.bill = stored_bill(party_local, Kind::local, false, Money(0));
+        r.number = 3;
+        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+        auto* f = open_form();
+        type_into(f->txt_inv_no, "3");
+        key(f->txt_inv_no, Qt::Key_Return);
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+
+        db::Connection other_computer("yb_copy_b", c().target(), false);
+        Context there = Context::current();
+        there.copy = "copy-B";
+        const auto opened = load_bill(other_computer, there, doc_of(Family(), false, false), 3);
+        QVERIFY(opened);
+        SaveRequest more;
+        more.bill = opened->bill;
+        more.bill.lines.push_back(opened->bill.lines.front());
+        more.number = more.owned = 3;
+        more.revision = opened->revision;
+        save_bill(other_computer, there, Family(), doc_of(Family(), false, false), more);
+        const QStringList lines = table_rows(c(), "invoice_details_master"), journal = table_rows(c(), "cash_book");
+
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(shown_messages().value(1),
+                 QString("Sorry: Bill No 3 Was Changed On Another Computer After It Was Opened: Open It Again."));
+        QCOMPARE(table_rows(c(), "invoice_details_master"), lines);
+        QCOMPARE(table_rows(c(), "cash_book"), journal);
+
+        type_into(f->txt_inv_no, "3");
+        key(f->txt_inv_no, Qt::Key_Return);
+        QCOMPARE(f->msgflx_kot->rows(), 3);
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(shown_texts().value(1), QString("Details Saved Successfully"));
     }
 
     // A number that only a bill of another family carries (the direct export 2 whose

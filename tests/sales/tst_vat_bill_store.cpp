@@ -64,6 +64,9 @@ class TstVatBillStore : public QObject {
         r.number = number;
         r.recalled = recalled;
         r.cash_receipt = receipt;
+        // A re-save is of the bill as just recalled: at the revision it stands at.
+        if (const auto s = recalled > 0 ? load_bill(c(), ctx(), fam, b.header.kind, recalled) : std::nullopt)
+            r.revision = s->revision;
         return save_bill(c(), ctx(), fam, r);
     }
     SaveResult save_ret(const Bill& b, qint64 number, std::optional<ReturnId> recalled = std::nullopt)
@@ -75,6 +78,8 @@ class TstVatBillStore : public QObject {
         r.bill.header.org_date = QDate(2017, 5, 2);
         r.number = number;
         r.recalled = recalled;
+        if (const auto s = recalled ? load_return(c(), ctx(), Family(), recalled->hid, recalled->number) : std::nullopt)
+            r.revision = s->revision;
         return save_return(c(), ctx(), Family(), r);
     }
     // "account Cr|Dr amount" rows of the journal selected by `where`, in the order written.
@@ -675,6 +680,109 @@ private slots:
         QVERIFY(!load_bill(c(), ctx(), Family(), 6, 80));
         QCOMPARE(save_all_numbers(c(), ctx(), Family(), 1), std::vector<qint64>{80});
         QCOMPARE(stored_rates(c(), ctx(), Family(), 1, 80, QDate(2017, 6, 10)), std::vector<std::optional<Money>>{rs("5")});
+    }
+    // Copies A and B on their own connections recall one stored bill (or sales return); A
+    // then changes it, cancels it, leaves it or saves another, and B saves its copy again
+    // as recalled: refused after A's save or cancel (rows and journal as A left them), else
+    // saved, and saved again after that; A, still at the revision it recalled, is then
+    // refused.
+    void saved_again_after_another_copy_data()
+    {
+        QTest::addColumn<bool>("sales_return");
+        QTest::addColumn<QString>("elsewhere");  // change, cancel, nothing, another
+        QTest::addColumn<QString>("refusal");
+        const QString changed = " Was Changed On Another Computer After It Was Opened: Open It Again.";
+        const QString deleted = " Was Deleted On Another Computer After It Was Opened.";
+        QTest::newRow("bill changed") << false << "change" << "Bill No 5" + changed;
+        QTest::newRow("bill cancelled") << false << "cancel" << "Bill No 5" + deleted;
+        QTest::newRow("bill left alone") << false << "nothing" << "";
+        QTest::newRow("another bill saved") << false << "another" << "";
+        QTest::newRow("return changed") << true << "change" << "Sales Return No 5" + changed;
+        QTest::newRow("return cancelled") << true << "cancel" << "Sales Return No 5" + deleted;
+        QTest::newRow("return left alone") << true << "nothing" << "";
+    }
+    void saved_again_after_another_copy()
+    {
+        QFETCH(bool, sales_return);
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, refusal);
+        db::Connection other("yb_copy_b", c().target(), false);
+        const ReturnId id{party, 5};
+        const QString table = sales_return ? "sales_return_master" : "invoice_details_master";
+        if (sales_return) save_ret(bill(1, {line(chilli, "500", "2000")}), 5);
+        else save(bill(1, {line(chilli, "500", "2000")}), 5);
+        const auto open = [&](db::Connection& on) {
+            return sales_return ? load_return(on, ctx(), Family(), party, 5) : load_bill(on, ctx(), Family(), 1, 5);
+        };
+        const std::optional<StoredBill> a = open(c()), b = open(other);
+        QVERIFY(a && b);
+        const auto save_again = [&](db::Connection& on, const StoredBill& s, qint64 revision) {
+            if (sales_return) {
+                ReturnRequest r;
+                r.bill = s.bill;
+                r.number = 5;
+                r.recalled = id;
+                r.revision = revision;
+                return save_return(on, ctx(), Family(), r);
+            }
+            SaveRequest r;
+            r.bill = s.bill;
+            r.number = 5;
+            r.recalled = 5;
+            r.revision = revision;
+            return save_bill(on, ctx(), Family(), r);
+        };
+        if (elsewhere == "change") {
+            StoredBill more = *a;
+            more.bill.lines.push_back(line(cumin, "100", "3000"));
+            save_again(c(), more, a->revision);
+        } else if (elsewhere == "cancel") {
+            if (sales_return) cancel_return(c(), ctx(), Family(), id);
+            else cancel_bill(c(), ctx(), Family(), 1, 5);
+        } else if (elsewhere == "another") {
+            save(bill(1, {line(cumin, "100", "3000")}), 6);
+        }
+        const QStringList rows = table_rows(c(), table), journal = table_rows(c(), "cash_book");
+
+        SaveResult saved;
+        QCOMPARE(refusal_of([&] { saved = save_again(other, *b, b->revision); }), refusal);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(table_rows(c(), table), rows);
+            QCOMPARE(table_rows(c(), "cash_book"), journal);
+            return;
+        }
+        QCOMPARE(refusal_of([&] { save_again(other, *b, saved.revision); }), QString());
+        QCOMPARE(refusal_of([&] { save_again(c(), *a, a->revision); }),
+                 (sales_return ? "Sales Return No 5" : "Bill No 5") +
+                     QString(" Was Changed On Another Computer After It Was Opened: Open It Again."));
+    }
+
+    // Two copies that recalled bill 5 save it again at the same instant: one is stored,
+    // the other refused; the bill keeps one voucher.
+    void saved_again_by_two_copies_at_once()
+    {
+        save(bill(1, {line(chilli, "500", "2000")}), 5);
+        const std::optional<StoredBill> opened = load_bill(c(), ctx(), Family(), 1, 5);
+        QVERIFY(opened);
+        std::array<Bill, 2> bills{opened->bill, opened->bill};
+        bills[0].lines.push_back(line(cumin, "100", "3000"));
+        bills[1].lines.push_back(line(chilli, "50", "2100"));
+        const Context x = ctx();
+        const auto refused = saves_on_two_workstations(fx->db().target(), "yb_again", [&](int w, db::Connection& wc) {
+            SaveRequest r;
+            r.bill = bills[size_t(w)];
+            r.number = 5;
+            r.recalled = 5;
+            r.revision = opened->revision;
+            save_bill(wc, x, Family(), r);
+        });
+        const QString changed = "Bill No 5 Was Changed On Another Computer After It Was Opened: Open It Again.";
+        QVERIFY2((refused[0].isEmpty() && refused[1] == changed) || (refused[1].isEmpty() && refused[0] == changed),
+                 qPrintable(refused[0] + " / " + refused[1]));
+        QCOMPARE(rows_of(1, 5), qint64(2));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 5 AND it_id = ?", {cumin}),
+                 qint64(refused[0].isEmpty() ? 1 : 0));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no = 5 AND entr_tp = 0"), qint64(1));
     }
 };
 

@@ -15,6 +15,7 @@
 #include "support/vat_bill_seed.h"
 #include "support/workstations.h"
 #include <QtTest>
+#include <functional>
 #include <set>
 
 // The storage of the VAT era's side documents on the fixture's database: the consignment
@@ -533,6 +534,104 @@ private slots:
         QVERIFY(shown_errors().isEmpty());
     }
 
+    // Copies A and B on their own connections open document 5 (a proforma, a challan, a
+    // debit note, a consignment bill); A then changes it, removes it or leaves it, and B
+    // saves its document again as it opened it: refused after A's save or removal, with
+    // the document's own name (rows and journal as A left them); otherwise saved, and
+    // saved again after that, while A, at the revision it opened, is refused.
+    void saved_again_after_another_copy_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("elsewhere");  // change, remove, nothing
+        QTest::addColumn<QString>("name");       // the document in the refusal; empty: B's save goes through
+        for (const char* d : {"proforma", "challan", "debit note", "consignment"}) {
+            const QString doc = d;
+            const QString name = doc == "proforma"  ? "Profarma Invoice No 5"
+                                 : doc == "challan" ? "Challan No 5"
+                                 : doc == "debit note" ? "Debit Note No 5"
+                                                       : "Invoice No 5";
+            QTest::newRow(qPrintable(doc + " changed")) << doc << "change" << name;
+            if (doc != "debit note") QTest::newRow(qPrintable(doc + " removed")) << doc << "remove" << name;
+            QTest::newRow(qPrintable(doc + " left alone")) << doc << "nothing" << "";
+        }
+    }
+    void saved_again_after_another_copy()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, name);
+        db::Connection other("yb_copy_b", c().target(), false);
+        // Each document: its table, the revision it stands at on a connection (0 none), its
+        // save again (`changed`: with another figure) and its removal.
+        QString table;
+        std::function<qint64(db::Connection&)> opened;
+        std::function<qint64(db::Connection&, qint64 revision, bool changed)> save_again;
+        std::function<void()> remove;
+        if (document == "proforma") {
+            table = "pro_invoice_master";
+            save_proforma(proforma(), 5);
+            opened = [&](db::Connection& on) { return vat_bill::load_bill(on, ctx(), proforma_family(), 0, 5)->revision; };
+            save_again = [&](db::Connection& on, qint64 revision, bool changed) {
+                vat_bill::SaveRequest r;
+                r.bill = proforma();
+                if (changed) r.bill.header.insurance = rs("150");
+                r.number = r.recalled = 5;
+                r.revision = revision;
+                return vat_bill::save_bill(on, ctx(), proforma_family(), r).revision;
+            };
+            remove = [&] { vat_bill::cancel_document(c(), ctx(), proforma_family(), 5, party, QDate(2017, 6, 10)); };
+        } else if (document == "challan") {
+            table = "dc_master";
+            dc::SaveRequest first{challan(), 5, false, 0};
+            dc::save(c(), ctx(), first);
+            opened = [&](db::Connection& on) { return dc::load(on, ctx(), 5)->revision; };
+            save_again = [&](db::Connection& on, qint64 revision, bool changed) {
+                dc::SaveRequest r{challan(changed ? QStringList{"4", "7"} : QStringList{"4", "6"}), 5, false, 5};
+                r.revision = revision;
+                return dc::save(on, ctx(), r).revision;
+            };
+            remove = [&] { dc::cancel(c(), ctx(), 5); };
+        } else if (document == "debit note") {
+            table = "dn_cn_master";
+            vat_debit_note::save(c(), ctx(), note("5", {{hamali, "100"}}));
+            opened = [&](db::Connection& on) { return vat_debit_note::load(on, ctx(), 5)->revision; };
+            save_again = [&](db::Connection& on, qint64 revision, bool changed) {
+                vat_debit_note::SaveRequest r = note("5", {{hamali, changed ? "120" : "100"}});
+                r.recalled = 5;
+                r.revision = revision;
+                return vat_debit_note::save(on, ctx(), r).revision;
+            };
+        } else {
+            table = "invoice_details_master";
+            cons_bill::save(c(), ctx(), cons(party), 5);
+            opened = [&](db::Connection& on) { return cons_bill::load(on, ctx(), party, 5)->revision; };
+            save_again = [&](db::Connection& on, qint64 revision, bool changed) {
+                return cons_bill::save(on, ctx(), cons(party, changed ? "2000" : "1234.5"), 5, {party, 5, revision})
+                    .revision;
+            };
+            remove = [&] { cons_bill::remove(c(), ctx(), party, 5); };
+        }
+        const qint64 a = opened(c()), b = opened(other);
+        QCOMPARE(b, a);
+        if (elsewhere == "change") save_again(c(), a, true);
+        else if (elsewhere == "remove") remove();
+        const QStringList rows = table_rows(c(), table), journal = table_rows(c(), "cash_book");
+
+        qint64 saved = 0;
+        const QString refusal = name.isEmpty() ? QString()
+                                : elsewhere == "change"
+                                    ? name + " Was Changed On Another Computer After It Was Opened: Open It Again."
+                                    : name + " Was Deleted On Another Computer After It Was Opened.";
+        QCOMPARE(refusal_of([&] { saved = save_again(other, b, false); }), refusal);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(table_rows(c(), table), rows);
+            QCOMPARE(table_rows(c(), "cash_book"), journal);
+            return;
+        }
+        QCOMPARE(refusal_of([&] { save_again(other, saved, true); }), QString());
+        QVERIFY(refusal_of([&] { save_again(c(), a, false); }).contains("Was Changed On Another Computer"));
+    }
+
 private:
     QStringList shown_errors()
     {
@@ -541,6 +640,7 @@ private:
             if (m.title == "Error") out << m.text;
         return out;
     }
+
 };
 
 QTEST_MAIN(TstVatSideStore)

@@ -36,15 +36,19 @@ inline QStringList journal_lines(db::Connection& c, const QString& where, const 
     return out;
 }
 
-// Every row of a table as text, in the order of its key.
+// Every row of a table as text, in the order of its key (a table without one: sorted).
 inline QStringList table_rows(db::Connection& c, const QString& table)
 {
-    static const QMap<QString, QString> keys{{"head_master", "hd_id"}, {"sale_bill_no_master", "bl_no"}};
+    static const QMap<QString, QString> keys{
+        {"head_master", "hd_id"}, {"sale_bill_no_master", "bl_no"}, {"daily_entry_master", "lot_code"}};
+    const QString key = keys.value(table, "sr_no");
+    const bool keyed = c.column_exists(table, key);
     QStringList out;
-    for (const db::Row& r : c.query("SELECT * FROM " + table + " ORDER BY " + keys.value(table, "sr_no"))) {
+    for (const db::Row& r : c.query("SELECT * FROM " + table + (keyed ? " ORDER BY " + key : QString()))) {
         QStringList cells;
         for (const QString& n : r.names()) cells << r.value(n).toString();
         out << cells.join('|');
     }
+    if (!keyed) out.sort();
     return out;
 }

@@ -1,4 +1,5 @@
 #include "support/workstations.h"
+#include "common/mdl_bill_common.h"
 #include <latch>
 #include <thread>
 
@@ -32,4 +33,20 @@ TakenNumbers take_numbers_on_two_workstations(const db::Target& target, const QS
     });
     for (const auto& list : taken) out.numbers.insert(list.begin(), list.end());
     return out;
+}
+
+std::array<QString, 2> saves_on_two_workstations(const db::Target& target, const QString& name,
+                                                 const std::function<void(int worker, db::Connection& c)>& save)
+{
+    std::array<QString, 2> refused;
+    const std::array<QString, 2> errors = run_two_workstations(target, name, [&](int w, db::Connection& c) {
+        try {
+            save(w, c);
+        } catch (const bill::Refusal& r) {
+            refused[w] = r.text();
+        }
+    });
+    for (int w = 0; w < 2; ++w)
+        if (!errors[w].isEmpty()) refused[w] = errors[w];
+    return refused;
 }

@@ -11,6 +11,11 @@
 std::array<QString, 2> run_two_workstations(const db::Target& target, const QString& name,
                                             const std::function<void(int worker, db::Connection& c)>& work);
 
+// Two workstations saving at once, each with `save`: the text each was refused with (a
+// bill::Refusal's, or a database error's), empty for a save that went through.
+std::array<QString, 2> saves_on_two_workstations(const db::Target& target, const QString& name,
+                                                 const std::function<void(int worker, db::Connection& c)>& save);
+
 // `rounds` numbers taken on each of two workstations at once by `take` (a save that
 // returns the number it took): the distinct numbers of both and each worker's error text.
 struct TakenNumbers {

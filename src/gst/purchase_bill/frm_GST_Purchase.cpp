@@ -401,6 +401,7 @@ void frm_GST_Purchase::show_stored(const gst_purchase::StoredBill& s)
     fill_grid(s.bill.lines);
     grid_table_ = family().table;
     owned_number_ = s.number;
+    owned_revision_ = s.revision;
     sum_grid_into_totals();
     show_totals_area(true);
     for (QCheckBox* c : a) c->show();

@@ -35,12 +35,13 @@ void frm_GST_Purchase::cmd_save_Click()
     const bool saved = attempt(
         [&] {
             res = gst_purchase::save_bill(main_db(), gst_purchase::Context::current(), purchase_bill(), owned_number_,
-                                          purchase_family());
+                                          purchase_family(), owned_revision_);
         },
         true);
     QApplication::restoreOverrideCursor();
     if (!saved) return;
     owned_number_ = res.number;
+    owned_revision_ = res.revision;
     zer_bill = false;
     if (!res.lot_codes.empty()) txt_lot_code->setText(QString::number(res.lot_codes.front()));
     // The grid now holds the stored lines (with their keys).
@@ -90,6 +91,8 @@ void frm_GST_Purchase::cmd_delete_bill_Click()
                                         purchase_family());
     }, true))
         return;
+    // The bill shown, deleted here, is saved again as a new one.
+    if (txt_inv_no_for_del->text().trimmed() == txt_inv_no->text().trimmed()) owned_number_ = 0;
     ui::msg_box("Bill Deleted Successfully.", ui::vbOKOnly);
     Frame_delete->hide();
 }

@@ -2,6 +2,7 @@
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_amount_in_words.h"
+#include "common/mdl_document_revision.h"
 #include "common/mdl_format.h"
 #include "common/mdl_ginning_tds.h"
 #include "common/mdl_groups.h"
@@ -398,7 +399,8 @@ qint64 invoice_value(const QString& inv_no)
 
 QString po_number(const QString& ord_by) { return gst_bill::po_number(ord_by); }
 
-SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qint64 owned, const Family& fam)
+SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qint64 owned, const Family& fam,
+                     qint64 revision)
 {
     const Header& h = bill.header;
     if (owned > 0) require_purchase_edit();
@@ -446,6 +448,9 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
 
     // The stored version and this copy's pending lines of the screen go; a re-save keeps
     // its number.
+    const revision::DocumentRows own_lines{"daily_entry_master", kBillLines, bill_params(ctx, owned, fam)};
+    if (owned > 0)
+        res.revision = revision::check_save_again(tx, c, own_lines, revision, "Bill No " + h.inv_no.trimmed());
     const bool kept = owned > 0 && remove_stored(c, ctx, owned, fam) > 0;
     discard_pending_lines(c, ctx, fam);
     const qint64 number = kept ? owned : next_number_on(c, ctx.fid, "daily_entry_master", "purchase_bill_number");
@@ -638,6 +643,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
         }
     }
     res.q_id = posting::post(c, p).q_id;
+    if (owned > 0) revision::stamp(c, {"daily_entry_master", kBillLines, bill_params(ctx, number, fam)}, res.revision);
     tx.commit();
     return res;
 }
@@ -699,7 +705,7 @@ std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, qint6
                                                    "d.driver_name, d.owner_name, d.dlno, d.transporter, d.checkpostname, "
                                                    "d.frieght_per_bag, d.total_frieght, d.advance_paid, d.balance_frieght, "
                                                    "d.add1, d.add2, d.add3, d.add4, d.n1, d.n2, d.n3, d.n4, d.n5, d.n6, "
-                                                   "d.narration, d.tds_rate "
+                                                   "d.narration, d.tds_rate, d.revision "
                                                    "FROM daily_entry_master d LEFT JOIN item_master i ON i.it_id = d.it_id "
                                                    "WHERE d.fid = ? AND d.purchase_bill_number = ? AND d.type = 4 AND "
                                                    "COALESCE(d.invoice_number, '') <> '0' AND d.tranct_date >= ? AND "
@@ -746,6 +752,7 @@ std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, qint6
         Line l = line_of(row);
         if (!row.is_null("vat_rt")) s.bill.vat_rate = row.money("vat_rt");
         s.bill.lines.push_back(l);
+        s.revision = std::max(s.revision, row.i64(revision::kColumn));
     }
     s.foot = bill_foot(s.bill.foot_input(fam));
     return s;

@@ -208,6 +208,7 @@ struct SaveResult {
     Foot foot;
     Money tds;                       // TDS on rent deducted (0: none)
     std::vector<qint64> lot_codes;   // of the lines written, in order
+    qint64 revision = 0;             // the revision the bill now stands at
 };
 // Replaces the stored bill `owned` (0: a new bill) by this one in one transaction: the
 // old lines, bag rows, credit-note lines and voucher go, this copy's pending lines of the
@@ -216,11 +217,12 @@ struct SaveResult {
 // (with TDS on rent when the family deducts it) are written. Refusals (Refusal) write
 // nothing: no lines, an unknown item, a charge naming no account of the firm (the
 // round-off's "Round off Account" is made when missing), a VAT-era tax without "Vat
-// Account", a grand total not above 0. Re-saving, removing or editing a stored bill (and
-// the removals below) needs "Edit Purchase Entry"; without it they are refused before
-// anything is read.
+// Account", a grand total not above 0, the stored bill saved again after another copy
+// saved or removed it since it stood at `revision` here. Re-saving, removing or editing a
+// stored bill (and the removals below) needs "Edit Purchase Entry"; without it they are
+// refused before anything is read.
 SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qint64 owned,
-                     const Family& fam = Family());
+                     const Family& fam = Family(), qint64 revision = 0);
 
 // Removes the screen's stored bill of that number (lines, bag rows, credit-note lines,
 // voucher and cash row) in one transaction; false when it had no lines.
@@ -238,6 +240,7 @@ struct StoredBill {
     qint64 number = 0;
     Bill bill;
     Foot foot;                        // as stored
+    qint64 revision = 0;              // the revision its lines stood at (common/mdl_document_revision)
 };
 // The screen's stored bill of a number, with its TDS percent and narration.
 std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, qint64 number,

@@ -1,7 +1,6 @@
 #include "platform/forms/guard.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
-#include "platform/forms/unconfirmed_saves.h"
 #include <exception>
 
 namespace forms {

@@ -21,6 +21,10 @@ bool run_guarded(const std::function<void()>& step);
 // Shows the exception being handled (inside a catch) in the "Error" box.
 void show_current_error() noexcept;
 
+// Thrown where the operator has already been told what happened: the error path shows
+// nothing more.
+struct AlreadyTold {};
+
 namespace detail {
 // A functor that runs another inside the error path. It takes exactly the arguments the
 // wrapped functor takes, so Qt passes it the same leading arguments of a signal.

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/forms/guard.h"
 
 // A save whose COMMIT went unanswered and whose server could not be asked whether it was
 // stored: the screen it was made from remembers it, and that screen's next save first asks
@@ -8,9 +9,5 @@ namespace forms {
 
 // Installs the watch over the database layer's transactions (once; every form does it).
 void watch_unconfirmed_saves();
-
-// Thrown where the operator has already been told what happened: the handler's error path
-// shows nothing more.
-struct AlreadyTold {};
 
 }

@@ -301,6 +301,7 @@ CheckedBillSave frm_lot_details::bill_to_save() const
     b.tp = tp;
     b.purchase_type = purchase_type;
     b.p_bl_no = read_leading_whole_number(txt_bill_number->text());
+    b.revision = bill_.revision;
     b.agents_bill_number = txt_agnts_bill_number->text();
     b.item_name = cmb_item->currentText();
     b.tin = txt_tin->text();
@@ -374,6 +375,7 @@ void frm_lot_details::cmd_ok_Click()
         return;
     }
     txt_bill_number->setText(QString::number(r.p_bl_no));
+    bill_.revision = r.revision;
     s.current_voucher_id = r.q_id;
     if (tp == lot_interstate) {
         if (s.mode_flag) ui::msg_box("Details Saved Successfully.    ");

@@ -249,6 +249,7 @@ CheckBill load_check_bill(const CheckBillRequest& req)
                                " ORDER BY sr_no",
                                {k.fid, b.p_bl_no});
         if (r) b.ddl_tp = int(r->i64("ddl_tp"));
+        b.revision = revision::stored(c, purchase_bill_lots(k.fid, b.p_bl_no)).value_or(0);
     }
     return b;
 }
@@ -477,6 +478,7 @@ CheckedBillSave bill_save_of(const CheckBill& b, const DayBillFigures& f, const 
     s.tp = b.tp;
     s.purchase_type = b.purchase_type;
     s.p_bl_no = b.p_bl_no;
+    s.revision = b.revision;
     s.agents_bill_number = b.agents_bill_number;
     s.goods = b.totals.amount;
     s.packing = f.packing;
@@ -612,6 +614,11 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
             return r;
         }
     }
+    // A bill saved before is saved again only as it was loaded; a new one's lots rise above
+    // any revision they had in an earlier bill.
+    out.revision = b.p_bl_no > 0 ? revision::check_save_again(tx, c, purchase_bill_lots(k.fid, b.p_bl_no), b.revision,
+                                                              purchase_bill_name(b.p_bl_no))
+                                 : revision::stored(c, purchase_bill_lots(k.fid, 0, codes)).value_or(0) + 1;
 
     find_or_create_head(c, k.fid, "TDS On Commission", 7, group_ids::others);
     store_agent_tin(c, k.hd_id, b.tin, b.user_id);
@@ -742,6 +749,7 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
                                  ? run_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id)
                                  : rework_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id);
     }
+    revision::stamp(c, purchase_bill_lots(k.fid, out.p_bl_no), out.revision);
     tx.commit();
     return out;
 }

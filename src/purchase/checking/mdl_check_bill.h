@@ -99,6 +99,7 @@ struct CheckBill {
     CheckedBillEntries kept;        // what a checked bill was saved with (loaded by its agent's bill number)
     // Figured as the whole day's lots: loaded so, or a checked bill saved from that load.
     bool whole_day() const { return load == CheckLoad::whole_day || kept.all_lots; }
+    qint64 revision = 0;            // a saved bill: the revision its lots stood at (common/mdl_document_revision)
     std::vector<qint64> lot_codes() const;
 };
 
@@ -206,6 +207,7 @@ struct CheckedBillSave {
     bool firm_is_tds = false;
     QDate year_from, year_to;
     qint64 user_id = 0;
+    qint64 revision = 0;                 // a bill saved before: the revision it was loaded at
 };
 
 // The save of a bill as its figures stand: the lots, the figures worked with `entries`
@@ -228,7 +230,8 @@ QString checked_bill_purchase_account(const QString& item_name);
 
 // Saves the bill (numbered, stamped, registered and posted, with the agent's TDS and the
 // DD-less cash payment), or refuses it writing nothing. A save of a bill saved before
-// takes that save back first and keeps its number.
+// takes that save back first and keeps its number; it is refused (bill::Refusal) when
+// another copy saved or cancelled the bill since it stood at `revision`.
 CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& bill);
 
 // The journal data of a saved bill (rows A to H of its voucher) and the share of it that

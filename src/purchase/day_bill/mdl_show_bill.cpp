@@ -526,8 +526,22 @@ LoadedPostedBill load_posted_bill(const PostedBillRequest& req)
     // of an interstate bill, none otherwise.
     if (k.lot_type == lot_interstate) out.rate_vat = interstate_rate;
     else if (!out.rates_read) out.rate_vat = Money();
+    out.revision = revision::stored(c, purchase_bill_lots(req.fid, req.p_bl_no)).value_or(0);
     return out;
 }
+
+revision::DocumentRows purchase_bill_lots(qint64 fid, qint64 p_bl_no, const std::vector<qint64>& lot_codes)
+{
+    revision::DocumentRows rows{"daily_entry_master", "fid = ? AND (purchase_bill_number = ?", {fid, p_bl_no}};
+    if (!lot_codes.empty()) {
+        rows.where += " OR lot_code IN (" + QStringList(qsizetype(lot_codes.size()), "?").join(", ") + ")";
+        rows.params.insert(rows.params.end(), lot_codes.begin(), lot_codes.end());
+    }
+    rows.where += ")";
+    return rows;
+}
+
+QString purchase_bill_name(qint64 p_bl_no) { return "Purchase Bill No " + QString::number(p_bl_no); }
 
 std::optional<DayBillSaveResult> refused_by_boxes(const DayBillSave& b, bool total_above_zero)
 {

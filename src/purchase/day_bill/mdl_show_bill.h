@@ -1,4 +1,5 @@
 #pragma once
+#include "common/mdl_document_revision.h"
 #include "platform/db.h"
 #include "platform/money.h"
 #include "purchase/verification/mdl_verify_bill.h"
@@ -249,6 +250,7 @@ struct LoadedPostedBill : LoadedDayBill {
     QString agents_bill_number;   // the last the lots carry ("" none)
     StoredBillFigures stored;     // per figure the last a lot carries
     std::optional<Money> stored_round_off_sum;  // the round-off of all its lots
+    qint64 revision = 0;          // the revision its lots stood at (common/mdl_document_revision)
 };
 
 // Loads a posted bill on the current-year database: its lots, their bag weights of the
@@ -275,6 +277,7 @@ struct DayBillSave {
     bool firm_is_tds = false;
     QDate year_from, year_to;
     qint64 user_id = 0;
+    qint64 revision = 0;              // a posted bill saved again: the revision it was opened at
 };
 
 struct DayBillSaveResult {
@@ -293,11 +296,19 @@ struct DayBillSaveResult {
     qint64 p_bl_no = 0;
     qint64 q_id = 0;
     int tds_deductions = 0;
+    qint64 revision = 0;     // a posted bill saved again: the revision it now stands at
 };
 
 // Checks in order and, when they pass, numbers, stamps and posts the bill in one
 // transaction. A refusal writes nothing; a failure throws and leaves nothing.
 DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& bill);
+
+// The lots of the firm's purchase bill `p_bl_no`, whose revision a save of the bill again
+// checks, with the lots of the screen (`lot_codes`) where a save elsewhere may have given
+// them another number (the verified bill's); and the bill's name in the refusal
+// ("Purchase Bill No 12").
+revision::DocumentRows purchase_bill_lots(qint64 fid, qint64 p_bl_no, const std::vector<qint64>& lot_codes = {});
+QString purchase_bill_name(qint64 p_bl_no);
 
 // The steps the saves of an agent's bill share (the day bill's and the posted bills').
 // The boxes' refusals, before anything is read: no total (with `total_above_zero`, none

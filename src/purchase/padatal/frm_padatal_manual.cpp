@@ -346,7 +346,7 @@ void frm_padatal_manual::save(SaveKind kind)
         open_connection();
         if (!saved_or_refused(check_save(main_db(), r))) return;
         if (plain_save && !Check3->isChecked() && !yes_to("Refilled Details not entered,want to Continue?")) return;
-        saved = saved_or_refused(save_padatal(main_db(), r));
+        saved = saved_or_refused(save_sheet(r));
     });
     if (!saved) return;
     if (plain_save && !has_right(Right::pdtl_ed) && Check4->isChecked()) {

@@ -2,6 +2,7 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_chili_account.h"
 #include "common/mdl_dates.h"
+#include "common/mdl_document_revision.h"
 #include "common/mdl_format.h"
 
 namespace padatal {
@@ -478,7 +479,7 @@ SaveResult check_save(db::Connection& c, const SaveRequest& r)
     return save_refusal(c, r, replacing);
 }
 
-SaveResult save_padatal(db::Connection& c, const SaveRequest& r)
+SaveResult save_padatal(db::Connection& c, const SaveRequest& r, qint64* saved_revision)
 {
     const QString name = r.name.trimmed();
     const QString old = r.replaces.trimmed();
@@ -488,6 +489,16 @@ SaveResult save_padatal(db::Connection& c, const SaveRequest& r)
     db::Transaction tx(c, {kSaveLock});
     bool replacing = false;
     if (const SaveResult refused = save_refusal(c, r, replacing); refused != SaveResult::saved) return refused;
+    // The padatal opened here is replaced only as it was opened; a replaced padatal's rows
+    // rise above the revision they had.
+    const auto rows_of = [&](const QString& padatal) {
+        return revision::DocumentRows{"pdtl_master", "fid = ? AND pdtl_nm = ? AND " + kind_condition(kind), {r.fid, padatal}};
+    };
+    qint64 rev = 0;
+    if (!r.opened.trimmed().isEmpty() && r.opened.trimmed().compare(old, Qt::CaseInsensitive) == 0)
+        rev = revision::check_save_again(tx, c, rows_of(old), r.revision, "Padatal " + old);
+    else if (replacing)
+        rev = revision::stored(c, rows_of(old)).value_or(0) + 1;
 
     std::optional<qint64> entry_id = r.user_id, edit_id;
     if (replacing) {
@@ -508,9 +519,11 @@ SaveResult save_padatal(db::Connection& c, const SaveRequest& r)
 
     const qint64 to_id = head_of_firm_named(c, r.fid, r.boxes.party).value_or(0);
     insert_rows(c, "pdtl_master", line_rows(r, name, to_id, false, entry_id, edit_id));
+    if (rev > 0) revision::stamp(c, rows_of(name), rev);
     if (writes_refill(r.kind)) insert_rows(c, "shrtg_master", refill_rows(r, name));
     print_tables(c, r, name, to_id);
     tx.commit();
+    if (saved_revision) *saved_revision = rev;
     return SaveResult::saved;
 }
 
@@ -546,6 +559,7 @@ LoadedPadatal load_padatal(db::Connection& c, qint64 fid, const QString& name, P
                 {fid, n});
     if (rows.empty()) return out;
     out.found = true;
+    for (const db::Row& row : rows) out.revision = std::max(out.revision, row.i64(revision::kColumn));
     const db::Row& f = rows.front();
     auto put = [&](const QString& box, const QString& text) { out.boxes.push_back({box, text}); };
     auto amount = [&](const QString& col, const QString& box) {

@@ -148,6 +148,10 @@ struct SaveRequest {
     bool may_edit = false;       // the user may change a saved padatal
     QString name;                // the name to save under (trimmed here)
     QString replaces;            // the saved padatal being replaced; empty for a new one
+    // The saved padatal opened on the sheet and the revision it stood at then: replacing it
+    // is refused when another copy has saved or deleted it since (empty: none opened).
+    QString opened;
+    qint64 revision = 0;
     SheetBoxes boxes;
     std::vector<QStringList> lines;   // the grid's lines, cells as shown
     std::vector<QStringList> refill;  // the refill grid's rows: S.No, bags, kg a bag, total
@@ -160,8 +164,10 @@ SaveResult check_save(db::Connection& c, const SaveRequest& r);
 // Stores the sheet and fills the print tables, or refuses with nothing written. The
 // saved padatal it replaces (the firm's padatal of that name and kind) goes, its refill
 // groups follow the new name (a refill save writes its own); a new padatal first drops
-// refill groups left under its name. A replaced padatal keeps its first user.
-SaveResult save_padatal(db::Connection& c, const SaveRequest& r);
+// refill groups left under its name. A replaced padatal keeps its first user. Replacing the
+// padatal opened on the sheet after another copy saved or deleted it is refused
+// (bill::Refusal). `revision`, when given, takes the revision the saved padatal stands at.
+SaveResult save_padatal(db::Connection& c, const SaveRequest& r, qint64* revision = nullptr);
 // The print tables alone (the manual padatal's "P&rint").
 void fill_print_tables(db::Connection& c, const SaveRequest& r);
 // The report a save or print runs.
@@ -185,6 +191,7 @@ struct LoadedPadatal {
     // its basis, the second total and the grand total followed it); nullopt when the
     // sheet was saved as its recomputation left it.
     std::optional<QString> gst_entered;
+    qint64 revision = 0;         // the revision its rows stood at (common/mdl_document_revision)
 };
 LoadedPadatal load_padatal(db::Connection& c, qint64 fid, const QString& name, PadatalKind kind);
 

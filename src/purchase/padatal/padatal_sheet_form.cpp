@@ -555,6 +555,8 @@ void padatal_sheet_form::txt_pdtl_nm_Enter()
             txt_pdtl_nm->setFocus();
             return;
         }
+        opened_name_ = txt_pdtl_nm->text().trimmed();
+        opened_revision_ = p.revision;
         show_loaded(p);
     });
 }
@@ -759,10 +761,23 @@ SaveRequest padatal_sheet_form::save_request(SaveKind kind, const QString& repla
     r.may_edit = has_right(Right::pdtl_ed);
     r.name = Text26->text();
     r.replaces = replaces;
+    r.opened = opened_name_;
+    r.revision = opened_revision_;
     r.boxes = sheet_boxes();
     r.lines = grid_rows(MSFlexGrid1);
     r.refill = grid_rows(MSFlexGrid2);
     return r;
+}
+
+SaveResult padatal_sheet_form::save_sheet(const SaveRequest& r)
+{
+    qint64 revision = 0;
+    const SaveResult res = save_padatal(main_db(), r, &revision);
+    if (res == SaveResult::saved) {
+        opened_name_ = r.name.trimmed();
+        opened_revision_ = revision;
+    }
+    return res;
 }
 
 bool padatal_sheet_form::saved_or_refused(SaveResult r)
@@ -792,6 +807,7 @@ void padatal_sheet_form::print(const QString& report_name)
 void padatal_sheet_form::delete_padatal_and_reset()
 {
     if (!ask_and_delete_padatal()) return;
+    opened_name_.clear();
     // The pending takes of lots go with the sheet, saved or not.
     if (by_lot()) report_errors([] { clear_table("tmp_for_padatal"); });
     load_steps();

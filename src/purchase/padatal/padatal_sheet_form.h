@@ -198,6 +198,8 @@ protected:
     padatal::SaveRequest save_request(padatal::SaveKind kind, const QString& replaces) const;
     // Shows the refusal of a save; true when it was saved.
     bool saved_or_refused(padatal::SaveResult r);
+    // Stores the sheet (save_padatal); the padatal saved is then the one opened here.
+    padatal::SaveResult save_sheet(const padatal::SaveRequest& r);
     void print(const QString& report_name);
     // The seven expense lines and their total emptied.
     void clear_expense_lines();
@@ -239,4 +241,7 @@ private:
     std::vector<QLineEdit*> capitals_;
     TypeAheadBox* party_names_ = nullptr;
     bool resetting_ = false;
+    // The saved padatal opened (or saved) on the sheet and the revision it stood at then.
+    QString opened_name_;
+    qint64 opened_revision_ = 0;
 };

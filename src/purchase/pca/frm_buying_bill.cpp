@@ -628,6 +628,8 @@ void frm_buying_bill::txt_inv_no_Enter()
         const AppState& s = g();
         const qint64 number = read_leading_whole_number(txt_inv_no->text());
         const auto stored = pca::stored_bill(main_db(), s.current_fid, number, s.year_from, s.year_to);
+        recalled_number_ = stored ? number : 0;
+        recalled_revision_ = stored ? stored->revision : 0;
         if (!stored) return;
         for (size_t k = 0; k < 7; ++k) {
             if (!stored->particulars[k]) continue;
@@ -690,6 +692,8 @@ void frm_buying_bill::cmd_ok_Click()
         q.it_id = item_id_by_name(cmb_item->currentText());
         q.take_next = take_next;
         q.number = number;
+        q.recalled = recalled_number_;
+        q.revision = recalled_revision_;
         q.rows = grid_rows();
         q.boxes = sheet_;
         for (size_t k = 0; k < 7; ++k) q.expense_names[k] = names()[k]->text();
@@ -722,6 +726,7 @@ void frm_buying_bill::cmd_ok_Click()
 
 void frm_buying_bill::reset_after_save()
 {
+    recalled_number_ = 0;
     if (cmb_dec->currentIndex() >= 0) cmb_dec->removeItem(cmb_dec->currentIndex());
     for (Box b : {Box::total_bags, Box::total, Box::dd, Box::asso, Box::packing, Box::sales_tax, Box::cess, Box::hamali,
                   Box::weighing_fee, Box::second_grand, Box::first_grand, Box::round_off})

@@ -146,4 +146,6 @@ private:
     std::array<TypeAheadBox*, 7> expense_names_{};
     qint64 proposed_number_ = 0;
     bool proposal_shown_ = false;   // txt_inv_no still shows the proposed number
+    qint64 recalled_number_ = 0;    // the saved bill opened here, and the revision it stood at then
+    qint64 recalled_revision_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "purchase/pca/mdl_pca_bill.h"
 #include "common/mdl_invoice_side.h"
 #include "common/mdl_account_lookups.h"
+#include "common/mdl_document_revision.h"
 #include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
@@ -494,6 +495,7 @@ std::optional<StoredBill> stored_bill(db::Connection& c, qint64 fid, qint64 numb
         l.rate = r.money("rate");
         l.agent = r.text("agnt");
         b.rows.push_back(lot_row(l, r.money("amt"), nullptr, r.money("pcaamt")));
+        b.revision = std::max(b.revision, r.i64(revision::kColumn));
     }
     return b;
 }
@@ -619,6 +621,11 @@ SaveResult save_pca_bill(db::Connection& c, const SaveRequest& q)
     }
 
     const qint64 number = q.take_next ? next_bill_number(c, q.fid) : q.number;
+    const revision::DocumentRows lines{"invoice_details_master", kBillRows,
+                                       bill_keys(q.fid, number, q.year_from, q.year_to)};
+    const bool again = !q.take_next && q.recalled > 0 && number == q.recalled;
+    if (again)
+        out.revision = revision::check_save_again(tx, c, lines, q.revision, "Bill No " + QString::number(number));
     for (const db::Row& r : c.query(QString("SELECT DISTINCT hid FROM invoice_details_master WHERE ") + kBillRows,
                                     bill_keys(q.fid, number, q.year_from, q.year_to)))
         if (r.i64("hid") != q.party) return refused(SaveResult::other_party);
@@ -676,6 +683,7 @@ SaveResult save_pca_bill(db::Connection& c, const SaveRequest& q)
         ++out.lines;
     }
     c.exec_many("UPDATE daily_entry_master SET billed = 1, edit_id = ? WHERE lot_code = ? AND fid = ?", billed);
+    if (again) revision::stamp(c, lines, out.revision);
 
     posting::Posting p;
     p.fid = q.fid;

@@ -220,6 +220,7 @@ struct StoredBill {
     std::array<std::optional<QString>, 7> particulars;
     std::array<Money, 7> amounts{};
     std::vector<GridRow> rows;     // in the order they were saved
+    qint64 revision = 0;           // the revision its lines stood at (common/mdl_document_revision)
 };
 // The firm's PCA bill of that number within the year; none when there is no such bill.
 std::optional<StoredBill> stored_bill(db::Connection& c, qint64 fid, qint64 number, const QDate& year_from,
@@ -239,6 +240,10 @@ struct SaveRequest {
     qint64 it_id = 0;
     bool take_next = false;             // the number box still shows the proposal
     qint64 number = 0;
+    // The bill recalled on the screen and the revision it stood at then: saving it again is
+    // refused when another copy has saved or cancelled it since.
+    qint64 recalled = 0;
+    qint64 revision = 0;
     std::vector<GridRow> rows;
     Sheet boxes;
     std::array<QString, 7> expense_names;
@@ -255,6 +260,7 @@ struct SaveResult {
     qint64 number = 0;
     qint64 q_id = 0;
     int lines = 0;
+    qint64 revision = 0;                // the revision the bill now stands at
 };
 // Whether the firm has a PCA bill of that number in the year.
 bool pca_bill_exists(db::Connection& c, qint64 fid, qint64 number, const QDate& year_from, const QDate& year_to);

@@ -58,6 +58,9 @@ DayBillSaveResult save_verified_bill(db::Connection& c, const DayBillSave& bill,
         tx.rollback();
         return *refused;
     }
+    const qint64 revision = posted_p_bl_no > 0 ? revision::check_save_again(tx, c, purchase_bill_lots(k.fid, posted_p_bl_no, b.lot_codes),
+                                                                            b.revision, purchase_bill_name(posted_p_bl_no))
+                                               : 0;
     out.p_bl_no = next_number_on(c, k.fid, "daily_entry_master", "purchase_bill_number");
     stamp_bill_figures(c, b);
     stamp_bill_lots(c, b, out.p_bl_no);
@@ -76,6 +79,8 @@ DayBillSaveResult save_verified_bill(db::Connection& c, const DayBillSave& bill,
     out.q_id = post_purchase_bill_journal(c, j, day_bill_journal_options(k.lot_type)).q_id;
     out.tds_deductions = work_out_agent_tds(c, k.fid, k.hd_id, k.date, tds_year_of(b), out.p_bl_no, out.q_id);
     return_taken_out_lots(c, k);
+    out.revision = revision;
+    if (posted_p_bl_no > 0) revision::stamp(c, purchase_bill_lots(k.fid, out.p_bl_no), revision);
     tx.commit();
     return out;
 }
@@ -92,6 +97,9 @@ DayBillSaveResult save_checked_agent_bill(db::Connection& c, const DayBillSave& 
         tx.rollback();
         return *refused;
     }
+    const qint64 revision = p_bl_no > 0 ? revision::check_save_again(tx, c, purchase_bill_lots(k.fid, p_bl_no),
+                                                                     b.revision, purchase_bill_name(p_bl_no))
+                                        : 0;
     out.p_bl_no = p_bl_no;
     stamp_bill_figures(c, b);
     stamp_expense_lines(c, b, found.accounts, p_bl_no, true);
@@ -124,6 +132,8 @@ DayBillSaveResult save_checked_agent_bill(db::Connection& c, const DayBillSave& 
     o.blank_before_bill_number = true;
     out.q_id = post_purchase_bill_journal(c, j, o).q_id;
     out.tds_deductions = work_out_agent_tds(c, k.fid, k.hd_id, k.date, tds_year_of(b), p_bl_no, out.q_id);
+    out.revision = revision;
+    if (p_bl_no > 0) revision::stamp(c, purchase_bill_lots(k.fid, p_bl_no), revision);
     tx.commit();
     return out;
 }

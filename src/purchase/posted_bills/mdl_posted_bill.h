@@ -35,6 +35,8 @@ int work_out_agent_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate&
 // commission, bill-wise TDS and register rows carried to the new number, the new voucher
 // as the day bill's, and the agent's TDS worked out again. A GST day's tax that the bill
 // did not split posts as two halves (the first rounded to paise, the second the rest).
+// The bill saved again after another copy saved or removed it since it stood at
+// `bill.revision` is refused (bill::Refusal), nothing written; so is the checked bill's.
 DayBillSaveResult save_verified_bill(db::Connection& c, const DayBillSave& bill, qint64 posted_p_bl_no);
 
 // The checked bill posted again under its own number `p_bl_no`: a total not above 0 has

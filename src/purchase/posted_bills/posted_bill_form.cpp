@@ -33,7 +33,15 @@ LoadedPostedBill posted_bill_form::load_and_show(const AgentBillRules& rules, co
     key_ = bill.key;
     place_ = bill.place;
     bill_ = bill;
+    revision_ = bill.revision;
     return bill;
+}
+
+DayBillSave posted_bill_form::opened(const DayBillSave& bill) const
+{
+    DayBillSave b = bill;
+    b.revision = revision_;
+    return b;
 }
 
 void posted_bill_form::delete_bill(const std::vector<qint64>& lot_codes)

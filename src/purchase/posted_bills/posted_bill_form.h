@@ -24,8 +24,11 @@ protected:
     // Loads the bill by its number with these rules and shows it (key_, place_, bill_).
     LoadedPostedBill load_and_show(const AgentBillRules& rules, const std::optional<ShowBillKey>& within = std::nullopt);
     TdsYear tds_year() const;
+    // The bill to save again: as the boxes give it, at the revision it was loaded at.
+    DayBillSave opened(const DayBillSave& bill) const;
 
     qint64 p_bl_no_ = 0;       // the bill's purchase bill number
+    qint64 revision_ = 0;      // the revision its lots stood at when it was loaded
     QDate line_date_;          // the ledger line's day and account
     qint64 line_agent_ = 0;
 };

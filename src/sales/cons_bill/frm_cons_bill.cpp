@@ -462,6 +462,7 @@ void frm_cons_bill::recall()
     const qint64 number = read_leading_whole_number(txt_inv_no->text());
     std::optional<cb::Stored> s;
     if (!report_errors([&] { s = cb::load(main_db(), bill::Context::current(), party_id(), number); })) return;
+    recalled_ = s ? cb::Recalled{party_id(), number, s->revision} : cb::Recalled{};
     filling_ = true;
     Grid* g = mfgOrder;
     if (!s) {
@@ -515,8 +516,9 @@ void frm_cons_bill::cmd_total_Click()
         cb::check(c, ctx, b, number);
         if (cb::exists(c, ctx, b.hid, number) && ui::msg_box(cb::kResaveQuestion, ui::vbYesNo | ui::vbQuestion) != ui::vbYes)
             throw bill::Refusal(QString(), QString(), ui::vbOKOnly);
-        const cb::SaveResult res = cb::save(c, ctx, b, number);
+        const cb::SaveResult res = cb::save(c, ctx, b, number, recalled_);
         if (res.rows == 0) throw bill::Refusal(QString(), QString(), ui::vbOKOnly);
+        recalled_ = {b.hid, number, res.revision};
     });
     if (saved) show_saved_message_ok();
 }

@@ -85,4 +85,5 @@ private:
 
     TypeAheadBox* party_ahead_ = nullptr;
     bool filling_ = false;
+    cons_bill::Recalled recalled_;  // the bill recalled or saved here
 };

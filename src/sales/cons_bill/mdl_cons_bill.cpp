@@ -1,6 +1,7 @@
 #include "sales/cons_bill/mdl_cons_bill.h"
 #include "common/mdl_invoice_side.h"
 #include "common/mdl_account_lookups.h"
+#include "common/mdl_document_revision.h"
 #include "common/journal/mdl_posting.h"
 #include "platform/forms/ui_seam.h"
 #include "sales/mdl_vat_bill.h"
@@ -84,9 +85,11 @@ std::optional<Stored> load(db::Connection& c, const Context& ctx, qint64 hid, qi
     ch.round_off = r.money("cons_round_off");
     s.grand = r.money("grnd_ttl");
     s.cno = r.text("cno");
-    for (const db::Row& row : rows)
+    for (const db::Row& row : rows) {
         b.lines.push_back({row.text("des"), row.i64("it_id"), Money::from_double(row.dbl("no_of_bags")),
                            Money::from_double(row.dbl("wt")), row.money("rate")});
+        s.revision = std::max(s.revision, row.i64(revision::kColumn));
+    }
     return s;
 }
 
@@ -111,11 +114,15 @@ void check(db::Connection& c, const Context& ctx, const Bill& b, qint64 number)
         throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation, "txt_grand_total");
 }
 
-SaveResult save(db::Connection& c, const Context& ctx, const Bill& b, qint64 number)
+SaveResult save(db::Connection& c, const Context& ctx, const Bill& b, qint64 number, const Recalled& recalled)
 {
     db::Transaction tx(c, {"head_master", "cash_book"});
     check(c, ctx, b, number);
     SaveResult res;
+    const revision::DocumentRows rows{"invoice_details_master", kConsRows, cons_params(ctx, b.hid, number)};
+    const bool again = recalled.number > 0 && recalled.number == number && recalled.hid == b.hid;
+    if (again)
+        res.revision = revision::check_save_again(tx, c, rows, recalled.revision, "Invoice No " + QString::number(number));
     res.totals = totals(b);
     const Totals& t = res.totals;
 
@@ -172,6 +179,7 @@ SaveResult save(db::Connection& c, const Context& ctx, const Bill& b, qint64 num
         c.insert_row("invoice_details_master", row);
         ++res.rows;
     }
+    if (again) revision::stamp(c, rows, res.revision);
 
     posting::Posting p;
     p.fid = ctx.fid;

@@ -67,6 +67,7 @@ struct Stored {
     Bill bill;
     Money grand;
     QString cno;
+    qint64 revision = 0;    // the revision its rows stood at (common/mdl_document_revision)
 };
 std::optional<Stored> load(db::Connection& c, const Context& ctx, qint64 hid, qint64 number);
 bool exists(db::Connection& c, const Context& ctx, qint64 hid, qint64 number);
@@ -75,6 +76,12 @@ struct SaveResult {
     qint64 q_id = 0;
     Totals totals;
     int rows = 0;
+    qint64 revision = 0;    // the revision the bill now stands at
+};
+// The bill recalled (or saved) on the screen, by party and number, and the revision it
+// stood at then.
+struct Recalled {
+    qint64 hid = 0, number = 0, revision = 0;
 };
 // The refusals of a save, in this order: the number (a whole number above 0), every
 // line's item, the party (an account of the firm), the date (valid, in the year), a grand
@@ -84,8 +91,9 @@ void check(db::Connection& c, const Context& ctx, const Bill& b, qint64 number);
 // form number and the first saver kept) with the lines and posts it: the sales account
 // credited with grand total + less expenses, the expenses account with the less expenses
 // by sign, the party debited with the grand total; particulars "Consignment Inv No-"
-// and the number on every row. One transaction.
-SaveResult save(db::Connection& c, const Context& ctx, const Bill& b, qint64 number);
+// and the number on every row. One transaction. The recalled bill saved again after another
+// copy saved or removed it is refused.
+SaveResult save(db::Connection& c, const Context& ctx, const Bill& b, qint64 number, const Recalled& recalled = {});
 // Removes the party's bill of the number with its voucher; "No Such Bill." when none.
 void remove(db::Connection& c, const Context& ctx, qint64 hid, qint64 number);
 // Stores the F form number received for the party's bill; "No Such Bill." when none.

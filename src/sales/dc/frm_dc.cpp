@@ -288,6 +288,7 @@ void frm_dc::cmd_print_Click()
     dc::Challan& ch = req.challan;
     req.number = read_leading_whole_number(txt_dcno->text());
     req.recalled = recalled_number_;
+    req.revision = recalled_revision_;
     req.take_next = recalled_number_ == 0 && proposed_number_ > 0 && req.number == proposed_number_;
     ch = sales_screen::challan_dispatch(this);
     ch.date = date_in_box(txt_date);
@@ -304,6 +305,7 @@ void frm_dc::cmd_print_Click()
     txt_dcno->setText(QString::number(res.number));
     filling_ = false;
     recalled_number_ = res.number;
+    recalled_revision_ = res.revision;
     proposed_number_ = 0;
     const bill::PrintChoice p = dc::print_choice(res.number, g().current_fid, ch.date);
     print_report(p.report, false, false, p.copies, CrystalReport1, p.formula);
@@ -337,6 +339,7 @@ void frm_dc::recall()
         filling_ = false;
         goods->show_lines(ch.lines);
         recalled_number_ = number;
+        recalled_revision_ = s->revision;
     }
     for (QListWidget* l : {lst_nms, lst_own, lst_dr, lst_from, lst_to}) l->hide();
 }

@@ -70,5 +70,6 @@ private:
     qint64 party_id_ = 0;           // the chosen or recalled party
     qint64 proposed_number_ = 0;    // the number the form proposed for a new challan
     qint64 recalled_number_ = 0;    // the challan recalled or printed here
+    qint64 recalled_revision_ = 0;  // and the revision it stood at then
     bool filling_ = false;
 };

@@ -1,4 +1,5 @@
 #include "sales/dc/mdl_dc.h"
+#include "common/mdl_document_revision.h"
 #include "common/mdl_format.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/report/report_formula.h"
@@ -16,6 +17,12 @@ bool dc_party_saved(db::Connection& c, const Context& ctx, qint64 hid)
 bool dc_number_stored(db::Connection& c, const Context& ctx, qint64 number)
 {
     return c.first("SELECT 1 FROM dc_master WHERE dc_no = ? AND fid = ? LIMIT 1", {number, ctx.fid}).has_value();
+}
+
+// A challan's rows.
+revision::DocumentRows challan_rows(const Context& ctx, qint64 number)
+{
+    return {"dc_master", "dc_no = ? AND fid = ?", {number, ctx.fid}};
 }
 
 // A stored number as the cells show it: its plain text, nothing for NULL.
@@ -71,6 +78,7 @@ std::optional<Stored> load(db::Connection& c, const Context& ctx, qint64 number)
                             row.is_null("amt") ? QString() : plain_number_text(row.money("amt"))});
     if (const auto party = c.first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {ch.hid, ctx.fid}))
         s.party_name = party->text("hd_nm");
+    for (const db::Row& row : rows) s.revision = std::max(s.revision, row.i64(revision::kColumn));
     return s;
 }
 
@@ -96,10 +104,12 @@ SaveResult save(db::Connection& c, const Context& ctx, const SaveRequest& req)
         if (!resave && dc_number_stored(c, ctx, number)) throw Refusal(vat_bill::kNumberUsed, QString(), ui::vbOKOnly);
     }
 
-    c.exec("DELETE FROM dc_master WHERE dc_no = ? AND fid = ?", {number, ctx.fid});
+    SaveResult res;
+    const revision::DocumentRows rows = challan_rows(ctx, number);
+    if (resave) res.revision = revision::check_save_again(tx, c, rows, req.revision, "Challan No " + QString::number(number));
+    c.exec("DELETE FROM dc_master WHERE " + rows.where, rows.params);
     const Freight f = freight_of(ch);
     const auto number_of = [](const QString& cell) { return read_leading_number(cell).to_double(); };
-    SaveResult res;
     res.number = number;
     for (const challan::Line& l : ch.lines) {
         if (read_leading_number(l.bags) <= Money()) continue;
@@ -129,6 +139,7 @@ SaveResult save(db::Connection& c, const Context& ctx, const SaveRequest& req)
                                    {"entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()}});
         ++res.rows;
     }
+    if (resave) revision::stamp(c, rows, res.revision);
     tx.commit();
     return res;
 }
@@ -144,6 +155,8 @@ qint64 save_bill_challan(db::Connection& c, const Context& ctx, qint64 bill_numb
     r.number = held ? held->i64("dc_no") : 0;
     r.recalled = r.number;
     r.take_next = !held;
+    // The bill's challan is replaced as it stands.
+    r.revision = revision::stored(c, challan_rows(ctx, r.number)).value_or(0);
     const SaveResult res = save(c, ctx, r);
     tx.commit();
     return res.number;

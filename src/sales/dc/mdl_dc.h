@@ -46,6 +46,7 @@ struct Stored {
     Challan challan;
     Money to_pay;
     QString party_name;
+    qint64 revision = 0;        // the revision its rows stood at (common/mdl_document_revision)
 };
 
 // The firm's largest challan number plus one (1 for the first).
@@ -60,15 +61,18 @@ struct SaveRequest {
     qint64 number = 0;          // the number in the box
     bool take_next = false;     // a new challan still showing the proposal: the next free number is taken
     qint64 recalled = 0;        // the challan recalled or printed on the screen: saving it replaces it
+    qint64 revision = 0;        // the revision the recalled challan stood at then
 };
 struct SaveResult {
     qint64 number = 0;
     int rows = 0;
+    qint64 revision = 0;        // the revision the challan now stands at
 };
 // Checks, in this order, before anything is written: the From and To places, the date, the
 // party (an account of the firm), a line with bags, the number (a whole number above 0;
-// for a new challan one no stored challan holds). Then replaces the challan of the number
-// with the lines that have bags. One transaction, the number taken under the table's lock.
+// for a new challan one no stored challan holds; a recalled one that another copy has not
+// saved or removed since). Then replaces the challan of the number with the lines that have
+// bags. One transaction, the number taken under the table's lock.
 SaveResult save(db::Connection& c, const Context& ctx, const SaveRequest& r);
 
 // The challan of a bill: the firm's challan whose lines carry the bill's number (inv_no),

@@ -266,6 +266,8 @@ void frm_debit_note::recall()
     const qint64 number = read_leading_whole_number(txt_dn_cn_bill->text());
     std::optional<vdn::Stored> s;
     if (!report_errors([&] { s = vdn::load(main_db(), bill::Context::current(), number); })) return;
+    recalled_number_ = s ? number : 0;
+    recalled_revision_ = s ? s->revision : 0;
     if (!s) {
         txt_date->setFocus();
         return;
@@ -314,6 +316,8 @@ void frm_debit_note::cmd_save_Click()
     if (!check_number_boxes(this)) return;
     vdn::SaveRequest req;
     req.number_text = txt_dn_cn_bill->text();
+    req.recalled = recalled_number_;
+    req.revision = recalled_revision_;
     vdn::SaveResult res;
     const bool saved = sales_screen::attempt(this, [&] {
         db::Connection& c = main_db();
@@ -326,6 +330,7 @@ void frm_debit_note::cmd_save_Click()
         res = vdn::save(c, ctx, req);
     });
     if (!saved || res.number == 0) return;
+    recalled_number_ = 0;  // the screen is loaded afresh below
     show_saved_message_ok();
     cmd_dn_print_Click();
     load_screen();

@@ -58,4 +58,6 @@ private:
 
     TypeAheadBox* party_ahead_ = nullptr;
     bool filling_ = false;
+    qint64 recalled_number_ = 0;    // the note recalled here, and the revision it stood at then
+    qint64 recalled_revision_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "sales/debit_note/mdl_vat_debit_note.h"
 #include "common/mdl_alter_table.h"
+#include "common/mdl_document_revision.h"
 #include "common/mdl_format.h"
 #include "common/journal/mdl_posting.h"
 #include "platform/forms/ui_seam.h"
@@ -94,9 +95,11 @@ std::optional<Stored> load(db::Connection& c, const Context& ctx, qint64 number)
         }
         n.particulars[size_t(k)] = r.text(QString("prt%1").arg(k + 1));
     }
-    for (const db::Row& row : rows)
+    for (const db::Row& row : rows) {
         n.lines.push_back({row.text("inv_no"), row.text("des"), dn_number_cell(row, "bags"), dn_number_cell(row, "qty"),
                            dn_number_cell(row, "value")});
+        s.revision = std::max(s.revision, row.i64(revision::kColumn));
+    }
     return s;
 }
 
@@ -128,6 +131,10 @@ SaveResult save(db::Connection& c, const Context& ctx, const SaveRequest& req)
     SaveResult res;
     res.number = read_leading_whole_number(req.number_text);
     const qint64 number = res.number;
+    const revision::DocumentRows rows{"dn_cn_master", kNoteRows, dn_note_params(ctx, number)};
+    const bool again = req.recalled > 0 && number == req.recalled;
+    if (again)
+        res.revision = revision::check_save_again(tx, c, rows, req.revision, "Debit Note No " + QString::number(number));
 
     c.exec(QString("DELETE FROM dn_cn_master WHERE ") + kNoteRows, dn_note_params(ctx, number));
     bill::remove_journal_rows(c, ctx, dn_postings_of(ctx, number));
@@ -158,6 +165,7 @@ SaveResult save(db::Connection& c, const Context& ctx, const SaveRequest& req)
         c.insert_row("dn_cn_master", row);
         ++res.rows;
     }
+    if (again) revision::stamp(c, rows, res.revision);
 
     const Money t = total(n);
     if (t > Money()) {

@@ -51,6 +51,7 @@ struct Stored {
     qint64 number = 0;
     Note note;
     QString party_name, party_place;
+    qint64 revision = 0;    // the revision its rows stood at (common/mdl_document_revision)
 };
 // The firm's note of the number in the year, lines in the order written; nullopt when none.
 std::optional<Stored> load(db::Connection& c, const Context& ctx, qint64 number);
@@ -62,11 +63,14 @@ inline constexpr const char* kWrongAccount = "First Select Correct Account Name.
 struct SaveRequest {
     Note note;
     QString number_text;    // the number box as typed (the journal's particulars keep it)
+    qint64 recalled = 0;    // the note recalled (or saved) on the screen and the revision it
+    qint64 revision = 0;    // stood at then: saving it again after another copy did is refused
 };
 struct SaveResult {
     qint64 number = 0;
     qint64 q_id = 0;        // 0: the total was 0, nothing posted
     int rows = 0;
+    qint64 revision = 0;    // the revision the note now stands at
 };
 // The refusals of a save, in this order, before anything is written: the number (a whole
 // number above 0), the date (valid, in the year), the party (an account of the firm), a

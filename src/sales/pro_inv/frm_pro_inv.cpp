@@ -35,6 +35,7 @@ vat_bill::Family proforma_family()
     f.lorry_panel = false;
     f.edit_right = false;
     f.number_used_text = "This Profarma Invoice Number Is Already Used.       ";
+    f.document_word = "Profarma Invoice";
     f.rules.pieces = false;
     f.rules.computed_charges = false;
     f.rules.freight = vat_bill::FreightRule::freight_box;

@@ -2,6 +2,7 @@
 #include "common/mdl_connection.h"
 #include "platform/forms/form.h"
 #include "purchase/checking/mdl_check_bill.h"
+#include "support/bill_rows.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/workstations.h"
@@ -811,6 +812,71 @@ private slots:
         all.insert(numbers[1].begin(), numbers[1].end());
         QCOMPARE(all, (std::set<qint64>{1, 2, 3, 4, 5, 6}));
         QCOMPARE(count("purchase_bill_number_master"), 6);
+    }
+    // Copies A and B load one checked bill; A then saves it again, cancels it, deletes it
+    // or saves another day's bill, and B saves its bill again as loaded, on its own
+    // connection: refused after A's save, cancel or deletion (lots, journal, commission and
+    // register as A left them), else saved, and saved again after that.
+    void saved_again_after_another_copy_data()
+    {
+        QTest::addColumn<QString>("elsewhere");  // save, cancel, delete, another, nothing
+        QTest::addColumn<QString>("refusal");    // %1: the purchase bill number
+        const QString changed = "Purchase Bill No %1 Was Changed On Another Computer After It Was Opened: Open It Again.";
+        const QString deleted = "Purchase Bill No %1 Was Deleted On Another Computer After It Was Opened.";
+        QTest::newRow("saved again") << "save" << changed;
+        QTest::newRow("cancelled") << "cancel" << deleted;
+        QTest::newRow("deleted") << "delete" << deleted;
+        QTest::newRow("another bill saved") << "another" << "";
+        QTest::newRow("left alone") << "nothing" << "";
+    }
+    void saved_again_after_another_copy()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, refusal);
+        table_rates(rd_day);
+        table_lots(rd_day);
+        CheckBill b = load(rd_day);
+        const qint64 number = saved(save_of(b, check_bill_figures(b, initial_check_entries(b)), "80")).p_bl_no;
+        const CheckBill a = load(rd_day, CheckLoad::agents_bill, "80");
+        b = load(rd_day, CheckLoad::agents_bill, "80");
+        QCOMPARE(b.p_bl_no, number);
+        QCOMPARE(b.revision, a.revision);
+        const auto save_again = [&](const CheckBill& bill) {
+            return save_of(bill, check_bill_figures(bill, initial_check_entries(bill)), "80");
+        };
+        if (elsewhere == "save") {
+            QCOMPARE(int(save_checked_bill(c(), save_again(a)).kind), int(CheckedBillResult::saved));
+        } else if (elsewhere == "cancel") {
+            QVERIFY(cancel_checked_bill(c(), fx->fid, number, agent, 1));
+        } else if (elsewhere == "delete") {
+            QVERIFY(delete_checked_bill(c(), {rd_day, fx->fid, 1}, number, agent, a.lot_codes()));
+        } else if (elsewhere == "another") {
+            const QDate day2 = rd_day.addDays(1);
+            table_lots(day2);
+            const CheckBill other_day = load(day2);
+            saved(save_of(other_day, check_bill_figures(other_day, initial_check_entries(other_day)), "81"));
+        }
+        QStringList before;
+        for (const char* table : {"daily_entry_master", "cash_book", "commission_master", "p_reg"})
+            before << table_rows(c(), table);
+
+        db::Connection other("yb_copy_b", c().target(), false);
+        CheckedBillResult r;
+        QCOMPARE(refusal_of([&] { r = save_checked_bill(other, save_again(b)); }), refusal.arg(number));
+        if (!refusal.isEmpty()) {
+            QStringList after;
+            for (const char* table : {"daily_entry_master", "cash_book", "commission_master", "p_reg"})
+                after << table_rows(c(), table);
+            QCOMPARE(after, before);
+            return;
+        }
+        QCOMPARE(int(r.kind), int(CheckedBillResult::saved));
+        QCOMPARE(r.p_bl_no, number);
+        b.revision = r.revision;
+        QCOMPARE(refusal_of([&] { save_checked_bill(other, save_again(b)); }), QString());
+        QCOMPARE(refusal_of([&] { save_checked_bill(c(), save_again(a)); }),
+                 QString("Purchase Bill No %1 Was Changed On Another Computer After It Was Opened: Open It Again.")
+                     .arg(number));
     }
 };
 

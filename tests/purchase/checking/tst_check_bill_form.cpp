@@ -148,7 +148,8 @@ class TstCheckBillForm : public QObject {
         };
         rows("SELECT * FROM cash_book WHERE p_bl_no IN (SELECT p_bl_no FROM p_reg WHERE hd_id = ?) ORDER BY sr_no",
              {"sr_no", "q_id"});
-        rows("SELECT * FROM daily_entry_master WHERE hd_id = ? ORDER BY lot_code", {});
+        // Each save counts the lots' revision up.
+        rows("SELECT * FROM daily_entry_master WHERE hd_id = ? ORDER BY lot_code", {"revision"});
         rows("SELECT * FROM ind_wt_master WHERE hd_id = ? ORDER BY sr_no", {});
         rows("SELECT * FROM commission_master WHERE hd_id = ? ORDER BY p_bl_no", {});
         rows("SELECT * FROM p_reg WHERE hd_id = ? ORDER BY p_bl_no", {});

@@ -97,7 +97,7 @@ class TstPadatalReopen : public QObject {
         return out;
     }
     // The stored rows of the firm's padatals and of the refill groups, the user who saved
-    // a padatal again left out.
+    // a padatal again and the revision each save counts up left out.
     QStringList stored()
     {
         QStringList out;
@@ -105,7 +105,8 @@ class TstPadatalReopen : public QObject {
             for (const db::Row& r : main_db().query(QString("SELECT * FROM ") + table)) {
                 QStringList cells;
                 for (int i = 0; i < r.size(); ++i)
-                    if (r.names()[size_t(i)].compare("edit_id", Qt::CaseInsensitive) != 0)
+                    if (r.names()[size_t(i)].compare("edit_id", Qt::CaseInsensitive) != 0 &&
+                        r.names()[size_t(i)].compare("revision", Qt::CaseInsensitive) != 0)
                         cells << r.names()[size_t(i)] + "=" +
                                      (r.value(i).isNull() ? QString("NULL") : r.value(i).toString());
                 out << QString(table) + ": " + cells.join(", ");

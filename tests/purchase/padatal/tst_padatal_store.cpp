@@ -1,5 +1,6 @@
 #include "purchase/padatal_seed.h"
 #include "purchase/padatal/mdl_padatal.h"
+#include "support/bill_rows.h"
 #include "support/fixture.h"
 #include "platform/schema_base.h"
 #include "support/workstations.h"
@@ -410,6 +411,61 @@ private slots:
         c().insert_row("shrtg_master", {{"pdtl_nm", "DEL"}, {"bags", 1.0}});
         save_padatal(c(), padatal_seed::request("DEL", {padatal_seed::line(1, 5, 50, "1000")}));
         QCOMPARE(count("SELECT COUNT(*) FROM shrtg_master"), 0);
+    }
+    // Copies A and B open padatal "P"; A then saves it again, deletes it or saves another,
+    // and B saves its sheet over "P" as it opened it, on its own connection: refused after
+    // A's save or deletion (rows and refill groups as A left them), else saved, and saved
+    // again after that; a sheet that replaces "P" without having opened it replaces it as
+    // it stands.
+    void replaced_after_another_copy_data()
+    {
+        QTest::addColumn<QString>("elsewhere");  // save, delete, another, nothing
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("saved again") << "save"
+                                     << "Padatal P Was Changed On Another Computer After It Was Opened: Open It Again.";
+        QTest::newRow("deleted") << "delete" << "Padatal P Was Deleted On Another Computer After It Was Opened.";
+        QTest::newRow("another saved") << "another" << "";
+        QTest::newRow("left alone") << "nothing" << "";
+    }
+    void replaced_after_another_copy()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, refusal);
+        QCOMPARE(save_padatal(c(), padatal_seed::request("P", {padatal_seed::line(1, 5, 50, "1000")})), SaveResult::saved);
+        const LoadedPadatal a = load_padatal(c(), fx->fid, "P", PadatalKind::by_lot);
+        db::Connection other("yb_copy_b", c().target(), false);
+        schema::create_scratch_tables(other);
+        const LoadedPadatal b = load_padatal(other, fx->fid, "P", PadatalKind::by_lot);
+        QVERIFY(a.found && b.found);
+        const auto over = [&](const char* rate, qint64 revision, const QString& opened = "P") {
+            SaveRequest r = padatal_seed::request("P", {padatal_seed::line(1, 5, 50, rate)}, SaveKind::lot_plain, "P");
+            r.opened = opened;
+            r.revision = revision;
+            return r;
+        };
+        if (elsewhere == "save") QCOMPARE(save_padatal(c(), over("1100", a.revision)), SaveResult::saved);
+        else if (elsewhere == "delete")
+            QCOMPARE(delete_padatal(c(), fx->fid, "P", PadatalKind::by_lot, true), DeleteResult::deleted);
+        else if (elsewhere == "another")
+            QCOMPARE(save_padatal(c(), padatal_seed::request("Q", {padatal_seed::line(2, 5, 50, "1000")})),
+                     SaveResult::saved);
+        const QStringList rows = table_rows(c(), "pdtl_master"), refills = table_rows(c(), "shrtg_master");
+
+        qint64 revision = -1;
+        QCOMPARE(refusal_of([&] { save_padatal(other, over("1200", b.revision), &revision); }), refusal);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(table_rows(c(), "pdtl_master"), rows);
+            QCOMPARE(table_rows(c(), "shrtg_master"), refills);
+            QCOMPARE(revision, qint64(-1));
+            QCOMPARE(save_padatal(other, over("1200", 0, QString())), SaveResult::saved);
+            QCOMPARE(count("SELECT COUNT(*) FROM pdtl_master WHERE pdtl_nm = 'P' AND rt = 1200"), qint64(1));
+            return;
+        }
+        QCOMPARE(revision, b.revision + 1);
+        QCOMPARE(load_padatal(c(), fx->fid, "P", PadatalKind::by_lot).revision, revision);
+        QCOMPARE(refusal_of([&] { save_padatal(other, over("1300", revision)); }), QString());
+        QCOMPARE(refusal_of([&] { save_padatal(c(), over("1400", a.revision)); }),
+                 QString("Padatal P Was Changed On Another Computer After It Was Opened: Open It Again."));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "platform/forms/form.h"
 #include "purchase/checking/mdl_check_bill.h"
 #include "purchase/pca/mdl_pca_bill.h"
+#include "support/bill_rows.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/workstations.h"
@@ -751,6 +752,66 @@ private slots:
         QCOMPARE(rows[1].text("lot_number"), QString("1"));
         QCOMPARE(rows[1].text("tranct_date"), day.toString("dd-MM-yyyy"));
         QCOMPARE(rows[1].i64("hd_id"), buyer);
+    }
+    // Copies A and B open PCA bill 12; A then saves it again with a lot fewer, cancels it,
+    // leaves it or saves bill 13, and B saves its bill 12 again as it opened it, on its own
+    // connection: refused after A's save or cancel (lines, lots and journal as A left
+    // them), else saved, and saved again after that; a save of the number typed without
+    // opening the bill (the question answered Yes) replaces it as before.
+    void saved_again_after_another_copy_data()
+    {
+        QTest::addColumn<QString>("elsewhere");  // change, cancel, nothing, another
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("changed") << "change"
+                                 << "Bill No 12 Was Changed On Another Computer After It Was Opened: Open It Again.";
+        QTest::newRow("cancelled") << "cancel" << "Bill No 12 Was Deleted On Another Computer After It Was Opened.";
+        QTest::newRow("left alone") << "nothing" << "";
+        QTest::newRow("another bill saved") << "another" << "";
+    }
+    void saved_again_after_another_copy()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, refusal);
+        const pca::SaveRequest first = table_bill(buyer, 12);
+        QCOMPARE(int(pca::save_pca_bill(c(), first).kind), int(pca::SaveResult::saved));
+        const auto a = pca::stored_bill(c(), fx->fid, 12, first.year_from, first.year_to);
+        db::Connection other("yb_copy_b", c().target(), false);
+        const auto b = pca::stored_bill(other, fx->fid, 12, first.year_from, first.year_to);
+        QVERIFY(a && b);
+        const auto opened = [&](qint64 revision) {
+            pca::SaveRequest q = first;
+            q.recalled = 12;
+            q.revision = revision;
+            return q;
+        };
+        if (elsewhere == "change") {
+            pca::SaveRequest q = opened(a->revision);
+            q.rows.pop_back();
+            QCOMPARE(int(pca::save_pca_bill(c(), q).kind), int(pca::SaveResult::saved));
+        } else if (elsewhere == "cancel") {
+            QVERIFY(pca::cancel_pca_bill(c(), fx->fid, 12, first.year_from, first.year_to, 5));
+        } else if (elsewhere == "another") {
+            pca::SaveRequest q = first;
+            q.number = 13;
+            q.rows.clear();
+            QCOMPARE(int(pca::save_pca_bill(c(), q).kind), int(pca::SaveResult::saved));
+        }
+        const QStringList lines = table_rows(c(), "invoice_details_master"),
+                          lots = table_rows(c(), "daily_entry_master"), journal = table_rows(c(), "cash_book");
+
+        pca::SaveResult r;
+        QCOMPARE(refusal_of([&] { r = pca::save_pca_bill(other, opened(b->revision)); }), refusal);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(table_rows(c(), "invoice_details_master"), lines);
+            QCOMPARE(table_rows(c(), "daily_entry_master"), lots);
+            QCOMPARE(table_rows(c(), "cash_book"), journal);
+            QCOMPARE(int(pca::save_pca_bill(other, first).kind), int(pca::SaveResult::saved));
+            return;
+        }
+        QCOMPARE(int(r.kind), int(pca::SaveResult::saved));
+        QCOMPARE(refusal_of([&] { pca::save_pca_bill(other, opened(r.revision)); }), QString());
+        QCOMPARE(refusal_of([&] { pca::save_pca_bill(c(), opened(a->revision)); }),
+                 QString("Bill No 12 Was Changed On Another Computer After It Was Opened: Open It Again."));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "platform/forms/ui_seam.h"
 #include "purchase/pca/frm_buying_bill.h"
 #include "purchase/checking/mdl_check_bill.h"
+#include "support/bill_rows.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"
 #include "support/layout_fit.h"
@@ -281,6 +282,51 @@ private slots:
         QCOMPARE(count("buying_bill_no_master"), 0);
         QCOMPARE(count("daily_entry_master", "billed IS NULL"), 2);
         QVERIFY(f->Frame1->isHidden() && f->Frame12->isHidden());
+    }
+
+    // Bill 1 opened here and saved meanwhile on another computer: Save here is refused
+    // with "Sorry", the bill as the other computer left it.
+    void a_bill_saved_elsewhere_since_it_was_opened_is_not_saved_again()
+    {
+        bought_lot(ravi, buyer, rs("2000.10"), Money(24000), 12, seed::Bag::gunny, 1200);
+        frm_buying_bill* f = open();
+        choose_party(f);
+        key(f->cmb_dec, Qt::Key_Down);
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_ok->click();
+        type_into(f->txt_inv_no, "1");
+        key(f->txt_inv_no, Qt::Key_Return);
+        QCOMPARE(f->MSFlexGrid1->rows(), 2);
+
+        db::Connection other_computer("yb_copy_b", c().target(), false);
+        const AppState& st = g();
+        const auto stored = pca::stored_bill(other_computer, fx->fid, 1, st.year_from, st.year_to);
+        QVERIFY(stored);
+        pca::SaveRequest q;
+        q.fid = fx->fid;
+        q.user_id = 5;
+        q.year_from = st.year_from;
+        q.year_to = st.year_to;
+        q.date = stored->date;
+        q.party = buyer;
+        q.it_id = item;
+        q.number = q.recalled = 1;
+        q.revision = stored->revision;
+        q.rows = stored->rows;
+        pca::show_stored_bill(q.boxes, *stored);
+        q.boxes.write(pca::Box::rndf, "0.40");
+        QCOMPARE(int(pca::save_pca_bill(other_computer, q).kind), int(pca::SaveResult::saved));
+        const QStringList lines = table_rows(c(), "invoice_details_master"), journal = table_rows(c(), "cash_book");
+
+        ui::seam().shown.clear();
+        ui::seam().answers = {ui::vbYes, ui::vbYes};
+        f->cmd_ok->click();
+        QCOMPARE(shown_messages(),
+                 (QStringList{"Notice: Want to Save these Details?",
+                              "Notice: This Invoice Number exists.Want to Re Save the invoice?",
+                              "Sorry: Bill No 1 Was Changed On Another Computer After It Was Opened: Open It Again."}));
+        QCOMPARE(table_rows(c(), "invoice_details_master"), lines);
+        QCOMPARE(table_rows(c(), "cash_book"), journal);
     }
 
     // Enter in the Decimals loads every paise value of the party at weighed amounts; a

@@ -7,6 +7,7 @@
 #include "purchase/purchase_seed.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
+#include "support/bill_rows.h"
 #include "support/workstations.h"
 #include <QtTest>
 #include <set>
@@ -551,9 +552,12 @@ private slots:
         QCOMPARE(tds_of(agent), QStringList{"1000.00"});  // 5 % of 20000 reached on the second bill
 
         const LoadedPostedBill b = load(second, checked_bill_rules(), next_day, agent);
-        QCOMPARE(int(save_checked_agent_bill(c(), save_of(b, b.key, "2"), second).kind), int(DayBillSaveResult::saved));
+        const DayBillSaveResult checked = save_checked_agent_bill(c(), save_of(b, b.key, "2"), second);
+        QCOMPARE(int(checked.kind), int(DayBillSaveResult::saved));
         QCOMPARE(tds_of(agent), QStringList{"1000.00"});
-        const qint64 reposted = save_verified_bill(c(), save_of(b, b.key, "2"), second).p_bl_no;
+        DayBillSave verified = save_of(b, b.key, "2");
+        verified.revision = checked.revision;  // the bill as it stands after that save
+        const qint64 reposted = save_verified_bill(c(), verified, second).p_bl_no;
         QCOMPARE(tds_of(agent), QStringList{"1000.00"});
         const QDate later = next_day.addDays(1);
         move_bill_to_date(c(), {next_day, fx->fid, 5}, {lot2}, later, reposted);
@@ -650,8 +654,11 @@ private slots:
         std::vector<qint64> taken[2];
         const auto errors = run_two_workstations(c().target(), "yb_posted", [&](int w, db::Connection& wc) {
             qint64 current = numbers[size_t(w)];
+            DayBillSave save = saves[size_t(w)];
             for (int i = 0; i < 5; ++i) {
-                current = save_verified_bill(wc, saves[size_t(w)], current).p_bl_no;
+                const DayBillSaveResult r = save_verified_bill(wc, save, current);
+                current = r.p_bl_no;
+                save.revision = r.revision;
                 taken[w].push_back(current);
             }
         });
@@ -660,6 +667,77 @@ private slots:
         std::set<qint64> all(taken[0].begin(), taken[0].end());
         all.insert(taken[1].begin(), taken[1].end());
         QCOMPARE(int(all.size()), 10);
+    }
+    // Copies A and B open one posted agent bill (the verified GST bill or the checked bill
+    // of the VAT days); A then posts it again, deletes it or leaves it, and B posts its
+    // bill again as it opened it, on its own connection: refused after A's save (also when
+    // A's save gave the verified bill a new number) or deletion, with lots, journal and
+    // register as A left them; otherwise posted, and posted again after that.
+    void posted_again_after_another_copy_data()
+    {
+        QTest::addColumn<bool>("verified");
+        QTest::addColumn<QString>("elsewhere");  // post, delete, nothing
+        QTest::addColumn<QString>("refusal");    // %1: the bill's purchase bill number
+        const QString changed = "Purchase Bill No %1 Was Changed On Another Computer After It Was Opened: Open It Again.";
+        const QString deleted = "Purchase Bill No %1 Was Deleted On Another Computer After It Was Opened.";
+        QTest::newRow("verified bill posted again") << true << "post" << changed;
+        QTest::newRow("verified bill deleted") << true << "delete" << deleted;
+        QTest::newRow("verified bill left alone") << true << "nothing" << "";
+        QTest::newRow("checked bill posted again") << false << "post" << changed;
+        QTest::newRow("checked bill deleted") << false << "delete" << deleted;
+        QTest::newRow("checked bill left alone") << false << "nothing" << "";
+    }
+    void posted_again_after_another_copy()
+    {
+        QFETCH(bool, verified);
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, refusal);
+        const QDate day = verified ? gst_day : vat_day;
+        day_rates(day, {});
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        const qint64 lot = purchase_seed::weighed_lot(agent, day, item, 10, 1000, Money(1000));
+        const qint64 number = post_day_bill(agent, "Rerovo", day, "7");
+        const AgentBillRules rules = verified ? verified_bill_rules() : checked_bill_rules();
+        const LoadedPostedBill a = load(number, rules, day, agent), b = load(number, rules, day, agent);
+        QCOMPARE(b.revision, a.revision);
+        const auto opened = [&](const LoadedPostedBill& bill, qint64 revision) {
+            DayBillSave s = save_of(bill, bill.key, "7");
+            s.revision = revision;
+            return s;
+        };
+        const auto post = [&](db::Connection& on, const DayBillSave& s) {
+            return verified ? save_verified_bill(on, s, number) : save_checked_agent_bill(on, s, number);
+        };
+        db::Connection other("yb_copy_b", c().target(), false);
+        if (elsewhere == "post") {
+            DayBillSave s = opened(a, a.revision);
+            s.agents_bill_number = "7A";
+            QCOMPARE(int(post(c(), s).kind), int(DayBillSaveResult::saved));
+        } else if (elsewhere == "delete") {
+            delete_posted_bill(c(), {day, fx->fid, 5}, number, agent, {lot}, {});
+        }
+        const QStringList lots = table_rows(c(), "daily_entry_master"), journal = table_rows(c(), "cash_book"),
+                          reg = table_rows(c(), "p_reg");
+
+        DayBillSaveResult r;
+        QCOMPARE(refusal_of([&] { r = post(other, opened(b, b.revision)); }), refusal.arg(number));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(table_rows(c(), "daily_entry_master"), lots);
+            QCOMPARE(table_rows(c(), "cash_book"), journal);
+            QCOMPARE(table_rows(c(), "p_reg"), reg);
+            return;
+        }
+        QCOMPARE(int(r.kind), int(DayBillSaveResult::saved));
+        const auto again = [&](qint64 posted, qint64 revision) {
+            DayBillSave s = opened(b, revision);
+            return verified ? save_verified_bill(other, s, posted) : save_checked_agent_bill(other, s, posted);
+        };
+        QCOMPARE(refusal_of([&] { again(r.p_bl_no, r.revision); }), QString());
+        // A, still at the revision it opened, is refused: the verified bill's lots carry B's
+        // new number by now.
+        QCOMPARE(refusal_of([&] { post(c(), opened(a, a.revision)); }),
+                 QString("Purchase Bill No %1 Was Changed On Another Computer After It Was Opened: Open It Again.")
+                     .arg(number));
     }
 };
 

@@ -1,0 +1,44 @@
+#include "common/mdl_document_revision.h"
+#include "common/mdl_bill_common.h"
+#include "platform/forms/ui_seam.h"
+
+namespace revision {
+
+std::optional<qint64> stored(const db::Connection& c, const DocumentRows& rows)
+{
+    const auto r = c.first(QString("SELECT COUNT(*) AS n, MAX(COALESCE(%1, 0)) AS r FROM %2 WHERE ")
+                                   .arg(kColumn, db::checked_identifier(rows.table)) +
+                               rows.where,
+                           rows.params);
+    if (!r || r->i64("n") == 0) return std::nullopt;
+    return r->i64("r");
+}
+
+QString changed_text(const QString& document)
+{
+    return document + " Was Changed On Another Computer After It Was Opened: Open It Again.";
+}
+
+QString deleted_text(const QString& document)
+{
+    return document + " Was Deleted On Another Computer After It Was Opened.";
+}
+
+qint64 check_save_again(db::Transaction& tx, db::Connection& c, const DocumentRows& rows, qint64 opened,
+                        const QString& document)
+{
+    tx.lock(rows.table);
+    const std::optional<qint64> now = stored(c, rows);
+    if (!now) throw bill::Refusal(deleted_text(document), "Sorry", ui::vbInformation);
+    if (*now != opened) throw bill::Refusal(changed_text(document), "Sorry", ui::vbInformation);
+    return opened + 1;
+}
+
+void stamp(db::Connection& c, const DocumentRows& rows, qint64 revision)
+{
+    db::Params p{revision};
+    p.insert(p.end(), rows.params.begin(), rows.params.end());
+    c.exec(QString("UPDATE %1 SET %2 = ? WHERE ").arg(db::checked_identifier(rows.table), kColumn) + rows.where, p);
+}
+
+}
