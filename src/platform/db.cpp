@@ -503,8 +503,19 @@ Error unreachable(const QSqlDatabase& d, const Target& t, bool cut)
                      QString("The database server did not answer within %1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s"),
                      QString(), d.lastError().databaseText().trimmed(), QString());
     }
-    return Error(Error::Cause::ConnectionLost, "The database server could not be reached", QString(),
-                 d.lastError().databaseText().trimmed(), QString());
+    // A server that turns this account away (no password given or a wrong one, no rule of
+    // its access file for this computer or account, no role of the account's name, no right
+    // to connect to the database) is in order: the box says so and where the steps that
+    // let an account in are written.
+    static const QRegularExpression refused(
+        "no password supplied|authentication failed for user|no pg_hba\\.conf entry|pg_hba\\.conf rejects|"
+        "role \"[^\"]*\" does not exist|permission denied for database");
+    const QString driver = d.lastError().databaseText().trimmed();
+    return Error(Error::Cause::ConnectionLost,
+                 refused.match(driver).hasMatch()
+                     ? "The database server refused the sign-in (see \"Setting up the server\" in README.md)"
+                     : "The database server could not be reached",
+                 QString(), driver, QString());
 }
 
 Rows read_all(QSqlQuery& q)

@@ -1,4 +1,5 @@
 #pragma once
+#include "support/loopback_listener.h"
 #include <QFile>
 #include <QString>
 #include <algorithm>
@@ -24,15 +25,10 @@ class StallingProxy {
 public:
     explicit StallingProxy(const QString& server_socket) : server_socket_(server_socket)
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(listener_, 8) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0 || ::pipe(wake_) != 0)
-            return;
-        port_ = ntohs(a.sin_port);
+        int port = 0;
+        listener_ = listen_on_loopback(port);
+        if (listener_ < 0 || ::pipe(wake_) != 0) return;
+        port_ = port;
         thread_ = std::thread([this] { run(); });
     }
     ~StallingProxy()
