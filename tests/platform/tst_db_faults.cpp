@@ -498,6 +498,9 @@ private slots:
         QTest::newRow("the catalog") << "catalog" << unread << false;
         QTest::newRow("opening again after a loss, for a save") << "reopen save" << unsaved << false;
         QTest::newRow("opening again after a loss, for a report") << "reopen read" << unread << false;
+        // Not a wait: a server stopped refuses at once, and a save says it was not saved.
+        QTest::newRow("opening again after a loss, the server stopped") << "stopped"
+            << "Error: The database server could not be reached: this document was not saved." << false;
         QTest::newRow("asking whether an unanswered save was stored") << "check"
             << "Error: The database server did not confirm that this document was saved: look for it before saving it "
                "again." << true;
@@ -533,12 +536,13 @@ private slots:
         } else if (wait == "catalog") {
             work = [] { main_db().columns_of("qntr_master"); };
             stall();
-        } else if (wait.startsWith("reopen")) {
+        } else if (wait.startsWith("reopen") || wait == "stopped") {
             lose_connection(fx->backend_pid());
             // The loss is found by a read; the next use opens the connection again.
             ui::seam().shown.clear();
             report_errors([] { main_db().scalar("SELECT 1"); });
-            stall();
+            if (wait == "stopped") proxy.refuse_connections(true);
+            else stall();
             if (wait == "reopen read") work = [] { main_db().scalar("SELECT count(*) FROM qntr_master"); };
         } else if (wait == "check") {
             before_statement("COMMIT", 1, [&] {
@@ -560,9 +564,10 @@ private slots:
         QCOMPARE(first_line(box), expected);
         // The program cut the wait itself: the driver's words about a server that closed the
         // connection are not the cause.
-        QVERIFY2(!box.contains("server closed the connection unexpectedly"), qPrintable(box));
+        if (wait != "stopped") QVERIFY2(!box.contains("server closed the connection unexpectedly"), qPrintable(box));
         proxy.stall(std::chrono::milliseconds(0));
         proxy.stall_new_connections(false);
+        proxy.refuse_connections(false);
         QCOMPARE(stored_rows(), before + (stored ? 2 : 0));
         // The save left unconfirmed is settled by the next.
         if (wait == "check")
