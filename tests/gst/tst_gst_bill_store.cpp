@@ -13,6 +13,10 @@
 #include "support/other_sale_bills.h"
 #include "support/seed_year.h"
 #include "support/workstations.h"
+#include "common/mdl_messages.h"
+#include "platform/forms/ui_seam.h"
+#include "platform/forms/unconfirmed_saves.h"
+#include "support/stalling_proxy.h"
 #include <QtTest>
 #include <set>
 
@@ -325,6 +329,55 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM cash_book WHERE debit_note_no = 5 AND inv_no IS NULL"), qint64(4));
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 5"), qint64(1));
         QCOMPARE(refusal_of([&] { save(b, 5, 0, &dn); }), QString(kNumberExists));
+    }
+
+    // A bill whose COMMIT went unanswered while the server could not be asked about it is
+    // not saved twice by the next Save: the server is asked first, and the bill it stored
+    // after all is named; one bill, one posting.
+    void an_unconfirmed_bill_is_not_saved_twice()
+    {
+        const QString socket = fx->server_socket();
+        if (socket.isEmpty()) QSKIP("an unanswered COMMIT needs a server and a proxy in front of it");
+        forms::watch_unconfirmed_saves();
+        StallingProxy proxy(socket);
+        fx->write_ini(QString("[DATABASE]\r\nPATH=postgresql://127.0.0.1:%1\r\nTIMEOUT=1\r\n").arg(proxy.port()));
+        reset_connections();
+        const auto restore = qScopeGuard([&] {
+            db::set_statement_hook({});
+            fx->write_ini(QString());
+            reset_connections();
+        });
+        const Bill b = bill(party_local, Kind::local, {line(chilli, 100, "100", Kind::local)});
+        const auto press_save = [&] {
+            SaveRequest r;
+            r.bill = b;
+            r.number = next_free_number(c(), ctx(), sales());
+            r.take_next = true;
+            save_bill(c(), ctx(), fam(), sales(), r);
+        };
+        bool written = false, lost = false;   // the answer to the bill's own COMMIT is lost
+        db::set_statement_hook([&](const QString& sql) {
+            if (sql.startsWith("INSERT")) written = true;
+            if (sql != "COMMIT" || !written || lost) return;
+            lost = true;
+            proxy.drop_answers();
+            proxy.refuse_connections(true);
+        });
+        ui::seam().shown.clear();
+        QVERIFY(!report_errors(press_save));
+        db::set_statement_hook({});
+        QCOMPARE(ui::seam().last()->text.section('\n', 0, 0),
+                 QString("The database server did not confirm that this document was saved: look for it before saving it "
+                         "again."));
+        proxy.refuse_connections(false);
+        QVERIFY(!report_errors(press_save));
+        QCOMPARE(ui::seam().last()->title, QString("Success"));
+        QCOMPARE(ui::seam().last()->text, QString("Saved As Bill No 1."));
+        QCOMPARE(count("SELECT count(DISTINCT invoice_number) FROM invoice_details_master"), qint64(1));
+        QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE hd_id = ?", {party_local}), qint64(1));
+        // The save after it is a bill of its own.
+        QVERIFY(report_errors(press_save));
+        QCOMPARE(count("SELECT count(DISTINCT invoice_number) FROM invoice_details_master"), qint64(2));
     }
 
     // Two copies saving new bills at once are given two numbers.

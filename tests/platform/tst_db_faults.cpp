@@ -68,14 +68,7 @@ class TstDbFaults : public QObject {
             if (sql.startsWith(at) && ++*seen == nth) act();
         });
     }
-    QString server_socket() const
-    {
-        QString err;
-        const auto t = db::target_from_path(fx->database_path_setting(), "x", QString(), &err);
-        if (!t || (!t->pg_host.isEmpty() && !t->pg_host.startsWith('/'))) return QString();
-        const QString folder = t->pg_host.isEmpty() ? "/var/run/postgresql" : t->pg_host;
-        return folder + "/.s.PGSQL." + QString::number(t->pg_port > 0 ? t->pg_port : 5432);
-    }
+    QString server_socket() const { return fx->server_socket(); }
 
 private slots:
     void initTestCase()

@@ -153,6 +153,16 @@ void DbFixture::write_ini(const QString& extra_text)
 
 qint64 DbFixture::backend_pid() { return postgres_ ? main_db().scalar("SELECT pg_backend_pid()").toLongLong() : 0; }
 
+QString DbFixture::server_socket() const
+{
+    if (!postgres_) return QString();
+    QString err;
+    const auto t = db::target_from_path(path_setting_, "x", QString(), &err);
+    if (!t || (!t->pg_host.isEmpty() && !t->pg_host.startsWith('/'))) return QString();
+    const QString folder = t->pg_host.isEmpty() ? "/var/run/postgresql" : t->pg_host;
+    return folder + "/.s.PGSQL." + QString::number(t->pg_port > 0 ? t->pg_port : 5432);
+}
+
 void DbFixture::lose_connection(qint64 pid)
 {
     if (!postgres_) {

@@ -39,6 +39,9 @@ public:
     // statement hook (it sends nothing through the connection).
     qint64 backend_pid();
     void lose_connection(qint64 pid);
+    // The local socket of the PostgreSQL server the suite runs on (for a proxy in front of
+    // it); empty on SQLite or when the server is reached over the network.
+    QString server_socket() const;
 
     qint64 fid = 0;
     qint64 yr_id = 0;
