@@ -45,6 +45,15 @@ bool refuse_with_tint(QWidget* control, QWidget* form, const QString& text, cons
     return false;
 }
 
+// An Alt (or Meta) key with a character that reached a box: a shortcut no button or
+// menu of the window took. A line edit would type its letter; a number box never does.
+bool is_unclaimed_shortcut(const QKeyEvent* k)
+{
+    if (!(k->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) || (k->modifiers() & Qt::ControlModifier)) return false;
+    const QString text = k->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
 class KeyFilter : public QObject {
 public:
     KeyFilter(const QString& kind, QObject* parent) : QObject(parent), kind_(kind) { setObjectName(name()); }
@@ -56,8 +65,9 @@ protected:
         if (e->type() != QEvent::KeyPress) return false;
         auto* k = static_cast<QKeyEvent*>(e);
         const QString text = k->text();
-        if (text.isEmpty() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-            return false;
+        if (text.isEmpty()) return false;
+        if (is_unclaimed_shortcut(k)) return kind_ == QLatin1String("Num") || kind_ == QLatin1String("Amt");
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
         QString kept;
         bool changed = false;
         for (const QChar c : text) {
@@ -127,11 +137,43 @@ QString refused_key_text(const QString& text, NumberKind kind, bool allow_negati
     return "Only Numbers are Allowed" + field;
 }
 
-// The key filter of a number box: a typed character is taken only when the box's text,
-// with it typed in at the cursor (over the selection), is still the start of a number;
-// a letter, a second point, a minus anywhere but first (or at all, where no negative is
-// allowed) or a digit beyond the box's places is refused with a message saying why, and
-// the text stays as it was. Keys without text and Ctrl or Alt combinations pass.
+// The characters of a typed text that can be part of a number: the digits, the point and
+// the minus. Any other character typed into a number box (a letter, a space, a comma) is
+// dropped without a word.
+QString number_characters(const QString& typed)
+{
+    QString kept;
+    for (const QChar c : typed)
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('-')) kept += c;
+    return kept;
+}
+
+// What a number box makes of `typed` typed at `at` over `selected` characters of `text`:
+// the characters it takes (empty: none), or the refusal to show.
+struct NumberKey {
+    QString kept;
+    QString refusal;
+};
+NumberKey judge_number_key(QString text, int at, int selected, const QString& typed, NumberKind kind,
+                           bool allow_negative, int places, const QString& caption)
+{
+    const QString kept = number_characters(typed);
+    if (kept.isEmpty()) return {};
+    text.remove(at, selected);
+    text.insert(at, kept);
+    const QString refusal = refused_key_text(text, kind, allow_negative, places, caption);
+    if (!refusal.isEmpty()) return {QString(), refusal};
+    return {kept, QString()};
+}
+
+// The key filter of a number box: a character that is no part of a number is dropped
+// without a word; a minus, a point or a digit is taken only when the box's text, with it
+// typed in at the cursor (over the selection), is still the start of a number. One that
+// is not (a second point, a minus anywhere but first or where no negative is allowed, a
+// point in a whole number, a digit beyond the box's places) is refused with the notice
+// saying why, which takes none of the keys typed after it; the text stays as it was.
+// Keys without text and Ctrl combinations pass; an Alt combination that reached the box
+// (a shortcut nothing took) types nothing.
 class NumberKeyFilter : public QObject {
 public:
     NumberKeyFilter(NumberKind kind, bool allow_negative, int places, const QString& caption, QObject* parent)
@@ -147,26 +189,29 @@ protected:
         if (e->type() != QEvent::KeyPress) return false;
         auto* k = static_cast<QKeyEvent*>(e);
         const QString typed = k->text();
-        if (typed.isEmpty() || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-            return false;
+        if (typed.isEmpty()) return false;
+        if (is_unclaimed_shortcut(k)) return true;
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
         for (const QChar c : typed)
             if (c.unicode() < 32 || c.unicode() == 127) return false;   // Enter, Tab, Backspace...
         QLineEdit* edit = qobject_cast<QLineEdit*>(watched);
         if (!edit)
             if (auto* c = qobject_cast<QComboBox*>(watched)) edit = c->lineEdit();
         if (!edit) return false;
-        QString text = edit->text();
-        int at = edit->cursorPosition();
-        if (edit->hasSelectedText()) {
-            at = edit->selectionStart();
-            text.remove(at, edit->selectedText().size());
+        const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        const int selected = edit->hasSelectedText() ? int(edit->selectedText().size()) : 0;
+        const NumberKey verdict =
+            judge_number_key(edit->text(), at, selected, typed, kind_, negative_, places_, caption_);
+        if (!verdict.refusal.isEmpty()) {
+            ui::refusal_notice(verdict.refusal, qobject_cast<QWidget*>(watched));
+            return true;
         }
-        text.insert(at, typed);
-        const QString refusal = refused_key_text(text, kind_, negative_, places_, caption_);
-        if (refusal.isEmpty()) return false;
-        ui::msg_box(refusal, ui::vbOKOnly | ui::vbInformation, "Notice");
-        // The operator goes on typing where the refused key would have gone.
-        if (auto* w = qobject_cast<QWidget*>(watched)) w->setFocus(Qt::OtherFocusReason);
+        if (verdict.kept == typed) return false;
+        if (!verdict.kept.isEmpty()) {
+            const int code = verdict.kept.size() == 1 ? verdict.kept.at(0).unicode() : k->key();
+            QKeyEvent replacement(QEvent::KeyPress, code, k->modifiers(), verdict.kept, k->isAutoRepeat(), k->count());
+            QCoreApplication::sendEvent(watched, &replacement);
+        }
         return true;
     }
 
@@ -190,10 +235,13 @@ void remove_filters(QWidget* w, const QString& name)
 
 }
 
-QString number_key_refusal(const QString& text, NumberKind kind, bool allow_negative, int places,
-                           const QString& caption)
+QString take_number_key(QWidget* control, const QString& text, int at, const QString& typed, NumberKind kind,
+                        bool allow_negative, int places, const QString& caption)
 {
-    return refused_key_text(text, kind, allow_negative, places < 0 ? kind_places(kind) : places, caption);
+    const NumberKey verdict = judge_number_key(text, at, 0, typed, kind, allow_negative,
+                                               places < 0 ? kind_places(kind) : places, caption);
+    if (!verdict.refusal.isEmpty()) ui::refusal_notice(verdict.refusal, control);
+    return verdict.kept;
 }
 
 QString control_text(const QWidget* control)
@@ -387,11 +435,16 @@ bool check_number_box(QWidget* box)
 
 bool check_number_boxes(QWidget* container)
 {
+    // A grid's closed editor holds nothing of the bill: what it last held is in its cell.
+    QList<QWidget*> closed_editors;
+    for (const Grid* grid : container->findChildren<Grid*>())
+        if (!grid->editor_open()) closed_editors.append(grid->editor());
     QList<QWidget*> boxes;
+    const auto checked = [&](QWidget* w) { return is_number_box(w) && !boxes.contains(w) && !closed_editors.contains(w); };
     for (QWidget* w = container->nextInFocusChain(); w && w != container; w = w->nextInFocusChain())
-        if (container->isAncestorOf(w) && is_number_box(w) && !boxes.contains(w)) boxes.append(w);
+        if (container->isAncestorOf(w) && checked(w)) boxes.append(w);
     for (QWidget* w : container->findChildren<QWidget*>())
-        if (is_number_box(w) && !boxes.contains(w)) boxes.append(w);
+        if (checked(w)) boxes.append(w);
     for (QWidget* w : boxes)
         if (!check_number_box(w)) return false;
     return true;

@@ -64,14 +64,18 @@ void place_textbox_over_grid_cell(Grid* grid, int col, QWidget* text_box, int of
 bool text_is_number(const QString& text);
 
 // Boxes whose value is stored as a number. The box takes only keys that keep its text the
-// start of a number of its kind; any other typed key is refused with a message naming
-// the field (title "Notice") and the text stays as it was, so nothing typed is dropped
-// without a word:
-//   a letter, a sign or a second point: "Only Numbers are Allowed in <caption> Column";
+// start of a number of its kind. A character that is no part of a number (a letter, a
+// space, a comma) is dropped without a word. A minus, a point or a digit that would not
+// keep the text a number of the kind changes the figure, so it is refused with a notice
+// naming the field (ui::refusal_notice, title "Notice"), which takes none of the keys
+// typed after it; the text stays as it was:
+//   a second point: "Only Numbers are Allowed in <caption> Column";
 //   a point in a box of whole numbers: "Only Whole Numbers are Allowed in <caption> Column";
-//   a minus where the figure cannot be negative:
-//     "Negative Values are not Allowed in <caption> Column";
+//   a minus where the figure cannot be negative, or anywhere but first:
+//     "Negative Values are not Allowed in <caption> Column" and
+//     "Only Numbers are Allowed in <caption> Column";
 //   a digit beyond the box's places: "Only 2 Decimal Places are Allowed in <caption> Column".
+// An Alt combination that reaches the box (a shortcut no button took) types nothing.
 // A save calls check_number_box(es) for text that arrived otherwise (a paste): a text that
 // does not read in full as a number of the box's kind is refused with the message the
 // key would have had ("Only Numbers are Allowed in <caption> Column" for a minus or a
@@ -96,14 +100,15 @@ bool is_number_box(const QWidget* box);
 int number_box_places(const QWidget* box);
 // Empty passes (the form's own required-field check decides whether empty is allowed).
 bool check_number_box(QWidget* box);
-// Every number box inside `container` (a form or a frame), in tab order; stops at the
-// first refused one.
+// Every number box inside `container` (a form or a frame), in tab order, but a grid's
+// closed cell editor; stops at the first refused one.
 bool check_number_boxes(QWidget* container);
-// Why a number box of the kind would refuse a key that turns its text into `text` (the
-// message its key filter shows), or empty while `text` is still the start of a number; for
-// a control that takes keys for a number box before the box itself opens (a grid cell).
-QString number_key_refusal(const QString& text, NumberKind kind, bool allow_negative, int places,
-                           const QString& caption);
+// A key typed for a number box into a control that takes keys before the box itself
+// opens (a grid cell whose editor the key opens): `typed` goes into `text` at `at`.
+// Returns the characters to take, as the box's own filter would take them: empty for a
+// key dropped without a word or refused (the refusal notice then shows on `control`).
+QString take_number_key(QWidget* control, const QString& text, int at, const QString& typed, NumberKind kind,
+                        bool allow_negative, int places, const QString& caption);
 // Whether `text` reads in full as a number of that kind: "12", "12.5", ".5", "12.";
 // not "", ".", "1.2.3", "abc12", "1,250" (spaces around are ignored).
 bool text_is_number_of_kind(const QString& text, NumberKind kind, bool allow_negative);

@@ -51,7 +51,8 @@ QLineEdit* challan_total_box(QWidget* form, const char* name)
 
 }
 
-ChallanGrid::ChallanGrid(QWidget* form, DistinctSource descriptions) : QObject(form), form_(form)
+ChallanGrid::ChallanGrid(QWidget* form, DistinctSource descriptions, bool inv_no_is_number)
+    : QObject(form), form_(form), inv_no_is_number_(inv_no_is_number)
 {
     MSFlexGrid1 = new Grid(form);
     MSFlexGrid1->setObjectName("MSFlexGrid1");
@@ -86,7 +87,32 @@ ChallanGrid::ChallanGrid(QWidget* form, DistinctSource descriptions) : QObject(f
         if (!filling_) caclculate_total();
     });
     forms::connect(MSFlexGrid1, &Grid::double_clicked, this, [this](int r, int c) { remove_line(r, c); });
+    forms::connect(MSFlexGrid1, &Grid::cell_entered, this, [this](int, int c) { shape_editor(c); });
+    MSFlexGrid1->set_edit_check([this](int, int c, QString&) {
+        shape_editor(c);
+        return check_number_box(Text1);
+    });
     reset();
+}
+
+std::optional<NumberKind> ChallanGrid::number_kind(int col) const
+{
+    switch (col) {
+    case challan::c_inv_no: return inv_no_is_number_ ? std::optional(NumberKind::Count) : std::nullopt;
+    case challan::c_bags: return NumberKind::Count;
+    case challan::c_qty: return NumberKind::Weight;
+    case challan::c_value: return NumberKind::Amount;
+    default: return std::nullopt;
+    }
+}
+
+// The editor is a number box over a figure's cell (named by its heading when it refuses
+// a key), a plain text box over the others; closed, it holds nothing.
+void ChallanGrid::shape_editor(int col)
+{
+    if (!MSFlexGrid1->editor_open()) Text1->clear();
+    if (const auto kind = number_kind(col)) make_number_box(Text1, *kind, MSFlexGrid1->text_matrix(0, col));
+    else clear_number_box(Text1);
 }
 
 void ChallanGrid::reset()
@@ -203,8 +229,13 @@ bool ChallanGrid::grid_key(QKeyEvent* e)
     default:
         break;
     }
-    const QString ch = typed_cell_text(e);
+    QString ch = typed_cell_text(e);
     if (ch.isEmpty()) return false;
+    if (const auto kind = number_kind(c)) {
+        ch = take_number_key(g, QString(), 0, ch, *kind, false, -1, g->text_matrix(0, c));
+        if (ch.isEmpty()) return true;
+    }
+    shape_editor(c);
     g->set_text_matrix(r, c, ch);
     g->open_editor(ch);
     return true;

@@ -1,8 +1,10 @@
 #pragma once
+#include "common/mdl_field_checks.h"
 #include "common/mdl_type_ahead.h"
 #include "platform/money.h"
 #include <QObject>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class Grid;
@@ -51,10 +53,14 @@ QString value_text(const Totals& t);
 //    numbers the line it lands on; the arrows commit and move the editor (the platform
 //    grid's rule); in the Description cell the list of stored descriptions follows the
 //    typing, Down enters it and Enter there takes the description and commits.
+//  - The cells stored as numbers (bags, quantity and value; the bill number too where it
+//    is stored as one) take the keys a number box takes, on the grid as in the editor: a
+//    letter is dropped, a minus or a second point refused with the notice saying why, and
+//    a pasted text that is not a number is refused at the commit.
 class ChallanGrid : public QObject {
     Q_OBJECT
 public:
-    ChallanGrid(QWidget* form, DistinctSource descriptions);
+    ChallanGrid(QWidget* form, DistinctSource descriptions, bool inv_no_is_number);
 
     Grid* MSFlexGrid1 = nullptr;
     QLineEdit* Text1 = nullptr;       // the grid's editor
@@ -82,6 +88,9 @@ signals:
     void totals_changed();
 
 private:
+    // The number box kind of a column's cells; nullopt for a text.
+    std::optional<NumberKind> number_kind(int col) const;
+    void shape_editor(int col);
     bool grid_key(QKeyEvent* e);
     void editor_enter();
     void remove_line(int row, int col);
@@ -89,4 +98,5 @@ private:
     QWidget* form_ = nullptr;
     TypeAheadBox* des_ahead_ = nullptr;
     bool filling_ = false;
+    bool inv_no_is_number_ = false;
 };

@@ -248,6 +248,10 @@ void vat_bill_template::build_lower(QWidget* p)
                                                              : QString(k < 4 ? "lst_acnms%1" : "lst_Acnms%1").arg(k + 1));
     }
     txt_ins->setAlignment(Qt::AlignRight);
+    // The insurance and the charges are stored and posted by their figures (a negative one
+    // on the other side): they take numbers only.
+    make_number_box(txt_ins, NumberKind::Amount, "Insurance", true);
+    for (QLineEdit* e : txt_amt_k) make_number_box(e, NumberKind::Amount, "Amount", true);
     for (int k = 0; k < 6; ++k) txt_n[size_t(k)] = vat_box(p, QString("txt_n%1").arg(k + 1));
     txt_ord_by = vat_box(p, "txt_ord_by");
     txt_rmrks = vat_box(p, "txt_rmrks");

@@ -489,6 +489,8 @@ bool vat_bill_template::number_column(int col) const { return col != c_sno && co
 // refuses a text), a plain text box over the others; an arrow reopens it on the next cell.
 void vat_bill_template::shape_cell_editor(int col)
 {
+    // Closed, it holds nothing: a text kept from a cell of another column is no figure.
+    if (!MSFlexGrid1->editor_open()) Text1->clear();
     if (number_column(col))
         make_number_box(Text1, NumberKind::Weight, MSFlexGrid1->text_matrix(0, col), true);
     else
@@ -528,19 +530,15 @@ bool vat_bill_template::grid_key(QKeyEvent* e)
     default:
         break;
     }
-    const QString ch = typed_cell_text(e);
+    QString ch = typed_cell_text(e);
     if (ch.isEmpty()) return false;
-    const QString text = c == cols().typed_after ? cell + ch : ch;
-    // On a figure's cell a key that cannot begin a number is refused as its editor refuses
-    // it, with the message saying why.
+    // A figure's cell takes the key as its editor would take it in place of the cell's
+    // text: a letter is dropped, a key that cannot begin a number refused with the notice.
     if (number_column(c)) {
-        const QString refusal = number_key_refusal(text, NumberKind::Weight, true, -1, MSFlexGrid1->text_matrix(0, c));
-        if (!refusal.isEmpty()) {
-            ui::msg_box(refusal, ui::vbOKOnly | ui::vbInformation, "Notice");
-            return true;
-        }
+        ch = take_number_key(gr, QString(), 0, ch, NumberKind::Weight, true, -1, gr->text_matrix(0, c));
+        if (ch.isEmpty()) return true;
     }
-    open_cell_editor(text);
+    open_cell_editor(c == cols().typed_after ? cell + ch : ch);
     return true;
 }
 

@@ -2,8 +2,10 @@
 #include "common/mdl_dates.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_style.h"
+#include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "support/shown_messages.h"
+#include "support/typing.h"
 #include <QtTest>
 #include <QtWidgets>
 
@@ -265,9 +267,10 @@ private slots:
         QCOMPARE(text_is_number(text), number);
     }
 
-    // A number box takes only the keys that keep its text the start of a number; every
-    // other key is refused with a word saying why, once for each key, and the text stays
-    // as it was.
+    // A number box takes only the keys that keep its text the start of a number: a
+    // character that is no part of a number is dropped without a word; a minus, a point
+    // or a digit that would not keep it a number is refused with a word saying why, once
+    // for each key, and the text stays as it was.
     void number_box_keys_data()
     {
         QTest::addColumn<int>("kind");
@@ -278,7 +281,7 @@ private slots:
         const int amount = int(NumberKind::Amount), count = int(NumberKind::Count), weight = int(NumberKind::Weight);
         const QString numbers = "Only Numbers are Allowed in Bags Column";
         const QString negative = "Negative Values are not Allowed in Bags Column";
-        QTest::newRow("letters first") << count << false << "abc12" << "12" << QStringList{numbers, numbers, numbers};
+        QTest::newRow("letters first") << count << false << "abc12" << "12" << QStringList{};
         QTest::newRow("second point") << weight << false << "1.2.3" << "1.23" << QStringList{numbers};
         // An amount takes two decimals: 10000.505 never stands in a box that shows 10000.50.
         QTest::newRow("third point") << amount << false << "10000.50.5" << "10000.50"
@@ -290,7 +293,7 @@ private slots:
         QTest::newRow("weight: four decimals") << weight << false << "99.99999" << "99.9999"
                                                << QStringList{"Only 4 Decimal Places are Allowed in Bags Column"};
         QTest::newRow("letters around") << int(NumberKind::Rate) << false << "x1.2.3y" << "1.23"
-                                        << QStringList{numbers, numbers, numbers};
+                                        << QStringList{numbers};
         QTest::newRow("minus not allowed") << amount << false << "-5" << "5" << QStringList{negative};
         QTest::newRow("minus allowed") << amount << true << "-5.5" << "-5.5" << QStringList{};
         QTest::newRow("minus only first") << amount << true << "5-5-" << "55" << QStringList{numbers, numbers};
@@ -370,6 +373,116 @@ private slots:
         }
         clear_number_box(txt_a);
         QCOMPARE(::number_box_places(txt_a), -1);
+    }
+
+    // Keys typed at speed go on into a number box after a refused one: a letter is dropped
+    // without a word, a minus or a point the box cannot take brings the notice, which takes
+    // none of the keys queued behind it; the first Enter after a notice closes it and goes
+    // no further (as on a message box), the next reaches the box.
+    void typed_ahead_past_a_refused_key_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("negative");
+        QTest::addColumn<int>("places");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("refusals");
+        QTest::addColumn<int>("enters");   // Enters that reached the box
+        const int amount = int(NumberKind::Amount), rate = int(NumberKind::Rate);
+        QTest::newRow("letters inside") << amount << true << -1 << "1a0b0\r" << "100" << QStringList() << 1;
+        QTest::newRow("letter first and last") << amount << false << -1 << "x2000s\r" << "2000" << QStringList() << 1;
+        QTest::newRow("minus where none is taken") << rate << false << 2 << "-3001.50\r\r" << "3001.50"
+                                                   << QStringList{"Negative Values are not Allowed in Rate Column"} << 1;
+        QTest::newRow("a second point") << int(NumberKind::Weight) << false << -1 << "1.2.5\r\r" << "1.25"
+                                        << QStringList{"Only Numbers are Allowed in Rate Column"} << 1;
+        QTest::newRow("a point in a whole number") << int(NumberKind::Count) << false << -1 << "1.5\r\r" << "15"
+                                                   << QStringList{"Only Whole Numbers are Allowed in Rate Column"} << 1;
+        QTest::newRow("a third decimal, then Esc") << amount << false << -1 << "12.345\x1b\r" << "12.34"
+                                                   << QStringList{"Only 2 Decimal Places are Allowed in Rate Column"} << 1;
+    }
+    void typed_ahead_past_a_refused_key()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, negative);
+        QFETCH(int, places);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(QStringList, refusals);
+        QFETCH(int, enters);
+        make_number_box(txt_a, NumberKind(kind), "Rate", negative, places);
+        focus(txt_a);
+        int reached = 0;
+        const auto counting = connect(txt_a, &QLineEdit::returnPressed, this, [&reached] { ++reached; });
+        type_at_speed(form, typed);
+        disconnect(counting);
+        QCOMPARE(txt_a->text(), text);
+        QCOMPARE(shown_texts(), refusals);
+        QCOMPARE(reached, enters);
+        QVERIFY(!ui::refusal_notice_shown());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(txt_a));
+        clear_number_box(txt_a);
+    }
+
+    // The notice is about its box: once the focus goes to another control, Enter there acts.
+    void a_refusal_notice_closes_when_the_focus_leaves_its_box()
+    {
+        make_number_box(txt_a, NumberKind::Amount, "Amount");
+        focus(txt_a);
+        QTest::keyClicks(txt_a, "5-");
+        QVERIFY(ui::refusal_notice_shown());
+        QCOMPARE(txt_a->text(), QString("5"));
+        focus(txt_b);
+        QVERIFY(!ui::refusal_notice_shown());
+        int reached = 0;
+        const auto counting = connect(txt_b, &QLineEdit::returnPressed, this, [&reached] { ++reached; });
+        QTest::keyClick(txt_b, Qt::Key_Return);
+        disconnect(counting);
+        QCOMPARE(reached, 1);
+        clear_number_box(txt_a);
+    }
+
+    // An Alt key that reached a number box is a shortcut nothing took: it types nothing.
+    void an_alt_key_types_nothing_in_a_number_box_data()
+    {
+        QTest::addColumn<bool>("number_box");
+        QTest::newRow("number box") << true;
+        QTest::newRow("Amt filter") << false;
+    }
+    void an_alt_key_types_nothing_in_a_number_box()
+    {
+        QFETCH(bool, number_box);
+        if (number_box) make_number_box(txt_a, NumberKind::Amount, "Amount");
+        else apply_key_filter(txt_a, "Amt");
+        focus(txt_a);
+        QTest::keyClicks(txt_a, "12");
+        QTest::keyClick(txt_a, Qt::Key_C, Qt::AltModifier);
+        QTest::keyClick(txt_a, Qt::Key_X, Qt::AltModifier | Qt::ShiftModifier);
+        QCOMPARE(txt_a->text(), QString("12"));
+        QCOMPARE(shown_texts(), QStringList());
+        clear_number_box(txt_a);
+        apply_key_filter(txt_a, "Any");
+    }
+
+    // A grid's closed cell editor is no box of the form: the text it last held (a cell of
+    // another column) is not checked at the save; the open editor is.
+    void a_closed_cell_editor_is_not_checked()
+    {
+        auto* grid = new Grid(form);
+        grid->set_rows(2);
+        grid->set_cols(2);
+        grid->set_col(1);
+        QLineEdit* editor = grid->editor();
+        grid->open_editor("Bold");
+        QVERIFY(grid->commit_editor());
+        make_number_box(editor, NumberKind::Amount, "Amount");
+        QCOMPARE(editor->text(), QString("Bold"));
+        QVERIFY(check_number_boxes(form));
+        QCOMPARE(shown_texts(), QStringList());
+        grid->open_editor("12x");
+        QVERIFY(!check_number_boxes(form));
+        QCOMPARE(shown_texts(), QStringList{"Only Numbers are Allowed in Amount Column"});
+        delete grid;
+        set_back_color(form, Qt::white);
     }
 
     // A pasted text with more decimals than the box keeps is refused at the save, and

@@ -654,6 +654,39 @@ private slots:
     // accounts, the discount debited) and prints the bill once; F4 lists the day's bills
     // and a double-click recalls one with its customer; a line edited, one added, saved
     // again; a card bill listed and the day's lists printed.
+    // The cash bill's discount typed at speed past a refused key: the percent is what was
+    // typed without it and Enter adds the line with its discount.
+    void cash_discount_typed_ahead_data()
+    {
+        QTest::addColumn<QString>("typed");   // from the quantity a box to the discount's Enter
+        QTest::addColumn<QString>("disc_amt");
+        QTest::addColumn<QStringList>("refusals");
+        QTest::newRow("a letter") << "2.5\r4\r12.5\r1x0\r" << "12.50" << QStringList();
+        QTest::newRow("a second point") << "2.5\r4\r12.5\r1.0.5\r\r" << "01.31"
+                                        << QStringList{"Only Numbers are Allowed in Disc % Column"};
+    }
+    void cash_discount_typed_ahead()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, disc_amt);
+        QFETCH(QStringList, refusals);
+        const QDate today = QDate::currentDate();
+        const QDate from(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
+        g().current_yr_id = fx->add_year(from, from.addYears(1).addDays(-1), false);
+        g().qty_billing = false;
+        c().exec("UPDATE item_master SET item_code = 'S1', uom = 'No' WHERE it_id = ?", {chilli});
+        auto* f = show_gst_screen<frm_gst_cash_sales>();
+        f->txt_sno->setFocus();
+        QTest::keyClicks(f->txt_sno, "s1");
+        key(f->txt_sno, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_bagwt));
+        ui::seam().reset();
+        type_at_speed(f, typed);
+        QCOMPARE(shown_texts(), refusals);
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 8), disc_amt);
+    }
+
     void cash_bill_by_keys()
     {
         const QDate today = QDate::currentDate();

@@ -213,6 +213,38 @@ private slots:
                  qint64(1));
     }
 
+    // Keys typed at speed past a refused key in the rate: the rate is what was typed
+    // without it, and the Enters go on to the description and store the line; after a
+    // refused minus the first Enter closes its notice.
+    void rate_typed_ahead_past_a_refused_key_data()
+    {
+        QTest::addColumn<QString>("typed");   // from the bag weight to the description's Enter
+        QTest::addColumn<QStringList>("refusals");
+        QTest::newRow("a minus first") << "50\r8\r-3001.50\r\r\r"
+                                       << QStringList{"Negative Values are not Allowed in Rate Column"};
+        QTest::newRow("a letter inside") << "50\r8\r30a01.50\r\r" << QStringList();
+    }
+    void rate_typed_ahead_past_a_refused_key()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, refusals);
+        auto* f = open_form();
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        type_into(f->txt_date, "10072017");
+        key(f->txt_date, Qt::Key_Return);
+        choose_from_list(f->txt_item, f->lst_it_nms, "Chil");
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_bagwt));
+        ui::seam().reset();
+        type_at_speed(f, typed);
+        QCOMPARE(shown_texts(), refusals);
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_item));
+        const auto line = c().first("SELECT rate, wt FROM invoice_details_master WHERE invoice_number = 0");
+        QVERIFY(line);
+        QCOMPARE(line->money("rate"), Money::from_text("3001.50"));
+        QCOMPARE(line->dbl("wt"), 400.0);
+    }
+
     // A stored bill recalled by its number over a saved bill the screen shows (the header
     // emptied first), its lines edited and deleted in place, then cancelled: the rows and
     // posting go, and a second cancel finds nothing.

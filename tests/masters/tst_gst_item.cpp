@@ -153,7 +153,7 @@ private slots:
 
     // A refused key's message takes the focus and gives it back, as switching to another
     // window and back does: the rate being typed stays as it was, the next digit joins it
-    // (9x5 left 5 before, the whole box taken again when the focus came back).
+    // (9-5 left 5 before, the whole box taken again when the focus came back).
     void rate_typing_goes_on_after_a_refused_key_data()
     {
         QTest::addColumn<int>("box");      // 0 SGST, 1 CGST, 2 IGST
@@ -174,7 +174,7 @@ private slots:
         b->setFocus(Qt::BacktabFocusReason);
         QVERIFY(b->hasFocus());
         ui::seam().reset();
-        QTest::keyClicks(b, "9x");
+        QTest::keyClicks(b, "9-");
         QCOMPARE(shown_texts(), QStringList{QString("Only Numbers are Allowed in %1 % Column")
                                                 .arg(QStringList{"SGST", "CGST", "IGST"}.at(box))});
         QCOMPARE(b->text(), QString("9"));

@@ -89,9 +89,8 @@ private slots:
         QCOMPARE(acc->i64("gr_id"), qint64(24));
         QCOMPARE(acc->i64("fid"), fx->fid);
         QCOMPARE(accounts_named("Byadgi Chilli Purchase and Sales A/c", firm_b), qint64(0));
-        // The "%" typed after the rate was refused with a word.
-        QCOMPARE(shown_messages(), (QStringList{"Notice: Only Numbers are Allowed in TAX(%) Column",
-                                                "Success: New Item Added Successfully"}));
+        // The "%" typed after the rate was dropped without a word.
+        QCOMPARE(shown_messages(), QStringList{"Success: New Item Added Successfully"});
         QVERIFY(f->txtitem->text().isEmpty());
         QCOMPARE(f->txt_tax_rate->text(), QString("12.5"));
     }

@@ -109,11 +109,8 @@ private slots:
         f->cmb_item->setFocus();
         QTest::keyClicks(f->cmb_item->lineEdit(), "Dry Chillies");
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        // Each letter typed into a rate was refused with a word.
-        const QString andgi = "Notice: Only Numbers are Allowed in Andgi Packing Column";
-        const QString cess = "Notice: Only Numbers are Allowed in Cess(%) Column";
-        QCOMPARE(shown_messages(),
-                 (QStringList{andgi, andgi, cess, cess, cess, "Notice: Details Saved Successfully"}));
+        // The letters typed into the rates were dropped without a word.
+        QCOMPARE(shown_messages(), QStringList{"Notice: Details Saved Successfully"});
         const auto row = c().first("SELECT * FROM rate_master WHERE it_id = ? AND fid = ? AND tr_dt = ?",
                                    {it, g().current_fid, QDate(2018, 3, 5)});
         QVERIFY(row);

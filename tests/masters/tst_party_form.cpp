@@ -17,6 +17,7 @@
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
+#include "support/typing.h"
 #include "support/workstations.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -314,6 +315,34 @@ private slots:
             QWidget* box = boxes.at(focus);
             QVERIFY2(focused() == box || box->isAncestorOf(focused()), qPrintable(focus));
         }
+    }
+
+    // The opening balance typed at speed past a refused key: the balance stored is what
+    // was typed without it.
+    void opening_balance_typed_ahead_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("refusals");
+        QTest::newRow("a letter") << "5a00" << QStringList();
+        QTest::newRow("a minus inside") << "50-0" << QStringList{"Only Numbers are Allowed in Op Balance Column"};
+    }
+    void opening_balance_typed_ahead()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, refusals);
+        auto* f = open_form();
+        fill(f, {{"name", "Anand Traders"}, {"side", "credit"}});
+        f->txt_op_balance->setFocus();
+        type_at_speed(f, typed);
+        QCOMPARE(shown_texts(), refusals);
+        QCOMPARE(f->txt_op_balance->text(), QString("500"));
+        ui::seam().reset();
+        f->cmdsave_Click();
+        QCOMPARE(shown_messages(), QStringList({"Success: Details Saved Successfully"}));
+        QCOMPARE(count("SELECT count(*) FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id "
+                       "WHERE h.hd_nm = 'Anand Traders' AND c.credit = ?",
+                       {Money(500)}),
+                 qint64(1));
     }
 
     // The stored party, its opening balance, and the form made ready for the next one.

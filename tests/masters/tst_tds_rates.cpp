@@ -3,6 +3,7 @@
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"
+#include "support/typing.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -134,6 +135,40 @@ private slots:
         QTest::mouseClick(f->cmd_save, Qt::LeftButton);
         QCOMPARE(shown_texts(), QStringList{"Only 2 Decimal Places are Allowed in Minimum Commission Column"});
         QCOMPARE(c().first("SELECT m_com FROM tds_rates")->money("m_com"), Money::from_text("10000.50"));
+    }
+
+    // Keys typed at speed past a refused key: the box keeps what was typed without it, Enter
+    // moves to the next box (after a refused decimal the first Enter closes its notice), and
+    // the save stores the figure.
+    void typed_ahead_past_a_refused_key_data()
+    {
+        QTest::addColumn<QString>("typed");   // into Minimum Commission, on to the TDS Rate
+        QTest::addColumn<QString>("minimum");
+        QTest::addColumn<QStringList>("refusals");
+        QTest::newRow("a letter") << "10a00\r5\r" << "1000" << QStringList();
+        QTest::newRow("a third decimal") << "100.505\r\r5\r" << "100.50"
+                                         << QStringList{"Only 2 Decimal Places are Allowed in Minimum Commission Column"};
+        QTest::newRow("a minus") << "-1000\r\r5\r" << "1000"
+                                 << QStringList{"Negative Values are not Allowed in Minimum Commission Column"};
+    }
+    void typed_ahead_past_a_refused_key()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, minimum);
+        QFETCH(QStringList, refusals);
+        auto* f = forms::get<frm_tds_rates>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        for (QLineEdit* b : f->boxes()) b->clear();
+        f->txt_min_cmn->setFocus();
+        type_at_speed(f, typed);
+        QCOMPARE(shown_texts(), refusals);
+        QCOMPARE(f->txt_min_cmn->text(), minimum);
+        QCOMPARE(f->txt_cmn_rate->text(), QString("5"));
+        QTest::mouseClick(f->cmd_save, Qt::LeftButton);
+        const auto row = c().first("SELECT m_com, c_tds FROM tds_rates");
+        QCOMPARE(row->money("m_com"), Money::from_text(minimum));
+        QCOMPARE(row->money("c_tds"), Money(5));
     }
 
     void too_large_is_refused()

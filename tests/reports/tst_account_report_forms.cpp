@@ -247,9 +247,8 @@ private slots:
         QCOMPARE(rows[1].i64("fid"), fx->fid);
         type_into(f->txt_date, "");
         key(f->Command1, Qt::Key_Space);
-        // The letters typed after the weight were refused with a word each.
-        QCOMPARE(shown_texts(), (QStringList{"Only Numbers are Allowed in Shoratge Weight Column",
-                                             "Only Numbers are Allowed in Shoratge Weight Column", "Enter Valid Date"}));
+        // The letters typed after the weight were dropped without a word.
+        QCOMPARE(shown_texts(), QStringList{"Enter Valid Date"});
         QCOMPARE(count("shrtg_mstr"), 2);
     }
 

@@ -10,6 +10,7 @@
 #include "sales/export_bill/frm_export_bill.h"
 #include "support/bill_screens.h"
 #include "support/fake_sms_gateway.h"
+#include "platform/schema_base.h"
 #include "support/fixture.h"
 #include "support/gst_screens.h"
 #include "support/seed_year.h"
@@ -306,6 +307,46 @@ private slots:
     }
 
     // The number of other kinds only, the right, a GST export invoice of the number.
+    // Keys typed at speed past a refused key in Rate($): the dollar rate is what was typed
+    // without it, Enter goes on to Rate and the next line, and the save stores it.
+    void typed_ahead_past_a_refused_key_data()
+    {
+        QTest::addColumn<QString>("typed");   // from line 1's Wt/Bag to the Description's Enter
+        QTest::addColumn<QString>("dollar");
+        QTest::addColumn<QStringList>("refusals");
+        QTest::newRow("a letter") << "50\r5\r12x50\r2000\rBold\r" << "1250" << QStringList();
+        QTest::newRow("a second point") << "50\r5\r12.5.0\r\r2000\rBold\r" << "12.50"
+                                        << QStringList{"Only Numbers are Allowed in Rate($) Column"};
+    }
+    void typed_ahead_past_a_refused_key()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, dollar);
+        QFETCH(QStringList, refusals);
+        auto* f = open();
+        const qint64 number = f->txt_inv_no->text().toLongLong();
+        type_head(f);
+        press(Qt::Key_Return);   // the first item
+        ui::seam().reset();
+        type_at_speed(f, typed);
+        QCOMPARE(shown_texts(), refusals);
+        QCOMPARE(cell(f, 1, x_dollar_rate), dollar);
+        QCOMPARE(cell(f, 1, x_rate), QString("2000.00"));
+        QCOMPARE(cell(f, 1, x_des), QString("Bold"));
+        QCOMPARE(focused(), static_cast<QWidget*>(f->lst_it_nms));   // the next line's item
+        press(Qt::Key_Escape);
+        type_shipping(f);
+        f->cmd_total->setFocus();
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        press(Qt::Key_Return);
+        QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
+        const auto line = c().first("SELECT rate_in_dollor FROM invoice_details_master WHERE invoice_number = ? AND tp = 10",
+                                    {number});
+        QVERIFY(line);
+        QCOMPARE(schema::amount_of(*line, "invoice_details_master", "rate_in_dollor"), rs(qPrintable(dollar)));
+    }
+
     void recall_refusals()
     {
         Bill b = seed::vat_bill_head(1, party, "5", "KA25");

@@ -115,6 +115,17 @@ class TstSaleBillForm : public QObject {
         f->lst_lorry->hide();
         f->cmd_lorry_close->click();
     }
+    // Order by, the place to and the lorry, then Save with Yes: the bill is saved.
+    void save_with_lorry(frm_sale_bill* f)
+    {
+        f->txt_ord_by->setText("Phone");
+        f->txt_to->setText("Hubli");
+        type_lorry(f, "KA25 1234");
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_total->click();
+        QCOMPARE(shown_texts().last(), QString("Details Saved Successfully"));
+    }
     Bill stored(int kind, const char* rate = "2000", const char* bill_rate = "5")
     {
         Bill b = seed::vat_bill_head(kind, party, bill_rate, "KA25");
@@ -305,9 +316,10 @@ private slots:
         QCOMPARE(gr->text_matrix(2, c_bags), QString("8"));
     }
 
-    // A figure's cell takes a number only, as the number boxes do: a key that would not
-    // keep its text a number is not taken (on the grid or in the editor), a pasted text that
-    // is not one is refused and the editor stays on it; the Description takes any text.
+    // A figure's cell takes a number only, as the number boxes do: a letter is dropped
+    // without a word and a key that would not keep its text a number is refused with one
+    // (on the grid or in the editor), a pasted text that is not one is refused and the
+    // editor stays on it; the Description takes any text.
     void figure_cells_take_numbers_only_data()
     {
         QTest::addColumn<int>("col");
@@ -317,12 +329,9 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QStringList>("while_typing");   // each refused key says why
         const QString only = "Only Numbers are Allowed in %1 Column";
-        QTest::newRow("rate: a letter inside") << int(c_rate) << "6x00" << "" << "600.00" << ""
-                                               << QStringList{only.arg("Rate")};
-        QTest::newRow("weight: letters") << int(c_weight) << "1o5.5kg" << "" << "15.5" << ""
-                                         << QStringList{only.arg("Weight"), only.arg("Weight"), only.arg("Weight")};
-        QTest::newRow("bags: a letter first") << int(c_bags) << "x12" << "" << "12" << ""
-                                              << QStringList{only.arg("Bags")};
+        QTest::newRow("rate: a letter inside") << int(c_rate) << "6x00" << "" << "600.00" << "" << QStringList();
+        QTest::newRow("weight: letters") << int(c_weight) << "1o5.5kg" << "" << "15.5" << "" << QStringList();
+        QTest::newRow("bags: a letter first") << int(c_bags) << "x12" << "" << "12" << "" << QStringList();
         QTest::newRow("wt/bag: a second point") << int(c_bodh) << "50.5.5" << "" << "50.55" << ""
                                                 << QStringList{only.arg("Wt/Bag")};
         QTest::newRow("rate: a pasted letter") << int(c_rate) << "12" << "x" << "12x"
@@ -354,6 +363,101 @@ private slots:
         QCOMPARE(gr->text_matrix(1, col), cell);
         QCOMPARE(shown_texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
         QCOMPARE(gr->editor_open(), !refusal.isEmpty());
+    }
+
+    // Keys typed at speed past a refused key: each figure is what was typed without it,
+    // Enter moves on as ever (Wt/Bag to Bags to Rate; Rate to the tax list on a local or
+    // cash sale, else to Description), the charge line and the insurance take numbers only,
+    // and the save stores the figures typed.
+    void typed_ahead_past_a_refused_key_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("typed");   // from line 1's Wt/Bag to the Rate's Enter
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QStringList>("refusals");
+        QTest::addColumn<bool>("tax_list");
+        QTest::newRow("H form: a letter in Wt/Bag") << 5 << "4a0\r12\r2000\r" << "2000.00" << QStringList() << false;
+        QTest::newRow("stock transfer: a letter in Wt/Bag") << 8 << "4a0\r12\r2000\r" << "2000.00" << QStringList() << false;
+        QTest::newRow("local sale: a letter in Rate") << 1 << "40\r12\r150a50\r" << "15050.00" << QStringList() << true;
+        QTest::newRow("cash sale: letters in Rate") << 7 << "40\r12\r2x0y00\r" << "2000.00" << QStringList() << true;
+        QTest::newRow("C form: a letter in Bags") << 2 << "40\r1b2\r2000\r" << "2000.00" << QStringList() << false;
+        QTest::newRow("local sale: a second point in Rate")
+            << 1 << "40\r12\r2000.5.0\r\r" << "2000.50" << QStringList{"Only Numbers are Allowed in Rate Column"} << true;
+    }
+    void typed_ahead_past_a_refused_key()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, rate);
+        QFETCH(QStringList, refusals);
+        QFETCH(bool, tax_list);
+        auto* f = open(kind);
+        const qint64 number = f->txt_inv_no->text().toLongLong();
+        type_head(f);
+        press(Qt::Key_Return);   // the first item
+        Grid* gr = f->MSFlexGrid1;
+        QCOMPARE(gr->col(), int(c_bodh));
+        ui::seam().reset();
+        type_at_speed(f, typed);
+        QCOMPARE(shown_texts(), refusals);
+        QCOMPARE(gr->text_matrix(1, c_bodh), QString("40"));
+        QCOMPARE(gr->text_matrix(1, c_bags), QString("12"));
+        QCOMPARE(gr->text_matrix(1, c_rate), rate);
+        QCOMPARE(focused() == f->lst_taxes, tax_list);
+        if (tax_list) press(Qt::Key_Return);   // the list's first rate
+        QCOMPARE(gr->col(), int(c_des));
+        f->txt_prt[1]->setText("Hamali Account");
+        f->lst_acnms[1]->hide();
+        for (auto [box, keys, figure] : {std::tuple{f->txt_amt_k[1], "12a0", "120"}, std::tuple{f->txt_ins, "15a", "15"}}) {
+            box->setFocus();
+            type_at_speed(f, keys);
+            QCOMPARE(box->text(), QString(figure));
+        }
+        save_with_lorry(f);
+        const auto line = c().first("SELECT bodh, no_of_bags, rate, ins_amt, amt2 FROM invoice_details_master "
+                                    "WHERE invoice_number = ? AND tp = ?", {number, kind});
+        QVERIFY(line);
+        QCOMPARE(line->dbl("bodh"), 40.0);
+        QCOMPARE(line->text("no_of_bags"), QString("12"));
+        QCOMPARE(line->money("rate"), rs(qPrintable(rate)));
+        QCOMPARE(line->money("ins_amt"), rs("15"));
+        QCOMPARE(line->money("amt2"), rs("120"));
+    }
+
+    // The cell editor closed over one column holds nothing for the next: a description
+    // typed before an amount's cell does not stop the save.
+    void a_closed_cell_editor_keeps_no_text()
+    {
+        auto* f = open(2);
+        type_head(f);
+        type_line(f, "50", "10", "2000", -1, "Bold");
+        Grid* gr = f->MSFlexGrid1;
+        gr->set_row(1);
+        gr->set_col(c_amount);
+        QVERIFY(!gr->editor_open());
+        QCOMPARE(f->Text1->text(), QString());
+        save_with_lorry(f);
+    }
+
+    // Alt+C in a line's cell is "&Clear All"; an Alt key that no shortcut takes (the
+    // window not in front) types nothing into the cell.
+    void alt_c_in_a_cell()
+    {
+        auto* f = open(5);
+        type_head(f);
+        press(Qt::Key_Return);
+        Grid* gr = f->MSFlexGrid1;
+        keys("4");
+        QVERIFY(gr->editor_open());
+        QApplication::setActiveWindow(nullptr);
+        QTest::keyClick(f->Text1, Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(f->Text1->text(), QString("4"));
+        QCOMPARE(gr->text_matrix(1, c_bodh), QString("4"));
+        QApplication::setActiveWindow(f);
+        press(Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(f->txt_party_nm->text(), QString());
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_party_nm));
+        QCOMPARE(gr->rows(), 1);
     }
 
     // ---- Keys and panels -------------------------------------------------------------------------------

@@ -462,6 +462,43 @@ private slots:
         QVERIFY(menu_shown);
     }
 
+    // The challan's figures are stored as numbers: keys typed at speed past a refused one
+    // leave each cell what was typed without it, Enter moves cell by cell as ever, and the
+    // print stores the figures.
+    void challan_cells_typed_ahead_data()
+    {
+        QTest::addColumn<QString>("typed");   // line 1 from Inv No to Value of Goods
+        QTest::addColumn<QStringList>("refusals");
+        QTest::newRow("letters") << "1x2\rChilli Bold\r1a0\r2.x5\r1a00\r" << QStringList();
+        QTest::newRow("a minus in the bags") << "12\rChilli Bold\r-10\r\r2.5\r100\r"
+                                             << QStringList{"Negative Values are not Allowed in No Of Bags Column"};
+    }
+    void challan_cells_typed_ahead()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, refusals);
+        auto* f = open<frm_dc>();
+        choose(f->txt_party_nm, f->lst_nms, "Ravi");
+        type_into(f->txt_date, "10062017");
+        press(Qt::Key_Return);
+        Grid* g = f->goods->MSFlexGrid1;
+        ui::seam().reset();
+        type_at_speed(f, typed);
+        QCOMPARE(shown_texts(), refusals);
+        QCOMPARE(g->row(), 2);
+        QCOMPARE(g->col(), int(challan::c_inv_no));
+        QCOMPARE(f->goods->txtb->text(), QString("10"));
+        f->txt_from->setText("Rerovo");
+        f->txt_to->setText("Hubli");
+        f->cmd_print->click();
+        const auto row = c().first("SELECT inv_no, bgs, qry, amt FROM dc_master WHERE dc_no = 1");
+        QVERIFY(row);
+        QCOMPARE(row->dbl("inv_no"), 12.0);
+        QCOMPARE(row->dbl("bgs"), 10.0);
+        QCOMPARE(row->dbl("qry"), 2.5);
+        QCOMPARE(row->money("amt"), Money(100));
+    }
+
     // "Genarate DC" and F5 open the challan and the debit note over the sale bill; closing
     // the challan returns to the bill, closing the note shows the main menu.
     void over_the_sale_bill()

@@ -1,7 +1,10 @@
 #pragma once
+#include "platform/forms/ui_seam.h"
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QWindow>
 #include <QtTest>
 
 // Keys as an operator types them into a form.
@@ -43,4 +46,28 @@ inline void type_on(QWidget* form, const QString& text)
 {
     for (QChar ch : text) QTest::keyClicks(focused_or(form), QString(ch));
     QApplication::processEvents();
+}
+
+// Keys typed at speed, ahead of the screen: every key of `keys` is queued at once for the
+// window of `form` and each reaches whatever has the focus when its turn comes, as the
+// operator's keys do. A message box shown meanwhile takes the keys still queued, as a real
+// one takes the keys typed while it is up. "\r" is Enter, "\x1b" Esc, "\t" Tab.
+inline void type_at_speed(QWidget* form, const QString& keys)
+{
+    QWindow* window = form->window()->windowHandle();
+    QVERIFY2(window, "the form must be shown");
+    for (const QChar ch : keys) {
+        int key = ch.toUpper().unicode();
+        QString text(ch);
+        if (ch == '\r') key = Qt::Key_Return;
+        else if (ch == '\x1b') key = Qt::Key_Escape;
+        else if (ch == '\t') key = Qt::Key_Tab;
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+    }
+    const bool was = ui::seam().messages_take_waiting_keys;
+    ui::seam().messages_take_waiting_keys = true;
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    ui::seam().messages_take_waiting_keys = was;
 }

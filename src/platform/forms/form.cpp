@@ -179,6 +179,7 @@ void Form::show_modal()
             form->modal_loop_ = nullptr;
         }
     } end{self};
+    const QPointer<QWidget> opener = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
     setWindowModality(Qt::ApplicationModal);
     show();
     bring_to_front(this);
@@ -198,6 +199,12 @@ void Form::show_modal()
     QObject::connect(this, &Form::unloaded, &loop, &QEventLoop::quit);
     QObject::connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     if (isVisible()) loop.exec();
+    if (self) modal_loop_ = nullptr;
+    // The window under it takes the keys again where they went before, unless a form
+    // shown meanwhile (one this form went on to) stands in front.
+    const Form* front = last_shown();
+    const bool went_on = front && front != self.data() && front->isVisible() && opener && front != opener->window();
+    if (opener && !went_on && (!self || !isVisible())) ui::give_focus_back(opener);
 }
 
 bool Form::unload()

@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -28,6 +30,27 @@ void use_test_seam()
 {
     seam().reset();
     seam().active = true;
+}
+
+namespace {
+void close_refusal_notice();
+}
+
+void Seam::reset()
+{
+    shown.clear();
+    answers.clear();
+    inputs.clear();
+    input_answers.clear();
+    file_answers.clear();
+    opened_files.clear();
+    desktop_open_fails = false;
+    on_modal = nullptr;
+    reports.clear();
+    on_preview = nullptr;
+    programs_ended = 0;
+    messages_take_waiting_keys = false;
+    close_refusal_notice();
 }
 
 namespace {
@@ -75,6 +98,171 @@ void end_program_now()
     QCoreApplication::exit(0);
 }
 
+// What takes the focus back when a window that takes it closes: the control that had it,
+// else the active window.
+QWidget* focus_before_a_window()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+}
+
+bool is_key_event(const QEvent* e)
+{
+    return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease || e->type() == QEvent::ShortcutOverride;
+}
+
+// Tests: the key presses waiting in the queue are delivered into a message box that is up,
+// which takes them as a real one takes the operator's keys: none reaches its control.
+void deliver_waiting_keys_to_message()
+{
+    struct Taker : QObject {
+        bool eventFilter(QObject*, QEvent* e) override { return is_key_event(e); }
+    } taker;
+    qApp->installEventFilter(&taker);
+    QCoreApplication::sendPostedEvents();
+    qApp->removeEventFilter(&taker);
+}
+
+struct BoxButton {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+
+// A message box's caption, text, icon and buttons as the flags ask; returns the buttons
+// with the answers they give.
+std::vector<BoxButton> dress_message_box(QMessageBox& box, const QString& text, int flags, const QString& caption)
+{
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (flags & 0x70) {
+    case vbCritical: box.setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box.setIcon(QMessageBox::Question); break;
+    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    std::vector<BoxButton> buttons;
+    switch (flags & 7) {
+    case vbOKCancel: buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
+    case vbAbortRetryIgnore: buttons = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}}; break;
+    case vbYesNoCancel: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}}; break;
+    case vbYesNo: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
+    case vbRetryCancel: buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
+    default: buttons = {{QMessageBox::Ok, vbOK}}; break;
+    }
+    QMessageBox::StandardButtons set;
+    for (const BoxButton& b : buttons) set |= b.button;
+    box.setStandardButtons(set);
+    const size_t def = size_t((flags & 0xF00) / 256);
+    box.setDefaultButton(buttons[def < buttons.size() ? def : 0].button);
+    // The title is not cut short: the box is at least as wide as its title with the
+    // window's own buttons beside it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QFontMetrics fm(box.font());
+        const int title_px = fm.horizontalAdvance(caption) * 5 / 4 + 8 * fm.averageCharWidth() + 96;
+        grid->addItem(new QSpacerItem(title_px, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+    return buttons;
+}
+
+// The refusal notice: one at a time, about one box. While it is up it watches every key:
+// Enter or Esc closes it and goes no further (its ShortcutOverride is taken too, so no
+// shortcut of the form acts on it); every other key goes where it would have gone.
+class RefusalNotice : public QObject {
+public:
+    static RefusalNotice& instance()
+    {
+        static QPointer<RefusalNotice> notice;
+        if (!notice) notice = new RefusalNotice(qApp);
+        return *notice;
+    }
+    bool shown() const { return shown_; }
+
+    void show(const QString& text, QWidget* box)
+    {
+        if (seam().active) {
+            seam().shown.push_back({text, vbOKOnly | vbInformation, QStringLiteral("Notice")});
+        } else if (program_ending()) {
+            return;
+        } else {
+            show_window(text, box);
+        }
+        box_ = box;
+        if (!shown_) {
+            shown_ = true;
+            focus_watch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+                if (now && box_ && now != box_ && !box_->isAncestorOf(now) && now->window() != window_) close();
+            });
+        }
+        // In front of every filter installed since, the forms' key previews among them.
+        qApp->removeEventFilter(this);
+        qApp->installEventFilter(this);
+    }
+
+    void close()
+    {
+        if (!shown_) return;
+        shown_ = false;
+        qApp->removeEventFilter(this);
+        disconnect(focus_watch_);
+        box_ = nullptr;
+        if (QMessageBox* w = window_) {
+            window_ = nullptr;
+            w->close();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool closing = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape;
+        if (!closing) return false;
+        if (e->type() == QEvent::ShortcutOverride) {
+            e->accept();   // no shortcut takes the key: the press comes here
+            return true;
+        }
+        close();
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+
+    void show_window(const QString& text, QWidget* box)
+    {
+        if (window_) {
+            window_->setText(text);
+            return;
+        }
+        QWidget* parent = box ? box->window() : QApplication::activeWindow();
+        auto* w = new QMessageBox(parent);
+        dress_message_box(*w, text, vbOKOnly | vbInformation, QStringLiteral("Notice"));
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setAttribute(Qt::WA_ShowWithoutActivating);
+        w->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        w->setWindowModality(Qt::NonModal);
+        w->setFocusPolicy(Qt::NoFocus);
+        for (QAbstractButton* b : w->buttons()) b->setFocusPolicy(Qt::NoFocus);
+        connect(w, &QDialog::finished, this, [this, w] {
+            if (window_ == w) close();
+        });
+        window_ = w;
+        w->show();
+    }
+
+    bool shown_ = false;
+    QPointer<QWidget> box_;
+    QPointer<QMessageBox> window_;
+    QMetaObject::Connection focus_watch_;
+};
+
+void close_refusal_notice()
+{
+    if (qApp) RefusalNotice::instance().close();
+}
+
 QString next_file_answer()
 {
     if (seam().file_answers.empty()) return QString();
@@ -89,48 +277,35 @@ int msg_box(const QString& text, int flags, const QString& title)
     const QString caption = title.isEmpty() ? app_title() : title;
     if (seam().active) {
         seam().shown.push_back({text, flags, caption});
+        if (seam().messages_take_waiting_keys) deliver_waiting_keys_to_message();
         if (seam().answers.empty()) return default_answer(flags);
         const int a = seam().answers.front();
         seam().answers.pop_front();
         return a;
     }
     if (program_ending()) return closing_answer(flags);
+    const QPointer<QWidget> had_focus = focus_before_a_window();
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(caption);
-    box.setText(text);
-    switch (flags & 0x70) {
-    case vbCritical: box.setIcon(QMessageBox::Critical); break;
-    case vbQuestion: box.setIcon(QMessageBox::Question); break;
-    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-    case vbInformation: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
-    }
-    struct B { QMessageBox::StandardButton b; int answer; };
-    std::vector<B> buttons;
-    switch (flags & 7) {
-    case vbOKCancel: buttons = {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}}; break;
-    case vbAbortRetryIgnore: buttons = {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}}; break;
-    case vbYesNoCancel: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}}; break;
-    case vbYesNo: buttons = {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}}; break;
-    case vbRetryCancel: buttons = {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}}; break;
-    default: buttons = {{QMessageBox::Ok, vbOK}}; break;
-    }
-    QMessageBox::StandardButtons set;
-    for (const B& b : buttons) set |= b.b;
-    box.setStandardButtons(set);
-    const size_t def = size_t((flags & 0xF00) / 256);
-    box.setDefaultButton(buttons[def < buttons.size() ? def : 0].b);
-    // The title is not cut short: the box is at least as wide as its title with the
-    // window's own buttons beside it.
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        const QFontMetrics fm(box.font());
-        const int title_px = fm.horizontalAdvance(caption) * 5 / 4 + 8 * fm.averageCharWidth() + 96;
-        grid->addItem(new QSpacerItem(title_px, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                      grid->columnCount());
-    }
+    const std::vector<BoxButton> buttons = dress_message_box(box, text, flags, caption);
     const auto clicked = QMessageBox::StandardButton(box.exec());
-    for (const B& b : buttons) if (b.b == clicked) return b.answer;
+    give_focus_back(had_focus);
+    for (const BoxButton& b : buttons) if (b.button == clicked) return b.answer;
     return closing_answer(flags);
+}
+
+void refusal_notice(const QString& text, QWidget* box) { RefusalNotice::instance().show(text, box); }
+
+bool refusal_notice_shown() { return qApp && RefusalNotice::instance().shown(); }
+
+void give_focus_back(QWidget* control)
+{
+    if (!control || !control->isVisible() || program_ending()) return;
+    QWidget* window = control->window();
+    if (window->focusWidget() != control && control != window) control->setFocus(Qt::OtherFocusReason);
+    if (QApplication::activeWindow() != window) {
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 QString input_box(const QString& prompt, const QString& title, const QString& default_text, int left_twips,
@@ -145,6 +320,7 @@ QString input_box(const QString& prompt, const QString& title, const QString& de
         return a;
     }
     if (program_ending()) return QString();
+    const QPointer<QWidget> had_focus = focus_before_a_window();
     QInputDialog box(QApplication::activeWindow());
     box.setWindowTitle(caption);
     box.setLabelText(prompt);
@@ -152,8 +328,9 @@ QString input_box(const QString& prompt, const QString& title, const QString& de
     box.setInputMode(QInputDialog::TextInput);
     if (secret) box.setTextEchoMode(QLineEdit::Password);
     if (left_twips >= 0 && top_twips >= 0) box.move(left_twips / 15, top_twips / 15);
-    if (box.exec() != QDialog::Accepted) return QString();
-    return box.textValue();
+    const bool accepted = box.exec() == QDialog::Accepted;
+    give_focus_back(had_focus);
+    return accepted ? box.textValue() : QString();
 }
 
 // The file choosers never open a file to learn its type or icon. The program folder
@@ -199,7 +376,10 @@ QString run_file_dialog(const QString& caption, const QString& dir, const QStrin
     dialog.setFileMode(mode);
     dialog.setAcceptMode(accept);
     if (mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    const QPointer<QWidget> had_focus = focus_before_a_window();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    give_focus_back(had_focus);
+    if (!accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().constFirst();
 }
 

@@ -66,8 +66,13 @@ struct Seam {
     // Called after a report has been written to its PDF.
     std::function<void(const QString& name, const QString& formula, const QString& pdf_path)> on_preview;
     int programs_ended = 0;              // end_program() calls; the forms stay for inspection
+    // Keys typed ahead: key presses still waiting in the event queue when a message box
+    // shows reach it, as the keys an operator types at speed while a real one is up reach
+    // it and never the form (a refusal notice takes none of them).
+    bool messages_take_waiting_keys = false;
 
-    void reset() { shown.clear(); answers.clear(); inputs.clear(); input_answers.clear(); file_answers.clear(); opened_files.clear(); desktop_open_fails = false; on_modal = nullptr; reports.clear(); on_preview = nullptr; programs_ended = 0; }
+    // Clears what was recorded and scripted; a refusal notice still up is closed.
+    void reset();
     const ShownMessage* last() const { return shown.empty() ? nullptr : &shown.back(); }
 };
 
@@ -75,8 +80,24 @@ Seam& seam();
 // Turns the test seam on (and clears it).
 void use_test_seam();
 
-// Shows a message box; returns vbOK, vbYes, vbNo, ...
+// Shows a message box; returns vbOK, vbYes, vbNo, ... Once it has closed, the control
+// that had the focus before it (or the window, when none had) has it again.
 int msg_box(const QString& text, int flags = vbOKOnly, const QString& title = QString());
+
+// The notice of a key a box refused ("Notice", information icon, OK), shown so that it
+// takes none of the keys typed after the refused one: it stands in front of the form
+// without the keyboard, the box keeps the focus and the keys go on into it. The next
+// Enter or Esc closes the notice and does nothing else, as it would on a message box; so
+// does the notice's OK button, and so does the focus going to a control outside `box`
+// (after which Enter and Esc act as ever). A refusal while a notice is up shows its text
+// in that notice. In tests the notice is recorded as a message box titled "Notice".
+void refusal_notice(const QString& text, QWidget* box);
+bool refusal_notice_shown();
+
+// Gives the focus back to a control after a window that took it (a message box, a modal
+// form, a print preview) has closed: its window comes in front and the control takes the
+// focus. A control gone or hidden meanwhile gets nothing.
+void give_focus_back(QWidget* control);
 
 // Asks for one line of text: the prompt, an OK and a Cancel button, the proposed text
 // selected. The box's top-left corner stands `left_twips`, `top_twips` from the screen's

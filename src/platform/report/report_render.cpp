@@ -9,6 +9,7 @@
 #include <QGraphicsView>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -247,6 +248,10 @@ void show_report(const Layout& layout, const QString& name, const QString& formu
         p.end();
     });
     QObject::connect(dlg, &QObject::destroyed, [printer]() {});
+    // Closed, it gives the keys back to the control the report was asked from.
+    QObject::connect(dlg, &QDialog::finished, [had_focus = QPointer<QWidget>(QApplication::focusWidget())]() {
+        ui::give_focus_back(had_focus);
+    });
     if (QToolBar* bar = dlg->findChild<QToolBar*>()) {
         QAction* pdf = bar->addAction("Export to PDF");
         QObject::connect(pdf, &QAction::triggered, dlg, [shared]() { export_pdf(*shared); });
@@ -277,12 +282,12 @@ void show_report(const Layout& layout, const QString& name, const QString& formu
     };
     zoom();
     QTimer::singleShot(0, dlg, zoom);
-    // Standing on its own, it comes in front of the window the closing form gave way to.
-    if (!owner)
-        QTimer::singleShot(0, dlg, [dlg]() {
-            dlg->raise();
-            dlg->activateWindow();
-        });
+    // It comes in front with the keys, also when it stands on its own over the window a
+    // closing form gave way to: Esc closes the preview alone, never the form under it.
+    QTimer::singleShot(0, dlg, [dlg]() {
+        dlg->raise();
+        dlg->activateWindow();
+    });
 }
 
 }

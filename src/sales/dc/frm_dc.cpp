@@ -62,7 +62,7 @@ void frm_dc::build()
     lst_nms = dc_list(this, "lst_nms");
     txt_date = dc_box(this, "txt_date");
     make_masked_date_box(txt_date);
-    goods = new ChallanGrid(this, DistinctSource::dc_description);
+    goods = new ChallanGrid(this, DistinctSource::dc_description, true);
     txt_l_no = dc_box(this, "txt_l_no");
     txt_own = dc_box(this, "txt_own");
     lst_own = dc_list(this, "lst_own");

@@ -57,7 +57,7 @@ void frm_debit_note::build()
     lst_nms = new QListWidget(this);
     lst_nms->setObjectName("lst_nms");
     lst_nms->hide();
-    goods = new ChallanGrid(this, DistinctSource::dn_cn_description);
+    goods = new ChallanGrid(this, DistinctSource::dn_cn_description, false);
     lbl_expenses = new QLabel(" Expences                               Particulars", this);
     lbl_expenses->setObjectName("lbl_expenses");
     const char* prt_names[vdn::kExpenses] = {"txt_prt_1", "txt_prt2", "txt_prt_3", "txt_prt4"};

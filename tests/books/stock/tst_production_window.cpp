@@ -6,6 +6,7 @@
 #include "support/fixture.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
+#include "support/typing.h"
 #include <QApplication>
 #include <QFrame>
 #include <QLineEdit>
@@ -107,6 +108,34 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM prcs_master"), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM cash_book"), 4);
         QCOMPARE(main_db().first("SELECT amt FROM prcs_master")->money("amt"), rs("6000"));
+    }
+
+    // The sent weight typed at speed past a refused key: the weight is what was typed
+    // without it, Enter goes on to the value, and the save stores it.
+    void weight_typed_ahead_data()
+    {
+        QTest::addColumn<QString>("typed");   // the weight, its Enter, the value
+        QTest::addColumn<QStringList>("refusals");
+        QTest::newRow("a letter") << "12a50\r6000" << QStringList();
+        QTest::newRow("a minus") << "-1250\r\r6000" << QStringList{"Negative Values are not Allowed in Sent Weight Column"};
+    }
+    void weight_typed_ahead()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, refusals);
+        auto* f = open();
+        fill(f, "Dry Chillies", "Chillies Powder");
+        f->txt_weight->clear();
+        f->txt_value->clear();
+        f->txt_weight->setFocus();
+        type_at_speed(f, typed);
+        QCOMPARE(shown_texts(), refusals);
+        QCOMPARE(f->txt_weight->text(), QString("1250"));
+        QCOMPARE(f->txt_value->text(), QString("6000"));
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(main_db().first("SELECT qty_sent FROM prcs_master")->dbl("qty_sent"), 1250.0);
     }
 
     // Down moves into the item list and the list asks nothing of the half-typed name, even

@@ -13,6 +13,7 @@
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
+#include "support/typing.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -345,6 +346,53 @@ private slots:
         QCOMPARE(count("hd_id = ? AND credit = ? AND v_bl_no IS NULL", {suresh, rs("50")}), 1);
         QCOMPARE(f->txt_date->text(), QString("12-06-2017"));
         QCOMPARE(f->txt_balance->text(), QString("300.00"));  // the bill 400 + 250 - 400 + 50
+    }
+
+    // A cash entry's amount typed at speed past a refused key: the amount is what was typed
+    // without it, Enter goes on to the particulars and the line saved holds it.
+    void cash_amount_typed_ahead_data()
+    {
+        QTest::addColumn<QString>("typed");   // the amount, its Enter, the particulars and theirs
+        QTest::addColumn<QStringList>("refusals");
+        QTest::newRow("a letter") << "2a50\rreceived\r" << QStringList();
+        QTest::newRow("a minus") << "-250\r\rreceived\r" << QStringList{"Negative Values are not Allowed in Amount Column"};
+    }
+    void cash_amount_typed_ahead()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, refusals);
+        auto* f = open<frm_cash_entries>();
+        f->txt_date->setText("12-06-2017");
+        f->txt_date->setFocus();
+        enter();
+        enter();
+        enter();
+        choose(f->cmb_cr, "Rames");
+        QCOMPARE(focused(), f->Text2);
+        ui::seam().shown.clear();
+        type_at_speed(f, typed);
+        QCOMPARE(shown_texts(), refusals);
+        QCOMPARE(focused(), f->List1);
+        f->cmd_save->click();
+        QCOMPARE(count("hd_id = ? AND credit = ?", {ramesh, rs("250")}), 1);
+    }
+
+    // The single cheque's amount and number typed at speed past a refused letter: each is
+    // what was typed without it, and Enter in the number saves the cheque.
+    void single_cheque_typed_ahead()
+    {
+        auto* f = open<frm_issue_single_cheque>();
+        f->txt_nm->setCurrentIndex(0);
+        f->Combo1->setCurrentText("Rent");
+        f->txt_paid_dt->setText("10-06-2017");
+        f->Text2->setFocus();
+        type_at_speed(f, "1a00");
+        QCOMPARE(f->Text2->text(), QString("100"));
+        f->Text1->setFocus();
+        type_at_speed(f, "9x1\r");
+        QCOMPARE(shown_texts(), QStringList{"Details Saved Successfully"});
+        QCOMPARE(count("chno = '91'"), 2);
+        QCOMPARE(count("chno = '91' AND credit = ?", {rs("100")}), 1);
     }
 
     void cheques_for_a_bill_data()

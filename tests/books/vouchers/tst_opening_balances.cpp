@@ -7,6 +7,7 @@
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
+#include "support/typing.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,6 +79,28 @@ private slots:
     }
     void cleanup() { forms::unload_all(); }
 
+    // The amount typed at speed past a refused letter: the balance saved by its Enter is
+    // what was typed without it.
+    void amount_typed_ahead_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("a letter inside") << "1x0000\r" << "10000";
+        QTest::newRow("a letter last") << "2000s\r" << "2000";
+    }
+    void amount_typed_ahead()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        auto* f = open<frm_opening_balance>();
+        pick(f, "Ramesh", 1);
+        QCOMPARE(focused(), f->Text1);
+        f->List1->setCurrentRow(1);
+        type_at_speed(f, typed);
+        QCOMPARE(shown_messages(), QStringList{"Success: Details Saved Successfully"});
+        QCOMPARE(count("hd_id = ? AND debit = ?", {hubli, rs(qPrintable(saved))}), 1);
+    }
+
     void balances_are_entered_and_replaced()
     {
         seed::credit(QDate(2017, 3, 31), hubli, rs("1200.5"), 10);
@@ -93,10 +116,12 @@ private slots:
         QTest::keyClicks(f->Text1, "5000-x");
         QCOMPARE(f->Text1->text(), QString("5000"));
         f->List1->setCurrentRow(1);
+        // The minus after the figure was refused with a word, the letter dropped without
+        // one; the first Enter closes the notice, the second saves.
         QTest::keyClick(f->Text1, Qt::Key_Return);
-        // The minus after the figure and the letter were refused with a word each.
+        QCOMPARE(count("hd_id = ?", {hubli}), 1);
+        QTest::keyClick(f->Text1, Qt::Key_Return);
         QCOMPARE(shown_messages(), (QStringList{"Notice: Only Numbers are Allowed in Amount Column",
-                                                "Notice: Only Numbers are Allowed in Amount Column",
                                                 "Success: Details Saved Successfully"}));
         const auto row = c().first("SELECT * FROM cash_book WHERE hd_id = ?", {hubli});
         QCOMPARE(count("hd_id = ?", {hubli}), 1);

@@ -253,6 +253,40 @@ private slots:
         QCOMPARE(f->msgflx_list->text_matrix(1, 1), QString("Somu"));
     }
 
+    // An expense amount typed at speed past a refused key: the amount is what was typed
+    // without it, Enter moves on, the bill is totalled with it and the save stores it.
+    void expense_typed_ahead_past_a_refused_key_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QStringList>("refusals");
+        QTest::newRow("letters") << "1a0b0\r" << "100" << QStringList();
+        QTest::newRow("a second point") << "10.0.5\r\r" << "10.05" << QStringList{"Only Numbers are Allowed in Other Expences Column"};
+    }
+    void expense_typed_ahead_past_a_refused_key()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, amount);
+        QFETCH(QStringList, refusals);
+        frm_lot_details* f = open();
+        enter_day(f);
+        open_row(f, 1);
+        seed::account("Unloading", 3, 24);
+        choose_from_list(f->txt_prt1, f->lst_acnms, "Unl");
+        f->txt_amt1->setFocus();
+        ui::seam().shown.clear();
+        type_at_speed(f, typed);
+        QCOMPARE(shown_texts(), refusals);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_prt2));
+        QCOMPARE(f->txt_amt1->text(), QString(amount + (amount.contains('.') ? "" : ".00")));
+        QCOMPARE(f->txt_tds->text(), QString(amount + (amount.contains('.') ? "" : ".00")));
+        QCOMPARE(f->txtsecondgrand->text(), QString(amount == "100" ? "31355.00" : "31265.00"));
+        f->txt_agnts_bill_number->setFocus();
+        QTest::keyClicks(f->txt_agnts_bill_number, "57");
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QCOMPARE(count("daily_entry_master", "amt1 = ? AND purchase_bill_number = 1", {Money::from_text(amount)}), 2);
+    }
+
     // After a save the agent's next bill of the day is offered and loaded at once.
     void moves_on_to_the_agents_next_bill()
     {

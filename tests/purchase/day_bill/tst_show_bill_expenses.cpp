@@ -12,6 +12,7 @@
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
+#include "support/typing.h"
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -233,6 +234,32 @@ private slots:
         QTest::keyClick(f->txt_rndf, Qt::Key_Return);
         QCOMPARE(f->txt_grand->text(), QString("10730.00"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_bill_no));
+    }
+
+    // An expense amount typed at speed past a refused key: the amount is what was typed
+    // without it, the grand total follows it and Enter goes on to the next line's name.
+    void amount_typed_ahead_past_a_refused_key_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("grand");
+        QTest::addColumn<QStringList>("refusals");
+        QTest::newRow("a letter") << "1a00\r" << "10811.00" << QStringList();
+        QTest::newRow("a minus inside") << "10-0\r\r" << "10811.00" << QStringList{"Only Numbers are Allowed in Other Expences Column"};
+    }
+    void amount_typed_ahead_past_a_refused_key()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, grand);
+        QFETCH(QStringList, refusals);
+        frm_show_bill* f = open();
+        QCOMPARE(f->txt_grand->text(), QString("10711.00"));
+        f->txt_amt1->setFocus();
+        ui::seam().shown.clear();
+        type_at_speed(f, typed);
+        QCOMPARE(shown_texts(), refusals);
+        QCOMPARE(f->txt_amt1->text(), QString("100.00"));
+        QCOMPARE(f->txt_grand->text(), grand);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_prt2));
     }
 
     // On a GST day the bill's total carries the two rounded tax halves; an expense line

@@ -16,6 +16,7 @@
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
+#include "support/typing.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -528,6 +529,38 @@ private slots:
         enter();
         QCOMPARE(dialogs, 1);
         QCOMPARE(f->msgflx_lots->rows(), 3);
+    }
+
+    // The weighman charge typed at speed past a refused key: the box keeps what was typed
+    // without it and its Enter saves it (after a refused point the first Enter closes the
+    // notice).
+    void bill_expense_typed_ahead_past_a_refused_key_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("refusals");
+        QTest::newRow("a letter") << "1.2x5\r" << QStringList();
+        QTest::newRow("a second point") << "1.2.5\r\r" << QStringList{"Only Numbers are Allowed in Weighman Charge Column"};
+    }
+    void bill_expense_typed_ahead_past_a_refused_key()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, refusals);
+        const qint64 outsider = seed::account("Raju Agencies", 1, 22, "Ranebennur");
+        seed::lot(outsider, QDate(2018, 1, 15), item, 3, Money(100), 1);
+        QStringList shown;
+        ui::seam().on_modal = [&](Form* m) {
+            auto* d = dynamic_cast<frm_apply_expenses*>(m);
+            if (!d) return;
+            d->txtw->setFocus();
+            ui::seam().shown.clear();
+            type_at_speed(d, typed);   // the last Enter saves and closes the dialog
+            shown = shown_texts();
+        };
+        open_for("Raju");
+        ui::seam().on_modal = nullptr;
+        QCOMPARE(shown, refusals + QStringList{"Details Saved Successfully"});
+        QCOMPARE(c().first("SELECT wtf_rate FROM head_master WHERE hd_id = ?", {outsider})->money("wtf_rate"),
+                 Money::from_text("1.25"));
     }
 
     // The dialog saved at once as it opens keeps packing 0, commission 2, hamali 0,

@@ -58,6 +58,18 @@ class TstPadatalBoxes : public QObject {
         QCOMPARE(f->MSFlexGrid1->rows(), 2);
     }
 
+    // One line of 3,800 bags, 18,500 kg at `rate`, and a refill group of 3,710 bags waiting
+    // for its kilograms a bag.
+    padatal_sheet_form* refilled_sheet(bool by_lot, const QString& rate)
+    {
+        padatal_sheet_form* f = open(by_lot);
+        one_line(f, 3800, 18500, qPrintable(rate));
+        f->Check3->click();
+        [&] { QVERIFY(f->Frame4->isVisible()); }();
+        type_enter(f->txt_rf_bags, "3710");
+        return f;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -93,11 +105,7 @@ private slots:
         QFETCH(bool, by_lot);
         QFETCH(QString, rate);
         QFETCH(QString, grand_total);
-        padatal_sheet_form* f = open(by_lot);
-        one_line(f, 3800, 18500, qPrintable(rate));
-        f->Check3->click();
-        QVERIFY(f->Frame4->isVisible());
-        type_enter(f->txt_rf_bags, "3710");
+        padatal_sheet_form* f = refilled_sheet(by_lot, rate);
         ui::seam().shown.clear();
         type_into(f->txt_rfkg, "4.841");
         QCOMPARE(f->txt_rfkg->text(), QString("4.841"));
@@ -109,6 +117,42 @@ private slots:
         QCOMPARE(f->txt_grnd->text(), grand_total);
         QCOMPARE(f->txt_pdtl_rt->text(), QString("16765.00"));
         QCOMPARE(f->txt_shrtg->text(), QString("2.9"));
+    }
+
+    // Kilograms a bag typed at speed past a refused key: the figure is what was typed
+    // without it and Enter takes it into the refill group, worked out as typed.
+    void refill_kilograms_typed_ahead_data()
+    {
+        QTest::addColumn<bool>("by_lot");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("grand_total");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("refusals");
+        const QStringList fourth{"Only 3 Decimal Places are Allowed in Weight Column"};
+        for (bool by_lot : {true, false}) {
+            const char* rate = by_lot ? "14192.00" : "14190.00";
+            const char* grand = by_lot ? "3011027.82" : "3011099.83";
+            const char* sheet = by_lot ? "by lot: " : "manual: ";
+            QTest::addRow("%sa letter", sheet) << by_lot << rate << grand << "4.8x41\r" << QStringList();
+            QTest::addRow("%sa fourth decimal", sheet) << by_lot << rate << grand << "4.8415\r\r" << fourth;
+        }
+    }
+    void refill_kilograms_typed_ahead()
+    {
+        QFETCH(bool, by_lot);
+        QFETCH(QString, rate);
+        QFETCH(QString, grand_total);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, refusals);
+        padatal_sheet_form* f = refilled_sheet(by_lot, rate);
+        f->txt_rfkg->setFocus();
+        ui::seam().shown.clear();
+        type_at_speed(f, typed);
+        QCOMPARE(shown_texts(), refusals);
+        QCOMPARE(f->MSFlexGrid2->text_matrix(1, 2), QString("4.841"));
+        QCOMPARE(f->MSFlexGrid2->text_matrix(1, 3), QString("17960.11"));
+        QCOMPARE(f->txt_grnd->text(), grand_total);
+        QCOMPARE(f->txt_pdtl_rt->text(), QString("16765.00"));
     }
 
     // "-13.22" in an extra expense line lowers the expense total by 13.22 on either sheet,

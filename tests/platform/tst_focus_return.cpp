@@ -1,0 +1,105 @@
+#include "platform/forms/form.h"
+#include "platform/forms/ui_seam.h"
+#include "platform/report/report_render.h"
+#include <QtTest>
+#include <QtWidgets>
+
+namespace {
+class BoxesForm : public Form {
+public:
+    QLineEdit* txt_first = new QLineEdit(this);
+    QLineEdit* txt_second = new QLineEdit(this);
+    BoxesForm()
+    {
+        auto* lay = new QVBoxLayout(this);
+        lay->addWidget(txt_first);
+        lay->addWidget(txt_second);
+    }
+};
+class ModalForm : public Form {
+public:
+    ModalForm() { new QLineEdit(this); }
+};
+}
+
+// A window that takes the keyboard (a message box, an input box, a modal form, a print
+// preview) gives it back when it closes: the form it was opened from is the active window
+// again, with the focus in the box that had it, whichever window the desktop put in front
+// meanwhile.
+class TstFocusReturn : public QObject {
+    Q_OBJECT
+    BoxesForm* f = nullptr;
+    QWidget* other = nullptr;
+
+    // What the desktop does when the window closes: another window takes the front.
+    void close_with_another_in_front(QWidget* window)
+    {
+        QApplication::setActiveWindow(other);
+        if (auto* form = qobject_cast<Form*>(window)) form->unload();
+        else if (auto* d = qobject_cast<QDialog*>(window)) d->done(0);
+    }
+    static QWidget* window_over(QWidget* form)
+    {
+        if (QWidget* m = QApplication::activeModalWidget()) return m;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && qobject_cast<QDialog*>(w) && w->parentWidget() == form) return w;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ui::seam().reset();
+        ui::seam().active = false;
+        other = new QWidget;
+        other->show();
+        f = new BoxesForm;
+        f->show_modeless();
+    }
+    void cleanupTestCase()
+    {
+        delete f;
+        delete other;
+        ui::use_test_seam();
+    }
+
+    void the_keys_go_back_where_they_went_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("message box") << "message box";
+        QTest::newRow("input box") << "input box";
+        QTest::newRow("modal form") << "modal form";
+        QTest::newRow("print preview") << "print preview";
+    }
+    void the_keys_go_back_where_they_went()
+    {
+        QFETCH(QString, window);
+        QApplication::setActiveWindow(f);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->txt_second->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_second));
+        bool closed = false;
+        const auto close_it = [this, &closed] {
+            if (QWidget* shown = window_over(f)) {
+                close_with_another_in_front(shown);
+                closed = true;
+            }
+        };
+        if (window == "print preview") {
+            report::show_report(report::Layout(), "focus", QString());
+            QTRY_VERIFY(window_over(f));
+            close_it();
+        } else {
+            QTimer::singleShot(0, this, close_it);
+            if (window == "message box") ui::msg_box("Enter Valid Date", ui::vbOKOnly, "Notice");
+            else if (window == "input box") ui::input_box("Lot No");
+            else (new ModalForm)->show_modal();
+        }
+        QVERIFY(closed);
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(f));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_second));
+    }
+};
+
+QTEST_MAIN(TstFocusReturn)
+#include "tst_focus_return.moc"
