@@ -208,7 +208,7 @@ void vat_bill_template::recall(bool by_enter)
         if (!txt_lr_no->text().isEmpty()) txt_lr_no->setFocus();
     } catch (const std::exception& e) {
         filling_ = false;
-        ui::msg_box(vat_error_text(e), ui::vbInformation, "Sorry");
+        if (!show_if_database_failure(e)) ui::msg_box(vat_error_text(e), ui::vbInformation, "Sorry");
     }
 }
 
@@ -257,7 +257,7 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
         return SaveOutcome::refused;
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        ui::msg_box(vat_error_text(e), ui::vbOKOnly);
+        if (!show_if_database_failure(e)) ui::msg_box(vat_error_text(e), ui::vbOKOnly);
         return SaveOutcome::failed;
     }
     // The stored bill is now the screen's: saving it again replaces it.
