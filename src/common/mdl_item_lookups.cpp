@@ -2,6 +2,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
+#include "common/mdl_messages.h"
 #include "common/mdl_style.h"
 #include "platform/forms/ui_seam.h"
 #include <QComboBox>
@@ -19,10 +20,11 @@ QStringList item_names(const QString& sql, const db::Params& params = {})
 
 // The few fillers that report their own errors do it in a plain box, as the forms
 // that call them expect no error from them. The database layer keeps no error
-// numbers or line numbers, so both read 0.
+// numbers or line numbers, so both read 0. A failure of the database itself is the
+// "Error" box, as every such failure is.
 void show_trapped_error(const db::Error& e)
 {
-    ui::msg_box("Error 0 (" + e.text() + ") at line 0", ui::vbOKOnly);
+    if (!show_if_database_failure(e)) ui::msg_box("Error 0 (" + e.text() + ") at line 0", ui::vbOKOnly);
 }
 
 // A null where the caller needs a value is an error of the caller's data, as it

@@ -5,6 +5,7 @@
 #include "platform/db.h"
 #include "platform/forms/guard.h"
 #include "platform/forms/ui_seam.h"
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -62,6 +63,14 @@ void show_error(const QString& text) { ui::msg_box(text, ui::vbOKOnly | ui::vbCr
 
 void show_error(const db::Error& e) { show_error(e.text()); }
 
+bool show_if_database_failure(const std::exception& e)
+{
+    const auto* de = dynamic_cast<const db::Error*>(&e);
+    if (!de || de->cause() == db::Error::Cause::Refused) return false;
+    show_error(*de);
+    return true;
+}
+
 QString message_list(const QStringList& items, int shown)
 {
     QString text = items.mid(0, shown).join('\n');
@@ -80,4 +89,11 @@ bool report_errors(const std::function<void()>& step)
             throw forms::AlreadyTold{};
         }
     });
+}
+
+bool filter_reporting_errors(QEvent* e, const std::function<bool()>& filter)
+{
+    bool consumed = false;
+    if (report_errors([&] { consumed = filter(); })) return consumed;
+    return e->type() == QEvent::KeyPress;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 
 // The three standard "Success" boxes that report a save.
@@ -20,10 +21,16 @@ QString msg_invalid_date();     // invalid_date_text
 // "Error". Database failures show the driver's text.
 void show_error(const QString& text);
 
+class QEvent;
 class QLabel;
 class QWidget;
 namespace db { class Error; }
 void show_error(const db::Error& e);
+// For a form that tells the errors it catches in a box of its own: a failure of the
+// database itself (the connection lost, no answer, a full disk, ...) is told in the
+// "Error" box as every failure is, and true is returned; a refusal (a check of the layer
+// or of a form) or any other error is left to the form's own box (false).
+bool show_if_database_failure(const std::exception& e);
 
 // The message line of frm_msgbox and frm_yes_no: centred, wrapped, dark red Arial of
 // `point_size` on white.
@@ -44,3 +51,6 @@ QString message_list(const QStringList& items, int shown = 20);
 // (bill::Refusal) with its own text, title and icon, and false is returned; what the step
 // did before the failure stays done.
 bool report_errors(const std::function<void()>& step);
+// An event filter's handling run as a step: a failure is shown so, and the key press it
+// failed on goes no further (true); any other event goes on to its control.
+bool filter_reporting_errors(QEvent* e, const std::function<bool()>& filter);

@@ -7,6 +7,7 @@
 #include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
 #include "common/mdl_grid.h"
+#include "common/mdl_messages.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_send_keys.h"
 #include "common/mdl_style.h"
@@ -498,7 +499,8 @@ bool gst_bill_template::load_screen()
     } catch (const std::exception& e) {
         filling_ = false;
         const auto* de = dynamic_cast<const db::Error*>(&e);
-        ui::msg_box(de ? de->text() : QString::fromStdString(e.what()), ui::vbOKOnly);
+        if (!show_if_database_failure(e))
+            ui::msg_box(de ? de->text() : QString::fromStdString(e.what()), ui::vbOKOnly);
         return false;
     }
     return true;

@@ -35,6 +35,13 @@ QString error_text(const std::exception& e)
     if (const auto* de = dynamic_cast<const db::Error*>(&e)) return de->text();
     return QString::fromStdString(e.what());
 }
+
+// An error the screen tells in its plain box; a failure of the database itself is the
+// "Error" box.
+void tell_error(const std::exception& e)
+{
+    if (!show_if_database_failure(e)) tell_error(e);
+}
 }
 
 bool gst_bill_template::ask(const QString& text, int flags, const QString& title)
@@ -144,7 +151,7 @@ void gst_bill_template::Sae_profarma()
         show_refusal(r);
         return;
     } catch (const std::exception& e) {
-        ui::msg_box(error_text(e), ui::vbOKOnly);
+        tell_error(e);
         return;
     }
     txt_inv_no->setText(QString::number(res.number));
@@ -160,7 +167,7 @@ void gst_bill_template::Sae_profarma()
                 grid_table_ = doc().table;
             }
         } catch (const std::exception& e) {
-            ui::msg_box(error_text(e), ui::vbOKOnly);
+            tell_error(e);
         }
     }
     if (doc().debit_note) {
@@ -228,7 +235,7 @@ void gst_bill_template::cmd_cancel_Click()
         show_refusal(r);
         return;
     } catch (const std::exception& e) {
-        ui::msg_box(error_text(e), ui::vbOKOnly);
+        tell_error(e);
         return;
     }
     if (!proforma_mode_) ui::msg_box(" Bill Deleted", ui::vbInformation, "Success");
@@ -295,7 +302,7 @@ void gst_bill_template::propose_new_number()
     try {
         proposed_number_ = next_free_number(main_db(), Context::current(), doc());
     } catch (const std::exception& e) {
-        ui::msg_box(error_text(e), ui::vbOKOnly);
+        tell_error(e);
         return;
     }
     owned_number_ = 0;
@@ -322,7 +329,7 @@ void gst_bill_template::book_cash_receipt()
     } catch (const Refusal& r) {
         show_refusal(r);
     } catch (const std::exception& e) {
-        ui::msg_box(error_text(e), ui::vbOKOnly);
+        tell_error(e);
     }
 }
 
@@ -351,7 +358,7 @@ void gst_bill_template::show_delivery_panel()
             for (int i = 0; i < int(rows.size()); ++i)
                 for (int k = 0; k < 4; ++k) MSFlexGrid2->set_text_matrix(i + 1, k, rows[size_t(i)][size_t(k)]);
         } catch (const std::exception& e) {
-            ui::msg_box(error_text(e), ui::vbOKOnly);
+            tell_error(e);
             return;
         }
     }
@@ -383,7 +390,7 @@ void gst_bill_template::show_net_rate_panel()
                 tax = t.sgst_rate.value_or(Money()) + t.cgst_rate.value_or(Money()) + t.igst_rate.value_or(Money());
             }
         } catch (const std::exception& e) {
-            ui::msg_box(error_text(e), ui::vbOKOnly);
+            tell_error(e);
         }
     }
     txt_vat11->setText(plain_number_text(tax));

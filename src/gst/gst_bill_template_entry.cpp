@@ -8,6 +8,7 @@
 #include "common/mdl_field_checks.h"
 #include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
+#include "common/mdl_messages.h"
 #include "common/mdl_send_keys.h"
 #include "common/mdl_style.h"
 #include "common/mdl_type_ahead.h"
@@ -38,8 +39,12 @@ QString db_text(const std::exception& e)
     return QString::fromStdString(e.what());
 }
 
-// A run-time failure of a handler: its description, OK, no icon, the program's title.
-void report_failure(const std::exception& e) { ui::msg_box(db_text(e), ui::vbOKOnly); }
+// A run-time failure of a handler: its description, OK, no icon, the program's title; a
+// failure of the database itself is the "Error" box.
+void report_failure(const std::exception& e)
+{
+    if (!show_if_database_failure(e)) ui::msg_box(db_text(e), ui::vbOKOnly);
+}
 
 // Distinct transporters or lorry numbers the family's bills carry, beginning with the text.
 QStringList lorry_values(const gst_bill::Family& fam, const QString& column, const QString& prefix)

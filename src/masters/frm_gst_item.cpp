@@ -8,6 +8,7 @@
 #include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
 #include "common/mdl_grid.h"
+#include "common/mdl_messages.h"
 #include "common/mdl_next_numbers.h"
 #include "common/mdl_particulars.h"
 #include "common/mdl_send_keys.h"
@@ -352,7 +353,7 @@ void frm_gst_item::cmd_save_Click()
             return;
         }
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbOKOnly);
+        if (!show_if_database_failure(e)) ui::msg_box(e.text(), ui::vbOKOnly);
         return;
     }
     ui::msg_box("Item Created Successfully", ui::vbInformation, "Success");
@@ -376,7 +377,7 @@ void frm_gst_item::save_titles()
             return;
         }
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbOKOnly);
+        if (!show_if_database_failure(e)) ui::msg_box(e.text(), ui::vbOKOnly);
         return;
     }
     ui::msg_box("Item Detailsd Updated Successfully", ui::vbInformation, "Success");
@@ -395,7 +396,7 @@ void frm_gst_item::cmd_delete_Click()
     try {
         result = delete_item(id, &usage);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbOKOnly);
+        if (!show_if_database_failure(e)) ui::msg_box(e.text(), ui::vbOKOnly);
         return;
     }
     switch (result) {

@@ -2,6 +2,7 @@
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_messages.h"
 #include "common/mdl_groups.h"
 #include "common/mdl_item_lookups.h"
 #include "masters/mdl_items.h"
@@ -327,7 +328,7 @@ bool load_gadag_rates(const QDate& date)
         apply_town_row(*row);
         return true;
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbOKOnly);
+        if (!show_if_database_failure(e)) ui::msg_box(e.text(), ui::vbOKOnly);
         return false;
     }
 }

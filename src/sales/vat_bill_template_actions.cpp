@@ -210,7 +210,7 @@ void vat_bill_template::recall(bool by_enter)
         if (!txt_lr_no->text().isEmpty()) txt_lr_no->setFocus();
     } catch (const std::exception& e) {
         filling_ = false;
-        ui::msg_box(vat_error_text(e), ui::vbInformation, "Sorry");
+        if (!show_if_database_failure(e)) ui::msg_box(vat_error_text(e), ui::vbInformation, "Sorry");
     }
 }
 

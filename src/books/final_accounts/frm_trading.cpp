@@ -320,7 +320,7 @@ void frm_trading::compute_statement()
         fill_item_list(cmb_item);
         statement_ = trading::trading_statement(from, to);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbOKOnly);
+        if (!show_if_database_failure(e)) ui::msg_box(e.text(), ui::vbOKOnly);
         return;
     }
     paint();

@@ -116,7 +116,7 @@ void frm_declare_shortage::cmd_save_Click()
         }
         save_shortage_percent(main_db(), g().current_fid, item, day, read_leading_number(txt_per->text()).to_double());
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Sorry");
+        if (!show_if_database_failure(e)) ui::msg_box(e.text(), ui::vbCritical, "Sorry");
         return;
     }
     show_saved_message();

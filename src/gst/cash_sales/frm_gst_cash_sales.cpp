@@ -4,6 +4,7 @@
 #include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
 #include "common/mdl_grid.h"
+#include "common/mdl_messages.h"
 #include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_style.h"
@@ -224,7 +225,7 @@ qint64 frm_gst_cash_sales::write_pending_line(const Line& l)
     try {
         txt_hd_id->setText(QString::number(cash_sales_account(main_db(), Context::current())));
     } catch (const std::exception& e) {
-        ui::msg_box(cash_error_text(e), ui::vbOKOnly);
+        if (!show_if_database_failure(e)) ui::msg_box(cash_error_text(e), ui::vbOKOnly);
         return 0;
     }
     return gst_bill_template::write_pending_line(line);
@@ -311,7 +312,7 @@ void frm_gst_cash_sales::item_code_enter()
     try {
         it = item_by_code(main_db(), txt_sno->text());
     } catch (const std::exception& e) {
-        ui::msg_box(cash_error_text(e), ui::vbOKOnly);
+        if (!show_if_database_failure(e)) ui::msg_box(cash_error_text(e), ui::vbOKOnly);
         return;
     }
     if (!it) return;
@@ -354,7 +355,7 @@ void frm_gst_cash_sales::lbillist_Click()
     try {
         bills = day_bills(main_db(), Context::current(), family(), date_in_box());
     } catch (const std::exception& e) {
-        ui::msg_box(cash_error_text(e), ui::vbOKOnly);
+        if (!show_if_database_failure(e)) ui::msg_box(cash_error_text(e), ui::vbOKOnly);
         return;
     }
     if (bills.empty()) {

@@ -1,6 +1,7 @@
 #include "gst/debit_note/frm_gst_debit_note.h"
 #include "platform/forms/guard.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_messages.h"
 #include "platform/forms/ui_seam.h"
 #include <QEvent>
 #include <QFocusEvent>
@@ -74,7 +75,8 @@ bool frm_gst_debit_note::eway_refused()
         }
     } catch (const std::exception& ex) {
         const auto* de = dynamic_cast<const db::Error*>(&ex);
-        ui::msg_box(de ? de->text() : QString::fromStdString(ex.what()), ui::vbOKOnly);
+        if (!show_if_database_failure(ex))
+            ui::msg_box(de ? de->text() : QString::fromStdString(ex.what()), ui::vbOKOnly);
     }
     checking_eway_ = false;
     return refused;

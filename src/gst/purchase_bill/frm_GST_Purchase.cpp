@@ -7,6 +7,7 @@
 #include "common/mdl_dates.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_format.h"
+#include "common/mdl_messages.h"
 #include "common/mdl_grid.h"
 #include "common/mdl_road_links.h"
 #include "common/type_ahead_box.h"
@@ -156,7 +157,7 @@ bool frm_GST_Purchase::attempt(const std::function<void()>& step, bool critical)
     } catch (const std::exception& e) {
         filling_ = false;
         if (critical) ui::msg_box(failure_text(e), ui::vbCritical, "Error");
-        else ui::msg_box(failure_text(e), ui::vbOKOnly);
+        else if (!show_if_database_failure(e)) ui::msg_box(failure_text(e), ui::vbOKOnly);
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #include "common/mdl_field_checks.h"
 #include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
+#include "common/mdl_messages.h"
 #include "common/mdl_grid.h"
 #include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
@@ -188,7 +189,7 @@ void frm_gst_sale_only_qty::rate_left()
     try {
         it = item_by_name(main_db(), txt_item->text());
     } catch (const std::exception& e) {
-        ui::msg_box(qty_error_text(e), ui::vbOKOnly);
+        if (!show_if_database_failure(e)) ui::msg_box(qty_error_text(e), ui::vbOKOnly);
         return;
     }
     if (!it) return;

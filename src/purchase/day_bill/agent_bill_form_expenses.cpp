@@ -174,7 +174,7 @@ void agent_bill_form::txt_cell_no_Enter()
         if (lbl_sms->text().left(8) == "Status=0") ui::msg_box("Message Successfully Sent ", ui::vbOKOnly);
         store_agent_mobile(main_db(), key_.hd_id, mobile);
     } catch (const std::exception& e) {
-        ui::msg_box(QString::fromUtf8(e.what()), ui::vbOKOnly);
+        if (!show_if_database_failure(e)) ui::msg_box(QString::fromUtf8(e.what()), ui::vbOKOnly);
         return;
     }
     txt_sms_bill_no->clear();

@@ -502,7 +502,7 @@ void frm_purchase_entry_TRQM::form_load()
     try {
         get_recent_purchase_entry();
     } catch (const db::Error& e) {
-        purchase_forms::show_sorry(e.text());
+        purchase_forms::show_sorry(e);
     }
     Label4->setText(" Purchase Entry");
     set_grid_headers_2(MSFlexGrid1, "S.No", "Weight");
@@ -524,7 +524,7 @@ void frm_purchase_entry_TRQM::form_load()
     try {
         load_item_flags_by_name("Dry Chillies");
     } catch (const db::Error& e) {
-        purchase_forms::show_sorry(e.text());
+        purchase_forms::show_sorry(e);
     }
     Option1->setChecked(true);
     txt_warn_wt->setText("50");
@@ -541,7 +541,7 @@ void frm_purchase_entry_TRQM::form_activate()
     try {
         fill_agent_lots(Fill::activation);
     } catch (const std::exception& e) {
-        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(e);
     }
 }
 
@@ -552,7 +552,7 @@ void frm_purchase_entry_TRQM::form_unload(bool&)
     try {
         purchase_entry_closing_fixes();
     } catch (const db::Error& e) {
-        purchase_forms::show_sorry(e.text());
+        purchase_forms::show_sorry(e);
     }
     // The menu comes back whatever the fixes did.
     open_main_menu();
@@ -651,8 +651,14 @@ bool frm_purchase_entry_TRQM::form_key_down(QKeyEvent* e)
 }
 
 // The form watches the whole program's events (its key preview): the keys of its own
-// controls come here after form_key_down has seen them, with their focus changes.
+// controls come here after form_key_down has seen them, with their focus changes. Their
+// handlers run inside the error path, as the form's own events do.
 bool frm_purchase_entry_TRQM::eventFilter(QObject* watched, QEvent* e)
+{
+    return filter_reporting_errors(e, [&] { return filter_event(watched, e); });
+}
+
+bool frm_purchase_entry_TRQM::filter_event(QObject* watched, QEvent* e)
 {
     if (Form::eventFilter(watched, e)) return true;
     if (!isVisible() || is_unloading()) return false;
@@ -771,7 +777,7 @@ void frm_purchase_entry_TRQM::txt_date_GotFocus()
             cmb_item->setFocus(Qt::OtherFocusReason);
         }
     } catch (const db::Error& e) {
-        purchase_forms::show_sorry(e.text());
+        purchase_forms::show_sorry(e);
     }
 }
 
@@ -825,7 +831,7 @@ void frm_purchase_entry_TRQM::txt_date_LostFocus()
             msgflx_list->set_text_matrix(r, 3,
                                          weight_to_quintals(read_leading_number(msgflx_list->text_matrix(r, 3)).to_double()));
     } catch (const std::exception& e) {
-        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(e);
     }
 }
 
@@ -844,7 +850,7 @@ void frm_purchase_entry_TRQM::cmb_item_LostFocus()
         // The bag-kind boxes follow the item chosen.
         load_item_options();
     } catch (const db::Error& e) {
-        purchase_forms::show_sorry(e.text());
+        purchase_forms::show_sorry(e);
     }
 }
 
@@ -868,7 +874,7 @@ void frm_purchase_entry_TRQM::show_options_panel()
         Check4->setChecked(s.item_wt_flag == 1);
         Check5->setChecked(s.item_lot_flag == 1);
     } catch (const db::Error& e) {
-        purchase_forms::show_sorry(e.text());
+        purchase_forms::show_sorry(e);
     }
 }
 
@@ -884,7 +890,7 @@ void frm_purchase_entry_TRQM::Command6_Click()
         Frame5->hide();
         load_item_options();
     } catch (const db::Error& e) {
-        purchase_forms::show_sorry(e.text());
+        purchase_forms::show_sorry(e);
     }
 }
 
@@ -911,7 +917,7 @@ void frm_purchase_entry_TRQM::txt_nm_Change()
     try {
         list_debtor_creditor_parties_like(prefix, lst_nms, nullptr, nullptr);
     } catch (const db::Error& e) {
-        purchase_forms::show_sorry(e.text());
+        purchase_forms::show_sorry(e);
         return;
     }
     if (lst_nms->count() == 0) {
@@ -948,7 +954,7 @@ void frm_purchase_entry_TRQM::lst_nms_highlight()
         head_id_by_name(it->text());
         show_agent_address(g().found_head_id);
     } catch (const db::Error& e) {
-        purchase_forms::show_sorry(e.text());
+        purchase_forms::show_sorry(e);
     }
 }
 
@@ -999,7 +1005,7 @@ void frm_purchase_entry_TRQM::lst_nms_Enter()
         fill_agent_lots(Fill::agent_choice);
     } catch (const std::exception& e) {
         choosing_agent_ = false;
-        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(e);
     }
 }
 
@@ -1030,7 +1036,7 @@ void frm_purchase_entry_TRQM::txt_nm_GotFocus()
         fram_wt_dtls->hide();
         txt_nm->clear();
     } catch (const std::exception& e) {
-        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(e);
     }
 }
 

@@ -156,6 +156,8 @@ protected:
 private:
     enum class Fill { activation, agent_choice, after_save };
 
+    bool filter_event(QObject* watched, QEvent* e);
+
     void build_top();
     void build_middle();
     void build_side();

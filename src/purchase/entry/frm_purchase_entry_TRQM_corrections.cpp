@@ -66,7 +66,7 @@ void frm_purchase_entry_TRQM::lots_double_click(int row, int col)
             delete_lot_from_grid(row);
         }
     } catch (const std::exception& e) {
-        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(e);
     }
 }
 
@@ -84,7 +84,7 @@ void frm_purchase_entry_TRQM::Text4_Enter()
         txt_date_LostFocus();
         Get_todays_entries4();
     } catch (const std::exception& e) {
-        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(e);
     }
 }
 
@@ -145,7 +145,7 @@ void frm_purchase_entry_TRQM::msg_wts_double_click(int row, int col)
         Get_todays_entries4();
         form_activate();
     } catch (const std::exception& e) {
-        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(e);
     }
 }
 
@@ -183,7 +183,7 @@ void frm_purchase_entry_TRQM::cmd_cancel_Click()
         }
         focus_entry_cell(col_lot_no);
     } catch (const std::exception& e) {
-        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(e);
     }
 }
 
@@ -216,7 +216,7 @@ void frm_purchase_entry_TRQM::txt_cancel_lot_Enter()
         txt_cancel_lot->clear();
         Get_todays_entries4();
     } catch (const std::exception& e) {
-        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(e);
     }
 }
 
@@ -232,7 +232,7 @@ void frm_purchase_entry_TRQM::Check1_Click()
     try {
         right = check_login_password(ui::input_box("Enter Password", "Password", QString(), -1, -1, true));
     } catch (const db::Error& e) {
-        purchase_forms::show_sorry(e.text());
+        purchase_forms::show_sorry(e);
     }
     if (!right) {
         Check1->setChecked(false);
@@ -271,7 +271,7 @@ void frm_purchase_entry_TRQM::txt_flex_edit_Enter()
         txt_flex_edit->clear();
         Get_todays_entries4();
     } catch (const std::exception& e) {
-        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(e);
     }
 }
 

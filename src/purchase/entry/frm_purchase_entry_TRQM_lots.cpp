@@ -6,6 +6,7 @@
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_dates.h"
+#include "common/mdl_messages.h"
 #include "common/mdl_display_wts.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_format.h"
@@ -257,7 +258,7 @@ void frm_purchase_entry_TRQM::accept_lot_cell()
             return;
         }
     } catch (const std::exception& e) {
-        ui::msg_box(QString::fromUtf8(e.what()));
+        if (!show_if_database_failure(e)) ui::msg_box(QString::fromUtf8(e.what()));
     }
 }
 
@@ -435,7 +436,7 @@ void frm_purchase_entry_TRQM::Command4_Click()
     try {
         cmd_save_Click();
     } catch (const std::exception& e) {
-        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(e);
     }
 }
 
@@ -693,7 +694,7 @@ void frm_purchase_entry_TRQM::cmd_save_wt_Click()
         entry_row_lot_code_ = save_kind_weighing(*kind, keys, count, rate, weights);
         close_kind_weighing(*kind);
     } catch (const std::exception& e) {
-        purchase_forms::show_sorry(QString::fromUtf8(e.what()));
+        purchase_forms::show_sorry(e);
     }
 }
 

@@ -234,7 +234,7 @@ void frm_download::cmb_sellers_Click()
         open_connection();
         lots = imported_lots(main_db(), g().current_fid, date, cmb_sellers->currentText());
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbInformation, "Sorry");
+        if (!show_if_database_failure(e)) ui::msg_box(e.text(), ui::vbInformation, "Sorry");
         return;
     }
     if (lots.empty()) return;

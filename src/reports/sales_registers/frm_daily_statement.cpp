@@ -1,6 +1,7 @@
 #include "reports/sales_registers/frm_daily_statement.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_messages.h"
 #include "common/mdl_dates.h"
 #include "common/mdl_form_openers.h"
 #include "common/mdl_item_lookups.h"
@@ -200,7 +201,7 @@ void frm_daily_statement::show_address()
             for (const char* column : {"add1", "add2", "pls"})
                 if (!r->is_null(column)) lst_show_address->addItem(r->text(column));
     } catch (const db::Error& e) {
-        ui::msg_box(e.text());
+        if (!show_if_database_failure(e)) ui::msg_box(e.text());
         return;
     }
     fram_show_address->show();

@@ -8,6 +8,7 @@
 #include "common/mdl_firm_year.h"
 #include "common/mdl_form_openers.h"
 #include "common/mdl_grid.h"
+#include "common/mdl_messages.h"
 #include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_send_keys.h"
@@ -256,7 +257,7 @@ void sales_register_form::cmd_reg_Click()
             show_register_rows(sales_registers::return_register_rows(c, from, to, s.current_fid, s.gst_start_date));
         }
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbOKOnly);
+        if (!show_if_database_failure(e)) ui::msg_box(e.text(), ui::vbOKOnly);
         return;
     }
     print_report(run.report, false, false, 1, CrystalReport1, run.formula);

@@ -1,0 +1,404 @@
+#include "app/frmLogin.h"
+#include "app/frmSplash.h"
+#include "app/frm_login.h"
+#include "app/frm_main_form_mer.h"
+#include "app/frm_sel_op.h"
+#include "app/frm_select_tr_yr.h"
+#include "app/mdl_menu_map.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_form_openers.h"
+#include "common/mdl_user_rights.h"
+#include "platform/forms/application.h"
+#include "platform/forms/form.h"
+#include "platform/forms/ui_seam.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QtTest>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <map>
+#include <typeinfo>
+
+namespace {
+
+QString class_name(const QObject* o)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*o).name(), nullptr, nullptr, &status);
+    const QString out = status == 0 ? QString(name) : QString(typeid(*o).name());
+    std::free(name);
+    return out;
+}
+
+bool tells_lost_connection(const QString& text)
+{
+    return text.contains("The connection to the database") && text.contains("was lost");
+}
+
+// The database gone under the program: every statement fails as a lost connection does,
+// and the connections are closed, so nothing is read behind the layer's back either.
+void cut_database()
+{
+    const bool server = !main_db().is_sqlite();
+    main_db().close();
+    if (old_connection_open()) old_db().close();
+    db::set_statement_hook([server](const QString& sql) {
+        static const QRegularExpression writes("^\\s*(?:BEGIN|INSERT|UPDATE|DELETE|REPLACE)\\b",
+                                               QRegularExpression::CaseInsensitiveOption);
+        throw db::Error(db::Error::Cause::ConnectionLost,
+                        server ? "The connection to the database server was lost"
+                               : "The connection to the database was lost",
+                        writes.match(sql).hasMatch() ? QString(db::kNotSaved) : QString("nothing was saved"), QString(),
+                        sql);
+    });
+}
+
+void restore_database() { db::set_statement_hook({}); }
+
+// A command that leaves the form: pressed after every other control has had its turn.
+bool leaves_form(const QAbstractButton* b)
+{
+    static const QRegularExpression re("^\\s*(?:e?x(?:it)?|close|cancel|back|quit)\\b",
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(b->text().remove('&')).hasMatch();
+}
+
+// The controls of the form itself, not the parts of a compound control (a combo box's
+// line edit, a spin box's, a grid's corner button).
+template <typename W>
+QList<QPointer<W>> own_controls(Form* f)
+{
+    QList<QPointer<W>> out;
+    for (W* w : f->findChildren<W*>()) {
+        bool part = false;
+        for (QWidget* p = w->parentWidget(); p && p != f; p = p->parentWidget())
+            if (qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QAbstractItemView*>(p))
+                part = true;
+        if (!part) out << w;
+    }
+    return out;
+}
+
+QList<QPointer<Form>> visible_forms()
+{
+    QList<QPointer<Form>> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<Form*>(w); f && f->isVisible() && !f->is_unloading()) out << f;
+    return out;
+}
+
+bool usable(const QWidget* w) { return w && w->isVisible() && w->isEnabled(); }
+
+// The operator at a form. Each step is delivered through the application's event
+// dispatch, whose last guard counts what a handler let out; each box that tells of the
+// lost connection must be the "Error" box.
+class Operator {
+public:
+    QStringList faults;
+    bool filling = false;      // a modal form opened while filling is closed at once
+
+    // With the database still there: a letter typed in each box and the first entry of the
+    // list it offers taken, so that the boxes hold what the later steps act on.
+    void fill(Form* form, const QString& name)
+    {
+        filling = true;
+        const auto done = qScopeGuard([this] { filling = false; });
+        QPointer<Form> f(form);
+        int n = 0;
+        for (auto& box : own_controls<QLineEdit>(f)) {
+            ++n;
+            if (!alive(f) || !usable(box)) continue;
+            step(name, QString("filling box %1").arg(n), [&] {
+                box->setFocus();
+                QTest::keyClicks(box, "B");
+                if (box) QTest::keyClick(box, Qt::Key_Down);
+                if (QWidget* w = QApplication::focusWidget()) QTest::keyClick(w, Qt::Key_Return);
+            });
+        }
+    }
+
+    // With the database gone: Enter and Tab, the function keys, Enter, Tab and a digit in
+    // every box, every combo box and list, every button, and Esc.
+    void drive(Form* form, const QString& name)
+    {
+        QPointer<Form> f(form);
+        const auto focused = [&]() -> QWidget* {
+            QWidget* w = QApplication::focusWidget();
+            if (w && (w == f || f->isAncestorOf(w))) return w;
+            return f->focusWidget() ? f->focusWidget() : f.data();
+        };
+        step(name, "Enter", [&] { QTest::keyClick(focused(), Qt::Key_Return); });
+        if (alive(f)) step(name, "Tab", [&] { QTest::keyClick(focused(), Qt::Key_Tab); });
+        for (int k = Qt::Key_F1; k <= Qt::Key_F12 && alive(f); ++k)
+            step(name, QString("F%1").arg(k - Qt::Key_F1 + 1), [&] { QTest::keyClick(focused(), Qt::Key(k)); });
+        if (!alive(f)) return;
+
+        QList<QPointer<QWidget>> boxes;
+        for (auto& e : own_controls<QLineEdit>(f)) boxes << e.data();
+        for (auto& e : own_controls<QAbstractSpinBox>(f)) boxes << e.data();
+        int n = 0;
+        for (auto& box : boxes) {
+            const QString which = QString(" in box %1").arg(++n);
+            if (!alive(f) || !usable(box)) continue;
+            step(name, "Enter" + which, [&] {
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            if (usable(box)) step(name, "Tab" + which, [&] { QTest::keyClick(box, Qt::Key_Tab); });
+            // A type-ahead box looks up what is typed; a number box takes the digit.
+            if (alive(f) && usable(box))
+                step(name, "typing" + which, [&] {
+                    box->setFocus();
+                    QTest::keyClicks(box, "1");
+                    if (box) QTest::keyClick(box, Qt::Key_Down);
+                    if (box) QTest::keyClick(box, Qt::Key_Return);
+                });
+        }
+        // A combo box or a list: Down and Enter in it, a double click on its first line.
+        const auto choose_in = [&](QPointer<QWidget> w, const QString& which) {
+            step(name, "Down" + which, [&] {
+                w->setFocus();
+                QTest::keyClick(w, Qt::Key_Down);
+            });
+            if (usable(w)) step(name, "Enter" + which, [&] { QTest::keyClick(w, Qt::Key_Return); });
+            auto* list = qobject_cast<QAbstractItemView*>(w.data());
+            if (usable(list) && list->model() && list->model()->rowCount() > 0)
+                step(name, "double click" + which, [&] {
+                    const QRect cell = list->visualRect(list->model()->index(0, 0));
+                    if (cell.isValid()) QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+                });
+        };
+        n = 0;
+        for (auto& combo : own_controls<QComboBox>(f)) {
+            ++n;
+            if (alive(f) && usable(combo)) choose_in(combo.data(), QString(" in combo box %1").arg(n));
+        }
+        n = 0;
+        for (auto& list : own_controls<QAbstractItemView>(f)) {
+            ++n;
+            if (alive(f) && usable(list)) choose_in(list.data(), QString(" in list %1").arg(n));
+        }
+        QList<QPointer<QAbstractButton>> buttons, leaving;
+        for (auto& b : own_controls<QAbstractButton>(f)) (leaves_form(b) ? leaving : buttons) << b;
+        for (auto& b : buttons + leaving) {
+            if (!alive(f) || !usable(b)) continue;
+            step(name, "\"" + b->text().remove('&') + "\"", [&] { QTest::mouseClick(b, Qt::LeftButton); });
+        }
+        if (alive(f)) step(name, "Esc", [&] { QTest::keyClick(focused(), Qt::Key_Escape); });
+    }
+
+private:
+    static bool alive(const QPointer<Form>& f) { return f && !f->is_unloading(); }
+
+    void step(const QString& name, const QString& what, const std::function<void()>& act)
+    {
+        const int let_out = forms::Application::failures_at_last_guard();
+        const size_t told = ui::seam().shown.size();
+        act();
+        QApplication::processEvents();
+        const QString at = name + ", " + what + ": ";
+        const auto& shown = ui::seam().shown;
+        if (forms::Application::failures_at_last_guard() != let_out)
+            faults << at + "an error left its handler: " + (shown.empty() ? QString() : shown.back().text.section('\n', 0, 0));
+        for (size_t i = told; i < shown.size(); ++i)
+            if (tells_lost_connection(shown[i].text) && (shown[i].title != "Error" || !(shown[i].flags & ui::vbCritical)))
+                faults << at + QString("\"%1\" told in a box titled \"%2\"").arg(shown[i].text.section('\n', 0, 0), shown[i].title);
+    }
+};
+
+}
+
+// The database server gone under every form of the program and under the road in: whatever
+// the operator does, nothing ends the program and each failure is told in the "Error" box.
+class TstFormsWithoutDatabase : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+
+    void seed_firm_year()
+    {
+        seed::begin_test(fx->fid);
+        const qint64 agent = seed::account("Basava Traders", 1, 22);
+        seed::account("Shiva Stores", 1, 21);
+        seed::account("Cash", 1, 1);
+        const qint64 lot = seed::lot(agent, seed::d(5, 2), 1, 11, seed::rs("4500"), 4);
+        seed::bags(lot, 4, seed::Bag::gunny, 50);
+        seed::voucher(seed::d(5, 3), 0, {{agent, seed::rs("1000")}, {agent, seed::rs("-1000")}});
+    }
+
+    // The administrator of a multi-user sign-in: every entry of the menu is open to them.
+    static void administrator()
+    {
+        AppState& s = g();
+        s.multi_user_mode = true;
+        s.user_type = 1;
+        s.current_user_name = "Admin";
+        s.current_user_id = 1;
+        set_all_rights(true);
+    }
+
+    static void close_all()
+    {
+        restore_database();
+        ui::seam().on_modal = nullptr;
+        ui::seam().answers.clear();
+        forms::unload_all();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The menu entry that opens the form, one on the menu before one that is not.
+    static QString menu_entry_of(const QString& form)
+    {
+        QString found;
+        for (const MenuEntry& e : menu_entries()) {
+            if (resolved_menu_entry(e.name).target != form) continue;
+            if (menu_entry_visible(e.name)) return e.name;
+            if (found.isEmpty()) found = e.name;
+        }
+        return found;
+    }
+
+    // Runs `open` with the database there, then drives what it showed with the database gone:
+    // the forms it showed modally while they are shown (and the forms they show modally,
+    // one level down), the others once it has returned.
+    void open_then_drive(const QString& label, const std::function<void()>& open)
+    {
+        Operator op;
+        bool cut = false;
+        bool opening = true;
+        int depth = 0;
+        ui::seam().on_modal = [&](Form* f) {
+            const QString name = opening && depth == 0 ? label : label + " > " + class_name(f);
+            if (op.filling) return;
+            if (!cut) {
+                op.fill(f, name);
+                cut_database();
+                cut = true;
+            }
+            if (depth > 1) return;
+            ++depth;
+            op.drive(f, name);
+            --depth;
+        };
+        const QList<QPointer<Form>> before = visible_forms();
+        const int let_out = forms::Application::failures_at_last_guard();
+        open();
+        QApplication::processEvents();
+        opening = false;
+        QCOMPARE(forms::Application::failures_at_last_guard(), let_out);
+        if (!cut) {
+            QList<QPointer<Form>> opened;
+            for (const QPointer<Form>& f : visible_forms())
+                if (!before.contains(f)) opened << f;
+            QVERIFY2(!opened.isEmpty(), qPrintable(label + " showed no form"));
+            for (const QPointer<Form>& f : opened)
+                if (f) op.fill(f, label + " > " + class_name(f));
+            cut_database();
+            for (const QPointer<Form>& f : opened)
+                if (f) op.drive(f, label + " > " + class_name(f));
+        }
+        QVERIFY2(op.faults.isEmpty(), qPrintable(op.faults.join('\n')));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<Form*>(w))
+                QVERIFY2(!f->is_modal_open(), qPrintable(class_name(f) + " still counts itself modal"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+    }
+    void init()
+    {
+        close_all();
+        seed_firm_year();
+        administrator();
+    }
+    void cleanup() { close_all(); }
+    void cleanupTestCase()
+    {
+        close_all();
+        fx.reset();
+    }
+
+    void every_form_data()
+    {
+        QTest::addColumn<QString>("form");
+        for (const QString& name : registered_form_names()) QTest::newRow(qPrintable(name)) << name;
+    }
+    // Each registered form opened as the main menu opens it, then driven with the database
+    // gone; no form is left counting itself modal once driven.
+    void every_form()
+    {
+        QFETCH(QString, form);
+        auto* menu = forms::get<frm_main_form_mer>();
+        menu->show_modeless();
+        const QString entry = menu_entry_of(form);
+        open_then_drive(form, [&] {
+            if (entry.isEmpty()) open_form(form);
+            else menu->run_menu_entry(entry, frm_main_form_mer::Reach::menu);
+        });
+    }
+
+    void road_in_data()
+    {
+        QTest::addColumn<QString>("form");
+        for (const char* f : {"frmLogin", "frm_login", "frm_sel_op", "frm_select_tr_yr", "frm_main_form_mer"})
+            QTest::newRow(f) << QString(f);
+    }
+    // The forms of the road in, each opened with the database there and then driven with it
+    // gone.
+    void road_in()
+    {
+        QFETCH(QString, form);
+        const std::map<QString, std::function<void()>> open{
+            {"frmLogin", [] { forms::get<frmLogin>()->show_modeless(); }},
+            {"frm_login", [] { forms::get<frm_login>()->show_modeless(); }},
+            {"frm_sel_op", [] { forms::get<frm_sel_op>()->show_modeless(); }},
+            {"frm_select_tr_yr", [] { forms::get<frm_select_tr_yr>()->show_modeless(); }},
+            {"frm_main_form_mer", [] { forms::get<frm_main_form_mer>()->show_modeless(); }},
+        };
+        open_then_drive(form, open.at(form));
+    }
+
+    // A start with the database gone says so in the "Error" box; Enter tries again, Esc
+    // leaves, and the program ends as its own way out ends it.
+    void start_with_the_database_gone()
+    {
+        cut_database();
+        const int let_out = forms::Application::failures_at_last_guard();
+        ui::seam().answers = {ui::vbRetry, ui::vbCancel};
+        frmSplash::start();
+        QApplication::processEvents();
+        QCOMPARE(forms::Application::failures_at_last_guard(), let_out);
+        const auto& shown = ui::seam().shown;
+        QCOMPARE(shown.size(), size_t(2));
+        for (const ui::ShownMessage& m : shown) {
+            QVERIFY2(tells_lost_connection(m.text), qPrintable(m.text));
+            QCOMPARE(m.title, QString("Error"));
+            QCOMPARE(m.flags, ui::vbRetryCancel | ui::vbCritical);
+        }
+        QVERIFY(!forms::find<frmSplash>());
+        QCOMPARE(ui::seam().programs_ended, 1);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    forms::Application app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TstFormsWithoutDatabase t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_forms_without_database.moc"
