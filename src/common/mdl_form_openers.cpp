@@ -25,6 +25,13 @@ void register_form_opener(const QString& form_name, FormOpener opener)
     else form_openers().erase(form_name);
 }
 
+QStringList registered_forms()
+{
+    QStringList out;
+    for (const auto& [name, open] : form_openers()) out << name;
+    return out;
+}
+
 bool open_form(const QString& form_name)
 {
     const FormOpener open = form_opener(form_name);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The working forms by name. A form of one folder opens a form of another folder (or
@@ -14,6 +15,8 @@ using FormOpener = std::function<void()>;
 FormOpener form_opener(const QString& form_name);
 // Registers (or, with an empty opener, removes) the opener of a form.
 void register_form_opener(const QString& form_name, FormOpener opener);
+// The names of the forms registered now, in name order.
+QStringList registered_forms();
 // Opens the form when it is registered; returns whether it was.
 bool open_form(const QString& form_name);
 // Opens a registered form over the calling form: show_menu_on_close goes off first, so

@@ -497,7 +497,7 @@ bool vat_bill_template::load_screen()
         style_form(this);
         for (auto [box, sample] : std::initializer_list<std::pair<QWidget*, const char*>>{
                  {txt_date, "00-00-0000"}, {txt_inv_no, "000000"}, {txt_tax_per, "00.00"}, {txt_cl_wt, "-000000.0"},
-                 {txt_org_inv, "000000"}, {txt_org_date, "00-00-0000"}})
+                 {txt_org_inv, "000000"}, {txt_org_date, "00-00-0000"}, {txt_lr_no, "KA 25 AB 1234"}})
             fit_box_to_text(box, sample);
         for (QLineEdit* e : txt_prt) fit_box_to_text(e, bill::kLongAccountName);
         for (QLineEdit* e : findChildren<QLineEdit*>()) vat_set_quietly(e, QString());

@@ -58,6 +58,8 @@ frm_voch_entry::frm_voch_entry()
     Label25 = new QLabel("Last Entry", this);
     labllast = new QLabel(this);
     labllast->setTextFormat(Qt::PlainText);
+    // A voucher of many lines takes more lines here, never more width than the window has.
+    labllast->setWordWrap(true);
 
     List1 = new QListWidget(this);
     List1->setMaximumHeight(48);
@@ -114,6 +116,7 @@ frm_voch_entry::frm_voch_entry()
     add_caption_row(top, 0, 0, "Date", MaskEdBox1);
     top->addWidget(Label25, 0, 2);
     top->addWidget(labllast, 0, 3, 1, 3);
+    top->setColumnStretch(3, 1);
     auto* entry = new QGridLayout;
     entry->addWidget(new QLabel("By/To", this), 0, 0);
     entry->addWidget(List1, 1, 0);

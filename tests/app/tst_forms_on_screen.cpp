@@ -1,0 +1,381 @@
+#include "app/frm_main_form_mer.h"
+#include "app/mdl_menu_map.h"
+#include "books/vouchers/frm_voch_entry.h"
+#include "common/mdl_password.h"
+#include "masters/frm_tds_rates.h"
+#include "purchase/checking/frm_lot_details.h"
+#include "purchase/entry/frm_purchase_entry_TRQM.h"
+#include "purchase/padatal/FRM_PTAL.h"
+#include "purchase/padatal/frm_padatal_manual.h"
+#include "sales/export_bill/frm_export_bill.h"
+#include "sales/sale_bill/frm_sale_bill.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_form_openers.h"
+#include "common/mdl_user_rights.h"
+#include "platform/forms/form.h"
+#include "platform/forms/ui_seam.h"
+#include "sales/export_bill/mdl_export_bill.h"
+#include "sales/mdl_vat_bill.h"
+#include "support/fixture.h"
+#include "support/layout_fit.h"
+#include "support/seed_year.h"
+#include "support/source_files.h"
+#include "support/typing.h"
+#include "support/vat_bill_seed.h"
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <set>
+
+namespace {
+
+// The room a window manager gives a window on a 1366 x 768 screen: the whole width, and
+// the height under the window's title bar.
+const QSize kRoom(1366, 738);
+
+// The windows on screen, the main menu left out unless it is what was opened.
+QList<QWidget*> shown_windows(QWidget* menu, bool with_menu)
+{
+    QList<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (!w->isVisible() || (type != Qt::Window && type != Qt::Dialog)) continue;
+        if (w == menu && !with_menu) continue;
+        out << w;
+    }
+    return out;
+}
+
+QString window_name(QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName();
+}
+
+}
+
+// Every form the program registers, opened as the menu opens it on a 1366 x 768 screen (a
+// form that opens maximised at the whole screen less the title bar a window manager
+// keeps), shows whole: no window larger than the screen, no menu behind the menu bar's
+// chevron, no caption, box, grid heading or grid text cut.
+class TstFormsOnScreen : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    static constexpr const char* kParty = "Sri Siddeshwara Agro Commission Agents";
+    static constexpr const char* kGrains = "Food Grains(Exempted) Purchase And Sales A/c";
+    static constexpr const char* kAgent = "Sri Veerabhadreshwara Trading Company";
+    static constexpr const char* kStorage = "Channabasaveshwara Cold Storage And Warehouse";
+    qint64 chilli_ = 0, party_ = 0, grains_ = 0, agent_ = 0, storage_ = 0;
+    // What each form's main action fills it with, by the form's name (or the menu entry's).
+    // A fill may look at the screen on its way too (`look`), where a state it passes shows
+    // more than its end.
+    using Look = std::function<void()>;
+    std::map<QString, std::function<void(const Look&)>> fills_;
+
+    static QWidget* focused() { return QApplication::focusWidget(); }
+    static void enter() { press_on(nullptr, Qt::Key_Return); }
+    static void keys(const QString& text) { type_on(nullptr, text); }
+
+    // A padatal sheet of one line of the agent's lot (by lot code, or typed), its refill
+    // given.
+    static void fill_padatal(padatal_sheet_form* f, const std::function<void()>& line)
+    {
+        f->txt_date->setText("15-01-2018");
+        line();
+        f->Check3->click();
+        type_into(f->txt_rf_bags, "1185");
+        key(f->txt_rf_bags, Qt::Key_Return);
+        type_into(f->txt_rfkg, "10.125");
+        key(f->txt_rfkg, Qt::Key_Return);
+    }
+
+    // A stored bill recalled by its number on a bill screen.
+    template <class F>
+    static void recall(qint64 number)
+    {
+        auto* f = forms::find<F>();
+        type_into(f->txt_inv_no, QString::number(number));
+        key(f->txt_inv_no, Qt::Key_Return);
+    }
+
+    void add_fills()
+    {
+        fills_["frm_sale_bill"] = [](const Look&) {
+            if (!g().sales_return_mode) recall<frm_sale_bill>(g().sale_bill_type);
+        };
+        fills_["frm_export_bill"] = [](const Look&) { recall<frm_export_bill>(41); };
+        fills_["FRM_PTAL"] = [](const Look& look) {
+            auto* f = forms::find<FRM_PTAL>();
+            fill_padatal(f, [f, look] {
+                type_into(f->txt_ltcd_to, "1");
+                key(f->txt_ltcd_to, Qt::Key_Return);
+                look();
+                f->txt_take_wt->setFocus();
+                key(f->txt_take_wt, Qt::Key_Return);
+            });
+        };
+        fills_["frm_padatal_manual"] = [](const Look& look) {
+            auto* f = forms::find<frm_padatal_manual>();
+            fill_padatal(f, [f] {
+                type_into(f->txt_nm, kAgent);
+                type_into(f->txt_bags, "1200");
+                type_into(f->txt_rt, "7250.50");
+                type_into(f->txt_wt, "12000");
+                key(f->txt_wt, Qt::Key_Return);
+            });
+        };
+        // A day's bill opened for checking, then the date frame (F2) called up over it.
+        fills_["frm_lot_details"] = [](const Look& look) {
+            auto* f = forms::find<frm_lot_details>();
+            f->txt_op_date->setFocus();
+            f->txt_op_date->clear();
+            f->txt_op_date->setCursorPosition(0);
+            keys("1501");
+            enter();
+            f->msgflx_list->set_row(1);
+            f->msgflx_list->set_col(1);
+            f->msgflx_list->table()->setFocus();
+            enter();
+            press_on(nullptr, Qt::Key_F2);
+        };
+        // The agent's lots of a day listed, and Mark For Buying ticked with the password.
+        fills_["frm_purchase_entry_TRQM"] = [](const Look& look) {
+            auto* f = forms::find<frm_purchase_entry_TRQM>();
+            f->cmb_item->setFocus();
+            enter();
+            f->txt_date->setCursorPosition(0);
+            keys("1501");
+            enter();
+            keys("Sri Veer");
+            press_on(nullptr, Qt::Key_Down);
+            enter();
+            ui::seam().input_answers = {"secret"};
+            QTest::mouseClick(f->Check1, Qt::LeftButton);
+        };
+        // A voucher of the longest names keyed and saved after the firm's last one.
+        fills_["frm_voch_entry"] = [](const Look& look) {
+            auto* f = forms::find<frm_voch_entry>();
+            f->MaskEdBox1->setFocus();
+            keys("15062017");
+            for (const auto& [side, name, amount] :
+                 {std::tuple{0, "Sri Sidd", "125000"}, std::tuple{0, "Sri Veer", "250000"},
+                  std::tuple{1, "Food Gr", "175000"}, std::tuple{1, "Channa", ""}}) {
+                f->List1->setCurrentRow(side);
+                f->txt_nm->setFocus();
+                keys(name);
+                QTest::keyClick(f->txt_nm, Qt::Key_Down);
+                enter();
+                if (*amount) keys(amount);
+                enter();
+                keys("Rent For The Month Of June");
+                enter();
+            }
+            enter();
+        };
+    }
+
+    db::Connection& c() { return fx->db(); }
+    static Money rs(const char* t) { return Money::from_text(t); }
+
+    // A year of an office's work, with the longest names its masters hold: what the forms
+    // fill themselves with.
+    void seed_office()
+    {
+        seed::begin_vat_bill_test(fx->fid);
+        g().firm_place = "Channarayapatna";
+        chilli_ = c().insert("INSERT INTO item_master (it_nm, uom, vat) VALUES ('Dry Chillies', 'Kg', ?)", {Money(5)},
+                             "it_id");
+        party_ = seed::account(kParty, 1, 22, "Channarayapatna", {{"add1", "Market Yard Road"}});
+        seed::account(vat_bill::kRoundOffHead, 3, 24);
+        grains_ = seed::account(kGrains, 3, 9, "");
+        agent_ = seed::account(kAgent, 2, 21, "Ranebennur");
+        storage_ = seed::account(kStorage, 3, 9, "");
+        seed::account("Cash Account", 3, 24, "");
+        c().exec("INSERT INTO login (p_w) VALUES (?)", {hash_password("secret")});
+        save_tds_rates({Money(10000), Money(1), Money(10000), Money(1), Money(10000), Money(1), Money(10000), Money(1)});
+        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", chilli_}, {"tr_dt", QDate(2017, 4, 1)},
+                                       {"cmn", rs("1.5")}, {"asf", rs("0.1")}, {"cess", Money(1)}, {"vat", Money(4)},
+                                       {"bagpkng", Money(2)}, {"wtf", rs("0.50")}, {"ankhml", Money(1)},
+                                       {"bagkhml", rs("3.5")}});
+        // A day's lots of an agent, of several qualities and rates.
+        for (int n = 1; n <= 6; ++n) {
+            const qint64 code = seed::lot(agent_, QDate(2018, 1, 15), chilli_, n, rs(n % 2 ? "7250.50" : "12500.25"),
+                                          10 * n, {{"qnm", n % 2 ? "FINE RED TEJA" : "AVERAGE"}});
+            seed::bags(code, 10 * n, seed::Bag::gunny, 45.5);
+        }
+        // The firm's last journal voucher, of many lines.
+        seed::voucher(seed::d(6, 14), 0,
+                      {{party_, rs("125000")}, {agent_, rs("250000")}, {grains_, rs("-175000")},
+                       {storage_, rs("-200000")}});
+        seed_export_bill(41);
+        // A bill of each VAT-days kind under the kind's own number.
+        for (int kind : {1, 2, 5, 6, 7, 8, 9, 11}) seed_vat_bill(kind, kind);
+    }
+
+    vat_bill::Line chilli_line(const char* bags, const char* kg, const char* rate) const
+    {
+        return seed::vat_line(chilli_, "Dry Chillies", bags, kg, rate, "S4 Teja Chillies");
+    }
+
+    void seed_vat_bill(int kind, qint64 number)
+    {
+        vat_bill::SaveRequest r;
+        r.bill = seed::vat_bill_head(kind, party_, "5", "KA25 AB 1234");
+        r.bill.lines = {chilli_line("10000", "500000", "12500"), chilli_line("120", "6000", "15000")};
+        r.number = number;
+        vat_bill::save_bill(c(), vat_bill::Context::current(), vat_bill::Family(), r);
+    }
+
+    void seed_export_bill(qint64 number)
+    {
+        vat_bill::SaveRequest r;
+        r.bill = seed::vat_bill_head(vat_bill::kExportKind, party_, "0", QString());
+        r.bill.header.date = QDate(2017, 8, 10);
+        r.bill.lines = {chilli_line("120", "6000", "15000"), chilli_line("100", "5000", "14000")};
+        vat_bill::ExportDetails x;
+        x.sub_no = "A";
+        x.ship = {"Pier 4", "Chennai Port", "Tamil Nadu"};
+        x.port_code = "INMAA1";
+        x.cargo_date = QDate(2017, 8, 12);
+        x.lines = {{rs("6"), rs("2000")}, {rs("5"), rs("1900")}};
+        r.number = number;
+        vat_bill::save_bill(c(), vat_bill::Context::current(), vat_bill::export_family(x), r);
+    }
+
+    frm_main_form_mer* load_menu()
+    {
+        forms::unload_all();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* m = forms::get<frm_main_form_mer>();
+        m->show_modeless();
+        QApplication::processEvents();
+        return m;
+    }
+
+    // What each window shows badly as it stands, one line each: "window: fault".
+    static QStringList faults_of(const QList<QWidget*>& windows, const QString& state)
+    {
+        QStringList out;
+        QApplication::processEvents();
+        for (QWidget* w : windows) {
+            if (w->windowState() & Qt::WindowMaximized) {
+                // Its own size, where a window manager leaves the maximised state alone, is the
+                // screen's too; maximised, it takes the room the window manager gives it.
+                const QSize own = w->normalGeometry().size();
+                if (own.width() < kRoom.width() || own.height() < kRoom.height())
+                    out << state + " " + window_name(w) + QString(": its own size %1 x %2").arg(own.width()).arg(own.height());
+                w->resize(kRoom);
+            }
+            if (w->layout()) w->layout()->activate();
+            for (const QString& f : screen_faults(w, kRoom)) out << state + " " + window_name(w) + ": " + f;
+        }
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QApplication::primaryScreen()->size(), QSize(1366, 768));
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        QVERIFY(stage_designs(fx->path("Reports"), {"*.json"}));
+        firm_chooser_opener() = [] {};
+        seed_office();
+        add_fills();
+    }
+
+    void init()
+    {
+        ui::seam().reset();
+        g().multi_user_mode = false;
+        g().user_type = 1;
+        set_all_rights(true);
+    }
+
+    void cleanupTestCase()
+    {
+        forms::unload_all();
+        firm_chooser_opener() = nullptr;
+        fx.reset();
+    }
+
+    void every_form_shows_whole_data()
+    {
+        QTest::addColumn<QString>("entry");   // the menu entry that opens it; empty: its opener
+        QTest::addColumn<QString>("form");
+        QTest::newRow("main menu") << QString() << "frm_main_form_mer";
+        std::set<QString> opened;
+        for (const MenuEntry& e : menu_entries()) {
+            if (e.kind != MenuKind::item && e.kind != MenuKind::key) continue;
+            const MenuEntry r = resolved_menu_entry(e.name);
+            if (r.run || !r.panel.isEmpty() || r.target.isEmpty() || !form_opener(r.target)) continue;
+            // An entry that opens a form with the values of another one opens it the same.
+            const QString key = r.target + QString("/%1/%2/%3")
+                                               .arg(r.values.sale_bill_type.value_or(-1))
+                                               .arg(r.values.sales_return_mode.value_or(false))
+                                               .arg(r.values.voucher_multi_mode.value_or(-1)) +
+                                QString("/%1/%2/%3")
+                                    .arg(r.values.voucher_special_mode.value_or(false))
+                                    .arg(r.values.voucher_ginning.value_or(false))
+                                    .arg(r.values.journal_print_mode.value_or(false));
+            if (!opened.insert(key).second) continue;
+            opened.insert(r.target);
+            QTest::newRow(qPrintable(e.caption.isEmpty() ? e.name : e.caption + " " + e.name)) << e.name << r.target;
+        }
+        // The forms that other forms open.
+        for (const QString& name : registered_forms())
+            if (!opened.count(name)) QTest::newRow(qPrintable(name)) << QString() << name;
+    }
+
+    void every_form_shows_whole()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, form);
+        if (form == "frm_balance_Sheet") QSKIP("the balance sheet's columns are the final accounts' own work");
+        frm_main_form_mer* menu = load_menu();
+        QStringList faults;
+        const auto fill = fills_.count(entry) ? fills_[entry] : fills_.count(form) ? fills_[form] : nullptr;
+        const auto look_and_fill = [&](const QList<QWidget*>& windows) {
+            faults << faults_of(windows, "opened");
+            if (!fill) return;
+            fill([&] { faults << faults_of(windows, "filling"); });
+            faults << faults_of(windows, "filled");
+        };
+        // A form shown modally is looked at while it stands.
+        bool modal = false;
+        ui::seam().on_modal = [&](Form* f) {
+            modal = true;
+            look_and_fill({f});
+        };
+        if (form == "frm_main_form_mer") look_and_fill({menu});
+        else if (!entry.isEmpty()) menu->run_menu_entry(entry, frm_main_form_mer::Reach::menu);
+        else QVERIFY(open_form(form));
+        if (!modal && form != "frm_main_form_mer") look_and_fill(shown_windows(menu, false));
+        QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join("\n")));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // The screen of the office's PCs.
+    QTemporaryDir dir;
+    const QString config = dir.filePath("screen.json");
+    QFile f(config);
+    if (!f.open(QIODevice::WriteOnly)) return 1;
+    f.write(R"({"screens": [{"name": "office", "x": 0, "y": 0, "width": 1366, "height": 768,
+                 "logicalDpiX": 96, "logicalDpiY": 96}], "windowFrameMargins": false})");
+    f.close();
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(config));
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TstFormsOnScreen test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_forms_on_screen.moc"
