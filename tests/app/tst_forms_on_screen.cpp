@@ -2,11 +2,17 @@
 #include "app/mdl_menu_map.h"
 #include "books/vouchers/frm_voch_entry.h"
 #include "common/mdl_password.h"
+#include "gst/mdl_gst_bill.h"
+#include "gst/sale_bill/frm_gst_sale_bill.h"
+#include "returns/frm_grtr1.h"
+#include "sales/pro_inv/frm_pro_inv.h"
 #include "masters/frm_tds_rates.h"
 #include "purchase/checking/frm_lot_details.h"
 #include "purchase/entry/frm_purchase_entry_TRQM.h"
 #include "purchase/padatal/FRM_PTAL.h"
 #include "purchase/padatal/frm_padatal_manual.h"
+#include "sales/challan_grid.h"
+#include "sales/dc/frm_dc.h"
 #include "sales/export_bill/frm_export_bill.h"
 #include "sales/sale_bill/frm_sale_bill.h"
 #include "common/app_state.h"
@@ -18,6 +24,7 @@
 #include "sales/export_bill/mdl_export_bill.h"
 #include "sales/mdl_vat_bill.h"
 #include "support/fixture.h"
+#include "support/gst_screens.h"
 #include "support/layout_fit.h"
 #include "support/seed_year.h"
 #include "support/source_files.h"
@@ -29,6 +36,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <set>
@@ -70,7 +78,8 @@ class TstFormsOnScreen : public QObject {
     static constexpr const char* kGrains = "Food Grains(Exempted) Purchase And Sales A/c";
     static constexpr const char* kAgent = "Sri Veerabhadreshwara Trading Company";
     static constexpr const char* kStorage = "Channabasaveshwara Cold Storage And Warehouse";
-    qint64 chilli_ = 0, party_ = 0, grains_ = 0, agent_ = 0, storage_ = 0;
+    static constexpr const char* kGoaParty = "Goa Spices And Condiments Private Limited";
+    qint64 chilli_ = 0, teja_ = 0, party_ = 0, goa_ = 0, grains_ = 0, agent_ = 0, storage_ = 0;
     // What each form's main action fills it with, by the form's name (or the menu entry's).
     // A fill may look at the screen on its way too (`look`), where a state it passes shows
     // more than its end.
@@ -103,8 +112,46 @@ class TstFormsOnScreen : public QObject {
         key(f->txt_inv_no, Qt::Key_Return);
     }
 
+    // Picks a list entry as the operator does: types it and presses Enter.
+    static void pick(QComboBox* box, const QString& text)
+    {
+        box->setFocus();
+        box->setEditText(QString());
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
     void add_fills()
     {
+        fills_["frm_gst_sale_bill"] = [](const Look&) { recall<frm_gst_sale_bill>(101); };
+        // Each section of a month with bills.
+        fills_["frm_grtr1"] = [](const Look& look) {
+            auto* f = forms::find<frm_grtr1>();
+            pick(f->cmb_mnth, "July");
+            for (const char* section : {"B2B", "B2CL", "B2CS"}) {
+                pick(f->cmb_type, section);
+                look();
+            }
+            pick(f->cmb_type, "HSN");
+        };
+        // A proforma of one line typed by keys and saved without its lorry number: the save
+        // asks for it while the next line's item list is open.
+        fills_["frm_pro_inv"] = [](const Look&) {
+            auto* f = forms::find<frm_pro_inv>();
+            f->txt_party_nm->setFocus();
+            choose_from_list(f->txt_party_nm, f->lst_nms, "Sri Sidd");
+            type_into(f->txt_date, "10062017");
+            enter();
+            enter();
+            enter();
+            for (const char* cell : {"25", "20", "2000", "Bold"}) {
+                keys(cell);
+                enter();
+            }
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_total->click();
+        };
         fills_["frm_sale_bill"] = [](const Look&) {
             if (!g().sales_return_mode) recall<frm_sale_bill>(g().sale_bill_type);
         };
@@ -190,7 +237,10 @@ class TstFormsOnScreen : public QObject {
         g().firm_place = "Channarayapatna";
         chilli_ = c().insert("INSERT INTO item_master (it_nm, uom, vat) VALUES ('Dry Chillies', 'Kg', ?)", {Money(5)},
                              "it_id");
-        party_ = seed::account(kParty, 1, 22, "Channarayapatna", {{"add1", "Market Yard Road"}});
+        party_ = seed::account(kParty, 1, 22, "Channarayapatna",
+                               {{"add1", "Market Yard Road"}, {"st", "Karnataka"}, {"gstn", "29AAAPL1234C1Z5"}});
+        goa_ = seed::account(kGoaParty, 1, 22, "Panaji", {{"st", "Goa"}, {"gstn", "30AAAPL1234C1Z5"}});
+        seed::account("Hamali Account", 3, 24);
         seed::account(vat_bill::kRoundOffHead, 3, 24);
         grains_ = seed::account(kGrains, 3, 9, "");
         agent_ = seed::account(kAgent, 2, 21, "Ranebennur");
@@ -215,6 +265,14 @@ class TstFormsOnScreen : public QObject {
         seed_export_bill(41);
         // A bill of each VAT-days kind under the kind's own number.
         for (int kind : {1, 2, 5, 6, 7, 8, 9, 11}) seed_vat_bill(kind, kind);
+        // The GST days: a local and an interstate invoice of July.
+        begin_gst_screen_test(*fx);
+        c().exec("INSERT INTO states (fid, state_name, state_code) VALUES (?, 'Karnataka', '29'), (?, 'Goa', '30')",
+                 {fx->fid, fx->fid});
+        teja_ = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '09042110', ?, ?, ?)",
+                           {"Teja Chilli", rs("2.5"), rs("2.5"), Money(5)}, "it_id");
+        seed_gst_bill(101, party_, gst_bill::Kind::local);
+        seed_gst_bill(102, goa_, gst_bill::Kind::interstate);
     }
 
     vat_bill::Line chilli_line(const char* bags, const char* kg, const char* rate) const
@@ -229,6 +287,36 @@ class TstFormsOnScreen : public QObject {
         r.bill.lines = {chilli_line("10000", "500000", "12500"), chilli_line("120", "6000", "15000")};
         r.number = number;
         vat_bill::save_bill(c(), vat_bill::Context::current(), vat_bill::Family(), r);
+    }
+
+    void seed_gst_bill(qint64 number, qint64 hid, gst_bill::Kind kind)
+    {
+        using namespace gst_bill;
+        const Item it = *item_by_id(c(), teja_);
+        Bill b;
+        b.header.hid = hid;
+        b.header.date = seed::d(7, 10);
+        b.header.kind = kind;
+        b.header.party_state = kind == Kind::local ? "Karnataka" : "Goa";
+        b.header.ord_by = "Phone";
+        b.header.lorry.mode = FreightMode::party;
+        b.header.lorry.lorry_no = "KA 25 AB 1234";
+        for (double kg : {500000.0, 6000.0}) {
+            Line l;
+            l.it_id = teja_;
+            l.bodh = 50;
+            l.bags = kg / 50;
+            l.wt = kg;
+            l.rate = rs("12500");
+            l.amt = line_amount(l.wt, l.rate, it.uom);
+            l.tax = line_tax(kind, false, it, l.amt);
+            l.des = "S4 Teja Chillies";
+            b.lines.push_back(l);
+        }
+        SaveRequest r;
+        r.bill = b;
+        r.number = number;
+        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
     }
 
     void seed_export_bill(qint64 number)
@@ -357,6 +445,39 @@ private slots:
         else QVERIFY(open_form(form));
         if (!modal && form != "frm_main_form_mer") look_and_fill(shown_windows(menu, false));
         QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join("\n")));
+    }
+
+    // A challan typed by keys shows its lines whole at the size the window has of its own,
+    // where a window manager leaves its maximised state alone (or there is none): every
+    // column in view, line 1's value beside the total that counts it.
+    void challan_whole_at_its_own_size()
+    {
+        forms::unload_all();
+        auto* f = forms::get<frm_dc>();
+        f->show_modeless();
+        QApplication::setActiveWindow(f);
+        f->txt_party_nm->setFocus();
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Sri Sidd");
+        type_into(f->txt_date, "10062017");
+        enter();
+        for (const char* cell : {"42", "S4 Chilli", "10", "500", "23331"}) {
+            keys(cell);
+            enter();
+        }
+        QCOMPARE(f->goods->txtamt->text(), QString("23331.00"));
+        const QRect own = f->normalGeometry();
+        f->setWindowState(Qt::WindowNoState);
+        QApplication::processEvents();
+        f->setGeometry(own);
+        QApplication::processEvents();
+        f->layout()->activate();
+        QCOMPARE(f->size(), own.size());
+        Grid* g = f->goods->MSFlexGrid1;
+        QCOMPARE(grid_columns_outside(g), QStringList());
+        QTableWidget* t = g->table();
+        QVERIFY(t->viewport()->rect().contains(t->visualRect(t->model()->index(1, challan::c_value))));
+        QCOMPARE(g->text_matrix(1, challan::c_value), QString("23331"));
+        forms::unload_all();
     }
 };
 

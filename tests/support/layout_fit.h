@@ -202,8 +202,8 @@ inline QStringList cut_caption_texts(QWidget* form)
 // What a window shows badly where a window manager gives it `room` (the whole screen less
 // its title bar): the window or the least it can be laid out in larger than that, a menu
 // of its menu bar hidden behind the bar's chevron, any caption, box or grid text cut
-// (cut_caption_texts, cut_form_texts) and a grid column past its grid's edge where the
-// screen could show the grid whole.
+// (cut_caption_texts, cut_form_texts), a grid column past its grid's edge where the
+// screen could show the grid whole, and the box with the focus lying under another control.
 inline QStringList screen_faults(QWidget* window, const QSize& room)
 {
     QStringList out;
@@ -220,6 +220,16 @@ inline QStringList screen_faults(QWidget* window, const QSize& room)
         for (QWidget* chevron : bar->findChildren<QWidget*>("qt_menubar_ext_button"))
             if (chevron->isVisibleTo(window)) out << "menus behind the chevron";
     out << cut_caption_texts(window) << cut_form_texts(window);
+    // The box the keys go to is not lying under a list or panel.
+    if (QWidget* focus = window->focusWidget(); focus && focus->isVisible() && focus != window) {
+        QWidget* box = focus;
+        for (QWidget* p = focus->parentWidget(); p && p != window; p = p->parentWidget())
+            if (qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p)) box = p;
+        const QWidget* top = window->childAt(box->mapTo(window, box->rect().center()));
+        if (top && top != box && !box->isAncestorOf(top))
+            out << QString("the box with the focus (%1) lies under %2 %3")
+                       .arg(box->objectName(), top->metaObject()->className(), top->objectName());
+    }
     // A grid whose columns together are wider than the screen scrolls sideways whatever the
     // window does; any other shows all of its columns.
     for (Grid* g : window->findChildren<Grid*>()) {
