@@ -1,10 +1,17 @@
 #include "app/frm_main_form_mer.h"
 #include "app/mdl_menu_map.h"
+#include "admin/frm_get_from_old.h"
+#include "books/account_statement/frm_all_hds.h"
+#include "books/stock/frm_stock_ledger.h"
 #include "books/vouchers/frm_voch_entry.h"
+#include "common/journal/mdl_posting.h"
 #include "common/mdl_password.h"
 #include "gst/mdl_gst_bill.h"
 #include "gst/sale_bill/frm_gst_sale_bill.h"
+#include "reports/account_reports/frm_sun_db.h"
 #include "returns/frm_grtr1.h"
+#include "returns/frm_tax_computation.h"
+#include "returns/vat/frm_xml_returns.h"
 #include "sales/pro_inv/frm_pro_inv.h"
 #include "masters/frm_tds_rates.h"
 #include "purchase/checking/frm_lot_details.h"
@@ -122,8 +129,57 @@ class TstFormsOnScreen : public QObject {
         QApplication::processEvents();
     }
 
+    // A month of a VAT e-return window gathered.
+    template <class F>
+    static void vat_return_month(int position)
+    {
+        auto* f = forms::find<F>();
+        f->cmb_mnth->setFocus();
+        f->cmb_mnth->setCurrentIndex(position - 1);
+        press_on(nullptr, Qt::Key_Down);
+    }
+
     void add_fills()
     {
+        // The party's ledger of the year.
+        fills_["frm_all_hds"] = [](const Look&) {
+            auto* f = forms::find<frm_all_hds>();
+            f->Combo1->setFocus();
+            f->Combo1->clear();
+            QTest::keyClicks(f->Combo1, "Sri Sidd");
+            QTest::keyClick(f->Combo1, Qt::Key_Down);
+            QTest::keyClick(f->lstnms, Qt::Key_Return);
+            f->txt_fr_dt->setText("01-04-2017");
+            f->txt_to_Dt->setText("31-03-2018");
+            f->txt_to_Dt->setFocus();
+            enter();
+        };
+        // The receivables of the year's last day.
+        fills_["frm_sun_db"] = [](const Look&) {
+            auto* f = forms::find<frm_sun_db>();
+            type_into(f->txt_date, "3103");
+            key(f->txt_date, Qt::Key_Return);
+            key(f->Text2, Qt::Key_Return);
+        };
+        // The item's ledger of the year.
+        fills_["frm_stock_ledger"] = [](const Look&) {
+            auto* f = forms::find<frm_stock_ledger>();
+            f->cmb_item->setFocus();
+            f->cmb_item->lineEdit()->selectAll();
+            QTest::keyClicks(f->cmb_item, "Dry Chillies");
+            QTest::keyClick(f->cmb_item, Qt::Key_Return);
+        };
+        fills_["frm_tax_computation"] = [](const Look&) {
+            auto* f = forms::find<frm_tax_computation>();
+            type_into(f->txt_date, "30062017");
+            key(f->txt_date, Qt::Key_Return);
+        };
+        // June, the VAT days' last month, with the local bills.
+        fills_["frm_xml_LS"] = [](const Look&) { vat_return_month<frm_xml_LS>(3); };
+        // Last year's closing balances listed.
+        fills_["frm_get_from_old"] = [](const Look&) {
+            QTest::mouseClick(forms::find<frm_get_from_old>()->Command2, Qt::LeftButton);
+        };
         fills_["frm_gst_sale_bill"] = [](const Look&) { recall<frm_gst_sale_bill>(101); };
         // Each section of a month with bills.
         fills_["frm_grtr1"] = [](const Look& look) {
@@ -152,9 +208,9 @@ class TstFormsOnScreen : public QObject {
             ui::seam().answers = {ui::vbYes};
             f->cmd_total->click();
         };
-        fills_["frm_sale_bill"] = [](const Look&) {
-            if (!g().sales_return_mode) recall<frm_sale_bill>(g().sale_bill_type);
-        };
+        fills_["frm_sale_bill"] = [](const Look&) { recall<frm_sale_bill>(g().sale_bill_type); };
+        // The sales returns open empty: the year holds none.
+        for (const char* entry : {"sls_ret_vat", "sal_ret", "Mnu_H_return"}) fills_[entry] = nullptr;
         fills_["frm_export_bill"] = [](const Look&) { recall<frm_export_bill>(41); };
         fills_["FRM_PTAL"] = [](const Look& look) {
             auto* f = forms::find<FRM_PTAL>();
@@ -243,7 +299,7 @@ class TstFormsOnScreen : public QObject {
         seed::account("Hamali Account", 3, 24);
         seed::account(vat_bill::kRoundOffHead, 3, 24);
         grains_ = seed::account(kGrains, 3, 9, "");
-        agent_ = seed::account(kAgent, 2, 21, "Ranebennur");
+        agent_ = seed::account(kAgent, 1, 22, "Hubli");
         storage_ = seed::account(kStorage, 3, 9, "");
         seed::account("Cash Account", 3, 24, "");
         c().exec("INSERT INTO login (p_w) VALUES (?)", {hash_password("secret")});
@@ -273,6 +329,7 @@ class TstFormsOnScreen : public QObject {
                            {"Teja Chilli", rs("2.5"), rs("2.5"), Money(5)}, "it_id");
         seed_gst_bill(101, party_, gst_bill::Kind::local);
         seed_gst_bill(102, goa_, gst_bill::Kind::interstate);
+        seed_last_year();
     }
 
     vat_bill::Line chilli_line(const char* bags, const char* kg, const char* rate) const
@@ -317,6 +374,34 @@ class TstFormsOnScreen : public QObject {
         r.bill = b;
         r.number = number;
         save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+    }
+
+    // Last year's books of the firm: accounts of the longest names with closing balances,
+    // opened after this year's copy was made.
+    void seed_last_year()
+    {
+        constexpr qint64 kOldFirm = 5;
+        db::Connection& old = fx->make_previous_year();
+        c().exec("UPDATE firm_master SET old_fid = ? WHERE fid = ?", {kOldFirm, fx->fid});
+        // The party came over when this year's copy was made.
+        c().exec("UPDATE head_master SET old_hid = 899 WHERE hd_id = ?", {party_});
+        old.insert_row("head_master", {{"hd_id", 899}, {"fid", kOldFirm}, {"hd_nm", QString(kParty)}, {"gr_id", 22},
+                                       {"pls", "Channarayapatna"}, {"tp", 1}});
+        const char* const names[] = {"Sri Mallikarjuna Swamy Traders And Commission Agents", kGrains,
+                                     "Karnataka State Co-operative Marketing Federation Limited"};
+        for (int i = 0; i < 3; ++i) {
+            const qint64 hd = 900 + i;
+            old.insert_row("head_master", {{"hd_id", hd}, {"fid", kOldFirm}, {"hd_nm", QString(names[i])},
+                                           {"gr_id", 22}, {"pls", "Byadgi"}, {"tp", 1}});
+            posting::Posting p;
+            p.fid = kOldFirm;
+            p.date = QDate(2017, 3, 10);
+            p.entr_tp = 1;
+            p.voucher = posting::VoucherId::none;
+            p.balance = posting::Balance::single_sided_cash;
+            p.lines = {posting::Line::by_sign(hd, rs(i % 2 ? "-1234567.50" : "9876543.25"))};
+            posting::post(old, p);
+        }
     }
 
     void seed_export_bill(qint64 number)
@@ -433,10 +518,18 @@ private slots:
             if (!fill) return;
             fill([&] { faults << faults_of(windows, "filling"); });
             faults << faults_of(windows, "filled");
+            // The action filled the screen with lines (the voucher starts the next one empty).
+            bool lines = form == "frm_voch_entry";
+            for (QWidget* w : windows)
+                for (Grid* g : w->findChildren<Grid*>())
+                    lines = lines || (g->isVisibleTo(w) && g->rows() > g->fixed_rows());
+            if (!lines) faults << "filled: no grid shows a line";
         };
         // A form shown modally is looked at while it stands.
         bool modal = false;
         ui::seam().on_modal = [&](Form* f) {
+            // A form the looked-at form opens modally is closed as it stands.
+            if (modal) return;
             modal = true;
             look_and_fill({f});
         };

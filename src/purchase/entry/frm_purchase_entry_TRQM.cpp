@@ -1122,7 +1122,9 @@ void frm_purchase_entry_TRQM::show_lots(const AgentDay& day)
         g->set_text_matrix(r, col_code, QString::number(l.lot_code));
         g->set_text_matrix(r, col_amount, l.rate ? format_00_00(l.amount) : QString());
     }
-    for (int col : {col_rate, col_quality, col_weight, col_amount}) widen_col_to_texts(g, col);
+    // A long quality shows whole; the grid keeps the width of its columns.
+    widen_col_to_texts(g, col_quality);
+    fit_grid_width_100(g);
     g->set_redraw(true);
     txt_ttl_bags->setText(plain_number_text(day.bags));
     txt_ttlpl->setText(format_00_00(Money::from_double(day.weight)));
