@@ -278,6 +278,7 @@ class TstFormsOnScreen : public QObject {
                 keys("Rent For The Month Of June");
                 enter();
             }
+            look();
             enter();
         };
     }

@@ -356,6 +356,8 @@ void frm_voch_entry::add_line()
     MSFlexGrid1->set_text_matrix(r, 0, txt_nm->text());
     MSFlexGrid1->set_text_matrix(r, side_is_by() ? 1 : 3, format_00_00(amount));
     MSFlexGrid1->set_text_matrix(r, 2, txt_chequ->text());
+    // The line's account and particulars show whole.
+    for (int col : {0, 2}) widen_col_to_texts(MSFlexGrid1, col);
     caclulate_all();
     if (!journal_voucher_totals(grid_lines()).level()) {
         List1->setCurrentRow(1);
