@@ -126,7 +126,8 @@ frm_grtr1::frm_grtr1()
     grey_layout->addWidget(lbl_firm_name);
     auto* body = new QHBoxLayout;
     body->addWidget(controls);
-    body->addWidget(Frame1, 1, Qt::AlignLeft | Qt::AlignTop);
+    body->addWidget(Frame1, 0, Qt::AlignLeft | Qt::AlignTop);
+    body->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(body);
