@@ -2,6 +2,7 @@
 #include "app/mdl_menu_map.h"
 #include "admin/frm_get_from_old.h"
 #include "books/account_statement/frm_all_hds.h"
+#include "books/final_accounts/frm_khate.h"
 #include "books/stock/frm_stock_ledger.h"
 #include "books/vouchers/frm_voch_entry.h"
 #include "common/journal/mdl_posting.h"
@@ -152,6 +153,14 @@ class TstFormsOnScreen : public QObject {
             f->txt_fr_dt->setText("01-04-2017");
             f->txt_to_Dt->setText("31-03-2018");
             f->txt_to_Dt->setFocus();
+            enter();
+        };
+        // The trial balance of the whole year.
+        fills_["frm_khate"] = [](const Look&) {
+            auto* f = forms::find<frm_khate>();
+            f->text5->setText("01-04-2017");
+            f->text6->setText("31-03-2018");
+            f->text6->setFocus();
             enter();
         };
         // The receivables of the year's last day.
