@@ -122,6 +122,8 @@ void frm_get_from_old::show_list(const carry_forward::GetResult& r)
         b.fore_color(n + 1, kDebit, kTotalRed);
     });
     grid->set_range_font_bold(n + 1, kCredit, n + 1, kDebit, true);
+    // The accounts' names and places show whole.
+    for (int col : {kName, kPlace}) widen_col_to_texts(grid, col);
     Label1->setText("Cash In Hand:" + format_00_00(r.cash_in_hand()));
     Label1->show();
 }

@@ -71,6 +71,10 @@ QString sale_bill_key_legend();
 // The longest account name a new firm starts with: a charge line's account box shows it
 // whole.
 inline constexpr const char* kLongAccountName = "Food Grains(Exempted) Purchase And Sales A/c";
+// A lorry's number as its plate carries it, and a person's or transporter's name of a
+// common length: a lorry panel's boxes show them whole.
+inline constexpr const char* kLorryNumberSample = "KA 25 AB 1234";
+inline constexpr const char* kNameSample = "Basavaraj Hiremath";
 
 // ---- Printing ------------------------------------------------------------------------------
 

@@ -48,11 +48,21 @@ namespace {
 // where it was, often past the mask); a click into a box holding a date leaves the cursor
 // where it was put. The focus coming back to the box (a message closed, the window or a
 // popup left) leaves a date half typed where the typing stopped.
+//
+// Whatever room its form's layout leaves it, the box keeps enough width for its whole date in
+// its own font.
 class BlankDateCursor : public QObject {
 public:
     using QObject::QObject;
+    static void keep_room_for_date(QLineEdit* box)
+    {
+        const int need = box->fontMetrics().horizontalAdvance(QStringLiteral("00-00-0000")) + 16;
+        if (box->minimumWidth() < need) box->setMinimumWidth(need);
+    }
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::Polish)
+            keep_room_for_date(static_cast<QLineEdit*>(watched));
         if (e->type() == QEvent::FocusIn) {
             auto* box = static_cast<QLineEdit*>(watched);
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
@@ -69,6 +79,7 @@ void make_masked_date_box(QLineEdit* box)
 {
     box->setInputMask(QString::fromLatin1(date_input_mask));
     box->installEventFilter(new BlankDateCursor(box));
+    BlankDateCursor::keep_room_for_date(box);
 }
 
 namespace {

@@ -440,6 +440,12 @@ bool gst_bill_template::load_screen()
         // A charge line names an account: its box shows a long account name whole, on every
         // screen of the family.
         for (QLineEdit* e : txt_prt) fit_box_to_text(e, bill::kLongAccountName);
+        // The lorry panel beside the goods keeps room for its names, numbers and figures.
+        for (QLineEdit* e : {txt_transport, txt_own, txt_dr, txt_checkpost, txt_dlno, txt_areno})
+            fit_box_to_text(e, bill::kNameSample);
+        fit_box_to_text(txt_l_no, bill::kLorryNumberSample);
+        for (QLineEdit* e : {txt_per_bag, txt_lrfx, txt_lradv, txt_lr_bal}) fit_box_to_text(e, "0000000.00");
+        fit_box_to_text(txt_aredate, "00-00-0000");
 
         open_connection();
         for (const char* col : {"del_state", "del_state_code"}) ensure_column("invoice_details_master", col, "varchar(100)");
@@ -704,8 +710,12 @@ void gst_bill_template::fill_grid(const std::vector<gst_bill::Line>& lines)
     gr->set_rows(1);
     gr->set_rows(int(lines.size()) + 1);
     for (int i = 0; i < int(lines.size()); ++i) write_grid_row(i + 1, lines[size_t(i)]);
-    // A long item name or description shows whole: its column grows to it.
+    // A long item name or description shows whole: its column grows to it, and the grid up
+    // to its columns (the taxes in view beside the lorry panel); where the screen is
+    // narrower it scrolls instead of widening the window.
     widen_cols_to_texts(gr);
+    fit_grid_width_100(gr);
+    gr->setMinimumWidth(120);
     gr->set_redraw(true);
 }
 

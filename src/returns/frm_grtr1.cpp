@@ -126,13 +126,14 @@ frm_grtr1::frm_grtr1()
     grey_layout->addWidget(lbl_firm_name);
     auto* body = new QHBoxLayout;
     body->addWidget(controls);
-    auto* right = new QVBoxLayout;
-    right->addWidget(Frame1, 0, Qt::AlignLeft | Qt::AlignTop);
-    right->addWidget(MSFlexGrid1, 1);
-    body->addLayout(right, 1);
+    body->addWidget(Frame1, 0, Qt::AlignLeft | Qt::AlignTop);
+    body->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(body, 1);
+    layout->addLayout(body);
+    // The section's grid takes the window's whole width under the boxes: the widest section
+    // shows its last column.
+    layout->addWidget(MSFlexGrid1, 1);
 
     const QList<QWidget*> order = {Command2, cmb_mnth, cmb_type, Text1, txt_date, cmd_xml, cmt_to_excel, cmd_edit,
                                    MSFlexGrid1};

@@ -501,7 +501,7 @@ bool vat_bill_template::load_screen()
         style_form(this);
         for (auto [box, sample] : std::initializer_list<std::pair<QWidget*, const char*>>{
                  {txt_date, "00-00-0000"}, {txt_inv_no, "000000"}, {txt_tax_per, "00.00"}, {txt_cl_wt, "-000000.0"},
-                 {txt_org_inv, "000000"}, {txt_org_date, "00-00-0000"}})
+                 {txt_org_inv, "000000"}, {txt_org_date, "00-00-0000"}, {txt_lr_no, bill::kLorryNumberSample}})
             fit_box_to_text(box, sample);
         for (QLineEdit* e : txt_prt) fit_box_to_text(e, bill::kLongAccountName);
         for (QLineEdit* e : findChildren<QLineEdit*>()) vat_set_quietly(e, QString());
@@ -927,5 +927,9 @@ void vat_bill_template::show_refusal(const Refusal& r)
     // The year check turns the form red until it is loaded again.
     if (r.field() == "txt_date" && r.title() == "Check date") set_back_color(this, QColor(250, 0, 0));
     if (control_named(r.field()) == txt_l_no && txt_l_no->isHidden()) fram_lorry->show();
+    // A list is open only while it has the focus: the box the refusal sends the operator to
+    // is never left under the next line's item list or the tax list.
+    for (QListWidget* l : {lst_it_nms, lst_taxes})
+        if (control_named(r.field()) != l) l->hide();
     sales_screen::show_refusal(this, r);
 }

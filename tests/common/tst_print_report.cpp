@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QPdfWriter>
 #include <QGraphicsView>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QPrintPreviewDialog>
@@ -75,6 +76,20 @@ class TstPrintReport : public QObject {
         return "{Cash_book.tr_dt}=#" + d.toString("dd-MM-yyyy") + "#" + " and {cash_book.fid}=" + QString::number(fid) +
                " and {cash_book.total_bags}>" + "0" + " and {cash_book.credit}>" + "10" + " and {head_master.gr_id}>" +
                "20" + " and {head_master.gr_id}<" + "23";
+    }
+
+    // A cash book of one line in a real preview window (the test seam off while it opens).
+    QPrintPreviewDialog* cash_book_preview()
+    {
+        clear_table("tmp_cshbk");
+        add_cshbk(QDate(2017, 4, 6), "By-Suresh-", Money(0), Money(75), std::nullopt, 1, Money(0), fx->fid);
+        ui::seam().active = false;
+        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        ui::seam().active = true;
+        QPrintPreviewDialog* dlg = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible()) dlg = d;
+        return dlg;
     }
 
 private slots:
@@ -401,15 +416,8 @@ private slots:
 
     void preview_opens_maximised_at_full_size_with_pdf_export()
     {
-        clear_table("tmp_cshbk");
-        add_cshbk(QDate(2017, 4, 6), "By-Suresh-", Money(0), Money(75), std::nullopt, 1, Money(0), fx->fid);
-        ui::seam().active = false;
-        print_report("cash_book", false, false, 1, CrystalReport1, "");
-        ui::seam().active = true;
+        QPrintPreviewDialog* dlg = cash_book_preview();
         QVERIFY(ui::seam().shown.empty());
-        QPrintPreviewDialog* dlg = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible()) dlg = d;
         QVERIFY(dlg);
         QTest::qWait(20);
         QVERIFY(dlg->windowState() & Qt::WindowMaximized);
@@ -432,6 +440,18 @@ private slots:
         bool has_export = false;
         for (QAction* a : dlg->findChild<QToolBar*>()->actions()) has_export |= a->text() == "Export to PDF";
         QVERIFY(has_export);
+        dlg->close();
+    }
+
+    // A window manager that leaves the maximised state alone (or none at all) shows the
+    // preview at its own (normal) size: that is the screen's free area, the page in view,
+    // never a strip of tool bar.
+    void preview_shows_the_page_unmaximised()
+    {
+        QPrintPreviewDialog* dlg = cash_book_preview();
+        QVERIFY(dlg);
+        QVERIFY(dlg->windowState() & Qt::WindowMaximized);
+        QCOMPARE(dlg->normalGeometry(), dlg->screen()->availableGeometry());
         dlg->close();
     }
 

@@ -68,14 +68,7 @@ class TstVatReturnForms : public QObject {
     }
     vat_bill::Line chilli_line(const char* bags, const char* kg, const char* rate) const
     {
-        vat_bill::Line l;
-        l.it_id = chilli;
-        l.item = "Chilli";
-        l.uom = "Kg";
-        l.bags = rs(bags);
-        l.weight = rs(kg);
-        l.rate = rs(rate);
-        return l;
+        return seed::vat_line(chilli, "Chilli", bags, kg, rate);
     }
     void save_sale(qint64 party, qint64 number, int kind = 1, const QDate& date = QDate(2017, 6, 10))
     {

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -543,6 +544,59 @@ private slots:
                      .arg(fx->fid));
         QCOMPARE(count("SELECT count(*) FROM dc_master"), qint64(1));
         QCOMPARE(c().first("SELECT des FROM dc_master")->text("des"), QString("S4 Chilli"));
+    }
+
+    // The dollar print of a recalled bill opens its preview with the keys; an Esc closes the
+    // preview alone, even when it reaches the bill (a window manager that left the focus on
+    // the bill), and the next Esc closes the bill.
+    void dollar_preview_closes_alone_on_esc_data()
+    {
+        QTest::addColumn<bool>("esc_to_the_bill");
+        QTest::newRow("Esc in the preview") << false;
+        QTest::newRow("Esc reaching the bill") << true;
+    }
+    void dollar_preview_closes_alone_on_esc()
+    {
+        QFETCH(bool, esc_to_the_bill);
+        seed_bill(12);
+        auto* f = open();
+        type_into(f->txt_inv_no, "12");
+        press(Qt::Key_Return);
+        QVERIFY(f->bill_recalled);
+        ui::seam().active = false;
+        f->Command7->setFocus();
+        press(Qt::Key_Return);
+        ui::seam().active = true;
+        QPointer<QPrintPreviewDialog> preview = f->findChild<QPrintPreviewDialog*>();
+        QVERIFY(preview && preview->isVisible());
+        QApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(preview));
+        if (esc_to_the_bill) {
+            QApplication::setActiveWindow(f);
+            f->Command7->setFocus();
+        }
+        const QPointer<frm_export_bill> bill = f;
+        press(Qt::Key_Escape);
+        QVERIFY(!preview || !preview->isVisible());
+        QVERIFY(bill && bill->isVisible() && !bill->is_unloading());
+        QVERIFY(!menu_shown);
+        QApplication::setActiveWindow(f);
+        f->Command7->setFocus();
+        press(Qt::Key_Escape);
+        QVERIFY(!forms::find<frm_export_bill>());
+        QVERIFY(menu_shown);
+        QCOMPARE(shown_messages(), QStringList());
+    }
+
+    // A line the keys start after the last one carries its number, as the first does.
+    void each_line_is_numbered()
+    {
+        auto* f = open();
+        type_head(f);
+        type_line(f, "50", "5", "", "400", "2000", "Bold");
+        type_line(f, "", "10", "1234", "1000", "1000", "Fine");
+        QCOMPARE(f->MSFlexGrid1->rows(), 4);
+        QCOMPARE(cell(f, 1, x_sno) + " " + cell(f, 2, x_sno) + " " + cell(f, 3, x_sno), QString("1 2 3"));
     }
 
     // The dispatch SMS composed from the first line as the screen shows it.

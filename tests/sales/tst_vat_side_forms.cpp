@@ -255,6 +255,28 @@ private slots:
         QVERIFY(menu_shown);
     }
 
+    // Saved with no lorry number, a proforma asks for it with the focus in its box: the next
+    // line's item list, open when Save was pressed, goes, and nothing lies over the box.
+    void proforma_save_asks_the_lorry_number_in_view()
+    {
+        auto* f = open<frm_pro_inv>();
+        choose(f->txt_party_nm, f->lst_nms, "Ravi");
+        type_into(f->txt_date, "10062017");
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        for (const char* cell : {"25", "20", "2000", "Bold"}) keys_enter(cell);
+        QCOMPARE(focused(), static_cast<QWidget*>(f->lst_it_nms));
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_total->click();
+        QCOMPARE(shown_texts().last(), QString("Enter Lorry Number"));
+        QCOMPARE(focused(), static_cast<QWidget*>(f->txt_lr_no));
+        QVERIFY(!f->lst_it_nms->isVisible());
+        QVERIFY(!f->lst_taxes->isVisible());
+        QCOMPARE(f->childAt(f->txt_lr_no->mapTo(f, f->txt_lr_no->rect().center())), static_cast<QWidget*>(f->txt_lr_no));
+    }
+
     void proforma_lines_and_keys()
     {
         auto* f = open<frm_pro_inv>();

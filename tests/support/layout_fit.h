@@ -2,10 +2,16 @@
 #include "platform/forms/grid.h"
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStringList>
 #include <QStyle>
 #include <QTableWidget>
@@ -86,6 +92,21 @@ inline QStringList cut_grid_texts(Grid* grid)
     return out;
 }
 
+// The headings of a grid's shown columns that do not lie whole inside the grid's width (the
+// columns past its edge that it shows only when scrolled): "heading: past the grid's edge".
+inline QStringList grid_columns_outside(Grid* grid)
+{
+    QStringList out;
+    QTableWidget* t = grid->table();
+    const int room = t->viewport()->width();
+    for (int c = 0; c < grid->cols(); ++c) {
+        if (t->isColumnHidden(c) || t->columnWidth(c) == 0) continue;
+        if (t->horizontalHeader()->sectionPosition(c) + t->columnWidth(c) > room)
+            out << grid->text_matrix(0, c) + ": past the grid's edge";
+    }
+    return out;
+}
+
 // The texts of a form's shown text boxes, combo boxes, spin boxes and date pickers that
 // their boxes cut: "object name: text". A box shows its text whole when the text fits between its frame
 // and margins (a combo box, spin box or date picker also leaves room for its arrows).
@@ -128,5 +149,95 @@ inline QStringList cut_form_texts(QWidget* form)
     QStringList out = cut_box_texts(form);
     for (Grid* g : form->findChildren<Grid*>())
         if (g->isVisibleTo(form)) out << cut_grid_texts(g);
+    return out;
+}
+
+// Whether `w` is a part of a grid, combo box or spin box of `form` (judged as that control).
+inline bool is_part_of_control(QWidget* w, QWidget* form)
+{
+    for (QWidget* p = w->parentWidget(); p && p != form; p = p->parentWidget())
+        if (qobject_cast<Grid*>(p) || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p) ||
+            qobject_cast<QMenuBar*>(p))
+            return true;
+    return false;
+}
+
+// The captions of a form's shown labels, buttons (command, check and option buttons) and
+// frame titles that their space cuts: "class: text". A label that wraps its text may take
+// more lines where it is tall enough.
+inline QStringList cut_caption_texts(QWidget* form)
+{
+    QStringList out;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(form) || is_part_of_control(w, form)) continue;
+        // A control kept beyond the window's edges (a key's button that is never seen).
+        if (!QRect(w->mapTo(form, QPoint(0, 0)), w->size()).intersects(form->rect())) continue;
+        QString text;
+        bool cut = false;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            text = l->text();
+            if (text.isEmpty()) continue;
+            cut = l->wordWrap() ? l->heightForWidth(l->width()) > l->height()
+                                : l->width() < l->minimumSizeHint().width() || l->height() < l->minimumSizeHint().height();
+        } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+            text = b->text();
+            if (text.isEmpty()) continue;
+            // The style keeps a margin around the text (half of it on either side).
+            const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+            const int icon = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+            cut = b->fontMetrics().size(Qt::TextShowMnemonic, text).width() + icon + margin > b->width();
+        } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            auto* b = static_cast<QAbstractButton*>(w);
+            text = b->text();
+            cut = !text.isEmpty() && b->sizeHint().width() > b->width();
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            text = g->title();
+            cut = !text.isEmpty() && g->fontMetrics().size(Qt::TextShowMnemonic, text).width() + 8 > g->width();
+        }
+        if (cut) out << QString(w->metaObject()->className()) + ": " + text;
+    }
+    return out;
+}
+
+// What a window shows badly where a window manager gives it `room` (the whole screen less
+// its title bar): the window or the least it can be laid out in larger than that, a menu
+// of its menu bar hidden behind the bar's chevron, any caption, box or grid text cut
+// (cut_caption_texts, cut_form_texts), a grid column past its grid's edge where the
+// screen could show the grid whole, and the box with the focus lying under another control.
+inline QStringList screen_faults(QWidget* window, const QSize& room)
+{
+    QStringList out;
+    const auto size_text = [](const QSize& s) { return QString("%1 x %2").arg(s.width()).arg(s.height()); };
+    if (window->width() > room.width() || window->height() > room.height())
+        out << "window " + size_text(window->size());
+    QSize least = window->minimumSize();
+    if (QLayout* l = window->layout()) {
+        least = least.expandedTo(l->totalMinimumSize());
+        if (l->hasHeightForWidth()) least.setHeight(std::max(least.height(), l->totalHeightForWidth(room.width())));
+    }
+    if (least.width() > room.width() || least.height() > room.height()) out << "window needs " + size_text(least);
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+        for (QWidget* chevron : bar->findChildren<QWidget*>("qt_menubar_ext_button"))
+            if (chevron->isVisibleTo(window)) out << "menus behind the chevron";
+    out << cut_caption_texts(window) << cut_form_texts(window);
+    // The box the keys go to is not lying under a list or panel.
+    if (QWidget* focus = window->focusWidget(); focus && focus->isVisible() && focus != window) {
+        QWidget* box = focus;
+        for (QWidget* p = focus->parentWidget(); p && p != window; p = p->parentWidget())
+            if (qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p)) box = p;
+        const QWidget* top = window->childAt(box->mapTo(window, box->rect().center()));
+        if (top && top != box && !box->isAncestorOf(top))
+            out << QString("the box with the focus (%1) lies under %2 %3")
+                       .arg(box->objectName(), top->metaObject()->className(), top->objectName());
+    }
+    // A grid whose columns together are wider than the screen scrolls sideways whatever the
+    // window does; any other shows all of its columns.
+    for (Grid* g : window->findChildren<Grid*>()) {
+        if (!g->isVisibleTo(window) || is_part_of_control(g, window)) continue;
+        int columns = 0;
+        for (int c = 0; c < g->cols(); ++c)
+            if (!g->table()->isColumnHidden(c)) columns += g->table()->columnWidth(c);
+        if (columns <= room.width() - 40) out << grid_columns_outside(g);
+    }
     return out;
 }

@@ -35,4 +35,20 @@ inline vat_bill::Bill vat_bill_head(int kind, qint64 party, const char* rate, co
     return b;
 }
 
+// A line of `bags` bags weighing `kg` kilograms of an item sold by the kilogram, at `rate`
+// a quintal.
+inline vat_bill::Line vat_line(qint64 it_id, const QString& item, const char* bags, const char* kg, const char* rate,
+                               const QString& des = QString())
+{
+    vat_bill::Line l;
+    l.it_id = it_id;
+    l.item = item;
+    l.uom = "Kg";
+    l.bags = Money::from_text(bags);
+    l.weight = Money::from_text(kg);
+    l.rate = Money::from_text(rate);
+    l.des = des;
+    return l;
+}
+
 } // namespace seed

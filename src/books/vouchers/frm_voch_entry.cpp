@@ -58,6 +58,8 @@ frm_voch_entry::frm_voch_entry()
     Label25 = new QLabel("Last Entry", this);
     labllast = new QLabel(this);
     labllast->setTextFormat(Qt::PlainText);
+    // A voucher of many lines takes more lines here, never more width than the window has.
+    labllast->setWordWrap(true);
 
     List1 = new QListWidget(this);
     List1->setMaximumHeight(48);
@@ -114,6 +116,7 @@ frm_voch_entry::frm_voch_entry()
     add_caption_row(top, 0, 0, "Date", MaskEdBox1);
     top->addWidget(Label25, 0, 2);
     top->addWidget(labllast, 0, 3, 1, 3);
+    top->setColumnStretch(3, 1);
     auto* entry = new QGridLayout;
     entry->addWidget(new QLabel("By/To", this), 0, 0);
     entry->addWidget(List1, 1, 0);
@@ -353,6 +356,8 @@ void frm_voch_entry::add_line()
     MSFlexGrid1->set_text_matrix(r, 0, txt_nm->text());
     MSFlexGrid1->set_text_matrix(r, side_is_by() ? 1 : 3, format_00_00(amount));
     MSFlexGrid1->set_text_matrix(r, 2, txt_chequ->text());
+    // The line's account and particulars show whole.
+    for (int col : {0, 2}) widen_col_to_texts(MSFlexGrid1, col);
     caclulate_all();
     if (!journal_voucher_totals(grid_lines()).level()) {
         List1->setCurrentRow(1);

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QToolButton>
 
 bool forms::is_enter_key(const QKeyEvent* e)
@@ -155,6 +156,7 @@ void Form::show_modeless()
 {
     load();
     setWindowModality(Qt::NonModal);
+    forms::size_maximised_window(this);
     show();
     bring_to_front(this);
 }
@@ -181,6 +183,7 @@ void Form::show_modal()
     } end{self};
     const QPointer<QWidget> opener = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
     setWindowModality(Qt::ApplicationModal);
+    forms::size_maximised_window(this);
     show();
     bring_to_front(this);
     if (ui::seam().active) {
@@ -310,6 +313,21 @@ bool Form::eventFilter(QObject* watched, QEvent* e)
 }
 
 namespace forms {
+
+void size_maximised_window(QWidget* window)
+{
+    if (!window || window->isVisible() || !(window->windowState() & Qt::WindowMaximized)) return;
+    const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    QScreen* screen = parent ? parent->screen() : window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    if (window->normalGeometry() == room) return;
+    const Qt::WindowStates state = window->windowState();
+    window->setGeometry(room);
+    window->setWindowState(state);
+}
+
 namespace detail {
 std::map<std::type_index, Form*>& registry()
 {

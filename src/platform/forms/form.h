@@ -131,6 +131,12 @@ bool other_form_visible(const QWidget* self);
 // only the window it leads to.
 void close_other_windows(const QWidget* keep);
 
+// A window that asks to be maximised takes the free area of its screen as its own size as
+// well, before it is first shown: where the window manager leaves the maximised state alone
+// (or there is none) the window still shows whole at the screen's size, never at the
+// small size its layout would give it. Forms and previews call it as they show.
+void size_maximised_window(QWidget* window);
+
 // The runtime's Enter, for every form:
 //  - in a field (text box, masked box, combo box, spin box or date picker, check box,
 //    option button) it moves to the next field in tab order, as a Tab does;

@@ -1,4 +1,5 @@
 #include "platform/report/report_render.h"
+#include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
 #include <QAction>
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFontMetricsF>
 #include <QGraphicsView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPointer>
@@ -30,6 +32,40 @@ Qt::Alignment qt_align(Align a)
     }
     return Qt::AlignLeft;
 }
+
+// An Esc that reaches a window while a preview it opened is still open closes that preview
+// alone: the window stays, whether or not the preview had the keys (a window manager may
+// leave the focus where it was when the preview came up). It stands in front of the
+// forms' own key handling, so a form's Esc never closes the form under its preview.
+class PreviewEsc : public QObject {
+public:
+    static void stand_first()
+    {
+        static PreviewEsc* guard = new PreviewEsc(qApp);
+        qApp->removeEventFilter(guard);
+        qApp->installEventFilter(guard);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || qobject_cast<QPrintPreviewDialog*>(w->window())) return false;
+        QPrintPreviewDialog* preview = nullptr;
+        for (QPrintPreviewDialog* d : w->window()->findChildren<QPrintPreviewDialog*>(Qt::FindDirectChildrenOnly))
+            if (d->isVisible()) preview = d;
+        if (!preview) return false;
+        e->accept();
+        if (e->type() == QEvent::KeyPress && !key->isAutoRepeat()) preview->close();
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+};
 
 class Painter {
 public:
@@ -239,6 +275,7 @@ void show_report(const Layout& layout, const QString& name, const QString& formu
     QWidget* owner = QApplication::activeWindow();
     if (owner && !owner->isVisible()) owner = nullptr;
     auto* dlg = new QPrintPreviewDialog(printer.get(), owner);
+    if (owner) PreviewEsc::stand_first();
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setWindowTitle(layout.title.isEmpty() ? name : layout.title);
     QObject::connect(dlg, &QPrintPreviewDialog::paintRequested, dlg, [shared](QPrinter* pr) {
@@ -257,7 +294,10 @@ void show_report(const Layout& layout, const QString& name, const QString& formu
         QObject::connect(pdf, &QAction::triggered, dlg, [shared]() { export_pdf(*shared); });
         bar->setVisible(options.controls);
     }
-    if (options.maximized) dlg->setWindowState(Qt::WindowMaximized);
+    if (options.maximized) {
+        dlg->setWindowState(Qt::WindowMaximized);
+        forms::size_maximised_window(dlg);
+    }
     dlg->show();
     const double factor = std::max(10, options.zoom_percent) / 100.0;
     // At the asked zoom with the first page's top in view, and the window's zoom box
@@ -282,8 +322,11 @@ void show_report(const Layout& layout, const QString& name, const QString& formu
     };
     zoom();
     QTimer::singleShot(0, dlg, zoom);
-    // It comes in front with the keys, also when it stands on its own over the window a
-    // closing form gave way to: Esc closes the preview alone, never the form under it.
+    // The preview takes the keys: its Esc closes it alone, whether a window manager gives a
+    // new window the focus or not. Standing on its own, it also comes in front of the window
+    // the closing form gave way to.
+    dlg->raise();
+    dlg->activateWindow();
     QTimer::singleShot(0, dlg, [dlg]() {
         dlg->raise();
         dlg->activateWindow();

@@ -58,10 +58,16 @@ frm_lot_details::frm_lot_details()
     build_panels();
 
     auto* middle = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(Frame8);
-    left->addWidget(fram_bill_list, 1);
-    left->addWidget(Frame1, 1);
+    // The date frame lies over the day's list or the bill at the top left of their place:
+    // called up by F2 over a bill it pushes nothing down (the bill's totals stay on screen).
+    auto* left = new QGridLayout;
+    auto* work = new QVBoxLayout;
+    work->addWidget(fram_bill_list, 1);
+    work->addWidget(Frame1, 1);
+    left->addLayout(work, 0, 0);
+    left->addWidget(Frame8, 0, 0, Qt::AlignTop | Qt::AlignLeft);
+    Frame8->setAutoFillBackground(true);
+    Frame8->raise();
     middle->addLayout(left, 3);
     auto* right = new QVBoxLayout;
     right->addWidget(Frame10);

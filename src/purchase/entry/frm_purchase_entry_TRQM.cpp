@@ -146,6 +146,23 @@ void frm_purchase_entry_TRQM::build_top()
     lst_ids = new QListWidget(this);
     lst_ids->hide();
     Check1 = new QCheckBox("Mark For Buying", this);
+    // The rate correction the tick opens stands beside it on its line, so the screen does
+    // not grow when it shows.
+    Frame10 = new QGroupBox(this);
+    txt_lt_cd = new QLineEdit(Frame10);
+    txt_flex_edit = new QLineEdit(Frame10);
+    make_number_box(txt_lt_cd, NumberKind::Count, "Lot Code");
+    make_number_box(txt_flex_edit, NumberKind::Rate, "New Rate");
+    auto* rt = new QHBoxLayout(Frame10);
+    rt->setContentsMargins(9, 3, 9, 3);
+    for (auto [caption, box] : {std::pair{" Lot Code", txt_lt_cd}, std::pair{"Enter New Rate", txt_flex_edit}}) {
+        auto* label = new QLabel(caption, Frame10);
+        label->setBuddy(box);
+        rt->addWidget(label);
+        rt->addWidget(box);
+    }
+    Frame10->hide();
+    keep_place(Frame10);
 
     auto* row1 = new QHBoxLayout;
     row1->addWidget(Label4);
@@ -166,6 +183,7 @@ void frm_purchase_entry_TRQM::build_top()
     row3->addWidget(new QLabel(" PCA To", this));
     row3->addWidget(cmb_party);
     row3->addWidget(Check1);
+    row3->addWidget(Frame10);
     row3->addStretch();
 
     auto* top = new QVBoxLayout;
@@ -323,16 +341,6 @@ void frm_purchase_entry_TRQM::build_side()
     add_caption_row(ql, 0, 0, "Quality", Text4);
     Frame_qlty->hide();
 
-    Frame10 = new QGroupBox(this);
-    txt_lt_cd = new QLineEdit(Frame10);
-    txt_flex_edit = new QLineEdit(Frame10);
-    make_number_box(txt_lt_cd, NumberKind::Count, "Lot Code");
-    make_number_box(txt_flex_edit, NumberKind::Rate, "New Rate");
-    auto* rt = new QGridLayout(Frame10);
-    add_caption_row(rt, 0, 0, " Lot Code", txt_lt_cd);
-    add_caption_row(rt, 1, 0, "Enter New Rate", txt_flex_edit);
-    Frame10->hide();
-
     Frame5 = new QGroupBox(this);
     lbl_hide_options = new QLabel("Hide Options", Frame5);
     Check2 = new QCheckBox("PCA", Frame5);
@@ -374,7 +382,6 @@ void frm_purchase_entry_TRQM::build_side()
     side->addWidget(Frame4);
     side->addWidget(frm_lot_cancel);
     side->addWidget(Frame_qlty);
-    side->addWidget(Frame10);
     side->addWidget(Frame5);
     side->addWidget(frame_report);
     auto* bags_row = new QHBoxLayout;
@@ -830,6 +837,8 @@ void frm_purchase_entry_TRQM::txt_date_LostFocus()
         for (int r = 1; r < msgflx_list->rows(); ++r)
             msgflx_list->set_text_matrix(r, 3,
                                          weight_to_quintals(read_leading_number(msgflx_list->text_matrix(r, 3)).to_double()));
+        widen_cols_to_texts(msgflx_list);
+        fit_grid_width_100(msgflx_list);
     } catch (const std::exception& e) {
         purchase_forms::show_sorry(e);
     }
@@ -1119,6 +1128,9 @@ void frm_purchase_entry_TRQM::show_lots(const AgentDay& day)
         g->set_text_matrix(r, col_code, QString::number(l.lot_code));
         g->set_text_matrix(r, col_amount, l.rate ? format_00_00(l.amount) : QString());
     }
+    // A long quality shows whole; the grid keeps the width of its columns.
+    widen_col_to_texts(g, col_quality);
+    fit_grid_width_100(g);
     g->set_redraw(true);
     txt_ttl_bags->setText(plain_number_text(day.bags));
     txt_ttlpl->setText(format_00_00(Money::from_double(day.weight)));

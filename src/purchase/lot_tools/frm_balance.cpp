@@ -3,6 +3,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
 #include "common/mdl_format.h"
+#include "common/mdl_grid.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_report.h"
 #include "common/mdl_style.h"
@@ -99,6 +100,7 @@ void frm_balance::reset_grid()
         MSFlexGrid1->set_text_matrix(0, c, headings[c]);
         MSFlexGrid1->set_col_width(c, widths[c]);
     }
+    widen_cols_to_texts(MSFlexGrid1);
     Text1->clear();
     Text2->clear();
     lots_.clear();
@@ -133,6 +135,7 @@ void frm_balance::list(const QDate& from, const QDate& to)
             amount = amount + read_leading_number(format_00_00(l.amount));
         }
     });
+    widen_cols_to_texts(MSFlexGrid1);
     if (!lots.empty()) {
         Text1->setText(QString::number(bags));
         Text2->setText(format_00_00(amount));

@@ -67,6 +67,8 @@ void FRM_PTAL::show_lot_in_take_frame(const LotForTake& lot)
     a->set_text_matrix(1, 5, lot.date.isValid() ? lot.date.toString("dd-MM-yyyy") : QString());
     a->set_text_matrix(1, 6, QString::number(lot.lot_number));
     widen_cols_to_texts(a);
+    // The take frame grows to the lot's row: its rate and date show whole.
+    fit_grid_width_100(a);
     txt_take_bags->setText(plain(free.bags));
     txt_take_wt->setText(format_00_0(free.weight));
     lblnm->setText((lot.date.isValid() ? lot.date.toString("dd-MM-yy") : QString()) + "-" + lot.agent);

@@ -646,7 +646,16 @@ void padatal_sheet_form::reset_refill_grid(bool headings)
     if (headings) {
         const QStringList h{"S.No", "Bags", "Weight", "Ttl.Wt"};
         for (int c = 0; c < 4; ++c) MSFlexGrid2->set_text_matrix(0, c, h[c]);
+        fit_refill_grid();
     }
+}
+
+// The refill grid as wide as its columns, each as wide as its texts: the last column's
+// total weight shows whole beside the sheet.
+void padatal_sheet_form::fit_refill_grid()
+{
+    widen_cols_to_texts(MSFlexGrid2);
+    fit_grid_width_200(MSFlexGrid2);
 }
 
 void padatal_sheet_form::show_loaded_refill(const LoadedPadatal& p)
@@ -655,7 +664,7 @@ void padatal_sheet_form::show_loaded_refill(const LoadedPadatal& p)
     MSFlexGrid2->set_rows(1 + int(p.refill.size()));
     for (size_t r = 0; r < p.refill.size(); ++r)
         for (int c = 0; c < 4; ++c) MSFlexGrid2->set_text_matrix(int(r) + 1, c, p.refill[r].value(c));
-    widen_cols_to_texts(MSFlexGrid2);
+    fit_refill_grid();
     txt_shrtg->setText(p.shrtg);
     txt_pdtl_rt->setText(p.pdtl_rt);
     txt_rf_ttl_bgs->setText(p.rf_ttl_bgs);
@@ -674,7 +683,7 @@ void padatal_sheet_form::txt_rfkg_Enter()
         MSFlexGrid2->set_text_matrix(r, 1, g.bags);
         MSFlexGrid2->set_text_matrix(r, 2, g.kg_per_bag);
         MSFlexGrid2->set_text_matrix(r, 3, g.total_weight);
-        widen_cols_to_texts(MSFlexGrid2);
+        fit_refill_grid();
         txt_rf_ttl_bgs->setText(g.rf_ttl_bgs);
         txt_rf_ttl_wt->setText(g.rf_ttl_wt);
         after_refill_group(g);

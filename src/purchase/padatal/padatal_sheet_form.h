@@ -205,6 +205,7 @@ protected:
     void clear_expense_lines();
     // The refill grid back to its heading row (with or without the headings).
     void reset_refill_grid(bool headings);
+    void fit_refill_grid();
     // The loaded padatal's boxes, lines and refill rows onto the sheet.
     void show_loaded(const padatal::LoadedPadatal& p);
     // Its refill groups into the refill frame, which is shown.

@@ -318,10 +318,14 @@ void frm_export_bill::editor_enter()
     case x_rate:
         gr->set_col(x_des);
         break;
-    default:
+    default: {
         gr->set_col(c);
+        const int lines = gr->rows();
         step_to_next_cell(gr);
+        // A line the move adds is numbered as the bill's other lines are.
+        if (gr->rows() > lines) gr->set_text_matrix(gr->rows() - 1, x_sno, QString::number(gr->rows() - 1));
         break;
+    }
     }
     if (!lst_it_nms->isVisible()) gr->setFocus();
 }

@@ -432,6 +432,33 @@ private slots:
         QVERIFY(f->fram_purchase_discount->isVisible());
     }
 
+    // F2 over an open bill shows the date frame over it without moving anything: the lot
+    // grid, the totals, Round Off and Total stay where they were, on a 1366 x 768 screen.
+    void date_frame_lies_over_the_bill()
+    {
+        frm_lot_details* f = open();
+        f->resize(1366, 738);
+        enter_day(f);
+        open_row(f, 1);
+        QApplication::processEvents();
+        const auto places = [f] {
+            QList<QRect> out;
+            for (QWidget* w : std::initializer_list<QWidget*>{f->MSFlexGrid1, f->txt_total, f->txt_round_off,
+                                                              f->txtsecondgrand})
+                out << QRect(w->mapTo(f, QPoint(0, 0)), w->size());
+            return out;
+        };
+        const QList<QRect> before = places();
+        key(f->txt_round_off, Qt::Key_F2);
+        QApplication::processEvents();
+        QVERIFY(f->Frame8->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_op_date));
+        QCOMPARE(places(), before);
+        QVERIFY(f->rect().contains(before.last()));
+        // The frame's own boxes show in front of the bill.
+        QCOMPARE(f->childAt(f->txt_op_date->mapTo(f, f->txt_op_date->rect().center())), static_cast<QWidget*>(f->txt_op_date));
+    }
+
     // Bills without charges by keys. Enter in the paise codes loads a stock-transfer bill
     // with the day's VAT and no "Sub Total" until an expense is typed; F5 on an interstate
     // bill charges the hamali a bag and the day's VAT on goods and hamali, not the lot's.
