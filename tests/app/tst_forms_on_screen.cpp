@@ -519,7 +519,6 @@ private slots:
     {
         QFETCH(QString, entry);
         QFETCH(QString, form);
-        if (form == "frm_balance_Sheet") QSKIP("the balance sheet's columns are the final accounts' own work");
         frm_main_form_mer* menu = load_menu();
         QStringList faults;
         const auto fill = fills_.count(entry) ? fills_[entry] : fills_.count(form) ? fills_[form] : nullptr;
