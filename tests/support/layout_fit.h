@@ -66,7 +66,7 @@ inline QStringList layout_faults(QWidget* form, const QSize& size, const QString
 inline QStringList cut_grid_texts(Grid* grid)
 {
     QStringList out;
-    QTableWidget* t = grid->table();
+    QTableView* t = grid->table();
     const QFontMetrics fm(t->font());
     for (int c = 0; c < grid->cols(); ++c) {
         const int width = t->columnWidth(c);
@@ -74,7 +74,7 @@ inline QStringList cut_grid_texts(Grid* grid)
         for (int r = 0; r < grid->rows(); ++r) {
             const QString text = grid->text_matrix(r, c);
             QFont f = t->font();
-            if (QTableWidgetItem* it = t->item(r, c)) f = it->font();
+            if (const QVariant own = t->model()->index(r, c).data(Qt::FontRole); own.isValid()) f = own.value<QFont>();
             // A cell's text has a few pixels of margin on either side.
             if (text.isEmpty() || QFontMetrics(f).horizontalAdvance(text) + 6 <= width) continue;
             const QRect wrapped =
