@@ -47,8 +47,10 @@ class Writer {
 public:
     explicit Writer(db::Connection& c)
         : c_(c),
+          // The tax columns hold 0, as the start-up leaves every row it has seen.
           book_(prepared(c, "INSERT INTO cash_book (fid, hd_id, tr_dt, credit, debit, q_id, entr_tp, prt, p_bl_no, "
-                            "inv_no, trans_type, ddl_tp, ddl_paid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+                            "inv_no, trans_type, ddl_tp, ddl_paid, sgst, cgst, igst) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)")),
           lot_(prepared(c, "INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, type, lot_number, "
                            "purchase_bill_number, party_invoice_number, no_of_bags, quintal, kg, rate, amt1, bill_form) "
                            "VALUES (?, ?, ?, ?, 4, ?, ?, ?, ?, ?, 0, ?, ?, 'frm_GST_Purchase')")),
@@ -226,6 +228,12 @@ Year write(db::Connection& c)
         }
     }
     (void)cash;
+    // The empty amounts of the lots and the invoice lines hold 0, as the start-up leaves them.
+    for (const char* col : {"rndf", "pkng", "hml", "wtf", "asf", "vat", "dal", "ces", "others", "amt2", "amt3", "amt4"})
+        c.exec(QString("UPDATE daily_entry_master SET %1 = ? WHERE %1 IS NULL").arg(col), {0});
+    for (const char* col : {"disc_perc", "disc_amt", "lr_frt", "amt1", "amt2", "amt3", "amt4", "bill_amount", "ttl_amt"})
+        c.exec(QString("UPDATE invoice_details_master SET %1 = ? WHERE %1 IS NULL").arg(col), {0});
+    c.exec("UPDATE invoice_details_master SET voch_type = 2");
     tx.commit();
     // A working database holds no planner statistics for SQLite (the program never
     // gathers them); a PostgreSQL server gathers its own after such a load.
