@@ -107,10 +107,6 @@ void upgrade_database()
     // A database open for reading only is repaired at a start that can write it.
     if (c.read_only()) return;
     // Table and column names below are fixed texts of this routine, never input.
-    const auto set_zero_where_null = [&c](const char* table, std::initializer_list<const char*> columns) {
-        for (const char* col : columns)
-            c.exec(QString("UPDATE %1 SET %2 = ? WHERE %2 IS NULL").arg(table, col), {0});
-    };
     const auto delete_where_zero = [&c](const char* table, const char* column) {
         c.exec(QString("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {0});
     };
@@ -120,15 +116,12 @@ void upgrade_database()
     ensure_column("invoice_details_master", "disc_perc", "money");
     ensure_column("invoice_details_master", "disc_amt", "money");
     ensure_column("head_master", "gstn", "varchar(50)");
-    set_zero_where_null("invoice_details_master", {"disc_perc"});
-    set_zero_where_null("daily_entry_master",
-                        {"rndf", "pkng", "hml", "wtf", "asf", "vat", "dal", "ces", "others"});
-    set_zero_where_null("invoice_details_master", {"disc_amt"});
 
     // A party with a TIN or a GSTN is a registered dealer (0); a blank one is none.
     repair_blank_tax_ids(c);
     mark_registered_dealers(c);
 
+    // The journal keeps an index of the rows these repairs mend, which each reads alone.
     delete_where_zero("daily_entry_master", "hd_id");
     delete_where_zero("cash_book", "hd_id");
     delete_where_zero("invoice_details_master", "hid");
@@ -141,27 +134,37 @@ void upgrade_database()
     ensure_column("cash_book", "sgst", "money");
     ensure_column("cash_book", "igst", "money");
     ensure_column("cash_book", "cgst", "money");
-    set_zero_where_null("cash_book", {"sgst", "cgst", "igst"});
-    set_zero_where_null("daily_entry_master", {"amt1"});
-    set_zero_where_null("invoice_details_master", {"lr_frt", "amt1", "amt2", "amt3", "amt4"});
+    for (const char* col : {"sgst", "cgst", "igst"})
+        c.exec(QString("UPDATE cash_book SET %1 = ? WHERE %1 IS NULL").arg(col), {0});
     // A GST bill line (one with a kind) stores every tax rate and value as a number, 0
     // for a tax it does not bear; lines written with NULL there (a local line's IGST,
     // the taxes of a bill of supply) were left out of the GSTR-1 return.
-    for (const char* col : {"sgst_rate", "sgst_value", "cgst_rate", "cgst_value", "igst_rate", "igst_value"})
-        if (c.column_exists("invoice_details_master", col) && c.column_exists("invoice_details_master", "gst_type"))
-            c.exec(QString("UPDATE invoice_details_master SET %1 = ? WHERE %1 IS NULL AND gst_type IS NOT NULL").arg(col),
-                   {Money()});
+    if (c.column_exists("invoice_details_master", "gst_type")) {
+        QStringList sets, empty;
+        db::Params zeros;
+        for (const char* col : {"sgst_rate", "sgst_value", "cgst_rate", "cgst_value", "igst_rate", "igst_value"})
+            if (c.column_exists("invoice_details_master", col)) {
+                sets << QString("%1 = COALESCE(%1, ?)").arg(col);
+                empty << QString(col) + " IS NULL";
+                zeros.push_back(Money());
+            }
+        if (!sets.isEmpty())
+            c.exec("UPDATE invoice_details_master SET " + sets.join(", ") + " WHERE gst_type IS NOT NULL AND (" +
+                       empty.join(" OR ") + ")",
+                   zeros);
+    }
     // The GST cash-sale and quantity bills keep a money bill amount and a text
     // party invoice number; one type per column everywhere, as the base schema has it.
     ensure_column("invoice_details_master", "bill_amount", "money");
     ensure_column("invoice_details_master", "party_invoice_number", "varchar(100)");
-    set_zero_where_null("invoice_details_master", {"bill_amount"});
     ensure_column("invoice_details_master", "voch_type", "bigint");
-    // Run in this order: a row with neither number ends with 2.
-    c.exec("UPDATE invoice_details_master SET voch_type = ? WHERE invoice_number IS NULL", {invoice_side::purchase});
-    c.exec("UPDATE invoice_details_master SET voch_type = ? WHERE party_invoice_number IS NULL", {invoice_side::sale});
-    set_zero_where_null("invoice_details_master", {"ttl_amt"});
-    set_zero_where_null("daily_entry_master", {"amt2", "amt3", "amt4"});
+    // A row with neither number is a sale. Only rows of another kind are written.
+    c.exec("UPDATE invoice_details_master SET voch_type = ? WHERE invoice_number IS NULL AND party_invoice_number IS NOT "
+           "NULL AND (voch_type IS NULL OR voch_type <> ?)",
+           {invoice_side::purchase, invoice_side::purchase});
+    c.exec("UPDATE invoice_details_master SET voch_type = ? WHERE party_invoice_number IS NULL AND (voch_type IS NULL OR "
+           "voch_type <> ?)",
+           {invoice_side::sale, invoice_side::sale});
     // The GST purchase screens mark their lines and bag rows; the account statement
     // opens a bill on the screen its mark names.
     for (const char* table : {"daily_entry_master", "ind_wt_master"}) ensure_column(table, "bill_form", "varchar(100)");
@@ -178,4 +181,15 @@ void upgrade_database()
         ensure_column("invoice_details_master", col, "money");
     // The manual padatal keeps its second total.
     ensure_column("pdtl_master", "cmn_plus", "float");
+    // The empty amounts of the lots and the invoice lines become 0, each table's in one
+    // statement that reads the table's index of the rows with one empty.
+    for (const schema::ZeroRepair& z : schema::zero_repairs()) {
+        QStringList sets;
+        db::Params zeros;
+        for (const char* col : z.columns) {
+            sets << QString("%1 = COALESCE(%1, ?)").arg(col);
+            zeros.push_back(0);
+        }
+        c.exec(QString("UPDATE %1 SET ").arg(z.table) + sets.join(", ") + " WHERE " + z.empty_condition(), zeros);
+    }
 }

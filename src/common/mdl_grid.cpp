@@ -3,8 +3,11 @@
 #include "platform/forms/grid.h"
 #include "platform/money.h"
 #include <QKeyEvent>
-#include <QTableWidget>
+#include <QHash>
+#include <QTableView>
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <climits>
 #include <initializer_list>
 
@@ -153,23 +156,83 @@ void set_grid_headers_13(Grid* grid, const QString& h0, const QString& h1, const
     set_headers(grid, {h0, h1, h2, h3, h4, h5, h6, h7, h8, h9, h10, h11, h12});
 }
 
+namespace {
+// The width of texts in one font, each character's advance read once: a column of a
+// year's rows is measured at the cost of adding up its characters, and only its widest
+// texts are laid out in full.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font) : fm_(font) {}
+    int rough(const QString& text)
+    {
+        int w = 0;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u < 256) {
+                int& a = latin_[u];
+                if (a < 0) a = fm_.horizontalAdvance(ch);
+                w += a;
+            } else {
+                auto it = other_.find(u);
+                if (it == other_.end()) it = other_.insert(u, fm_.horizontalAdvance(ch));
+                w += *it;
+            }
+        }
+        return w;
+    }
+    int exact(const QString& text) const { return fm_.horizontalAdvance(text); }
+
+private:
+    QFontMetrics fm_;
+    std::array<int, 256> latin_ = make_unknown();
+    QHash<char16_t, int> other_;
+    static std::array<int, 256> make_unknown()
+    {
+        std::array<int, 256> a;
+        a.fill(-1);
+        return a;
+    }
+};
+}
+
 void widen_col_to_texts(Grid* grid, int col)
 {
-    QTableWidget* t = grid->table();
+    QTableView* t = grid->table();
     const int shown = t->columnWidth(col);
     if (shown == 0 || t->isColumnHidden(col)) return;
-    const QFontMetrics plain(t->font());
     // A cell's text has a few pixels of margin on either side of it.
     constexpr int kMarginPx = 10;
-    int widest = 0;
+    // The texts of each font with their rough widths; the texts near the widest of them
+    // are then measured as laid out (kerning moves a text's width by a pixel or two).
+    struct Candidate {
+        int font;
+        int rough;
+        int row;
+    };
+    std::vector<std::unique_ptr<TextWidths>> fonts;
+    std::vector<QFont> font_of;
+    std::vector<Candidate> texts;
+    int widest_rough = 0;
+    QAbstractItemModel* m = t->model();
     for (int r = 0; r < grid->rows(); ++r) {
-        const QTableWidgetItem* it = t->item(r, col);
-        if (!it || it->text().isEmpty()) continue;
-        const QVariant own_font = it->data(Qt::FontRole);
-        const int w = own_font.isValid() ? QFontMetrics(own_font.value<QFont>()).horizontalAdvance(it->text())
-                                         : plain.horizontalAdvance(it->text());
-        widest = std::max(widest, w + kMarginPx);
+        const QString text = grid->text_matrix(r, col);
+        if (text.isEmpty()) continue;
+        const QVariant own_font = m->index(r, col).data(Qt::FontRole);
+        const QFont f = own_font.isValid() ? own_font.value<QFont>() : t->font();
+        int at = 0;
+        while (at < int(font_of.size()) && !(font_of[size_t(at)] == f && font_of[size_t(at)].family() == f.family())) ++at;
+        if (at == int(font_of.size())) {
+            font_of.push_back(f);
+            fonts.push_back(std::make_unique<TextWidths>(f));
+        }
+        const int rough = fonts[size_t(at)]->rough(text);
+        widest_rough = std::max(widest_rough, rough);
+        texts.push_back({at, rough, r});
     }
+    int widest = 0;
+    for (const Candidate& c : texts)
+        if (c.rough * 10 >= widest_rough * 9 - 80)
+            widest = std::max(widest, fonts[size_t(c.font)]->exact(grid->text_matrix(c.row, col)) + kMarginPx);
     if (widest > shown) grid->set_col_width(col, widest * Grid::twips_per_pixel);
 }
 
@@ -180,23 +243,9 @@ void widen_cols_to_texts(Grid* grid)
 
 void wrap_col_texts(Grid* grid, int col)
 {
-    QTableWidget* t = grid->table();
-    const int width = t->columnWidth(col);
-    if (width == 0 || t->isColumnHidden(col)) return;
-    // A cell's text has a few pixels of margin on either side, and a wrapped one above and
-    // below.
-    constexpr int kMarginPx = 10;
-    t->setWordWrap(true);
-    for (int r = grid->fixed_rows(); r < grid->rows(); ++r) {
-        const QTableWidgetItem* it = t->item(r, col);
-        if (!it || it->text().isEmpty()) continue;
-        const QVariant own_font = it->data(Qt::FontRole);
-        const QFontMetrics fm(own_font.isValid() ? own_font.value<QFont>() : t->font());
-        if (fm.horizontalAdvance(it->text()) + kMarginPx <= width) continue;
-        const int lines =
-            fm.boundingRect(QRect(0, 0, width - kMarginPx, 1 << 20), Qt::TextWordWrap, it->text()).height();
-        if (lines + kMarginPx > t->rowHeight(r)) grid->set_row_height(r, (lines + kMarginPx) * Grid::twips_per_pixel);
-    }
+    QTableView* t = grid->table();
+    if (t->columnWidth(col) == 0 || t->isColumnHidden(col)) return;
+    grid->set_col_wrap(col, true);
 }
 
 void fit_grid_width_100(Grid* grid) { fit_grid_width(grid, 100); }

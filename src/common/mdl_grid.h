@@ -52,7 +52,9 @@ void widen_col_to_texts(Grid* grid, int col);
 // The same for every column of the grid.
 void widen_cols_to_texts(Grid* grid);
 // Shows a column's texts whole at its width: a row whose text there is wider takes the
-// lines it needs (the grid wraps its texts between words). No row gets lower.
+// lines it needs (the grid wraps its texts between words), worked out as the row comes
+// into view and kept as long as its text and the column's width stay. No row gets lower
+// than its own height. A hidden column is left as it is.
 void wrap_col_texts(Grid* grid, int col);
 
 // Paints the background of one row from the first non-fixed column to the last; the fixed

@@ -110,11 +110,14 @@ void fix_accounts_and_journal(db::Connection& c)
     const char* const mark_expense =
         "UPDATE head_master SET is_expense_account = ?, gr_id = ? WHERE %1 "
         "AND (is_expense_account IS NULL OR is_expense_account <> ? OR gr_id IS NULL OR gr_id <> ?)";
+    // The few lots that charge an expense are found through the expense columns' own
+    // indexes; the firm is checked on those lots (an index led by the firm would read the
+    // firm's every lot).
     c.exec(QString(mark_expense).arg(
-               "hd_id IN (SELECT exp1 FROM daily_entry_master WHERE fid = ? AND exp1 IS NOT NULL "
-               "UNION SELECT exp2 FROM daily_entry_master WHERE fid = ? AND exp2 IS NOT NULL "
-               "UNION SELECT exp3 FROM daily_entry_master WHERE fid = ? AND exp3 IS NOT NULL "
-               "UNION SELECT exp4 FROM daily_entry_master WHERE fid = ? AND exp4 IS NOT NULL)"),
+               "hd_id IN (SELECT exp1 FROM daily_entry_master WHERE +fid = ? AND exp1 IS NOT NULL "
+               "UNION SELECT exp2 FROM daily_entry_master WHERE +fid = ? AND exp2 IS NOT NULL "
+               "UNION SELECT exp3 FROM daily_entry_master WHERE +fid = ? AND exp3 IS NOT NULL "
+               "UNION SELECT exp4 FROM daily_entry_master WHERE +fid = ? AND exp4 IS NOT NULL)"),
            {1, 9, fid, fid, fid, fid, 1, 9});
     for (const char* name : {"Purchase Commission Account", "Purchase Cess Account"}) {
         const qint64 hd_id = head_id_by_name_escaped(name);
@@ -130,8 +133,10 @@ void fix_accounts_and_journal(db::Connection& c)
     c.exec("UPDATE head_master SET dlr_type = ? WHERE dlr_type IS NULL", {1});
     c.exec("UPDATE head_master SET cmn_rate = ? WHERE vat_to IS NOT NULL AND cmn_rate IS NULL", {Money(2)});
     // A journal row linked to no bill and without an entry type was entered by hand.
-    c.exec("UPDATE cash_book SET entr_tp = ? WHERE inv_no IS NULL AND p_bl_no IS NULL AND k_bl_no IS NULL "
-           "AND v_bl_no IS NULL AND entr_tp IS NULL",
+    // Read through the journal's index of the rows to repair (the document columns' own
+    // indexes would read every row that carries no document).
+    c.exec("UPDATE cash_book SET entr_tp = ? WHERE +inv_no IS NULL AND +p_bl_no IS NULL AND +k_bl_no IS NULL "
+           "AND +v_bl_no IS NULL AND entr_tp IS NULL",
            {1});
     tx.commit();
 }

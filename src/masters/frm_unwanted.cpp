@@ -12,24 +12,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
 
 constexpr int kUnusedIdCol = 3, kUnusedSelectCol = 4;
-
-QTableWidgetItem* select_cell(Grid* grid, int row)
-{
-    QTableWidget* t = grid->table();
-    QTableWidgetItem* it = t->item(row, kUnusedSelectCol);
-    if (!it) {
-        it = new QTableWidgetItem;
-        t->setItem(row, kUnusedSelectCol, it);
-    }
-    return it;
-}
 
 }
 
@@ -91,10 +80,10 @@ void frm_unwanted::build_list()
         grid->set_text_matrix(row, 1, rows[size_t(i)].name);
         grid->set_text_matrix(row, 2, rows[size_t(i)].place);
         grid->set_text_matrix(row, kUnusedIdCol, QString::number(rows[size_t(i)].hd_id));
-        QTableWidgetItem* tick = select_cell(grid, row);
-        tick->setData(Qt::CheckStateRole, Qt::Unchecked);
-        tick->setTextAlignment(Qt::AlignCenter);
+        grid->set_cell_check(row, kUnusedSelectCol, false);
     }
+    format_grid_range(grid, 1, kUnusedSelectCol, grid->rows() - 1, kUnusedSelectCol,
+                      [grid] { grid->set_cell_alignment(Qt::AlignCenter); });
     grid->set_redraw(true);
     grid->show();
     Command1->show();
@@ -105,14 +94,13 @@ void frm_unwanted::build_list()
 
 bool frm_unwanted::is_ticked(int row) const
 {
-    const QTableWidgetItem* it = MSFlexGrid1->table()->item(row, kUnusedSelectCol);
-    return it && it->data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return MSFlexGrid1->cell_check(row, kUnusedSelectCol).value_or(false);
 }
 
 void frm_unwanted::toggle_select_mark(int row)
 {
     if (row < 1 || row >= MSFlexGrid1->rows()) return;
-    select_cell(MSFlexGrid1, row)->setData(Qt::CheckStateRole, is_ticked(row) ? Qt::Unchecked : Qt::Checked);
+    MSFlexGrid1->set_cell_check(row, kUnusedSelectCol, !is_ticked(row));
 }
 
 void frm_unwanted::Command1_Click()

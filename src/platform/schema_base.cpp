@@ -69,7 +69,9 @@ struct IndexDef { const char* name; const char* table; const char* columns; cons
 const IndexDef kIndexes[] = {
     // Balances read only these columns: with the amounts in the index, an account's
     // balance and the grouped balances of a firm never touch the table rows.
-    {"ix_cash_book_fid_hd_dt_amt", "cash_book", "fid, hd_id, tr_dt, credit, debit"},
+    // The account statement lists an account's rows by date and number, from the index
+    // alone.
+    {"ix_cash_book_fid_hd_dt_sr_amt", "cash_book", "fid, hd_id, tr_dt, sr_no, credit, debit"},
     {"ix_cash_book_fid_dt", "cash_book", "fid, tr_dt"},
     // A voucher's rows and a purchase bill's rows by their number and firm: with the firm in
     // the index, a database without planner statistics (SQLite keeps none unless analysed)
@@ -79,14 +81,16 @@ const IndexDef kIndexes[] = {
     {"ix_ind_wt_lot_code", "ind_wt_master", "lot_code"},
     {"ix_head_master_fid_nm", "head_master", "fid, hd_nm"},
     {"ix_invoice_details_fid_dt", "invoice_details_master", "fid, tranct_date"},
-    {"ix_invoice_details_fid_no", "invoice_details_master", "fid, invoice_number"},
+    {"ix_invoice_details_fid_no_hid_dt", "invoice_details_master", "fid, invoice_number, hid, tranct_date"},
     // Balance and lot queries: an agent's lots and bags of a day, the lots of a
     // purchase bill, and the other accounts of a purchase or sale document.
     {"ix_ind_wt_hd_dt", "ind_wt_master", "hd_id, tranct_date"},
     {"ix_daily_entry_hd_dt", "daily_entry_master", "hd_id, tranct_date"},
     {"ix_daily_entry_pur_bill", "daily_entry_master", "purchase_bill_number"},
     // The firm's next purchase bill number (its largest plus one), taken for every bill posted.
-    {"ix_daily_entry_fid_pur_bill", "daily_entry_master", "fid, purchase_bill_number"},
+    // With the agent and the day, the payment lists' check of every bill for its posting
+    // reads this index alone.
+    {"ix_daily_entry_fid_pur_bill_hd_dt", "daily_entry_master", "fid, purchase_bill_number, hd_id, tranct_date"},
     // An agent's commissions, for its TDS, and the firm's few TDS-on-commission rows
     // among all its journal rows, for taking TDS back.
     {"ix_commission_master_fid_hd", "commission_master", "fid, hd_id"},
@@ -98,7 +102,8 @@ const IndexDef kIndexes[] = {
     {"ix_cash_book_commission_tds_hd_dt", "cash_book", "fid, hd_id, tr_dt", "is_commission_tds IS NOT NULL"},
     {"ix_cash_book_ginning_tds", "cash_book", "fid, tr_dt", "is_ginning_tds IS NOT NULL"},
     {"ix_cash_book_ginning_inv_no", "cash_book", "ginning_inv_no", "ginning_inv_no IS NOT NULL"},
-    {"ix_cash_book_p_bl_no_fid", "cash_book", "p_bl_no, fid"},
+    // With the account and the day, a bill's posting is found from the index alone.
+    {"ix_cash_book_p_bl_no_fid_hd_dt", "cash_book", "p_bl_no, fid, hd_id, tr_dt"},
     {"ix_cash_book_inv_no", "cash_book", "inv_no"},
     // The account columns of the large tables that most rows leave empty: whether any row
     // names an account (the merge and the unused-account list ask it of every account)
@@ -130,7 +135,7 @@ const IndexDef kIndexes[] = {
     // or debit note's posting is found by its number, firm and year (the firm-and-date index
     // alone would read the firm's whole year).
     {"ix_cash_book_fid_k_bl_no", "cash_book", "fid, k_bl_no"},
-    {"ix_cash_book_inv_no_fid_dt", "cash_book", "inv_no, fid, tr_dt"},
+    {"ix_cash_book_inv_no_fid_dt_hd", "cash_book", "inv_no, fid, tr_dt, hd_id"},
     {"ix_cash_book_debit_note_fid_dt", "cash_book", "debit_note_no, fid, tr_dt"},
     // A VAT-era debit note's posting, found by its number, firm and year among the few rows
     // that carry one.
@@ -189,13 +194,59 @@ const IndexDef kIndexes[] = {
      "p_bl_no IS NOT NULL OR inv_no IS NOT NULL OR v_bl_no IS NOT NULL OR k_bl_no IS NOT NULL OR sr_inv_no IS NOT NULL"},
     // The purchase register's bill credits of a period among the firm's whole journal.
     {"ix_cash_book_purchase_register", "cash_book", "fid, tr_dt", "trans_type = 2"},
+    // The rows the start-up repairs (no account, an amount of 0, a tax column or the entry
+    // type empty), so each repair reads the few rows it mends rather than the journal.
+    {"ix_cash_book_to_repair", "cash_book", "sr_no",
+     "hd_id = 0 OR credit = 0 OR debit = 0 OR sgst IS NULL OR cgst IS NULL OR igst IS NULL OR entr_tp IS NULL"},
+    // The DD-less cheques still to be paid, among the year's bill credits.
+    {"ix_cash_book_ddl_unpaid", "cash_book", "fid, hd_id, p_bl_no, credit", "ddl_tp = 1 AND ddl_paid IS NULL"},
 };
 }
 
 namespace {
 // Indexes an index above now serves (it starts with the same columns): dropped, so the
 // journal's writes do not keep both.
-const char* const kSupersededIndexes[] = {"ix_cash_book_q_id", "ix_cash_book_p_bl_no", "ix_ind_wt_fid_it_dt"};
+const char* const kSupersededIndexes[] = {"ix_cash_book_q_id",          "ix_cash_book_p_bl_no",
+                                          "ix_ind_wt_fid_it_dt",        "ix_cash_book_fid_hd_dt_amt",
+                                          "ix_daily_entry_fid_pur_bill", "ix_cash_book_p_bl_no_fid",
+                                          "ix_cash_book_inv_no_fid_dt", "ix_invoice_details_fid_no"};
+}
+
+const std::vector<ZeroRepair>& zero_repairs()
+{
+    static const std::vector<ZeroRepair> list{
+        {"daily_entry_master", "ix_daily_entry_to_repair", "lot_code",
+         {"rndf", "pkng", "hml", "wtf", "asf", "vat", "dal", "ces", "others", "amt1", "amt2", "amt3", "amt4"}},
+        {"invoice_details_master", "ix_invoice_details_to_repair", "sr_no",
+         {"disc_perc", "disc_amt", "lr_frt", "amt1", "amt2", "amt3", "amt4", "bill_amount", "ttl_amt"}},
+    };
+    return list;
+}
+
+QString ZeroRepair::empty_condition() const
+{
+    QStringList empty;
+    for (const char* col : columns) empty << QString(col) + " IS NULL";
+    return empty.join(" OR ");
+}
+
+namespace {
+// An index with its condition, made when its table has every column it names.
+void create_index(db::Connection& c, const QString& name, const QString& table, const QString& columns,
+                  const QString& where)
+{
+    QStringList needed = columns.split(',', Qt::SkipEmptyParts);
+    static const QRegularExpression word("[A-Za-z_][A-Za-z0-9_]*");
+    static const QStringList keywords{"and", "or", "not", "is", "null"};
+    for (auto m = word.globalMatch(where); m.hasNext();) {
+        const QString w = m.next().captured(0);
+        if (!keywords.contains(w.toLower())) needed << w;
+    }
+    for (const QString& col : needed)
+        if (!c.column_exists(table, col.trimmed())) return;
+    c.exec(QString("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(name, table, columns) +
+           (where.isEmpty() ? QString() : " WHERE " + where));
+}
 }
 
 void create_base_schema(db::Connection& c)
@@ -205,15 +256,10 @@ void create_base_schema(db::Connection& c)
     db::Transaction tx(c);
     for (const TableDef& t : base_tables())
         if (!t.scratch) c.exec(create_table_sql(c.backend(), t));
-    for (const IndexDef& ix : kIndexes) {
-        // An older database may lack an indexed column; its index comes once the column does.
-        bool ok = true;
-        for (const QString& col : QString(ix.columns).split(',', Qt::SkipEmptyParts))
-            if (!c.column_exists(ix.table, col.trimmed())) { ok = false; break; }
-        if (ok)
-            c.exec(QString("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(ix.name, ix.table, ix.columns) +
-                   (ix.where ? QString(" WHERE ") + ix.where : QString()));
-    }
+    // An older database may lack an indexed column, or one an index's condition names; its
+    // index comes once the column does.
+    for (const IndexDef& ix : kIndexes) create_index(c, ix.name, ix.table, ix.columns, ix.where ? ix.where : "");
+    for (const ZeroRepair& z : zero_repairs()) create_index(c, z.index, z.table, z.key, z.empty_condition());
     for (const char* name : kSupersededIndexes) c.exec(QString("DROP INDEX IF EXISTS ") + name);
     tx.commit();
     ensure_journal_totals(c);
@@ -229,7 +275,8 @@ QString schema_signature(db::Backend b)
 {
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (const TableDef& t : base_tables()) h.addData(create_table_sql(b, t).toUtf8());
-    for (const IndexDef& ix : kIndexes) h.addData(QByteArray(ix.name) + ix.table + ix.columns);
+    for (const IndexDef& ix : kIndexes) h.addData(QByteArray(ix.name) + ix.table + ix.columns + (ix.where ? ix.where : ""));
+    for (const ZeroRepair& z : zero_repairs()) h.addData((QString(z.index) + z.empty_condition()).toUtf8());
     for (const QString& ddl : journal_totals_ddl(b)) h.addData(ddl.toUtf8());
     return QString::fromLatin1(h.result().toHex());
 }

@@ -30,6 +30,18 @@ int text_length(const QString& table, const QString& column);
 db::Param amount_param(const QString& table, const QString& column, Money m);
 Money amount_of(const db::Row& row, const QString& table, const QString& column);
 
+// The amount columns of a table that the start-up sets to 0 where they are empty, and
+// the condition of a row with one of them empty. The base schema keeps an index of the
+// rows that meet it (`index`, keyed by `key`), so the start-up reads only those.
+struct ZeroRepair {
+    const char* table;
+    const char* index;
+    const char* key;
+    std::vector<const char*> columns;
+    QString empty_condition() const;
+};
+const std::vector<ZeroRepair>& zero_repairs();
+
 // CREATE TABLE text for one table on a backend (scratch tables as TEMPORARY).
 QString create_table_sql(db::Backend b, const TableDef& t);
 

@@ -576,7 +576,7 @@ private slots:
         QCOMPARE(f->size(), own.size());
         Grid* g = f->goods->MSFlexGrid1;
         QCOMPARE(grid_columns_outside(g), QStringList());
-        QTableWidget* t = g->table();
+        QTableView* t = g->table();
         QVERIFY(t->viewport()->rect().contains(t->visualRect(t->model()->index(1, challan::c_value))));
         QCOMPARE(g->text_matrix(1, challan::c_value), QString("23331"));
         forms::unload_all();

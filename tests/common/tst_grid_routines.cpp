@@ -1,5 +1,7 @@
 #include "common/mdl_grid.h"
 #include "platform/forms/grid.h"
+#include <QHeaderView>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -22,6 +24,16 @@ struct CellLook {
     QColor back, fore;
     bool bold;
 };
+
+// The height a row takes to show `text` whole in a column `width` pixels wide: its lines
+// and a margin above and below; one line's height when it fits.
+int wrapped_height_px(const Grid& g, const QString& text, int width)
+{
+    const QFontMetrics fm(g.table()->font());
+    const int one_line = g.table()->verticalHeader()->defaultSectionSize();
+    if (fm.horizontalAdvance(text) + 10 <= width) return one_line;
+    return std::max(one_line, fm.boundingRect(QRect(0, 0, width - 10, 1 << 20), Qt::TextWordWrap, text).height() + 10);
+}
 
 CellLook look(Grid& g, int r, int c)
 {
@@ -205,6 +217,65 @@ private slots:
         QCOMPARE(g.rows(), 5);
         for (int r = 0; r < 5; ++r)
             if (r != 2) QVERIFY(!look(g, r, 3).back.isValid());
+    }
+
+    // A wrapped column shows each text whole: the rows in view take the lines they need at
+    // once, and in a grid of many rows the rows out of view are worked out only when they
+    // come into view. A row's height follows its text and its column's width.
+    void wrapped_rows_take_their_lines_in_view_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("a short list") << 40;
+        QTest::newRow("a year's ledger") << 20000;
+    }
+    void wrapped_rows_take_their_lines_in_view()
+    {
+        QFETCH(int, rows);
+        const QString long_text = "Purchase Inv No-4512(Sri Siddharoodha Commission Agents And General Merchants "
+                                  "Agent 12 1,23,456.00 Dry Chillies Purchase 1,17,577.14)";
+        Grid g;
+        g.set_cols(3);
+        g.set_rows(rows + 1);
+        g.bulk_fill([&](Grid::Bulk& b) {
+            for (int r = 1; r <= rows; ++r) {
+                b.text(r, 0, QString::number(r));
+                b.text(r, 1, r % 3 ? long_text : QString("Cash"));
+                b.text(r, 2, "100.00");
+            }
+        });
+        g.set_col_width(1, 3000);
+        g.resize(500, 300);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        wrap_col_texts(&g, 1);
+        QApplication::processEvents();
+        QTableView* t = g.table();
+        const int width = t->columnWidth(1);
+        const int tall = wrapped_height_px(g, long_text, width);
+        const int one_line = t->verticalHeader()->defaultSectionSize();
+        QVERIFY(tall > one_line);
+        // The rows in view.
+        int in_view = 0;
+        for (int r = 1; t->rowViewportPosition(r) < t->viewport()->height(); ++r, ++in_view)
+            QCOMPARE(t->rowHeight(r), r % 3 ? tall : one_line);
+        QVERIFY(in_view >= 3);
+        // A row far out of view: worked out at once in a short list, when shown in a long one.
+        const int far = (rows - 1) % 3 ? rows - 1 : rows - 2;
+        QCOMPARE(t->rowHeight(far), rows > 1000 ? one_line : tall);
+        g.show_cell(far, 1);
+        QApplication::processEvents();
+        QCOMPARE(t->rowHeight(far), tall);
+        QVERIFY(t->viewport()->rect().contains(t->visualRect(t->model()->index(far, 1))));
+        QCOMPARE(g.row_height(far), tall * Grid::twips_per_pixel);
+        // A shorter text takes one line again; a wider column takes fewer lines.
+        g.set_text_matrix(far, 1, "Cash");
+        QApplication::processEvents();
+        QCOMPARE(t->rowHeight(far), one_line);
+        g.set_text_matrix(far, 1, long_text);
+        g.set_col_width(1, 12000);
+        QApplication::processEvents();
+        QCOMPARE(t->rowHeight(far), wrapped_height_px(g, long_text, t->columnWidth(1)));
+        QVERIFY(t->rowHeight(far) < tall);
     }
 };
 

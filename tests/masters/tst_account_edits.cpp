@@ -271,7 +271,7 @@ private slots:
         }
         QCOMPARE(existing, QStringList({"(&)", "M.K.TRADERS (HUBLI)", "SRI VENKATESHWARA TRADING COMPANY"}));
         QCOMPARE(proposed, QStringList({"", "M K Traders Hubli", "Sri Venkateshwara Trading Company"}));
-        QCOMPARE(grid->table()->item(3, 2)->foreground().color(), QColor(200, 50, 50));
+        QCOMPARE(grid->table()->model()->index(3, 2).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(200, 50, 50));
         f->cmd_save_Click();
         QCOMPARE(shown_messages(), QStringList({"Success: Details Saved Successfully"}));
         QCOMPARE(row(mk).text("hd_nm"), QString("M K Traders Hubli"));

@@ -266,7 +266,7 @@ private slots:
         const qint64 c3 = seed::account("Gamma", 1, 22, "Byadgi");
         auto* f = open<frm_unwanted>();
         Grid* grid = f->MSFlexGrid1;
-        QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, grid->table()->visualItemRect(grid->table()->item(1, 4)).center());
+        QTest::mouseClick(grid->table()->viewport(), Qt::LeftButton, {}, grid->table()->visualRect(grid->table()->model()->index(1, 4)).center());
         QVERIFY(f->is_ticked(1));
         f->toggle_select_mark(1);
         QVERIFY(!f->is_ticked(1));

@@ -41,7 +41,8 @@ class TstTinTools : public QObject {
         for (int r = 1; r < g->rows(); ++r) out << g->text_matrix(r, c);
         return out;
     }
-    static QColor colour(Grid* g, int r, int c) { return g->table()->item(r, c)->foreground().color(); }
+    static QBrush foreground(Grid* g, int r, int c) { return g->table()->model()->index(r, c).data(Qt::ForegroundRole).value<QBrush>(); }
+    static QColor colour(Grid* g, int r, int c) { return foreground(g, r, c).color(); }
 
 private slots:
     void initTestCase()
@@ -143,8 +144,7 @@ private slots:
         QCOMPARE(shown_messages(), QStringList({"Notice: TIN Updated"}));
         QCOMPARE(tin_of(basava), QString("29000000002"));
         QCOMPARE(grid->text_matrix(2, 2), QString("29000000002 "));
-        QVERIFY(!grid->table()->item(2, 2)->foreground().color().isValid() ||
-                grid->table()->item(2, 2)->foreground().style() == Qt::NoBrush);
+        QVERIFY(!foreground(grid, 2, 2).color().isValid() || foreground(grid, 2, 2).style() == Qt::NoBrush);
         QCOMPARE(grid->row(), 4);
         QCOMPARE(grid->col(), 2);
 

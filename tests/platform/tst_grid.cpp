@@ -380,7 +380,7 @@ private slots:
         g->set_row(1);
         g->set_col(0);
         QVERIFY(g->open_editor("new"));
-        QTableWidget* t = g->table();
+        QTableView* t = g->table();
         const QRect target = t->visualRect(t->model()->index(3, 2));
         QSignalSpy clicked(g.get(), &Grid::clicked);
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, target.center());
@@ -389,6 +389,88 @@ private slots:
         QCOMPARE(g->row(), 3);
         QCOMPARE(g->col(), 2);
         QCOMPARE(clicked.count(), 1);
+    }
+
+    // A grid of a year's rows whose cells come from a source writes only the blocks that
+    // are shown, read or written to; each once, and whole.
+    void row_source_writes_the_blocks_shown_or_read()
+    {
+        auto g = std::make_unique<Grid>();
+        g->set_cols(3);
+        g->set_rows(1 + 100000);
+        g->set_text_matrix(0, 0, "No");
+        std::vector<std::pair<int, int>> asked;
+        g->set_row_source(1, 100000, [&](int first, int last, Grid::Bulk& b) {
+            asked.push_back({first, last});
+            for (int r = first; r <= last; ++r) {
+                b.text(r, 0, QString::number(r));
+                b.text(r, 1, QString("row %1").arg(r));
+                if (r % 2 == 0) b.back_color(r, 2, Qt::yellow);
+            }
+        }, 200);
+        QVERIFY(asked.empty());
+        g->resize(400, 200);
+        g->show();
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        QApplication::processEvents();
+        // The rows in view: the first block.
+        QCOMPARE(asked.size(), size_t(1));
+        QCOMPARE(asked.front(), std::make_pair(1, 200));
+        QCOMPARE(g->table()->model()->index(3, 1).data().toString(), QString("row 3"));
+        // A row read far below: its block alone.
+        QCOMPARE(g->text_matrix(99999, 1), QString("row 99999"));
+        QCOMPARE(asked.size(), size_t(2));
+        QCOMPARE(asked.back(), std::make_pair(99801, 100000));
+        QCOMPARE(g->text_matrix(99990, 0), QString("99990"));
+        QCOMPARE(asked.size(), size_t(2));
+        // A cell written before its block came keeps what was written.
+        g->set_text_matrix(50001, 1, "written");
+        QCOMPARE(asked.size(), size_t(3));
+        QCOMPARE(g->text_matrix(50001, 1), QString("written"));
+        QCOMPARE(g->text_matrix(50002, 1), QString("row 50002"));
+        g->set_row(50002);
+        g->set_col(2);
+        QCOMPARE(g->cell_back_color(), QColor(Qt::yellow));
+        // The last row brought into view.
+        g->show_cell(100000, 0);
+        QApplication::processEvents();
+        QCOMPARE(g->top_row() <= 100000 && g->top_row() > 99000, true);
+        // Emptied to its heading: the source goes.
+        g->set_rows(1);
+        g->set_rows(5);
+        const size_t before = asked.size();
+        QCOMPARE(g->text_matrix(3, 1), QString());
+        QCOMPARE(asked.size(), before);
+    }
+
+    void row_source_writes_inside_its_block_only()
+    {
+        Grid g;
+        g.set_cols(2);
+        g.set_rows(30);
+        g.set_row_source(1, 29, [](int first, int, Grid::Bulk& b) {
+            b.text(first, 0, "first");
+            b.text(first + 10, 0, "outside");  // refused: the block is 10 rows
+        }, 10);
+        QCOMPARE(g.text_matrix(1, 0), QString());
+        QCOMPARE(g.text_matrix(11, 0), QString());
+        QVERIFY_THROWS_EXCEPTION(GridError, g.set_row_source(1, 30, [](int, int, Grid::Bulk&) {}));
+    }
+
+    void tick_boxes()
+    {
+        Grid g;
+        g.set_cols(2);
+        g.set_rows(3);
+        QCOMPARE(g.cell_check(1, 1), std::optional<bool>());
+        g.set_cell_check(1, 1, false);
+        QCOMPARE(g.cell_check(1, 1), std::optional<bool>(false));
+        QCOMPARE(g.table()->model()->index(1, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        g.set_cell_check(1, 1, true);
+        QCOMPARE(g.table()->model()->index(1, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        g.set_cell_check(1, 1, std::nullopt);
+        QVERIFY(!g.table()->model()->index(1, 1).data(Qt::CheckStateRole).isValid());
+        QVERIFY_THROWS_EXCEPTION(GridError, g.set_cell_check(3, 0, true));
     }
 
     void heading_rows_stay_in_view()

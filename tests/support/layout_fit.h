@@ -72,7 +72,7 @@ inline QStringList layout_faults(QWidget* form, const QSize& size, const QString
 inline QStringList cut_grid_texts(Grid* grid)
 {
     QStringList out;
-    QTableWidget* t = grid->table();
+    QTableView* t = grid->table();
     const QFontMetrics fm(t->font());
     for (int c = 0; c < grid->cols(); ++c) {
         const int width = t->columnWidth(c);
@@ -80,7 +80,7 @@ inline QStringList cut_grid_texts(Grid* grid)
         for (int r = 0; r < grid->rows(); ++r) {
             const QString text = grid->text_matrix(r, c);
             QFont f = t->font();
-            if (QTableWidgetItem* it = t->item(r, c)) f = it->font();
+            if (const QVariant own = t->model()->index(r, c).data(Qt::FontRole); own.isValid()) f = own.value<QFont>();
             // A cell's text has a few pixels of margin on either side.
             if (text.isEmpty() || QFontMetrics(f).horizontalAdvance(text) + 6 <= width) continue;
             const QRect wrapped =
@@ -97,7 +97,7 @@ inline QStringList cut_grid_texts(Grid* grid)
 inline QStringList grid_columns_outside(Grid* grid)
 {
     QStringList out;
-    QTableWidget* t = grid->table();
+    QTableView* t = grid->table();
     const int room = t->viewport()->width();
     for (int c = 0; c < grid->cols(); ++c) {
         if (t->isColumnHidden(c) || t->columnWidth(c) == 0) continue;

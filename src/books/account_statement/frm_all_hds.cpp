@@ -575,14 +575,22 @@ void frm_all_hds::fill_and_show(ledger::Fill fill, qint64 hd_id)
     r.kind = cmb_cr_dr_only->currentIndex();
     r.detailed = Check2->isChecked();
     r.fill = fill;
-    shown_ = ledger::fill_ledger(r);
+    if (fill == ledger::Fill::period) {
+        // A long account's ledger shows at once: its rows are composed as they come into view.
+        period_ = std::make_shared<const ledger::PeriodLedger>(r);
+        shown_ = period_->summary();
+    } else {
+        shown_ = ledger::fill_ledger(r);
+    }
     show_ledger(hd_id);
 }
 
 void frm_all_hds::show_ledger(qint64 hd_id)
 {
     shown_hd_id_ = hd_id;
-    write_ledger_grid(MSFlexGrid1, shown_);
+    if (period_ && shown_.rows.empty()) write_ledger_grid(MSFlexGrid1, period_);
+    else write_ledger_grid(MSFlexGrid1, shown_);
+    period_.reset();
     txt_total_credit->setText(shown_.credit_total_text());
     txt_total_jamaa->setText(shown_.debit_total_text());
     txt_prd_crd->setText(shown_.period_credit_text());
@@ -1035,6 +1043,13 @@ void frm_all_hds::txt_rt_KeyPress(int key_ascii)
             lines.push_back({cell(r, ledger::col_date), cell(r, ledger::col_credit), cell(r, ledger::col_debit),
                              cell(r, 11)});
         const SheetResult sheet = interest_sheet(lines, date_in_box(txt_to_Dt), read_leading_number(txt_rt->text()));
+        // The columns the sheet takes over keep what the fill wrote, for the prints (a
+        // ledger composed as it was shown has its rows in the grid alone).
+        if (shown_.rows.empty() && !interest_sheet_) {
+            shown_.rows.resize(size_t(std::max(0, gr->rows() - 1)));
+            for (int r = 1; r < gr->rows(); ++r)
+                for (int c = 0; c < ledger::kMaxColumns; ++c) shown_.rows[size_t(r - 1)].cells[size_t(c)] = cell(r, c);
+        }
         gr->set_cols(ledger::kMaxColumns);
         for (size_t i = 0; i < lines.size(); ++i) {
             const int r = int(i) + 1;

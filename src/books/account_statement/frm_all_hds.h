@@ -3,6 +3,7 @@
 #include "books/account_statement/mdl_statement.h"
 #include "platform/forms/form.h"
 #include "platform/report/report_control.h"
+#include <memory>
 #include <vector>
 
 class Grid;
@@ -162,6 +163,7 @@ private:
     QGridLayout* totals_ = nullptr;
     qint64 shown_hd_id_ = 0;
     ledger::Ledger shown_;
+    std::shared_ptr<const ledger::PeriodLedger> period_;  // the fill being shown, composed as it is read
     bool closing_under_debit_ = true;
     qint64 tds_hd_id_ = 0;
     std::vector<TdsPosting> tds_postings_;

@@ -1,9 +1,12 @@
 #include "books/account_statement/ledger_grid.h"
 #include "common/mdl_grid.h"
+#include "common/mdl_messages.h"
+#include "platform/db.h"
 #include "platform/forms/grid.h"
 #include <QEvent>
 #include <QHeaderView>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -15,7 +18,7 @@ const char* const kParticularsPx = "ledger_particulars_px";
 // the credit, debit and balance stay in sight.
 void fit_particulars(Grid* grid)
 {
-    QTableWidget* t = grid->table();
+    QTableView* t = grid->table();
     const int col = ledger::col_particulars;
     if (col >= grid->cols() || t->isColumnHidden(col)) return;
     int others = 0;
@@ -23,9 +26,6 @@ void fit_particulars(Grid* grid)
         if (c != col && !t->isColumnHidden(c)) others += t->columnWidth(c);
     const int width = std::max(grid->property(kParticularsPx).toInt(), t->viewport()->width() - others);
     if (width != t->columnWidth(col)) grid->set_col_width(col, width * Grid::twips_per_pixel);
-    const int one_line = t->verticalHeader()->defaultSectionSize();
-    for (int r = grid->fixed_rows(); r < grid->rows(); ++r)
-        if (t->rowHeight(r) != one_line) grid->set_row_height(r, one_line * Grid::twips_per_pixel);
     wrap_col_texts(grid, col);
 }
 
@@ -43,38 +43,42 @@ public:
 private:
     Grid* grid_;
 };
-}
 
-void write_ledger_grid(Grid* grid, const ledger::Ledger& led)
+// The grid's columns, headings and rows for a ledger of `rows` rows, empty.
+void lay_out(Grid* grid, const ledger::Ledger& led, int rows)
 {
     grid->set_redraw(false);
     grid->clear();
     grid->set_cols(led.columns);
-    grid->set_rows(1 + int(led.rows.size()));
+    grid->set_rows(1 + rows);
     grid->set_fixed_rows(1);
     grid->set_fixed_cols(0);
     const QStringList headings = led.headings();
     for (int c = 0; c < headings.size(); ++c) grid->set_text_matrix(0, c, headings[c]);
-    const bool striped = led.fill != ledger::Fill::by_kind;
+}
+
+// One ledger row into grid row r: its texts, the date cell in Verdana, a detail row's
+// particulars in blue, alternate rows shaded except in the ledger by kind. Hidden columns
+// are left unpainted.
+void write_row(Grid::Bulk& b, int r, const ledger::Row& row, const ledger::Ledger& led, const std::vector<int>& widths)
+{
+    for (int c = 0; c < led.columns; ++c)
+        if (!row.cells[size_t(c)].isEmpty()) b.text(r, c, row.cells[size_t(c)]);
+    b.font(r, ledger::col_date, "verdana", 10);
+    if (row.kind == ledger::RowKind::detail) {
+        b.fore_color(r, ledger::col_particulars, ledger::kDetailBlue);
+        b.alignment(r, ledger::col_particulars, Qt::AlignLeft | Qt::AlignBottom);
+    }
+    // The white rows keep the grid's own background.
+    if (led.fill != ledger::Fill::by_kind && r % 2 == 0)
+        for (int c = 0; c < led.columns; ++c)
+            if (widths[size_t(c)] != 0) b.back_color(r, c, kStripe);
+}
+
+// The column widths, then the particulars fitted to the room beside them.
+void finish(Grid* grid, const ledger::Ledger& led)
+{
     const std::vector<int> widths = led.widths();
-    grid->bulk_fill([&](Grid::Bulk& b) {
-        for (size_t i = 0; i < led.rows.size(); ++i) {
-            const int r = int(i) + 1;
-            const ledger::Row& row = led.rows[i];
-            for (int c = 0; c < led.columns; ++c)
-                if (!row.cells[size_t(c)].isEmpty()) b.text(r, c, row.cells[size_t(c)]);
-            b.font(r, ledger::col_date, "verdana", 10);
-            if (row.kind == ledger::RowKind::detail) {
-                b.fore_color(r, ledger::col_particulars, ledger::kDetailBlue);
-                b.alignment(r, ledger::col_particulars, Qt::AlignLeft | Qt::AlignBottom);
-            }
-            // Alternate rows shaded; the white ones keep the grid's own background. Hidden
-            // columns are left unpainted.
-            if (striped && r % 2 == 0)
-                for (int c = 0; c < led.columns; ++c)
-                    if (widths[size_t(c)] != 0) b.back_color(r, c, kStripe);
-        }
-    });
     for (int c = 0; c < led.columns; ++c)
         if (widths[size_t(c)] >= 0) grid->set_col_width(c, widths[size_t(c)]);
     if (!grid->property(kParticularsPx).isValid()) grid->table()->viewport()->installEventFilter(new ParticularsFit(grid));
@@ -82,4 +86,33 @@ void write_ledger_grid(Grid* grid, const ledger::Ledger& led)
     fit_particulars(grid);
     grid->set_redraw(true);
 }
+}
 
+void write_ledger_grid(Grid* grid, const ledger::Ledger& led)
+{
+    lay_out(grid, led, int(led.rows.size()));
+    const std::vector<int> widths = led.widths();
+    grid->bulk_fill([&](Grid::Bulk& b) {
+        for (size_t i = 0; i < led.rows.size(); ++i) write_row(b, int(i) + 1, led.rows[i], led, widths);
+    });
+    finish(grid, led);
+}
+
+void write_ledger_grid(Grid* grid, const std::shared_ptr<const ledger::PeriodLedger>& led)
+{
+    const ledger::Ledger& summary = led->summary();
+    lay_out(grid, summary, led->row_count());
+    if (led->row_count() > 0) {
+        const std::vector<int> widths = summary.widths();
+        grid->set_row_source(1, led->row_count(), [led, widths](int first, int last, Grid::Bulk& b) {
+            try {
+                const std::vector<ledger::Row> rows = led->rows(first - 1, last - 1);
+                for (size_t i = 0; i < rows.size(); ++i) write_row(b, first + int(i), rows[i], led->summary(), widths);
+            } catch (const db::Error& e) {
+                // The rows are asked for while the grid paints: the error is told after.
+                QTimer::singleShot(0, [e] { show_error(e); });
+            }
+        });
+    }
+    finish(grid, summary);
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include "books/account_statement/mdl_ledger.h"
 #include <QColor>
+#include <memory>
 
 class Grid;
 
@@ -13,3 +14,6 @@ inline const QColor kDetailBlue{0, 0, 255};
 // bulk fill (the date cells in Verdana, detail rows' particulars in blue, alternate rows
 // shaded except in the ledger by kind), then the column widths.
 void write_ledger_grid(Grid* grid, const ledger::Ledger& led);
+// The same for the ledger of the period, whose rows are composed as the grid comes to
+// them (shown, read or printed); the grid keeps the ledger for that.
+void write_ledger_grid(Grid* grid, const std::shared_ptr<const ledger::PeriodLedger>& led);

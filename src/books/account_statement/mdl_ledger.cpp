@@ -120,57 +120,104 @@ QString own_rows(const Request& r)
 
 db::Params own_params(const Request& r) { return {r.fid, r.hd_id, r.from, r.to}; }
 
+const char* const kLineColumns =
+    "o.tr_dt, o.sr_no, o.prt, o.credit, o.debit, o.entr_tp, o.q_id, o.p_bl_no, o.inv_no, o.k_bl_no, o.v_bl_no, "
+    "o.sr_inv_no, o.debit_note_no, o.is_ignore";
+
+// A year has few dates and an account many rows: each stored date is read once.
+class DateTexts {
+public:
+    std::pair<QDate, QString> of(const QVariant& stored)
+    {
+        if (stored.typeId() != QMetaType::QString) {
+            const QDate day = db::to_date(stored);
+            return {day, day.toString(QStringLiteral("dd-MM-yyyy"))};
+        }
+        auto it = dates_.find(stored.toString());
+        if (it == dates_.end()) {
+            const QDate day = db::to_date(stored);
+            it = dates_.insert(stored.toString(), {day, day.toString(QStringLiteral("dd-MM-yyyy"))});
+        }
+        return *it;
+    }
+    QString text(const QDate& day)
+    {
+        auto it = by_day_.find(day.toJulianDay());
+        if (it == by_day_.end()) it = by_day_.insert(day.toJulianDay(), day.toString(QStringLiteral("dd-MM-yyyy")));
+        return *it;
+    }
+
+private:
+    QHash<QString, std::pair<QDate, QString>> dates_;
+    QHash<qint64, QString> by_day_;
+};
+
+// One row of kLineColumns.
+Line parse_line(const db::Row& row, DateTexts& dates)
+{
+    Line l;
+    std::tie(l.date, l.date_text) = dates.of(row.value(0));
+    l.sr_no = row.value(1).toLongLong();
+    l.prt = row.value(2).isNull() ? QString() : row.value(2).toString();
+    l.credit = opt_money(row.value(3));
+    l.debit = opt_money(row.value(4));
+    l.entr_tp = row.value(5).toLongLong();
+    l.q_id = opt_i64(row.value(6));
+    l.p_bl_no = opt_i64(row.value(7));
+    l.inv_no = opt_i64(row.value(8));
+    l.k_bl_no = opt_i64(row.value(9));
+    l.v_bl_no = opt_i64(row.value(10));
+    if (!row.value(11).isNull()) l.sr_inv_no = row.value(11).toString();
+    l.debit_note_no = opt_i64(row.value(12));
+    l.ignore = !row.value(13).isNull() && Money::from_db(row.value(13)) == Money(1);
+    return l;
+}
+
 std::vector<Line> read_lines(db::Connection& c, const Request& r)
 {
-    const db::Rows rows = c.query(
-        "SELECT o.tr_dt, o.sr_no, o.prt, o.credit, o.debit, o.entr_tp, o.q_id, o.p_bl_no, o.inv_no, o.k_bl_no, "
-        "o.v_bl_no, o.sr_inv_no, o.debit_note_no, o.is_ignore FROM cash_book o WHERE " +
-            own_rows(r) + " ORDER BY o.tr_dt, o.sr_no",
-        own_params(r));
+    const db::Rows rows = c.query(QStringLiteral("SELECT ") + kLineColumns + " FROM cash_book o WHERE " + own_rows(r) +
+                                      " ORDER BY o.tr_dt, o.sr_no",
+                                  own_params(r));
     std::vector<Line> lines;
     lines.reserve(rows.size());
-    // A year has few dates and an account many rows: each stored date is read once.
-    QHash<QString, std::pair<QDate, QString>> dates;
-    for (const db::Row& row : rows) {
-        Line l;
-        const QVariant stored = row.value(0);
-        if (stored.typeId() == QMetaType::QString) {
-            auto it = dates.find(stored.toString());
-            if (it == dates.end()) {
-                const QDate day = db::to_date(stored);
-                it = dates.insert(stored.toString(), {day, day.toString(QStringLiteral("dd-MM-yyyy"))});
-            }
-            l.date = it->first;
-            l.date_text = it->second;
-        } else {
-            l.date = db::to_date(stored);
-            l.date_text = l.date.toString(QStringLiteral("dd-MM-yyyy"));
-        }
-        l.sr_no = row.value(1).toLongLong();
-        l.prt = row.value(2).isNull() ? QString() : row.value(2).toString();
-        l.credit = opt_money(row.value(3));
-        l.debit = opt_money(row.value(4));
-        l.entr_tp = row.value(5).toLongLong();
-        l.q_id = opt_i64(row.value(6));
-        l.p_bl_no = opt_i64(row.value(7));
-        l.inv_no = opt_i64(row.value(8));
-        l.k_bl_no = opt_i64(row.value(9));
-        l.v_bl_no = opt_i64(row.value(10));
-        if (!row.value(11).isNull()) l.sr_inv_no = row.value(11).toString();
-        l.debit_note_no = opt_i64(row.value(12));
-        l.ignore = !row.value(13).isNull() && Money::from_db(row.value(13)) == Money(1);
-        lines.push_back(std::move(l));
-    }
+    DateTexts dates;
+    for (const db::Row& row : rows) lines.push_back(parse_line(row, dates));
     return lines;
+}
+
+// Which of the account's rows a batched query reads (alias o): the rows of the fill's
+// period, or some of them by their numbers.
+struct Scope {
+    QString where;
+    db::Params params;
+};
+
+// The rows of `sr_nos` (of the firm `fid`), a slice at a time within every backend's limit
+// of parameters.
+constexpr size_t kRowsPerQuery = 400;
+std::vector<Scope> numbered_scopes(qint64 fid, const std::vector<qint64>& sr_nos)
+{
+    std::vector<Scope> out;
+    for (size_t at = 0; at < sr_nos.size(); at += kRowsPerQuery) {
+        const size_t n = std::min(kRowsPerQuery, sr_nos.size() - at);
+        Scope s;
+        // The numbers drive the query: the firm is checked on the rows found, not searched
+        // by (an index led by the firm would read its whole journal).
+        s.where = "+o.fid = ? AND o.sr_no IN (" + QStringList(int(n), QStringLiteral("?")).join(", ") + ")";
+        s.params.push_back(fid);
+        for (size_t i = 0; i < n; ++i) s.params.push_back(sr_nos[at + i]);
+        out.push_back(std::move(s));
+    }
+    return out;
 }
 
 // The other accounts' rows of each line's documents and voucher, by the line's sr_no and
 // the linking column. One statement: a branch per column, each a join on the own rows.
 using OthersByLine = std::unordered_map<qint64, std::array<std::vector<Other>, link_count>>;
 
-OthersByLine read_document_others(db::Connection& c, const Request& r)
+void read_document_others(db::Connection& c, const Scope& scope, OthersByLine& out)
 {
-    const QString own = own_rows(r);
+    const QString& own = scope.where;
     QStringList branches;
     db::Params params;
     for (int link = 0; link < link_count; ++link) {
@@ -191,10 +238,8 @@ OthersByLine read_document_others(db::Connection& c, const Request& r)
                             "JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid WHERE %3 AND %4")
                         .arg(link)
                         .arg(col, own, which);
-        const db::Params p = own_params(r);
-        params.insert(params.end(), p.begin(), p.end());
+        params.insert(params.end(), scope.params.begin(), scope.params.end());
     }
-    OthersByLine out;
     for (const db::Row& row : c.query(branches.join(" UNION ALL "), params)) {
         const int link = int(row.value(1).toLongLong());
         if (link < 0 || link >= link_count) continue;
@@ -205,7 +250,6 @@ OthersByLine read_document_others(db::Connection& c, const Request& r)
         o.sr_no = row.value(5).toLongLong();
         out[row.value(0).toLongLong()][size_t(link)].push_back(std::move(o));
     }
-    return out;
 }
 
 // The vouchers of the lines (and voucher id 0, which the cheque tests of a line without a
@@ -461,55 +505,184 @@ qint64 find_statement_account(const QString& name, const QString& place)
     return s.found_head_id;
 }
 
+namespace {
+
+// The opening row of the fills that have one (none for a balance of 0), and the totals
+// it starts. Returns its amount as its cell shows it, signed.
+Money add_opening_row(Ledger& led, const Request& r)
+{
+    Money shown_opening;
+    if (!has_opening_row(r.fill)) return shown_opening;
+    led.opening_balance = head_opening_balance(r.hd_id, r.from, r.fid);
+    const Money ob = led.opening_balance;
+    if (ob.is_zero()) return shown_opening;
+    Row o;
+    o.kind = RowKind::opening;
+    o.cells[col_date] = r.from_text;
+    o.cells[col_particulars] = QStringLiteral("Opening Balance");
+    if (ob < Money()) {
+        o.cells[col_debit] = format_dot_00(-ob);
+        led.debit_total = (-ob).round(2);
+        shown_opening = -led.debit_total;
+    } else {
+        o.cells[col_credit] = format_dot_00(ob);
+        led.credit_total = ob;
+        shown_opening = ob.round(2);
+    }
+    led.rows.push_back(std::move(o));
+    led.has_opening = true;
+    return shown_opening;
+}
+
+// The row of a line in the ledger of the period, its running balance given.
+Row period_row(const Line& l, const OthersByLine& others, const QString& balance)
+{
+    Row row;
+    row.cells[col_date] = l.date_text;
+    if (l.ignore) row.cells[col_ignore] = QStringLiteral("1");
+    if (l.credit) {
+        row.cells[col_credit] = format_dot_00(*l.credit);
+        row.cells[col_particulars] = period_particulars(l, false, others);
+    }
+    if (l.debit) {
+        row.cells[col_debit] = format_dot_00(*l.debit);
+        row.cells[col_particulars] = period_particulars(l, true, others);
+    }
+    row.cells[col_sr_no] = QString::number(l.sr_no);
+    row.cells[col_q_id] = number_text(l.q_id);
+    row.cells[col_v_bl_no] = number_text(l.v_bl_no);
+    row.cells[col_p_bl_no] = number_text(l.p_bl_no);
+    row.cells[col_k_bl_no] = number_text(l.k_bl_no);
+    row.cells[col_inv_no] = number_text(l.inv_no);
+    row.cells[col_balance] = balance;
+    return row;
+}
+
+}
+
+// A line as the opening of the ledger reads it: its place, amounts and balance after it.
+struct PeriodLedger::Lines {
+    struct Entry {
+        qint64 sr_no = 0;
+        Money balance;  // after the line
+    };
+    std::vector<Entry> entries;
+    qint64 fid = 0;
+    std::optional<Row> opening;
+    mutable DateTexts dates;
+};
+
+PeriodLedger::PeriodLedger(const Request& r) : lines_(std::make_unique<Lines>())
+{
+    if (r.fill != Fill::period) throw std::logic_error("A ledger of the period is asked for with another fill.");
+    open_connection();
+    db::Connection& c = main_db();
+    Ledger& led = summary_;
+    led.fill = r.fill;
+    led.hd_id = r.hd_id;
+    led.columns = 14;
+    lines_->fid = r.fid;
+    Money balance = add_opening_row(led, r);
+    if (led.has_opening) {
+        lines_->opening = std::move(led.rows.front());
+        lines_->opening->cells[col_balance] = format_00_00(balance);
+        led.rows.clear();
+    }
+    // The dates and amounts of the lines alone, in the order they are listed: the totals
+    // and each line's running balance.
+    for (const db::Row& row : c.query("SELECT o.sr_no, o.credit, o.debit FROM cash_book o WHERE " + own_rows(r) +
+                                          " ORDER BY o.tr_dt, o.sr_no",
+                                      own_params(r))) {
+        Money change;
+        if (!row.value(1).isNull()) {
+            const Money cr = Money::from_db(row.value(1));
+            led.credit_total += cr;
+            change += cr.round(2);
+        }
+        if (!row.value(2).isNull()) {
+            const Money dr = Money::from_db(row.value(2));
+            led.debit_total += dr;
+            change -= dr.round(2);
+        }
+        balance = (balance + change).round(2);
+        lines_->entries.push_back({row.value(0).toLongLong(), balance});
+    }
+    led.has_lines = !lines_->entries.empty();
+    led.closing_balance = head_balance_upto(r.to, r.fid, r.hd_id);
+}
+
+PeriodLedger::~PeriodLedger() = default;
+
+int PeriodLedger::row_count() const { return int(lines_->entries.size()) + (lines_->opening ? 1 : 0); }
+
+std::vector<Row> PeriodLedger::rows(int first, int last) const
+{
+    std::vector<Row> out;
+    first = std::max(first, 0);
+    last = std::min(last, row_count() - 1);
+    if (first > last) return out;
+    out.reserve(size_t(last - first + 1));
+    const int shift = lines_->opening ? 1 : 0;
+    if (first == 0 && lines_->opening) out.push_back(*lines_->opening);
+    const size_t from = size_t(std::max(first - shift, 0)), to = size_t(last - shift + 1);
+    if (from >= to) return out;
+    std::vector<qint64> sr_nos;
+    sr_nos.reserve(to - from);
+    for (size_t i = from; i < to; ++i) sr_nos.push_back(lines_->entries[i].sr_no);
+    // The lines' own columns and the other rows of their documents, by their numbers.
+    db::Connection& c = main_db();
+    std::unordered_map<qint64, Line> lines;
+    OthersByLine others;
+    for (const Scope& scope : numbered_scopes(lines_->fid, sr_nos)) {
+        for (const db::Row& row : c.query(QStringLiteral("SELECT ") + kLineColumns + " FROM cash_book o WHERE " + scope.where,
+                                          scope.params)) {
+            Line l = parse_line(row, lines_->dates);
+            lines.emplace(l.sr_no, std::move(l));
+        }
+        read_document_others(c, scope, others);
+    }
+    for (size_t i = from; i < to; ++i) {
+        const Lines::Entry& e = lines_->entries[i];
+        const auto it = lines.find(e.sr_no);
+        // A line gone since the ledger opened shows as an empty row in its place.
+        if (it == lines.end()) {
+            out.emplace_back();
+            continue;
+        }
+        out.push_back(period_row(it->second, others, format_00_00(e.balance)));
+    }
+    return out;
+}
+
 Ledger fill_ledger(const Request& r)
 {
+    if (r.fill == Fill::period) {
+        const PeriodLedger period(r);
+        Ledger led = period.summary();
+        led.rows = period.rows(0, period.row_count() - 1);
+        return led;
+    }
     open_connection();
     db::Connection& c = main_db();
     Ledger led;
     led.fill = r.fill;
     led.hd_id = r.hd_id;
-    led.columns = r.fill == Fill::period ? 14 : has_balance_column(r.fill) ? 13 : 12;
+    led.columns = has_balance_column(r.fill) ? 13 : 12;
 
     // Opening row.
-    Money shown_opening;  // the opening row's amount as its cell shows it, signed
-    if (has_opening_row(r.fill)) {
-        led.opening_balance = head_opening_balance(r.hd_id, r.from, r.fid);
-        const Money ob = led.opening_balance;
-        if (!ob.is_zero()) {
-            Row o;
-            o.kind = RowKind::opening;
-            o.cells[col_date] = r.from_text;
-            o.cells[col_particulars] = QStringLiteral("Opening Balance");
-            if (ob < Money()) {
-                o.cells[col_debit] = format_dot_00(-ob);
-                led.debit_total = (-ob).round(2);
-                shown_opening = -led.debit_total;
-            } else {
-                o.cells[col_credit] = format_dot_00(ob);
-                led.credit_total = ob;
-                shown_opening = ob.round(2);
-            }
-            led.rows.push_back(std::move(o));
-            led.has_opening = true;
-        }
-    }
+    const Money shown_opening = add_opening_row(led, r);
 
     const std::vector<Line> lines = read_lines(c, r);
     led.has_lines = !lines.empty();
     led.rows.reserve(led.rows.size() + lines.size());
 
-    OthersByLine others;
     std::unordered_map<qint64, Voucher> vouchers;
     std::unordered_map<qint64, std::vector<Other>> details;
     std::unordered_map<qint64, BillItem> purchases, sales;
     if (led.has_lines) {
-        if (r.fill == Fill::period) {
-            others = read_document_others(c, r);
-        } else {
-            vouchers = read_vouchers(c, r);
-            if (r.detailed) details = read_voucher_details(c, r);
-            if (uses_bills_and_cheques(r.fill)) read_bill_items(c, r, purchases, sales);
-        }
+        vouchers = read_vouchers(c, r);
+        if (r.detailed) details = read_voucher_details(c, r);
+        if (uses_bills_and_cheques(r.fill)) read_bill_items(c, r, purchases, sales);
     }
     if (r.detailed) {
         // Room for the detail rows too, so the rows are never moved while they are written.
@@ -550,9 +723,7 @@ Ledger fill_ledger(const Request& r)
         const size_t at = led.rows.size() - 1;
         const auto row = [&]() -> Row& { return led.rows[at]; };
         row().cells[col_date] = l.date_text;
-        if (r.fill == Fill::period && l.ignore) row().cells[col_ignore] = QStringLiteral("1");
         const QString sr_text = QString::number(l.sr_no);
-
         if (l.credit) {
             const Money cr = *l.credit;
             row().cells[col_credit] = format_dot_00(cr);
@@ -560,9 +731,7 @@ Ledger fill_ledger(const Request& r)
             led.period_credit = (led.period_credit.value_or(Money()) + cr).round(2);
             b.balance_change += cr.round(2);
             QString text;
-            if (r.fill == Fill::period) {
-                text = period_particulars(l, false, others);
-            } else if (l.q_id) {
+            if (l.q_id) {
                 const Voucher& v = voucher(*l.q_id);
                 if (r.detailed && v.many()) {
                     text = QStringLiteral("As Per Details");
@@ -588,9 +757,7 @@ Ledger fill_ledger(const Request& r)
             led.period_debit = (led.period_debit.value_or(Money()) + dr).round(2);
             b.balance_change -= dr.round(2);
             QString text;
-            if (r.fill == Fill::period) {
-                text = period_particulars(l, true, others);
-            } else if (l.q_id) {
+            if (l.q_id) {
                 const Voucher& v = voucher(*l.q_id);
                 if (r.detailed && v.many()) {
                     text = QStringLiteral("As Per Details");
@@ -610,7 +777,7 @@ Ledger fill_ledger(const Request& r)
 
         // Keys of the line, on its own row.
         row().cells[col_sr_no] = sr_text;
-        row().cells[col_q_id] = r.fill == Fill::period ? number_text(l.q_id) : QString::number(l.q_id.value_or(0));
+        row().cells[col_q_id] = QString::number(l.q_id.value_or(0));
         row().cells[col_v_bl_no] = number_text(l.v_bl_no);
         row().cells[col_p_bl_no] = number_text(l.p_bl_no);
         row().cells[col_k_bl_no] = number_text(l.k_bl_no);
@@ -637,12 +804,6 @@ Ledger fill_ledger(const Request& r)
         }
         b.count = led.rows.size() - b.first;
         blocks.push_back(b);
-    }
-
-    // The ledger of the period leaves the period boxes empty.
-    if (r.fill == Fill::period) {
-        led.period_credit.reset();
-        led.period_debit.reset();
     }
 
     // Running balance in date order: every row of a line's block shows the balance after it.

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -103,6 +104,31 @@ struct Ledger {
 
 // The ledger of the request. A database error reaches the caller.
 Ledger fill_ledger(const Request& request);
+
+// The ledger of the period (Fill::period) of an account of any length, composed a few
+// lines at a time: opening it reads only the numbers and amounts of the account's lines,
+// for the totals, the closing balance and every line's running balance; the particulars
+// and keys of a range of rows are read when the range is asked for. Its rows are
+// fill_ledger's rows of the same request. A database error reaches the caller.
+class PeriodLedger {
+public:
+    explicit PeriodLedger(const Request& request);
+    ~PeriodLedger();
+    PeriodLedger(const PeriodLedger&) = delete;
+    PeriodLedger& operator=(const PeriodLedger&) = delete;
+
+    // Everything but the rows.
+    const Ledger& summary() const { return summary_; }
+    // The opening row (when there is one) and one row per line.
+    int row_count() const;
+    // Rows `first` to `last` as Ledger::rows numbers them.
+    std::vector<Row> rows(int first, int last) const;
+
+private:
+    struct Lines;
+    Ledger summary_;
+    std::unique_ptr<Lines> lines_;
+};
 
 // The account a fill shows: the current firm's account of that name and place, else
 // the first of that name. The place "-----" stands for an account without a place.

@@ -98,8 +98,10 @@ qint64 add_cash_book_entry(const QDate& date, qint64 hd_id, const QString& parti
 std::optional<QString> last_voucher_summary()
 {
     const AppState& s = g();
+    // The journal is read from its newest row back to the first that matches: an index on
+    // the firm or the entry type would read every such row of the year and sort them.
     const QVariant q_id = main_db().scalar(
-        "SELECT q_id FROM cash_book WHERE fid = ? AND q_id IS NOT NULL AND entr_tp = ? ORDER BY sr_no DESC LIMIT 1",
+        "SELECT q_id FROM cash_book WHERE +fid = ? AND +q_id IS NOT NULL AND +entr_tp = ? ORDER BY sr_no DESC LIMIT 1",
         {s.current_fid, s.voucher_multi_mode});
     if (!q_id.isValid()) return std::nullopt;
     const db::Rows rows = main_db().query(

@@ -1,4 +1,5 @@
 #include "platform/forms/grid.h"
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -7,24 +8,22 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int default_col_px = 64;
-
-// The default width of a column, widened so that its headings are not cut.
-int default_width_px(const QTableWidget* view, int fixed_rows, int c)
-{
-    int px = default_col_px;
-    const QFontMetrics fm(view->font());
-    for (int r = 0; r < fixed_rows && r < view->rowCount(); ++r)
-        if (const QTableWidgetItem* it = view->item(r, c))
-            px = std::max(px, fm.horizontalAdvance(it->text()) + 2 * fm.averageCharWidth());
-    return px;
-}
+// A cell's text has a few pixels of margin on either side of it, and a wrapped one above
+// and below.
+constexpr int wrap_margin_px = 10;
+// A grid of no more rows than this works out the lines of its wrapped rows at once, so
+// every row stands at its height before it is shown; a longer one as its rows come into
+// view.
+constexpr int measure_all_rows = 1000;
 
 int px_from_twips(int twips)
 {
@@ -42,7 +41,178 @@ bool looks_numeric(const QString& text)
     return ok;
 }
 
+// What a cell carries besides its text; a row holds one for each cell once any of its
+// cells is formatted.
+struct CellLook {
+    enum : quint8 { has_back = 1, has_fore = 2, has_check = 4, checked = 8 };
+    QRgb back = 0;
+    QRgb fore = 0;
+    quint16 font = 0;   // 1 + its index among the grid's fonts; 0: the table's own font
+    quint16 align = 0;  // 0: none of its own
+    quint8 set = 0;
+    bool empty() const { return set == 0 && font == 0 && align == 0; }
+};
+
+struct GridRow {
+    std::vector<QString> text;    // empty, or one per column: the cells written
+    std::vector<CellLook> look;   // empty, or one per column
+    int height_px = -1;           // as set by code; -1: the one-line height, 0: hidden
+    mutable int wrap_px = -1;     // the height its wrapping columns need; -1: not worked out
+    mutable bool enlarged = false;  // shown taller than its own height for a wrapped text
+};
+
+const QString no_text;
+const CellLook no_look;
+
 }
+
+// The grid's cells, read by the table and its frozen views.
+class GridModel : public QAbstractTableModel {
+public:
+    GridModel(Grid* grid) : QAbstractTableModel(grid), grid_(grid) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(rows_.size());
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : cols_; }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid()) return QVariant();
+        const int r = index.row(), c = index.column();
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: {
+            const QString& t = text(r, c);
+            return t.isEmpty() ? QVariant() : QVariant(t);
+        }
+        case Qt::BackgroundRole: {
+            const CellLook& l = look(r, c);
+            return l.set & CellLook::has_back ? QVariant(QBrush(QColor::fromRgba(l.back))) : QVariant();
+        }
+        case Qt::ForegroundRole: {
+            const CellLook& l = look(r, c);
+            return l.set & CellLook::has_fore ? QVariant(QBrush(QColor::fromRgba(l.fore))) : QVariant();
+        }
+        case Qt::FontRole: {
+            const CellLook& l = look(r, c);
+            return l.font ? QVariant(fonts_[l.font - 1]) : QVariant();
+        }
+        case Qt::TextAlignmentRole: {
+            const CellLook& l = look(r, c);
+            return l.align ? QVariant(int(l.align)) : QVariant();
+        }
+        case Qt::CheckStateRole: {
+            const CellLook& l = look(r, c);
+            if (!(l.set & CellLook::has_check)) return QVariant();
+            return int(l.set & CellLook::checked ? Qt::Checked : Qt::Unchecked);
+        }
+        default:
+            return QVariant();
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    const QString& text(int r, int c) const
+    {
+        grid_->source_row(r);
+        const GridRow& row = rows_[size_t(r)];
+        return size_t(c) < row.text.size() ? row.text[size_t(c)] : no_text;
+    }
+    const CellLook& look(int r, int c) const
+    {
+        grid_->source_row(r);
+        const GridRow& row = rows_[size_t(r)];
+        return size_t(c) < row.look.size() ? row.look[size_t(c)] : no_look;
+    }
+    QString& text_slot(int r, int c)
+    {
+        grid_->source_row(r);
+        GridRow& row = rows_[size_t(r)];
+        if (row.text.size() < size_t(cols_)) row.text.resize(size_t(cols_));
+        return row.text[size_t(c)];
+    }
+    CellLook& look_slot(int r, int c)
+    {
+        grid_->source_row(r);
+        GridRow& row = rows_[size_t(r)];
+        if (row.look.size() < size_t(cols_)) row.look.resize(size_t(cols_));
+        return row.look[size_t(c)];
+    }
+    // The font a cell shows: its own, else the table's.
+    QFont font(int r, int c, const QFont& table_font) const
+    {
+        const quint16 f = look(r, c).font;
+        return f ? fonts_[f - 1] : table_font;
+    }
+    quint16 font_id(const QFont& f)
+    {
+        for (size_t i = 0; i < fonts_.size(); ++i)
+            if (fonts_[i] == f && fonts_[i].family() == f.family()) return quint16(i + 1);
+        fonts_.push_back(f);
+        return quint16(fonts_.size());
+    }
+
+    void set_size(int rows, int cols)
+    {
+        const int old_rows = int(rows_.size());
+        if (cols > cols_) {
+            beginInsertColumns(QModelIndex(), cols_, cols - 1);
+            cols_ = cols;
+            endInsertColumns();
+        } else if (cols < cols_) {
+            beginRemoveColumns(QModelIndex(), cols, cols_ - 1);
+            cols_ = cols;
+            for (GridRow& r : rows_) {
+                if (r.text.size() > size_t(cols)) r.text.resize(size_t(cols));
+                if (r.look.size() > size_t(cols)) r.look.resize(size_t(cols));
+            }
+            endRemoveColumns();
+        }
+        if (rows > old_rows) {
+            beginInsertRows(QModelIndex(), old_rows, rows - 1);
+            rows_.resize(size_t(rows));
+            endInsertRows();
+        } else if (rows < old_rows) {
+            beginRemoveRows(QModelIndex(), rows, old_rows - 1);
+            rows_.erase(rows_.begin() + rows, rows_.end());
+            endRemoveRows();
+        }
+    }
+    void insert_row(int at)
+    {
+        beginInsertRows(QModelIndex(), at, at);
+        rows_.insert(rows_.begin() + at, GridRow());
+        endInsertRows();
+    }
+    void remove_row(int at)
+    {
+        beginRemoveRows(QModelIndex(), at, at);
+        rows_.erase(rows_.begin() + at);
+        endRemoveRows();
+    }
+    void clear_cells()
+    {
+        for (GridRow& r : rows_) {
+            r.text.clear();
+            r.look.clear();
+        }
+        fonts_.clear();
+    }
+    void changed(int r, int c) { emit dataChanged(index(r, c), index(r, c)); }
+
+    std::vector<GridRow> rows_;
+    int cols_ = 0;
+    std::vector<QFont> fonts_;
+
+private:
+    Grid* grid_;
+};
 
 // Paints every cell of the grid and of its frozen heading views: shading of fixed cells,
 // the selection and the current cell come from the Grid's own state, not from the views.
@@ -100,11 +270,12 @@ private:
 
 // The table itself, with the heading rows and fixed columns repeated in three small views
 // laid over its top and left edge, so they stay in place while the body scrolls.
-class GridView : public QTableWidget {
+class GridView : public QTableView {
 public:
-    explicit GridView(Grid* grid) : QTableWidget(grid), grid_(grid)
+    GridView(Grid* grid, GridModel* model) : QTableView(grid), grid_(grid)
     {
         delegate_ = new GridDelegate(grid, this);
+        setModel(model);
         setup(this);
         setFocusPolicy(Qt::StrongFocus);
         setTabKeyNavigation(false);
@@ -131,19 +302,32 @@ public:
         grid_->layout_frozen();
     }
 
+    // A row's height in the body and the fixed columns beside it; the heading views show
+    // the heading rows only.
     void apply_row_height(int r, int px)
     {
+        const bool heading = r < grid_->fixed_rows_;
         for (QTableView* v : all_views()) {
-            v->setRowHidden(r, px == 0);
-            if (px > 0) v->setRowHeight(r, px);
+            if (!heading && (v == top_ || v == corner_)) continue;
+            if (v->isRowHidden(r) != (px == 0)) v->setRowHidden(r, px == 0);
+            if (px > 0 && v->rowHeight(r) != px) v->setRowHeight(r, px);
         }
-        grid_->layout_frozen();
+    }
+
+    // The heading views take the heights of the heading rows again (their number changed).
+    void sync_heading_heights()
+    {
+        for (QTableView* v : {top_, corner_})
+            for (int r = 0; r < grid_->fixed_rows_ && r < model()->rowCount(); ++r) {
+                if (v->isRowHidden(r) != isRowHidden(r)) v->setRowHidden(r, isRowHidden(r));
+                if (!isRowHidden(r) && v->rowHeight(r) != rowHeight(r)) v->setRowHeight(r, rowHeight(r));
+            }
     }
 
     int frozen_height() const
     {
         int h = 0;
-        for (int r = 0; r < grid_->fixed_rows_ && r < rowCount(); ++r)
+        for (int r = 0; r < grid_->fixed_rows_ && r < model()->rowCount(); ++r)
             if (!isRowHidden(r)) h += rowHeight(r);
         return h;
     }
@@ -151,7 +335,7 @@ public:
     int frozen_width() const
     {
         int w = 0;
-        for (int c = 0; c < grid_->fixed_cols_ && c < columnCount(); ++c)
+        for (int c = 0; c < grid_->fixed_cols_ && c < model()->columnCount(); ++c)
             if (!isColumnHidden(c)) w += columnWidth(c);
         return w;
     }
@@ -196,8 +380,11 @@ public:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override
     {
         if (!index.isValid()) return;
+        // The rows about the cell stand at their heights before the cell is placed, and the
+        // scroll range takes them in.
+        if (grid_->measure_around(index.row())) updateGeometries();
         const int h = horizontalScrollBar()->value(), v = verticalScrollBar()->value();
-        QTableWidget::scrollTo(index, hint);
+        QTableView::scrollTo(index, hint);
         // A fixed row or column is always in view: scroll only along the other axis.
         if (index.row() < grid_->fixed_rows_) verticalScrollBar()->setValue(v);
         if (index.column() < grid_->fixed_cols_) horizontalScrollBar()->setValue(h);
@@ -212,6 +399,9 @@ public:
 
     void keyboardSearch(const QString&) override {}
 
+    // The scroll range of the rows as they stand now (after rows came to their heights).
+    void update_range() { updateGeometries(); }
+
     QTableView* top_ = nullptr;
     QTableView* left_ = nullptr;
     QTableView* corner_ = nullptr;
@@ -222,13 +412,13 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers mods) override
     {
         const QModelIndex cur = currentIndex();
-        QModelIndex next = QTableWidget::moveCursor(action, mods);
+        QModelIndex next = QTableView::moveCursor(action, mods);
         if (!next.isValid()) return cur;
         if (grid_->is_fixed(next.row(), next.column())) {
             if (cur.isValid() && !grid_->is_fixed(cur.row(), cur.column())) return cur;
             const int r = std::max(next.row(), grid_->fixed_rows_);
             const int c = std::max(next.column(), grid_->fixed_cols_);
-            if (r >= rowCount() || c >= columnCount()) return cur;
+            if (r >= model()->rowCount() || c >= model()->columnCount()) return cur;
             next = model()->index(r, c);
         }
         return next;
@@ -238,7 +428,7 @@ protected:
     // the view's own moves (first focus, rows removed) must not.
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
     {
-        QTableWidget::currentChanged(current, previous);
+        QTableView::currentChanged(current, previous);
         if (syncing_ || !operator_input_ || !current.isValid()) return;
         if (grid_->is_fixed(current.row(), current.column())) return;
         grid_->move_current(current.row(), current.column(), true);
@@ -266,7 +456,7 @@ protected:
         }
         e->accept();
         operator_input_ = true;
-        QTableWidget::keyPressEvent(e);
+        QTableView::keyPressEvent(e);
         operator_input_ = false;
     }
 
@@ -283,43 +473,57 @@ protected:
         }
         sync_current();
         operator_input_ = true;
-        QTableWidget::mousePressEvent(e);
+        QTableView::mousePressEvent(e);
         operator_input_ = false;
     }
 
     // Dragging does not extend the selection here; the grid's range is set by code.
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        if (e->buttons() == Qt::NoButton) QTableWidget::mouseMoveEvent(e);
+        if (e->buttons() == Qt::NoButton) QTableView::mouseMoveEvent(e);
     }
 
     void focusInEvent(QFocusEvent* e) override
     {
         sync_current();
-        QTableWidget::focusInEvent(e);
+        QTableView::focusInEvent(e);
         viewport()->update();
     }
 
     void focusOutEvent(QFocusEvent* e) override
     {
-        QTableWidget::focusOutEvent(e);
+        QTableView::focusOutEvent(e);
         viewport()->update();
     }
 
     void resizeEvent(QResizeEvent* e) override
     {
-        QTableWidget::resizeEvent(e);
+        QTableView::resizeEvent(e);
         grid_->layout_frozen();
         grid_->place_editor();
     }
 
     void updateGeometries() override
     {
-        QTableWidget::updateGeometries();
+        QTableView::updateGeometries();
         if (top_) {
             grid_->layout_frozen();
             grid_->place_editor();
         }
+    }
+
+    // The rows coming into view take their heights before they are painted. A view that
+    // stood at its last row stays there when those rows grew.
+    void paintEvent(QPaintEvent* e) override
+    {
+        QScrollBar* bar = verticalScrollBar();
+        const bool at_end = bar->maximum() > 0 && bar->value() == bar->maximum();
+        if (grid_->fit_shown_rows() && at_end)
+            QTimer::singleShot(0, this, [this] {
+                updateGeometries();
+                verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+            });
+        QTableView::paintEvent(e);
     }
 
 private:
@@ -370,23 +574,37 @@ private:
     GridDelegate* delegate_ = nullptr;
 };
 
+namespace {
+// The default width of a column, widened so that its headings are not cut.
+int default_width_px(const QTableView* view, const GridModel* m, int fixed_rows, int c)
+{
+    int px = default_col_px;
+    const QFontMetrics fm(view->font());
+    for (int r = 0; r < fixed_rows && r < m->rowCount(); ++r)
+        if (!m->text(r, c).isEmpty())
+            px = std::max(px, fm.horizontalAdvance(m->text(r, c)) + 2 * fm.averageCharWidth());
+    return px;
+}
+}
+
 Grid::Grid(QWidget* parent) : QWidget(parent)
 {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    view_ = new GridView(this);
+    model_ = new GridModel(this);
+    model_->set_size(2, 2);
+    view_ = new GridView(this, model_);
     lay->addWidget(view_);
     setFocusProxy(view_);
     editor_ = new GridEditor(this, view_->viewport());
-    view_->setRowCount(2);
-    view_->setColumnCount(2);
     col_twips_.assign(2, -1);
     col_align_.assign(2, Qt::Alignment());
+    col_wrap_.assign(2, 0);
 }
 
 Grid::~Grid() = default;
 
-QTableWidget* Grid::table() const { return view_; }
+QTableView* Grid::table() const { return view_; }
 QLineEdit* Grid::editor() const { return editor_; }
 
 void Grid::check_row(int r) const
@@ -399,8 +617,8 @@ void Grid::check_col(int c) const
     if (c < 0 || c >= cols()) throw GridError(QStringLiteral("Grid column %1 is outside the grid (%2 columns)").arg(c).arg(cols()).toStdString());
 }
 
-int Grid::rows() const { return view_->rowCount(); }
-int Grid::cols() const { return view_->columnCount(); }
+int Grid::rows() const { return model_->rowCount(); }
+int Grid::cols() const { return model_->columnCount(); }
 int Grid::fixed_rows() const { return fixed_rows_; }
 int Grid::fixed_cols() const { return fixed_cols_; }
 
@@ -411,10 +629,14 @@ void Grid::set_rows(int n)
         editor_->hide();
         edit_row_ = edit_col_ = -1;
     }
-    view_->setRowCount(n);
+    if (source_ && n <= source_from_) drop_source(false);
+    else if (source_ && n <= source_to_) source_to_ = n - 1;
+    const int old = rows();
+    model_->set_size(n, cols());
     if (fixed_rows_ > n) fixed_rows_ = n;
     row_ = std::max(0, std::min(row_, n - 1));
     row_sel_ = std::max(0, std::min(row_sel_, n - 1));
+    if (n > old) measure_if_small(old, n - 1);
     layout_frozen();
     refresh();
 }
@@ -426,16 +648,21 @@ void Grid::set_cols(int n)
         editor_->hide();
         edit_row_ = edit_col_ = -1;
     }
+    drop_source(true);
     const int old = cols();
-    view_->setColumnCount(n);
+    const bool wrapped_gone = std::any_of(col_wrap_.begin() + std::min<size_t>(size_t(n), col_wrap_.size()),
+                                          col_wrap_.end(), [](char w) { return w != 0; });
+    model_->set_size(rows(), n);
     col_twips_.resize(n, -1);
     col_align_.resize(n, Qt::Alignment());
+    col_wrap_.resize(n, 0);
     // A new column takes the default width even where an earlier column of that number
     // had been hidden.
     for (int c = old; c < n; ++c) view_->apply_col_width(c, default_col_px);
     if (fixed_cols_ > n) fixed_cols_ = n;
     col_ = std::max(0, std::min(col_, n - 1));
     col_sel_ = std::max(0, std::min(col_sel_, n - 1));
+    if (wrapped_gone) wraps_changed();
     layout_frozen();
     refresh();
 }
@@ -444,6 +671,7 @@ void Grid::set_fixed_rows(int n)
 {
     if (n < 0 || n > rows()) throw GridError("Invalid number of fixed rows");
     fixed_rows_ = n;
+    view_->sync_heading_heights();
     layout_frozen();
     refresh();
 }
@@ -534,46 +762,35 @@ void Grid::set_top_row(int r)
 {
     check_row(r);
     if (r < fixed_rows_) r = fixed_rows_;
+    if (measure_around(r)) view_->update_range();
     view_->verticalScrollBar()->setValue(view_->verticalHeader()->sectionPosition(r) - view_->frozen_height());
 }
 
-QTableWidgetItem* Grid::item_at(int r, int c)
+// A cell's change reaches the views at once while the grid redraws; otherwise the
+// repaint that turns redraw on again shows it.
+void Grid::cell_changed(int r, int c)
 {
-    check_row(r);
-    check_col(c);
-    QTableWidgetItem* it = view_->item(r, c);
-    if (!it) {
-        it = new QTableWidgetItem;
-        view_->setItem(r, c, it);
-    }
-    return it;
-}
-
-const QTableWidgetItem* Grid::item_at(int r, int c) const
-{
-    check_row(r);
-    check_col(c);
-    return view_->item(r, c);
+    if (redraw_) model_->changed(r, c);
 }
 
 QString Grid::text_matrix(int r, int c) const
 {
-    const QTableWidgetItem* it = item_at(r, c);
-    return it ? it->text() : QString();
+    check_row(r);
+    check_col(c);
+    return model_->text(r, c);
 }
 
 void Grid::set_text_matrix(int r, int c, const QString& text)
 {
     check_row(r);
     check_col(c);
-    QTableWidgetItem* it = view_->item(r, c);
-    if (!it) {
-        if (text.isEmpty()) return;
-        it = item_at(r, c);
-    }
-    it->setText(text);
+    if (model_->text(r, c) == text) return;
+    model_->text_slot(r, c) = text;
+    wrap_text_changed(r, c);
+    cell_changed(r, c);
     // A heading in a column of the default width is not cut: the column widens to it.
-    if (r < fixed_rows_ && col_twips_[size_t(c)] == -1) view_->apply_col_width(c, default_width_px(view_, fixed_rows_, c));
+    if (r < fixed_rows_ && col_twips_[size_t(c)] == -1)
+        view_->apply_col_width(c, default_width_px(view_, model_, fixed_rows_, c));
 }
 
 QString Grid::text() const
@@ -593,16 +810,21 @@ void Grid::clear()
         editor_->hide();
         edit_row_ = edit_col_ = -1;
     }
-    view_->clearContents();
+    drop_source(false);
+    model_->clear_cells();
+    wraps_changed();
+    view_->update_all();
 }
 
 void Grid::add_item(const QString& tab_separated, int index)
 {
     if (index == -1) index = rows();
     if (index < 0 || index > rows()) throw GridError("Invalid row index for a new row");
-    view_->insertRow(index);
+    drop_source(true);
+    model_->insert_row(index);
     const QStringList parts = tab_separated.split(QLatin1Char('\t'));
     for (int c = 0; c < parts.size() && c < cols(); ++c) set_text_matrix(index, c, parts[c]);
+    if (rows() <= measure_all_rows) measure_row(index);
     if (row_ >= index && rows() > 1 && row_ + 1 < rows() && index <= row_) {
         // The current cell stays on its row, which moved down.
         ++row_;
@@ -618,7 +840,8 @@ void Grid::remove_item(int r)
     check_row(r);
     if (r < fixed_rows_) throw GridError("A fixed row cannot be removed");
     if (editor_open() && edit_row_ == r) cancel_editor();
-    view_->removeRow(r);
+    drop_source(true);
+    model_->remove_row(r);
     if (editor_open() && edit_row_ > r) --edit_row_;
     if (row_ > r) --row_;
     if (row_sel_ > r) --row_sel_;
@@ -639,13 +862,17 @@ void Grid::set_col_width(int c, int twips)
 {
     check_col(c);
     if (twips < -1) throw GridError("Invalid column width");
+    const int before = view_->isColumnHidden(c) ? 0 : view_->columnWidth(c);
     col_twips_[c] = twips;
-    view_->apply_col_width(c, twips == -1 ? default_width_px(view_, fixed_rows_, c) : px_from_twips(twips));
+    view_->apply_col_width(c, twips == -1 ? default_width_px(view_, model_, fixed_rows_, c) : px_from_twips(twips));
+    const int after = view_->isColumnHidden(c) ? 0 : view_->columnWidth(c);
+    if (col_wrap_[size_t(c)] && before != after) wraps_changed();
 }
 
 int Grid::row_height(int r) const
 {
     check_row(r);
+    measure_row(r);
     return view_->isRowHidden(r) ? 0 : view_->rowHeight(r) * twips_per_pixel;
 }
 
@@ -653,7 +880,149 @@ void Grid::set_row_height(int r, int twips)
 {
     check_row(r);
     if (twips < -1) throw GridError("Invalid row height");
-    view_->apply_row_height(r, twips == -1 ? view_->verticalHeader()->defaultSectionSize() : px_from_twips(twips));
+    model_->rows_[size_t(r)].height_px = twips == -1 ? -1 : px_from_twips(twips);
+    apply_row_height(r);
+    layout_frozen();
+}
+
+void Grid::set_col_wrap(int c, bool on)
+{
+    check_col(c);
+    if (bool(col_wrap_[size_t(c)]) == on) return;
+    col_wrap_[size_t(c)] = on ? 1 : 0;
+    if (on) view_->setWordWrap(true);
+    wraps_changed();
+}
+
+bool Grid::col_wrap(int c) const
+{
+    check_col(c);
+    return col_wrap_[size_t(c)] != 0;
+}
+
+int Grid::shown_height_px(int r) const
+{
+    const GridRow& row = model_->rows_[size_t(r)];
+    if (row.height_px == 0) return 0;
+    const int own = row.height_px > 0 ? row.height_px : view_->verticalHeader()->defaultSectionSize();
+    return std::max(own, row.wrap_px);
+}
+
+void Grid::apply_row_height(int r)
+{
+    const GridRow& row = model_->rows_[size_t(r)];
+    const int px = shown_height_px(r);
+    row.enlarged = px > 0 && row.wrap_px > (row.height_px > 0 ? row.height_px : view_->verticalHeader()->defaultSectionSize());
+    view_->apply_row_height(r, px);
+}
+
+// The lines the wrapping columns need for row r, when not worked out since its texts,
+// their fonts or the columns' widths last changed. A heading row keeps its height.
+void Grid::measure_row(int r) const
+{
+    const GridRow& row = model_->rows_[size_t(r)];
+    if (row.wrap_px >= 0) return;
+    int need = 0;
+    if (r >= fixed_rows_) {
+        for (int c = 0; c < cols(); ++c) {
+            if (!col_wrap_[size_t(c)] || view_->isColumnHidden(c)) continue;
+            const int width = view_->columnWidth(c);
+            const QString& text = model_->text(r, c);
+            if (width == 0 || text.isEmpty()) continue;
+            const QFontMetrics fm(model_->font(r, c, view_->font()));
+            if (fm.horizontalAdvance(text) + wrap_margin_px <= width) continue;
+            const int lines =
+                fm.boundingRect(QRect(0, 0, width - wrap_margin_px, 1 << 20), Qt::TextWordWrap, text).height();
+            need = std::max(need, lines + wrap_margin_px);
+        }
+    }
+    row.wrap_px = need;
+    const_cast<Grid*>(this)->apply_row_height(r);
+}
+
+// The rows in the body's view, from the first shown down to the view's bottom, each at
+// its height. True when one of them changed.
+bool Grid::fit_shown_rows()
+{
+    if (!std::any_of(col_wrap_.begin(), col_wrap_.end(), [](char w) { return w != 0; })) return false;
+    const int n = rows();
+    const int first = std::max(fixed_rows_, view_->rowAt(view_->frozen_height()));
+    if (first >= n || first < 0) return false;
+    const int bottom = view_->viewport()->height();
+    bool changed = false;
+    int y = view_->rowViewportPosition(first);
+    for (int r = first; r < n && y < bottom; ++r) {
+        const int before = view_->isRowHidden(r) ? 0 : view_->rowHeight(r);
+        measure_row(r);
+        const int after = shown_height_px(r);
+        changed = changed || before != after;
+        y += after;
+    }
+    return changed;
+}
+
+// In a grid with wrapping columns small enough to be worked out at once, rows first to
+// last stand at their heights now.
+void Grid::measure_if_small(int first, int last)
+{
+    if (rows() > measure_all_rows || !std::any_of(col_wrap_.begin(), col_wrap_.end(), [](char w) { return w != 0; }))
+        return;
+    for (int r = first; r <= last && r < rows(); ++r) measure_row(r);
+}
+
+// Rows above and below r, a view's height each way, at their heights. True when one of
+// them changed.
+bool Grid::measure_around(int r)
+{
+    if (!std::any_of(col_wrap_.begin(), col_wrap_.end(), [](char w) { return w != 0; })) return false;
+    const int span = std::max(1, view_->viewport()->height());
+    bool changed = false;
+    const auto fit = [&](int i) {
+        const int before = view_->isRowHidden(i) ? 0 : view_->rowHeight(i);
+        measure_row(i);
+        const int after = shown_height_px(i);
+        changed = changed || before != after;
+        return after;
+    };
+    int y = 0;
+    for (int i = r; i >= fixed_rows_ && i < rows() && y < span; --i) y += fit(i);
+    y = 0;
+    for (int i = r + 1; i < rows() && y < span; ++i) y += fit(i);
+    return changed;
+}
+
+// Every row's lines are to be worked out again: the rows shown taller for a wrapped text
+// go back to their own heights, then a small grid works all its rows out at once and a
+// larger one those in view.
+void Grid::wraps_changed()
+{
+    const int n = rows();
+    for (int r = 0; r < n; ++r) unmeasure_row(r);
+    if (n <= measure_all_rows) {
+        for (int r = 0; r < n; ++r) measure_row(r);
+    } else {
+        fit_shown_rows();
+    }
+    view_->viewport()->update();
+}
+
+void Grid::wrap_text_changed(int r, int c)
+{
+    if (!col_wrap_[size_t(c)]) return;
+    unmeasure_row(r);
+    if (rows() <= measure_all_rows) measure_row(r);
+}
+
+// A row whose lines are to be worked out again; shown taller for a wrapped text, it goes
+// back to its own height until then.
+void Grid::unmeasure_row(int r)
+{
+    GridRow& row = model_->rows_[size_t(r)];
+    if (row.enlarged) {
+        row.wrap_px = 0;
+        apply_row_height(r);
+    }
+    row.wrap_px = -1;
 }
 
 int Grid::col_pos(int c) const
@@ -696,127 +1065,184 @@ void Grid::for_each_target(const std::function<void(int, int)>& f)
     }
 }
 
-void Grid::set_role(int r, int c, int role, const QVariant& v)
-{
-    QTableWidgetItem* it = view_->item(r, c);
-    if (!it) {
-        if (!v.isValid()) return;
-        it = item_at(r, c);
-    }
-    it->setData(role, v);
-}
-
 namespace {
-// A cell's colour of the role, invalid when none was set.
-QColor color_of(const QTableWidgetItem* it, int role)
+// Writes a colour into a cell's look; an invalid colour clears it.
+void put_color(CellLook& l, quint8 flag, QRgb& slot, const QColor& color)
 {
-    const QVariant v = it ? it->data(role) : QVariant();
-    return v.isValid() ? v.value<QBrush>().color() : QColor();
+    if (color.isValid()) {
+        l.set |= flag;
+        slot = color.rgba();
+    } else {
+        l.set &= quint8(~flag);
+        slot = 0;
+    }
 }
 
-// What a cell stores for a colour; an invalid colour clears the role.
-QVariant color_data(const QColor& color) { return color.isValid() ? QVariant(QBrush(color)) : QVariant(); }
+QColor color_in(const CellLook& l, quint8 flag, QRgb value)
+{
+    return l.set & flag ? QColor::fromRgba(value) : QColor();
+}
 }
 
-QColor Grid::cell_back_color() const { return color_of(item_at(row_, col_), Qt::BackgroundRole); }
+QColor Grid::cell_back_color() const
+{
+    check_row(row_);
+    check_col(col_);
+    const CellLook& l = model_->look(row_, col_);
+    return color_in(l, CellLook::has_back, l.back);
+}
 
 void Grid::set_cell_back_color(const QColor& color)
 {
-    const QVariant v = color_data(color);
-    for_each_target([&](int r, int c) { set_role(r, c, Qt::BackgroundRole, v); });
+    for_each_target([&](int r, int c) {
+        if (!color.isValid() && !(model_->look(r, c).set & CellLook::has_back)) return;
+        CellLook& l = model_->look_slot(r, c);
+        put_color(l, CellLook::has_back, l.back, color);
+        cell_changed(r, c);
+    });
 }
 
-QColor Grid::cell_fore_color() const { return color_of(item_at(row_, col_), Qt::ForegroundRole); }
+QColor Grid::cell_fore_color() const
+{
+    check_row(row_);
+    check_col(col_);
+    const CellLook& l = model_->look(row_, col_);
+    return color_in(l, CellLook::has_fore, l.fore);
+}
 
 void Grid::set_cell_fore_color(const QColor& color)
 {
-    const QVariant v = color_data(color);
-    for_each_target([&](int r, int c) { set_role(r, c, Qt::ForegroundRole, v); });
+    for_each_target([&](int r, int c) {
+        if (!color.isValid() && !(model_->look(r, c).set & CellLook::has_fore)) return;
+        CellLook& l = model_->look_slot(r, c);
+        put_color(l, CellLook::has_fore, l.fore, color);
+        cell_changed(r, c);
+    });
 }
 
 namespace {
-QFont font_of(const QTableWidgetItem* it, const QFont& fallback)
+// Changes one property of a cell's font (the table's font until it has one of its own).
+template <typename F> void change_font(Grid* grid, GridModel* m, int r, int c, const QFont& table_font, F&& change)
 {
-    const QVariant v = it ? it->data(Qt::FontRole) : QVariant();
-    return v.isValid() ? v.value<QFont>() : fallback;
+    QFont f = m->font(r, c, table_font);
+    change(f);
+    m->look_slot(r, c).font = m->font_id(f);
 }
 }
 
 bool Grid::cell_font_bold() const
 {
-    return font_of(item_at(row_, col_), view_->font()).bold();
+    check_row(row_);
+    check_col(col_);
+    return model_->font(row_, col_, view_->font()).bold();
 }
 
 void Grid::set_cell_font_bold(bool on)
 {
     for_each_target([&](int r, int c) {
-        QFont f = font_of(view_->item(r, c), view_->font());
-        f.setBold(on);
-        set_role(r, c, Qt::FontRole, f);
+        change_font(this, model_, r, c, view_->font(), [on](QFont& f) { f.setBold(on); });
+        wrap_text_changed(r, c);
+        cell_changed(r, c);
     });
 }
 
 QString Grid::cell_font_name() const
 {
-    return font_of(item_at(row_, col_), view_->font()).family();
+    check_row(row_);
+    check_col(col_);
+    return model_->font(row_, col_, view_->font()).family();
 }
 
 void Grid::set_cell_font_name(const QString& name)
 {
     for_each_target([&](int r, int c) {
-        QFont f = font_of(view_->item(r, c), view_->font());
-        f.setFamily(name);
-        set_role(r, c, Qt::FontRole, f);
+        change_font(this, model_, r, c, view_->font(), [&name](QFont& f) { f.setFamily(name); });
+        wrap_text_changed(r, c);
+        cell_changed(r, c);
     });
 }
 
 double Grid::cell_font_size() const
 {
-    return font_of(item_at(row_, col_), view_->font()).pointSizeF();
+    check_row(row_);
+    check_col(col_);
+    return model_->font(row_, col_, view_->font()).pointSizeF();
 }
 
 void Grid::set_cell_font_size(double points)
 {
     if (points <= 0) throw GridError("Invalid font size");
     for_each_target([&](int r, int c) {
-        QFont f = font_of(view_->item(r, c), view_->font());
-        f.setPointSizeF(points);
-        set_role(r, c, Qt::FontRole, f);
+        change_font(this, model_, r, c, view_->font(), [points](QFont& f) { f.setPointSizeF(points); });
+        wrap_text_changed(r, c);
+        cell_changed(r, c);
     });
 }
 
 Qt::Alignment Grid::cell_alignment() const
 {
-    const QTableWidgetItem* it = item_at(row_, col_);
-    const QVariant v = it ? it->data(Qt::TextAlignmentRole) : QVariant();
-    if (v.isValid()) return Qt::Alignment(v.toInt());
+    check_row(row_);
+    check_col(col_);
+    const quint16 a = model_->look(row_, col_).align;
+    if (a) return Qt::Alignment(a);
     return col_align_[col_];
 }
 
 void Grid::set_cell_alignment(Qt::Alignment a)
 {
-    const QVariant v = a ? QVariant(int(a)) : QVariant();
-    for_each_target([&](int r, int c) { set_role(r, c, Qt::TextAlignmentRole, v); });
+    for_each_target([&](int r, int c) {
+        if (!a && !model_->look(r, c).align) return;
+        model_->look_slot(r, c).align = quint16(int(a));
+        cell_changed(r, c);
+    });
+}
+
+std::optional<bool> Grid::cell_check(int r, int c) const
+{
+    check_row(r);
+    check_col(c);
+    const CellLook& l = model_->look(r, c);
+    if (!(l.set & CellLook::has_check)) return std::nullopt;
+    return (l.set & CellLook::checked) != 0;
+}
+
+void Grid::set_cell_check(int r, int c, std::optional<bool> checked)
+{
+    check_row(r);
+    check_col(c);
+    if (!checked && !(model_->look(r, c).set & CellLook::has_check)) return;
+    CellLook& l = model_->look_slot(r, c);
+    l.set &= quint8(~(CellLook::has_check | CellLook::checked));
+    if (checked) l.set |= quint8(CellLook::has_check | (*checked ? CellLook::checked : 0));
+    cell_changed(r, c);
 }
 
 void Grid::set_range_back_color(int row1, int col1, int row2, int col2, const QColor& color)
 {
-    const QVariant v = color_data(color);
-    for_range(row1, col1, row2, col2, [&](int r, int c) { set_role(r, c, Qt::BackgroundRole, v); });
+    for_range(row1, col1, row2, col2, [&](int r, int c) {
+        if (!color.isValid() && !(model_->look(r, c).set & CellLook::has_back)) return;
+        CellLook& l = model_->look_slot(r, c);
+        put_color(l, CellLook::has_back, l.back, color);
+        cell_changed(r, c);
+    });
 }
 
 void Grid::set_range_fore_color(int row1, int col1, int row2, int col2, const QColor& color)
 {
-    const QVariant v = color_data(color);
-    for_range(row1, col1, row2, col2, [&](int r, int c) { set_role(r, c, Qt::ForegroundRole, v); });
+    for_range(row1, col1, row2, col2, [&](int r, int c) {
+        if (!color.isValid() && !(model_->look(r, c).set & CellLook::has_fore)) return;
+        CellLook& l = model_->look_slot(r, c);
+        put_color(l, CellLook::has_fore, l.fore, color);
+        cell_changed(r, c);
+    });
 }
 
 void Grid::set_range_font_bold(int row1, int col1, int row2, int col2, bool on)
 {
     for_range(row1, col1, row2, col2, [&](int r, int c) {
-        QFont f = font_of(view_->item(r, c), view_->font());
-        f.setBold(on);
-        set_role(r, c, Qt::FontRole, f);
+        change_font(this, model_, r, c, view_->font(), [on](QFont& f) { f.setBold(on); });
+        wrap_text_changed(r, c);
+        cell_changed(r, c);
     });
 }
 
@@ -848,61 +1274,191 @@ void Grid::set_redraw(bool on)
     }
 }
 
-Grid::Bulk::Bulk(Grid& grid) : grid_(grid), cols_(grid.cols())
+// The cells a fill writes, row by row, each replacing its cell whole when the fill ends.
+struct Grid::Bulk::Pending {
+    struct Row {
+        std::vector<QString> text;
+        std::vector<CellLook> look;
+        std::vector<char> written;
+    };
+    int first = 0, last = -1;  // the rows the fill may write
+    int cols = 0;
+    std::vector<std::unique_ptr<Row>> rows;  // from `first`
+    // The fonts the fill asked for, by name and size.
+    std::vector<std::pair<std::pair<QString, double>, quint16>> fonts;
+
+    Row& row(int r)
+    {
+        std::unique_ptr<Row>& p = rows[size_t(r - first)];
+        if (!p) {
+            p = std::make_unique<Row>();
+            p->text.resize(size_t(cols));
+            p->look.resize(size_t(cols));
+            p->written.assign(size_t(cols), 0);
+        }
+        return *p;
+    }
+};
+
+Grid::Bulk::Bulk(Grid& grid, int first, int last) : grid_(grid), pending_(std::make_unique<Pending>())
 {
-    pending_.assign(size_t(grid.rows()) * size_t(cols_), nullptr);
+    pending_->first = first;
+    pending_->last = last;
+    pending_->cols = grid.cols();
+    pending_->rows.resize(size_t(std::max(0, last - first + 1)));
 }
 
-QTableWidgetItem* Grid::Bulk::item(int r, int c)
+Grid::Bulk::~Bulk() = default;
+
+namespace {
+// The pending row of a cell the fill writes; a cell outside what the fill may write is
+// refused.
+template <typename P> typename P::Row& written(const Grid& g, P& p, int r, int c)
 {
-    grid_.check_row(r);
-    grid_.check_col(c);
-    QTableWidgetItem*& it = pending_[size_t(r) * size_t(cols_) + size_t(c)];
-    if (!it) it = new QTableWidgetItem;
-    return it;
+    if (r < p.first || r > p.last || r >= g.rows())
+        throw GridError(QStringLiteral("Grid row %1 is outside the rows being filled (%2 to %3)")
+                            .arg(r)
+                            .arg(p.first)
+                            .arg(std::min(p.last, g.rows() - 1))
+                            .toStdString());
+    if (c < 0 || c >= p.cols)
+        throw GridError(QStringLiteral("Grid column %1 is outside the grid (%2 columns)").arg(c).arg(p.cols).toStdString());
+    auto& row = p.row(r);
+    row.written[size_t(c)] = 1;
+    return row;
+}
 }
 
-void Grid::Bulk::text(int r, int c, const QString& text) { item(r, c)->setText(text); }
+void Grid::Bulk::text(int r, int c, const QString& text) { written(grid_, *pending_, r, c).text[size_t(c)] = text; }
 
 void Grid::Bulk::back_color(int r, int c, const QColor& color)
 {
-    item(r, c)->setData(Qt::BackgroundRole, color_data(color));
+    CellLook& l = written(grid_, *pending_, r, c).look[size_t(c)];
+    put_color(l, CellLook::has_back, l.back, color);
 }
 
 void Grid::Bulk::fore_color(int r, int c, const QColor& color)
 {
-    item(r, c)->setData(Qt::ForegroundRole, color_data(color));
+    CellLook& l = written(grid_, *pending_, r, c).look[size_t(c)];
+    put_color(l, CellLook::has_fore, l.fore, color);
 }
 
 void Grid::Bulk::font(int r, int c, const QString& name, double points)
 {
     if (points <= 0) throw GridError("Invalid font size");
-    QTableWidgetItem* it = item(r, c);
-    QFont f = font_of(it, grid_.view_->font());
-    f.setFamily(name);
-    f.setPointSizeF(points);
-    it->setFont(f);
+    CellLook& l = written(grid_, *pending_, r, c).look[size_t(c)];
+    quint16 id = 0;
+    for (const auto& [key, known] : pending_->fonts)
+        if (key.second == points && key.first == name) id = known;
+    if (!id) {
+        // A cell written whole starts from the table's font.
+        QFont f = grid_.view_->font();
+        f.setFamily(name);
+        f.setPointSizeF(points);
+        id = grid_.model_->font_id(f);
+        pending_->fonts.push_back({{name, points}, id});
+    }
+    l.font = id;
 }
 
-void Grid::Bulk::alignment(int r, int c, Qt::Alignment a) { item(r, c)->setTextAlignment(a); }
+void Grid::Bulk::alignment(int r, int c, Qt::Alignment a)
+{
+    written(grid_, *pending_, r, c).look[size_t(c)].align = quint16(int(a));
+}
+
+// The written cells join the grid without a change signal each.
+void Grid::commit_bulk(Bulk& bulk)
+{
+    Bulk::Pending& p = *bulk.pending_;
+    const int cols_now = cols();
+    const bool wraps = std::any_of(col_wrap_.begin(), col_wrap_.end(), [](char w) { return w != 0; });
+    for (int r = p.first; r <= p.last && r < rows(); ++r) {
+        std::unique_ptr<Bulk::Pending::Row>& pr = p.rows[size_t(r - p.first)];
+        if (!pr) continue;
+        GridRow& row = model_->rows_[size_t(r)];
+        const bool whole = std::all_of(pr->written.begin(), pr->written.end(), [](char w) { return w != 0; });
+        if (whole && int(pr->text.size()) == cols_now) {
+            row.text = std::move(pr->text);
+            bool any_look = false;
+            for (const CellLook& l : pr->look) any_look = any_look || !l.empty();
+            if (any_look) row.look = std::move(pr->look);
+            else row.look.clear();
+        } else {
+            if (row.text.size() < size_t(cols_now)) row.text.resize(size_t(cols_now));
+            for (int c = 0; c < cols_now && c < int(pr->written.size()); ++c) {
+                if (!pr->written[size_t(c)]) continue;
+                row.text[size_t(c)] = std::move(pr->text[size_t(c)]);
+                if (!pr->look[size_t(c)].empty() || !row.look.empty()) {
+                    if (row.look.size() < size_t(cols_now)) row.look.resize(size_t(cols_now));
+                    row.look[size_t(c)] = pr->look[size_t(c)];
+                }
+            }
+        }
+        pr.reset();
+        if (wraps) unmeasure_row(r);
+    }
+}
 
 void Grid::bulk_fill(const std::function<void(Bulk&)>& fill)
 {
-    Bulk bulk(*this);
-    try {
-        fill(bulk);
-    } catch (...) {
-        for (QTableWidgetItem* it : bulk.pending_) delete it;
-        throw;
-    }
-    {
-        // The cells join the model without a change signal each; the views repaint once below.
-        const QSignalBlocker quiet(view_->model());
-        for (size_t i = 0; i < bulk.pending_.size(); ++i)
-            if (QTableWidgetItem* it = bulk.pending_[i]) view_->setItem(int(i / size_t(bulk.cols_)), int(i % size_t(bulk.cols_)), it);
+    Bulk bulk(*this, 0, rows() - 1);
+    fill(bulk);
+    // Rows still to come from a source come first, so it never writes over the fill.
+    for (int r = 0; r < rows(); ++r)
+        if (bulk.pending_->rows[size_t(r)]) source_row(r);
+    commit_bulk(bulk);
+    if (std::any_of(col_wrap_.begin(), col_wrap_.end(), [](char w) { return w != 0; })) {
+        if (rows() <= measure_all_rows)
+            for (int r = 0; r < rows(); ++r) measure_row(r);
+        else
+            fit_shown_rows();
     }
     layout_frozen();
     view_->update_all();
+}
+
+void Grid::set_row_source(int from, int to, RowSource fill, int block)
+{
+    check_row(from);
+    check_row(to);
+    if (block < 1 || to < from || !fill) throw GridError("Invalid row source");
+    drop_source(true);
+    source_ = std::move(fill);
+    source_from_ = from;
+    source_to_ = to;
+    source_block_ = block;
+    source_done_.assign(size_t((to - from) / block + 1), 0);
+    for (int r = from; r <= to; ++r) unmeasure_row(r);
+    measure_if_small(from, to);
+    view_->update_all();
+}
+
+void Grid::fill_source_block(int block) const
+{
+    Grid* self = const_cast<Grid*>(this);
+    source_done_[size_t(block)] = 1;
+    const int first = source_from_ + block * source_block_;
+    const int last = std::min(source_to_, first + source_block_ - 1);
+    Bulk bulk(*self, first, last);
+    try {
+        RowSource fill = source_;  // the source may be replaced while it writes
+        fill(first, last, bulk);
+    } catch (...) {
+        return;
+    }
+    self->commit_bulk(bulk);
+}
+
+void Grid::drop_source(bool write_all)
+{
+    if (!source_) return;
+    if (write_all)
+        for (size_t b = 0; b < source_done_.size(); ++b)
+            if (!source_done_[b]) fill_source_block(int(b));
+    source_ = nullptr;
+    source_done_.clear();
+    source_from_ = 0;
+    source_to_ = -1;
 }
 
 void Grid::refresh()
@@ -919,7 +1475,7 @@ void Grid::show_cell(int r, int c)
 {
     check_row(r);
     check_col(c);
-    view_->scrollTo(view_->model()->index(r, c));
+    view_->scrollTo(model_->index(r, c));
 }
 
 QRect Grid::cell_rect(int r, int c)
@@ -964,7 +1520,7 @@ bool Grid::open_editor(const QString& text)
     edit_row_ = row_;
     edit_col_ = col_;
     show_cell(row_, col_);
-    editor_->setFont(font_of(view_->item(row_, col_), view_->font()));
+    editor_->setFont(model_->font(row_, col_, view_->font()));
     editor_->setText(text);
     editor_->deselect();
     editor_->setCursorPosition(int(text.size()));
@@ -978,7 +1534,7 @@ bool Grid::open_editor(const QString& text)
 void Grid::place_editor()
 {
     if (!editor_open()) return;
-    editor_->setGeometry(view_->visualRect(view_->model()->index(edit_row_, edit_col_)));
+    editor_->setGeometry(view_->visualRect(model_->index(edit_row_, edit_col_)));
 }
 
 bool Grid::commit_editor()

@@ -3,13 +3,15 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 class QKeyEvent;
 class QLineEdit;
-class QTableWidget;
-class QTableWidgetItem;
+class QTableView;
+class GridModel;
 class GridView;
 class GridEditor;
 
@@ -22,6 +24,14 @@ public:
 
 // The grid control of the forms: a table with the row/column/text-matrix model the forms
 // are written against.
+//
+// Cost
+// - The grid holds its texts and looks itself and the table underneath reads what it
+//   paints from them, so filling, clearing and painting cost no more than the rows
+//   written and the rows on screen: a ledger of 100,000 rows opens as fast as one of 100.
+//   A column whose texts wrap (set_col_wrap) works out the lines of a row as the row comes
+//   into view (of every row at once in a grid of a few hundred rows); the other rows keep
+//   the one height of a line.
 //
 // Model
 // - Rows and columns are numbered from 0. The first fixed_rows() rows are heading rows and
@@ -115,11 +125,18 @@ public:
     void remove_item(int row);
 
     // Sizes in twips. A width of 0 hides the column (its cells keep their texts);
-    // -1 restores the default width.
+    // -1 restores the default width. A row's height is as set (a height of 0 hides it),
+    // or taller where a wrapping column needs more lines for it.
     int col_width(int c) const;
     void set_col_width(int c, int twips);
     int row_height(int r) const;
     void set_row_height(int r, int twips);
+    // A column whose texts show whole at its width: a row whose text there is wider than
+    // the column takes the lines it needs (between words), as long as the text, its font
+    // and the column's width stay; no row gets lower than its own height. The table
+    // underneath wraps its texts from then on.
+    void set_col_wrap(int c, bool on);
+    bool col_wrap(int c) const;
     // Left edge of column c inside the grid, as if not scrolled.
     int col_pos(int c) const;
     // The control's own width.
@@ -140,6 +157,9 @@ public:
     void set_cell_font_size(double points);
     Qt::Alignment cell_alignment() const;
     void set_cell_alignment(Qt::Alignment a);
+    // A tick box in a cell (checked or not), or none.
+    std::optional<bool> cell_check(int r, int c) const;
+    void set_cell_check(int r, int c, std::optional<bool> checked);
 
     // Explicit ranges (corners in any order).
     void set_range_back_color(int row1, int col1, int row2, int col2, const QColor& c);
@@ -169,15 +189,25 @@ public:
         void font(int r, int c, const QString& name, double points);
         void alignment(int r, int c, Qt::Alignment a);
 
+        ~Bulk();
+
     private:
         friend class Grid;
-        explicit Bulk(Grid& grid);
-        QTableWidgetItem* item(int r, int c);
+        struct Pending;
+        Bulk(Grid& grid, int first, int last);
         Grid& grid_;
-        int cols_ = 0;
-        std::vector<QTableWidgetItem*> pending_;  // one slot per cell, row by row
+        std::unique_ptr<Pending> pending_;  // the written cells, joined to the grid when the fill ends
     };
     void bulk_fill(const std::function<void(Bulk&)>& fill);
+
+    // Rows whose cells are written only when first needed (a ledger of a year's lines):
+    // when one of rows `from` to `to` is painted, read, measured or written to, `fill`
+    // writes its block (`block` rows from `from` on) through a Bulk, once; a Bulk's cells
+    // outside the block are refused. The rows are there, empty, until then. The source goes
+    // with clear() and with set_rows below `from`; any other change of the rows or columns
+    // first has every block written. A `fill` that throws leaves its block empty.
+    using RowSource = std::function<void(int first, int last, Bulk& cells)>;
+    void set_row_source(int from, int to, RowSource fill, int block = 200);
 
     // Brings a cell into view (below the heading rows) and gives its rectangle in this
     // widget's coordinates, for forms that float their own control over it.
@@ -199,7 +229,9 @@ public:
     void cancel_editor();
 
     // The table underneath, for what this API does not cover (fonts, scroll bar policy).
-    QTableWidget* table() const;
+    // Its model reads the grid's cells: the display, background, foreground, font,
+    // alignment and check state of each.
+    QTableView* table() const;
 
 signals:
     void cell_entered(int row, int col);
@@ -216,23 +248,44 @@ private:
     friend class GridView;
     friend class GridEditor;
     friend class GridDelegate;
+    friend class GridModel;
 
     void check_row(int r) const;
     void check_col(int c) const;
-    QTableWidgetItem* item_at(int r, int c);
-    const QTableWidgetItem* item_at(int r, int c) const;
     bool is_fixed(int r, int c) const { return r < fixed_rows_ || c < fixed_cols_; }
     bool in_highlight(int r, int c) const;
     void move_current(int r, int c, bool from_view);
     void for_each_target(const std::function<void(int, int)>& f);
     void for_range(int r1, int c1, int r2, int c2, const std::function<void(int, int)>& f);
-    void set_role(int r, int c, int role, const QVariant& v);
+    void cell_changed(int r, int c);
     void refresh();
+    // Row heights: the height a row shows (its own, or the lines its wrapping columns
+    // need), worked out for one row, for the rows in view, around a row about to be
+    // brought into view, or again for every row after a width changed.
+    int shown_height_px(int r) const;
+    void apply_row_height(int r);
+    void measure_row(int r) const;
+    bool fit_shown_rows();
+    bool measure_around(int r);
+    void measure_if_small(int first, int last);
+    void wraps_changed();
+    void wrap_text_changed(int r, int c);
+    void unmeasure_row(int r);
+    // Writes the source's block of row r when it has not been written.
+    void source_row(int r) const
+    {
+        if (source_ && r >= source_from_ && r <= source_to_ && !source_done_[size_t((r - source_from_) / source_block_)])
+            fill_source_block((r - source_from_) / source_block_);
+    }
+    void fill_source_block(int block) const;
+    void commit_bulk(Bulk& bulk);
+    void drop_source(bool write_all);
     void layout_frozen();
     void place_editor();
     bool editor_key(QKeyEvent* e);
     void view_mouse_press(int r, int c, bool fixed_area);
 
+    GridModel* model_ = nullptr;
     GridView* view_ = nullptr;
     GridEditor* editor_ = nullptr;
     int fixed_rows_ = 1;
@@ -247,4 +300,8 @@ private:
     int width_twips_ = -1;
     std::vector<int> col_twips_;      // as set; -1 = default width
     std::vector<Qt::Alignment> col_align_;
+    std::vector<char> col_wrap_;
+    RowSource source_;
+    int source_from_ = 0, source_to_ = -1, source_block_ = 1;
+    mutable std::vector<char> source_done_;
 };

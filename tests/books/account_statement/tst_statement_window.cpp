@@ -241,8 +241,8 @@ private slots:
         f->resize(1366, 738);
         QApplication::processEvents();
         QCOMPARE(cut_grid_texts(f->MSFlexGrid1), QStringList());
-        QTableWidget* t = f->MSFlexGrid1->table();
-        const int balance = t->columnCount() > 12 && !t->isColumnHidden(12) ? 12 : 5;
+        QTableView* t = f->MSFlexGrid1->table();
+        const int balance = t->model()->columnCount() > 12 && !t->isColumnHidden(12) ? 12 : 5;
         QVERIFY2(t->columnViewportPosition(balance) + t->columnWidth(balance) <= t->viewport()->width(),
                  qPrintable(QString("the balance ends at %1 of %2")
                                 .arg(t->columnViewportPosition(balance) + t->columnWidth(balance))

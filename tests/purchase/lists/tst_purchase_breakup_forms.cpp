@@ -224,7 +224,7 @@ private slots:
         auto* f = open<frm_purchase_breakup>();
         run_period(f, "29062017", "01072017");
         Grid* g = f->msgflx_list;
-        QTableWidget* t = g->table();
+        QTableView* t = g->table();
         t->setFocus();
         g->set_row(1);
         g->set_col(2);

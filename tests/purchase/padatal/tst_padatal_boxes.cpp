@@ -215,8 +215,8 @@ private slots:
             press_on(f, Qt::Key_F7);
             QVERIFY(f->fram_Expns->isVisible() && l->fram_actual->isVisible());
             f->layout()->activate();
-            QTableWidget* take = l->msgflx_actual->table();
-            for (int c = 1; c < take->columnCount(); ++c)
+            QTableView* take = l->msgflx_actual->table();
+            for (int c = 1; c < take->model()->columnCount(); ++c)
                 QVERIFY(take->viewport()->rect().contains(take->visualRect(take->model()->index(1, c))));
             l->txt_take_wt->setFocus();
             key(l->txt_take_wt, Qt::Key_Return);

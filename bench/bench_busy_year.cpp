@@ -1,0 +1,296 @@
+// A year of about a million postings (busy_year.h) on the embedded database and, when a
+// PostgreSQL server answers, on PostgreSQL: the account statement of the busiest account
+// (its rows, the time from Enter in the To box to the statement shown with its totals,
+// the time to bring its last row into view), the ledger report of the year, and the
+// opening of the screens that read the journal when they open: the road in (start-up
+// form to sign-in), the firm chooser to the main menu, the main menu alone, journal entry
+// ("Ginning Bill"), GSTR-1 and the DD-less cheques. Each screen is opened as the program
+// opens it, best of a few opens; the statement and the report are timed once each run.
+//
+// YB_BENCH_FOLDER keeps the generated year between runs (SQLite there, PostgreSQL on the
+// server under databases of its own); YB_BENCH_BACKENDS ("sqlite", "postgresql://" or
+// both, comma-separated) chooses the backends; YB_BENCH_SKIP ("screens", "statement", "report") leaves parts out.
+#include "busy_year.h"
+#include "journal_data.h"
+#include "app/frmLogin.h"
+#include "app/frmSplash.h"
+#include "app/frm_main_form_mer.h"
+#include "app/frm_select_Firm.h"
+#include "app/startup.h"
+#include "books/account_statement/frm_all_hds.h"
+#include "books/payments/frm_ddl_cheque.h"
+#include "books/vouchers/frm_voch_entry.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_road_links.h"
+#include "common/mdl_user_rights.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include "reports/account_reports/frm_all_accounts.h"
+#include "returns/frm_grtr1.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QTableWidget>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using namespace bench;
+
+constexpr int kOpens = 3;
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+double ms_of(const std::function<void()>& work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    settle();
+    return t.nsecsElapsed() / 1e6;
+}
+
+struct Best {
+    double best = 1e18, worst = 0;
+    void add(double ms)
+    {
+        best = std::min(best, ms);
+        worst = std::max(worst, ms);
+    }
+};
+
+void print_best(const char* what, const Best& b) { std::printf("  %-44s %8.1f ms (worst %.1f ms)\n", what, b.best, b.worst); }
+
+template <typename F> bool showing()
+{
+    F* f = forms::find<F>();
+    return f && f->isVisible() && !f->is_unloading();
+}
+
+void session(const busy_year::Year& y)
+{
+    AppState& s = g();
+    s.current_fid = s.fid_arg = y.fid;
+    s.firm_name = "Busy Traders";
+    s.current_yr_id = y.yr_id;
+    s.year_from = QDate(2017, 4, 1);
+    s.year_to = QDate(2018, 3, 31);
+    s.current_user_id = 1;
+    set_all_rights(true);
+}
+
+frm_main_form_mer* menu()
+{
+    if (!showing<frm_main_form_mer>()) open_main_menu();
+    settle();
+    return forms::get<frm_main_form_mer>();
+}
+
+// The messages shown since `from`, for a step that did not do what it should.
+void print_messages_since(size_t from)
+{
+    const auto& shown = ui::seam().shown;
+    for (size_t i = from; i < shown.size(); ++i)
+        std::printf("    message: %s: %s\n", qPrintable(shown[i].title), qPrintable(shown[i].text));
+}
+
+// Opens a screen from the main menu, best of a few opens; the screen is closed again
+// between opens.
+template <typename F> void time_menu_screen(const char* what, const QString& entry)
+{
+    Best b;
+    for (int i = 0; i < kOpens; ++i) {
+        frm_main_form_mer* m = menu();
+        b.add(ms_of([&] { m->run_menu_entry(entry, frm_main_form_mer::Reach::menu); }));
+        if (!showing<F>()) std::printf("  (%s did not open)\n", what);
+        if (F* f = forms::find<F>()) f->unload();
+        settle();
+    }
+    print_best(what, b);
+}
+
+void time_road_in()
+{
+    Best b;
+    for (int i = 0; i < kOpens; ++i) {
+        forms::unload_all();
+        settle();
+        const size_t messages = ui::seam().shown.size();
+        b.add(ms_of([] {
+            frmSplash::start();
+            if (auto* f = forms::find<frmSplash>()) f->finish_progress();
+        }));
+        if (!showing<frmLogin>()) std::printf("  (the sign-in form did not open)\n");
+        print_messages_since(messages);
+    }
+    print_best("start-up form to sign-in", b);
+}
+
+void time_firm_chooser(const busy_year::Year& y)
+{
+    Best chooser, alone;
+    for (int i = 0; i < kOpens; ++i) {
+        forms::unload_all();
+        session(y);
+        auto* f = forms::get<frm_select_Firm>();
+        f->show_modeless();
+        settle();
+        chooser.add(ms_of([f] { f->choose_firm(); }));
+        if (!showing<frm_main_form_mer>()) std::printf("  (the main menu did not open)\n");
+    }
+    for (int i = 0; i < kOpens; ++i) {
+        if (auto* m = forms::find<frm_main_form_mer>()) m->unload();
+        forms::unload_all();
+        session(y);
+        settle();
+        alone.add(ms_of([] { open_main_menu(); }));
+    }
+    print_best("firm chooser to the main menu", chooser);
+    print_best("main menu alone", alone);
+}
+
+void time_statement(const busy_year::Year& y)
+{
+    frm_main_form_mer* m = menu();
+    m->run_menu_entry("mnu_all_days", frm_main_form_mer::Reach::menu);
+    settle();
+    auto* f = forms::find<frm_all_hds>();
+    if (!f) fail("the account statement did not open");
+    f->Combo1->setText(y.busiest_name);
+    f->txtpls->setText("-----");
+    settle();
+    Grid* grid = f->MSFlexGrid1;
+    const double shown = ms_of([f] { f->txt_to_Dt_KeyPress(13); });
+    const int rows = grid->rows() - 1;
+    std::printf("  statement of %s: %d rows, Enter to the statement shown with its totals (%s / %s / %s) %.1f ms\n",
+                qPrintable(y.busiest_name), rows, qPrintable(f->txt_total_credit->text()),
+                qPrintable(f->txt_total_jamaa->text()), qPrintable(f->txt_cl_balance->text()), shown);
+    const double last = ms_of([grid] {
+        grid->setFocus();
+        grid->set_row(grid->rows() - 1);
+        grid->set_col(3);
+        grid->show_cell(grid->rows() - 1, 3);
+    });
+    std::printf("  statement's last row in view: %.1f ms (top row %d, last row's balance %s)\n", last,
+                grid->top_row(), qPrintable(grid->text_matrix(grid->rows() - 1, 12)));
+    const size_t reports = ui::seam().reports.size(), messages = ui::seam().shown.size();
+    const double print = ms_of([f] { f->Command1_Click(); });
+    std::printf("  statement's print: %.1f ms (%s)\n", print,
+                ui::seam().reports.size() > reports ? "report written" : "no report");
+    if (ui::seam().reports.size() == reports) print_messages_since(messages);
+    f->unload();
+    settle();
+}
+
+void time_ledger_report()
+{
+    frm_main_form_mer* m = menu();
+    m->run_menu_entry("mnu_all_acc", frm_main_form_mer::Reach::menu);
+    settle();
+    auto* f = forms::find<frm_all_accounts>();
+    if (!f) fail("the ledger report did not open");
+    const size_t before = ui::seam().reports.size(), messages = ui::seam().shown.size();
+    QElapsedTimer t;
+    t.start();
+    f->print_ledger(true);
+    while (ui::seam().reports.size() == before && t.elapsed() < 600000) QApplication::processEvents();
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (ui::seam().reports.size() == before) {
+        std::printf("  ledger report of the year: no report after %.0f ms\n", ms);
+        print_messages_since(messages);
+        return;
+    }
+    const auto& r = ui::seam().reports.back();
+    std::printf("  ledger report of the year (with narration): %.0f ms, %.1f MB written\n", ms,
+                QFileInfo(r.pdf_path).size() / 1e6);
+    QFile::remove(r.pdf_path);
+}
+
+bool reachable(const QString& backend)
+{
+    QString err;
+    const auto t = db::target_from_path(backend, "postgres", QString(), &err);
+    if (!t) return false;
+    bool ok = false;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", "yb_bench_probe");
+        d.setDatabaseName("postgres");
+        if (!t->pg_host.isEmpty()) d.setHostName(t->pg_host);
+        if (t->pg_port > 0) d.setPort(t->pg_port);
+        ok = d.open();
+        d.close();
+    }
+    QSqlDatabase::removeDatabase("yb_bench_probe");
+    return ok;
+}
+
+void run_on(const QString& backend)
+{
+    reset_connections();
+    busy_year::use_database(backend, "busy");
+    open_connection();
+    busy_year::Year y = busy_year::find(main_db());
+    if (y.rows == 0) {
+        QElapsedTimer t;
+        t.start();
+        y = busy_year::write(main_db());
+        std::printf("generated the year: %lld journal rows in %.0f s\n", y.rows, t.elapsed() / 1e3);
+    }
+    std::printf("%s: firm %lld, %lld journal rows\n", backend.startsWith("postgresql") ? "PostgreSQL" : "SQLite", y.fid,
+                y.rows);
+    const QStringList skip = qEnvironmentVariable("YB_BENCH_SKIP").split(',', Qt::SkipEmptyParts);
+    session(y);
+    if (!skip.contains("screens")) {
+        time_road_in();
+        time_firm_chooser(y);
+        session(y);
+        time_menu_screen<frm_voch_entry>("journal entry (\"Ginning Bill\")", "mnu_gining");
+        time_menu_screen<frm_grtr1>("GSTR-1", "Mnu_gstr1");
+        time_menu_screen<frm_ddl_cheque>("DD-less cheques", "mnu_ddl");
+    }
+    if (!skip.contains("statement")) time_statement(y);
+    if (!skip.contains("report")) time_ledger_report();
+    forms::unload_all();
+    settle();
+    reset_connections();
+}
+
+}
+
+// The offscreen platform's notes on what it cannot do are left out of the figures.
+void quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtDebugMsg || text.startsWith("This plugin does not support") || text.startsWith("QStandardPaths"))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+int main(int argc, char** argv)
+{
+    qInstallMessageHandler(quiet);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::use_test_seam();
+    wire_program();
+    try {
+        QStringList backends = qEnvironmentVariable("YB_BENCH_BACKENDS").split(',', Qt::SkipEmptyParts);
+        if (backends.isEmpty()) backends = {"sqlite", "postgresql://"};
+        for (const QString& b : backends) {
+            if (b.startsWith("postgresql://") && !reachable(b)) {
+                std::printf("PostgreSQL: no server at %s, left out\n", qPrintable(b));
+                continue;
+            }
+            run_on(b.startsWith("postgresql://") ? b : QString("sqlite"));
+        }
+    } catch (const db::Error& e) {
+        fail(e.text());
+    }
+    return 0;
+}

@@ -1,0 +1,266 @@
+#include "busy_year.h"
+#include "journal_data.h"
+#include "common/mdl_connection.h"
+#include "platform/money.h"
+#include "platform/settings.h"
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QStringList>
+#include <cstdio>
+#include <vector>
+
+namespace bench::busy_year {
+
+namespace {
+
+const char* const kFirm = "Busy Traders";
+const char* const kBusiest = "Input SGST";
+
+// Names of every length a market's books hold: some fit a statement's particulars on one
+// line, the longer ones take two.
+QString trade_name(QRandomGenerator& rng, int n, const char* kind)
+{
+    static const char* const first[] = {"Sri", "Shree", "New", "Karnataka", "Maruthi", "Sri Venkateshwara",
+                                        "Basaveshwara", "Mahalakshmi", "Sri Siddharoodha", "Annapoorneshwari"};
+    static const char* const trade[] = {"Traders", "Trading Company", "Agencies", "Enterprises", "Brothers",
+                                        "Commission Agents And General Merchants", "Agro Industries", "& Sons",
+                                        "Cold Storage And Warehousing", "Spices Exports Private Limited"};
+    return QString("%1 %2 %3 %4").arg(first[rng.bounded(10)], trade[rng.bounded(10)], kind).arg(n);
+}
+
+// An amount of whole paise near `units` ten-thousandths.
+Money paise(quint32 units) { return Money::from_units(qint64(units / 100) * 100); }
+
+QString place(QRandomGenerator& rng)
+{
+    static const char* const places[] = {"Byadgi", "Hubli", "Dharwad", "Haveri", "Ranebennur", "Gadag", "Davangere",
+                                         "Guntur", "Sangli", "Kolhapur"};
+    return places[rng.bounded(10)];
+}
+
+class Writer {
+public:
+    explicit Writer(db::Connection& c)
+        : c_(c),
+          // The tax columns hold 0, as the start-up leaves every row it has seen.
+          book_(prepared(c, "INSERT INTO cash_book (fid, hd_id, tr_dt, credit, debit, q_id, entr_tp, prt, p_bl_no, "
+                            "inv_no, trans_type, ddl_tp, ddl_paid, sgst, cgst, igst) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)")),
+          lot_(prepared(c, "INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, type, lot_number, "
+                           "purchase_bill_number, party_invoice_number, no_of_bags, quintal, kg, rate, amt1, bill_form) "
+                           "VALUES (?, ?, ?, ?, 4, ?, ?, ?, ?, ?, 0, ?, ?, 'frm_GST_Purchase')")),
+          line_(prepared(c, "INSERT INTO invoice_details_master (fid, hid, it_id, tranct_date, invoice_number, wt, "
+                            "no_of_bags, rate, amt, taxable_value, sgst_rate, cgst_rate, igst_rate, sgst_value, "
+                            "cgst_value, igst_value, tp, bill_form) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 6, 'frm_gst_sale_bill')"))
+    {
+    }
+
+    // One journal row; the side not given stays NULL.
+    void row(qint64 fid, qint64 hd, const QString& day, std::optional<Money> credit, std::optional<Money> debit,
+             std::optional<qint64> q_id, int entr_tp, const QString& prt, std::optional<qint64> p_bl_no = {},
+             std::optional<qint64> inv_no = {}, std::optional<int> trans_type = {}, bool ddl = false,
+             bool ddl_paid = false)
+    {
+        const auto v = [](const auto& o) { return o ? QVariant(qint64(*o)) : QVariant(); };
+        run(book_, {fid, hd, day, credit ? QVariant(credit->to_db()) : QVariant(),
+                    debit ? QVariant(debit->to_db()) : QVariant(), v(q_id), entr_tp, prt, v(p_bl_no), v(inv_no),
+                    v(trans_type), ddl ? QVariant(1) : QVariant(), ddl_paid ? QVariant(1) : QVariant()});
+        ++rows;
+    }
+
+    QSqlQuery& lot() { return lot_; }
+    QSqlQuery& line() { return line_; }
+    qint64 rows = 0;
+
+private:
+    db::Connection& c_;
+    QSqlQuery book_, lot_, line_;
+};
+
+qint64 head(db::Connection& c, qint64 fid, const QString& name, int tp, int gr, const QVariant& pls = QVariant(),
+            const QVariant& gstn = QVariant())
+{
+    return c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id, pls, gstn) VALUES (?, ?, ?, ?, ?, ?)",
+                    {fid, name, tp, gr, pls, gstn}, "hd_id");
+}
+
+}
+
+Year find(db::Connection& c)
+{
+    Year y;
+    const auto firm = c.first("SELECT fid FROM firm_master WHERE fnm = ?", {kFirm});
+    if (!firm) return y;
+    y.fid = firm->i64("fid");
+    y.yr_id = c.scalar("SELECT MIN(yr_id) FROM trnct_master").toLongLong();
+    y.busiest = c.scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ?", {y.fid, kBusiest}).toLongLong();
+    y.busiest_name = kBusiest;
+    y.rows = c.scalar("SELECT COUNT(*) FROM cash_book WHERE fid = ?", {y.fid}).toLongLong();
+    return y;
+}
+
+Year write(db::Connection& c)
+{
+    QRandomGenerator rng(2017);
+    db::Transaction tx(c);
+    Year y;
+    y.fid = c.insert("INSERT INTO firm_master (fnm, pls, gstn) VALUES (?, ?, ?)", {kFirm, "Byadgi", "29AAAAA0000A1Z5"},
+                     "fid");
+    // A second, small firm, so the firm chooser has a choice.
+    const qint64 other = c.insert("INSERT INTO firm_master (fnm, pls) VALUES (?, ?)", {"Quiet Traders", "Haveri"}, "fid");
+    y.yr_id = c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {QDate(2017, 4, 1), QDate(2018, 3, 31)},
+                       "yr_id");
+    c.exec("INSERT INTO login (p_w, tp) VALUES (?, ?)", {"", 1});
+    const qint64 chillies = c.insert("INSERT INTO item_master (it_nm, hsn, sgst, cgst, igst) VALUES (?, ?, ?, ?, ?)",
+                                     {"Dry Chillies", "09042010", Money::from_text("2.5"), Money::from_text("2.5"), Money(5)}, "it_id");
+
+    const qint64 fid = y.fid;
+    const qint64 cash = head(c, fid, "Cash Account", 3, 24);
+    std::vector<qint64> banks;
+    for (const char* b : {"State Bank Of India", "Canara Bank", "Karnataka Bank", "Syndicate Bank"})
+        banks.push_back(head(c, fid, b, 100, 24));
+    y.busiest = head(c, fid, kBusiest, 100, 24);
+    const qint64 input_cgst = head(c, fid, "Input CGST", 100, 24);
+    head(c, fid, "Input IGST", 100, 24);
+    const qint64 output_sgst = head(c, fid, "Output SGST", 100, 24);
+    const qint64 output_cgst = head(c, fid, "Output CGST", 100, 24);
+    const qint64 output_igst = head(c, fid, "Output IGST", 100, 24);
+    const qint64 purchases = head(c, fid, "Dry Chillies Purchase", 3, 24);
+    const qint64 sales = head(c, fid, "Dry Chillies Sales", 3, 24);
+    std::vector<qint64> suppliers, parties, ledgers;
+    for (int i = 0; i < kSuppliers; ++i) suppliers.push_back(head(c, fid, trade_name(rng, i, "Agent"), 1, 21, place(rng)));
+    for (int i = 0; i < kParties; ++i) {
+        // Most parties are registered dealers, a few of another state.
+        const bool registered = i % 5 != 0;
+        const QString state = i % 9 == 0 ? "27" : "29";
+        parties.push_back(head(c, fid, trade_name(rng, i, "Party"), 1, 22, place(rng),
+                               registered ? QVariant(state + QString("ABCDE%1F1Z5").arg(i, 4, 10, QChar('0'))) : QVariant()));
+    }
+    for (int i = 0; i < 2404 - 15 - kSuppliers - kParties; ++i)
+        ledgers.push_back(head(c, fid, QString("Expense Ledger %1").arg(i), 100, 9));
+    head(c, other, "Cash Account", 3, 24);
+
+    Writer w(c);
+    // Opening balances of the year.
+    const QString first_day = day_text(QDate(2017, 4, 1));
+    for (qint64 hd : suppliers) w.row(fid, hd, first_day, Money(10000 + rng.bounded(500000)), std::nullopt, std::nullopt, 10, "Opening Balance");
+    for (qint64 hd : parties) w.row(fid, hd, first_day, std::nullopt, Money(10000 + rng.bounded(500000)), std::nullopt, 10, "Opening Balance");
+
+    qint64 q_id = 0, bill = 0, invoice = 0;
+    const QDate from(2017, 4, 1);
+    const int days = int(from.daysTo(QDate(2018, 3, 31))) + 1;
+    const auto share = [&](int total, int d) { return total * (d + 1) / days - total * d / days; };
+    for (int d = 0; d < days; ++d) {
+        const QDate date = from.addDays(d);
+        const QString day = day_text(date);
+        // The DD-less cheques of all but the last fortnight are paid.
+        const bool ddl_paid = date < QDate(2018, 3, 17);
+        for (int n = 0; n < share(kPurchaseBills, d); ++n) {
+            const int s = int(rng.bounded(kSuppliers));
+            const qint64 supplier = suppliers[size_t(s)];
+            const Money goods = paise(5000000 + rng.bounded(2000000000));
+            const Money sgst = goods.percent(2.5, 2, Money::Rounding::HalfEven);
+            const Money total = goods + sgst + sgst;
+            ++bill;
+            ++q_id;
+            const QString inv = QString::number(100 + rng.bounded(9000));
+            const QString prt = "Inv No-" + inv;
+            w.row(fid, purchases, day, std::nullopt, goods, q_id, 0, prt, bill);
+            w.row(fid, y.busiest, day, std::nullopt, sgst, q_id, 0, prt, bill);
+            w.row(fid, input_cgst, day, std::nullopt, sgst, q_id, 0, prt, bill);
+            w.row(fid, supplier, day, total, std::nullopt, q_id, 0, prt, bill, std::nullopt, 2, s % 5 == 0, ddl_paid);
+            const double kg = 1000 + rng.bounded(9000);
+            run(w.lot(), {fid, supplier, chillies, day, n + 1, bill, inv, 10.0, kg / 100, Money(2000).to_db(), goods.to_db()});
+        }
+        for (int n = 0; n < share(kSaleBills, d); ++n) {
+            const int p = int(rng.bounded(kParties));
+            const qint64 party = parties[size_t(p)];
+            const bool interstate = p % 9 == 0;
+            const Money goods = paise(10000000 + rng.bounded(3000000000u));
+            const Money half = goods.percent(2.5, 2, Money::Rounding::HalfEven);
+            const Money igst = goods.percent(5, 2, Money::Rounding::HalfEven);
+            const Money total = goods + (interstate ? igst : half + half);
+            ++invoice;
+            ++q_id;
+            const QString prt = QString("Bill No-%1").arg(invoice);
+            w.row(fid, party, day, std::nullopt, total, q_id, 0, prt, std::nullopt, invoice);
+            w.row(fid, sales, day, goods, std::nullopt, q_id, 0, prt, std::nullopt, invoice);
+            if (interstate) {
+                w.row(fid, output_igst, day, igst, std::nullopt, q_id, 0, prt, std::nullopt, invoice);
+            } else {
+                w.row(fid, output_sgst, day, half, std::nullopt, q_id, 0, prt, std::nullopt, invoice);
+                w.row(fid, output_cgst, day, half, std::nullopt, q_id, 0, prt, std::nullopt, invoice);
+            }
+            const double kg = 500 + rng.bounded(5000);
+            run(w.line(), {fid, party, chillies, day, invoice, kg, 10.0, Money(2500).to_db(), goods.to_db(), goods.to_db(),
+                           (interstate ? Money() : Money::from_text("2.5")).to_db(), (interstate ? Money() : Money::from_text("2.5")).to_db(),
+                           Money(interstate ? 5 : 0).to_db(), (interstate ? Money() : half).to_db(),
+                           (interstate ? Money() : half).to_db(), (interstate ? igst : Money()).to_db()});
+        }
+        for (int n = 0; n < share(170000, d); ++n) {
+            const bool pay = rng.bounded(2) == 0;
+            const qint64 hd = pay ? suppliers[rng.bounded(kSuppliers)] : rng.bounded(10) == 0
+                                                                              ? ledgers[rng.bounded(int(ledgers.size()))]
+                                                                              : parties[rng.bounded(kParties)];
+            const Money amount = paise(1000000 + rng.bounded(500000000));
+            if (rng.bounded(10) < 3) {
+                // A cash row stands alone: the cash account is the other side.
+                w.row(fid, hd, day, pay ? std::nullopt : std::optional(amount), pay ? std::optional(amount) : std::nullopt,
+                      std::nullopt, 1, pay ? "Paid In Cash" : "Received In Cash");
+                continue;
+            }
+            const qint64 bank = banks[rng.bounded(4)];
+            const QString prt = QString("Chq No-%1").arg(100000 + rng.bounded(900000));
+            ++q_id;
+            if (pay) {
+                w.row(fid, hd, day, std::nullopt, amount, q_id, 1, prt);
+                w.row(fid, bank, day, amount, std::nullopt, q_id, 1, prt);
+            } else {
+                w.row(fid, bank, day, std::nullopt, amount, q_id, 1, prt);
+                w.row(fid, hd, day, amount, std::nullopt, q_id, 1, prt);
+            }
+        }
+    }
+    (void)cash;
+    // The empty amounts of the lots and the invoice lines hold 0, as the start-up leaves them.
+    for (const char* col : {"rndf", "pkng", "hml", "wtf", "asf", "vat", "dal", "ces", "others", "amt2", "amt3", "amt4"})
+        c.exec(QString("UPDATE daily_entry_master SET %1 = ? WHERE %1 IS NULL").arg(col), {0});
+    for (const char* col : {"disc_perc", "disc_amt", "lr_frt", "amt1", "amt2", "amt3", "amt4", "bill_amount", "ttl_amt"})
+        c.exec(QString("UPDATE invoice_details_master SET %1 = ? WHERE %1 IS NULL").arg(col), {0});
+    c.exec("UPDATE invoice_details_master SET voch_type = 2");
+    tx.commit();
+    // A working database holds no planner statistics for SQLite (the program never
+    // gathers them); a PostgreSQL server gathers its own after such a load.
+    if (!c.is_sqlite()) c.exec("ANALYZE");
+    y.busiest_name = kBusiest;
+    y.rows = w.rows;
+    return y;
+}
+
+QString use_database(const QString& backend, const QString& tag)
+{
+    const bool pg = backend.startsWith("postgresql://");
+    QString folder = qEnvironmentVariable("YB_BENCH_FOLDER");
+    if (!folder.isEmpty()) folder += pg ? "/pg" : "/sqlite";
+    else folder = QDir::temp().filePath(QString("yb_bench_%1_%2").arg(tag, pg ? "pg" : "sqlite"));
+    QDir().mkpath(folder);
+    platform::set_program_folder(folder);
+    if (pg) set_catalog_names("yb_bench_" + tag + "_cur", "yb_bench_" + tag + "_old");
+    else set_catalog_names("Q1718", "Q1617");
+    // The prints open the program's report designs.
+    const QString designs = QDir(folder).filePath("Reports");
+    if (!QFileInfo::exists(designs)) QFile::link(YB_REPORT_DESIGNS, designs);
+    QFile ini(QDir(folder).filePath("cnI.ini"));
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail("cannot write " + ini.fileName());
+    ini.write(("[DATABASE]\r\nPATH=" + (pg ? backend : QString(".")) + "\r\n").toUtf8());
+    ini.close();
+    return folder;
+}
+
+}
