@@ -163,9 +163,9 @@ bool frmSQLSRVBackup::form_key_down(QKeyEvent* e)
     return false;
 }
 
-bool frmSQLSRVBackup::eventFilter(QObject* watched, QEvent* e)
+bool frmSQLSRVBackup::form_event_filter(QObject* watched, QEvent* e)
 {
-    if (Form::eventFilter(watched, e)) return true;
+    if (Form::form_event_filter(watched, e)) return true;
     // Typed characters go in as capitals; a character a file name may not hold never
     // reaches the file name box.
     if (e->type() == QEvent::KeyPress && (watched == txtServer || watched == txtFileName)) {

@@ -187,8 +187,8 @@ bool frm_login::form_key_down(QKeyEvent* e)
     }
 }
 
-bool frm_login::eventFilter(QObject* watched, QEvent* e)
+bool frm_login::form_event_filter(QObject* watched, QEvent* e)
 {
     if (watched == txtPassword && e->type() == QEvent::FocusIn) select_all_text(txtPassword);
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }

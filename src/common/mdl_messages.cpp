@@ -5,7 +5,6 @@
 #include "platform/db.h"
 #include "platform/forms/guard.h"
 #include "platform/forms/ui_seam.h"
-#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -89,11 +88,4 @@ bool report_errors(const std::function<void()>& step)
             throw forms::AlreadyTold{};
         }
     });
-}
-
-bool filter_reporting_errors(QEvent* e, const std::function<bool()>& filter)
-{
-    bool consumed = false;
-    if (report_errors([&] { consumed = filter(); })) return consumed;
-    return e->type() == QEvent::KeyPress;
 }

@@ -21,7 +21,6 @@ QString msg_invalid_date();     // invalid_date_text
 // "Error". Database failures show the driver's text.
 void show_error(const QString& text);
 
-class QEvent;
 class QLabel;
 class QWidget;
 namespace db { class Error; }
@@ -51,6 +50,3 @@ QString message_list(const QStringList& items, int shown = 20);
 // (bill::Refusal) with its own text, title and icon, and false is returned; what the step
 // did before the failure stays done.
 bool report_errors(const std::function<void()>& step);
-// An event filter's handling run as a step: a failure is shown so, and the key press it
-// failed on goes no further (true); any other event goes on to its control.
-bool filter_reporting_errors(QEvent* e, const std::function<bool()>& filter);

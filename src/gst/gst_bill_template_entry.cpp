@@ -173,7 +173,7 @@ void gst_bill_template::wire()
     enter_sends_tab_for_fields(this);
 }
 
-bool gst_bill_template::eventFilter(QObject* watched, QEvent* e)
+bool gst_bill_template::form_event_filter(QObject* watched, QEvent* e)
 {
     // The focus coming back with the window (a message box closed) is no entry into a
     // field: its checks ran when the operator came to it, and would ask again.
@@ -198,8 +198,8 @@ bool gst_bill_template::eventFilter(QObject* watched, QEvent* e)
         } else if (w == txt_bags) {
             if (entry_order_ok(w, party | date | number | item)) select_all_text(w);
         } else if (w == txt_wt || w == txt_rate || w == txt_descr) {
-            if (!entry_order_ok(w, party | date | number | item)) return Form::eventFilter(watched, e);
-            if (w == txt_rate && !typed_item()) return Form::eventFilter(watched, e);
+            if (!entry_order_ok(w, party | date | number | item)) return Form::form_event_filter(watched, e);
+            if (w == txt_rate && !typed_item()) return Form::form_event_filter(watched, e);
             // A bill by quantity takes its quantity as typed, whatever the unit.
             const bool by_weight = family().line != LineRule::quantity && sold_by_weight(txt_uom->text());
             if (by_weight && read_leading_number(txt_bags->text()).is_zero()) {
@@ -224,7 +224,7 @@ bool gst_bill_template::eventFilter(QObject* watched, QEvent* e)
     } else if (e->type() == QEvent::FocusOut && watched == txt_lradv && !filling_) {
         advance_left();
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 bool gst_bill_template::entry_order_ok(QWidget* field, int checks)

@@ -486,7 +486,7 @@ void frm_gst_item::mousePressEvent(QMouseEvent* e)
     Form::mousePressEvent(e);
 }
 
-bool frm_gst_item::eventFilter(QObject* watched, QEvent* e)
+bool frm_gst_item::form_event_filter(QObject* watched, QEvent* e)
 {
     // Leaving the SGST box, however it is left, fills CGST and IGST from it.
     if (watched == txt_sgst && e->type() == QEvent::FocusOut) fill_rates_from_sgst();
@@ -513,7 +513,7 @@ bool frm_gst_item::eventFilter(QObject* watched, QEvent* e)
             break;
         }
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 bool frm_gst_item::rate_in_range(QLineEdit* box, const QString& caption)

@@ -64,7 +64,7 @@ protected:
     void form_load() override;
     void form_unload(bool& cancel) override;
     bool form_key_down(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool form_event_filter(QObject* watched, QEvent* e) override;
     // A right-button press on the form's background opens the e-return codes editor.
     void mousePressEvent(QMouseEvent* e) override;
 

@@ -374,7 +374,7 @@ void frm_market_rates::cmd_sales_Click()
     ui::msg_box(kSavedWithBlanks, ui::vbOKOnly);
 }
 
-bool frm_market_rates::eventFilter(QObject* watched, QEvent* e)
+bool frm_market_rates::form_event_filter(QObject* watched, QEvent* e)
 {
     // Esc with the commodity list dropped is the form's Esc all the same.
     if (watched == cmb_item->view() && e->type() == QEvent::KeyPress &&
@@ -390,7 +390,7 @@ bool frm_market_rates::eventFilter(QObject* watched, QEvent* e)
         else if (e->type() == QEvent::FocusIn)
             leaving_commodity_ = false;
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 void frm_market_rates::escape_pressed()

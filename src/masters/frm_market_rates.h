@@ -87,7 +87,7 @@ public:
 protected:
     void form_load() override;
     bool form_key_down(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool form_event_filter(QObject* watched, QEvent* e) override;
 
 private:
     void load_afresh();

@@ -142,13 +142,13 @@ bool frmadditem::form_key_down(QKeyEvent* e)
     }
 }
 
-bool frmadditem::eventFilter(QObject* watched, QEvent* e)
+bool frmadditem::form_event_filter(QObject* watched, QEvent* e)
 {
     // The tax box selects its text whenever it takes the focus, so typing replaces it
     // (after the click that focused it has placed the caret).
     if (watched == txt_tax_rate && e->type() == QEvent::FocusIn)
         QTimer::singleShot(0, txt_tax_rate, forms::guarded([box = txt_tax_rate] { select_all_text(box); }));
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 void frmadditem::txtitem_Change()

@@ -434,8 +434,8 @@ bool frm_grtr1::form_key_down(QKeyEvent* e)
     return false;
 }
 
-bool frm_grtr1::eventFilter(QObject* watched, QEvent* e)
+bool frm_grtr1::form_event_filter(QObject* watched, QEvent* e)
 {
     if (watched == cmb_mnth && e->type() == QEvent::FocusIn) Frame1->hide();
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }

@@ -60,7 +60,7 @@ protected:
     void form_activate() override;
     void form_unload(bool& cancel) override;
     bool form_key_down(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool form_event_filter(QObject* watched, QEvent* e) override;
 
 private:
     // What the grid was last built for: the file of a section and month holds the rows

@@ -164,9 +164,9 @@ void vat_bill_template::wire()
     enter_sends_tab_for_fields(this);
 }
 
-bool vat_bill_template::eventFilter(QObject* watched, QEvent* e)
+bool vat_bill_template::form_event_filter(QObject* watched, QEvent* e)
 {
-    if (filling_) return Form::eventFilter(watched, e);
+    if (filling_) return Form::form_event_filter(watched, e);
     auto* w = qobject_cast<QWidget*>(watched);
     if (e->type() == QEvent::FocusIn) {
         // The boxes that act on the focus do so once the focus has settled on them: a box the
@@ -204,7 +204,7 @@ bool vat_bill_template::eventFilter(QObject* watched, QEvent* e)
         recall(false);
         return true;
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 void vat_bill_template::forget_kept_tax() { kept_tax_.reset(); }

@@ -443,7 +443,7 @@ bool frm_all_hds::form_key_down(QKeyEvent* e)
     }
 }
 
-bool frm_all_hds::eventFilter(QObject* watched, QEvent* e)
+bool frm_all_hds::form_event_filter(QObject* watched, QEvent* e)
 {
     // A date box entered selects its whole text, so typing replaces the date.
     if (e->type() == QEvent::FocusIn && (watched == txt_fr_dt || watched == txt_to_Dt)) {
@@ -462,7 +462,7 @@ bool frm_all_hds::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 void frm_all_hds::mousePressEvent(QMouseEvent* e)

@@ -418,7 +418,7 @@ bool frm_trading::form_key_down(QKeyEvent* e)
     return false;
 }
 
-bool frm_trading::eventFilter(QObject* watched, QEvent* e)
+bool frm_trading::form_event_filter(QObject* watched, QEvent* e)
 {
     if (watched == txt_date && e->type() == QEvent::FocusOut && masked_date_text(txt_date).left(5) != "31-03")
         Command2->hide();
@@ -430,7 +430,7 @@ bool frm_trading::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 void frm_trading::add_weight_from_input()

@@ -70,13 +70,13 @@ bool frm_declare_shortage::form_key_down(QKeyEvent* e)
     return false;
 }
 
-bool frm_declare_shortage::eventFilter(QObject* watched, QEvent* e)
+bool frm_declare_shortage::form_event_filter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn) {
         if (watched == txt_date) QTimer::singleShot(0, txt_date, forms::guarded([box = txt_date] { box->setSelection(0, 2); }));
         if (watched == txt_per && !checking_) QTimer::singleShot(0, this, forms::guarded([this] { check_purchases(); }));
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 void frm_declare_shortage::check_purchases()

@@ -139,7 +139,7 @@ bool frm_production::form_key_down(QKeyEvent* e)
     }
 }
 
-bool frm_production::eventFilter(QObject* watched, QEvent* e)
+bool frm_production::form_event_filter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn) {
         if (watched == txt_date) {
@@ -151,7 +151,7 @@ bool frm_production::eventFilter(QObject* watched, QEvent* e)
             }));
         }
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 bool frm_production::is_guarded_field(const QObject* o) const

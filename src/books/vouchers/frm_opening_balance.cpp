@@ -158,14 +158,14 @@ bool frm_opening_balance::form_key_down(QKeyEvent* e)
     return false;
 }
 
-bool frm_opening_balance::eventFilter(QObject* watched, QEvent* e)
+bool frm_opening_balance::form_event_filter(QObject* watched, QEvent* e)
 {
     // A click on the name box goes on to the amount.
     if (watched == cmb && e->type() == QEvent::MouseButtonPress) {
         Text1->setFocus();
         return true;
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 void frm_opening_balance::form_unload(bool& cancel) { unload_to_opener_or_menu(this, cancel); }

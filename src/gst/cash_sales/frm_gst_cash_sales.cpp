@@ -393,11 +393,11 @@ void frm_gst_cash_sales::print_day_list(std::optional<bool> card)
                  day_list_formula(family(), g().current_fid, date, card), {{"list_date", date.toString("dd-MM-yyyy")}});
 }
 
-bool frm_gst_cash_sales::eventFilter(QObject* watched, QEvent* e)
+bool frm_gst_cash_sales::form_event_filter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn && !filling_ && (watched == txt_item || watched == txt_bags))
         lbl_type->setText(caption_of(Kind::local));
-    return gst_bill_template::eventFilter(watched, e);
+    return gst_bill_template::form_event_filter(watched, e);
 }
 
 bool frm_gst_cash_sales::form_key_down(QKeyEvent* e)

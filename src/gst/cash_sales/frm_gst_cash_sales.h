@@ -57,7 +57,7 @@ protected:
     void Calculate_Round_off() override;
     gst_bill::Bill screen_bill() const override;
     bool form_key_down(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool form_event_filter(QObject* watched, QEvent* e) override;
 
 private:
     void build_cash_layout();

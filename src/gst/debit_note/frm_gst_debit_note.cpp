@@ -82,7 +82,7 @@ bool frm_gst_debit_note::eway_refused()
     return refused;
 }
 
-bool frm_gst_debit_note::eventFilter(QObject* watched, QEvent* e)
+bool frm_gst_debit_note::form_event_filter(QObject* watched, QEvent* e)
 {
     if (!filling_ && !checking_eway_) {
         if (e->type() == QEvent::FocusOut && watched == txt_eway) {
@@ -97,5 +97,5 @@ bool frm_gst_debit_note::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
     }
-    return gst_bill_template::eventFilter(watched, e);
+    return gst_bill_template::form_event_filter(watched, e);
 }

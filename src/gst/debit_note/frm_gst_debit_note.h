@@ -16,7 +16,7 @@ protected:
     void screen_caption_hook() override;
     qint64 write_pending_line(const gst_bill::Line& l) override;
     bool form_key_down(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool form_event_filter(QObject* watched, QEvent* e) override;
 
 private:
     // The e-way bill number stands on another saved bill: told, and the focus sent back.

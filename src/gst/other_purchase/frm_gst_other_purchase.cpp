@@ -213,7 +213,7 @@ void frm_gst_other_purchase::amount_entered()
     txt_tds->setFocus();
 }
 
-bool frm_gst_other_purchase::eventFilter(QObject* watched, QEvent* e)
+bool frm_gst_other_purchase::form_event_filter(QObject* watched, QEvent* e)
 {
     if (!filling_ && e->type() == QEvent::FocusIn &&
         (watched == txt_gst_rate || watched == txt_amt || watched == txt_tds)) {
@@ -229,7 +229,7 @@ bool frm_gst_other_purchase::eventFilter(QObject* watched, QEvent* e)
     } else if (!filling_ && e->type() == QEvent::FocusOut && watched == txt_gst_rate) {
         split_rate();
     }
-    return frm_GST_Purchase::eventFilter(watched, e);
+    return frm_GST_Purchase::form_event_filter(watched, e);
 }
 
 bool frm_gst_other_purchase::form_key_down(QKeyEvent* e)

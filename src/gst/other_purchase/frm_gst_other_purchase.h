@@ -29,7 +29,7 @@ protected:
     std::optional<gst_bill::Line> line_to_store() override;
     void choose_item() override;
     bool form_key_down(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool form_event_filter(QObject* watched, QEvent* e) override;
 
 private:
     // The line's rate into the rate boxes by the supplier's kind: local halves, the

@@ -199,10 +199,10 @@ void frm_gst_sale_only_qty::rate_left()
     running_update();
 }
 
-bool frm_gst_sale_only_qty::eventFilter(QObject* watched, QEvent* e)
+bool frm_gst_sale_only_qty::form_event_filter(QObject* watched, QEvent* e)
 {
     if (watched == txt_rate && e->type() == QEvent::FocusOut && !filling_) rate_left();
-    return gst_bill_template::eventFilter(watched, e);
+    return gst_bill_template::form_event_filter(watched, e);
 }
 
 // A supplier's number that recalls no bill starts a new one: on to its lines.

@@ -41,7 +41,7 @@ protected:
     void txt_inv_no_KeyPress_enter() override;
     gst_bill::Bill screen_bill() const override;
     bool form_key_down(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool form_event_filter(QObject* watched, QEvent* e) override;
 
 private:
     void start_debit_note();

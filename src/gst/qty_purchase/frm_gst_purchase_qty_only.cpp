@@ -117,10 +117,10 @@ QWidget* frm_gst_purchase_qty_only::missing_before_line() const
     return nullptr;
 }
 
-bool frm_gst_purchase_qty_only::eventFilter(QObject* watched, QEvent* e)
+bool frm_gst_purchase_qty_only::form_event_filter(QObject* watched, QEvent* e)
 {
     if (filling_ || e->type() != QEvent::FocusIn || (watched != txt_wt && watched != txt_rate && watched != txt_descr))
-        return frm_GST_Purchase::eventFilter(watched, e);
+        return frm_GST_Purchase::form_event_filter(watched, e);
     auto* box = static_cast<QLineEdit*>(watched);
     if (QWidget* missing = missing_before_line()) {
         missing->setFocus();
@@ -141,7 +141,7 @@ bool frm_gst_purchase_qty_only::eventFilter(QObject* watched, QEvent* e)
         }
         select_all_text(box);
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 void frm_gst_purchase_qty_only::open_creation_form(const char* form_name)

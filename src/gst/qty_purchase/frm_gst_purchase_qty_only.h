@@ -24,7 +24,7 @@ protected:
     void party_accepted() override;
     void choose_item() override;
     bool form_key_down(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool form_event_filter(QObject* watched, QEvent* e) override;
 
 private:
     // The first of the supplier, date, invoice number and item still missing for a line

@@ -285,6 +285,13 @@ void Form::hideEvent(QHideEvent* e)
 
 bool Form::eventFilter(QObject* watched, QEvent* e)
 {
+    bool consumed = false;
+    if (forms::run_guarded([&] { consumed = form_event_filter(watched, e); })) return consumed;
+    return e->type() == QEvent::KeyPress;
+}
+
+bool Form::form_event_filter(QObject* watched, QEvent* e)
+{
     // Every new key press is announced by its ShortcutOverride, and a release ends it:
     // either one means the next press is a new event, even at the same address. Only this
     // window's keys count, and not while a key handler of the form runs: a key the handler

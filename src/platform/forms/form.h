@@ -63,9 +63,15 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    // The form's filter of the events of what it watches (its controls, and with key
+    // preview every key): runs inside the error path. A form's own filter overrides this
+    // (never eventFilter) and passes on to its base's.
+    virtual bool form_event_filter(QObject* watched, QEvent* e);
 
 private:
+    // Qt's filter: form_event_filter inside the error path; a key whose filtering failed
+    // goes no further.
+    bool eventFilter(QObject* watched, QEvent* e) final;
     bool loaded_ = false;
     bool unloading_ = false;
     bool key_preview_ = false;

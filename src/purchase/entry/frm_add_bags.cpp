@@ -154,9 +154,9 @@ void frm_add_bags::form_load()
     }
 }
 
-bool frm_add_bags::eventFilter(QObject* watched, QEvent* e)
+bool frm_add_bags::form_event_filter(QObject* watched, QEvent* e)
 {
-    if (Form::eventFilter(watched, e)) return true;
+    if (Form::form_event_filter(watched, e)) return true;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this || !isVisible()) return false;
     if (e->type() == QEvent::FocusIn) {

@@ -43,7 +43,7 @@ public:
 
 protected:
     void form_load() override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool form_event_filter(QObject* watched, QEvent* e) override;
 
 private:
     void txt_nm_Change();

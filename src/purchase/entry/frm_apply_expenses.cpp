@@ -73,10 +73,10 @@ bool frm_apply_expenses::form_key_down(QKeyEvent* e)
     return false;
 }
 
-bool frm_apply_expenses::eventFilter(QObject* watched, QEvent* e)
+bool frm_apply_expenses::form_event_filter(QObject* watched, QEvent* e)
 {
     if (watched == txt_commission && e->type() == QEvent::FocusIn) select_all_text(txt_commission);
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 void frm_apply_expenses::txtw_Enter()

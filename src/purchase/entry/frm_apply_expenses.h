@@ -25,7 +25,7 @@ public:
 protected:
     void form_load() override;
     bool form_key_down(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool form_event_filter(QObject* watched, QEvent* e) override;
 };
 
 // Shows the dialog modally for the agent in found_head_id.

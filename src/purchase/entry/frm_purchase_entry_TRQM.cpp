@@ -660,14 +660,9 @@ bool frm_purchase_entry_TRQM::form_key_down(QKeyEvent* e)
 // The form watches the whole program's events (its key preview): the keys of its own
 // controls come here after form_key_down has seen them, with their focus changes. Their
 // handlers run inside the error path, as the form's own events do.
-bool frm_purchase_entry_TRQM::eventFilter(QObject* watched, QEvent* e)
+bool frm_purchase_entry_TRQM::form_event_filter(QObject* watched, QEvent* e)
 {
-    return filter_reporting_errors(e, [&] { return filter_event(watched, e); });
-}
-
-bool frm_purchase_entry_TRQM::filter_event(QObject* watched, QEvent* e)
-{
-    if (Form::eventFilter(watched, e)) return true;
+    if (Form::form_event_filter(watched, e)) return true;
     if (!isVisible() || is_unloading()) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this) return false;

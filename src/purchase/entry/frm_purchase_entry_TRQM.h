@@ -150,13 +150,11 @@ protected:
     void form_activate() override;
     void form_unload(bool& cancel) override;
     bool form_key_down(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool form_event_filter(QObject* watched, QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
     enum class Fill { activation, agent_choice, after_save };
-
-    bool filter_event(QObject* watched, QEvent* e);
 
     void build_top();
     void build_middle();

@@ -66,7 +66,7 @@ void frm_cancel_purchase::form_load()
     txt_date->setFocus();
 }
 
-bool frm_cancel_purchase::eventFilter(QObject* watched, QEvent* e)
+bool frm_cancel_purchase::form_event_filter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn) {
         if (watched == txt_date) select_day_of_date_box(txt_date);
@@ -75,7 +75,7 @@ bool frm_cancel_purchase::eventFilter(QObject* watched, QEvent* e)
             select_all_text(txt_nm);
         }
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 void frm_cancel_purchase::disply_amounts()

@@ -28,7 +28,7 @@ public:
 
 protected:
     void form_load() override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool form_event_filter(QObject* watched, QEvent* e) override;
 
 private:
     TypeAheadBox* names_ = nullptr;

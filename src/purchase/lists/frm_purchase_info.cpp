@@ -110,12 +110,12 @@ bool frm_purchase_info::form_key_down(QKeyEvent* e)
     return false;
 }
 
-bool frm_purchase_info::eventFilter(QObject* watched, QEvent* e)
+bool frm_purchase_info::form_event_filter(QObject* watched, QEvent* e)
 {
     if ((watched == txt_date || watched == txt_to_Dt) && e->type() == QEvent::FocusIn) {
         select_day_of_date_box(static_cast<QLineEdit*>(watched));
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 bool frm_purchase_info::read_dates(QDate& from, QDate& to)

@@ -36,7 +36,7 @@ public:
 protected:
     void form_load() override;
     bool form_key_down(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool form_event_filter(QObject* watched, QEvent* e) override;
 
 private:
     bool read_dates(QDate& from, QDate& to);

@@ -255,12 +255,12 @@ bool frm_purchase_register::form_key_down(QKeyEvent* e)
     return false;
 }
 
-bool frm_purchase_register::eventFilter(QObject* watched, QEvent* e)
+bool frm_purchase_register::form_event_filter(QObject* watched, QEvent* e)
 {
     if ((watched == txt_fr_dt || watched == txt_to_Dt) && e->type() == QEvent::FocusIn) {
         select_day_of_date_box(static_cast<QLineEdit*>(watched));
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 bool frm_purchase_register::read_period(QDate& from, QDate& to)

@@ -146,12 +146,12 @@ void purchase_list_window::grid_key(QKeyEvent* e)
     e->accept();
 }
 
-bool purchase_list_window::eventFilter(QObject* watched, QEvent* e)
+bool purchase_list_window::form_event_filter(QObject* watched, QEvent* e)
 {
     if (watched == txt_date && e->type() == QEvent::FocusIn) date_box_focused();
     if (watched == msgflx_list->table() && e->type() == QEvent::FocusOut && !msgflx_list->editor_open())
         Label3->clear();
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 void purchase_list_window::date_box_focused()

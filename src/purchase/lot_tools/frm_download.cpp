@@ -119,14 +119,14 @@ bool frm_download::form_key_down(QKeyEvent* e)
     return false;
 }
 
-bool frm_download::eventFilter(QObject* watched, QEvent* e)
+bool frm_download::form_event_filter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn && (watched == Text1 || watched == txt_date)) {
         cut_file_grid();
         if (watched == txt_date)
             for (QWidget* w : std::initializer_list<QWidget*>{Label2, MSFlexGrid2, cmd_save}) w->hide();
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 void frm_download::cut_file_grid()

@@ -206,7 +206,7 @@ bool frm_qtwise::form_key_down(QKeyEvent* e)
     return true;
 }
 
-bool frm_qtwise::eventFilter(QObject* watched, QEvent* e)
+bool frm_qtwise::form_event_filter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn) {
         if (watched == cmb_q_nms && cmb_q_nms->count() == 0 &&
@@ -215,7 +215,7 @@ bool frm_qtwise::eventFilter(QObject* watched, QEvent* e)
         else if (watched == txt_nm)
             select_all_text(txt_nm);
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 void frm_qtwise::txt_date_Enter()

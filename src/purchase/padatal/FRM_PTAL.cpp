@@ -430,7 +430,7 @@ bool FRM_PTAL::close_innermost()
     return true;
 }
 
-bool FRM_PTAL::eventFilter(QObject* watched, QEvent* e)
+bool FRM_PTAL::form_event_filter(QObject* watched, QEvent* e)
 {
     if (watched == MSFlexGrid1->table()->viewport() && e->type() == QEvent::MouseButtonPress) {
         auto* m = static_cast<QMouseEvent*>(e);
@@ -444,7 +444,7 @@ bool FRM_PTAL::eventFilter(QObject* watched, QEvent* e)
         auto* box = static_cast<QLineEdit*>(watched);
         QTimer::singleShot(0, box, forms::guarded([box] { box->selectAll(); }));
     }
-    return padatal_sheet_form::eventFilter(watched, e);
+    return padatal_sheet_form::form_event_filter(watched, e);
 }
 
 // --- Type, refill and Add to Existing ----------------------------------------------------

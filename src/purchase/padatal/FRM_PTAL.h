@@ -98,7 +98,7 @@ protected:
     void after_loading(const padatal::LoadedPadatal& p) override;
     void after_refill_group(const padatal::RefillGroup& g) override;
     void on_check4_changed() override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool form_event_filter(QObject* watched, QEvent* e) override;
 
 private:
     void build_layout();

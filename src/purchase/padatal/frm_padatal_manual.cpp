@@ -193,14 +193,14 @@ void frm_padatal_manual::sheet_line_columns(int& bags, int& weight, int& amount)
 
 void frm_padatal_manual::fill_sheet_input(SheetInput& in) const { in.makadam_on_line_bags = true; }
 
-bool frm_padatal_manual::eventFilter(QObject* watched, QEvent* e)
+bool frm_padatal_manual::form_event_filter(QObject* watched, QEvent* e)
 {
     // The purchase date, the name and the lot number are typed over when entered.
     if (e->type() == QEvent::FocusIn && (watched == txt_pur_dt || watched == txt_nm || watched == txt_lot_no)) {
         auto* box = static_cast<QLineEdit*>(watched);
         QTimer::singleShot(0, box, forms::guarded([box] { box->selectAll(); }));
     }
-    return padatal_sheet_form::eventFilter(watched, e);
+    return padatal_sheet_form::form_event_filter(watched, e);
 }
 
 QString frm_padatal_manual::legend() const { return "F7   = Extra Expences\n\nF9   = Fix Rates"; }

@@ -318,11 +318,11 @@ void frm_buying_bill::wire()
     txt_date->installEventFilter(this);
 }
 
-bool frm_buying_bill::eventFilter(QObject* watched, QEvent* e)
+bool frm_buying_bill::form_event_filter(QObject* watched, QEvent* e)
 {
     // Leaving the bill date completes it (a blank box is left alone).
     if (watched == txt_date && e->type() == QEvent::FocusOut) check_masked_date(txt_date);
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 void frm_buying_bill::form_load()

@@ -190,14 +190,14 @@ bool frm_gin_bill::form_key_down(QKeyEvent* e)
     return false;
 }
 
-bool frm_gin_bill::eventFilter(QObject* watched, QEvent* e)
+bool frm_gin_bill::form_event_filter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusIn) {
         if (watched == txt_party_nm) lst_item->hide();
         else if (watched == txt_sr_no) sr_no_focused();
         else if (watched == txt_qty || watched == txt_rate) guard_entry(static_cast<QLineEdit*>(watched));
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 void frm_gin_bill::party_highlighted()

@@ -337,7 +337,7 @@ bool frm_verify_bill::form_key_down(QKeyEvent* e)
     }
 }
 
-bool frm_verify_bill::eventFilter(QObject* watched, QEvent* e)
+bool frm_verify_bill::form_event_filter(QObject* watched, QEvent* e)
 {
     // A list popping up and closing again is no change of field, and neither is the focus
     // coming back with the window (a message box closed, the agent's bill closed).
@@ -348,14 +348,14 @@ bool frm_verify_bill::eventFilter(QObject* watched, QEvent* e)
         // list away.
         if (watched == txt_date && reason == Qt::TabFocusReason && msgflx_list->isVisible()) {
             QTimer::singleShot(0, this, forms::guarded([this] { focus_list(); }));
-            return Form::eventFilter(watched, e);
+            return Form::form_event_filter(watched, e);
         }
         if (watched == txt_date) txt_date_GotFocus();
         else if (watched == cmb_item) cmb_item_GotFocus();
         else if (watched == txt_search) txt_search->clear();
         else if (watched == msgflx_list->table()) show_current_agent();
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 // --- Date and commodity ------------------------------------------------------------------------

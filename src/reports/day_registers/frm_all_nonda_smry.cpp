@@ -165,7 +165,7 @@ bool frm_all_nonda_smry::form_key_down(QKeyEvent* e)
     return false;
 }
 
-bool frm_all_nonda_smry::eventFilter(QObject* watched, QEvent* e)
+bool frm_all_nonda_smry::form_event_filter(QObject* watched, QEvent* e)
 {
     // The boxes' Validate: leaving a box for another control of the window (not for a
     // message box) with no date in it.
@@ -178,7 +178,7 @@ bool frm_all_nonda_smry::eventFilter(QObject* watched, QEvent* e)
             box->setFocus();
         }
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 bool frm_all_nonda_smry::period(QDate& from, QDate& to)

@@ -87,14 +87,14 @@ bool frm_dl_reg::form_key_down(QKeyEvent* e)
     return true;
 }
 
-bool frm_dl_reg::eventFilter(QObject* watched, QEvent* e)
+bool frm_dl_reg::form_event_filter(QObject* watched, QEvent* e)
 {
     // Typing replaces the day and keeps month and year.
     if (e->type() == QEvent::FocusIn && (watched == txt_fr_dt || watched == txt_date)) {
         auto* box = static_cast<QLineEdit*>(watched);
         QTimer::singleShot(0, box, forms::guarded([box] { box->setSelection(0, 2); }));
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 bool frm_dl_reg::dates_given(QDate& from, QDate& to)

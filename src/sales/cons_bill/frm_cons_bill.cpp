@@ -272,7 +272,7 @@ bool frm_cons_bill::form_key_down(QKeyEvent* e)
     return false;
 }
 
-bool frm_cons_bill::eventFilter(QObject* watched, QEvent* e)
+bool frm_cons_bill::form_event_filter(QObject* watched, QEvent* e)
 {
     if (!filling_ && e->type() == QEvent::FocusOut) {
         const auto why = static_cast<QFocusEvent*>(e)->reason();
@@ -282,7 +282,7 @@ bool frm_cons_bill::eventFilter(QObject* watched, QEvent* e)
             !cboUse->currentText().isEmpty())
             ui::msg_box("Select Item From List. ", ui::vbOKOnly);
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 void frm_cons_bill::show_closing_stock()

@@ -66,7 +66,7 @@ protected:
     void form_load() override;
     void form_unload(bool& cancel) override;
     bool form_key_down(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool form_event_filter(QObject* watched, QEvent* e) override;
 
 private:
     void build();

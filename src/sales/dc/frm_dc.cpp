@@ -246,10 +246,10 @@ bool frm_dc::form_key_down(QKeyEvent* e)
     return false;
 }
 
-bool frm_dc::eventFilter(QObject* watched, QEvent* e)
+bool frm_dc::form_event_filter(QObject* watched, QEvent* e)
 {
     if (watched == txt_date && e->type() == QEvent::FocusIn) txt_date->selectAll();
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 void frm_dc::date_enter()

@@ -191,7 +191,7 @@ bool frm_debit_note::form_key_down(QKeyEvent* e)
 }
 
 // Leaving an amount: the line's account is looked up by its name; an amount needs one.
-bool frm_debit_note::eventFilter(QObject* watched, QEvent* e)
+bool frm_debit_note::form_event_filter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::FocusOut && !filling_) {
         const auto why = static_cast<QFocusEvent*>(e)->reason();
@@ -199,7 +199,7 @@ bool frm_debit_note::eventFilter(QObject* watched, QEvent* e)
             for (int k = 0; k < vdn::kExpenses; ++k)
                 if (watched == txt_dn_amt[size_t(k)]) amount_left(k);
     }
-    return Form::eventFilter(watched, e);
+    return Form::form_event_filter(watched, e);
 }
 
 void frm_debit_note::amount_left(int k)

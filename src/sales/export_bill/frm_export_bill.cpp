@@ -373,14 +373,14 @@ bool frm_export_bill::form_key_down(QKeyEvent* e)
     return vat_bill_template::form_key_down(e);
 }
 
-bool frm_export_bill::eventFilter(QObject* watched, QEvent* e)
+bool frm_export_bill::form_event_filter(QObject* watched, QEvent* e)
 {
     // Leaving the advance chooses no freight option here: the lorry panel is the challan's.
-    if (watched == txt_lradv) return Form::eventFilter(watched, e);
+    if (watched == txt_lradv) return Form::form_event_filter(watched, e);
     if (e->type() == QEvent::FocusIn && !filling_ &&
         (watched == txt_ship2 || watched == txt_ship3 || watched == txt_port_code))
         first_empty_ship_line(static_cast<QWidget*>(watched));
-    return vat_bill_template::eventFilter(watched, e);
+    return vat_bill_template::form_event_filter(watched, e);
 }
 
 // No shipping line or port code is typed while an earlier shipping line is empty.

@@ -50,7 +50,7 @@ protected:
     void editor_enter() override;
     bool form_key_down(QKeyEvent* e) override;
     bool esc_closes_lists_first() const override { return true; }
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool form_event_filter(QObject* watched, QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 
 private:

@@ -126,20 +126,20 @@ bool frm_pro_inv::form_key_down(QKeyEvent* e)
     return vat_bill_template::form_key_down(e);
 }
 
-bool frm_pro_inv::eventFilter(QObject* watched, QEvent* e)
+bool frm_pro_inv::form_event_filter(QObject* watched, QEvent* e)
 {
     if (!filling_ && e->type() == QEvent::FocusIn) {
         // The freight is typed in its own box, and the lorry number only rebuilds the
         // narration: the sale bill's lorry panel is not the proforma's.
-        if (watched == txt_lr_fr) return Form::eventFilter(watched, e);
+        if (watched == txt_lr_fr) return Form::form_event_filter(watched, e);
         if (watched == txt_lr_no) {
             QMetaObject::invokeMethod(
                 this, forms::guarded([this] { if (txt_lr_no->hasFocus()) compose_narration(); }), Qt::QueuedConnection);
-            return Form::eventFilter(watched, e);
+            return Form::form_event_filter(watched, e);
         }
     }
-    if (watched == txt_lradv) return Form::eventFilter(watched, e);
-    return vat_bill_template::eventFilter(watched, e);
+    if (watched == txt_lradv) return Form::form_event_filter(watched, e);
+    return vat_bill_template::form_event_filter(watched, e);
 }
 
 void frm_pro_inv::freight_option_clicked()

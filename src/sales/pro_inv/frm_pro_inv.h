@@ -31,7 +31,7 @@ protected:
     void show_refusal(const vat_bill::Refusal& r) override;
     bool form_key_down(QKeyEvent* e) override;
     bool esc_closes_lists_first() const override { return true; }
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool form_event_filter(QObject* watched, QEvent* e) override;
 
 private:
     void remove_line(int row, int col);
