@@ -103,10 +103,17 @@ QVariant Param::to_variant(Backend b) const
     return v_;
 }
 
+const std::vector<QString>& Row::names() const
+{
+    static const std::vector<QString> none;
+    return names_ ? *names_ : none;
+}
+
 int Row::index_of(const QString& column) const
 {
-    for (size_t i = 0; i < names_.size(); ++i)
-        if (names_[i].compare(column, Qt::CaseInsensitive) == 0) return int(i);
+    const std::vector<QString>& names = this->names();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i].compare(column, Qt::CaseInsensitive) == 0) return int(i);
     return -1;
 }
 
@@ -152,6 +159,27 @@ QDate to_date(const QVariant& v)
     if (v.typeId() == QMetaType::QDate) return v.toDate();
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
     const QString s = v.toString().trimmed();
+    // The stored form "yyyy-MM-dd" (and "dd-MM-yyyy") read directly: a report of a year's
+    // rows reads a date a row.
+    const auto digits = [&s](int at, int n) {
+        int x = 0;
+        for (int i = at; i < at + n; ++i) {
+            const QChar ch = s.at(i);
+            if (ch < u'0' || ch > u'9') return -1;
+            x = x * 10 + (ch.unicode() - u'0');
+        }
+        return x;
+    };
+    if (s.size() >= 10) {
+        if (s.at(4) == u'-' && s.at(7) == u'-') {
+            const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+            if (y >= 0 && m >= 0 && d >= 0 && QDate::isValid(y, m, d)) return QDate(y, m, d);
+        }
+        if (s.at(2) == u'-' && s.at(5) == u'-') {
+            const int d = digits(0, 2), m = digits(3, 2), y = digits(6, 4);
+            if (y >= 0 && m >= 0 && d >= 0 && QDate::isValid(y, m, d)) return QDate(y, m, d);
+        }
+    }
     QDate d = QDate::fromString(s.left(10), "yyyy-MM-dd");
     if (!d.isValid()) d = QDate::fromString(s.left(10), "dd-MM-yyyy");
     return d;
@@ -372,19 +400,35 @@ struct StatementUse {
     ~StatementUse() { q.finish(); }
 };
 
+std::shared_ptr<const std::vector<QString>> names_of(const QSqlQuery& q)
+{
+    const QSqlRecord rec = q.record();
+    auto names = std::make_shared<std::vector<QString>>();
+    names->reserve(size_t(rec.count()));
+    for (int i = 0; i < rec.count(); ++i) names->push_back(rec.fieldName(i));
+    return names;
+}
+
+// The rows of a query, `each` told of each as it is read until it answers false.
+void read_each(QSqlQuery& q, const std::function<bool(Row&&)>& each)
+{
+    const std::shared_ptr<const std::vector<QString>> names = names_of(q);
+    const int n = int(names->size());
+    while (q.next()) {
+        std::vector<QVariant> values;
+        values.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) values.push_back(q.value(i));
+        if (!each(Row(names, std::move(values)))) break;
+    }
+}
+
 Rows read_all(QSqlQuery& q)
 {
     Rows rows;
-    const QSqlRecord rec = q.record();
-    std::vector<QString> names;
-    names.reserve(size_t(rec.count()));
-    for (int i = 0; i < rec.count(); ++i) names.push_back(rec.fieldName(i));
-    while (q.next()) {
-        std::vector<QVariant> values;
-        values.reserve(names.size());
-        for (int i = 0; i < rec.count(); ++i) values.push_back(q.value(i));
-        rows.emplace_back(names, std::move(values));
-    }
+    read_each(q, [&rows](Row&& r) {
+        rows.push_back(std::move(r));
+        return true;
+    });
     return rows;
 }
 }
@@ -695,6 +739,13 @@ Rows Connection::query(const QString& sql, const Params& params) const
     QSqlQuery q = run(sql, params);
     StatementUse use{q};
     return read_all(q);
+}
+
+void Connection::each_row(const QString& sql, const Params& params, const std::function<bool(Row&)>& each) const
+{
+    QSqlQuery q = run(sql, params);
+    StatementUse use{q};
+    read_each(q, [&each](Row&& r) { return each(r); });
 }
 
 std::optional<Row> Connection::first(const QString& sql, const Params& params) const

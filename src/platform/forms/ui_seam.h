@@ -49,6 +49,14 @@ struct AskedInput {
     QString default_text;
 };
 
+// A long task's progress as the test seam saw it: its caption and the texts it showed.
+struct ShownProgress {
+    QString caption;
+    QStringList texts;
+    int steps = 0;
+    bool cancelled = false;
+};
+
 struct Seam {
     bool active = false;                 // tests: nothing blocks, answers come from below
     std::vector<ShownMessage> shown;     // every message box, in order
@@ -66,8 +74,10 @@ struct Seam {
     // Called after a report has been written to its PDF.
     std::function<void(const QString& name, const QString& formula, const QString& pdf_path)> on_preview;
     int programs_ended = 0;              // end_program() calls; the forms stay for inspection
+    std::vector<ShownProgress> progress; // every long task's progress, in order
+    int cancel_progress_at = 0;          // tests: the step at which the operator cancels (0: never)
 
-    void reset() { shown.clear(); answers.clear(); inputs.clear(); input_answers.clear(); file_answers.clear(); opened_files.clear(); desktop_open_fails = false; on_modal = nullptr; reports.clear(); on_preview = nullptr; programs_ended = 0; }
+    void reset() { shown.clear(); answers.clear(); inputs.clear(); input_answers.clear(); file_answers.clear(); opened_files.clear(); desktop_open_fails = false; on_modal = nullptr; reports.clear(); on_preview = nullptr; programs_ended = 0; progress.clear(); cancel_progress_at = 0; }
     const ShownMessage* last() const { return shown.empty() ? nullptr : &shown.back(); }
 };
 
@@ -95,6 +105,30 @@ QString choose_folder(const QString& caption, const QString& dir = QString());
 std::unique_ptr<QAbstractFileIconProvider> file_chooser_icons();
 // Opens a file with the desktop's default application; false when none could.
 bool open_with_desktop(const QString& path);
+
+// The progress of a long task (a report of a year's rows): a small window over the active
+// one with a bar, a text and a Cancel button, shown once the task has taken a moment. The
+// task steps it as it goes; a step keeps the program answering, so Cancel is heard, and
+// tells whether the operator cancelled. The window goes when the object does. With the
+// test seam on, the steps are recorded and the cancel comes at seam().cancel_progress_at.
+class Progress {
+public:
+    Progress(const QString& caption, const QString& text);
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+    // Done `done` of `total` (a total of 0 leaves the bar moving to and fro); a new text
+    // when given. False once cancelled.
+    bool step(qint64 done, qint64 total, const QString& text = QString());
+    bool cancelled() const { return cancelled_; }
+
+private:
+    struct Window;
+    std::unique_ptr<Window> window_;
+    size_t recorded_ = 0;
+    bool cancelled_ = false;
+    qint64 last_ms_ = -1;
+};
 
 // Ends the program, as the forms do that send the operator back to a fresh start: once
 // the calling handler has returned, every form is unloaded and the event loop quits. With
