@@ -190,6 +190,11 @@ void time_statement(const busy_year::Year& y)
     });
     std::printf("  statement's last row in view: %.1f ms (top row %d, last row's balance %s)\n", last,
                 grid->top_row(), qPrintable(grid->text_matrix(grid->rows() - 1, 12)));
+    const double ordered = ms_of([f] { f->cmd_asc_Click(); });
+    std::printf("  statement \" 0  to  9\" (the date-order fill, composed whole): %d rows, %.1f ms\n",
+                grid->rows() - 1, ordered);
+    f->txt_to_Dt_KeyPress(13);
+    settle();
     const size_t reports = ui::seam().reports.size(), messages = ui::seam().shown.size();
     const double print = ms_of([f] { f->Command1_Click(); });
     std::printf("  statement's print: %.1f ms (%s)\n", print,
