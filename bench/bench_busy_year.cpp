@@ -7,6 +7,7 @@
 // ("Ginning Bill"), GSTR-1 and the DD-less cheques. Each screen is opened as the program
 // opens it, best of a few opens; the statement and the report are timed once each run.
 //
+// YB_BENCH_NO_PDF leaves out writing the ledger report's every page to a PDF file.
 // YB_BENCH_FOLDER keeps the generated year between runs (SQLite there, PostgreSQL on the
 // server under databases of its own); YB_BENCH_BACKENDS ("sqlite", "postgresql://" or
 // both, comma-separated) chooses the backends; YB_BENCH_SKIP ("screens", "statement", "report") leaves parts out.
@@ -17,6 +18,7 @@
 #include "app/frm_main_form_mer.h"
 #include "app/frm_select_Firm.h"
 #include "app/startup.h"
+#include "platform/forms/form.h"
 #include "books/account_statement/frm_all_hds.h"
 #include "books/payments/frm_ddl_cheque.h"
 #include "books/vouchers/frm_voch_entry.h"
@@ -27,8 +29,16 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "reports/account_reports/frm_all_accounts.h"
+#include "common/mdl_report.h"
+#include "platform/report/report_design.h"
+#include "platform/report/report_engine.h"
+#include "platform/report/report_render.h"
+#include "platform/settings.h"
+#include "reports/account_reports/mdl_account_reports.h"
 #include "returns/frm_grtr1.h"
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -180,6 +190,11 @@ void time_statement(const busy_year::Year& y)
     });
     std::printf("  statement's last row in view: %.1f ms (top row %d, last row's balance %s)\n", last,
                 grid->top_row(), qPrintable(grid->text_matrix(grid->rows() - 1, 12)));
+    const double ordered = ms_of([f] { f->cmd_asc_Click(); });
+    std::printf("  statement \" 0  to  9\" (the date-order fill, composed whole): %d rows, %.1f ms\n",
+                grid->rows() - 1, ordered);
+    f->txt_to_Dt_KeyPress(13);
+    settle();
     const size_t reports = ui::seam().reports.size(), messages = ui::seam().shown.size();
     const double print = ms_of([f] { f->Command1_Click(); });
     std::printf("  statement's print: %.1f ms (%s)\n", print,
@@ -189,6 +204,34 @@ void time_statement(const busy_year::Year& y)
     settle();
 }
 
+// The ledger report's steps one by one: the fill of its scratch table, the reading and
+// laying out of its rows, its PDF and its plain text (what the test seam writes).
+void time_ledger_report_steps()
+{
+    const QDate from(2017, 4, 1), to(2018, 3, 31);
+    int rows = 0;
+    const double fill = ms_of([&] { rows = account_reports::fill_ledger(from, to, true); });
+    report::Layout layout;
+    const report::Design design = report::load_design(report::design_path("ledger"));
+    db::Rows rows_read;
+    const double read = ms_of([&] { rows_read = report::fetch_rows(design, main_db(), QString()); });
+    const double lay = read + ms_of([&] { layout = report::lay_out(design, rows_read, firm_report_values()); });
+    std::printf("  ledger report's rows read in %.0f ms\n", read);
+    rows_read.clear();
+    const QString pdf = QDir(platform::program_folder()).filePath("ledger_steps.pdf");
+    // The whole report as a PDF (the export, and what the tests' seam writes): long.
+    const bool whole = !qEnvironmentVariableIsSet("YB_BENCH_NO_PDF");
+    const double write = whole ? ms_of([&] { report::write_pdf(layout, pdf); }) : 0.0;
+    qsizetype text_size = 0;
+    const double text = ms_of([&] { text_size = report::to_text(layout).size(); });
+    std::printf("  ledger report's steps: fill %d rows %.0f ms, read and lay out %zu pages %.0f ms, the whole as a PDF "
+                "%.0f ms (%.1f MB), as text %.0f ms (%lld characters)\n",
+                rows, fill, layout.pages.size(), lay, write, QFileInfo(pdf).size() / 1e6, text, qint64(text_size));
+    QFile::remove(pdf);
+}
+
+// The ledger report of the year as the operator has it: from the print button to its
+// preview on screen (the test seam is off meanwhile, so the program's own windows show).
 void time_ledger_report()
 {
     frm_main_form_mer* m = menu();
@@ -196,21 +239,30 @@ void time_ledger_report()
     settle();
     auto* f = forms::find<frm_all_accounts>();
     if (!f) fail("the ledger report did not open");
-    const size_t before = ui::seam().reports.size(), messages = ui::seam().shown.size();
+    const auto preview = []() -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == "Ledger Statement" && !dynamic_cast<Form*>(w)) return w;
+        return nullptr;
+    };
+    const size_t messages = ui::seam().shown.size();
+    ui::seam().active = false;
     QElapsedTimer t;
     t.start();
     f->print_ledger(true);
-    while (ui::seam().reports.size() == before && t.elapsed() < 600000) QApplication::processEvents();
+    while (!preview() && t.elapsed() < 120000) QApplication::processEvents();
+    settle();
     const double ms = t.nsecsElapsed() / 1e6;
-    if (ui::seam().reports.size() == before) {
-        std::printf("  ledger report of the year: no report after %.0f ms\n", ms);
+    ui::seam().active = true;
+    if (QWidget* w = preview()) {
+        std::printf("  ledger report of the year (with narration), print to its preview shown: %.0f ms\n", ms);
+        w->close();
+    } else {
+        std::printf("  ledger report of the year: no preview after %.0f ms\n", ms);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) std::printf("    shown: %s \"%s\"\n", w->metaObject()->className(), qPrintable(w->windowTitle()));
         print_messages_since(messages);
-        return;
     }
-    const auto& r = ui::seam().reports.back();
-    std::printf("  ledger report of the year (with narration): %.0f ms, %.1f MB written\n", ms,
-                QFileInfo(r.pdf_path).size() / 1e6);
-    QFile::remove(r.pdf_path);
+    settle();
 }
 
 bool reachable(const QString& backend)
@@ -257,6 +309,7 @@ void run_on(const QString& backend)
     }
     if (!skip.contains("statement")) time_statement(y);
     if (!skip.contains("report")) time_ledger_report();
+    if (!skip.contains("report steps")) time_ledger_report_steps();
     forms::unload_all();
     settle();
     reset_connections();

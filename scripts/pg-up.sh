@@ -4,7 +4,10 @@
 # Exits non-zero when no server can be had.
 set -uo pipefail
 command -v pg_lsclusters >/dev/null || exit 1
-cluster=$(pg_lsclusters -h 2>/dev/null | awk 'NR==1{print $1" "$2}')
+# The suites reach the server on the default port: take the cluster that listens there
+# (a machine may hold others), else the first one.
+cluster=$(pg_lsclusters -h 2>/dev/null | awk '$3==5432{print $1" "$2; exit}')
+[ -n "$cluster" ] || cluster=$(pg_lsclusters -h 2>/dev/null | awk 'NR==1{print $1" "$2}')
 if [ -z "$cluster" ]; then
   ver=$(ls /usr/lib/postgresql 2>/dev/null | sort -n | tail -1)
   [ -n "$ver" ] || exit 1

@@ -311,12 +311,13 @@ void stripe_grid(Grid* grid)
 {
     const bool redraw = grid->redraw();
     grid->set_redraw(false);
-    for (int r = 1; r < grid->rows(); ++r) {
-        for (int c = 0; c < grid->cols(); ++c) {
-            grid->set_row(r);
-            grid->set_col(c);
-            grid->set_cell_back_color(r % 2 == 1 ? white : stripe_lavender);
-        }
+    // Row by row, the current cell left on the last cell as the painting cell by cell
+    // left it.
+    if (grid->rows() > 1 && grid->cols() > 0) {
+        for (int r = 1; r < grid->rows(); ++r)
+            grid->set_range_back_color(r, 0, r, grid->cols() - 1, r % 2 == 1 ? white : stripe_lavender);
+        grid->set_row(grid->rows() - 1);
+        grid->set_col(grid->cols() - 1);
     }
     grid->set_redraw(redraw);
 }

@@ -118,10 +118,17 @@ QVariant Param::to_variant(Backend b) const
     return v_;
 }
 
+const std::vector<QString>& Row::names() const
+{
+    static const std::vector<QString> none;
+    return names_ ? *names_ : none;
+}
+
 int Row::index_of(const QString& column) const
 {
-    for (size_t i = 0; i < names_.size(); ++i)
-        if (names_[i].compare(column, Qt::CaseInsensitive) == 0) return int(i);
+    const std::vector<QString>& names = this->names();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i].compare(column, Qt::CaseInsensitive) == 0) return int(i);
     return -1;
 }
 
@@ -167,6 +174,27 @@ QDate to_date(const QVariant& v)
     if (v.typeId() == QMetaType::QDate) return v.toDate();
     if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
     const QString s = v.toString().trimmed();
+    // The stored form "yyyy-MM-dd" (and "dd-MM-yyyy") read directly: a report of a year's
+    // rows reads a date a row.
+    const auto digits = [&s](int at, int n) {
+        int x = 0;
+        for (int i = at; i < at + n; ++i) {
+            const QChar ch = s.at(i);
+            if (ch < u'0' || ch > u'9') return -1;
+            x = x * 10 + (ch.unicode() - u'0');
+        }
+        return x;
+    };
+    if (s.size() >= 10) {
+        if (s.at(4) == u'-' && s.at(7) == u'-') {
+            const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+            if (y >= 0 && m >= 0 && d >= 0 && QDate::isValid(y, m, d)) return QDate(y, m, d);
+        }
+        if (s.at(2) == u'-' && s.at(5) == u'-') {
+            const int d = digits(0, 2), m = digits(3, 2), y = digits(6, 4);
+            if (y >= 0 && m >= 0 && d >= 0 && QDate::isValid(y, m, d)) return QDate(y, m, d);
+        }
+    }
     QDate d = QDate::fromString(s.left(10), "yyyy-MM-dd");
     if (!d.isValid()) d = QDate::fromString(s.left(10), "dd-MM-yyyy");
     return d;
@@ -343,6 +371,15 @@ public:
         cv_.notify_one();
         return ticket_;
     }
+    // Moves the deadline of wait `ticket` (an answer came: the wait for the next starts).
+    void extend(quint64 ticket, Clock::time_point deadline)
+    {
+        std::lock_guard lock(m_);
+        if (ticket != ticket_ || !armed() || fired_) return;
+        deadline_ = deadline;
+        ++moves_;
+        cv_.notify_one();
+    }
     // True when the wait passed its deadline and was cut.
     bool disarm(quint64 ticket)
     {
@@ -384,8 +421,8 @@ private:
                 cv_.wait(lock);
                 continue;
             }
-            const quint64 ticket = ticket_;
-            if (cv_.wait_until(lock, deadline_, [&] { return !armed() || ticket_ != ticket; })) continue;
+            const quint64 ticket = ticket_, moves = moves_;
+            if (cv_.wait_until(lock, deadline_, [&] { return !armed() || ticket_ != ticket || moves_ != moves; })) continue;
             if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
             else cut_new_sockets();
             fired_ = true;
@@ -401,6 +438,7 @@ private:
     int opening_port_ = 0;
     std::set<QString> sockets_before_;
     bool fired_ = false;
+    quint64 moves_ = 0;
     Clock::time_point deadline_;
 };
 
@@ -423,6 +461,11 @@ public:
         ticket_ = ServerWatch::get().arm_opening(t.pg_port > 0 ? t.pg_port : 5432, deadline);
     }
     ~ServerWait() { finish(); }
+    // An answer came: the wait for the next is bounded afresh.
+    void extend(Clock::time_point deadline)
+    {
+        if (ticket_) ServerWatch::get().extend(ticket_, deadline);
+    }
     ServerWait(const ServerWait&) = delete;
     ServerWait& operator=(const ServerWait&) = delete;
     bool finish()
@@ -518,19 +561,40 @@ Error unreachable(const QSqlDatabase& d, const Target& t, bool cut)
                  QString(), driver, QString());
 }
 
+std::shared_ptr<const std::vector<QString>> names_of(const QSqlQuery& q)
+{
+    const QSqlRecord rec = q.record();
+    auto names = std::make_shared<std::vector<QString>>();
+    names->reserve(size_t(rec.count()));
+    for (int i = 0; i < rec.count(); ++i) names->push_back(rec.fieldName(i));
+    return names;
+}
+
+// Told now and then while the rows of a statement come in (the reading under way sets it).
+thread_local const std::function<void()>* rows_coming = nullptr;
+
+// The rows of a query, `each` told of each as it is read until it answers false.
+void read_each(QSqlQuery& q, const std::function<bool(Row&&)>& each)
+{
+    const std::shared_ptr<const std::vector<QString>> names = names_of(q);
+    const int n = int(names->size());
+    int read = 0;
+    while (q.next()) {
+        if (rows_coming && ++read % 256 == 0) (*rows_coming)();
+        std::vector<QVariant> values;
+        values.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) values.push_back(q.value(i));
+        if (!each(Row(names, std::move(values)))) break;
+    }
+}
+
 Rows read_all(QSqlQuery& q)
 {
     Rows rows;
-    const QSqlRecord rec = q.record();
-    std::vector<QString> names;
-    names.reserve(size_t(rec.count()));
-    for (int i = 0; i < rec.count(); ++i) names.push_back(rec.fieldName(i));
-    while (q.next()) {
-        std::vector<QVariant> values;
-        values.reserve(names.size());
-        for (int i = 0; i < rec.count(); ++i) values.push_back(q.value(i));
-        rows.emplace_back(names, std::move(values));
-    }
+    read_each(q, [&rows](Row&& r) {
+        rows.push_back(std::move(r));
+        return true;
+    });
     return rows;
 }
 }
@@ -601,14 +665,20 @@ void Connection::execute(QSqlQuery& q, const QString& sql, bool text) const
 void Connection::finish_run(QSqlQuery& q, const QString& sql, const std::function<void()>& fetch) const
 {
     // The server sends the rows after the run, the driver reads them as they are asked
-    // for: their wait ends where the statement's does.
+    // for: their wait ends where the statement's does, and starts again as rows come in (a
+    // long read whose rows keep coming is the server's own bound's to end).
     ServerWait wait(qdb(), target_, deadline_);
+    const std::function<void()> coming = [&] { wait.extend(wait_deadline(target_)); };
+    const std::function<void()>* outer = rows_coming;
+    rows_coming = &coming;
     try {
         if (fetch) fetch();
     } catch (...) {
+        rows_coming = outer;
         q.finish();
         throw;
     }
+    rows_coming = outer;
     const QSqlError err = q.lastError();
     q.finish();
     const bool cut = wait.finish();
@@ -974,6 +1044,12 @@ Rows Connection::query(const QString& sql, const Params& params) const
     Rows rows;
     finish_run(q, sql, [&] { rows = read_all(q); });
     return rows;
+}
+
+void Connection::each_row(const QString& sql, const Params& params, const std::function<bool(Row&)>& each) const
+{
+    QSqlQuery q = run(sql, params);
+    finish_run(q, sql, [&] { read_each(q, [&each](Row&& r) { return each(r); }); });
 }
 
 std::optional<Row> Connection::first(const QString& sql, const Params& params) const

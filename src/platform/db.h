@@ -115,6 +115,9 @@ class Row {
 public:
     Row() = default;
     Row(std::vector<QString> names, std::vector<QVariant> values)
+        : names_(std::make_shared<const std::vector<QString>>(std::move(names))), values_(std::move(values)) {}
+    // The rows of one result share their column names.
+    Row(std::shared_ptr<const std::vector<QString>> names, std::vector<QVariant> values)
         : names_(std::move(names)), values_(std::move(values)) {}
     int size() const { return int(values_.size()); }
     int index_of(const QString& column) const;
@@ -130,9 +133,9 @@ public:
     Money money(const QString& column) const;       // NULL -> 0
     QDate date(const QString& column) const;        // NULL or unreadable -> invalid
     QDateTime date_time(const QString& column) const;
-    const std::vector<QString>& names() const { return names_; }
+    const std::vector<QString>& names() const;
 private:
-    std::vector<QString> names_;
+    std::shared_ptr<const std::vector<QString>> names_;
     std::vector<QVariant> values_;
 };
 using Rows = std::vector<Row>;
@@ -178,6 +181,10 @@ public:
     std::optional<bool> transaction_committed(qint64 xid);
 
     Rows query(const QString& sql, const Params& params = {}) const;
+    // The rows of a query one at a time, as they are read (a report of a year's rows is
+    // never held twice); `each` may keep the row (move it) and returning false stops the
+    // reading.
+    void each_row(const QString& sql, const Params& params, const std::function<bool(Row&)>& each) const;
     std::optional<Row> first(const QString& sql, const Params& params = {}) const;
     // First column of the first row; invalid QVariant when no row.
     QVariant scalar(const QString& sql, const Params& params = {}) const;

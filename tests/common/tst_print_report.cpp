@@ -13,6 +13,7 @@
 #include <QGraphicsView>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QToolBar>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -453,6 +454,73 @@ private slots:
         QVERIFY(dlg->windowState() & Qt::WindowMaximized);
         QCOMPARE(dlg->normalGeometry(), dlg->screen()->availableGeometry());
         dlg->close();
+    }
+
+    // `n` cash book lines of one day in tmp_cshbk, written at once.
+    void add_cshbk_lines(int n)
+    {
+        std::vector<db::Params> rows;
+        for (int i = 0; i < n; ++i)
+            rows.push_back({fx->fid, QDate(2017, 4, 1), QDate(2017, 4, 30), QDate(2017, 4, 6), Money(0),
+                            QString("By-Party %1-").arg(i), Money(10 + i % 90), db::Param(), i + 1, Money(0)});
+        fx->db().insert_rows("tmp_cshbk", {"fid", "fdt", "tdt", "dt", "op", "prt", "cr", "db", "srno", "clb"}, rows);
+    }
+
+    // A report of hundreds of pages is previewed a page at a time: its window opens at once
+    // on the first page, tells how many there are and turns them with the keys.
+    void long_report_previewed_a_page_at_a_time()
+    {
+        clear_table("tmp_cshbk");
+        add_cshbk_lines(16000);
+        ui::seam().active = false;
+        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        ui::seam().active = true;
+        QVERIFY(ui::seam().shown.empty());
+        QWidget* preview = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            QVERIFY(!qobject_cast<QPrintPreviewDialog*>(w) || !w->isVisible());
+            if (w->isVisible() && w->findChild<QSpinBox*>()) preview = w;
+        }
+        QVERIFY(preview);
+        QVERIFY(preview->windowState() & Qt::WindowMaximized);
+        QApplication::setActiveWindow(preview);
+        auto* page = preview->findChild<QSpinBox*>();
+        QCOMPARE(page->value(), 1);
+        QVERIFY2(page->maximum() > int(report::kPagesPreviewedWhole), qPrintable(page->suffix()));
+        QCOMPARE(page->suffix(), QString(" of %1").arg(page->maximum()));
+        bool has_print = false, has_export = false;
+        for (QAction* a : preview->findChild<QToolBar*>()->actions()) {
+            has_print |= a->text() == "Print";
+            has_export |= a->text() == "Export to PDF";
+        }
+        QVERIFY(has_print && has_export);
+        QTest::keyClick(preview, Qt::Key_PageDown);
+        QTest::keyClick(preview, Qt::Key_PageDown);
+        QCOMPARE(page->value(), 3);
+        QTest::keyClick(preview, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(page->value(), page->maximum());
+        preview->close();
+    }
+
+    // A long report shows how far it has come; Cancel stops it before anything is shown.
+    void long_report_shows_its_progress_and_can_be_cancelled()
+    {
+        clear_table("tmp_cshbk");
+        add_cshbk_lines(12000);
+        ui::seam().cancel_progress_at = 2;
+        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        QVERIFY(ui::seam().reports.empty());
+        QVERIFY(ui::seam().shown.empty());
+        QCOMPARE(ui::seam().progress.size(), size_t(1));
+        QVERIFY(ui::seam().progress.front().cancelled);
+        QVERIFY(ui::seam().progress.front().texts.last().startsWith("Reading the rows of the report"));
+        // Not cancelled, the same report reads and lays out every row, and shows.
+        ui::seam().cancel_progress_at = 0;
+        ui::seam().progress.clear();
+        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        QCOMPARE(ui::seam().reports.size(), size_t(1));
+        QVERIFY(ui::seam().progress.front().texts.last().startsWith("Laying out the report's pages: 12000 of 12000"));
+        QVERIFY(ui::seam().reports.front().text.contains("By-Party 11999-"));
     }
 
     void landscape_printer_setting_turns_the_pages()

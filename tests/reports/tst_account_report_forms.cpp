@@ -212,6 +212,28 @@ private slots:
         QVERIFY(!text.contains("Elsewhere"));
     }
 
+    // The year's ledger shows how far it has come; Cancel leaves the window open with
+    // nothing written or printed.
+    void ledger_can_be_cancelled()
+    {
+        auto* f = open<frm_all_accounts>();
+        c().exec("DELETE FROM tmp_all_Accounts");
+        ui::seam().cancel_progress_at = 1;
+        key(f->Command1, Qt::Key_Space);
+        QCOMPARE(ui::seam().progress.size(), size_t(1));
+        QCOMPARE(ui::seam().progress.front().caption, QString("Ledger Statement"));
+        QVERIFY(ui::seam().progress.front().cancelled);
+        QVERIFY(f->isVisible());
+        QCOMPARE(count("tmp_all_Accounts"), 0);
+        QTest::qWait(20);
+        QVERIFY(ui::seam().reports.empty());
+        ui::seam().cancel_progress_at = 0;
+        key(f->Command1, Qt::Key_Space);
+        QVERIFY(!f->isVisible());
+        QTRY_COMPARE(ui::seam().reports.size(), size_t(1));
+        QVERIFY(count("tmp_all_Accounts") > 0);
+    }
+
     void transaction_dates_printed()
     {
         seed::credit(d(4, 6), basu, rs("1"), 1);

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QUrl>
 
@@ -49,6 +51,8 @@ void Seam::reset()
     reports.clear();
     on_preview = nullptr;
     programs_ended = 0;
+    progress.clear();
+    cancel_progress_at = 0;
     messages_take_waiting_keys = false;
     close_refusal_notice();
 }
@@ -416,5 +420,63 @@ void end_program()
 }
 
 bool program_ending() { return ending_flag(); }
+
+struct Progress::Window {
+    QProgressDialog dialog;
+    QElapsedTimer clock;
+    explicit Window(QWidget* parent) : dialog(parent) {}
+};
+
+Progress::Progress(const QString& caption, const QString& text)
+{
+    if (seam().active) {
+        seam().progress.push_back({caption, {text}, 0, false});
+        recorded_ = seam().progress.size();
+        return;
+    }
+    window_ = std::make_unique<Window>(QApplication::activeWindow());
+    QProgressDialog& d = window_->dialog;
+    d.setWindowTitle(caption.isEmpty() ? app_title() : caption);
+    d.setLabelText(text);
+    d.setCancelButtonText("Cancel");
+    d.setWindowModality(Qt::ApplicationModal);
+    d.setMinimumDuration(400);
+    d.setAutoClose(false);
+    d.setAutoReset(false);
+    d.setRange(0, 0);
+    d.setValue(0);
+    window_->clock.start();
+}
+
+Progress::~Progress() = default;
+
+bool Progress::step(qint64 done, qint64 total, const QString& text)
+{
+    if (cancelled_) return false;
+    if (!window_) {
+        if (recorded_ == 0 || recorded_ > seam().progress.size()) return true;
+        ShownProgress& p = seam().progress[recorded_ - 1];
+        ++p.steps;
+        if (!text.isEmpty() && (p.texts.isEmpty() || p.texts.back() != text)) p.texts << text;
+        if (seam().cancel_progress_at > 0 && p.steps >= seam().cancel_progress_at) p.cancelled = cancelled_ = true;
+        return !cancelled_;
+    }
+    // The window is kept up to date a few times a second; between, a step costs nothing.
+    const qint64 now = window_->clock.elapsed();
+    if (last_ms_ >= 0 && now - last_ms_ < 50 && text.isEmpty()) return true;
+    last_ms_ = now;
+    QProgressDialog& d = window_->dialog;
+    // The bar counts in thousandths, so a count of millions fits its range.
+    if (total > 0) {
+        if (d.maximum() != 1000) d.setRange(0, 1000);
+        d.setValue(int(std::min<qint64>(1000, done * 1000 / total)));
+    } else if (d.maximum() != 0) {
+        d.setRange(0, 0);
+    }
+    if (!text.isEmpty() && d.labelText() != text) d.setLabelText(text);
+    QApplication::processEvents();
+    if (d.wasCanceled() || program_ending()) cancelled_ = true;
+    return !cancelled_;
+}
 
 }

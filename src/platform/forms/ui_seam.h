@@ -49,6 +49,14 @@ struct AskedInput {
     QString default_text;
 };
 
+// A long task's progress as the test seam saw it: its caption and the texts it showed.
+struct ShownProgress {
+    QString caption;
+    QStringList texts;
+    int steps = 0;
+    bool cancelled = false;
+};
+
 struct Seam {
     bool active = false;                 // tests: nothing blocks, answers come from below
     std::vector<ShownMessage> shown;     // every message box, in order
@@ -70,6 +78,9 @@ struct Seam {
     // shows reach it, as the keys an operator types at speed while a real one is up reach
     // it and never the form (a refusal notice takes none of them).
     bool messages_take_waiting_keys = false;
+
+    std::vector<ShownProgress> progress; // every long task's progress, in order
+    int cancel_progress_at = 0;          // tests: the step at which the operator cancels (0: never)
 
     // Clears what was recorded and scripted; a refusal notice still up is closed.
     void reset();
@@ -116,6 +127,30 @@ QString choose_folder(const QString& caption, const QString& dir = QString());
 std::unique_ptr<QAbstractFileIconProvider> file_chooser_icons();
 // Opens a file with the desktop's default application; false when none could.
 bool open_with_desktop(const QString& path);
+
+// The progress of a long task (a report of a year's rows): a small window over the active
+// one with a bar, a text and a Cancel button, shown once the task has taken a moment. The
+// task steps it as it goes; a step keeps the program answering, so Cancel is heard, and
+// tells whether the operator cancelled. The window goes when the object does. With the
+// test seam on, the steps are recorded and the cancel comes at seam().cancel_progress_at.
+class Progress {
+public:
+    Progress(const QString& caption, const QString& text);
+    ~Progress();
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+    // Done `done` of `total` (a total of 0 leaves the bar moving to and fro); a new text
+    // when given. False once cancelled.
+    bool step(qint64 done, qint64 total, const QString& text = QString());
+    bool cancelled() const { return cancelled_; }
+
+private:
+    struct Window;
+    std::unique_ptr<Window> window_;
+    size_t recorded_ = 0;
+    bool cancelled_ = false;
+    qint64 last_ms_ = -1;
+};
 
 // Ends the program, as the forms do that send the operator back to a fresh start: once
 // the calling handler has returned, every form is unloaded and the event loop quits. With

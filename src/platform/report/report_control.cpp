@@ -1,5 +1,6 @@
 #include "platform/report/report_control.h"
 #include "platform/report/report_engine.h"
+#include "platform/forms/ui_seam.h"
 #include <QFileInfo>
 
 namespace report {
@@ -8,9 +9,27 @@ void ReportControl::run(db::Connection& c)
 {
     if (report_file_name.isEmpty()) throw Error("No report file has been named.");
     const QString name = QFileInfo(report_file_name).completeBaseName();
-    const Layout layout = build_report(report_file_name, c, selection_formula, values, orientation);
+    // A report of a year's rows shows how far it has come, and Cancel stops it: nothing is
+    // shown or printed then. The progress window has gone before the report shows.
+    Layout layout;
+    {
+        ui::Progress progress(QString(), "Reading the rows of the report");
+        qint64 read = 0;
+        const auto reading = [&](qint64 rows) {
+            read = rows;
+            return progress.step(0, 0, QString("Reading the rows of the report: %1").arg(rows));
+        };
+        const auto laying_out = [&](qint64 rows) {
+            return progress.step(rows, read, QString("Laying out the report's pages: %1 of %2 rows").arg(rows).arg(read));
+        };
+        try {
+            layout = build_report(report_file_name, c, selection_formula, values, orientation, reading, laying_out);
+        } catch (const Cancelled&) {
+            return;
+        }
+    }
     last_report_ = name;
-    show_report(layout, name, selection_formula, destination, copies,
+    show_report(std::move(layout), name, selection_formula, destination, copies,
                 PreviewOptions{window_maximized, zoom_percent, window_controls});
 }
 

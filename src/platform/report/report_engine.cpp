@@ -17,10 +17,20 @@ Query build_query(const Design& design, const QString& formula, const ColumnReso
     return q;
 }
 
-db::Rows fetch_rows(const Design& design, db::Connection& c, const QString& formula)
+db::Rows fetch_rows(const Design& design, db::Connection& c, const QString& formula, const RowProgress& progress)
 {
     const Query q = build_query(design, formula, schema_resolver(&c));
-    return c.query(q.sql, q.params);
+    if (!progress) return c.query(q.sql, q.params);
+    db::Rows rows;
+    bool cancelled = false;
+    c.each_row(q.sql, q.params, [&](db::Row& r) {
+        rows.push_back(std::move(r));
+        if (rows.size() % 5000 == 0 && !progress(qint64(rows.size()))) cancelled = true;
+        return !cancelled;
+    });
+    // The last count told is the whole.
+    if (cancelled || !progress(qint64(rows.size()))) throw Cancelled();
+    return rows;
 }
 
 std::vector<db::Rows> fetch_section_rows(const Design& design, db::Connection& c, const QString& formula)
@@ -40,11 +50,12 @@ std::vector<db::Rows> fetch_section_rows(const Design& design, db::Connection& c
 }
 
 Layout build_report(const QString& design_file, db::Connection& c, const QString& formula, const Values& values,
-                    std::optional<QPageLayout::Orientation> orientation)
+                    std::optional<QPageLayout::Orientation> orientation, const RowProgress& reading,
+                    const RowProgress& laying_out)
 {
     const Design d = load_design(design_file);
-    const db::Rows rows = d.columns.empty() ? db::Rows() : fetch_rows(d, c, formula);
-    return lay_out(d, rows, values, orientation, fetch_section_rows(d, c, formula));
+    const db::Rows rows = d.columns.empty() ? db::Rows() : fetch_rows(d, c, formula, reading);
+    return lay_out(d, rows, values, orientation, fetch_section_rows(d, c, formula), laying_out);
 }
 
 }

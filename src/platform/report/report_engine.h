@@ -12,15 +12,19 @@ struct Query {
 };
 Query build_query(const Design& design, const QString& formula, const ColumnResolver& resolve);
 
-// Reads the rows of a design, restricted by a record-selection formula.
-db::Rows fetch_rows(const Design& design, db::Connection& c, const QString& formula);
+// Reads the rows of a design, restricted by a record-selection formula (`progress` told of
+// the rows read as it goes).
+db::Rows fetch_rows(const Design& design, db::Connection& c, const QString& formula,
+                    const RowProgress& progress = {});
 // The rows of each section of a design: a section takes the formula when its tables
 // include every table the formula names; any other section is read whole.
 std::vector<db::Rows> fetch_section_rows(const Design& design, db::Connection& c, const QString& formula);
 
 // Opens, reads and lays out a report in one step (missing design, bad formula and
-// database failures throw report::Error or db::Error).
+// database failures throw report::Error or db::Error). `reading` and `laying_out` are told
+// of the rows read and laid out; either stops the report by answering false (Cancelled).
 Layout build_report(const QString& design_file, db::Connection& c, const QString& formula, const Values& values,
-                    std::optional<QPageLayout::Orientation> orientation = std::nullopt);
+                    std::optional<QPageLayout::Orientation> orientation = std::nullopt,
+                    const RowProgress& reading = {}, const RowProgress& laying_out = {});
 
 }

@@ -155,7 +155,10 @@ namespace {
 
 class Builder {
 public:
-    Builder(const Design& d, const Values& values, Layout& out) : d_(d), b_(&d), values_(values), out_(out) {}
+    Builder(const Design& d, const Values& values, Layout& out, const RowProgress& progress)
+        : d_(d), b_(&d), values_(values), out_(out), progress_(progress)
+    {
+    }
 
     void run(const db::Rows& rows, const std::vector<db::Rows>& section_rows)
     {
@@ -232,18 +235,39 @@ private:
         std::vector<QString> keys(d.groups.size());
         std::vector<std::vector<Acc>> group_sums(d.groups.size());
         std::vector<Acc> totals(d.totals ? d.totals->sums.size() : 0);
+        // The fields' places in the rows, found once: every row of a source has the same.
+        std::vector<int> group_at, column_at;
+        std::vector<std::vector<int>> group_sum_at;
+        std::vector<int> total_at;
+        if (!rows.empty()) {
+            const db::Row& first = rows.front();
+            const auto at = [&first](const QString& field) {
+                const int i = first.index_of(field);
+                if (i < 0) throw Error(QString("The report's data source gives no field \"%1\".").arg(field));
+                return i;
+            };
+            for (const Group& g : d.groups) {
+                group_at.push_back(at(g.field));
+                group_sum_at.emplace_back();
+                for (const Sum& sum : g.sums) group_sum_at.back().push_back(at(sum.field));
+            }
+            for (const Column& c : d.columns) column_at.push_back(at(c.field));
+            if (d.totals)
+                for (const Sum& sum : d.totals->sums) total_at.push_back(at(sum.field));
+        }
         for (size_t r = 0; r < rows.size(); ++r) {
             const db::Row& row = rows[r];
+            if (progress_ && r % 5000 == 4999 && !progress_(qint64(r + 1))) throw Cancelled();
             // The outermost group whose value changes here closes it and every inner group.
             size_t changed = d.groups.size();
             for (size_t g = 0; g < d.groups.size(); ++g) {
-                const QString k = key_of(field_of(row, d.groups[g].field));
+                const QString k = key_of(row.value(group_at[g]));
                 if (r == 0 || k != keys[g]) { changed = g; break; }
             }
             if (r > 0)
                 for (size_t g = d.groups.size(); g-- > changed;) close_group(g, group_sums[g], rows[r - 1]);
             for (size_t g = changed; g < d.groups.size(); ++g) {
-                keys[g] = key_of(field_of(row, d.groups[g].field));
+                keys[g] = key_of(row.value(group_at[g]));
                 group_sums[g].assign(d.groups[g].sums.size(), Acc());
                 if (!d.groups[g].header.isEmpty()) {
                     Line l;
@@ -258,19 +282,21 @@ private:
             l.kind = Line::Detail;
             l.size = d_.font_size;
             l.section = section_;
-            for (const Column& c : d.columns) l.cells.push_back(format_value(field_of(row, c.field), c));
-            put(l);
+            l.cells.reserve(d.columns.size());
+            for (size_t c = 0; c < d.columns.size(); ++c) l.cells.push_back(format_value(row.value(column_at[c]), d.columns[c]));
+            put(std::move(l));
             for (size_t g = 0; g < d.groups.size(); ++g)
                 for (size_t s = 0; s < d.groups[g].sums.size(); ++s) {
                     const Sum& sum = d.groups[g].sums[s];
-                    group_sums[g][s].add(field_of(row, sum.field), d.column(sum.column)->format);
+                    group_sums[g][s].add(row.value(group_sum_at[g][s]), d.column(sum.column)->format);
                 }
             if (d.totals)
                 for (size_t s = 0; s < d.totals->sums.size(); ++s) {
                     const Sum& sum = d.totals->sums[s];
-                    totals[s].add(field_of(row, sum.field), d.column(sum.column)->format);
+                    totals[s].add(row.value(total_at[s]), d.column(sum.column)->format);
                 }
         }
+        if (progress_ && !rows.empty() && !progress_(qint64(rows.size()))) throw Cancelled();
         if (!rows.empty())
             for (size_t g = d.groups.size(); g-- > 0;) close_group(g, group_sums[g], rows.back());
         if (d.totals && !rows.empty()) put(sum_line(Line::Total, d.totals->label, d.totals->sums, totals));
@@ -281,6 +307,7 @@ private:
     int section_ = -1;
     const Values& values_;
     Layout& out_;
+    const RowProgress& progress_;
     std::vector<Line> titles_;
     Line heading_;
     double full_ = 0;     // usable height of a page
@@ -346,25 +373,26 @@ private:
         if (!heading_.cells.empty()) add(heading_);
     }
 
-    void add(const Line& l)
+    void add(Line l)
     {
-        out_.pages.back().lines.push_back(l);
         used_ += line_height(l.size);
+        out_.pages.back().lines.push_back(std::move(l));
     }
 
-    void put(const Line& l)
+    void put(Line l)
     {
         if (used_ + line_height(l.size) > full_ && out_.pages.back().lines.size() > 0 &&
             out_.pages.back().lines.back().kind != Line::Heading)
             new_page();
-        add(l);
+        add(std::move(l));
     }
 };
 
 }
 
 Layout lay_out(const Design& design, const db::Rows& rows, const Values& values,
-               std::optional<QPageLayout::Orientation> orientation, const std::vector<db::Rows>& section_rows)
+               std::optional<QPageLayout::Orientation> orientation, const std::vector<db::Rows>& section_rows,
+               const RowProgress& progress)
 {
     Layout out;
     out.title = design.title;
@@ -378,7 +406,7 @@ Layout lay_out(const Design& design, const db::Rows& rows, const Values& values,
     out.page_footer = design.page_footer;
     Values all = design.values;
     for (const auto& [name, value] : values) all[name] = value;
-    Builder(design, all, out).run(rows, section_rows);
+    Builder(design, all, out, progress).run(rows, section_rows);
     return out;
 }
 

@@ -64,7 +64,7 @@ QString fill_placeholders(const QString& text, const Values& values, const db::R
 // the design's own rows, each under its heading line and its own column headings.
 Layout lay_out(const Design& design, const db::Rows& rows, const Values& values,
                std::optional<QPageLayout::Orientation> orientation = std::nullopt,
-               const std::vector<db::Rows>& section_rows = {});
+               const std::vector<db::Rows>& section_rows = {}, const RowProgress& progress = {});
 
 // The pages as plain text: each column padded to its width, pages ended by a form feed.
 QString to_text(const Layout& layout);

@@ -11,13 +11,19 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QFile>
+#include <QPrintDialog>
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
 
 namespace report {
 
@@ -69,9 +75,9 @@ private:
 
 class Painter {
 public:
-    Painter(QPainter& p, QPaintDevice& dev, const Layout& l) : p_(p), dev_(dev), l_(l)
+    Painter(QPainter& p, QPaintDevice& dev, const Layout& l, double zoom = 1) : p_(p), dev_(dev), l_(l)
     {
-        s_ = dev.logicalDpiY() / 72.0;
+        s_ = dev.logicalDpiY() / 72.0 * zoom;
         const QSizeF page = l.page_points();
         left_ = l.margin_pt;
         width_ = page.width() - 2 * l.margin_pt;
@@ -196,23 +202,164 @@ QString seam_pdf_path(const QString& name)
     return QDir(platform::program_folder()).filePath(QString("%1_%2.pdf").arg(safe).arg(++written_reports));
 }
 
+// The progress of painting a report's pages somewhere: "Writing page n of N".
+PageProgress page_progress(ui::Progress& progress, const Layout& layout, const QString& doing)
+{
+    const int pages = int(layout.pages.size());
+    return [&progress, pages, doing](int done) {
+        return progress.step(done, pages, QString("%1 page %2 of %3").arg(doing).arg(done).arg(pages));
+    };
+}
+
 void export_pdf(const Layout& layout)
 {
     QString file = ui::choose_save_file("Export to PDF", "PDF files (*.pdf)", platform::program_folder());
     if (file.isEmpty()) return;
     if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
     QString error;
-    if (!write_pdf(layout, file, &error)) ui::msg_box(error, ui::vbCritical, "Error");
+    ui::Progress progress(layout.title, "Writing the PDF file");
+    try {
+        if (!write_pdf(layout, file, &error, page_progress(progress, layout, "Writing"))) ui::msg_box(error, ui::vbCritical, "Error");
+    } catch (const Cancelled&) {
+        // A file cut short is no file of the report.
+        QFile::remove(file);
+    }
 }
+
+// Prints the pages on the printer as it is set up, showing the progress.
+void print_pages(QPrinter& printer, const Layout& layout)
+{
+    ui::Progress progress(layout.title, "Printing");
+    QPainter p;
+    if (!p.begin(&printer)) throw Error("The report cannot be sent to the printer.");
+    try {
+        paint_pages(p, printer, layout, page_progress(progress, layout, "Printing"));
+    } catch (const Cancelled&) {
+        printer.abort();
+        return;
+    }
+    p.end();
+}
+
+// One page of a long report on the screen, at the window's zoom.
+class PageView : public QWidget {
+public:
+    PageView(const Layout& layout, QWidget* parent) : QWidget(parent), layout_(layout)
+    {
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        setPalette(pal);
+        fit();
+    }
+    void show_page(int index)
+    {
+        page_ = std::clamp(index, 0, std::max(0, int(layout_.pages.size()) - 1));
+        update();
+    }
+    int page() const { return page_; }
+    void set_zoom(double zoom)
+    {
+        zoom_ = std::clamp(zoom, 0.25, 4.0);
+        fit();
+        update();
+    }
+    double zoom() const { return zoom_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (layout_.pages.empty()) return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        Painter(p, *this, layout_, zoom_).page(page_);
+    }
+
+private:
+    void fit()
+    {
+        const QSizeF pts = layout_.page_points();
+        const double s = logicalDpiY() / 72.0 * zoom_;
+        setFixedSize(int(pts.width() * s), int(pts.height() * s));
+    }
+    const Layout& layout_;
+    int page_ = 0;
+    double zoom_ = 1;
+};
+
+// The preview of a long report: the page in view is painted when it is shown; the pages
+// are turned with the tool bar or the keys, and printed or written to a PDF file whole.
+class LongReportPreview : public QWidget {
+public:
+    LongReportPreview(std::shared_ptr<const Layout> layout, const QString& name, const PreviewOptions& options)
+        : layout_(std::move(layout))
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowFlag(Qt::Window);
+        setWindowTitle(layout_->title.isEmpty() ? name : layout_->title);
+        auto* bar = new QToolBar(this);
+        view_ = new PageView(*layout_, this);
+        auto* area = new QScrollArea(this);
+        area->setWidget(view_);
+        area->setAlignment(Qt::AlignHCenter);
+        area->setBackgroundRole(QPalette::Dark);
+        page_box_ = new QSpinBox(this);
+        page_box_->setRange(1, std::max(1, int(layout_->pages.size())));
+        page_box_->setSuffix(QString(" of %1").arg(layout_->pages.size()));
+        const auto action = [&](const QString& text, const QKeySequence& key, auto&& run) {
+            QAction* a = bar->addAction(text);
+            if (!key.isEmpty()) a->setShortcut(key);
+            connect(a, &QAction::triggered, this, run);
+            return a;
+        };
+        action("Print", QKeySequence::Print, [this] {
+            QPrinter printer(QPrinter::HighResolution);
+            prepare_printer(printer, *layout_);
+            QPrintDialog dialog(&printer, this);
+            if (dialog.exec() == QDialog::Accepted) print_pages(printer, *layout_);
+        });
+        action("Export to PDF", QKeySequence(), [this] { export_pdf(*layout_); });
+        bar->addSeparator();
+        action("First Page", QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { turn_to(0); });
+        action("Previous Page", QKeySequence(Qt::Key_PageUp), [this] { turn_to(view_->page() - 1); });
+        bar->addWidget(page_box_);
+        action("Next Page", QKeySequence(Qt::Key_PageDown), [this] { turn_to(view_->page() + 1); });
+        action("Last Page", QKeySequence(Qt::CTRL | Qt::Key_End), [this] { turn_to(int(layout_->pages.size()) - 1); });
+        bar->addSeparator();
+        action("Zoom In", QKeySequence::ZoomIn, [this] { view_->set_zoom(view_->zoom() * 1.25); });
+        action("Zoom Out", QKeySequence::ZoomOut, [this] { view_->set_zoom(view_->zoom() / 1.25); });
+        bar->setVisible(options.controls);
+        connect(page_box_, &QSpinBox::valueChanged, this, [this](int n) { turn_to(n - 1); });
+        auto* box = new QVBoxLayout(this);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(bar);
+        box->addWidget(area, 1);
+        view_->set_zoom(std::max(10, options.zoom_percent) / 100.0);
+        resize(900, 700);
+    }
+    int shown_page() const { return view_->page(); }
+
+private:
+    void turn_to(int index)
+    {
+        view_->show_page(index);
+        const QSignalBlocker quiet(page_box_);
+        page_box_->setValue(view_->page() + 1);
+    }
+    std::shared_ptr<const Layout> layout_;
+    PageView* view_ = nullptr;
+    QSpinBox* page_box_ = nullptr;
+};
 
 }
 
-void paint_pages(QPainter& p, QPagedPaintDevice& device, const Layout& layout)
+void paint_pages(QPainter& p, QPagedPaintDevice& device, const Layout& layout, const PageProgress& progress)
 {
     Painter painter(p, device, layout);
     for (size_t i = 0; i < layout.pages.size(); ++i) {
         if (i > 0) device.newPage();
         painter.page(int(i));
+        if (progress && !progress(int(i) + 1)) throw Cancelled();
     }
 }
 
@@ -224,7 +371,7 @@ void prepare_printer(QPrinter& printer, const Layout& layout)
     printer.setDocName(layout.title);
 }
 
-bool write_pdf(const Layout& layout, const QString& path, QString* error)
+bool write_pdf(const Layout& layout, const QString& path, QString* error, const PageProgress& progress)
 {
     QPdfWriter w(path);
     w.setResolution(300);
@@ -238,12 +385,12 @@ bool write_pdf(const Layout& layout, const QString& path, QString* error)
         if (error) *error = QString("The file %1 cannot be written.").arg(QDir::toNativeSeparators(path));
         return false;
     }
-    paint_pages(p, w, layout);
+    paint_pages(p, w, layout, progress);
     p.end();
     return true;
 }
 
-void show_report(const Layout& layout, const QString& name, const QString& formula, Destination destination, int copies,
+void show_report(Layout layout, const QString& name, const QString& formula, Destination destination, int copies,
                  const PreviewOptions& options)
 {
     if (ui::seam().active) {
@@ -254,15 +401,22 @@ void show_report(const Layout& layout, const QString& name, const QString& formu
         if (ui::seam().on_preview) ui::seam().on_preview(name, formula, pdf);
         return;
     }
-    auto shared = std::make_shared<Layout>(layout);
+    auto shared = std::make_shared<Layout>(std::move(layout));
     if (destination == Destination::Printer) {
         QPrinter printer(QPrinter::HighResolution);
         prepare_printer(printer, *shared);
         printer.setCopyCount(std::max(1, copies));
-        QPainter p;
-        if (!p.begin(&printer)) throw Error("The report cannot be sent to the printer.");
-        paint_pages(p, printer, *shared);
-        p.end();
+        print_pages(printer, *shared);
+        return;
+    }
+    if (shared->pages.size() > kPagesPreviewedWhole) {
+        QWidget* owner = QApplication::activeWindow();
+        auto* preview = new LongReportPreview(shared, name, options);
+        if (owner && owner->isVisible()) preview->setParent(owner, Qt::Window);
+        if (options.maximized) preview->setWindowState(Qt::WindowMaximized);
+        preview->show();
+        preview->raise();
+        preview->activateWindow();
         return;
     }
     // The preview stays open beside the form, as the old report window did; it keeps

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/report/report_layout.h"
+#include <functional>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -7,15 +8,18 @@ class QPrinter;
 
 namespace report {
 
+// The pages painted so far, told after each page; false stops the painting (Cancelled).
+using PageProgress = std::function<bool(int pages)>;
+
 // Paints every page of `layout` on a paged device (a printer or a PDF writer) whose
 // coordinates start at the paper's corner; the layout's own margins apply.
-void paint_pages(QPainter& p, QPagedPaintDevice& device, const Layout& layout);
+void paint_pages(QPainter& p, QPagedPaintDevice& device, const Layout& layout, const PageProgress& progress = {});
 
 // Sets paper size and orientation of a printer from the layout, full page.
 void prepare_printer(QPrinter& printer, const Layout& layout);
 
 // Writes the layout to a PDF file; false (with the reason) when it cannot be written.
-bool write_pdf(const Layout& layout, const QString& path, QString* error = nullptr);
+bool write_pdf(const Layout& layout, const QString& path, QString* error = nullptr, const PageProgress& progress = {});
 
 enum class Destination { Window, Printer };
 
@@ -25,11 +29,16 @@ struct PreviewOptions {
     bool controls = true;      // print and PDF export in the window's tool bar
 };
 
+// A report of more pages than this is previewed a page at a time: the window paints the
+// page in view only, so it opens at once whatever the report's length.
+constexpr size_t kPagesPreviewedWhole = 200;
+
 // Shows the report in a print preview window (maximised at 100 % with print and PDF
 // export unless the options say otherwise), or prints it straight to the default
 // printer. With the test seam on, the pages go to a PDF file in the program folder
-// and the seam records name and formula.
-void show_report(const Layout& layout, const QString& name, const QString& formula,
+// and the seam records name and formula. Printing and writing the pages of a long
+// report show their progress and can be cancelled.
+void show_report(Layout layout, const QString& name, const QString& formula,
                  Destination destination = Destination::Window, int copies = 1,
                  const PreviewOptions& options = PreviewOptions());
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 #include <map>
 #include <optional>
@@ -21,6 +22,11 @@ public:
 private:
     QString text_;
 };
+
+// The rows of a report read or laid out so far, told every few thousand rows; false stops
+// the report, which then throws Cancelled.
+using RowProgress = std::function<bool(qint64 rows)>;
+struct Cancelled {};
 
 // What a column holds, as far as binding a literal against it matters.
 enum class ColumnKind { Unknown, Text, Integer, Real, Money, Date, Bit };

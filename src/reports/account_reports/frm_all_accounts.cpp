@@ -81,7 +81,17 @@ void frm_all_accounts::print_ledger(bool narration)
         }
     }
     const QDate from = date_in_box(txt_fr_dt), to = date_in_box(txt_to_Dt);
-    if (!report_errors([&] { account_reports::fill_ledger(from, to, narration); })) return;
+    // A year's ledger shows how far it has come; Cancel leaves the window as it was and
+    // the report unprinted.
+    bool filled = false;
+    if (!report_errors([&] {
+            ui::Progress progress("Ledger Statement", "Gathering the ledger of every account");
+            filled = account_reports::fill_ledger(from, to, narration, [&](int done, int total) {
+                         return progress.step(done, total);
+                     }).has_value();
+        }))
+        return;
+    if (!filled) return;
     unload();
     // The report opens once this window has gone, over the main menu it brought back.
     QTimer::singleShot(0, qApp, forms::guarded([] {

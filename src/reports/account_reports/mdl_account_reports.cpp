@@ -107,27 +107,49 @@ int fill_receivables_print(const std::vector<ListedReceivable>& rows, const QDat
 
 int fill_ledger(const QDate& from, const QDate& to, bool narration)
 {
+    return *fill_ledger(from, to, narration, [](int, int) { return true; });
+}
+
+std::optional<int> fill_ledger(const QDate& from, const QDate& to, bool narration,
+                               const std::function<bool(int done, int total)>& progress)
+{
     db::Connection& c = main_db();
     const qint64 fid = g().current_fid;
     const QString insert = "INSERT INTO tmp_all_accounts (fid, hid, tr_dt, credit, debit, prt, fr_dt, to_dt) ";
     // An account without a type is an ordinary account; the opening rows (entr_tp 10) stand
     // only in their own block, whatever their date.
     const QString not_opening = "COALESCE(c.entr_tp, 0) <> 10";
+    // The ordinary accounts' postings, a slice of the journal (by row number) at a time, each
+    // read in the journal's own order; the firm is checked on the rows of the slice.
+    const db::Row span = *c.first("SELECT MIN(sr_no) AS lo, MAX(sr_no) AS hi FROM cash_book");
+    constexpr qint64 kRowsPerSlice = 50000;
+    std::vector<std::pair<qint64, qint64>> slices;  // from (included) and to (excluded)
+    for (qint64 lo = span.i64("lo"); !span.is_null("hi") && lo <= span.i64("hi"); lo += kRowsPerSlice)
+        slices.push_back({lo, lo + kRowsPerSlice});
+    const int steps = int(slices.size()) + 2;
     db::Transaction tx(c);
     clear_table("tmp_all_Accounts");
-    qint64 n = c.exec(insert + "SELECT c.fid, c.hd_id, c.tr_dt, COALESCE(c.credit, 0), COALESCE(c.debit, 0), " +
-                          (narration ? "TRIM(COALESCE(c.prt, ''))" : "''") +
-                          ", ?, ? FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id WHERE c.fid = ? "
-                          "AND c.tr_dt >= ? AND c.tr_dt <= ? AND COALESCE(h.tp, 0) <> 3 AND " + not_opening,
-                      {from, to, fid, from, to});
+    qint64 n = 0;
+    for (size_t s = 0; s < slices.size(); ++s) {
+        n += c.exec(insert + "SELECT c.fid, c.hd_id, c.tr_dt, COALESCE(c.credit, 0), COALESCE(c.debit, 0), " +
+                        (narration ? "TRIM(COALESCE(c.prt, ''))" : "''") +
+                        ", ?, ? FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id WHERE c.sr_no >= ? "
+                        "AND c.sr_no < ? AND +c.fid = ? AND c.tr_dt >= ? AND c.tr_dt <= ? AND COALESCE(h.tp, 0) <> 3 "
+                        "AND " + not_opening,
+                    {from, to, slices[s].first, slices[s].second, fid, from, to});
+        if (!progress(int(s) + 1, steps)) return std::nullopt;
+    }
+    const int slices_done = int(slices.size());
     n += c.exec(insert + "SELECT c.fid, c.hd_id, c.tr_dt, COALESCE(c.credit, 0), COALESCE(c.debit, 0), '', ?, ? "
                          "FROM cash_book c WHERE c.fid = ? AND c.entr_tp = 10",
                 {from, to, fid});
+    if (!progress(slices_done + 1, steps)) return std::nullopt;
     n += c.exec(insert + "SELECT c.fid, c.hd_id, c.tr_dt, COALESCE(SUM(c.credit), 0), COALESCE(SUM(c.debit), 0), '', "
                          "?, ? FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id WHERE c.fid = ? "
                          "AND c.tr_dt >= ? AND c.tr_dt <= ? AND h.tp = 3 AND " + not_opening +
                     " GROUP BY c.fid, c.hd_id, c.tr_dt",
                 {from, to, fid, from, to});
+    if (!progress(steps, steps)) return std::nullopt;
     tx.commit();
     return int(n);
 }

@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 #include <vector>
 
 // The account reports of the current firm: the receivables' bill-wise statement and list
@@ -55,6 +57,10 @@ int fill_receivables_print(const std::vector<ListedReceivable>& rows, const QDat
 // sums. Opening rows stand only in the second block. Particulars only on the first
 // block's rows and only with `narration`. Returns the rows written.
 int fill_ledger(const QDate& from, const QDate& to, bool narration);
+// The same, a slice of the accounts at a time: `progress` is told of the slices written
+// of all; answering false stops the fill, which then writes nothing and returns nullopt.
+std::optional<int> fill_ledger(const QDate& from, const QDate& to, bool narration,
+                               const std::function<bool(int done, int total)>& progress);
 
 // --- Transaction dates and shortage ------------------------------------------------
 

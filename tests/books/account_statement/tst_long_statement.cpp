@@ -1,0 +1,242 @@
+#include "books/account_statement/frm_all_hds.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_road_links.h"
+#include "common/mdl_user_rights.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include "support/source_files.h"
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+constexpr int kBills = 2500;
+
+// The suppliers of the long account's bills; the longer names take its particulars onto
+// two lines.
+const QStringList kSuppliers{"Ramu", "Sri Siddharoodha Commission Agents And General Merchants Of Byadgi",
+                             "Basaveshwara Traders", "Annapoorneshwari Cold Storage And Warehousing Company"};
+
+QString money(int rupees) { return QString::number(rupees) + ".00"; }
+
+// Bill i of the long account: its goods, each half of the tax and the supplier's total.
+struct Bill {
+    QDate date;
+    int goods, tax, total;
+    QString supplier, prt;
+};
+Bill bill(int i)
+{
+    Bill b;
+    b.date = QDate(2017, 4, 1).addDays(i * 360 / kBills);
+    b.goods = 4000 + 40 * i;
+    b.tax = b.goods / 40;
+    b.total = b.goods + 2 * b.tax;
+    b.supplier = kSuppliers[i % kSuppliers.size()];
+    b.prt = QString("Inv No-%1").arg(500 + i);
+    return b;
+}
+
+// The line of bill i in Input SGST's statement, as the operator reads it: date |
+// particulars | credit | debit | balance.
+QString line_of(int i, int balance)
+{
+    const Bill b = bill(i);
+    const QString particulars = "Purchase " + b.prt + "(" + b.supplier + " " + money(b.total) + " Dry Chillies Purchase " +
+                                money(b.goods) + " Input CGST " + money(b.tax) + ")";
+    return QStringList{b.date.toString("dd-MM-yyyy"), particulars, "", money(b.tax) /* ".00" form */, money(balance)}
+        .join(" | ");
+}
+
+QString row_of(Grid* g, int r)
+{
+    return QStringList{g->text_matrix(r, 0), g->text_matrix(r, 3), g->text_matrix(r, 4), g->text_matrix(r, 5),
+                       g->text_matrix(r, 12)}
+        .join(" | ");
+}
+
+// The rows whose top stands in the grid's view, below its heading.
+std::vector<int> rows_in_view(Grid* g)
+{
+    std::vector<int> out;
+    QTableView* t = g->table();
+    for (int r = g->top_row(); r < g->rows() && t->rowViewportPosition(r) < t->viewport()->height(); ++r) out.push_back(r);
+    return out;
+}
+
+// The height a row takes to show its particulars whole at the column's width.
+int wrapped_height_px(Grid* g, int r)
+{
+    QTableView* t = g->table();
+    const QString text = g->text_matrix(r, 3);
+    const int width = t->columnWidth(3);
+    const QFontMetrics fm(t->font());
+    const int one_line = t->verticalHeader()->defaultSectionSize();
+    if (text.isEmpty() || fm.horizontalAdvance(text) + 10 <= width) return one_line;
+    return std::max(one_line, fm.boundingRect(QRect(0, 0, width - 10, 1 << 20), Qt::TextWordWrap, text).height() + 10);
+}
+
+}
+
+// The account statement of an account of a year's lines: the grid shows the same rows,
+// texts, totals and wrapped heights as the ledger of the period defines, worked out for the
+// rows in view; the last row is reached with the keys, the kind list narrows the statement
+// and the print takes every row.
+class TstLongStatement : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 sgst = 0;
+
+    frm_all_hds* statement_of(const QString& name, int kind = 0)
+    {
+        auto* f = forms::get<frm_all_hds>();
+        f->show_modeless();
+        f->resize(1366, 738);
+        QApplication::setActiveWindow(f);
+        if (!QTest::qWaitForWindowActive(f)) qWarning("the window did not become active");
+        f->Combo1->setFocus();
+        f->Combo1->clear();
+        QTest::keyClicks(f->Combo1, name);
+        QTest::keyClick(f->Combo1, Qt::Key_Down);
+        QTest::keyClick(f->lstnms, Qt::Key_Return);
+        if (kind != 0) {
+            QTest::keyClick(f, Qt::Key_F12);
+            f->cmb_cr_dr_only->setCurrentIndex(kind);
+        }
+        f->txt_fr_dt->setText("01-04-2017");
+        f->txt_to_Dt->setText("31-03-2018");
+        f->txt_to_Dt->setFocus();
+        QTest::keyClick(f->txt_to_Dt, Qt::Key_Return);
+        QApplication::processEvents();
+        return f;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        QVERIFY(stage_designs(fx->path("Reports"), {"ind_Account_dr.json", "ind_Account_cr.json"}));
+        seed::begin_test(fx->fid);
+        road_links().main_menu = [] {};
+        set_all_rights(true);
+        sgst = seed::account("Input SGST", 100, 24);
+        const qint64 cgst = seed::account("Input CGST", 100, 24);
+        const qint64 purchase = seed::account("Dry Chillies Purchase", 3, 24);
+        std::vector<qint64> suppliers;
+        for (const QString& s : kSuppliers) suppliers.push_back(seed::account(s, 1, 21));
+        db::Transaction tx(fx->db());
+        for (int i = 0; i < kBills; ++i) {
+            const Bill b = bill(i);
+            const seed::Columns prt{{"prt", b.prt}};
+            seed::voucher(b.date, 0,
+                          {{purchase, -Money(b.goods), prt},
+                           {sgst, -Money(b.tax), prt},
+                           {cgst, -Money(b.tax), prt},
+                           {suppliers[size_t(i % kSuppliers.size())], Money(b.total), prt}},
+                          {{"p_bl_no", 100 + i}});
+        }
+        tx.commit();
+    }
+    void cleanupTestCase()
+    {
+        road_links() = default_road_links();
+        fx.reset();
+    }
+    void cleanup() { forms::unload_all(); }
+
+    // Every row as the ledger of the period defines it, the totals and the closing balance;
+    // the rows in view stand at the heights their particulars need, and the rows below have
+    // not been worked out yet.
+    void rows_totals_and_heights_in_view()
+    {
+        auto* f = statement_of("Input S");
+        Grid* g = f->MSFlexGrid1;
+        QCOMPARE(g->rows(), 1 + kBills);
+        int balance = 0, debits = 0;
+        for (int i = 0; i < kBills; ++i) {
+            balance -= bill(i).tax;
+            debits += bill(i).tax;
+            if (i < 40 || i % 97 == 0 || i >= kBills - 40) QCOMPARE(row_of(g, i + 1), line_of(i, balance));
+        }
+        QCOMPARE(f->txt_total_jamaa->text(), money(debits));
+        QCOMPARE(f->txt_total_credit->text(), QString("00.00"));
+        QCOMPARE(f->txt_cl_balance->text(), money(debits));
+        QVERIFY(f->closing_under_debit());
+
+        QTableView* t = g->table();
+        const int one_line = t->verticalHeader()->defaultSectionSize();
+        const std::vector<int> shown = rows_in_view(g);
+        QVERIFY(shown.size() >= 5);
+        bool some_wrapped = false;
+        for (int r : shown) {
+            QCOMPARE(t->rowHeight(r), wrapped_height_px(g, r));
+            some_wrapped = some_wrapped || t->rowHeight(r) > one_line;
+        }
+        QVERIFY(some_wrapped);
+        // A row far below the view that needs two lines stands at one until it is shown.
+        const int far = 2 + 4 * 500;  // a bill of the longest supplier's name
+        QVERIFY(wrapped_height_px(g, far) > one_line);
+        QCOMPARE(t->rowHeight(far), one_line);
+        QCOMPARE(g->row_height(far), wrapped_height_px(g, far) * Grid::twips_per_pixel);
+    }
+
+    // Ctrl+End brings the last row into view, at its height, with the closing balance.
+    void keys_reach_the_last_row()
+    {
+        auto* f = statement_of("Input S");
+        Grid* g = f->MSFlexGrid1;
+        QTableView* t = g->table();
+        t->setFocus();
+        g->set_row(1);
+        g->set_col(3);
+        QTest::keyClick(t, Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+        QCOMPARE(g->row(), kBills);
+        // Ctrl+End takes the last row's last column: its balance stands whole in view.
+        const QRect last = t->visualRect(t->model()->index(kBills, 12));
+        QVERIFY2(t->viewport()->rect().contains(last), "the last row is in view");
+        QCOMPARE(t->rowHeight(kBills), wrapped_height_px(g, kBills));
+        for (int r : rows_in_view(g)) QCOMPARE(t->rowHeight(r), wrapped_height_px(g, r));
+        QCOMPARE(g->text_matrix(kBills, 12), "-" + f->txt_cl_balance->text());
+    }
+
+    // The kind list (F12, "Search") narrows the statement: the bills are all the account's
+    // lines, the bank transactions none of them.
+    void kind_list_narrows_the_statement()
+    {
+        auto* f = statement_of("Input S", 4);
+        QCOMPARE(f->MSFlexGrid1->rows(), 1 + kBills);
+        QCOMPARE(row_of(f->MSFlexGrid1, kBills), line_of(kBills - 1, -f->txt_total_jamaa->text().toDouble()));
+        f = statement_of("Input S", 3);
+        QCOMPARE(f->MSFlexGrid1->rows(), 1);
+    }
+
+    // The print takes every row of the statement, as the grid shows it.
+    void print_takes_every_row()
+    {
+        auto* f = statement_of("Input S");
+        const size_t before = ui::seam().reports.size();
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QCOMPARE(ui::seam().reports.size(), before + 1);
+        QCOMPARE(ui::seam().reports.back().name, QString("ind_Account_dr"));
+        QCOMPARE(fx->db().scalar("SELECT COUNT(*) FROM tmp_hd_dtls").toInt(), kBills);
+        // The last row carries the lowest running balance.
+        const auto last = fx->db().first("SELECT prt, debit, run_cb FROM tmp_hd_dtls ORDER BY run_cb LIMIT 1");
+        QVERIFY(last);
+        QCOMPARE(last->text("prt"), f->MSFlexGrid1->text_matrix(kBills, 3));
+        QCOMPARE(last->money("debit"), Money(bill(kBills - 1).tax));
+    }
+};
+
+QTEST_MAIN(TstLongStatement)
+#include "tst_long_statement.moc"
