@@ -116,7 +116,8 @@ Year write(db::Connection& c)
     const qint64 other = c.insert("INSERT INTO firm_master (fnm, pls) VALUES (?, ?)", {"Quiet Traders", "Haveri"}, "fid");
     y.yr_id = c.insert("INSERT INTO trnct_master (yr_fr, yr_to) VALUES (?, ?)", {QDate(2017, 4, 1), QDate(2018, 3, 31)},
                        "yr_id");
-    c.exec("INSERT INTO login (p_w, tp) VALUES (?, ?)", {"", 1});
+    // The sign-in password of a window check on this year: "bench".
+    c.exec("INSERT INTO login (p_w, tp) VALUES (?, ?)", {"bench", 1});
     const qint64 chillies = c.insert("INSERT INTO item_master (it_nm, hsn, sgst, cgst, igst) VALUES (?, ?, ?, ?, ?)",
                                      {"Dry Chillies", "09042010", Money::from_text("2.5"), Money::from_text("2.5"), Money(5)}, "it_id");
 

@@ -463,7 +463,7 @@ bool Progress::step(qint64 done, qint64 total, const QString& text)
     }
     // The window is kept up to date a few times a second; between, a step costs nothing.
     const qint64 now = window_->clock.elapsed();
-    if (last_ms_ >= 0 && now - last_ms_ < 50 && text.isEmpty()) return true;
+    if (last_ms_ >= 0 && now - last_ms_ < 150) return true;
     last_ms_ = now;
     QProgressDialog& d = window_->dialog;
     // The bar counts in thousandths, so a count of millions fits its range.

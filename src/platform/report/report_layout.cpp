@@ -1,5 +1,6 @@
 #include "platform/report/report_layout.h"
 #include <algorithm>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <cmath>
@@ -34,26 +35,31 @@ QString Layout::footer_of(int page_index) const
     return t;
 }
 
-QString indian_grouping(const QString& plain_number)
+namespace {
+// Digits grouped the Indian way in one pass over a plain number's characters.
+QString grouped(const QString& s)
 {
-    QString s = plain_number;
-    QString sign;
-    if (s.startsWith('-')) { sign = "-"; s.remove(0, 1); }
-    const int point = s.indexOf('.');
-    QString whole = point < 0 ? s : s.left(point);
-    const QString frac = point < 0 ? QString() : s.mid(point);
-    if (whole.size() > 3) {
-        QString out = whole.right(3);
-        whole.chop(3);
-        while (whole.size() > 2) {
-            out.prepend(whole.right(2) + ",");
-            whole.chop(2);
-        }
-        if (!whole.isEmpty()) out.prepend(whole + ",");
-        whole = out;
+    const qsizetype sign = s.startsWith('-') ? 1 : 0;
+    qsizetype point = s.indexOf('.');
+    if (point < 0) point = s.size();
+    const qsizetype whole = point - sign;
+    if (whole <= 3) return s;
+    QString out;
+    out.reserve(s.size() + whole / 2);
+    out.append(QStringView(s).left(sign));
+    // The first group has one or two digits, the ones after two, the last three.
+    const qsizetype head = whole - 3;
+    for (qsizetype i = 0; i < head; ++i) {
+        if (i > 0 && (head - i) % 2 == 0) out.append(',');
+        out.append(s.at(sign + i));
     }
-    return sign + whole + frac;
+    out.append(',');
+    out.append(QStringView(s).mid(sign + head));
+    return out;
 }
+}
+
+QString indian_grouping(const QString& plain_number) { return grouped(plain_number); }
 
 namespace {
 
@@ -106,7 +112,12 @@ QString format_value(const QVariant& v, const Column& c)
         return v.toString();
     case Format::Date: {
         const QDate d = db::to_date(v);
-        return d.isValid() ? d.toString("dd-MM-yyyy") : v.toString();
+        if (!d.isValid()) return v.toString();
+        // A report of a year's rows has a few hundred days: each day's text is made once.
+        static thread_local QHash<qint64, QString> days;
+        auto it = days.find(d.toJulianDay());
+        if (it == days.end()) it = days.insert(d.toJulianDay(), d.toString("dd-MM-yyyy"));
+        return *it;
     }
     case Format::Money: {
         const Money m = Money::from_db(v);
