@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QPdfWriter>
 #include <QGraphicsView>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -483,6 +484,7 @@ private slots:
         }
         QVERIFY(preview);
         QVERIFY(preview->windowState() & Qt::WindowMaximized);
+        QCOMPARE(preview->normalGeometry(), preview->screen()->availableGeometry());
         QApplication::setActiveWindow(preview);
         auto* page = preview->findChild<QSpinBox*>();
         QCOMPARE(page->value(), 1);
@@ -499,7 +501,13 @@ private slots:
         QCOMPARE(page->value(), 3);
         QTest::keyClick(preview, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(page->value(), page->maximum());
-        preview->close();
+        // The keys work with the tool bar hidden too, and Esc closes the window.
+        preview->findChild<QToolBar*>()->hide();
+        QTest::keyClick(preview, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(page->value(), 1);
+        QPointer<QWidget> open(preview);
+        QTest::keyClick(page, Qt::Key_Escape);
+        QTRY_VERIFY(!open);
     }
 
     // A long report shows how far it has come; Cancel stops it before anything is shown.

@@ -1,5 +1,6 @@
 #include "platform/report/report_render.h"
 #include "platform/forms/form.h"
+#include "platform/forms/guard.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
 #include <QAction>
@@ -43,6 +44,8 @@ Qt::Alignment qt_align(Align a)
 // alone: the window stays, whether or not the preview had the keys (a window manager may
 // leave the focus where it was when the preview came up). It stands in front of the
 // forms' own key handling, so a form's Esc never closes the form under its preview.
+constexpr const char* kLongPreview = "yb_long_preview";
+
 class PreviewEsc : public QObject {
 public:
     static void stand_first()
@@ -59,10 +62,10 @@ protected:
         const auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
         auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || qobject_cast<QPrintPreviewDialog*>(w->window())) return false;
-        QPrintPreviewDialog* preview = nullptr;
-        for (QPrintPreviewDialog* d : w->window()->findChildren<QPrintPreviewDialog*>(Qt::FindDirectChildrenOnly))
-            if (d->isVisible()) preview = d;
+        if (!w || is_preview(w->window())) return false;
+        QWidget* preview = nullptr;
+        for (QWidget* d : w->window()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (d->isWindow() && d->isVisible() && is_preview(d)) preview = d;
         if (!preview) return false;
         e->accept();
         if (e->type() == QEvent::KeyPress && !key->isAutoRepeat()) preview->close();
@@ -71,6 +74,10 @@ protected:
 
 private:
     using QObject::QObject;
+    static bool is_preview(const QWidget* w)
+    {
+        return qobject_cast<const QPrintPreviewDialog*>(w) || w->property(kLongPreview).toBool();
+    }
 };
 
 class Painter {
@@ -306,10 +313,14 @@ public:
         page_box_ = new QSpinBox(this);
         page_box_->setRange(1, std::max(1, int(layout_->pages.size())));
         page_box_->setSuffix(QString(" of %1").arg(layout_->pages.size()));
+        setProperty(kLongPreview, true);
+        // The actions belong to the window too, so their keys turn the pages when the
+        // tool bar is hidden.
         const auto action = [&](const QString& text, const QKeySequence& key, auto&& run) {
             QAction* a = bar->addAction(text);
             if (!key.isEmpty()) a->setShortcut(key);
-            connect(a, &QAction::triggered, this, run);
+            addAction(a);
+            forms::connect(a, &QAction::triggered, this, run);
             return a;
         };
         action("Print", QKeySequence::Print, [this] {
@@ -329,7 +340,13 @@ public:
         action("Zoom In", QKeySequence::ZoomIn, [this] { view_->set_zoom(view_->zoom() * 1.25); });
         action("Zoom Out", QKeySequence::ZoomOut, [this] { view_->set_zoom(view_->zoom() / 1.25); });
         bar->setVisible(options.controls);
-        connect(page_box_, &QSpinBox::valueChanged, this, [this](int n) { turn_to(n - 1); });
+        forms::connect(page_box_, &QSpinBox::valueChanged, this, [this](int n) { turn_to(n - 1); });
+        // Esc closes the preview alone, wherever its keys are.
+        auto* close_it = new QAction(this);
+        close_it->setShortcut(Qt::Key_Escape);
+        close_it->setShortcutContext(Qt::WindowShortcut);
+        addAction(close_it);
+        QObject::connect(close_it, &QAction::triggered, this, &QWidget::close);
         auto* box = new QVBoxLayout(this);
         box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(bar);
@@ -411,9 +428,20 @@ void show_report(Layout layout, const QString& name, const QString& formula, Des
     }
     if (shared->pages.size() > kPagesPreviewedWhole) {
         QWidget* owner = QApplication::activeWindow();
+        if (owner && !owner->isVisible()) owner = nullptr;
         auto* preview = new LongReportPreview(shared, name, options);
-        if (owner && owner->isVisible()) preview->setParent(owner, Qt::Window);
-        if (options.maximized) preview->setWindowState(Qt::WindowMaximized);
+        if (owner) {
+            preview->setParent(owner, Qt::Window);
+            PreviewEsc::stand_first();
+        }
+        // Closed, it gives the keys back to the control the report was asked from.
+        QObject::connect(preview, &QObject::destroyed, [had_focus = QPointer<QWidget>(QApplication::focusWidget())]() {
+            ui::give_focus_back(had_focus);
+        });
+        if (options.maximized) {
+            preview->setWindowState(Qt::WindowMaximized);
+            forms::size_maximised_window(preview);
+        }
         preview->show();
         preview->raise();
         preview->activateWindow();
