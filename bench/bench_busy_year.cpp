@@ -10,7 +10,8 @@
 // YB_BENCH_NO_PDF leaves out writing the ledger report's every page to a PDF file.
 // YB_BENCH_FOLDER keeps the generated year between runs (SQLite there, PostgreSQL on the
 // server under databases of its own); YB_BENCH_BACKENDS ("sqlite", "postgresql://" or
-// both, comma-separated) chooses the backends; YB_BENCH_SKIP ("screens", "statement", "report") leaves parts out.
+// both, comma-separated) chooses the backends; YB_BENCH_SKIP ("screens", "statement", "statement print",
+// "report", "report steps") leaves parts out.
 #include "busy_year.h"
 #include "journal_data.h"
 #include "app/frmLogin.h"
@@ -42,6 +43,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QSpinBox>
 #include <QSqlDatabase>
 #include <QTableWidget>
 #include <cstdio>
@@ -166,6 +169,30 @@ void time_firm_chooser(const busy_year::Year& y)
     print_best("main menu alone", alone);
 }
 
+// The report preview on screen, if one is (a window of its own, no form).
+QWidget* shown_preview()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !dynamic_cast<Form*>(w) &&
+            (qobject_cast<QPrintPreviewDialog*>(w) || w->property("yb_long_preview").toBool()))
+            return w;
+    return nullptr;
+}
+
+// The time from `ask` to a report's preview on screen, with the test seam off meanwhile
+// so the program's own windows show.
+double until_preview(const std::function<void()>& ask)
+{
+    ui::seam().active = false;
+    QElapsedTimer t;
+    t.start();
+    ask();
+    while (!shown_preview() && t.elapsed() < 120000) QApplication::processEvents();
+    settle();
+    ui::seam().active = true;
+    return t.nsecsElapsed() / 1e6;
+}
+
 void time_statement(const busy_year::Year& y)
 {
     frm_main_form_mer* m = menu();
@@ -195,11 +222,32 @@ void time_statement(const busy_year::Year& y)
                 grid->rows() - 1, ordered);
     f->txt_to_Dt_KeyPress(13);
     settle();
-    const size_t reports = ui::seam().reports.size(), messages = ui::seam().shown.size();
-    const double print = ms_of([f] { f->Command1_Click(); });
-    std::printf("  statement's print: %.1f ms (%s)\n", print,
-                ui::seam().reports.size() > reports ? "report written" : "no report");
-    if (ui::seam().reports.size() == reports) print_messages_since(messages);
+    // Every row read in order, as a print or an export reads them.
+    qsizetype chars = 0;
+    const double composed = ms_of([&] {
+        for (int r = 1; r < grid->rows(); ++r) chars += grid->text_matrix(r, 1).size();
+    });
+    std::printf("  statement's every row composed, read in order: %.1f ms (%lld characters of particulars)\n", composed,
+                qint64(chars));
+    if (qEnvironmentVariable("YB_BENCH_SKIP").split(',').contains("statement print")) {
+        f->unload();
+        settle();
+        return;
+    }
+    f->txt_to_Dt_KeyPress(13);
+    settle();
+    const size_t messages = ui::seam().shown.size();
+    // As the operator has it: from the print button to its preview on screen.
+    const double print = until_preview([f] { f->Command1_Click(); });
+    if (QWidget* w = shown_preview()) {
+        std::printf("  statement's print to its preview shown: %.1f ms (%s)\n", print,
+                    qPrintable(w->findChild<QSpinBox*>() ? w->findChild<QSpinBox*>()->suffix().mid(1) + " pages"
+                                                         : QString("previewed whole")));
+        w->close();
+    } else {
+        std::printf("  statement's print: no preview after %.1f ms\n", print);
+        print_messages_since(messages);
+    }
     f->unload();
     settle();
 }
@@ -239,21 +287,9 @@ void time_ledger_report()
     settle();
     auto* f = forms::find<frm_all_accounts>();
     if (!f) fail("the ledger report did not open");
-    const auto preview = []() -> QWidget* {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowTitle() == "Ledger Statement" && !dynamic_cast<Form*>(w)) return w;
-        return nullptr;
-    };
     const size_t messages = ui::seam().shown.size();
-    ui::seam().active = false;
-    QElapsedTimer t;
-    t.start();
-    f->print_ledger(true);
-    while (!preview() && t.elapsed() < 120000) QApplication::processEvents();
-    settle();
-    const double ms = t.nsecsElapsed() / 1e6;
-    ui::seam().active = true;
-    if (QWidget* w = preview()) {
+    const double ms = until_preview([f] { f->print_ledger(true); });
+    if (QWidget* w = shown_preview()) {
         std::printf("  ledger report of the year (with narration), print to its preview shown: %.0f ms\n", ms);
         w->close();
     } else {

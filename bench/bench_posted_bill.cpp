@@ -7,7 +7,7 @@
 // once more as a later re-post finds it, and once without the TDS run. Prints the time of
 // each step.
 #include "journal_data.h"
-#include "../tests/purchase/posted_bill_seed.h"
+#include "../tests/purchase/posted_bills/posted_bill_seed.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "platform/db.h"

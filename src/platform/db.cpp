@@ -1,4 +1,5 @@
 #include "platform/db.h"
+#include "platform/sql_marks.h"
 #include "platform/db_text_lengths.h"
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -1131,24 +1132,27 @@ qint64 Connection::insert_row(const QString& table, const std::vector<std::pair<
 void Connection::insert_rows(const QString& table, const QStringList& columns, const std::vector<Params>& rows)
 {
     if (rows.empty()) return;
-    QStringList cols, marks;
-    for (const QString& c : columns) {
-        cols << checked_identifier(c);
-        marks << "?";
-    }
-    const QString sql = "INSERT INTO " + checked_identifier(table) + " (" + cols.join(",") + ") VALUES (" +
-                        marks.join(",") + ")";
-    about_to_run(sql);
-    QSqlQuery q = statement(sql);
+    QStringList cols;
+    for (const QString& c : columns) cols << checked_identifier(c);
+    const QString head = "INSERT INTO " + checked_identifier(table) + " (" + cols.join(",") + ") VALUES ";
+    const QString one_row = "(" + marks(size_t(columns.size())) + ")";
     for (const Params& row : rows) {
-        if (row.size() != size_t(columns.size())) {
-            q.finish();
-            throw Error("A row does not hold one value per column.\n" + sql);
-        }
-        for (size_t i = 0; i < row.size(); ++i) q.bindValue(int(i), row[i].to_variant(backend()));
-        execute(q, sql);
+        if (row.size() != size_t(columns.size())) throw Error("A row does not hold one value per column.\n" + head + one_row);
+        check_text_lengths(head + one_row, row, backend());
     }
-    finish_run(q, sql, {});
+    // Many rows a statement: on a server each statement is a round trip. The full runs
+    // share one prepared statement.
+    constexpr size_t kValuesPerStatement = 2000;
+    for_chunks(rows.size(), kValuesPerStatement / size_t(std::max<qsizetype>(1, columns.size())), [&](size_t from, size_t n) {
+        const QString sql = head + listed(one_row, n);
+        about_to_run(sql);
+        QSqlQuery q = statement(sql);
+        int at = 0;
+        for (size_t r = from; r < from + n; ++r)
+            for (const Param& v : rows[r]) q.bindValue(at++, v.to_variant(backend()));
+        execute(q, sql);
+        finish_run(q, sql, {});
+    });
 }
 
 bool Connection::table_exists(const QString& table) const

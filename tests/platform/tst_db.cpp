@@ -222,6 +222,35 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(db::Error, c.insert_row("head_master", {{"fid", 1}, {"hd_nm", QString(251, 'z')}}));
         c.exec("DELETE FROM head_master WHERE fid = ?", {fx->fid + 1000});
     }
+
+    // Many rows go in many a statement: every row whole and in its place, over a count that
+    // fills some statements and leaves a short last one; a row too long for its column or
+    // with a value missing is refused before any is written.
+    void many_rows_inserted_in_runs()
+    {
+        auto& c = fx->db();
+        c.exec("DELETE FROM tmp_hd_dtls");
+        std::vector<db::Params> rows;
+        for (int i = 0; i < 1000; ++i)
+            rows.push_back({fx->fid, i, QString("Bill No-%1").arg(i), Money(i) + Money::from_text("0.25"),
+                            i % 3 ? db::Param() : db::Param(Money(7))});
+        const QStringList cols{"fid", "hid", "prt", "credit", "debit"};
+        c.insert_rows("tmp_hd_dtls", cols, rows);
+        const db::Rows back = c.query("SELECT hid, prt, credit, debit FROM tmp_hd_dtls ORDER BY hid");
+        QCOMPARE(back.size(), rows.size());
+        for (int i : {0, 1, 152, 153, 154, 999}) {
+            QCOMPARE(back[size_t(i)].i64("hid"), qint64(i));
+            QCOMPARE(back[size_t(i)].text("prt"), QString("Bill No-%1").arg(i));
+            QCOMPARE(back[size_t(i)].money("credit"), Money(i) + Money::from_text("0.25"));
+            QCOMPARE(back[size_t(i)].is_null("debit"), i % 3 != 0);
+        }
+        c.exec("DELETE FROM tmp_hd_dtls");
+        rows[600][2] = QString(251, 'x');
+        QVERIFY_THROWS_EXCEPTION(db::Error, c.insert_rows("tmp_hd_dtls", cols, rows));
+        rows[600] = {fx->fid, 600};
+        QVERIFY_THROWS_EXCEPTION(db::Error, c.insert_rows("tmp_hd_dtls", cols, rows));
+        QCOMPARE(c.scalar("SELECT count(*) FROM tmp_hd_dtls").toLongLong(), 0);
+    }
 };
 
 QTEST_MAIN(TstDb)

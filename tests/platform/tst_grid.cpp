@@ -443,6 +443,31 @@ private slots:
         QCOMPARE(asked.size(), before);
     }
 
+    // Every row read in order (a print, an export) takes a few asks of ever longer runs,
+    // each row written once; a jump elsewhere asks for one block again.
+    void row_source_read_in_order_in_long_runs()
+    {
+        Grid g;
+        g.set_cols(2);
+        g.set_rows(1 + 100000);
+        std::vector<std::pair<int, int>> asked;
+        g.set_row_source(1, 100000, [&](int first, int last, Grid::Bulk& b) {
+            asked.push_back({first, last});
+            for (int r = first; r <= last; ++r) b.text(r, 0, QString::number(r));
+        }, 200);
+        QCOMPARE(g.text_matrix(60000, 0), QString("60000"));
+        QCOMPARE(asked.back(), std::make_pair(59801, 60000));
+        asked.clear();
+        for (int r = 1; r <= 100000; ++r)
+            if (g.text_matrix(r, 0) != QString::number(r)) QFAIL(qPrintable(QString("row %1").arg(r)));
+        QVERIFY2(asked.size() <= 14, qPrintable(QString::number(asked.size())));
+        int written = 0;
+        for (const auto& [first, last] : asked) written += last - first + 1;
+        QCOMPARE(written, 100000 - 200);
+        QCOMPARE(asked.front(), std::make_pair(1, 200));
+        QCOMPARE(asked[1], std::make_pair(201, 600));
+    }
+
     void row_source_writes_inside_its_block_only()
     {
         Grid g;

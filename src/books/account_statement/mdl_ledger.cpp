@@ -564,10 +564,11 @@ Row period_row(const Line& l, const OthersByLine& others, const QString& balance
 struct PeriodLedger::Lines {
     struct Entry {
         qint64 sr_no = 0;
+        QDate date;
         Money balance;  // after the line
     };
     std::vector<Entry> entries;
-    qint64 fid = 0;
+    Request request;
     std::optional<Row> opening;
     mutable DateTexts dates;
 };
@@ -581,7 +582,7 @@ PeriodLedger::PeriodLedger(const Request& r) : lines_(std::make_unique<Lines>())
     led.fill = r.fill;
     led.hd_id = r.hd_id;
     led.columns = 14;
-    lines_->fid = r.fid;
+    lines_->request = r;
     Money balance = add_opening_row(led, r);
     if (led.has_opening) {
         lines_->opening = std::move(led.rows.front());
@@ -590,8 +591,8 @@ PeriodLedger::PeriodLedger(const Request& r) : lines_(std::make_unique<Lines>())
     }
     // The dates and amounts of the lines alone, in the order they are listed: the totals
     // and each line's running balance.
-    for (const db::Row& row : c.query("SELECT o.sr_no, o.credit, o.debit FROM cash_book o WHERE " + own_rows(r) +
-                                          " ORDER BY o.tr_dt, o.sr_no",
+    for (const db::Row& row : c.query("SELECT o.sr_no, o.credit, o.debit, o.tr_dt FROM cash_book o WHERE " +
+                                          own_rows(r) + " ORDER BY o.tr_dt, o.sr_no",
                                       own_params(r))) {
         Money change;
         if (!row.value(1).isNull()) {
@@ -605,7 +606,7 @@ PeriodLedger::PeriodLedger(const Request& r) : lines_(std::make_unique<Lines>())
             change -= dr.round(2);
         }
         balance = (balance + change).round(2);
-        lines_->entries.push_back({row.value(0).toLongLong(), balance});
+        lines_->entries.push_back({row.value(0).toLongLong(), lines_->dates.of(row.value(3)).first, balance});
     }
     led.has_lines = !lines_->entries.empty();
     led.closing_balance = head_balance_upto(r.to, r.fid, r.hd_id);
@@ -629,11 +630,24 @@ std::vector<Row> PeriodLedger::rows(int first, int last) const
     std::vector<qint64> sr_nos;
     sr_nos.reserve(to - from);
     for (size_t i = from; i < to; ++i) sr_nos.push_back(lines_->entries[i].sr_no);
-    // The lines' own columns and the other rows of their documents, by their numbers.
+    // The lines' own columns and the other rows of their documents, by their numbers; many
+    // lines (a print, an export) are read with the whole period's, a statement or two in
+    // all rather than one for every few hundred lines.
     db::Connection& c = main_db();
     std::unordered_map<qint64, Line> lines;
     OthersByLine others;
-    for (const Scope& scope : numbered_scopes(lines_->fid, sr_nos)) {
+    std::vector<Scope> scopes;
+    if (sr_nos.size() > 2 * kRowsPerQuery) {
+        // The lines are listed in date order: theirs are the account's rows of the days
+        // from the first one's to the last one's.
+        Request days = lines_->request;
+        days.from = std::max(days.from, lines_->entries[from].date);
+        days.to = std::min(days.to, lines_->entries[to - 1].date);
+        scopes.push_back({own_rows(days), own_params(days)});
+    } else {
+        scopes = numbered_scopes(lines_->request.fid, sr_nos);
+    }
+    for (const Scope& scope : scopes) {
         for (const db::Row& row : c.query(QStringLiteral("SELECT ") + kLineColumns + " FROM cash_book o WHERE " + scope.where,
                                           scope.params)) {
             Line l = parse_line(row, lines_->dates);

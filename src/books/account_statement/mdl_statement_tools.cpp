@@ -230,9 +230,9 @@ void write_ledger_print(const std::vector<PrintLine>& lines, const PrintHeader& 
                         read_leading_number(l.debit), read_leading_number(l.balance), h.from, h.to,
                         h.credits.to_double(), h.debits.to_double(), cls_c, cls_d});
     }
-    c.exec_many("INSERT INTO tmp_hd_dtls (fid, hid, tr_dt, prt, credit, debit, run_cb, fdt, tdt, ttl_c, ttl_d, "
-                "cls_c, cls_d) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                rows);
+    c.insert_rows("tmp_hd_dtls",
+                  {"fid", "hid", "tr_dt", "prt", "credit", "debit", "run_cb", "fdt", "tdt", "ttl_c", "ttl_d", "cls_c", "cls_d"},
+                  rows);
     tx.commit();
 }
 
@@ -255,9 +255,10 @@ void write_interest_print(const std::vector<PrintLine>& lines, const PrintHeader
                         text_or_null(l.debit), bal, text_or_null(l.days), text_or_null(l.interest), h.from, h.to,
                         format_00_00(h.credits), format_00_00(h.debits), closing_c, closing_d});
     }
-    c.exec_many("INSERT INTO tmp_hd_dtls_loan (fid, hid, tr_dt, prt, credit, debit, bal, prd, int_amt, fdt, tdt, "
-                "ttl_c, ttl_d, its_c, its_d) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                rows);
+    c.insert_rows("tmp_hd_dtls_loan",
+                  {"fid", "hid", "tr_dt", "prt", "credit", "debit", "bal", "prd", "int_amt", "fdt", "tdt", "ttl_c",
+                   "ttl_d", "its_c", "its_d"},
+                  rows);
     tx.commit();
 }
 

@@ -1435,15 +1435,32 @@ void Grid::set_row_source(int from, int to, RowSource fill, int block)
 
 void Grid::fill_source_block(int block) const
 {
+    // The rows on screen cost one block; a reader that goes on to the block after the run
+    // it was last given gets a run twice as long, so reading every row takes a few calls.
+    constexpr int kLongestRun = 1024;
+    const int run = block == source_next_block_ ? std::min(source_run_ * 2, kLongestRun) : 1;
+    int last = block;
+    while (last + 1 < int(source_done_.size()) && last + 1 - block < run && !source_done_[size_t(last + 1)]) ++last;
+    source_run_ = run;
+    // The blocks written already are passed over: the reader asks next for the one after.
+    int next = last + 1;
+    while (next < int(source_done_.size()) && source_done_[size_t(next)]) ++next;
+    source_next_block_ = next;
+    fill_source_blocks(block, last);
+}
+
+void Grid::fill_source_blocks(int first_block, int last_block) const
+{
     Grid* self = const_cast<Grid*>(this);
-    source_done_[size_t(block)] = 1;
-    const int first = source_from_ + block * source_block_;
-    const int last = std::min(source_to_, first + source_block_ - 1);
+    for (int b = first_block; b <= last_block; ++b) source_done_[size_t(b)] = 1;
+    const int first = source_from_ + first_block * source_block_;
+    const int last = std::min(source_to_, source_from_ + (last_block + 1) * source_block_ - 1);
     Bulk bulk(*self, first, last);
     try {
         RowSource fill = source_;  // the source may be replaced while it writes
         fill(first, last, bulk);
     } catch (...) {
+        source_next_block_ = -1;  // a failing source is asked for no longer runs
         return;
     }
     self->commit_bulk(bulk);
@@ -1453,10 +1470,17 @@ void Grid::drop_source(bool write_all)
 {
     if (!source_) return;
     if (write_all)
-        for (size_t b = 0; b < source_done_.size(); ++b)
-            if (!source_done_[b]) fill_source_block(int(b));
+        for (size_t b = 0; b < source_done_.size(); ++b) {
+            if (source_done_[b]) continue;
+            size_t last = b;
+            while (last + 1 < source_done_.size() && !source_done_[last + 1]) ++last;
+            fill_source_blocks(int(b), int(last));
+            b = last;
+        }
     source_ = nullptr;
     source_done_.clear();
+    source_next_block_ = -1;
+    source_run_ = 0;
     source_from_ = 0;
     source_to_ = -1;
 }

@@ -202,8 +202,10 @@ public:
 
     // Rows whose cells are written only when first needed (a ledger of a year's lines):
     // when one of rows `from` to `to` is painted, read, measured or written to, `fill`
-    // writes its block (`block` rows from `from` on) through a Bulk, once; a Bulk's cells
-    // outside the block are refused. The rows are there, empty, until then. The source goes
+    // writes its block (`block` rows from `from` on) through a Bulk, once; a reader going
+    // on through the rows in order (a print) is given runs of blocks twice as long each
+    // time, so `fill` is asked for rows `first` to `last`; a Bulk's cells outside them are
+    // refused. The rows are there, empty, until then. The source goes
     // with clear() and with set_rows below `from`; any other change of the rows or columns
     // first has every block written. A `fill` that throws leaves its block empty.
     using RowSource = std::function<void(int first, int last, Bulk& cells)>;
@@ -278,6 +280,7 @@ private:
             fill_source_block((r - source_from_) / source_block_);
     }
     void fill_source_block(int block) const;
+    void fill_source_blocks(int first_block, int last_block) const;
     void commit_bulk(Bulk& bulk);
     void drop_source(bool write_all);
     void layout_frozen();
@@ -304,4 +307,7 @@ private:
     RowSource source_;
     int source_from_ = 0, source_to_ = -1, source_block_ = 1;
     mutable std::vector<char> source_done_;
+    // A reader going through the rows in order (a print, an export) is given ever longer
+    // runs of blocks: the block it would ask for next and the length of its last run.
+    mutable int source_next_block_ = -1, source_run_ = 0;
 };

@@ -1,4 +1,5 @@
 #include "books/account_statement/frm_all_hds.h"
+#include "books/account_statement/mdl_ledger.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_road_links.h"
@@ -219,6 +220,32 @@ private slots:
         QCOMPARE(row_of(f->MSFlexGrid1, kBills), line_of(kBills - 1, -f->txt_total_jamaa->text().toDouble()));
         f = statement_of("Input S", 3);
         QCOMPARE(f->MSFlexGrid1->rows(), 1);
+    }
+
+    // Many lines' rows at once (a print, read through in order) are the rows of the same
+    // lines a few at a time, from the first line or from one in the middle of a day.
+    void many_rows_at_once_are_the_rows_a_few_at_a_time()
+    {
+        ledger::Request r;
+        r.fid = fx->fid;
+        r.hd_id = sgst;
+        r.from = QDate(2017, 4, 1);
+        r.to = QDate(2018, 3, 31);
+        r.from_text = "01-04-2017";
+        const ledger::PeriodLedger led(r);
+        QVERIFY(led.row_count() >= kBills);
+        for (const auto& [first, last] : {std::pair{0, led.row_count() - 1}, std::pair{1003, 2400}}) {
+            const std::vector<ledger::Row> whole = led.rows(first, last);
+            QCOMPARE(int(whole.size()), last - first + 1);
+            for (int at = first; at <= last; at += 150) {
+                const std::vector<ledger::Row> few = led.rows(at, std::min(last, at + 149));
+                for (size_t i = 0; i < few.size(); ++i) {
+                    const ledger::Row& one = whole[size_t(at - first) + i];
+                    QVERIFY2(one.cells == few[i].cells && !one.cells[ledger::col_particulars].isEmpty(),
+                             qPrintable(QString("row %1: %2").arg(at + int(i)).arg(one.cells[ledger::col_particulars])));
+                }
+            }
+        }
     }
 
     // The print takes every row of the statement, as the grid shows it.
