@@ -21,6 +21,7 @@
 #include "app/startup.h"
 #include "platform/forms/form.h"
 #include "books/account_statement/frm_all_hds.h"
+#include "books/account_statement/mdl_ledger.h"
 #include "books/payments/frm_ddl_cheque.h"
 #include "books/vouchers/frm_voch_entry.h"
 #include "common/app_state.h"
@@ -225,7 +226,7 @@ void time_statement(const busy_year::Year& y)
     // Every row read in order, as a print or an export reads them.
     qsizetype chars = 0;
     const double composed = ms_of([&] {
-        for (int r = 1; r < grid->rows(); ++r) chars += grid->text_matrix(r, 1).size();
+        for (int r = 1; r < grid->rows(); ++r) chars += grid->text_matrix(r, ledger::col_particulars).size();
     });
     std::printf("  statement's every row composed, read in order: %.1f ms (%lld characters of particulars)\n", composed,
                 qint64(chars));

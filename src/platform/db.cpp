@@ -1136,10 +1136,9 @@ void Connection::insert_rows(const QString& table, const QStringList& columns, c
     for (const QString& c : columns) cols << checked_identifier(c);
     const QString head = "INSERT INTO " + checked_identifier(table) + " (" + cols.join(",") + ") VALUES ";
     const QString one_row = "(" + marks(size_t(columns.size())) + ")";
-    for (const Params& row : rows) {
+    // A report's scratch table keeps texts of any length: no check of declared lengths.
+    for (const Params& row : rows)
         if (row.size() != size_t(columns.size())) throw Error("A row does not hold one value per column.\n" + head + one_row);
-        check_text_lengths(head + one_row, row, backend());
-    }
     // Many rows a statement: on a server each statement is a round trip. The full runs
     // share one prepared statement.
     constexpr size_t kValuesPerStatement = 2000;

@@ -200,8 +200,7 @@ public:
     qint64 insert_row(const QString& table, const std::vector<std::pair<QString, Param>>& values,
                       const QString& key_column = QString());
     // Inserts many rows of the same columns, many rows a statement (report scratch
-    // tables); each row holds one value per column, its texts checked against their
-    // columns' lengths first.
+    // tables, whose texts may be of any length); each row holds one value per column.
     void insert_rows(const QString& table, const QStringList& columns, const std::vector<Params>& rows);
 
     bool table_exists(const QString& table) const;

@@ -224,8 +224,8 @@ private slots:
     }
 
     // Many rows go in many a statement: every row whole and in its place, over a count that
-    // fills some statements and leaves a short last one; a row too long for its column or
-    // with a value missing is refused before any is written.
+    // fills some statements and leaves a short last one; a row with a value missing is
+    // refused before any is written.
     void many_rows_inserted_in_runs()
     {
         auto& c = fx->db();
@@ -245,8 +245,6 @@ private slots:
             QCOMPARE(back[size_t(i)].is_null("debit"), i % 3 != 0);
         }
         c.exec("DELETE FROM tmp_hd_dtls");
-        rows[600][2] = QString(251, 'x');
-        QVERIFY_THROWS_EXCEPTION(db::Error, c.insert_rows("tmp_hd_dtls", cols, rows));
         rows[600] = {fx->fid, 600};
         QVERIFY_THROWS_EXCEPTION(db::Error, c.insert_rows("tmp_hd_dtls", cols, rows));
         QCOMPARE(c.scalar("SELECT count(*) FROM tmp_hd_dtls").toLongLong(), 0);

@@ -1,4 +1,5 @@
 #include "books/account_statement/frm_all_hds.h"
+#include <optional>
 #include "platform/forms/guard.h"
 #include "books/account_statement/ledger_grid.h"
 #include "books/account_statement/mdl_statement_tools.h"
@@ -1015,7 +1016,12 @@ void frm_all_hds::Command1_Click()
         const bool has_balance = shown_.columns > ledger::col_balance;
         Money running;
         std::vector<PrintLine> lines;
+        // A long account's rows take a while: the operator sees how far it has come and
+        // may cancel, and nothing is printed then.
+        std::optional<ui::Progress> progress(std::in_place, "Account Statement", "Reading the statement's rows");
+        const int rows = MSFlexGrid1->rows() - 1;
         for (int r = 1; r < MSFlexGrid1->rows(); ++r) {
+            if (r % 1000 == 0 && !progress->step(r, rows)) return;
             PrintLine l{cell(r, ledger::col_date), cell(r, ledger::col_particulars), cell(r, ledger::col_credit),
                         cell(r, ledger::col_debit), QString(), QString(), QString()};
             if (has_balance) {
@@ -1026,7 +1032,9 @@ void frm_all_hds::Command1_Click()
             }
             lines.push_back(std::move(l));
         }
+        if (!progress->step(rows, rows, "Writing the statement's rows")) return;
         write_ledger_print(lines, h);
+        progress.reset();
         print_report(ledger_report_name(h), false, false, 1, CrystalReport1, QString());
     });
 }

@@ -124,7 +124,10 @@ const char* const kLineColumns =
     "o.tr_dt, o.sr_no, o.prt, o.credit, o.debit, o.entr_tp, o.q_id, o.p_bl_no, o.inv_no, o.k_bl_no, o.v_bl_no, "
     "o.sr_inv_no, o.debit_note_no, o.is_ignore";
 
-// A year has few dates and an account many rows: each stored date is read once.
+}
+
+// A year has few dates and an account many rows: each stored date is read once. (Outside
+// the file's anonymous namespace: the period ledger's lines keep one.)
 class DateTexts {
 public:
     std::pair<QDate, QString> of(const QVariant& stored)
@@ -140,6 +143,12 @@ public:
         }
         return *it;
     }
+    // The day alone: a stored text read once, a date as it comes.
+    QDate day_of(const QVariant& stored)
+    {
+        if (stored.typeId() != QMetaType::QString) return db::to_date(stored);
+        return of(stored).first;
+    }
     QString text(const QDate& day)
     {
         auto it = by_day_.find(day.toJulianDay());
@@ -151,6 +160,8 @@ private:
     QHash<QString, std::pair<QDate, QString>> dates_;
     QHash<qint64, QString> by_day_;
 };
+
+namespace {
 
 // One row of kLineColumns.
 Line parse_line(const db::Row& row, DateTexts& dates)
@@ -606,7 +617,7 @@ PeriodLedger::PeriodLedger(const Request& r) : lines_(std::make_unique<Lines>())
             change -= dr.round(2);
         }
         balance = (balance + change).round(2);
-        lines_->entries.push_back({row.value(0).toLongLong(), lines_->dates.of(row.value(3)).first, balance});
+        lines_->entries.push_back({row.value(0).toLongLong(), lines_->dates.day_of(row.value(3)), balance});
     }
     led.has_lines = !lines_->entries.empty();
     led.closing_balance = head_balance_upto(r.to, r.fid, r.hd_id);

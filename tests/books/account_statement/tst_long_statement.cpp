@@ -262,6 +262,13 @@ private slots:
         QVERIFY(last);
         QCOMPARE(last->text("prt"), f->MSFlexGrid1->text_matrix(kBills, 3));
         QCOMPARE(last->money("debit"), Money(bill(kBills - 1).tax));
+        // Cancelled while its rows are read, the print prints nothing.
+        ui::seam().cancel_progress_at = 1;
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QCOMPARE(ui::seam().reports.size(), before + 1);
+        QVERIFY(!ui::seam().progress.empty());
+        QCOMPARE(ui::seam().progress.back().caption, QString("Account Statement"));
+        ui::seam().cancel_progress_at = 0;
     }
 };
 
