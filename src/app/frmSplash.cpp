@@ -52,15 +52,20 @@ void frmSplash::form_load()
     // A start that meets a database error (a server stopped, frozen or refusing the
     // sign-in) says so and lets the operator try again (Enter) or leave (Esc).
     while (!start_up()) {
-        if (ui::msg_box(start_error_, ui::vbRetryCancel | ui::vbCritical, "Error") == ui::vbRetry) continue;
+        // The progress stands while the operator decides: it hands over to the sign-in
+        // only after a start that went through.
         Timer1->stop();
-        unload();
-        return;
+        if (ui::msg_box(start_error_, ui::vbRetryCancel | ui::vbCritical, "Error") != ui::vbRetry) {
+            unload();
+            return;
+        }
+        Timer1->start();
     }
 }
 
 bool frmSplash::start_up()
 {
+    firm_found_ = false;
     try {
         read_font_name();
         open_connection();

@@ -2,6 +2,7 @@
 #include "common/app_state.h"
 #include "platform/schema_base.h"
 #include "platform/settings.h"
+#include <QStringList>
 #include <algorithm>
 #include <memory>
 
@@ -34,7 +35,8 @@ bool same_target(const db::Target& a, const db::Target& b)
 
 QString target_key(const db::Target& t)
 {
-    return QString("%1|%2|%3|%4|%5").arg(int(t.backend)).arg(t.sqlite_file, t.pg_host).arg(t.pg_port).arg(t.pg_database);
+    return QStringList{QString::number(int(t.backend)), t.sqlite_file, t.pg_host, QString::number(t.pg_port), t.pg_database}
+        .join('|');
 }
 
 db::Target target_for(const QString& path, const QString& catalog)

@@ -34,6 +34,17 @@ qint64 check_save_again(db::Transaction& tx, db::Connection& c, const DocumentRo
     return opened + 1;
 }
 
+qint64 for_save(db::Transaction& tx, db::Connection& c, const DocumentRows& rows, std::optional<qint64> opened,
+                const QString& document)
+{
+    if (opened) return check_save_again(tx, c, rows, *opened, document);
+    // Saved over without being opened here: a copy that opened it before cannot save over
+    // this save.
+    tx.lock(rows.table);
+    if (const std::optional<qint64> now = stored(c, rows)) return *now + 1;
+    return 0;
+}
+
 void stamp(db::Connection& c, const DocumentRows& rows, qint64 revision)
 {
     db::Params p{revision};

@@ -37,6 +37,13 @@ QString deleted_text(const QString& document);
 qint64 check_save_again(db::Transaction& tx, db::Connection& c, const DocumentRows& rows, qint64 opened,
                         const QString& document);
 
+// The revision a save gives the document, inside the save's transaction before it writes:
+// a save again of the document opened here at revision `opened` is checked as above; a save
+// over a stored document not opened here counts its revision up (so a copy that opened it
+// before is refused); a new document starts at 0. The save stamps its rows with it.
+qint64 for_save(db::Transaction& tx, db::Connection& c, const DocumentRows& rows, std::optional<qint64> opened,
+                const QString& document);
+
 // Gives the document's rows, as the save left them, the revision.
 void stamp(db::Connection& c, const DocumentRows& rows, qint64 revision);
 

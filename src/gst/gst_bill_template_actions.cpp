@@ -1,6 +1,7 @@
 // The GST bill screen's commands: save and proforma save, print, cancel, forced delete,
 // Save All, the cash receipt, and the keys with their side panels.
 #include "gst/gst_bill_template.h"
+#include "platform/forms/wait_cursor.h"
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
 #include "common/mdl_connection.h"
@@ -40,7 +41,7 @@ QString error_text(const std::exception& e)
 // "Error" box.
 void tell_error(const std::exception& e)
 {
-    if (!show_if_database_failure(e)) tell_error(e);
+    if (!show_if_database_failure(e)) ui::msg_box(error_text(e), ui::vbOKOnly);
 }
 }
 
@@ -83,20 +84,17 @@ void gst_bill_template::cmd_save_Click()
         req.owned_supplier_number = owned_supplier_number_;
     }
     SaveResult res;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        const forms::WaitCursor busy;
         res = save_bill(main_db(), Context::current(), family(), doc(), req);
     } catch (const Refusal& r) {
-        QApplication::restoreOverrideCursor();
         show_refusal(r);
         if (r.text() == kNumberExists) txt_inv_no->setFocus();
         return;
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
         ui::msg_box(error_text(e), ui::vbCritical, "Error");
         return;
     }
-    QApplication::restoreOverrideCursor();
     if (supplier_bill()) {
         txt_inv_no->setText(req.supplier_number);
         owned_supplier_ = req.bill.header.hid;

@@ -9,7 +9,6 @@
 #include <QUrl>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -657,7 +656,9 @@ void Connection::execute(QSqlQuery& q, const QString& sql, bool text) const
     ServerWait wait(qdb(), target_, deadline_);
     const bool ok = text ? q.exec(sql) : q.exec();
     const bool cut = wait.finish();
-    if (ok && !cut) return;
+    // A statement answered as its wait ran out did what it said: the next use of the
+    // connection finds it shut.
+    if (ok) return;
     const Error e = failure(q.lastError(), sql, cut);
     q.finish();
     throw e;
@@ -981,6 +982,16 @@ void Connection::open_postgresql(bool create_if_missing)
     if (!open_pg(d, target_, deadline, &cut)) throw unreachable(d, target_, cut);
 }
 
+namespace {
+// What the server's txid_status says of a transaction: stored, not stored, or unknown.
+std::optional<bool> committed_status(const QString& status)
+{
+    if (status == "committed") return true;
+    if (status == "aborted") return false;
+    return std::nullopt;
+}
+}
+
 std::optional<bool> Connection::committed_after_all(qint64 xid, Clock::time_point deadline) const
 {
     const QString check = name_ + "_commit_check";
@@ -1000,11 +1011,9 @@ std::optional<bool> Connection::committed_after_all(qint64 xid, Clock::time_poin
         if (d.isOpen()) {
             QSqlQuery q(d);
             ServerWait wait(d, target_, deadline);
-            if (q.exec(QString("SELECT txid_status(%1)").arg(xid)) && q.next()) {
-                const QString status = q.value(0).toString();
-                if (status == "committed") answer = true;
-                else if (status == "aborted") answer = false;
-            }
+            q.prepare("SELECT txid_status(?)");
+            q.addBindValue(xid);
+            if (q.exec() && q.next()) answer = committed_status(q.value(0).toString());
             q.finish();
             if (wait.finish()) answer.reset();
             q = QSqlQuery();
@@ -1018,10 +1027,7 @@ std::optional<bool> Connection::committed_after_all(qint64 xid, Clock::time_poin
 std::optional<bool> Connection::transaction_committed(qint64 xid)
 {
     if (is_sqlite()) return std::nullopt;
-    const QString status = scalar("SELECT txid_status(?)", {xid}).toString();
-    if (status == "committed") return true;
-    if (status == "aborted") return false;
-    return std::nullopt;
+    return committed_status(scalar("SELECT txid_status(?)", {xid}).toString());
 }
 
 Connection::~Connection() { close(); }
@@ -1136,11 +1142,11 @@ void Connection::insert_rows(const QString& table, const QStringList& columns, c
     for (const QString& c : columns) cols << checked_identifier(c);
     const QString head = "INSERT INTO " + checked_identifier(table) + " (" + cols.join(",") + ") VALUES ";
     const QString one_row = "(" + marks(size_t(columns.size())) + ")";
-    // A report's scratch table keeps texts of any length: no check of declared lengths.
-    for (const Params& row : rows)
+    for (const Params& row : rows) {
         if (row.size() != size_t(columns.size())) throw Error("A row does not hold one value per column.\n" + head + one_row);
-    // Many rows a statement: on a server each statement is a round trip. The full runs
-    // share one prepared statement.
+        check_text_lengths(head + one_row, row, backend());
+    }
+    // Many rows a statement: on a server each statement is a round trip.
     constexpr size_t kValuesPerStatement = 2000;
     for_chunks(rows.size(), kValuesPerStatement / size_t(std::max<qsizetype>(1, columns.size())), [&](size_t from, size_t n) {
         const QString sql = head + listed(one_row, n);

@@ -199,8 +199,9 @@ public:
     // `key_column` is given, else 0.
     qint64 insert_row(const QString& table, const std::vector<std::pair<QString, Param>>& values,
                       const QString& key_column = QString());
-    // Inserts many rows of the same columns, many rows a statement (report scratch
-    // tables, whose texts may be of any length); each row holds one value per column.
+    // Inserts many rows of the same columns, many rows a statement; each row holds one
+    // value per column, its texts checked against their columns' lengths first (a report's
+    // scratch table keeps texts of any length).
     void insert_rows(const QString& table, const QStringList& columns, const std::vector<Params>& rows);
 
     bool table_exists(const QString& table) const;

@@ -18,9 +18,10 @@ int text_length(const QString& table, const QString& column)
     static const QHash<QString, int> lengths = [] {
         QHash<QString, int> h;
         static const QRegularExpression sized("^n?(var)?char\\((\\d+)\\)$", QRegularExpression::CaseInsensitiveOption);
+        // A report's scratch table keeps texts of any length.
         for (const TableDef& t : base_tables())
             for (const ColumnDef& c : t.columns)
-                if (const auto m = sized.match(QString::fromLatin1(c.type)); m.hasMatch())
+                if (const auto m = sized.match(QString::fromLatin1(c.type)); !t.scratch && m.hasMatch())
                     h.insert(QString(t.name).toLower() + '.' + QString(c.name).toLower(), m.captured(2).toInt());
         return h;
     }();

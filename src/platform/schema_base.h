@@ -21,7 +21,8 @@ const std::vector<TableDef>& base_tables();
 const TableDef* find_table(const QString& name);
 
 // The declared length of a text column ("varchar(250)" -> 250); 0 for a column without
-// one, of another type, or not in the base schema. Names match without regard to case.
+// one, of another type, of a scratch table (whose texts may be of any length) or not in the
+// base schema. Names match without regard to case.
 int text_length(const QString& table, const QString& column);
 
 // Some amount columns are money in one table and real numbers in another (older tables

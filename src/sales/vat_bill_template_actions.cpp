@@ -1,6 +1,7 @@
 // The VAT-era bill screen's commands: the keys and their panels, recall, the saves, Save
 // All, the sales return, cancel and forced delete, the prints and the dispatch SMS.
 #include "sales/vat_bill_template.h"
+#include "platform/forms/wait_cursor.h"
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
 #include "common/mdl_account_lookups.h"
@@ -251,15 +252,12 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
                 !ask("This Invoice Number exists.Want to Re Save the invoice?", ui::vbYesNo, "Notice"))
                 return SaveOutcome::declined;
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const forms::WaitCursor busy;
         res = save_bill(c, ctx, family(), req);
-        QApplication::restoreOverrideCursor();
     } catch (const Refusal& r) {
-        QApplication::restoreOverrideCursor();
         show_refusal(r);
         return SaveOutcome::refused;
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
         ui::msg_box(vat_error_text(e), ui::vbOKOnly | ui::vbCritical, "Error");
         return SaveOutcome::failed;
     }

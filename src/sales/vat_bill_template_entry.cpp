@@ -533,12 +533,15 @@ bool vat_bill_template::grid_key(QKeyEvent* e)
     QString ch = typed_cell_text(e);
     if (ch.isEmpty()) return false;
     // A figure's cell takes the key as its editor would take it in place of the cell's
-    // text: a letter is dropped, a key that cannot begin a number refused with the notice.
+    // text (after it, in the column typed after): a letter is dropped, a key that cannot
+    // go there refused with the notice.
+    const bool after = c == cols().typed_after;
     if (number_column(c)) {
-        ch = take_number_key(gr, QString(), 0, ch, NumberKind::Weight, true, -1, gr->text_matrix(0, c));
+        ch = take_number_key(gr, after ? cell : QString(), after ? int(cell.size()) : 0, ch, NumberKind::Weight, true, -1,
+                             gr->text_matrix(0, c));
         if (ch.isEmpty()) return true;
     }
-    open_cell_editor(c == cols().typed_after ? cell + ch : ch);
+    open_cell_editor(after ? cell + ch : ch);
     return true;
 }
 

@@ -170,10 +170,12 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
+        forms::watch_unconfirmed_saves();
     }
     void cleanupTestCase() { fx.reset(); }
     void init()
     {
+        forms::forget_unconfirmed_save();
         seed::begin_test(fx->fid);
         seed::clear_tables({"item_master", "profarma_master", "states", "qntr_master", "sale_bill_no_master", "stock_book"});
         g().year_from = QDate(2017, 4, 1);

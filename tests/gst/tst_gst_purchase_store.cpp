@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(int(ui::seam().reports.size()), 1);
         QVERIFY2(ui::seam().reports[0].text.contains("Inv No: " + first + " "), qPrintable(ui::seam().reports[0].text));
 
-        save_bill(c(), ctx(), one, n1);
+        QCOMPARE(save_bill(c(), ctx(), one, n1).number, n1);
         QCOMPARE(lines_of(first), qint64(1));
         QCOMPARE(lines_of(second), qint64(2));
         QVERIFY(remove_bill(c(), ctx(), n1));

@@ -300,6 +300,22 @@ private slots:
         QCOMPARE(shown_texts().value(1), QString(kNoSuchBill));
     }
 
+    // A cancel the database refuses (it is not gone) is told in the screen's plain box, and
+    // the screen goes on.
+    void a_refused_cancel_is_told()
+    {
+        auto* f = type_bill();
+        db::set_statement_hook([](const QString&) { throw db::Error("The row was refused."); });
+        const auto unhook = qScopeGuard([] { db::set_statement_hook({}); });
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_cancel->click();
+        db::set_statement_hook({});
+        QVERIFY(ui::seam().last());
+        QVERIFY2(ui::seam().last()->text.startsWith("The row was refused."), qPrintable(ui::seam().last()->text));
+        QVERIFY(f->isVisible());
+    }
+
     // Bill 3 recalled here; another computer, which recalled it too, adds a line and saves
     // it: Save here is refused with "Sorry" and the bill stays as the other computer left
     // it. Recalled afresh, it saves.

@@ -167,6 +167,7 @@ private slots:
         QCOMPARE(f->txt_cmn_rate->text(), QString("5"));
         QTest::mouseClick(f->cmd_save, Qt::LeftButton);
         const auto row = c().first("SELECT m_com, c_tds FROM tds_rates");
+        QVERIFY(row);
         QCOMPARE(row->money("m_com"), Money::from_text(minimum));
         QCOMPARE(row->money("c_tds"), Money(5));
     }

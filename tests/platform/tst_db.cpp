@@ -238,7 +238,7 @@ private slots:
         c.insert_rows("tmp_hd_dtls", cols, rows);
         const db::Rows back = c.query("SELECT hid, prt, credit, debit FROM tmp_hd_dtls ORDER BY hid");
         QCOMPARE(back.size(), rows.size());
-        for (int i : {0, 1, 152, 153, 154, 999}) {
+        for (int i = 0; i < 1000; ++i) {
             QCOMPARE(back[size_t(i)].i64("hid"), qint64(i));
             QCOMPARE(back[size_t(i)].text("prt"), QString("Bill No-%1").arg(i));
             QCOMPARE(back[size_t(i)].money("credit"), Money(i) + Money::from_text("0.25"));

@@ -80,6 +80,7 @@ private slots:
     void cleanup()
     {
         db::set_statement_hook({});
+        forms::forget_unconfirmed_save();
         fx->write_ini(QString());
         reset_connections();
     }
@@ -103,7 +104,7 @@ private slots:
         QFETCH(bool, writes);
         if (at.contains("advisory") && !fx->is_postgres()) QSKIP("SQLite takes its numbers with BEGIN IMMEDIATE");
         const qint64 before = stored_rows();
-        const qint64 pid = fx->is_postgres() ? main_db().scalar("SELECT pg_backend_pid()").toLongLong() : 0;
+        const qint64 pid = fx->backend_pid();
         before_statement(at, nth, [this, pid] { lose_connection(pid); });
 
         const QString box = box_of([&] {
@@ -135,7 +136,7 @@ private slots:
         QFETCH(QString, how);
         QFETCH(QString, expected);
         const qint64 before = stored_rows();
-        const qint64 pid = fx->is_postgres() ? main_db().scalar("SELECT pg_backend_pid()").toLongLong() : 0;
+        const qint64 pid = fx->backend_pid();
         before_statement("ROLLBACK", 1, [this, pid] { lose_connection(pid); });
         const QString box = box_of([&] {
             db::Connection& c = main_db();

@@ -101,7 +101,6 @@ private slots:
             QTest::mouseClick(f->cmd_go, Qt::LeftButton);
         } else if (where == "a timer") {
             QTimer::singleShot(0, f, forms::guarded([this] { f->fail("a timer"); }));
-            QTest::qWait(20);
         } else if (where == "the key preview") {
             QTest::keyClick(f->txt_box, Qt::Key_F5);
         } else if (where == "the form's filter") {
@@ -111,9 +110,8 @@ private slots:
             other->show_modeless();
             QApplication::setActiveWindow(other);
             QApplication::setActiveWindow(f);
-            QTest::qWait(20);
         }
-        QCOMPARE(last_box(), QString("Error (16): The connection to the database was lost: nothing was saved."));
+        QTRY_COMPARE(last_box(), QString("Error (16): The connection to the database was lost: nothing was saved."));
         // The form goes on: its next key and click are handled as before.
         f->fail_in.clear();
         const int before = f->went_on;

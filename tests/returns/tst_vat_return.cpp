@@ -56,17 +56,7 @@ class TstVatReturn : public QObject {
     db::Connection& c() { return fx->db(); }
     static Money rs(const char* t) { return Money::from_text(t); }
 
-    vat_bill::Line chilli_line(const char* kg, const char* rate)
-    {
-        vat_bill::Line l;
-        l.it_id = chilli;
-        l.item = "Chilli";
-        l.uom = "Kg";
-        l.bags = rs("10");
-        l.weight = rs(kg);
-        l.rate = rs(rate);
-        return l;
-    }
+    vat_bill::Line chilli_line(const char* kg, const char* rate) { return seed::vat_line(chilli, "Chilli", "10", kg, rate); }
     // A local sale bill saved through the bill's own save.
     void save_sale(qint64 party, qint64 number, const char* kg, const char* rate, int kind = 1,
                    bool freight_less = false, const char* tax = "5")

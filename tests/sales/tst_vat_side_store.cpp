@@ -552,6 +552,9 @@ private slots:
                                                        : "Invoice No 5";
             QTest::newRow(qPrintable(doc + " changed")) << doc << "change" << name;
             if (doc != "debit note") QTest::newRow(qPrintable(doc + " removed")) << doc << "remove" << name;
+            // Saved over by its number on another computer that had not opened it.
+            if (doc == "debit note" || doc == "consignment")
+                QTest::newRow(qPrintable(doc + " saved over")) << doc << "overwrite" << name;
             QTest::newRow(qPrintable(doc + " left alone")) << doc << "nothing" << "";
         }
     }
@@ -566,7 +569,7 @@ private slots:
         QString table;
         std::function<qint64(db::Connection&)> opened;
         std::function<qint64(db::Connection&, qint64 revision, bool changed)> save_again;
-        std::function<void()> remove;
+        std::function<void()> remove, overwrite;
         if (document == "proforma") {
             table = "pro_invoice_master";
             save_proforma(proforma(), 5);
@@ -601,6 +604,7 @@ private slots:
                 r.revision = revision;
                 return vat_debit_note::save(on, ctx(), r).revision;
             };
+            overwrite = [&] { vat_debit_note::save(c(), ctx(), note("5", {{hamali, "130"}})); };
         } else {
             table = "invoice_details_master";
             cons_bill::save(c(), ctx(), cons(party), 5);
@@ -610,16 +614,18 @@ private slots:
                     .revision;
             };
             remove = [&] { cons_bill::remove(c(), ctx(), party, 5); };
+            overwrite = [&] { cons_bill::save(c(), ctx(), cons(party, "2100"), 5); };
         }
         const qint64 a = opened(c()), b = opened(other);
         QCOMPARE(b, a);
         if (elsewhere == "change") save_again(c(), a, true);
         else if (elsewhere == "remove") remove();
+        else if (elsewhere == "overwrite") overwrite();
         const QStringList rows = table_rows(c(), table), journal = table_rows(c(), "cash_book");
 
         qint64 saved = 0;
         const QString refusal = name.isEmpty() ? QString()
-                                : elsewhere == "change"
+                                : elsewhere != "remove"
                                     ? name + " Was Changed On Another Computer After It Was Opened: Open It Again."
                                     : name + " Was Deleted On Another Computer After It Was Opened.";
         QCOMPARE(refusal_of([&] { saved = save_again(other, b, false); }), refusal);

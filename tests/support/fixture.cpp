@@ -169,15 +169,21 @@ void DbFixture::lose_connection(qint64 pid)
         main_db().qdb().close();
         return;
     }
+    bool gone = false;
     with_pg_admin(path_setting_, [&](QSqlDatabase& admin) {
         QSqlQuery q(admin);
-        q.exec(QString("SELECT pg_terminate_backend(%1)").arg(pid));
-        for (int i = 0; i < 200; ++i) {
-            q.exec(QString("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid));
-            if (q.next() && q.value(0).toInt() == 0) break;
-            QThread::msleep(10);
+        q.prepare("SELECT pg_terminate_backend(?)");
+        q.addBindValue(pid);
+        if (!q.exec()) return;
+        for (int i = 0; i < 200 && !gone; ++i) {
+            q.prepare("SELECT count(*) FROM pg_stat_activity WHERE pid = ?");
+            q.addBindValue(pid);
+            gone = q.exec() && q.next() && q.value(0).toInt() == 0;
+            if (!gone) QThread::msleep(10);
         }
     });
+    // A test that thinks the session gone while it is not would prove nothing.
+    if (!gone) qFatal("The server session %lld could not be ended.", pid);
 }
 
 db::Connection& DbFixture::make_previous_year()

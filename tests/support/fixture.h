@@ -33,11 +33,12 @@ public:
     // Makes an empty previous-year database beside the current one.
     db::Connection& make_previous_year();
 
-    // The current-year connection's session on the server (0 on SQLite), and its loss as
-    // a server restart takes it: on PostgreSQL the server ends the session `pid`; SQLite
-    // has no server, and the connection is closed under the program. Safe to call from a
-    // statement hook (it sends nothing through the connection).
+    // The current-year connection's session on the server (0 on SQLite).
     qint64 backend_pid();
+    // The loss of that session as a server restart takes it: on PostgreSQL the server ends
+    // the session `pid` (a session that cannot be ended stops the suite); SQLite has no
+    // server, and the connection is closed under the program. Safe to call from a
+    // statement hook (it sends nothing through the connection).
     void lose_connection(qint64 pid);
     // The local socket of the PostgreSQL server the suite runs on (for a proxy in front of
     // it); empty on SQLite or when the server is reached over the network.

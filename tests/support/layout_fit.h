@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QStringList>
 #include <QStyle>
+#include <QTableView>
+#include <algorithm>
 #include <QTableWidget>
 #include <QWidget>
 

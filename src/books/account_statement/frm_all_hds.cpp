@@ -764,19 +764,26 @@ void frm_all_hds::show_day_entries(const QDate& date, qint64 sr_no)
 void frm_all_hds::cmd_csv_Click()
 {
     const QString folder = ledger_csv_folder(g().firm_name);
-    std::vector<QStringList> lines;
-    lines.reserve(size_t(MSFlexGrid1->rows()));
-    for (int r = 0; r < MSFlexGrid1->rows(); ++r)
-        lines.push_back(ledger_csv_fields(cell(r, ledger::col_date), cell(r, ledger::col_particulars),
-                                          cell(r, ledger::col_credit), cell(r, ledger::col_debit),
-                                          cell(r, ledger::col_balance)));
-    if (!report_errors([&] { write_ledger_csv(ledger_csv_path(folder, Combo1->text()), lines); })) return;
+    if (!report_errors([&] {
+            std::vector<QStringList> lines;
+            lines.reserve(size_t(MSFlexGrid1->rows()));
+            for (int r = 0; r < MSFlexGrid1->rows(); ++r)
+                lines.push_back(ledger_csv_fields(cell(r, ledger::col_date), cell(r, ledger::col_particulars),
+                                                  cell(r, ledger::col_credit), cell(r, ledger::col_debit),
+                                                  cell(r, ledger::col_balance)));
+            rethrow_rows_failure(MSFlexGrid1);
+            write_ledger_csv(ledger_csv_path(folder, Combo1->text()), lines);
+        }))
+        return;
     ui::msg_box("File Created Successfully at " + QDir::toNativeSeparators(folder), ui::vbOKOnly);
 }
 
 void frm_all_hds::cmd_to_Excel_Click()
 {
     report_errors([&] {
+        // Every row composed first: a failed read is told before anything is written.
+        for (int r = 1; r < MSFlexGrid1->rows(); ++r) cell(r, ledger::col_date);
+        rethrow_rows_failure(MSFlexGrid1);
         export_grid_to_excel(MSFlexGrid1, MSFlexGrid1->rows(), 6, "Account Statement", 1, "Account Statement",
                              ExportTable::whole_grid);
     });
@@ -1032,6 +1039,7 @@ void frm_all_hds::Command1_Click()
             }
             lines.push_back(std::move(l));
         }
+        rethrow_rows_failure(MSFlexGrid1);
         if (!progress->step(rows, rows, "Writing the statement's rows")) return;
         write_ledger_print(lines, h);
         progress.reset();
@@ -1050,6 +1058,7 @@ void frm_all_hds::txt_rt_KeyPress(int key_ascii)
         for (int r = 1; r < gr->rows(); ++r)
             lines.push_back({cell(r, ledger::col_date), cell(r, ledger::col_credit), cell(r, ledger::col_debit),
                              cell(r, 11)});
+        rethrow_rows_failure(gr);
         const SheetResult sheet = interest_sheet(lines, date_in_box(txt_to_Dt), read_leading_number(txt_rt->text()));
         // The columns the sheet takes over keep what the fill wrote, for the prints (a
         // ledger composed as it was shown has its rows in the grid alone).

@@ -3,8 +3,8 @@
 #include "common/mdl_messages.h"
 #include "platform/db.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/guard.h"
 #include <QEvent>
-#include <QHeaderView>
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
@@ -88,6 +88,14 @@ void finish(Grid* grid, const ledger::Ledger& led)
 }
 }
 
+void rethrow_rows_failure(Grid* grid)
+{
+    if (const std::exception_ptr e = grid->source_error()) {
+        grid->take_source_error();
+        std::rethrow_exception(e);
+    }
+}
+
 void write_ledger_grid(Grid* grid, const ledger::Ledger& led)
 {
     lay_out(grid, led, int(led.rows.size()));
@@ -104,13 +112,17 @@ void write_ledger_grid(Grid* grid, const std::shared_ptr<const ledger::PeriodLed
     lay_out(grid, summary, led->row_count());
     if (led->row_count() > 0) {
         const std::vector<int> widths = summary.widths();
-        grid->set_row_source(1, led->row_count(), [led, widths](int first, int last, Grid::Bulk& b) {
+        grid->set_row_source(1, led->row_count(), [led, widths, grid](int first, int last, Grid::Bulk& b) {
             try {
                 const std::vector<ledger::Row> rows = led->rows(first - 1, last - 1);
                 for (size_t i = 0; i < rows.size(); ++i) write_row(b, first + int(i), rows[i], led->summary(), widths);
-            } catch (const db::Error& e) {
-                // The rows are asked for while the grid paints: the error is told after.
-                QTimer::singleShot(0, [e] { show_error(e); });
+            } catch (const db::Error&) {
+                // The rows may be asked for while the grid paints: the failure is told after,
+                // unless a reader of every row took it meanwhile to tell it itself.
+                QTimer::singleShot(0, grid, forms::guarded([grid] {
+                    if (const std::exception_ptr e = grid->take_source_error()) std::rethrow_exception(e);
+                }));
+                throw;
             }
         });
     }

@@ -3,7 +3,6 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_next_numbers.h"
-#include "platform/db_text_lengths.h"
 #include "platform/sql_marks.h"
 #include <QHash>
 #include <QSet>
@@ -268,7 +267,7 @@ void in_chunks(const std::vector<qint64>& ids, const Each& each)
 
 // Inserts the rows in their order, many a statement, over the columns any of them names
 // (the journal's columns have no defaults: a column a row leaves out is NULL either way),
-// each row's texts checked against their columns' lengths first.
+// each row's texts checked against their columns' lengths first (Connection::insert_rows).
 void insert_journal_rows(db::Connection& c, const std::vector<const Columns*>& rows)
 {
     if (rows.empty()) return;
@@ -287,15 +286,7 @@ void insert_journal_rows(db::Connection& c, const std::vector<const Columns*>& r
         for (const auto& [name, value] : *row) v[size_t(place.value(name.toLower()))] = value;
         values.push_back(std::move(v));
     }
-    const QString head = "INSERT INTO cash_book (" + names.join(',') + ") VALUES ";
-    const QString one_row = "(" + db::marks(size_t(names.size())) + ")";
-    for (const db::Params& v : values) db::check_text_lengths(head + one_row, v, c.backend());
-    // Several rows a statement: on a server each statement is a round trip.
-    db::for_chunks(values.size(), kValuesPerStatement / size_t(names.size()), [&](size_t from, size_t n) {
-        db::Params params;
-        for (size_t i = from; i < from + n; ++i) params.insert(params.end(), values[i].begin(), values[i].end());
-        c.exec(head + db::listed(one_row, n), params);
-    });
+    c.insert_rows("cash_book", names, values);
 }
 
 }

@@ -1,6 +1,7 @@
 // The GST purchase bill screen's commands: save, print, cancel, forced delete, the delete
 // of a date, the cash row and the keys.
 #include "gst/purchase_bill/frm_GST_Purchase.h"
+#include "platform/forms/wait_cursor.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
@@ -31,14 +32,13 @@ void frm_GST_Purchase::cmd_save_Click()
                     QString()) != ui::vbYes)
         return;
     gst_purchase::SaveResult res;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool saved = attempt(
         [&] {
+            const forms::WaitCursor busy;
             res = gst_purchase::save_bill(main_db(), gst_purchase::Context::current(), purchase_bill(), owned_number_,
                                           purchase_family(), owned_revision_);
         },
         true);
-    QApplication::restoreOverrideCursor();
     if (!saved) return;
     owned_number_ = res.number;
     owned_revision_ = res.revision;

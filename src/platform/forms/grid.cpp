@@ -629,8 +629,12 @@ void Grid::set_rows(int n)
         editor_->hide();
         edit_row_ = edit_col_ = -1;
     }
-    if (source_ && n <= source_from_) drop_source(false);
-    else if (source_ && n <= source_to_) source_to_ = n - 1;
+    if (source_ && n <= source_from_) {
+        drop_source(false);
+    } else if (source_ && n <= source_to_) {
+        source_to_ = n - 1;
+        source_done_.resize(size_t((source_to_ - source_from_) / source_block_ + 1));
+    }
     const int old = rows();
     model_->set_size(n, cols());
     if (fixed_rows_ > n) fixed_rows_ = n;
@@ -777,6 +781,8 @@ QString Grid::text_matrix(int r, int c) const
 {
     check_row(r);
     check_col(c);
+    // A read through the grid's interface: a reader going on in order is given long runs.
+    source_row(r, true);
     return model_->text(r, c);
 }
 
@@ -1433,12 +1439,13 @@ void Grid::set_row_source(int from, int to, RowSource fill, int block)
     view_->update_all();
 }
 
-void Grid::fill_source_block(int block) const
+void Grid::fill_source_block(int block, bool reader) const
 {
-    // The rows on screen cost one block; a reader that goes on to the block after the run
-    // it was last given gets a run twice as long, so reading every row takes a few calls.
+    // The rows on screen cost one block; a reader of the grid's texts that goes on to the
+    // block after the run it was last given gets a run twice as long, so reading every row
+    // takes a few calls. Painting and measuring the rows in view ask for one block.
     constexpr int kLongestRun = 1024;
-    const int run = block == source_next_block_ ? std::min(source_run_ * 2, kLongestRun) : 1;
+    const int run = reader && block == source_next_block_ ? std::min(source_run_ * 2, kLongestRun) : 1;
     int last = block;
     while (last + 1 < int(source_done_.size()) && last + 1 - block < run && !source_done_[size_t(last + 1)]) ++last;
     source_run_ = run;
@@ -1461,9 +1468,18 @@ void Grid::fill_source_blocks(int first_block, int last_block) const
         fill(first, last, bulk);
     } catch (...) {
         source_next_block_ = -1;  // a failing source is asked for no longer runs
+        source_error_ = std::current_exception();
+        source_error_told_ = false;
         return;
     }
     self->commit_bulk(bulk);
+}
+
+std::exception_ptr Grid::take_source_error()
+{
+    if (source_error_told_) return nullptr;
+    source_error_told_ = true;
+    return source_error_;
 }
 
 void Grid::drop_source(bool write_all)
@@ -1481,6 +1497,8 @@ void Grid::drop_source(bool write_all)
     source_done_.clear();
     source_next_block_ = -1;
     source_run_ = 0;
+    source_error_ = nullptr;
+    source_error_told_ = false;
     source_from_ = 0;
     source_to_ = -1;
 }

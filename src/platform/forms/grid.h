@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QString>
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,7 +31,7 @@ public:
 //   paints from them, so filling, clearing and painting cost no more than the rows
 //   written and the rows on screen: a ledger of 100,000 rows opens as fast as one of 100.
 //   A column whose texts wrap (set_col_wrap) works out the lines of a row as the row comes
-//   into view (of every row at once in a grid of a few hundred rows); the other rows keep
+//   into view (of every row at once in a grid of up to a thousand rows); the other rows keep
 //   the one height of a line.
 //
 // Model
@@ -202,14 +203,20 @@ public:
 
     // Rows whose cells are written only when first needed (a ledger of a year's lines):
     // when one of rows `from` to `to` is painted, read, measured or written to, `fill`
-    // writes its block (`block` rows from `from` on) through a Bulk, once; a reader going
-    // on through the rows in order (a print) is given runs of blocks twice as long each
-    // time, so `fill` is asked for rows `first` to `last`; a Bulk's cells outside them are
-    // refused. The rows are there, empty, until then. The source goes
+    // writes its block (`block` rows from `from` on) through a Bulk, once; a reader of
+    // text_matrix going on through the rows in order (a print) is given runs of blocks
+    // twice as long each time, so `fill` is asked for rows `first` to `last`; a Bulk's
+    // cells outside them are refused. The rows are there, empty, until then. The source goes
     // with clear() and with set_rows below `from`; any other change of the rows or columns
     // first has every block written. A `fill` that throws leaves its block empty.
     using RowSource = std::function<void(int first, int last, Bulk& cells)>;
     void set_row_source(int from, int to, RowSource fill, int block = 200);
+    // The failure of a fill of the current source (its rows stay empty), until the source
+    // goes: a reader of every row (a print, an export) asks after reading, so it never
+    // takes the empty rows for the source's. take_source_error gives it once (null after,
+    // until another fill fails), for telling it where the rows were only painted.
+    std::exception_ptr source_error() const { return source_error_; }
+    std::exception_ptr take_source_error();
 
     // Brings a cell into view (below the heading rows) and gives its rectangle in this
     // widget's coordinates, for forms that float their own control over it.
@@ -274,12 +281,12 @@ private:
     void wrap_text_changed(int r, int c);
     void unmeasure_row(int r);
     // Writes the source's block of row r when it has not been written.
-    void source_row(int r) const
+    void source_row(int r, bool reader = false) const
     {
         if (source_ && r >= source_from_ && r <= source_to_ && !source_done_[size_t((r - source_from_) / source_block_)])
-            fill_source_block((r - source_from_) / source_block_);
+            fill_source_block((r - source_from_) / source_block_, reader);
     }
-    void fill_source_block(int block) const;
+    void fill_source_block(int block, bool reader) const;
     void fill_source_blocks(int first_block, int last_block) const;
     void commit_bulk(Bulk& bulk);
     void drop_source(bool write_all);
@@ -310,4 +317,6 @@ private:
     // A reader going through the rows in order (a print, an export) is given ever longer
     // runs of blocks: the block it would ask for next and the length of its last run.
     mutable int source_next_block_ = -1, source_run_ = 0;
+    mutable std::exception_ptr source_error_;
+    mutable bool source_error_told_ = false;
 };

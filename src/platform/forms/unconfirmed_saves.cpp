@@ -77,4 +77,7 @@ void watch_unconfirmed_saves()
     (void)installed;
 }
 
+
+void forget_unconfirmed_save() { pending().reset(); }
+
 }

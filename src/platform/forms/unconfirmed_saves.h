@@ -9,5 +9,7 @@ namespace forms {
 
 // Installs the watch over the database layer's transactions (once; every form does it).
 void watch_unconfirmed_saves();
+// Forgets the save left unconfirmed, if any (the tests, between cases).
+void forget_unconfirmed_save();
 
 }

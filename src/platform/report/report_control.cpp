@@ -1,7 +1,10 @@
 #include "platform/report/report_control.h"
 #include "platform/report/report_engine.h"
 #include "platform/forms/ui_seam.h"
+#include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
+#include <QWidget>
 
 namespace report {
 
@@ -12,6 +15,10 @@ void ReportControl::run(db::Connection& c)
     // A report of a year's rows shows how far it has come, and Cancel stops it: nothing is
     // shown or printed then. The progress window has gone before the report shows.
     Layout layout;
+    // The progress window takes the activation while it stands, and its going leaves no
+    // window active: the preview belongs to the window the report was asked from, and
+    // gives the keys back to its control.
+    const QPointer<QWidget> owner = QApplication::activeWindow(), focus = QApplication::focusWidget();
     {
         ui::Progress progress(QString(), "Reading the rows of the report");
         qint64 read = 0;
@@ -27,6 +34,10 @@ void ReportControl::run(db::Connection& c)
         } catch (const Cancelled&) {
             return;
         }
+    }
+    if (owner && owner->isVisible() && QApplication::activeWindow() != owner) {
+        QApplication::setActiveWindow(owner);
+        if (focus && focus->window() == owner) focus->setFocus();
     }
     last_report_ = name;
     show_report(std::move(layout), name, selection_formula, destination, copies,

@@ -82,7 +82,7 @@ private:
 
 class Painter {
 public:
-    Painter(QPainter& p, QPaintDevice& dev, const Layout& l, double zoom = 1) : p_(p), dev_(dev), l_(l)
+    Painter(QPainter& p, QPaintDevice& dev, const Layout& l, double zoom = 1) : p_(p), dev_(dev), l_(l), zoom_(zoom)
     {
         s_ = dev.logicalDpiY() / 72.0 * zoom;
         const QSizeF page = l.page_points();
@@ -122,13 +122,14 @@ private:
     QPainter& p_;
     QPaintDevice& dev_;
     const Layout& l_;
+    double zoom_ = 1;  // the preview's zoom: the texts grow with the page
     double s_ = 1, left_ = 0, width_ = 0, bottom_ = 0;
     std::vector<std::vector<double>> x_, w_;  // per column set: the design's own, then each section's
 
     QFont font(double size, bool bold) const
     {
         QFont f(l_.font_family);
-        f.setPointSizeF(size);
+        f.setPointSizeF(size * zoom_);
         f.setBold(bold);
         return f;
     }
@@ -319,7 +320,9 @@ public:
         const auto action = [&](const QString& text, const QKeySequence& key, auto&& run) {
             QAction* a = bar->addAction(text);
             if (!key.isEmpty()) a->setShortcut(key);
-            addAction(a);
+            // Printing and writing the file are the tool bar's alone: a preview without
+            // its controls turns pages only.
+            if (options.controls || (text != "Print" && text != "Export to PDF")) addAction(a);
             forms::connect(a, &QAction::triggered, this, run);
             return a;
         };
@@ -473,7 +476,7 @@ void show_report(Layout layout, const QString& name, const QString& formula, Des
     });
     if (QToolBar* bar = dlg->findChild<QToolBar*>()) {
         QAction* pdf = bar->addAction("Export to PDF");
-        QObject::connect(pdf, &QAction::triggered, dlg, [shared]() { export_pdf(*shared); });
+        forms::connect(pdf, &QAction::triggered, dlg, [shared]() { export_pdf(*shared); });
         bar->setVisible(options.controls);
     }
     if (options.maximized) {

@@ -494,11 +494,12 @@ SaveResult save_padatal(db::Connection& c, const SaveRequest& r, qint64* saved_r
     const auto rows_of = [&](const QString& padatal) {
         return revision::DocumentRows{"pdtl_master", "fid = ? AND pdtl_nm = ? AND " + kind_condition(kind), {r.fid, padatal}};
     };
-    qint64 rev = 0;
-    if (!r.opened.trimmed().isEmpty() && r.opened.trimmed().compare(old, Qt::CaseInsensitive) == 0)
-        rev = revision::check_save_again(tx, c, rows_of(old), r.revision, "Padatal " + old);
-    else if (replacing)
-        rev = revision::stored(c, rows_of(old)).value_or(0) + 1;
+    const bool opened_here = !r.opened.trimmed().isEmpty() && r.opened.trimmed().compare(old, Qt::CaseInsensitive) == 0;
+    const qint64 rev = opened_here || replacing
+                           ? revision::for_save(tx, c, rows_of(old),
+                                                opened_here ? std::optional<qint64>(r.revision) : std::nullopt,
+                                                "Padatal " + old)
+                           : 0;
 
     std::optional<qint64> entry_id = r.user_id, edit_id;
     if (replacing) {

@@ -121,8 +121,8 @@ SaveResult save(db::Connection& c, const Context& ctx, const Bill& b, qint64 num
     SaveResult res;
     const revision::DocumentRows rows{"invoice_details_master", kConsRows, cons_params(ctx, b.hid, number)};
     const bool again = recalled.number > 0 && recalled.number == number && recalled.hid == b.hid;
-    if (again)
-        res.revision = revision::check_save_again(tx, c, rows, recalled.revision, "Invoice No " + QString::number(number));
+    res.revision = revision::for_save(tx, c, rows, again ? std::optional<qint64>(recalled.revision) : std::nullopt,
+                                      "Invoice No " + QString::number(number));
     res.totals = totals(b);
     const Totals& t = res.totals;
 
@@ -179,7 +179,7 @@ SaveResult save(db::Connection& c, const Context& ctx, const Bill& b, qint64 num
         c.insert_row("invoice_details_master", row);
         ++res.rows;
     }
-    if (again) revision::stamp(c, rows, res.revision);
+    revision::stamp(c, rows, res.revision);
 
     posting::Posting p;
     p.fid = ctx.fid;

@@ -133,8 +133,8 @@ SaveResult save(db::Connection& c, const Context& ctx, const SaveRequest& req)
     const qint64 number = res.number;
     const revision::DocumentRows rows{"dn_cn_master", kNoteRows, dn_note_params(ctx, number)};
     const bool again = req.recalled > 0 && number == req.recalled;
-    if (again)
-        res.revision = revision::check_save_again(tx, c, rows, req.revision, "Debit Note No " + QString::number(number));
+    res.revision = revision::for_save(tx, c, rows, again ? std::optional<qint64>(req.revision) : std::nullopt,
+                                      "Debit Note No " + QString::number(number));
 
     c.exec(QString("DELETE FROM dn_cn_master WHERE ") + kNoteRows, dn_note_params(ctx, number));
     bill::remove_journal_rows(c, ctx, dn_postings_of(ctx, number));
@@ -165,7 +165,7 @@ SaveResult save(db::Connection& c, const Context& ctx, const SaveRequest& req)
         c.insert_row("dn_cn_master", row);
         ++res.rows;
     }
-    if (again) revision::stamp(c, rows, res.revision);
+    revision::stamp(c, rows, res.revision);
 
     const Money t = total(n);
     if (t > Money()) {

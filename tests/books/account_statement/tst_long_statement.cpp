@@ -103,7 +103,7 @@ class TstLongStatement : public QObject {
         f->show_modeless();
         f->resize(1366, 738);
         QApplication::setActiveWindow(f);
-        if (!QTest::qWaitForWindowActive(f)) qWarning("the window did not become active");
+        QTest::qWaitForWindowActive(f);
         f->Combo1->setFocus();
         f->Combo1->clear();
         QTest::keyClicks(f->Combo1, name);
@@ -217,7 +217,9 @@ private slots:
     {
         auto* f = statement_of("Input S", 4);
         QCOMPARE(f->MSFlexGrid1->rows(), 1 + kBills);
-        QCOMPARE(row_of(f->MSFlexGrid1, kBills), line_of(kBills - 1, -f->txt_total_jamaa->text().toDouble()));
+        int debits = 0;
+        for (int i = 0; i < kBills; ++i) debits += bill(i).tax;
+        QCOMPARE(row_of(f->MSFlexGrid1, kBills), line_of(kBills - 1, -debits));
         f = statement_of("Input S", 3);
         QCOMPARE(f->MSFlexGrid1->rows(), 1);
     }
@@ -246,6 +248,45 @@ private slots:
                 }
             }
         }
+    }
+
+    // Rows the database fails to give are never printed or exported as empty rows: the
+    // failure is told and nothing is written; the statement shown again prints whole.
+    void rows_that_fail_are_never_printed_empty()
+    {
+        auto* f = statement_of("Input S");
+        const size_t before = ui::seam().reports.size();
+        db::set_statement_hook([](const QString& sql) {
+            if (sql.contains("FROM cash_book o")) throw db::Error("The rows could not be read.");
+        });
+        const auto unhook = qScopeGuard([] { db::set_statement_hook({}); });
+        ui::seam().shown.clear();
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        db::set_statement_hook({});
+        QCOMPARE(ui::seam().reports.size(), before);
+        QVERIFY(ui::seam().last());
+        QVERIFY2(ui::seam().last()->text.startsWith("The rows could not be read."), qPrintable(ui::seam().last()->text));
+        // Told once: no second box comes after.
+        const size_t told = ui::seam().shown.size();
+        QApplication::processEvents();
+        QCOMPARE(ui::seam().shown.size(), told);
+        // The same for the CSV file: nothing written, the failure told.
+        f->txt_to_Dt->setFocus();
+        QTest::keyClick(f->txt_to_Dt, Qt::Key_Return);
+        db::set_statement_hook([](const QString& sql) {
+            if (sql.contains("FROM cash_book o")) throw db::Error("The rows could not be read.");
+        });
+        ui::seam().shown.clear();
+        QTest::mouseClick(f->cmd_csv, Qt::LeftButton);
+        db::set_statement_hook({});
+        QVERIFY(ui::seam().last());
+        QVERIFY2(ui::seam().last()->text.startsWith("The rows could not be read."), qPrintable(ui::seam().last()->text));
+        // Shown again, it prints whole.
+        f->txt_to_Dt->setFocus();
+        QTest::keyClick(f->txt_to_Dt, Qt::Key_Return);
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QCOMPARE(ui::seam().reports.size(), before + 1);
+        QCOMPARE(fx->db().scalar("SELECT COUNT(*) FROM tmp_hd_dtls").toInt(), kBills);
     }
 
     // The print takes every row of the statement, as the grid shows it.

@@ -135,7 +135,9 @@ private slots:
         ui::seam().reset();
         ui::seam().answers = {ui::vbYes};
         f->cmd_save->click();
-        QCOMPARE(main_db().first("SELECT qty_sent FROM prcs_master")->dbl("qty_sent"), 1250.0);
+        const auto sent = main_db().first("SELECT qty_sent FROM prcs_master");
+        QVERIFY(sent);
+        QCOMPARE(sent->dbl("qty_sent"), 1250.0);
     }
 
     // Down moves into the item list and the list asks nothing of the half-typed name, even

@@ -119,7 +119,7 @@ private slots:
         // The minus after the figure was refused with a word, the letter dropped without
         // one; the first Enter closes the notice, the second saves.
         QTest::keyClick(f->Text1, Qt::Key_Return);
-        QCOMPARE(count("hd_id = ?", {hubli}), 1);
+        QCOMPARE(shown_messages(), QStringList{"Notice: Only Numbers are Allowed in Amount Column"});
         QTest::keyClick(f->Text1, Qt::Key_Return);
         QCOMPARE(shown_messages(), (QStringList{"Notice: Only Numbers are Allowed in Amount Column",
                                                 "Success: Details Saved Successfully"}));

@@ -862,7 +862,7 @@ private slots:
 
         db::Connection other("yb_copy_b", c().target(), false);
         CheckedBillResult r;
-        QCOMPARE(refusal_of([&] { r = save_checked_bill(other, save_again(b)); }), refusal.arg(number));
+        QCOMPARE(refusal_of([&] { r = save_checked_bill(other, save_again(b)); }), refusal.isEmpty() ? QString() : refusal.arg(number));
         if (!refusal.isEmpty()) {
             QStringList after;
             for (const char* table : {"daily_entry_master", "cash_book", "commission_master", "p_reg"})

@@ -628,8 +628,14 @@ private slots:
         f->cmb_agents_bill_numbers->setCurrentIndex(0);
         emit f->cmb_agents_bill_numbers->activated(0);
         QCOMPARE(screen(f), saved_screen);
+        const qint64 revision = c().scalar("SELECT MAX(revision) FROM daily_entry_master WHERE hd_id = ?", {ramesh}).toLongLong();
+        ui::seam().shown.clear();
         f->txt_agnts_bill_number->setFocus();
         key(f->txt_agnts_bill_number, Qt::Key_Return);
+        // Saved again (its lots' revision counted up), and the books as they were.
+        QVERIFY(shown_texts().contains("Details Saved Successfully"));
+        QCOMPARE(c().scalar("SELECT MAX(revision) FROM daily_entry_master WHERE hd_id = ?", {ramesh}).toLongLong(),
+                 revision + 1);
         QCOMPARE(books(ramesh), saved_books);
     }
 

@@ -386,6 +386,7 @@ private slots:
         int statements = 0;
         qint64 agent = 0;
         lots_of_an_agent(agent);
+        const auto unhook = qScopeGuard([] { db::set_statement_hook({}); });
         db::set_statement_hook([&](const QString&) { ++statements; });
         QCOMPARE(int(save(agent).kind), int(DayBillSaveResult::saved));
         db::set_statement_hook({});
@@ -393,6 +394,7 @@ private slots:
 
         std::map<qint64, qint64> told_saved;   // purchase bill number -> agent
         told_saved[1] = agent;
+        int failures = 0;
         for (int cut = 1; cut <= statements; ++cut) {
             lots_of_an_agent(agent);
             const qint64 pid = fx->backend_pid();
@@ -411,6 +413,7 @@ private slots:
             const qint64 numbered = count("daily_entry_master", "hd_id = ? AND purchase_bill_number IS NOT NULL", {agent});
             const qint64 posted = count("cash_book", "hd_id = ?", {agent});
             if (failed) {
+                ++failures;
                 QVERIFY2(numbered == 0 && posted == 0, qPrintable(QString("cut before statement %1").arg(cut)));
             } else {
                 QCOMPARE(int(r.kind), int(DayBillSaveResult::saved));
@@ -427,6 +430,8 @@ private slots:
             QVERIFY2(!told_saved.count(again.p_bl_no), qPrintable(QString("number %1 told twice").arg(again.p_bl_no)));
             told_saved[again.p_bl_no] = next;
         }
+        // The cuts did cut: a save cut before its first statement fails, and so do others.
+        QVERIFY2(failures > 1, qPrintable(QString("%1 of %2 cut saves failed").arg(failures).arg(statements)));
         for (const auto& [number, who] : told_saved)
             QCOMPARE(count("daily_entry_master", "purchase_bill_number = ?", {number}),
                      count("daily_entry_master", "hd_id = ? AND purchase_bill_number = ?", {who, number}));

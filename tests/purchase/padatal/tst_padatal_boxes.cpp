@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
 

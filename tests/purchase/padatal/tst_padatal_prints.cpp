@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(sum(lots.bags), printed(lots.total_bags));
         QCOMPARE(sum(lots.weight), printed(lots.total_weight));
         QCOMPARE(sum(lots.amount), printed(p.total_amount));
-        QCOMPARE(*p.figure_of("Ttl Amt"), printed(p.total_amount));
+        QCOMPARE(p.figure_of("Ttl Amt").value(), printed(p.total_amount));
         if (!groups.isEmpty()) {
             const Print::Section& refill = p.sections.at("Refill Details");
             QCOMPARE(refill.kg.size(), groups.size());
@@ -221,17 +221,17 @@ private slots:
                 extra_sum = extra_sum + printed(value);
             }
         }
-        const Money extra = *p.figure_of(extra_label);
+        const Money extra = p.figure_of(extra_label).value();
         QCOMPARE(extra_sum, extra);
         QCOMPARE(extra, figure(f->txt_ttl_exp->text()));
-        const Money value = *p.figure_of("Ttl Amt") + market_sum + extra;
+        const Money value = p.figure_of("Ttl Amt").value() + market_sum + extra;
         if (auto total_value = p.figure_of("Total Value")) QCOMPARE(*total_value, value);
         const Money commission = p.figure_of("Commission").value_or(Money());
         const Money tax = p.figure_of("GST").value_or(Money());
         QCOMPARE(commission, figure(f->txt_cmn_amt->text()));
         QCOMPARE(tax, figure(f->txt_vat->text()));
-        QCOMPARE(*p.figure_of("Grand Total"), value + commission + tax);
-        QCOMPARE(*p.figure_of("Grand Total"), figure(f->txt_grnd->text()));
+        QCOMPARE(p.figure_of("Grand Total").value(), value + commission + tax);
+        QCOMPARE(p.figure_of("Grand Total").value(), figure(f->txt_grnd->text()));
     }
 };
 

@@ -223,7 +223,10 @@ private slots:
         QCOMPARE(f->Text26->text(), QString("PT1"));
         QCOMPARE(sheet(f), shown);
 
+        const qint64 revision = main_db().scalar("SELECT MAX(revision) FROM pdtl_master").toLongLong();
         save(f, refilled);
+        // Saved again (its revision counted up), and stored as it was.
+        QCOMPARE(main_db().scalar("SELECT MAX(revision) FROM pdtl_master").toLongLong(), revision + 1);
         QCOMPARE(stored(), rows);
     }
 };
