@@ -69,7 +69,7 @@ int main(int argc, char** argv)
             for (int i = 0; i < 25; ++i)
                 c.exec("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (1, ?, 100, 24)",
                        {i == 24 ? QString("Purchase Cess Account") : QString("Default %1").arg(i)});
-            QSqlQuery h(c.qdb());
+            bench::Statement h(c);
             h.prepare("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id, tin) VALUES (1, ?, 'Byadgi', 1, 22, ?)");
             for (int i = 0; i < kHeads; ++i) {
                 h.bindValue(0, QString("Party %1").arg(i, 5, 10, QChar('0')));
@@ -87,10 +87,10 @@ int main(int argc, char** argv)
                 w.add(1, hd, first.addDays(i % 365), credit ? std::optional<qint64>(10000) : std::nullopt,
                       credit ? std::nullopt : std::optional<qint64>(10000), i / 2, 0);
             }
-            QSqlQuery lot(c.qdb());
+            bench::Statement lot(c);
             lot.prepare("INSERT INTO daily_entry_master (fid, hd_id, tranct_date, it_id, lot_number, no_of_bags, "
                         "exp1) VALUES (1, ?, ?, 1, ?, 1, ?)");
-            QSqlQuery bag(c.qdb());
+            bench::Statement bag(c);
             bag.prepare("INSERT INTO ind_wt_master (fid, hd_id, tranct_date, lot_code, ind_wt) VALUES (1, ?, ?, ?, 50)");
             for (int i = 0; i < kLots; ++i) {
                 const qint64 hd = i < kFromLots ? ids[0] : ids[size_t(1 + i % (used - 1))];

@@ -307,17 +307,12 @@ bool reachable(const QString& backend)
     QString err;
     const auto t = db::target_from_path(backend, "postgres", QString(), &err);
     if (!t) return false;
-    bool ok = false;
-    {
-        QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", "yb_bench_probe");
-        d.setDatabaseName("postgres");
-        if (!t->pg_host.isEmpty()) d.setHostName(t->pg_host);
-        if (t->pg_port > 0) d.setPort(t->pg_port);
-        ok = d.open();
-        d.close();
+    try {
+        db::Connection probe("yb_bench_probe", *t, false);
+        return true;
+    } catch (const db::Error&) {
+        return false;
     }
-    QSqlDatabase::removeDatabase("yb_bench_probe");
-    return ok;
 }
 
 void run_on(const QString& backend)

@@ -56,17 +56,17 @@ int main(int argc, char** argv)
             fid = history.fid;
             item = history.item;
             agents = history.agents;
-            QSqlQuery rate = prepared(c, "INSERT INTO rate_master (fid, it_id, tr_dt, bagpkng, bagkhml, ankhml, wtf, cmn,"
+            bench::Statement rate = prepared(c, "INSERT INTO rate_master (fid, it_id, tr_dt, bagpkng, bagkhml, ankhml, wtf, cmn,"
                                          " cess, vat, asf) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
             for (QDate d = year_from; d <= year_to; d = d.addDays(1))
                 run(rate, {fid, item, day_text(d), Money(2).to_db(), Money::from_text("3.5").to_db(), Money(1).to_db(),
                            Money::from_text("0.5").to_db(), Money::from_text("1.5").to_db(), Money(1).to_db(),
                            Money(4).to_db(), Money::from_text("0.1").to_db()});
 
-            QSqlQuery lot = prepared(c, "INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number, rate,"
+            bench::Statement lot = prepared(c, "INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number, rate,"
                                         " paisa, no_of_bags, quintal, kg, type, agents_bill_number, purchase_bill_number)"
                                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)");
-            QSqlQuery bag = prepared(c, "INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, lot_number,"
+            bench::Statement bag = prepared(c, "INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, lot_number,"
                                         " ind_wt, for_buy) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
             history.year_lots = kYearLots;
             history.journal_rows = kJournalRows;

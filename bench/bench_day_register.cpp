@@ -50,7 +50,7 @@ qint64 generate(db::Connection& c)
             rows.add_document(fid, b, day, std::nullopt, amount, std::nullopt, 0, p, inv);
         }
     }
-    QSqlQuery lot = prepared(c, "INSERT INTO daily_entry_master (fid, hd_id, tranct_date, purchase_bill_number, "
+    bench::Statement lot = prepared(c, "INSERT INTO daily_entry_master (fid, hd_id, tranct_date, purchase_bill_number, "
                                 "agents_bill_number, lot_number, no_of_bags, quintal, kg, rate, type, buy, it_id) "
                                 "VALUES (?, ?, ?, ?, ?, ?, 10, ?, ?, ?, 1, 0, 1)");
     for (int i = 0; i < kLots; ++i) {
@@ -60,7 +60,7 @@ qint64 generate(db::Connection& c)
         run(lot, {fid, QVariant(heads[size_t(i % kHeads)]), day_text(from.addDays(d)), bill / 3 + 1,
                   QString::number(bill), i + 1, 8 + rng.bounded(3), 25.5, Money(500 + rng.bounded(1500)).to_db()});
     }
-    QSqlQuery line = prepared(c, "INSERT INTO invoice_details_master (fid, hid, tranct_date, invoice_number, no_of_bags, "
+    bench::Statement line = prepared(c, "INSERT INTO invoice_details_master (fid, hid, tranct_date, invoice_number, no_of_bags, "
                                  "rate, wt, tp, cmn_rate, sr_no) VALUES (?, ?, ?, ?, 10, ?, ?, 1, ?, ?)");
     for (int i = 0; i < kSaleLines; ++i) {
         const int d = i % 365;

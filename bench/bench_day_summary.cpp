@@ -39,13 +39,13 @@ int main(int argc, char** argv)
             history.journal_rows = kJournalRows;
             add_purchase_year(c, history, year_from, day, rng);
             // The year's sale lines, 10 a bill, and a weighed bag of every tenth lot bought for a party.
-            QSqlQuery line = prepared(c, "INSERT INTO invoice_details_master (fid, hid, tranct_date, invoice_number,"
+            bench::Statement line = prepared(c, "INSERT INTO invoice_details_master (fid, hid, tranct_date, invoice_number,"
                                          " it_id, tp, wt, rate, amt) VALUES (?, ?, ?, ?, ?, 1, 500, 2000, 10000)");
             for (int n = 0; n < kSaleLines; ++n)
                 run(line, {fid, history.others[n % history.others.size()], day_text(year_from.addDays((n / 10) % 350)),
                            n / 10 + 1, history.item});
             // A PCA sale 12.50 over on every third day, to be cleared by round-off lines.
-            QSqlQuery pca = prepared(c, "INSERT INTO cash_book (fid, hd_id, tr_dt, credit, entr_tp, inv_no, pca_sales, q_id)"
+            bench::Statement pca = prepared(c, "INSERT INTO cash_book (fid, hd_id, tr_dt, credit, entr_tp, inv_no, pca_sales, q_id)"
                                         " VALUES (?, ?, ?, 125000, 0, ?, 1, ?)");
             for (int n = 0; n < 350; n += 3)
                 run(pca, {fid, history.others[0], day_text(year_from.addDays(n)), 900000 + n, 900000 + n});

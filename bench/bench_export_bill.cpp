@@ -49,7 +49,7 @@ int main(int argc, char** argv)
             db::Transaction tx(c);
             for (int i = 0; i < kItems; ++i)
                 c.exec("INSERT INTO item_master (it_nm, uom, vat) VALUES (?, 'Kg', ?)", {QString("Item %1").arg(i), Money(5)});
-            QSqlQuery line(c.qdb());
+            bench::Statement line(c);
             if (!line.prepare("INSERT INTO invoice_details_master (fid, invoice_number, tranct_date, hid, it_id, wt, "
                               "no_of_bags, bodh, rate, amt, tax_rt, vat, ttl_amt, grnd_ttl, tp, gst_type, too, fr, "
                               "ord_by, ship1, ship2, ship3, port_code, wt_in_mt, rate_in_dollor, amt_in_dollor, "

@@ -61,7 +61,7 @@ int main(int argc, char** argv)
                 c.exec("INSERT INTO item_master (it_nm, hsn, uom, sgst, cgst, igst) VALUES (?, ?, 'Kg', ?, ?, ?)",
                        {QString("Item %1").arg(i), QString::number(9042010 + i), Money::from_text("2.5"),
                         Money::from_text("2.5"), Money(5)});
-            QSqlQuery lot(c.qdb());
+            bench::Statement lot(c);
             if (!lot.prepare("INSERT INTO daily_entry_master (fid, hd_id, tranct_date, it_id, lot_number, wt, rate, amt, "
                              "purchase_bill_number, type) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))
                 fail(lot.lastError().text());

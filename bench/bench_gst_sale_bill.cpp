@@ -62,7 +62,7 @@ int main(int argc, char** argv)
                 c.exec("INSERT INTO item_master (it_nm, hsn, uom, sgst, cgst, igst) VALUES (?, ?, 'Kg', ?, ?, ?)",
                        {QString("Item %1").arg(i), QString::number(9042010 + i), Money::from_text("2.5"),
                         Money::from_text("2.5"), Money(5)});
-            QSqlQuery line(c.qdb());
+            bench::Statement line(c);
             if (!line.prepare("INSERT INTO invoice_details_master (fid, invoice_number, tranct_date, hid, it_id, wt, "
                               "rate, amt, sgst_rate, cgst_rate, sgst_value, cgst_value, grnd_ttl, tp) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))

@@ -74,7 +74,7 @@ int main(int argc, char** argv)
                 c.exec("INSERT INTO item_master (it_nm, hsn, uom) VALUES (?, ?, 'Kg')",
                        {QString("Item %1").arg(i), QString::number(9042010 + i)});
 
-            QSqlQuery line = prepared(c,
+            bench::Statement line = prepared(c,
                 "INSERT INTO invoice_details_master (fid, invoice_number, tranct_date, hid, it_id, wt, amt, "
                 "sgst_rate, cgst_rate, igst_rate, sgst_value, cgst_value, igst_value, grnd_ttl, frt_les, lr_frt, "
                 "amt1, amt2, amt3, amt4, tp) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -104,7 +104,7 @@ int main(int argc, char** argv)
                     }
                 }
             }
-            QSqlQuery journal = prepared(c,
+            bench::Statement journal = prepared(c,
                 "INSERT INTO cash_book (fid, hd_id, tr_dt, debit, credit, entr_tp, k_bl_no, losam_bl_no, "
                 "losam_taxable) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?)");
             for (int b = 0; b < kCompanionBills; ++b) {

@@ -158,15 +158,11 @@ void on_postgres(const QString& setting, const QString& folder)
     }
     QString err;
     const db::Target admin = *db::target_from_path(setting, "postgres", QString(), &err);
-    {
-        QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", "bench_admin");
-        d.setDatabaseName("postgres");
-        if (!admin.pg_host.isEmpty()) d.setHostName(admin.pg_host);
-        if (admin.pg_port > 0) d.setPort(admin.pg_port);
-        if (d.open()) QSqlQuery(d).exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
-        d.close();
+    try {
+        db::Connection a("bench_admin", admin, false);
+        a.exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+    } catch (const db::Error&) {
     }
-    QSqlDatabase::removeDatabase("bench_admin");
 }
 
 }

@@ -76,7 +76,7 @@ void fill_year(db::Connection& c)
     for (int i = 1; i <= 200; ++i)
         c.exec("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {QString("Item %1").arg(i), Money(5)});
     const QDate first(2017, 4, 1);
-    QSqlQuery lot(c.qdb());
+    bench::Statement lot(c);
     if (!lot.prepare("INSERT INTO daily_entry_master (fid, hd_id, tranct_date, exp1, exp2) VALUES (?, ?, ?, ?, ?)"))
         fail(lot.lastError().text());
     for (int n = 0; n < kLots; ++n) {
@@ -87,7 +87,7 @@ void fill_year(db::Connection& c)
         lot.bindValue(4, n % 5 ? QVariant() : QVariant(21 + int(rng.bounded(20))));
         if (!lot.exec()) fail(lot.lastError().text());
     }
-    QSqlQuery row(c.qdb());
+    bench::Statement row(c);
     if (!row.prepare("INSERT INTO cash_book (fid, hd_id, tr_dt, credit, debit, q_id, entr_tp, p_bl_no) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"))
         fail(row.lastError().text());

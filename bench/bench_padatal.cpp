@@ -34,12 +34,12 @@ const QDate kDay(2017, 11, 15);
 
 void generate(db::Connection& c, qint64 fid, qint64 item, qint64 agent)
 {
-    QSqlQuery lot(c.qdb());
+    bench::Statement lot(c);
     lot.prepare("INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number, no_of_bags, rate, qnm) "
                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    QSqlQuery bag(c.qdb());
+    bench::Statement bag(c);
     bag.prepare("INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, ind_wt) VALUES (?, ?, ?, ?, ?, ?)");
-    QSqlQuery line(c.qdb());
+    bench::Statement line(c);
     line.prepare("INSERT INTO pdtl_master (pdtl_nm, fid, lot_code, bgs, wt, rt, dt) VALUES (?, ?, ?, ?, ?, ?, ?)");
     QRandomGenerator rng(1718);
     db::Transaction tx(c);

@@ -60,7 +60,7 @@ int main(int argc, char** argv)
             add_purchase_year(c, history, year_from, day, rng);
 
             // The year's PCA bills: 20 lines a bill, spread over the parties and days.
-            QSqlQuery line = prepared(c, "INSERT INTO invoice_details_master (fid, hid, tranct_date, invoice_number,"
+            bench::Statement line = prepared(c, "INSERT INTO invoice_details_master (fid, hid, tranct_date, invoice_number,"
                                          " it_id, tp, lot_code, wt, rate, amt, pcaamt, grnd_ttl) VALUES (?, ?, ?, ?, ?, 3,"
                                          " ?, 500, 2000, 10000, 10100, 202000)");
             for (int n = 0; n < kBillLines; ++n) {
@@ -73,10 +73,10 @@ int main(int argc, char** argv)
 
             // The party's day: 200 checked lots of the agents at two paise values, 5 bags a
             // lot, every bag bought for the party.
-            QSqlQuery lot = prepared(c, "INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number, rate,"
+            bench::Statement lot = prepared(c, "INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number, rate,"
                                         " no_of_bags, agnt_amt, type, agents_bill_number, purchase_bill_number)"
                                         " VALUES (?, ?, ?, ?, ?, ?, 5, ?, 1, ?, ?)");
-            QSqlQuery bag = prepared(c, "INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, lot_number,"
+            bench::Statement bag = prepared(c, "INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, lot_number,"
                                         " ind_wt, for_buy, party_id) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?)");
             for (int n = 0; n < kDayLots; ++n) {
                 const qint64 agent = agents[n % kAgents];

@@ -102,7 +102,7 @@ int main(int argc, char** argv)
             fid = history.fid;
             item = history.item;
             agents = history.agents;
-            QSqlQuery rate = prepared(c, "INSERT INTO rate_master (fid, it_id, tr_dt, bagpkng, bagkhml, wtf, cmn, cess,"
+            bench::Statement rate = prepared(c, "INSERT INTO rate_master (fid, it_id, tr_dt, bagpkng, bagkhml, wtf, cmn, cess,"
                                          " vat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
             for (QDate d = year_from; d <= year_to; d = d.addDays(1))
                 run(rate, {fid, item, day_text(d), Money(2).to_db(), Money::from_text("3.5").to_db(),

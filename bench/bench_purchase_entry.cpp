@@ -34,10 +34,10 @@ constexpr int kRuns = 3;
 // A year of lots and their bags, written through prepared statements in one go.
 void generate_year(db::Connection& c, qint64 fid, qint64 item, qint64 first_agent)
 {
-    QSqlQuery lot(c.qdb());
+    bench::Statement lot(c);
     lot.prepare("INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number, no_of_bags, rate, pd_rt, "
                 "quintal, kg, qnm, type, sold, buy, extr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 0)");
-    QSqlQuery bag(c.qdb());
+    bench::Statement bag(c);
     bag.prepare("INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_number, lot_code, no_of_bags, ind_wt, "
                 "rt, pd_rt, for_buy, yr_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 1)");
     QRandomGenerator rng(1718);

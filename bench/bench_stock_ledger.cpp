@@ -26,7 +26,7 @@ constexpr int kLotsPerDay = 20;
 constexpr int kBagsPerLot = 10;
 constexpr qint64 kFirm = 3;
 
-void prepare(QSqlQuery& q, const QString& sql)
+void prepare(bench::Statement& q, const QString& sql)
 {
     if (!q.prepare(sql)) fail(q.lastError().text());
 }
@@ -72,7 +72,7 @@ int main(int argc, char** argv)
                          credit ? std::nullopt : std::optional(amount), n / 3 + 1, 0);
             }
 
-            QSqlQuery lot(c.qdb()), bag(c.qdb()), journal(c.qdb()), sale(c.qdb()), shortage(c.qdb());
+            bench::Statement lot(c), bag(c.qdb()), journal(c.qdb()), sale(c.qdb()), shortage(c.qdb());
             prepare(lot, "INSERT INTO daily_entry_master (hd_id, tranct_date, it_id, lot_number, fid, type, "
                          "purchase_bill_number, quintal, kg) VALUES (?, ?, ?, ?, ?, 1, ?, 10, 0)");
             prepare(bag, "INSERT INTO ind_wt_master (lot_code, hd_id, tranct_date, it_id, fid, for_buy, ind_wt) "

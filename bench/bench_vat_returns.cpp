@@ -66,7 +66,7 @@ int main(int argc, char** argv)
 
             // The journal: purchase credits of the firm, the companion program's bills, and
             // plain rows of every firm up to 1,000,000.
-            QSqlQuery purchase = prepared(c,
+            bench::Statement purchase = prepared(c,
                 "INSERT INTO cash_book (fid, hd_id, tr_dt, credit, bill_number, taxable_value, vat, others, "
                 "type_in_reg, trantype, purpose, total_wt, it_id, entr_tp) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)");
             for (int p = 0; p < kPurchases; ++p) {
@@ -77,7 +77,7 @@ int main(int argc, char** argv)
                                interstate ? QVariant("C") : QVariant(), interstate ? QVariant(1) : QVariant(),
                                double(rng.bounded(10000)), 1 + rng.bounded(kItems)});
             }
-            QSqlQuery companion = prepared(c,
+            bench::Statement companion = prepared(c,
                 "INSERT INTO cash_book (fid, hd_id, tr_dt, debit, k_bl_no, losam_bl_no, losam_taxable, losam_vat, "
                 "entr_tp) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)");
             for (int b = 0; b < kCompanionBills; ++b) {
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
 
             // The sale bills: every kind, four lines each, the totals on the first.
             const int kinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 10};
-            QSqlQuery line = prepared(c,
+            bench::Statement line = prepared(c,
                 "INSERT INTO invoice_details_master (fid, invoice_number, tranct_date, hid, it_id, wt, amt, tp, "
                 "trantype, ttl_amt, vat, grnd_ttl, frt_les, lr_frt, cargo_no, cargo_date, ship1, port_code, "
                 "rate_in_dollor, ttl_wt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -118,7 +118,7 @@ int main(int argc, char** argv)
                                head ? QVariant(400.0) : QVariant()});
                 }
             }
-            QSqlQuery ret = prepared(c,
+            bench::Statement ret = prepared(c,
                 "INSERT INTO p_reg (fid, tp, hd_id, tr_dt, billno, sls_ret_val, sls_ret_tax, expns, ttl, org_inv, "
                 "org_dt) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?)");
             for (int r = 0; r < kReturns; ++r) {

@@ -68,7 +68,7 @@ int main(int argc, char** argv)
             db::Transaction tx(c);
             for (int i = 0; i < kItems; ++i)
                 c.exec("INSERT INTO item_master (it_nm, uom, vat) VALUES (?, 'Kg', ?)", {QString("Item %1").arg(i), Money(5)});
-            QSqlQuery line = bench::prepared(
+            bench::Statement line = bench::prepared(
                 c, "INSERT INTO invoice_details_master (fid, invoice_number, tranct_date, hid, it_id, wt, no_of_bags, "
                    "rate, amt, tax_rt, vat, ttl_amt, grnd_ttl, tp, cno, too, fr, ord_by, lorry_number, lor_no) VALUES "
                    "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Hubli', 'Rerovo', 'Phone', 'KA25', 'KA25')");

@@ -59,16 +59,16 @@ int main(int argc, char** argv)
             fid = history.fid;
             item = history.item;
             agents = history.agents;
-            QSqlQuery rate = prepared(c, "INSERT INTO rate_master (fid, it_id, tr_dt, bagpkng, bagkhml, wtf, cmn, cess, vat)"
+            bench::Statement rate = prepared(c, "INSERT INTO rate_master (fid, it_id, tr_dt, bagpkng, bagkhml, wtf, cmn, cess, vat)"
                                          " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
             for (QDate d = year_from; d <= year_to; d = d.addDays(1))
                 run(rate, {fid, item, day_text(d), Money(5).to_db(), Money(4).to_db(), Money::from_text("1.25").to_db(),
                            Money(2).to_db(), Money::from_text("1.5").to_db(), Money(2).to_db()});
 
-            QSqlQuery lot = prepared(c, "INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number, rate,"
+            bench::Statement lot = prepared(c, "INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number, rate,"
                                         " no_of_bags, quintal, kg, type, wt_set, agents_bill_number, purchase_bill_number,"
                                         " amt1, amt2, amt3, amt4) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 1, ?, ?, 0, 0, 0, 0)");
-            QSqlQuery bag = prepared(c, "INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, ind_wt)"
+            bench::Statement bag = prepared(c, "INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, ind_wt)"
                                         " VALUES (?, ?, ?, ?, ?, ?)");
             history.year_lots = kYearLots;
             history.journal_rows = kJournalRows;

@@ -74,13 +74,13 @@ public:
         ++rows;
     }
 
-    QSqlQuery& lot() { return lot_; }
-    QSqlQuery& line() { return line_; }
+    Statement& lot() { return lot_; }
+    Statement& line() { return line_; }
     qint64 rows = 0;
 
 private:
     db::Connection& c_;
-    QSqlQuery book_, lot_, line_;
+    Statement book_, lot_, line_;
 };
 
 qint64 head(db::Connection& c, qint64 fid, const QString& name, int tp, int gr, const QVariant& pls = QVariant(),

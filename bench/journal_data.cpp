@@ -44,14 +44,46 @@ int run_on_embedded_database(int argc, char** argv, const std::function<void(db:
     return 0;
 }
 
-QSqlQuery prepared(db::Connection& c, const QString& sql)
+bool Statement::prepare(const QString& sql)
 {
-    QSqlQuery q(c.qdb());
-    if (!q.prepare(sql)) fail(q.lastError().text());
+    sql_ = sql;
+    values_.clear();
+    return true;
+}
+
+void Statement::bindValue(int i, const QVariant& v)
+{
+    if (size_t(i) >= values_.size()) values_.resize(size_t(i) + 1);
+    values_[size_t(i)] = v;
+}
+
+bool Statement::exec()
+{
+    db::Params params;
+    params.reserve(values_.size());
+    for (const QVariant& v : values_) params.emplace_back(v);
+    try {
+        c_->exec(sql_, params);
+    } catch (const db::Error& e) {
+        failure_.what = e.text();
+        return false;
+    }
+    return true;
+}
+
+QVariant Statement::lastInsertId() const
+{
+    return c_->scalar(c_->is_sqlite() ? "SELECT last_insert_rowid()" : "SELECT lastval()");
+}
+
+Statement prepared(db::Connection& c, const QString& sql)
+{
+    Statement q(c);
+    q.prepare(sql);
     return q;
 }
 
-void run(QSqlQuery& q, const QVariantList& values)
+void run(Statement& q, const QVariantList& values)
 {
     for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
     if (!q.exec()) fail(q.lastError().text());
@@ -84,14 +116,14 @@ PurchaseYear add_tds_purchase_firm(db::Connection& c, const QDate& year_from, co
 qint64 add_purchase_year(db::Connection& c, const PurchaseYear& y, const QDate& from, const QDate& day,
                          QRandomGenerator& rng)
 {
-    QSqlQuery lot = prepared(c, "INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number, rate, paisa,"
+    bench::Statement lot = prepared(c, "INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number, rate, paisa,"
                                 " no_of_bags, quintal, kg, type, wt_set, agents_bill_number, purchase_bill_number, amt1, amt2,"
                                 " amt3, amt4) VALUES (?, ?, ?, ?, ?, ?, 0, 5, ?, ?, 1, 1, ?, ?, 0, 0, 0, 0)");
-    QSqlQuery bag = prepared(c, "INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, lot_number, ind_wt)"
+    bench::Statement bag = prepared(c, "INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, lot_number, ind_wt)"
                                 " VALUES (?, ?, ?, ?, ?, ?, ?)");
-    QSqlQuery book = prepared(c, "INSERT INTO cash_book (fid, hd_id, tr_dt, credit, debit, q_id, entr_tp, p_bl_no, ddl_tp,"
+    bench::Statement book = prepared(c, "INSERT INTO cash_book (fid, hd_id, tr_dt, credit, debit, q_id, entr_tp, p_bl_no, ddl_tp,"
                                  " commission, is_commission_tds, prt) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)");
-    QSqlQuery commission = prepared(c, "INSERT INTO commission_master (fid, hd_id, tr_dt, cmn_amt, p_bl_no)"
+    bench::Statement commission = prepared(c, "INSERT INTO commission_master (fid, hd_id, tr_dt, cmn_amt, p_bl_no)"
                                        " VALUES (?, ?, ?, ?, ?)");
     const int agents = int(y.agents.size());
     qint64 bill_no = 0, q_id = 0, journal = 0;
@@ -210,7 +242,7 @@ qint64 open_sales_year_session(db::Connection& c, qint64 fid)
                         {{"fid", fid}, {"hd_nm", "Bench Party"}, {"tp", 1}, {"gr_id", 22}, {"pls", "Hubli"}}, "hd_id");
 }
 
-CashBookWriter::CashBookWriter(db::Connection& c) : q_(c.qdb())
+CashBookWriter::CashBookWriter(db::Connection& c) : q_(c)
 {
     if (!q_.prepare("INSERT INTO cash_book (fid, hd_id, tr_dt, credit, debit, q_id, entr_tp, prt, p_bl_no, inv_no) "
                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))

@@ -3,7 +3,6 @@
 // writer of cash_book rows, and the reporting helpers.
 #include "platform/db.h"
 #include "sales/mdl_vat_bill.h"
-#include <QSqlQuery>
 #include <QString>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -27,10 +26,37 @@ constexpr int kRows = 1000000;
 // cnI.ini) with the connection open; a database error is printed and ends the program.
 int run_on_embedded_database(int argc, char** argv, const std::function<void(db::Connection&)>& work);
 
+// A statement run many times with values bound by position, through the database layer
+// on either backend (within a transaction on a server the runs go to it together).
+class Statement {
+public:
+    Statement() = default;
+    explicit Statement(db::Connection& c) : c_(&c) {}
+    struct Failure {
+        QString what;
+        QString text() const { return what; }
+    };
+    bool prepare(const QString& sql);
+    void bindValue(int i, const QVariant& v);
+    void addBindValue(const QVariant& v) { values_.push_back(v); }
+    // Runs with the values bound; false (and lastError()) when it failed.
+    bool exec();
+    bool exec(const QString& sql) { return prepare(sql) && exec(); }
+    // The key of the row the last run inserted.
+    QVariant lastInsertId() const;
+    const Failure& lastError() const { return failure_; }
+private:
+    db::Connection* c_ = nullptr;
+    QString sql_;
+    std::vector<QVariant> values_;
+    Failure failure_;
+};
+
 // A statement prepared on the connection, and one run of it with its values (a failure
 // ends the program). The generators write many rows through them.
-QSqlQuery prepared(db::Connection& c, const QString& sql);
-void run(QSqlQuery& q, const QVariantList& values);
+class Statement;
+Statement prepared(db::Connection& c, const QString& sql);
+void run(Statement& q, const QVariantList& values);
 // A day as the generators bind it.
 QString day_text(const QDate& d);
 
@@ -99,7 +125,7 @@ public:
     void add_item_bill_row(qint64 fid, qint64 hd_id, const QDate& day, qint64 amount, bool credit, qint64 number);
 
 private:
-    QSqlQuery q_;
+    Statement q_;
 };
 
 // CPU milliseconds (user and system) this process has used: on a machine shared with

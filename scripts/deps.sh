@@ -2,7 +2,7 @@
 # Installs the Debian packages YardBooks needs to build, run and test, when missing.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build ccache mold pkg-config
-      qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+      qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
       libquazip1-qt6-dev libfreexl-dev libpq-dev
       fonts-noto-core poppler-utils sqlite3)
 if [ "${1:-}" = "--with-postgres" ]; then pkgs+=(postgresql postgresql-contrib); fi

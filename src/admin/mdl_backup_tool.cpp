@@ -4,9 +4,6 @@
 #include "platform/settings.h"
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
@@ -37,49 +34,28 @@ BackupServerConnection::BackupServerConnection(const QString& server, BackupAuth
     : target_(target_of(server))
 {
     if (target_.backend == db::Backend::SQLite) {
-        sqlite_ = std::make_unique<db::Connection>("yb_backup_tool_server", target_, false);
+        connection_ = std::make_unique<db::Connection>("yb_backup_tool_server", target_, false);
         return;
     }
-    pg_connection_ = "yb_backup_tool_server";
-    if (QSqlDatabase::contains(pg_connection_)) QSqlDatabase::removeDatabase(pg_connection_);
-    QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", pg_connection_);
     // The maintenance database is there on every server, whichever databases it holds.
-    d.setDatabaseName("postgres");
-    if (!target_.pg_host.isEmpty()) d.setHostName(target_.pg_host);
-    if (target_.pg_port > 0) d.setPort(target_.pg_port);
-    d.setConnectOptions("connect_timeout=10");
+    db::Target t = target_;
+    t.pg_database = "postgres";
+    t.timeout_seconds = 10;
     if (auth == BackupAuth::server_login) {
-        d.setUserName(login);
-        d.setPassword(password);
+        t.pg_user = login;
+        t.pg_password = password;
     }
-    const bool opened = d.open();
-    d.setPassword(QString());
-    if (!opened) {
-        const QString why = d.lastError().text();
-        d = QSqlDatabase();
-        QSqlDatabase::removeDatabase(pg_connection_);
-        pg_connection_.clear();
-        throw db::Error(why);
-    }
+    connection_ = std::make_unique<db::Connection>("yb_backup_tool_server", t, false);
 }
 
-BackupServerConnection::~BackupServerConnection()
-{
-    if (pg_connection_.isEmpty()) return;
-    {
-        QSqlDatabase d = QSqlDatabase::database(pg_connection_, false);
-        if (d.isOpen()) d.close();
-    }
-    QSqlDatabase::removeDatabase(pg_connection_);
-}
+BackupServerConnection::~BackupServerConnection() = default;
 
 QStringList BackupServerConnection::database_names() const
 {
-    if (sqlite_) return {sqlite_database_name(target_)};
+    if (target_.backend == db::Backend::SQLite) return {sqlite_database_name(target_)};
     QStringList names;
-    QSqlQuery q(QSqlDatabase::database(pg_connection_, false));
-    if (!q.exec("SELECT datname FROM pg_database ORDER BY datname")) throw db::Error(q.lastError().text());
-    while (q.next()) names << q.value(0).toString().trimmed();
+    for (const db::Row& r : connection_->query("SELECT datname FROM pg_database ORDER BY datname"))
+        names << r.text("datname").trimmed();
     return names;
 }
 

@@ -35,8 +35,8 @@ public:
 
 private:
     db::Target target_;
-    QString pg_connection_;                  // PostgreSQL: the tool's connection name
-    std::unique_ptr<db::Connection> sqlite_; // embedded: the database file, opened
+    // The embedded database's file, or the server's maintenance database.
+    std::unique_ptr<db::Connection> connection_;
 };
 
 // Writes a full copy of the program's database on the named server to `file`, signed in

@@ -4,17 +4,90 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_groups.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/sql_marks.h"
+#include <QHash>
+#include <QSet>
 
 namespace {
 const char* const by_name_sql = "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id";
 
+// What read_heads_ahead found, for the transaction it was read in.
+struct HeadsReadAhead {
+    const db::Connection* c = nullptr;
+    quint64 serial = 0;
+    qint64 fid = 0;
+    QHash<QString, std::optional<qint64>> by_name;   // lower case; nullopt: the firm has none
+    QSet<qint64> ids;
+};
+HeadsReadAhead& heads_ahead()
+{
+    static HeadsReadAhead h;
+    return h;
+}
+const HeadsReadAhead* heads_ahead_for(const db::Connection& c, qint64 fid)
+{
+    const HeadsReadAhead& h = heads_ahead();
+    if (h.c != &c || h.serial == 0 || h.serial != c.transaction_serial() || h.fid != fid) return nullptr;
+    return &h;
 }
 
-std::optional<qint64> head_of_firm_named(const db::Connection& c, qint64 fid, const QString& name)
+std::optional<qint64> head_named_in_database(const db::Connection& c, qint64 fid, const QString& name)
 {
     auto row = c.first(by_name_sql, {fid, name});
     if (!row) return std::nullopt;
     return row->i64("hd_id");
+}
+}
+
+std::optional<qint64> head_of_firm_named(const db::Connection& c, qint64 fid, const QString& name)
+{
+    if (const HeadsReadAhead* h = heads_ahead_for(c, fid))
+        if (const auto found = h->by_name.constFind(name.toLower()); found != h->by_name.constEnd()) return *found;
+    return head_named_in_database(c, fid, name);
+}
+
+void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& names, const std::vector<qint64>& ids)
+{
+    if (c.transaction_serial() == 0) return;
+    HeadsReadAhead& h = heads_ahead();
+    if (!heads_ahead_for(c, fid)) h = HeadsReadAhead{&c, c.transaction_serial(), fid, {}, {}};
+    QStringList wanted;
+    for (const QString& n : names)
+        if (!n.isEmpty() && !h.by_name.contains(n.toLower()) && !wanted.contains(n, Qt::CaseInsensitive)) wanted << n;
+    std::vector<qint64> wanted_ids;
+    for (qint64 id : ids)
+        if (id > 0 && !h.ids.contains(id)) wanted_ids.push_back(id);
+    if (wanted.isEmpty() && wanted_ids.empty()) return;
+    db::Params params{fid};
+    QStringList either;
+    if (!wanted.isEmpty()) {
+        either << "hd_nm IN (" + db::marks(size_t(wanted.size())) + ")";
+        for (const QString& n : wanted) params.push_back(n);
+    }
+    if (!wanted_ids.empty()) {
+        either << "hd_id IN (" + db::marks(wanted_ids.size()) + ")";
+        for (qint64 id : wanted_ids) params.push_back(id);
+    }
+    for (const QString& n : wanted) h.by_name.insert(n.toLower(), std::nullopt);
+    for (const db::Row& r : c.query("SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND (" + either.join(" OR ") +
+                                        ") ORDER BY hd_id",
+                                    params)) {
+        const qint64 id = r.i64("hd_id");
+        h.ids.insert(id);
+        // The first account of a name, as a look by name finds it.
+        std::optional<qint64>& by_name = h.by_name[r.text("hd_nm").toLower()];
+        if (!by_name) by_name = id;
+    }
+}
+
+std::vector<qint64> heads_not_read_ahead(const db::Connection& c, qint64 fid, const std::vector<qint64>& ids)
+{
+    const HeadsReadAhead* h = heads_ahead_for(c, fid);
+    if (!h) return ids;
+    std::vector<qint64> out;
+    for (qint64 id : ids)
+        if (!h->ids.contains(id)) out.push_back(id);
+    return out;
 }
 
 qint64 head_id_by_name(const QString& name)
@@ -109,13 +182,17 @@ qint64 find_or_create_head(db::Connection& c, qint64 fid, const QString& name, i
     if (auto id = head_of_firm_named(c, fid, name)) return *id;
     // Look again once no other writer can add the account between the look and the add.
     db::Transaction tx(c, {"head_master"});
-    if (auto id = head_of_firm_named(c, fid, name)) {
+    if (auto id = head_named_in_database(c, fid, name)) {
         tx.commit();
         return *id;
     }
     const qint64 id = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, ?, ?)",
                                {fid, name, tp, gr_id}, "hd_id");
     tx.commit();
+    if (heads_ahead_for(c, fid)) {
+        heads_ahead().by_name.insert(name.toLower(), id);
+        heads_ahead().ids.insert(id);
+    }
     return id;
 }
 

@@ -106,7 +106,7 @@ posting::Removal cash_receipt_of(const QString& journal_column, qint64 number, q
     return r;
 }
 
-qint64 remove_journal_rows(db::Connection& c, const Context& ctx, const posting::Removal& r)
+db::Changed remove_journal_rows(db::Connection& c, const Context& ctx, const posting::Removal& r)
 {
     if (r.empty()) return 0;
     posting::Posting p;

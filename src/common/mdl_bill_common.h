@@ -115,7 +115,7 @@ std::vector<std::array<QString, 4>> delivery_addresses(db::Connection& c, const 
 posting::Removal cash_receipt_of(const QString& journal_column, qint64 number, qint64 hid = 0);
 // Removes the firm's journal rows the removal names (joining the caller's transaction);
 // returns how many went.
-qint64 remove_journal_rows(db::Connection& c, const Context& ctx, const posting::Removal& r);
+db::Changed remove_journal_rows(db::Connection& c, const Context& ctx, const posting::Removal& r);
 
 // Writes the receipt (joining the caller's transaction) and returns its sr_no.
 qint64 book_cash_receipt(db::Connection& c, const Context& ctx, const QString& journal_column, qint64 number,

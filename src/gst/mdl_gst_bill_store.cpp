@@ -1,4 +1,5 @@
 #include "gst/mdl_gst_bill.h"
+#include "platform/sql_marks.h"
 #include "common/mdl_invoice_side.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_document_revision.h"
@@ -548,7 +549,9 @@ std::optional<Refusal> other_family_refusal(db::Connection& c, const Context& ct
 qint64 next_free_number(db::Connection& c, const Context& ctx, const Doc& doc)
 {
     if (doc.purchase && !doc.proforma) return 0;
-    db::Transaction tx(c, {doc.table});
+    // The lock goes to the server with the read of the largest number.
+    db::Transaction tx(c);
+    tx.lock(doc.table);
     const QString col = db::checked_identifier(doc.number_column);
     QString sql = "SELECT " + col + " FROM " + db::checked_identifier(doc.table) + " WHERE fid = ? AND " + col +
                   " IS NOT NULL";
@@ -562,13 +565,22 @@ qint64 next_free_number(db::Connection& c, const Context& ctx, const Doc& doc)
     } else if (!doc.proforma && !doc.debit_note) {
         sql += QString(" AND ") + kNotConsignment;
     }
-    qint64 next = largest(c, sql + " ORDER BY " + col + " DESC LIMIT 1", params) + 1;
+    sql += " ORDER BY " + col + " DESC LIMIT 1";
+    qint64 next = 0;
     if (!doc.proforma && !doc.debit_note && !series_of_kind) {
-        // Bill numbers also stay above the journal's bill numbers.
+        // Bill numbers also stay above the journal's bill numbers (read in the same statement).
         tx.lock("cash_book");
-        next = std::max(next, largest(c, "SELECT k_bl_no FROM cash_book WHERE fid = ? AND k_bl_no IS NOT NULL "
-                                         "ORDER BY k_bl_no DESC LIMIT 1",
-                                      {ctx.fid}) + 1);
+        params.push_back(ctx.fid);
+        const auto r = c.first("SELECT (" + sql + ") AS bills, (SELECT k_bl_no FROM cash_book WHERE fid = ? AND "
+                               "k_bl_no IS NOT NULL ORDER BY k_bl_no DESC LIMIT 1) AS journal",
+                               params);
+        const auto whole = [&](const char* column) {
+            const QVariant v = r ? r->value(column) : QVariant();
+            return v.isValid() && !v.isNull() ? qint64(v.toDouble()) : 0;
+        };
+        next = std::max(whole("bills"), whole("journal")) + 1;
+    } else {
+        next = largest(c, sql, params) + 1;
     }
     tx.commit();
     return next;
@@ -623,6 +635,24 @@ void add_goods_lines(db::Connection& c, const Context& ctx, const Family& fam, c
 
 }
 
+namespace {
+// The accounts a bill's save may post to, by name, read together before its number is
+// taken (add_goods_lines and the posting below name the same).
+QStringList posting_account_names(const Family& fam, const Doc& doc, const Header& h,
+                                  const std::vector<const Line*>& stored, const std::map<qint64, QString>& item_names)
+{
+    QStringList names;
+    for (const auto& [id, name] : item_names) names << item_account_name(name);
+    names << caption_of(h.kind, doc.purchase);
+    for (const Line* l : stored) names << "Sales @ " + plain_number_text(full_rate(l->tax)) + "%";
+    names << "Discount In Sales";
+    for (const char* tax : {"SGST", "IGST", "CGST"}) names << QString(doc.purchase ? "Input " : "Output ") + tax;
+    names << "Lorry Frieght Account" << "Lorry Frieght Advance A/C" << fam.round_off_head;
+    for (int k = 0; k < 3; ++k) names << h.heads[size_t(k)].trimmed();
+    return names;
+}
+}
+
 SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const SaveRequest& req)
 {
     const Bill& bill = req.bill;
@@ -646,17 +676,25 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     if (supplier_bill && (h.hid <= 0 || req.supplier_number.trimmed().isEmpty()))
         throw Refusal("Enter Valid Invoice Number.", "Sorry", ui::vbInformation);
 
-    db::Transaction tx(c, {doc.table, "head_master", "cash_book"});
-    if (fam.voucher_kinds) tx.lock("stock_book");
+    // What the save reads before it takes its number (and with it the lock that every other
+    // copy's save waits on) is read first: on a server the lock is then held for the
+    // fewest round trips.
+    db::Transaction tx(c);
 
     // Items and charge heads must name what the firm keeps.
     std::map<qint64, QString> item_names;
-    for (const Line* l : stored) {
-        if (item_names.count(l->it_id)) continue;
-        const auto r = c.first("SELECT it_nm FROM item_master WHERE it_id = ?", {l->it_id});
-        if (!r || l->it_id <= 0) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
-        item_names[l->it_id] = r->text("it_nm");
+    {
+        std::vector<qint64> ids;
+        for (const Line* l : stored) {
+            if (l->it_id <= 0) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
+            if (std::find(ids.begin(), ids.end(), l->it_id) == ids.end()) ids.push_back(l->it_id);
+        }
+        for (const db::Row& r : c.query("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(ids.size()) + ")",
+                                        db::Params(ids.begin(), ids.end())))
+            item_names[r.i64("it_id")] = r.text("it_nm");
+        if (item_names.size() != ids.size()) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
     }
+    read_heads_ahead(c, ctx.fid, posting_account_names(fam, doc, h, stored, item_names), {h.hid});
     std::array<qint64, 4> head_ids{};
     for (int k = 0; k < 4; ++k) {
         if (t.charges[size_t(k)].is_zero()) continue;
@@ -678,6 +716,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     owned.supplier = req.owned_supplier;
     owned.supplier_number = req.owned_supplier_number;
     bool again = false;  // the bill recalled or saved here, saved again
+    tx.lock(doc.table);
     if (supplier_bill) {
         ref.supplier = h.hid;
         ref.supplier_number = req.supplier_number.trimmed();

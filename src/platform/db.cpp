@@ -1,31 +1,21 @@
 #include "platform/db.h"
+#include "platform/db_session.h"
 #include "platform/sql_marks.h"
 #include "platform/db_text_lengths.h"
-#include <QRegularExpression>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QUrl>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStorageInfo>
-#include <QThread>
-#include <libpq-fe.h>
+#include <QUrl>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <fcntl.h>
-#include <list>
-#include <set>
-#include <sys/un.h>
-#include <netinet/in.h>
-#include <mutex>
-#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -270,21 +260,10 @@ bool disk_nearly_full(const QString& file)
     const QStorageInfo disk(QFileInfo(real.isEmpty() ? file : real).absolutePath());
     return disk.isValid() && disk.bytesAvailable() < 1024 * 1024;
 }
-
-PGconn* pg_handle(const QSqlDatabase& d)
-{
-    const QSqlDriver* driver = d.driver();
-    if (!driver) return nullptr;
-    const QVariant h = driver->handle();
-    // Qt names the type by libpq's struct tag ("pg_conn*") or its typedef.
-    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0)) return nullptr;
-    return *static_cast<PGconn* const*>(h.constData());
 }
 
-using Clock = std::chrono::steady_clock;
+namespace detail {
 
-// The grace after the bound before a wait is given up from this side: a server that
-// answers reports its own timeout first.
 int grace_seconds(int bound) { return std::clamp(bound / 10, 1, 2); }
 int bound_seconds(const Target& t) { return std::max(1, t.timeout_seconds); }
 Clock::time_point wait_deadline(const Target& t)
@@ -292,401 +271,29 @@ Clock::time_point wait_deadline(const Target& t)
     return Clock::now() + std::chrono::seconds(bound_seconds(t) + grace_seconds(bound_seconds(t)));
 }
 
-// The socket inodes of this process's open descriptors, by descriptor.
-std::vector<std::pair<int, QString>> open_sockets()
-{
-    std::vector<std::pair<int, QString>> out;
-    const QDir fds("/proc/self/fd");
-    for (const QString& name : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
-        bool ok = false;
-        const int fd = name.toInt(&ok);
-        if (!ok) continue;
-        const QString link = QFile::symLinkTarget(fds.filePath(name));
-        if (link.contains("socket:[")) out.emplace_back(fd, link.section('[', 1).section(']', 0, 0));
-    }
-    return out;
-}
-
-// Whether the socket `fd` is connected to a PostgreSQL server at `port`: a TCP port, or a
-// server's local socket.
-bool is_server_socket(int fd, int port)
-{
-    sockaddr_storage peer{};
-    socklen_t len = sizeof peer;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0) return false;
-    if (peer.ss_family == AF_INET) return ntohs(reinterpret_cast<sockaddr_in*>(&peer)->sin_port) == port;
-    if (peer.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&peer)->sin6_port) == port;
-    if (peer.ss_family == AF_UNIX) {
-        const char* path = reinterpret_cast<sockaddr_un*>(&peer)->sun_path;
-        return QByteArray(path).endsWith(".s.PGSQL." + QByteArray::number(port));
-    }
-    return false;
-}
-
-// Bounds a wait on the server from this side. The server's statement timeout ends a slow
-// statement, and TCP keepalives and the user timeout notice a machine or a network that has
-// gone, but a server whose processes have stopped still has its operating system answer
-// for it: the driver would wait on the socket for as long as they stay stopped. A wait
-// armed here that passes its deadline has its socket shut, which ends it; the driver then
-// reports the connection lost, and the next use of the database connects afresh. While a
-// connection is being made its socket is not known yet: at the deadline every socket to
-// the server that the process opened since the wait began is shut.
-class ServerWatch {
-public:
-    // Made once and never destroyed: its thread may still wait when the program ends.
-    static ServerWatch& get()
-    {
-        static ServerWatch* watch = new ServerWatch;
-        return *watch;
-    }
-    // The watch keeps a descriptor of its own for the socket: the driver may close its
-    // own within the wait, and the number may then be another socket's before the
-    // deadline. Shutting the copy ends the same socket.
-    quint64 arm(int fd, Clock::time_point deadline)
-    {
-        std::lock_guard lock(m_);
-        start();
-        ++ticket_;
-        release();
-        fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        fired_ = false;
-        deadline_ = deadline;
-        cv_.notify_one();
-        return ticket_;
-    }
-    // Watches the connection being made to a server at `port`.
-    quint64 arm_opening(int port, Clock::time_point deadline)
-    {
-        std::set<QString> before;
-        for (const auto& s : open_sockets()) before.insert(s.second);
-        std::lock_guard lock(m_);
-        start();
-        ++ticket_;
-        release();
-        opening_ = true;
-        opening_port_ = port;
-        sockets_before_ = std::move(before);
-        fired_ = false;
-        deadline_ = deadline;
-        cv_.notify_one();
-        return ticket_;
-    }
-    // Moves the deadline of wait `ticket` (an answer came: the wait for the next starts).
-    void extend(quint64 ticket, Clock::time_point deadline)
-    {
-        std::lock_guard lock(m_);
-        if (ticket != ticket_ || !armed() || fired_) return;
-        deadline_ = deadline;
-        ++moves_;
-        cv_.notify_one();
-    }
-    // True when the wait passed its deadline and was cut.
-    bool disarm(quint64 ticket)
-    {
-        std::lock_guard lock(m_);
-        if (ticket != ticket_) return false;
-        release();
-        return fired_;
-    }
-private:
-    void start()
-    {
-        if (started_) return;
-        std::thread([this] { watch(); }).detach();
-        started_ = true;
-    }
-    bool armed() const { return fd_ >= 0 || opening_; }
-    void release()
-    {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-        opening_ = false;
-        sockets_before_.clear();
-    }
-    void cut_new_sockets()
-    {
-        for (const auto& [fd, inode] : open_sockets()) {
-            if (sockets_before_.count(inode)) continue;
-            const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-            if (copy < 0) continue;
-            if (is_server_socket(copy, opening_port_)) ::shutdown(copy, SHUT_RDWR);
-            ::close(copy);
-        }
-    }
-    void watch()
-    {
-        std::unique_lock lock(m_);
-        for (;;) {
-            if (!armed()) {
-                cv_.wait(lock);
-                continue;
-            }
-            const quint64 ticket = ticket_, moves = moves_;
-            if (cv_.wait_until(lock, deadline_, [&] { return !armed() || ticket_ != ticket || moves_ != moves; })) continue;
-            if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
-            else cut_new_sockets();
-            fired_ = true;
-            release();
-        }
-    }
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool started_ = false;
-    quint64 ticket_ = 0;
-    int fd_ = -1;
-    bool opening_ = false;
-    int opening_port_ = 0;
-    std::set<QString> sockets_before_;
-    bool fired_ = false;
-    quint64 moves_ = 0;
-    Clock::time_point deadline_;
-};
-
-// One wait on the PostgreSQL server, given up at `deadline`: a statement's run and the
-// reading of its rows, or the making of a connection.
-class ServerWait {
-public:
-    ServerWait(const QSqlDatabase& d, const Target& t, Clock::time_point deadline)
-    {
-        if (t.backend != Backend::PostgreSQL) return;
-        PGconn* pc = pg_handle(d);
-        const int fd = pc ? PQsocket(pc) : -1;
-        if (fd < 0) return;
-        ticket_ = ServerWatch::get().arm(fd, deadline);
-    }
-    // The making of a connection to the server of `t`.
-    ServerWait(const Target& t, Clock::time_point deadline)
-    {
-        if (t.backend != Backend::PostgreSQL) return;
-        ticket_ = ServerWatch::get().arm_opening(t.pg_port > 0 ? t.pg_port : 5432, deadline);
-    }
-    ~ServerWait() { finish(); }
-    // An answer came: the wait for the next is bounded afresh.
-    void extend(Clock::time_point deadline)
-    {
-        if (ticket_) ServerWatch::get().extend(ticket_, deadline);
-    }
-    ServerWait(const ServerWait&) = delete;
-    ServerWait& operator=(const ServerWait&) = delete;
-    bool finish()
-    {
-        if (ticket_) {
-            cut_ = ServerWatch::get().disarm(ticket_);
-            ticket_ = 0;
-        }
-        return cut_;
-    }
-private:
-    quint64 ticket_ = 0;
-    bool cut_ = false;
-};
-
-// The longest wait for a lock another copy holds: a little below the statement's bound, so
-// that such a wait is told as what it is and not as a server that did not answer.
 qint64 lock_wait_ms(int timeout_seconds)
 {
+    // A little below the statement's bound, so that such a wait is told as what it is and
+    // not as a server that did not answer.
     const qint64 ms = qint64(std::max(1, timeout_seconds)) * 1000;
     return std::max<qint64>(1, ms - std::min<qint64>(ms / 10, 500));
 }
 
-// libpq options: the wait to connect, and TCP keepalives and a user timeout so a server
-// machine switched off or a cable pulled ends a wait within the bound. The server is given
-// the same for its side of the session (its "options" at the start of the session): a copy
-// whose machine went off or whose cable was pulled in the middle of a save would otherwise
-// leave its session open in its transaction, holding the number-taking lock that every
-// other copy's save waits on, until the server's system gives up on it hours later. Both
-// ends ignore them on a local socket, where neither can happen. A session left idle inside
-// a transaction (a copy whose program stopped in the middle of a save, on any connection)
-// is ended by the server after the bound, and with it its locks.
-QString pg_connect_options(int timeout_seconds, int connect_seconds)
+}
+
+using detail::Clock;
+using detail::DriverError;
+using detail::DriverFailure;
+using detail::bound_seconds;
+using detail::grace_seconds;
+using detail::wait_deadline;
+
+Changed::operator qint64() const
 {
-    const int t = std::max(1, timeout_seconds);
-    const int idle = std::max(1, t / 3), interval = std::max(1, t / 9), count = 3;
-    const qint64 ms = qint64(t) * 1000;
-    return QString("connect_timeout=%6;keepalives=1;keepalives_idle=%1;keepalives_interval=%2;"
-                   "keepalives_count=%3;tcp_user_timeout=%4;"
-                   "options='-c tcp_keepalives_idle=%1 -c tcp_keepalives_interval=%2 "
-                   "-c tcp_keepalives_count=%3 -c tcp_user_timeout=%4 "
-                   "-c idle_in_transaction_session_timeout=%4 -c statement_timeout=%4 -c lock_timeout=%5 "
-                   "-c client_min_messages=warning'")
-        .arg(idle).arg(interval).arg(count).arg(ms).arg(lock_wait_ms(t)).arg(std::max(2, connect_seconds));
-}
-
-void configure_pg(QSqlDatabase& d, const Target& t, const QString& dbname, int connect_seconds)
-{
-    d.setDatabaseName(dbname);
-    if (!t.pg_host.isEmpty()) d.setHostName(t.pg_host);
-    if (t.pg_port > 0) d.setPort(t.pg_port);
-    d.setConnectOptions(pg_connect_options(t.timeout_seconds, connect_seconds));
-    d.setNumericalPrecisionPolicy(QSql::HighPrecision);
-}
-
-// Opens `d` within the bound: libpq's own wait to connect, and the watch over the rest of
-// the opening (the driver's first statements on the new session). False when it failed;
-// `cut` tells whether the wait was given up.
-bool open_pg(QSqlDatabase& d, const Target& t, Clock::time_point deadline, bool* cut = nullptr)
-{
-    ServerWait wait(t, deadline);
-    const bool opened = d.open();
-    const bool was_cut = wait.finish();
-    if (cut) *cut = was_cut;
-    if (opened && was_cut) {
-        d.close();
-        return false;
-    }
-    return opened;
-}
-
-Error unreachable(const QSqlDatabase& d, const Target& t, bool cut)
-{
-    // libpq's own wait to connect ends with the bound too.
-    if (cut || d.lastError().databaseText().contains("timeout expired")) {
-        const int seconds = bound_seconds(t);
-        return Error(Error::Cause::TimedOut,
-                     QString("The database server did not answer within %1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s"),
-                     QString(), d.lastError().databaseText().trimmed(), QString());
-    }
-    // A server that turns this account away (no password given or a wrong one, no rule of
-    // its access file for this computer or account, no role of the account's name, no right
-    // to connect to the database) is in order: the box says so and where the steps that
-    // let an account in are written.
-    static const QRegularExpression refused(
-        "no password supplied|authentication failed for user|no pg_hba\\.conf entry|pg_hba\\.conf rejects|"
-        "role \"[^\"]*\" does not exist|permission denied for database");
-    const QString driver = d.lastError().databaseText().trimmed();
-    return Error(Error::Cause::ConnectionLost,
-                 refused.match(driver).hasMatch()
-                     ? "The database server refused the sign-in (see \"Setting up the server\" in README.md)"
-                     : "The database server could not be reached",
-                 QString(), driver, QString());
-}
-
-std::shared_ptr<const std::vector<QString>> names_of(const QSqlQuery& q)
-{
-    const QSqlRecord rec = q.record();
-    auto names = std::make_shared<std::vector<QString>>();
-    names->reserve(size_t(rec.count()));
-    for (int i = 0; i < rec.count(); ++i) names->push_back(rec.fieldName(i));
-    return names;
-}
-
-// Told now and then while the rows of a statement come in (the reading under way sets it).
-thread_local const std::function<void()>* rows_coming = nullptr;
-
-// The rows of a query, `each` told of each as it is read until it answers false.
-void read_each(QSqlQuery& q, const std::function<bool(Row&&)>& each)
-{
-    const std::shared_ptr<const std::vector<QString>> names = names_of(q);
-    const int n = int(names->size());
-    int read = 0;
-    while (q.next()) {
-        if (rows_coming && ++read % 256 == 0) (*rows_coming)();
-        std::vector<QVariant> values;
-        values.reserve(size_t(n));
-        for (int i = 0; i < n; ++i) values.push_back(q.value(i));
-        if (!each(Row(names, std::move(values)))) break;
-    }
-}
-
-Rows read_all(QSqlQuery& q)
-{
-    Rows rows;
-    read_each(q, [&rows](Row&& r) {
-        rows.push_back(std::move(r));
-        return true;
-    });
-    return rows;
-}
-}
-
-// On SQLite a statement is compiled anew by each prepare, and one that writes the journal
-// compiles with it the journal totals' triggers and every index's upkeep (a fifth of a
-// millisecond): the connection keeps the statements it ran last, by their text, and runs
-// them again. The driver resets a statement before each run and re-prepares it after a
-// change of the schema. PostgreSQL plans each statement as it comes, as before.
-struct Connection::StatementCache {
-    static constexpr int kKept = 128;
-    std::list<std::pair<QString, QSqlQuery>> recent;  // most recently used first
-    QHash<QString, std::list<std::pair<QString, QSqlQuery>>::iterator> by_text;
-};
-
-namespace {
-// The driver sizes a statement's row from the statement as it was prepared, before SQLite
-// prepares it again after a change of the schema: a statement whose columns follow a
-// table's ("SELECT *") would then read a row of the wrong width. Such statements are not
-// kept.
-bool columns_follow_the_schema(const QString& sql)
-{
-    static const QRegularExpression count_all("count\\s*\\(\\s*\\*\\s*\\)", QRegularExpression::CaseInsensitiveOption);
-    return QString(sql).remove(count_all).contains('*');
-}
-}
-
-QSqlQuery Connection::statement(const QString& sql) const
-{
-    const auto fresh = [&] {
-        QSqlQuery q(qdb());
-        q.setForwardOnly(true);
-        ServerWait wait(qdb(), target_, wait_deadline(target_));
-        const bool prepared = q.prepare(sql);
-        const bool cut = wait.finish();
-        if (!prepared) throw failure(q.lastError(), sql, cut);
-        return q;
-    };
-    if (!statements_) return fresh();
-    StatementCache& cache = *statements_;
-    if (const auto found = cache.by_text.constFind(sql); found != cache.by_text.constEnd()) {
-        cache.recent.splice(cache.recent.begin(), cache.recent, found.value());
-        return cache.recent.front().second;
-    }
-    QSqlQuery q = fresh();
-    if (columns_follow_the_schema(sql)) return q;
-    cache.recent.emplace_front(sql, q);
-    cache.by_text.insert(sql, cache.recent.begin());
-    if (cache.recent.size() > size_t(StatementCache::kKept)) {
-        cache.by_text.remove(cache.recent.back().first);
-        cache.recent.pop_back();
-    }
-    return q;
-}
-
-void Connection::execute(QSqlQuery& q, const QString& sql, bool text) const
-{
-    deadline_ = wait_deadline(target_);
-    ServerWait wait(qdb(), target_, deadline_);
-    const bool ok = text ? q.exec(sql) : q.exec();
-    const bool cut = wait.finish();
-    // A statement answered as its wait ran out did what it said: the next use of the
-    // connection finds it shut.
-    if (ok) return;
-    const Error e = failure(q.lastError(), sql, cut);
-    q.finish();
-    throw e;
-}
-
-void Connection::finish_run(QSqlQuery& q, const QString& sql, const std::function<void()>& fetch) const
-{
-    // The server sends the rows after the run, the driver reads them as they are asked
-    // for: their wait ends where the statement's does, and starts again as rows come in (a
-    // long read whose rows keep coming is the server's own bound's to end).
-    ServerWait wait(qdb(), target_, deadline_);
-    const std::function<void()> coming = [&] { wait.extend(wait_deadline(target_)); };
-    const std::function<void()>* outer = rows_coming;
-    rows_coming = &coming;
-    try {
-        if (fetch) fetch();
-    } catch (...) {
-        rows_coming = outer;
-        q.finish();
-        throw;
-    }
-    rows_coming = outer;
-    const QSqlError err = q.lastError();
-    q.finish();
-    const bool cut = wait.finish();
-    // A connection that went while its rows were read leaves some of them unread: what was
-    // read is not the answer.
-    if (cut || err.type() != QSqlError::NoError) throw failure(err, sql, cut);
+    if (!pending_) return n_;
+    if (!pending_->answered) c_->settle_ahead();
+    if (!pending_->answered) throw c_->lost_in_transaction(QString("BEGIN"));
+    return pending_->changed;
 }
 
 void Connection::about_to_run(const QString& sql) const
@@ -694,6 +301,19 @@ void Connection::about_to_run(const QString& sql) const
     const_cast<Connection*>(this)->ensure_open(sql);
     before_statement(sql);
     note(sql);
+    // A transaction that stores asks the server for its number with its first stored
+    // statement, so that a COMMIT left unanswered can be asked about (see Transaction::commit).
+    if (pg_ && tx_depth_ > 0 && tx_stores_ && !tx_xid_asked_) {
+        tx_xid_asked_ = true;
+        static const QString ask = "SELECT txid_current()";
+        before_statement(ask);
+        const std::shared_ptr<std::optional<qint64>> xid = tx_xid_;
+        try {
+            pg_->send_ahead(ask, {}, nullptr, [xid](Row&& r) { *xid = r.value(0).toLongLong(); });
+        } catch (const DriverFailure& f) {
+            throw failure(f.error, ask);
+        }
+    }
 }
 
 void Connection::note(const QString& sql) const
@@ -740,16 +360,15 @@ QString Connection::outcome_of(const QString& sql, Error::Cause cause) const
     return QString();
 }
 
-Error Connection::failure(const QSqlError& e, const QString& sql, bool timed_out) const
+Error Connection::failure(const DriverError& e, const QString& sql) const
 {
     using Cause = Error::Cause;
     const bool postgres = !is_sqlite();
-    QString driver = e.databaseText().trimmed();
+    QString driver = e.text;
     if (driver.endsWith("()")) driver = driver.chopped(2).trimmed();   // the driver's empty error code
-    if (driver.isEmpty()) driver = e.driverText().trimmed();
     // When the wait was given up here, the driver only tells of the socket shut under it.
-    if (timed_out) driver.clear();
-    const QString code = e.nativeErrorCode();
+    if (e.timed_out) driver.clear();
+    const QString& code = e.code;
     const int sqlite_code = postgres ? 0 : code.toInt() & 0xff;   // the primary result code
     const QString& file = target_.sqlite_file;
 
@@ -758,17 +377,15 @@ Error Connection::failure(const QSqlError& e, const QString& sql, bool timed_out
     QString help;
     const auto lost = [&] {
         if (sql.isEmpty()) return false;   // the opening itself failed
-        if (!qdb().isOpen()) return true;
-        if (!postgres) return false;
-        if (code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03") return true;
-        PGconn* pc = pg_handle(qdb());
-        return pc && PQstatus(pc) == CONNECTION_BAD;
+        if (e.lost) return true;
+        if (!postgres) return !qdb().isOpen();
+        return code.startsWith("08") || code == "57P01" || code == "57P02" || code == "57P03" || !is_open();
     };
     if (postgres ? code == "55P03" : sqlite_code == 5 || sqlite_code == 6) {
         // A lock another copy holds was not given within the bound.
         cause = Cause::Busy;
         what = "Another computer is saving a document";
-    } else if (timed_out || (postgres && code == "57014")) {
+    } else if (e.timed_out || (postgres && code == "57014")) {
         cause = Cause::TimedOut;
         const int seconds = bound_seconds(target_);
         what = QString("The database server did not answer within %1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s");
@@ -797,14 +414,55 @@ Error Connection::failure(const QSqlError& e, const QString& sql, bool timed_out
     return Error(cause, what, outcome, detail, sql);
 }
 
-QSqlQuery Connection::run(const QString& sql, const Params& params) const
+qint64 Connection::run(const QString& sql, const Params& params, const std::function<bool(Row&&)>* each,
+                       bool whole_result) const
 {
     check_text_lengths(sql, params, backend());
     about_to_run(sql);
-    QSqlQuery q = statement(sql);
-    for (size_t i = 0; i < params.size(); ++i) q.bindValue(int(i), params[i].to_variant(backend()));
-    execute(q, sql);
-    return q;
+    deadline_ = wait_deadline(target_);
+    try {
+        if (lite_) return lite_->run(sql, params, each);
+        if (!pg_) throw DriverFailure{DriverError{QString(), QString(), false, true}, sql};
+        // A result wanted whole is read whole; one read row by row is handed over as it comes.
+        if (each && whole_result) {
+            Rows rows;
+            const std::function<bool(Row&&)> keep = [&rows](Row&& r) {
+                rows.push_back(std::move(r));
+                return true;
+            };
+            const qint64 changed = pg_->run(sql, params, &keep, deadline_, false);
+            for (Row& r : rows)
+                if (!(*each)(std::move(r))) break;
+            return changed;
+        }
+        return pg_->run(sql, params, each, deadline_, true);
+    } catch (const DriverFailure& f) {
+        throw failure(f.error, f.sql.isEmpty() ? sql : f.sql);
+    }
+}
+
+Changed Connection::send_ahead(const QString& sql, const Params& params)
+{
+    check_text_lengths(sql, params, backend());
+    about_to_run(sql);
+    auto pending = std::make_shared<detail::Pending>();
+    try {
+        pg_->send_ahead(sql, params, pending);
+    } catch (const DriverFailure& f) {
+        throw failure(f.error, f.sql.isEmpty() ? sql : f.sql);
+    }
+    return Changed(this, pending);
+}
+
+void Connection::settle_ahead() const
+{
+    if (!pg_ || !pg_->has_sent_ahead()) return;
+    deadline_ = wait_deadline(target_);
+    try {
+        pg_->settle(deadline_);
+    } catch (const DriverFailure& f) {
+        throw failure(f.error, f.sql);
+    }
 }
 
 Connection::Connection(const QString& name, const Target& target, bool create_if_missing)
@@ -839,7 +497,8 @@ void Connection::open_now()
 
 void Connection::close()
 {
-    statements_.reset();  // the statements go before their database
+    lite_.reset();  // the statements go before their database
+    pg_.reset();
     // Once the application has gone, so has the drivers' registry (the end of the program).
     if (QCoreApplication::instance() && QSqlDatabase::contains(name_)) {
         {
@@ -916,7 +575,10 @@ void Connection::open_sqlite(bool create_if_missing)
         d.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
     }
     if (!d.open()) {
-        const Error e = failure(d.lastError(), QString());
+        const QSqlError why = d.lastError();
+        QString text = why.databaseText().trimmed();
+        if (text.isEmpty()) text = why.driverText().trimmed();
+        const Error e = failure(DriverError{why.nativeErrorCode(), text, false, false}, QString());
         throw e.cause() == Error::Cause::Failed
             ? Error(Error::Cause::Failed, QString("The database \"%1\" could not be opened").arg(native(file)), QString(),
                     e.detail(), QString())
@@ -937,49 +599,72 @@ void Connection::open_sqlite(bool create_if_missing)
     // to undo itself alone: kept in memory it costs a few microseconds, in a temporary
     // file a hundred.
     q.exec("PRAGMA temp_store=MEMORY");
-    statements_ = std::make_unique<StatementCache>();
+    lite_ = std::make_unique<detail::SqliteSession>(name_);
+}
+
+Error Connection::unreachable(const DriverError& e) const
+{
+    // libpq's own words for a wait given up, as they were when libpq bounded the opening.
+    if (e.timed_out || e.text.contains("timeout expired")) {
+        const int seconds = bound_seconds(target_);
+        return Error(Error::Cause::TimedOut,
+                     QString("The database server did not answer within %1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s"),
+                     QString(), e.timed_out ? QString() : e.text, QString());
+    }
+    // A server that turns this account away (no password given or a wrong one, no rule of
+    // its access file for this computer or account, no role of the account's name, no right
+    // to connect to the database) is in order: the box says so and where the steps that
+    // let an account in are written.
+    static const QRegularExpression refused(
+        "no password supplied|authentication failed for user|no pg_hba\\.conf entry|pg_hba\\.conf rejects|"
+        "role \"[^\"]*\" does not exist|permission denied for database");
+    return Error(Error::Cause::ConnectionLost,
+                 refused.match(e.text).hasMatch()
+                     ? "The database server refused the sign-in (see \"Setting up the server\" in README.md)"
+                     : "The database server could not be reached",
+                 QString(), e.text, QString());
+}
+
+namespace {
+detail::PgSession::Options session_options(const Target& t, const QString& dbname)
+{
+    detail::PgSession::Options o;
+    o.dbname = dbname;
+    o.user = t.pg_user;
+    o.password = t.pg_password;
+    o.timeout_seconds = t.timeout_seconds;
+    return o;
+}
 }
 
 void Connection::open_postgresql(bool create_if_missing)
 {
     const Clock::time_point deadline = wait_deadline(target_);
-    const auto connect_seconds = [&] {
-        return int(std::max<qint64>(2, std::chrono::duration_cast<std::chrono::seconds>(deadline - Clock::now()).count()));
-    };
-    bool cut = false;
-    {
-        QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", name_);
-        configure_pg(d, target_, target_.pg_database, connect_seconds());
-        if (open_pg(d, target_, deadline, &cut)) return;
-        if (cut || !create_if_missing || !d.lastError().text().contains("does not exist")) throw unreachable(d, target_, cut);
+    // A password given for the sign-in (the backup tool's server login) is not kept.
+    const auto forget_password = qScopeGuard([&] { target_.pg_password.clear(); });
+    try {
+        pg_ = std::make_unique<detail::PgSession>(target_, session_options(target_, target_.pg_database), deadline);
+        return;
+    } catch (const DriverFailure& f) {
+        if (f.error.timed_out || !create_if_missing || !f.error.text.contains("does not exist")) throw unreachable(f.error);
     }
     // The database is new: create it on the server, then connect again.
-    {
-        const QString admin = name_ + "_admin";
-        {
-            QSqlDatabase a = QSqlDatabase::addDatabase("QPSQL", admin);
-            configure_pg(a, target_, "postgres", connect_seconds());
-            if (!open_pg(a, target_, deadline, &cut)) {
-                const Error e = unreachable(a, target_, cut);
-                a = QSqlDatabase();
-                QSqlDatabase::removeDatabase(admin);
-                throw e;
-            }
-            QSqlQuery q(a);
-            ServerWait wait(a, target_, deadline);
-            const bool made = q.exec("CREATE DATABASE " + checked_identifier(target_.pg_database));
-            wait.finish();
-            const QString why = q.lastError().text();
-            q = QSqlQuery();
-            a.close();
-            a = QSqlDatabase();
-            QSqlDatabase::removeDatabase(admin);
-            if (!made) throw Error(why);
+    try {
+        detail::PgSession admin(target_, session_options(target_, "postgres"), deadline);
+        try {
+            admin.run("CREATE DATABASE " + checked_identifier(target_.pg_database), {}, nullptr, deadline);
+        } catch (const DriverFailure& f) {
+            if (f.error.lost || f.error.timed_out) throw;
+            throw Error(f.error.text);
         }
+    } catch (const DriverFailure& f) {
+        throw unreachable(f.error);
     }
-    QSqlDatabase d = QSqlDatabase::database(name_, false);
-    configure_pg(d, target_, target_.pg_database, connect_seconds());
-    if (!open_pg(d, target_, deadline, &cut)) throw unreachable(d, target_, cut);
+    try {
+        pg_ = std::make_unique<detail::PgSession>(target_, session_options(target_, target_.pg_database), deadline);
+    } catch (const DriverFailure& f) {
+        throw unreachable(f.error);
+    }
 }
 
 namespace {
@@ -994,34 +679,26 @@ std::optional<bool> committed_status(const QString& status)
 
 std::optional<bool> Connection::committed_after_all(qint64 xid, Clock::time_point deadline) const
 {
-    const QString check = name_ + "_commit_check";
-    std::optional<bool> answer;
-    {
-        QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", check);
-        // A server that is restarting takes a moment to take connections again: it is
-        // asked again until the deadline.
-        const auto left_ms = [&] {
-            return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        };
-        while (left_ms() > 0) {
-            configure_pg(d, target_, target_.pg_database, int(std::max<qint64>(2, left_ms() / 1000)));
-            if (open_pg(d, target_, deadline)) break;
-            QThread::msleep(ulong(std::clamp<qint64>(left_ms(), 1, 250)));
+    // Over a fresh connection: a server that is restarting takes a moment to take
+    // connections again, so it is asked again until the deadline.
+    while (Clock::now() < deadline) {
+        const auto tried = Clock::now();
+        try {
+            detail::PgSession check(target_, session_options(target_, target_.pg_database), deadline);
+            QString status;
+            const detail::RowSink take = [&status](Row&& r) {
+                status = r.value(0).toString();
+                return true;
+            };
+            check.run("SELECT txid_status(?)", {xid}, &take, deadline, false);
+            return committed_status(status);
+        } catch (const DriverFailure&) {
         }
-        if (d.isOpen()) {
-            QSqlQuery q(d);
-            ServerWait wait(d, target_, deadline);
-            q.prepare("SELECT txid_status(?)");
-            q.addBindValue(xid);
-            if (q.exec() && q.next()) answer = committed_status(q.value(0).toString());
-            q.finish();
-            if (wait.finish()) answer.reset();
-            q = QSqlQuery();
-            d.close();
-        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (Clock::now() - tried < std::chrono::milliseconds(250))
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp<qint64>(left, 1, 250)));
     }
-    QSqlDatabase::removeDatabase(check);
-    return answer;
+    return std::nullopt;
 }
 
 std::optional<bool> Connection::transaction_committed(qint64 xid)
@@ -1032,31 +709,35 @@ std::optional<bool> Connection::transaction_committed(qint64 xid)
 
 Connection::~Connection() { close(); }
 
-QSqlDatabase Connection::qdb() const { return QSqlDatabase::database(name_, false); }
+QSqlDatabase Connection::qdb() const { return is_sqlite() ? QSqlDatabase::database(name_, false) : QSqlDatabase(); }
 
 bool Connection::is_open() const
 {
     if (!registered_) return false;
-    const QSqlDatabase d = qdb();
-    if (!d.isOpen()) return false;
-    if (is_sqlite()) return true;
-    // The driver keeps counting a connection open whose server has gone.
-    PGconn* pc = pg_handle(d);
-    return pc && PQstatus(pc) == CONNECTION_OK;
+    if (is_sqlite()) return lite_ && qdb().isOpen();
+    // libpq learns of a server that went at the next answer it waits for.
+    return pg_ && pg_->ok();
 }
+
+quint64 Connection::round_trips() const { return pg_ ? pg_->round_trips() : 0; }
+
+qint64 Connection::server_pid() const { return pg_ ? pg_->backend_pid() : 0; }
 
 Rows Connection::query(const QString& sql, const Params& params) const
 {
-    QSqlQuery q = run(sql, params);
     Rows rows;
-    finish_run(q, sql, [&] { rows = read_all(q); });
+    const std::function<bool(Row&&)> keep = [&rows](Row&& r) {
+        rows.push_back(std::move(r));
+        return true;
+    };
+    run(sql, params, &keep);
     return rows;
 }
 
 void Connection::each_row(const QString& sql, const Params& params, const std::function<bool(Row&)>& each) const
 {
-    QSqlQuery q = run(sql, params);
-    finish_run(q, sql, [&] { read_each(q, [&each](Row&& r) { return each(r); }); });
+    const std::function<bool(Row&&)> hand = [&each](Row&& r) { return each(r); };
+    run(sql, params, &hand, false);
 }
 
 std::optional<Row> Connection::first(const QString& sql, const Params& params) const
@@ -1066,57 +747,72 @@ std::optional<Row> Connection::first(const QString& sql, const Params& params) c
     return std::move(r.front());
 }
 
+std::vector<Rows> Connection::query_together(const std::vector<std::pair<QString, Params>>& reads) const
+{
+    std::vector<Rows> out(reads.size());
+    if (!pg_ || reads.size() < 2) {
+        for (size_t i = 0; i < reads.size(); ++i) out[i] = query(reads[i].first, reads[i].second);
+        return out;
+    }
+    for (const auto& [sql, params] : reads) {
+        check_text_lengths(sql, params, backend());
+        about_to_run(sql);
+    }
+    // Outside a transaction the reads go as a batch of their own.
+    const bool own_batch = !pg_->in_pipeline();
+    try {
+        if (own_batch) pg_->begin_pipeline();
+        const auto end = qScopeGuard([&] {
+            if (own_batch && pg_) pg_->end_pipeline();
+        });
+        for (size_t i = 0; i < reads.size(); ++i)
+            pg_->send_ahead(reads[i].first, reads[i].second, nullptr,
+                            [&out, i](Row&& r) { out[i].push_back(std::move(r)); });
+        deadline_ = wait_deadline(target_);
+        pg_->settle(deadline_);
+    } catch (const DriverFailure& f) {
+        throw failure(f.error, f.sql.isEmpty() ? reads.front().first : f.sql);
+    }
+    return out;
+}
+
 QVariant Connection::scalar(const QString& sql, const Params& params) const
 {
-    QSqlQuery q = run(sql, params);
     QVariant value;
-    finish_run(q, sql, [&] {
-        if (q.next()) value = q.value(0);
-    });
+    bool got = false;
+    const std::function<bool(Row&&)> take = [&](Row&& r) {
+        if (!got) value = r.value(0);
+        got = true;
+        return true;
+    };
+    run(sql, params, &take);
     return value;
 }
 
-qint64 Connection::exec(const QString& sql, const Params& params)
+Changed Connection::exec(const QString& sql, const Params& params)
 {
-    if (params.empty() && !sql.contains('?')) {
-        about_to_run(sql);
-        QSqlQuery q(qdb());
-        execute(q, sql, true);
-        const qint64 changed = q.numRowsAffected();
-        finish_run(q, sql, {});
-        return changed;
-    }
-    QSqlQuery q = run(sql, params);
-    const qint64 changed = q.numRowsAffected();
-    finish_run(q, sql, {});
-    return changed;
+    // Within a transaction on a server a statement is sent with the others; COMMIT and
+    // ROLLBACK are waited for.
+    if (pg_ && tx_depth_ > 0 && sql != "COMMIT" && sql != "ROLLBACK") return send_ahead(sql, params);
+    return run(sql, params, nullptr);
 }
 
 qint64 Connection::exec_many(const QString& sql, const std::vector<Params>& param_sets)
 {
-    if (param_sets.empty()) return 0;
-    about_to_run(sql);
-    QSqlQuery q = statement(sql);
+    std::vector<Changed> each;
+    each.reserve(param_sets.size());
+    for (const Params& params : param_sets) each.push_back(exec(sql, params));
     qint64 changed = 0;
-    for (const Params& params : param_sets) {
-        for (size_t i = 0; i < params.size(); ++i) q.bindValue(int(i), params[i].to_variant(backend()));
-        execute(q, sql);
-        changed += q.numRowsAffected();
-    }
-    finish_run(q, sql, {});
+    for (const Changed& n : each) changed += n;
     return changed;
 }
 
 qint64 Connection::insert(const QString& sql, const Params& params, const QString& key_column)
 {
     const QString full = sql + " RETURNING " + checked_identifier(key_column);
-    QSqlQuery q = run(full, params);
-    std::optional<qint64> key;
-    finish_run(q, full, [&] {
-        if (q.next()) key = q.value(0).toLongLong();
-    });
-    if (!key) throw Error("The database returned no key for the new row.\n" + sql);
-    return *key;
+    const QVariant key = scalar(full, params);
+    if (!key.isValid() || key.isNull()) throw Error("The database returned no key for the new row.\n" + sql);
+    return key.toLongLong();
 }
 
 qint64 Connection::insert_row(const QString& table, const std::vector<std::pair<QString, Param>>& values,
@@ -1149,14 +845,11 @@ void Connection::insert_rows(const QString& table, const QStringList& columns, c
     // Many rows a statement: on a server each statement is a round trip.
     constexpr size_t kValuesPerStatement = 2000;
     for_chunks(rows.size(), kValuesPerStatement / size_t(std::max<qsizetype>(1, columns.size())), [&](size_t from, size_t n) {
-        const QString sql = head + listed(one_row, n);
-        about_to_run(sql);
-        QSqlQuery q = statement(sql);
-        int at = 0;
+        Params values;
+        values.reserve(n * size_t(columns.size()));
         for (size_t r = from; r < from + n; ++r)
-            for (const Param& v : rows[r]) q.bindValue(at++, v.to_variant(backend()));
-        execute(q, sql);
-        finish_run(q, sql, {});
+            for (const Param& v : rows[r]) values.push_back(v);
+        exec(head + listed(one_row, n), values);
     });
 }
 
@@ -1173,16 +866,20 @@ bool Connection::table_exists(const QString& table) const
 
 QStringList Connection::columns_of(const QString& table) const
 {
-    // The drivers write the name into their catalog query as it is.
     checked_identifier(table);
-    // The driver asks the server's catalog: a read like any other, within the bound.
-    const QString what = "SELECT the columns of " + table;
-    const_cast<Connection*>(this)->ensure_open(what);
-    ServerWait wait(qdb(), target_, wait_deadline(target_));
-    const QSqlRecord rec = qdb().record(is_sqlite() ? table : table.toLower());
-    if (wait.finish()) throw failure(QSqlError(), what, true);
     QStringList out;
-    for (int i = 0; i < rec.count(); ++i) out << rec.fieldName(i);
+    if (is_sqlite()) {
+        const QString what = "SELECT the columns of " + table;
+        const_cast<Connection*>(this)->ensure_open(what);
+        return lite_->columns_of(table);
+    }
+    // The table this session sees by the name (its own scratch table before a stored one).
+    for (const Row& r : query("SELECT a.attname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                              "WHERE c.relname = lower(?) AND c.relkind IN ('r','p','v') AND "
+                              "pg_catalog.pg_table_is_visible(c.oid) AND a.attnum > 0 AND NOT a.attisdropped "
+                              "ORDER BY a.attnum",
+                              {table}))
+        out << r.text("attname");
     return out;
 }
 
@@ -1203,6 +900,13 @@ void roll_back_quietly(Connection& c)
     // A connection that has gone took its transaction with it: nothing is sent, and no
     // new connection is made for it.
     if (!c.is_open()) return;
+    // What was sent ahead is answered first: after a statement of a batch fails, the server
+    // passes over the rest of that batch, and a ROLLBACK in it would be passed over too.
+    try {
+        c.settle();
+    } catch (const Error&) {
+    }
+    if (!c.is_open()) return;
     try {
         c.exec("ROLLBACK");
     } catch (const Error&) {
@@ -1214,17 +918,44 @@ Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys
 {
     if (c_.tx_depth_ == 0) {
         if (const auto& hook = transaction_hook()) hook(c_);
-        c_.exec(c_.is_sqlite() ? "BEGIN IMMEDIATE" : "BEGIN");
+        ++c_.tx_serial_;
         c_.tx_failed_ = false;
         c_.numbers_locked_ = false;
         c_.tx_stores_ = false;
         c_.tx_label_.clear();
+        c_.tx_xid_asked_ = false;
+        c_.tx_xid_ = std::make_shared<std::optional<qint64>>();
+        if (c_.is_sqlite()) {
+            c_.exec("BEGIN IMMEDIATE");
+        } else {
+            // The transaction's statements go to the server together: BEGIN with the first
+            // of them that is waited for.
+            c_.ensure_open("BEGIN");
+            try {
+                c_.pg_->begin_pipeline();
+            } catch (const DriverFailure& f) {
+                throw c_.failure(f.error, "BEGIN");
+            }
+            c_.tx_depth_ = 1;
+            try {
+                c_.exec("BEGIN");
+            } catch (...) {
+                c_.tx_depth_ = 0;
+                if (c_.pg_) c_.pg_->end_pipeline();
+                throw;
+            }
+            c_.tx_depth_ = 0;
+        }
         generation_ = c_.generation_;
         outer_ = true;
     }
     ++c_.tx_depth_;
     try {
+        const bool held = c_.numbers_locked_;
         for (const QString& k : lock_keys) lock(k);
+        // Keys given at the start: the save goes on once it holds the lock. (A lock taken
+        // later, with lock(), goes with the save's next statement that waits.)
+        if (!held && c_.numbers_locked_) c_.settle_ahead();
     } catch (...) {
         rollback();
         throw;
@@ -1248,8 +979,17 @@ void Transaction::lock(const QString&)
     if (c_.numbers_locked_) return;
     // One lock for every kind of number: a lock per table, taken in whatever order a
     // save asks for its numbers, lets two saves wait on each other for ever.
-    c_.scalar("SELECT pg_advisory_xact_lock(?)", {kNumberTakingLock});
+    c_.exec("SELECT pg_advisory_xact_lock(?)", {kNumberTakingLock});
     c_.numbers_locked_ = true;
+}
+
+namespace {
+// Ends the server's batch mode once a transaction is over (its connection may have gone).
+void end_pipeline(Connection& c, detail::PgSession* pg)
+{
+    (void)c;
+    if (pg) pg->end_pipeline();
+}
 }
 
 void Transaction::commit()
@@ -1259,6 +999,7 @@ void Transaction::commit()
     --c_.tx_depth_;
     if (!outer_) return;
     c_.numbers_locked_ = false;
+    const auto after = qScopeGuard([&] { end_pipeline(c_, c_.pg_.get()); });
     if (c_.tx_failed_) {
         roll_back_quietly(c_);
         throw Error("The save was undone because one of its steps failed.");
@@ -1267,29 +1008,32 @@ void Transaction::commit()
     if (c_.generation_ != generation_ || !c_.is_open()) throw c_.lost_in_transaction("COMMIT");
     // The transaction's number on the server, should the answer to COMMIT never come: the
     // server may have committed it all the same, and a document reported unsaved that was
-    // saved would be entered twice.
-    QVariant xid;
+    // saved would be entered twice. It was asked when the transaction first stored.
+    // Everything sent ahead is answered before COMMIT goes: a save that failed or went
+    // unanswered before its COMMIT was sent is known not to have been saved.
+    std::optional<qint64> xid;
     try {
-        if (!c_.is_sqlite() && c_.tx_stores_) xid = c_.scalar("SELECT txid_current_if_assigned()");
+        c_.settle_ahead();
+        if (!c_.is_sqlite() && c_.tx_stores_) xid = *c_.tx_xid_;
         c_.exec("COMMIT");
     } catch (const Error& e) {
         // SQLite keeps a transaction open whose COMMIT failed on a full disk or a busy lock.
         roll_back_quietly(c_);
         if (e.statement() != "COMMIT") throw e.with_outcome(kNotSaved);   // COMMIT never went
         const bool unanswered = e.cause() == Error::Cause::ConnectionLost || e.cause() == Error::Cause::TimedOut;
-        if (unanswered && !xid.isNull()) {
+        if (unanswered && xid) {
             // Asked for no longer than the bound, and within the few seconds after the
             // save's own bound.
             const int bound = bound_seconds(c_.target_);
             const auto deadline = std::min(Clock::now() + std::chrono::seconds(bound),
                                            c_.deadline_ + std::chrono::seconds(5 - grace_seconds(bound)));
-            const std::optional<bool> committed = c_.committed_after_all(xid.toLongLong(), deadline);
+            const std::optional<bool> committed = c_.committed_after_all(*xid, deadline);
             if (committed == true) return;
             if (!committed) {
                 const Error unconfirmed =
                     Error(e.cause(), "The database server did not confirm that this document was saved",
                           "look for it before saving it again", e.detail(), e.statement())
-                        .unconfirmed(xid.toLongLong(), c_.tx_label_);
+                        .unconfirmed(*xid, c_.tx_label_);
                 if (const auto& hook = unconfirmed_hook()) hook(unconfirmed);
                 throw unconfirmed;
             }
@@ -1307,6 +1051,7 @@ void Transaction::rollback()
     --c_.tx_depth_;
     if (!outer_) { c_.tx_failed_ = true; return; }
     c_.numbers_locked_ = false;
+    const auto after = qScopeGuard([&] { end_pipeline(c_, c_.pg_.get()); });
     roll_back_quietly(c_);
 }
 

@@ -14,12 +14,18 @@
 #include <stdexcept>
 #include <vector>
 
-class QSqlError;
-class QSqlQuery;
-
-// The database layer: one API over the embedded SQLite files and a shared
-// PostgreSQL server. Every value goes in as a bound parameter.
+// The database layer: one API over the embedded SQLite files (Qt's SQLite driver) and a
+// shared PostgreSQL server (libpq's asynchronous interface). Every value goes in as a
+// bound parameter.
 namespace db {
+
+class Connection;
+namespace detail {
+class SqliteSession;
+class PgSession;
+struct Pending;
+struct DriverError;
+}
 
 enum class Backend { SQLite, PostgreSQL };
 
@@ -70,6 +76,9 @@ struct Target {
     QString pg_host;         // PostgreSQL: host name, socket folder, or empty for the local socket
     int pg_port = 0;         // 0: the default port
     QString pg_database;     // PostgreSQL: database name
+    // PostgreSQL: a sign-in of the server's own (the backup tool's server login); empty: the
+    // operator's own account, as the server's rules and the account's password file decide.
+    QString pg_user, pg_password;
     // PostgreSQL: the longest wait for the server, in seconds (a statement's run on the
     // server, an unanswered network). The setting DATABASE/TIMEOUT.
     int timeout_seconds = kDefaultTimeoutSeconds;
@@ -143,6 +152,21 @@ using Rows = std::vector<Row>;
 // Reads a date from whatever a backend returns for a date column.
 QDate to_date(const QVariant& v);
 
+// The number of rows a statement changed. Within a transaction on a server, a statement
+// whose answer nobody waits for is sent ahead with the others (Connection::exec): its
+// answer is waited for when this number is first read, else with the transaction's next
+// statement that is waited for, at the latest its COMMIT.
+class Changed {
+public:
+    Changed(qint64 n = 0) : n_(n) {}
+    Changed(const Connection* c, std::shared_ptr<detail::Pending> pending) : c_(c), pending_(std::move(pending)) {}
+    operator qint64() const;
+private:
+    qint64 n_ = 0;
+    const Connection* c_ = nullptr;
+    std::shared_ptr<detail::Pending> pending_;
+};
+
 // One connection to a database, kept for the life of the program: after a loss (a server
 // restarted, a connection closed) it opens itself again in place at its next statement,
 // so a reference a caller holds stays good. A transaction under way is never carried over:
@@ -158,6 +182,8 @@ public:
     Backend backend() const { return target_.backend; }
     bool is_sqlite() const { return target_.backend == Backend::SQLite; }
     const Target& target() const { return target_; }
+    // SQLite: Qt's connection to the file (tests and benchmarks that go round the layer).
+    // Invalid on PostgreSQL.
     QSqlDatabase qdb() const;
     // Whether the connection is open and its server still there.
     bool is_open() const;
@@ -186,12 +212,20 @@ public:
     // reading.
     void each_row(const QString& sql, const Params& params, const std::function<bool(Row&)>& each) const;
     std::optional<Row> first(const QString& sql, const Params& params = {}) const;
+    // Several reads whose answers are waited for together (on a server, one round trip):
+    // the rows of each, in the order given.
+    std::vector<Rows> query_together(const std::vector<std::pair<QString, Params>>& reads) const;
     // First column of the first row; invalid QVariant when no row.
     QVariant scalar(const QString& sql, const Params& params = {}) const;
-    // Runs a statement; returns the number of rows it changed.
-    qint64 exec(const QString& sql, const Params& params = {});
-    // Runs one statement once per parameter set, prepared once (many rows of one table).
-    // Returns the number of rows changed in all.
+    // Runs a statement; returns the number of rows it changed. Within a transaction on a
+    // server it is sent without waiting for its answer (see Changed): a failure of it is
+    // told by the transaction's next statement that waits, at the latest by its commit.
+    Changed exec(const QString& sql, const Params& params = {});
+    // Waits for the answers of the statements sent ahead within the transaction under way:
+    // the first of them that failed is thrown here.
+    void settle() const { settle_ahead(); }
+    // Runs one statement once per parameter set (many rows of one table). Returns the
+    // number of rows changed in all.
     qint64 exec_many(const QString& sql, const std::vector<Params>& param_sets);
     // Runs an INSERT and returns the key the database assigned to `key_column`.
     qint64 insert(const QString& sql, const Params& params, const QString& key_column);
@@ -212,6 +246,14 @@ public:
 
     // Transaction depth (nested Transaction objects join the outer one).
     int transaction_depth() const { return tx_depth_; }
+    // Names the transaction under way (0 when none): what a save read within it may be
+    // kept for the rest of it.
+    quint64 transaction_serial() const { return tx_depth_ > 0 ? tx_serial_ : 0; }
+    // How many times this connection has waited for its server's answer since it was opened
+    // (a statement, or a batch of statements sent together): a save's round trips. 0 on SQLite.
+    quint64 round_trips() const;
+    // PostgreSQL: the server's process of this session (0 when not connected or on SQLite).
+    qint64 server_pid() const;
 
     // Set when the database was opened for reading only (an SQLite file, its -wal or -shm
     // file or its folder that cannot be written): what the operator is told at start.
@@ -220,26 +262,24 @@ public:
 
 private:
     friend class Transaction;
-    struct StatementCache;
+    friend class Changed;
     enum class Writes { Nothing, Scratch, Stored };
-    // Prepares (or takes from the cache), binds and runs one statement; the caller reads
-    // what it needs and lets a StatementUse finish it.
-    QSqlQuery run(const QString& sql, const Params& params) const;
-    // Reads what a statement that ran returns (`fetch`, may be empty) within its bound, and
-    // ends the statement; a read cut short fails.
-    void finish_run(QSqlQuery& q, const QString& sql, const std::function<void()>& fetch) const;
-    // A statement ready to bind and run (forward only).
-    QSqlQuery statement(const QString& sql) const;
-    // Runs a prepared statement (or, with `text`, a statement of fixed text) within the
-    // bound on the server's answer; a failure throws the Error it amounts to.
-    void execute(QSqlQuery& q, const QString& sql, bool text = false) const;
+    // Runs one statement and waits for its answer within the bound: its rows go to `each`
+    // (when given) as they are read; returns the rows it changed. A failure throws the
+    // Error it amounts to.
+    qint64 run(const QString& sql, const Params& params, const std::function<bool(Row&&)>* each,
+               bool whole_result = true) const;
+    // Within a transaction on a server: sends a statement without waiting for its answer.
+    Changed send_ahead(const QString& sql, const Params& params);
+    // Waits for the answers of everything sent ahead.
+    void settle_ahead() const;
     // Notes what a statement about to run does: a TEMPORARY table it makes, a stored table
     // it writes within a transaction.
     void note(const QString& sql) const;
     // What precedes every statement sent: the test seam is told, and note().
     void about_to_run(const QString& sql) const;
     // The Error a driver's failure amounts to, told for what `sql` was doing.
-    Error failure(const QSqlError& e, const QString& sql, bool timed_out = false) const;
+    Error failure(const detail::DriverError& e, const QString& sql) const;
     Writes writes_of(const QString& sql) const;
     // What became of the work when `sql` failed for `cause`.
     QString outcome_of(const QString& sql, Error::Cause cause) const;
@@ -254,6 +294,7 @@ private:
     std::optional<bool> committed_after_all(qint64 xid, std::chrono::steady_clock::time_point deadline) const;
     void open_sqlite(bool create_if_missing);
     void open_postgresql(bool create_if_missing);
+    Error unreachable(const detail::DriverError& e) const;
     QString name_;
     Target target_;
     bool create_if_missing_ = true;
@@ -262,16 +303,21 @@ private:
     std::function<void(Connection&)> on_open_;
     // Where the wait of the statement under way ends (its run and the reading of its rows).
     mutable std::chrono::steady_clock::time_point deadline_;
-    // SQLite: statements prepared once and run again (see db.cpp).
-    std::unique_ptr<StatementCache> statements_;
+    // The session with the database: one of the two.
+    std::unique_ptr<detail::SqliteSession> lite_;
+    std::unique_ptr<detail::PgSession> pg_;
     std::optional<Error> read_only_;
     // This connection's TEMPORARY tables (lower case): writes to them are no document's.
     mutable QSet<QString> scratch_tables_;
     int tx_depth_ = 0;
+    quint64 tx_serial_ = 0;
     bool tx_failed_ = false;
     bool numbers_locked_ = false;   // this transaction holds the number-taking lock
     mutable bool tx_stores_ = false;  // this transaction took numbers or wrote a stored table
     QString tx_label_;                // what this transaction stores, as its save tells it
+    // PostgreSQL: the transaction's number on the server, asked (sent ahead) once it stores.
+    mutable bool tx_xid_asked_ = false;
+    mutable std::shared_ptr<std::optional<qint64>> tx_xid_;
 };
 
 // The advisory lock key of number-taking on PostgreSQL ("YBNUMBER" in ASCII): any fixed
@@ -284,9 +330,13 @@ inline constexpr qint64 kNumberTakingLock = 0x59424E554D424552LL;
 // as "largest plus one", voucher ids) holds the one transaction-scoped advisory lock of
 // number-taking from its first key to its end, so numbers are never issued twice and
 // two saves that take their numbers in different orders cannot deadlock: the keys name
-// what is taken, and all of them share that lock. Take the keys at the start of a save
-// (the constructor's list) where you can. Without commit() it rolls back. A Transaction
-// made inside another joins it (and takes the lock when the outer one has not).
+// what is taken, and all of them share that lock. Keys given to the constructor are held
+// before it returns. On a server every other copy's save waits while the lock is held:
+// a save that reads what it needs first and then takes the lock (lock(), sent with the
+// statement that reads the largest number) holds it for the fewest round trips. Within
+// the transaction the statements whose answers are not waited for go to the server
+// together (Connection::exec). Without commit() it rolls back. A Transaction made inside
+// another joins it (and takes the lock when the outer one has not).
 class Transaction {
 public:
     explicit Transaction(Connection& c, std::initializer_list<QString> lock_keys = {});
@@ -294,7 +344,8 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     // Serialises against every other transaction that takes numbers (`key` names the
-    // table the number comes from).
+    // table the number comes from). On a server the lock is asked for with the
+    // transaction's next statement that waits for its answer, and held from then on.
     void lock(const QString& key);
     // What the save stores, as its screen names it once the number is known ("Bill No 10"):
     // told when a COMMIT goes unanswered, so the screen can say what was saved after all.

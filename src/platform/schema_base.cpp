@@ -1,8 +1,10 @@
 #include "platform/schema_base.h"
+#include <QSet>
 #include "platform/schema_journal_totals.h"
 #include <QCryptographicHash>
 #include <QHash>
 #include <QRegularExpression>
+#include <optional>
 
 namespace schema {
 
@@ -232,9 +234,24 @@ QString ZeroRepair::empty_condition() const
 }
 
 namespace {
+// The columns of the database's tables (names in lower case), read in one statement: a
+// server across a slow link answers each statement in a round trip.
+using Columns = QHash<QString, QSet<QString>>;
+Columns columns_of_tables(db::Connection& c)
+{
+    Columns out;
+    const QString sql = c.is_sqlite()
+        ? "SELECT m.name AS t, p.name AS c FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table'"
+        : "SELECT cl.relname AS t, a.attname AS c FROM pg_catalog.pg_attribute a "
+          "JOIN pg_catalog.pg_class cl ON cl.oid = a.attrelid WHERE cl.relkind IN ('r','p') AND "
+          "pg_catalog.pg_table_is_visible(cl.oid) AND a.attnum > 0 AND NOT a.attisdropped";
+    for (const db::Row& r : c.query(sql)) out[r.text("t").toLower()].insert(r.text("c").toLower());
+    return out;
+}
+
 // An index with its condition, made when its table has every column it names.
-void create_index(db::Connection& c, const QString& name, const QString& table, const QString& columns,
-                  const QString& where)
+void create_index(db::Connection& c, const Columns& have, const QString& name, const QString& table,
+                  const QString& columns, const QString& where)
 {
     QStringList needed = columns.split(',', Qt::SkipEmptyParts);
     static const QRegularExpression word("[A-Za-z_][A-Za-z0-9_]*");
@@ -243,8 +260,9 @@ void create_index(db::Connection& c, const QString& name, const QString& table, 
         const QString w = m.next().captured(0);
         if (!keywords.contains(w.toLower())) needed << w;
     }
+    const QSet<QString>& of_table = have[table.toLower()];
     for (const QString& col : needed)
-        if (!c.column_exists(table, col.trimmed())) return;
+        if (!of_table.contains(col.trimmed().toLower())) return;
     c.exec(QString("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(name, table, columns) +
            (where.isEmpty() ? QString() : " WHERE " + where));
 }
@@ -259,8 +277,9 @@ void create_base_schema(db::Connection& c)
         if (!t.scratch) c.exec(create_table_sql(c.backend(), t));
     // An older database may lack an indexed column, or one an index's condition names; its
     // index comes once the column does.
-    for (const IndexDef& ix : kIndexes) create_index(c, ix.name, ix.table, ix.columns, ix.where ? ix.where : "");
-    for (const ZeroRepair& z : zero_repairs()) create_index(c, z.index, z.table, z.key, z.empty_condition());
+    const Columns have = columns_of_tables(c);
+    for (const IndexDef& ix : kIndexes) create_index(c, have, ix.name, ix.table, ix.columns, ix.where ? ix.where : "");
+    for (const ZeroRepair& z : zero_repairs()) create_index(c, have, z.index, z.table, z.key, z.empty_condition());
     for (const char* name : kSupersededIndexes) c.exec(QString("DROP INDEX IF EXISTS ") + name);
     tx.commit();
     ensure_journal_totals(c);
@@ -268,8 +287,13 @@ void create_base_schema(db::Connection& c)
 
 void create_scratch_tables(db::Connection& c)
 {
+    // On a server they are made together, in a round trip. (SQLite makes them at once; a
+    // transaction there would wait on another copy's writing.)
+    std::optional<db::Transaction> tx;
+    if (!c.is_sqlite()) tx.emplace(c);
     for (const TableDef& t : base_tables())
         if (t.scratch) c.exec(create_table_sql(c.backend(), t));
+    if (tx) tx->commit();
 }
 
 QString schema_signature(db::Backend b)

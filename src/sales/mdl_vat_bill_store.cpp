@@ -1,6 +1,7 @@
 // The VAT-era bill family's storage: numbers, recall, the save of a bill and of a sales
 // return with their postings, and the removals.
 #include "sales/mdl_vat_bill.h"
+#include "platform/sql_marks.h"
 #include "common/mdl_invoice_side.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_document_revision.h"
@@ -201,22 +202,54 @@ std::array<qint64, kCharges> vat_charge_heads(db::Connection& c, const Context& 
 
 bool vat_party_saved(db::Connection& c, const Context& ctx, qint64 hid)
 {
-    return hid > 0 && c.first("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {hid, ctx.fid}).has_value();
+    if (hid <= 0) return false;
+    if (heads_not_read_ahead(c, ctx.fid, {hid}).empty()) return true;
+    return c.first("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {hid, ctx.fid}).has_value();
+}
+
+// The items the lines with an amount name, by id, read in one statement (an id the firm
+// does not keep is left out).
+std::map<qint64, QString> vat_item_names(db::Connection& c, const Bill& b, const Totals& t)
+{
+    std::vector<qint64> ids;
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+        const qint64 id = b.lines[i].it_id;
+        if (!t.lines[i].amount.is_zero() && id > 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+    std::map<qint64, QString> names;
+    if (ids.empty()) return names;
+    for (const db::Row& r : c.query("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(ids.size()) + ")",
+                                    db::Params(ids.begin(), ids.end())))
+        names[r.i64("it_id")] = r.text("it_nm");
+    return names;
 }
 
 // The items of the lines with an amount, by id; "Invalid Item" for a line naming none.
-std::map<qint64, QString> vat_items_of(db::Connection& c, const Bill& b, const Totals& t)
+std::map<qint64, QString> vat_items_of(const std::map<qint64, QString>& known, const Bill& b, const Totals& t)
 {
     std::map<qint64, QString> names;
     for (size_t i = 0; i < b.lines.size(); ++i) {
         if (t.lines[i].amount.is_zero()) continue;
-        const qint64 id = b.lines[i].it_id;
-        if (names.count(id)) continue;
-        const auto r = id > 0 ? c.first("SELECT it_nm FROM item_master WHERE it_id = ?", {id}) : std::nullopt;
-        if (!r) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
-        names[id] = r->text("it_nm");
+        const auto found = known.find(b.lines[i].it_id);
+        if (found == known.end()) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
+        names.insert(*found);
     }
     return names;
+}
+
+// What a save reads before it takes its number (and with it the lock every other copy's
+// save waits on), in two statements: the lines' items, then the accounts the bill may
+// post to (its party, its charge heads, the item, tax, freight and insurance accounts).
+std::map<qint64, QString> vat_read_ahead(db::Connection& c, const Context& ctx, const Bill& b, const Totals& t,
+                                         const QString& tax_account)
+{
+    std::map<qint64, QString> items = vat_item_names(c, b, t);
+    QStringList names;
+    for (const Charge& ch : t.charges) names << ch.head;
+    for (const auto& [id, name] : items) names << name + " Purchase and Sales A/c";
+    names << tax_account << "Lorry Frieght Account" << "Lorry Frieght Account Advance A/C" << "Insurance Account";
+    read_heads_ahead(c, ctx.fid, names, {b.header.hid});
+    return items;
 }
 
 // The lines, totals and charges every save refuses: no line with an amount, no grand total.
@@ -257,6 +290,7 @@ std::vector<VatItemSum> vat_item_sums(const Bill& b, const Totals& t)
 
 qint64 vat_item_account(db::Connection& c, const Context& ctx, const QString& item)
 {
+    // The name read ahead (vat_read_ahead).
     const qint64 id = find_or_create_head(c, ctx.fid, item + " Purchase and Sales A/c", 3, 26);
     c.exec("UPDATE head_master SET prct = ? WHERE hd_id = ? AND prct IS NULL", {Money(), id});
     return id;
@@ -561,7 +595,13 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     res.totals = bill_totals(b, req.rmc, std::nullopt, fam.rules);
     const Totals& t = res.totals;
 
-    db::Transaction tx(c, {fam.registered ? info.register_table : fam.table, "head_master", "cash_book"});
+    db::Transaction tx(c);
+    const std::map<qint64, QString> read = vat_read_ahead(c, ctx, b, t, info.tax_account);
+    const bool resave = req.recalled > 0 && req.number == req.recalled;
+    // A number typed is checked, a bill saved again compared with its stored revision, and
+    // a new number taken, under the lock of number-taking.
+    const auto lock = [&] { tx.lock(fam.registered ? info.register_table : fam.table); };
+    if (resave || !req.take_next) lock();
     check_bill_head(c, ctx, fam, kind, req);
     const std::array<qint64, kCharges> heads =
         fam.charge_accounts ? vat_charge_heads(c, ctx, t) : std::array<qint64, kCharges>{};
@@ -578,10 +618,10 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     // A posting credits the lines' item accounts: every line needs its item, and the bill
     // a total above 0.
     std::map<qint64, QString> items;
-    if (fam.posted()) items = vat_items_of(c, b, t);
+    if (fam.posted()) items = vat_items_of(read, b, t);
     vat_check_amounts(t, fam.posted());
 
-    const bool resave = req.recalled > 0 && req.number == req.recalled;
+    lock();
     if (resave)
         res.revision = revision::check_save_again(tx, c, vat_bill_rows(ctx, fam, kind, req.number), req.revision,
                                                   fam.document_word + " No " + QString::number(req.number));
@@ -783,7 +823,8 @@ SaveResult save_return(db::Connection& c, const Context& ctx, const Family& fam,
     res.totals = bill_totals(b, req.rmc);
     const Totals& t = res.totals;
 
-    db::Transaction tx(c, {fam.return_table, "head_master", "cash_book"});
+    db::Transaction tx(c);
+    const std::map<qint64, QString> read = vat_read_ahead(c, ctx, b, t, kind_info(kind).tax_account);
     const std::array<qint64, kCharges> heads = vat_charge_heads(c, ctx, t);
     if (!h.org_date.isValid())
         throw Refusal("Sorry ,Date not in the Transaction Period", "Check date", ui::vbExclamation, "txt_org_date");
@@ -794,9 +835,10 @@ SaveResult save_return(db::Connection& c, const Context& ctx, const Family& fam,
     if (h.org_inv.trimmed().isEmpty()) throw vat_required("Original Invoice Number", "txt_org_inv");
     if (!vat_party_saved(c, ctx, h.hid)) throw Refusal(kSelectSavedAccount, QString(), ui::vbOKOnly, "txt_party_nm");
     vat_check_freight_option(h, t);
-    std::map<qint64, QString> items = vat_items_of(c, b, t);
+    std::map<qint64, QString> items = vat_items_of(read, b, t);
     vat_check_amounts(t);
 
+    tx.lock(fam.return_table);
     if (resave) {
         res.revision = revision::check_save_again(tx, c, vat_return_rows(ctx, fam, *req.recalled), req.revision,
                                                   "Sales Return No " + QString::number(req.recalled->number));

@@ -249,6 +249,48 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(db::Error, c.insert_rows("tmp_hd_dtls", cols, rows));
         QCOMPARE(c.scalar("SELECT count(*) FROM tmp_hd_dtls").toLongLong(), 0);
     }
+
+    // Within a transaction on a server the statements whose answers are not waited for go
+    // together: a save of many rows costs the same few round trips as one of a few, reads
+    // within it see its own writes, and a statement that fails is told by its own words,
+    // at the save's next wait, with nothing stored.
+    void a_transaction_sends_its_statements_together_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("failing");   // the row whose statement fails (-1: none)
+        QTest::newRow("3 rows") << 3 << -1;
+        QTest::newRow("200 rows") << 200 << -1;
+        QTest::newRow("the 150th of 200 fails") << 200 << 150;
+    }
+    void a_transaction_sends_its_statements_together()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, failing);
+        auto& c = fx->db();
+        const qint64 before = c.scalar("SELECT count(*) FROM qntr_master").toLongLong();
+        const quint64 trips = c.round_trips();
+        QString told;
+        try {
+            db::Transaction tx(c, {"qntr_master"});
+            for (int i = 0; i < rows; ++i)
+                c.exec(i == failing ? "INSERT INTO qntr_master (no_such_column) VALUES (?)"
+                                    : "INSERT INTO qntr_master (tr_dt) VALUES (?)",
+                       {QDate(2017, 10, 1)});
+            QCOMPARE(c.scalar("SELECT count(*) FROM qntr_master").toLongLong(), before + rows);
+            tx.commit();
+        } catch (const db::Error& e) {
+            told = e.text();
+        }
+        if (failing >= 0) {
+            QVERIFY2(told.contains("no_such_column"), qPrintable(told));
+            QCOMPARE(c.scalar("SELECT count(*) FROM qntr_master").toLongLong(), before);
+            return;
+        }
+        QCOMPARE(told, QString());
+        QCOMPARE(c.scalar("SELECT count(*) FROM qntr_master").toLongLong(), before + rows);
+        // The lock, the read, what was sent after it, COMMIT.
+        if (!c.is_sqlite()) QVERIFY2(c.round_trips() - trips <= 5, qPrintable(QString::number(c.round_trips() - trips)));
+    }
 };
 
 QTEST_MAIN(TstDb)

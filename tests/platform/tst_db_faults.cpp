@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
+#include <libpq-fe.h>
 #include "platform/forms/unconfirmed_saves.h"
 #include <thread>
 #include <memory>
@@ -518,10 +519,14 @@ private slots:
         };
         std::function<void()> work = [] { save_rows(); };
         std::thread later;
+        int rows_seen = 0;
         if (wait == "rows") {
-            // The rows come one by one; the server stops answering after the first few.
-            work = [] {
-                main_db().query("SELECT x, pg_sleep(0.1) FROM generate_series(1, 10) x");
+            // The rows come one by one (each fills the server's buffer, so each is sent as it
+            // is made); the server stops answering after the first few, which the report has
+            // read by then: the reading's own wait ends it.
+            work = [&rows_seen] {
+                main_db().each_row("SELECT x, repeat('x', 20000) AS pad, pg_sleep(0.1) FROM generate_series(1, 10) x", {},
+                                   [&rows_seen](db::Row&) { return ++rows_seen > 0; });
             };
             later = std::thread([&] {
                 QThread::msleep(350);
@@ -551,6 +556,7 @@ private slots:
         const QString box = box_of(work);
         const qint64 took = waited.elapsed();
         if (later.joinable()) later.join();
+        if (wait == "rows") QVERIFY2(rows_seen >= 2, qPrintable(QString::number(rows_seen)));
         db::set_statement_hook({});
         // The bound and its grace; an unanswered COMMIT and its question within the bound
         // and five seconds.
@@ -599,6 +605,124 @@ private slots:
         QCOMPARE(stored_rows(), before + 2);
         held.reset();
         stopped.reset();
+    }
+
+    // The rows of a statement reach their reader as the server sends them: a report's
+    // first rows are on their way while the server still makes the rest.
+    void rows_reach_the_reader_as_they_come()
+    {
+        if (!fx->is_postgres()) QSKIP("no server");
+        db::Connection& c = main_db();
+        c.scalar("SELECT 1");
+        QElapsedTimer since;
+        since.start();
+        std::vector<qint64> at;
+        c.each_row("SELECT x, repeat('x', 20000) AS pad, pg_sleep(0.1) FROM generate_series(1, 10) x", {},
+                           [&](db::Row& r) {
+                               at.push_back(since.elapsed());
+                               return r.i64("x") > 0;
+                           });
+        QCOMPARE(at.size(), size_t(10));
+        QVERIFY2(at.front() < 300, qPrintable(QString::number(at.front())));
+        QVERIFY2(at.back() - at.front() >= 700, qPrintable(QString("%1 .. %2").arg(at.front()).arg(at.back())));
+    }
+
+    // A statement run inside another's row callback (a progress step that reads) while
+    // the other's rows still come: each waits within the bound of its own.
+    void a_statement_inside_a_row_callback_is_bounded()
+    {
+        if (!fx->is_postgres()) QSKIP("no server");
+        const QString socket = server_socket();
+        if (socket.isEmpty()) QSKIP("the test server is reached over the network, not a local socket");
+        StallingProxy proxy(socket);
+        set_database_setting(QString("postgresql://127.0.0.1:%1").arg(proxy.port()), 2);
+        main_db().scalar("SELECT 1");
+        QElapsedTimer waited;
+        int seen = 0;
+        const QString box = box_of([&] {
+            main_db().each_row("SELECT x, repeat('x', 20000) AS pad, pg_sleep(0.1) FROM generate_series(1, 10) x", {},
+                               [&](db::Row&) {
+                                   if (++seen == 2) {
+                                       proxy.stall_new_connections(true);
+                                       proxy.stall(std::chrono::seconds(15));
+                                       waited.start();
+                                       main_db().scalar("SELECT count(*) FROM qntr_master");
+                                   }
+                                   return true;
+                               });
+        });
+        const qint64 took = waited.elapsed();
+        proxy.stall(std::chrono::milliseconds(0));
+        proxy.stall_new_connections(false);
+        QVERIFY2(took < (2 + 2) * 1000 + 700, qPrintable(QString::number(took)));
+        QCOMPARE(first_line(box), QString("Error: The database server did not answer within 2 seconds."));
+        QCOMPARE(seen, 2);
+    }
+
+    // Cancel in a long read: the reading ends within a second, the server's statement is
+    // gone, and the session goes on.
+    void a_long_read_stopped_by_its_reader()
+    {
+        if (!fx->is_postgres()) QSKIP("no server");
+        db::Connection& c = main_db();
+        const qint64 pid = c.server_pid();
+        QElapsedTimer took;
+        took.start();
+        int seen = 0;
+        c.each_row("SELECT x, pg_sleep(0.001) FROM generate_series(1, 1000000) x", {},
+                   [&](db::Row&) { return ++seen < 100; });
+        QVERIFY2(took.elapsed() < 1500, qPrintable(QString::number(took.elapsed())));
+        QCOMPARE(seen, 100);
+        db::Target t = c.target();
+        db::Connection other("tst_watcher", t, false);
+        const auto running = other.first("SELECT state, query FROM pg_stat_activity WHERE pid = ?", {pid});
+        QVERIFY(running);
+        QCOMPARE(running->text("state"), QString("idle"));
+        QCOMPARE(c.scalar("SELECT 41 + 1").toInt(), 42);
+        QCOMPARE(c.server_pid(), pid);
+    }
+
+    // A connection being made to a server that does not answer is given up at its
+    // deadline, and no other connection of the program is touched: one made meanwhile to
+    // the same server (here one the layer does not make) goes on.
+    void only_the_connection_being_made_is_given_up()
+    {
+        if (!fx->is_postgres()) QSKIP("no server");
+        const QString socket = server_socket();
+        if (socket.isEmpty()) QSKIP("the test server is reached over the network, not a local socket");
+        StallingProxy proxy(socket);
+        QVERIFY(proxy.port() > 0);
+        db::Target t = main_db().target();
+        t.pg_host = "127.0.0.1";
+        t.pg_port = proxy.port();
+        t.timeout_seconds = 1;
+        proxy.stall_new_connections_for(std::chrono::seconds(15));
+        QString failed_opening;
+        qint64 gave_up_after = 0;
+        std::thread opening([&] {
+            QElapsedTimer w;
+            w.start();
+            try {
+                db::Connection stalled("tst_stalled", t, false);
+            } catch (const db::Error& e) {
+                failed_opening = first_line(e.text());
+            }
+            gave_up_after = w.elapsed();
+        });
+        QThread::msleep(300);
+        proxy.stall_new_connections(false);
+        const QByteArray info = QString("host=127.0.0.1 port=%1 dbname=%2").arg(proxy.port()).arg(t.pg_database).toUtf8();
+        PGconn* meanwhile = PQconnectdb(info.constData());
+        const auto finish = qScopeGuard([&] { PQfinish(meanwhile); });
+        QCOMPARE(PQstatus(meanwhile), CONNECTION_OK);
+        opening.join();
+        proxy.stall(std::chrono::milliseconds(0));
+        QCOMPARE(failed_opening, QString("The database server did not answer within 1 second."));
+        QVERIFY2(gave_up_after < 2700, qPrintable(QString::number(gave_up_after)));
+        PGresult* r = PQexec(meanwhile, "SELECT 6 * 7");
+        const auto clear = qScopeGuard([&] { PQclear(r); });
+        QCOMPARE(PQresultStatus(r), PGRES_TUPLES_OK);
+        QCOMPARE(QByteArray(PQgetvalue(r, 0, 0)), QByteArray("42"));
     }
 
     // A save whose COMMIT went unanswered and could not be asked about: the same screen's

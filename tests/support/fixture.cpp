@@ -7,9 +7,6 @@
 #include "platform/schema_base.h"
 #include <QCoreApplication>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <atomic>
 
 namespace {
@@ -23,19 +20,15 @@ db::Target admin_target(const QString& setting)
 }
 }
 
-void with_pg_admin(const QString& setting, const std::function<void(QSqlDatabase&)>& f)
+void with_pg_admin(const QString& setting, const std::function<void(db::Connection&)>& f)
 {
-    const db::Target t = admin_target(setting);
-    const QString conn = "yb_fixture_admin";
-    {
-        QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", conn);
-        d.setDatabaseName("postgres");
-        if (!t.pg_host.isEmpty()) d.setHostName(t.pg_host);
-        if (t.pg_port > 0) d.setPort(t.pg_port);
-        if (d.open()) f(d);
-        d.close();
+    std::unique_ptr<db::Connection> admin;
+    try {
+        admin = std::make_unique<db::Connection>("yb_fixture_admin", admin_target(setting), false);
+    } catch (const db::Error&) {
+        return;
     }
-    QSqlDatabase::removeDatabase(conn);
+    f(*admin);
 }
 
 namespace {
@@ -46,14 +39,25 @@ namespace {
 void create_pg_database_from_template(const QString& setting, const QString& name)
 {
     const QString tpl = "yb_tpl_" + schema::schema_signature(db::Backend::PostgreSQL).left(16);
-    with_pg_admin(setting, [&](QSqlDatabase& d) {
-        QSqlQuery q(d);
-        q.exec("SELECT pg_advisory_lock(7312001)");
-        q.exec("SELECT 1 FROM pg_database WHERE datname = '" + tpl + "'");
-        if (!q.next()) {
+    with_pg_admin(setting, [&](db::Connection& a) {
+        const auto quietly = [&a](const QString& sql, const db::Params& params = {}) {
+            try {
+                a.exec(sql, params);
+                return true;
+            } catch (const db::Error&) {
+                return false;
+            }
+        };
+        quietly("SELECT pg_advisory_lock(7312001)");
+        bool there = false;
+        try {
+            there = a.first("SELECT 1 FROM pg_database WHERE datname = ?", {tpl}).has_value();
+        } catch (const db::Error&) {
+        }
+        if (!there) {
             const QString tmp = QString("yb_tpl_tmp_%1").arg(QCoreApplication::applicationPid());
-            q.exec("DROP DATABASE IF EXISTS " + tmp + " WITH (FORCE)");
-            if (q.exec("CREATE DATABASE " + tmp)) {
+            quietly("DROP DATABASE IF EXISTS " + tmp + " WITH (FORCE)");
+            if (quietly("CREATE DATABASE " + tmp)) {
                 QString err;
                 db::Target t = *db::target_from_path(setting, tmp, QString(), &err);
                 t.pg_database = tmp;
@@ -64,31 +68,25 @@ void create_pg_database_from_template(const QString& setting, const QString& nam
                     made = true;
                 } catch (const db::Error&) {
                 }
-                QSqlDatabase::removeDatabase("yb_fixture_tpl");
-                if (made) q.exec("ALTER DATABASE " + tmp + " RENAME TO " + tpl);
-                else q.exec("DROP DATABASE IF EXISTS " + tmp + " WITH (FORCE)");
+                if (made) quietly("ALTER DATABASE " + tmp + " RENAME TO " + tpl);
+                else quietly("DROP DATABASE IF EXISTS " + tmp + " WITH (FORCE)");
             }
         }
-        q.exec("SELECT pg_advisory_unlock(7312001)");
+        quietly("SELECT pg_advisory_unlock(7312001)");
         // Without the prepared copy the connection creates the database and its schema.
-        q.exec("CREATE DATABASE " + name + " TEMPLATE " + tpl);
+        quietly("CREATE DATABASE " + name + " TEMPLATE " + tpl);
     });
 }
 
 void drop_pg_database(const QString& setting, const QString& name)
 {
     if (name.isEmpty()) return;
-    const db::Target t = admin_target(setting);
-    const QString conn = "yb_fixture_admin";
-    {
-        QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", conn);
-        d.setDatabaseName("postgres");
-        if (!t.pg_host.isEmpty()) d.setHostName(t.pg_host);
-        if (t.pg_port > 0) d.setPort(t.pg_port);
-        if (d.open()) QSqlQuery(d).exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
-        d.close();
-    }
-    QSqlDatabase::removeDatabase(conn);
+    with_pg_admin(setting, [&](db::Connection& a) {
+        try {
+            a.exec("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+        } catch (const db::Error&) {
+        }
+    });
 }
 }
 
@@ -170,16 +168,14 @@ void DbFixture::lose_connection(qint64 pid)
         return;
     }
     bool gone = false;
-    with_pg_admin(path_setting_, [&](QSqlDatabase& admin) {
-        QSqlQuery q(admin);
-        q.prepare("SELECT pg_terminate_backend(?)");
-        q.addBindValue(pid);
-        if (!q.exec()) return;
-        for (int i = 0; i < 200 && !gone; ++i) {
-            q.prepare("SELECT count(*) FROM pg_stat_activity WHERE pid = ?");
-            q.addBindValue(pid);
-            gone = q.exec() && q.next() && q.value(0).toInt() == 0;
-            if (!gone) QThread::msleep(10);
+    with_pg_admin(path_setting_, [&](db::Connection& admin) {
+        try {
+            admin.scalar("SELECT pg_terminate_backend(?)", {pid});
+            for (int i = 0; i < 200 && !gone; ++i) {
+                gone = admin.scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {pid}).toInt() == 0;
+                if (!gone) QThread::msleep(10);
+            }
+        } catch (const db::Error&) {
         }
     });
     // A test that thinks the session gone while it is not would prove nothing.

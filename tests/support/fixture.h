@@ -1,6 +1,5 @@
 #pragma once
 #include "platform/db.h"
-#include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -62,7 +61,7 @@ private:
 
 // Runs `f` on a connection to the PostgreSQL server's maintenance database, reached as
 // the DATABASE/PATH `setting` says; nothing when it cannot be opened.
-void with_pg_admin(const QString& setting, const std::function<void(QSqlDatabase&)>& f);
+void with_pg_admin(const QString& setting, const std::function<void(db::Connection&)>& f);
 
 // In initTestCase(): skips (or fails when PostgreSQL is required) when the fixture
 // could not be made.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <map>
+#include <optional>
 
 namespace posting {
 
@@ -48,12 +49,15 @@ QString line_text(int i) { return QString("Line %1: ").arg(i + 1); }
 // Accounts among `ids` that the firm has.
 QSet<qint64> accounts_of_firm(const db::Connection& c, qint64 fid, const QSet<qint64>& ids)
 {
-    QSet<qint64> found;
-    if (ids.isEmpty()) return found;
+    QSet<qint64> found = ids;
+    // Those the save read ahead in its transaction are the firm's; the rest are asked.
+    const std::vector<qint64> unknown = heads_not_read_ahead(c, fid, std::vector<qint64>(ids.begin(), ids.end()));
+    for (qint64 id : unknown) found.remove(id);
+    if (unknown.empty()) return found;
     db::Params params{fid};
-    for (qint64 id : ids) params.push_back(id);
+    for (qint64 id : unknown) params.push_back(id);
     for (const db::Row& r :
-         c.query("SELECT hd_id FROM head_master WHERE fid = ? AND hd_id IN (" + db::marks(size_t(ids.size())) + ")", params))
+         c.query("SELECT hd_id FROM head_master WHERE fid = ? AND hd_id IN (" + db::marks(unknown.size()) + ")", params))
         found.insert(r.i64("hd_id"));
     return found;
 }
@@ -80,10 +84,10 @@ QString equalities(const Columns& where, db::Params& params, db::Backend backend
     return parts.join(" AND ");
 }
 
-qint64 remove_rows(db::Connection& c, qint64 fid, const Removal& r)
+db::Changed remove_rows(db::Connection& c, qint64 fid, const Removal& r)
 {
-    qint64 removed = 0;
-    if (r.q_id > 0) removed += c.exec("DELETE FROM cash_book WHERE fid = ? AND q_id = ?", {fid, r.q_id});
+    std::optional<db::Changed> by_voucher;
+    if (r.q_id > 0) by_voucher = c.exec("DELETE FROM cash_book WHERE fid = ? AND q_id = ?", {fid, r.q_id});
     if (!r.where.empty()) {
         db::Params params{fid};
         QString sql = "DELETE FROM cash_book WHERE fid = ? AND " + equalities(r.where, params, c.backend());
@@ -95,9 +99,11 @@ qint64 remove_rows(db::Connection& c, qint64 fid, const Removal& r)
             sql += " AND tr_dt <= ?";
             params.push_back(r.to);
         }
-        removed += c.exec(sql, params);
+        const db::Changed by_columns = c.exec(sql, params);
+        if (!by_voucher) return by_columns;
+        return qint64(*by_voucher) + qint64(by_columns);
     }
-    return removed;
+    return by_voucher.value_or(db::Changed(0));
 }
 
 // Everything check() refuses that needs no database; collects the accounts to look up.
@@ -160,6 +166,8 @@ Columns row_of(const Posting& p, const Line& l, qint64 fid, const db::Param& q_i
 
 db::Param signed_in_user() { return g().current_user_id > 0 ? db::Param(g().current_user_id) : db::Param(); }
 
+void insert_journal_rows(db::Connection& c, const std::vector<const Columns*>& rows);
+
 }
 
 void check(db::Connection& c, const Posting& p)
@@ -180,17 +188,63 @@ Result post(db::Connection& c, const Posting& p)
 
     db::Transaction tx(c, {"cash_book"});
     if (!p.remove.empty()) result.removed = remove_rows(c, fid, p.remove);
-    if (any_row) {
+    if (!any_row) {
+        tx.commit();
+        return result;
+    }
+    const db::Param user = signed_in_user();
+    if (c.is_sqlite()) {
         if (p.voucher == VoucherId::fresh) result.q_id = new_voucher_id_on(c, p.date);
         else if (p.voucher == VoucherId::given) result.q_id = p.q_id;
+        const db::Param q_id = result.q_id > 0 ? db::Param(result.q_id) : db::Param();
+        for (size_t i = 0; i < p.lines.size(); ++i) {
+            const Line& l = p.lines[i];
+            if (!written(p, l)) continue;
+            result.sr_nos[i] = c.insert_row("cash_book", row_of(p, l, fid, q_id, user), "sr_no");
+        }
+        tx.commit();
+        return result;
     }
+    // On a server each statement waited for is a round trip: the voucher id and the rows'
+    // keys are taken in one (the keys from the journal's own sequence, in line order), and
+    // the rows go in one statement sent with the rest of the save.
+    size_t rows = 0;
+    for (const Line& l : p.lines) rows += written(p, l) ? 1 : 0;
+    std::vector<qint64> keys;
+    const QString next_keys = "SELECT nextval(pg_get_serial_sequence('cash_book', 'sr_no')) AS k";
+    if (p.voucher == VoucherId::fresh) {
+        // The number lock keeps voucher ids in commit order across workstations.
+        db::Transaction ids(c, {"qntr_master"});
+        for (const db::Row& r : c.query("WITH v AS (INSERT INTO qntr_master (tr_dt) VALUES (?) RETURNING id) "
+                                        "SELECT (SELECT id FROM v) AS q_id, k FROM (" + next_keys +
+                                            " FROM generate_series(1, ?)) n ORDER BY k",
+                                        {p.date, qint64(rows)})) {
+            result.q_id = r.i64("q_id");
+            keys.push_back(r.i64("k"));
+        }
+        ids.commit();
+    } else {
+        if (p.voucher == VoucherId::given) result.q_id = p.q_id;
+        for (const db::Row& r : c.query("SELECT k FROM (" + next_keys + " FROM generate_series(1, ?)) n ORDER BY k",
+                                        {qint64(rows)}))
+            keys.push_back(r.i64("k"));
+    }
+    if (keys.size() != rows) throw db::Error("The database returned no key for the new row.");
     const db::Param q_id = result.q_id > 0 ? db::Param(result.q_id) : db::Param();
-    const db::Param user = signed_in_user();
-    for (size_t i = 0; i < p.lines.size(); ++i) {
+    std::vector<Columns> values;
+    values.reserve(rows);
+    for (size_t i = 0, k = 0; i < p.lines.size(); ++i) {
         const Line& l = p.lines[i];
         if (!written(p, l)) continue;
-        result.sr_nos[i] = c.insert_row("cash_book", row_of(p, l, fid, q_id, user), "sr_no");
+        result.sr_nos[i] = keys[k++];
+        values.push_back(row_of(p, l, fid, q_id, user));
+        values.back().insert(values.back().begin(), {"sr_no", result.sr_nos[i]});
     }
+    std::vector<const Columns*> pointers;
+    for (const Columns& v : values) pointers.push_back(&v);
+    insert_journal_rows(c, pointers);
+    // A posting that fails says so to its caller, as on every backend.
+    c.settle();
     tx.commit();
     return result;
 }

@@ -101,7 +101,8 @@ struct Posting {
 struct Result {
     qint64 q_id = 0;              // 0 when the rows carry none (or none was written)
     std::vector<qint64> sr_nos;   // one per line, in line order; 0 for a skipped line
-    qint64 removed = 0;           // rows removed first
+    // Rows removed first (on a server the count is waited for when it is read).
+    db::Changed removed = 0;
 };
 
 // A refused posting or revision; derives from db::Error so the common "Error" box

@@ -1,4 +1,6 @@
 #include "purchase/checking/mdl_check_bill.h"
+#include "platform/sql_marks.h"
+#include <QHash>
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_chili_account.h"
@@ -577,6 +579,11 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
     const CheckBillKey& k = b.key;
     R out;
     db::Transaction tx(c, {"daily_entry_master", "purchase_bill_number_master"});
+    // The accounts the save may name, read in one statement.
+    QStringList accounts_named{"TDS On Commission", checked_bill_purchase_account(b.item_name)};
+    for (const QString& n : b.expense_names) accounts_named << n;
+    accounts_named << purchase_journal_account_names();
+    read_heads_ahead(c, k.fid, accounts_named, {k.hd_id});
     const auto refused = [&](R::Kind kind) {
         tx.rollback();
         R r;
@@ -627,14 +634,11 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
     const bool tds_due = b.firm_is_tds && checked_bill_commission(b) > Money();
     if (b.p_bl_no == 0) {
         // The next number above those of every route that numbers the firm's purchase bills.
-        const qint64 lots = c.scalar("SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE fid = ?",
-                                     {k.fid})
-                                .toLongLong();
-        const qint64 master = c.scalar("SELECT COALESCE(MAX(purchase_bill_number), 0) FROM purchase_bill_number_master"
-                                       " WHERE fid = ?",
-                                       {k.fid})
-                                  .toLongLong();
-        out.p_bl_no = std::max(lots, master) + 1;
+        const auto largest = c.first(
+            "SELECT (SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE fid = ?) AS lots, "
+            "(SELECT COALESCE(MAX(purchase_bill_number), 0) FROM purchase_bill_number_master WHERE fid = ?) AS master",
+            {k.fid, k.fid});
+        out.p_bl_no = std::max(largest->i64("lots"), largest->i64("master")) + 1;
         c.insert_row("purchase_bill_number_master", {{"purchase_bill_number", out.p_bl_no},
                                                      {"fid", k.fid},
                                                      {"agents_id", k.hd_id},
@@ -859,12 +863,18 @@ void unmark_lots_for_buying(db::Connection& c, const std::vector<qint64>& lot_co
 
 std::optional<qint64> checked_bill_of_lots(db::Connection& c, qint64 fid, const std::vector<qint64>& lot_codes)
 {
-    for (qint64 code : lot_codes) {
-        const auto r = c.first("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ? AND fid = ?"
-                               " AND purchase_bill_number IS NOT NULL",
-                               {code, fid});
-        if (r) return r->i64("purchase_bill_number");
-    }
+    // The lots read together (a few hundred a statement), the first of them in order told.
+    QHash<qint64, qint64> numbered;
+    db::for_chunks(lot_codes.size(), 500, [&](size_t from, size_t n) {
+        db::Params params(lot_codes.begin() + qsizetype(from), lot_codes.begin() + qsizetype(from + n));
+        params.push_back(fid);
+        for (const db::Row& r : c.query("SELECT lot_code, purchase_bill_number FROM daily_entry_master WHERE lot_code IN (" +
+                                            db::marks(n) + ") AND fid = ? AND purchase_bill_number IS NOT NULL",
+                                        params))
+            numbered.insert(r.i64("lot_code"), r.i64("purchase_bill_number"));
+    });
+    for (qint64 code : lot_codes)
+        if (const auto found = numbered.constFind(code); found != numbered.constEnd()) return *found;
     return std::nullopt;
 }
 

@@ -50,8 +50,7 @@ db::Params key_params(const ShowBillKey& k) { return {k.date, k.fid, k.hd_id, k.
 // The firm's account of that exact name; 0 when there is none.
 qint64 account_named(db::Connection& c, qint64 fid, const QString& name)
 {
-    const auto r = c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id", {fid, name});
-    return r ? r->i64("hd_id") : 0;
+    return head_of_firm_named(c, fid, name).value_or(0);
 }
 
 }  // namespace

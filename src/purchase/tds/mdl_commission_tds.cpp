@@ -51,8 +51,16 @@ public:
             sql += " AND tr_dt <= ?";
             params.push_back(to);
         }
+        // The bills' commission_master amounts and the agents' names go with it (on a server,
+        // in the same round trip).
+        const std::vector<db::Rows> read = c.query_together(
+            {{sql, params},
+             {"SELECT hd_id, p_bl_no, SUM(cmn_amt) AS amt FROM commission_master WHERE fid = ? AND hd_id" + in_agents +
+                  " AND p_bl_no IS NOT NULL GROUP BY hd_id, p_bl_no",
+              head},
+             {"SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND hd_id" + in_agents, head}});
         std::set<qint64> bills;
-        for (const db::Row& r : c.query(sql, params)) {
+        for (const db::Row& r : read[0]) {
             BillCredit b;
             b.p_bl_no = r.i64("p_bl_no");
             b.tr_dt = r.date("tr_dt");
@@ -62,10 +70,9 @@ public:
         }
         if (credits_.empty()) return;
 
-        for (const db::Row& r : c.query("SELECT hd_id, p_bl_no, SUM(cmn_amt) AS amt FROM commission_master WHERE fid = ?"
-                                        " AND hd_id" + in_agents + " AND p_bl_no IS NOT NULL GROUP BY hd_id, p_bl_no",
-                                        head))
+        for (const db::Row& r : read[1])
             if (!r.is_null("amt")) master_[{r.i64("hd_id"), r.i64("p_bl_no")}] = r.money("amt");
+        for (const db::Row& r : read[2]) names_[r.i64("hd_id")] = r.text("hd_nm");
 
         // The agents' own numbers of those bills, from their lots; a few bills are named,
         // many are not (the lots of every bill of the agents are read instead).
@@ -79,9 +86,6 @@ public:
         }
         for (const db::Row& r : c.query(own_sql + " GROUP BY hd_id, purchase_bill_number", own))
             own_[{r.i64("hd_id"), r.i64("purchase_bill_number")}] = r.text("abn");
-
-        for (const db::Row& r : c.query("SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND hd_id" + in_agents, head))
-            names_[r.i64("hd_id")] = r.text("hd_nm");
     }
 
     // The agent's commission table over its credits that `keep` takes: one row per bill, dated

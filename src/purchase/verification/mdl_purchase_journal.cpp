@@ -15,6 +15,12 @@ qint64 system_account(db::Connection& c, qint64 fid, const QString& name)
 
 bool is_gst_era(const QDate& date) { return date > g().gst_start_date; }
 
+QStringList purchase_journal_account_names()
+{
+    return {"Input SGST", "Input CGST", "VAT Account", "Purchase Commission Account", "Purchase Cess Account",
+            "Round Off Account"};
+}
+
 QString purchase_register_kind(int lot_type, const std::optional<Money>& rate)
 {
     const Money r = rate.value_or(Money());
@@ -42,6 +48,14 @@ posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJour
     const qint64 fid = b.fid != 0 ? b.fid : g().current_fid;
     const bool full = o.register_figures == RegisterFigures::full;
     const qint64 bill_number = read_leading_whole_number(b.agents_bill_number);
+    const QString purchase_account =
+        b.purchase_account.isEmpty() ? b.item_name + " Purchase and Sales A/c" : b.purchase_account;
+    {
+        // The accounts the voucher names, read together (once within the save's transaction).
+        std::vector<qint64> ids{b.agent};
+        for (const ExpenseLine& e : b.expenses) ids.push_back(e.hd_id);
+        read_heads_ahead(c, fid, purchase_journal_account_names() << purchase_account, ids);
+    }
 
     posting::Posting p;
     p.fid = fid;
@@ -86,8 +100,6 @@ posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJour
     agent.insert(agent.end(), b.agent_columns.begin(), b.agent_columns.end());
     p.lines.push_back(Line::credit(b.agent, b.grand_total, agent));
 
-    const QString purchase_account =
-        b.purchase_account.isEmpty() ? b.item_name + " Purchase and Sales A/c" : b.purchase_account;
     const qint64 purchases = find_or_create_head(c, fid, purchase_account, 3, group_ids::others);
     posting::Columns goods;
     if (full) goods = {{"it_id", b.it_id}, {"trading_pq", b.weight}};

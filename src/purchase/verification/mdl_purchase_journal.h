@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 #include "common/journal/mdl_posting.h"
 #include "platform/money.h"
 #include <QDate>
@@ -24,6 +25,10 @@ struct ExpenseLine {
     qint64 hd_id = 0;
     Money amount;  // above 0 a debit, below 0 a credit of its magnitude
 };
+
+// The system accounts a purchase bill's voucher may name (its taxes, commission, cess and
+// round-off), for a save that reads its accounts ahead.
+QStringList purchase_journal_account_names();
 
 struct PurchaseJournal {
     qint64 fid = 0;          // 0: the current firm

@@ -1,0 +1,367 @@
+// Saves over a slow link to the server: a PostgreSQL server reached through a proxy that
+// holds what it passes for 50 ms each way (YB_BENCH_LINK_MS), as a branch office or a VPN
+// would. A GST goods invoice of five lines, a VAT-era sale bill of five lines and an
+// agent's checked bill of 40 lots are each saved (after a first save that makes their
+// accounts), with the time the save took, the round trips it made (each a wait on the
+// server: a statement, or a batch of statements sent together) and the statements it
+// sent. Then ten copies of the program (YB_BENCH_COPIES) save GST goods invoices at once
+// for 30 s (YB_BENCH_COPY_SECONDS), DATABASE/TIMEOUT=8: how long their saves took and how
+// many were told "Another computer is saving a document".
+//
+// YB_BENCH_PG names the server ("postgresql://" by default: the local socket).
+#include "journal_data.h"
+#include "support/delaying_proxy.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "gst/mdl_gst_bill.h"
+#include "platform/db.h"
+#include "platform/settings.h"
+#include "purchase/checking/mdl_check_bill.h"
+#include "sales/mdl_vat_bill.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using namespace bench;
+
+constexpr int kTimeout = 8;
+
+QString server() { return qEnvironmentVariable("YB_BENCH_PG", "postgresql://"); }
+
+void write_ini(const QString& folder, const QString& path)
+{
+    QFile ini(QDir(folder).filePath("cnI.ini"));
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail("cannot write " + ini.fileName());
+    ini.write(QString("[DATABASE]\r\nPATH=%1\r\nTIMEOUT=%2\r\n").arg(path).arg(kTimeout).toUtf8());
+}
+
+db::Target admin_target()
+{
+    QString err;
+    const auto t = db::target_from_path(server(), "postgres", QString(), &err);
+    if (!t) fail(err);
+    return *t;
+}
+
+QString server_socket()
+{
+    const db::Target t = admin_target();
+    if (!t.pg_host.isEmpty() && !t.pg_host.startsWith('/')) fail("the server must be reached through its local socket");
+    return (t.pg_host.isEmpty() ? QString("/var/run/postgresql") : t.pg_host) + "/.s.PGSQL." +
+           QString::number(t.pg_port > 0 ? t.pg_port : 5432);
+}
+
+// The statements a connection sends, counted through the layer's test seam.
+int statements_sent = 0;
+
+// Round trips, where the layer counts them.
+template <typename C>
+qint64 round_trips_of(const C& c)
+{
+    if constexpr (requires { c.round_trips(); }) return qint64(c.round_trips());
+    else return -1;
+}
+
+struct Measured {
+    double ms = 0;
+    qint64 trips = 0;
+    int statements = 0;
+};
+
+Measured measure(const std::function<void()>& save)
+{
+    db::Connection& c = main_db();
+    const qint64 trips = round_trips_of(c);
+    statements_sent = 0;
+    QElapsedTimer t;
+    t.start();
+    save();
+    Measured m;
+    m.ms = t.nsecsElapsed() / 1e6;
+    m.trips = trips < 0 ? -1 : round_trips_of(c) - trips;
+    m.statements = statements_sent;
+    return m;
+}
+
+void print(const char* what, const Measured& m)
+{
+    if (m.trips >= 0)
+        std::printf("%-34s %8.0f ms  %3lld round trips  %3d statements\n", what, m.ms, m.trips, m.statements);
+    else
+        std::printf("%-34s %8.0f ms  %3d statements (a round trip or more each)\n", what, m.ms, m.statements);
+}
+
+// The GST goods invoice of five lines the benchmark saves.
+gst_bill::Bill gst_invoice(db::Connection& c, qint64 party)
+{
+    gst_bill::Bill bill;
+    bill.header.hid = party;
+    bill.header.date = QDate(2017, 7, 10);
+    bill.header.kind = gst_bill::Kind::local;
+    bill.header.party_state = "Karnataka";
+    bill.header.ord_by = "Phone";
+    bill.header.freight = Money(40);
+    bill.header.lorry.mode = gst_bill::FreightMode::party;
+    for (int l = 0; l < 5; ++l) {
+        const gst_bill::Item it = *gst_bill::item_by_id(c, 1 + l);
+        gst_bill::Line line;
+        line.it_id = it.it_id;
+        line.bodh = 50;
+        line.bags = 8 + l;
+        line.wt = 50 * line.bags;
+        line.rate = Money(2500 + 10 * l);
+        line.amt = gst_bill::line_amount(line.wt, line.rate, it.uom);
+        line.tax = gst_bill::line_tax(bill.header.kind, false, it, line.amt);
+        bill.lines.push_back(line);
+    }
+    return bill;
+}
+
+void use_firm_1()
+{
+    AppState& s = g();
+    s.current_fid = s.fid_arg = 1;
+    s.year_from = QDate(2017, 4, 1);
+    s.year_to = QDate(2018, 3, 31);
+    s.current_user_id = 1;
+}
+
+qint64 gst_party(db::Connection& c)
+{
+    return c.scalar("SELECT hd_id FROM head_master WHERE fid = 1 AND hd_nm = 'GST Party'").toLongLong();
+}
+
+// One copy of the program among several: saves GST goods invoices for `seconds`, and says
+// of each save how long it took and what it was told.
+int run_copy(const QString& folder, const QString& database, int seconds)
+{
+    platform::set_program_folder(folder);
+    set_catalog_names(database, database + "_old");
+    try {
+        open_connection();
+        db::Connection& c = main_db();
+        use_firm_1();
+        gst_bill::Context ctx = gst_bill::Context::current();
+        ctx.copy = QString("copy %1").arg(QCoreApplication::applicationPid());
+        const gst_bill::Family fam;
+        const gst_bill::Doc doc = gst_bill::doc_of(fam, false, false);
+        gst_bill::SaveRequest r;
+        r.bill = gst_invoice(c, gst_party(c));
+        r.take_next = true;
+        QElapsedTimer run;
+        run.start();
+        while (run.elapsed() < seconds * 1000) {
+            QElapsedTimer t;
+            t.start();
+            try {
+                gst_bill::save_bill(c, ctx, fam, doc, r);
+                std::printf("saved %lld\n", t.elapsed());
+            } catch (const db::Error& e) {
+                std::printf("%s %lld %s\n", e.cause() == db::Error::Cause::Busy ? "busy" : "failed", t.elapsed(),
+                            qPrintable(e.text().section('\n', 0, 0)));
+            }
+            std::fflush(stdout);
+        }
+    } catch (const db::Error& e) {
+        std::printf("failed 0 %s\n", qPrintable(e.text().section('\n', 0, 0)));
+    }
+    reset_connections();
+    return 0;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 5 && QString(argv[1]) == "copy") return run_copy(argv[2], argv[3], QString(argv[4]).toInt());
+
+    QTemporaryDir dir;
+    if (!dir.isValid()) fail("cannot make a temporary folder");
+    platform::set_program_folder(dir.path());
+    const QString database = QString("yb_bench_link_%1").arg(QCoreApplication::applicationPid());
+    set_catalog_names(database, database + "_old");
+    const auto drop = [&] {
+        reset_connections();
+        try {
+            db::Connection a("bench_admin", admin_target(), false);
+            a.exec("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)");
+        } catch (const db::Error&) {
+        }
+    };
+    const int each_way = qEnvironmentVariableIntValue("YB_BENCH_LINK_MS") > 0 ? qEnvironmentVariableIntValue("YB_BENCH_LINK_MS")
+                                                                               : 50;
+    try {
+        // What the saves need, written over the server's own socket.
+        write_ini(dir.path(), server());
+        open_connection();
+        db::Connection& c = main_db();
+        const qint64 party = open_sales_year_session(c, 1);
+        c.exec("UPDATE firm_master SET gstn = '29AAAFB0001A1Z1'");
+        c.exec("INSERT INTO states (state_name, state_code) VALUES ('Karnataka', '29')");
+        c.insert_row("head_master", {{"fid", 1}, {"hd_nm", "GST Party"}, {"gr_id", 22}, {"st", "Karnataka"},
+                                     {"gstn", "29AAAPB1234C1Z5"}, {"pls", "Hubli"}}, "hd_id");
+        c.insert_row("head_master", {{"fid", 1}, {"hd_nm", "Round Off Account"}, {"tp", 3}, {"gr_id", 24}}, "hd_id");
+        c.insert_row("head_master", {{"fid", 1}, {"hd_nm", "Hamali Account"}, {"tp", 3}, {"gr_id", 24}}, "hd_id");
+        for (int i = 0; i < 10; ++i)
+            c.exec("INSERT INTO item_master (it_nm, hsn, uom, sgst, cgst, igst, vat) VALUES (?, ?, 'Kg', ?, ?, ?, ?)",
+                   {QString("Item %1").arg(i), QString::number(9042010 + i), Money::from_text("2.5"),
+                    Money::from_text("2.5"), Money(5), Money(5)});
+
+        // The checked bill's firm: a TDS firm with one agent's 40 lots of a day.
+        const QDate year_from(2017, 4, 1), year_to(2018, 3, 31), day(2017, 11, 16);
+        PurchaseYear firm = add_tds_purchase_firm(c, year_from, year_to, 1, [](int) { return QString("Byadgi"); },
+                                                  std::nullopt, 7,
+                                                  {"Dry Chillies Purchase and Sales A/c", "VAT Account",
+                                                   "Purchase Commission Account", "Purchase Cess Account",
+                                                   "Round Off Account"});
+        c.exec("INSERT INTO rate_master (fid, it_id, tr_dt, bagpkng, bagkhml, ankhml, wtf, cmn, cess, vat, asf) "
+               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               {firm.fid, firm.item, day, Money(2), Money::from_text("3.5"), Money(1), Money::from_text("0.5"),
+                Money::from_text("1.5"), Money(1), Money(4), Money::from_text("0.1")});
+        {
+            db::Transaction tx(c);
+            for (int n = 0; n < 40; ++n) {
+                const qint64 code = c.insert("INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number,"
+                                             " rate, paisa, no_of_bags, quintal, kg, type) VALUES (?, ?, ?, ?, ?, ?, ?, 10,"
+                                             " 5, 0, 1)",
+                                             {firm.fid, firm.agents[0], firm.item, day, n + 1,
+                                              Money(2000 + n) + Money::from_text("0.35"), Money(35)},
+                                             "lot_code");
+                for (int b = 0; b < 10; ++b)
+                    c.exec("INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, lot_number, ind_wt, for_buy)"
+                           " VALUES (?, ?, ?, ?, ?, ?, 50, ?)",
+                           {firm.fid, firm.agents[0], firm.item, day, code, n + 1, n == 0 ? 1 : 0});
+            }
+            tx.commit();
+        }
+        reset_connections();
+
+        // Over the slow link from here on.
+        DelayingProxy proxy(server_socket(), std::chrono::milliseconds(each_way));
+        if (proxy.port() <= 0) fail("no port for the proxy");
+        write_ini(dir.path(), QString("postgresql://127.0.0.1:%1").arg(proxy.port()));
+        // YB_BENCH_TRACE=1: each statement sent, after the round trips made before it.
+        const bool trace = qEnvironmentVariableIntValue("YB_BENCH_TRACE") == 1;
+        db::set_statement_hook([trace](const QString& sql) {
+            ++statements_sent;
+            if (trace) std::printf("  %4lld  %s\n", round_trips_of(main_db()), qPrintable(sql.left(110)));
+        });
+        QElapsedTimer opened;
+        opened.start();
+        open_connection();
+        std::printf("a link of %d ms each way; the connection opened in %lld ms\n", each_way, opened.elapsed());
+        db::Connection& slow = main_db();
+
+        use_firm_1();
+        {
+            gst_bill::Context ctx = gst_bill::Context::current();
+            ctx.copy = "bench";
+            const gst_bill::Family fam;
+            const gst_bill::Doc doc = gst_bill::doc_of(fam, false, false);
+            gst_bill::SaveRequest r;
+            r.bill = gst_invoice(slow, gst_party(slow));
+            r.take_next = true;
+            gst_bill::save_bill(slow, ctx, fam, doc, r);
+            print("GST goods invoice, 5 lines", measure([&] { gst_bill::save_bill(slow, ctx, fam, doc, r); }));
+        }
+        {
+            const vat_bill::Context ctx = vat_bill::Context::current();
+            const vat_bill::Family fam;
+            vat_bill::Bill bill;
+            vat_bill::Header& h = bill.header;
+            h.kind = 1;
+            h.hid = party;
+            h.date = QDate(2017, 6, 10);
+            h.bill_rate = Money(5);
+            h.from = "Rerovo";
+            h.to = "Hubli";
+            h.ord_by = "Phone";
+            h.lorry_no = h.lorry.lorry_number = "KA25 1234";
+            h.charges[1] = {"Hamali Account", Money(25)};
+            for (int l = 0; l < 5; ++l) bill.lines.push_back(vat_bench_line(1 + l, l));
+            vat_bill::SaveRequest r;
+            r.bill = bill;
+            r.take_next = true;
+            r.number = vat_bill::next_number(slow, ctx, 1);
+            vat_bill::save_bill(slow, ctx, fam, r);
+            r.number = vat_bill::next_number(slow, ctx, 1);
+            print("VAT-era sale bill, 5 lines", measure([&] { vat_bill::save_bill(slow, ctx, fam, r); }));
+        }
+        {
+            AppState& s = g();
+            s.current_fid = firm.fid;
+            s.firm_is_tds = true;
+            s.found_item_id = firm.item;
+            CheckBillRequest req;
+            req.key = {day, firm.fid, firm.agents[0], firm.item};
+            req.code = "0.35";
+            req.place = "Byadgi";
+            const CheckBill bill = load_check_bill(req);
+            const DayBillFigures f = check_bill_figures(bill, initial_check_entries(bill));
+            CheckedBillSave save = bill_save_of(bill, f);
+            save.agents_bill_number = "7001";
+            save.item_name = "Dry Chillies";
+            save.firm_is_tds = true;
+            save.year_from = year_from;
+            save.year_to = year_to;
+            save.user_id = 1;
+            const CheckedBillResult first = save_checked_bill(slow, save);
+            save.p_bl_no = first.p_bl_no;
+            save.revision = first.revision;
+            print("checked bill, 40 lots, saved again", measure([&] { save_checked_bill(slow, save); }));
+        }
+        use_firm_1();
+        db::set_statement_hook({});
+        reset_connections();
+
+        // Several copies saving at once over the link.
+        const int copies = qEnvironmentVariableIntValue("YB_BENCH_COPIES") > 0 ? qEnvironmentVariableIntValue("YB_BENCH_COPIES")
+                                                                                : 10;
+        const int seconds = qEnvironmentVariableIntValue("YB_BENCH_COPY_SECONDS") > 0
+                                ? qEnvironmentVariableIntValue("YB_BENCH_COPY_SECONDS")
+                                : 30;
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < copies; ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->start(QCoreApplication::applicationFilePath(),
+                     {"copy", dir.path(), database, QString::number(seconds)});
+            runs.push_back(std::move(p));
+        }
+        std::vector<qint64> saved_ms;
+        int busy = 0, failed = 0;
+        QString failure;
+        for (auto& p : runs) {
+            p->waitForFinished((seconds + 60) * 1000);
+            for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
+                const QList<QByteArray> w = line.split(' ');
+                if (w.size() < 2) continue;
+                if (w[0] == "saved") saved_ms.push_back(w[1].toLongLong());
+                else if (w[0] == "busy") ++busy;
+                else if (w[0] == "failed") {
+                    ++failed;
+                    failure = QString::fromUtf8(line);
+                }
+            }
+        }
+        std::sort(saved_ms.begin(), saved_ms.end());
+        const auto at = [&](double q) { return saved_ms.empty() ? 0 : saved_ms[size_t(q * double(saved_ms.size() - 1))]; };
+        std::printf("%d copies saving GST invoices for %d s: %d saved (median %lld ms, slowest %lld ms), %d told "
+                    "\"Another computer is saving\", %d failed otherwise%s%s\n",
+                    copies, seconds, int(saved_ms.size()), at(0.5), at(1.0), busy, failed,
+                    failure.isEmpty() ? "" : ": ", qPrintable(failure));
+    } catch (const db::Error& e) {
+        drop();
+        fail(e.text());
+    }
+    drop();
+    return 0;
+}

@@ -1,0 +1,698 @@
+#include "platform/db_session.h"
+#include <QFile>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QTimeZone>
+#include <libpq-fe.h>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <thread>
+
+namespace db::detail {
+
+namespace {
+
+// The types of the server's columns (pg_type's fixed oids) as the program reads them.
+enum : Oid {
+    kBool = 16, kBytea = 17, kChar = 18, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
+    kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083, kTimestamp = 1114,
+    kTimestampTz = 1184, kNumeric = 1700,
+};
+
+QMetaType::Type type_of(Oid t)
+{
+    switch (t) {
+    case kBool: return QMetaType::Bool;
+    case kBytea: return QMetaType::QByteArray;
+    case kInt8: return QMetaType::LongLong;
+    case kInt2: case kInt4: return QMetaType::Int;
+    case kOid: return QMetaType::UInt;
+    case kFloat4: case kFloat8: return QMetaType::Double;
+    case kDate: return QMetaType::QDate;
+    case kTime: return QMetaType::QTime;
+    case kTimestamp: case kTimestampTz: return QMetaType::QDateTime;
+    // A numeric stays its exact text: sums of money columns are read exactly.
+    default: return QMetaType::QString;
+    }
+}
+
+int digits(const char* s, int n)
+{
+    int x = 0;
+    for (int i = 0; i < n; ++i) {
+        if (s[i] < '0' || s[i] > '9') return -1;
+        x = x * 10 + (s[i] - '0');
+    }
+    return x;
+}
+
+QDate date_of(const char* s, int len)
+{
+    if (len < 10 || s[4] != '-' || s[7] != '-') return {};
+    const int y = digits(s, 4), m = digits(s + 5, 2), d = digits(s + 8, 2);
+    return y > 0 && m > 0 && d > 0 ? QDate(y, m, d) : QDate();
+}
+
+QTime time_of(const char* s, int len)
+{
+    if (len < 8 || s[2] != ':' || s[5] != ':') return {};
+    int ms = 0;
+    if (len > 9 && s[8] == '.') {
+        // Fractions of a second to milliseconds.
+        int scale = 100;
+        for (int i = 9; i < len && s[i] >= '0' && s[i] <= '9'; ++i, scale /= 10)
+            if (scale > 0) ms += (s[i] - '0') * scale;
+    }
+    return QTime(digits(s, 2), digits(s + 3, 2), digits(s + 6, 2), ms);
+}
+
+QVariant value_of(const PGresult* r, int row, int col)
+{
+    const Oid t = PQftype(r, col);
+    if (PQgetisnull(r, row, col)) return QVariant(QMetaType(type_of(t)));
+    const char* s = PQgetvalue(r, row, col);
+    const int len = PQgetlength(r, row, col);
+    switch (t) {
+    case kBool: return QVariant(s[0] == 't');
+    case kInt8: return QVariant(qlonglong(std::strtoll(s, nullptr, 10)));
+    case kInt2: case kInt4: return QVariant(int(std::strtol(s, nullptr, 10)));
+    case kOid: return QVariant(uint(std::strtoul(s, nullptr, 10)));
+    case kFloat4: case kFloat8: return QVariant(QByteArray::fromRawData(s, len).toDouble());
+    case kDate: return QVariant(date_of(s, len));
+    case kTime: return QVariant(time_of(s, len));
+    case kTimestamp: case kTimestampTz: {
+        const QDate d = date_of(s, len);
+        const QTime tm = len > 11 ? time_of(s + 11, len - 11) : QTime(0, 0);
+        if (t == kTimestamp) return QVariant(QDateTime(d, tm));
+        // The offset the server wrote after the time, "+05:30" or "+05".
+        int at = 19;
+        while (at < len && s[at] != '+' && s[at] != '-') ++at;
+        int offset = 0;
+        if (at < len) {
+            const int sign = s[at] == '-' ? -1 : 1;
+            const int h = len - at > 2 ? digits(s + at + 1, 2) : 0;
+            const int m = len - at > 5 ? digits(s + at + 4, 2) : 0;
+            offset = sign * (h * 3600 + std::max(0, m) * 60);
+        }
+        return QVariant(QDateTime(d, tm, QTimeZone(offset)).toLocalTime());
+    }
+    case kBytea: {
+        size_t n = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &n);
+        QByteArray out(reinterpret_cast<const char*>(raw), qsizetype(n));
+        PQfreemem(raw);
+        return QVariant(out);
+    }
+    default: return QVariant(QString::fromUtf8(s, len));
+    }
+}
+
+std::shared_ptr<const std::vector<QString>> names_of(const PGresult* r)
+{
+    auto names = std::make_shared<std::vector<QString>>();
+    const int n = PQnfields(r);
+    names->reserve(size_t(n));
+    for (int i = 0; i < n; ++i) names->push_back(QString::fromUtf8(PQfname(r, i)));
+    return names;
+}
+
+Row row_of(const PGresult* r, int row, const std::shared_ptr<const std::vector<QString>>& names)
+{
+    const int n = PQnfields(r);
+    std::vector<QVariant> values;
+    values.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) values.push_back(value_of(r, row, i));
+    return Row(names, std::move(values));
+}
+
+// The statement with its `?` marks numbered as the server takes them ($1, $2 …); a mark
+// inside a quoted text or name is the text's.
+QByteArray numbered(const QString& sql)
+{
+    const QByteArray in = sql.toUtf8();
+    QByteArray out;
+    out.reserve(in.size() + 16);
+    char quote = 0;
+    int n = 0;
+    for (const char ch : in) {
+        if (quote) {
+            if (ch == quote) quote = 0;
+        } else if (ch == '\'' || ch == '"') {
+            quote = ch;
+        } else if (ch == '?') {
+            out += '$';
+            out += QByteArray::number(++n);
+            continue;
+        }
+        out += ch;
+    }
+    return out;
+}
+
+// The values of a statement as the server reads them: texts, whose type the server takes
+// from where each stands (a text compared with a case-blind column is case-blind too), and
+// bytes sent as they are.
+struct ServerValues {
+    std::vector<QByteArray> data;
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    bool any_binary = false;
+    explicit ServerValues(const Params& params)
+    {
+        data.reserve(params.size());
+        std::vector<bool> null;
+        for (const Param& p : params) {
+            const QVariant v = p.to_variant(Backend::PostgreSQL);
+            int format = 0;
+            null.push_back(v.isNull());
+            if (v.isNull()) {
+                data.emplace_back();
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::QString: data.push_back(v.toString().toUtf8()); break;
+                case QMetaType::LongLong: case QMetaType::Int: case QMetaType::Long: case QMetaType::Short:
+                    data.push_back(QByteArray::number(v.toLongLong())); break;
+                case QMetaType::ULongLong: case QMetaType::UInt: case QMetaType::ULong: case QMetaType::UShort:
+                    data.push_back(QByteArray::number(v.toULongLong())); break;
+                case QMetaType::Bool: data.push_back(v.toBool() ? "1" : "0"); break;
+                case QMetaType::Double: case QMetaType::Float: {
+                    const double d = v.toDouble();
+                    if (std::isnan(d)) data.push_back("NaN");
+                    else if (std::isinf(d)) data.push_back(d > 0 ? "Infinity" : "-Infinity");
+                    else data.push_back(QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1());
+                    break;
+                }
+                case QMetaType::QDate: data.push_back(v.toDate().toString(Qt::ISODate).toLatin1()); break;
+                case QMetaType::QDateTime:
+                    data.push_back(v.toDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz").toLatin1()); break;
+                case QMetaType::QTime: data.push_back(v.toTime().toString("HH:mm:ss.zzz").toLatin1()); break;
+                case QMetaType::QByteArray: data.push_back(v.toByteArray()); format = 1; any_binary = true; break;
+                default: data.push_back(v.toString().toUtf8()); break;
+                }
+            }
+            formats.push_back(format);
+        }
+        for (size_t i = 0; i < params.size(); ++i) {
+            values.push_back(null[i] ? nullptr : data[i].constData());
+            lengths.push_back(int(data[i].size()));
+        }
+    }
+};
+
+// Waits until `fd` can be read (or written) or `deadline` passes; false at the deadline.
+bool wait_socket(int fd, bool read, bool write, Clock::time_point deadline, bool* readable = nullptr)
+{
+    if (fd < 0) return true;   // the next call tells what became of the connection
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{fd, short((read ? POLLIN : 0) | (write ? POLLOUT : 0)), 0};
+        const int n = ::poll(&p, 1, int(std::min<long long>(left, 3600 * 1000)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) continue;   // the deadline is looked at again
+        if (readable) *readable = (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+        return true;
+    }
+}
+
+// Cancel requests under way: each waits, with no bound of its own, for the server to take
+// it; a server whose processes stopped takes none, and a few such are enough.
+std::atomic<int> cancels_under_way{0};
+
+QString trimmed_message(const char* s) { return QString::fromUtf8(s ? s : "").trimmed(); }
+
+// libpq's options: TCP keepalives and a user timeout so a server machine switched off or a
+// cable pulled ends a wait within the bound. The server is given the same for its side of
+// the session: a copy whose machine went off in the middle of a save would otherwise leave
+// its session open in its transaction, holding the number-taking lock, until the server's
+// system gave up on it hours later. Both ends ignore them on a local socket. A session
+// left idle inside a transaction (a copy whose program stopped in the middle of a save) is
+// ended by the server after the bound, and with it its locks.
+struct ConnectOptions {
+    std::vector<QByteArray> keys, values;
+    ConnectOptions(const Target& t, const PgSession::Options& o)
+    {
+        const int bound = std::max(1, o.timeout_seconds);
+        const int idle = std::max(1, bound / 3), interval = std::max(1, bound / 9), count = 3;
+        const qint64 ms = qint64(bound) * 1000;
+        const auto add = [&](const char* k, const QByteArray& v) {
+            keys.emplace_back(k);
+            values.push_back(v);
+        };
+        if (!t.pg_host.isEmpty()) add("host", QFile::encodeName(t.pg_host));
+        if (t.pg_port > 0) add("port", QByteArray::number(t.pg_port));
+        add("dbname", o.dbname.toUtf8());
+        if (!o.user.isEmpty()) add("user", o.user.toUtf8());
+        if (!o.password.isEmpty()) add("password", o.password.toUtf8());
+        add("client_encoding", "UTF8");
+        add("keepalives", "1");
+        add("keepalives_idle", QByteArray::number(idle));
+        add("keepalives_interval", QByteArray::number(interval));
+        add("keepalives_count", QByteArray::number(count));
+        add("tcp_user_timeout", QByteArray::number(ms));
+        add("options", QString("-c tcp_keepalives_idle=%1 -c tcp_keepalives_interval=%2 -c tcp_keepalives_count=%3 "
+                               "-c tcp_user_timeout=%4 -c idle_in_transaction_session_timeout=%4 "
+                               "-c statement_timeout=%4 -c lock_timeout=%5 -c client_min_messages=warning "
+                               "-c DateStyle=ISO,MDY")
+                           .arg(idle).arg(interval).arg(count).arg(ms).arg(lock_wait_ms(bound)).toLatin1());
+    }
+    std::vector<const char*> pointers(const std::vector<QByteArray>& from) const
+    {
+        std::vector<const char*> out;
+        for (const QByteArray& b : from) out.push_back(b.constData());
+        out.push_back(nullptr);
+        return out;
+    }
+};
+
+}
+
+struct PgSession::Reading {
+    QString sql;
+    const RowSink* sink = nullptr;
+    bool single_rows = false;
+    bool started = false;        // its first result was asked for
+    bool results_done = false;   // libpq said its results ended
+    bool sync_pending = false;   // the batch's Sync follows it
+    bool ended = false;          // all of it read, its Sync too
+    bool dropping = false;       // its reader stopped: the rest is read away
+    std::deque<Row> spilled;     // rows read ahead of the reader (a statement ran inside its callback)
+    std::shared_ptr<const std::vector<QString>> names;
+    std::optional<DriverFailure> failed;
+    qint64 changed = 0;
+    Clock::time_point deadline;
+};
+
+PgSession::PgSession(const Target& t, const Options& o, Clock::time_point deadline)
+    : target_(t), bound_(std::max(1, o.timeout_seconds))
+{
+    const ConnectOptions opts(t, o);
+    const std::vector<const char*> keys = opts.pointers(opts.keys), values = opts.pointers(opts.values);
+    conn_ = PQconnectStartParams(keys.data(), values.data(), 0);
+    if (!conn_) throw DriverFailure{{QString(), "out of memory", false, true}, QString()};
+    const auto fail = [&](bool timed_out) {
+        DriverError e{QString(), timed_out ? QString("timeout expired") : trimmed_message(PQerrorMessage(conn_)),
+                      timed_out, true};
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw DriverFailure{e, QString()};
+    };
+    if (PQstatus(conn_) == CONNECTION_BAD) fail(false);
+    // The making of the connection, step by step, each waiting on the socket it is made on.
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (state != PGRES_POLLING_OK) {
+        if (state == PGRES_POLLING_FAILED) fail(false);
+        if (!wait_socket(PQsocket(conn_), state == PGRES_POLLING_READING, state == PGRES_POLLING_WRITING, deadline))
+            fail(true);
+        state = PQconnectPoll(conn_);
+    }
+    if (PQsetnonblocking(conn_, 1) != 0) fail(false);
+    // What the server says outside an answer: its word that it ends the session is kept;
+    // warnings are not the operator's.
+    PQsetNoticeReceiver(
+        conn_,
+        [](void* self, const PGresult* r) {
+            const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+            if (severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0))
+                static_cast<PgSession*>(self)->ended_by_server_ = true;
+        },
+        this);
+}
+
+void PgSession::take_what_came(const QString& sql)
+{
+    const auto gone = [&] {
+        DriverError e = connection_error();
+        e.lost = true;
+        close();
+        throw DriverFailure{e, sql};
+    };
+    for (int looks = 0; looks < 4; ++looks) {
+        pollfd p{PQsocket(conn_), POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0) break;
+        if (!PQconsumeInput(conn_)) gone();
+    }
+    // The answers that came are read (in order), which also reads any word of the server's.
+    for (Ahead& a : ahead_) {
+        if (a.reading && a.reading->ended) continue;
+        if (PQisBusy(conn_)) break;
+        while (!PQisBusy(conn_) && step_ahead(a)) {}
+        if (a.reading->failed && a.reading->failed->error.lost) gone();
+        if (!a.reading->ended) break;
+    }
+    PQisBusy(conn_);   // parses what came: a word of the server's outside an answer goes to the receiver
+    if (ended_by_server_ || PQstatus(conn_) == CONNECTION_BAD) gone();
+}
+
+bool PgSession::step_ahead(Ahead& a)
+{
+    if (!a.reading) {
+        a.reading = std::make_shared<Reading>();
+        a.reading->sql = a.sql;
+        a.reading->deadline = wait_deadline(target_);
+    }
+    Reading& r = *a.reading;
+    if (r.ended) return false;
+    pump(r);
+    if (a.rows)
+        for (Row& row : r.spilled) a.rows(std::move(row));
+    r.spilled.clear();
+    if (r.ended && !r.failed && a.into) {
+        a.into->changed = r.changed;
+        a.into->answered = true;
+    }
+    return !r.ended;
+}
+
+PgSession::~PgSession() { close(); }
+
+void PgSession::close()
+{
+    if (!conn_) return;
+    // Without blocking, libpq tells the server the session ends and closes its socket.
+    PQfinish(conn_);
+    conn_ = nullptr;
+    pipeline_ = false;
+    ahead_.clear();
+}
+
+bool PgSession::ok() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+
+qint64 PgSession::backend_pid() const { return conn_ ? PQbackendPID(conn_) : 0; }
+
+DriverError PgSession::connection_error() const
+{
+    return DriverError{QString(), conn_ ? trimmed_message(PQerrorMessage(conn_)) : QString(), false,
+                       !conn_ || PQstatus(conn_) == CONNECTION_BAD};
+}
+
+bool PgSession::ask_to_cancel(std::optional<Clock::time_point> wait_until)
+{
+    if (!conn_ || cancels_under_way.load() >= 4) return false;
+    PGcancel* cancel = PQgetCancel(conn_);
+    if (!cancel) return false;
+    // PQcancel waits for the server to take the request, with no bound of its own: it is
+    // sent apart, and waited for no longer than `wait_until`.
+    struct Done {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+    };
+    auto done = std::make_shared<Done>();
+    ++cancels_under_way;
+    std::thread([cancel, done] {
+        char why[256];
+        PQcancel(cancel, why, sizeof why);
+        PQfreeCancel(cancel);
+        --cancels_under_way;
+        std::lock_guard lock(done->m);
+        done->done = true;
+        done->cv.notify_all();
+    }).detach();
+    if (!wait_until) return false;
+    std::unique_lock lock(done->m);
+    return done->cv.wait_until(lock, *wait_until, [&] { return done->done; });
+}
+
+void PgSession::give_up(const QString& sql, bool timed_out)
+{
+    DriverError e = connection_error();
+    e.timed_out = timed_out;
+    e.lost = !timed_out;
+    if (timed_out) {
+        // The server may still be running the statement: it is asked to stop, and the
+        // connection closed; the next use of the database connects afresh.
+        ask_to_cancel();
+        e.text.clear();
+    }
+    close();
+    throw DriverFailure{e, sql};
+}
+
+void PgSession::send(const QByteArray& text, const Params& params, const QString& sql)
+{
+    if (!conn_) throw DriverFailure{connection_error(), sql};
+    take_what_came(sql);
+    const ServerValues v(params);
+    // A statement without values outside a batch goes as plain text (it may hold several).
+    const bool plain = params.empty() && !pipeline_;
+    const int sent = plain ? PQsendQuery(conn_, sql.toUtf8().constData())
+                           : PQsendQueryParams(conn_, text.constData(), int(params.size()), nullptr, v.values.data(),
+                                               v.lengths.data(), v.formats.data(), 0);
+    if (!sent) {
+        const DriverError e = connection_error();
+        if (e.lost) close();
+        throw DriverFailure{e, sql};
+    }
+}
+
+void PgSession::flush(Clock::time_point deadline, const QString& sql)
+{
+    for (;;) {
+        const int r = PQflush(conn_);
+        if (r == 0) return;
+        if (r < 0) give_up(sql, false);
+        bool readable = false;
+        if (!wait_socket(PQsocket(conn_), true, true, deadline, &readable)) give_up(sql, true);
+        // The server may answer while the rest is still being sent: its answers are taken in
+        // so that neither side waits on the other.
+        if (readable && !PQconsumeInput(conn_)) give_up(sql, false);
+    }
+}
+
+pg_result* PgSession::next_result(Clock::time_point deadline, const QString& sql)
+{
+    for (;;) {
+        if (!PQisBusy(conn_)) return PQgetResult(conn_);
+        bool readable = false;
+        if (!wait_socket(PQsocket(conn_), true, false, deadline, &readable)) {
+            // An answer that came as the wait ran out is taken.
+            if (PQconsumeInput(conn_) && !PQisBusy(conn_)) return PQgetResult(conn_);
+            give_up(sql, true);
+        }
+        if (!PQconsumeInput(conn_)) {
+            // libpq keeps what the server said before it went (its reason, when it gave one).
+            if (!PQisBusy(conn_)) return PQgetResult(conn_);
+            give_up(sql, false);
+        }
+        // Something came: the wait for the rest starts afresh.
+        deadline = std::max(deadline, wait_deadline(target_));
+    }
+}
+
+void PgSession::finish_outer_reading()
+{
+    // A statement run inside another's row callback: the rest of that one is read first
+    // (kept for its reader), so each has the connection to itself and its own deadline.
+    if (!reading_) return;
+    Reading& outer = *reading_;
+    while (!outer.ended) pump(outer);
+}
+
+void PgSession::pump(Reading& r)
+{
+    if (!conn_ || PQstatus(conn_) == CONNECTION_BAD) {
+        DriverError e = connection_error();
+        e.lost = true;
+        close();
+        throw DriverFailure{e, r.sql};
+    }
+    if (!r.started) {
+        r.started = true;
+        if (r.single_rows && !r.dropping) PQsetSingleRowMode(conn_);
+    }
+    PGresult* res = next_result(r.deadline, r.sql);
+    // An answer came: the wait for the next starts afresh.
+    r.deadline = std::max(r.deadline, wait_deadline(target_));
+    if (!res) {
+        r.results_done = true;
+        if (!r.sync_pending) r.ended = true;
+        return;
+    }
+    struct Clear {
+        PGresult* p;
+        ~Clear() { PQclear(p); }
+    } clear{res};
+    switch (PQresultStatus(res)) {
+    case PGRES_SINGLE_TUPLE:
+    case PGRES_TUPLES_OK: {
+        if (PQresultStatus(res) == PGRES_TUPLES_OK) r.changed = std::strtoll(PQcmdTuples(res), nullptr, 10);
+        if (r.dropping) break;
+        const int n = PQntuples(res);
+        if (n > 0 && !r.names) r.names = names_of(res);
+        for (int i = 0; i < n; ++i) r.spilled.push_back(row_of(res, i, r.names));
+        break;
+    }
+    case PGRES_COMMAND_OK: r.changed = std::strtoll(PQcmdTuples(res), nullptr, 10); break;
+    case PGRES_PIPELINE_SYNC:
+        r.results_done = true;
+        r.sync_pending = false;
+        r.ended = true;
+        break;
+    case PGRES_PIPELINE_ABORTED:
+    case PGRES_EMPTY_QUERY:
+        break;
+    default:
+        if (!r.failed) {
+            const QString code = QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE));
+            const char* severity = PQresultErrorField(res, PG_DIAG_SEVERITY_NONLOCALIZED);
+            // The server ending the session answers the statement under way with its reason.
+            const bool ended = (severity && std::strcmp(severity, "FATAL") == 0) || code.startsWith("08") ||
+                               code == "57P01" || code == "57P02" || code == "57P03";
+            if (ended) ended_by_server_ = true;
+            r.failed = DriverFailure{DriverError{code, trimmed_message(PQresultErrorMessage(res)), false,
+                                                 ended || PQstatus(conn_) == CONNECTION_BAD},
+                                     r.sql};
+        }
+        break;
+    }
+}
+
+void PgSession::read_away(Reading& r)
+{
+    r.dropping = true;
+    r.spilled.clear();
+    if (r.ended) return;
+    // Whatever the server already sent is read away; a server still sending is asked to
+    // stop, and given a second to say it did (else the connection is closed).
+    const Clock::time_point by = Clock::now() + std::chrono::seconds(1);
+    // The server takes a cancel request for whatever its session runs when the request
+    // arrives: unless it was taken while this statement still ran, the session is not used
+    // again (the next statement connects afresh).
+    if (!ask_to_cancel(by)) {
+        close();
+        r.ended = true;
+        return;
+    }
+    r.deadline = by;
+    while (!r.ended) pump(r);
+}
+
+qint64 PgSession::run(const QString& sql, const Params& params, const RowSink* sink, Clock::time_point deadline,
+                     bool single_rows)
+{
+    finish_outer_reading();
+    send(numbered(sql), params, sql);
+    return wait(&sql, sink, deadline, single_rows && sink);
+}
+
+void PgSession::settle(Clock::time_point deadline)
+{
+    if (ahead_.empty()) return;
+    finish_outer_reading();
+    wait(nullptr, nullptr, deadline, false);
+}
+
+qint64 PgSession::wait(const QString* own, const RowSink* sink, Clock::time_point deadline, bool single_rows)
+{
+    const QString sql = own ? *own : ahead_.back().sql;
+    if (pipeline_ && PQpipelineSync(conn_) != 1) give_up(sql, false);
+    flush(deadline, sql);
+    ++round_trips_;
+
+    std::optional<DriverFailure> failed;
+    // The answers of the statements sent ahead come first, in the order they were sent.
+    try {
+        while (!ahead_.empty()) {
+            Ahead& a = ahead_.front();
+            if (a.reading) a.reading->deadline = std::max(a.reading->deadline, deadline);
+            while (step_ahead(a)) {}
+            if (a.reading->failed && !failed) failed = a.reading->failed;
+            deadline = std::max(deadline, a.reading->deadline);
+            ahead_.pop_front();
+        }
+    } catch (DriverFailure& f) {
+        // A wait given up on an answer of a batch that holds COMMIT is COMMIT's.
+        if (own && *own == "COMMIT") f.sql = *own;
+        ahead_.clear();
+        throw;
+    }
+    if (!own) {
+        // The batch's Sync.
+        if (pipeline_) {
+            Reading sync;
+            sync.sql = sql;
+            sync.started = sync.results_done = sync.sync_pending = true;
+            sync.deadline = deadline;
+            while (!sync.ended) pump(sync);
+        }
+        if (failed) throw *failed;
+        return 0;
+    }
+
+    Reading r;
+    r.sql = sql;
+    r.sink = sink;
+    r.single_rows = single_rows;
+    r.sync_pending = pipeline_;
+    r.deadline = deadline;
+    Reading* outer = reading_;
+    reading_ = &r;
+    const auto restore = qScopeGuard([&] { reading_ = outer; });
+    try {
+        int delivered = 0;
+        while (!r.ended || !r.spilled.empty()) {
+            if (r.spilled.empty()) {
+                pump(r);
+                continue;
+            }
+            Row row = std::move(r.spilled.front());
+            r.spilled.pop_front();
+            if (r.dropping || !sink || failed || r.failed) continue;
+            if (!(*sink)(std::move(row))) {
+                read_away(r);
+                break;
+            }
+            // The server is kept sending while the reader works: what has come is taken in.
+            if (++delivered % 256 == 0 && conn_) PQconsumeInput(conn_);
+        }
+    } catch (const DriverFailure&) {
+        throw;
+    } catch (...) {
+        // The reader failed: the rest of the statement is read away before its error goes on.
+        try {
+            read_away(r);
+        } catch (const DriverFailure&) {
+        }
+        throw;
+    }
+    if (failed) throw *failed;
+    if (r.failed) {
+        // A statement the reader stopped and the server then cancelled did what was asked.
+        const bool cancelled = r.dropping && r.failed->error.code == "57014";
+        if (!cancelled) throw *r.failed;
+    }
+    return r.changed;
+}
+
+void PgSession::send_ahead(const QString& sql, const Params& params, std::shared_ptr<Pending> into,
+                           std::function<void(Row&&)> rows)
+{
+    finish_outer_reading();
+    send(numbered(sql), params, sql);
+    ahead_.push_back(Ahead{sql, std::move(into), std::move(rows)});
+}
+
+bool PgSession::in_pipeline() const { return pipeline_; }
+
+void PgSession::begin_pipeline()
+{
+    if (pipeline_ || !conn_) return;
+    if (PQenterPipelineMode(conn_) != 1) throw DriverFailure{connection_error(), "BEGIN"};
+    pipeline_ = true;
+}
+
+void PgSession::end_pipeline()
+{
+    if (!pipeline_ || !conn_) return;
+    if (ahead_.empty()) PQexitPipelineMode(conn_);
+    pipeline_ = PQpipelineStatus(conn_) != PQ_PIPELINE_OFF;
+}
+
+}

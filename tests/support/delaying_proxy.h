@@ -1,0 +1,175 @@
+#pragma once
+#include "support/loopback_listener.h"
+#include <QFile>
+#include <QString>
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// A TCP port in front of a PostgreSQL server's local socket that holds everything it
+// passes for a while in each direction: a server across a slow link (a branch office, a
+// VPN). A wait on the server then costs two delays, which shows how many a piece of work
+// makes.
+class DelayingProxy {
+public:
+    DelayingProxy(const QString& server_socket, std::chrono::milliseconds each_way)
+        : server_socket_(server_socket), delay_(each_way)
+    {
+        int port = 0;
+        listener_ = listen_on_loopback(port);
+        if (listener_ < 0 || ::pipe(wake_) != 0) return;
+        port_ = port;
+        thread_ = std::thread([this] { run(); });
+    }
+    ~DelayingProxy()
+    {
+        if (thread_.joinable()) {
+            {
+                std::lock_guard lock(m_);
+                stop_ = true;
+            }
+            const char c = 1;
+            [[maybe_unused]] const auto n = ::write(wake_[1], &c, 1);
+            thread_.join();
+        }
+        for (const Pair& p : pairs_) {
+            ::close(p.ends[0]);
+            ::close(p.ends[1]);
+        }
+        if (listener_ >= 0) ::close(listener_);
+        if (wake_[0] >= 0) {
+            ::close(wake_[0]);
+            ::close(wake_[1]);
+        }
+    }
+    DelayingProxy(const DelayingProxy&) = delete;
+    DelayingProxy& operator=(const DelayingProxy&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Held {
+        Clock::time_point due;
+        std::vector<char> bytes;
+    };
+    struct Pair {
+        int ends[2];                  // the program's end, the server's end
+        std::deque<Held> towards[2];  // what waits to go to ends[0], to ends[1]
+        bool closed = false;
+    };
+
+    int connect_server() const
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(server_socket_);
+        if (fd < 0 || size_t(path.size()) >= sizeof a.sun_path) return -1;
+        std::copy(path.begin(), path.end(), a.sun_path);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    void run()
+    {
+        for (;;) {
+            {
+                std::lock_guard lock(m_);
+                if (stop_) return;
+            }
+            // What is due goes on; the rest waits for its time.
+            const auto now = Clock::now();
+            int timeout_ms = -1;
+            for (Pair& p : pairs_) {
+                for (int to = 0; to < 2; ++to) {
+                    auto& q = p.towards[to];
+                    while (!q.empty() && q.front().due <= now) {
+                        const auto& b = q.front().bytes;
+                        for (size_t done = 0; done < b.size();) {
+                            const ssize_t w = ::send(p.ends[to], b.data() + done, b.size() - done, MSG_NOSIGNAL);
+                            if (w <= 0) {
+                                p.closed = true;
+                                break;
+                            }
+                            done += size_t(w);
+                        }
+                        q.pop_front();
+                    }
+                    if (!q.empty()) {
+                        const int ms = int(std::chrono::ceil<std::chrono::milliseconds>(q.front().due - now).count());
+                        timeout_ms = timeout_ms < 0 ? ms : std::min(timeout_ms, ms);
+                    }
+                }
+            }
+            pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
+                                        [](const Pair& p) {
+                                            const bool gone = p.closed && p.towards[0].empty() && p.towards[1].empty();
+                                            if (gone) {
+                                                ::close(p.ends[0]);
+                                                ::close(p.ends[1]);
+                                            }
+                                            return gone;
+                                        }),
+                         pairs_.end());
+            std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+            for (const Pair& p : pairs_)
+                if (!p.closed)
+                    for (int e = 0; e < 2; ++e) fds.push_back({p.ends[e], POLLIN, 0});
+            if (::poll(fds.data(), nfds_t(fds.size()), timeout_ms) <= 0) continue;
+            if (fds[0].revents) {
+                char c[64];
+                [[maybe_unused]] const auto n = ::read(wake_[0], c, sizeof c);
+                continue;
+            }
+            if (fds[1].revents) {
+                const int client = ::accept(listener_, nullptr, nullptr);
+                const int server = client >= 0 ? connect_server() : -1;
+                if (server >= 0) {
+                    Pair p;
+                    p.ends[0] = client;
+                    p.ends[1] = server;
+                    pairs_.push_back(std::move(p));
+                } else if (client >= 0) {
+                    ::close(client);
+                }
+                continue;
+            }
+            const auto arrived = Clock::now();
+            for (size_t i = 2; i < fds.size(); ++i) {
+                if (!fds[i].revents) continue;
+                for (Pair& p : pairs_) {
+                    for (int e = 0; e < 2; ++e) {
+                        if (p.ends[e] != fds[i].fd) continue;
+                        char buf[65536];
+                        const ssize_t n = ::read(p.ends[e], buf, sizeof buf);
+                        if (n <= 0) {
+                            p.closed = true;
+                            continue;
+                        }
+                        p.towards[1 - e].push_back(Held{arrived + delay_, std::vector<char>(buf, buf + n)});
+                    }
+                }
+            }
+        }
+    }
+
+    QString server_socket_;
+    std::chrono::milliseconds delay_;
+    int listener_ = -1;
+    int port_ = 0;
+    int wake_[2] = {-1, -1};
+    std::mutex m_;
+    bool stop_ = false;
+    std::vector<Pair> pairs_;
+    std::thread thread_;
+};
