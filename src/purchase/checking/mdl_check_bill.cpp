@@ -249,6 +249,13 @@ CheckBill load_check_bill(const CheckBillRequest& req)
                                " ORDER BY sr_no",
                                {k.fid, b.p_bl_no});
         if (r) b.ddl_tp = int(r->i64("ddl_tp"));
+        const auto codes = c.first("SELECT t.disc AS trantype, pp.disc AS purpose FROM p_reg r"
+                                   " LEFT JOIN trantype t ON t.code = r.trantype"
+                                   " LEFT JOIN purpose_master pp ON pp.code = r.purpose"
+                                   " WHERE r.fid = ? AND r.p_bl_no = ? ORDER BY r.p_bl_no",
+                                   {k.fid, b.p_bl_no});
+        if (codes && !codes->is_null("trantype")) b.trantype = codes->text("trantype");
+        if (codes && !codes->is_null("purpose")) b.purpose = codes->text("purpose");
         b.revision = revision::stored(c, purchase_bill_lots(k.fid, b.p_bl_no)).value_or(0);
     }
     return b;

@@ -139,20 +139,12 @@ DayBillFigures checking_figures(const DayBillInput& in)
     DayBillFigures f;
     const Money a = in.amount;
     const Money vat_rate = in.rates ? in.rates->vat : Money();
-    if (e.taxable_expense) {
-        // A taxable expense taxed with the goods: the bill is the goods, the expense and the
-        // VAT on both, without the charges or the other expense lines.
-        const Money taxed = a + *e.taxable_expense;
-        f.tax = taxed.percent(vat_rate.to_double(), 2, R::HalfEven);
-        f.sub_total = taxed.round(2, R::HalfEven);
-        f.taxable_value = f.sub_total;
-        f.has_sub_total = true;
-        f.grand_total = (f.sub_total + f.tax).round(2, R::HalfEven);
-    } else {
+    // The charges as the bill shows them, in either mode.
+    {
         const bool rd = in.lot_type == lot_rd;
-        if (rd && !in.rates) return f;
+        if (rd && !in.rates && !e.taxable_expense) return f;
         const double n = in.bags;
-        if (rd) {
+        if (rd && in.rates) {
             const ChargeRates& r = *in.rates;
             const double andgi = rules.andgi_per_lot ? in.lots : in.andgi_bags;
             f.commission = a.percent(r.commission.to_double(), 2, R::HalfEven);
@@ -206,17 +198,33 @@ DayBillFigures checking_figures(const DayBillInput& in)
         f.others = e.others;
         f.grand_total = charges + f.commission + f.association_fee + f.tax + f.cess + e.others;
     }
+    if (e.taxable_expense) {
+        // A taxable expense taxed with the goods: the bill is the goods, the expense and the
+        // VAT on both, without the charges or the other expense lines, which the bill
+        // still shows; its "Sub Total" is the goods with hamali, weighing fee, packing and
+        // the expense, as the expense line the mode writes refreshes it.
+        const Money taxed = a + *e.taxable_expense;
+        f.tax = taxed.percent(vat_rate.to_double(), 2, R::HalfEven);
+        f.taxable_value = taxed.round(2, R::HalfEven);
+        f.sub_total = (taxed + f.hamali + f.weighing_fee + f.packing).round(2, R::HalfEven);
+        f.has_sub_total = true;
+        f.grand_total = (f.taxable_value + f.tax).round(2, R::HalfEven);
+    }
     f.computed = true;
-    if (e.round_off) {
+    if (e.round_off && !e.taxable_expense) {
         f.round_off = *e.round_off;
         f.grand_total = (f.grand_total + f.round_off).round(2, R::HalfEven);
-    } else if (rules.rupee_rounding || e.hamali_per_bag) {
-        // The total to paise first, as its box shows it, then to the rupee (after F5
-        // whatever the day).
-        const Money t = f.grand_total.round(2, R::HalfEven);
-        f.grand_total = t.round(0, R::HalfEven);
-        f.round_off = f.grand_total - t;
-        f.rounded = true;
+    } else {
+        if (rules.rupee_rounding || e.hamali_per_bag) {
+            // The total to paise first, as its box shows it, then to the rupee (after F5
+            // whatever the day).
+            const Money t = f.grand_total.round(2, R::HalfEven);
+            f.grand_total = t.round(0, R::HalfEven);
+            f.round_off = f.grand_total - t;
+            f.rounded = true;
+        }
+        // A round-off typed in the taxable-expense mode totals nothing; it stands as typed.
+        if (e.round_off) f.round_off = *e.round_off;
     }
     return f;
 }

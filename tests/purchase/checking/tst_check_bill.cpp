@@ -224,12 +224,20 @@ private slots:
         in.entries = {};
         in.entries.taxable_expense = rs("100.5");
         f = day_bill_figures(in);
-        // (29230.29 + 100.50) x 4 % = 1173.2316: taxed to the paisa once.
+        // (29230.29 + 100.50) x 4 % = 1173.2316: taxed to the paisa once. The charges stand
+        // as the bill shows them, out of its total; "Sub Total" takes hamali, weighing fee
+        // and packing with the expense: 29230.29 + 54.50 + 7.50 + 30.00 + 100.50.
         QCOMPARE(f.tax, rs("1173.23"));
-        QCOMPARE(f.sub_total, rs("29330.79"));
+        QCOMPARE(f.sub_total, rs("29422.79"));
+        QCOMPARE(f.taxable_value, rs("29330.79"));
         QCOMPARE(f.grand_total, rs("30504"));
-        QCOMPARE(f.packing, Money());
-        QCOMPARE(f.commission, Money());
+        QCOMPARE(f.packing, Money(30));
+        QCOMPARE(f.commission, rs("438.45"));
+        // A round-off typed in this mode stands as typed and totals nothing.
+        in.entries.round_off = rs("0.25");
+        f = day_bill_figures(in);
+        QCOMPARE(f.round_off, rs("0.25"));
+        QCOMPARE(f.grand_total, rs("30504"));
         in.entries = {};
         in.entries.hamali_per_bag = rs("0.75");
         in.checking->vat_base = CheckingVatBase::goods_and_packing;
