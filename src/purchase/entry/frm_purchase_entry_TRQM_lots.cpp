@@ -16,6 +16,7 @@
 #include "platform/db.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
