@@ -328,6 +328,9 @@ protected:
     void show_net_rate_panel();
     void debit_note_start();
     void propose_new_number();
+    // The key of the document a Save stores again (the one recalled or saved here); empty
+    // for a new document.
+    QString saved_again_key(const gst_bill::SaveRequest& req) const;
     void print_copies(const gst_bill::PrintChoice& p);
     bool handle_enter(QWidget* w);
     void hide_side_panels();

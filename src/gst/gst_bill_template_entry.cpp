@@ -16,6 +16,7 @@
 #include "common/type_ahead_box.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/forms/unconfirmed_saves.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -810,6 +811,7 @@ void gst_bill_template::show_bill(const StoredBill& s)
     grid_table_ = doc().table;
     owned_number_ = s.number;
     owned_revision_ = s.revision;
+    forms::document_left(this);
     if (supplier_bill()) {
         owned_supplier_ = h.hid;
         owned_supplier_number_ = s.supplier_number;

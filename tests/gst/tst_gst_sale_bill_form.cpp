@@ -12,6 +12,7 @@
 #include "support/bill_rows.h"
 #include "support/fixture.h"
 #include "support/gst_screens.h"
+#include "support/lost_commit.h"
 #include "support/other_sale_bills.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
@@ -124,7 +125,11 @@ private slots:
         seed::account("Round Off Account", 3, 24);
         ui::seam().reset();
     }
-    void cleanup() { forms::unload_all(); }
+    void cleanup()
+    {
+        forms::unload_all();
+        forms::forget_unconfirmed_saves();
+    }
 
     // Opened, the screen starts in its first field with today's day and month inside the
     // open year. A firm without a GSTN is asked for it once when the line is reached, the
@@ -440,6 +445,73 @@ private slots:
         QVERIFY(f->txt_party_nm->text().isEmpty());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_inv_no));
         QCOMPARE(f->txt_inv_no->selectedText(), QString::number(number));
+    }
+
+    // A Save whose answer to COMMIT was lost, the server not to be asked: only the screen's
+    // Save of that bill asks the server, and it asks before anything else. Stored: the screen
+    // becomes bill N (its number, its revision) and a Save after it saves N again; not
+    // stored: the Save stores it as it is; under way: the Save is refused naming the bill
+    // until the server tells. A bill typed once the screen took up another is saved as it
+    // is, and the earlier one waits for its own Save.
+    void an_unconfirmed_save_is_settled_by_its_own_save_data() { add_unconfirmed_save_rows(); }
+    void an_unconfirmed_save_is_settled_by_its_own_save()
+    {
+        QFETCH(QString, after);
+        auto* f = type_bill();
+        type_into(f->txt_frieght, "40");
+        const qint64 n = f->txt_inv_no->text().toLongLong();
+        const QString bill = "Bill No " + QString::number(n);
+        const auto press_save = [&] {
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_save->click();
+            return shown_messages().value(1);
+        };
+        const auto bills = [&] { return count("SELECT COUNT(DISTINCT invoice_number) FROM invoice_details_master WHERE "
+                                              "invoice_number <> 0"); };
+        const auto postings = [&](qint64 number) {
+            return count("SELECT COUNT(DISTINCT q_id) FROM cash_book WHERE inv_no = ?", {number});
+        };
+        LostCommit lost(after != "not stored");
+        QCOMPARE(press_save().section('\n', 0, 0), unconfirmed_box());
+        QVERIFY(lost.lost());
+        QCOMPARE(bills(), qint64(after == "not stored" ? 0 : 1));
+
+        if (after == "stored") {
+            lost.answer(true);
+            QCOMPARE(press_save(), stored_box(bill));
+            QCOMPARE(f->txt_inv_no->text().toLongLong(), n);
+            QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
+            QCOMPARE(lost.asked(), 1);
+        } else if (after == "not stored") {
+            lost.answer(false);
+            QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
+        } else if (after == "another bill") {
+            f->cmd_clear->click();
+            type_bill("Goa", f);
+            QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
+            QCOMPARE(f->txt_inv_no->text().toLongLong(), n + 1);
+            QCOMPARE(postings(n + 1), qint64(1));
+            QCOMPARE(lost.asked(), 0);
+            // Bill N recalled: its Save settles the save left unconfirmed.
+            type_into(f->txt_inv_no, QString::number(n));
+            key(f->txt_inv_no, Qt::Key_Return);
+            lost.answer(true);
+            QCOMPARE(press_save(), stored_box(bill));
+            QCOMPARE(bills(), qint64(2));
+        } else {
+            QCOMPARE(press_save(), not_yet_known_box(bill));
+            QCOMPARE(bills(), qint64(1));
+            lost.answer(true);
+            QCOMPARE(press_save(), stored_box(bill));
+            QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
+        }
+        QCOMPARE(f->txt_inv_no->text().toLongLong(), n);
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = ?", {n}), qint64(1));
+        QCOMPARE(postings(n), qint64(1));
+        QCOMPARE(Money::from_db(c().scalar("SELECT SUM(credit) FROM cash_book WHERE inv_no = ?", {n})).to_string(2),
+                 QString("462.00"));
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(0));
     }
 
     // No to the save question writes nothing: the lines stay pending, the number proposed.

@@ -543,6 +543,16 @@ revision::DocumentRows purchase_bill_lots(qint64 fid, qint64 p_bl_no, const std:
 
 QString purchase_bill_name(qint64 p_bl_no) { return "Purchase Bill No " + QString::number(p_bl_no); }
 
+QString day_bill_key(const ShowBillKey& k)
+{
+    return QString("day bill %1 %2 %3 %4 %5")
+        .arg(k.fid)
+        .arg(k.date.toString(Qt::ISODate))
+        .arg(k.hd_id)
+        .arg(k.it_id)
+        .arg(k.lot_type);
+}
+
 std::optional<DayBillSaveResult> refused_by_boxes(const DayBillSave& b, bool total_above_zero)
 {
     using R = DayBillSaveResult;
@@ -706,7 +716,7 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
         return *refused;
     }
     out.p_bl_no = next_number_on(c, k.fid, "daily_entry_master", "purchase_bill_number");
-    tx.describe(QString("Purchase Bill No %1").arg(out.p_bl_no));
+    tx.describe({purchase_bill_name(out.p_bl_no), day_bill_key(k), out.p_bl_no, 0});
     stamp_bill_figures(c, b);
     stamp_bill_lots(c, b, out.p_bl_no);
     stamp_expense_lines(c, b, found.accounts, out.p_bl_no, false);

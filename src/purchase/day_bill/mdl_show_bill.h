@@ -309,6 +309,9 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& bill);
 // ("Purchase Bill No 12").
 revision::DocumentRows purchase_bill_lots(qint64 fid, qint64 p_bl_no, const std::vector<qint64>& lot_codes = {});
 QString purchase_bill_name(qint64 p_bl_no);
+// The day bill's key (its firm, day, agent, item and lot type), by which a save of it left
+// unconfirmed is known again (platform/forms/unconfirmed_saves).
+QString day_bill_key(const ShowBillKey& key);
 
 // The steps the saves of an agent's bill share (the day bill's and the posted bills').
 // The boxes' refusals, before anything is read: no total (with `total_above_zero`, none
