@@ -258,8 +258,19 @@ protected:
     // Where the screen's lines are kept while typed and edited. A new line's key; 0 when
     // the line was not stored (the line fields stay as typed).
     virtual qint64 write_pending_line(const gst_bill::Line& l);
+    // A pending line taken back and changed, or deleted (a line of the stored bill shown is
+    // held on the screen instead: keep_line).
     virtual void write_line(const gst_bill::Line& l);
     virtual void erase_line(qint64 sr_no);
+    // A line of the stored bill shown (not a pending one) changed or deleted is held on the
+    // screen: the bill's Save writes it with the rest, in its one transaction and under its
+    // revision check, and another copy's save meanwhile is never written over.
+    bool held_on_screen(const gst_bill::Line& l) const;
+    // A line taken back and changed: held on the screen, or written where it is kept.
+    void keep_line(const gst_bill::Line& l);
+    // The grid again after a line changed: an unsaved bill's pending lines as stored; a
+    // stored bill's lines as held here, with the pending lines that join it.
+    void show_lines_again();
     // The party's row was highlighted (details shown) or accepted in the list.
     virtual void party_highlighted();
     virtual void party_accepted();
