@@ -553,7 +553,10 @@ private slots:
             QCOMPARE(lost.asked(), 1);
         } else if (after == "not stored") {
             lost.answer(false);
+            another_transaction();
+            QCOMPARE(lost.asked(), 0);
             QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
+            QCOMPARE(lost.asked(), 1);
         } else if (after == "another bill") {
             f->cmd_clear->click();
             type_bill("Goa", f);

@@ -721,7 +721,10 @@ private slots:
             QCOMPARE(lost.asked(), 1);
         } else if (after == "not stored") {
             lost.answer(false);
+            another_transaction();
+            QCOMPARE(lost.asked(), 0);
             QCOMPARE(press_save(), saved);
+            QCOMPARE(lost.asked(), 1);
         } else if (after == "another bill") {
             f->Command1->click();
             type_head(f, "12062017");

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/mdl_connection.h"
 #include "platform/db.h"
 #include "platform/forms/unconfirmed_saves.h"
 #include <QString>
@@ -57,6 +58,16 @@ inline void add_unconfirmed_save_rows()
     QTest::newRow("not stored, then Save") << "not stored";
     QTest::newRow("another bill saved after it") << "another bill";
     QTest::newRow("under way, then stored, then Save") << "under way";
+}
+
+// Another transaction while the screen is in front (a report's, a lookup's): a save left
+// unconfirmed is none of its business.
+inline void another_transaction()
+{
+    db::Connection& c = main_db();
+    db::Transaction tx(c);
+    c.scalar("SELECT 1");
+    tx.commit();
 }
 
 // The boxes: the save left unconfirmed (its first line), a Save of it refused while the

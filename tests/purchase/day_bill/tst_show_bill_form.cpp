@@ -237,7 +237,10 @@ private slots:
             QCOMPARE(lost.asked(), 1);
         } else if (after == "not stored") {
             lost.answer(false);
+            another_transaction();
+            QCOMPARE(lost.asked(), 0);
             QCOMPARE(press_save(agent), posted + "1");
+            QCOMPARE(lost.asked(), 1);
         } else if (after == "another bill") {
             QVERIFY(forms::find<frm_show_bill>()->unload());
             QCOMPARE(press_save(other_agent), posted + "2");
