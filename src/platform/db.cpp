@@ -52,15 +52,15 @@ Error Error::with_outcome(const QString& outcome) const
     if (cause_ == Cause::Refused) return *this;
     Error e(cause_, what_, outcome, detail_, statement_);
     e.unconfirmed_xid_ = unconfirmed_xid_;
-    e.saved_as_ = saved_as_;
+    e.saved_ = saved_;
     return e;
 }
 
-Error Error::unconfirmed(qint64 xid, const QString& saved_as) const
+Error Error::unconfirmed(qint64 xid, const SavedDocument& saved) const
 {
     Error e = *this;
     e.unconfirmed_xid_ = xid;
-    e.saved_as_ = saved_as;
+    e.saved_ = saved;
     return e;
 }
 
@@ -204,18 +204,6 @@ namespace {
 std::function<void(const QString&)>& statement_hook()
 {
     static std::function<void(const QString&)> hook;
-    return hook;
-}
-
-std::function<void(const Error&)>& unconfirmed_hook()
-{
-    static std::function<void(const Error&)> hook;
-    return hook;
-}
-
-std::function<void(Connection&)>& transaction_hook()
-{
-    static std::function<void(Connection&)> hook;
     return hook;
 }
 
@@ -1213,12 +1201,11 @@ void roll_back_quietly(Connection& c)
 Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys) : c_(c)
 {
     if (c_.tx_depth_ == 0) {
-        if (const auto& hook = transaction_hook()) hook(c_);
         c_.exec(c_.is_sqlite() ? "BEGIN IMMEDIATE" : "BEGIN");
         c_.tx_failed_ = false;
         c_.numbers_locked_ = false;
         c_.tx_stores_ = false;
-        c_.tx_label_.clear();
+        c_.tx_document_ = SavedDocument();
         generation_ = c_.generation_;
         outer_ = true;
     }
@@ -1269,9 +1256,20 @@ void Transaction::commit()
     // server may have committed it all the same, and a document reported unsaved that was
     // saved would be entered twice.
     QVariant xid;
+    const auto unconfirmed = [&](const Error& e, qint64 number) {
+        return Error(e.cause(), "The database server did not confirm that this document was saved",
+                     "look for it before saving it again", e.detail(), e.statement())
+            .unconfirmed(number, c_.tx_document_);
+    };
+    std::optional<LostCommit> lost;
     try {
         if (!c_.is_sqlite() && c_.tx_stores_) xid = c_.scalar("SELECT txid_current_if_assigned()");
-        c_.exec("COMMIT");
+        try {
+            c_.exec("COMMIT");
+        } catch (const LostCommit& l) {
+            lost = l;
+            if (l.carried_out) c_.exec("COMMIT");
+        }
     } catch (const Error& e) {
         // SQLite keeps a transaction open whose COMMIT failed on a full disk or a busy lock.
         roll_back_quietly(c_);
@@ -1285,20 +1283,17 @@ void Transaction::commit()
                                            c_.deadline_ + std::chrono::seconds(5 - grace_seconds(bound)));
             const std::optional<bool> committed = c_.committed_after_all(xid.toLongLong(), deadline);
             if (committed == true) return;
-            if (!committed) {
-                const Error unconfirmed =
-                    Error(e.cause(), "The database server did not confirm that this document was saved",
-                          "look for it before saving it again", e.detail(), e.statement())
-                        .unconfirmed(xid.toLongLong(), c_.tx_label_);
-                if (const auto& hook = unconfirmed_hook()) hook(unconfirmed);
-                throw unconfirmed;
-            }
+            if (!committed) throw unconfirmed(e, xid.toLongLong());
         }
         throw;
     }
+    if (lost) {
+        if (!lost->carried_out) roll_back_quietly(c_);
+        throw unconfirmed(Error(Error::Cause::TimedOut, QString(), QString(), QString(), "COMMIT"), lost->xid);
+    }
 }
 
-void Transaction::describe(const QString& saved_as) { c_.tx_label_ = saved_as; }
+void Transaction::describe(const SavedDocument& document) { c_.tx_document_ = document; }
 
 void Transaction::rollback()
 {
@@ -1311,10 +1306,6 @@ void Transaction::rollback()
 }
 
 void set_statement_hook(std::function<void(const QString& sql)> hook) { statement_hook() = std::move(hook); }
-
-void set_transaction_hook(std::function<void(Connection&)> hook) { transaction_hook() = std::move(hook); }
-
-void set_unconfirmed_hook(std::function<void(const Error&)> hook) { unconfirmed_hook() = std::move(hook); }
 
 bool is_identifier(const QString& name)
 {

@@ -481,7 +481,8 @@ std::vector<PostedBillLot> purchase_bill_details(db::Connection& c, qint64 fid, 
 {
     QString sql = "SELECT d.lot_number, d.no_of_bags, d.lot_code, d.rate, d.vat_rt, d.exp1, d.exp2, d.exp3, d.exp4,"
                   " d.amt1, d.amt2, d.amt3, d.amt4, d.is_edited, d.agents_bill_number, d.type, d.it_id, d.hd_id,"
-                  " d.tranct_date, d.pkng, d.hml, d.wtf, d.vat, d.dal, d.ces, d.rndf, h.hd_nm, h.pls"
+                  " d.tranct_date, d.pkng, d.hml, d.wtf, d.vat, d.dal, d.ces, d.rndf, h.hd_nm, h.pls, " +
+                  purchase_bill_revision_column() + " AS bill_revision"
                   " FROM daily_entry_master d LEFT JOIN head_master h ON h.hd_id = d.hd_id"
                   " WHERE d.fid = ? AND d.purchase_bill_number = ? AND COALESCE(d.is_removed, 0) = 0";
     db::Params p{fid, p_bl_no};
@@ -501,6 +502,7 @@ std::vector<PostedBillLot> purchase_bill_details(db::Connection& c, qint64 fid, 
         l.pls = r.text("pls");
         l.stored = {money_or_none(r, "pkng"), money_or_none(r, "hml"), money_or_none(r, "wtf"), money_or_none(r, "vat"),
                     money_or_none(r, "dal"),  money_or_none(r, "ces"), money_or_none(r, "rndf")};
+        l.bill_revision = r.i64("bill_revision");
         out.push_back(l);
     }
     return out;
@@ -534,7 +536,7 @@ LoadedPostedBill load_posted_bill(const PostedBillRequest& req)
     // of an interstate bill, none otherwise.
     if (k.lot_type == lot_interstate) out.rate_vat = interstate_rate;
     else if (!out.rates_read) out.rate_vat = Money();
-    out.revision = revision::stored(c, purchase_bill_lots(req.fid, req.p_bl_no)).value_or(0);
+    out.revision = lots.front().bill_revision;
     return out;
 }
 
@@ -550,6 +552,24 @@ revision::DocumentRows purchase_bill_lots(qint64 fid, qint64 p_bl_no, const std:
 }
 
 QString purchase_bill_name(qint64 p_bl_no) { return "Purchase Bill No " + QString::number(p_bl_no); }
+
+QString purchase_bill_revision_column()
+{
+    // The rows of purchase_bill_lots(d.fid, d.purchase_bill_number).
+    return QString("(SELECT MAX(COALESCE(r.%1, 0)) FROM daily_entry_master r WHERE r.fid = d.fid AND "
+                   "r.purchase_bill_number = d.purchase_bill_number)")
+        .arg(revision::kColumn);
+}
+
+QString day_bill_key(const ShowBillKey& k)
+{
+    return QString("day bill %1 %2 %3 %4 %5")
+        .arg(k.fid)
+        .arg(k.date.toString(Qt::ISODate))
+        .arg(k.hd_id)
+        .arg(k.it_id)
+        .arg(k.lot_type);
+}
 
 std::optional<DayBillSaveResult> refused_by_boxes(const DayBillSave& b, bool total_above_zero)
 {
@@ -714,7 +734,7 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
         return *refused;
     }
     out.p_bl_no = next_number_on(c, k.fid, "daily_entry_master", "purchase_bill_number");
-    tx.describe(QString("Purchase Bill No %1").arg(out.p_bl_no));
+    tx.describe({purchase_bill_name(out.p_bl_no), day_bill_key(k), out.p_bl_no, 0});
     stamp_bill_figures(c, b);
     stamp_bill_lots(c, b, out.p_bl_no);
     stamp_expense_lines(c, b, found.accounts, out.p_bl_no, false);

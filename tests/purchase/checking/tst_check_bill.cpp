@@ -821,6 +821,41 @@ private slots:
         QCOMPARE(all, (std::set<qint64>{1, 2, 3, 4, 5, 6}));
         QCOMPARE(count("purchase_bill_number_master"), 6);
     }
+    // Copy B saves the checked bill again while copy A loads it, between A's read of the
+    // bill's lots and the rest of its load: A's revision is the one its lots stood at, so
+    // A's save again is refused and B's save stands.
+    void a_save_while_the_bill_loads_is_not_saved_over()
+    {
+        table_rates(rd_day);
+        table_lots(rd_day);
+        const CheckBill first = load(rd_day);
+        const qint64 number = saved(save_of(first, check_bill_figures(first, initial_check_entries(first)), "80")).p_bl_no;
+        const auto save_again = [&](const CheckBill& bill) {
+            return save_of(bill, check_bill_figures(bill, initial_check_entries(bill)), "80");
+        };
+        const CheckBill theirs = load(rd_day, CheckLoad::agents_bill, "80");
+        db::Connection b("yb_copy_b", c().target(), false);
+        CheckBill mine;
+        {
+            const BetweenStatements between("FROM daily_entry_master d WHERE", [&] {
+                QCOMPARE(int(save_checked_bill(b, save_again(theirs)).kind), int(CheckedBillResult::saved));
+            });
+            mine = load(rd_day, CheckLoad::agents_bill, "80");
+            QVERIFY(between.ran());
+        }
+        QCOMPARE(mine.p_bl_no, number);
+        QStringList before;
+        for (const char* table : {"daily_entry_master", "cash_book", "commission_master", "p_reg"})
+            before << table_rows(c(), table);
+        QCOMPARE(refusal_of([&] { save_checked_bill(c(), save_again(mine)); }),
+                 QString("Purchase Bill No %1 Was Changed On Another Computer After It Was Opened: Open It Again.")
+                     .arg(number));
+        QStringList after;
+        for (const char* table : {"daily_entry_master", "cash_book", "commission_master", "p_reg"})
+            after << table_rows(c(), table);
+        QCOMPARE(after, before);
+    }
+
     // Copies A and B load one checked bill; A then saves it again, cancels it, deletes it
     // or saves another day's bill, and B saves its bill again as loaded, on its own
     // connection: refused after A's save, cancel or deletion (lots, journal, commission and
