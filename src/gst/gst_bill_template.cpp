@@ -14,6 +14,7 @@
 #include "common/type_ahead_box.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/forms/unconfirmed_saves.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -483,6 +484,7 @@ bool gst_bill_template::load_screen()
         // cash entries propose.
         txt_date->setText(day_in_working_year(QDate::currentDate()).toString("dd-MM-yyyy"));
         owned_number_ = 0;
+        forms::document_left(this);
         owned_supplier_ = 0;
         owned_supplier_number_.clear();
         editing_pending_ = false;

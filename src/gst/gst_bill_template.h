@@ -258,8 +258,19 @@ protected:
     // Where the screen's lines are kept while typed and edited. A new line's key; 0 when
     // the line was not stored (the line fields stay as typed).
     virtual qint64 write_pending_line(const gst_bill::Line& l);
+    // A pending line taken back and changed, or deleted (a line of the stored bill shown is
+    // held on the screen instead: keep_line).
     virtual void write_line(const gst_bill::Line& l);
     virtual void erase_line(qint64 sr_no);
+    // A line of the stored bill shown (not a pending one) changed or deleted is held on the
+    // screen: the bill's Save writes it with the rest, in its one transaction and under its
+    // revision check, and another copy's save meanwhile is never written over.
+    bool held_on_screen(const gst_bill::Line& l) const;
+    // A line taken back and changed: held on the screen, or written where it is kept.
+    void keep_line(const gst_bill::Line& l);
+    // The grid again after a line changed: an unsaved bill's pending lines as stored; a
+    // stored bill's lines as held here, with the pending lines that join it.
+    void show_lines_again();
     // The party's row was highlighted (details shown) or accepted in the list.
     virtual void party_highlighted();
     virtual void party_accepted();
@@ -328,6 +339,9 @@ protected:
     void show_net_rate_panel();
     void debit_note_start();
     void propose_new_number();
+    // The key of the document a Save stores again (the one recalled or saved here); empty
+    // for a new document.
+    QString saved_again_key(const gst_bill::SaveRequest& req) const;
     void print_copies(const gst_bill::PrintChoice& p);
     bool handle_enter(QWidget* w);
     void hide_side_panels();

@@ -19,6 +19,7 @@
 #include "common/mdl_user_rights.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/forms/unconfirmed_saves.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,9 +85,12 @@ void gst_bill_template::cmd_save_Click()
         req.owned_supplier_number = owned_supplier_number_;
     }
     SaveResult res;
+    std::optional<db::SavedDocument> settled;
     try {
         const forms::WaitCursor busy;
-        res = save_bill(main_db(), Context::current(), family(), doc(), req);
+        settled = forms::save_settled(main_db(), this, saved_again_key(req), [&] {
+            res = save_bill(main_db(), Context::current(), family(), doc(), req);
+        });
     } catch (const Refusal& r) {
         show_refusal(r);
         if (r.text() == kNumberExists) txt_inv_no->setFocus();
@@ -94,6 +98,11 @@ void gst_bill_template::cmd_save_Click()
     } catch (const std::exception& e) {
         ui::msg_box(error_text(e), ui::vbCritical, "Error");
         return;
+    }
+    // A save left unconfirmed that was stored after all: the screen takes it as its own.
+    if (settled) {
+        res.number = settled->number;
+        res.revision = settled->revision;
     }
     if (supplier_bill()) {
         txt_inv_no->setText(req.supplier_number);
@@ -120,9 +129,19 @@ void gst_bill_template::cmd_save_Click()
         ui::msg_box(error_text(e), ui::vbCritical, "Error");
     }
     saved_last_ = true;
-    show_saved_message_ok();
+    if (!settled) show_saved_message_ok();
     cmd_print->setEnabled(true);
     cmd_print->setFocus();
+}
+
+QString gst_bill_template::saved_again_key(const SaveRequest& req) const
+{
+    if (supplier_bill())
+        return owned_supplier_ > 0 && owned_supplier_ == req.bill.header.hid &&
+                       owned_supplier_number_.trimmed() == req.supplier_number.trimmed()
+                   ? document_key(doc(), 0, owned_supplier_, owned_supplier_number_)
+                   : QString();
+    return owned_number_ > 0 && req.number == owned_number_ ? document_key(doc(), owned_number_) : QString();
 }
 
 void gst_bill_template::Sae_profarma()
@@ -143,14 +162,21 @@ void gst_bill_template::Sae_profarma()
     req.revision = owned_revision_;
     req.take_next = owned_number_ == 0 && proposed_number_ > 0 && req.number == proposed_number_;
     SaveResult res;
+    std::optional<db::SavedDocument> settled;
     try {
-        res = save_bill(main_db(), Context::current(), family(), doc(), req);
+        settled = forms::save_settled(main_db(), this, saved_again_key(req), [&] {
+            res = save_bill(main_db(), Context::current(), family(), doc(), req);
+        });
     } catch (const Refusal& r) {
         show_refusal(r);
         return;
     } catch (const std::exception& e) {
         tell_error(e);
         return;
+    }
+    if (settled) {
+        res.number = settled->number;
+        res.revision = settled->revision;
     }
     txt_inv_no->setText(QString::number(res.number));
     owned_number_ = res.number;
@@ -256,7 +282,10 @@ void gst_bill_template::cmd_delete_bill_Click()
         return;
     }
     // The bill shown, deleted here, is saved again as a new one.
-    if (number == owned_number_) owned_number_ = 0;
+    if (number == owned_number_) {
+        owned_number_ = 0;
+        forms::document_left(this);
+    }
     ui::msg_box("Bill Deleted Successfully.", ui::vbOKOnly);
     Frame_delete->hide();
 }
@@ -304,6 +333,7 @@ void gst_bill_template::propose_new_number()
         return;
     }
     owned_number_ = 0;
+    forms::document_left(this);
     txt_inv_no->setText(QString::number(proposed_number_));
     txt_party_nm->setFocus();
 }

@@ -16,6 +16,7 @@
 #include "common/type_ahead_box.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/forms/unconfirmed_saves.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -577,8 +578,7 @@ void gst_bill_template::store_line()
     const Line& l = *line;
     try {
         if (l.sr_no > 0) {
-            write_line(l);
-            txt_inv_no_KeyPress_enter();
+            keep_line(l);
             cmd_print->setEnabled(false);
             end_line_edit();
             return;
@@ -590,7 +590,7 @@ void gst_bill_template::store_line()
     }
     if (screen_parts().joins_recalled && !zer_bill && (owned_number_ > 0 || owned_supplier_ > 0)) {
         // The recalled bill shows again, the new line with it.
-        txt_inv_no_KeyPress_enter();
+        show_lines_again();
     } else {
         zer_bill = true;
         grid_table_ = family().table;
@@ -608,12 +608,40 @@ void gst_bill_template::running_update()
     const std::optional<Line> line = line_to_store();
     if (!line) return;
     try {
-        write_line(*line);
+        keep_line(*line);
     } catch (const std::exception& e) {
         report_failure(e);
+    }
+}
+
+bool gst_bill_template::held_on_screen(const Line& l) const { return !zer_bill && !l.pending; }
+
+void gst_bill_template::keep_line(const Line& l)
+{
+    if (held_on_screen(l)) {
+        for (Line& shown : lines_)
+            if (!shown.pending && shown.sr_no == l.sr_no) shown = l;
+    } else {
+        write_line(l);
+    }
+    show_lines_again();
+}
+
+void gst_bill_template::show_lines_again()
+{
+    // An unsaved bill is its pending lines.
+    if (zer_bill) {
+        txt_inv_no_KeyPress_enter();
         return;
     }
-    txt_inv_no_KeyPress_enter();
+    std::vector<Line> lines;
+    for (const Line& l : lines_)
+        if (!l.pending) lines.push_back(l);
+    if (screen_parts().joins_recalled)
+        for (const Line& l : pending_lines(main_db(), Context::current(), family())) lines.push_back(l);
+    fill_grid(lines);
+    sum_grid_into_totals();
+    Calculate_Round_off();
 }
 
 // ---- The line grid --------------------------------------------------------------------------
@@ -658,16 +686,18 @@ void gst_bill_template::grid_double_click(int row, int col)
         }
         if (!ask("Are You Sure to Delete this Item from the Invoice?", ui::vbYesNo | ui::vbQuestion, "Alert")) return;
         try {
-            if (row <= int(lines_.size()) && lines_[size_t(row - 1)].pending)
+            const bool known = row <= int(lines_.size());
+            if (known && held_on_screen(lines_[size_t(row - 1)]))
+                lines_.erase(lines_.begin() + (row - 1));
+            else if (known && lines_[size_t(row - 1)].pending)
                 delete_line(main_db(), Context::current(), "invoice_details_master", sr_no);
             else
                 erase_line(sr_no);
+            cmd_print->setEnabled(false);
+            show_lines_again();
         } catch (const std::exception& e) {
             report_failure(e);
-            return;
         }
-        cmd_print->setEnabled(false);
-        txt_inv_no_KeyPress_enter();
         return;
     }
     editing_pending_ = row <= int(lines_.size()) && lines_[size_t(row - 1)].pending;
@@ -810,6 +840,7 @@ void gst_bill_template::show_bill(const StoredBill& s)
     grid_table_ = doc().table;
     owned_number_ = s.number;
     owned_revision_ = s.revision;
+    forms::document_left(this);
     if (supplier_bill()) {
         owned_supplier_ = h.hid;
         owned_supplier_number_ = s.supplier_number;

@@ -352,6 +352,11 @@ std::optional<Refusal> other_family_refusal(db::Connection& c, const Context& ct
 // voch_no on its postings and stock rows.
 qint64 supplier_number_value(const QString& supplier_number);
 
+// A document's key among its screen's (its table, kind and number; a supplier's bill: its
+// supplier and number), by which a save of it left unconfirmed is known again
+// (platform/forms/unconfirmed_saves).
+QString document_key(const Doc& doc, qint64 number, qint64 supplier = 0, const QString& supplier_number = QString());
+
 // The next free number: bills one above the largest of the firm's bills (consignment
 // left out) and journal bill numbers; debit notes and proformas one above their own.
 qint64 next_free_number(db::Connection& c, const Context& ctx, const Doc& doc);

@@ -197,6 +197,13 @@ QString document_name(const Doc& doc, const DocRef& ref)
     return word + " No " + QString::number(ref.number);
 }
 
+QString key_of(const Doc& doc, const DocRef& ref)
+{
+    const QString kind = doc.table.toLower() + " " + doc.vochtype + " ";
+    if (doc.purchase && !doc.proforma) return kind + QString::number(ref.supplier) + " " + ref.supplier_number.trimmed();
+    return kind + doc.number_column.toLower() + " " + QString::number(ref.number);
+}
+
 db::Param journal_tp(const Family& fam) { return fam.kind_value > 6 ? db::Param(fam.kind_value) : db::Param(); }
 
 // The rows of the journal that a document number's posting wrote. Postings of a voucher
@@ -412,6 +419,11 @@ qint64 supplier_number_value(const QString& supplier_number)
     int n = 0;
     while (n < t.size() && t[n].isDigit()) ++n;
     return n == 0 ? 0 : t.left(std::min(n, 18)).toLongLong();
+}
+
+QString document_key(const Doc& doc, qint64 number, qint64 supplier, const QString& supplier_number)
+{
+    return key_of(doc, {number, supplier, supplier_number});
 }
 
 qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const QDate& date, const Line& l,
@@ -738,7 +750,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
                                                   document_name(doc, ref));
     const qint64 number = supplier_bill ? supplier_number_value(ref.supplier_number) : ref.number;
     res.number = number;
-    tx.describe(supplier_bill ? "Bill No " + ref.supplier_number : QString("Bill No %1").arg(number));
+    tx.describe({document_name(doc, ref), key_of(doc, ref), number, res.revision});
 
     // The earlier version of the bill: its rows, stock rows and posting.
     const QDate earlier_date = doc.posted() ? stored_date(c, ctx, doc, ref) : QDate();

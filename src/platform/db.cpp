@@ -42,15 +42,15 @@ Error Error::with_outcome(const QString& outcome) const
     if (cause_ == Cause::Refused) return *this;
     Error e(cause_, what_, outcome, detail_, statement_);
     e.unconfirmed_xid_ = unconfirmed_xid_;
-    e.saved_as_ = saved_as_;
+    e.saved_ = saved_;
     return e;
 }
 
-Error Error::unconfirmed(qint64 xid, const QString& saved_as) const
+Error Error::unconfirmed(qint64 xid, const SavedDocument& saved) const
 {
     Error e = *this;
     e.unconfirmed_xid_ = xid;
-    e.saved_as_ = saved_as;
+    e.saved_ = saved;
     return e;
 }
 
@@ -194,18 +194,6 @@ namespace {
 std::function<void(const QString&)>& statement_hook()
 {
     static std::function<void(const QString&)> hook;
-    return hook;
-}
-
-std::function<void(const Error&)>& unconfirmed_hook()
-{
-    static std::function<void(const Error&)> hook;
-    return hook;
-}
-
-std::function<void(Connection&)>& transaction_hook()
-{
-    static std::function<void(Connection&)> hook;
     return hook;
 }
 
@@ -917,12 +905,11 @@ void roll_back_quietly(Connection& c)
 Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys) : c_(c)
 {
     if (c_.tx_depth_ == 0) {
-        if (const auto& hook = transaction_hook()) hook(c_);
         ++c_.tx_serial_;
         c_.tx_failed_ = false;
         c_.numbers_locked_ = false;
         c_.tx_stores_ = false;
-        c_.tx_label_.clear();
+        c_.tx_document_ = SavedDocument();
         c_.tx_xid_asked_ = false;
         c_.tx_xid_ = std::make_shared<std::optional<qint64>>();
         if (c_.is_sqlite()) {
@@ -1012,10 +999,21 @@ void Transaction::commit()
     // Everything sent ahead is answered before COMMIT goes: a save that failed or went
     // unanswered before its COMMIT was sent is known not to have been saved.
     std::optional<qint64> xid;
+    const auto unconfirmed = [&](const Error& e, qint64 number) {
+        return Error(e.cause(), "The database server did not confirm that this document was saved",
+                     "look for it before saving it again", e.detail(), e.statement())
+            .unconfirmed(number, c_.tx_document_);
+    };
+    std::optional<LostCommit> lost;
     try {
         c_.settle_ahead();
         if (!c_.is_sqlite() && c_.tx_stores_) xid = *c_.tx_xid_;
-        c_.exec("COMMIT");
+        try {
+            c_.exec("COMMIT");
+        } catch (const LostCommit& l) {
+            lost = l;
+            if (l.carried_out) c_.exec("COMMIT");
+        }
     } catch (const Error& e) {
         // SQLite keeps a transaction open whose COMMIT failed on a full disk or a busy lock.
         roll_back_quietly(c_);
@@ -1029,20 +1027,17 @@ void Transaction::commit()
                                            c_.deadline_ + std::chrono::seconds(5 - grace_seconds(bound)));
             const std::optional<bool> committed = c_.committed_after_all(*xid, deadline);
             if (committed == true) return;
-            if (!committed) {
-                const Error unconfirmed =
-                    Error(e.cause(), "The database server did not confirm that this document was saved",
-                          "look for it before saving it again", e.detail(), e.statement())
-                        .unconfirmed(*xid, c_.tx_label_);
-                if (const auto& hook = unconfirmed_hook()) hook(unconfirmed);
-                throw unconfirmed;
-            }
+            if (!committed) throw unconfirmed(e, *xid);
         }
         throw;
     }
+    if (lost) {
+        if (!lost->carried_out) roll_back_quietly(c_);
+        throw unconfirmed(Error(Error::Cause::TimedOut, QString(), QString(), QString(), "COMMIT"), lost->xid);
+    }
 }
 
-void Transaction::describe(const QString& saved_as) { c_.tx_label_ = saved_as; }
+void Transaction::describe(const SavedDocument& document) { c_.tx_document_ = document; }
 
 void Transaction::rollback()
 {
@@ -1056,10 +1051,6 @@ void Transaction::rollback()
 }
 
 void set_statement_hook(std::function<void(const QString& sql)> hook) { statement_hook() = std::move(hook); }
-
-void set_transaction_hook(std::function<void(Connection&)> hook) { transaction_hook() = std::move(hook); }
-
-void set_unconfirmed_hook(std::function<void(const Error&)> hook) { unconfirmed_hook() = std::move(hook); }
 
 bool is_identifier(const QString& name)
 {

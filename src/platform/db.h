@@ -29,6 +29,16 @@ struct DriverError;
 
 enum class Backend { SQLite, PostgreSQL };
 
+// What a save stores, as the screen that made it finds it again: told with a COMMIT whose
+// answer never came (Transaction::describe), so that screen can settle the save once the
+// server tells whether it was stored.
+struct SavedDocument {
+    QString name;          // as the operator knows it: "Bill No 10"
+    QString key;           // the document among its screen's, as its family writes it (kind and number)
+    qint64 number = 0;     // the number the save gave it
+    qint64 revision = 0;   // the revision the save gave it
+};
+
 // A database failure. When the database itself fails (the connection to the server lost,
 // no answer within the bound, a full disk, a database that cannot be written, or any other
 // error of the driver), the text's first line says in plain words what failed and what
@@ -54,16 +64,16 @@ public:
     Error with_outcome(const QString& outcome) const;
     // A save whose COMMIT was sent but never answered, and that the server could not be
     // asked about: its transaction's number on the server (0 for any other failure) and
-    // what the save said it stored ("Bill No 10", see Transaction::describe).
-    Error unconfirmed(qint64 xid, const QString& saved_as) const;
+    // what the save said it stored (see Transaction::describe).
+    Error unconfirmed(qint64 xid, const SavedDocument& saved) const;
     qint64 unconfirmed_xid() const { return unconfirmed_xid_; }
-    const QString& saved_as() const { return saved_as_; }
+    const SavedDocument& saved_document() const { return saved_; }
 private:
     Cause cause_;
     QString what_, detail_, statement_;
     QString text_;
     qint64 unconfirmed_xid_ = 0;
-    QString saved_as_;
+    SavedDocument saved_;
 };
 
 // What becomes of a write that fails.
@@ -314,7 +324,7 @@ private:
     bool tx_failed_ = false;
     bool numbers_locked_ = false;   // this transaction holds the number-taking lock
     mutable bool tx_stores_ = false;  // this transaction took numbers or wrote a stored table
-    QString tx_label_;                // what this transaction stores, as its save tells it
+    SavedDocument tx_document_;       // what this transaction stores, as its save tells it
     // PostgreSQL: the transaction's number on the server, asked (sent ahead) once it stores.
     mutable bool tx_xid_asked_ = false;
     mutable std::shared_ptr<std::optional<qint64>> tx_xid_;
@@ -347,9 +357,9 @@ public:
     // table the number comes from). On a server the lock is asked for with the
     // transaction's next statement that waits for its answer, and held from then on.
     void lock(const QString& key);
-    // What the save stores, as its screen names it once the number is known ("Bill No 10"):
-    // told when a COMMIT goes unanswered, so the screen can say what was saved after all.
-    void describe(const QString& saved_as);
+    // What the save stores, once its number and revision are known: told when a COMMIT goes
+    // unanswered, so the screen can settle the save when the server tells its outcome.
+    void describe(const SavedDocument& document);
     void commit();
     void rollback();
 private:
@@ -364,13 +374,14 @@ private:
 // Empty (the default) in the program.
 void set_statement_hook(std::function<void(const QString& sql)> hook);
 
-// Called before a transaction begins on a connection (the outer one only): the forms
-// runtime first settles a save of the same screen whose COMMIT went unanswered. It may
-// throw to refuse the save.
-void set_transaction_hook(std::function<void(Connection&)> hook);
-// Called when a save's COMMIT went unanswered and the server could not be asked, just
-// before that failure (unconfirmed_xid() set) is thrown.
-void set_unconfirmed_hook(std::function<void(const Error&)> hook);
+// A statement hook that throws LostCommit at a "COMMIT" stands for a COMMIT whose answer
+// never came and whose server could not be asked (on either backend): the transaction is
+// committed (or, `carried_out` false, rolled back) and the save fails as unconfirmed under
+// `xid`. The hook is asked again for the COMMIT it lets through.
+struct LostCommit {
+    bool carried_out = true;
+    qint64 xid = 1;
+};
 
 // Checks an identifier that code passes into SQL text (a table or column name).
 bool is_identifier(const QString& name);

@@ -434,6 +434,9 @@ struct SaveResult {
     qint64 receipt = 0;             // the receipt's sr_no (F9)
     qint64 revision = 0;            // the revision the document now stands at
 };
+// A bill's key among its screen's (its table, kind and number), by which a save of it left
+// unconfirmed is known again (platform/forms/unconfirmed_saves).
+QString document_key(const Family& fam, int kind, qint64 number);
 // The read-only checks up to the party (date, GST cut-over, number, party), for the
 // screen to ask its re-save question after them.
 void check_bill_head(db::Connection& c, const Context& ctx, int kind, const SaveRequest& r);

@@ -585,6 +585,12 @@ void check_bill_head(db::Connection& c, const Context& ctx, const Family& fam, i
     if (!vat_party_saved(c, ctx, h.hid)) throw Refusal(kSelectSavedAccount, QString(), ui::vbOKOnly, "txt_party_nm");
 }
 
+QString document_key(const Family& fam, int kind, qint64 number)
+{
+    return fam.table.toLower() + " " + fam.number_column.toLower() + " " + QString::number(fam.kinded ? kind : 0) + " " +
+           QString::number(number);
+}
+
 SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const SaveRequest& req)
 {
     const Bill& b = req.bill;
@@ -627,7 +633,8 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
                                                   fam.document_word + " No " + QString::number(req.number));
     const qint64 number = req.take_next && !resave ? next_number(c, ctx, fam, kind) : req.number;
     res.number = number;
-    tx.describe(QString("Bill No %1").arg(number));
+    tx.describe({fam.document_word + " No " + QString::number(number), document_key(fam, kind, number), number,
+                 res.revision});
 
     const Money advance = h.lorry.advance.round(2, Money::Rounding::HalfEven);
     // The voucher, checked before anything of the bill is written.

@@ -11,6 +11,7 @@
 #include "common/mdl_style.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/forms/unconfirmed_saves.h"
 #include "sales/sales_commands.h"
 #include <QButtonGroup>
 #include <QComboBox>
@@ -571,6 +572,7 @@ bool vat_bill_template::load_screen()
         bill_recalled = false;
         recalled_number_ = 0;
         recalled_return_.reset();
+        forms::document_left(this);
         kept_tax_.reset();
         preview_mode_.reset();
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -818,6 +820,8 @@ void vat_bill_template::reset_bill_area()
     kept_tax_.reset();
     preview_mode_.reset();
     filling_ = false;
+    // The screen takes up another document.
+    forms::document_left(this);
 }
 
 // Before a stored bill is shown every box of the bill is emptied, so nothing of the bill

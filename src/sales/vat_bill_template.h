@@ -242,7 +242,8 @@ protected:
     // screen itself (the export bill and the proforma); the sale bill's Esc goes by its
     // panels alone.
     virtual bool esc_closes_lists_first() const { return false; }
-    // After a save with its questions: the saved bill stays on the screen to print.
+    // After a save with its questions, once it is told: the saved bill stays on the screen
+    // to print.
     virtual void after_save(const vat_bill::SaveResult& res);
     virtual void show_refusal(const vat_bill::Refusal& r);
 

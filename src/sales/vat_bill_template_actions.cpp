@@ -18,6 +18,7 @@
 #include "common/mdl_user_rights.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/forms/unconfirmed_saves.h"
 #include "sales/sales_commands.h"
 #include <QApplication>
 #include <QKeyEvent>
@@ -242,24 +243,40 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
     req.take_next = recalled_number_ == 0 && proposed_number_ > 0 && req.number == proposed_number_;
     req.cash_receipt = cash_receipt;
     SaveResult res;
+    bool declined = false;
+    std::optional<db::SavedDocument> settled;
     try {
         db::Connection& c = main_db();
         const Context ctx = Context::current();
-        check_bill_head(c, ctx, family(), kind_, req);
-        if (ask_questions) {
-            const std::vector<int> kinds = kinds_of_number(c, ctx, family(), req.number);
-            if (std::find(kinds.begin(), kinds.end(), kind_) != kinds.end() &&
-                !ask("This Invoice Number exists.Want to Re Save the invoice?", ui::vbYesNo, "Notice"))
-                return SaveOutcome::declined;
-        }
-        const forms::WaitCursor busy;
-        res = save_bill(c, ctx, family(), req);
+        const QString again = req.recalled > 0 && req.number == req.recalled
+                                  ? document_key(family(), kind_, req.recalled)
+                                  : QString();
+        settled = forms::save_settled(c, this, again, [&] {
+            check_bill_head(c, ctx, family(), kind_, req);
+            if (ask_questions) {
+                const std::vector<int> kinds = kinds_of_number(c, ctx, family(), req.number);
+                if (std::find(kinds.begin(), kinds.end(), kind_) != kinds.end() &&
+                    !ask("This Invoice Number exists.Want to Re Save the invoice?", ui::vbYesNo, "Notice")) {
+                    declined = true;
+                    return;
+                }
+            }
+            const forms::WaitCursor busy;
+            res = save_bill(c, ctx, family(), req);
+        });
     } catch (const Refusal& r) {
         show_refusal(r);
         return SaveOutcome::refused;
     } catch (const std::exception& e) {
         ui::msg_box(vat_error_text(e), ui::vbOKOnly | ui::vbCritical, "Error");
         return SaveOutcome::failed;
+    }
+    if (declined) return SaveOutcome::declined;
+    // A save left unconfirmed that was stored after all: the screen takes it as its own.
+    if (settled) {
+        res.number = settled->number;
+        res.revision = settled->revision;
+        res.totals = bill_totals(req.bill, req.rmc, std::nullopt, family().rules);
     }
     // The stored bill is now the screen's: saving it again replaces it.
     filling_ = true;
@@ -270,13 +287,16 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
     bill_recalled = true;
     proposed_number_ = 0;
     kept_tax_ = res.totals.tax;
-    if (ask_questions) after_save(res);
+    if (ask_questions) {
+        // A save settled as stored was told so ("Saved As Bill No 10.").
+        if (!settled) show_saved_message_ok();
+        after_save(res);
+    }
     return SaveOutcome::saved;
 }
 
 void vat_bill_template::after_save(const SaveResult&)
 {
-    show_saved_message_ok();
     Command2->setEnabled(true);
     cmd_Sms->setEnabled(true);
     Command2->setFocus();

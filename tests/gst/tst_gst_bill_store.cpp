@@ -15,7 +15,6 @@
 #include "support/workstations.h"
 #include "common/mdl_messages.h"
 #include "platform/forms/ui_seam.h"
-#include "platform/forms/unconfirmed_saves.h"
 #include "support/stalling_proxy.h"
 #include <QtTest>
 #include <set>
@@ -170,12 +169,10 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        forms::watch_unconfirmed_saves();
     }
     void cleanupTestCase() { fx.reset(); }
     void init()
     {
-        forms::forget_unconfirmed_save();
         seed::begin_test(fx->fid);
         seed::clear_tables({"item_master", "profarma_master", "states", "qntr_master", "sale_bill_no_master", "stock_book"});
         g().year_from = QDate(2017, 4, 1);
@@ -333,14 +330,14 @@ private slots:
         QCOMPARE(refusal_of([&] { save(b, 5, 0, &dn); }), QString(kNumberExists));
     }
 
-    // A bill whose COMMIT went unanswered while the server could not be asked about it is
-    // not saved twice by the next Save: the server is asked first, and the bill it stored
-    // after all is named; one bill, one posting.
-    void an_unconfirmed_bill_is_not_saved_twice()
+    // A bill whose COMMIT went unanswered while the server could not be asked about it fails
+    // naming what it stored (its name, its key among the screen's documents, its number and
+    // revision), by which its screen settles it later (the screens' suites); the server then
+    // tells it was stored: one bill, one posting.
+    void an_unconfirmed_bill_names_its_document()
     {
         const QString socket = fx->server_socket();
         if (socket.isEmpty()) QSKIP("an unanswered COMMIT needs a server and a proxy in front of it");
-        forms::watch_unconfirmed_saves();
         StallingProxy proxy(socket);
         fx->write_ini(QString("[DATABASE]\r\nPATH=postgresql://127.0.0.1:%1\r\nTIMEOUT=1\r\n").arg(proxy.port()));
         reset_connections();
@@ -349,14 +346,10 @@ private slots:
             fx->write_ini(QString());
             reset_connections();
         });
-        const Bill b = bill(party_local, Kind::local, {line(chilli, 100, "100", Kind::local)});
-        const auto press_save = [&] {
-            SaveRequest r;
-            r.bill = b;
-            r.number = next_free_number(c(), ctx(), sales());
-            r.take_next = true;
-            save_bill(c(), ctx(), fam(), sales(), r);
-        };
+        SaveRequest r;
+        r.bill = bill(party_local, Kind::local, {line(chilli, 100, "100", Kind::local)});
+        r.number = next_free_number(c(), ctx(), sales());
+        r.take_next = true;
         bool written = false, lost = false;   // the answer to the bill's own COMMIT is lost
         db::set_statement_hook([&](const QString& sql) {
             if (sql.startsWith("INSERT")) written = true;
@@ -365,21 +358,27 @@ private slots:
             proxy.drop_answers();
             proxy.refuse_connections(true);
         });
-        ui::seam().shown.clear();
-        QVERIFY(!report_errors(press_save));
+        std::optional<db::Error> failure;
+        try {
+            save_bill(c(), ctx(), fam(), sales(), r);
+        } catch (const db::Error& e) {
+            failure = e;
+        }
         db::set_statement_hook({});
-        QCOMPARE(ui::seam().last()->text.section('\n', 0, 0),
+        QVERIFY(failure);
+        QCOMPARE(failure->text().section('\n', 0, 0),
                  QString("The database server did not confirm that this document was saved: look for it before saving it "
                          "again."));
+        QVERIFY(failure->unconfirmed_xid() != 0);
+        const db::SavedDocument& saved = failure->saved_document();
+        QCOMPARE(saved.name, QString("Bill No 1"));
+        QCOMPARE(saved.key, document_key(sales(), 1));
+        QCOMPARE(saved.number, qint64(1));
+        QCOMPARE(saved.revision, qint64(0));
         proxy.refuse_connections(false);
-        QVERIFY(!report_errors(press_save));
-        QCOMPARE(ui::seam().last()->title, QString("Success"));
-        QCOMPARE(ui::seam().last()->text, QString("Saved As Bill No 1."));
+        QCOMPARE(c().transaction_committed(failure->unconfirmed_xid()), std::optional<bool>(true));
         QCOMPARE(count("SELECT count(DISTINCT invoice_number) FROM invoice_details_master"), qint64(1));
         QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE hd_id = ?", {party_local}), qint64(1));
-        // The save after it is a bill of its own.
-        QVERIFY(report_errors(press_save));
-        QCOMPARE(count("SELECT count(DISTINCT invoice_number) FROM invoice_details_master"), qint64(2));
     }
 
     // Two copies saving new bills at once are given two numbers.

@@ -185,7 +185,8 @@ private slots:
                        {number, Money(707)}),
                  qint64(1));
 
-        // Recalled on a cleared screen; line 1's rate 430 written back, line 2 deleted.
+        // Recalled on a cleared screen; line 1's rate 430 and line 2 deleted, held on the
+        // screen until the Save writes them.
         f->cmd_clear->click();
         type_into(f->txt_inv_no, QString::number(number));
         ui::seam().reset();
@@ -197,16 +198,21 @@ private slots:
         type_into(f->txt_rate, "430");
         key(f->txt_rate, Qt::Key_Return);
         key(f->txt_descr, Qt::Key_Return);
-        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ? AND amt = ?",
-                       {number, Money::from_text("279.50")}),
-                 qint64(1));
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 6), QString("279.50"));
         ui::seam().answers = {ui::vbYes};
         f->grid_double_click(2, 0);
         QCOMPARE(f->msgflx_kot->rows(), 2);
         QCOMPARE(f->txt_grand->text(), QString("294.00"));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ?", {number}), qint64(2));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ? AND amt = ?",
+                       {number, Money::from_text("279.50")}),
+                 qint64(0));
         ui::seam().answers = {ui::vbYes};
         f->cmd_save->click();
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ?", {number}), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ? AND amt = ?",
+                       {number, Money::from_text("279.50")}),
+                 qint64(1));
         QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no = ? AND entr_tp = 0", {number}),
                  qint64(1));
         QCOMPARE(Money::from_db(c().scalar("SELECT SUM(credit) FROM cash_book WHERE inv_no = ? AND entr_tp = 0", {number})),
@@ -412,13 +418,18 @@ private slots:
         type_into(f->txt_bags, "90");
         QCOMPARE(f->txt_wt->text(), QString("10.5"));
         key(f->txt_bags, Qt::Key_Return);
+        // Held on the screen until the Save writes it.
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 6), QString("135.00"));
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ? AND amt = ?",
                        {number, Money(135)}),
-                 qint64(1));
+                 qint64(0));
         QCOMPARE(f->txt_grand->text(), QString("160.00"));
         ui::seam().answers = {ui::vbYes};
         f->cmd_save->click();
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ?", {number}), qint64(1));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = ? AND amt = ?",
+                       {number, Money(135)}),
+                 qint64(1));
         QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE inv_no = ? AND entr_tp = 0", {number}),
                  qint64(1));
         QCOMPARE(Money::from_db(c().scalar("SELECT SUM(debit) FROM cash_book WHERE inv_no = ? AND entr_tp = 0", {number})),

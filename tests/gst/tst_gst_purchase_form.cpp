@@ -9,6 +9,7 @@
 #include "masters/mdl_party_account.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "support/bill_rows.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
@@ -403,7 +404,8 @@ private slots:
     }
 
     // On a recalled bill a double-click on another column takes the line back for editing
-    // (its rate rewritten, the bill reloaded); one on S No removes the line with its bag row.
+    // (its rate changed); one on S No removes the line. Both are held on the screen until
+    // the Save writes them: the line's rows, and its bag rows gone with the removed line.
     void line_edited_and_removed_from_the_grid()
     {
         const qint64 number = stored_bill("60");
@@ -418,18 +420,30 @@ private slots:
         key(f->txt_rate, Qt::Key_Return);
         key(f->txt_descr, Qt::Key_Return);
         QVERIFY(f->txt_edit_sr_no->text().isEmpty());
-        const auto row = c().first("SELECT amt, sgst_value FROM daily_entry_master WHERE lot_code = ?", {first});
-        QCOMPARE(row->money("amt"), Money(11250));
-        QCOMPARE(row->money("sgst_value"), Money::from_text("281.25"));
+        const QStringList recalled = table_rows(c(), "daily_entry_master");
         QCOMPARE(f->current_purchase_bill_no(), number);
         QCOMPARE(f->msgflx_kot->text_matrix(1, 6), QString("11250.00"));
 
         ui::seam().reset();
         ui::seam().answers = {ui::vbYes};
         f->grid_double_click(2, 0);
-        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE lot_code = ?", {second}), qint64(0));
-        QCOMPARE(count("SELECT COUNT(*) FROM ind_wt_master WHERE lot_code = ?", {second}), qint64(0));
         QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(table_rows(c(), "daily_entry_master"), recalled);
+        QCOMPARE(count("SELECT COUNT(*) FROM ind_wt_master WHERE lot_code IN (?, ?)", {first, second}), qint64(2));
+
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(shown_texts().value(1), QString("Details Saved Successfully"));
+        QCOMPARE(f->current_purchase_bill_no(), number);
+        const db::Rows rows = c().query("SELECT lot_code, amt, sgst_value FROM daily_entry_master WHERE "
+                                        "purchase_bill_number = ?",
+                                        {number});
+        QCOMPARE(int(rows.size()), 1);
+        QCOMPARE(rows[0].money("amt"), Money(11250));
+        QCOMPARE(rows[0].money("sgst_value"), Money::from_text("281.25"));
+        QCOMPARE(count("SELECT COUNT(*) FROM ind_wt_master WHERE lot_code IN (?, ?)", {first, second}), qint64(0));
+        QCOMPARE(count("SELECT COUNT(*) FROM ind_wt_master WHERE lot_code = ?", {rows[0].i64("lot_code")}), qint64(1));
 
         // The last line cannot go: the bill is cancelled instead.
         ui::seam().reset();

@@ -12,6 +12,7 @@
 #include "support/bill_rows.h"
 #include "support/fixture.h"
 #include "support/gst_screens.h"
+#include "support/lost_commit.h"
 #include "support/other_sale_bills.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
@@ -101,6 +102,53 @@ class TstGstSaleBillForm : public QObject {
         return b;
     }
 
+    // Bill 3 of one line stored, and recalled on the screen.
+    frm_gst_sale_bill* recall_bill_3()
+    {
+        SaveRequest r;
+        r.bill = stored_bill(party_local, Kind::local, false, Money(0));
+        r.number = 3;
+        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+        auto* f = open_form();
+        type_into(f->txt_inv_no, "3");
+        key(f->txt_inv_no, Qt::Key_Return);
+        return f;
+    }
+    // Another computer that opened bill 3 as the screen did: its save adds a line.
+    struct OtherComputer {
+        db::Connection c;
+        Context there = Context::current();
+        std::optional<StoredBill> opened;
+        explicit OtherComputer(const db::Target& target) : c("yb_copy_b", target, false)
+        {
+            there.copy = "copy-B";
+            opened = load_bill(c, there, doc_of(Family(), false, false), 3);
+        }
+        void save()
+        {
+            SaveRequest more;
+            more.bill = opened->bill;
+            more.bill.lines.push_back(opened->bill.lines.front());
+            more.number = more.owned = 3;
+            more.revision = opened->revision;
+            save_bill(c, there, Family(), doc_of(Family(), false, false), more);
+        }
+    };
+
+    // Save on the screen refused: bill 3 was saved on another computer since it was recalled
+    // here; its lines and its posting stay as they were.
+    void save_is_refused_as_changed_elsewhere(frm_gst_sale_bill* f)
+    {
+        const QStringList lines = table_rows(c(), "invoice_details_master"), journal = table_rows(c(), "cash_book");
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(shown_messages().value(1),
+                 QString("Sorry: Bill No 3 Was Changed On Another Computer After It Was Opened: Open It Again."));
+        QCOMPARE(table_rows(c(), "invoice_details_master"), lines);
+        QCOMPARE(table_rows(c(), "cash_book"), journal);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -124,7 +172,11 @@ private slots:
         seed::account("Round Off Account", 3, 24);
         ui::seam().reset();
     }
-    void cleanup() { forms::unload_all(); }
+    void cleanup()
+    {
+        forms::unload_all();
+        forms::forget_unconfirmed_saves();
+    }
 
     // Opened, the screen starts in its first field with today's day and month inside the
     // open year. A firm without a GSTN is asked for it once when the line is reached, the
@@ -270,23 +322,31 @@ private slots:
         QCOMPARE(f->msgflx_kot->rows(), 3);
         QCOMPARE(f->txt_ttl_igst->text().trimmed(), QString("40.00"));
 
-        // The first line's rate changed to 120: 480.00 written back, taxed at the item's IGST.
+        // The first line's rate changed to 120: 480.00 shown, taxed at the item's IGST, and
+        // the second line deleted; both held on the screen until the Save writes them.
+        const QStringList recalled = table_rows(c(), "invoice_details_master");
         f->grid_double_click(1, 1);
         type_into(f->txt_rate, "120");
         key(f->txt_rate, Qt::Key_Return);
         key(f->txt_descr, Qt::Key_Return);
-        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 7 AND amt = ?",
-                       {Money(480)}),
-                 qint64(1));
-        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 7 AND igst_value = ?",
-                       {Money(24)}),
-                 qint64(1));
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 6), QString("480.00"));
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 10), QString("24.00"));
         QVERIFY(f->txt_edit_sr_no->text().isEmpty());
-
         ui::seam().answers = {ui::vbYes};
         f->grid_double_click(2, 0);
-        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 7"), qint64(1));
         QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(f->txt_ttl_amt->text().trimmed(), QString("480.00"));
+        QCOMPARE(table_rows(c(), "invoice_details_master"), recalled);
+
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(shown_texts().value(1), QString("Details Saved Successfully"));
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 7"), qint64(1));
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 7 AND amt = ? AND "
+                       "igst_value = ?",
+                       {Money(480), Money(24)}),
+                 qint64(1));
 
         ui::seam().reset();
         ui::seam().answers = {ui::vbYes};
@@ -321,35 +381,13 @@ private slots:
     // it. Recalled afresh, it saves.
     void a_bill_changed_on_another_computer_is_not_saved_over()
     {
-        SaveRequest r;
-        r.bill = stored_bill(party_local, Kind::local, false, Money(0));
-        r.number = 3;
-        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
-        auto* f = open_form();
-        type_into(f->txt_inv_no, "3");
-        key(f->txt_inv_no, Qt::Key_Return);
+        auto* f = recall_bill_3();
         QCOMPARE(f->msgflx_kot->rows(), 2);
-
-        db::Connection other_computer("yb_copy_b", c().target(), false);
-        Context there = Context::current();
-        there.copy = "copy-B";
-        const auto opened = load_bill(other_computer, there, doc_of(Family(), false, false), 3);
-        QVERIFY(opened);
-        SaveRequest more;
-        more.bill = opened->bill;
-        more.bill.lines.push_back(opened->bill.lines.front());
-        more.number = more.owned = 3;
-        more.revision = opened->revision;
-        save_bill(other_computer, there, Family(), doc_of(Family(), false, false), more);
-        const QStringList lines = table_rows(c(), "invoice_details_master"), journal = table_rows(c(), "cash_book");
-
-        ui::seam().reset();
-        ui::seam().answers = {ui::vbYes};
-        f->cmd_save->click();
-        QCOMPARE(shown_messages().value(1),
-                 QString("Sorry: Bill No 3 Was Changed On Another Computer After It Was Opened: Open It Again."));
-        QCOMPARE(table_rows(c(), "invoice_details_master"), lines);
-        QCOMPARE(table_rows(c(), "cash_book"), journal);
+        OtherComputer other(c().target());
+        QVERIFY(other.opened);
+        other.save();
+        save_is_refused_as_changed_elsewhere(f);
+        if (QTest::currentTestFailed()) return;
 
         type_into(f->txt_inv_no, "3");
         key(f->txt_inv_no, Qt::Key_Return);
@@ -358,6 +396,41 @@ private slots:
         ui::seam().answers = {ui::vbYes};
         f->cmd_save->click();
         QCOMPARE(shown_texts().value(1), QString("Details Saved Successfully"));
+    }
+
+    // Two copies on bill 3: this one recalls it and changes its line's rate, the other saves
+    // it (a line added) before or after that change. The change is held on this screen and
+    // never written over the other's save; this Save is refused, and the bill stays as the
+    // save last told saved left it: its lines and its posting.
+    void a_recalled_line_changed_is_held_until_the_save_data()
+    {
+        QTest::addColumn<bool>("other_first");   // the other copy saves before the change
+        QTest::newRow("the other copy saves, then the line is changed") << true;
+        QTest::newRow("the line is changed, then the other copy saves") << false;
+    }
+    void a_recalled_line_changed_is_held_until_the_save()
+    {
+        QFETCH(bool, other_first);
+        auto* f = recall_bill_3();
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        OtherComputer other(c().target());
+        QVERIFY(other.opened);
+        const auto change_rate = [&] {
+            f->grid_double_click(1, 1);
+            type_into(f->txt_rate, "120");
+            key(f->txt_rate, Qt::Key_Return);
+            key(f->txt_descr, Qt::Key_Return);
+            QCOMPARE(f->msgflx_kot->text_matrix(1, 6), QString("480.00"));
+        };
+        if (other_first) other.save();
+        const QStringList before_change = table_rows(c(), "invoice_details_master");
+        change_rate();
+        QCOMPARE(table_rows(c(), "invoice_details_master"), before_change);
+        if (!other_first) other.save();
+        save_is_refused_as_changed_elsewhere(f);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 3 AND amt = ?", {Money(400)}),
+                 qint64(2));
     }
 
     // A number that only a bill of another family carries (the direct export 2 whose
@@ -440,6 +513,76 @@ private slots:
         QVERIFY(f->txt_party_nm->text().isEmpty());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_inv_no));
         QCOMPARE(f->txt_inv_no->selectedText(), QString::number(number));
+    }
+
+    // A Save whose answer to COMMIT was lost, the server not to be asked: only the screen's
+    // Save of that bill asks the server, and it asks before anything else. Stored: the screen
+    // becomes bill N (its number, its revision) and a Save after it saves N again; not
+    // stored: the Save stores it as it is; under way: the Save is refused naming the bill
+    // until the server tells. A bill typed once the screen took up another is saved as it
+    // is, and the earlier one waits for its own Save.
+    void an_unconfirmed_save_is_settled_by_its_own_save_data() { add_unconfirmed_save_rows(); }
+    void an_unconfirmed_save_is_settled_by_its_own_save()
+    {
+        QFETCH(QString, after);
+        auto* f = type_bill();
+        type_into(f->txt_frieght, "40");
+        const qint64 n = f->txt_inv_no->text().toLongLong();
+        const QString bill = "Bill No " + QString::number(n);
+        const auto press_save = [&] {
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_save->click();
+            return shown_messages().value(1);
+        };
+        const auto bills = [&] { return count("SELECT COUNT(DISTINCT invoice_number) FROM invoice_details_master WHERE "
+                                              "invoice_number <> 0"); };
+        const auto postings = [&](qint64 number) {
+            return count("SELECT COUNT(DISTINCT q_id) FROM cash_book WHERE inv_no = ?", {number});
+        };
+        LostCommit lost(after != "not stored");
+        QCOMPARE(press_save().section('\n', 0, 0), unconfirmed_box());
+        QVERIFY(lost.lost());
+        QCOMPARE(bills(), qint64(after == "not stored" ? 0 : 1));
+
+        if (after == "stored") {
+            lost.answer(true);
+            QCOMPARE(press_save(), stored_box(bill));
+            QCOMPARE(f->txt_inv_no->text().toLongLong(), n);
+            QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
+            QCOMPARE(lost.asked(), 1);
+        } else if (after == "not stored") {
+            lost.answer(false);
+            another_transaction();
+            QCOMPARE(lost.asked(), 0);
+            QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
+            QCOMPARE(lost.asked(), 1);
+        } else if (after == "another bill") {
+            f->cmd_clear->click();
+            type_bill("Goa", f);
+            QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
+            QCOMPARE(f->txt_inv_no->text().toLongLong(), n + 1);
+            QCOMPARE(postings(n + 1), qint64(1));
+            QCOMPARE(lost.asked(), 0);
+            // Bill N recalled: its Save settles the save left unconfirmed.
+            type_into(f->txt_inv_no, QString::number(n));
+            key(f->txt_inv_no, Qt::Key_Return);
+            lost.answer(true);
+            QCOMPARE(press_save(), stored_box(bill));
+            QCOMPARE(bills(), qint64(2));
+        } else {
+            QCOMPARE(press_save(), not_yet_known_box(bill));
+            QCOMPARE(bills(), qint64(1));
+            lost.answer(true);
+            QCOMPARE(press_save(), stored_box(bill));
+            QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
+        }
+        QCOMPARE(f->txt_inv_no->text().toLongLong(), n);
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = ?", {n}), qint64(1));
+        QCOMPARE(postings(n), qint64(1));
+        QCOMPARE(Money::from_db(c().scalar("SELECT SUM(credit) FROM cash_book WHERE inv_no = ?", {n})).to_string(2),
+                 QString("462.00"));
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(0));
     }
 
     // No to the save question writes nothing: the lines stay pending, the number proposed.

@@ -76,12 +76,11 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
-        forms::watch_unconfirmed_saves();
     }
     void cleanup()
     {
         db::set_statement_hook({});
-        forms::forget_unconfirmed_save();
+        forms::forget_unconfirmed_saves();
         fx->write_ini(QString());
         reset_connections();
     }
@@ -268,11 +267,8 @@ private slots:
         QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
         QCOMPARE(first_line(box), expected);
         QCOMPARE(stored_rows(), before + (saved ? 2 : 0));
-        // A save left unconfirmed is settled by the next (an_unconfirmed_save_is_settled_by_the_next).
-        if (!reachable)
-            QCOMPARE(box_of([] { save_rows(); }),
-                     QString("Success: The last save of this document was stored: it was not saved again."));
-        save_rows();
+        // A save left unconfirmed touches no other save: the next one goes through as its own.
+        QCOMPARE(box_of([] { save_rows(); }), QString());
         QCOMPARE(stored_rows(), before + (saved ? 4 : 2));
     }
 
@@ -569,10 +565,6 @@ private slots:
         proxy.stall_new_connections(false);
         proxy.refuse_connections(false);
         QCOMPARE(stored_rows(), before + (stored ? 2 : 0));
-        // The save left unconfirmed is settled by the next.
-        if (wait == "check")
-            QCOMPARE(box_of([] { save_rows(); }),
-                     QString("Success: The last save of this document was stored: it was not saved again."));
     }
 
     // A copy stopped in the middle of its save, holding the number-taking lock: another
@@ -725,16 +717,18 @@ private slots:
         QCOMPARE(QByteArray(PQgetvalue(r, 0, 0)), QByteArray("42"));
     }
 
-    // A save whose COMMIT went unanswered and could not be asked about: the same screen's
-    // next save first asks the server. Stored after all: it says so with what it stored and
-    // stores nothing again; not stored: the save goes on as a new one.
-    void an_unconfirmed_save_is_settled_by_the_next_data()
+    // A save whose COMMIT went unanswered and could not be asked about is remembered for its
+    // document on its screen, and only a Save of that document there asks the server.
+    // Stored after all: it says so with what it stored, stores nothing again and hands the
+    // screen its document; never stored: the Save goes on. Meanwhile another screen's save,
+    // and a save that names no document, are saves like any other.
+    void an_unconfirmed_save_is_settled_by_its_own_save_data()
     {
         QTest::addColumn<bool>("reached");   // the COMMIT reached the server
         QTest::newRow("stored after all") << true;
         QTest::newRow("never stored") << false;
     }
-    void an_unconfirmed_save_is_settled_by_the_next()
+    void an_unconfirmed_save_is_settled_by_its_own_save()
     {
         QFETCH(bool, reached);
         if (!fx->is_postgres()) QSKIP("no server");
@@ -743,19 +737,30 @@ private slots:
         StallingProxy proxy(socket);
         set_database_setting(QString("postgresql://127.0.0.1:%1").arg(proxy.port()), 1);
         const qint64 before = stored_rows();
-        const auto bill = [] {
-            db::Connection& c = main_db();
-            db::Transaction tx(c, {"qntr_master"});
-            for (int i = 0; i < 2; ++i) c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 9, 1)});
-            tx.describe("Bill No 10");
-            tx.commit();
+        struct Screen : QObject {};
+        struct OtherScreen : QObject {};
+        const Screen screen;
+        const OtherScreen other_screen;
+        const db::SavedDocument ten{"Bill No 10", "qntr_master 10", 10, 3};
+        std::optional<db::SavedDocument> settled;
+        // A Save of a new bill on a screen: "title: text" of its box.
+        const auto save_on = [&](const QObject* on) {
+            return box_of([&] {
+                settled = forms::save_settled(main_db(), on, QString(), [&] {
+                    db::Connection& c = main_db();
+                    db::Transaction tx(c, {"qntr_master"});
+                    for (int i = 0; i < 2; ++i) c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 9, 1)});
+                    tx.describe(ten);
+                    tx.commit();
+                });
+            });
         };
         before_statement("COMMIT", 1, [&] {
             if (reached) proxy.drop_answers();
             else proxy.stall(std::chrono::seconds(8));
             proxy.refuse_connections(true);
         });
-        QCOMPARE(first_line(box_of(bill)),
+        QCOMPARE(first_line(save_on(&screen)),
                  QString("Error: The database server did not confirm that this document was saved: look for it before "
                          "saving it again."));
         db::set_statement_hook({});
@@ -763,18 +768,25 @@ private slots:
         proxy.refuse_connections(false);
         QCOMPARE(stored_rows(), before + (reached ? 2 : 0));
 
-        // Save pressed again.
-        const QString again = box_of(bill);
+        QCOMPARE(save_on(&other_screen), QString());
+        QCOMPARE(box_of([] { save_rows(); }), QString());
+        QCOMPARE(stored_rows(), before + (reached ? 6 : 4));
+
+        // Save pressed again on the screen.
+        const QString again = save_on(&screen);
         if (reached) {
             QCOMPARE(again, QString("Success: Saved As Bill No 10."));
-            QCOMPARE(stored_rows(), before + 2);
+            QVERIFY(settled);
+            QCOMPARE(settled->number, qint64(10));
+            QCOMPARE(settled->revision, qint64(3));
         } else {
             QCOMPARE(again, QString());
-            QCOMPARE(stored_rows(), before + 2);
+            QVERIFY(!settled);
         }
-        // Settled: the save after that is a save like any other.
-        QCOMPARE(box_of(bill), QString());
-        QCOMPARE(stored_rows(), before + 4);
+        QCOMPARE(stored_rows(), before + 6);
+        // Settled: the screen's next Save is one like any other.
+        QCOMPARE(save_on(&screen), QString());
+        QCOMPARE(stored_rows(), before + 8);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "sales/sale_bill/frm_sale_bill.h"
 #include "support/fake_sms_gateway.h"
 #include "support/fixture.h"
+#include "support/lost_commit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -115,12 +116,17 @@ class TstSaleBillForm : public QObject {
         f->lst_lorry->hide();
         f->cmd_lorry_close->click();
     }
-    // Order by, the place to and the lorry, then Save with Yes: the bill is saved.
-    void save_with_lorry(frm_sale_bill* f)
+    // Order by, the place to and the lorry: what a save requires after the lines.
+    void type_delivery(frm_sale_bill* f)
     {
         f->txt_ord_by->setText("Phone");
         f->txt_to->setText("Hubli");
         type_lorry(f, "KA25 1234");
+    }
+    // The delivery, then Save with Yes: the bill is saved.
+    void save_with_lorry(frm_sale_bill* f)
+    {
+        type_delivery(f);
         ui::seam().reset();
         ui::seam().answers = {ui::vbYes};
         f->cmd_total->click();
@@ -186,7 +192,11 @@ private slots:
         seed::account("Round Off Account", 3, 24);
         ui::seam().reset();
     }
-    void cleanup() { forms::unload_all(); }
+    void cleanup()
+    {
+        forms::unload_all();
+        forms::forget_unconfirmed_saves();
+    }
 
     // ---- Opening -------------------------------------------------------------------------------
 
@@ -671,6 +681,76 @@ private slots:
         QCOMPARE(ui::seam().last()->flags & 0x70, int(ui::vbCritical));
         QCOMPARE(ui::seam().last()->text, QString("The connection to the database was lost: this document was not saved."));
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master"), qint64(0));
+    }
+
+    // A Save whose answer to COMMIT was lost, the server not to be asked: only the screen's
+    // Save of that bill asks the server, before anything else. Stored: the screen becomes
+    // bill N and a Save after it saves N again; not stored: the Save stores it; under way:
+    // refused naming the bill until the server tells. A bill typed once the screen took up
+    // another is saved as it is, and the earlier one waits for its own Save.
+    void an_unconfirmed_save_is_settled_by_its_own_save_data() { add_unconfirmed_save_rows(); }
+    void an_unconfirmed_save_is_settled_by_its_own_save()
+    {
+        QFETCH(QString, after);
+        auto* f = open(1);
+        type_head(f);
+        type_line(f, "50", "10", "2000", 0, "");
+        type_delivery(f);
+        const qint64 n = f->txt_inv_no->text().toLongLong();
+        const QString bill = "Bill No " + QString::number(n);
+        const auto press_save = [&] {
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes, ui::vbYes};
+            f->cmd_total->click();
+            return shown_messages().last();
+        };
+        const auto bills = [&] { return count("SELECT COUNT(DISTINCT invoice_number) FROM invoice_details_master"); };
+        const auto postings = [&](qint64 number) {
+            return count("SELECT COUNT(DISTINCT q_id) FROM cash_book WHERE inv_no = ?", {number});
+        };
+        LostCommit lost(after != "not stored");
+        QCOMPARE(press_save().section('\n', 0, 0), unconfirmed_box());
+        QVERIFY(lost.lost());
+        QCOMPARE(bills(), qint64(after == "not stored" ? 0 : 1));
+        const QString saved = "Success: Details Saved Successfully";
+        if (after == "stored") {
+            lost.answer(true);
+            QCOMPARE(press_save(), stored_box(bill));
+            QCOMPARE(f->txt_inv_no->text().toLongLong(), n);
+            QCOMPARE(press_save(), saved);
+            QCOMPARE(lost.asked(), 1);
+        } else if (after == "not stored") {
+            lost.answer(false);
+            another_transaction();
+            QCOMPARE(lost.asked(), 0);
+            QCOMPARE(press_save(), saved);
+            QCOMPARE(lost.asked(), 1);
+        } else if (after == "another bill") {
+            f->Command1->click();
+            type_head(f, "12062017");
+            type_line(f, "50", "4", "2100", 0, "");
+            type_delivery(f);
+            QCOMPARE(press_save(), saved);
+            QCOMPARE(f->txt_inv_no->text().toLongLong(), n + 1);
+            QCOMPARE(postings(n + 1), qint64(1));
+            QCOMPARE(lost.asked(), 0);
+            // Bill N recalled: its Save settles the save left unconfirmed.
+            type_into(f->txt_inv_no, QString::number(n));
+            press(Qt::Key_Return);
+            QVERIFY(f->bill_recalled);
+            lost.answer(true);
+            QCOMPARE(press_save(), stored_box(bill));
+            QCOMPARE(bills(), qint64(2));
+        } else {
+            QCOMPARE(press_save(), not_yet_known_box(bill));
+            QCOMPARE(bills(), qint64(1));
+            lost.answer(true);
+            QCOMPARE(press_save(), stored_box(bill));
+            QCOMPARE(press_save(), saved);
+        }
+        QCOMPARE(f->txt_inv_no->text().toLongLong(), n);
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = ?", {n}), qint64(1));
+        QCOMPARE(postings(n), qint64(1));
     }
 
     // ---- Recall -------------------------------------------------------------------------------------------

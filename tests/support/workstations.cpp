@@ -35,6 +35,22 @@ TakenNumbers take_numbers_on_two_workstations(const db::Target& target, const QS
     return out;
 }
 
+BetweenStatements::BetweenStatements(const QString& after, std::function<void()> elsewhere)
+{
+    auto seen = std::make_shared<bool>(false);
+    db::set_statement_hook([seen, ran = ran_, after, elsewhere = std::move(elsewhere)](const QString& sql) {
+        if (*ran) return;
+        if (!*seen) {
+            *seen = sql.contains(after);
+            return;
+        }
+        *ran = true;
+        elsewhere();
+    });
+}
+
+BetweenStatements::~BetweenStatements() { db::set_statement_hook({}); }
+
 std::array<QString, 2> saves_on_two_workstations(const db::Target& target, const QString& name,
                                                  const std::function<void(int worker, db::Connection& c)>& save)
 {

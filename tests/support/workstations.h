@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
 #include <set>
 
 // Two workstations working on one database at once: `work` runs on two threads, each
@@ -24,3 +25,18 @@ struct TakenNumbers {
 };
 TakenNumbers take_numbers_on_two_workstations(const db::Target& target, const QString& name, int rounds,
                                               const std::function<qint64(db::Connection& c)>& take);
+
+// Another workstation's work (`elsewhere`, on its own connection) run once between two
+// statements of this one's: just before the first statement sent after the one that
+// contains `after`. Undone when it goes.
+class BetweenStatements {
+public:
+    BetweenStatements(const QString& after, std::function<void()> elsewhere);
+    ~BetweenStatements();
+    BetweenStatements(const BetweenStatements&) = delete;
+    BetweenStatements& operator=(const BetweenStatements&) = delete;
+    bool ran() const { return *ran_; }
+
+private:
+    std::shared_ptr<bool> ran_ = std::make_shared<bool>(false);
+};

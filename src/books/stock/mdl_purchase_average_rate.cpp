@@ -1,6 +1,7 @@
 #include "books/stock/mdl_purchase_average_rate.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
+#include "common/mdl_chili_account.h"
 #include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_groups.h"
@@ -67,6 +68,17 @@ PurchaseRateWalk::Sums PurchaseRateWalk::read(const DateSpan& span)
         bought.quintals = lots->dbl("q");
         bought.kg = lots->dbl("kg");
     }
+    // The bags of those lots bought for a party are the party's: the checked bill posts
+    // their cost to the party, so their weight leaves the average as their cost does.
+    db::Params b{s.current_fid, item_id_};
+    const QVariant for_parties = c.scalar(
+        "SELECT " + bag_weight_sum_sql("b") +
+            " FROM ind_wt_master b INNER JOIN daily_entry_master d ON d.lot_code = b.lot_code AND d.fid = b.fid"
+            " WHERE d.fid = ? AND d.it_id = ? AND d.purchase_bill_number IS NOT NULL AND b.for_buy = 1"
+            " AND b.it_id = d.it_id AND b.tranct_date = d.tranct_date" +
+            span_condition("d.tranct_date", span, b),
+        b);
+    bought.kg -= for_parties.toDouble();
     return bought;
 }
 

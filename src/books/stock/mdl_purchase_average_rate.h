@@ -11,7 +11,8 @@
 // item "Dry Chillies" alone (spelt exactly so) the net debits of the trading expense
 // accounts that belong to a purchase bill (so the year-end transfer of those accounts to
 // the trading account, which carries no bill, leaves the rate as it was); the weight is
-// the item's opening stock plus its billed lots. The rate is cost / weight, held to four
+// the item's opening stock plus its billed lots, less their bags bought for a party (a
+// checked bill posts their cost to the party, not to the account). The rate is cost / weight, held to four
 // decimals (half to even), and 0 unless both are above 0.
 // Sets purchase_average_rate; leaves found_item_name, found_head_id (the account, 0
 // when missing) and found_opening_balance behind.

@@ -1,6 +1,5 @@
 #include "platform/forms/form.h"
 #include "platform/forms/ui_seam.h"
-#include "platform/forms/unconfirmed_saves.h"
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
@@ -101,7 +100,6 @@ Form::Form(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     KeyTarget::instance();
-    forms::watch_unconfirmed_saves();
 }
 
 namespace {

@@ -1,83 +1,98 @@
 #include "platform/forms/unconfirmed_saves.h"
-#include "platform/db.h"
 #include "platform/forms/ui_seam.h"
-#include <QApplication>
-#include <QPointer>
-#include <QWidget>
-#include <optional>
+#include <algorithm>
+#include <typeindex>
+#include <vector>
 
 namespace forms {
 
 namespace {
 
-// The screen a save is made from: the window in front (none in a suite that shows none).
-struct Screen {
-    QPointer<QWidget> window;
-    bool had_window = false;
-    static Screen current()
-    {
-        QWidget* w = QApplication::activeWindow();
-        if (!w && QApplication::focusWidget()) w = QApplication::focusWidget()->window();
-        return {w, w != nullptr};
-    }
-    bool gone() const { return had_window && !window; }
-    bool same(const Screen& other) const { return window == other.window; }
-};
-
 struct Unconfirmed {
+    std::type_index screen;
+    db::SavedDocument document;
     qint64 xid = 0;
-    QString saved_as;
-    Screen screen;
+    bool shown = false;   // the screen still shows the (new) document it saved
 };
 
-std::optional<Unconfirmed>& pending()
+std::vector<Unconfirmed>& pending()
 {
-    static std::optional<Unconfirmed> p;
+    static std::vector<Unconfirmed> p;
     return p;
 }
 
-void remember(const db::Error& e) { pending() = Unconfirmed{e.unconfirmed_xid(), e.saved_as(), Screen::current()}; }
-
-void settle(db::Connection& c)
+std::function<std::optional<bool>(db::Connection&, qint64)>& outcome_seam()
 {
+    static std::function<std::optional<bool>(db::Connection&, qint64)> ask;
+    return ask;
+}
+
+std::type_index screen_of(const QObject* screen) { return std::type_index(typeid(*screen)); }
+
+void remember(const QObject* screen, const std::exception& failure)
+{
+    const auto* e = dynamic_cast<const db::Error*>(&failure);
+    // A save that does not say what it stores cannot be settled: its box alone tells.
+    if (!e || e->unconfirmed_xid() == 0 || e->saved_document().key.isEmpty()) return;
+    const std::type_index s = screen_of(screen);
     auto& p = pending();
-    if (!p) return;
-    if (p->screen.gone()) {
-        p.reset();
-        return;
-    }
-    if (!p->screen.same(Screen::current())) return;
+    std::erase_if(p, [&](const Unconfirmed& u) { return u.screen == s && u.document.key == e->saved_document().key; });
+    for (Unconfirmed& u : p)
+        if (u.screen == s) u.shown = false;
+    p.push_back({s, e->saved_document(), e->unconfirmed_xid(), true});
+}
+
+std::optional<db::SavedDocument> settle(db::Connection& c, const QObject* screen, const QString& key)
+{
+    const std::type_index s = screen_of(screen);
+    auto& p = pending();
+    const auto it = std::find_if(p.begin(), p.end(), [&](const Unconfirmed& u) {
+        return u.screen == s && (key.isEmpty() ? u.shown : u.document.key == key);
+    });
+    if (it == p.end()) return std::nullopt;
+    const Unconfirmed u = *it;
     std::optional<bool> committed;
     try {
-        committed = c.transaction_committed(p->xid);
-    } catch (const db::Error& e) {
-        throw e.with_outcome(db::kNotSaved);
+        committed = outcome_seam() ? outcome_seam()(c, u.xid) : c.transaction_committed(u.xid);
+    } catch (const db::Error&) {
+        // A server that cannot be asked cannot tell: the save stays unknown.
     }
-    const Unconfirmed last = *p;
-    p.reset();
-    if (committed == false) return;   // not stored: this save goes on as a new one
     if (!committed)
-        throw db::Error("The database server could not tell whether the last save of this document was stored: "
-                        "look for it before saving it again.");
-    ui::msg_box(last.saved_as.isEmpty() ? QString("The last save of this document was stored: it was not saved again.")
-                                        : "Saved As " + last.saved_as + ".",
-                ui::vbOKOnly | ui::vbExclamation, "Success");
-    throw AlreadyTold{};
+        throw db::Error("The database server cannot tell yet whether " + u.document.name +
+                        " was saved: look for it before saving it again.");
+    std::erase_if(p, [&](const Unconfirmed& x) { return x.screen == s && x.document.key == u.document.key; });
+    if (!*committed) return std::nullopt;
+    ui::msg_box("Saved As " + u.document.name + ".", ui::vbOKOnly | ui::vbExclamation, "Success");
+    return u.document;
 }
 
 }
 
-void watch_unconfirmed_saves()
+std::optional<db::SavedDocument> save_settled(db::Connection& c, const QObject* screen, const QString& key,
+                                              const std::function<void()>& save)
 {
-    static const bool installed = [] {
-        db::set_transaction_hook(settle);
-        db::set_unconfirmed_hook(remember);
-        return true;
-    }();
-    (void)installed;
+    if (auto stored = settle(c, screen, key)) return stored;
+    try {
+        save();
+    } catch (const std::exception& e) {
+        remember(screen, e);
+        throw;
+    }
+    return std::nullopt;
 }
 
+void document_left(const QObject* screen)
+{
+    const std::type_index s = screen_of(screen);
+    for (Unconfirmed& u : pending())
+        if (u.screen == s) u.shown = false;
+}
 
-void forget_unconfirmed_save() { pending().reset(); }
+void forget_unconfirmed_saves() { pending().clear(); }
+
+void set_outcome_seam(std::function<std::optional<bool>(db::Connection& c, qint64 xid)> ask)
+{
+    outcome_seam() = std::move(ask);
+}
 
 }

@@ -1,15 +1,41 @@
 #pragma once
-#include "platform/forms/guard.h"
+#include "platform/db.h"
+#include <QObject>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <optional>
 
 // A save whose COMMIT went unanswered and whose server could not be asked whether it was
-// stored: the screen it was made from remembers it, and that screen's next save first asks
-// the server. A save that was stored after all is said so, with what it stored ("Saved As
-// Bill No 10."), and nothing is stored again; one that was not goes on as a new save.
+// stored is remembered for its document (its screen, its family's key of it) until its
+// outcome is known, and only a Save of that document on that screen settles it: stored
+// after all, the screen becomes the stored document and nothing is stored again; not
+// stored, the Save goes on; not yet known, the Save is refused. Nothing else ever looks at
+// it: no other screen, document or transaction. A screen is its form's class (one form of
+// a class at a time), so a save stays remembered when its form is opened again.
 namespace forms {
 
-// Installs the watch over the database layer's transactions (once; every form does it).
-void watch_unconfirmed_saves();
-// Forgets the save left unconfirmed, if any (the tests, between cases).
-void forget_unconfirmed_save();
+// Runs a Save on `screen` of the document `key` (its family's key of the document the
+// screen recalled or saved and now saves again; empty for a new document): the save of
+// that document left unconfirmed (for a new one, the save of the new document the screen
+// still shows) is settled first. Stored after all: the operator is told ("Saved As Bill No
+// 10."), `save` does not run, and the stored document is returned for the screen to become
+// it, as after its own save. Not stored: forgotten, and `save` runs. Not yet known (the
+// server says it is under way, or cannot be asked): db::Error naming the document, nothing
+// stored. A failure of `save` that leaves it unconfirmed is remembered, then passed on.
+std::optional<db::SavedDocument> save_settled(db::Connection& c, const QObject* screen, const QString& key,
+                                              const std::function<void()>& save);
+
+// The screen takes up another document (a new one, one recalled): the save left
+// unconfirmed of the new document it showed stays remembered, settled only by a Save of
+// that document recalled (by its key).
+void document_left(const QObject* screen);
+
+// Forgets every save left unconfirmed (the tests, between cases).
+void forget_unconfirmed_saves();
+
+// Test seam: how the server is asked whether a transaction was committed (nullopt: it
+// cannot tell yet). Empty: Connection::transaction_committed.
+void set_outcome_seam(std::function<std::optional<bool>(db::Connection& c, qint64 xid)> ask);
 
 }

@@ -261,6 +261,7 @@ private:
     void set_agent(const QString& name);
     void fill_return_codes();
     void show_taxable_expense(const std::optional<Money>& expense);
+    bool taxable_expense_mode() const;
     void taxable_expense_changed();
     void round_off_typed();
     void amounts_changed();

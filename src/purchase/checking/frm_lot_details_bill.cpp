@@ -115,6 +115,12 @@ void frm_lot_details::load_bill(CheckLoad how, const QString& code)
     if (how != CheckLoad::whole_day) cmb_ddl->setCurrentIndex(std::clamp(bill_.ddl_tp, 0, 2));
 }
 
+// The bill is in the taxable-expense mode while its frame shows an expense.
+bool frm_lot_details::taxable_expense_mode() const
+{
+    return fram_purchase_discount->isVisible() && !txt_purchase_disc->text().isEmpty();
+}
+
 // The taxable-expense mode as a checked bill was saved in: the frame shown with its
 // expense, or closed.
 void frm_lot_details::show_taxable_expense(const std::optional<Money>& expense)
@@ -126,12 +132,13 @@ void frm_lot_details::show_taxable_expense(const std::optional<Money>& expense)
 void frm_lot_details::fill_return_codes()
 {
     const ReturnCodeLists codes = fill_return_code_lists(main_db());
+    // A checked bill opens with the codes it was saved with; any other with none chosen.
     cmb_tranType->clear();
     cmb_tranType->addItems(codes.tran_types);
-    cmb_tranType->setCurrentIndex(-1);
+    cmb_tranType->setCurrentIndex(bill_.trantype ? cmb_tranType->findText(*bill_.trantype) : -1);
     cmb_purpose->clear();
     cmb_purpose->addItems(codes.purposes);
-    cmb_purpose->setCurrentIndex(-1);
+    cmb_purpose->setCurrentIndex(bill_.purpose ? cmb_purpose->findText(*bill_.purpose) : -1);
     Frame_IS->show();
 }
 
@@ -216,8 +223,7 @@ CheckingEntries frm_lot_details::entries_from_boxes() const
 {
     CheckingEntries e;
     for (const QLineEdit* a : amounts()) e.others += box(a);
-    if (fram_purchase_discount->isVisible() && !txt_purchase_disc->text().isEmpty())
-        e.taxable_expense = box(txt_purchase_disc);
+    if (taxable_expense_mode()) e.taxable_expense = box(txt_purchase_disc);
     e.round_off = typed_round_off_;
     e.hamali_per_bag = hamali_per_bag_;
     e.sub_total_refreshed = sub_total_refreshed_;
@@ -230,14 +236,14 @@ void frm_lot_details::show_figures()
     if (!bill_loaded_) return;
     const CheckingEntries e = entries_from_boxes();
     const DayBillFigures f = check_bill_figures(bill_, e);
-    const bool charges = tp == lot_rd && !e.taxable_expense;
+    // The charges of an RD bill show in the taxable-expense mode too, though its total
+    // leaves them out.
+    const bool charges = tp == lot_rd;
     const bool whole_day = bill_.whole_day();
     write(txtdd, charges ? dot_places(f.commission, 2) : QString());
     write(txtasso, charges ? dot_places(f.association_fee, 2) : QString());
-    // F5's hamali shows on any bill outside the taxable-expense mode.
-    write(txthamali, e.hamali_per_bag && !e.taxable_expense ? format_00_00(f.hamali)
-                     : charges                              ? zero_places(f.hamali, 2)
-                                                            : QString());
+    // F5's hamali shows on any bill.
+    write(txthamali, e.hamali_per_bag ? format_00_00(f.hamali) : charges ? zero_places(f.hamali, 2) : QString());
     write(txtcess, charges ? dot_places(f.cess, 2) : QString());
     write(txtpacking, charges ? zero_places(f.packing, whole_day ? 1 : 2) : QString());
     write(txtweight, charges ? dot_places(f.weighing_fee, 2) : QString());
@@ -260,17 +266,19 @@ void frm_lot_details::recompute()
 void frm_lot_details::amounts_changed()
 {
     if (writing_ || !bill_loaded_) return;
-    if (bill_.rules.rupee_rounding) typed_round_off_.reset();
+    // The taxable-expense mode re-totals nothing on an expense line: a typed round-off stays.
+    if (bill_.rules.rupee_rounding && !taxable_expense_mode()) typed_round_off_.reset();
     sub_total_refreshed_ = true;
     recompute();
 }
 
-// A round-off typed: the total takes it as it is (not in taxable-expense mode).
+// A round-off typed: the total takes it as it is; in the taxable-expense mode it stands
+// as typed and the total stays.
 void frm_lot_details::round_off_typed()
 {
     if (writing_ || !bill_loaded_) return;
-    if (fram_purchase_discount->isVisible() && !txt_purchase_disc->text().isEmpty()) return;
     typed_round_off_ = box(txt_round_off);
+    if (taxable_expense_mode()) return;
     const DayBillFigures f = check_bill_figures(bill_, entries_from_boxes());
     write(txtsecondgrand, dot_places(f.grand_total, 2));
 }

@@ -33,6 +33,7 @@ struct LotRead {
     std::array<std::optional<qint64>, 4> exp;
     std::optional<Money> vat_rt;
     CheckedBillEntries kept;
+    qint64 bill_revision = 0;   // the revision of the lot's purchase bill, read with the lot
 };
 
 LotRead lot_from_row(const db::Row& r, double weight)
@@ -65,6 +66,7 @@ LotRead lot_from_row(const db::Row& r, double weight)
     l.kept.round_off_typed = r.i64("chk_rndf_typed") != 0;
     l.kept.all_lots = r.i64("chk_all_lots") != 0;
     l.kept.sub_total_refreshed = r.i64("chk_sub_total_refreshed") != 0;
+    if (r.has("bill_revision")) l.bill_revision = r.i64("bill_revision");
     return l;
 }
 
@@ -96,6 +98,7 @@ void take_lots(CheckBill& b, const std::vector<LotRead>& lots, bool with_expense
         if (l.vat_rt) b.lot_vat_rate = *l.vat_rt;
         if (!l.row.row.lot.agents_bill_number.isEmpty()) b.agents_bill_number = l.row.row.lot.agents_bill_number;
         b.p_bl_no = l.row.purchase_bill_number.value_or(0);
+        b.revision = l.bill_revision;
         if (l.row.rndf) b.stored_round_off = l.row.rndf;
         if (checked && b.p_bl_no > 0) b.kept = l.kept;
         if (!with_expenses) continue;
@@ -201,7 +204,10 @@ CheckBill load_check_bill(const CheckBillRequest& req)
         where += " AND d.lot_number IS NOT NULL AND d.purchase_bill_number IS NULL";
         break;
     }
-    const db::Rows rows = c.query(kCheckLotColumns + where + " ORDER BY d.lot_code", p);
+    // The bill's revision with its lots, in one statement.
+    const db::Rows rows = c.query(
+        kCheckLotColumns + ", " + purchase_bill_revision_column() + " AS bill_revision" + where + " ORDER BY d.lot_code",
+        p);
     const auto weights = weights_of(c, k.date, rows);
     std::vector<LotRead> lots;
     for (const db::Row& r : rows) {
@@ -251,7 +257,13 @@ CheckBill load_check_bill(const CheckBillRequest& req)
                                " ORDER BY sr_no",
                                {k.fid, b.p_bl_no});
         if (r) b.ddl_tp = int(r->i64("ddl_tp"));
-        b.revision = revision::stored(c, purchase_bill_lots(k.fid, b.p_bl_no)).value_or(0);
+        const auto codes = c.first("SELECT t.disc AS trantype, pp.disc AS purpose FROM p_reg r"
+                                   " LEFT JOIN trantype t ON t.code = r.trantype"
+                                   " LEFT JOIN purpose_master pp ON pp.code = r.purpose"
+                                   " WHERE r.fid = ? AND r.p_bl_no = ? ORDER BY r.p_bl_no",
+                                   {k.fid, b.p_bl_no});
+        if (codes && !codes->is_null("trantype")) b.trantype = codes->text("trantype");
+        if (codes && !codes->is_null("purpose")) b.purpose = codes->text("purpose");
     }
     return b;
 }

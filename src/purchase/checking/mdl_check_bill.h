@@ -96,6 +96,8 @@ struct CheckBill {
     CheckingRules rules;
     PcaPart pca;
     int ddl_tp = 0;                 // the "D D Less" choice a saved bill was posted with
+    // The return codes an interstate bill was saved with, as their lists name them.
+    std::optional<QString> trantype, purpose;
     CheckedBillEntries kept;        // what a checked bill was saved with (loaded by its agent's bill number)
     // Figured as the whole day's lots: loaded so, or a checked bill saved from that load.
     bool whole_day() const { return load == CheckLoad::whole_day || kept.all_lots; }

@@ -10,6 +10,7 @@
 #include "common/mdl_style.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/forms/unconfirmed_saves.h"
 #include "common/mdl_return_codes.h"
 #include <QComboBox>
 #include <QGridLayout>
@@ -327,7 +328,16 @@ void agent_bill_form::save_bill()
     if (!report_errors([&] { b = bill_of_boxes(); })) return;
     using R = DayBillSaveResult;
     R r;
-    if (!report_errors([&] { r = save(b); })) return;
+    std::optional<db::SavedDocument> settled;
+    if (!report_errors([&] {
+            settled = forms::save_settled(main_db(), this, day_bill_key(key_), [&] { r = save(b); });
+        }))
+        return;
+    // A save left unconfirmed that was stored after all: the bill is saved, as it was told.
+    if (settled) {
+        r.kind = R::saved;
+        r.p_bl_no = settled->number;
+    }
     if (r.kind == R::no_information) {
         ui::msg_box("Sorry,No Information To Save", ui::vbInformation, "Wrong Action");
         return;
@@ -344,8 +354,10 @@ void agent_bill_form::save_bill()
         return;
     }
     s.next_number_result = r.p_bl_no;
-    s.current_voucher_id = r.q_id;
-    ui::msg_box("Purchase Entry Saved.Purchase Reference No is " + QString::number(r.p_bl_no));
+    if (!settled) {
+        s.current_voucher_id = r.q_id;
+        ui::msg_box("Purchase Entry Saved.Purchase Reference No is " + QString::number(r.p_bl_no));
+    }
     style_form(this);
     Label1->setText(QString());
     unload();

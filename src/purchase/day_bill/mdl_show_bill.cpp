@@ -138,20 +138,12 @@ DayBillFigures checking_figures(const DayBillInput& in)
     DayBillFigures f;
     const Money a = in.amount;
     const Money vat_rate = in.rates ? in.rates->vat : Money();
-    if (e.taxable_expense) {
-        // A taxable expense taxed with the goods: the bill is the goods, the expense and the
-        // VAT on both, without the charges or the other expense lines.
-        const Money taxed = a + *e.taxable_expense;
-        f.tax = taxed.percent(vat_rate.to_double(), 2, R::HalfEven);
-        f.sub_total = taxed.round(2, R::HalfEven);
-        f.taxable_value = f.sub_total;
-        f.has_sub_total = true;
-        f.grand_total = (f.sub_total + f.tax).round(2, R::HalfEven);
-    } else {
+    // The charges as the bill shows them, in either mode.
+    {
         const bool rd = in.lot_type == lot_rd;
-        if (rd && !in.rates) return f;
+        if (rd && !in.rates && !e.taxable_expense) return f;
         const double n = in.bags;
-        if (rd) {
+        if (rd && in.rates) {
             const ChargeRates& r = *in.rates;
             const double andgi = rules.andgi_per_lot ? in.lots : in.andgi_bags;
             f.commission = a.percent(r.commission.to_double(), 2, R::HalfEven);
@@ -205,17 +197,33 @@ DayBillFigures checking_figures(const DayBillInput& in)
         f.others = e.others;
         f.grand_total = charges + f.commission + f.association_fee + f.tax + f.cess + e.others;
     }
+    if (e.taxable_expense) {
+        // A taxable expense taxed with the goods: the bill is the goods, the expense and the
+        // VAT on both, without the charges or the other expense lines, which the bill
+        // still shows; its "Sub Total" is the goods with hamali, weighing fee, packing and
+        // the expense, as the expense line the mode writes refreshes it.
+        const Money taxed = a + *e.taxable_expense;
+        f.tax = taxed.percent(vat_rate.to_double(), 2, R::HalfEven);
+        f.taxable_value = taxed.round(2, R::HalfEven);
+        f.sub_total = (taxed + f.hamali + f.weighing_fee + f.packing).round(2, R::HalfEven);
+        f.has_sub_total = true;
+        f.grand_total = (f.taxable_value + f.tax).round(2, R::HalfEven);
+    }
     f.computed = true;
-    if (e.round_off) {
+    if (e.round_off && !e.taxable_expense) {
         f.round_off = *e.round_off;
         f.grand_total = (f.grand_total + f.round_off).round(2, R::HalfEven);
-    } else if (rules.rupee_rounding || e.hamali_per_bag) {
-        // The total to paise first, as its box shows it, then to the rupee (after F5
-        // whatever the day).
-        const Money t = f.grand_total.round(2, R::HalfEven);
-        f.grand_total = t.round(0, R::HalfEven);
-        f.round_off = f.grand_total - t;
-        f.rounded = true;
+    } else {
+        if (rules.rupee_rounding || e.hamali_per_bag) {
+            // The total to paise first, as its box shows it, then to the rupee (after F5
+            // whatever the day).
+            const Money t = f.grand_total.round(2, R::HalfEven);
+            f.grand_total = t.round(0, R::HalfEven);
+            f.round_off = f.grand_total - t;
+            f.rounded = true;
+        }
+        // A round-off typed in the taxable-expense mode totals nothing; it stands as typed.
+        if (e.round_off) f.round_off = *e.round_off;
     }
     return f;
 }
@@ -472,7 +480,8 @@ std::vector<PostedBillLot> purchase_bill_details(db::Connection& c, qint64 fid, 
 {
     QString sql = "SELECT d.lot_number, d.no_of_bags, d.lot_code, d.rate, d.vat_rt, d.exp1, d.exp2, d.exp3, d.exp4,"
                   " d.amt1, d.amt2, d.amt3, d.amt4, d.is_edited, d.agents_bill_number, d.type, d.it_id, d.hd_id,"
-                  " d.tranct_date, d.pkng, d.hml, d.wtf, d.vat, d.dal, d.ces, d.rndf, h.hd_nm, h.pls"
+                  " d.tranct_date, d.pkng, d.hml, d.wtf, d.vat, d.dal, d.ces, d.rndf, h.hd_nm, h.pls, " +
+                  purchase_bill_revision_column() + " AS bill_revision"
                   " FROM daily_entry_master d LEFT JOIN head_master h ON h.hd_id = d.hd_id"
                   " WHERE d.fid = ? AND d.purchase_bill_number = ? AND COALESCE(d.is_removed, 0) = 0";
     db::Params p{fid, p_bl_no};
@@ -492,6 +501,7 @@ std::vector<PostedBillLot> purchase_bill_details(db::Connection& c, qint64 fid, 
         l.pls = r.text("pls");
         l.stored = {money_or_none(r, "pkng"), money_or_none(r, "hml"), money_or_none(r, "wtf"), money_or_none(r, "vat"),
                     money_or_none(r, "dal"),  money_or_none(r, "ces"), money_or_none(r, "rndf")};
+        l.bill_revision = r.i64("bill_revision");
         out.push_back(l);
     }
     return out;
@@ -525,7 +535,7 @@ LoadedPostedBill load_posted_bill(const PostedBillRequest& req)
     // of an interstate bill, none otherwise.
     if (k.lot_type == lot_interstate) out.rate_vat = interstate_rate;
     else if (!out.rates_read) out.rate_vat = Money();
-    out.revision = revision::stored(c, purchase_bill_lots(req.fid, req.p_bl_no)).value_or(0);
+    out.revision = lots.front().bill_revision;
     return out;
 }
 
@@ -541,6 +551,24 @@ revision::DocumentRows purchase_bill_lots(qint64 fid, qint64 p_bl_no, const std:
 }
 
 QString purchase_bill_name(qint64 p_bl_no) { return "Purchase Bill No " + QString::number(p_bl_no); }
+
+QString purchase_bill_revision_column()
+{
+    // The rows of purchase_bill_lots(d.fid, d.purchase_bill_number).
+    return QString("(SELECT MAX(COALESCE(r.%1, 0)) FROM daily_entry_master r WHERE r.fid = d.fid AND "
+                   "r.purchase_bill_number = d.purchase_bill_number)")
+        .arg(revision::kColumn);
+}
+
+QString day_bill_key(const ShowBillKey& k)
+{
+    return QString("day bill %1 %2 %3 %4 %5")
+        .arg(k.fid)
+        .arg(k.date.toString(Qt::ISODate))
+        .arg(k.hd_id)
+        .arg(k.it_id)
+        .arg(k.lot_type);
+}
 
 std::optional<DayBillSaveResult> refused_by_boxes(const DayBillSave& b, bool total_above_zero)
 {
@@ -705,7 +733,7 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
         return *refused;
     }
     out.p_bl_no = next_number_on(c, k.fid, "daily_entry_master", "purchase_bill_number");
-    tx.describe(QString("Purchase Bill No %1").arg(out.p_bl_no));
+    tx.describe({purchase_bill_name(out.p_bl_no), day_bill_key(k), out.p_bl_no, 0});
     stamp_bill_figures(c, b);
     stamp_bill_lots(c, b, out.p_bl_no);
     stamp_expense_lines(c, b, found.accounts, out.p_bl_no, false);

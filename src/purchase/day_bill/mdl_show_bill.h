@@ -228,6 +228,7 @@ struct PostedBillLot {
     QDate date;
     QString hd_nm, pls;
     StoredBillFigures stored;
+    qint64 bill_revision = 0;   // the revision the bill's lots stood at, read with them
 };
 
 // The firm's lots of a purchase bill number, by lot number, those taken out of the bill
@@ -309,6 +310,13 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& bill);
 // ("Purchase Bill No 12").
 revision::DocumentRows purchase_bill_lots(qint64 fid, qint64 p_bl_no, const std::vector<qint64>& lot_codes = {});
 QString purchase_bill_name(qint64 p_bl_no);
+// The revision of the purchase bill a lot `d` of daily_entry_master belongs to (NULL for a
+// lot of no bill), as a column of the query that reads the lots: read in the same statement
+// as they are, another copy's save cannot come between the lots and their revision.
+QString purchase_bill_revision_column();
+// The day bill's key (its firm, day, agent, item and lot type), by which a save of it left
+// unconfirmed is known again (platform/forms/unconfirmed_saves).
+QString day_bill_key(const ShowBillKey& key);
 
 // The steps the saves of an agent's bill share (the day bill's and the posted bills').
 // The boxes' refusals, before anything is read: no total (with `total_above_zero`, none

@@ -431,6 +431,8 @@ void frm_purchase_entry_TRQM::wire()
         lst_p_nms->setGeometry(at.x(), at.y(), std::max(cmb_party->width(), 260), 160);
         lst_p_nms->raise();
     });
+    // A click in the party list picks the name, as Down and Enter do.
+    connect(lst_p_nms, &QListWidget::itemClicked, this, [this] { accept_list_choice(cmb_party, lst_p_nms); });
 
     connect(msgflx_lots, &Grid::key_pressed, this, [this](QKeyEvent* e) { lots_key(e); });
     connect(msgflx_lots, &Grid::double_clicked, this, [this](int r, int c) { lots_double_click(r, c); });

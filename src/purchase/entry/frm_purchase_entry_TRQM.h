@@ -194,8 +194,10 @@ private:
     void get_total_of_ind();
     void Command4_Click();
     bool total_weight_step();
-    LotKeys lot_keys(qint64 agent_id, qint64 lot_number);
-    qint64 buying_party_id();
+    // The keys of the lot a save stores; nullopt, with a message, when the lot is marked
+    // for buying ("Mark For Buying" ticked or a name in " PCA To") and the box names no
+    // account of the firm: such a lot is not stored.
+    std::optional<LotKeys> lot_keys(qint64 agent_id, qint64 lot_number);
     void after_lot_saved(qint64 lot_code, Fill refresh);
 
     // Kind weighings

@@ -16,6 +16,7 @@
 #include "platform/db.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -48,6 +49,7 @@ QString number_text(const QString& text) { return plain_number_text(read_leading
 void wrong_entry(const QString& text) { ui::msg_box(text, ui::vbOKOnly | ui::vbInformation, "Wrong Entry"); }
 void show_repeated_lot() { ui::msg_box("Sorry, Lot Numbers Can not be repeated", ui::vbExclamation, "Sorry"); }
 void unknown_agent() { ui::msg_box("Select Created Party Name.        "); }
+constexpr const char* kUnknownBuyingParty = "PCA To: Select Created Party Name From List.";
 
 }
 
@@ -440,16 +442,15 @@ void frm_purchase_entry_TRQM::Command4_Click()
     }
 }
 
-qint64 frm_purchase_entry_TRQM::buying_party_id()
+std::optional<LotKeys> frm_purchase_entry_TRQM::lot_keys(qint64 agent_id, qint64 lot_number)
 {
-    const QString name = cmb_party->currentText().trimmed();
-    if (name.isEmpty()) return 0;
-    const qint64 id = head_id_and_type_by_name(name, g().current_fid);
-    return id > 0 ? id : 0;
-}
-
-LotKeys frm_purchase_entry_TRQM::lot_keys(qint64 agent_id, qint64 lot_number)
-{
+    const QString party = cmb_party->currentText().trimmed();
+    const qint64 party_id = party.isEmpty() ? 0 : std::max<qint64>(head_id_and_type_by_name(party, g().current_fid), 0);
+    if ((Check1->isChecked() || !party.isEmpty()) && party_id == 0) {
+        ui::msg_box(kUnknownBuyingParty, ui::vbExclamation, "Sorry");
+        cmb_party->setFocus(Qt::OtherFocusReason);
+        return std::nullopt;
+    }
     LotKeys k;
     k.date = entry_date();
     k.agent_id = agent_id;
@@ -460,7 +461,7 @@ LotKeys frm_purchase_entry_TRQM::lot_keys(qint64 agent_id, qint64 lot_number)
     else if (Option5->isChecked()) k.type = lot_urd;
     else if (Option6->isChecked()) k.type = lot_interstate;
     k.vat_rt = read_leading_number(tax_rate->text());
-    k.party_id = buying_party_id();
+    k.party_id = party_id;
     if (!Frame1.book_no.trimmed().isEmpty()) k.book_no = read_leading_whole_number(Frame1.book_no);
     k.started_lot_code = entry_row_lot_code_;
     return k;
@@ -514,9 +515,10 @@ void frm_purchase_entry_TRQM::cmd_save_Click()
         txt_nm->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const LotKeys keys = lot_keys(g().found_head_id, whole_count(Frame1.lot_number));
+    const std::optional<LotKeys> keys = lot_keys(g().found_head_id, whole_count(Frame1.lot_number));
+    if (!keys) return;
     const LotSaved saved =
-        save_lot_with_bags(keys, Frame1.no_of_bags, read_leading_number(Frame1.rate), Frame1.quality, weights);
+        save_lot_with_bags(*keys, Frame1.no_of_bags, read_leading_number(Frame1.rate), Frame1.quality, weights);
     if (saved.repeated) {
         show_repeated_lot();
         focus_entry_cell(col_lot_no);
@@ -558,8 +560,9 @@ void frm_purchase_entry_TRQM::Command1_Click()
     if (Frame1.quintals.isEmpty()) Frame1.quintals = "0";
     if (Frame1.kilograms.isEmpty()) Frame1.kilograms = "0";
     item_id_by_name(cmb_item->currentText());
-    const LotKeys keys = lot_keys(agent, lot_number);
-    const LotSaved saved = save_lot_total_weight(keys, cmb_item->currentText(), Frame1.no_of_bags,
+    const std::optional<LotKeys> keys = lot_keys(agent, lot_number);
+    if (!keys) return;
+    const LotSaved saved = save_lot_total_weight(*keys, cmb_item->currentText(), Frame1.no_of_bags,
                                                  read_leading_number(Frame1.rate), Frame1.quality,
                                                  read_leading_number(Frame1.quintals).to_double(),
                                                  read_leading_number(Frame1.kilograms).to_double());
@@ -690,8 +693,9 @@ void frm_purchase_entry_TRQM::cmd_save_wt_Click()
         std::vector<double> weights;
         for (int i = 1; i < msgflx_wts->rows(); ++i)
             weights.push_back(read_leading_number(msgflx_wts->text_matrix(i, 1)).to_double());
-        LotKeys keys = lot_keys(agent, lot_number);
-        entry_row_lot_code_ = save_kind_weighing(*kind, keys, count, rate, weights);
+        const std::optional<LotKeys> keys = lot_keys(agent, lot_number);
+        if (!keys) return;
+        entry_row_lot_code_ = save_kind_weighing(*kind, *keys, count, rate, weights);
         close_kind_weighing(*kind);
     } catch (const std::exception& e) {
         purchase_forms::show_sorry(e);

@@ -358,7 +358,9 @@ void frm_padatal_manual::save(SaveKind kind)
 
 void frm_padatal_manual::cmd_print_Click()
 {
-    calculate_all();
+    // The sheet is worked again before it is stored; one finished by Enter in the GST box
+    // keeps that step's GST, basis and totals, as the operator saw them.
+    calculate_all_then_gst(entered_gst());
     if (!yes_to("Want to Save these Padatal Details?")) return;
     save(SaveKind::manual_plain);
 }

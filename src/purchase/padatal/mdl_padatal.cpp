@@ -623,7 +623,7 @@ LoadedPadatal load_padatal(db::Connection& c, qint64 fid, const QString& name, P
     // The refill save of the manual sheet keeps its GST basis in opt_one alone.
     if (!by_lot) out.vat_to = f.is_null("vat_tp") ? out.vat_to.value_or(0) : f.i32("vat_tp");
     // A second total is stored only when Enter in the GST box worked the sheet last.
-    if (stored_figure(f, by_lot ? "aft_cmn" : "cmn_plus") > Money()) out.gst_entered = stored_amount(f, "vat");
+    out.gst_entered = entered_gst(stored_amount(f, by_lot ? "aft_cmn" : "cmn_plus"), stored_amount(f, "vat"));
 
     int line_no = 0;
     for (const db::Row& r : rows) {

@@ -129,6 +129,12 @@ GstOutput apply_typed_gst(const GstInput& in)
     return out;
 }
 
+std::optional<QString> entered_gst(const QString& second_total, const QString& gst)
+{
+    if (!(figure(second_total) > Money())) return std::nullopt;
+    return gst;
+}
+
 QString line_amount(const QString& weight, const QString& rate)
 {
     return amount_00_00(figure(rate).percent(figure(weight).to_double(), 2, kEven));

@@ -77,6 +77,10 @@ struct GstOutput {
     std::optional<QString> rate_per_qntl, pdtl_rt;  // nullopt: kept
 };
 GstOutput apply_typed_gst(const GstInput& in);
+// Enter in the GST box worked the sheet last while its second total stands above 0 (the
+// whole-sheet recomputation empties it): then the GST it was worked with, to be applied
+// again after a recomputation; nullopt otherwise.
+std::optional<QString> entered_gst(const QString& second_total, const QString& gst);
 
 // Round(rate x weight / 100) in "00.00": a line's amount.
 QString line_amount(const QString& weight, const QString& rate);

@@ -436,6 +436,19 @@ void padatal_sheet_form::txt_vat_Enter()
     });
 }
 
+void padatal_sheet_form::calculate_all_then_gst(const std::optional<QString>& gst)
+{
+    calculate_all();
+    if (!gst) return;
+    txt_vat->setText(*gst);
+    txt_vat_Enter();
+}
+
+std::optional<QString> padatal_sheet_form::entered_gst() const
+{
+    return padatal::entered_gst(txt_cmn_plus->text(), txt_vat->text());
+}
+
 void padatal_sheet_form::amount_changed()
 {
     if (resetting_) return;
@@ -600,12 +613,8 @@ void padatal_sheet_form::show_loaded(const LoadedPadatal& p)
     resetting_ = false;
     lst_nms->hide();
     after_loading(p);
-    calculate_all();
     // A sheet saved after Enter in the GST box comes back with that step's figures.
-    if (p.gst_entered) {
-        txt_vat->setText(*p.gst_entered);
-        txt_vat_Enter();
-    }
+    calculate_all_then_gst(p.gst_entered);
     after_loaded_calculation(p);
 }
 

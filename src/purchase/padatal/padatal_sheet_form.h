@@ -103,6 +103,11 @@ public:
     void calculate_all();
     // Enter in the GST box: the typed GST with the commission on the chosen basis.
     void txt_vat_Enter();
+    // calculate_all, then Enter in the GST box again with `entered_gst` when the sheet
+    // stood on that step (its figures are the ones saved and shown again).
+    void calculate_all_then_gst(const std::optional<QString>& entered_gst);
+    // The GST the sheet's Enter in the GST box was worked with, while it stands.
+    std::optional<QString> entered_gst() const;
     // The starting rates of the firm (pdtl_rate_master) into the rate boxes and bases.
     void load_default_rates();
     // The firm's open padatals of this sheet's kind into lst_pdtl_nms.

@@ -165,7 +165,6 @@ void frm_pro_inv::remove_line(int row, int col)
 // The saved proforma is printed and the screen starts the next one.
 void frm_pro_inv::after_save(const vat_bill::SaveResult& res)
 {
-    show_saved_message_ok();
     const QDate date = ::date_in_box(txt_date);
     Command2->setEnabled(true);
     show_print(vat_bill::proforma_print(res.number, g().current_fid, date));

@@ -100,9 +100,9 @@ private slots:
     // Every cell of the year's statement against the figures worked by hand. The closing
     // weighs the bags, as the purchases row does: 100 opening + 260 bought (the returned
     // bag included) - 100 sold - 50 sent - 5 shortage = 205 kg, so both weight sides of
-    // the block come to 360 kg. The rate weighs the billed lots instead and costs every
-    // debit of a purchase bill (the entry-type-1 and challan ones too):
-    // (1000 + 5000 + 200 + 99) / (100 + 250) = 17.9971 a kilogram.
+    // the block come to 360 kg. The rate weighs the billed lots instead, less their bag
+    // bought for a party, and costs every debit of a purchase bill (the entry-type-1 and
+    // challan ones too): (1000 + 5000 + 200 + 99) / (100 + 250 - 15) = 18.8030 a kilogram.
     void statement_of_a_year()
     {
         const qint64 other = fx->add_firm("Other Traders", "Hubli", false);
@@ -113,7 +113,7 @@ private slots:
         const QList<QStringList> expected{
             {"Dry Chillies", "Op Balance", "1-00.0", "1000.00", "Sales", "1-00.0", "4500.00", a, ""},
             {"", "Purchases", "2-60.0", "5200.00", "To Production", "0-50.0", "800.00", a, ""},
-            {"", "Gross Profit", "", "2789.41", "Closing", "2-05.0", "3689.41", a, ""},
+            {"", "Gross Profit", "", "2954.62", "Closing", "2-05.0", "3854.62", a, ""},
             {"", "", "", "", "Shortage", "0-05.0", "", a, ""},
             {"Chillies Powder", "", "0-00.0", "00.00", "", "", "", "", ""},
             {"", "Purchases", "0-00.0", "", "Sales", "0-30.0", "1000.00", b, ""},
@@ -123,7 +123,7 @@ private slots:
             {"", "", "", "", "Shortage", "0-10.0", "", "", ""},
         };
         for (int r = 0; r < two_item_trading::kRows; ++r) QCOMPARE(row_texts(st, r), expected[r]);
-        QCOMPARE(st.txt_grsf, QString("2789.41"));
+        QCOMPARE(st.txt_grsf, QString("2954.62"));
         QCOMPARE(st.txt_p, QString("750.50"));
         QCOMPARE(st.txt_s, QString("1000.00"));
         QCOMPARE(st.txt_pwt, QString("400.0"));

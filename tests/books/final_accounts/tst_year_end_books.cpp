@@ -5,6 +5,7 @@
 #include "books/final_accounts/mdl_trading_closing.h"
 #include "books/final_accounts/mdl_trial_balance.h"
 #include "books/stock/mdl_purchase_average_rate.h"
+#include "books/stock/mdl_stock_ledger_computation.h"
 #include "books/stock_seed.h"
 #include "books/vouchers/mdl_cash_voucher.h"
 #include "common/app_state.h"
@@ -14,6 +15,7 @@
 #include "common/mdl_road_links.h"
 #include "common/mdl_user_rights.h"
 #include "platform/forms/grid.h"
+#include "purchase/checking/mdl_check_bill.h"
 #include "purchase/verification/mdl_purchase_journal.h"
 #include "sales/mdl_vat_bill.h"
 #include "support/fixture.h"
@@ -43,13 +45,17 @@ class TstYearEndBooks : public QObject {
     // trading expense accounts), 830 kg sold at 13,530.09 a quintal, and 50,000.00 of the
     // buyer's cash taken on the year's last day. Its trading statement shows 670 kg closing
     // at 110.50 (74,037.00) and a gross profit of 20,583.25.
-    void new_firm_with_trade()
+    // A new firm as its creation seeds it, its purchase commission and cess accounts
+    // trading expense accounts, with an agent and a buyer.
+    void new_firm()
     {
         db::Connection& c = main_db();
-        if (!c.scalar("SELECT 1 FROM item_group_master WHERE it_grp_nm = 'Dry Chillies'").isValid())
-            c.exec("INSERT INTO item_group_master (it_grp_nm) VALUES ('Dry Chillies')");
-        chilli = c.insert("INSERT INTO item_master (it_nm, uom, is_trading) VALUES ('Dry Chillies', 'Kg', 1)", {},
-                          "it_id");
+        if (!chilli) {
+            if (!c.scalar("SELECT 1 FROM item_group_master WHERE it_grp_nm = 'Dry Chillies'").isValid())
+                c.exec("INSERT INTO item_group_master (it_grp_nm) VALUES ('Dry Chillies')");
+            chilli = c.insert("INSERT INTO item_master (it_nm, uom, is_trading) VALUES ('Dry Chillies', 'Kg', 1)", {},
+                              "it_id");
+        }
         const FirmSaveResult firm = create_firm({{"fnm", QString("New Traders %1").arg(++firms)}, {"pls", "Byadgi"}});
         QVERIFY(firm.fid > 0);
         g().current_fid = g().fid_arg = firm.fid;
@@ -58,6 +64,32 @@ class TstYearEndBooks : public QObject {
             mark_expense_account(*head_of_firm_named(c, firm.fid, name));
         agent = seed::account("Ramu Agent", 1, group_ids::sundry_creditors);
         party = seed::account("Ravi Traders", 1, group_ids::sundry_debtors, "Hubli");
+    }
+
+    // Dry Chillies sold to the buyer on one VAT bill.
+    void sale(const QDate& day, double bags, double kg, Money rate)
+    {
+        vat_bill::Bill sale = seed::vat_bill_head(1, party, "0", "KA25 1234");
+        sale.header.date = day;
+        vat_bill::Line line;
+        line.item = "Dry Chillies";
+        line.it_id = chilli;
+        line.uom = "Kg";
+        line.bags = Money::from_double(bags);
+        line.weight = Money::from_double(kg);
+        line.rate = rate;
+        sale.lines = {line};
+        vat_bill::SaveRequest request;
+        request.bill = sale;
+        request.number = 1;
+        vat_bill::save_bill(main_db(), vat_bill::Context::current(), vat_bill::Family(), request);
+    }
+
+    void new_firm_with_trade()
+    {
+        db::Connection& c = main_db();
+        chilli = 0;
+        new_firm();
 
         const QDate bought = d(5, 10);
         const qint64 lot = stock_seed::lot(agent, bought, chilli, 1, 1, 1500);
@@ -81,19 +113,7 @@ class TstYearEndBooks : public QObject {
             t.commit();
         }
 
-        vat_bill::Bill sale = seed::vat_bill_head(1, party, "0", "KA25 1234");
-        vat_bill::Line line;
-        line.item = "Dry Chillies";
-        line.it_id = chilli;
-        line.uom = "Kg";
-        line.bags = Money(17);
-        line.weight = Money(830);
-        line.rate = rs("13530.09");
-        sale.lines = {line};
-        vat_bill::SaveRequest request;
-        request.bill = sale;
-        request.number = 1;
-        vat_bill::save_bill(c, vat_bill::Context::current(), vat_bill::Family(), request);
+        sale(QDate(2017, 6, 10), 17, 830, rs("13530.09"));
 
         save_cash_entries(c, g().year_to, {{"Ravi Traders", Money(50000), Money(), party, 0, "Cash Received"}});
     }
@@ -273,6 +293,63 @@ private slots:
         QCOMPARE(shown(f), before);
         // The stock ledger values the stock at the same rate.
         QCOMPARE(PurchaseRateWalk(chilli).rate_upto(g().year_to), rs("110.5023"));
+    }
+
+    // Lots 4 and 5 of 12-04-2017 checked as one bill (agent's bill 103), lot 5's two bags
+    // bought for Sri Ram: the bill posts 85,629.22 to the purchase-and-sales account and
+    // 2,979.78 to the commission and cess accounts for the firm's 900 kg, the party's
+    // share to the party. With 600 kg sold, 300 kg close at (85,629.22 + 2,979.78) / 900 kg
+    // = 98.4544 a kg: 29,536.00, a gross profit of 90,300.00 + 29,536.00 - 88,609.00 =
+    // 31,227.00. The party's 200 kg stay out of the weight as its cost stays out of the
+    // account, in the trading account, its finalisation and the stock ledger alike.
+    void closing_stock_leaves_out_bags_bought_for_a_party()
+    {
+        new_firm();
+        db::Connection& c = main_db();
+        const qint64 fid = g().current_fid;
+        const QDate day = d(4, 12);
+        const qint64 sri_ram = seed::account("Sri Ram", 1, group_ids::sundry_debtors);
+        c.insert_row("rate_master", {{"fid", fid}, {"it_id", chilli}, {"tr_dt", day}, {"cmn", Money(2)},
+                                     {"asf", rs("0.5")}, {"cess", rs("1.5")}, {"vat", Money(2)},
+                                     {"bagpkng", rs("2.45")}, {"wtf", Money(1)}, {"bagkhml", Money(4)}});
+        const qint64 lot4 = seed::lot(agent, day, chilli, 4, rs("9459.61"), 9, {{"paisa", Money(61)}});
+        seed::bags(lot4, 9, seed::Bag::gunny, 100);
+        const qint64 lot5 = seed::lot(agent, day, chilli, 5, rs("9000.61"), 2, {{"paisa", Money(61)}});
+        for (int i = 0; i < 2; ++i) seed::bag(lot5, seed::Bag::gunny, 100, 1, {{"party_id", sri_ram}});
+        CheckBillRequest request;
+        request.key = {day, fid, agent, chilli};
+        request.code = "0.61";
+        request.place = "Byadgi";
+        const CheckBill bill = load_check_bill(request);
+        QCOMPARE(int(bill.rows.size()), 2);
+        CheckedBillSave save = bill_save_of(bill, check_bill_figures(bill, initial_check_entries(bill)));
+        save.agents_bill_number = "103";
+        save.item_name = "Dry Chillies";
+        save.year_from = g().year_from;
+        save.year_to = g().year_to;
+        QCOMPARE(save_checked_bill(c, save).kind, CheckedBillResult::saved);
+        sale(d(4, 20), 12, 600, Money(15050));
+
+        const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+        QStringList rows;
+        for (const auto& r : st.rows) rows << QStringList(r.cells.begin(), r.cells.begin() + 7).join('|');
+        QVERIFY2(rows.contains("|Purchases|9-00.0|85629.22|||"), qPrintable(rows.join('\n')));
+        QVERIFY2(rows.contains("||||Closing @ 98.45|3-00.0|29536.00"), qPrintable(rows.join('\n')));
+        QCOMPARE(st.txt_grsf, QString("31227.00"));
+        QVERIFY(trading::post_trading_account(st.rows, st.txt_grsf).balanced);
+        QCOMPARE(c.scalar("SELECT COUNT(*) FROM cash_book WHERE fid = ? AND jrnl = 1 AND prt = ? AND debit = ?",
+                          {fid, "Being Closing @ 98.45 Amount of Dry Chillies", Money(29536)})
+                     .toInt(),
+                 1);
+
+        // The stock ledger values the day's closing at the same rate: 9,845 a quintal.
+        QCOMPARE(PurchaseRateWalk(chilli).rate_upto(day), rs("98.4544"));
+        QCOMPARE(purchase_average_rate_upto(g().year_to, chilli), rs("98.4544"));
+        const stock_ledger::Ledger ledger = stock_ledger::compute_stock_ledger("Dry Chillies", day, day);
+        QCOMPARE(int(ledger.outcome), int(stock_ledger::Ledger::Outcome::rows));
+        QCOMPARE(ledger.rows.front()[stock_ledger::c_purch_wt].text, QString("9-00.0"));
+        QCOMPARE(ledger.rows.front()[stock_ledger::c_cls_value].text, QString("88609.00"));
+        QCOMPARE(ledger.rows.front()[stock_ledger::c_avg_rate].text, QString("9845.00"));
     }
 
     // Closing the sheet brings back the form that hid itself for it, and the menu when no

@@ -224,12 +224,20 @@ private slots:
         in.entries = {};
         in.entries.taxable_expense = rs("100.5");
         f = day_bill_figures(in);
-        // (29230.29 + 100.50) x 4 % = 1173.2316: taxed to the paisa once.
+        // (29230.29 + 100.50) x 4 % = 1173.2316: taxed to the paisa once. The charges stand
+        // as the bill shows them, out of its total; "Sub Total" takes hamali, weighing fee
+        // and packing with the expense: 29230.29 + 54.50 + 7.50 + 30.00 + 100.50.
         QCOMPARE(f.tax, rs("1173.23"));
-        QCOMPARE(f.sub_total, rs("29330.79"));
+        QCOMPARE(f.sub_total, rs("29422.79"));
+        QCOMPARE(f.taxable_value, rs("29330.79"));
         QCOMPARE(f.grand_total, rs("30504"));
-        QCOMPARE(f.packing, Money());
-        QCOMPARE(f.commission, Money());
+        QCOMPARE(f.packing, Money(30));
+        QCOMPARE(f.commission, rs("438.45"));
+        // A round-off typed in this mode stands as typed and totals nothing.
+        in.entries.round_off = rs("0.25");
+        f = day_bill_figures(in);
+        QCOMPARE(f.round_off, rs("0.25"));
+        QCOMPARE(f.grand_total, rs("30504"));
         in.entries = {};
         in.entries.hamali_per_bag = rs("0.75");
         in.checking->vat_base = CheckingVatBase::goods_and_packing;
@@ -813,6 +821,41 @@ private slots:
         QCOMPARE(all, (std::set<qint64>{1, 2, 3, 4, 5, 6}));
         QCOMPARE(count("purchase_bill_number_master"), 6);
     }
+    // Copy B saves the checked bill again while copy A loads it, between A's read of the
+    // bill's lots and the rest of its load: A's revision is the one its lots stood at, so
+    // A's save again is refused and B's save stands.
+    void a_save_while_the_bill_loads_is_not_saved_over()
+    {
+        table_rates(rd_day);
+        table_lots(rd_day);
+        const CheckBill first = load(rd_day);
+        const qint64 number = saved(save_of(first, check_bill_figures(first, initial_check_entries(first)), "80")).p_bl_no;
+        const auto save_again = [&](const CheckBill& bill) {
+            return save_of(bill, check_bill_figures(bill, initial_check_entries(bill)), "80");
+        };
+        const CheckBill theirs = load(rd_day, CheckLoad::agents_bill, "80");
+        db::Connection b("yb_copy_b", c().target(), false);
+        CheckBill mine;
+        {
+            const BetweenStatements between("FROM daily_entry_master d WHERE", [&] {
+                QCOMPARE(int(save_checked_bill(b, save_again(theirs)).kind), int(CheckedBillResult::saved));
+            });
+            mine = load(rd_day, CheckLoad::agents_bill, "80");
+            QVERIFY(between.ran());
+        }
+        QCOMPARE(mine.p_bl_no, number);
+        QStringList before;
+        for (const char* table : {"daily_entry_master", "cash_book", "commission_master", "p_reg"})
+            before << table_rows(c(), table);
+        QCOMPARE(refusal_of([&] { save_checked_bill(c(), save_again(mine)); }),
+                 QString("Purchase Bill No %1 Was Changed On Another Computer After It Was Opened: Open It Again.")
+                     .arg(number));
+        QStringList after;
+        for (const char* table : {"daily_entry_master", "cash_book", "commission_master", "p_reg"})
+            after << table_rows(c(), table);
+        QCOMPARE(after, before);
+    }
+
     // Copies A and B load one checked bill; A then saves it again, cancels it, deletes it
     // or saves another day's bill, and B saves its bill again as loaded, on its own
     // connection: refused after A's save, cancel or deletion (lots, journal, commission and

@@ -131,6 +131,9 @@ class TstCheckBillForm : public QObject {
         if (f->fram_purchase_discount->isVisible()) typed("taxable expense", f->txt_purchase_disc);
         shown("Agents Bill No", f->txt_agnts_bill_number);
         out << "D D Less=" + f->cmb_ddl->currentText();
+        out << QString("return codes shown=%1").arg(f->Frame_IS->isVisible());
+        if (f->Frame_IS->isVisible())
+            out << "Tran Type=" + f->cmb_tranType->currentText() << "Purpose=" + f->cmb_purpose->currentText();
         return out;
     }
     // The rows a saved bill of `agent` leaves: its journal (without the row and voucher
@@ -501,6 +504,43 @@ private slots:
                                           "2020169.00"}));
     }
 
+    // F11 on a loaded bill: the charge boxes stay as they were and "Sub Total" is the goods
+    // with hamali, weighing fee, packing and the taxable expense, while the total is the
+    // goods and the expense with the VAT on both. A bill of 11-04 of 18,000.00 in 2 bags
+    // (PK 6.00, HAMALI 10.00, WT 4.50), F11, 50: Sub Total 18,000.00 + 10.00 + 4.50 + 6.00
+    // + 50.00 = 18,070.50, VAT 2 % of 18,050.00 = 361.00, Total 18,411.00; its journal
+    // takes none of the charges.
+    void taxable_expense_keeps_the_charges()
+    {
+        const QDate day = d(4, 11);
+        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", day}, {"cmn", Money(2)},
+                                       {"asf", rs("0.5")}, {"cess", rs("1.5")}, {"vat", Money(2)}, {"bagpkng", Money(3)},
+                                       {"wtf", rs("2.25")}, {"bagkhml", Money(5)}});
+        const qint64 kumar = seed::account("Kumar", 1, 22, "Byadgi");
+        seed::bags(seed::lot(kumar, day, item, 1, Money(9000), 2), 2, seed::Bag::gunny, 100);
+        seed::account("Purchase Discount", 3, 24);
+
+        frm_lot_details* f = open();
+        enter_day(f, "1104");
+        open_row(f, 1);
+        QCOMPARE(f->txt_total->text(), QString("18000.00"));
+        const QStringList charges{"360.00", "90.00", "10.00", "270.00", "6.00", "4.50"};
+        QCOMPARE(figures(f), QStringList(charges) << "18020.50" << "360.41" << "0.00" << "00.09" << "19101.00");
+        key(f->txt_round_off, Qt::Key_F11);
+        QTest::keyClicks(f->txt_purchase_disc, "50");
+        QCOMPARE(figures(f), QStringList(charges) << "18070.50" << "361" << "50.00" << "00.00" << "18411.00");
+        type_into(f->txt_agnts_bill_number, "7");
+        key(f->txt_agnts_bill_number, Qt::Key_Return);
+        QVERIFY(shown_texts().contains("Details Saved Successfully"));
+        QStringList journal;
+        for (const db::Row& r : c().query("SELECT h.hd_nm, b.credit, b.debit FROM cash_book b JOIN head_master h"
+                                          " ON h.hd_id = b.hd_id WHERE b.p_bl_no IS NOT NULL ORDER BY b.sr_no"))
+            journal << r.text("hd_nm") + (r.is_null("credit") ? "|Dr|" + r.money("debit").to_string(2)
+                                                               : "|Cr|" + r.money("credit").to_string(2));
+        QCOMPARE(journal, (QStringList{"Kumar|Cr|18411.00", "Dry Chillies Purchase and Sales A/c|Dr|18000.00",
+                                       "VAT Account|Dr|361.00", "Purchase Discount|Dr|50.00"}));
+    }
+
     // The Enter load of a day on or before 30-11-2008 shows goods + packing as "Sub Total";
     // an expense typed makes it goods + hamali + weighing fee + packing, and the save keeps
     // that as the register's tax amount.
@@ -549,40 +589,89 @@ private slots:
     // meanwhile) shows every box as it was saved, and saving it again unchanged leaves the
     // books as they were: a bill checked with F5's hamali a bag, in the taxable-expense
     // mode, with a typed round-off, with a lot bought for a party, loaded by Enter in the
-    // paise codes, and one with none of these but an expense line.
+    // paise codes, interstate with its return codes, those together, and one with none of
+    // these but an expense line. Each step is "what figure": the load ("Enter load", else
+    // the day's list), "F5" a hamali a bag, "F11" a taxable expense, "round-off" typed,
+    // "bought" (lot 2's bags for a party), "interstate" (both lots at 2 %).
     void checked_bill_opens_as_saved_data()
     {
-        QTest::addColumn<QString>("kind");
-        for (const char* kind :
-             {"plain", "F5", "taxable expense", "typed round-off", "bought for a party", "Enter load"})
-            QTest::newRow(kind) << QString(kind);
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("plain") << QStringList{"expense 12.50"};
+        QTest::newRow("F5") << QStringList{"F5 0.75"};
+        QTest::newRow("taxable expense") << QStringList{"F11 100"};
+        QTest::newRow("typed round-off") << QStringList{"round-off -0.16"};
+        QTest::newRow("bought for a party") << QStringList{"bought", "expense 12.50"};
+        QTest::newRow("Enter load") << QStringList{"Enter load", "expense 12.50"};
+        QTest::newRow("typed round-off, Enter load") << QStringList{"Enter load", "round-off -0.50"};
+        QTest::newRow("typed round-off, F5") << QStringList{"F5 0.75", "round-off 1.00"};
+        QTest::newRow("taxable expense, Enter load") << QStringList{"Enter load", "F11 100"};
+        QTest::newRow("typed round-off, taxable expense") << QStringList{"F11 100", "round-off 0.25"};
+        QTest::newRow("typed round-off, taxable expense, Enter load")
+            << QStringList{"Enter load", "F11 100", "round-off -0.50"};
+        QTest::newRow("typed round-off, taxable expense, F5") << QStringList{"F5 0.75", "F11 100", "round-off 1.00"};
+        // Ground Nut of 20-11-2008 in 26 bags, its total not rounded to the rupee.
+        QTest::newRow("taxable expense, VAT 2 %, before the cut-off")
+            << QStringList{"Ground Nut 2008", "Enter load", "F11 100", "round-off 0.25"};
+        QTest::newRow("interstate") << QStringList{"interstate"};
     }
     void checked_bill_opens_as_saved()
     {
-        QFETCH(QString, kind);
+        QFETCH(QStringList, steps);
+        const auto step = [&](const QString& what) -> std::optional<QString> {
+            for (const QString& s : steps)
+                if (s == what || s.startsWith(what + " ")) return s.mid(what.size()).trimmed();
+            return std::nullopt;
+        };
         // The bill's item is the firm's first, as a new firm numbers its items; its bag rows
         // carry no bag count.
         for (const char* t : {"item_master", "rate_master", "daily_entry_master", "ind_wt_master"})
             c().exec(QString("UPDATE %1 SET it_id = 1 WHERE it_id = ?").arg(t), {item});
         item = 1;
-        const QDate day = d(4, 10);
+        QDate day = d(4, 10);
+        AppState& s = g();
+        const auto kept = std::make_tuple(s.current_yr_id, s.year_from, s.year_to);
+        qint64 year = 0;
+        const auto restore = qScopeGuard([&] {
+            std::tie(s.current_yr_id, s.year_from, s.year_to) = kept;
+            if (year) c().exec("DELETE FROM trnct_master WHERE yr_id = ?", {year});
+        });
+        if (step("Ground Nut 2008")) {
+            c().exec("UPDATE item_master SET it_nm = 'Ground Nut' WHERE it_id = ?", {item});
+            year = fx->add_year(QDate(2008, 4, 1), QDate(2009, 3, 31), false);
+            s.current_yr_id = year;
+            s.year_from = QDate(2008, 4, 1);
+            s.year_to = QDate(2009, 3, 31);
+            day = QDate(2008, 11, 20);
+        }
+        const QString typed_day = day.toString("ddMM");
+        const int first_lot_bags = step("Ground Nut 2008") ? 24 : 3;
         c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", day}, {"cmn", Money(2)},
                                        {"asf", rs("0.5")}, {"cess", rs("1.5")}, {"vat", Money(2)},
                                        {"bagpkng", rs("2.45")}, {"wtf", rs("1.25")}, {"ankhml", Money(1)},
                                        {"bagkhml", Money(4)}});
         const qint64 ramesh = seed::account("Ramesh Traders", 1, 22, "Byadgi");
         const qint64 party = seed::account("Buyer Exports", 1, 22, "Byadgi");
-        const qint64 l1 = seed::lot(ramesh, day, item, 1, rs("3500.35"), 3, {{"paisa", Money(35)}});
-        seed::bags(l1, 3, seed::Bag::gunny, 100);
-        const qint64 l2 = seed::lot(ramesh, day, item, 2, rs("3400.35"), 2, {{"paisa", Money(35)}});
-        const int bought = kind == "bought for a party" ? 1 : 0;
+        const int type = step("interstate") ? int(lot_interstate) : int(lot_rd);
+        c().exec("DELETE FROM trantype");
+        c().insert_row("trantype", {{"code", "T1"}, {"disc", "Purchase"}});
+        c().insert_row("trantype", {{"code", "T2"}, {"disc", "Branch Transfer"}});
+        c().exec("DELETE FROM purpose_master");
+        c().insert_row("purpose_master", {{"code", 1}, {"disc", "Resale"}});
+        c().insert_row("purpose_master", {{"code", 2}, {"disc", "Manufacture"}});
+        const db::Param vat_rt = type == lot_interstate ? db::Param(Money(2)) : db::Param();
+        const qint64 l1 =
+            seed::lot(ramesh, day, item, 1, rs("3500.35"), first_lot_bags, {{"paisa", Money(35)}, {"type", type}, {"vat_rt", vat_rt}});
+        seed::bags(l1, first_lot_bags, seed::Bag::gunny, 100);
+        const qint64 l2 =
+            seed::lot(ramesh, day, item, 2, rs("3400.35"), 2, {{"paisa", Money(35)}, {"type", type}, {"vat_rt", vat_rt}});
+        const int bought = step("bought") ? 1 : 0;
         seed::bag(l2, seed::Bag::gunny, 105.5, bought, {{"party_id", bought ? party : 0}});
         seed::bag(l2, seed::Bag::gunny, 100, bought, {{"party_id", bought ? party : 0}});
         seed::account("Unloading", 3, 24);
 
         frm_lot_details* f = open();
-        enter_day(f, "1004");
-        if (kind == "Enter load") {
+        enter_day(f, typed_day);
+        if (step("Enter load")) {
             f->cmb_commission_agents_name->setCurrentIndex(0);
             emit f->cmb_commission_agents_name->activated(0);
             f->cmb_dec->setFocus();
@@ -591,25 +680,33 @@ private slots:
             open_row(f, 1);
         }
         QCOMPARE(f->MSFlexGrid1->rows(), 3);
-        if (kind == "F5") {
-            ui::seam().input_answers = {"0.75"};
+        if (const auto hamali = step("F5")) {
+            ui::seam().input_answers = {*hamali};
             key(f->txt_round_off, Qt::Key_F5);
             QCOMPARE(f->txthamali->text(), QString("03.75"));
-        } else if (kind == "taxable expense") {
+        }
+        if (const auto expense = step("F11")) {
             key(f->txt_round_off, Qt::Key_F11);
-            QTest::keyClicks(f->txt_purchase_disc, "100");
+            QTest::keyClicks(f->txt_purchase_disc, *expense);
             QCOMPARE(f->txt_prt1->text(), QString("Purchase Discount"));
-        } else if (kind == "typed round-off") {
-            type_into(f->txt_round_off, "-0.16");
-        } else {
+        }
+        if (const auto typed = step("round-off")) type_into(f->txt_round_off, *typed);
+        if (const auto amount = step("expense")) {
             choose_from_list(f->txt_prt2, f->lst_acnms2, "Unl");
-            type_into(f->txt_amt2, "12.50");
+            type_into(f->txt_amt2, *amount);
+        }
+        if (step("interstate")) {
+            QVERIFY(f->Frame_IS->isVisible());
+            f->cmb_tranType->setCurrentIndex(1);
+            f->cmb_purpose->setCurrentIndex(1);
         }
         type_into(f->txt_agnts_bill_number, "101");
         const QStringList saved_screen = screen(f);
         const Money total = Money::from_text(f->txtsecondgrand->text());
         key(f->txt_agnts_bill_number, Qt::Key_Return);
-        QVERIFY(shown_texts().contains("Details Saved Successfully"));
+        QVERIFY2(shown_texts().contains("Details Saved Successfully") ||
+                     shown_texts().contains("Details Saved Successfully.    "),
+                 qPrintable(shown_texts().join('|')));
         const QStringList saved_books = books(ramesh);
         QCOMPARE(count("cash_book", "hd_id = ? AND credit = ?", {ramesh, total}), 1);
         QCOMPARE(count("cash_book", "prt = ?", {" Bill No-101"}), count("cash_book") - 1);
@@ -617,7 +714,7 @@ private slots:
         upgrade_database();
         key(f->txt_op_date, Qt::Key_F2);
         f->Option4->click();
-        type_date(f->txt_op_date, "1004");
+        type_date(f->txt_op_date, typed_day);
         // The day's checked bills list it at its posted total.
         f->cmd_refresh->click();
         QCOMPARE(f->msgflx_list->text_matrix(1, 1), QString("Ramesh Traders"));
@@ -633,7 +730,9 @@ private slots:
         f->txt_agnts_bill_number->setFocus();
         key(f->txt_agnts_bill_number, Qt::Key_Return);
         // Saved again (its lots' revision counted up), and the books as they were.
-        QVERIFY(shown_texts().contains("Details Saved Successfully"));
+        QCOMPARE(shown_texts().filter("Should Not Be Empty"), QStringList());
+        QVERIFY(shown_texts().contains("Details Saved Successfully") ||
+                shown_texts().contains("Details Saved Successfully.    "));
         QCOMPARE(c().scalar("SELECT MAX(revision) FROM daily_entry_master WHERE hd_id = ?", {ramesh}).toLongLong(),
                  revision + 1);
         QCOMPARE(books(ramesh), saved_books);

@@ -10,6 +10,7 @@
 #include "show_bill_fixture.h"
 #include "support/fixture.h"
 #include "support/layout_fit.h"
+#include "support/lost_commit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include <QAbstractButton>
@@ -94,7 +95,11 @@ private slots:
         g().firm_is_tds = false;
         set_all_rights(true);
     }
-    void cleanup() { show_bill_fixture::close_forms(); }
+    void cleanup()
+    {
+        show_bill_fixture::close_forms();
+        forms::forget_unconfirmed_saves();
+    }
 
     // "lbl_tax|grand|round-off|others" and the first lot row "Quintal|Kg|Amount".
     void loads_data()
@@ -190,6 +195,70 @@ private slots:
         enter_bill_number(f, "31");
         QCOMPARE(shown_texts(), QStringList{"Bill Already Posted.Purchase Reference No is 1"});
         QCOMPARE(count("qntr_master"), 1);
+    }
+
+    // A save whose answer to COMMIT was lost, the server not to be asked: only a Save of that
+    // day bill (its agent, day, item and lot type) asks the server, before anything else.
+    // Stored: told with its number, the bill closes as after its save and opened again has
+    // nothing left to post; not stored: the Save posts it; under way: refused naming the
+    // bill until the server tells. Another agent's bill saved meanwhile is saved as it is.
+    void an_unconfirmed_save_is_settled_by_its_own_save_data() { add_unconfirmed_save_rows(); }
+    void an_unconfirmed_save_is_settled_by_its_own_save()
+    {
+        QFETCH(QString, after);
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        const qint64 other_agent = seed::account("Gopal", 1, 22, "Rerovo");
+        purchase_seed::weighed_lot(agent, vat_day, item, 10, 1000, Money(1000));
+        purchase_seed::weighed_lot(other_agent, vat_day, item, 5, 500, Money(1000));
+        const auto press_save = [&](qint64 on_agent) {
+            ui::seam().shown.clear();
+            frm_show_bill* f = forms::find<frm_show_bill>();
+            if (!f) f = open(on_agent, "Rerovo", vat_day, 1);
+            enter_bill_number(f, on_agent == agent ? "31" : "32");
+            return shown_messages().join(" | ");
+        };
+        const auto postings = [&](qint64 on_agent) {
+            return c().scalar("SELECT COUNT(DISTINCT q_id) FROM cash_book WHERE hd_id = ?", {on_agent}).toLongLong();
+        };
+        const QString posted = "YardBooks: Purchase Entry Saved.Purchase Reference No is ";
+        open(agent, "Rerovo", vat_day, 1);
+        LostCommit lost(after != "not stored");
+        QCOMPARE(press_save(agent).section('\n', 0, 0), unconfirmed_box());
+        QVERIFY(lost.lost());
+        QVERIFY(forms::find<frm_show_bill>());
+        QCOMPARE(postings(agent), qint64(after == "not stored" ? 0 : 1));
+        if (after == "stored") {
+            lost.answer(true);
+            QCOMPARE(press_save(agent), stored_box("Purchase Bill No 1"));
+            QVERIFY(!forms::find<frm_show_bill>());
+            QCOMPARE(g().next_number_result, qint64(1));
+            // Opened again, the bill has no lot left to post.
+            QCOMPARE(press_save(agent), QString("Wrong Action: Sorry,No Information To Save"));
+            QCOMPARE(lost.asked(), 1);
+        } else if (after == "not stored") {
+            lost.answer(false);
+            another_transaction();
+            QCOMPARE(lost.asked(), 0);
+            QCOMPARE(press_save(agent), posted + "1");
+            QCOMPARE(lost.asked(), 1);
+        } else if (after == "another bill") {
+            QVERIFY(forms::find<frm_show_bill>()->unload());
+            QCOMPARE(press_save(other_agent), posted + "2");
+            QCOMPARE(postings(other_agent), qint64(1));
+            QCOMPARE(lost.asked(), 0);
+            // Ravi's bill opened again: its Save settles the save left unconfirmed.
+            lost.answer(true);
+            QCOMPARE(press_save(agent), stored_box("Purchase Bill No 1"));
+        } else {
+            QCOMPARE(press_save(agent), not_yet_known_box("Purchase Bill No 1"));
+            QVERIFY(forms::find<frm_show_bill>());
+            lost.answer(true);
+            QCOMPARE(press_save(agent), stored_box("Purchase Bill No 1"));
+            QVERIFY(!forms::find<frm_show_bill>());
+        }
+        QCOMPARE(postings(agent), qint64(1));
+        QCOMPARE(count("daily_entry_master", "hd_id = ? AND purchase_bill_number = 1", {agent}), 1);
+        QCOMPARE(unbalanced(), QStringList());
     }
 
     // An empty bill has nothing to save.

@@ -281,6 +281,90 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master"), qint64(0));
     }
 
+    // "Sri" typed in " PCA To" and "Sri Ram Exports" clicked in its list: the click picks
+    // the name, as Down and Enter do, and the lot is stored bought for that party.
+    void a_click_in_the_party_list_picks_the_party()
+    {
+        const qint64 party = seed::account("Sri Ram Exports", 1, 22, "Byadgi");
+        seed::account("Sri Krishna Traders", 1, 22, "Byadgi");
+        auto* f = open_for();
+        f->cmb_party->setFocus();
+        type("Sri");
+        QVERIFY(f->lst_p_nms->isVisible());
+        const QList<QListWidgetItem*> items = f->lst_p_nms->findItems("Sri Ram Exports", Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        const QRect at = f->lst_p_nms->visualItemRect(items.front());
+        QTest::mouseClick(f->lst_p_nms->viewport(), Qt::LeftButton, Qt::NoModifier, at.center());
+        QCOMPARE(f->cmb_party->currentText(), QString("Sri Ram Exports"));
+        QVERIFY(f->lst_p_nms->isHidden());
+        QCOMPARE(focused(), static_cast<QWidget*>(f->cmb_party));
+        enter();
+        cell("17");
+        cell("1");
+        cell("7500");
+        cell("");
+        weights({"50"});
+        enter();
+        QCOMPARE(shown_messages(), QStringList{"Success: Details Saved Successfully"});
+        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master WHERE buy = 1 AND party_id = ?", {party}), qint64(1));
+        QCOMPARE(count("SELECT COUNT(*) FROM ind_wt_master WHERE for_buy = 1 AND party_id = ?", {party}), qint64(1));
+    }
+
+    // A lot marked for buying whose " PCA To" names no account of the firm is refused by
+    // each save (its bag weights, its total weight, a kind weighed apart), nothing stored:
+    // "Sri" typed and left, or "Mark For Buying" ticked with the box empty.
+    void a_lot_for_buying_without_its_party_is_refused_data()
+    {
+        QTest::addColumn<QString>("party");
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<QStringList>("bags");   // the lot's 2 bags weighed, or fewer: its total
+        QTest::newRow("a name of no account, the bags weighed")
+            << "Sri" << false << QStringList{"50", "52"};
+        QTest::newRow("a name of no account, the total weight") << "Sri" << false << QStringList{"102"};
+        QTest::newRow("marked with the box empty") << "" << true << QStringList{"50", "52"};
+        QTest::newRow("marked with a name of no account, andgis weighed apart") << "Sri" << true << QStringList{};
+    }
+    void a_lot_for_buying_without_its_party_is_refused()
+    {
+        QFETCH(QString, party);
+        QFETCH(bool, marked);
+        QFETCH(QStringList, bags);
+        seed::account("Sri Ram Exports", 1, 22, "Byadgi");
+        c().exec("INSERT INTO login (p_w) VALUES (?)", {hash_password("secret")});
+        c().exec("UPDATE rate_master SET anfhml = ? WHERE it_id = ?", {Money(3), item});
+        auto* f = open_for();
+        if (marked) {
+            ui::seam().input_answers = {"secret"};
+            QTest::mouseClick(f->Check1, Qt::LeftButton);
+            QVERIFY(f->Check1->isChecked());
+        }
+        f->cmb_party->setFocus();
+        type(party);
+        f->msgflx_lots->setFocus();
+        cell("17");
+        ui::seam().shown.clear();
+        const QString refusal = "Sorry: PCA To: Select Created Party Name From List.";
+        if (bags.isEmpty()) {
+            f->txt_adgi->setFocus();
+            type("1");
+            enter();
+            cell("30.5");
+            QCOMPARE(shown_messages(), QStringList{refusal});
+            QVERIFY(!f->fram_weght_entry->isHidden());
+        } else {
+            cell("2");
+            cell("7000");
+            cell("");
+            weights(bags);
+            if (bags.size() < 2) QTest::mouseClick(f->Command4, Qt::LeftButton);
+            else enter();
+            QCOMPARE(shown_messages(), QStringList{refusal});
+        }
+        QCOMPARE(focused(), static_cast<QWidget*>(f->cmb_party));
+        QCOMPARE(count("SELECT COUNT(*) FROM daily_entry_master"), qint64(0));
+        QCOMPARE(count("SELECT COUNT(*) FROM ind_wt_master"), qint64(0));
+    }
+
     void auto_lot_numbers_follow_on()
     {
         c().exec("UPDATE item_master SET lot = 1 WHERE it_id = ?", {item});

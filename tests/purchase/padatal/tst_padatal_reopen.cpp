@@ -229,6 +229,111 @@ private slots:
         QCOMPARE(main_db().scalar("SELECT MAX(revision) FROM pdtl_master").toLongLong(), revision + 1);
         QCOMPARE(stored(), rows);
     }
+
+    // A manual sheet of 10-01-2016 finished by Enter in the GST box, on each GST and
+    // commission basis: one line of 6 bags, 220.80 kg at 10,689.18 (23,601.71), the day's
+    // rates hamali 3.28, weighing 0.057 and packing 2.62 a bag, commission 2 %, association
+    // 0.1 %, cess 1.5 %; cartage 6.00, pala 1.25 and makadam 5.00 a bag, brokerage 446.70,
+    // expense lines 1, 5 and 6 of 669.68, 477.62 and 799.96, commission 2.5 %. Bill Total
+    // 24,487.11, Total Exp 2,467.46, Including Expenses 26,954.57, GST 5 % 1,347.73 (or 0).
+    // Saved as it stands ("Save &&  Print" or, refilled, "&Save"), it is stored and opened
+    // again with the figures of the Enter, and its second save stores the rows of the first.
+    void manual_sheet_after_enter_in_gst_data()
+    {
+        QTest::addColumn<int>("vat_to");
+        QTest::addColumn<int>("cmn_to");
+        QTest::addColumn<QString>("gst");        // typed before the Enter; empty: Enter alone
+        QTest::addColumn<bool>("refilled");      // 6 bags of 36.8 kg, saved by "&Save"
+        QTest::addColumn<QString>("cmn_plus");   // the second total
+        QTest::addColumn<QString>("cmn_amt");
+        QTest::addColumn<QString>("grnd");
+        QTest::addColumn<QString>("rate");       // Rate/Quintal: whole rupees after Enter in the GST box
+        // 2.5 % of 23,601.71 = 590.04; 26,954.57 + 590.04 + 1,347.73 = 28,892.34;
+        // 28,892.34 / 220.8 = 130.85 a kg.
+        QTest::newRow("GST on the first total, commission on the goods")
+            << int(vat_first_total) << int(cmn_ttl_amt) << "" << false << "28302.30" << "590.04" << "28892.34"
+            << "13085.00";
+        // 2.5 % of 24,487.11 = 612.18.
+        QTest::newRow("GST on the first total, commission on the bill total")
+            << int(vat_first_total) << int(cmn_sub_total) << "" << false << "28302.30" << "612.18" << "28914.48"
+            << "13095.00";
+        // 2.5 % of 26,954.57 = 673.86.
+        QTest::newRow("GST on the first total, commission on the first total")
+            << int(vat_first_total) << int(cmn_first_total) << "" << false << "28302.30" << "673.86" << "28976.16"
+            << "13123.00";
+        // 2.5 % of 28,302.30 = 707.56.
+        QTest::newRow("GST on the first total, commission on the second total")
+            << int(vat_first_total) << int(cmn_second_total) << "" << false << "28302.30" << "707.56" << "29009.86"
+            << "13139.00";
+        QTest::newRow("no GST, commission on the goods")
+            << int(vat_zero) << int(cmn_ttl_amt) << "" << false << "26954.57" << "590.04" << "27544.61" << "12475.00";
+        QTest::newRow("no GST, commission on the second total")
+            << int(vat_zero) << int(cmn_second_total) << "" << false << "26954.57" << "673.86" << "27628.43"
+            << "12513.00";
+        // 26,954.57 + 1,813.37 = 28,767.94; 26,954.57 + 612.18 + 1,813.37 = 29,380.12.
+        QTest::newRow("GST typed, commission on the bill total")
+            << int(vat_first_total) << int(cmn_sub_total) << "1813.37" << false << "28767.94" << "612.18" << "29380.12"
+            << "13306.00";
+        QTest::newRow("refilled, commission on the goods")
+            << int(vat_first_total) << int(cmn_ttl_amt) << "" << true << "28302.30" << "590.04" << "28892.34"
+            << "13085.00";
+    }
+    void manual_sheet_after_enter_in_gst()
+    {
+        QFETCH(int, vat_to);
+        QFETCH(int, cmn_to);
+        QFETCH(QString, gst);
+        QFETCH(bool, refilled);
+        QFETCH(QString, cmn_plus);
+        QFETCH(QString, cmn_amt);
+        QFETCH(QString, grnd);
+        QFETCH(QString, rate);
+        const QDate day(2016, 1, 10);
+        main_db().insert_row("rate_master", {{"fid", g().current_fid}, {"it_id", item}, {"tr_dt", day},
+                                             {"bagkhml", seed::rs("3.28")}, {"wtf", seed::rs("0.057")},
+                                             {"bagpkng", seed::rs("2.62")}, {"cmn", Money(2)},
+                                             {"asf", seed::rs("0.1")}, {"cess", seed::rs("1.5")}});
+        auto* f = static_cast<frm_padatal_manual*>(open(false));
+        f->txt_date->setText("10-01-2016");
+        add_line(f, "6|220.80|10689.18|7|10-01-2016", agent, item, 1);
+        type_enter(f->txt_crt_per_bag, "6.00");
+        type_enter(f->txt_pala_per_bag, "1.25");
+        type_enter(f->txt_mkdm_per_bag, "5.00");
+        type_enter(f->txt_brkg, "446.70");
+        type_enter(f->txt_cmn_rt, "2.5");
+        press_on(f, Qt::Key_F7);
+        for (const auto& [line, name, amount] : std::initializer_list<std::tuple<int, const char*, const char*>>{
+                 {0, "Hire", "669.68"}, {4, "Tea", "477.62"}, {5, "Post", "799.96"}}) {
+            type_into(f->txt_prt[size_t(line)], name);
+            type_into(f->txt_amt[size_t(line)], amount);
+        }
+        f->cmb_vat_to->setCurrentIndex(vat_to);
+        f->cmb_cmn_to->setCurrentIndex(cmn_to);
+        QCOMPARE(f->txt_sub_ttl->text(), QString("24487.11"));
+        QCOMPARE(f->txt_ttl_exp->text(), QString("2467.46"));
+        QCOMPARE(f->txt_first_grand->text(), QString("26954.57"));
+        enter_gst(f, gst.isEmpty() ? QString("enter") : gst);
+        if (refilled) refill(f, {"6|36.8"});
+        type_into(f->Text26, "PT2");
+        save(f, refilled);
+        const QStringList figures{f->txt_cmn_plus->text(), f->txt_cmn_amt->text(), f->txt_grnd->text(),
+                                  f->txt_rate_per_qntl->text()};
+        QCOMPARE(figures, (QStringList{cmn_plus, cmn_amt, grnd, rate}));
+        if (refilled) QCOMPARE(f->txt_pdtl_rt->text(), rate);
+        const QStringList shown = sheet(f);
+        const QStringList rows = stored();
+
+        forms::unload_all();
+        f = static_cast<frm_padatal_manual*>(open(false));
+        f->Check4->click();
+        f->lst_pdtl_nms->setCurrentRow(0);
+        f->lst_pdtl_nms_Click();
+        QCOMPARE(sheet(f), shown);
+        const qint64 revision = main_db().scalar("SELECT MAX(revision) FROM pdtl_master").toLongLong();
+        save(f, refilled);
+        QCOMPARE(main_db().scalar("SELECT MAX(revision) FROM pdtl_master").toLongLong(), revision + 1);
+        QCOMPARE(stored(), rows);
+    }
 };
 
 QTEST_MAIN(TstPadatalReopen)

@@ -668,6 +668,43 @@ private slots:
         all.insert(taken[1].begin(), taken[1].end());
         QCOMPARE(int(all.size()), 10);
     }
+    // Copy B posts the checked bill again while copy A opens it, between A's read of the
+    // bill's lots and the rest of its load: A's revision is the one its lots stood at, so
+    // A's post again is refused and B's stands: lots, journal and register as B left them.
+    // (B's post of a verified bill gives it a new number: A finds it changed whenever.)
+    void a_post_while_the_bill_opens_is_not_posted_over()
+    {
+        const QDate day = vat_day;
+        day_rates(day, {});
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        purchase_seed::weighed_lot(agent, day, item, 10, 1000, Money(1000));
+        const qint64 number = post_day_bill(agent, "Rerovo", day, "7");
+        const AgentBillRules rules = checked_bill_rules();
+        const auto post = [&](db::Connection& on, const LoadedPostedBill& bill) {
+            DayBillSave s = save_of(bill, bill.key, "7");
+            s.revision = bill.revision;
+            return save_checked_agent_bill(on, s, number);
+        };
+        const LoadedPostedBill theirs = load(number, rules, day, agent);
+        db::Connection b("yb_copy_b", c().target(), false);
+        LoadedPostedBill mine;
+        {
+            const BetweenStatements between("FROM daily_entry_master d LEFT JOIN head_master", [&] {
+                QCOMPARE(int(post(b, theirs).kind), int(DayBillSaveResult::saved));
+            });
+            mine = load(number, rules, day, agent);
+            QVERIFY(between.ran());
+        }
+        const QStringList lots = table_rows(c(), "daily_entry_master"), journal = table_rows(c(), "cash_book"),
+                          reg = table_rows(c(), "p_reg");
+        QCOMPARE(refusal_of([&] { post(c(), mine); }),
+                 QString("Purchase Bill No %1 Was Changed On Another Computer After It Was Opened: Open It Again.")
+                     .arg(number));
+        QCOMPARE(table_rows(c(), "daily_entry_master"), lots);
+        QCOMPARE(table_rows(c(), "cash_book"), journal);
+        QCOMPARE(table_rows(c(), "p_reg"), reg);
+    }
+
     // Copies A and B open one posted agent bill (the verified GST bill or the checked bill
     // of the VAT days); A then posts it again, deletes it or leaves it, and B posts its
     // bill again as it opened it, on its own connection: refused after A's save (also when

@@ -1,0 +1,85 @@
+#pragma once
+#include "common/mdl_connection.h"
+#include "platform/db.h"
+#include "platform/forms/unconfirmed_saves.h"
+#include <QString>
+#include <QtTest>
+#include <memory>
+#include <optional>
+
+// A save whose answer to COMMIT is lost and whose server cannot be asked, on either
+// backend: the next COMMIT sent is carried out (or not) and fails as unconfirmed. What the
+// server says of it when a Save asks afterwards is `answer` (nullopt: it cannot tell yet,
+// its transaction under way or the server out of reach). Undone when it goes.
+class LostCommit {
+public:
+    explicit LostCommit(bool carried_out) : state_(std::make_shared<State>())
+    {
+        db::set_statement_hook([state = state_, carried_out](const QString& sql) {
+            if (sql != "COMMIT" || state->lost) return;
+            state->lost = true;
+            throw db::LostCommit{carried_out, 7001};
+        });
+        forms::set_outcome_seam([state = state_](db::Connection&, qint64 xid) {
+            ++state->asked;
+            if (xid != 7001) throw db::Error("Asked about another transaction.");
+            return state->answer;
+        });
+    }
+    ~LostCommit()
+    {
+        db::set_statement_hook({});
+        forms::set_outcome_seam({});
+    }
+    LostCommit(const LostCommit&) = delete;
+    LostCommit& operator=(const LostCommit&) = delete;
+
+    void answer(std::optional<bool> a) { state_->answer = a; }
+    // How often the server was asked.
+    int asked() const { return state_->asked; }
+    bool lost() const { return state_->lost; }
+
+private:
+    struct State {
+        bool lost = false;
+        std::optional<bool> answer;
+        int asked = 0;
+    };
+    std::shared_ptr<State> state_;
+};
+
+// The rows of a screen's test of its Save left unconfirmed, by what follows it: "stored"
+// (then Save twice), "not stored" (then Save), "another bill" (saved after it, the first
+// still pending), "under way" (then stored, then Save).
+inline void add_unconfirmed_save_rows()
+{
+    QTest::addColumn<QString>("after");
+    QTest::newRow("stored, then Save twice") << "stored";
+    QTest::newRow("not stored, then Save") << "not stored";
+    QTest::newRow("another bill saved after it") << "another bill";
+    QTest::newRow("under way, then stored, then Save") << "under way";
+}
+
+// Another transaction while the screen is in front (a report's, a lookup's): a save left
+// unconfirmed is none of its business.
+inline void another_transaction()
+{
+    db::Connection& c = main_db();
+    db::Transaction tx(c);
+    c.scalar("SELECT 1");
+    tx.commit();
+}
+
+// The boxes: the save left unconfirmed (its first line), a Save of it refused while the
+// server cannot tell, and one that finds it stored.
+inline QString unconfirmed_box()
+{
+    return "Error: The database server did not confirm that this document was saved: look for it before saving it "
+           "again.";
+}
+inline QString not_yet_known_box(const QString& document)
+{
+    return "Error: The database server cannot tell yet whether " + document +
+           " was saved: look for it before saving it again.";
+}
+inline QString stored_box(const QString& document) { return "Success: Saved As " + document + "."; }
