@@ -121,9 +121,9 @@ void deliver_waiting_keys_to_message()
     struct Taker : QObject {
         bool eventFilter(QObject*, QEvent* e) override { return is_key_event(e); }
     } taker;
-    qApp->installEventFilter(&taker);
+    QCoreApplication::instance()->installEventFilter(&taker);
     QCoreApplication::sendPostedEvents();
-    qApp->removeEventFilter(&taker);
+    QCoreApplication::instance()->removeEventFilter(&taker);
 }
 
 struct BoxButton {
@@ -177,7 +177,7 @@ public:
     static RefusalNotice& instance()
     {
         static QPointer<RefusalNotice> notice;
-        if (!notice) notice = new RefusalNotice(qApp);
+        if (!notice) notice = new RefusalNotice(QCoreApplication::instance());
         return *notice;
     }
     bool shown() const { return shown_; }
@@ -194,20 +194,22 @@ public:
         box_ = box;
         if (!shown_) {
             shown_ = true;
-            focus_watch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-                if (now && box_ && now != box_ && !box_->isAncestorOf(now) && now->window() != window_) close();
-            });
+            // A process without a GUI (its application a QCoreApplication) has no focus to watch.
+            if (auto* gui = qobject_cast<QApplication*>(QCoreApplication::instance()))
+                focus_watch_ = connect(gui, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+                    if (now && box_ && now != box_ && !box_->isAncestorOf(now) && now->window() != window_) close();
+                });
         }
         // In front of every filter installed since, the forms' key previews among them.
-        qApp->removeEventFilter(this);
-        qApp->installEventFilter(this);
+        QCoreApplication::instance()->removeEventFilter(this);
+        QCoreApplication::instance()->installEventFilter(this);
     }
 
     void close()
     {
         if (!shown_) return;
         shown_ = false;
-        qApp->removeEventFilter(this);
+        QCoreApplication::instance()->removeEventFilter(this);
         disconnect(focus_watch_);
         box_ = nullptr;
         if (QMessageBox* w = window_) {
@@ -264,7 +266,7 @@ private:
 
 void close_refusal_notice()
 {
-    if (qApp) RefusalNotice::instance().close();
+    if (QCoreApplication::instance()) RefusalNotice::instance().close();
 }
 
 QString next_file_answer()
@@ -299,7 +301,7 @@ int msg_box(const QString& text, int flags, const QString& title)
 
 void refusal_notice(const QString& text, QWidget* box) { RefusalNotice::instance().show(text, box); }
 
-bool refusal_notice_shown() { return qApp && RefusalNotice::instance().shown(); }
+bool refusal_notice_shown() { return QCoreApplication::instance() && RefusalNotice::instance().shown(); }
 
 void give_focus_back(QWidget* control)
 {
@@ -416,7 +418,7 @@ bool open_with_desktop(const QString& path)
 void end_program()
 {
     if (seam().active) { ++seam().programs_ended; return; }
-    QMetaObject::invokeMethod(qApp, [] { end_program_now(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { end_program_now(); }, Qt::QueuedConnection);
 }
 
 bool program_ending() { return ending_flag(); }
