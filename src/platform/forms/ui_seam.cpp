@@ -121,9 +121,9 @@ void deliver_waiting_keys_to_message()
     struct Taker : QObject {
         bool eventFilter(QObject*, QEvent* e) override { return is_key_event(e); }
     } taker;
-    QCoreApplication::instance()->installEventFilter(&taker);
+    qApp->installEventFilter(&taker);
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::instance()->removeEventFilter(&taker);
+    qApp->removeEventFilter(&taker);
 }
 
 struct BoxButton {
@@ -177,6 +177,7 @@ public:
     static RefusalNotice& instance()
     {
         static QPointer<RefusalNotice> notice;
+        // Not qApp (a QApplication): a process without a GUI has a QCoreApplication only.
         if (!notice) notice = new RefusalNotice(QCoreApplication::instance());
         return *notice;
     }
@@ -194,22 +195,20 @@ public:
         box_ = box;
         if (!shown_) {
             shown_ = true;
-            // A process without a GUI (its application a QCoreApplication) has no focus to watch.
-            if (auto* gui = qobject_cast<QApplication*>(QCoreApplication::instance()))
-                focus_watch_ = connect(gui, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-                    if (now && box_ && now != box_ && !box_->isAncestorOf(now) && now->window() != window_) close();
-                });
+            focus_watch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+                if (now && box_ && now != box_ && !box_->isAncestorOf(now) && now->window() != window_) close();
+            });
         }
         // In front of every filter installed since, the forms' key previews among them.
-        QCoreApplication::instance()->removeEventFilter(this);
-        QCoreApplication::instance()->installEventFilter(this);
+        qApp->removeEventFilter(this);
+        qApp->installEventFilter(this);
     }
 
     void close()
     {
         if (!shown_) return;
         shown_ = false;
-        QCoreApplication::instance()->removeEventFilter(this);
+        qApp->removeEventFilter(this);
         disconnect(focus_watch_);
         box_ = nullptr;
         if (QMessageBox* w = window_) {
@@ -418,7 +417,7 @@ bool open_with_desktop(const QString& path)
 void end_program()
 {
     if (seam().active) { ++seam().programs_ended; return; }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { end_program_now(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(qApp, [] { end_program_now(); }, Qt::QueuedConnection);
 }
 
 bool program_ending() { return ending_flag(); }
