@@ -1,12 +1,13 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test` (and `make sanitize`, run by CI).
 BUILD ?= build
 # make test builds apart: build type Test (-O1, no debug information), core library as a
 # unity build; make run keeps its optimised program with debug information in $(BUILD).
 TEST_BUILD ?= build-test
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test sanitize bench clean
 
 deps:
 	./scripts/deps.sh
@@ -21,20 +22,30 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	cd $(BUILD) && ./yardbooks
 
-# Runs every suite on SQLite, and once more on PostgreSQL when a local server can be
-# started (YB_REQUIRE_PG=1 makes a missing server an error, as in CI).
-test:
+# Builds the suites in $(1) with the CMake options $(2) and runs every suite on SQLite,
+# and once more on PostgreSQL when a local server can be started (YB_REQUIRE_PG=1 makes a
+# missing server an error, as in CI).
+define build_and_run_suites
 	./scripts/deps.sh --with-postgres
 	@if ./scripts/pg-up.sh; then pg=ON; else \
 	  if [ "$${YB_REQUIRE_PG:-0}" = 1 ]; then echo "PostgreSQL could not be started" >&2; exit 1; fi; \
 	  echo "No PostgreSQL server: running the SQLite pass only"; pg=OFF; fi; \
-	cmake -S . -B $(TEST_BUILD) $(GEN) -DCMAKE_BUILD_TYPE=Test -DYB_UNITY=ON -DYB_TEST_POSTGRES=$$pg && \
-	cmake --build $(TEST_BUILD) -j $(JOBS) && \
-	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(1) $(GEN) -DCMAKE_BUILD_TYPE=Test -DYB_UNITY=ON $(2) -DYB_TEST_POSTGRES=$$pg && \
+	cmake --build $(1) -j $(JOBS) && \
+	cd $(1) && ctest --output-on-failure -j $(JOBS)
+endef
+
+test:
+	$(call build_and_run_suites,$(TEST_BUILD),)
+
+# The same suites built with AddressSanitizer and UndefinedBehaviorSanitizer (the core a
+# shared library) in build-sanitize/; a fault either finds, or a leak, fails its suite.
+sanitize:
+	$(call build_and_run_suites,$(SANITIZE_BUILD),-DYB_SANITIZE=ON)
 
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target bench_all
 	cd $(BUILD) && for b in bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(SANITIZE_BUILD)

@@ -180,7 +180,8 @@ bool gst_bill_template::form_event_filter(QObject* watched, QEvent* e)
     // field: its checks ran when the operator came to it, and would ask again.
     const bool returned = e->type() == QEvent::FocusIn &&
                           static_cast<QFocusEvent*>(e)->reason() == Qt::ActiveWindowFocusReason;
-    if (e->type() == QEvent::FocusIn && !filling_ && !returned) {
+    // The key preview sees the screen's window handle's focus too: only a widget is a field.
+    if (e->type() == QEvent::FocusIn && !filling_ && !returned && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
         if (w == txt_ord_by || w == txt_eway || w == txt_party_nm || w == txt_state || w == txt_gstn || w == txt_own ||
             w == txt_dr || w == txt_disc_perc || w == txt_disc_amt) {

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -360,10 +361,11 @@ private slots:
         qint64 lasted = 0;
         QString text;
         ui::seam().on_modal = [&](Form* f) {
-            auto* s = static_cast<frm_Save*>(f);
+            // The notice is deleted as it closes: watched through a guarded pointer.
+            const QPointer<frm_Save> s = static_cast<frm_Save*>(f);
             text = s->Label1->text();
             clock.start();
-            QTRY_VERIFY_WITH_TIMEOUT(!s->isVisible(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!s || !s->isVisible(), 10000);
             lasted = clock.elapsed();
         };
         forms::get<frm_Save>()->show_modal();

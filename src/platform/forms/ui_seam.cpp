@@ -177,7 +177,8 @@ public:
     static RefusalNotice& instance()
     {
         static QPointer<RefusalNotice> notice;
-        if (!notice) notice = new RefusalNotice(qApp);
+        // Not qApp (a QApplication): a process without a GUI has a QCoreApplication only.
+        if (!notice) notice = new RefusalNotice(QCoreApplication::instance());
         return *notice;
     }
     bool shown() const { return shown_; }
@@ -264,7 +265,7 @@ private:
 
 void close_refusal_notice()
 {
-    if (qApp) RefusalNotice::instance().close();
+    if (QCoreApplication::instance()) RefusalNotice::instance().close();
 }
 
 QString next_file_answer()
@@ -299,7 +300,7 @@ int msg_box(const QString& text, int flags, const QString& title)
 
 void refusal_notice(const QString& text, QWidget* box) { RefusalNotice::instance().show(text, box); }
 
-bool refusal_notice_shown() { return qApp && RefusalNotice::instance().shown(); }
+bool refusal_notice_shown() { return QCoreApplication::instance() && RefusalNotice::instance().shown(); }
 
 void give_focus_back(QWidget* control)
 {
