@@ -49,8 +49,8 @@ QString number_cell(const db::Row& r, const char* column)
 
 }
 
-QString frm_gst_item::ticked_text() { return QString(QChar(0x2611)); }
-QString frm_gst_item::unticked_text() { return QString(QChar(0x2610)); }
+QString frm_gst_item::ticked_text() { return QString(QChar(0xFE)); }
+QString frm_gst_item::unticked_text() { return QStringLiteral("q"); }
 
 frm_gst_item::frm_gst_item()
 {
@@ -251,6 +251,7 @@ void frm_gst_item::fill_grid(bool all_items)
         gr->set_text_matrix(row, c_trading, r.flag("is_trading") ? ticked_text() : unticked_text());
         gr->set_row(row);
         gr->set_col(c_trading);
+        gr->set_cell_font_name("Wingdings");
         gr->set_cell_font_size(14);
         gr->set_text_matrix(row, c_id, QString::number(r.i64("it_id")));
         gr->set_text_matrix(row, c_uom, r.text("uom"));

@@ -1,6 +1,9 @@
 #include "platform/forms/grid.h"
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
@@ -19,6 +22,44 @@ static std::unique_ptr<Grid> make_grid(int rows, int cols, int fixed_cols = 0)
     g->show();
     g->activateWindow();
     return g;
+}
+
+// The check box the grid's style draws, empty or ticked, as the table shows it.
+static QImage drawn_box(QWidget* table, bool ticked)
+{
+    QStyleOptionViewItem o;
+    o.initFrom(table);
+    o.state &= ~QStyle::State_HasFocus;
+    o.state |= ticked ? QStyle::State_On : QStyle::State_Off;
+    QStyle* style = table->style();
+    o.rect = QRect(0, 0, style->pixelMetric(QStyle::PM_IndicatorWidth, &o, table),
+                   style->pixelMetric(QStyle::PM_IndicatorHeight, &o, table));
+    QImage box(o.rect.size(), QImage::Format_ARGB32);
+    box.fill(Qt::transparent);
+    QPainter p(&box);
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &o, &p, table);
+    return box;
+}
+
+// Whether the opaque pixels of `part` stand somewhere in `image` as they are.
+static bool shows(const QImage& image, const QImage& part)
+{
+    const QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    int opaque = 0;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x) opaque += qAlpha(part.pixel(x, y)) == 255;
+    if (opaque == 0) return false;
+    for (int top = 0; top + part.height() <= img.height(); ++top)
+        for (int left = 0; left + part.width() <= img.width(); ++left) {
+            bool same = true;
+            for (int y = 0; same && y < part.height(); ++y)
+                for (int x = 0; same && x < part.width(); ++x) {
+                    const QRgb want = part.pixel(x, y);
+                    if (qAlpha(want) == 255 && img.pixel(left + x, top + y) != want) same = false;
+                }
+            if (same) return true;
+        }
+    return false;
 }
 
 class TstGrid : public QObject {
@@ -497,6 +538,39 @@ private slots:
         g.set_cell_check(1, 1, std::nullopt);
         QVERIFY(!g.table()->model()->index(1, 1).data(Qt::CheckStateRole).isValid());
         QVERIFY_THROWS_EXCEPTION(GridError, g.set_cell_check(3, 0, true));
+    }
+
+    // A tick cell in the symbol font the forms give it, "q" an empty box and "þ" a ticked
+    // one: the text stays the cell's state, and the cell shows the box, not the letter.
+    // Another letter in that font, or the letters in another font, are texts.
+    void symbol_font_tick_cells_show_boxes()
+    {
+        auto g = make_grid(5, 3);
+        g->resize(400, 220);
+        const QString ticked = QString(QChar(0xFE));
+        const QStringList texts{"q", ticked, "x", "q"};
+        for (int r = 1; r <= 4; ++r) {
+            g->set_row(r);
+            g->set_col(1);
+            g->set_cell_font_name(r == 4 ? "Verdana" : "Wingdings");
+            g->set_cell_font_size(14);
+            g->set_cell_alignment(Qt::AlignCenter);
+            g->set_text_matrix(r, 1, texts[r - 1]);
+        }
+        g->set_row(1);
+        g->set_col(0);
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        QCOMPARE(g->text_matrix(1, 1), QString("q"));
+        QCOMPARE(g->text_matrix(2, 1), ticked);
+        QTableView* t = g->table();
+        const QImage shot = t->viewport()->grab().toImage();
+        const auto cell = [&](int r) { return shot.copy(t->visualRect(t->model()->index(r, 1))); };
+        const QImage empty_box = drawn_box(t, false), ticked_box = drawn_box(t, true);
+        QVERIFY(shows(cell(1), empty_box));
+        QVERIFY(!shows(cell(1), ticked_box));
+        QVERIFY(shows(cell(2), ticked_box));
+        QVERIFY(!shows(cell(2), empty_box));
+        for (int r : {3, 4}) QVERIFY(!shows(cell(r), empty_box) && !shows(cell(r), ticked_box));
     }
 
     void heading_rows_stay_in_view()

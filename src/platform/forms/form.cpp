@@ -130,6 +130,24 @@ void bring_to_front(Form* f)
     last_shown() = front;
 }
 
+// The control that has the keys, or the active window when none has: what a window
+// shown now is opened from.
+QWidget* keys_holder()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+}
+
+// After a form opened from `opener` has closed: the window under it takes the keys again
+// where they went before, unless a form shown meanwhile (one the closing form went on to)
+// stands in front. The desktop gives them to no window by itself.
+void give_keys_back(QWidget* opener, const Form* closing)
+{
+    if (!opener) return;
+    const Form* front = last_shown();
+    const bool went_on = front && front != closing && front->isVisible() && front != opener->window();
+    if (!went_on) ui::give_focus_back(opener);
+}
+
 }
 
 Form::~Form()
@@ -152,6 +170,10 @@ void Form::load()
 
 void Form::show_modeless()
 {
+    if (!isVisible()) {
+        QWidget* from = keys_holder();
+        opener_ = from && from->window() != this ? from : nullptr;
+    }
     load();
     setWindowModality(Qt::NonModal);
     forms::size_maximised_window(this);
@@ -179,7 +201,8 @@ void Form::show_modal()
             form->modal_loop_ = nullptr;
         }
     } end{self};
-    const QPointer<QWidget> opener = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    const QPointer<QWidget> opener = keys_holder();
+    opener_ = nullptr;
     setWindowModality(Qt::ApplicationModal);
     forms::size_maximised_window(this);
     show();
@@ -201,11 +224,7 @@ void Form::show_modal()
     QObject::connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     if (isVisible()) loop.exec();
     if (self) modal_loop_ = nullptr;
-    // The window under it takes the keys again where they went before, unless a form
-    // shown meanwhile (one this form went on to) stands in front.
-    const Form* front = last_shown();
-    const bool went_on = front && front != self.data() && front->isVisible() && opener && front != opener->window();
-    if (opener && !went_on && (!self || !isVisible())) ui::give_focus_back(opener);
+    if (!self || !isVisible()) give_keys_back(opener, self);
 }
 
 bool Form::unload()
@@ -219,6 +238,7 @@ bool Form::unload()
     forms::detail::forget(this);
     emit unloaded();
     deleteLater();
+    give_keys_back(opener_, this);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/forms/guard.h"
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -77,6 +78,9 @@ private:
     bool key_preview_ = false;
     bool in_modal_ = false;
     QEventLoop* modal_loop_ = nullptr;
+    // The control (or window) of another window that had the keys when this form was shown
+    // modeless: it takes them again when this form is unloaded.
+    QPointer<QWidget> opener_;
     // The key presses this form has seen that may still be on their way up to the parents
     // (a handler may send the form a key of its own meanwhile).
     std::vector<const QEvent*> seen_key_events_;

@@ -64,6 +64,19 @@ struct GridRow {
 const QString no_text;
 const CellLook no_look;
 
+// A tick cell as the forms write it: the one letter "q" (an empty box) or "þ" (a ticked
+// one) in the symbol font "Wingdings". The letter stays the cell's text, its state; the
+// box is drawn instead of it, since that font is not on every machine and any other font
+// shows the letters.
+std::optional<bool> tick_of(const QStyleOptionViewItem& opt)
+{
+    if (opt.text.size() != 1) return std::nullopt;
+    const QChar ch = opt.text.at(0);
+    if (ch != QLatin1Char('q') && ch != QChar(0xFE)) return std::nullopt;
+    if (opt.font.family().compare(QLatin1String("Wingdings"), Qt::CaseInsensitive) != 0) return std::nullopt;
+    return ch != QLatin1Char('q');
+}
+
 }
 
 // The grid's cells, read by the table and its frozen views.
@@ -242,7 +255,21 @@ public:
         }
         const QWidget* w = opt.widget;
         QStyle* style = w ? w->style() : QApplication::style();
+        const std::optional<bool> tick = tick_of(opt);
+        if (tick) {
+            opt.text.clear();
+            opt.features &= ~QStyleOptionViewItem::HasDisplay;
+        }
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        if (tick) {
+            QStyleOptionViewItem box = opt;
+            const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, w),
+                             style->pixelMetric(QStyle::PM_IndicatorHeight, &opt, w));
+            box.rect = QStyle::alignedRect(opt.direction, opt.displayAlignment, size, opt.rect);
+            box.state = (opt.state & ~(QStyle::State_Selected | QStyle::State_HasFocus)) |
+                        (*tick ? QStyle::State_On : QStyle::State_Off);
+            style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, w);
+        }
     }
 
 private:
