@@ -68,7 +68,7 @@ void cut_database(Cut how = Cut::closed)
     auto gone = std::make_shared<bool>(how != Cut::first_write);
     db::set_statement_hook([server, gone](const QString& sql) {
         static const QRegularExpression writes(
-            "^\\s*(?:BEGIN|INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|REPLACE\\s+INTO|ALTER\\s+TABLE)\\s+(?!te?mp)",
+            "^\\s*(?:BEGIN\\b|(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|REPLACE\\s+INTO|ALTER\\s+TABLE)\\s+(?!te?mp))",
             QRegularExpression::CaseInsensitiveOption);
         const bool write = writes.match(sql).hasMatch();
         if (!*gone && !write) return;
