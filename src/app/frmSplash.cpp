@@ -126,7 +126,7 @@ void frmSplash::Timer1_Timer()
         }
         Timer1->setInterval(Timer1->interval() + 10);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_groups.h"
 #include "platform/forms/ui_seam.h"
+#include "common/mdl_messages.h"
 
 namespace {
 const char* const by_name_sql = "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id";
@@ -89,7 +90,7 @@ void load_voucher_head(qint64 v_no)
         load_head_details(s.voucher_head_id, s.current_fid);
         place_of_head(s.voucher_head_id, s.current_fid);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
 }
 

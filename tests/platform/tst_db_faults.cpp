@@ -441,6 +441,36 @@ private slots:
         QCOMPARE(held.scalar("SELECT count(*) FROM qntr_master").toLongLong(), before + 2);
     }
 
+    // The rows gathered in a scratch table go with a session lost under the program: read
+    // after it (by a report's print or export) they fail as the loss did, never as an empty
+    // table, until the table is emptied and gathered afresh. A scratch table not written in
+    // the lost session reads as ever, and one closed on purpose and opened again forgets.
+    void scratch_rows_gathered_before_a_loss()
+    {
+        db::Connection& c = main_db();
+        c.exec("DELETE FROM tmp_print");
+        c.exec("INSERT INTO tmp_print (fid) VALUES (?)", {fx->fid});
+        c.exec("INSERT INTO tmp_dts (fid) VALUES (?)", {fx->fid});
+        lose_connection(fx->backend_pid());
+        box_of([&] { c.scalar("SELECT 1"); });
+        const QString gone = "Error: " + lost_text() + ": the rows gathered before it went with it.";
+        QCOMPARE(first_line(box_of([&] { c.scalar("SELECT count(*) FROM tmp_print"); })), gone);
+        QCOMPARE(first_line(box_of([&] { c.query("SELECT fid FROM Tmp_Print WHERE fid = ?", {fx->fid}); })), gone);
+        QCOMPARE(first_line(box_of([&] { c.scalar("SELECT count(*) FROM tmp_dts"); })), gone);
+        QCOMPARE(c.scalar("SELECT count(*) FROM tmp_dtss").toLongLong(), 0);
+        // Rows added to what is left are no whole report either.
+        c.exec("INSERT INTO tmp_print (fid) VALUES (?)", {fx->fid});
+        QCOMPARE(first_line(box_of([&] { c.scalar("SELECT count(*) FROM tmp_print"); })), gone);
+        c.exec("DELETE FROM tmp_print");
+        c.exec("INSERT INTO tmp_print (fid) VALUES (?)", {fx->fid});
+        QCOMPARE(c.scalar("SELECT count(*) FROM tmp_print").toLongLong(), 1);
+
+        lose_connection(fx->backend_pid());
+        box_of([&] { c.scalar("SELECT 1"); });
+        reset_connections();
+        QCOMPARE(main_db().scalar("SELECT count(*) FROM tmp_print").toLongLong(), 0);
+    }
+
     // A transaction whose connection went is never carried over to a new one: its later
     // statements fail rather than each being stored on its own, its commit says the
     // document was not saved, and nothing of it is stored. The next save works.

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
+#include <stdexcept>
 
 // A shown grid of `rows` x `cols` with one heading row, cell (r, c) holding "r.c".
 static std::unique_ptr<Grid> make_grid(int rows, int cols, int fixed_cols = 0)
@@ -508,6 +509,39 @@ private slots:
         QCOMPARE(written, 100000 - 200);
         QCOMPARE(asked.front(), std::make_pair(1, 200));
         QCOMPARE(asked[1], std::make_pair(201, 600));
+    }
+
+    void row_source_failure_kept_until_the_rows_go_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* c : {"add_item", "remove_item", "set_cols", "set_row_source"}) QTest::newRow(c) << QString(c);
+    }
+    // A fill that failed leaves its rows empty: a change that keeps the rows (and writes
+    // every block first) keeps the failure for the reader that comes after, until it is
+    // taken; the rows emptied, it goes with them.
+    void row_source_failure_kept_until_the_rows_go()
+    {
+        QFETCH(QString, change);
+        Grid g;
+        g.set_cols(2);
+        g.set_rows(1 + 1000);
+        g.set_row_source(1, 1000, [](int first, int last, Grid::Bulk& b) {
+            if (first > 1) throw std::runtime_error("rows lost");
+            for (int r = first; r <= last; ++r) b.text(r, 0, QString::number(r));
+        }, 100);
+        QCOMPARE(g.text_matrix(1, 0), QString("1"));
+        QVERIFY(!g.source_error());
+        if (change == "add_item") g.add_item("new");
+        else if (change == "remove_item") g.remove_item(3);
+        else if (change == "set_cols") g.set_cols(3);
+        else g.set_row_source(1, 10, [](int, int, Grid::Bulk&) {});
+        QVERIFY(g.source_error());
+        QCOMPARE(g.text_matrix(500, 0), QString());
+        QVERIFY(g.take_source_error());
+        QVERIFY(!g.take_source_error());
+        QVERIFY(g.source_error());
+        g.clear();
+        QVERIFY(!g.source_error());
     }
 
     void row_source_writes_inside_its_block_only()

@@ -245,17 +245,10 @@ frm_trading::frm_trading()
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(cmd_del_finalized, &QPushButton::clicked, this, [this] { cmd_del_finalized_Click(); });
     connect(cmd_print, &QPushButton::clicked, this, [this] { cmd_print_Click(); });
-    connect(cmd_acst, &QPushButton::clicked, this, [] {
-        g().show_menu_on_close = false;
-        open_form("frm_all_hds");
-    });
-    connect(cmd_trial, &QPushButton::clicked, this, [] {
-        g().show_menu_on_close = false;
-        open_form("frm_new_trial_balance");
-    });
+    connect(cmd_acst, &QPushButton::clicked, this, [] { open_form_over_caller("frm_all_hds"); });
+    connect(cmd_trial, &QPushButton::clicked, this, [] { open_form_over_caller("frm_new_trial_balance"); });
     connect(cmd_balance_sheet, &QPushButton::clicked, this, [this] {
-        hide();
-        forms::get<frm_balance_Sheet>()->show_for(this);
+        forms::open_in_place_of(this, [this] { forms::get<frm_balance_Sheet>()->show_for(this); });
     });
     connect(MSFlexGrid1, &Grid::double_clicked, this, [this](int r, int c) { MSFlexGrid1_DblClick(r, c); });
     connect(MSFlexGrid1, &Grid::key_pressed, this, [this](QKeyEvent* e) {
@@ -382,8 +375,7 @@ bool frm_trading::form_key_down(QKeyEvent* e)
         show_key_legend(this, kTradingKeyLegend);
         return true;
     case Qt::Key_F2:
-        g().show_menu_on_close = false;
-        open_form("frm_Cls_Account");
+        open_form_over_caller("frm_Cls_Account");
         return true;
     case Qt::Key_F4:
         show_shortage_frame(true);

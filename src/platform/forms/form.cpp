@@ -1,4 +1,5 @@
 #include "platform/forms/form.h"
+#include "platform/db.h"
 #include "platform/forms/ui_seam.h"
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -16,8 +17,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QToolButton>
+#include <utility>
 
 bool forms::is_enter_key(const QKeyEvent* e)
 {
@@ -163,9 +166,39 @@ void Form::load()
     loaded_ = true;
     const QPointer<Form> outer = last_shown();
     last_shown() = nullptr;
-    form_load();
+    forms::detail::Opening opening;
+    forms::detail::Opening* const enclosing = std::exchange(forms::detail::current_opening(), &opening);
+    const auto restore = qScopeGuard([enclosing] { forms::detail::current_opening() = enclosing; });
+    try {
+        form_load();
+    } catch (const db::Error& e) {
+        // Told by whoever asked for the screen, as the failure of its opening.
+        throw forms::as_told(e);
+    }
     if (last_shown() && last_shown() != this) handed_over().insert(this, last_shown());
     else last_shown() = outer;
+    // The load told a failure of the database: the screen is half built and is not shown.
+    if (opening.failed) throw forms::AlreadyTold{};
+}
+
+namespace {
+
+// The form that hands over to the form being opened (open_in_place_of): it goes as that
+// form comes up.
+QPointer<Form>& place_to_take()
+{
+    static QPointer<Form> asker;
+    return asker;
+}
+
+void take_place(const Form* shown)
+{
+    QPointer<Form>& asker = place_to_take();
+    if (!asker || asker == shown) return;
+    const QPointer<Form> going = std::exchange(asker, nullptr);
+    going->hide();
+}
+
 }
 
 void Form::show_modeless()
@@ -175,6 +208,7 @@ void Form::show_modeless()
         opener_ = from && from->window() != this ? from : nullptr;
     }
     load();
+    take_place(this);
     setWindowModality(Qt::NonModal);
     forms::size_maximised_window(this);
     show();
@@ -184,6 +218,7 @@ void Form::show_modeless()
 void Form::show_modal()
 {
     load();
+    take_place(this);
     // On the way out nothing waits for the operator: the form counts as closed at once.
     if (ui::program_ending() && !ui::seam().active) {
         hide();
@@ -207,6 +242,9 @@ void Form::show_modal()
     forms::size_maximised_window(this);
     show();
     bring_to_front(this);
+    // What the operator does in the modal form is no part of an opening under way.
+    forms::detail::Opening* const opening = std::exchange(forms::detail::current_opening(), nullptr);
+    const auto resume = qScopeGuard([opening] { forms::detail::current_opening() = opening; });
     if (ui::seam().active) {
         // Tests drive the modal form through the seam instead of a nested event loop.
         in_modal_ = true;
@@ -377,6 +415,28 @@ void unload_all()
         f->hide();
         delete f;
     }
+}
+
+void open_in_place_of(Form* asker, const std::function<void()>& open)
+{
+    const QPointer<Form> self(asker);
+    const QPointer<Form> enclosing = std::exchange(place_to_take(), self);
+    bool failed = true;
+    const auto settle = qScopeGuard([&] {
+        const bool taken = place_to_take() != self;
+        if (!taken) place_to_take() = enclosing;
+        if (!self || self->is_unloading()) return;
+        if (!failed) {
+            // Opened without a form of its own coming up (another window, a form already
+            // shown): the asker goes all the same.
+            if (!taken) self->hide();
+        } else if (!self->isVisible() && !other_form_visible(self)) {
+            // A form that came up in its place went with the failure.
+            self->show_modeless();
+        }
+    });
+    open();
+    failed = false;
 }
 
 bool other_form_visible(const QWidget* self)

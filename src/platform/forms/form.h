@@ -130,6 +130,13 @@ T* find()
 // Unloads every loaded form (end of program, tests).
 void unload_all();
 
+// Opens another screen in place of `asker` (a form that hands over to the screen it opens):
+// the asker goes when a form that `open` shows comes up in its place, or when `open` ends
+// without a failure. An opening that fails (a form whose load failed never comes up)
+// leaves the asker shown with the keys, or shows it again when a form that came up
+// meanwhile has gone; the failure goes on to the caller's error path.
+void open_in_place_of(Form* asker, const std::function<void()>& open);
+
 // Whether a form other than `self` is showing: a hub form that hides itself for a working
 // form comes back when nothing took its place, and a sign-in closed with no other window
 // open ends the program.

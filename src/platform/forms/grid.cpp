@@ -1511,6 +1511,12 @@ std::exception_ptr Grid::take_source_error()
 
 void Grid::drop_source(bool write_all)
 {
+    // Rows written whole stay, the failed ones empty: a print or an export of them must
+    // still learn of the failure. Only rows gone with the source take it with them.
+    if (!write_all) {
+        source_error_ = nullptr;
+        source_error_told_ = false;
+    }
     if (!source_) return;
     if (write_all)
         for (size_t b = 0; b < source_done_.size(); ++b) {
@@ -1524,8 +1530,6 @@ void Grid::drop_source(bool write_all)
     source_done_.clear();
     source_next_block_ = -1;
     source_run_ = 0;
-    source_error_ = nullptr;
-    source_error_told_ = false;
     source_from_ = 0;
     source_to_ = -1;
 }
