@@ -43,6 +43,9 @@ test:
 sanitize:
 	$(call build_and_run_suites,$(SANITIZE_BUILD),-DYB_SANITIZE=ON)
 
+# BUSY_YEAR_SCALE=10 (or a list, 1,10) also measures the busy year ten times as busy, beside
+# the year of scale 1; YB_BENCH_TAG keeps one developer's PostgreSQL databases apart from
+# another's (see bench/bench_busy_year.cpp).
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target bench_all
 	cd $(BUILD) && for b in bench/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -7,11 +7,20 @@
 // ("Ginning Bill"), GSTR-1 and the DD-less cheques. Each screen is opened as the program
 // opens it, best of a few opens; the statement and the report are timed once each run.
 //
-// YB_BENCH_NO_PDF leaves out writing the ledger report's every page to a PDF file.
-// YB_BENCH_FOLDER keeps the generated year between runs (SQLite there, PostgreSQL on the
-// server under databases of its own); YB_BENCH_BACKENDS ("sqlite", "postgresql://" or
-// both, comma-separated) chooses the backends; YB_BENCH_SKIP ("screens", "statement", "statement print",
-// "report", "report steps") leaves parts out.
+// Each year is measured in a process of its own, so each screen's peak memory is that year's
+// alone, and the program's start is timed as the operator has it: the program started as a
+// new process, to the sign-in form painted (its start-up form's progress bar runs its
+// 2.1 s), best of three. The figures of every year stand side by side at the end.
+//
+// BUSY_YEAR_SCALE=10 measures a year ten times as busy beside the year of scale 1 (a list,
+// "1,10", names every scale); YB_BENCH_TAG goes into the PostgreSQL databases' names, so two
+// developers' runs on one server keep apart. YB_BENCH_NO_PDF leaves out writing the ledger
+// report's every page to a PDF file. YB_BENCH_FOLDER keeps the generated years between runs
+// (SQLite there, PostgreSQL on the server under databases of their own); YB_BENCH_BACKENDS
+// ("sqlite", "postgresql://" or both, comma-separated) chooses the backends; YB_BENCH_SKIP
+// ("start", "screens", "statement", "statement orders", "statement print", "report",
+// "report steps") leaves parts out. The prints of a year above scale 1 hold gigabytes on
+// a machine others share: they run there only with YB_BENCH_LARGE_PRINTS=1.
 #include "busy_year.h"
 #include "journal_data.h"
 #include "app/frmLogin.h"
@@ -38,8 +47,10 @@
 #include "platform/settings.h"
 #include "reports/account_reports/mdl_account_reports.h"
 #include "returns/frm_grtr1.h"
+#include "platform/forms/application.h"
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -49,7 +60,9 @@
 #include <QSqlDatabase>
 #include <QTableWidget>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -80,7 +93,35 @@ struct Best {
     }
 };
 
-void print_best(const char* what, const Best& b) { std::printf("  %-44s %8.1f ms (worst %.1f ms)\n", what, b.best, b.worst); }
+// The peak memory of the process since the last reset_peak(): its largest resident size.
+void reset_peak()
+{
+    QFile f("/proc/self/clear_refs");
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+double peak_mb()
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+// A figure for the table at the end, with the peak memory of its step: a line the parent
+// process reads.
+void figure(const QString& what, double ms)
+{
+    std::printf("@figure\t%s\t%.1f\t%.0f\n", qPrintable(what), ms, peak_mb());
+    std::fflush(stdout);
+}
+
+void print_best(const char* what, const Best& b)
+{
+    std::printf("  %-44s %8.1f ms (worst %.1f ms)\n", what, b.best, b.worst);
+    figure(what, b.best);
+}
 
 template <typename F> bool showing()
 {
@@ -119,6 +160,7 @@ void print_messages_since(size_t from)
 // between opens.
 template <typename F> void time_menu_screen(const char* what, const QString& entry)
 {
+    reset_peak();
     Best b;
     for (int i = 0; i < kOpens; ++i) {
         frm_main_form_mer* m = menu();
@@ -130,8 +172,27 @@ template <typename F> void time_menu_screen(const char* what, const QString& ent
     print_best(what, b);
 }
 
+// The DD-less list's cross-check of the year's bills, read a slice at a time once the list
+// is on screen: from the menu to the check done.
+void time_ddl_cross_check()
+{
+    frm_main_form_mer* m = menu();
+    reset_peak();
+    QElapsedTimer t;
+    t.start();
+    m->run_menu_entry("mnu_ddl", frm_main_form_mer::Reach::menu);
+    auto* f = forms::find<frm_ddl_cheque>();
+    while (f && f->cross_check_running() && t.elapsed() < 120000) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const double ms = t.nsecsElapsed() / 1e6;
+    std::printf("  DD-less cheques' cross-check of the year's bills done (on screen meanwhile) %8.1f ms\n", ms);
+    figure("DD-less cheques, the cross-check done", ms);
+    if (f) f->unload();
+    settle();
+}
+
 void time_road_in()
 {
+    reset_peak();
     Best b;
     for (int i = 0; i < kOpens; ++i) {
         forms::unload_all();
@@ -144,11 +205,12 @@ void time_road_in()
         if (!showing<frmLogin>()) std::printf("  (the sign-in form did not open)\n");
         print_messages_since(messages);
     }
-    print_best("start-up form to sign-in", b);
+    print_best("start-up form to sign-in (its progress run at once)", b);
 }
 
 void time_firm_chooser(const busy_year::Year& y)
 {
+    reset_peak();
     Best chooser, alone;
     for (int i = 0; i < kOpens; ++i) {
         forms::unload_all();
@@ -194,7 +256,12 @@ double until_preview(const std::function<void()>& ask)
     return t.nsecsElapsed() / 1e6;
 }
 
-void time_statement(const busy_year::Year& y)
+bool skipped(const char* part) { return qEnvironmentVariable("YB_BENCH_SKIP").split(',').contains(part); }
+
+// The prints of a year above scale 1 (see the head of this file).
+bool large_prints_left_out(int scale) { return scale > 1 && qEnvironmentVariableIntValue("YB_BENCH_LARGE_PRINTS") != 1; }
+
+void time_statement(const busy_year::Year& y, int scale)
 {
     frm_main_form_mer* m = menu();
     m->run_menu_entry("mnu_all_days", frm_main_form_mer::Reach::menu);
@@ -205,11 +272,14 @@ void time_statement(const busy_year::Year& y)
     f->txtpls->setText("-----");
     settle();
     Grid* grid = f->MSFlexGrid1;
+    reset_peak();
     const double shown = ms_of([f] { f->txt_to_Dt_KeyPress(13); });
     const int rows = grid->rows() - 1;
     std::printf("  statement of %s: %d rows, Enter to the statement shown with its totals (%s / %s / %s) %.1f ms\n",
                 qPrintable(y.busiest_name), rows, qPrintable(f->txt_total_credit->text()),
                 qPrintable(f->txt_total_jamaa->text()), qPrintable(f->txt_cl_balance->text()), shown);
+    figure("statement, Enter in To", shown);
+    reset_peak();
     const double last = ms_of([grid] {
         grid->setFocus();
         grid->set_row(grid->rows() - 1);
@@ -218,19 +288,29 @@ void time_statement(const busy_year::Year& y)
     });
     std::printf("  statement's last row in view: %.1f ms (top row %d, last row's balance %s)\n", last,
                 grid->top_row(), qPrintable(grid->text_matrix(grid->rows() - 1, 12)));
-    const double ordered = ms_of([f] { f->cmd_asc_Click(); });
-    std::printf("  statement \" 0  to  9\" (the date-order fill, composed whole): %d rows, %.1f ms\n",
-                grid->rows() - 1, ordered);
-    f->txt_to_Dt_KeyPress(13);
-    settle();
-    // Every row read in order, as a print or an export reads them.
-    qsizetype chars = 0;
-    const double composed = ms_of([&] {
-        for (int r = 1; r < grid->rows(); ++r) chars += grid->text_matrix(r, ledger::col_particulars).size();
-    });
-    std::printf("  statement's every row composed, read in order: %.1f ms (%lld characters of particulars)\n", composed,
-                qint64(chars));
-    if (qEnvironmentVariable("YB_BENCH_SKIP").split(',').contains("statement print")) {
+    figure("statement's last row in view", last);
+    if (!skipped("statement orders")) {
+        reset_peak();
+        const double ordered = ms_of([f] { f->cmd_asc_Click(); });
+        std::printf("  statement \" 0  to  9\": %d rows, %.1f ms\n", grid->rows() - 1, ordered);
+        figure("statement \" 0  to  9\"", ordered);
+        reset_peak();
+        const double descending = ms_of([f] { f->cmd_dec_Click(); });
+        std::printf("  statement \"9  to 0\": %d rows, %.1f ms\n", grid->rows() - 1, descending);
+        figure("statement \"9  to 0\"", descending);
+        f->txt_to_Dt_KeyPress(13);
+        settle();
+        // Every row read in order, as a print or an export reads them.
+        qsizetype chars = 0;
+        reset_peak();
+        const double composed = ms_of([&] {
+            for (int r = 1; r < grid->rows(); ++r) chars += grid->text_matrix(r, ledger::col_particulars).size();
+        });
+        std::printf("  statement's every row composed, read in order: %.1f ms (%lld characters of particulars)\n",
+                    composed, qint64(chars));
+        figure("statement's every row composed", composed);
+    }
+    if (skipped("statement print") || large_prints_left_out(scale)) {
         f->unload();
         settle();
         return;
@@ -239,11 +319,13 @@ void time_statement(const busy_year::Year& y)
     settle();
     const size_t messages = ui::seam().shown.size();
     // As the operator has it: from the print button to its preview on screen.
+    reset_peak();
     const double print = until_preview([f] { f->Command1_Click(); });
     if (QWidget* w = shown_preview()) {
         std::printf("  statement's print to its preview shown: %.1f ms (%s)\n", print,
                     qPrintable(w->findChild<QSpinBox*>() ? w->findChild<QSpinBox*>()->suffix().mid(1) + " pages"
                                                          : QString("previewed whole")));
+        figure("statement's print to its preview", print);
         w->close();
     } else {
         std::printf("  statement's print: no preview after %.1f ms\n", print);
@@ -289,9 +371,11 @@ void time_ledger_report()
     auto* f = forms::find<frm_all_accounts>();
     if (!f) fail("the ledger report did not open");
     const size_t messages = ui::seam().shown.size();
+    reset_peak();
     const double ms = until_preview([f] { f->print_ledger(true); });
     if (QWidget* w = shown_preview()) {
         std::printf("  ledger report of the year (with narration), print to its preview shown: %.0f ms\n", ms);
+        figure("Ledger (Yearly) print to its preview", ms);
         w->close();
     } else {
         std::printf("  ledger report of the year: no preview after %.0f ms\n", ms);
@@ -315,36 +399,205 @@ bool reachable(const QString& backend)
     }
 }
 
-void run_on(const QString& backend)
+QString backend_name(const QString& backend) { return backend.startsWith("postgresql") ? "PostgreSQL" : "SQLite"; }
+
+// The year of `scale` on one backend, written when missing, and its screens: what a
+// process of its own runs (see main).
+void run_on(const QString& backend, int scale)
 {
     reset_connections();
-    busy_year::use_database(backend, "busy");
+    busy_year::use_database(backend, scale);
     open_connection();
     busy_year::Year y = busy_year::find(main_db());
     if (y.rows == 0) {
         QElapsedTimer t;
         t.start();
-        y = busy_year::write(main_db());
+        y = busy_year::write(main_db(), scale);
         std::printf("generated the year: %lld journal rows in %.0f s\n", y.rows, t.elapsed() / 1e3);
     }
-    std::printf("%s: firm %lld, %lld journal rows\n", backend.startsWith("postgresql") ? "PostgreSQL" : "SQLite", y.fid,
-                y.rows);
-    const QStringList skip = qEnvironmentVariable("YB_BENCH_SKIP").split(',', Qt::SkipEmptyParts);
+    std::printf("%s, the year of scale %d: firm %lld, %lld journal rows\n", qPrintable(backend_name(backend)), scale,
+                y.fid, y.rows);
+    std::fflush(stdout);
     session(y);
-    if (!skip.contains("screens")) {
+    if (!skipped("screens")) {
         time_road_in();
         time_firm_chooser(y);
         session(y);
         time_menu_screen<frm_voch_entry>("journal entry (\"Ginning Bill\")", "mnu_gining");
         time_menu_screen<frm_grtr1>("GSTR-1", "Mnu_gstr1");
         time_menu_screen<frm_ddl_cheque>("DD-less cheques", "mnu_ddl");
+        time_ddl_cross_check();
     }
-    if (!skip.contains("statement")) time_statement(y);
-    if (!skip.contains("report")) time_ledger_report();
-    if (!skip.contains("report steps")) time_ledger_report_steps();
+    if (!skipped("statement")) time_statement(y, scale);
+    if (large_prints_left_out(scale)) {
+        std::printf("  the prints of the year's every row left out at this scale (YB_BENCH_LARGE_PRINTS=1 runs them)\n");
+    } else {
+        if (!skipped("report")) time_ledger_report();
+        if (!skipped("report steps")) time_ledger_report_steps();
+    }
     forms::unload_all();
     settle();
     reset_connections();
+}
+
+// CLOCK_MONOTONIC in nanoseconds: one clock for the bench and the program it starts.
+qint64 monotonic_ns()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The program's start as the operator has it, in a process started for it: the program's
+// own start (forms::Application, run_startup) on the year's database, to the sign-in
+// form's first paint. Prints the time since the bench started the process, the process's
+// peak memory and where the time went (the application made, the start-up form painted
+// after its load, the sign-in painted), then ends the process at once.
+double since_started_ms() { return (monotonic_ns() - qEnvironmentVariable("YB_BENCH_STARTED_AT").toLongLong()) / 1e6; }
+
+class SignInPainted : public QObject {
+public:
+    double application_ms = 0, splash_ms = 0, splash_gone_ms = 0;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (!o->isWidgetType()) return false;
+        QWidget* w = static_cast<QWidget*>(o)->window();
+        if (e->type() == QEvent::Hide && w == o && splash_gone_ms == 0 && dynamic_cast<frmSplash*>(w))
+            splash_gone_ms = since_started_ms();
+        if (e->type() != QEvent::Paint) return false;
+        if (splash_ms == 0 && dynamic_cast<frmSplash*>(w)) splash_ms = since_started_ms();
+        if (dynamic_cast<frmLogin*>(w)) {
+            const double ms = since_started_ms();
+            std::printf("@start\t%.1f\t%.0f\t%.1f\t%.1f\t%.1f\n", ms, peak_mb(), application_ms, splash_ms,
+                        splash_gone_ms);
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        return false;
+    }
+};
+
+int program_start(int argc, char** argv, const QString& backend, int scale)
+{
+    forms::Application app(argc, argv);
+    QApplication::setApplicationName("YardBooks");
+    busy_year::use_database(backend, scale);
+    auto* seen = new SignInPainted;
+    seen->application_ms = since_started_ms();
+    app.installEventFilter(seen);
+    return run_startup(app);
+}
+
+// One child process of this program (`args` after the program's name); `line` gets each
+// line it writes on its standard output as it comes. False when it did not end well.
+bool run_child(const QStringList& args, const std::function<void(const QByteArray&)>& line, int timeout_ms = -1)
+{
+    const auto chomped = [](QByteArray b) {
+        while (b.endsWith('\n') || b.endsWith('\r')) b.chop(1);
+        return b;
+    };
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("YB_BENCH_STARTED_AT", QString::number(monotonic_ns()));
+    p.setProcessEnvironment(env);
+    QElapsedTimer t;
+    t.start();
+    p.start(QCoreApplication::applicationFilePath(), args);
+    if (!p.waitForStarted()) return false;
+    while (p.state() != QProcess::NotRunning) {
+        if (timeout_ms >= 0 && t.elapsed() > timeout_ms) {
+            p.kill();
+            p.waitForFinished();
+            return false;
+        }
+        p.waitForReadyRead(200);
+        while (p.canReadLine()) line(chomped(p.readLine()));
+    }
+    while (p.canReadLine()) line(chomped(p.readLine()));
+    const QByteArray rest = p.readAll();
+    if (!rest.isEmpty()) line(rest);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The figures of every year, side by side.
+struct Table {
+    std::vector<QString> columns, rows;
+    std::map<std::pair<QString, QString>, std::pair<double, double>> cells;  // (row, column) -> ms, MB
+    void add(const QString& column, const QString& row, double ms, double mb)
+    {
+        if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+        cells[{row, column}] = {ms, mb};
+    }
+    void print() const
+    {
+        std::printf("\nthe figures side by side, ms (the step's peak memory of the program):\n%-52s", "");
+        for (const QString& c : columns) std::printf(" %22s", qPrintable(c));
+        std::printf("\n");
+        for (const QString& r : rows) {
+            std::printf("%-52s", qPrintable(r.left(52)));
+            for (const QString& c : columns) {
+                const auto it = cells.find({r, c});
+                if (it == cells.end()) std::printf(" %22s", "-");
+                else std::printf(" %22s", qPrintable(QString("%1 (%2 MB)").arg(it->second.first, 0, 'f', 0).arg(it->second.second, 0, 'f', 0)));
+            }
+            std::printf("\n");
+        }
+    }
+};
+
+void measure(const QString& backend, int scale, Table& table)
+{
+    const QString column = backend_name(backend) + " " + busy_year::scale_label(scale);
+    table.columns.push_back(column);
+    const QString scale_text = QString::number(scale);
+    const bool year_ok = run_child({"--year", backend, scale_text}, [&](const QByteArray& line) {
+        if (!line.startsWith("@figure\t")) {
+            std::printf("%s\n", line.constData());
+            std::fflush(stdout);
+            return;
+        }
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() >= 4) table.add(column, QString::fromUtf8(f[1]), f[2].toDouble(), f[3].toDouble());
+    });
+    if (!year_ok) {
+        std::printf("  (%s: the run on the year did not end well)\n", qPrintable(column));
+        return;
+    }
+    if (skipped("start")) return;
+    // The progress bar of the start-up form runs 10 + 20 + ... + 200 ms.
+    constexpr double kProgressMs = 2100;
+    Best best;
+    double mb = 0, application = 0, splash = 0, splash_gone = 0;
+    for (int i = 0; i < kOpens; ++i) {
+        double ms = -1;
+        run_child({"--start", backend, scale_text}, [&](const QByteArray& line) {
+            const QList<QByteArray> f = line.split('\t');
+            if (f.size() >= 6 && f[0] == "@start") {
+                ms = f[1].toDouble();
+                mb = std::max(mb, f[2].toDouble());
+                if (ms < best.best) {
+                    application = f[3].toDouble();
+                    splash = f[4].toDouble();
+                    splash_gone = f[5].toDouble();
+                }
+            } else {
+                std::printf("    %s\n", line.constData());
+            }
+        }, 60000);
+        if (ms < 0) {
+            std::printf("  (the program's start showed no sign-in within 60 s)\n");
+            return;
+        }
+        best.add(ms);
+    }
+    std::printf("  %s: program started to the sign-in painted %.0f ms (worst %.0f ms), of which the progress bar "
+                "%.0f ms: the rest %.0f ms (the application made at %.0f ms, the start-up form painted after its load "
+                "at %.0f ms, its progress ended at %.0f ms)\n",
+                qPrintable(column), best.best, best.worst, kProgressMs, best.best - kProgressMs, application, splash,
+                splash_gone);
+    table.add(column, "program started to the sign-in painted", best.best, mb);
+    table.add(column, "  the same less the progress bar's 2,100 ms", best.best - kProgressMs, mb);
 }
 
 }
@@ -361,21 +614,32 @@ int main(int argc, char** argv)
 {
     qInstallMessageHandler(quiet);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::use_test_seam();
-    wire_program();
-    try {
-        QStringList backends = qEnvironmentVariable("YB_BENCH_BACKENDS").split(',', Qt::SkipEmptyParts);
-        if (backends.isEmpty()) backends = {"sqlite", "postgresql://"};
-        for (const QString& b : backends) {
-            if (b.startsWith("postgresql://") && !reachable(b)) {
-                std::printf("PostgreSQL: no server at %s, left out\n", qPrintable(b));
-                continue;
-            }
-            run_on(b.startsWith("postgresql://") ? b : QString("sqlite"));
+    // A child: the program's start, or the screens of one year.
+    if (argc == 4 && QByteArray(argv[1]) == "--start")
+        return program_start(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (argc == 4 && QByteArray(argv[1]) == "--year") {
+        QApplication app(argc, argv);
+        ui::use_test_seam();
+        wire_program();
+        try {
+            run_on(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+        } catch (const db::Error& e) {
+            fail(e.text());
         }
-    } catch (const db::Error& e) {
-        fail(e.text());
+        return 0;
     }
+    QCoreApplication app(argc, argv);
+    const std::vector<int> scales = busy_year::scales_asked();
+    QStringList backends = qEnvironmentVariable("YB_BENCH_BACKENDS").split(',', Qt::SkipEmptyParts);
+    if (backends.isEmpty()) backends = {"sqlite", "postgresql://"};
+    Table table;
+    for (const QString& b : backends) {
+        if (b.startsWith("postgresql://") && !reachable(b)) {
+            std::printf("PostgreSQL: no server at %s, left out\n", qPrintable(b));
+            continue;
+        }
+        for (int scale : scales) measure(b.startsWith("postgresql://") ? b : QString("sqlite"), scale, table);
+    }
+    table.print();
     return 0;
 }

@@ -6,7 +6,9 @@
 // server: a statement, or a batch of statements sent together) and the statements it
 // sent. Then ten copies of the program (YB_BENCH_COPIES) save GST goods invoices at once
 // for 30 s (YB_BENCH_COPY_SECONDS), DATABASE/TIMEOUT=8: how long their saves took and how
-// many were told "Another computer is saving a document".
+// many were told "Another computer is saving a document". YB_BENCH_DIRECT=1 runs the
+// copies alone, straight to the server (YB_BENCH_KINDS=all: GST invoices, VAT-era sale
+// bills and sales returns in turn), for a server stopped and started meanwhile.
 //
 // YB_BENCH_PG names the server ("postgresql://" by default: the local socket).
 #include "journal_data.h"
@@ -139,8 +141,32 @@ qint64 gst_party(db::Connection& c)
     return c.scalar("SELECT hd_id FROM head_master WHERE fid = 1 AND hd_nm = 'GST Party'").toLongLong();
 }
 
-// One copy of the program among several: saves GST goods invoices for `seconds`, and says
-// of each save how long it took and what it was told.
+// The VAT-era sale bill of five lines the benchmark saves.
+vat_bill::Bill vat_invoice(qint64 party)
+{
+    vat_bill::Bill bill;
+    vat_bill::Header& h = bill.header;
+    h.kind = 1;
+    h.hid = party;
+    h.date = QDate(2017, 6, 10);
+    h.bill_rate = Money(5);
+    h.from = "Rerovo";
+    h.to = "Hubli";
+    h.ord_by = "Phone";
+    h.lorry_no = h.lorry.lorry_number = "KA25 1234";
+    h.charges[1] = {"Hamali Account", Money(25)};
+    for (int l = 0; l < 5; ++l) bill.lines.push_back(vat_bench_line(1 + l, l));
+    return bill;
+}
+
+qint64 bench_party(db::Connection& c)
+{
+    return c.scalar("SELECT hd_id FROM head_master WHERE fid = 1 AND hd_nm = 'Bench Party'").toLongLong();
+}
+
+// One copy of the program among several: saves documents for `seconds` (GST goods
+// invoices; with YB_BENCH_KINDS=all in turn a GST invoice, a VAT-era sale bill and a VAT
+// sales return), and says of each save how long it took and what it was told.
 int run_copy(const QString& folder, const QString& database, int seconds)
 {
     platform::set_program_folder(folder);
@@ -156,17 +182,39 @@ int run_copy(const QString& folder, const QString& database, int seconds)
         gst_bill::SaveRequest r;
         r.bill = gst_invoice(c, gst_party(c));
         r.take_next = true;
+        const bool all_kinds = qEnvironmentVariable("YB_BENCH_KINDS") == "all";
+        const vat_bill::Context vat_ctx = vat_bill::Context::current();
+        const vat_bill::Family vat_fam;
+        vat_bill::SaveRequest vat;
+        vat.bill = vat_invoice(bench_party(c));
+        vat.take_next = true;
+        vat_bill::ReturnRequest ret;
+        ret.bill = vat.bill;
+        ret.bill.header.sales_return = true;
+        ret.bill.header.org_inv = "12";
+        ret.bill.header.org_date = QDate(2017, 5, 2);
+        ret.take_next = true;
         QElapsedTimer run;
         run.start();
-        while (run.elapsed() < seconds * 1000) {
+        for (int n = 0; run.elapsed() < seconds * 1000; ++n) {
             QElapsedTimer t;
             t.start();
+            const int kind = all_kinds ? n % 3 : 0;
             try {
-                gst_bill::save_bill(c, ctx, fam, doc, r);
+                if (kind == 0) {
+                    gst_bill::save_bill(c, ctx, fam, doc, r);
+                } else if (kind == 1) {
+                    vat.number = vat_bill::next_number(c, vat_ctx, 1);
+                    vat_bill::save_bill(c, vat_ctx, vat_fam, vat);
+                } else {
+                    vat_bill::save_return(c, vat_ctx, vat_fam, ret);
+                }
                 std::printf("saved %lld\n", t.elapsed());
             } catch (const db::Error& e) {
                 std::printf("%s %lld %s\n", e.cause() == db::Error::Cause::Busy ? "busy" : "failed", t.elapsed(),
                             qPrintable(e.text().section('\n', 0, 0)));
+            } catch (const bill::Refusal& e) {
+                std::printf("refused %lld %s\n", t.elapsed(), qPrintable(e.text()));
             }
             std::fflush(stdout);
         }
@@ -245,10 +293,15 @@ int main(int argc, char** argv)
         }
         reset_connections();
 
-        // Over the slow link from here on.
-        DelayingProxy proxy(server_socket(), std::chrono::milliseconds(each_way));
-        if (proxy.port() <= 0) fail("no port for the proxy");
-        write_ini(dir.path(), QString("postgresql://127.0.0.1:%1").arg(proxy.port()));
+        // Over the slow link from here on (YB_BENCH_DIRECT=1: straight to the server, for a
+        // run of the copies alone against a server that is stopped and started meanwhile).
+        const bool direct = qEnvironmentVariableIntValue("YB_BENCH_DIRECT") == 1;
+        std::unique_ptr<DelayingProxy> proxy;
+        if (!direct) {
+            proxy = std::make_unique<DelayingProxy>(server_socket(), std::chrono::milliseconds(each_way));
+            if (proxy->port() <= 0) fail("no port for the proxy");
+            write_ini(dir.path(), QString("postgresql://127.0.0.1:%1").arg(proxy->port()));
+        }
         // YB_BENCH_TRACE=1: each statement sent, after the round trips made before it.
         const bool trace = qEnvironmentVariableIntValue("YB_BENCH_TRACE") == 1;
         db::set_statement_hook([trace](const QString& sql) {
@@ -262,7 +315,7 @@ int main(int argc, char** argv)
         db::Connection& slow = main_db();
 
         use_firm_1();
-        {
+        if (!direct) {
             gst_bill::Context ctx = gst_bill::Context::current();
             ctx.copy = "bench";
             const gst_bill::Family fam;
@@ -273,30 +326,18 @@ int main(int argc, char** argv)
             gst_bill::save_bill(slow, ctx, fam, doc, r);
             print("GST goods invoice, 5 lines", measure([&] { gst_bill::save_bill(slow, ctx, fam, doc, r); }));
         }
-        {
+        if (!direct) {
             const vat_bill::Context ctx = vat_bill::Context::current();
             const vat_bill::Family fam;
-            vat_bill::Bill bill;
-            vat_bill::Header& h = bill.header;
-            h.kind = 1;
-            h.hid = party;
-            h.date = QDate(2017, 6, 10);
-            h.bill_rate = Money(5);
-            h.from = "Rerovo";
-            h.to = "Hubli";
-            h.ord_by = "Phone";
-            h.lorry_no = h.lorry.lorry_number = "KA25 1234";
-            h.charges[1] = {"Hamali Account", Money(25)};
-            for (int l = 0; l < 5; ++l) bill.lines.push_back(vat_bench_line(1 + l, l));
             vat_bill::SaveRequest r;
-            r.bill = bill;
+            r.bill = vat_invoice(party);
             r.take_next = true;
             r.number = vat_bill::next_number(slow, ctx, 1);
             vat_bill::save_bill(slow, ctx, fam, r);
             r.number = vat_bill::next_number(slow, ctx, 1);
             print("VAT-era sale bill, 5 lines", measure([&] { vat_bill::save_bill(slow, ctx, fam, r); }));
         }
-        {
+        if (!direct) {
             AppState& s = g();
             s.current_fid = firm.fid;
             s.firm_is_tds = true;
@@ -336,7 +377,7 @@ int main(int argc, char** argv)
                      {"copy", dir.path(), database, QString::number(seconds)});
             runs.push_back(std::move(p));
         }
-        std::vector<qint64> saved_ms;
+        std::vector<qint64> saved_ms, failed_ms;
         int busy = 0, failed = 0;
         QString failure;
         for (auto& p : runs) {
@@ -346,18 +387,21 @@ int main(int argc, char** argv)
                 if (w.size() < 2) continue;
                 if (w[0] == "saved") saved_ms.push_back(w[1].toLongLong());
                 else if (w[0] == "busy") ++busy;
-                else if (w[0] == "failed") {
+                else if (w[0] == "failed" || w[0] == "refused") {
                     ++failed;
+                    failed_ms.push_back(w[1].toLongLong());
                     failure = QString::fromUtf8(line);
                 }
             }
         }
         std::sort(saved_ms.begin(), saved_ms.end());
+        std::sort(failed_ms.begin(), failed_ms.end());
         const auto at = [&](double q) { return saved_ms.empty() ? 0 : saved_ms[size_t(q * double(saved_ms.size() - 1))]; };
         std::printf("%d copies saving GST invoices for %d s: %d saved (median %lld ms, slowest %lld ms), %d told "
                     "\"Another computer is saving\", %d failed otherwise%s%s\n",
                     copies, seconds, int(saved_ms.size()), at(0.5), at(1.0), busy, failed,
                     failure.isEmpty() ? "" : ": ", qPrintable(failure));
+        if (!failed_ms.empty()) std::printf("the longest save told it failed took %lld ms\n", failed_ms.back());
     } catch (const db::Error& e) {
         drop();
         fail(e.text());

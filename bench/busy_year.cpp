@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -43,44 +43,63 @@ QString place(QRandomGenerator& rng)
     return places[rng.bounded(10)];
 }
 
+// The year's rows go in many rows a statement through the database layer (on a server
+// each statement is a round trip), each table's rows in the order they were written.
 class Writer {
 public:
-    explicit Writer(db::Connection& c)
-        : c_(c),
-          // The tax columns hold 0, as the start-up leaves every row it has seen.
-          book_(prepared(c, "INSERT INTO cash_book (fid, hd_id, tr_dt, credit, debit, q_id, entr_tp, prt, p_bl_no, "
-                            "inv_no, trans_type, ddl_tp, ddl_paid, sgst, cgst, igst) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0)")),
-          lot_(prepared(c, "INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, type, lot_number, "
-                           "purchase_bill_number, party_invoice_number, no_of_bags, quintal, kg, rate, amt1, bill_form) "
-                           "VALUES (?, ?, ?, ?, 4, ?, ?, ?, ?, ?, 0, ?, ?, 'frm_GST_Purchase')")),
-          line_(prepared(c, "INSERT INTO invoice_details_master (fid, hid, it_id, tranct_date, invoice_number, wt, "
-                            "no_of_bags, rate, amt, taxable_value, sgst_rate, cgst_rate, igst_rate, sgst_value, "
-                            "cgst_value, igst_value, tp, bill_form) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 6, 'frm_gst_sale_bill')"))
-    {
-    }
+    explicit Writer(db::Connection& c) : c_(c) {}
 
-    // One journal row; the side not given stays NULL.
+    // One journal row; the side not given stays NULL. The tax columns hold 0, as the
+    // start-up leaves every row it has seen.
     void row(qint64 fid, qint64 hd, const QString& day, std::optional<Money> credit, std::optional<Money> debit,
              std::optional<qint64> q_id, int entr_tp, const QString& prt, std::optional<qint64> p_bl_no = {},
              std::optional<qint64> inv_no = {}, std::optional<int> trans_type = {}, bool ddl = false,
              bool ddl_paid = false)
     {
-        const auto v = [](const auto& o) { return o ? QVariant(qint64(*o)) : QVariant(); };
-        run(book_, {fid, hd, day, credit ? QVariant(credit->to_db()) : QVariant(),
-                    debit ? QVariant(debit->to_db()) : QVariant(), v(q_id), entr_tp, prt, v(p_bl_no), v(inv_no),
-                    v(trans_type), ddl ? QVariant(1) : QVariant(), ddl_paid ? QVariant(1) : QVariant()});
+        book_.push_back({fid, hd, day, credit, debit, q_id, entr_tp, prt, p_bl_no, inv_no, trans_type,
+                         ddl ? db::Param(1) : db::Param(), ddl_paid ? db::Param(1) : db::Param(), 0, 0, 0});
         ++rows;
+        if (book_.size() >= kBatch) flush();
     }
-
-    Statement& lot() { return lot_; }
-    Statement& line() { return line_; }
+    // A purchase bill's lot (type 4, of the GST purchase screen).
+    void lot(db::Params values)
+    {
+        values.insert(values.end(), {0, 4, "frm_GST_Purchase"});
+        lots_.push_back(std::move(values));
+        if (lots_.size() >= kBatch) flush();
+    }
+    // A GST sale bill's invoice line (tp 6, of the GST sale bill screen).
+    void line(db::Params values)
+    {
+        values.insert(values.end(), {6, "frm_gst_sale_bill"});
+        lines_.push_back(std::move(values));
+        if (lines_.size() >= kBatch) flush();
+    }
+    // Writes what is held; the last call before the transaction commits.
+    void flush()
+    {
+        c_.insert_rows("cash_book", {"fid", "hd_id", "tr_dt", "credit", "debit", "q_id", "entr_tp", "prt", "p_bl_no",
+                                     "inv_no", "trans_type", "ddl_tp", "ddl_paid", "sgst", "cgst", "igst"},
+                       book_);
+        c_.insert_rows("daily_entry_master", {"fid", "hd_id", "it_id", "tranct_date", "lot_number",
+                                              "purchase_bill_number", "party_invoice_number", "no_of_bags", "quintal",
+                                              "rate", "amt1", "kg", "type", "bill_form"},
+                       lots_);
+        c_.insert_rows("invoice_details_master",
+                       {"fid", "hid", "it_id", "tranct_date", "invoice_number", "wt", "no_of_bags", "rate", "amt",
+                        "taxable_value", "sgst_rate", "cgst_rate", "igst_rate", "sgst_value", "cgst_value",
+                        "igst_value", "tp", "bill_form"},
+                       lines_);
+        book_.clear();
+        lots_.clear();
+        lines_.clear();
+    }
     qint64 rows = 0;
 
 private:
+    static constexpr size_t kBatch = 20000;
     db::Connection& c_;
-    Statement book_, lot_, line_;
+    std::vector<db::Params> book_, lots_, lines_;
 };
 
 qint64 head(db::Connection& c, qint64 fid, const QString& name, int tp, int gr, const QVariant& pls = QVariant(),
@@ -105,7 +124,7 @@ Year find(db::Connection& c)
     return y;
 }
 
-Year write(db::Connection& c)
+Year write(db::Connection& c, int scale)
 {
     QRandomGenerator rng(2017);
     db::Transaction tx(c);
@@ -156,13 +175,13 @@ Year write(db::Connection& c)
     qint64 q_id = 0, bill = 0, invoice = 0;
     const QDate from(2017, 4, 1);
     const int days = int(from.daysTo(QDate(2018, 3, 31))) + 1;
-    const auto share = [&](int total, int d) { return total * (d + 1) / days - total * d / days; };
+    const auto share = [&](qint64 total, int d) { return int(total * (d + 1) / days - total * d / days); };
     for (int d = 0; d < days; ++d) {
         const QDate date = from.addDays(d);
         const QString day = day_text(date);
         // The DD-less cheques of all but the last fortnight are paid.
         const bool ddl_paid = date < QDate(2018, 3, 17);
-        for (int n = 0; n < share(kPurchaseBills, d); ++n) {
+        for (int n = 0; n < share(kPurchaseBills * scale, d); ++n) {
             const int s = int(rng.bounded(kSuppliers));
             const qint64 supplier = suppliers[size_t(s)];
             const Money goods = paise(5000000 + rng.bounded(2000000000));
@@ -177,9 +196,9 @@ Year write(db::Connection& c)
             w.row(fid, input_cgst, day, std::nullopt, sgst, q_id, 0, prt, bill);
             w.row(fid, supplier, day, total, std::nullopt, q_id, 0, prt, bill, std::nullopt, 2, s % 5 == 0, ddl_paid);
             const double kg = 1000 + rng.bounded(9000);
-            run(w.lot(), {fid, supplier, chillies, day, n + 1, bill, inv, 10.0, kg / 100, Money(2000).to_db(), goods.to_db()});
+            w.lot({fid, supplier, chillies, day, n + 1, bill, inv, 10.0, kg / 100, Money(2000), goods});
         }
-        for (int n = 0; n < share(kSaleBills, d); ++n) {
+        for (int n = 0; n < share(kSaleBills * scale, d); ++n) {
             const int p = int(rng.bounded(kParties));
             const qint64 party = parties[size_t(p)];
             const bool interstate = p % 9 == 0;
@@ -199,12 +218,12 @@ Year write(db::Connection& c)
                 w.row(fid, output_cgst, day, half, std::nullopt, q_id, 0, prt, std::nullopt, invoice);
             }
             const double kg = 500 + rng.bounded(5000);
-            run(w.line(), {fid, party, chillies, day, invoice, kg, 10.0, Money(2500).to_db(), goods.to_db(), goods.to_db(),
-                           (interstate ? Money() : Money::from_text("2.5")).to_db(), (interstate ? Money() : Money::from_text("2.5")).to_db(),
-                           Money(interstate ? 5 : 0).to_db(), (interstate ? Money() : half).to_db(),
-                           (interstate ? Money() : half).to_db(), (interstate ? igst : Money()).to_db()});
+            const Money local_rate = interstate ? Money() : Money::from_text("2.5");
+            w.line({fid, party, chillies, day, invoice, kg, 10.0, Money(2500), goods, goods, local_rate, local_rate,
+                    Money(interstate ? 5 : 0), interstate ? Money() : half, interstate ? Money() : half,
+                    interstate ? igst : Money()});
         }
-        for (int n = 0; n < share(170000, d); ++n) {
+        for (int n = 0; n < share(kVouchers * scale, d); ++n) {
             const bool pay = rng.bounded(2) == 0;
             const qint64 hd = pay ? suppliers[rng.bounded(kSuppliers)] : rng.bounded(10) == 0
                                                                               ? ledgers[rng.bounded(int(ledgers.size()))]
@@ -229,6 +248,7 @@ Year write(db::Connection& c)
         }
     }
     (void)cash;
+    w.flush();
     // The empty amounts of the lots and the invoice lines hold 0, as the start-up leaves them.
     for (const char* col : {"rndf", "pkng", "hml", "wtf", "asf", "vat", "dal", "ces", "others", "amt2", "amt3", "amt4"})
         c.exec(QString("UPDATE daily_entry_master SET %1 = ? WHERE %1 IS NULL").arg(col), {0});
@@ -237,23 +257,57 @@ Year write(db::Connection& c)
     c.exec("UPDATE invoice_details_master SET voch_type = 2");
     tx.commit();
     // A working database holds no planner statistics for SQLite (the program never
-    // gathers them); a PostgreSQL server gathers its own after such a load.
+    // gathers them); a PostgreSQL server gathers its own after such a load. SQLite's log of
+    // the load (as large as the year) goes into the file and is given back to the disk.
     if (!c.is_sqlite()) c.exec("ANALYZE");
+    else c.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     y.busiest_name = kBusiest;
     y.rows = w.rows;
     return y;
 }
 
-QString use_database(const QString& backend, const QString& tag)
+std::vector<int> scales_asked()
+{
+    std::vector<int> out{1};
+    for (const QString& part : qEnvironmentVariable("BUSY_YEAR_SCALE").split(',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        if (!ok || n < 1 || n > 100) fail("BUSY_YEAR_SCALE: \"" + part + "\" is no scale from 1 to 100");
+        if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QString scale_label(int scale) { return QString("%1M").arg(scale); }
+
+std::pair<QString, QString> database_names(int scale)
+{
+    QString tag;
+    for (const QChar ch : qEnvironmentVariable("YB_BENCH_TAG").toLower())
+        if ((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_') tag += ch;
+    // PostgreSQL keeps 63 characters of a name.
+    tag.truncate(32);
+    const QString base = "yb_bench_busy" + (scale > 1 ? QString("_x%1").arg(scale) : QString()) +
+                         (tag.isEmpty() ? QString() : "_" + tag);
+    return {base + "_cur", base + "_old"};
+}
+
+QString use_database(const QString& backend, int scale)
 {
     const bool pg = backend.startsWith("postgresql://");
+    const QString kind = QString(pg ? "pg" : "sqlite") + (scale > 1 ? QString("_x%1").arg(scale) : QString());
     QString folder = qEnvironmentVariable("YB_BENCH_FOLDER");
-    if (!folder.isEmpty()) folder += pg ? "/pg" : "/sqlite";
-    else folder = QDir::temp().filePath(QString("yb_bench_%1_%2").arg(tag, pg ? "pg" : "sqlite"));
+    if (!folder.isEmpty()) folder += "/" + kind;
+    else folder = QDir::temp().filePath("yb_bench_busy_" + kind);
     QDir().mkpath(folder);
     platform::set_program_folder(folder);
-    if (pg) set_catalog_names("yb_bench_" + tag + "_cur", "yb_bench_" + tag + "_old");
-    else set_catalog_names("Q1718", "Q1617");
+    if (pg) {
+        const auto [current, previous] = database_names(scale);
+        set_catalog_names(current, previous);
+    } else {
+        set_catalog_names("Q1718", "Q1617");
+    }
     // The prints open the program's report designs.
     const QString designs = QDir(folder).filePath("Reports");
     if (!QFileInfo::exists(designs)) QFile::link(YB_REPORT_DESIGNS, designs);

@@ -6,16 +6,25 @@
 // party's debit, the item's sales account and the output taxes), hand vouchers between
 // the parties and the cash and bank accounts, and the opening balances. "Input SGST"
 // is the busiest account: one row a purchase bill, 120,000 of them.
+//
+// A year `scale` times as busy has that many times the bills and vouchers over the same
+// accounts (at 10, about 9.8 million rows and 1,200,000 lines of Input SGST).
 #include "platform/db.h"
 #include <QString>
+#include <vector>
 
 namespace bench::busy_year {
 
 constexpr int kPurchaseBills = 120000;
 constexpr int kSaleBills = 55000;
-constexpr int kVouchers = 145000;
+constexpr int kVouchers = 170000;
 constexpr int kSuppliers = 700;
 constexpr int kParties = 1600;
+
+// The scales BUSY_YEAR_SCALE asks for, smallest first: the year of scale 1 always, and the
+// scale named beside it ("10"), or each of a list ("1,10,20"). A text that is no whole
+// number from 1 to 100 ends the program.
+std::vector<int> scales_asked();
 
 struct Year {
     qint64 fid = 0;
@@ -26,14 +35,21 @@ struct Year {
 };
 
 // Writes the year into an empty database (the base schema in place), in one transaction.
-Year write(db::Connection& c);
+Year write(db::Connection& c, int scale = 1);
 // The year already written (rows 0 when there is none).
 Year find(db::Connection& c);
 
-// The program folder and database of a benchmark on the backend named: "sqlite", or a
-// PostgreSQL server's "postgresql://..." whose databases are named after `tag`. The year
-// is written on the first run and kept: YB_BENCH_FOLDER keeps the SQLite folder, the
-// PostgreSQL databases stay on the server. Returns the folder used.
-QString use_database(const QString& backend, const QString& tag);
+// The program folder and database of the year of `scale` on the backend named: "sqlite",
+// or a PostgreSQL server's "postgresql://...". The year is written on the first run and
+// kept: YB_BENCH_FOLDER keeps the SQLite folders, the PostgreSQL databases stay on the
+// server, named after the scale and YB_BENCH_TAG (database_names), so runs of two
+// developers on one server keep apart. Returns the folder used.
+QString use_database(const QString& backend, int scale);
+// The PostgreSQL databases of the year of `scale` (current year, previous year):
+// "yb_bench_busy[_x<scale>][_<tag>]_cur" and "..._old", the tag YB_BENCH_TAG in lower case
+// with anything but letters, digits and '_' taken out.
+std::pair<QString, QString> database_names(int scale);
+// "1M", "10M": the year's size as the figures name it.
+QString scale_label(int scale);
 
 }

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include "platform/forms/wait_cursor.h"
+#include "common/mdl_messages.h"
 
 namespace {
 
@@ -255,7 +256,7 @@ bool frmSQLSRVBackup::connect_to_server(bool report_failure)
         fill_database_list();
     } catch (const db::Error& e) {
         backup_connection_.reset();
-        if (report_failure) ui::msg_box(e.text(), ui::vbCritical, "Error");
+        if (report_failure) show_error(e);
         return false;
     }
     set_state(State::connected);

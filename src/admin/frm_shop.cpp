@@ -156,7 +156,7 @@ void frm_shop::form_load()
         read_font_name();
         close_connection();
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
     // The copy button starts hidden whether or not firms exist.
     Command2->setVisible(false);
@@ -253,7 +253,7 @@ void frm_shop::Command1_Click()
         for (size_t i = 0; i < fields.size(); ++i) values.emplace_back(kFields[i].column, fields[i]->text());
         result = create_firm(values);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
         return;
     }
     // Another workstation may have saved the same name since the check above.
@@ -291,7 +291,7 @@ void frm_shop::Command2_Click()
         QApplication::restoreOverrideCursor();
         // The copy is undone as a whole, so the progress it showed is gone as well.
         Frame3->setVisible(false);
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -7,6 +7,7 @@
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
+#include "common/mdl_messages.h"
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
@@ -71,7 +72,7 @@ void frm_sql_backup::form_load()
         txtFileName->setText(default_backup_name(QDate::currentDate()));
         txtPath->setText(QDir::toNativeSeparators(default_backup_folder()));
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
     set_key_preview(true);
 }
@@ -119,7 +120,7 @@ void frm_sql_backup::cmdBackup_Click()
         open_connection();
         backup_database(main_db(), file);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
         return;
     }
     save_recent_backup();

@@ -49,7 +49,7 @@ void frmLogin::form_load()
     try {
         style_form(this);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
     txt_pw->clear();
     txt_pw->setFocus();
@@ -61,7 +61,7 @@ void frmLogin::check_password(bool direct_firm_choice)
     try {
         ok = check_login_password(txt_pw->text());
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
         txt_pw->setFocus();
         return;
     }

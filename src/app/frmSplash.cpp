@@ -32,6 +32,9 @@ frmSplash::frmSplash()
     ProgressBar1->setRange(0, 200);
     ProgressBar1->setTextVisible(false);
     Timer1 = new QTimer(this);
+    // Its ticks add up to the bar's 2.1 s: a coarse timer may run each of them late by a
+    // twentieth of it.
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 
     auto* layout = new QVBoxLayout(this);
@@ -126,7 +129,7 @@ void frmSplash::Timer1_Timer()
         }
         Timer1->setInterval(Timer1->interval() + 10);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
 }
 

@@ -181,8 +181,7 @@ void frm_bar_dashboard::open_tile(const QString& form_name)
 {
     const FormOpener open = form_opener(form_name);
     if (!open) return;
-    hide();
-    report_errors(open);
+    report_errors([&] { forms::open_in_place_of(this, open); });
     // The dashboard never stays hidden with nothing in its place.
     if (!isVisible() && !forms::other_form_visible(this)) show_modeless();
 }
@@ -297,8 +296,7 @@ bool frm_bar_dashboard::form_key_down(QKeyEvent* e)
         unload();
         return true;
     case Qt::Key_F4:
-        hide();
-        show_firm_details_editor();
+        forms::open_in_place_of(this, show_firm_details_editor);
         return true;
     case Qt::Key_F3:
         for (QPushButton* b : {cmd_import, Command1, cmd_save}) b->show();

@@ -63,7 +63,7 @@ void frm_edit_login::form_load()
     try {
         style_form(this);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
     set_key_preview(true);
     txt_old->setFocus();
@@ -76,7 +76,7 @@ void frm_edit_login::cmd_save_Click()
         result = change_login_password(txt_old->text(), txt_new_p_wrd->text(), txt_new_pw_conf->text(),
                                        g().multi_user_mode, g().current_user_id);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
         return;
     }
     switch (result) {

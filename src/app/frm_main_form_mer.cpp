@@ -334,14 +334,8 @@ void frm_main_form_mer::run_menu_entry(const QString& name, Reach how)
     // The form reads these values in its load: they are set before it is shown.
     apply_menu_values(act.values);
     if (!open) return;
-    if (!act.menu_stays) hide();
-    try {
-        open();
-    } catch (const db::Error& ex) {
-        ui::msg_box(ex.text(), ui::vbCritical, "Error");
-    } catch (const std::exception& ex) {
-        ui::msg_box(QString::fromStdString(ex.what()), ui::vbCritical, "Error");
-    }
+    if (act.menu_stays) report_errors(open);
+    else report_errors([&] { forms::open_in_place_of(this, open); });
     // The menu never stays hidden with nothing in its place.
     if (!isVisible() && !forms::other_form_visible(this)) show_modeless();
 }

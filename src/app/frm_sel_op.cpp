@@ -42,14 +42,13 @@ void frm_sel_op::form_load()
     try {
         fix_zero_year_ids();
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
 }
 
 void frm_sel_op::Image1_Click()
 {
-    hide();
-    show_modeless_form<frm_select_Firm>();
+    forms::open_in_place_of(this, show_modeless_form<frm_select_Firm>);
 }
 
 void frm_sel_op::Image2_Click()

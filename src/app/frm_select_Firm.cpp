@@ -14,6 +14,7 @@
 #include "common/mdl_style.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
+#include "common/mdl_messages.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -82,7 +83,7 @@ void frm_select_Firm::form_load()
             Label2->setText(QString::number(g().year_from.year()) + "-" + QString::number(g().year_to.year()));
         setWindowTitle(windowTitle() + "          F2=Edit/Create Firm");
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
     List1->setFocus();
 }
@@ -110,35 +111,34 @@ void frm_select_Firm::choose_firm()
         if (main_db().column_exists("firm_master", "qty_billing") && current_firm_uses_quantity_billing())
             s.qty_billing = true;
         const auto years = transaction_years();
-        hide();
-        if (years.empty()) {
-            show_msgbox_dialog("Please Create Financial Year");
-            show_modeless_form<frm_trnct_yr>();
-        } else if (years.size() == 1) {
-            s.current_yr_id = years.front().yr_id;
-            s.year_from = years.front().yr_fr;
-            s.year_to = years.front().yr_to;
-            if (s.qty_billing) show_dashboard();
-            else open_main_menu();
-        } else {
-            show_modeless_form<frm_select_tr_yr>();
-        }
+        forms::open_in_place_of(this, [&] {
+            if (years.empty()) {
+                show_msgbox_dialog("Please Create Financial Year");
+                show_modeless_form<frm_trnct_yr>();
+            } else if (years.size() == 1) {
+                s.current_yr_id = years.front().yr_id;
+                s.year_from = years.front().yr_fr;
+                s.year_to = years.front().yr_to;
+                if (s.qty_billing) show_dashboard();
+                else open_main_menu();
+            } else {
+                show_modeless_form<frm_select_tr_yr>();
+            }
+        });
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
 }
 
 void frm_select_Firm::Command1_Click()
 {
     if (!road_links().firm_details) return;
-    hide();
-    show_firm_details_editor();
+    forms::open_in_place_of(this, show_firm_details_editor);
 }
 
 void frm_select_Firm::Command2_Click()
 {
-    hide();
-    show_modeless_form<frm_shop>();
+    forms::open_in_place_of(this, show_modeless_form<frm_shop>);
 }
 
 void frm_select_Firm::form_unload(bool&)

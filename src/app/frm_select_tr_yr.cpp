@@ -9,6 +9,7 @@
 #include "common/mdl_style.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
+#include "common/mdl_messages.h"
 #include <QApplication>
 #include <QDate>
 #include <QHBoxLayout>
@@ -63,7 +64,7 @@ void frm_select_tr_yr::form_load()
         lst_prds->setCurrentRow(lst_prds->count() - 1);
         setWindowTitle(QString());
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
     lst_prds->setFocus();
 }
@@ -74,16 +75,16 @@ void frm_select_tr_yr::take_year(const QDate& today)
     if (row < 0 || row >= lst_ids->count()) return;
     AppState& s = g();
     s.current_yr_id = lst_ids->item(row)->text().toLongLong();
-    hide();
     try {
         load_year_period(s.current_yr_id);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
-        show();
+        show_error(e);
         return;
     }
-    if (year_choice_opens_trading(today)) show_trading_form();
-    else open_main_menu();
+    forms::open_in_place_of(this, [&] {
+        if (year_choice_opens_trading(today)) show_trading_form();
+        else open_main_menu();
+    });
 }
 
 void frm_select_tr_yr::form_unload(bool&)

@@ -86,7 +86,7 @@ void frm_trnct_yr::form_load()
     try {
         style_form(this);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
     setWindowState(windowState() | Qt::WindowMaximized);
     set_key_preview(true);
@@ -106,7 +106,7 @@ void frm_trnct_yr::refill_reminders(QLineEdit* box, bool end_days)
         lst_nms->addItems(days);
         fra_nms->setVisible(!days.isEmpty());
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
 }
 
@@ -153,7 +153,7 @@ void frm_trnct_yr::cmd_save_Click()
         ui::msg_box("Details Saved Successfully", ui::vbInformation, "Notice");
         ui::end_program();
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
 }
 

@@ -29,11 +29,12 @@ void write_start_up_dsn()
 
 void add_start_up_columns()
 {
-    ensure_column("firm_master", "BIN", "varchar(50)");
-    ensure_column("invoice_Details_master", "PO_NO", "varchar(50)");
-    ensure_column("Cash_book", "is_ginning_tds", "bit");
-    ensure_column("prcs_master", "Received_it_id", "Bigint");
-    ensure_column("prcs_master", "Received_it_nm", "varchar(50)");
+    ColumnProbe probe;
+    probe.ensure("firm_master", "BIN", "varchar(50)");
+    probe.ensure("invoice_Details_master", "PO_NO", "varchar(50)");
+    probe.ensure("Cash_book", "is_ginning_tds", "bit");
+    probe.ensure("prcs_master", "Received_it_id", "Bigint");
+    probe.ensure("prcs_master", "Received_it_nm", "varchar(50)");
 }
 
 void add_firm_chooser_columns()

@@ -7,6 +7,7 @@
 #include "platform/sql_marks.h"
 #include <QHash>
 #include <QSet>
+#include "common/mdl_messages.h"
 
 namespace {
 const char* const by_name_sql = "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id";
@@ -19,9 +20,10 @@ struct HeadsReadAhead {
     QHash<QString, std::optional<qint64>> by_name;   // lower case; nullopt: the firm has none
     QSet<qint64> ids;
 };
+// A copy of the program works its saves on one thread; the suites run two copies on two.
 HeadsReadAhead& heads_ahead()
 {
-    static HeadsReadAhead h;
+    thread_local HeadsReadAhead h;
     return h;
 }
 const HeadsReadAhead* heads_ahead_for(const db::Connection& c, qint64 fid)
@@ -162,7 +164,7 @@ void load_voucher_head(qint64 v_no)
         load_head_details(s.voucher_head_id, s.current_fid);
         place_of_head(s.voucher_head_id, s.current_fid);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
 }
 

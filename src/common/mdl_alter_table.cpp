@@ -4,6 +4,8 @@
 #include "common/mdl_invoice_side.h"
 #include "platform/db.h"
 #include "platform/schema_base.h"
+#include <QStringList>
+#include <iterator>
 
 namespace {
 
@@ -93,6 +95,28 @@ void ensure_column(const QString& table, const QString& column, const QString& t
            (default_value.isEmpty() ? QString() : " DEFAULT " + default_value));
 }
 
+QSet<QString>& ColumnProbe::columns(const QString& table)
+{
+    const QString key = table.toLower();
+    auto it = known_.find(key);
+    if (it == known_.end()) {
+        QSet<QString> cols;
+        for (const QString& c : main_db().columns_of(db::checked_identifier(key))) cols.insert(c.toLower());
+        it = known_.emplace(key, std::move(cols)).first;
+    }
+    return it->second;
+}
+
+bool ColumnProbe::has(const QString& table, const QString& column) { return columns(table).contains(column.toLower()); }
+
+void ColumnProbe::ensure(const QString& table, const QString& column, const QString& type, const QString& default_value)
+{
+    QSet<QString>& cols = columns(table);
+    if (cols.contains(column.toLower())) return;
+    ensure_column(table, column, type, default_value);
+    cols.insert(column.toLower());
+}
+
 void ensure_tds_rates_table(const QString& name) { ensure_table(kTdsRates, name); }
 void ensure_tmp_purchase_list_table(const QString& name) { ensure_table(kTmpPurchaseList, name); }
 void ensure_tmp_breakup_table(const QString& name) { ensure_table(kTmpBreakup, name); }
@@ -103,6 +127,12 @@ void ensure_tmp_stock_book_table(const QString& name) { ensure_table(kTmpStockBo
 
 void upgrade_database()
 {
+    ColumnProbe probe;
+    upgrade_database(probe);
+}
+
+void upgrade_database(ColumnProbe& probe)
+{
     db::Connection& c = main_db();
     // A database open for reading only is repaired at a start that can write it.
     if (c.read_only()) return;
@@ -111,11 +141,11 @@ void upgrade_database()
         c.exec(QString("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {0});
     };
 
-    ensure_column("ind_wt_master", "is_sr", "bit");
-    ensure_column("daily_entry_master", "is_sr", "bit");
-    ensure_column("invoice_details_master", "disc_perc", "money");
-    ensure_column("invoice_details_master", "disc_amt", "money");
-    ensure_column("head_master", "gstn", "varchar(50)");
+    probe.ensure("ind_wt_master", "is_sr", "bit");
+    probe.ensure("daily_entry_master", "is_sr", "bit");
+    probe.ensure("invoice_details_master", "disc_perc", "money");
+    probe.ensure("invoice_details_master", "disc_amt", "money");
+    probe.ensure("head_master", "gstn", "varchar(50)");
 
     // A party with a TIN or a GSTN is a registered dealer (0); a blank one is none.
     repair_blank_tax_ids(c);
@@ -131,56 +161,58 @@ void upgrade_database()
     c.exec("DELETE FROM cash_book WHERE credit = ?", {Money()});
     c.exec("DELETE FROM cash_book WHERE debit = ?", {Money()});
 
-    ensure_column("cash_book", "sgst", "money");
-    ensure_column("cash_book", "igst", "money");
-    ensure_column("cash_book", "cgst", "money");
+    probe.ensure("cash_book", "sgst", "money");
+    probe.ensure("cash_book", "igst", "money");
+    probe.ensure("cash_book", "cgst", "money");
     for (const char* col : {"sgst", "cgst", "igst"})
         c.exec(QString("UPDATE cash_book SET %1 = ? WHERE %1 IS NULL").arg(col), {0});
     // A GST bill line (one with a kind) stores every tax rate and value as a number, 0
     // for a tax it does not bear; lines written with NULL there (a local line's IGST,
-    // the taxes of a bill of supply) were left out of the GSTR-1 return.
-    if (c.column_exists("invoice_details_master", "gst_type")) {
+    // the taxes of a bill of supply) were left out of the GSTR-1 return. The lines to mend
+    // are read through their own index (an older database that lacks a column has none).
+    if (probe.has("invoice_details_master", "gst_type")) {
+        static const char* const taxes[] = {"sgst_rate", "sgst_value", "cgst_rate", "cgst_value", "igst_rate", "igst_value"};
         QStringList sets, empty;
         db::Params zeros;
-        for (const char* col : {"sgst_rate", "sgst_value", "cgst_rate", "cgst_value", "igst_rate", "igst_value"})
-            if (c.column_exists("invoice_details_master", col)) {
+        for (const char* col : taxes)
+            if (probe.has("invoice_details_master", col)) {
                 sets << QString("%1 = COALESCE(%1, ?)").arg(col);
                 empty << QString(col) + " IS NULL";
                 zeros.push_back(Money());
             }
         if (!sets.isEmpty())
-            c.exec("UPDATE invoice_details_master SET " + sets.join(", ") + " WHERE gst_type IS NOT NULL AND (" +
-                       empty.join(" OR ") + ")",
+            c.exec("UPDATE invoice_details_master SET " + sets.join(", ") + " WHERE " +
+                       (sets.size() == int(std::size(taxes)) ? schema::gst_lines_to_repair()
+                                                             : "gst_type IS NOT NULL AND (" + empty.join(" OR ") + ")"),
                    zeros);
     }
     // The GST cash-sale and quantity bills keep a money bill amount and a text
     // party invoice number; one type per column everywhere, as the base schema has it.
-    ensure_column("invoice_details_master", "bill_amount", "money");
-    ensure_column("invoice_details_master", "party_invoice_number", "varchar(100)");
-    ensure_column("invoice_details_master", "voch_type", "bigint");
+    probe.ensure("invoice_details_master", "bill_amount", "money");
+    probe.ensure("invoice_details_master", "party_invoice_number", "varchar(100)");
+    probe.ensure("invoice_details_master", "voch_type", "bigint");
     // A row with neither number is a sale. Only rows of another kind are written.
-    c.exec("UPDATE invoice_details_master SET voch_type = ? WHERE invoice_number IS NULL AND party_invoice_number IS NOT "
-           "NULL AND (voch_type IS NULL OR voch_type <> ?)",
+    // Each reads the index of the lines it marks.
+    c.exec("UPDATE invoice_details_master SET voch_type = ? WHERE " + schema::purchase_lines_to_mark("?"),
            {invoice_side::purchase, invoice_side::purchase});
-    c.exec("UPDATE invoice_details_master SET voch_type = ? WHERE party_invoice_number IS NULL AND (voch_type IS NULL OR "
-           "voch_type <> ?)",
+    c.exec("UPDATE invoice_details_master SET voch_type = ? WHERE " + schema::sale_lines_to_mark("?"),
            {invoice_side::sale, invoice_side::sale});
     // The GST purchase screens mark their lines and bag rows; the account statement
     // opens a bill on the screen its mark names.
-    for (const char* table : {"daily_entry_master", "ind_wt_master"}) ensure_column(table, "bill_form", "varchar(100)");
+    for (const char* table : {"daily_entry_master", "ind_wt_master"}) probe.ensure(table, "bill_form", "varchar(100)");
     // A supplier's credit note keeps the supplier's number as typed beside its lines.
-    ensure_column("sales_return_master", "party_invoice_number", "varchar(100)");
-    ensure_column("daily_entry_master", "tds_rate", "money");
-    ensure_column("daily_entry_master", "narration", "varchar(250)");
+    probe.ensure("sales_return_master", "party_invoice_number", "varchar(100)");
+    probe.ensure("daily_entry_master", "tds_rate", "money");
+    probe.ensure("daily_entry_master", "narration", "varchar(250)");
     // A checked bill keeps what it was figured with by hand; NULL on older lots.
-    for (const char* col : {"chk_hml_bag", "chk_tax_exp"}) ensure_column("daily_entry_master", col, "money");
+    for (const char* col : {"chk_hml_bag", "chk_tax_exp"}) probe.ensure("daily_entry_master", col, "money");
     for (const char* col : {"chk_rndf_typed", "chk_all_lots", "chk_sub_total_refreshed"})
-        ensure_column("daily_entry_master", col, "bit");
+        probe.ensure("daily_entry_master", col, "bit");
     // A consignment bill keeps its charge boxes in columns of its own.
     for (const char* col : {"cons_cst", "cons_lr_adv", "cons_others", "cons_postage", "cons_round_off"})
-        ensure_column("invoice_details_master", col, "money");
+        probe.ensure("invoice_details_master", col, "money");
     // The manual padatal keeps its second total.
-    ensure_column("pdtl_master", "cmn_plus", "float");
+    probe.ensure("pdtl_master", "cmn_plus", "float");
     // The empty amounts of the lots and the invoice lines become 0, each table's in one
     // statement that reads the table's index of the rows with one empty.
     for (const schema::ZeroRepair& z : schema::zero_repairs()) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <QSet>
 #include <QString>
+#include <map>
 
 // Growing an older current-year database to the columns and tables that later code
 // expects. A new database already has them all (the base schema); these routines
@@ -13,6 +15,21 @@
 // number) the column has that default, and the rows already there take it.
 void ensure_column(const QString& table, const QString& column, const QString& type,
                    const QString& default_value = QString());
+
+// The columns of the tables a run of additions touches, read once a table from the
+// catalog: only a column missing from that list goes on to ensure_column, which probes
+// again before it alters, so a column another copy added meanwhile is never added twice.
+// Lives for one run only: a later run reads the catalog afresh.
+class ColumnProbe {
+public:
+    void ensure(const QString& table, const QString& column, const QString& type,
+                const QString& default_value = QString());
+    bool has(const QString& table, const QString& column);
+
+private:
+    QSet<QString>& columns(const QString& table);
+    std::map<QString, QSet<QString>> known_;
+};
 
 // Each creates its one fixed table when `name` (the table probed) is missing. The
 // scratch tables Tmp_purchase_List, Tmp_breakup and tmp_stock_book are created
@@ -29,3 +46,5 @@ void ensure_tmp_stock_book_table(const QString& name = "tmp_stock_book");
 // versions, in order. Stops at the first failing step; every step does nothing when
 // there is nothing left to do, so running it again is harmless.
 void upgrade_database();
+// The same, its column probes shared with the rest of a caller's run.
+void upgrade_database(ColumnProbe& probe);

@@ -2,6 +2,7 @@
 #include "common/app_state.h"
 #include "platform/schema_base.h"
 #include "platform/settings.h"
+#include <QSqlDatabase>
 #include <QStringList>
 #include <algorithm>
 #include <memory>
@@ -23,6 +24,12 @@ struct Pool {
 };
 Pool& pool()
 {
+    // Qt's registry of database connections and of its drivers is made before the pool, so
+    // it goes after it when the process ends by exit() with the application still there
+    // (the pool's connections then close as usual); made after, it went first, and closing
+    // them crashed the process on its way out.
+    static const bool registry_first = (QSqlDatabase::drivers(), QSqlDatabase::contains(QString()), true);
+    (void)registry_first;
     static Pool p;
     return p;
 }

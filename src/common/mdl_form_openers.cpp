@@ -41,8 +41,20 @@ bool open_form(const QString& form_name)
 
 bool open_form_over_caller(const QString& form_name)
 {
+    const FormOpener open = form_opener(form_name);
+    if (!open) return false;
+    open_over_caller(open);
+    return true;
+}
+
+void open_over_caller(const std::function<void()>& open)
+{
     g().show_menu_on_close = false;
-    if (open_form(form_name)) return true;
-    g().show_menu_on_close = true;
-    return false;
+    try {
+        open();
+    } catch (...) {
+        // Nothing came up over the caller: its own closing shows the menu again.
+        g().show_menu_on_close = true;
+        throw;
+    }
 }

@@ -20,6 +20,8 @@ QStringList registered_form_names();
 // Opens the form when it is registered; returns whether it was.
 bool open_form(const QString& form_name);
 // Opens a registered form over the calling form: show_menu_on_close goes off first, so
-// that the form's closing returns to its caller, and back on when the form is not
-// registered. Returns whether it was.
+// that the form's closing returns to its caller, and stays on when the form is not
+// registered or its opening fails. Returns whether it was registered.
 bool open_form_over_caller(const QString& form_name);
+// The same for any opening over the caller.
+void open_over_caller(const std::function<void()>& open);

@@ -60,7 +60,7 @@ void centre_on_screen(QWidget* w)
 
 void show_error(const QString& text) { ui::msg_box(text, ui::vbOKOnly | ui::vbCritical, "Error"); }
 
-void show_error(const db::Error& e) { show_error(e.text()); }
+void show_error(const db::Error& e) { show_error(forms::as_told(e).text()); }
 
 bool show_if_database_failure(const std::exception& e)
 {

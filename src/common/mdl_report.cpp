@@ -4,6 +4,7 @@
 #include "common/mdl_printer.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/report/report_design.h"
+#include "common/mdl_messages.h"
 
 report::Values firm_report_values()
 {
@@ -62,7 +63,7 @@ void print_report(const QString& report_name, bool printer_flag, bool option, in
     } catch (const report::Error& e) {
         ui::msg_box(e.text(), ui::vbCritical, "Error");
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     } catch (const std::exception& e) {
         ui::msg_box(QString::fromStdString(e.what()), ui::vbCritical, "Error");
     }

@@ -17,36 +17,10 @@ namespace {
 constexpr std::size_t kFirstBlockEnd = 83;
 constexpr std::size_t kRunEnd = 140;
 
-// The column lists of the tables touched by one run, read once per table from the
-// catalog. Only a column missing from that list goes on to ensure_column, which probes
-// again before it alters, so a column another copy added meanwhile is never added twice.
-// Lives for one run only: a later run reads the catalog afresh.
-class ColumnProbe {
-public:
-    void ensure(const char* table, const char* column, const char* type, const char* default_value = nullptr)
-    {
-        const QString key = QString::fromLatin1(table).toLower();
-        auto it = known_.find(key);
-        if (it == known_.end()) {
-            QSet<QString> cols;
-            for (const QString& c : main_db().columns_of(key)) cols.insert(c.toLower());
-            it = known_.emplace(key, std::move(cols)).first;
-        }
-        const QString col = QString::fromLatin1(column).toLower();
-        if (it->second.contains(col)) return;
-        ensure_column(table, column, type, default_value ? QString::fromLatin1(default_value) : QString());
-        it->second.insert(col);
-    }
-    void ensure(const UpgradeColumn& c) { ensure(c.table, c.column, c.type); }
-
-private:
-    std::map<QString, QSet<QString>> known_;
-};
-
 void ensure_columns(ColumnProbe& probe, std::size_t from, std::size_t to)
 {
     const auto& list = upgrade_columns();
-    for (std::size_t i = from; i < to && i < list.size(); ++i) probe.ensure(list[i]);
+    for (std::size_t i = from; i < to && i < list.size(); ++i) probe.ensure(list[i].table, list[i].column, list[i].type);
 }
 
 // The base schema's columns that have a default (the revisions of the documents that are
@@ -57,7 +31,7 @@ void ensure_defaulted_columns(ColumnProbe& probe)
     for (const schema::TableDef& t : schema::base_tables()) {
         if (t.scratch) continue;
         for (const schema::ColumnDef& col : t.columns)
-            if (col.default_value) probe.ensure(t.name, col.name, col.type, col.default_value);
+            if (col.default_value) probe.ensure(t.name, col.name, col.type, QString::fromLatin1(col.default_value));
     }
 }
 
@@ -348,14 +322,14 @@ void run_schema_upgrade(UpgradeCaller caller)
     case UpgradeCaller::dashboard:
         probe.ensure("invoice_details_master", "voch_type", "bigint");
         probe.ensure("invoice_Details_master", "is_tax_incl", "bit");
-        upgrade_database();
+        upgrade_database(probe);
         ensure_stock_book_table("Stock_Book");
         probe.ensure("firm_master", "rpt_ttl", "varchar(50)");
         probe.ensure("firm_master", "qty_billing", "bit");
         probe.ensure("firm_master", "is_tax_incl", "bit");
         break;
     case UpgradeCaller::gstr1:
-        upgrade_database();
+        upgrade_database(probe);
         // An account with a full 15-character GSTIN is a registered dealer. Trailing
         // spaces do not count, as the older database's length function had it.
         c.exec("UPDATE head_master SET dlr_type = ? WHERE length(rtrim(gstn)) = ? "

@@ -604,7 +604,18 @@ void gst_bill_template::show_totals_area(bool shown)
     if (shown && parts.lorry) fram_lorry->show();
 }
 
-void gst_bill_template::keep_grid_left() { goods_area_->setAlignment(msgflx_kot, Qt::AlignLeft); }
+void gst_bill_template::keep_grid_left()
+{
+    // Beside a stretch that takes the room its columns leave, the grid keeps to the left at
+    // its columns' width and its area's height. (An alignment in the layout would size it to
+    // the table's own hint once a line lets it be narrower than its columns.)
+    const int at = goods_area_->indexOf(msgflx_kot);
+    goods_area_->removeWidget(msgflx_kot);
+    auto* row = new QHBoxLayout;
+    row->addWidget(msgflx_kot, 1);
+    row->addStretch(0);
+    goods_area_->insertLayout(at, row, 1);
+}
 
 void gst_bill_template::show_screen_parts(const ScreenParts& parts)
 {

@@ -403,8 +403,7 @@ void frmNewArrival::Cmdhome_Click()
 {
     // Home leads to the main menu whoever opened the form; the next closing shows it too.
     g().show_menu_on_close = true;
-    hide();
-    open_main_menu();
+    forms::open_in_place_of(this, open_main_menu);
 }
 
 void frmNewArrival::form_unload(bool&)

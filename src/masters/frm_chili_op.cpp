@@ -11,6 +11,7 @@
 #include "common/type_ahead_box.h"
 #include "masters/mdl_items.h"
 #include "platform/forms/ui_seam.h"
+#include "common/mdl_messages.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,7 +76,7 @@ void frm_chili_op::lst_item_chosen()
             }
         }
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
         return;
     }
     send_keys("{TAB}");
@@ -95,7 +96,7 @@ void frm_chili_op::cmb_save_Click()
         save_opening_stock(id, {read_leading_number(Text1->text()).to_double(),
                                 read_leading_number(txt_op_qntl->text()).to_double()});
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
         return;
     }
     ui::msg_box("Details Saved Successfully", ui::vbInformation);

@@ -49,8 +49,8 @@ QString number_cell(const db::Row& r, const char* column)
 
 }
 
-QString frm_gst_item::ticked_text() { return QString(QChar(0x2611)); }
-QString frm_gst_item::unticked_text() { return QString(QChar(0x2610)); }
+QString frm_gst_item::ticked_text() { return QString(QChar(0xFE)); }
+QString frm_gst_item::unticked_text() { return QStringLiteral("q"); }
 
 frm_gst_item::frm_gst_item()
 {
@@ -182,7 +182,7 @@ void frm_gst_item::reload()
         ensure_column("item_master", "item_code", "varchar(50)");
         ensure_column("item_master", "ob_qty", "float");
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
 
     cmb_type->clear();
@@ -232,7 +232,7 @@ void frm_gst_item::fill_grid(bool all_items)
         rows = main_db().query(all_items ? "SELECT * FROM item_master ORDER BY it_id"
                                          : "SELECT * FROM item_master WHERE is_trading = 1 ORDER BY it_id");
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
         return;
     }
     gr->set_redraw(false);
@@ -251,6 +251,7 @@ void frm_gst_item::fill_grid(bool all_items)
         gr->set_text_matrix(row, c_trading, r.flag("is_trading") ? ticked_text() : unticked_text());
         gr->set_row(row);
         gr->set_col(c_trading);
+        gr->set_cell_font_name("Wingdings");
         gr->set_cell_font_size(14);
         gr->set_text_matrix(row, c_id, QString::number(r.i64("it_id")));
         gr->set_text_matrix(row, c_uom, r.text("uom"));
@@ -287,7 +288,7 @@ void frm_gst_item::pick_row(int row)
         const auto r = main_db().first("SELECT item_code FROM item_master WHERE it_id = ?", {picked_id()});
         txt_item_code->setText(r ? r->text("item_code") : QString());
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
     Check2->show();
 }

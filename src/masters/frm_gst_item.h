@@ -56,7 +56,8 @@ public:
     // CGST takes the SGST rate and IGST twice it.
     void fill_rates_from_sgst();
 
-    // The grid's tick texts of the "Is Trading?" column.
+    // The grid's tick texts of the "Is Trading?" column, in the symbol font: "þ" a ticked
+    // box, "q" an empty one (the grid draws them as boxes).
     static QString ticked_text();
     static QString unticked_text();
 

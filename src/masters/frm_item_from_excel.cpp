@@ -6,6 +6,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
+#include "common/mdl_messages.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,7 +93,7 @@ void frm_item_from_excel::cmd_save_Click()
     try {
         result = import_items(rows);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
         return;
     }
     ui::msg_box(QString("Items Added : %1\nItems Skipped (Already Present Or Without A Name) : %2")

@@ -48,7 +48,7 @@ void frm_merge_items::fill_lists()
         fill_item_list(cmb_from);
         fill_item_list(cmb_to);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
     for (QComboBox* c : {cmb_from, cmb_to}) {
         c->setCurrentIndex(-1);
@@ -75,7 +75,7 @@ void frm_merge_items::Command1_Click()
         case MergeResult::same_item: return refuse("From And To Are The Same Item", cmb_to);
         }
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
         return;
     }
     show_saved_message();

@@ -139,7 +139,7 @@ void frm_tds_rates::show_stored_rates()
             for (int i = 0; i < 8; ++i) b[i]->setText(format_00_00((*rates)[i], Money::Rounding::HalfEven));
         }
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
 }
 
@@ -169,7 +169,7 @@ void frm_tds_rates::cmd_save_Click()
     try {
         save_tds_rates(rates);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
         return;
     }
     show_saved_message();

@@ -37,7 +37,7 @@ void frm_update_states::fill_lists()
         Combo1->clear();
         Combo1->addItems(account_states());
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
     Combo1->setCurrentIndex(-1);
     Combo2->setCurrentIndex(-1);
@@ -58,7 +58,7 @@ void frm_update_states::Combo2_Click()
             return;
         }
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
         return;
     }
     show_saved_message();

@@ -1,15 +1,17 @@
 #include "masters/mdl_account_openers.h"
 #include "common/app_state.h"
+#include "common/mdl_form_openers.h"
 #include "masters/frmNewArrival.h"
 #include "masters/frm_edit_per_dtls.h"
 #include "masters/frm_update_tin.h"
 
 void show_party_form_over_caller(bool modal)
 {
-    g().show_menu_on_close = false;
-    auto* f = forms::get<frmNewArrival>();
-    if (modal) f->show_modal();
-    else f->show_modeless();
+    open_over_caller([modal] {
+        auto* f = forms::get<frmNewArrival>();
+        if (modal) f->show_modal();
+        else f->show_modeless();
+    });
 }
 
 void show_update_tin() { forms::get<frm_update_tin>()->show_modal(); }

@@ -310,8 +310,54 @@ void Connection::note(const QString& sql) const
                                             "([A-Za-z_][A-Za-z0-9_]*)",
                                             QRegularExpression::CaseInsensitiveOption);
     if (sql.contains("TEMP", Qt::CaseInsensitive))
-        if (const auto m = temp_re.match(sql); m.hasMatch()) scratch_tables_.insert(m.captured(1).toLower());
-    if (tx_depth_ > 0 && !tx_stores_ && writes_of(sql) == Writes::Stored) tx_stores_ = true;
+        if (const auto m = temp_re.match(sql); m.hasMatch()) {
+            scratch_tables_.insert(m.captured(1).toLower());
+            return;
+        }
+    const Writes writes = writes_of(sql);
+    if (writes == Writes::Scratch) note_scratch_write(sql);
+    else if (writes == Writes::Nothing && !scratch_gone_.isEmpty()) refuse_gone_scratch_rows(sql);
+    if (tx_depth_ > 0 && !tx_stores_ && writes == Writes::Stored) tx_stores_ = true;
+}
+
+namespace {
+// The table a statement writes (or makes, or drops); empty for any other statement.
+QString written_table(const QString& sql)
+{
+    static const QRegularExpression target_re(
+        "^\\s*(?:INSERT(?:\\s+OR\\s+\\w+)?\\s+INTO|REPLACE\\s+INTO|UPDATE(?:\\s+OR\\s+\\w+)?|DELETE\\s+FROM|"
+        "TRUNCATE(?:\\s+TABLE)?|CREATE\\s+TEMP(?:ORARY)?\\s+TABLE(?:\\s+IF\\s+NOT\\s+EXISTS)?|"
+        "DROP\\s+TABLE(?:\\s+IF\\s+EXISTS)?)\\s+([A-Za-z_][A-Za-z0-9_]*)",
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = target_re.match(sql);
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+}
+
+void Connection::note_scratch_write(const QString& sql) const
+{
+    static const QRegularExpression emptied_re(
+        "^\\s*(?:DELETE\\s+FROM|TRUNCATE(?:\\s+TABLE)?|DROP\\s+TABLE(?:\\s+IF\\s+EXISTS)?)\\s+[A-Za-z_][A-Za-z0-9_]*\\s*;?\\s*$",
+        QRegularExpression::CaseInsensitiveOption);
+    const QString table = written_table(sql);
+    // Emptied whole, the table holds only what this session gathers.
+    if (emptied_re.match(sql).hasMatch()) scratch_gone_.remove(table);
+    scratch_written_.insert(table);
+}
+
+void Connection::refuse_gone_scratch_rows(const QString& sql) const
+{
+    const QString text = sql.toLower();
+    const auto word_char = [&](qsizetype i) {
+        return i >= 0 && i < text.size() && (text[i].isLetterOrNumber() || text[i] == '_');
+    };
+    for (const QString& table : scratch_gone_)
+        for (qsizetype at = text.indexOf(table); at >= 0; at = text.indexOf(table, at + 1))
+            if (!word_char(at - 1) && !word_char(at + table.size()))
+                throw Error(Error::Cause::ConnectionLost,
+                            is_sqlite() ? "The connection to the database was lost"
+                                        : "The connection to the database server was lost",
+                            "the rows gathered before it went with it", "Run the report again.", sql);
 }
 
 Connection::Writes Connection::writes_of(const QString& sql) const
@@ -319,14 +365,8 @@ Connection::Writes Connection::writes_of(const QString& sql) const
     static const QRegularExpression reads_re("^\\s*(?:SELECT|WITH|VALUES|PRAGMA|SHOW|EXPLAIN|SET|BEGIN|COMMIT|ROLLBACK|END|"
                                              "SAVEPOINT|RELEASE)\\b",
                                              QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression target_re(
-        "^\\s*(?:INSERT(?:\\s+OR\\s+\\w+)?\\s+INTO|REPLACE\\s+INTO|UPDATE(?:\\s+OR\\s+\\w+)?|DELETE\\s+FROM|"
-        "TRUNCATE(?:\\s+TABLE)?|CREATE\\s+TEMP(?:ORARY)?\\s+TABLE(?:\\s+IF\\s+NOT\\s+EXISTS)?|"
-        "DROP\\s+TABLE(?:\\s+IF\\s+EXISTS)?)\\s+([A-Za-z_][A-Za-z0-9_]*)",
-        QRegularExpression::CaseInsensitiveOption);
     if (reads_re.match(sql).hasMatch()) return Writes::Nothing;
-    const auto m = target_re.match(sql);
-    if (m.hasMatch() && scratch_tables_.contains(m.captured(1).toLower())) return Writes::Scratch;
+    if (scratch_tables_.contains(written_table(sql))) return Writes::Scratch;
     return Writes::Stored;
 }
 
@@ -502,6 +542,8 @@ void Connection::reopen()
 {
     if (tx_depth_ > 0) throw lost_in_transaction(QString());
     close();
+    scratch_written_.clear();
+    scratch_gone_.clear();
     open_now();
 }
 
@@ -509,6 +551,8 @@ void Connection::retarget(const Target& target)
 {
     if (tx_depth_ > 0) throw lost_in_transaction(QString());
     close();
+    scratch_written_.clear();
+    scratch_gone_.clear();
     target_ = target;
     open_now();
 }
@@ -529,6 +573,9 @@ void Connection::ensure_open(const QString& sql)
     // The transaction under way went with the connection: none of its statements may run
     // on a new one, where each would be stored on its own.
     if (tx_depth_ > 0 || sql == "COMMIT" || sql == "ROLLBACK") throw lost_in_transaction(sql);
+    // What the lost session wrote to its scratch tables went with it.
+    scratch_gone_.unite(scratch_written_);
+    scratch_written_.clear();
     try {
         close();
         open_now();

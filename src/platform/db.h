@@ -284,8 +284,13 @@ private:
     // Waits for the answers of everything sent ahead.
     void settle_ahead() const;
     // Notes what a statement about to run does: a TEMPORARY table it makes, a stored table
-    // it writes within a transaction.
+    // it writes within a transaction, a scratch table it writes or reads.
     void note(const QString& sql) const;
+    void note_scratch_write(const QString& sql) const;
+    // A read of a scratch table whose rows went with a session lost under the program fails
+    // as the loss did, until the table is emptied again: a report gathered before the loss
+    // is never printed or exported empty after it.
+    void refuse_gone_scratch_rows(const QString& sql) const;
     // What precedes every statement sent: the test seam is told, and note().
     void about_to_run(const QString& sql) const;
     // The Error a driver's failure amounts to, told for what `sql` was doing.
@@ -319,6 +324,9 @@ private:
     std::optional<Error> read_only_;
     // This connection's TEMPORARY tables (lower case): writes to them are no document's.
     mutable QSet<QString> scratch_tables_;
+    // The scratch tables this session wrote, and those whose rows went with a lost one.
+    mutable QSet<QString> scratch_written_;
+    mutable QSet<QString> scratch_gone_;
     int tx_depth_ = 0;
     quint64 tx_serial_ = 0;
     bool tx_failed_ = false;

@@ -357,7 +357,9 @@ bool PgSession::step_ahead(Ahead& a)
         a.reading->sql = a.sql;
         a.reading->deadline = wait_deadline(target_);
     }
-    Reading& r = *a.reading;
+    // Held here: a connection given up while the answer is read lets go of what was sent.
+    const std::shared_ptr<Reading> keep = a.reading;
+    Reading& r = *keep;
     if (r.ended) return false;
     pump(r);
     if (a.rows)
@@ -420,7 +422,7 @@ bool PgSession::ask_to_cancel(std::optional<Clock::time_point> wait_until)
     return done->cv.wait_until(lock, *wait_until, [&] { return done->done; });
 }
 
-void PgSession::give_up(const QString& sql, bool timed_out)
+void PgSession::give_up(QString sql, bool timed_out)
 {
     DriverError e = connection_error();
     e.timed_out = timed_out;
@@ -500,8 +502,9 @@ void PgSession::pump(Reading& r)
     if (!conn_ || PQstatus(conn_) == CONNECTION_BAD) {
         DriverError e = connection_error();
         e.lost = true;
+        const QString sql = r.sql;
         close();
-        throw DriverFailure{e, r.sql};
+        throw DriverFailure{e, sql};
     }
     if (!r.started) {
         r.started = true;

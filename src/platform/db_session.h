@@ -146,7 +146,7 @@ private:
     // The rest of a statement whose reader stopped (or failed), read away.
     void read_away(Reading& r);
     void finish_outer_reading();
-    [[noreturn]] void give_up(const QString& sql, bool timed_out);
+    [[noreturn]] void give_up(QString sql, bool timed_out);
     // Asks the server to cancel what the session runs; waits until `wait_until` for the
     // request to be taken (none: not at all). True when it was taken.
     bool ask_to_cancel(std::optional<Clock::time_point> wait_until = std::nullopt);

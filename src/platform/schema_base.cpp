@@ -3,6 +3,7 @@
 #include "platform/schema_journal_totals.h"
 #include <QCryptographicHash>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <optional>
 
@@ -226,6 +227,33 @@ const std::vector<ZeroRepair>& zero_repairs()
     return list;
 }
 
+QString gst_lines_to_repair()
+{
+    return "gst_type IS NOT NULL AND (sgst_rate IS NULL OR sgst_value IS NULL OR cgst_rate IS NULL OR cgst_value IS NULL "
+           "OR igst_rate IS NULL OR igst_value IS NULL)";
+}
+
+QString purchase_lines_to_mark(const QString& side)
+{
+    return "invoice_number IS NULL AND party_invoice_number IS NOT NULL AND (voch_type IS NULL OR voch_type <> " + side + ")";
+}
+
+QString sale_lines_to_mark(const QString& side)
+{
+    return "party_invoice_number IS NULL AND (voch_type IS NULL OR voch_type <> " + side + ")";
+}
+
+namespace {
+// The indexes of the lines those repairs mend.
+struct RepairIndex { const char* name; QString where; };
+std::vector<RepairIndex> line_repair_indexes()
+{
+    return {{"ix_invoice_details_gst_to_repair", gst_lines_to_repair()},
+            {"ix_invoice_details_purchase_to_mark", purchase_lines_to_mark(QString::number(kPurchaseSide))},
+            {"ix_invoice_details_sale_to_mark", sale_lines_to_mark(QString::number(kSaleSide))}};
+}
+}
+
 QString ZeroRepair::empty_condition() const
 {
     QStringList empty;
@@ -234,24 +262,33 @@ QString ZeroRepair::empty_condition() const
 }
 
 namespace {
-// The columns of the database's tables (names in lower case), read in one statement: a
-// server across a slow link answers each statement in a round trip.
-using Columns = QHash<QString, QSet<QString>>;
-Columns columns_of_tables(db::Connection& c)
+// The base tables and indexes the database holds (names in lower case), read in one look
+// at its catalog: a database opened again, with everything in place, then runs no other
+// statement of the schema.
+struct Catalog {
+    QSet<QString> tables, indexes;
+    bool citext = true;
+};
+
+Catalog read_catalog(const db::Connection& c)
 {
-    Columns out;
-    const QString sql = c.is_sqlite()
-        ? "SELECT m.name AS t, p.name AS c FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table'"
-        : "SELECT cl.relname AS t, a.attname AS c FROM pg_catalog.pg_attribute a "
-          "JOIN pg_catalog.pg_class cl ON cl.oid = a.attrelid WHERE cl.relkind IN ('r','p') AND "
-          "pg_catalog.pg_table_is_visible(cl.oid) AND a.attnum > 0 AND NOT a.attisdropped";
-    for (const db::Row& r : c.query(sql)) out[r.text("t").toLower()].insert(r.text("c").toLower());
-    return out;
+    Catalog cat;
+    const db::Rows rows =
+        c.is_sqlite()
+            ? c.query("SELECT type AS kind, lower(name) AS name FROM sqlite_master WHERE type IN ('table', 'index')")
+            : c.query("SELECT CASE WHEN c.relkind = 'i' THEN 'index' ELSE 'table' END AS kind, lower(c.relname) AS name "
+                      "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                      "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'i')");
+    for (const db::Row& r : rows) (r.text("kind") == "index" ? cat.indexes : cat.tables).insert(r.text("name"));
+    if (!c.is_sqlite())
+        cat.citext = c.first("SELECT 1 FROM pg_catalog.pg_extension WHERE extname = 'citext'").has_value();
+    return cat;
 }
 
-// An index with its condition, made when its table has every column it names.
-void create_index(db::Connection& c, const Columns& have, const QString& name, const QString& table,
-                  const QString& columns, const QString& where)
+// An index with its condition, made when its table has every column it names (the
+// table's columns read once for all its missing indexes).
+void create_index(db::Connection& c, QHash<QString, QSet<QString>>& columns_of, const QString& name,
+                  const QString& table, const QString& columns, const QString& where)
 {
     QStringList needed = columns.split(',', Qt::SkipEmptyParts);
     static const QRegularExpression word("[A-Za-z_][A-Za-z0-9_]*");
@@ -260,9 +297,14 @@ void create_index(db::Connection& c, const Columns& have, const QString& name, c
         const QString w = m.next().captured(0);
         if (!keywords.contains(w.toLower())) needed << w;
     }
-    const QSet<QString>& of_table = have[table.toLower()];
+    auto known = columns_of.find(table);
+    if (known == columns_of.end()) {
+        QSet<QString> cols;
+        for (const QString& col : c.columns_of(table)) cols.insert(col.toLower());
+        known = columns_of.insert(table, cols);
+    }
     for (const QString& col : needed)
-        if (!of_table.contains(col.trimmed().toLower())) return;
+        if (!known->contains(col.trimmed().toLower())) return;
     c.exec(QString("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(name, table, columns) +
            (where.isEmpty() ? QString() : " WHERE " + where));
 }
@@ -270,18 +312,35 @@ void create_index(db::Connection& c, const Columns& have, const QString& name, c
 
 void create_base_schema(db::Connection& c)
 {
-    if (c.backend() == db::Backend::PostgreSQL)
-        c.exec("CREATE EXTENSION IF NOT EXISTS citext");
-    db::Transaction tx(c);
+    const Catalog cat = read_catalog(c);
+    if (!cat.citext) c.exec("CREATE EXTENSION IF NOT EXISTS citext");
+    struct Wanted { QString name, table, columns, where; };
+    std::vector<const TableDef*> tables;
     for (const TableDef& t : base_tables())
-        if (!t.scratch) c.exec(create_table_sql(c.backend(), t));
-    // An older database may lack an indexed column, or one an index's condition names; its
-    // index comes once the column does.
-    const Columns have = columns_of_tables(c);
-    for (const IndexDef& ix : kIndexes) create_index(c, have, ix.name, ix.table, ix.columns, ix.where ? ix.where : "");
-    for (const ZeroRepair& z : zero_repairs()) create_index(c, have, z.index, z.table, z.key, z.empty_condition());
-    for (const char* name : kSupersededIndexes) c.exec(QString("DROP INDEX IF EXISTS ") + name);
-    tx.commit();
+        if (!t.scratch && !cat.tables.contains(QString(t.name).toLower())) tables.push_back(&t);
+    std::vector<Wanted> indexes;
+    for (const IndexDef& ix : kIndexes)
+        if (!cat.indexes.contains(QString(ix.name).toLower()))
+            indexes.push_back({ix.name, ix.table, ix.columns, ix.where ? ix.where : ""});
+    for (const ZeroRepair& z : zero_repairs())
+        if (!cat.indexes.contains(QString(z.index).toLower()))
+            indexes.push_back({z.index, z.table, z.key, z.empty_condition()});
+    for (const RepairIndex& r : line_repair_indexes())
+        if (!cat.indexes.contains(QString(r.name).toLower()))
+            indexes.push_back({r.name, "invoice_details_master", "sr_no", r.where});
+    QStringList superseded;
+    for (const char* name : kSupersededIndexes)
+        if (cat.indexes.contains(QString(name).toLower())) superseded << name;
+    if (!tables.empty() || !indexes.empty() || !superseded.isEmpty()) {
+        db::Transaction tx(c);
+        for (const TableDef* t : tables) c.exec(create_table_sql(c.backend(), *t));
+        // An older database may lack an indexed column, or one an index's condition names;
+        // its index comes once the column does.
+        QHash<QString, QSet<QString>> columns_of;
+        for (const Wanted& ix : indexes) create_index(c, columns_of, ix.name, ix.table, ix.columns, ix.where);
+        for (const QString& name : superseded) c.exec("DROP INDEX IF EXISTS " + name);
+        tx.commit();
+    }
     ensure_journal_totals(c);
 }
 
@@ -302,6 +361,7 @@ QString schema_signature(db::Backend b)
     for (const TableDef& t : base_tables()) h.addData(create_table_sql(b, t).toUtf8());
     for (const IndexDef& ix : kIndexes) h.addData(QByteArray(ix.name) + ix.table + ix.columns + (ix.where ? ix.where : ""));
     for (const ZeroRepair& z : zero_repairs()) h.addData((QString(z.index) + z.empty_condition()).toUtf8());
+    for (const RepairIndex& r : line_repair_indexes()) h.addData((QString(r.name) + r.where).toUtf8());
     for (const QString& ddl : journal_totals_ddl(b)) h.addData(ddl.toUtf8());
     return QString::fromLatin1(h.result().toHex());
 }

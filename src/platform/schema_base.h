@@ -43,6 +43,20 @@ struct ZeroRepair {
 };
 const std::vector<ZeroRepair>& zero_repairs();
 
+// The start-up's other repairs of the invoice lines, each over the lines a condition
+// names; the base schema keeps an index of those lines (`index`, keyed by the line's
+// sr_no), so each repair reads only the few lines it mends. The side of the books a line
+// stands on (its voch_type) is `side` in the repair's own statement ("?", bound) and the
+// number itself in its index.
+constexpr int kPurchaseSide = 1;   // purchases and credit notes
+constexpr int kSaleSide = 2;       // sales and debit notes
+// GST lines (those with a kind) with a tax rate or value empty.
+QString gst_lines_to_repair();
+// Lines of a purchase (no invoice number, the supplier's number) not yet of the purchase
+// side, and lines of a sale (no supplier's number) not yet of the sale side.
+QString purchase_lines_to_mark(const QString& side);
+QString sale_lines_to_mark(const QString& side);
+
 // CREATE TABLE text for one table on a backend (scratch tables as TEMPORARY).
 QString create_table_sql(db::Backend b, const TableDef& t);
 

@@ -24,6 +24,50 @@ QStringList read_lines(const QString& path)
     text.replace("\r\n", "\n");
     return text.split('\n');
 }
+
+// Sets `key` of `section` in the lines of a settings file: the key's line replaced where it
+// stands, else added at the end of its section (a missing section goes at the end).
+void set_ini_value(QStringList& lines, const QString& section, const QString& key, const QString& value)
+{
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+    int section_at = -1, insert_at = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.startsWith('[')) {
+            if (section_at >= 0 && insert_at < 0) insert_at = i;
+            const int close = line.indexOf(']');
+            if (line.mid(1, close < 0 ? -1 : close - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0)
+                section_at = i;
+            continue;
+        }
+        if (section_at >= 0 && insert_at < 0) {
+            const int eq = line.indexOf('=');
+            if (eq >= 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+                lines[i] = key + "=" + value;
+                section_at = -2;  // done
+                break;
+            }
+        }
+    }
+    if (section_at == -1) {
+        lines << "[" + section + "]" << key + "=" + value;
+    } else if (section_at >= 0) {
+        int at = insert_at < 0 ? lines.size() : insert_at;
+        while (at > section_at + 1 && lines[at - 1].trimmed().isEmpty()) --at;
+        lines.insert(at, key + "=" + value);
+    }
+}
+
+QByteArray file_text(const QStringList& lines) { return (lines.join("\r\n") + "\r\n").toUtf8(); }
+
+bool write_file(const QString& file, const QByteArray& text)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    out.write(text);
+    return out.commit();
+}
+
 }
 
 namespace platform {
@@ -85,37 +129,8 @@ bool read_flag(const QString& section, const QString& key, const QString& switch
 bool write_ini_value(const QString& file, const QString& section, const QString& key, const QString& value)
 {
     QStringList lines = read_lines(file);
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
-    int section_at = -1, insert_at = -1;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
-        if (line.startsWith('[')) {
-            if (section_at >= 0 && insert_at < 0) insert_at = i;
-            const int close = line.indexOf(']');
-            if (line.mid(1, close < 0 ? -1 : close - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0)
-                section_at = i;
-            continue;
-        }
-        if (section_at >= 0 && insert_at < 0) {
-            const int eq = line.indexOf('=');
-            if (eq >= 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
-                lines[i] = key + "=" + value;
-                section_at = -2;  // done
-                break;
-            }
-        }
-    }
-    if (section_at == -1) {
-        lines << "[" + section + "]" << key + "=" + value;
-    } else if (section_at >= 0) {
-        int at = insert_at < 0 ? lines.size() : insert_at;
-        while (at > section_at + 1 && lines[at - 1].trimmed().isEmpty()) --at;
-        lines.insert(at, key + "=" + value);
-    }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    out.write((lines.join("\r\n") + "\r\n").toUtf8());
-    return out.commit();
+    set_ini_value(lines, section, key, value);
+    return write_file(file, file_text(lines));
 }
 
 }
@@ -143,13 +158,21 @@ QString write_file_dsn(const QString& name, int kind, const QString& attributes)
     if (name.isEmpty() || name.contains('/') || name.contains('\\') || name.contains(".."))
         return QString();
     const QString file = platform::program_path(name + ".dsn");
+    QStringList lines;
+    set_ini_value(lines, "ODBC", "DRIVER", dsn_driver_name(kind));
+    if (!attributes.isEmpty())
+        for (const QString& piece : attributes.split('|')) {
+            const int eq = piece.indexOf('=');
+            if (eq < 0) continue;  // no caller passes one; nothing sensible to write
+            set_ini_value(lines, "ODBC", piece.left(eq), piece.mid(eq + 1));
+        }
+    // Written at every start: a file that already says so is left alone (each write is
+    // flushed to the disk).
+    const QByteArray text = file_text(lines);
+    QFile old(file);
+    if (old.open(QIODevice::ReadOnly) && old.readAll() == text) return QString();
+    old.close();
     QFile::remove(file);
-    if (!settings::write_ini_value(file, "ODBC", "DRIVER", dsn_driver_name(kind))) return QString();
-    if (attributes.isEmpty()) return QString();
-    for (const QString& piece : attributes.split('|')) {
-        const int eq = piece.indexOf('=');
-        if (eq < 0) continue;  // no caller passes one; nothing sensible to write
-        if (!settings::write_ini_value(file, "ODBC", piece.left(eq), piece.mid(eq + 1))) break;
-    }
+    write_file(file, text);
     return QString();
 }

@@ -404,8 +404,7 @@ bool frm_grtr1::form_key_down(QKeyEvent* e)
         return true;
     case Qt::Key_F4:
         if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
-        hide();
-        show_firm_details_editor();
+        forms::open_in_place_of(this, show_firm_details_editor);
         return true;
     default:
         break;

@@ -11,6 +11,7 @@
 #include "platform/excel/workbook.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "common/mdl_messages.h"
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -159,7 +160,7 @@ void frm_tax_computation::txt_date_Enter()
         add_total_row_2(gr, 1, 2);
     } catch (const db::Error& e) {
         gr->set_rows(1);
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "common/mdl_road_links.h"
 #include "common/mdl_style.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/guard.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/forms/unconfirmed_saves.h"
 #include "sales/sales_commands.h"
@@ -580,7 +581,7 @@ bool vat_bill_template::load_screen()
     } catch (const std::exception& e) {
         filling_ = false;
         const auto* de = dynamic_cast<const db::Error*>(&e);
-        ui::msg_box(de ? de->text() : QString::fromStdString(e.what()), ui::vbCritical, "Error");
+        ui::msg_box(de ? forms::as_told(*de).text() : QString::fromStdString(e.what()), ui::vbCritical, "Error");
         return false;
     }
     filling_ = false;
@@ -714,7 +715,7 @@ void vat_bill_template::caclculate_total()
         show_totals(bill_totals(b, g().rmc_flag, preview_mode_, family().rules), b);
     } catch (const std::exception& e) {
         const auto* de = dynamic_cast<const db::Error*>(&e);
-        ui::msg_box(de ? de->text() : QString::fromStdString(e.what()), ui::vbCritical, "Error");
+        ui::msg_box(de ? forms::as_told(*de).text() : QString::fromStdString(e.what()), ui::vbCritical, "Error");
     }
     in_totals_ = false;
 }

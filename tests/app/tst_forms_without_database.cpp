@@ -5,6 +5,7 @@
 #include "app/frm_sel_op.h"
 #include "app/frm_select_tr_yr.h"
 #include "app/mdl_menu_map.h"
+#include "books/account_statement/frm_all_hds.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_form_openers.h"
@@ -23,9 +24,11 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QtTest>
+#include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <map>
+#include <memory>
 #include <typeinfo>
 
 namespace {
@@ -44,21 +47,36 @@ bool tells_lost_connection(const QString& text)
     return text.contains("The connection to the database") && text.contains("was lost");
 }
 
+// How the database goes under the program.
+enum class Cut {
+    closed,       // the connections closed: the next statement finds the server gone
+    at_once,      // a server restarted under open connections: the next statement fails
+    first_write,  // the same found by the first write of a stored table, the reads before it answered
+};
+
 // The database gone under the program: every statement fails as a lost connection does,
-// and the connections are closed, so nothing is read behind the layer's back either.
-void cut_database()
+// with what became of its work as the layer tells it (a write of a stored table, a
+// transaction: "this document was not saved"). Closed connections are not opened again
+// behind the layer's back either.
+void cut_database(Cut how = Cut::closed)
 {
     const bool server = !main_db().is_sqlite();
-    main_db().close();
-    if (old_connection_open()) old_db().close();
-    db::set_statement_hook([server](const QString& sql) {
-        static const QRegularExpression writes("^\\s*(?:BEGIN|INSERT|UPDATE|DELETE|REPLACE)\\b",
-                                               QRegularExpression::CaseInsensitiveOption);
+    if (how == Cut::closed) {
+        main_db().close();
+        if (old_connection_open()) old_db().close();
+    }
+    auto gone = std::make_shared<bool>(how != Cut::first_write);
+    db::set_statement_hook([server, gone](const QString& sql) {
+        static const QRegularExpression writes(
+            "^\\s*(?:BEGIN\\b|(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|REPLACE\\s+INTO|ALTER\\s+TABLE)\\s+(?!te?mp))",
+            QRegularExpression::CaseInsensitiveOption);
+        const bool write = writes.match(sql).hasMatch();
+        if (!*gone && !write) return;
+        *gone = true;
         throw db::Error(db::Error::Cause::ConnectionLost,
                         server ? "The connection to the database server was lost"
                                : "The connection to the database was lost",
-                        writes.match(sql).hasMatch() ? QString(db::kNotSaved) : QString("nothing was saved"), QString(),
-                        sql);
+                        write ? QString(db::kNotSaved) : QString("nothing was saved"), QString(), sql);
     });
 }
 
@@ -98,6 +116,40 @@ QList<QPointer<Form>> visible_forms()
 
 bool usable(const QWidget* w) { return w && w->isVisible() && w->isEnabled(); }
 
+QList<QPointer<Form>> loaded_forms()
+{
+    QList<QPointer<Form>> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<Form*>(w)) out << f;
+    return out;
+}
+
+// What the operator is left with after a step: a window of the program in front with the
+// keys, and no form that came up from an opening the lost connection failed (`lost`: a box
+// told of it). A form that had been loaded before the step is no such form.
+QStringList window_faults(const QString& at, const QList<QPointer<Form>>& loaded_before, bool lost,
+                          bool settled = true)
+{
+    QStringList faults;
+    const QList<QPointer<Form>> shown = visible_forms();
+    if (settled && shown.isEmpty()) {
+        faults << at + "no window of the program is left";
+        return faults;
+    }
+    // The keys: a window the operator can work in, no modal window standing over it.
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool usable_form = std::any_of(shown.begin(), shown.end(), [&](const QPointer<Form>& f) {
+        return f && f->isEnabled() && (!modal || modal == f.data());
+    });
+    if (settled && !usable_form) faults << at + "no window of the program takes the keys";
+    if (!lost) return faults;
+    // A form shown modally is judged where it is shown (the seam's on_modal).
+    for (const QPointer<Form>& f : shown)
+        if (f && !loaded_before.contains(f) && f->windowModality() == Qt::NonModal)
+            faults << at + class_name(f) + " is shown though its opening failed";
+    return faults;
+}
+
 // The operator at a form. Each step is delivered through the application's event
 // dispatch, whose last guard counts what a handler let out; each box that tells of the
 // lost connection must be the "Error" box.
@@ -105,6 +157,7 @@ class Operator {
 public:
     QStringList faults;
     bool filling = false;      // a modal form opened while filling is closed at once
+    int in_modal = 0;          // the steps are taken in a form shown modally
 
     // With the database still there: a letter typed in each box and the first entry of the
     // list it offers taken, so that the boxes hold what the later steps act on.
@@ -203,19 +256,30 @@ private:
     {
         const int let_out = forms::Application::failures_at_last_guard();
         const size_t told = ui::seam().shown.size();
+        const int ended = ui::seam().programs_ended;
+        const QList<QPointer<Form>> before = loaded_forms();
         act();
         QApplication::processEvents();
         const QString at = name + ", " + what + ": ";
         const auto& shown = ui::seam().shown;
         if (forms::Application::failures_at_last_guard() != let_out)
             faults << at + "an error left its handler: " + (shown.empty() ? QString() : shown.back().text.section('\n', 0, 0));
-        for (size_t i = told; i < shown.size(); ++i)
-            if (tells_lost_connection(shown[i].text) && (shown[i].title != "Error" || !(shown[i].flags & ui::vbCritical)))
+        bool lost = false;
+        for (size_t i = told; i < shown.size(); ++i) {
+            if (!tells_lost_connection(shown[i].text)) continue;
+            lost = true;
+            if (shown[i].title != "Error" || !(shown[i].flags & ui::vbCritical))
                 faults << at + QString("\"%1\" told in a box titled \"%2\"").arg(shown[i].text.section('\n', 0, 0), shown[i].title);
+        }
+        if (ui::seam().programs_ended != ended) return;
+        // Inside a modal showing the form under it may still be on its way back.
+        faults << window_faults(at, before, lost, in_modal == 0);
     }
 };
 
 }
+
+Q_DECLARE_METATYPE(Cut)
 
 // The database server gone under every form of the program and under the road in: whatever
 // the operator does, nothing ends the program and each failure is told in the "Error" box.
@@ -232,6 +296,9 @@ class TstFormsWithoutDatabase : public QObject {
         const qint64 lot = seed::lot(agent, seed::d(5, 2), 1, 11, seed::rs("4500"), 4);
         seed::bags(lot, 4, seed::Bag::gunny, 50);
         seed::voucher(seed::d(5, 3), 0, {{agent, seed::rs("1000")}, {agent, seed::rs("-1000")}});
+        // A commodity with its tax details: the GST screens load whole.
+        main_db().exec("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES ('Dry Chillies', 'Kg', '0904', ?, ?, ?)",
+                       {Money::from_text("2.5"), Money::from_text("2.5"), Money(5)});
     }
 
     // The administrator of a multi-user sign-in: every entry of the menu is open to them.
@@ -285,12 +352,15 @@ class TstFormsWithoutDatabase : public QObject {
             }
             if (depth > 1) return;
             ++depth;
+            ++op.in_modal;
             op.drive(f, name);
+            --op.in_modal;
             --depth;
         };
         const QList<QPointer<Form>> before = visible_forms();
         const int let_out = forms::Application::failures_at_last_guard();
-        open();
+        // As a menu item or another form's key opens it: inside the error path.
+        forms::run_guarded(open);
         QApplication::processEvents();
         opening = false;
         QCOMPARE(forms::Application::failures_at_last_guard(), let_out);
@@ -347,6 +417,117 @@ private slots:
             if (entry.isEmpty()) open_form(form);
             else menu->run_menu_entry(entry, frm_main_form_mer::Reach::menu);
         });
+    }
+
+    void every_form_opened_without_database_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<Cut>("cut");
+        for (const QString& name : registered_form_names()) {
+            QTest::newRow(qPrintable(name + ", closed")) << name << Cut::closed;
+            QTest::newRow(qPrintable(name + ", restarted")) << name << Cut::at_once;
+            QTest::newRow(qPrintable(name + ", found writing")) << name << Cut::first_write;
+        }
+    }
+    // Each registered form opened as the main menu opens it with the database already gone:
+    // a form whose opening the lost connection failed is not shown (nor shown modally), and
+    // the menu stays in front with the keys. The box tells of an opening, never of a
+    // document not saved.
+    void every_form_opened_without_database()
+    {
+        QFETCH(QString, form);
+        QFETCH(Cut, cut);
+        auto* menu = forms::get<frm_main_form_mer>();
+        menu->show_modeless();
+        QApplication::processEvents();
+        const QString entry = menu_entry_of(form);
+        const QList<QPointer<Form>> before = loaded_forms();
+        QStringList faults;
+        const auto& shown = ui::seam().shown;
+        const size_t told = shown.size();
+        const auto lost_told = [&] {
+            for (size_t i = told; i < shown.size(); ++i)
+                if (tells_lost_connection(shown[i].text)) return true;
+            return false;
+        };
+        ui::seam().on_modal = [&](Form* f) {
+            if (lost_told() && !before.contains(f))
+                faults << form + ": " + class_name(f) + " is shown modally though its opening failed";
+        };
+        cut_database(cut);
+        const int let_out = forms::Application::failures_at_last_guard();
+        // As the menu's item or another form's key opens it: inside the error path.
+        forms::run_guarded([&] {
+            if (entry.isEmpty()) open_form(form);
+            else menu->run_menu_entry(entry, frm_main_form_mer::Reach::menu);
+        });
+        QApplication::processEvents();
+        QCOMPARE(forms::Application::failures_at_last_guard(), let_out);
+        for (size_t i = told; i < shown.size(); ++i) {
+            if (!tells_lost_connection(shown[i].text)) continue;
+            if (shown[i].title != "Error" || !(shown[i].flags & ui::vbCritical))
+                faults << form + QString(": \"%1\" told in a box titled \"%2\"").arg(shown[i].text.section('\n', 0, 0), shown[i].title);
+            if (shown[i].text.contains(db::kNotSaved))
+                faults << form + QString(": the opening told \"%1\"").arg(shown[i].text.section('\n', 0, 0));
+        }
+        faults << window_faults(form + ": ", before, lost_told());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    void openings_from_a_form_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("the purchase entry's verification") << "frm_purchase_entry_TRQM" << "Open Verify Bill" << "frm_verify_bill";
+        QTest::newRow("the purchase entry's import") << "frm_purchase_entry_TRQM" << "Download" << "frm_download";
+        QTest::newRow("the trading account's balance sheet") << "frm_trading" << "Balance Sheet" << "frm_balance_Sheet";
+        QTest::newRow("the trading account's statement") << "frm_trading" << "Account Statement" << "frm_all_hds";
+    }
+    // A form opening another with the database gone stays shown with the keys, and no
+    // half-built form stands in its place; with the database back the same button opens the
+    // other form whole (an account statement with its dates).
+    void openings_from_a_form()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, button);
+        QFETCH(QString, opened);
+        auto* menu = forms::get<frm_main_form_mer>();
+        menu->show_modeless();
+        menu->run_menu_entry(menu_entry_of(form), frm_main_form_mer::Reach::menu);
+        QApplication::processEvents();
+        QPointer<Form> asker;
+        for (const QPointer<Form>& f : visible_forms())
+            if (class_name(f) == form) asker = f;
+        QVERIFY(asker);
+        QAbstractButton* press = nullptr;
+        for (QAbstractButton* b : asker->findChildren<QAbstractButton*>())
+            if (b->text().remove('&') == button) press = b;
+        QVERIFY(press);
+        const QList<QPointer<Form>> before = loaded_forms();
+        const size_t told = ui::seam().shown.size();
+        cut_database();
+        const int let_out = forms::Application::failures_at_last_guard();
+        QTest::mouseClick(press, Qt::LeftButton);
+        QApplication::processEvents();
+        QCOMPARE(forms::Application::failures_at_last_guard(), let_out);
+        bool lost = false;
+        for (size_t i = told; i < ui::seam().shown.size(); ++i) lost = lost || tells_lost_connection(ui::seam().shown[i].text);
+        const QStringList faults = window_faults(button + ": ", before, lost);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QVERIFY(asker && asker->isVisible());
+
+        restore_database();
+        QTest::mouseClick(press, Qt::LeftButton);
+        QApplication::processEvents();
+        QPointer<Form> other;
+        for (const QPointer<Form>& f : visible_forms())
+            if (class_name(f) == opened) other = f;
+        QVERIFY2(other, qPrintable(opened + " is not shown"));
+        if (auto* statement = dynamic_cast<frm_all_hds*>(other.data())) {
+            QCOMPARE(statement->txt_fr_dt->text(), QString("01-04-2017"));
+            QVERIFY(QDate::fromString(statement->txt_to_Dt->text(), "dd-MM-yyyy").isValid());
+        }
     }
 
     void road_in_data()

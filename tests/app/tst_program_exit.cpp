@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <csignal>
+#include <cstdlib>
 #include <sys/types.h>
 
 namespace {
@@ -25,6 +26,23 @@ const char* const kChildFolder = "YB_EXIT_TEST_MENU_FOLDER";
 const char* const kModalMarker = "modal-is-open";
 // Set for a child that asks the menu's own question with Esc.
 const char* const kChildEscape = "YB_EXIT_TEST_MENU_ESCAPE";
+// The environment variable of a child that opens its database in the program folder it
+// names and then ends the process at once.
+const char* const kExitChildFolder = "YB_EXIT_TEST_EXIT_FOLDER";
+constexpr int kExitStatus = 3;
+
+// The child: the database opened (the first of Qt's database work being the pool's own
+// connection, as in a benchmark's process), then exit() with the application still there,
+// as a benchmark ends on a failed statement.
+int run_exit_child(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    platform::set_program_folder(qEnvironmentVariable(kExitChildFolder));
+    set_catalog_names("Q1718", "Q1617");
+    open_connection();
+    main_db().scalar("SELECT COUNT(*) FROM firm_master");
+    std::exit(kExitStatus);
+}
 
 // The child: the program's own run (its signals and ways out) from the main menu of the
 // folder's firm and year, with a modal window over it: the menu's "Want to Close this
@@ -236,11 +254,31 @@ private slots:
         expect_clean_end(p, SIGTERM);
         expect_whole_database(dir, 1);
     }
+
+    // A process that ends by exit() while its database is open (a benchmark whose statement
+    // failed) ends with the status it gave, its connection closed on the way: no crash.
+    void ends_by_exit_with_its_status()
+    {
+        QTemporaryDir dir;
+        write_ini(dir);
+        QProcess p;
+        QProcessEnvironment env = offscreen();
+        env.insert(kExitChildFolder, dir.path());
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), kExitStatus);
+        // Closed, the database took its log back into the file.
+        QVERIFY(QFile::exists(dir.filePath("Q1718.sqlite")));
+        QVERIFY(!QFile::exists(dir.filePath("Q1718.sqlite-wal")));
+    }
 };
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsSet(kChildFolder)) return run_menu_child(argc, argv);
+    if (qEnvironmentVariableIsSet(kExitChildFolder)) return run_exit_child(argc, argv);
     QApplication app(argc, argv);
     TstProgramExit t;
     QTEST_SET_MAIN_SOURCE_PATH

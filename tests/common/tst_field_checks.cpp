@@ -377,8 +377,8 @@ private slots:
 
     // Keys typed at speed go on into a number box after a refused one: a letter is dropped
     // without a word, a minus or a point the box cannot take brings the notice, which takes
-    // none of the keys queued behind it; the first Enter after a notice closes it and goes
-    // no further (as on a message box), the next reaches the box.
+    // none of the keys queued behind it: an Enter or Esc closes it on its way and goes where
+    // it would have gone.
     void typed_ahead_past_a_refused_key_data()
     {
         QTest::addColumn<int>("kind");
@@ -391,12 +391,14 @@ private slots:
         const int amount = int(NumberKind::Amount), rate = int(NumberKind::Rate);
         QTest::newRow("letters inside") << amount << true << -1 << "1a0b0\r" << "100" << QStringList() << 1;
         QTest::newRow("letter first and last") << amount << false << -1 << "x2000s\r" << "2000" << QStringList() << 1;
-        QTest::newRow("minus where none is taken") << rate << false << 2 << "-3001.50\r\r" << "3001.50"
+        QTest::newRow("minus where none is taken") << rate << false << 2 << "-3001.50\r" << "3001.50"
                                                    << QStringList{"Negative Values are not Allowed in Rate Column"} << 1;
-        QTest::newRow("a second point") << int(NumberKind::Weight) << false << -1 << "1.2.5\r\r" << "1.25"
+        QTest::newRow("a second point") << int(NumberKind::Weight) << false << -1 << "1.2.5\r" << "1.25"
                                         << QStringList{"Only Numbers are Allowed in Rate Column"} << 1;
-        QTest::newRow("a point in a whole number") << int(NumberKind::Count) << false << -1 << "1.5\r\r" << "15"
+        QTest::newRow("a point in a whole number") << int(NumberKind::Count) << false << -1 << "1.5\r" << "15"
                                                    << QStringList{"Only Whole Numbers are Allowed in Rate Column"} << 1;
+        QTest::newRow("a minus, then two Enters") << int(NumberKind::Count) << false << -1 << "-2\r\r" << "2"
+                                                  << QStringList{"Negative Values are not Allowed in Rate Column"} << 2;
         QTest::newRow("a third decimal, then Esc") << amount << false << -1 << "12.345\x1b\r" << "12.34"
                                                    << QStringList{"Only 2 Decimal Places are Allowed in Rate Column"} << 1;
     }

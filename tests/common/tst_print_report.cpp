@@ -1,5 +1,6 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_messages.h"
 #include "common/mdl_printer.h"
 #include "common/mdl_report.h"
 #include "platform/forms/ui_seam.h"
@@ -169,6 +170,33 @@ private slots:
         // The table name is checked, and a missing table is the database's error.
         QVERIFY_THROWS_EXCEPTION(db::Error, clear_table("tmp_cshbk; DELETE FROM cash_book"));
         QVERIFY_THROWS_EXCEPTION(db::Error, clear_table("tmp_no_such_table"));
+    }
+
+    // The connection lost and opened again between the gathering of a report's rows and
+    // its print: the scratch table came back empty, and the print is refused with the loss
+    // rather than printed empty; gathered again, it prints.
+    void a_report_gathered_before_a_loss_is_never_printed_empty()
+    {
+        clear_table("tmp_cshbk");
+        add_cshbk(QDate(2017, 4, 6), "By-Suresh-", Money(0), Money(75), std::nullopt, 1, Money(0), fx->fid);
+        fx->lose_connection(fx->backend_pid());
+        // The loss found meanwhile, by whatever the operator did next.
+        report_errors([] { main_db().scalar("SELECT 1"); });
+        ui::seam().reset();
+        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        QVERIFY(ui::seam().reports.empty());
+        QCOMPARE(int(ui::seam().shown.size()), 1);
+        const ui::ShownMessage& m = ui::seam().shown.front();
+        QCOMPARE(m.title, QString("Error"));
+        QVERIFY2(m.text.startsWith(fx->is_postgres() ? "The connection to the database server was lost: the rows gathered before it went with it."
+                                                     : "The connection to the database was lost: the rows gathered before it went with it."),
+                 qPrintable(m.text));
+
+        clear_table("tmp_cshbk");
+        add_cshbk(QDate(2017, 4, 6), "By-Suresh-", Money(0), Money(75), std::nullopt, 1, Money(0), fx->fid);
+        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        QVERIFY(ui::seam().reports.front().text.contains("By-Suresh-"));
     }
 
     void base_tables_print_what_the_formula_selects()

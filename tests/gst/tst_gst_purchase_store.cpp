@@ -240,7 +240,8 @@ private slots:
         const auto sup = c().first("SELECT * FROM cash_book WHERE p_bl_no = ? AND hd_id = ?", {r.number, ravi});
         QCOMPARE(sup->text("type_in_reg"), QString("L@14.5"));
         QCOMPARE(sup->money("vat"), Money(1160));
-        QVERIFY(sup->is_null("igst"));
+        // No GST: 0, as the journal keeps a tax a row does not bear.
+        QCOMPARE(sup->money("igst"), Money());
         const auto row = c().first("SELECT * FROM daily_entry_master WHERE purchase_bill_number = ?", {r.number});
         QCOMPARE(row->money("vat_rt"), Money::from_text("14.5"));
         QVERIFY(row->is_null("sgst_rate"));

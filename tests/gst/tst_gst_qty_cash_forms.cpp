@@ -654,16 +654,19 @@ private slots:
     // accounts, the discount debited) and prints the bill once; F4 lists the day's bills
     // and a double-click recalls one with its customer; a line edited, one added, saved
     // again; a card bill listed and the day's lists printed.
-    // The cash bill's discount typed at speed past a refused key: the percent is what was
-    // typed without it and Enter adds the line with its discount.
+    // The cash bill's boxes and discount typed at speed past a refused key: the figure is
+    // what was typed without it, every Enter goes on where it would have gone, and the last
+    // adds the line with its discount.
     void cash_discount_typed_ahead_data()
     {
         QTest::addColumn<QString>("typed");   // from the quantity a box to the discount's Enter
         QTest::addColumn<QString>("disc_amt");
         QTest::addColumn<QStringList>("refusals");
         QTest::newRow("a letter") << "2.5\r4\r12.5\r1x0\r" << "12.50" << QStringList();
-        QTest::newRow("a second point") << "2.5\r4\r12.5\r1.0.5\r\r" << "01.31"
+        QTest::newRow("a second point") << "2.5\r4\r12.5\r1.0.5\r" << "01.31"
                                         << QStringList{"Only Numbers are Allowed in Disc % Column"};
+        QTest::newRow("a minus in the boxes") << "2.5\r-4\r12.5\r10\r" << "12.50"
+                                              << QStringList{"Negative Values are not Allowed in No Of Bags Column"};
     }
     void cash_discount_typed_ahead()
     {
@@ -684,6 +687,8 @@ private slots:
         type_at_speed(f, typed);
         QCOMPARE(shown_texts(), refusals);
         QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 3), QString("4"));
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 4), QString("10"));
         QCOMPARE(f->msgflx_kot->text_matrix(1, 8), disc_amt);
     }
 

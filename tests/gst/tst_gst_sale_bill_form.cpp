@@ -265,21 +265,32 @@ private slots:
                  qint64(1));
     }
 
-    // Keys typed at speed past a refused key in the rate: the rate is what was typed
-    // without it, and the Enters go on to the description and store the line; after a
-    // refused minus the first Enter closes its notice.
+    // Keys typed at speed past a refused key in the bags or the rate: the figure is what was
+    // typed without it, and every Enter goes on where it would have gone: from the bags
+    // past the worked-out weight to the rate, from the rate to the description, which
+    // stores the line.
     void rate_typed_ahead_past_a_refused_key_data()
     {
         QTest::addColumn<QString>("typed");   // from the bag weight to the description's Enter
         QTest::addColumn<QStringList>("refusals");
-        QTest::newRow("a minus first") << "50\r8\r-3001.50\r\r\r"
-                                       << QStringList{"Negative Values are not Allowed in Rate Column"};
-        QTest::newRow("a letter inside") << "50\r8\r30a01.50\r\r" << QStringList();
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<double>("bags");
+        QTest::addColumn<double>("weight");
+        QTest::newRow("a minus first") << "50\r8\r-3001.50\r\r"
+                                       << QStringList{"Negative Values are not Allowed in Rate Column"} << "3001.50"
+                                       << 8.0 << 400.0;
+        QTest::newRow("a letter inside") << "50\r8\r30a01.50\r\r" << QStringList() << "3001.50" << 8.0 << 400.0;
+        QTest::newRow("a minus in the bags") << "50\r-2\r2500\r\r"
+                                             << QStringList{"Negative Values are not Allowed in No Of Bags Column"}
+                                             << "2500" << 2.0 << 100.0;
     }
     void rate_typed_ahead_past_a_refused_key()
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, refusals);
+        QFETCH(QString, rate);
+        QFETCH(double, bags);
+        QFETCH(double, weight);
         auto* f = open_form();
         choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
         type_into(f->txt_date, "10072017");
@@ -291,10 +302,11 @@ private slots:
         QCOMPARE(shown_texts(), refusals);
         QCOMPARE(f->msgflx_kot->rows(), 2);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_item));
-        const auto line = c().first("SELECT rate, wt FROM invoice_details_master WHERE invoice_number = 0");
+        const auto line = c().first("SELECT rate, no_of_bags, wt FROM invoice_details_master WHERE invoice_number = 0");
         QVERIFY(line);
-        QCOMPARE(line->money("rate"), Money::from_text("3001.50"));
-        QCOMPARE(line->dbl("wt"), 400.0);
+        QCOMPARE(line->money("rate"), Money::from_text(rate));
+        QCOMPARE(line->dbl("no_of_bags"), bags);
+        QCOMPARE(line->dbl("wt"), weight);
     }
 
     // A stored bill recalled by its number over a saved bill the screen shows (the header

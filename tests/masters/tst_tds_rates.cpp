@@ -138,17 +138,17 @@ private slots:
     }
 
     // Keys typed at speed past a refused key: the box keeps what was typed without it, Enter
-    // moves to the next box (after a refused decimal the first Enter closes its notice), and
-    // the save stores the figure.
+    // moves to the next box (a refused decimal's notice takes no key), and the save stores
+    // the figure.
     void typed_ahead_past_a_refused_key_data()
     {
         QTest::addColumn<QString>("typed");   // into Minimum Commission, on to the TDS Rate
         QTest::addColumn<QString>("minimum");
         QTest::addColumn<QStringList>("refusals");
         QTest::newRow("a letter") << "10a00\r5\r" << "1000" << QStringList();
-        QTest::newRow("a third decimal") << "100.505\r\r5\r" << "100.50"
+        QTest::newRow("a third decimal") << "100.505\r5\r" << "100.50"
                                          << QStringList{"Only 2 Decimal Places are Allowed in Minimum Commission Column"};
-        QTest::newRow("a minus") << "-1000\r\r5\r" << "1000"
+        QTest::newRow("a minus") << "-1000\r5\r" << "1000"
                                  << QStringList{"Negative Values are not Allowed in Minimum Commission Column"};
     }
     void typed_ahead_past_a_refused_key()

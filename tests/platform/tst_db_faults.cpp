@@ -3,6 +3,7 @@
 #include "platform/settings.h"
 #include "support/acting_user.h"
 #include "support/fixture.h"
+#include "support/refusing_trigger.h"
 #include "support/shown_messages.h"
 #include "support/stalling_proxy.h"
 #include <QDir>
@@ -272,20 +273,46 @@ private slots:
         QCOMPARE(stored_rows(), before + (saved ? 4 : 2));
     }
 
-    // SQLite's page limit stands in for a full disk: the same error, the same refusal.
+    // SQLite's page limit stands in for a full disk; on a server, the statement the server
+    // refuses for its full disk (SQLSTATE 53100, here a trigger's, in the server's words):
+    // the same error, the same refusal, whether the save sends a statement a row or many
+    // rows a statement (as the benchmarks' writers do), and no crash.
+    void full_disk_data()
+    {
+        QTest::addColumn<bool>("many_a_statement");
+        QTest::newRow("a statement a row") << false;
+        QTest::newRow("many rows a statement") << true;
+    }
     void full_disk()
     {
-        if (fx->is_postgres()) QSKIP("the server's disk is the server's");
+        QFETCH(bool, many_a_statement);
         db::Connection& c = main_db();
         const qint64 before = stored_rows();
-        c.exec("PRAGMA max_page_count = " + QString::number(c.scalar("PRAGMA page_count").toLongLong()));
-        const QString box = box_of([] { save_rows(500); });
-        main_db().exec("PRAGMA max_page_count = 1073741823");
+        const auto save = [many_a_statement] {
+            if (!many_a_statement) return save_rows(500);
+            db::Connection& c = main_db();
+            db::Transaction tx(c, {"qntr_master"});
+            std::vector<db::Params> rows;
+            for (int i = 0; i < 500; ++i) rows.push_back({QDate(2017, 5, 1).addDays(i % 300)});
+            c.insert_rows("qntr_master", {"tr_dt"}, rows);
+            tx.commit();
+        };
+        QString box;
+        if (c.is_sqlite()) {
+            c.exec("PRAGMA max_page_count = " + QString::number(c.scalar("PRAGMA page_count").toLongLong()));
+            box = box_of(save);
+            main_db().exec("PRAGMA max_page_count = 1073741823");
+            QVERIFY2(box.contains("database or disk is full"), qPrintable(box));
+            QCOMPARE(main_db().scalar("PRAGMA integrity_check").toString(), QString("ok"));
+        } else {
+            RefusingTrigger full(c, "qntr_master", "TRUE", "INSERT",
+                                 "could not extend file \"base/16384/16385\": No space left on device", "53100");
+            box = box_of(save);
+            QVERIFY2(box.contains("No space left on device"), qPrintable(box));
+        }
         QCOMPARE(first_line(box), QString("Error: The disk holding the database is full: this document was not saved."));
-        QVERIFY2(box.contains("database or disk is full"), qPrintable(box));
         QCOMPARE(stored_rows(), before);
-        QCOMPARE(main_db().scalar("PRAGMA integrity_check").toString(), QString("ok"));
-        save_rows(500);
+        save();
         QCOMPARE(stored_rows(), before + 500);
     }
 
@@ -440,6 +467,36 @@ private slots:
         const qint64 before = stored_rows();
         save_rows();
         QCOMPARE(held.scalar("SELECT count(*) FROM qntr_master").toLongLong(), before + 2);
+    }
+
+    // The rows gathered in a scratch table go with a session lost under the program: read
+    // after it (by a report's print or export) they fail as the loss did, never as an empty
+    // table, until the table is emptied and gathered afresh. A scratch table not written in
+    // the lost session reads as ever, and one closed on purpose and opened again forgets.
+    void scratch_rows_gathered_before_a_loss()
+    {
+        db::Connection& c = main_db();
+        c.exec("DELETE FROM tmp_print");
+        c.exec("INSERT INTO tmp_print (fid) VALUES (?)", {fx->fid});
+        c.exec("INSERT INTO tmp_dts (fid) VALUES (?)", {fx->fid});
+        lose_connection(fx->backend_pid());
+        box_of([&] { c.scalar("SELECT 1"); });
+        const QString gone = "Error: " + lost_text() + ": the rows gathered before it went with it.";
+        QCOMPARE(first_line(box_of([&] { c.scalar("SELECT count(*) FROM tmp_print"); })), gone);
+        QCOMPARE(first_line(box_of([&] { c.query("SELECT fid FROM Tmp_Print WHERE fid = ?", {fx->fid}); })), gone);
+        QCOMPARE(first_line(box_of([&] { c.scalar("SELECT count(*) FROM tmp_dts"); })), gone);
+        QCOMPARE(c.scalar("SELECT count(*) FROM tmp_dtss").toLongLong(), 0);
+        // Rows added to what is left are no whole report either.
+        c.exec("INSERT INTO tmp_print (fid) VALUES (?)", {fx->fid});
+        QCOMPARE(first_line(box_of([&] { c.scalar("SELECT count(*) FROM tmp_print"); })), gone);
+        c.exec("DELETE FROM tmp_print");
+        c.exec("INSERT INTO tmp_print (fid) VALUES (?)", {fx->fid});
+        QCOMPARE(c.scalar("SELECT count(*) FROM tmp_print").toLongLong(), 1);
+
+        lose_connection(fx->backend_pid());
+        box_of([&] { c.scalar("SELECT 1"); });
+        reset_connections();
+        QCOMPARE(main_db().scalar("SELECT count(*) FROM tmp_print").toLongLong(), 0);
     }
 
     // A transaction whose connection went is never carried over to a new one: its later

@@ -16,16 +16,17 @@ public:
         lay->addWidget(txt_second);
     }
 };
-class ModalForm : public Form {
+// A form opened from the boxes' form, modal or modeless.
+class OpenedForm : public Form {
 public:
-    ModalForm() { new QLineEdit(this); }
+    OpenedForm() { new QLineEdit(this); }
 };
 }
 
-// A window that takes the keyboard (a message box, an input box, a modal form, a print
-// preview) gives it back when it closes: the form it was opened from is the active window
-// again, with the focus in the box that had it, whichever window the desktop put in front
-// meanwhile.
+// A window that takes the keyboard (a message box, an input box, a modal or modeless
+// form, a print preview) gives it back when it closes: the form it was opened from is
+// the active window again, with the focus in the box that had it, whichever window the
+// desktop put in front meanwhile.
 class TstFocusReturn : public QObject {
     Q_OBJECT
     BoxesForm* f = nullptr;
@@ -69,6 +70,7 @@ private slots:
         QTest::newRow("message box") << "message box";
         QTest::newRow("input box") << "input box";
         QTest::newRow("modal form") << "modal form";
+        QTest::newRow("modeless form") << "modeless form";
         QTest::newRow("print preview") << "print preview";
     }
     void the_keys_go_back_where_they_went()
@@ -85,7 +87,13 @@ private slots:
                 closed = true;
             }
         };
-        if (window == "print preview") {
+        if (window == "modeless form") {
+            auto* opened = new OpenedForm;
+            opened->show_modeless();
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(opened));
+            close_with_another_in_front(opened);
+            closed = true;
+        } else if (window == "print preview") {
             report::show_report(report::Layout(), "focus", QString());
             QTRY_VERIFY(window_over(f));
             close_it();
@@ -93,7 +101,7 @@ private slots:
             QTimer::singleShot(0, this, close_it);
             if (window == "message box") ui::msg_box("Enter Valid Date", ui::vbOKOnly, "Notice");
             else if (window == "input box") ui::input_box("Lot No");
-            else (new ModalForm)->show_modal();
+            else (new OpenedForm)->show_modal();
         }
         QVERIFY(closed);
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(f));

@@ -58,6 +58,22 @@ protected:
     void form_load() override { throw lost(); }
 };
 
+// A form whose load tells a failure itself and goes on, half built.
+class TellingLoad : public Form {
+protected:
+    void form_load() override
+    {
+        try {
+            throw lost();
+        } catch (const db::Error& e) {
+            show_error(e);
+        }
+    }
+};
+
+// A form whose load goes well.
+class GoodLoad : public Form {};
+
 }
 
 // A failure in any handler of a form is told in the "Error" box and goes no further: the
@@ -121,16 +137,69 @@ private slots:
         QVERIFY(f->txt_box->text().endsWith("12"));
     }
 
-    // A form whose load failed is not kept half-loaded: the failure is told where it was
-    // asked for, and the next asking loads it afresh.
+    void a_form_whose_load_fails_is_not_kept_data()
+    {
+        QTest::addColumn<bool>("told_by_the_form");
+        QTest::newRow("the failure leaves the load") << false;
+        QTest::newRow("the load tells it and goes on") << true;
+    }
+    // A form whose load failed is not kept half-loaded, nor shown: the failure is told once,
+    // as the opening's, and the next asking loads it afresh.
     void a_form_whose_load_fails_is_not_kept()
     {
+        QFETCH(bool, told_by_the_form);
         ui::seam().shown.clear();
-        QVERIFY(!report_errors([] { forms::get<FailingLoad>(); }));
-        QCOMPARE(last_box(), QString("Error (16): The connection to the database was lost: nothing was saved."));
-        QVERIFY(!forms::find<FailingLoad>());
-        QVERIFY(!report_errors([] { forms::get<FailingLoad>(); }));
+        const auto open = [told_by_the_form] {
+            if (told_by_the_form) forms::get<TellingLoad>()->show_modeless();
+            else forms::get<FailingLoad>()->show_modeless();
+        };
+        QVERIFY(!report_errors(open));
+        QCOMPARE(int(ui::seam().shown.size()), 1);
+        QCOMPARE(last_box(), QString("Error (16): The connection to the database was lost: the screen was not opened."));
+        QVERIFY(!forms::find<FailingLoad>() && !forms::find<TellingLoad>());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!(dynamic_cast<FailingLoad*>(w) || dynamic_cast<TellingLoad*>(w)) || !w->isVisible());
+        QVERIFY(!report_errors(open));
         QCOMPARE(int(ui::seam().shown.size()), 2);
+        // Outside an opening the failure keeps its own outcome.
+        QVERIFY(!report_errors([] { throw lost(); }));
+        QCOMPARE(last_box(), QString("Error (16): The connection to the database was lost: nothing was saved."));
+    }
+
+    void a_form_hands_over_to_the_screen_it_opens_data()
+    {
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<bool>("asker_shown");
+        QTest::newRow("the screen comes up") << "good" << false;
+        QTest::newRow("its load fails") << "failing" << true;
+        QTest::newRow("its load tells a failure") << "telling" << true;
+        QTest::newRow("it comes up and the opening fails after") << "good then failing" << true;
+        QTest::newRow("nothing to show") << "nothing" << false;
+    }
+    // The asker stays shown, with the keys, until the screen it opens comes up; an opening
+    // that fails leaves it there, or brings it back when the screen that came up went.
+    void a_form_hands_over_to_the_screen_it_opens()
+    {
+        QFETCH(QString, opening);
+        QFETCH(bool, asker_shown);
+        ui::seam().shown.clear();
+        bool asker_hidden_at_load = false;
+        const auto open = [&] {
+            if (opening == "nothing") return;
+            if (opening == "failing") forms::get<FailingLoad>()->show_modeless();
+            if (opening == "telling") forms::get<TellingLoad>()->show_modeless();
+            asker_hidden_at_load = !f->isVisible();
+            if (opening.startsWith("good")) forms::get<GoodLoad>()->show_modeless();
+            if (opening == "good then failing") {
+                forms::find<GoodLoad>()->unload();
+                throw lost();
+            }
+        };
+        report_errors([&] { forms::open_in_place_of(f, open); });
+        QCOMPARE(f->isVisible(), asker_shown);
+        QVERIFY(!asker_hidden_at_load);
+        if (opening == "good") QVERIFY(forms::find<GoodLoad>()->isVisible());
+        QCOMPARE(int(ui::seam().shown.size()), asker_shown ? 1 : 0);
     }
 };
 

@@ -1,10 +1,14 @@
 #include "platform/forms/grid.h"
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
+#include <stdexcept>
 
 // A shown grid of `rows` x `cols` with one heading row, cell (r, c) holding "r.c".
 static std::unique_ptr<Grid> make_grid(int rows, int cols, int fixed_cols = 0)
@@ -19,6 +23,44 @@ static std::unique_ptr<Grid> make_grid(int rows, int cols, int fixed_cols = 0)
     g->show();
     g->activateWindow();
     return g;
+}
+
+// The check box the grid's style draws, empty or ticked, as the table shows it.
+static QImage drawn_box(QWidget* table, bool ticked)
+{
+    QStyleOptionViewItem o;
+    o.initFrom(table);
+    o.state &= ~QStyle::State_HasFocus;
+    o.state |= ticked ? QStyle::State_On : QStyle::State_Off;
+    QStyle* style = table->style();
+    o.rect = QRect(0, 0, style->pixelMetric(QStyle::PM_IndicatorWidth, &o, table),
+                   style->pixelMetric(QStyle::PM_IndicatorHeight, &o, table));
+    QImage box(o.rect.size(), QImage::Format_ARGB32);
+    box.fill(Qt::transparent);
+    QPainter p(&box);
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &o, &p, table);
+    return box;
+}
+
+// Whether the opaque pixels of `part` stand somewhere in `image` as they are.
+static bool shows(const QImage& image, const QImage& part)
+{
+    const QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    int opaque = 0;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x) opaque += qAlpha(part.pixel(x, y)) == 255;
+    if (opaque == 0) return false;
+    for (int top = 0; top + part.height() <= img.height(); ++top)
+        for (int left = 0; left + part.width() <= img.width(); ++left) {
+            bool same = true;
+            for (int y = 0; same && y < part.height(); ++y)
+                for (int x = 0; same && x < part.width(); ++x) {
+                    const QRgb want = part.pixel(x, y);
+                    if (qAlpha(want) == 255 && img.pixel(left + x, top + y) != want) same = false;
+                }
+            if (same) return true;
+        }
+    return false;
 }
 
 class TstGrid : public QObject {
@@ -469,6 +511,39 @@ private slots:
         QCOMPARE(asked[1], std::make_pair(201, 600));
     }
 
+    void row_source_failure_kept_until_the_rows_go_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* c : {"add_item", "remove_item", "set_cols", "set_row_source"}) QTest::newRow(c) << QString(c);
+    }
+    // A fill that failed leaves its rows empty: a change that keeps the rows (and writes
+    // every block first) keeps the failure for the reader that comes after, until it is
+    // taken; the rows emptied, it goes with them.
+    void row_source_failure_kept_until_the_rows_go()
+    {
+        QFETCH(QString, change);
+        Grid g;
+        g.set_cols(2);
+        g.set_rows(1 + 1000);
+        g.set_row_source(1, 1000, [](int first, int last, Grid::Bulk& b) {
+            if (first > 1) throw std::runtime_error("rows lost");
+            for (int r = first; r <= last; ++r) b.text(r, 0, QString::number(r));
+        }, 100);
+        QCOMPARE(g.text_matrix(1, 0), QString("1"));
+        QVERIFY(!g.source_error());
+        if (change == "add_item") g.add_item("new");
+        else if (change == "remove_item") g.remove_item(3);
+        else if (change == "set_cols") g.set_cols(3);
+        else g.set_row_source(1, 10, [](int, int, Grid::Bulk&) {});
+        QVERIFY(g.source_error());
+        QCOMPARE(g.text_matrix(500, 0), QString());
+        QVERIFY(g.take_source_error());
+        QVERIFY(!g.take_source_error());
+        QVERIFY(g.source_error());
+        g.clear();
+        QVERIFY(!g.source_error());
+    }
+
     void row_source_writes_inside_its_block_only()
     {
         Grid g;
@@ -497,6 +572,39 @@ private slots:
         g.set_cell_check(1, 1, std::nullopt);
         QVERIFY(!g.table()->model()->index(1, 1).data(Qt::CheckStateRole).isValid());
         QVERIFY_THROWS_EXCEPTION(GridError, g.set_cell_check(3, 0, true));
+    }
+
+    // A tick cell in the symbol font the forms give it, "q" an empty box and "þ" a ticked
+    // one: the text stays the cell's state, and the cell shows the box, not the letter.
+    // Another letter in that font, or the letters in another font, are texts.
+    void symbol_font_tick_cells_show_boxes()
+    {
+        auto g = make_grid(5, 3);
+        g->resize(400, 220);
+        const QString ticked = QString(QChar(0xFE));
+        const QStringList texts{"q", ticked, "x", "q"};
+        for (int r = 1; r <= 4; ++r) {
+            g->set_row(r);
+            g->set_col(1);
+            g->set_cell_font_name(r == 4 ? "Verdana" : "Wingdings");
+            g->set_cell_font_size(14);
+            g->set_cell_alignment(Qt::AlignCenter);
+            g->set_text_matrix(r, 1, texts[r - 1]);
+        }
+        g->set_row(1);
+        g->set_col(0);
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        QCOMPARE(g->text_matrix(1, 1), QString("q"));
+        QCOMPARE(g->text_matrix(2, 1), ticked);
+        QTableView* t = g->table();
+        const QImage shot = t->viewport()->grab().toImage();
+        const auto cell = [&](int r) { return shot.copy(t->visualRect(t->model()->index(r, 1))); };
+        const QImage empty_box = drawn_box(t, false), ticked_box = drawn_box(t, true);
+        QVERIFY(shows(cell(1), empty_box));
+        QVERIFY(!shows(cell(1), ticked_box));
+        QVERIFY(shows(cell(2), ticked_box));
+        QVERIFY(!shows(cell(2), empty_box));
+        for (int r : {3, 4}) QVERIFY(!shows(cell(r), empty_box) && !shows(cell(r), ticked_box));
     }
 
     void heading_rows_stay_in_view()

@@ -316,7 +316,7 @@ private slots:
         QTest::addColumn<QString>("dollar");
         QTest::addColumn<QStringList>("refusals");
         QTest::newRow("a letter") << "50\r5\r12x50\r2000\rBold\r" << "1250" << QStringList();
-        QTest::newRow("a second point") << "50\r5\r12.5.0\r\r2000\rBold\r" << "12.50"
+        QTest::newRow("a second point") << "50\r5\r12.5.0\r2000\rBold\r" << "12.50"
                                         << QStringList{"Only Numbers are Allowed in Rate($) Column"};
     }
     void typed_ahead_past_a_refused_key()

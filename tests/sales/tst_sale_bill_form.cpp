@@ -392,7 +392,7 @@ private slots:
         QTest::newRow("cash sale: letters in Rate") << 7 << "40\r12\r2x0y00\r" << "2000.00" << QStringList() << true;
         QTest::newRow("C form: a letter in Bags") << 2 << "40\r1b2\r2000\r" << "2000.00" << QStringList() << false;
         QTest::newRow("local sale: a second point in Rate")
-            << 1 << "40\r12\r2000.5.0\r\r" << "2000.50" << QStringList{"Only Numbers are Allowed in Rate Column"} << true;
+            << 1 << "40\r12\r2000.5.0\r" << "2000.50" << QStringList{"Only Numbers are Allowed in Rate Column"} << true;
     }
     void typed_ahead_past_a_refused_key()
     {

@@ -492,7 +492,7 @@ private slots:
         QTest::addColumn<QString>("typed");   // line 1 from Inv No to Value of Goods
         QTest::addColumn<QStringList>("refusals");
         QTest::newRow("letters") << "1x2\rChilli Bold\r1a0\r2.x5\r1a00\r" << QStringList();
-        QTest::newRow("a minus in the bags") << "12\rChilli Bold\r-10\r\r2.5\r100\r"
+        QTest::newRow("a minus in the bags") << "12\rChilli Bold\r-10\r2.5\r100\r"
                                              << QStringList{"Negative Values are not Allowed in No Of Bags Column"};
     }
     void challan_cells_typed_ahead()

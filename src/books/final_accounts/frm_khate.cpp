@@ -384,9 +384,8 @@ bool frm_khate::form_key_down(QKeyEvent* e)
         show_key_legend(this, "F2   = Grouping Of Accounts\n\nF6   = Group Setting\n\nF8   = Balance Sheet");
         return true;
     case Qt::Key_F2:
-        g().show_menu_on_close = false;
         Frame1->hide();
-        open_form("frm_Cls_Account");
+        open_form_over_caller("frm_Cls_Account");
         return true;
     case Qt::Key_F6: open_form("frm_grp"); return true;
     case Qt::Key_F8: open_form("frm_balance_Sheet"); return true;
@@ -398,8 +397,7 @@ void frm_khate::mousePressEvent(QMouseEvent* e)
 {
     // Only the form's own surface switches; a right click on a control does nothing.
     if (e->button() == Qt::RightButton && !childAt(e->position().toPoint()) && form_opener("frm_new_trial_balance")) {
-        hide();
-        open_form("frm_new_trial_balance");
+        forms::open_in_place_of(this, [] { open_form("frm_new_trial_balance"); });
         return;
     }
     Form::mousePressEvent(e);

@@ -299,8 +299,7 @@ void frm_new_trading::handle_key(int key)
         show_key_legend(this, kTradingKeyLegend);
         return;
     case Qt::Key_F2:
-        g().show_menu_on_close = false;
-        open_form("frm_Cls_Account");
+        open_form_over_caller("frm_Cls_Account");
         return;
     case Qt::Key_F6:
         if (txt_date->text().left(5) == "31-03") Command2->show();
@@ -320,8 +319,7 @@ void frm_new_trading::mousePressEvent(QMouseEvent* e)
 {
     // Only the form's own surface: a press on a control stays with the control.
     if (e->button() == Qt::RightButton && form_opener("frm_trading")) {
-        hide();
-        open_form("frm_trading");
+        forms::open_in_place_of(this, [] { open_form("frm_trading"); });
         return;
     }
     Form::mousePressEvent(e);

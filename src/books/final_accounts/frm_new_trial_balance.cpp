@@ -329,8 +329,7 @@ bool frm_new_trial_balance::form_key_down(QKeyEvent* e)
 void frm_new_trial_balance::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::RightButton && form_opener("frm_khate")) {
-        hide();
-        open_form("frm_khate");
+        forms::open_in_place_of(this, [] { open_form("frm_khate"); });
         return;
     }
     Form::mousePressEvent(e);

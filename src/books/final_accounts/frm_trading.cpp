@@ -12,6 +12,7 @@
 #include "common/mdl_firm_year.h"
 #include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
+#include "common/mdl_grid.h"
 #include "common/mdl_groups.h"
 #include "common/mdl_item_lookups.h"
 #include "common/mdl_messages.h"
@@ -79,6 +80,7 @@ void fill_profit_grid(Grid* grid, const std::vector<trading::ProfitLine>& lines)
         grid->set_text_matrix(int(i) + 1, 0, lines[i].name);
         grid->set_text_matrix(int(i) + 1, 1, lines[i].amount);
     }
+    widen_cols_to_texts(grid);
 }
 
 QString closing_refusal(const trading::ClosingResult& r)
@@ -115,10 +117,16 @@ frm_trading::frm_trading()
     Frame1 = new QFrame(this);
     auto* trading_layout = new QGridLayout(Frame1);
     trading_layout->addWidget(heading_label("Trading Account", Frame1), 0, 0, 1, 6);
-    const QString weight_amount = "            Weight                       Amount";
-    trading_layout->addWidget(new QLabel(weight_amount, Frame1), 1, 1, 1, 2);
-    trading_layout->addWidget(new QLabel(weight_amount, Frame1), 1, 4, 1, 2);
+    headings_ = new QWidget(Frame1);
+    for (const auto& [caption, col] : {std::pair{"Weight", 2}, {"Amount", 3}, {"Weight", 5}, {"Amount", 6}}) {
+        auto* l = new QLabel(caption, headings_);
+        l->setAlignment(Qt::AlignCenter);
+        heading_cols_.push_back({l, col});
+    }
+    headings_->setFixedHeight(heading_cols_.front().first->sizeHint().height());
+    trading_layout->addWidget(headings_, 1, 0, 1, 6);
     MSFlexGrid1 = new Grid(Frame1);
+    headings_->installEventFilter(this);
     trading_layout->addWidget(MSFlexGrid1, 2, 0, 1, 6);
     txt_pwt = trading_window::total_box(Frame1);
     txt_p = trading_window::total_box(Frame1);
@@ -237,17 +245,10 @@ frm_trading::frm_trading()
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(cmd_del_finalized, &QPushButton::clicked, this, [this] { cmd_del_finalized_Click(); });
     connect(cmd_print, &QPushButton::clicked, this, [this] { cmd_print_Click(); });
-    connect(cmd_acst, &QPushButton::clicked, this, [] {
-        g().show_menu_on_close = false;
-        open_form("frm_all_hds");
-    });
-    connect(cmd_trial, &QPushButton::clicked, this, [] {
-        g().show_menu_on_close = false;
-        open_form("frm_new_trial_balance");
-    });
+    connect(cmd_acst, &QPushButton::clicked, this, [] { open_form_over_caller("frm_all_hds"); });
+    connect(cmd_trial, &QPushButton::clicked, this, [] { open_form_over_caller("frm_new_trial_balance"); });
     connect(cmd_balance_sheet, &QPushButton::clicked, this, [this] {
-        hide();
-        forms::get<frm_balance_Sheet>()->show_for(this);
+        forms::open_in_place_of(this, [this] { forms::get<frm_balance_Sheet>()->show_for(this); });
     });
     connect(MSFlexGrid1, &Grid::double_clicked, this, [this](int r, int c) { MSFlexGrid1_DblClick(r, c); });
     connect(MSFlexGrid1, &Grid::key_pressed, this, [this](QKeyEvent* e) {
@@ -339,6 +340,9 @@ void frm_trading::paint()
             }
     });
     if (st.rows.empty() && st.has_items) MSFlexGrid1->set_rows(0);
+    // The longest account name ("Purchase Commission Account") and figure show whole.
+    for (int c = 0; c < 7; ++c) widen_col_to_texts(MSFlexGrid1, c);
+    place_headings();
     trading_window::fill_profit_grid(msg_income, st.incomes);
     trading_window::fill_profit_grid(msg_Exp, st.expenses);
     txt_p->setText(st.txt_p);
@@ -371,8 +375,7 @@ bool frm_trading::form_key_down(QKeyEvent* e)
         show_key_legend(this, kTradingKeyLegend);
         return true;
     case Qt::Key_F2:
-        g().show_menu_on_close = false;
-        open_form("frm_Cls_Account");
+        open_form_over_caller("frm_Cls_Account");
         return true;
     case Qt::Key_F4:
         show_shortage_frame(true);
@@ -418,8 +421,21 @@ bool frm_trading::form_key_down(QKeyEvent* e)
     return false;
 }
 
+void frm_trading::place_headings()
+{
+    const QTableView* t = MSFlexGrid1->table();
+    for (const auto& [label, col] : heading_cols_) {
+        const QPoint left = t->viewport()->mapTo(Frame1, QPoint(t->columnViewportPosition(col), 0));
+        const int x = headings_->mapFrom(Frame1, left).x();
+        label->setGeometry(x, 0, t->columnWidth(col), headings_->height());
+    }
+}
+
 bool frm_trading::form_event_filter(QObject* watched, QEvent* e)
 {
+    if ((watched == headings_ || watched == MSFlexGrid1->table()->viewport()) &&
+        (e->type() == QEvent::Resize || e->type() == QEvent::Move))
+        place_headings();
     if (watched == txt_date && e->type() == QEvent::FocusOut && masked_date_text(txt_date).left(5) != "31-03")
         Command2->hide();
     if (watched == MSFlexGrid1->table()->viewport() && e->type() == QEvent::MouseButtonPress) {

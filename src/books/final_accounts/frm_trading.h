@@ -1,4 +1,6 @@
 #pragma once
+#include <utility>
+#include <vector>
 #include "books/final_accounts/mdl_trading_statement.h"
 #include "platform/forms/form.h"
 #include "platform/report/report_control.h"
@@ -98,6 +100,11 @@ protected:
 private:
     void paint();
     void reload();
+    // The "Weight" and "Amount" headings over their grid columns, wherever the columns'
+    // widths put them.
+    void place_headings();
+    QWidget* headings_ = nullptr;
+    std::vector<std::pair<QLabel*, int>> heading_cols_;
     void add_weight_from_input();
     // The item named in the declaration frame; 0 after "Sorry,Invalid Item".
     qint64 chosen_item();

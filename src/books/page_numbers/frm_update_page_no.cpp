@@ -232,8 +232,7 @@ bool frm_update_page_no::form_key_down(QKeyEvent* e)
 void frm_update_page_no::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::RightButton && form_opener("frm_khate")) {
-        hide();
-        open_form("frm_khate");
+        forms::open_in_place_of(this, [] { open_form("frm_khate"); });
         return;
     }
     Form::mousePressEvent(e);

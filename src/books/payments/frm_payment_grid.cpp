@@ -26,10 +26,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace payments;
+
+namespace {
+// The cross-check begins this long after the load, when the screen has been drawn.
+constexpr int kCrossCheckDelayMs = 100;
+}
 
 namespace {
 
@@ -205,10 +212,14 @@ PaymentGridForm::PaymentGridForm(ListKind kind) : kind_(kind)
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(cmd_hide, &QPushButton::clicked, this, [this] { fram_cross_check->hide(); });
+    cross_check_timer_ = new QTimer(this);
+    connect(cross_check_timer_, &QTimer::timeout, this, [this] { cross_check_step(); });
 }
 
 void PaymentGridForm::form_unload(bool&)
 {
+    cross_check_timer_->stop();
+    cross_check_.reset();
     open_main_menu();
 }
 
@@ -247,6 +258,32 @@ void PaymentGridForm::fill_cross_check(bool with_bill_numbers)
     lay_out(msgflx_p, with_bill_numbers ? QStringList{"S.No", "Date", "Party Name", ""}
                                         : QStringList{"S.No", "Date", "Party Name"});
     lay_out(msgflx_s, {"S.No", "Date", "Party Name", "Inv No"});
+    cross_check_numbers_ = with_bill_numbers;
+    cross_check_ = std::make_unique<CrossCheck>(g().current_fid);
+    // Begun once the screen is up; then slice after slice as the loop is free.
+    cross_check_timer_->start(kCrossCheckDelayMs);
+}
+
+void PaymentGridForm::cross_check_step()
+{
+    if (!cross_check_) {
+        cross_check_timer_->stop();
+        return;
+    }
+    cross_check_timer_->setInterval(0);
+    // A few slices at a time, so the keys the operator types meanwhile are answered.
+    QElapsedTimer spent;
+    spent.start();
+    try {
+        while (!cross_check_->done() && spent.elapsed() < 40) cross_check_->step();
+    } catch (const db::Error& e) {
+        cross_check_timer_->stop();
+        cross_check_.reset();
+        show_error(e);
+        return;
+    }
+    if (!cross_check_->done()) return;
+    cross_check_timer_->stop();
     auto add = [](Grid* gr, const std::vector<UnpostedBill>& bills, bool number) {
         for (const UnpostedBill& b : bills) {
             const int r = gr->rows();
@@ -257,8 +294,9 @@ void PaymentGridForm::fill_cross_check(bool with_bill_numbers)
             if (number) gr->set_text_matrix(r, 3, QString::number(b.number));
         }
     };
-    add(msgflx_p, purchase_bills_without_posting(), with_bill_numbers);
-    add(msgflx_s, invoices_without_posting(), true);
+    add(msgflx_p, cross_check_->purchases(), cross_check_numbers_);
+    add(msgflx_s, cross_check_->invoices(), true);
+    cross_check_.reset();
     if (msgflx_p->rows() > 1 || msgflx_s->rows() > 1) fram_cross_check->show();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
+#include "books/payments/mdl_payment_lists.h"
 #include "books/payments/mdl_payment_save.h"
 #include "platform/forms/form.h"
 #include "platform/report/report_control.h"
+#include <memory>
 
 class Grid;
 class QCheckBox;
@@ -13,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTimer;
 class QVBoxLayout;
 
 // What the payables list and the DD-less cheque list share: the payment grid (15 columns
@@ -64,6 +67,9 @@ public:
     QPushButton* cmd_hide = nullptr;
     report::ReportControl CrystalReport1;
 
+    // The cross-check of the load still reading the year's bills.
+    bool cross_check_running() const { return cross_check_ != nullptr; }
+
     void get_total();
     void cmd_save_Click();
     void cmd_chq_Click();
@@ -89,7 +95,10 @@ protected:
     void form_unload(bool& cancel) override;
     bool form_key_down(QKeyEvent* e) override;
 
-    // Shared parts of the load: the cross-check grids and the bank lists.
+    // Shared parts of the load: the cross-check grids and the bank lists. The grids get
+    // their headings at once and their bills as the check reads them, a slice at a time
+    // while the list is already on screen (a year's bills are many); the panel shows when
+    // the check is done and found any.
     void fill_cross_check(bool with_bill_numbers);
     void fill_bank_lists();
     // Sets up the grid's 15 columns and headings (before a fill's rows).
@@ -99,6 +108,7 @@ protected:
     payments::ListKind kind_;
 
 private:
+    void cross_check_step();
     void move_to_next_cell();
     void grid_key(QKeyEvent* e);
     void grid_double_click(int row, int col);
@@ -110,4 +120,7 @@ private:
     qint64 chosen_bank(QComboBox* box) const;
 
     QVBoxLayout* top_ = nullptr;
+    QTimer* cross_check_timer_ = nullptr;
+    std::unique_ptr<payments::CrossCheck> cross_check_;
+    bool cross_check_numbers_ = false;
 };

@@ -4,6 +4,8 @@
 #include "common/mdl_firm_year.h"
 #include "common/journal/mdl_journal_totals.h"
 #include "platform/db.h"
+#include <algorithm>
+#include <tuple>
 
 namespace payments {
 
@@ -143,34 +145,118 @@ std::vector<DdlBill> ddl_bills()
     return out;
 }
 
+namespace {
+
+// Lots or invoice lines a slice of the cross-check reads: its numbers run from the one
+// after the last slice's to the number this many rows further on.
+constexpr int kCrossCheckSlice = 2000;
+
+// The last number of the slice that starts after `from` (from the first number when none
+// was read yet), among the numbers of `column` in `table` of the firm; nullopt when the
+// slice runs to the last number.
+std::optional<qint64> slice_end(const QString& table, const QString& column, qint64 fid, std::optional<qint64> from)
+{
+    const QString after = from ? QString(" AND %1 > ?").arg(column) : QString(" AND %1 IS NOT NULL").arg(column);
+    db::Params params{fid};
+    if (from) params.push_back(*from);
+    params.push_back(kCrossCheckSlice);
+    const auto r = main_db().first(QString("SELECT %1 AS n FROM %2 WHERE fid = ?").arg(column, table) + after +
+                                       QString(" ORDER BY %1 LIMIT 1 OFFSET ?").arg(column),
+                                   params);
+    if (!r) return std::nullopt;
+    return r->i64("n");
+}
+
+// The numbers of a slice as a condition on `column` (of the table as d), and its values.
+QString slice_condition(const QString& column, std::optional<qint64> from, std::optional<qint64> to, db::Params& params)
+{
+    QString out = from ? QString(" AND d.%1 > ?").arg(column) : QString(" AND d.%1 IS NOT NULL").arg(column);
+    if (from) params.push_back(*from);
+    if (to) {
+        out += QString(" AND d.%1 <= ?").arg(column);
+        params.push_back(*to);
+    }
+    return out;
+}
+
+void sort_bills(std::vector<UnpostedBill>& bills)
+{
+    std::sort(bills.begin(), bills.end(), [](const UnpostedBill& a, const UnpostedBill& b) {
+        return std::tie(a.date, a.number, a.hd_id) < std::tie(b.date, b.number, b.hd_id);
+    });
+}
+
+}
+
+CrossCheck::CrossCheck(qint64 fid) : fid_(fid) {}
+
+void CrossCheck::step()
+{
+    db::Connection& c = main_db();
+    if (!purchases_done_) {
+        const std::optional<qint64> to = slice_end("daily_entry_master", "purchase_bill_number", fid_, purchase_from_);
+        db::Params params{fid_};
+        const QString numbers = slice_condition("purchase_bill_number", purchase_from_, to, params);
+        for (const db::Row& r : c.query(
+                 "SELECT DISTINCT d.hd_id, h.hd_nm, d.purchase_bill_number, d.tranct_date "
+                 "FROM daily_entry_master d JOIN head_master h ON h.hd_id = d.hd_id WHERE d.fid = ?" + numbers +
+                     " AND NOT EXISTS (SELECT 1 FROM cash_book c WHERE c.fid = d.fid AND c.hd_id = d.hd_id "
+                     "AND c.p_bl_no = d.purchase_bill_number AND c.tr_dt = d.tranct_date)",
+                 params))
+            purchases_.push_back({r.i64("hd_id"), r.text("hd_nm"), r.i64("purchase_bill_number"), r.date("tranct_date")});
+        purchase_from_ = to;
+        purchases_done_ = !to;
+        return;
+    }
+    if (invoices_done_) return;
+    const QString unposted = " AND NOT EXISTS (SELECT 1 FROM cash_book c WHERE c.fid = d.fid AND c.hd_id = d.hid "
+                             "AND c.inv_no = d.invoice_number AND c.tr_dt = d.tranct_date)";
+    const QString head = "SELECT DISTINCT d.hid, h.hd_nm, d.invoice_number, d.tranct_date FROM invoice_details_master d "
+                         "JOIN head_master h ON h.hd_id = d.hid WHERE d.fid = ?";
+    const auto add = [this](const db::Rows& rows) {
+        for (const db::Row& r : rows)
+            invoices_.push_back({r.i64("hid"), r.text("hd_nm"), r.i64("invoice_number"), r.date("tranct_date")});
+    };
+    if (!invoices_unnumbered_read_) {
+        // A line without a number matches no journal row: each of its party and day is listed.
+        add(c.query(head + " AND d.invoice_number IS NULL", {fid_}));
+        invoices_unnumbered_read_ = true;
+        return;
+    }
+    const std::optional<qint64> to = slice_end("invoice_details_master", "invoice_number", fid_, invoice_from_);
+    db::Params params{fid_};
+    const QString numbers = slice_condition("invoice_number", invoice_from_, to, params);
+    add(c.query(head + numbers + unposted, params));
+    invoice_from_ = to;
+    invoices_done_ = !to;
+}
+
+std::vector<UnpostedBill> CrossCheck::purchases() const
+{
+    std::vector<UnpostedBill> out = purchases_;
+    sort_bills(out);
+    return out;
+}
+
+std::vector<UnpostedBill> CrossCheck::invoices() const
+{
+    std::vector<UnpostedBill> out = invoices_;
+    sort_bills(out);
+    return out;
+}
+
 std::vector<UnpostedBill> purchase_bills_without_posting()
 {
-    const db::Rows found = main_db().query(
-        "SELECT DISTINCT d.hd_id, h.hd_nm, d.purchase_bill_number, d.tranct_date "
-        "FROM daily_entry_master d JOIN head_master h ON h.hd_id = d.hd_id "
-        "WHERE d.fid = ? AND d.purchase_bill_number IS NOT NULL AND NOT EXISTS (SELECT 1 FROM cash_book c "
-        "WHERE c.fid = d.fid AND c.hd_id = d.hd_id AND c.p_bl_no = d.purchase_bill_number "
-        "AND c.tr_dt = d.tranct_date) ORDER BY d.tranct_date, d.purchase_bill_number, d.hd_id",
-        {g().current_fid});
-    std::vector<UnpostedBill> out;
-    for (const db::Row& r : found)
-        out.push_back({r.i64("hd_id"), r.text("hd_nm"), r.i64("purchase_bill_number"), r.date("tranct_date")});
-    return out;
+    CrossCheck check(g().current_fid);
+    while (!check.done()) check.step();
+    return check.purchases();
 }
 
 std::vector<UnpostedBill> invoices_without_posting()
 {
-    const db::Rows found = main_db().query(
-        "SELECT DISTINCT i.hid, h.hd_nm, i.invoice_number, i.tranct_date "
-        "FROM invoice_details_master i JOIN head_master h ON h.hd_id = i.hid "
-        "WHERE i.fid = ? AND NOT EXISTS (SELECT 1 FROM cash_book c WHERE c.fid = i.fid AND c.hd_id = i.hid "
-        "AND c.inv_no = i.invoice_number AND c.tr_dt = i.tranct_date) "
-        "ORDER BY i.tranct_date, i.invoice_number, i.hid",
-        {g().current_fid});
-    std::vector<UnpostedBill> out;
-    for (const db::Row& r : found)
-        out.push_back({r.i64("hid"), r.text("hd_nm"), r.i64("invoice_number"), r.date("tranct_date")});
-    return out;
+    CrossCheck check(g().current_fid);
+    while (!check.done()) check.step();
+    return check.invoices();
 }
 
 UnnumberResult unnumber_purchase_bill(qint64 agent, qint64 bill_no, const QDate& date)

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // What the payment lists read and mark besides the payments themselves: the parties to
@@ -65,6 +66,28 @@ struct UnpostedBill {
 };
 std::vector<UnpostedBill> purchase_bills_without_posting();
 std::vector<UnpostedBill> invoices_without_posting();
+
+// The same two lists read a slice at a time (each step the next few thousand lots or
+// invoice lines, by their numbers), so a screen shows what it opens with before a
+// year's bills have all been checked. The lists come out as the two above give them.
+class CrossCheck {
+public:
+    explicit CrossCheck(qint64 fid);
+    bool done() const { return purchases_done_ && invoices_done_; }
+    // Reads the next slice.
+    void step();
+    // What was found, in date order (each list's own order).
+    std::vector<UnpostedBill> purchases() const;
+    std::vector<UnpostedBill> invoices() const;
+
+private:
+    qint64 fid_;
+    bool purchases_done_ = false, invoices_done_ = false;
+    bool invoices_unnumbered_read_ = false;
+    // The largest number read so far (none yet: nullopt).
+    std::optional<qint64> purchase_from_, invoice_from_;
+    std::vector<UnpostedBill> purchases_, invoices_;
+};
 
 // Takes the firm's purchase bill number and the agent's bill number off the lots of one
 // bill of that date, so verification numbers and posts them again. A bill that has any

@@ -14,6 +14,7 @@
 #include "platform/db.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "common/mdl_messages.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -120,7 +121,7 @@ void frm_stock_ledger::form_load()
         cmb_item->setCurrentIndex(-1);
         load_year_period(g().current_yr_id);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
     const AppState& s = g();
     txt_fr_dt->setText(s.year_from.toString("dd-MM-yyyy"));
@@ -224,7 +225,7 @@ void frm_stock_ledger::cmb_item_Click()
         ledger = compute_stock_ledger(item, from, to, [this](int v, int m) { show_progress(v, m); });
     } catch (const db::Error& e) {
         ProgressBar1->hide();
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
         return;
     }
     ProgressBar1->hide();
@@ -273,7 +274,7 @@ void frm_stock_ledger::cmd_print_Click()
     try {
         print_stock_ledger(days, shown_from_, shown_to_, shown_item_id_, CrystalReport1);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
 }
 

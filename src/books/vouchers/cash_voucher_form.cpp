@@ -8,6 +8,7 @@
 #include "common/mdl_dates.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_firm_year.h"
+#include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
 #include "common/mdl_grid.h"
 #include "common/mdl_head_ledger.h"
@@ -287,9 +288,8 @@ void cash_voucher_form::open_cash_book_editor_here()
         return;
     }
     AppState& s = g();
-    s.show_menu_on_close = false;
     s.cash_book_edit_date = date;
-    open_cash_book_editor();
+    open_over_caller(open_cash_book_editor);
     s.show_menu_on_close = true;
 }
 

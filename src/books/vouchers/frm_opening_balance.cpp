@@ -40,8 +40,12 @@ frm_opening_balance::frm_opening_balance()
     Text2->setFocusPolicy(Qt::NoFocus);
     Text3 = new QLineEdit(this);
     Text3->hide();
+    // The side is chosen in List1; these two decide nothing (the save only clears them),
+    // so they are kept out of sight rather than left over the heading.
     Option1 = new QRadioButton("Credit", this);
     Option2 = new QRadioButton("Debit", this);
+    Option1->hide();
+    Option2->hide();
     Command1 = new QPushButton("&Save", this);
 
     auto* fields = new QGridLayout;

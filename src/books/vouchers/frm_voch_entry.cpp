@@ -445,8 +445,7 @@ void frm_voch_entry::create_account()
     const QString name = List2->currentRow() == 0 ? "frmNewArrival" : "frm_new_acc_mer";
     if (const FormOpener open = form_opener(name)) {
         // The account form returns here instead of to the main menu.
-        g().show_menu_on_close = false;
-        open();
+        open_over_caller(open);
     }
     Frame6->hide();
 }

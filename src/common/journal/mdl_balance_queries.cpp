@@ -6,6 +6,7 @@
 #include "common/journal/mdl_posting.h"
 #include "common/mdl_style.h"
 #include "platform/forms/ui_seam.h"
+#include "common/mdl_messages.h"
 #include <QLabel>
 #include <QLineEdit>
 
@@ -207,7 +208,7 @@ qint64 head_id_by_old_id(qint64 old_hd_id)
             main_db().scalar("SELECT hd_id FROM head_master WHERE old_hid = ? ORDER BY hd_id LIMIT 1", {old_hd_id});
         if (v.isValid()) g().found_head_id = v.toLongLong();
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
     return g().found_head_id;
 }

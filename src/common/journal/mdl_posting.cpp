@@ -143,6 +143,18 @@ void check_accounts_and_balance(const Posting& p, const QSet<qint64>& found)
         throw PostingError(PostingError::Reason::unbalanced, kTotalsDoNotMatch);
 }
 
+// A journal row keeps its taxes as numbers, 0 for a tax it does not bear: the state the
+// start-up leaves every row in, so no row waits for the start-up to mend it (on a server
+// each row mended is a new version of the row until the table's upkeep).
+void with_taxes_kept(Columns& values)
+{
+    for (const char* tax : {"sgst", "cgst", "igst"}) {
+        bool named = false;
+        for (const auto& col : values) named = named || col.first.compare(tax, Qt::CaseInsensitive) == 0;
+        if (!named) values.push_back({tax, Money()});
+    }
+}
+
 // The columns and values of the row a line writes.
 Columns row_of(const Posting& p, const Line& l, qint64 fid, const db::Param& q_id, const db::Param& user)
 {
@@ -161,6 +173,7 @@ Columns row_of(const Posting& p, const Line& l, qint64 fid, const db::Param& q_i
         if (!own) values.push_back(col);
     }
     for (const auto& col : l.columns) values.push_back(col);
+    with_taxes_kept(values);
     return values;
 }
 
@@ -520,9 +533,9 @@ qint64 add_cash_book_entry_on(db::Connection& c, const QDate& date, qint64 hd_id
         return post(c, p).sr_nos.front();
     }
     // No side: the row is written without an amount, which no balance counts.
-    return c.insert_row("cash_book",
-                        {{"tr_dt", date}, {"hd_id", hd_id}, {"prt", particulars}, {"entr_tp", entry_type}, {"fid", fid}},
-                        "sr_no");
+    Columns row{{"tr_dt", date}, {"hd_id", hd_id}, {"prt", particulars}, {"entr_tp", entry_type}, {"fid", fid}};
+    with_taxes_kept(row);
+    return c.insert_row("cash_book", row, "sr_no");
 }
 
 QDate opening_balance_date() { return g().year_from.addDays(-1); }

@@ -327,8 +327,7 @@ void frm_gst_cash_sales::item_code_enter()
 
 void frm_gst_cash_sales::create_item()
 {
-    g().show_menu_on_close = false;
-    open_form("frm_gst_item");
+    open_form_over_caller("frm_gst_item");
 }
 
 void frm_gst_cash_sales::lprint_Click()

@@ -133,8 +133,7 @@ bool frm_GST_Purchase::form_key_down(QKeyEvent* e)
     }
     switch (key) {
     case Qt::Key_F2:
-        g().show_menu_on_close = false;
-        open_form("frmNewArrival");
+        open_form_over_caller("frmNewArrival");
         hide_side_panels();
         return true;
     case Qt::Key_F12:

@@ -271,8 +271,7 @@ void frm_gst_sale_only_qty::cmd_pro_list_Click()
 
 void frm_gst_sale_only_qty::open_over_bill(const QString& form_name)
 {
-    g().show_menu_on_close = false;
-    open_form(form_name);
+    open_form_over_caller(form_name);
 }
 
 bool frm_gst_sale_only_qty::form_key_down(QKeyEvent* e)

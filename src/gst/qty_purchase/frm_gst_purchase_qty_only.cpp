@@ -147,8 +147,7 @@ bool frm_gst_purchase_qty_only::form_event_filter(QObject* watched, QEvent* e)
 void frm_gst_purchase_qty_only::open_creation_form(const char* form_name)
 {
     // The creation form leaves the focus here when it closes.
-    g().show_menu_on_close = false;
-    open_form(form_name);
+    open_form_over_caller(form_name);
 }
 
 bool frm_gst_purchase_qty_only::form_key_down(QKeyEvent* e)

@@ -1,4 +1,5 @@
 #include "platform/forms/form.h"
+#include "platform/db.h"
 #include "platform/forms/ui_seam.h"
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -16,8 +17,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QToolButton>
+#include <utility>
 
 bool forms::is_enter_key(const QKeyEvent* e)
 {
@@ -130,6 +133,24 @@ void bring_to_front(Form* f)
     last_shown() = front;
 }
 
+// The control that has the keys, or the active window when none has: what a window
+// shown now is opened from.
+QWidget* keys_holder()
+{
+    return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+}
+
+// After a form opened from `opener` has closed: the window under it takes the keys again
+// where they went before, unless a form shown meanwhile (one the closing form went on to)
+// stands in front. The desktop gives them to no window by itself.
+void give_keys_back(QWidget* opener, const Form* closing)
+{
+    if (!opener) return;
+    const Form* front = last_shown();
+    const bool went_on = front && front != closing && front->isVisible() && front != opener->window();
+    if (!went_on) ui::give_focus_back(opener);
+}
+
 }
 
 Form::~Form()
@@ -145,14 +166,49 @@ void Form::load()
     loaded_ = true;
     const QPointer<Form> outer = last_shown();
     last_shown() = nullptr;
-    form_load();
+    forms::detail::Opening opening;
+    forms::detail::Opening* const enclosing = std::exchange(forms::detail::current_opening(), &opening);
+    const auto restore = qScopeGuard([enclosing] { forms::detail::current_opening() = enclosing; });
+    try {
+        form_load();
+    } catch (const db::Error& e) {
+        // Told by whoever asked for the screen, as the failure of its opening.
+        throw forms::as_told(e);
+    }
     if (last_shown() && last_shown() != this) handed_over().insert(this, last_shown());
     else last_shown() = outer;
+    // The load told a failure of the database: the screen is half built and is not shown.
+    if (opening.failed) throw forms::AlreadyTold{};
+}
+
+namespace {
+
+// The form that hands over to the form being opened (open_in_place_of): it goes as that
+// form comes up.
+QPointer<Form>& place_to_take()
+{
+    static QPointer<Form> asker;
+    return asker;
+}
+
+void take_place(const Form* shown)
+{
+    QPointer<Form>& asker = place_to_take();
+    if (!asker || asker == shown) return;
+    const QPointer<Form> going = std::exchange(asker, nullptr);
+    going->hide();
+}
+
 }
 
 void Form::show_modeless()
 {
+    if (!isVisible()) {
+        QWidget* from = keys_holder();
+        opener_ = from && from->window() != this ? from : nullptr;
+    }
     load();
+    take_place(this);
     setWindowModality(Qt::NonModal);
     forms::size_maximised_window(this);
     show();
@@ -162,6 +218,7 @@ void Form::show_modeless()
 void Form::show_modal()
 {
     load();
+    take_place(this);
     // On the way out nothing waits for the operator: the form counts as closed at once.
     if (ui::program_ending() && !ui::seam().active) {
         hide();
@@ -179,11 +236,15 @@ void Form::show_modal()
             form->modal_loop_ = nullptr;
         }
     } end{self};
-    const QPointer<QWidget> opener = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    const QPointer<QWidget> opener = keys_holder();
+    opener_ = nullptr;
     setWindowModality(Qt::ApplicationModal);
     forms::size_maximised_window(this);
     show();
     bring_to_front(this);
+    // What the operator does in the modal form is no part of an opening under way.
+    forms::detail::Opening* const opening = std::exchange(forms::detail::current_opening(), nullptr);
+    const auto resume = qScopeGuard([opening] { forms::detail::current_opening() = opening; });
     if (ui::seam().active) {
         // Tests drive the modal form through the seam instead of a nested event loop.
         in_modal_ = true;
@@ -201,11 +262,7 @@ void Form::show_modal()
     QObject::connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
     if (isVisible()) loop.exec();
     if (self) modal_loop_ = nullptr;
-    // The window under it takes the keys again where they went before, unless a form
-    // shown meanwhile (one this form went on to) stands in front.
-    const Form* front = last_shown();
-    const bool went_on = front && front != self.data() && front->isVisible() && opener && front != opener->window();
-    if (opener && !went_on && (!self || !isVisible())) ui::give_focus_back(opener);
+    if (!self || !isVisible()) give_keys_back(opener, self);
 }
 
 bool Form::unload()
@@ -219,6 +276,7 @@ bool Form::unload()
     forms::detail::forget(this);
     emit unloaded();
     deleteLater();
+    give_keys_back(opener_, this);
     return true;
 }
 
@@ -357,6 +415,28 @@ void unload_all()
         f->hide();
         delete f;
     }
+}
+
+void open_in_place_of(Form* asker, const std::function<void()>& open)
+{
+    const QPointer<Form> self(asker);
+    const QPointer<Form> enclosing = std::exchange(place_to_take(), self);
+    bool failed = true;
+    const auto settle = qScopeGuard([&] {
+        const bool taken = place_to_take() != self;
+        if (!taken) place_to_take() = enclosing;
+        if (!self || self->is_unloading()) return;
+        if (!failed) {
+            // Opened without a form of its own coming up (another window, a form already
+            // shown): the asker goes all the same.
+            if (!taken) self->hide();
+        } else if (!self->isVisible() && !other_form_visible(self)) {
+            // A form that came up in its place went with the failure.
+            self->show_modeless();
+        }
+    });
+    open();
+    failed = false;
 }
 
 bool other_form_visible(const QWidget* self)

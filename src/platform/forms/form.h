@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/forms/guard.h"
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -77,6 +78,9 @@ private:
     bool key_preview_ = false;
     bool in_modal_ = false;
     QEventLoop* modal_loop_ = nullptr;
+    // The control (or window) of another window that had the keys when this form was shown
+    // modeless: it takes them again when this form is unloaded.
+    QPointer<QWidget> opener_;
     // The key presses this form has seen that may still be on their way up to the parents
     // (a handler may send the form a key of its own meanwhile).
     std::vector<const QEvent*> seen_key_events_;
@@ -125,6 +129,13 @@ T* find()
 
 // Unloads every loaded form (end of program, tests).
 void unload_all();
+
+// Opens another screen in place of `asker` (a form that hands over to the screen it opens):
+// the asker goes when a form that `open` shows comes up in its place, or when `open` ends
+// without a failure. An opening that fails (a form whose load failed never comes up)
+// leaves the asker shown with the keys, or shows it again when a form that came up
+// meanwhile has gone; the failure goes on to the caller's error path.
+void open_in_place_of(Form* asker, const std::function<void()>& open);
 
 // Whether a form other than `self` is showing: a hub form that hides itself for a working
 // form comes back when nothing took its place, and a sign-in closed with no other window

@@ -64,6 +64,19 @@ struct GridRow {
 const QString no_text;
 const CellLook no_look;
 
+// A tick cell as the forms write it: the one letter "q" (an empty box) or "þ" (a ticked
+// one) in the symbol font "Wingdings". The letter stays the cell's text, its state; the
+// box is drawn instead of it, since that font is not on every machine and any other font
+// shows the letters.
+std::optional<bool> tick_of(const QStyleOptionViewItem& opt)
+{
+    if (opt.text.size() != 1) return std::nullopt;
+    const QChar ch = opt.text.at(0);
+    if (ch != QLatin1Char('q') && ch != QChar(0xFE)) return std::nullopt;
+    if (opt.font.family().compare(QLatin1String("Wingdings"), Qt::CaseInsensitive) != 0) return std::nullopt;
+    return ch != QLatin1Char('q');
+}
+
 }
 
 // The grid's cells, read by the table and its frozen views.
@@ -242,7 +255,21 @@ public:
         }
         const QWidget* w = opt.widget;
         QStyle* style = w ? w->style() : QApplication::style();
+        const std::optional<bool> tick = tick_of(opt);
+        if (tick) {
+            opt.text.clear();
+            opt.features &= ~QStyleOptionViewItem::HasDisplay;
+        }
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        if (tick) {
+            QStyleOptionViewItem box = opt;
+            const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, w),
+                             style->pixelMetric(QStyle::PM_IndicatorHeight, &opt, w));
+            box.rect = QStyle::alignedRect(opt.direction, opt.displayAlignment, size, opt.rect);
+            box.state = (opt.state & ~(QStyle::State_Selected | QStyle::State_HasFocus)) |
+                        (*tick ? QStyle::State_On : QStyle::State_Off);
+            style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, w);
+        }
     }
 
 private:
@@ -1484,6 +1511,12 @@ std::exception_ptr Grid::take_source_error()
 
 void Grid::drop_source(bool write_all)
 {
+    // Rows written whole stay, the failed ones empty: a print or an export of them must
+    // still learn of the failure. Only rows gone with the source take it with them.
+    if (!write_all) {
+        source_error_ = nullptr;
+        source_error_told_ = false;
+    }
     if (!source_) return;
     if (write_all)
         for (size_t b = 0; b < source_done_.size(); ++b) {
@@ -1497,8 +1530,6 @@ void Grid::drop_source(bool write_all)
     source_done_.clear();
     source_next_block_ = -1;
     source_run_ = 0;
-    source_error_ = nullptr;
-    source_error_told_ = false;
     source_from_ = 0;
     source_to_ = -1;
 }

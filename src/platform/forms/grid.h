@@ -211,10 +211,13 @@ public:
     // first has every block written. A `fill` that throws leaves its block empty.
     using RowSource = std::function<void(int first, int last, Bulk& cells)>;
     void set_row_source(int from, int to, RowSource fill, int block = 200);
-    // The failure of a fill of the current source (its rows stay empty), until the source
-    // goes: a reader of every row (a print, an export) asks after reading, so it never
-    // takes the empty rows for the source's. take_source_error gives it once (null after,
-    // until another fill fails), for telling it where the rows were only painted.
+    // The failure of a fill of a source (its rows stay empty), as long as those rows are in
+    // the grid: a change of the rows or columns that keeps them (add_item, remove_item,
+    // set_cols, another source) keeps it too; clear(), and set_rows below the first row
+    // of the source while it is there, drop it with the rows. A reader of every row (a print, an export) asks
+    // after reading, so it never takes the empty rows for the source's. take_source_error
+    // gives it once (null after, until another fill fails), for telling it where the rows
+    // were only painted.
     std::exception_ptr source_error() const { return source_error_; }
     std::exception_ptr take_source_error();
 

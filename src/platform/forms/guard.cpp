@@ -5,6 +5,22 @@
 
 namespace forms {
 
+namespace detail {
+Opening*& current_opening()
+{
+    static Opening* opening = nullptr;
+    return opening;
+}
+}
+
+db::Error as_told(const db::Error& e)
+{
+    detail::Opening* opening = detail::current_opening();
+    if (!opening || e.cause() == db::Error::Cause::Refused) return e;
+    opening->failed = true;
+    return e.with_outcome(kNotOpened);
+}
+
 void show_current_error() noexcept
 {
     try {
@@ -12,7 +28,7 @@ void show_current_error() noexcept
             throw;
         } catch (const AlreadyTold&) {
         } catch (const db::Error& e) {
-            ui::msg_box(e.text(), ui::vbOKOnly | ui::vbCritical, "Error");
+            ui::msg_box(as_told(e).text(), ui::vbOKOnly | ui::vbCritical, "Error");
         } catch (const std::exception& e) {
             ui::msg_box(QString::fromStdString(e.what()), ui::vbOKOnly | ui::vbCritical, "Error");
         } catch (...) {

@@ -6,6 +6,9 @@
 #include <utility>
 
 class QEvent;
+namespace db {
+class Error;
+}
 
 // The error path of the forms runtime. No error may leave an event handler: Qt would end
 // the process. Every handler the forms connect runs inside it, so a failure (the database
@@ -24,6 +27,23 @@ void show_current_error() noexcept;
 // Thrown where the operator has already been told what happened: the error path shows
 // nothing more.
 struct AlreadyTold {};
+
+// What became of the work of a screen whose opening (its form's load) failed.
+inline const char kNotOpened[] = "the screen was not opened";
+
+// A failure of the database as the operator is to be told it. While a form loads, a
+// failure told is its opening's: it says the screen was not opened, and the form is not
+// shown (Form::load). Every teller of a database failure tells it through here.
+db::Error as_told(const db::Error& e);
+
+namespace detail {
+// The opening under way (the innermost form's load), or none: a nested modal loop or a
+// form's handler run from it opens nothing.
+struct Opening {
+    bool failed = false;
+};
+Opening*& current_opening();
+}
 
 namespace detail {
 // A functor that runs another inside the error path. It takes exactly the arguments the

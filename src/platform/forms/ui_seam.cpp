@@ -169,9 +169,10 @@ std::vector<BoxButton> dress_message_box(QMessageBox& box, const QString& text, 
     return buttons;
 }
 
-// The refusal notice: one at a time, about one box. While it is up it watches every key:
-// Enter or Esc closes it and goes no further (its ShortcutOverride is taken too, so no
-// shortcut of the form acts on it); every other key goes where it would have gone.
+// The refusal notice: one at a time, about one box. While it is up it watches the keys:
+// Enter or Esc closes it and goes on where it would have gone, as every other key does.
+// The operator typing ahead past a refused key has already pressed the Enter that moves
+// on; a notice that took it would leave the next figure in the refused box.
 class RefusalNotice : public QObject {
 public:
     static RefusalNotice& instance()
@@ -220,16 +221,10 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        const bool closing = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape;
-        if (!closing) return false;
-        if (e->type() == QEvent::ShortcutOverride) {
-            e->accept();   // no shortcut takes the key: the press comes here
-            return true;
-        }
-        close();
-        return true;
+        if (e->type() != QEvent::KeyPress) return false;
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape) close();
+        return false;
     }
 
 private:

@@ -97,11 +97,12 @@ int msg_box(const QString& text, int flags = vbOKOnly, const QString& title = QS
 
 // The notice of a key a box refused ("Notice", information icon, OK), shown so that it
 // takes none of the keys typed after the refused one: it stands in front of the form
-// without the keyboard, the box keeps the focus and the keys go on into it. The next
-// Enter or Esc closes the notice and does nothing else, as it would on a message box; so
-// does the notice's OK button, and so does the focus going to a control outside `box`
-// (after which Enter and Esc act as ever). A refusal while a notice is up shows its text
-// in that notice. In tests the notice is recorded as a message box titled "Notice".
+// without the keyboard, the box keeps the focus and every later key goes where it would
+// have gone without the refused one. The next Enter or Esc closes the notice on its way
+// to the box or the form (an Enter typed ahead still moves on to the next box); so does
+// the notice's OK button, and so does the focus going to a control outside `box`. A
+// refusal while a notice is up shows its text in that notice. In tests the notice is
+// recorded as a message box titled "Notice".
 void refusal_notice(const QString& text, QWidget* box);
 bool refusal_notice_shown();
 

@@ -594,9 +594,8 @@ bool frm_lot_details::form_key_down(QKeyEvent* e)
             ui::msg_box("Bills Are Already Prepared You Con Not Change/Delete.");
             return true;
         }
-        g().show_menu_on_close = false;
         set_checking_lot_codes(grid_lot_codes());
-        if (const FormOpener open = form_opener("frm_transfer")) open();
+        open_form_over_caller("frm_transfer");
         return true;
     case Qt::Key_F5:
         if (!date_frame) hamali_per_bag();

@@ -13,6 +13,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "common/mdl_return_codes.h"
+#include "purchase/day_bill/mdl_show_bill_expenses.h"
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -181,9 +182,13 @@ void frm_lot_details::show_bill()
     }
     if (!bill_.agents_bill_number.isEmpty()) txt_agnts_bill_number->setText(bill_.agents_bill_number);
     txt_bill_number->setText(bill_.p_bl_no > 0 ? QString::number(bill_.p_bl_no) : QString());
+    // The expense amounts as their boxes showed them once left; in the taxable-expense
+    // mode the first line shows the taxable expense as its box holds it.
+    const bool taxable_line = fram_purchase_discount->isVisible();
     for (size_t i = 0; i < 4; ++i) {
         if (!bill_.expense_amounts[i]) continue;
-        write(amounts()[i], plain_number_text(*bill_.expense_amounts[i]));
+        write(amounts()[i], i == 0 && taxable_line ? txt_purchase_disc->text()
+                                                   : expense_amount_text(*bill_.expense_amounts[i]));
         write(names()[i], bill_.expense_names[i]);
         name_lists()[i]->hide();
     }

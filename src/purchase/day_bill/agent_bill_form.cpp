@@ -8,6 +8,7 @@
 #include "common/mdl_messages.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_style.h"
+#include "purchase/day_bill/mdl_show_bill_expenses.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/forms/unconfirmed_saves.h"
@@ -219,7 +220,7 @@ void agent_bill_form::show_bill()
     for (size_t i = 0; i < 4; ++i) {
         if (!bill_.expense_accounts[i]) continue;
         names()[i]->setText(bill_.expense_names[i]);
-        amounts()[i]->setText(plain_number_text(bill_.expense_amounts[i]));
+        amounts()[i]->setText(expense_amount_text(bill_.expense_amounts[i]));
     }
     show_figures();
 }

@@ -26,8 +26,10 @@ AgentOwnRates rates_from_boxes(const AgentRateBoxes& b)
 std::optional<QString> expense_amount_text(const QString& typed)
 {
     if (!text_is_number_of_kind(typed, NumberKind::Amount, true)) return std::nullopt;
-    return read_leading_number(typed).to_string(2);
+    return expense_amount_text(read_leading_number(typed));
 }
+
+QString expense_amount_text(const Money& amount) { return amount.to_string(2); }
 
 bool expense_line_keeps_empty_list(int line) { return line >= 3; }
 

@@ -21,6 +21,9 @@ AgentOwnRates rates_from_boxes(const AgentRateBoxes& boxes);
 // An expense amount as its box shows it once left: "0.00" (12 -> 12.00, -3.5 -> -3.50);
 // nullopt for a text that is not a number, which stays as typed.
 std::optional<QString> expense_amount_text(const QString& typed);
+// A stored expense amount as its box showed it when it was typed and left: a bill opened
+// again shows its expenses so.
+QString expense_amount_text(const Money& amount);
 
 // Whether a line's name list stays on screen when the typed name matches no account:
 // lines 3 and 4 keep it (empty), lines 1 and 2 hide it.

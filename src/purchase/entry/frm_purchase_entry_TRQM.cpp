@@ -468,16 +468,14 @@ void frm_purchase_entry_TRQM::wire()
     connect(Command2, &QPushButton::clicked, this, [this] {
         const FormOpener verify = form_opener("frm_verify_bill");
         if (!verify) return;
-        hide();
-        verify();
+        forms::open_in_place_of(this, verify);
     });
     connect(cmd_close, &QPushButton::clicked, this, [this] { unload(); });
     // The entry stays loaded behind the import, which shows it again when it closes.
     connect(cmd_download, &QPushButton::clicked, this, [this] {
         const FormOpener download = form_opener("frm_download");
         if (!download) return;
-        hide();
-        download();
+        forms::open_in_place_of(this, download);
     });
     connect(Check1, &QCheckBox::clicked, this, [this] { Check1_Click(); });
 
@@ -624,8 +622,7 @@ bool frm_purchase_entry_TRQM::form_key_down(QKeyEvent* e)
                               "F11 = Total Weight");
         return false;
     case Qt::Key_F2:
-        g().show_menu_on_close = false;
-        if (!open_form("frmNewArrival")) g().show_menu_on_close = true;
+        open_form_over_caller("frmNewArrival");
         return false;
     case Qt::Key_F8:
         show_options_panel();
@@ -1022,10 +1019,7 @@ void frm_purchase_entry_TRQM::txt_nm_GotFocus()
         const bool gst_era = date.isValid() && date > g().gst_start_date;
         if (gst_era && (Option4->isChecked() || Option5->isChecked() || Option6->isChecked())) {
             ui::msg_box("Enter This Transaction in Builty Purchase Entry Section", ui::vbInformation, "Notice");
-            if (const FormOpener gst = form_opener("frm_GST_Purchase")) {
-                hide();
-                gst();
-            }
+            if (const FormOpener gst = form_opener("frm_GST_Purchase")) forms::open_in_place_of(this, gst);
             return;
         }
         get_recent_purchase_entry();

@@ -197,6 +197,5 @@ void purchase_list_window::msgflx_list_DblClick()
     s.drill_head_name = cell(2) + "-" + s.drill_place;
     if (msgflx_list->editor_open()) msgflx_list->cancel_editor();
     msgflx_list->hide();
-    hide();
-    report_errors(open);
+    report_errors([&] { forms::open_in_place_of(this, open); });
 }

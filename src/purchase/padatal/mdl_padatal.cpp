@@ -569,6 +569,16 @@ LoadedPadatal load_padatal(db::Connection& c, qint64 fid, const QString& name, P
     auto as_stored = [&](const QString& col, const QString& box) {
         if (!f.is_null(col)) put(box, stored_text(f, col));
     };
+    // The boxes come back as the sheet showed them: a box the operator types as typed (a
+    // plain figure, empty when left empty), the rates as the sheet starts them; the boxes
+    // the sheet works out it works out again.
+    const SheetKind sheet = by_lot ? SheetKind::by_lot : SheetKind::manual;
+    auto typed = [&](const QString& col, const QString& box) {
+        if (!f.is_null(col)) put(box, typed_figure_text(stored_figure(f, col)));
+    };
+    auto rate = [&](const QString& col, const QString& box) {
+        if (!f.is_null(col)) put(box, sheet_rate_text(sheet, stored_figure(f, col)));
+    };
 
     if (!f.is_null("opt_one")) out.vat_to = f.i32("opt_one");
     if (!f.is_null("opt_two")) out.cmn_to = f.i32("opt_two");
@@ -580,7 +590,7 @@ LoadedPadatal load_padatal(db::Connection& c, qint64 fid, const QString& name, P
         const QString prt = QString("prt%1").arg(i);
         if (f.is_null(prt)) continue;
         put(QString("txt_prt%1").arg(i), f.text(prt));
-        put(QString("txt_amt%1").arg(i), stored_amount(f, QString("amt%1").arg(i)));
+        put(QString("txt_amt%1").arg(i), typed_figure_text(stored_figure(f, QString("amt%1").arg(i))));
     }
     amount("first_ttl", "txt_first_ttl");
     amount("asf", "txt_Asf");
@@ -588,30 +598,30 @@ LoadedPadatal load_padatal(db::Connection& c, qint64 fid, const QString& name, P
     amount("hml", "txt_hml");
     amount("wtf", "txt_wtf");
     amount("crtg", "txt_crtg");
-    amount("lrfrt", "txt_Frt");
-    amount("rfl", "txt_others");
+    typed("lrfrt", "txt_Frt");
+    typed("rfl", "txt_others");
     amount("expns", "txt_ttl_exp");
     if (by_lot) {
         amount("plmjr", "txt_pala");
         amount("gunnyamt", "txt_gbags");
-        as_stored("rf_bgs", "txt_rf_bgs");
-        amount("cl_chrg", "txt_col");
-        amount("tel_chrg", "txt_phn");
-        amount("rfrt", "txt_rf_rt");
-        amount("pstg", "txt_postage");
-        amount("cmn", "txt_cmn_rt");
+        typed("rf_bgs", "txt_rf_bgs");
+        typed("cl_chrg", "txt_col");
+        typed("tel_chrg", "txt_phn");
+        typed("rfrt", "txt_rf_rt");
+        typed("pstg", "txt_postage");
+        rate("cmn", "txt_cmn_rt");
     } else {
-        amount("gbgs", "txt_gbags");
-        if (!f.is_null("aft_cmn")) put("txt_cmn_rt", stored_figure(f, "aft_cmn").to_string(2));
+        typed("gbgs", "txt_gbags");
+        rate("aft_cmn", "txt_cmn_rt");
     }
     if (!f.is_null("dt")) put("txt_date", f.text("dt"));
     amount("pk", "txt_pk");
     amount("ces", "txt_cess");
-    amount("pbb", "txt_pala_per_bag");
-    amount("cpb", "txt_crt_per_bag");
-    amount("mpb", "txt_mkdm_per_bag");
+    rate("pbb", "txt_pala_per_bag");
+    rate("cpb", "txt_crt_per_bag");
+    rate("mpb", "txt_mkdm_per_bag");
     if (by_lot) amount("mkdmamt", "txt_mkdm");
-    amount("brkg", "txt_brkg");
+    typed("brkg", "txt_brkg");
     if (by_lot) {
         amount("orcmn", "txt_cmn_amt");
         amount("aft_cmn", "txt_cmn_plus");
@@ -623,7 +633,7 @@ LoadedPadatal load_padatal(db::Connection& c, qint64 fid, const QString& name, P
     // The refill save of the manual sheet keeps its GST basis in opt_one alone.
     if (!by_lot) out.vat_to = f.is_null("vat_tp") ? out.vat_to.value_or(0) : f.i32("vat_tp");
     // A second total is stored only when Enter in the GST box worked the sheet last.
-    out.gst_entered = entered_gst(stored_amount(f, by_lot ? "aft_cmn" : "cmn_plus"), stored_amount(f, "vat"));
+    out.gst_entered = entered_gst(stored_amount(f, by_lot ? "aft_cmn" : "cmn_plus"), plain(stored_figure(f, "vat")));
 
     int line_no = 0;
     for (const db::Row& r : rows) {
@@ -633,14 +643,13 @@ LoadedPadatal load_padatal(db::Connection& c, qint64 fid, const QString& name, P
             // The line's weight as it stood on the sheet (the taken kilograms and the extra
             // weight), to the places it was typed with: its amount is worked on it.
             const Money weight = stored_figure(r, "wt") + stored_figure(r, "extr");
-            cells = lot_line_cells(r.i64("lot_code"), r.dbl("bgs"), weight.to_double(), Money(), QDate(),
-                                   r.i64("ltn"), r.text("agcode"));
+            cells = lot_line_cells(r.i64("lot_code"), r.dbl("bgs"), weight.to_double(), stored_figure(r, "rt"),
+                                   QDate(), r.i64("ltn"), r.text("agcode"));
             cells[lc_weight] = plain(weight);
-            cells[lc_rate] = stored_text(r, "rt");
             cells[lc_amount] = line_amount(cells[lc_weight], cells[lc_rate]);
             cells[lc_pdate] = r.text("pdt");
             cells[lc_lot_no] = stored_text(r, "ltn");
-            cells[lc_extra] = r.is_null("extr") ? QString() : stored_text(r, "extr");
+            cells[lc_extra] = r.is_null("extr") ? QString() : typed_figure_text(stored_figure(r, "extr"));
         } else {
             for (int i = 0; i < manual_cols; ++i) cells << QString();
             // A line typed without a lot number or a purchase date comes back without it, so
@@ -672,7 +681,7 @@ LoadedPadatal load_padatal(db::Connection& c, qint64 fid, const QString& name, P
         out.rf_ttl_wt = added.rf_ttl_wt;
     }
     if (!groups.empty()) {
-        out.shrtg = format_00_0(groups.front().dbl("shrtg"));
+        out.shrtg = format_dot_0(Money::from_double(groups.front().dbl("shrtg")));
         out.pdtl_rt = format_00_00(stored_figure(groups.front(), "pd_rt"));
     }
     return out;

@@ -22,6 +22,13 @@ Money figure(const QString& text) { return read_leading_number(text); }
 QString plain(const Money& value) { return plain_number_text(value); }
 QString plain(double value) { return plain_number_text(value); }
 
+QString sheet_rate_text(SheetKind kind, const Money& rate)
+{
+    return kind == SheetKind::by_lot ? rate.to_string(2) : plain(rate);
+}
+
+QString typed_figure_text(const Money& value) { return value.is_zero() ? QString() : plain(value); }
+
 SheetOutput compute_sheet(const SheetInput& in)
 {
     SheetOutput out;

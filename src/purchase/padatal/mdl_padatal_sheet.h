@@ -127,6 +127,13 @@ struct LotQuantity {
 };
 LotQuantity free_of_lot(const LotQuantity& lot, const LotQuantity& saved, const LotQuantity& taken);
 
+// A per-bag rate or the commission percent as the sheet shows the rates it starts from:
+// by lot "0.00" (6 -> 6.00), on the manual sheet a plain number (6).
+QString sheet_rate_text(SheetKind kind, const Money& rate);
+// A figure of a box the operator types, as the box showed it: empty for a box left
+// empty (0), else the figure as typed, a plain number (25, -12.5).
+QString typed_figure_text(const Money& value);
+
 // Figures written as the sheet writes them: a plain number, "00.00", "00.0".
 QString plain(const Money& value);
 QString plain(double value);

@@ -440,7 +440,9 @@ void padatal_sheet_form::calculate_all_then_gst(const std::optional<QString>& gs
 {
     calculate_all();
     if (!gst) return;
-    txt_vat->setText(*gst);
+    // A GST that Enter took as the sheet had worked it out shows as worked out; one typed
+    // over it as typed.
+    if (figure(txt_vat->text()) != figure(*gst)) txt_vat->setText(*gst);
     txt_vat_Enter();
 }
 
@@ -482,8 +484,7 @@ void padatal_sheet_form::load_default_rates()
         const int type = default_rates_type();
         const std::optional<DefaultRates> stored = stored_default_rates(main_db(), g().current_fid, type);
         const DefaultRates r = stored.value_or(DefaultRates{});
-        // The padatal by lot shows them as "0.00", the manual padatal as plain numbers.
-        auto text = [&](const Money& m) { return by_lot() ? m.to_string(2) : plain(m); };
+        auto text = [&](const Money& m) { return sheet_rate_text(by_lot() ? SheetKind::by_lot : SheetKind::manual, m); };
         txt_crt_per_bag->setText(text(r.cartage));
         txt_pala_per_bag->setText(text(r.pala));
         txt_cmn_rt->setText(text(r.commission));
@@ -606,9 +607,14 @@ void padatal_sheet_form::show_loaded(const LoadedPadatal& p)
         for (int c = 0; c < p.lines[r].size() && c < MSFlexGrid1->cols(); ++c)
             MSFlexGrid1->set_text_matrix(int(r) + 1, c, p.lines[r][c]);
     widen_cols_to_texts(MSFlexGrid1);
+    // The expense lines' total shows once an amount has been typed, as on entry.
     std::array<QString, 7> amounts;
-    for (size_t i = 0; i < 7; ++i) amounts[i] = txt_amt[i]->text();
-    txt_grand_total->setText(expense_lines_total(amounts));
+    bool typed = false;
+    for (size_t i = 0; i < 7; ++i) {
+        amounts[i] = txt_amt[i]->text();
+        typed = typed || !amounts[i].isEmpty();
+    }
+    if (typed) txt_grand_total->setText(expense_lines_total(amounts));
     txt_party_nm->setText(p.party);
     resetting_ = false;
     lst_nms->hide();

@@ -188,6 +188,5 @@ void frm_new_tds::cmd_save_Click() { print("tds_register", false); }
 
 void frm_new_tds::cmd_tds_Click()
 {
-    hide();
-    forms::get<frm_commission_master>()->show_modeless();
+    forms::open_in_place_of(this, [] { forms::get<frm_commission_master>()->show_modeless(); });
 }

@@ -561,8 +561,7 @@ void frm_verify_bill::msgflx_list_DblClick()
     }
     hide_cell_editor();
     msgflx_list->hide();
-    hide();
-    if (!trapped(open)) show_modeless();
+    trapped([&] { forms::open_in_place_of(this, open); });
 }
 
 void frm_verify_bill::focus_list()

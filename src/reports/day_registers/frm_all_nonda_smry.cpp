@@ -139,8 +139,7 @@ bool frm_all_nonda_smry::form_key_down(QKeyEvent* e)
     QWidget* at = focusWidget();
     switch (e->key()) {
     case Qt::Key_Escape:
-        hide();
-        open_main_menu();
+        forms::open_in_place_of(this, open_main_menu);
         return true;
     case Qt::Key_F2:
         for (QPushButton* b : {Command1, Command2, Command3}) b->show();

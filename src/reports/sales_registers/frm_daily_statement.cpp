@@ -234,7 +234,7 @@ void frm_daily_statement::lbl_daily_sheet1_Click()
         const sales_registers::ReportRun run = sales_registers::panel_sales(from, to, fid, party);
         print_report(run.report, false, false, 1, CrystalReport1, run.formula);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
 }
 
@@ -251,7 +251,7 @@ void frm_daily_statement::run_item_report(bool sales)
     try {
         if (!name.isEmpty()) item = item_id_by_name(name);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
         return;
     }
     const QDate from = txt_from_date->date();
@@ -267,15 +267,13 @@ void frm_daily_statement::lbl_gross_Click() { run_item_report(false); }
 void frm_daily_statement::lbl_closing_Click()
 {
     if (!form_opener("frm_stock_book")) return;
-    hide();
-    open_form("frm_stock_book");
+    forms::open_in_place_of(this, [] { open_form("frm_stock_book"); });
 }
 
 void frm_daily_statement::lbl_ps_Click()
 {
     if (!form_opener("frm_all_hds")) return;
-    hide();
-    open_form("frm_all_hds");
+    forms::open_in_place_of(this, [] { open_form("frm_all_hds"); });
 }
 
 void frm_daily_statement::lbl_pd_Click() { open_form_over_caller("frm_cash_book_details"); }

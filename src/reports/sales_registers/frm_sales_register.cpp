@@ -127,7 +127,7 @@ void sales_register_form::form_load()
     try {
         load_year_period(g().current_yr_id);
     } catch (const db::Error& e) {
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
     txt_min_yr->setText(QString::number(g().year_from.year()));
     txt_max_yr->setText(QString::number(g().year_to.year()));
@@ -163,8 +163,7 @@ bool sales_register_form::form_key_down(QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_Escape:
-        hide();
-        open_main_menu();
+        forms::open_in_place_of(this, open_main_menu);
         return true;
     case Qt::Key_F1:
         g().message_text = "F4   = Update TIN\r\n\r\nF8   = Find Name / TIN / Inv No";

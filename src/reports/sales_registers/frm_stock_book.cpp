@@ -14,6 +14,7 @@
 #include "platform/forms/wait_cursor.h"
 #include "reports/sales_registers/daily_sheet_launchers.h"
 #include "reports/sales_registers/mdl_sales_registers.h"
+#include "common/mdl_messages.h"
 #include <QApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -153,7 +154,7 @@ void frm_stock_book::form_load()
         widen_cols_to_texts(gr);
     } catch (const db::Error& e) {
         msgflx_kot->set_redraw(true);
-        ui::msg_box(e.text(), ui::vbCritical, "Error");
+        show_error(e);
     }
 }
 

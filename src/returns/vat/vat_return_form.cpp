@@ -562,8 +562,7 @@ bool vat_return_form::form_key_down(QKeyEvent* e)
     switch (e->key()) {
     case Qt::Key_Escape:
         if (sc.esc_hides) {
-            hide();
-            open_main_menu();
+            forms::open_in_place_of(this, open_main_menu);
         } else {
             unload();
         }

@@ -402,9 +402,10 @@ void frm_export_bill::mousePressEvent(QMouseEvent* e)
         vat_bill_template::mousePressEvent(e);
         return;
     }
-    hide();
+    const FormOpener open = form_opener("frm_sale_bill");
+    if (!open) return;
     g().sale_bill_type = kExportKind;
-    if (const FormOpener open = form_opener("frm_sale_bill")) open();
+    forms::open_in_place_of(this, open);
 }
 
 // ---- Prints ------------------------------------------------------------------------------------

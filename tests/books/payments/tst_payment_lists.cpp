@@ -6,6 +6,7 @@
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QtTest>
+#include <set>
 
 using namespace payments;
 using seed::d;
@@ -188,6 +189,50 @@ private slots:
                                   "AND agents_bill_number IS NULL").toInt(), 2);
         QCOMPARE(main_db().scalar("SELECT COUNT(*) FROM daily_entry_master WHERE purchase_bill_number = 30").toInt(), 1);
         QCOMPARE(int(purchase_bills_without_posting().size()), 2);
+    }
+
+    // A year's bills are checked a slice of a few thousand lots at a time: bills whose lots
+    // stand on either side of a slice's end are each found once, a numberless invoice line
+    // too, and the lists equal what a step-by-step check finds in the order the lists have.
+    void cross_check_across_its_slices()
+    {
+        std::vector<db::Params> lots, lines;
+        for (qint64 bill = 1; bill <= 800; ++bill)
+            for (int lot = 0; lot < 3; ++lot) lots.push_back({fx->fid, bill % 2 ? ramu : somu, d(6, 1).addDays(int(bill % 90)), bill});
+        main_db().insert_rows("daily_entry_master", {"fid", "hd_id", "tranct_date", "purchase_bill_number"}, lots);
+        for (qint64 inv = 1; inv <= 2100; ++inv) lines.push_back({fx->fid, debtor, d(6, 1).addDays(int(inv % 90)), inv});
+        lines.push_back({fx->fid, debtor, d(7, 4), db::Param()});
+        main_db().insert_rows("invoice_details_master", {"fid", "hid", "tranct_date", "invoice_number"}, lines);
+        // The 2001st lot by number is bill 667's last: bills 667 and 668 stand at the end
+        // of the first slice and the start of the second.
+        const std::set<qint64> unposted_bills{1, 666, 667, 668, 800}, unposted_invoices{1, 2000, 2001, 2002, 2100};
+        std::vector<db::Params> rows;
+        for (qint64 bill = 1; bill <= 800; ++bill)
+            if (!unposted_bills.count(bill))
+                rows.push_back({fx->fid, bill % 2 ? ramu : somu, d(6, 1).addDays(int(bill % 90)), Money(10), bill, db::Param()});
+        for (qint64 inv = 1; inv <= 2100; ++inv)
+            if (!unposted_invoices.count(inv))
+                rows.push_back({fx->fid, debtor, d(6, 1).addDays(int(inv % 90)), Money(10), db::Param(), inv});
+        main_db().insert_rows("cash_book", {"fid", "hd_id", "tr_dt", "credit", "p_bl_no", "inv_no"}, rows);
+
+        CrossCheck check(fx->fid);
+        int steps = 0;
+        while (!check.done()) {
+            check.step();
+            QVERIFY(++steps < 20);
+        }
+        QVERIFY2(steps >= 4, "the check read the year in fewer slices than its lots and lines make");
+        const auto numbers = [](const std::vector<UnpostedBill>& bills) {
+            QList<qint64> out;
+            for (const UnpostedBill& b : bills) out << b.number;
+            return out;
+        };
+        const std::vector<UnpostedBill> purchases = purchase_bills_without_posting();
+        // In date order (a bill is dated by its number, modulo 90 days).
+        QCOMPARE(numbers(purchases), (QList<qint64>{1, 666, 667, 668, 800}));
+        QCOMPARE(numbers(check.purchases()), numbers(purchases));
+        QCOMPARE(numbers(invoices_without_posting()), (QList<qint64>{1, 2000, 2001, 2002, 2100, 0}));
+        QCOMPARE(numbers(check.invoices()), numbers(invoices_without_posting()));
     }
 
     void banks_places_batches_and_cheques()

@@ -117,7 +117,7 @@ private slots:
         QTest::addColumn<QString>("typed");   // the weight, its Enter, the value
         QTest::addColumn<QStringList>("refusals");
         QTest::newRow("a letter") << "12a50\r6000" << QStringList();
-        QTest::newRow("a minus") << "-1250\r\r6000" << QStringList{"Negative Values are not Allowed in Sent Weight Column"};
+        QTest::newRow("a minus") << "-1250\r6000" << QStringList{"Negative Values are not Allowed in Sent Weight Column"};
     }
     void weight_typed_ahead()
     {

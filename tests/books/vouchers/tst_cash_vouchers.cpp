@@ -355,7 +355,7 @@ private slots:
         QTest::addColumn<QString>("typed");   // the amount, its Enter, the particulars and theirs
         QTest::addColumn<QStringList>("refusals");
         QTest::newRow("a letter") << "2a50\rreceived\r" << QStringList();
-        QTest::newRow("a minus") << "-250\r\rreceived\r" << QStringList{"Negative Values are not Allowed in Amount Column"};
+        QTest::newRow("a minus") << "-250\rreceived\r" << QStringList{"Negative Values are not Allowed in Amount Column"};
     }
     void cash_amount_typed_ahead()
     {

@@ -117,9 +117,7 @@ private slots:
         QCOMPARE(f->Text1->text(), QString("5000"));
         f->List1->setCurrentRow(1);
         // The minus after the figure was refused with a word, the letter dropped without
-        // one; the first Enter closes the notice, the second saves.
-        QTest::keyClick(f->Text1, Qt::Key_Return);
-        QCOMPARE(shown_messages(), QStringList{"Notice: Only Numbers are Allowed in Amount Column"});
+        // one; the notice takes no key: the first Enter saves.
         QTest::keyClick(f->Text1, Qt::Key_Return);
         QCOMPARE(shown_messages(), (QStringList{"Notice: Only Numbers are Allowed in Amount Column",
                                                 "Success: Details Saved Successfully"}));

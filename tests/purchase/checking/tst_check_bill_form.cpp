@@ -119,7 +119,7 @@ class TstCheckBillForm : public QObject {
         shown("Total", f->txtsecondgrand);
         for (size_t i = 0; i < 4; ++i) {
             shown("expense", std::array{f->txt_prt1, f->txt_prt2, f->txt_prt3, f->txt_prt4}[i]);
-            typed("amount", std::array{f->txt_amt1, f->txt_amt2, f->txt_amt3, f->txt_amt4}[i]);
+            shown("amount", std::array{f->txt_amt1, f->txt_amt2, f->txt_amt3, f->txt_amt4}[i]);
         }
         for (auto [name, b] : std::initializer_list<std::pair<const char*, QLineEdit*>>{
                  {"A-Bd-B-Pl", f->txt_buying_bags}, {"Buying Wt", f->txt_buying_et}, {"Buying Amt", f->txt_byuing_amt},
@@ -264,7 +264,7 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QStringList>("refusals");
         QTest::newRow("letters") << "1a0b0\r" << "100" << QStringList();
-        QTest::newRow("a second point") << "10.0.5\r\r" << "10.05" << QStringList{"Only Numbers are Allowed in Other Expences Column"};
+        QTest::newRow("a second point") << "10.0.5\r" << "10.05" << QStringList{"Only Numbers are Allowed in Other Expences Column"};
     }
     void expense_typed_ahead_past_a_refused_key()
     {

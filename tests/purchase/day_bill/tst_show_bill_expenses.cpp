@@ -244,7 +244,7 @@ private slots:
         QTest::addColumn<QString>("grand");
         QTest::addColumn<QStringList>("refusals");
         QTest::newRow("a letter") << "1a00\r" << "10811.00" << QStringList();
-        QTest::newRow("a minus inside") << "10-0\r\r" << "10811.00" << QStringList{"Only Numbers are Allowed in Other Expences Column"};
+        QTest::newRow("a minus inside") << "10-0\r" << "10811.00" << QStringList{"Only Numbers are Allowed in Other Expences Column"};
     }
     void amount_typed_ahead_past_a_refused_key()
     {

@@ -616,14 +616,13 @@ private slots:
     }
 
     // The weighman charge typed at speed past a refused key: the box keeps what was typed
-    // without it and its Enter saves it (after a refused point the first Enter closes the
-    // notice).
+    // without it and its Enter saves it (a refused point's notice takes no key).
     void bill_expense_typed_ahead_past_a_refused_key_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("refusals");
         QTest::newRow("a letter") << "1.2x5\r" << QStringList();
-        QTest::newRow("a second point") << "1.2.5\r\r" << QStringList{"Only Numbers are Allowed in Weighman Charge Column"};
+        QTest::newRow("a second point") << "1.2.5\r" << QStringList{"Only Numbers are Allowed in Weighman Charge Column"};
     }
     void bill_expense_typed_ahead_past_a_refused_key()
     {

@@ -135,7 +135,7 @@ private slots:
             const char* grand = by_lot ? "3011027.82" : "3011099.83";
             const char* sheet = by_lot ? "by lot: " : "manual: ";
             QTest::addRow("%sa letter", sheet) << by_lot << rate << grand << "4.8x41\r" << QStringList();
-            QTest::addRow("%sa fourth decimal", sheet) << by_lot << rate << grand << "4.8415\r\r" << fourth;
+            QTest::addRow("%sa fourth decimal", sheet) << by_lot << rate << grand << "4.8415\r" << fourth;
         }
     }
     void refill_kilograms_typed_ahead()

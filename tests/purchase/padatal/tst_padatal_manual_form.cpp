@@ -146,7 +146,7 @@ private slots:
         f->lst_pdtl_nms_Click();
         QCOMPARE(f->MSFlexGrid1->rows(), 3);
         QCOMPARE(line(2), (QStringList{"SURESH", "8", "5", "512.5", "11000", "56375.00", "", ""}));
-        QCOMPARE(f->txt_gbags->text(), QString("600.00"));
+        QCOMPARE(f->txt_gbags->text(), QString("600"));   // as typed
         QCOMPARE(f->txt_grnd->text(), QString("198822.06"));
         QCOMPARE(f->Text26->text(), QString("HAND ONE"));
 

@@ -1,5 +1,4 @@
 #include "purchase/padatal/sheet_by_keys.h"
-#include "common/mdl_field_checks.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"
@@ -21,17 +20,12 @@ class TstPadatalReopen : public QObject {
     std::unique_ptr<DbFixture> fx;
     qint64 item = 0, agent = 0;
 
-    // A figure as its value (6.00, 06.00 are one figure, an empty box reads 0), any other
-    // text as it is.
-    static QString norm(const QString& text)
-    {
-        return text.isEmpty() || text_is_number_of_kind(text, NumberKind::Rate, true) ? plain(figure(text)) : text;
-    }
-    // Every figure and text of the sheet: its boxes, choices, lines and refill groups.
+    // Every figure and text of the sheet as it shows them: its boxes, choices, lines and
+    // refill groups (a figure shown "06.00" where it showed "6.00" is not as it was).
     QStringList sheet(padatal_sheet_form* f)
     {
         QStringList out;
-        auto box = [&](const char* name, const QLineEdit* b) { out << QString(name) + "=" + norm(b->text()); };
+        auto box = [&](const char* name, const QLineEdit* b) { out << QString(name) + "=" + b->text(); };
         box("date", f->txt_date);
         box("ttl_bags", f->txt_ttl_bags);
         box("tl_wt", f->txt_tl_wt);
@@ -91,7 +85,7 @@ class TstPadatalReopen : public QObject {
             for (int r = 1; r < g->rows(); ++r) {
                 QStringList cells;
                 for (int c = 0; c < g->cols(); ++c)
-                    if (g != f->MSFlexGrid1 || c != typed_mark) cells << norm(g->text_matrix(r, c));
+                    if (g != f->MSFlexGrid1 || c != typed_mark) cells << g->text_matrix(r, c);
                 out << cells.join('|');
             }
         return out;
@@ -295,11 +289,12 @@ private slots:
                                              {"asf", seed::rs("0.1")}, {"cess", seed::rs("1.5")}});
         auto* f = static_cast<frm_padatal_manual*>(open(false));
         f->txt_date->setText("10-01-2016");
-        add_line(f, "6|220.80|10689.18|7|10-01-2016", agent, item, 1);
-        type_enter(f->txt_crt_per_bag, "6.00");
+        add_line(f, "6|220.8|10689.18|7|10-01-2016", agent, item, 1);
+        // Typed as the manual sheet shows its rates a bag (and shows them again when it opens).
+        type_enter(f->txt_crt_per_bag, "6");
         type_enter(f->txt_pala_per_bag, "1.25");
-        type_enter(f->txt_mkdm_per_bag, "5.00");
-        type_enter(f->txt_brkg, "446.70");
+        type_enter(f->txt_mkdm_per_bag, "5");
+        type_enter(f->txt_brkg, "446.7");
         type_enter(f->txt_cmn_rt, "2.5");
         press_on(f, Qt::Key_F7);
         for (const auto& [line, name, amount] : std::initializer_list<std::tuple<int, const char*, const char*>>{

@@ -152,14 +152,14 @@ private slots:
         QVERIFY(p.found);
         QCOMPARE(int(p.lines.size()), 1);
         QCOMPARE(p.lines[0].mid(1, 9),
-                 (QStringList{"101", "10", "500", "1200", "6000.00", "01-06-2017", "7", "20", "RAVI"}));
+                 (QStringList{"101", "10", "500", "1200.00", "6000.00", "01-06-2017", "7", "20", "RAVI"}));
         QCOMPARE(p.party, QString("Mahesh Exports"));
         QCOMPARE(p.vat_to, std::optional<int>(0));
         const std::map<QString, QString> boxes(p.boxes.begin(), p.boxes.end());
         QCOMPARE(boxes.at("txt_date"), QString("05-06-2017"));
-        QCOMPARE(boxes.at("txt_cmn_rt"), QString("03.00"));
+        QCOMPARE(boxes.at("txt_cmn_rt"), QString("3.00"));
         QCOMPARE(boxes.at("txt_prt1"), QString("Hire"));
-        QCOMPARE(boxes.at("txt_amt1"), QString("100.00"));
+        QCOMPARE(boxes.at("txt_amt1"), QString("100"));
         QVERIFY(!boxes.count("txt_prt2"));
         QCOMPARE(boxes.at("txt_dt2"), QString(" N2 "));
         QVERIFY(p.refill.empty());
@@ -182,7 +182,7 @@ private slots:
         const std::map<QString, QString> boxes(p.boxes.begin(), p.boxes.end());
         QCOMPARE(boxes.at("txt_prt2"), QString("Allowance"));
         QCOMPARE(boxes.at("txt_amt2"), QString("-13.22"));
-        QCOMPARE(boxes.at("txt_amt1"), QString("100.00"));
+        QCOMPARE(boxes.at("txt_amt1"), QString("100"));
     }
 
     // The refill save keeps every line, stores the gunny amount and its groups, and a
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(int(p.refill.size()), 2);
         QCOMPARE(p.refill[0], (QStringList{"1", "20", "49.5", "990"}));
         QCOMPARE(p.rf_ttl_wt, QString("1485.0"));
-        QCOMPARE(p.shrtg, QString("01.8"));
+        QCOMPARE(p.shrtg, QString("1.8"));
 
         g().current_user_id = 8;
         SaveRequest again = padatal_seed::request("B", {padatal_seed::line(1, 5, 50, "1000")}, SaveKind::lot_plain, "a");
@@ -329,7 +329,7 @@ private slots:
         QCOMPARE(p.lines[0].mid(1, 8),
                  (QStringList{"SURESH", "", "10", "1000", "12000", "120000.00", "", "03-06-2017"}));
         const std::map<QString, QString> boxes(p.boxes.begin(), p.boxes.end());
-        QCOMPARE(boxes.at("txt_cmn_rt"), QString("3.00"));
+        QCOMPARE(boxes.at("txt_cmn_rt"), QString("3"));   // as the manual sheet shows its rates
         QCOMPARE(boxes.at("txt_cmn_amt"), QString("30.00"));
         QCOMPARE(p.vat_to, std::optional<int>(1));
         QCOMPARE(p.refill[0][3], QString("99.99"));

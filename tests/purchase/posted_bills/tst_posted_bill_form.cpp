@@ -257,7 +257,7 @@ private slots:
         const qint64 number = posted_bill_seed::post_day_bill(agent, "Byadgi", gst_day, item, "72");
         auto* f = open<frm_verified_gst_bill>(number, gst_day, agent);
         QCOMPARE(f->txt_prt1->text(), QString("Hamali Paid"));
-        QCOMPARE(f->txt_amt1->text(), QString("150"));
+        QCOMPARE(f->txt_amt1->text(), QString("150.00"));
         QCOMPARE(f->txt_grand->text(), QString("27031.00"));
         QCOMPARE(f->txt_rndf->text(), QString("00.02"));
         QCOMPARE(f->txt_others->text(), QString());
