@@ -289,11 +289,12 @@ private slots:
                                              {"asf", seed::rs("0.1")}, {"cess", seed::rs("1.5")}});
         auto* f = static_cast<frm_padatal_manual*>(open(false));
         f->txt_date->setText("10-01-2016");
-        add_line(f, "6|220.80|10689.18|7|10-01-2016", agent, item, 1);
-        type_enter(f->txt_crt_per_bag, "6.00");
+        add_line(f, "6|220.8|10689.18|7|10-01-2016", agent, item, 1);
+        // Typed as the manual sheet shows its rates a bag (and shows them again when it opens).
+        type_enter(f->txt_crt_per_bag, "6");
         type_enter(f->txt_pala_per_bag, "1.25");
-        type_enter(f->txt_mkdm_per_bag, "5.00");
-        type_enter(f->txt_brkg, "446.70");
+        type_enter(f->txt_mkdm_per_bag, "5");
+        type_enter(f->txt_brkg, "446.7");
         type_enter(f->txt_cmn_rt, "2.5");
         press_on(f, Qt::Key_F7);
         for (const auto& [line, name, amount] : std::initializer_list<std::tuple<int, const char*, const char*>>{
