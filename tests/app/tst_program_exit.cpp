@@ -264,6 +264,9 @@ private slots:
         QProcess p;
         QProcessEnvironment env = offscreen();
         env.insert(kExitChildFolder, dir.path());
+        // exit() leaves what its caller's frames hold undestroyed, by design: a leak checker
+        // (the sanitizer build's) would tell of it and change the status.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(p.waitForFinished(60000));
