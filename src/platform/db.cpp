@@ -442,8 +442,7 @@ Error Connection::failure(const DriverError& e, const QString& sql) const
     return Error(cause, what, outcome, detail, sql);
 }
 
-qint64 Connection::run(const QString& sql, const Params& params, const std::function<bool(Row&&)>* each,
-                       bool whole_result) const
+qint64 Connection::run(const QString& sql, const Params& params, const std::function<bool(Row&&)>* each) const
 {
     check_text_lengths(sql, params, backend());
     about_to_run(sql);
@@ -451,18 +450,8 @@ qint64 Connection::run(const QString& sql, const Params& params, const std::func
     try {
         if (lite_) return lite_->run(sql, params, each);
         if (!pg_) throw DriverFailure{DriverError{QString(), QString(), false, true}, sql};
-        // A result wanted whole is read whole; one read row by row is handed over as it comes.
-        if (each && whole_result) {
-            Rows rows;
-            const std::function<bool(Row&&)> keep = [&rows](Row&& r) {
-                rows.push_back(std::move(r));
-                return true;
-            };
-            const qint64 changed = pg_->run(sql, params, &keep, deadline_, false);
-            for (Row& r : rows)
-                if (!(*each)(std::move(r))) break;
-            return changed;
-        }
+        // Rows are handed over as they come (a year's rows are never held twice: the server's
+        // answer and the rows read from it).
         return pg_->run(sql, params, each, deadline_, true);
     } catch (const DriverFailure& f) {
         throw failure(f.error, f.sql.isEmpty() ? sql : f.sql);
@@ -772,7 +761,7 @@ Rows Connection::query(const QString& sql, const Params& params) const
 void Connection::each_row(const QString& sql, const Params& params, const std::function<bool(Row&)>& each) const
 {
     const std::function<bool(Row&&)> hand = [&each](Row&& r) { return each(r); };
-    run(sql, params, &hand, false);
+    run(sql, params, &hand);
 }
 
 std::optional<Row> Connection::first(const QString& sql, const Params& params) const

@@ -277,8 +277,7 @@ private:
     // Runs one statement and waits for its answer within the bound: its rows go to `each`
     // (when given) as they are read; returns the rows it changed. A failure throws the
     // Error it amounts to.
-    qint64 run(const QString& sql, const Params& params, const std::function<bool(Row&&)>* each,
-               bool whole_result = true) const;
+    qint64 run(const QString& sql, const Params& params, const std::function<bool(Row&&)>* each) const;
     // Within a transaction on a server: sends a statement without waiting for its answer.
     Changed send_ahead(const QString& sql, const Params& params);
     // Waits for the answers of everything sent ahead.

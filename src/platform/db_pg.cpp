@@ -687,6 +687,8 @@ bool PgSession::in_pipeline() const { return pipeline_; }
 void PgSession::begin_pipeline()
 {
     if (pipeline_ || !conn_) return;
+    // A transaction begun inside another statement's row callback: that one is read first.
+    finish_outer_reading();
     if (PQenterPipelineMode(conn_) != 1) throw DriverFailure{connection_error(), "BEGIN"};
     pipeline_ = true;
 }

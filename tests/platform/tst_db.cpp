@@ -250,6 +250,25 @@ private slots:
         QCOMPARE(c.scalar("SELECT count(*) FROM tmp_hd_dtls").toLongLong(), 0);
     }
 
+    // A progress step that works the event loop may save while a report's rows still come:
+    // the save runs whole, and the report reads every one of its rows.
+    void a_save_inside_a_row_callback()
+    {
+        auto& c = fx->db();
+        const qint64 before = c.scalar("SELECT count(*) FROM qntr_master").toLongLong();
+        int seen = 0;
+        c.each_row("SELECT x FROM (SELECT 1 AS x UNION ALL SELECT 2 UNION ALL SELECT 3) t ORDER BY x", {}, [&](db::Row& r) {
+            if (++seen == 1) {
+                db::Transaction tx(c, {"qntr_master"});
+                c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 11, 1)});
+                tx.commit();
+            }
+            return r.i64("x") == seen;
+        });
+        QCOMPARE(seen, 3);
+        QCOMPARE(c.scalar("SELECT count(*) FROM qntr_master").toLongLong(), before + 1);
+    }
+
     // Within a transaction on a server the statements whose answers are not waited for go
     // together: a save of many rows costs the same few round trips as one of a few, reads
     // within it see its own writes, and a statement that fails is told by its own words,
