@@ -498,6 +498,7 @@ private slots:
         QPrintPreviewDialog* dlg = cash_book_preview();
         QVERIFY(ui::seam().shown.empty());
         QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), QString("Cash Book"));  // the design's title
         QTest::qWait(20);
         QVERIFY(dlg->windowState() & Qt::WindowMaximized);
         auto* view = dlg->findChild<QPrintPreviewWidget*>();

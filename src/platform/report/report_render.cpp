@@ -462,7 +462,7 @@ void show_report(Layout layout, const QString& name, const QString& formula, Des
     auto* dlg = new QPrintPreviewDialog(printer.get(), owner);
     if (owner) PreviewEsc::stand_first();
     dlg->setAttribute(Qt::WA_DeleteOnClose);
-    dlg->setWindowTitle(layout.title.isEmpty() ? name : layout.title);
+    dlg->setWindowTitle(shared->title.isEmpty() ? name : shared->title);
     QObject::connect(dlg, &QPrintPreviewDialog::paintRequested, dlg, [shared](QPrinter* pr) {
         QPainter p;
         if (!p.begin(pr)) return;
