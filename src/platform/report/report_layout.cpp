@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QSizeF>
 #include <cmath>
+#include <limits>
 
 namespace report {
 
@@ -82,7 +83,7 @@ struct Acc {
     double number = 0;
     void add(const QVariant& v, Format f)
     {
-        if (v.isNull() || !v.isValid()) return;
+        if (v.isNull()) return;  // an invalid value is null too
         if (f == Format::Money) money += Money::from_db(v);
         else number += v.toDouble();
     }
@@ -127,10 +128,30 @@ QString TextStore::text(qint64 at, quint32 length) const
     return QString(reinterpret_cast<const QChar*>(b.data() + (at & 0xffffffff)), qsizetype(length));
 }
 
+namespace {
+// The day of a date as read: a year's rows hold a few hundred dates, each read once.
+qint64 day_of(const QVariant& v)
+{
+    static thread_local QHash<QString, qint64> days;
+    const bool text = v.typeId() == QMetaType::QString;
+    if (text) {
+        const auto it = days.constFind(*static_cast<const QString*>(v.constData()));
+        if (it != days.constEnd()) return *it;
+    }
+    const QDate d = db::to_date(v);
+    const qint64 day = d.isValid() ? d.toJulianDay() : std::numeric_limits<qint64>::min();
+    if (text) {
+        if (days.size() > 10000) days.clear();
+        days.insert(*static_cast<const QString*>(v.constData()), day);
+    }
+    return day;
+}
+}
+
 Cell cell_of(const QVariant& v, const Column& c, TextStore& texts)
 {
     Cell cell;
-    if (!v.isValid() || v.isNull()) return cell;
+    if (v.isNull()) return cell;  // an invalid value is null too
     const auto text = [&](const QString& t) {
         cell.kind = Cell::Text;
         cell.length = quint32(t.size());
@@ -138,15 +159,17 @@ Cell cell_of(const QVariant& v, const Column& c, TextStore& texts)
     };
     switch (c.format) {
     case Format::Text:
-        text(v.toString());
+        // A text is copied into the store straight from the value read.
+        if (v.typeId() == QMetaType::QString) text(*static_cast<const QString*>(v.constData()));
+        else text(v.toString());
         break;
     case Format::Date: {
-        const QDate d = db::to_date(v);
-        if (!d.isValid()) {
+        const qint64 day = day_of(v);
+        if (day == std::numeric_limits<qint64>::min()) {
             text(v.toString());
         } else {
             cell.kind = Cell::Day;
-            cell.units = d.toJulianDay();
+            cell.units = day;
         }
         break;
     }
@@ -207,8 +230,8 @@ Line Layout::line(size_t page, size_t i) const
     l.size = font_size;
     l.section = b.section;
     l.cells.reserve(b.columns);
-    const Cell* row = b.cells.data() + size_t(e.index) * b.columns;
-    for (size_t c = 0; c < b.columns; ++c) l.cells.push_back(cell_text(row[c], cols[c], texts));
+    const size_t first = size_t(e.index) * b.columns;
+    for (size_t c = 0; c < b.columns; ++c) l.cells.push_back(cell_text(b.cells[first + c], cols[c], texts));
     return l;
 }
 
@@ -256,9 +279,9 @@ bool same_key(const QVariant& a, const QVariant& b)
 {
     if (a.isNull() || b.isNull() || a.typeId() != b.typeId()) return key_of(a) == key_of(b);
     switch (a.typeId()) {
-    case QMetaType::LongLong: return a.toLongLong() == b.toLongLong();
-    case QMetaType::Int: return a.toInt() == b.toInt();
-    case QMetaType::QString: return a.toString() == b.toString();
+    case QMetaType::LongLong: return *static_cast<const qlonglong*>(a.constData()) == *static_cast<const qlonglong*>(b.constData());
+    case QMetaType::Int: return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
+    case QMetaType::QString: return *static_cast<const QString*>(a.constData()) == *static_cast<const QString*>(b.constData());
     default: return key_of(a) == key_of(b);
     }
 }
@@ -293,6 +316,7 @@ public:
         const QSizeF page = out_.page_points();
         const double footer = line_height(d_.font_size) * 2;
         full_ = page.height() - 2 * out_.margin_pt - footer;
+        row_height_ = line_height(d_.font_size);
         if (!d_.columns.empty()) set_block(d_, -1);
         new_page();
         if (!d_.columns.empty()) begin_block();
@@ -365,6 +389,7 @@ private:
     int heading_ = -1;          // the block's heading line in out_.lines; -1 none
     bool heading_cells_ = false;  // the heading has cells: it stands at the top of each page
     double full_ = 0;     // usable height of a page
+    double row_height_ = 0;
     double used_ = 0;
     bool started_ = false;
     db::Row first_held_, held_;
@@ -381,6 +406,8 @@ private:
     std::vector<Acc> totals_;
     std::vector<int> group_at_, column_at_, total_at_;
     std::vector<std::vector<int>> group_sum_at_;
+    std::vector<std::vector<Format>> group_sum_format_;
+    std::vector<Format> total_format_;
 
     int keep(Line l)
     {
@@ -416,6 +443,8 @@ private:
         column_at_.clear();
         total_at_.clear();
         group_sum_at_.clear();
+        group_sum_format_.clear();
+        total_format_.clear();
     }
 
     void take(const db::Row& row)
@@ -430,17 +459,24 @@ private:
             for (const Group& g : d.groups) {
                 group_at_.push_back(at(g.field));
                 group_sum_at_.emplace_back();
-                for (const Sum& sum : g.sums) group_sum_at_.back().push_back(at(sum.field));
+                group_sum_format_.emplace_back();
+                for (const Sum& sum : g.sums) {
+                    group_sum_at_.back().push_back(at(sum.field));
+                    group_sum_format_.back().push_back(d.column(sum.column)->format);
+                }
             }
             for (const Column& c : d.columns) column_at_.push_back(at(c.field));
             if (d.totals)
-                for (const Sum& sum : d.totals->sums) total_at_.push_back(at(sum.field));
+                for (const Sum& sum : d.totals->sums) {
+                    total_at_.push_back(at(sum.field));
+                    total_format_.push_back(d.column(sum.column)->format);
+                }
         }
         if (progress_ && count_ % 5000 == 4999 && !progress_(count_ + 1)) throw Cancelled();
         // The outermost group whose value changes here closes it and every inner group.
         size_t changed = d.groups.size();
         for (size_t g = 0; g < d.groups.size(); ++g) {
-            if (count_ == 0 || !same_key(row.value(group_at_[g]), keys_[g])) {
+            if (count_ == 0 || !same_key(row.at(group_at_[g]), keys_[g])) {
                 changed = g;
                 break;
             }
@@ -448,7 +484,7 @@ private:
         if (count_ > 0)
             for (size_t g = d.groups.size(); g-- > changed;) close_group(g, *prev_);
         for (size_t g = changed; g < d.groups.size(); ++g) {
-            keys_[g] = row.value(group_at_[g]);
+            keys_[g] = row.at(group_at_[g]);
             group_sums_[g].assign(d.groups[g].sums.size(), Acc());
             if (!d.groups[g].header.isEmpty()) {
                 Line l;
@@ -460,18 +496,12 @@ private:
             }
         }
         for (size_t c = 0; c < d.columns.size(); ++c)
-            store_->cells.push_back(cell_of(row.value(column_at_[c]), d.columns[c], out_.texts));
-        put_row(quint32(count_), d_.font_size);
+            store_->cells.push_back(cell_of(row.at(column_at_[c]), d.columns[c], out_.texts));
+        put_row(quint32(count_));
         for (size_t g = 0; g < d.groups.size(); ++g)
-            for (size_t s = 0; s < d.groups[g].sums.size(); ++s) {
-                const Sum& sum = d.groups[g].sums[s];
-                group_sums_[g][s].add(row.value(group_sum_at_[g][s]), d.column(sum.column)->format);
-            }
-        if (d.totals)
-            for (size_t s = 0; s < d.totals->sums.size(); ++s) {
-                const Sum& sum = d.totals->sums[s];
-                totals_[s].add(row.value(total_at_[s]), d.column(sum.column)->format);
-            }
+            for (size_t s = 0; s < d.groups[g].sums.size(); ++s)
+                group_sums_[g][s].add(row.at(group_sum_at_[g][s]), group_sum_format_[g][s]);
+        for (size_t s = 0; s < total_at_.size(); ++s) totals_[s].add(row.at(total_at_[s]), total_format_[s]);
         ++count_;
     }
 
@@ -564,23 +594,23 @@ private:
 
     // A page breaks before a line that does not fit, unless the page holds nothing yet but its
     // heading.
-    bool breaks_before(double size) const
+    bool breaks_before(double height) const
     {
         const Page& p = out_.pages.back();
-        return used_ + line_height(size) > full_ && p.count > 0 &&
+        return used_ + height > full_ && p.count > 0 &&
                out_.kind_of(out_.pages.size() - 1, p.count - 1) != Line::Heading;
     }
 
     void put(int line)
     {
-        if (breaks_before(size_of(line))) new_page();
+        if (breaks_before(line_height(size_of(line)))) new_page();
         add(line);
     }
 
-    void put_row(quint32 row, double size)
+    void put_row(quint32 row)
     {
-        if (breaks_before(size)) new_page();
-        used_ += line_height(size);
+        if (breaks_before(row_height_)) new_page();
+        used_ += row_height_;
         out_.entries.push_back(Entry{row, qint32(store_index_)});
         ++out_.pages.back().count;
     }

@@ -34,6 +34,28 @@ struct Cell {
     Kind kind = Null;
 };
 
+// Items kept in blocks that never move: a long report's rows are added without copying those
+// that came before.
+template <typename T> class Blocks {
+public:
+    void push_back(const T& item)
+    {
+        if (blocks_.empty() || blocks_.back().size() == kBlock) {
+            blocks_.emplace_back();
+            blocks_.back().reserve(kBlock);
+        }
+        blocks_.back().push_back(item);
+        ++size_;
+    }
+    const T& operator[](size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+    size_t size() const { return size_; }
+
+private:
+    static constexpr size_t kBlock = size_t(1) << 16;
+    std::vector<std::vector<T>> blocks_;
+    size_t size_ = 0;
+};
+
 // The texts of the cells one after another in large blocks: no allocation a text.
 class TextStore {
 public:
@@ -48,7 +70,7 @@ private:
 struct RowBlock {
     int section = -1;
     size_t columns = 0;
-    std::vector<Cell> cells;
+    Blocks<Cell> cells;
 };
 
 // One line of a page: a row of a block, or one of the layout's other lines (the titles and
@@ -76,7 +98,7 @@ struct Layout {
     QString page_footer;          // with {page} and {pages}
 
     // What the pages hold, as lay_out keeps it.
-    std::vector<Entry> entries;
+    Blocks<Entry> entries;
     std::vector<Line> lines;
     std::vector<RowBlock> blocks;
     TextStore texts;
