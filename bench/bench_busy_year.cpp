@@ -21,6 +21,10 @@
 // ("start", "screens", "statement", "statement orders", "statement print", "report",
 // "report steps") leaves parts out. The prints of a year above scale 1 hold gigabytes on
 // a machine others share: they run there only with YB_BENCH_LARGE_PRINTS=1.
+//
+// Each print also tells the program's peak memory while it ran (from the print button to
+// its preview), and the memory it holds with the preview open; YB_BENCH_SKIP "day book"
+// leaves out the day book of one day.
 #include "busy_year.h"
 #include "journal_data.h"
 #include "app/frmLogin.h"
@@ -32,6 +36,7 @@
 #include "books/account_statement/frm_all_hds.h"
 #include "books/account_statement/mdl_ledger.h"
 #include "books/payments/frm_ddl_cheque.h"
+#include "books/vouchers/frm_cash_book_details.h"
 #include "books/vouchers/frm_voch_entry.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
@@ -93,9 +98,20 @@ struct Best {
     }
 };
 
-// The peak memory of the process since the last reset_peak(): its largest resident size.
+// The program's resident memory in MB: its peak since the last reset_peak(), or now.
+double memory_mb(const char* which)
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(which)) return line.mid(qstrlen(which)).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+double memory_before = 0;
+// The peak memory of the process is counted again from here (peak_mb, memory_since_reset).
 void reset_peak()
 {
+    memory_before = memory_mb("VmRSS:");
     QFile f("/proc/self/clear_refs");
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
@@ -232,6 +248,24 @@ void time_firm_chooser(const busy_year::Year& y)
     print_best("main menu alone", alone);
 }
 
+QString memory_since_reset()
+{
+    return QString("memory %1 MB before, peak %2 MB, %3 MB held")
+        .arg(memory_before, 0, 'f', 0)
+        .arg(memory_mb("VmHWM:"), 0, 'f', 0)
+        .arg(memory_mb("VmRSS:"), 0, 'f', 0);
+}
+
+// With YB_BENCH_DUMP naming a folder, a report's pages as text go there (to compare the
+// prints of two builds).
+void dump(const QString& name, const report::Layout& layout)
+{
+    const QString dir = qEnvironmentVariable("YB_BENCH_DUMP");
+    if (dir.isEmpty()) return;
+    QFile f(QDir(dir).filePath(name + ".txt"));
+    if (f.open(QIODevice::WriteOnly)) f.write(report::to_text(layout).toUtf8());
+}
+
 // The report preview on screen, if one is (a window of its own, no form).
 QWidget* shown_preview()
 {
@@ -242,11 +276,19 @@ QWidget* shown_preview()
     return nullptr;
 }
 
+// The pages a preview tells it has ("of 2401 pages"), or that it shows them whole.
+QString shown_pages(QWidget* preview)
+{
+    const auto* box = preview->findChild<QSpinBox*>();
+    return box ? box->suffix().mid(1) + " pages" : QString("previewed whole");
+}
+
 // The time from `ask` to a report's preview on screen, with the test seam off meanwhile
 // so the program's own windows show.
 double until_preview(const std::function<void()>& ask)
 {
     ui::seam().active = false;
+    reset_peak();
     QElapsedTimer t;
     t.start();
     ask();
@@ -322,11 +364,18 @@ void time_statement(const busy_year::Year& y, int scale)
     reset_peak();
     const double print = until_preview([f] { f->Command1_Click(); });
     if (QWidget* w = shown_preview()) {
-        std::printf("  statement's print to its preview shown: %.1f ms (%s)\n", print,
-                    qPrintable(w->findChild<QSpinBox*>() ? w->findChild<QSpinBox*>()->suffix().mid(1) + " pages"
-                                                         : QString("previewed whole")));
+        std::printf("  statement's print to its preview shown: %.1f ms (%s; %s)\n", print,
+                    qPrintable(shown_pages(w)),
+                    qPrintable(memory_since_reset()));
         figure("statement's print to its preview", print);
         w->close();
+        // Of it, the report's own part: its rows read back from the scratch table the print
+        // wrote, and laid out on pages.
+        const QString design = report::design_path(f->CrystalReport1.last_report());
+        report::Layout layout;
+        const double laid = ms_of([&] { layout = report::build_report(design, main_db(), QString(), firm_report_values()); });
+        std::printf("  of it, the report read and laid out: %.1f ms (%zu pages)\n", laid, layout.pages.size());
+        dump("statement", layout);
     } else {
         std::printf("  statement's print: no preview after %.1f ms\n", print);
         print_messages_since(messages);
@@ -342,17 +391,23 @@ void time_ledger_report_steps()
     const QDate from(2017, 4, 1), to(2018, 3, 31);
     int rows = 0;
     const double fill = ms_of([&] { rows = account_reports::fill_ledger(from, to, true); });
-    report::Layout layout;
     const report::Design design = report::load_design(report::design_path("ledger"));
-    db::Rows rows_read;
-    const double read = ms_of([&] { rows_read = report::fetch_rows(design, main_db(), QString()); });
-    const double lay = read + ms_of([&] { layout = report::lay_out(design, rows_read, firm_report_values()); });
+    qint64 read_rows = 0;
+    const double read = ms_of([&] {
+        main_db().each_row(report::build_query(design, QString(), report::schema_resolver(&main_db())).sql, {},
+                           [&](db::Row&) { return ++read_rows > 0; });
+    });
     std::printf("  ledger report's rows read in %.0f ms\n", read);
-    rows_read.clear();
+    // As the print reads and lays them out.
+    report::Layout layout;
+    const double lay = ms_of([&] {
+        layout = report::build_report(report::design_path("ledger"), main_db(), QString(), firm_report_values());
+    });
     const QString pdf = QDir(platform::program_folder()).filePath("ledger_steps.pdf");
     // The whole report as a PDF (the export, and what the tests' seam writes): long.
     const bool whole = !qEnvironmentVariableIsSet("YB_BENCH_NO_PDF");
     const double write = whole ? ms_of([&] { report::write_pdf(layout, pdf); }) : 0.0;
+    dump("ledger", layout);
     qsizetype text_size = 0;
     const double text = ms_of([&] { text_size = report::to_text(layout).size(); });
     std::printf("  ledger report's steps: fill %d rows %.0f ms, read and lay out %zu pages %.0f ms, the whole as a PDF "
@@ -374,7 +429,9 @@ void time_ledger_report()
     reset_peak();
     const double ms = until_preview([f] { f->print_ledger(true); });
     if (QWidget* w = shown_preview()) {
-        std::printf("  ledger report of the year (with narration), print to its preview shown: %.0f ms\n", ms);
+        std::printf("  ledger report of the year (with narration), print to its preview shown: %.0f ms (%s; %s)\n", ms,
+                    qPrintable(shown_pages(w)),
+                    qPrintable(memory_since_reset()));
         figure("Ledger (Yearly) print to its preview", ms);
         w->close();
     } else {
@@ -384,6 +441,40 @@ void time_ledger_report()
         print_messages_since(messages);
     }
     settle();
+}
+
+// The day book of one busy day (about 800 hand-voucher rows) as the operator has it: from
+// Enter in the to-date box (the grid filled and the cash book printed) to its preview.
+void time_day_book()
+{
+    const QString day = "16-10-2017";
+    Best b;
+    QString pages;
+    for (int i = 0; i < kOpens; ++i) {
+        frm_main_form_mer* m = menu();
+        m->run_menu_entry("mnu_cash_book_details", frm_main_form_mer::Reach::menu);
+        settle();
+        auto* f = forms::find<frm_cash_book_details>();
+        if (!f) fail("the day book did not open");
+        f->txtdate->setText(day);
+        f->txt_to_Dt->setText(day);
+        const size_t messages = ui::seam().shown.size();
+        b.add(until_preview([f] { f->fill_books(); }));
+        if (QWidget* w = shown_preview()) {
+            pages = shown_pages(w);
+            pages += "; " + memory_since_reset();
+            w->close();
+            if (i == 0) dump("day_book", report::build_report(report::design_path("cash_book"), main_db(), QString(), firm_report_values()));
+        } else {
+            std::printf("  day book of %s: no preview\n", qPrintable(day));
+            print_messages_since(messages);
+        }
+        settle();
+        if (auto* f2 = forms::find<frm_cash_book_details>()) f2->unload();
+        settle();
+    }
+    std::printf("  %-44s %8.1f ms (worst %.1f ms; %s)\n", qPrintable("day book of " + day + " to its preview"), b.best,
+                b.worst, qPrintable(pages));
 }
 
 bool reachable(const QString& backend)
@@ -435,6 +526,7 @@ void run_on(const QString& backend, int scale)
         if (!skipped("report")) time_ledger_report();
         if (!skipped("report steps")) time_ledger_report_steps();
     }
+    if (!skipped("day book")) time_day_book();
     forms::unload_all();
     settle();
     reset_connections();

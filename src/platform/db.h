@@ -143,6 +143,9 @@ public:
     bool has(const QString& column) const { return index_of(column) >= 0; }
     QVariant value(const QString& column) const;
     QVariant value(int i) const { return i >= 0 && i < size() ? values_[i] : QVariant(); }
+    // The value at a place the row has (0 <= i < size()), without a copy: a year's rows read
+    // field by field.
+    const QVariant& at(int i) const { return values_[size_t(i)]; }
     bool is_null(const QString& column) const;
     QString text(const QString& column) const;      // NULL -> ""
     qint64 i64(const QString& column) const;        // NULL -> 0

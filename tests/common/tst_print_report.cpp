@@ -60,6 +60,14 @@ class TstPrintReport : public QObject {
                        cr, dbt, srno, clb});
     }
 
+    void write_design(const QString& name, const QByteArray& json)
+    {
+        QDir().mkpath(fx->path("Reports"));
+        QFile f(fx->path("Reports/" + name + ".json"));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(json);
+    }
+
     qint64 add_account(const QString& name, const QString& place, int group)
     {
         return fx->db().insert("INSERT INTO head_master (fid, hd_nm, pls, gr_id, tp) VALUES (?,?,?,?,?)",
@@ -320,6 +328,72 @@ private slots:
         QCOMPARE(all.count("Total Cotton"), 1);
     }
 
+    // Fields every row holds alike ("common") are read once, from one of the rows the formula
+    // selects: the title lines, group headers and closing lines print what they print when
+    // every row carries those fields, and nothing when no row is selected.
+    void common_fields_print_as_every_row_would()
+    {
+        const QByteArray body = R"(
+            "titles": ["Cash Book from {fdt:date} to {tdt:date}"],
+            "columns": [{"field": "prt", "width": 20}, {"field": "cr", "format": "money"}],
+            "groups": [{"field": "dt", "header": "{dt:date}, opening {op:money}", "footer": "Total of {tdt:date}", "sums": ["cr"]}],
+            "closing": [{"text": "Opened with {op:money}", "when": "op"}, {"text": "never", "when": "clb"}]
+        })";
+        write_design("t_common", R"({"source": {"tables": ["tmp_cshbk"], "from": "tmp_cshbk", "select": "dt, prt, cr",
+                                   "common": "fdt, tdt, op, clb", "order_by": "dt, srno"},)" + body);
+        write_design("t_per_row", R"({"source": {"tables": ["tmp_cshbk"], "from": "tmp_cshbk",
+                                    "select": "dt, prt, cr, fdt, tdt, op, clb", "order_by": "dt, srno"},)" + body);
+        clear_table("tmp_cshbk");
+        add_cshbk(QDate(2017, 4, 3), "By-Ramesh-", Money(1000), Money(75), std::nullopt, 1, std::nullopt, fx->fid);
+        add_cshbk(QDate(2017, 4, 3), "By-Suresh-", Money(1000), Money(25), std::nullopt, 2, std::nullopt, fx->fid);
+        add_cshbk(QDate(2017, 4, 4), "By-Mahesh-", Money(1000), Money(5), std::nullopt, 3, std::nullopt, fx->fid);
+        for (const QString& formula : {QString(), QString("{tmp_cshbk.srno}>1"), QString("{tmp_cshbk.srno}=99")}) {
+            ui::seam().reports.clear();
+            print_report("t_common", false, false, 1, CrystalReport1, formula);
+            print_report("t_per_row", false, false, 1, CrystalReport1, formula);
+            QVERIFY2(ui::seam().shown.empty(), qPrintable(ui::seam().shown.empty() ? "" : ui::seam().last()->text));
+            QCOMPARE(ui::seam().reports.size(), size_t(2));
+            const QString text = ui::seam().reports[0].text;
+            QCOMPARE(text, ui::seam().reports[1].text);
+            QCOMPARE(text.contains("Cash Book from 01-04-2017 to 30-04-2017"), formula != "{tmp_cshbk.srno}=99");
+        }
+        print_report("t_common", false, false, 1, CrystalReport1, "");
+        const QString all = simplified_lines(ui::seam().reports.back().text);
+        QVERIFY2(all.contains("03-04-2017, opening 1,000.00\nBy-Ramesh- 75.00\nBy-Suresh- 25.00\nTotal of 30-04-2017 100.00\n"),
+                 qPrintable(all));
+        QVERIFY(all.contains("Opened with 1,000.00"));
+        QVERIFY(!all.contains("never"));
+    }
+
+    // A group starts where its field's value changes as its text compares: a number and the
+    // same number as a text are one group, NULL and an empty text are one group, letters
+    // of another case are another.
+    void groups_start_where_the_value_changes_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<int>("groups");
+        QTest::newRow("numbers") << QVariantList{qint64(1), qint64(1), qint64(2), qint64(1)} << 3;
+        QTest::newRow("number and its text") << QVariantList{qint64(7), QString("7"), qint64(7)} << 1;
+        QTest::newRow("null and empty") << QVariantList{QVariant(), QString(""), QVariant()} << 1;
+        QTest::newRow("letter case") << QVariantList{QString("Chilli"), QString("chilli"), QString("chilli")} << 2;
+        QTest::newRow("fractions") << QVariantList{1.5, 1.5, 2.25} << 2;
+        QTest::newRow("int and long") << QVariantList{3, qint64(3), 4} << 2;
+    }
+    void groups_start_where_the_value_changes()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(int, groups);
+        const report::Design d = report::parse_design(R"({
+            "source": {"table": "tmp_print"},
+            "columns": [{"field": "g", "width": 12}, {"field": "n", "format": "number"}],
+            "groups": [{"field": "g", "footer": "Subtotal", "sums": ["n"]}]
+        })", "test");
+        db::Rows rows;
+        for (int i = 0; i < values.size(); ++i)
+            rows.emplace_back(std::vector<QString>{"n", "g"}, std::vector<QVariant>{i + 1, values[i]});
+        QCOMPARE(int(report::to_text(report::lay_out(d, rows, {})).count("Subtotal")), groups);
+    }
+
     // A design built on a base: the base's entries it does not give, page and values merged
     // entry by entry; the caller's values before the design's; closing lines after the
     // totals, from the first row, left out by `when` or when they come out empty.
@@ -427,6 +501,9 @@ private slots:
         QTest::newRow("orientation") << R"({"page": {"orientation": "sideways"}, "source": {"table": "t"}, )" + cols + "}"
                                      << "portrait or landscape";
         QTest::newRow("missing base") << R"({"base": "no_such_design"})" << "base design \"no_such_design\" cannot be found";
+        QTest::newRow("common fields of a section")
+            << R"({"sections": [{"name": "s", "source": {"table": "t", "common": "a"}, )" + cols + "}]}"
+            << "unknown entry \"common\"";
         QTest::newRow("closing condition") << R"({"source": {"table": "t"}, )" + cols + R"(, "closing": [{"text": "x", "when": "a b"}]})"
                                            << "the closing line's field";
     }
@@ -449,6 +526,7 @@ private slots:
         QPrintPreviewDialog* dlg = cash_book_preview();
         QVERIFY(ui::seam().shown.empty());
         QVERIFY(dlg);
+        QCOMPARE(dlg->windowTitle(), QString("Cash Book"));  // the design's title
         QTest::qWait(20);
         QVERIFY(dlg->windowState() & Qt::WindowMaximized);
         auto* view = dlg->findChild<QPrintPreviewWidget*>();

@@ -50,15 +50,24 @@ std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool 
     }
     if (days.empty()) return days;
 
-    // Every day's movement of the cash balance, and its hand-voucher sums, in one query
-    // (grouped by entry type too, so the index of the entry types answers it alone).
+    // Every day's movement of the cash balance, and its hand-voucher sums (grouped by entry
+    // type too, so the index of the entry types answers it alone): the rows of each entry type
+    // the journal totals hold in those months, read as a range of that index, then the rows
+    // without an account (in no total) of any other type. The two never share a type and day.
     struct Movement { Money net, credit, debit; bool has_credit = false, has_debit = false; };
     std::map<QDate, Movement> moves;
-    for (const db::Row& r : c.query("SELECT entr_tp, tr_dt, COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS net, "
-                                    "SUM(credit) AS cr, SUM(debit) AS db FROM cash_book "
-                                    "WHERE fid = ? AND entr_tp <> 0 AND tr_dt >= ? AND tr_dt <= ? "
-                                    "GROUP BY entr_tp, tr_dt",
-                                    {fid, from, days.back().day})) {
+    const QString sums = "SELECT entr_tp, tr_dt, COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS net, "
+                         "SUM(credit) AS cr, SUM(debit) AS db FROM cash_book WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? ";
+    const QString types = "(SELECT DISTINCT entr_tp FROM cash_book_totals WHERE fid = ? AND entr_tp <> 0 AND mon >= ? "
+                          "AND mon <= ?)";
+    const QDate last = days.back().day, first_month(from.year(), from.month(), 1);
+    db::Rows moved = c.query(sums + "AND entr_tp IN " + types + " GROUP BY entr_tp, tr_dt",
+                             {fid, from, last, fid, first_month, last});
+    for (db::Row& r : c.query(sums + "AND hd_id IS NULL AND entr_tp <> 0 AND entr_tp NOT IN " + types +
+                                  " GROUP BY entr_tp, tr_dt",
+                              {fid, from, last, fid, first_month, last}))
+        moved.push_back(std::move(r));
+    for (const db::Row& r : moved) {
         Movement& m = moves[r.date("tr_dt")];
         m.net += r.money("net");
         if (r.i64("entr_tp") != 1) continue;

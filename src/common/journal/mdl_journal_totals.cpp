@@ -146,8 +146,9 @@ QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params)
             params.push_back(s.fid);
             params.push_back(s.fid);
             params.push_back(d.month);
-            // A row without an account is in no total, and so in no sum.
-            sql += jt_totals_filter(s, params) + ") AND c.hd_id IS NOT NULL";
+            // A row without an account is in no total, and so in no sum (the test kept off
+            // the index of accounts, which would read the firm's every row).
+            sql += jt_totals_filter(s, params) + ") AND +c.hd_id IS NOT NULL";
         }
         sql += " AND c.tr_dt >= ? AND c.tr_dt <= ?";
         params.push_back(d.from);

@@ -220,11 +220,13 @@ TitleLine title_line(const QJsonValue& v, const Reader& r, const QStringList& ex
 
 // The rows of a design or of one of its sections: data source, columns, groups, totals
 // and the text shown when there is no row.
-void read_body(const QJsonObject& o, Design& d, const Reader& r)
+void read_body(const QJsonObject& o, Design& d, const Reader& r, bool section)
 {
     if (!o.value("source").isObject()) r.fail("\"source\" is missing");
     const QJsonObject src = o.value("source").toObject();
-    r.only_keys(src, {"table", "tables", "select", "from", "where", "order_by"}, "\"source\"");
+    QStringList keys{"table", "tables", "select", "from", "where", "order_by"};
+    if (!section) keys << "common";
+    r.only_keys(src, keys, "\"source\"");
     if (src.contains("table")) {
         if (src.contains("tables") || src.contains("from"))
             r.fail("\"source\" names either one \"table\" or \"tables\" with \"from\"");
@@ -252,6 +254,7 @@ void read_body(const QJsonObject& o, Design& d, const Reader& r)
     if (d.source.select.isEmpty()) d.source.select = "*";
     d.source.where = r.sql_piece(src, "where");
     d.source.order_by = r.sql_piece(src, "order_by");
+    d.source.common = r.sql_piece(src, "common");
 
     const QJsonArray cols = o.value("columns").toArray();
     if (cols.isEmpty()) r.fail("it has no \"columns\"");
@@ -350,7 +353,7 @@ Design parse_design(const QByteArray& json, const QString& origin)
     }
 
     const bool has_sections = o.contains("sections");
-    if (!has_sections || o.contains("source") || o.contains("columns")) read_body(o, d, r);
+    if (!has_sections || o.contains("source") || o.contains("columns")) read_body(o, d, r, false);
     else d.empty_text = r.text(o, "empty_text");
     if (has_sections) {
         if (!o.value("sections").isArray() || o.value("sections").toArray().isEmpty())
@@ -363,7 +366,7 @@ Design parse_design(const QByteArray& json, const QString& origin)
             Design sec;
             sec.title = r.text(so, "name");
             sec.heading = r.text(so, "heading");
-            read_body(so, sec, r);
+            read_body(so, sec, r, true);
             d.sections.push_back(std::move(sec));
         }
     }

@@ -63,6 +63,9 @@ struct Source {
     QString from;
     QString where;          // the design's own fixed condition, may be empty
     QString order_by;
+    // Fields every selected row holds alike (the period a scratch table was filled for):
+    // read once, from one row, for the title lines, group lines and closing lines.
+    QString common;
 };
 
 struct Design {

@@ -2,19 +2,36 @@
 
 namespace report {
 
-Query build_query(const Design& design, const QString& formula, const ColumnResolver& resolve)
+namespace {
+Query query_of(const Design& design, const QString& select, const QString& formula, const ColumnResolver& resolve,
+               bool ordered)
 {
     const Source& s = design.source;
     const Condition cond = parse_formula(formula, s.tables, resolve);
     Query q;
-    q.sql = "SELECT " + s.select + " FROM " + s.from;
+    q.sql = "SELECT " + select + " FROM " + s.from;
     QStringList where;
     if (!s.where.isEmpty()) where << "(" + s.where + ")";
     if (!cond.sql.isEmpty()) where << "(" + cond.sql + ")";
     if (!where.isEmpty()) q.sql += " WHERE " + where.join(" AND ");
-    if (!s.order_by.isEmpty()) q.sql += " ORDER BY " + s.order_by;
+    if (ordered && !s.order_by.isEmpty()) q.sql += " ORDER BY " + s.order_by;
     q.params = cond.params;
     return q;
+}
+}
+
+Query build_query(const Design& design, const QString& formula, const ColumnResolver& resolve)
+{
+    return query_of(design, design.source.select, formula, resolve, true);
+}
+
+std::optional<db::Row> fetch_common(const Design& design, db::Connection& c, const QString& formula)
+{
+    if (design.source.common.isEmpty()) return std::nullopt;
+    // Every row holds them alike: any one row serves, unsorted.
+    Query q = query_of(design, design.source.common, formula, schema_resolver(&c), false);
+    q.sql += " LIMIT 1";
+    return c.first(q.sql, q.params);
 }
 
 db::Rows fetch_rows(const Design& design, db::Connection& c, const QString& formula, const RowProgress& progress)
@@ -54,8 +71,25 @@ Layout build_report(const QString& design_file, db::Connection& c, const QString
                     const RowProgress& laying_out)
 {
     const Design d = load_design(design_file);
-    const db::Rows rows = d.columns.empty() ? db::Rows() : fetch_rows(d, c, formula, reading);
-    return lay_out(d, rows, values, orientation, fetch_section_rows(d, c, formula), laying_out);
+    // Each row is laid out as it is read: a year's rows are never held whole. Reading is
+    // laying out, so the rows read are told as they come and the whole once laid out.
+    const std::optional<db::Row> common = d.columns.empty() ? std::nullopt : fetch_common(d, c, formula);
+    LayoutWriter w(d, values, orientation, {}, common ? &*common : nullptr);
+    qint64 rows = 0;
+    if (!d.columns.empty()) {
+        const Query q = build_query(d, formula, schema_resolver(&c));
+        bool cancelled = false;
+        c.each_row(q.sql, q.params, [&](db::Row& r) {
+            w.add(std::move(r));
+            if (++rows % 5000 == 0 && reading && !reading(rows)) cancelled = true;
+            return !cancelled;
+        });
+        // The last count told is the whole.
+        if (cancelled || (reading && !reading(rows))) throw Cancelled();
+    }
+    Layout out = w.finish(fetch_section_rows(d, c, formula));
+    if (rows > 0 && laying_out && !laying_out(rows)) throw Cancelled();
+    return out;
 }
 
 }

@@ -12,6 +12,10 @@ struct Query {
 };
 Query build_query(const Design& design, const QString& formula, const ColumnResolver& resolve);
 
+// The fields of the design's source that every selected row holds alike ("common"), read from
+// one of the rows the formula selects; none when the design has none or no row is selected.
+std::optional<db::Row> fetch_common(const Design& design, db::Connection& c, const QString& formula);
+
 // Reads the rows of a design, restricted by a record-selection formula (`progress` told of
 // the rows read as it goes).
 db::Rows fetch_rows(const Design& design, db::Connection& c, const QString& formula,

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QSizeF>
 #include <cmath>
+#include <limits>
 
 namespace report {
 
@@ -82,7 +83,7 @@ struct Acc {
     double number = 0;
     void add(const QVariant& v, Format f)
     {
-        if (v.isNull() || !v.isValid()) return;
+        if (v.isNull()) return;  // an invalid value is null too
         if (f == Format::Money) money += Money::from_db(v);
         else number += v.toDouble();
     }
@@ -93,47 +94,154 @@ struct Acc {
     }
 };
 
-QVariant field_of(const db::Row& r, const QString& field)
+QVariant field_of(const db::Row& r, const db::Row* common, const QString& field)
 {
-    const int i = r.index_of(field);
-    if (i < 0) throw Error(QString("The report's data source gives no field \"%1\".").arg(field));
-    return r.value(i);
+    int i = r.index_of(field);
+    if (i >= 0) return r.value(i);
+    if (common && (i = common->index_of(field)) >= 0) return common->value(i);
+    throw Error(QString("The report's data source gives no field \"%1\".").arg(field));
 }
 
 QString key_of(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 }
 
-QString format_value(const QVariant& v, const Column& c)
+qint64 TextStore::add(QStringView text)
 {
-    if (!v.isValid() || v.isNull()) return QString();
+    // Blocks of a million characters: no allocation a text, and a block never moves.
+    constexpr size_t kBlock = size_t(1) << 20;
+    const size_t n = size_t(text.size());
+    if (blocks_.empty() || blocks_.back().size() + n > blocks_.back().capacity()) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::max(kBlock, n));
+    }
+    std::u16string& b = blocks_.back();
+    const qint64 at = (qint64(blocks_.size() - 1) << 32) | qint64(b.size());
+    b.append(reinterpret_cast<const char16_t*>(text.utf16()), n);
+    return at;
+}
+
+QString TextStore::text(qint64 at, quint32 length) const
+{
+    if (length == 0) return QString();
+    const std::u16string& b = blocks_[size_t(at >> 32)];
+    return QString(reinterpret_cast<const QChar*>(b.data() + (at & 0xffffffff)), qsizetype(length));
+}
+
+namespace {
+// The day of a date as read: a year's rows hold a few hundred dates, each read once.
+qint64 day_of(const QVariant& v)
+{
+    static thread_local QHash<QString, qint64> days;
+    const bool text = v.typeId() == QMetaType::QString;
+    if (text) {
+        const auto it = days.constFind(*static_cast<const QString*>(v.constData()));
+        if (it != days.constEnd()) return *it;
+    }
+    const QDate d = db::to_date(v);
+    const qint64 day = d.isValid() ? d.toJulianDay() : std::numeric_limits<qint64>::min();
+    if (text) {
+        if (days.size() > 10000) days.clear();
+        days.insert(*static_cast<const QString*>(v.constData()), day);
+    }
+    return day;
+}
+}
+
+Cell cell_of(const QVariant& v, const Column& c, TextStore& texts)
+{
+    Cell cell;
+    if (v.isNull()) return cell;  // an invalid value is null too
+    const auto text = [&](const QString& t) {
+        cell.kind = Cell::Text;
+        cell.length = quint32(t.size());
+        cell.units = t.isEmpty() ? 0 : texts.add(t);
+    };
     switch (c.format) {
     case Format::Text:
-        return v.toString();
+        // A text is copied into the store straight from the value read.
+        if (v.typeId() == QMetaType::QString) text(*static_cast<const QString*>(v.constData()));
+        else text(v.toString());
+        break;
     case Format::Date: {
-        const QDate d = db::to_date(v);
-        if (!d.isValid()) return v.toString();
+        const qint64 day = day_of(v);
+        if (day == std::numeric_limits<qint64>::min()) {
+            text(v.toString());
+        } else {
+            cell.kind = Cell::Day;
+            cell.units = day;
+        }
+        break;
+    }
+    case Format::Money:
+        cell.kind = Cell::Money;
+        cell.units = Money::from_db(v).units();
+        break;
+    case Format::Number:
+        cell.kind = Cell::Number;
+        cell.number = v.toDouble();
+        break;
+    }
+    return cell;
+}
+
+QString cell_text(const Cell& cell, const Column& c, const TextStore& texts)
+{
+    switch (cell.kind) {
+    case Cell::Null:
+        return QString();
+    case Cell::Text:
+        return texts.text(cell.units, cell.length);
+    case Cell::Day: {
         // A report of a year's rows has a few hundred days: each day's text is made once.
         static thread_local QHash<qint64, QString> days;
-        auto it = days.find(d.toJulianDay());
-        if (it == days.end()) it = days.insert(d.toJulianDay(), d.toString("dd-MM-yyyy"));
+        auto it = days.find(cell.units);
+        if (it == days.end()) it = days.insert(cell.units, QDate::fromJulianDay(cell.units).toString("dd-MM-yyyy"));
         return *it;
     }
-    case Format::Money: {
-        const Money m = Money::from_db(v);
+    case Cell::Money: {
+        const Money m = Money::from_units(cell.units);
         if (c.blank_zero && m.round(c.decimals).is_zero()) return QString();
         return money_text(m, c.decimals, c.grouping);
     }
-    case Format::Number: {
-        const double x = v.toDouble();
+    case Cell::Number: {
+        const double x = cell.number;
         if (c.blank_zero && std::abs(x) < 0.5 * std::pow(10.0, -c.decimals)) return QString();
         return number_text(x, c.decimals, c.grouping);
     }
     }
-    return v.toString();
+    return QString();
 }
 
-QString fill_placeholders(const QString& text, const Values& values, const db::Row* row)
+QString format_value(const QVariant& v, const Column& c)
+{
+    TextStore texts;
+    return cell_text(cell_of(v, c, texts), c, texts);
+}
+
+Line Layout::line(size_t page, size_t i) const
+{
+    const Entry& e = entries[pages[page].first + i];
+    if (e.block < 0) return lines[e.index];
+    const RowBlock& b = blocks[size_t(e.block)];
+    const std::vector<Column>& cols = columns_of_section(b.section);
+    Line l;
+    l.kind = Line::Detail;
+    l.size = font_size;
+    l.section = b.section;
+    l.cells.reserve(b.columns);
+    const size_t first = size_t(e.index) * b.columns;
+    for (size_t c = 0; c < b.columns; ++c) l.cells.push_back(cell_text(b.cells[first + c], cols[c], texts));
+    return l;
+}
+
+Line::Kind Layout::kind_of(size_t page, size_t i) const
+{
+    const Entry& e = entries[pages[page].first + i];
+    return e.block < 0 ? lines[e.index].kind : Line::Detail;
+}
+
+QString fill_placeholders(const QString& text, const Values& values, const db::Row* row, const db::Row* common)
 {
     static const QRegularExpression ph("\\{([A-Za-z_][A-Za-z0-9_]*)(?::(date|money|number|text))?\\}");
     QString out;
@@ -149,14 +257,15 @@ QString fill_placeholders(const QString& text, const Values& values, const db::R
         for (const auto& [k, v] : values) {
             if (k.compare(name, Qt::CaseInsensitive) == 0) { out += v; found = true; break; }
         }
-        if (found || !row) continue;
-        const int i = row->index_of(name);
+        if (found) continue;
+        const db::Row* from = row && row->index_of(name) >= 0 ? row : common;
+        const int i = from ? from->index_of(name) : -1;
         if (i < 0) continue;
         Column c;
         c.format = fmt == "date" ? Format::Date : fmt == "money" ? Format::Money
                  : fmt == "number" ? Format::Number : Format::Text;
         c.grouping = c.format == Format::Money;
-        out += format_value(row->value(i), c);
+        out += format_value(from->value(i), c);
     }
     out += text.mid(last);
     return out;
@@ -164,20 +273,36 @@ QString fill_placeholders(const QString& text, const Values& values, const db::R
 
 namespace {
 
-class Builder {
+// Whether a group's field holds the same value on two rows, as their texts compare: values of
+// one kind compare directly (a year's rows need no text made for each).
+bool same_key(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull() || a.typeId() != b.typeId()) return key_of(a) == key_of(b);
+    switch (a.typeId()) {
+    case QMetaType::LongLong: return *static_cast<const qlonglong*>(a.constData()) == *static_cast<const qlonglong*>(b.constData());
+    case QMetaType::Int: return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
+    case QMetaType::QString: return *static_cast<const QString*>(a.constData()) == *static_cast<const QString*>(b.constData());
+    default: return key_of(a) == key_of(b);
+    }
+}
+
+}
+
+// Lays out one block of rows at a time, a row as it comes: the page it falls on, its group
+// headers and subtotals, its cells kept until its page is drawn. Only the block's first and
+// previous rows are held (the placeholders of the titles, closing lines and group footers).
+class LayoutBuilder {
 public:
-    Builder(const Design& d, const Values& values, Layout& out, const RowProgress& progress)
-        : d_(d), b_(&d), values_(values), out_(out), progress_(progress)
+    LayoutBuilder(const Design& d, const Values& values, Layout& out, const RowProgress& progress, const db::Row* common)
+        : d_(d), b_(&d), values_(values), out_(out), progress_(progress), common_(common)
     {
     }
 
-    void run(const db::Rows& rows, const std::vector<db::Rows>& section_rows)
+    // The title lines, filled from the report's first row; the first page.
+    void start(const db::Row* first)
     {
-        const db::Row* first = rows.empty() ? nullptr : &rows.front();
-        for (size_t i = 0; !first && i < section_rows.size(); ++i)
-            if (!section_rows[i].empty()) first = &section_rows[i].front();
         for (const TitleLine& t : d_.titles) {
-            const QString text = fill_placeholders(t.text, values_, first);
+            const QString text = fill_placeholders(t.text, values_, first, common_);
             // A line made only of empty values (a firm without an address) is left out.
             if (text.trimmed().isEmpty() && !t.text.trimmed().isEmpty()) continue;
             Line l;
@@ -186,143 +311,217 @@ public:
             l.size = t.size > 0 ? t.size : d_.font_size;
             l.bold = t.bold;
             l.align = t.align;
-            titles_.push_back(l);
+            titles_.push_back(keep(std::move(l)));
         }
         const QSizeF page = out_.page_points();
         const double footer = line_height(d_.font_size) * 2;
         full_ = page.height() - 2 * out_.margin_pt - footer;
+        row_height_ = line_height(d_.font_size);
         if (!d_.columns.empty()) set_block(d_, -1);
         new_page();
-        if (!d_.columns.empty()) block(rows);
+        if (!d_.columns.empty()) begin_block();
+        started_ = true;
+    }
+
+    // The design's own rows, in order (the first one starts the report).
+    void row(const db::Row& r)
+    {
+        take(r);
+        prev_ = &r;
+    }
+    void row(db::Row&& r)
+    {
+        if (!started_) {
+            first_held_ = r;
+            first_ = &first_held_;
+            start(first_);
+        }
+        take(r);
+        held_ = std::move(r);
+        prev_ = &held_;
+    }
+
+    // The design's own block ended: then the sections, each under its heading, and the
+    // closing lines (from the report's first row: a document's totals and words stand there).
+    void finish(const std::vector<db::Rows>& section_rows, const db::Row* first)
+    {
+        if (!first) first = first_;
+        for (size_t i = 0; !first && i < section_rows.size(); ++i)
+            if (!section_rows[i].empty()) first = &section_rows[i].front();
+        if (!started_) start(first);
+        if (!d_.columns.empty()) end_block();
         for (size_t i = 0; i < d_.sections.size(); ++i) {
             const Design& sec = d_.sections[i];
             if (!sec.heading.isEmpty()) {
                 Line l;
                 l.kind = Line::GroupHeader;
-                l.text = fill_placeholders(sec.heading, values_, first);
+                l.text = fill_placeholders(sec.heading, values_, first, common_);
                 l.size = d_.font_size + 1;
                 l.bold = true;
                 // A section's heading never stands alone at the foot of a page.
                 if (used_ + line_height(l.size) + 2 * line_height(d_.font_size) > full_) {
-                    heading_ = Line();
+                    heading_ = -1;
                     new_page();
                 }
-                put(l);
+                put(keep(std::move(l)));
             }
             set_block(sec, int(i));
-            if (used_ + line_height(heading_.size) * 2 > full_) new_page();  // brings the heading
+            if (used_ + line_height(size_of(heading_)) * 2 > full_) new_page();  // brings the heading
             else add(heading_);
-            block(i < section_rows.size() ? section_rows[i] : db::Rows());
+            begin_block();
+            prev_ = nullptr;
+            if (i < section_rows.size())
+                for (const db::Row& r : section_rows[i]) row(r);
+            end_block();
         }
         if (first) closing(*first);
     }
 
 private:
-    void set_block(const Design& b, int section)
-    {
-        b_ = &b;
-        section_ = section;
-        heading_ = Line();
-        heading_.kind = Line::Heading;
-        heading_.bold = true;
-        heading_.size = d_.font_size;
-        heading_.section = section;
-        for (const Column& c : b.columns) heading_.cells.push_back(c.heading);
-    }
-
-    // The rows of the current block: details, group headers and subtotals, grand total.
-    void block(const db::Rows& rows)
-    {
-        const Design& d = *b_;
-        if (rows.empty()) {
-            if (!d.empty_text.isEmpty()) {
-                Line l;
-                l.kind = Line::Note;
-                l.text = d.empty_text;
-                l.size = d_.font_size;
-                put(l);
-            }
-        }
-        std::vector<QString> keys(d.groups.size());
-        std::vector<std::vector<Acc>> group_sums(d.groups.size());
-        std::vector<Acc> totals(d.totals ? d.totals->sums.size() : 0);
-        // The fields' places in the rows, found once: every row of a source has the same.
-        std::vector<int> group_at, column_at;
-        std::vector<std::vector<int>> group_sum_at;
-        std::vector<int> total_at;
-        if (!rows.empty()) {
-            const db::Row& first = rows.front();
-            const auto at = [&first](const QString& field) {
-                const int i = first.index_of(field);
-                if (i < 0) throw Error(QString("The report's data source gives no field \"%1\".").arg(field));
-                return i;
-            };
-            for (const Group& g : d.groups) {
-                group_at.push_back(at(g.field));
-                group_sum_at.emplace_back();
-                for (const Sum& sum : g.sums) group_sum_at.back().push_back(at(sum.field));
-            }
-            for (const Column& c : d.columns) column_at.push_back(at(c.field));
-            if (d.totals)
-                for (const Sum& sum : d.totals->sums) total_at.push_back(at(sum.field));
-        }
-        for (size_t r = 0; r < rows.size(); ++r) {
-            const db::Row& row = rows[r];
-            if (progress_ && r % 5000 == 4999 && !progress_(qint64(r + 1))) throw Cancelled();
-            // The outermost group whose value changes here closes it and every inner group.
-            size_t changed = d.groups.size();
-            for (size_t g = 0; g < d.groups.size(); ++g) {
-                const QString k = key_of(row.value(group_at[g]));
-                if (r == 0 || k != keys[g]) { changed = g; break; }
-            }
-            if (r > 0)
-                for (size_t g = d.groups.size(); g-- > changed;) close_group(g, group_sums[g], rows[r - 1]);
-            for (size_t g = changed; g < d.groups.size(); ++g) {
-                keys[g] = key_of(row.value(group_at[g]));
-                group_sums[g].assign(d.groups[g].sums.size(), Acc());
-                if (!d.groups[g].header.isEmpty()) {
-                    Line l;
-                    l.kind = Line::GroupHeader;
-                    l.text = fill_placeholders(d.groups[g].header, values_, &row);
-                    l.size = d_.font_size;
-                    l.bold = true;
-                    put(l);
-                }
-            }
-            Line l;
-            l.kind = Line::Detail;
-            l.size = d_.font_size;
-            l.section = section_;
-            l.cells.reserve(d.columns.size());
-            for (size_t c = 0; c < d.columns.size(); ++c) l.cells.push_back(format_value(row.value(column_at[c]), d.columns[c]));
-            put(std::move(l));
-            for (size_t g = 0; g < d.groups.size(); ++g)
-                for (size_t s = 0; s < d.groups[g].sums.size(); ++s) {
-                    const Sum& sum = d.groups[g].sums[s];
-                    group_sums[g][s].add(row.value(group_sum_at[g][s]), d.column(sum.column)->format);
-                }
-            if (d.totals)
-                for (size_t s = 0; s < d.totals->sums.size(); ++s) {
-                    const Sum& sum = d.totals->sums[s];
-                    totals[s].add(row.value(total_at[s]), d.column(sum.column)->format);
-                }
-        }
-        if (progress_ && !rows.empty() && !progress_(qint64(rows.size()))) throw Cancelled();
-        if (!rows.empty())
-            for (size_t g = d.groups.size(); g-- > 0;) close_group(g, group_sums[g], rows.back());
-        if (d.totals && !rows.empty()) put(sum_line(Line::Total, d.totals->label, d.totals->sums, totals));
-    }
-
     const Design& d_;
     const Design* b_;     // the block being laid out: the design itself or one of its sections
     int section_ = -1;
     const Values& values_;
     Layout& out_;
     const RowProgress& progress_;
-    std::vector<Line> titles_;
-    Line heading_;
+    const db::Row* common_;     // the fields the design's own rows hold alike
+    std::vector<int> titles_;   // lines of out_.lines
+    int heading_ = -1;          // the block's heading line in out_.lines; -1 none
+    bool heading_cells_ = false;  // the heading has cells: it stands at the top of each page
     double full_ = 0;     // usable height of a page
+    double row_height_ = 0;
     double used_ = 0;
+    bool started_ = false;
+    db::Row first_held_, held_;
+    const db::Row* first_ = nullptr;
+    const db::Row* prev_ = nullptr;
+
+    // The block under way: its rows so far, its groups' values and sums, its grand total, the
+    // fields' places in its rows (found at its first row: every row of a source has the same).
+    qint64 count_ = 0;
+    RowBlock* store_ = nullptr;
+    int store_index_ = -1;
+    std::vector<QVariant> keys_;
+    std::vector<std::vector<Acc>> group_sums_;
+    std::vector<Acc> totals_;
+    std::vector<int> group_at_, column_at_, total_at_;
+    std::vector<std::vector<int>> group_sum_at_;
+    std::vector<std::vector<Format>> group_sum_format_;
+    std::vector<Format> total_format_;
+
+    int keep(Line l)
+    {
+        out_.lines.push_back(std::move(l));
+        return int(out_.lines.size() - 1);
+    }
+
+    void set_block(const Design& b, int section)
+    {
+        b_ = &b;
+        section_ = section;
+        Line h;
+        h.kind = Line::Heading;
+        h.bold = true;
+        h.size = d_.font_size;
+        h.section = section;
+        for (const Column& c : b.columns) h.cells.push_back(c.heading);
+        heading_cells_ = !h.cells.empty();
+        heading_ = keep(std::move(h));
+    }
+
+    void begin_block()
+    {
+        const Design& d = *b_;
+        count_ = 0;
+        out_.blocks.push_back(RowBlock{section_, d.columns.size(), {}});
+        store_index_ = int(out_.blocks.size() - 1);
+        store_ = &out_.blocks.back();
+        keys_.assign(d.groups.size(), QVariant());
+        group_sums_.assign(d.groups.size(), {});
+        totals_.assign(d.totals ? d.totals->sums.size() : 0, Acc());
+        group_at_.clear();
+        column_at_.clear();
+        total_at_.clear();
+        group_sum_at_.clear();
+        group_sum_format_.clear();
+        total_format_.clear();
+    }
+
+    void take(const db::Row& row)
+    {
+        const Design& d = *b_;
+        if (count_ == 0) {
+            const auto at = [&row](const QString& field) {
+                const int i = row.index_of(field);
+                if (i < 0) throw Error(QString("The report's data source gives no field \"%1\".").arg(field));
+                return i;
+            };
+            for (const Group& g : d.groups) {
+                group_at_.push_back(at(g.field));
+                group_sum_at_.emplace_back();
+                group_sum_format_.emplace_back();
+                for (const Sum& sum : g.sums) {
+                    group_sum_at_.back().push_back(at(sum.field));
+                    group_sum_format_.back().push_back(d.column(sum.column)->format);
+                }
+            }
+            for (const Column& c : d.columns) column_at_.push_back(at(c.field));
+            if (d.totals)
+                for (const Sum& sum : d.totals->sums) {
+                    total_at_.push_back(at(sum.field));
+                    total_format_.push_back(d.column(sum.column)->format);
+                }
+        }
+        if (progress_ && count_ % 5000 == 4999 && !progress_(count_ + 1)) throw Cancelled();
+        // The outermost group whose value changes here closes it and every inner group.
+        size_t changed = d.groups.size();
+        for (size_t g = 0; g < d.groups.size(); ++g) {
+            if (count_ == 0 || !same_key(row.at(group_at_[g]), keys_[g])) {
+                changed = g;
+                break;
+            }
+        }
+        if (count_ > 0)
+            for (size_t g = d.groups.size(); g-- > changed;) close_group(g, *prev_);
+        for (size_t g = changed; g < d.groups.size(); ++g) {
+            keys_[g] = row.at(group_at_[g]);
+            group_sums_[g].assign(d.groups[g].sums.size(), Acc());
+            if (!d.groups[g].header.isEmpty()) {
+                Line l;
+                l.kind = Line::GroupHeader;
+                l.text = fill_placeholders(d.groups[g].header, values_, &row, section_ < 0 ? common_ : nullptr);
+                l.size = d_.font_size;
+                l.bold = true;
+                put(keep(std::move(l)));
+            }
+        }
+        for (size_t c = 0; c < d.columns.size(); ++c)
+            store_->cells.push_back(cell_of(row.at(column_at_[c]), d.columns[c], out_.texts));
+        put_row(quint32(count_));
+        for (size_t g = 0; g < d.groups.size(); ++g)
+            for (size_t s = 0; s < d.groups[g].sums.size(); ++s)
+                group_sums_[g][s].add(row.at(group_sum_at_[g][s]), group_sum_format_[g][s]);
+        for (size_t s = 0; s < total_at_.size(); ++s) totals_[s].add(row.at(total_at_[s]), total_format_[s]);
+        ++count_;
+    }
+
+    void end_block()
+    {
+        const Design& d = *b_;
+        if (count_ == 0) {
+            if (!d.empty_text.isEmpty()) {
+                Line l;
+                l.kind = Line::Note;
+                l.text = d.empty_text;
+                l.size = d_.font_size;
+                put(keep(std::move(l)));
+            }
+            return;
+        }
+        if (progress_ && !progress_(count_)) throw Cancelled();
+        for (size_t g = d.groups.size(); g-- > 0;) close_group(g, *prev_);
+        if (d.totals) put(keep(sum_line(Line::Total, d.totals->label, d.totals->sums, totals_)));
+    }
 
     Line sum_line(Line::Kind kind, const QString& label, const std::vector<Sum>& sums, const std::vector<Acc>& acc) const
     {
@@ -343,18 +542,17 @@ private:
         return l;
     }
 
-    // The closing lines, from the first row: a document's totals and words stand there.
     void closing(const db::Row& first)
     {
         for (const ClosingLine& c : d_.closing) {
             if (!c.when.isEmpty()) {
-                const QVariant v = field_of(first, c.when);
+                const QVariant v = field_of(first, common_, c.when);
                 if (v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty()) continue;
                 bool number = false;
                 const double x = v.toDouble(&number);
                 if (number && x == 0) continue;
             }
-            const QString text = fill_placeholders(c.line.text, values_, &first);
+            const QString text = fill_placeholders(c.line.text, values_, &first, common_);
             if (text.trimmed().isEmpty() && !c.line.text.trimmed().isEmpty()) continue;
             Line l;
             l.kind = Line::Closing;
@@ -362,48 +560,65 @@ private:
             l.size = c.line.size > 0 ? c.line.size : d_.font_size;
             l.bold = c.line.bold;
             l.align = c.line.align;
-            put(l);
+            put(keep(std::move(l)));
         }
     }
 
-    void close_group(size_t g, const std::vector<Acc>& sums, const db::Row& last_row)
+    void close_group(size_t g, const db::Row& last_row)
     {
         const Group& grp = b_->groups[g];
         if (grp.sums.empty() && grp.footer_label.isEmpty()) return;
-        put(sum_line(Line::Subtotal, fill_placeholders(grp.footer_label, values_, &last_row), grp.sums, sums));
+        put(keep(sum_line(Line::Subtotal, fill_placeholders(grp.footer_label, values_, &last_row, section_ < 0 ? common_ : nullptr),
+                          grp.sums, group_sums_[g])));
     }
 
     void new_page()
     {
-        out_.pages.emplace_back();
+        out_.pages.push_back(Page{out_.entries.size(), 0});
         used_ = 0;
         if (out_.pages.size() == 1 || d_.titles_every_page) {
-            for (const Line& t : titles_) add(t);
+            for (const int t : titles_) add(t);
             if (!titles_.empty()) used_ += line_height(d_.font_size) / 2;
         }
-        if (!heading_.cells.empty()) add(heading_);
+        if (heading_ >= 0 && heading_cells_) add(heading_);
     }
 
-    void add(Line l)
+    double size_of(int line) const { return out_.lines[size_t(line)].size; }
+
+    void add(int line)
     {
-        used_ += line_height(l.size);
-        out_.pages.back().lines.push_back(std::move(l));
+        used_ += line_height(size_of(line));
+        out_.entries.push_back(Entry{quint32(line), -1});
+        ++out_.pages.back().count;
     }
 
-    void put(Line l)
+    // A page breaks before a line that does not fit, unless the page holds nothing yet but its
+    // heading.
+    bool breaks_before(double height) const
     {
-        if (used_ + line_height(l.size) > full_ && out_.pages.back().lines.size() > 0 &&
-            out_.pages.back().lines.back().kind != Line::Heading)
-            new_page();
-        add(std::move(l));
+        const Page& p = out_.pages.back();
+        return used_ + height > full_ && p.count > 0 &&
+               out_.kind_of(out_.pages.size() - 1, p.count - 1) != Line::Heading;
+    }
+
+    void put(int line)
+    {
+        if (breaks_before(line_height(size_of(line)))) new_page();
+        add(line);
+    }
+
+    void put_row(quint32 row)
+    {
+        if (breaks_before(row_height_)) new_page();
+        used_ += row_height_;
+        out_.entries.push_back(Entry{row, qint32(store_index_)});
+        ++out_.pages.back().count;
     }
 };
 
-}
+namespace {
 
-Layout lay_out(const Design& design, const db::Rows& rows, const Values& values,
-               std::optional<QPageLayout::Orientation> orientation, const std::vector<db::Rows>& section_rows,
-               const RowProgress& progress)
+Layout empty_layout(const Design& design, std::optional<QPageLayout::Orientation> orientation)
 {
     Layout out;
     out.title = design.title;
@@ -415,10 +630,61 @@ Layout lay_out(const Design& design, const db::Rows& rows, const Values& values,
     out.columns = design.columns;
     for (const Design& sec : design.sections) out.section_columns.push_back(sec.columns);
     out.page_footer = design.page_footer;
+    return out;
+}
+
+Values all_values(const Design& design, const Values& values)
+{
     Values all = design.values;
     for (const auto& [name, value] : values) all[name] = value;
-    Builder(design, all, out, progress).run(rows, section_rows);
+    return all;
+}
+
+}
+
+Layout lay_out(const Design& design, const db::Rows& rows, const Values& values,
+               std::optional<QPageLayout::Orientation> orientation, const std::vector<db::Rows>& section_rows,
+               const RowProgress& progress, const db::Row* common)
+{
+    Layout out = empty_layout(design, orientation);
+    const Values all = all_values(design, values);
+    LayoutBuilder b(design, all, out, progress, common);
+    const db::Row* first = rows.empty() ? nullptr : &rows.front();
+    if (first) {
+        b.start(first);
+        for (const db::Row& r : rows) b.row(r);
+    }
+    b.finish(section_rows, first);
     return out;
+}
+
+// The writer keeps the layout, the values and the progress the builder refers to.
+struct LayoutWriterState {
+    Layout out;
+    Values all;
+    RowProgress progress;
+    std::optional<db::Row> common;
+};
+
+LayoutWriter::LayoutWriter(const Design& design, const Values& values, std::optional<QPageLayout::Orientation> orientation,
+                           const RowProgress& progress, const db::Row* common)
+    : state_(std::make_unique<LayoutWriterState>(
+          LayoutWriterState{empty_layout(design, orientation), all_values(design, values), progress,
+                            common ? std::optional<db::Row>(*common) : std::nullopt}))
+{
+    b_ = std::make_unique<LayoutBuilder>(design, state_->all, state_->out, state_->progress,
+                                         state_->common ? &*state_->common : nullptr);
+}
+
+LayoutWriter::~LayoutWriter() = default;
+
+void LayoutWriter::add(db::Row&& row) { b_->row(std::move(row)); }
+
+Layout LayoutWriter::finish(const std::vector<db::Rows>& section_rows)
+{
+    b_->finish(section_rows, nullptr);
+    b_.reset();
+    return std::move(state_->out);
 }
 
 namespace {
@@ -447,7 +713,8 @@ QString to_text(const Layout& layout)
     for (const auto& cols : layout.section_columns) width = std::max(width, width_of(cols));
     QString out;
     for (size_t p = 0; p < layout.pages.size(); ++p) {
-        for (const Line& l : layout.pages[p].lines) {
+        for (size_t i = 0; i < layout.lines_on(p); ++i) {
+            const Line l = layout.line(p, i);
             QString s;
             switch (l.kind) {
             case Line::Title:

@@ -105,10 +105,10 @@ public:
     void page(int index)
     {
         double y = l_.margin_pt;
-        const std::vector<Line>& lines = l_.pages[size_t(index)].lines;
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const Line& line = lines[i];
-            if (line.kind != Line::Title && i > 0 && lines[i - 1].kind == Line::Title)
+        const size_t page = size_t(index);
+        for (size_t i = 0; i < l_.lines_on(page); ++i) {
+            const Line line = l_.line(page, i);
+            if (line.kind != Line::Title && i > 0 && l_.kind_of(page, i - 1) == Line::Title)
                 y += line_height(l_.font_size) / 2;
             draw(line, y);
             y += line_height(line.size);
@@ -462,7 +462,7 @@ void show_report(Layout layout, const QString& name, const QString& formula, Des
     auto* dlg = new QPrintPreviewDialog(printer.get(), owner);
     if (owner) PreviewEsc::stand_first();
     dlg->setAttribute(Qt::WA_DeleteOnClose);
-    dlg->setWindowTitle(layout.title.isEmpty() ? name : layout.title);
+    dlg->setWindowTitle(shared->title.isEmpty() ? name : shared->title);
     QObject::connect(dlg, &QPrintPreviewDialog::paintRequested, dlg, [shared](QPrinter* pr) {
         QPainter p;
         if (!p.begin(pr)) return;

@@ -144,9 +144,11 @@ std::optional<int> fill_ledger(const QDate& from, const QDate& to, bool narratio
                          "FROM cash_book c WHERE c.fid = ? AND c.entr_tp = 10",
                 {from, to, fid});
     if (!progress(slices_done + 1, steps)) return std::nullopt;
+    // The day totals of the few type-3 accounts, read account by account through the index of
+    // the accounts' rows rather than through the whole journal of the period.
     n += c.exec(insert + "SELECT c.fid, c.hd_id, c.tr_dt, COALESCE(SUM(c.credit), 0), COALESCE(SUM(c.debit), 0), '', "
-                         "?, ? FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id WHERE c.fid = ? "
-                         "AND c.tr_dt >= ? AND c.tr_dt <= ? AND h.tp = 3 AND " + not_opening +
+                         "?, ? FROM head_master h CROSS JOIN cash_book c WHERE h.tp = 3 AND c.fid = ? "
+                         "AND c.hd_id = h.hd_id AND c.tr_dt >= ? AND c.tr_dt <= ? AND " + not_opening +
                     " GROUP BY c.fid, c.hd_id, c.tr_dt",
                 {from, to, fid, from, to});
     if (!progress(steps, steps)) return std::nullopt;

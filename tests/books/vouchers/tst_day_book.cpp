@@ -188,6 +188,29 @@ private slots:
         QCOMPARE(j[2].i64("srno"), 3);
     }
 
+    // Journal rows without an account (older books have some) move the cash balance of their
+    // day whatever their entry type: a hand voucher's, and one of a type no account's row has.
+    void rows_without_an_account_move_their_day()
+    {
+        seed::credit(d(6, 10), ramesh, rs("100"), 1, {{"prt", "in"}});
+        seed::debit(d(6, 12), rent, rs("50"), 1, {{"prt", "out"}});
+        const auto loose = [this](const QDate& day, const char* side, const Money& amount, int entr_tp) {
+            c().exec(QString("INSERT INTO cash_book (fid, hd_id, tr_dt, %1, entr_tp, prt) VALUES (?, NULL, ?, ?, ?, 'loose')")
+                         .arg(side),
+                     {fx->fid, day, amount, entr_tp});
+        };
+        loose(d(6, 10), "credit", rs("20"), 1);
+        loose(d(6, 12), "debit", rs("3"), 7);
+        auto* f = open();
+        run(f, "10-06-2017", "15-06-2017");
+        Grid* grid = f->MSFlexGrid1;
+        QCOMPARE(column(grid, 1), (QStringList{"Opening Balance", "By-Ramesh Traders-in", "By--loose", "Closing Balance",
+                                               "Opening Balance", "To-Rent-out", "Closing Balance"}));
+        QCOMPARE(column(grid, 3).at(3), QString("120"));
+        QCOMPARE(column(grid, 2).at(4), QString("120"));
+        QCOMPARE(column(grid, 3).at(6), QString("67"));
+    }
+
     void the_day_cash_book_keeps_every_balance()
     {
         seed::credit(d(6, 10), ramesh, rs("100"), 1, {{"prt", "in"}});
