@@ -9,6 +9,7 @@
 #include "purchase/pca/mdl_pca_bill.h"
 #include "support/fixture.h"
 #include "support/bill_rows.h"
+#include "support/gst_lines.h"
 #include "support/gst_screens.h"
 #include "support/other_sale_bills.h"
 #include "support/seed_year.h"
@@ -40,19 +41,7 @@ class TstGstBillStore : public QObject {
     Family fam() const { return Family(); }
     Doc sales() const { return doc_of(Family(), false, false); }
 
-    Line line(qint64 it_id, double wt, const char* rate, Kind k)
-    {
-        const Item it = *item_by_id(c(), it_id);
-        Line l;
-        l.it_id = it_id;
-        l.bags = wt / 50;
-        l.bodh = 50;
-        l.wt = wt;
-        l.rate = Money::from_text(rate);
-        l.amt = line_amount(wt, l.rate, it.uom);
-        l.tax = line_tax(k, false, it, l.amt);
-        return l;
-    }
+    Line line(qint64 it_id, double wt, const char* rate, Kind k) { return gst_lines::sale_line(c(), it_id, wt, rate, k); }
     Bill bill(qint64 hid, Kind k, std::vector<Line> lines, const QString& state = "Karnataka")
     {
         Bill b;
@@ -178,10 +167,9 @@ private slots:
         g().year_from = QDate(2017, 4, 1);
         g().year_to = QDate(2018, 3, 31);
         g().current_user_id = 1;
-        chilli = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '0904', ?, ?, ?)",
-                            {"Chilli", Money::from_text("2.5"), Money::from_text("2.5"), Money(5)}, "it_id");
-        cumin = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '0909', ?, ?, ?)",
-                           {"Cumin", Money(6), Money(6), Money(12)}, "it_id");
+        const gst_lines::Items items = gst_lines::seed_items(c());
+        chilli = items.chilli;
+        cumin = items.cumin;
         ginning = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '9988', ?, ?, ?)",
                              {"Ginning", Money(9), Money(9), Money(18)}, "it_id");
         party_local = seed::account("Ravi Traders", 1, 22, "Hubli", {{"st", "Karnataka"}, {"gstn", "29AAAPL1234C1Z5"}});

@@ -6,6 +6,7 @@
 #include "gst/qty_purchase/frm_gst_purchase_qty_only.h"
 #include "support/bill_rows.h"
 #include "support/fixture.h"
+#include "support/gst_lines.h"
 #include "support/seed_year.h"
 #include "support/source_files.h"
 #include "support/workstations.h"
@@ -33,16 +34,7 @@ class TstGstPurchaseStore : public QObject {
     }
     Line line(qint64 it_id, double wt, const char* rate, Kind k = Kind::local)
     {
-        const Item it = *gst_bill::item_by_id(c(), it_id);
-        Line l;
-        l.it_id = it_id;
-        l.bodh = 62.5;
-        l.bags = wt / 62.5;
-        l.wt = wt;
-        l.rate = Money::from_text(rate);
-        l.amt = gst_bill::line_amount(wt, l.rate, it.uom);
-        l.tax = line_tax(k, it, l.amt);
-        return l;
+        return gst_lines::purchase_line(c(), it_id, wt, rate, k);
     }
     Bill bill(std::vector<Line> lines, const QString& inv = " 102/17 ", QDate date = seed::d(7, 10))
     {
@@ -95,10 +87,9 @@ private slots:
         g().current_user_id = 1;
         g().gst_start_date = QDate(2017, 6, 30);
         set_all_rights(true);
-        chilli = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '0904', ?, ?, ?)",
-                            {"Chilli", Money::from_text("2.5"), Money::from_text("2.5"), Money(5)}, "it_id");
-        cumin = c().insert("INSERT INTO item_master (it_nm, uom, hsn, sgst, cgst, igst) VALUES (?, 'Kg', '0909', ?, ?, ?)",
-                           {"Cumin", Money(6), Money(6), Money(12)}, "it_id");
+        const gst_lines::Items items = gst_lines::seed_items(c());
+        chilli = items.chilli;
+        cumin = items.cumin;
         ravi = seed::account("Ravi Traders", 1, 21, "Hubli", {{"st", "Karnataka"}, {"dlr_type", 0}});
         goa = seed::account("Goa Foods", 1, 21, "Panaji", {{"st", "Goa"}});
         hamali = seed::account("Hamali Account", 3, 24);

@@ -33,6 +33,29 @@ inline qint64 weighed_lot(qint64 agent, const QDate& day, qint64 it_id, double b
     return code;
 }
 
+// The agent day bill of the key's lots as its form reads it for the save: the lots, their
+// weights and totals, the agent's bill number as typed, the year and the user. The bill's
+// figures are the caller's.
+inline DayBillSave day_bill_save(const ShowBillKey& key, const QString& number, const QString& item_name)
+{
+    db::Connection& c = main_db();
+    DayBillSave b;
+    b.key = key;
+    b.agents_bill_number = number;
+    b.item_name = item_name;
+    const ShowBillLots lots = show_Bill(c, key);
+    for (const ShowBillLot& l : lots) b.lot_codes.push_back(l.lot_code);
+    const auto weights = bill_lot_weights(c, key.date, b.lot_codes);
+    std::vector<ShowBillRow> rows;
+    for (const ShowBillLot& l : lots)
+        rows.push_back(show_bill_row(l, weights.contains(l.lot_code) ? weights.at(l.lot_code) : 0));
+    b.totals = show_bill_totals(rows);
+    b.year_from = g().year_from;
+    b.year_to = g().year_to;
+    b.user_id = g().current_user_id;
+    return b;
+}
+
 // The commodity list of the day, as the posting reads its rows.
 inline std::vector<ListBill> day_bills(const QDate& day, qint64 it_id)
 {

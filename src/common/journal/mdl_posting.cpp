@@ -192,7 +192,16 @@ void check(db::Connection& c, const Posting& p)
 
 Result post(db::Connection& c, const Posting& p)
 {
-    check(c, p);
+    // The accounts are read before the posting's transaction begins: a server that fails
+    // that read fails the posting, which is told as such (not as a read of nothing).
+    try {
+        check(c, p);
+    } catch (const PostingError&) {
+        throw;
+    } catch (const db::Error& e) {
+        if (e.cause() == db::Error::Cause::Busy) throw;
+        throw e.with_outcome(db::kNotSaved);
+    }
     const qint64 fid = firm_of(p);
     Result result;
     result.sr_nos.assign(p.lines.size(), 0);

@@ -51,18 +51,7 @@ class TstShowBill : public QObject {
     // The bill of the agent's lots as the form reads it: rows, totals and figures.
     DayBillSave bill_of(qint64 agent, const QDate& day, int type, const DayBillFigures& f, const QString& number)
     {
-        DayBillSave b;
-        b.key = key(agent, day, type);
-        b.agents_bill_number = number;
-        b.item_name = "Dry Chillies";
-        std::vector<ShowBillRow> rows;
-        const ShowBillLots lots = show_Bill(c(), b.key);
-        std::vector<qint64> codes;
-        for (const ShowBillLot& l : lots) codes.push_back(l.lot_code);
-        const auto weights = bill_lot_weights(c(), day, codes);
-        for (const ShowBillLot& l : lots) rows.push_back(show_bill_row(l, weights.contains(l.lot_code) ? weights.at(l.lot_code) : 0));
-        b.lot_codes = codes;
-        b.totals = show_bill_totals(rows);
+        DayBillSave b = purchase_seed::day_bill_save(key(agent, day, type), number, "Dry Chillies");
         b.grand_total = f.grand_total;
         b.taxable_value = f.taxable_value;
         b.packing = f.packing;
@@ -79,9 +68,6 @@ class TstShowBill : public QObject {
             b.vat = f.tax;
         }
         b.rate_vat = Money(2);
-        b.year_from = g().year_from;
-        b.year_to = g().year_to;
-        b.user_id = g().current_user_id;
         return b;
     }
     DayBillFigures figures(Money total, Money round_off, Money tax = Money(), Money taxable = Money())

@@ -1,0 +1,58 @@
+#include "common/app_state.h"
+#include "common/journal/mdl_posting.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include "support/stalled_saves.h"
+#include <QtTest>
+
+// The posting service under a server that stops answering at each of its waits (see
+// support/stalled_saves.h): a voucher under a new id.
+class TstPostingStalls : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 bank = 0, landlord = 0, tds = 0;
+
+    db::Connection& c() { return main_db(); }
+    // A rent payment: the landlord debited, the bank and the TDS withheld credited.
+    posting::Posting voucher()
+    {
+        posting::Posting p;
+        p.date = seed::d(5, 10);
+        p.entr_tp = 1;
+        p.voucher = posting::VoucherId::fresh;
+        p.common = {{"prt", "Rent for May"}};
+        p.lines = {posting::Line::credit(bank, Money(1350), {{"chno", "123456"}}), posting::Line::credit(tds, Money(150)),
+                   posting::Line::debit(landlord, Money(1500))};
+        return p;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        if (const QString why = stalled_saves::cannot_stall(*fx); !why.isEmpty()) QSKIP(qPrintable(why));
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        seed::clear_tables({"qntr_master"});
+        bank = seed::account("State Bank", 3, 1);
+        landlord = seed::account("Landlord", 1, 22);
+        tds = seed::account("TDS Payable", 3, 24);
+    }
+
+    void a_posting_stalled_at_each_wait()
+    {
+        stalled_saves::Routine r;
+        r.tables = {"cash_book", "qntr_master"};
+        posting::Posting p;
+        r.prepare = [&] { p = voucher(); };
+        r.save = [&] { posting::post(c(), p); };
+        stalled_saves::cut_at_each_wait(*fx, r, 2);
+    }
+};
+
+QTEST_MAIN(TstPostingStalls)
+#include "tst_posting_stalls.moc"

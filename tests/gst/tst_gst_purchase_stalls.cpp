@@ -1,0 +1,83 @@
+#include "common/app_state.h"
+#include "common/mdl_user_rights.h"
+#include "gst/purchase_bill/mdl_gst_purchase.h"
+#include "support/gst_lines.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include "support/stalled_saves.h"
+#include <QtTest>
+
+using namespace gst_purchase;
+
+// The GST purchase bill's save under a server that stops answering at each of its waits
+// (see support/stalled_saves.h).
+class TstGstPurchaseStalls : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    gst_lines::Items items;
+    qint64 ravi = 0;
+    int bills = 0;
+
+    db::Connection& c() { return main_db(); }
+    Context ctx()
+    {
+        Context x = Context::current();
+        x.copy = "copy-A";
+        return x;
+    }
+    // Two items, a charge and the party's freight: lines, bag rows and every kind of
+    // journal line.
+    Bill bill()
+    {
+        Bill b;
+        b.header.hd_id = ravi;
+        b.header.date = seed::d(7, 10);
+        b.header.inv_no = QString("102/%1").arg(++bills);
+        b.header.kind = Kind::local;
+        b.header.state = "Karnataka";
+        b.header.heads[0] = "Hamali Account";
+        b.charges[0] = Money::from_text("100.10");
+        b.header.lorry.mode = FreightMode::party;
+        b.freight = Money(250);
+        b.lines = {gst_lines::purchase_line(c(), items.chilli, 125, "8000"),
+                   gst_lines::purchase_line(c(), items.cumin, 187.5, "12000")};
+        return b;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        if (const QString why = stalled_saves::cannot_stall(*fx); !why.isEmpty()) QSKIP(qPrintable(why));
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        seed::clear_tables({"item_master", "qntr_master", "sales_return_master"});
+        g().year_from = QDate(2017, 4, 1);
+        g().year_to = QDate(2018, 3, 31);
+        g().current_user_id = 1;
+        g().gst_start_date = QDate(2017, 6, 30);
+        set_all_rights(true);
+        items = gst_lines::seed_items(c());
+        ravi = seed::account("Ravi Traders", 1, 21, "Hubli", {{"st", "Karnataka"}, {"dlr_type", 0}});
+        seed::account("Hamali Account", 3, 24);
+        seed::account("Round off Account", 3, 24);
+    }
+
+    void a_save_stalled_at_each_wait()
+    {
+        stalled_saves::Routine r;
+        r.tables = {"daily_entry_master", "ind_wt_master", "sales_return_master", "cash_book", "qntr_master", "head_master"};
+        // What the screen hands its save is made before it: the save routine alone is timed.
+        Bill b;
+        r.prepare = [&] { b = bill(); };
+        r.save = [&] { save_bill(c(), ctx(), b, 0); };
+        stalled_saves::cut_at_each_wait(*fx, r, 1);
+    }
+};
+
+QTEST_MAIN(TstGstPurchaseStalls)
+#include "tst_gst_purchase_stalls.moc"

@@ -1,0 +1,68 @@
+#include "common/app_state.h"
+#include "purchase/purchase_seed.h"
+#include "purchase/verification/mdl_verify_bill.h"
+#include "support/fixture.h"
+#include "support/seed_year.h"
+#include "support/stalled_saves.h"
+#include <QtTest>
+
+// The verification's save, the posting of an agent's bill of the day's list ("Post
+// Amounts"), under a server that stops answering at each of its waits (see
+// support/stalled_saves.h).
+class TstPurchasePostingStalls : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    qint64 item = 0;
+    int agents = 0;
+    const QDate day = QDate(2017, 6, 30);
+
+    db::Connection& c() { return main_db(); }
+    // A new agent's two lots of the day with his bill number, as the day's list shows them.
+    ListBill bill_of_new_agent()
+    {
+        const qint64 agent = seed::account(QString("Agent %1").arg(++agents), 1, 21, "Rerovo");
+        purchase_seed::weighed_lot(agent, day, item, 6, 600, Money(1000), "152");
+        purchase_seed::weighed_lot(agent, day, item, 4, 400, Money(1000), "152");
+        for (const ListBill& b : purchase_seed::day_bills(day, item))
+            if (b.hd_id == agent) return b;
+        return ListBill();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+        if (const QString why = stalled_saves::cannot_stall(*fx); !why.isEmpty()) QSKIP(qPrintable(why));
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void init()
+    {
+        seed::begin_test(fx->fid);
+        seed::clear_tables({"item_master", "qntr_master", "commission_master", "p_reg", "bill_wise_tds_master"});
+        item = c().insert("INSERT INTO item_master (it_nm, igst) VALUES (?, ?)", {"Dry Chillies", Money(5)}, "it_id");
+        purchase_seed::day_rates(item, day);
+        g().current_user_id = 7;
+        g().firm_is_tds = false;
+    }
+
+    void a_save_stalled_at_each_wait()
+    {
+        stalled_saves::Routine r;
+        r.tables = {"daily_entry_master", "cash_book", "qntr_master", "p_reg", "commission_master", "head_master"};
+        // What the list hands its posting is read before it: the posting alone is timed.
+        ListBill b;
+        PostingDay on;
+        r.prepare = [&] {
+            b = bill_of_new_agent();
+            on = purchase_seed::posting_day(day, item, "Dry Chillies");
+        };
+        r.save = [&] {
+            if (!post_list_bill(c(), on, b, PostRoute::post_amounts)) throw db::Error("the bill was passed over");
+        };
+        stalled_saves::cut_at_each_wait(*fx, r, 1);
+    }
+};
+
+QTEST_MAIN(TstPurchasePostingStalls)
+#include "tst_purchase_posting_stalls.moc"
