@@ -692,6 +692,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     // copy's save waits on) is read first: on a server the lock is then held for the
     // fewest round trips.
     db::Transaction tx(c);
+    tx.stores();
 
     // Items and charge heads must name what the firm keeps.
     std::map<qint64, QString> item_names;

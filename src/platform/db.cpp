@@ -995,6 +995,8 @@ Transaction::~Transaction()
     }
 }
 
+void Transaction::stores() { c_.tx_stores_ = true; }
+
 void Transaction::lock(const QString&)
 {
     c_.tx_stores_ = true;   // numbers are taken to be stored

@@ -363,6 +363,10 @@ public:
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
+    // The transaction saves a document (one that reads what it needs before it takes its
+    // number or writes): a failure at any of its statements, those reads included, says
+    // the document was not saved.
+    void stores();
     // Serialises against every other transaction that takes numbers (`key` names the
     // table the number comes from). On a server the lock is asked for with the
     // transaction's next statement that waits for its answer, and held from then on.

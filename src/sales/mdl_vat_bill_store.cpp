@@ -602,6 +602,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     const Totals& t = res.totals;
 
     db::Transaction tx(c);
+    tx.stores();
     const std::map<qint64, QString> read = vat_read_ahead(c, ctx, b, t, info.tax_account);
     const bool resave = req.recalled > 0 && req.number == req.recalled;
     // A number typed is checked, a bill saved again compared with its stored revision, and
@@ -831,6 +832,7 @@ SaveResult save_return(db::Connection& c, const Context& ctx, const Family& fam,
     const Totals& t = res.totals;
 
     db::Transaction tx(c);
+    tx.stores();
     const std::map<qint64, QString> read = vat_read_ahead(c, ctx, b, t, kind_info(kind).tax_account);
     const std::array<qint64, kCharges> heads = vat_charge_heads(c, ctx, t);
     if (!h.org_date.isValid())

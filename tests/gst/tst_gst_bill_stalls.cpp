@@ -97,7 +97,6 @@ private slots:
             };
         }
         // The save reads its items and accounts ahead of its number.
-        if (routine != "cancel") r.reads_told_without_outcome = stalled_saves::kReadsToldWithoutOutcome;
         if (routine == "cancel") r.save = [&] { cancel_bill(c(), ctx(), Family(), sales(), q.owned); };
         else r.save = [&] { save_bill(c(), ctx(), Family(), sales(), q); };
         stalled_saves::cut_at_each_wait(*fx, r, 1);

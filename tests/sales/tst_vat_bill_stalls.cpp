@@ -71,7 +71,6 @@ private slots:
         r.tables = {"invoice_details_master", "sales_return_master", "sale_bill_no_master", "cash_book", "qntr_master", "p_reg",
                     "head_master"};
         // The save reads its accounts ahead of its number.
-        r.reads_told_without_outcome = stalled_saves::kReadsToldWithoutOutcome;
         // What a screen hands its save is made before it: the save routine alone is timed.
         SaveRequest q;
         ReturnRequest back;

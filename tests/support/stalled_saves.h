@@ -35,14 +35,7 @@ struct Routine {
     // server stopped under leaves them as they were; one that goes through changes each
     // by as many rows as the first save counted did.
     QStringList tables;
-    // Set while the database layer tells a read of a save's transaction that has stored
-    // nothing yet without the document's outcome ("The database server did not answer within
-    // 1 second."): why those cuts are expected to fail. They fail apart from every other
-    // check, so the expectation goes as soon as the layer tells them.
-    QString reads_told_without_outcome;
 };
-inline const char kReadsToldWithoutOutcome[] =
-    "a read of a save's transaction before it stores is told as no document's (db::Connection::outcome_of)";
 
 // A statement that begins one of a save's waits: the n-th (from 1) the save sends.
 struct Wait {
@@ -177,8 +170,6 @@ public:
             qInfo("%s: %lld ms", qPrintable(at), took);
         }
         QVERIFY2(problems.isEmpty(), qPrintable("\n" + problems.join("\n")));
-        if (!r.reads_told_without_outcome.isEmpty())
-            QEXPECT_FAIL("", qPrintable(r.reads_told_without_outcome + ":\n" + untold.join("\n")), Continue);
         QVERIFY2(untold.isEmpty(), qPrintable("\n" + untold.join("\n")));
     }
 
