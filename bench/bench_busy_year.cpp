@@ -204,14 +204,19 @@ void reset_peak()
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
-double peak_mb()
+double status_mb(const char* field)
 {
     QFile f("/proc/self/status");
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
 }
+
+double peak_mb() { return status_mb("VmHWM:"); }
+// The process's own memory now, without the pages of the database file it maps (which the
+// peak counts: SQLite maps up to 256 MB of the file).
+double own_mb() { return status_mb("RssAnon:"); }
 
 // A key pressed on the statement's grid, as the operator presses it.
 void press_on_grid(Grid* grid, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -231,9 +236,9 @@ void time_fill(frm_all_hds* f, const char* what, const std::function<void()>& fi
     reset_peak();
     const double ms = ms_of(fill);
     const double fill_peak = peak_mb();
-    std::printf("  statement %-28s %7d rows %8.1f ms, peak %4.0f MB (totals %s / %s / %s)\n", what, grid->rows() - 1,
-                ms, fill_peak, qPrintable(f->txt_total_credit->text()), qPrintable(f->txt_total_jamaa->text()),
-                qPrintable(f->txt_cl_balance->text()));
+    std::printf("  statement %-28s %7d rows %8.1f ms, peak %4.0f MB, own %4.0f MB (totals %s / %s / %s)\n", what,
+                grid->rows() - 1, ms, fill_peak, own_mb(), qPrintable(f->txt_total_credit->text()),
+                qPrintable(f->txt_total_jamaa->text()), qPrintable(f->txt_cl_balance->text()));
     if (grid->rows() < 2) return;
     reset_peak();
     const double last = ms_of([grid] { press_on_grid(grid, Qt::Key_End, Qt::ControlModifier); });
@@ -291,9 +296,9 @@ void time_statement(const busy_year::Year& y)
     const double composed = ms_of([&] {
         for (int r = 1; r < grid->rows(); ++r) chars += grid->text_matrix(r, ledger::col_particulars).size();
     });
-    std::printf("  statement's every row composed, read in order: %.1f ms, peak %.0f MB (%lld characters of "
-                "particulars)\n",
-                composed, peak_mb(), qint64(chars));
+    std::printf("  statement's every row composed, read in order: %.1f ms, peak %.0f MB, own %.0f MB (%lld "
+                "characters of particulars)\n",
+                composed, peak_mb(), own_mb(), qint64(chars));
     if (qEnvironmentVariable("YB_BENCH_SKIP").split(',').contains("statement print")) {
         f->unload();
         settle();
@@ -306,7 +311,8 @@ void time_statement(const busy_year::Year& y)
     reset_peak();
     const double print = until_preview([f] { f->Command1_Click(); });
     if (QWidget* w = shown_preview()) {
-        std::printf("  statement's print to its preview shown: %.1f ms, peak %.0f MB (%s)\n", print, peak_mb(),
+        std::printf("  statement's print to its preview shown: %.1f ms, peak %.0f MB, own %.0f MB (%s)\n", print,
+                    peak_mb(), own_mb(),
                     qPrintable(w->findChild<QSpinBox*>() ? w->findChild<QSpinBox*>()->suffix().mid(1) + " pages"
                                                          : QString("previewed whole")));
         w->close();
