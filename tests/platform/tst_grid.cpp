@@ -554,6 +554,28 @@ private slots:
         QVERIFY2(asked.size() <= 3, qPrintable(QString::number(asked.size())));
     }
 
+    // A grid emptied from the top of its view down and filled again shows its first rows,
+    // wherever it stood before.
+    void emptied_and_filled_again_shows_its_first_rows()
+    {
+        auto g = make_grid(2000, 3);
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        g->show_cell(1999, 0);
+        QApplication::processEvents();
+        QVERIFY(g->top_row() > 1900);
+        g->set_rows(1);
+        g->set_rows(3000);
+        QApplication::processEvents();
+        QCOMPARE(g->top_row(), 1);
+        // Rows taken off below the view leave it where it stands.
+        g->set_top_row(500);
+        QApplication::processEvents();
+        const int top = g->top_row();
+        g->set_rows(2500);
+        QApplication::processEvents();
+        QCOMPARE(g->top_row(), top);
+    }
+
     void row_source_writes_inside_its_block_only()
     {
         Grid g;

@@ -758,9 +758,13 @@ void Grid::set_rows(int n)
         source_writes_.resize(blocks);
     }
     const int old = rows();
+    const int top = top_row();
     model_->set_size(n, cols());
     if (fixed_rows_ > n) fixed_rows_ = n;
     view_->sync_frozen();
+    // The rows from the top of the view on gone, the view goes back to the first row, as a
+    // grid's top row never stands past its rows (filled again, it shows its first rows).
+    if (n < old && n <= top) view_->verticalScrollBar()->setValue(0);
     row_ = std::max(0, std::min(row_, n - 1));
     row_sel_ = std::max(0, std::min(row_sel_, n - 1));
     if (n > old) measure_if_small(old, n - 1);
