@@ -1,7 +1,8 @@
 // A year of about a million postings (busy_year.h) on the embedded database and, when a
 // PostgreSQL server answers, on PostgreSQL: the account statement of the busiest account
-// (its rows, the time from Enter in the To box to the statement shown with its totals,
-// the time to bring its last row into view), the ledger report of the year, and the
+// (its rows, the time from Enter in the To box, " 0  to  9", "9  to 0", the kind list and
+// the views to the statement shown with its totals, Ctrl+End in each, every row read and
+// the print, each with the peak memory of its step), the ledger report of the year, and the
 // opening of the screens that read the journal when they open: the road in (start-up
 // form to sign-in), the firm chooser to the main menu, the main menu alone, journal entry
 // ("Ginning Bill"), GSTR-1 and the DD-less cheques. Each screen is opened as the program
@@ -59,7 +60,9 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QPrintPreviewDialog>
 #include <QSpinBox>
 #include <QSqlDatabase>
@@ -303,6 +306,41 @@ bool skipped(const char* part) { return qEnvironmentVariable("YB_BENCH_SKIP").sp
 // The prints of a year above scale 1 (see the head of this file).
 bool large_prints_left_out(int scale) { return scale > 1 && qEnvironmentVariableIntValue("YB_BENCH_LARGE_PRINTS") != 1; }
 
+// The process's own memory now, without the pages of the database file it maps (which the
+// peak counts: SQLite maps up to 256 MB of the file).
+double own_mb() { return memory_mb("RssAnon:"); }
+
+// A key pressed on the statement's grid, as the operator presses it.
+void press_on_grid(Grid* grid, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    grid->table()->setFocus();
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(grid->table(), &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(grid->table(), &release);
+}
+
+// One fill of the statement from its key or button to the statement shown with its totals,
+// then Ctrl+End on it, each with the peak memory of its step.
+void time_fill(frm_all_hds* f, const char* what, const std::function<void()>& fill)
+{
+    Grid* grid = f->MSFlexGrid1;
+    reset_peak();
+    const double ms = ms_of(fill);
+    const double fill_peak = peak_mb();
+    std::printf("  statement %-28s %7d rows %8.1f ms, peak %4.0f MB, own %4.0f MB (totals %s / %s / %s)\n", what,
+                grid->rows() - 1, ms, fill_peak, own_mb(), qPrintable(f->txt_total_credit->text()),
+                qPrintable(f->txt_total_jamaa->text()), qPrintable(f->txt_cl_balance->text()));
+    figure(QString("statement ") + what, ms);
+    if (grid->rows() < 2) return;
+    reset_peak();
+    const double last = ms_of([grid] { press_on_grid(grid, Qt::Key_End, Qt::ControlModifier); });
+    const int r = grid->row();
+    std::printf("    Ctrl+End: %.1f ms, peak %.0f MB (row %d: %s | %s | %s)\n", last, peak_mb(), r,
+                qPrintable(grid->text_matrix(r, ledger::col_date)), qPrintable(grid->text_matrix(r, ledger::col_debit)),
+                qPrintable(grid->cols() > ledger::col_balance ? grid->text_matrix(r, ledger::col_balance) : QString()));
+}
+
 void time_statement(const busy_year::Year& y, int scale)
 {
     frm_main_form_mer* m = menu();
@@ -314,13 +352,8 @@ void time_statement(const busy_year::Year& y, int scale)
     f->txtpls->setText("-----");
     settle();
     Grid* grid = f->MSFlexGrid1;
-    reset_peak();
-    const double shown = ms_of([f] { f->txt_to_Dt_KeyPress(13); });
-    const int rows = grid->rows() - 1;
-    std::printf("  statement of %s: %d rows, Enter to the statement shown with its totals (%s / %s / %s) %.1f ms\n",
-                qPrintable(y.busiest_name), rows, qPrintable(f->txt_total_credit->text()),
-                qPrintable(f->txt_total_jamaa->text()), qPrintable(f->txt_cl_balance->text()), shown);
-    figure("statement, Enter in To", shown);
+    std::printf("  statement of %s:\n", qPrintable(y.busiest_name));
+    time_fill(f, "Enter in To", [f] { f->txt_to_Dt_KeyPress(13); });
     reset_peak();
     const double last = ms_of([grid] {
         grid->setFocus();
@@ -332,14 +365,25 @@ void time_statement(const busy_year::Year& y, int scale)
                 grid->top_row(), qPrintable(grid->text_matrix(grid->rows() - 1, 12)));
     figure("statement's last row in view", last);
     if (!skipped("statement orders")) {
-        reset_peak();
-        const double ordered = ms_of([f] { f->cmd_asc_Click(); });
-        std::printf("  statement \" 0  to  9\": %d rows, %.1f ms\n", grid->rows() - 1, ordered);
-        figure("statement \" 0  to  9\"", ordered);
-        reset_peak();
-        const double descending = ms_of([f] { f->cmd_dec_Click(); });
-        std::printf("  statement \"9  to 0\": %d rows, %.1f ms\n", grid->rows() - 1, descending);
-        figure("statement \"9  to 0\"", descending);
+        time_fill(f, "\" 0  to  9\"", [f] { f->cmd_asc_Click(); });
+        time_fill(f, "\"9  to 0\"", [f] { f->cmd_dec_Click(); });
+        // The kind list (F12) narrows the next fill.
+        f->cmb_cr_dr_only->setCurrentIndex(int(ledger::Kind::bills));
+        time_fill(f, "\"Only Bills\", Enter in To", [f] { f->txt_to_Dt_KeyPress(13); });
+        f->cmb_cr_dr_only->setCurrentIndex(int(ledger::Kind::all));
+        time_fill(f, "\"TDS Only\"", [f] { f->opt_tds_Click(); });
+        // The hand vouchers' views, on a bank account.
+        f->Combo1->setText("State Bank Of India");
+        f->txtpls->setText("-----");
+        std::printf("  statement of State Bank Of India:\n");
+        time_fill(f, "(bank) Enter in To", [f] { f->txt_to_Dt_KeyPress(13); });
+        f->cmb_cr_dr_only->setCurrentIndex(int(ledger::Kind::bank));
+        time_fill(f, "(bank) \"Only Bank\", \" 0  to  9\"", [f] { f->cmd_asc_Click(); });
+        f->cmb_cr_dr_only->setCurrentIndex(int(ledger::Kind::all));
+        time_fill(f, "(bank) \"Payments Only\"", [f] { f->opt_payment_Click(); });
+        time_fill(f, "(bank) \"Receipts Only\"", [f] { f->opt_receipts_Click(); });
+        f->Combo1->setText(y.busiest_name);
+        f->txtpls->setText("-----");
         f->txt_to_Dt_KeyPress(13);
         settle();
         // Every row read in order, as a print or an export reads them.
@@ -348,8 +392,9 @@ void time_statement(const busy_year::Year& y, int scale)
         const double composed = ms_of([&] {
             for (int r = 1; r < grid->rows(); ++r) chars += grid->text_matrix(r, ledger::col_particulars).size();
         });
-        std::printf("  statement's every row composed, read in order: %.1f ms (%lld characters of particulars)\n",
-                    composed, qint64(chars));
+        std::printf("  statement's every row composed, read in order: %.1f ms, peak %.0f MB, own %.0f MB (%lld "
+                    "characters of particulars)\n",
+                    composed, peak_mb(), own_mb(), qint64(chars));
         figure("statement's every row composed", composed);
     }
     if (skipped("statement print") || large_prints_left_out(scale)) {

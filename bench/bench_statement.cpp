@@ -1,9 +1,10 @@
 // The account statement over a large journal on the embedded database: a year of
 // 1,000,000 journal rows over 2,000 accounts, posted as purchase bills (with their lots),
 // sale invoices (with their lines), hand vouchers and cash rows, and one agent with
-// 30,000 lines of his own. Times one account's year by Enter in the To box and by
-// " 0  to  9" with "Detailed", the 30,000-line ledger (queries and grid fill apart),
-// the names list for one letter and the window's load.
+// 30,000 lines of his own and one with 100,000. Times one account's year by Enter in the
+// To box and by " 0  to  9" with "Detailed", the 30,000-line ledger (queries and grid fill
+// apart), the statement of 100,000 lines and of a few hundred at the window (to its first
+// screen and to its last row), the names list for one letter and the window's load.
 #include "journal_data.h"
 #include "books/account_statement/frm_all_hds.h"
 #include "books/account_statement/ledger_grid.h"
@@ -18,6 +19,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
 #include <QListWidget>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -31,6 +35,7 @@ using namespace bench;
 constexpr int kRuns = 5;
 constexpr qint64 kFirm = 3;
 constexpr int kBigLines = 30000;
+constexpr int kLongLines = 100000;
 
 double best_ms(const std::function<void()>& run, int runs = kRuns)
 {
@@ -156,6 +161,25 @@ int main(int argc, char** argv)
                 post(c, rows, rng, ids, big_hd, first.addDays(rng.bounded(365)), int(rng.bounded(4)));
             tx.commit();
         }
+        // An account of 100,000 lines, for the window's figures (added to a journal kept from
+        // before it was part of the benchmark).
+        const qint64 long_hd = big_hd + kFirms;  // another account of firm 3
+        if (!c.first("SELECT hd_id FROM head_master WHERE hd_id = ?", {long_hd})) {
+            db::Transaction tx(c);
+            c.exec("INSERT INTO head_master (hd_id, fid, hd_nm, pls) VALUES (?, ?, ?, ?)",
+                   {long_hd, firm_of(long_hd), "Long Agent", "Byadgi"});
+            Ids ids;
+            ids.item = c.scalar("SELECT MIN(it_id) FROM item_master").toLongLong();
+            ids.bill = c.scalar("SELECT MAX(COALESCE(p_bl_no, 0)) + MAX(COALESCE(inv_no, 0)) FROM cash_book").toLongLong();
+            ids.voucher = c.scalar("SELECT MAX(q_id) FROM cash_book").toLongLong();
+            CashBookWriter rows(c);
+            QRandomGenerator rng(100000);
+            const QDate first(2017, 4, 1);
+            for (int n = 0; n < kLongLines; ++n)
+                post(c, rows, rng, ids, long_hd, first.addDays(rng.bounded(365)), int(rng.bounded(4)));
+            tx.commit();
+            c.exec("ANALYZE");
+        }
         std::printf("%s %lld cash_book rows (%d firms, %d accounts and one of %d lines) in %.0f ms\n",
                     reuse ? "reused" : "generated", c.scalar("SELECT COUNT(*) FROM cash_book").toLongLong(), kFirms,
                     kAccounts, kBigLines, load.nsecsElapsed() / 1e6);
@@ -188,6 +212,49 @@ int main(int argc, char** argv)
             const double grid_ms = best_ms([&] { write_ledger_grid(&grid, l); }, 3);
             std::printf("%d-line account, %s: %zu grid rows, queries %.0f ms, grid fill %.0f ms\n", kBigLines, what,
                         l.rows.size(), query_ms, grid_ms);
+        }
+
+        // The statement at the window: an account of 100,000 lines and one of a few hundred,
+        // from Enter in the To box to its first screen painted, and from Ctrl+End to its last
+        // row painted.
+        {
+            auto* f = forms::get<frm_all_hds>();
+            f->show_modeless();
+            f->resize(1366, 738);
+            for (auto [name, place] : {std::pair{"Long Agent", "Byadgi"}, std::pair{"Account 7", "Byadgi"}}) {
+                double first_screen = 1e18, last_row = 1e18;
+                for (int i = 0; i < 3; ++i) {
+                    f->Combo1->setText(name);
+                    f->txtpls->setText(place);
+                    f->txt_fr_dt->setText("01-04-2017");
+                    f->txt_to_Dt->setText("31-03-2018");
+                    QApplication::processEvents();
+                    first_screen = std::min(first_screen, best_ms(
+                                                              [&] {
+                                                                  f->txt_to_Dt_KeyPress(13);
+                                                                  f->repaint();
+                                                                  QApplication::processEvents();
+                                                              },
+                                                              1));
+                    Grid* g = f->MSFlexGrid1;
+                    last_row = std::min(last_row, best_ms(
+                                                      [&] {
+                                                          g->table()->setFocus();
+                                                          QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+                                                          QApplication::sendEvent(g->table(), &press);
+                                                          f->repaint();
+                                                          QApplication::processEvents();
+                                                      },
+                                                      1));
+                }
+                Grid* g = f->MSFlexGrid1;
+                std::printf("%s at the window: %d rows, Enter to its first screen %.1f ms, Ctrl+End to its last row "
+                            "%.1f ms (row %d, balance %s), best of 3\n",
+                            name, g->rows() - 1, first_screen, last_row, g->row(),
+                            qPrintable(g->text_matrix(g->rows() - 1, ledger::col_balance)));
+            }
+            f->unload();
+            QApplication::processEvents();
         }
 
         // The names list for one letter.

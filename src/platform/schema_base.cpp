@@ -202,6 +202,10 @@ const IndexDef kIndexes[] = {
     // type empty), so each repair reads the few rows it mends rather than the journal.
     {"ix_cash_book_to_repair", "cash_book", "sr_no",
      "hd_id = 0 OR credit = 0 OR debit = 0 OR sgst IS NULL OR cgst IS NULL OR igst IS NULL OR entr_tp IS NULL"},
+    // The few rows of odd amounts: where an account has none in a period, its statement's
+    // running balance and totals come from the journal totals. With the amounts in it, the
+    // planner takes it over the account's index for the query that names its condition.
+    {"ix_cash_book_odd_amounts", "cash_book", "fid, hd_id, tr_dt, credit, debit", kOddJournalAmounts},
     // The DD-less cheques still to be paid, among the year's bill credits.
     {"ix_cash_book_ddl_unpaid", "cash_book", "fid, hd_id, p_bl_no, credit", "ddl_tp = 1 AND ddl_paid IS NULL"},
 };

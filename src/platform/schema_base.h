@@ -57,6 +57,13 @@ QString gst_lines_to_repair();
 QString purchase_lines_to_mark(const QString& side);
 QString sale_lines_to_mark(const QString& side);
 
+// The journal rows whose amount is not in whole paise (100 ten-thousandths) or not above 0,
+// or that carry both sides: a condition on cash_book's own columns, unqualified, which an
+// index of the base schema keeps (by firm, account and date), so a query that names it
+// reads those few rows alone.
+inline constexpr const char* kOddJournalAmounts =
+    "credit % 100 <> 0 OR debit % 100 <> 0 OR credit <= 0 OR debit <= 0 OR (credit IS NOT NULL AND debit IS NOT NULL)";
+
 // CREATE TABLE text for one table on a backend (scratch tables as TEMPORARY).
 QString create_table_sql(db::Backend b, const TableDef& t);
 

@@ -486,8 +486,9 @@ private slots:
         QCOMPARE(asked.size(), before);
     }
 
-    // Every row read in order (a print, an export) takes a few asks of ever longer runs,
-    // each row written once; a jump elsewhere asks for one block again.
+    // Every row read in order (an export) takes a few asks of ever longer runs, up to sixteen
+    // blocks, each row written once (the block read before the others, gone back to empty by
+    // the time the reader comes to it, once more); a jump elsewhere asks for one block again.
     void row_source_read_in_order_in_long_runs()
     {
         Grid g;
@@ -503,10 +504,14 @@ private slots:
         asked.clear();
         for (int r = 1; r <= 100000; ++r)
             if (g.text_matrix(r, 0) != QString::number(r)) QFAIL(qPrintable(QString("row %1").arg(r)));
-        QVERIFY2(asked.size() <= 14, qPrintable(QString::number(asked.size())));
-        int written = 0;
-        for (const auto& [first, last] : asked) written += last - first + 1;
-        QCOMPARE(written, 100000 - 200);
+        QVERIFY2(asked.size() <= 36, qPrintable(QString::number(asked.size())));
+        int written = 0, longest = 0;
+        for (const auto& [first, last] : asked) {
+            written += last - first + 1;
+            longest = std::max(longest, last - first + 1);
+        }
+        QCOMPARE(written, 100000);
+        QCOMPARE(longest, 16 * 200);
         QCOMPARE(asked.front(), std::make_pair(1, 200));
         QCOMPARE(asked[1], std::make_pair(201, 600));
     }
@@ -542,6 +547,107 @@ private slots:
         QVERIFY(g.source_error());
         g.clear();
         QVERIFY(!g.source_error());
+
+    // The grid keeps the cells of the latest blocks a source wrote: read through, it asks
+    // again for a block read long before, while the rows in view, a row code wrote to and
+    // the current cell's keep their cells; a block gone back to empty keeps its rows'
+    // heights.
+    void row_source_keeps_the_latest_blocks()
+    {
+        auto g = std::make_unique<Grid>();
+        g->set_cols(2);
+        g->set_rows(1 + 100000);
+        g->set_col_width(1, 1500);
+        g->set_col_wrap(1, true);
+        std::vector<std::pair<int, int>> asked;
+        g->set_row_source(1, 100000, [&](int first, int last, Grid::Bulk& b) {
+            asked.push_back({first, last});
+            for (int r = first; r <= last; ++r) {
+                b.text(r, 0, QString::number(r));
+                b.text(r, 1, r % 3 == 0 ? QString("a text long enough to take %1 lines").arg(r) : QString("row"));
+            }
+        }, 200);
+        g->resize(400, 200);
+        g->show();
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        // Rows far below shown at their heights, then the view back at the top.
+        g->set_top_row(30001);
+        QApplication::processEvents();
+        const int tall = g->table()->rowHeight(30003);
+        QVERIFY(tall > g->table()->rowHeight(30001));
+        g->set_top_row(1);
+        QApplication::processEvents();
+        g->set_text_matrix(50001, 1, "written");
+        g->set_row(70001);
+        for (int r = 1; r <= 100000; ++r) g->text_matrix(r, 0);
+        asked.clear();
+        QCOMPARE(g->table()->model()->index(3, 0).data().toString(), QString("3"));
+        QCOMPARE(g->text_matrix(50001, 1), QString("written"));
+        QCOMPARE(g->text_matrix(50002, 0), QString("50002"));
+        QCOMPARE(g->text_matrix(70001, 0), QString("70001"));
+        QVERIFY(asked.empty());
+        QCOMPARE(g->text_matrix(20001, 0), QString("20001"));
+        QCOMPARE(asked.size(), size_t(1));
+        QCOMPARE(asked.front(), std::make_pair(20001, 20200));
+        QCOMPARE(g->table()->rowHeight(30003), tall);
+        // Written again, its rows stand at the same heights.
+        QCOMPARE(g->text_matrix(30003, 1), QString("a text long enough to take 30003 lines"));
+        QCOMPARE(g->table()->rowHeight(30003), tall);
+    }
+
+    // A grid that stood at its last row, emptied and filled again from a source, works out
+    // the heights of the rows it shows next, not of every row down to where it stood.
+    void refilled_at_its_last_row_measures_the_rows_shown()
+    {
+        auto g = std::make_unique<Grid>();
+        g->set_cols(2);
+        g->set_col_wrap(1, true);
+        std::vector<std::pair<int, int>> asked;
+        const auto fill = [&] {
+            g->clear();
+            g->set_rows(1);
+            g->set_rows(1 + 100000);
+            g->set_row_source(1, 100000, [&](int first, int last, Grid::Bulk& b) {
+                asked.push_back({first, last});
+                for (int r = first; r <= last; ++r) b.text(r, 1, QString("a text of row %1 long enough for lines").arg(r));
+            }, 200);
+            // As a ledger lays out its columns: a width from its design, then the room there is.
+            g->set_col_width(1, 3000);
+            g->set_col_width(1, 1500);
+        };
+        g->resize(400, 200);
+        g->show();
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        fill();
+        g->show_cell(100000, 1);
+        QApplication::processEvents();
+        asked.clear();
+        fill();
+        QVERIFY2(asked.size() <= 2, qPrintable(QString::number(asked.size())));
+        QApplication::processEvents();
+        QVERIFY2(asked.size() <= 3, qPrintable(QString::number(asked.size())));
+    }
+
+    // A grid emptied from the top of its view down and filled again shows its first rows,
+    // wherever it stood before.
+    void emptied_and_filled_again_shows_its_first_rows()
+    {
+        auto g = make_grid(2000, 3);
+        QVERIFY(QTest::qWaitForWindowExposed(g.get()));
+        g->show_cell(1999, 0);
+        QApplication::processEvents();
+        QVERIFY(g->top_row() > 1900);
+        g->set_rows(1);
+        g->set_rows(3000);
+        QApplication::processEvents();
+        QCOMPARE(g->top_row(), 1);
+        // Rows taken off below the view leave it where it stands.
+        g->set_top_row(500);
+        QApplication::processEvents();
+        const int top = g->top_row();
+        g->set_rows(2500);
+        QApplication::processEvents();
+        QCOMPARE(g->top_row(), top);
     }
 
     void row_source_writes_inside_its_block_only()
@@ -605,6 +711,53 @@ private slots:
         QVERIFY(shows(cell(2), ticked_box));
         QVERIFY(!shows(cell(2), empty_box));
         for (int r : {3, 4}) QVERIFY(!shows(cell(r), empty_box) && !shows(cell(r), ticked_box));
+
+    // The views that keep the headings and the fixed columns in place hold a section for
+    // each row they can show: a few for a grid of a year's rows without fixed columns; with
+    // fixed columns every row, at the body's heights as rows come, go and change.
+    void frozen_views_hold_the_rows_they_show()
+    {
+        auto g = std::make_unique<Grid>();
+        g->set_cols(3);
+        g->set_rows(1 + 100000);
+        g->set_text_matrix(0, 0, "No");
+        const auto frozen = [&g] {
+            std::vector<QTableView*> out;
+            for (QTableView* v : g->table()->findChildren<QTableView*>()) out.push_back(v);
+            return out;
+        };
+        QCOMPARE(int(frozen().size()), 3);
+        for (QTableView* v : frozen()) QCOMPARE(v->verticalHeader()->count(), 1);
+        g->set_fixed_rows(2);
+        for (QTableView* v : frozen()) QCOMPARE(v->verticalHeader()->count(), 2);
+
+        auto f = make_grid(6, 3, 1);
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        f->set_row_height(3, 900);
+        f->add_item("new\tx\ty", 2);
+        f->set_row_height(5, 0);
+        QApplication::processEvents();
+        QTableView* left = nullptr;
+        for (QTableView* v : f->table()->findChildren<QTableView*>())
+            if (v->verticalHeader()->count() > 2) left = v;
+        QVERIFY(left);
+        QCOMPARE(left->verticalHeader()->count(), 7);
+        for (int r = 0; r < 7; ++r) {
+            QCOMPARE(left->isRowHidden(r), f->table()->isRowHidden(r));
+            if (!left->isRowHidden(r)) QCOMPARE(left->rowHeight(r), f->table()->rowHeight(r));
+        }
+        QCOMPARE(left->model()->index(2, 0).data().toString(), QString("new"));
+        QCOMPARE(left->model()->index(4, 0).data().toString(), QString("3.0"));
+        f->remove_item(2);
+        QCOMPARE(left->verticalHeader()->count(), 6);
+        QCOMPARE(left->rowHeight(3), f->table()->rowHeight(3));
+        QCOMPARE(left->model()->index(3, 0).data().toString(), QString("3.0"));
+        // Without fixed columns it keeps the heading alone.
+        f->set_fixed_cols(0);
+        QCOMPARE(left->verticalHeader()->count(), 1);
+        f->set_fixed_cols(1);
+        QCOMPARE(left->verticalHeader()->count(), 6);
+        QCOMPARE(left->rowHeight(3), f->table()->rowHeight(3));
     }
 
     void heading_rows_stay_in_view()

@@ -487,6 +487,7 @@ bool frm_all_hds::begin_fill(bool complete_to_date, bool hide_month_summary)
     if (hide_month_summary) fram_mnth->setVisible(false);
     txt_ttl_int->clear();
     interest_sheet_ = false;
+    lazy_.reset();
     MSFlexGrid1->clear();
     MSFlexGrid1->set_rows(1);
     Frame1->setVisible(false);
@@ -576,22 +577,28 @@ void frm_all_hds::fill_and_show(ledger::Fill fill, qint64 hd_id)
     r.kind = cmb_cr_dr_only->currentIndex();
     r.detailed = Check2->isChecked();
     r.fill = fill;
-    if (fill == ledger::Fill::period) {
+    if (ledger::LazyLedger::serves(r)) {
         // A long account's ledger shows at once: its rows are composed as they come into view.
-        period_ = std::make_shared<const ledger::PeriodLedger>(r);
-        shown_ = period_->summary();
+        lazy_ = std::make_shared<const ledger::LazyLedger>(r);
+        shown_ = lazy_->summary();
     } else {
         shown_ = ledger::fill_ledger(r);
     }
     show_ledger(hd_id);
 }
 
+const ledger::LazyLedger* frm_all_hds::shown_lazily() const
+{
+    // The grid's rows are the ledger's while no sheet took columns over and no row went.
+    if (!lazy_ || interest_sheet_ || MSFlexGrid1->rows() - 1 != lazy_->row_count()) return nullptr;
+    return lazy_.get();
+}
+
 void frm_all_hds::show_ledger(qint64 hd_id)
 {
     shown_hd_id_ = hd_id;
-    if (period_ && shown_.rows.empty()) write_ledger_grid(MSFlexGrid1, period_);
+    if (lazy_ && shown_.rows.empty()) write_ledger_grid(MSFlexGrid1, lazy_);
     else write_ledger_grid(MSFlexGrid1, shown_);
-    period_.reset();
     txt_total_credit->setText(shown_.credit_total_text());
     txt_total_jamaa->setText(shown_.debit_total_text());
     txt_prd_crd->setText(shown_.period_credit_text());
@@ -991,8 +998,15 @@ void frm_all_hds::msgflx_mnth_KeyPress(int key_ascii)
         fram_mnth->setVisible(false);
         if (!begin_fill(false, false)) return;
         const qint64 hd_id = ledger::find_statement_account(Combo1->text(), txtpls->text());
-        shown_ = fill_month_ledger(s.current_fid, hd_id, date_in_box(txt_fr_dt), date_in_box(txt_to_Dt),
-                                   txt_fr_dt->text(), Check2->isChecked());
+        const ledger::Request month = month_ledger_request(s.current_fid, hd_id, date_in_box(txt_fr_dt),
+                                                           date_in_box(txt_to_Dt), txt_fr_dt->text(),
+                                                           Check2->isChecked());
+        if (ledger::LazyLedger::serves(month)) {
+            lazy_ = std::make_shared<const ledger::LazyLedger>(month);
+            shown_ = lazy_->summary();
+        } else {
+            shown_ = fill_month_ledger(month.fid, month.hd_id, month.from, month.to, month.from_text, month.detailed);
+        }
         show_ledger(hd_id);
         txt_to_Dt->setFocus();
     });
@@ -1022,26 +1036,49 @@ void frm_all_hds::Command1_Click()
         // month's, the views) gets it summed here.
         const bool has_balance = shown_.columns > ledger::col_balance;
         Money running;
-        std::vector<PrintLine> lines;
+        const auto print_line = [&](const QString& date, const QString& particulars, const QString& credit,
+                                    const QString& debit, const QString& balance) {
+            PrintLine l{date, particulars, credit, debit, balance, QString(), QString()};
+            if (!has_balance) {
+                running = (running + read_leading_number(l.credit) - read_leading_number(l.debit)).round(2);
+                l.balance = format_00_00(running);
+            }
+            return l;
+        };
         // A long account's rows take a while: the operator sees how far it has come and
         // may cancel, and nothing is printed then.
         std::optional<ui::Progress> progress(std::in_place, "Account Statement", "Reading the statement's rows");
         const int rows = MSFlexGrid1->rows() - 1;
-        for (int r = 1; r < MSFlexGrid1->rows(); ++r) {
-            if (r % 1000 == 0 && !progress->step(r, rows)) return;
-            PrintLine l{cell(r, ledger::col_date), cell(r, ledger::col_particulars), cell(r, ledger::col_credit),
-                        cell(r, ledger::col_debit), QString(), QString(), QString()};
-            if (has_balance) {
-                l.balance = filled_cell(r, ledger::col_balance);
-            } else {
-                running = (running + read_leading_number(l.credit) - read_leading_number(l.debit)).round(2);
-                l.balance = format_00_00(running);
+        if (const ledger::LazyLedger* led = shown_lazily()) {
+            // Read from the ledger a block at a time, as the grid reads it, and written a
+            // block at a time: the statement's rows are never all held.
+            constexpr int kBlock = 4096;
+            LedgerPrintRows out(h);
+            std::vector<PrintLine> lines;
+            for (int first = 0; first < rows; first += kBlock) {
+                if (!progress->step(first, rows)) return;
+                lines.clear();
+                for (const ledger::Row& row : led->rows(first, std::min(rows, first + kBlock) - 1)) {
+                    const auto text = [&](int c) { return c < shown_.columns ? row.cells[size_t(c)] : QString(); };
+                    lines.push_back(print_line(text(ledger::col_date), text(ledger::col_particulars),
+                                               text(ledger::col_credit), text(ledger::col_debit),
+                                               text(ledger::col_balance)));
+                }
+                out.add(lines);
             }
-            lines.push_back(std::move(l));
+            if (!progress->step(rows, rows)) return;
+        } else {
+            std::vector<PrintLine> lines;
+            for (int r = 1; r < MSFlexGrid1->rows(); ++r) {
+                if (r % 1000 == 0 && !progress->step(r, rows)) return;
+                lines.push_back(print_line(cell(r, ledger::col_date), cell(r, ledger::col_particulars),
+                                           cell(r, ledger::col_credit), cell(r, ledger::col_debit),
+                                           filled_cell(r, ledger::col_balance)));
+            }
+            rethrow_rows_failure(MSFlexGrid1);
+            if (!progress->step(rows, rows, "Writing the statement's rows")) return;
+            write_ledger_print(lines, h);
         }
-        rethrow_rows_failure(MSFlexGrid1);
-        if (!progress->step(rows, rows, "Writing the statement's rows")) return;
-        write_ledger_print(lines, h);
         progress.reset();
         print_report(ledger_report_name(h), false, false, 1, CrystalReport1, QString());
     });

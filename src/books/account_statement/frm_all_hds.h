@@ -163,7 +163,10 @@ private:
     QGridLayout* totals_ = nullptr;
     qint64 shown_hd_id_ = 0;
     ledger::Ledger shown_;
-    std::shared_ptr<const ledger::PeriodLedger> period_;  // the fill being shown, composed as it is read
+    // The ledger shown when the grid's rows are composed as they are read from it; a print
+    // reads its rows from it the same way.
+    std::shared_ptr<const ledger::LazyLedger> lazy_;
+    const ledger::LazyLedger* shown_lazily() const;
     bool closing_under_debit_ = true;
     qint64 tds_hd_id_ = 0;
     std::vector<TdsPosting> tds_postings_;

@@ -106,7 +106,7 @@ void write_ledger_grid(Grid* grid, const ledger::Ledger& led)
     finish(grid, led);
 }
 
-void write_ledger_grid(Grid* grid, const std::shared_ptr<const ledger::PeriodLedger>& led)
+void write_ledger_grid(Grid* grid, const std::shared_ptr<const ledger::LazyLedger>& led)
 {
     const ledger::Ledger& summary = led->summary();
     lay_out(grid, summary, led->row_count());

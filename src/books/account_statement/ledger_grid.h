@@ -16,7 +16,7 @@ inline const QColor kDetailBlue{0, 0, 255};
 void write_ledger_grid(Grid* grid, const ledger::Ledger& led);
 // The same for the ledger of the period, whose rows are composed as the grid comes to
 // them (shown, read or printed); the grid keeps the ledger for that.
-void write_ledger_grid(Grid* grid, const std::shared_ptr<const ledger::PeriodLedger>& led);
+void write_ledger_grid(Grid* grid, const std::shared_ptr<const ledger::LazyLedger>& led);
 // Throws the failure of the ledger's rows met since it was last told, if any: a reader of
 // every row (a print, an export) calls it after reading, so it never takes rows left empty
 // by a failed read for the ledger's own.

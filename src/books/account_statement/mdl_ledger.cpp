@@ -5,8 +5,11 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
 #include "common/mdl_type_ahead.h"
+#include "common/journal/mdl_journal_totals.h"
+#include "platform/schema_base.h"
 #include <algorithm>
 #include <QHash>
+#include <tuple>
 #include <unordered_map>
 
 namespace ledger {
@@ -86,39 +89,75 @@ QString number_text(const std::optional<qint64>& v) { return v ? QString::number
 
 bool above_zero(const std::optional<qint64>& v) { return v && *v > 0; }
 
-// The account's own rows of the period, with the fill's condition: the text every
-// batched query starts from (alias o). Its four parameters come from own_params().
-QString own_rows(const Request& r)
+// Which of the account's rows of the period a fill lists.
+enum class Listed { all, payments, receipts, commission_tds, cash_receipts, cash_payments, bank, bills };
+
+Listed listed_rows(const Request& r)
 {
-    QString sql = QStringLiteral("o.fid = ? AND o.hd_id = ? AND o.tr_dt >= ? AND o.tr_dt <= ?");
     switch (r.fill) {
     case Fill::payments:
-        return sql + " AND o.entr_tp = 1 AND o.debit > 0";
+        return Listed::payments;
     case Fill::receipts:
-        return sql + " AND o.entr_tp = 1 AND o.credit > 0";
+        return Listed::receipts;
     case Fill::tds_only:
-        return sql + " AND o.entr_tp = 0 AND o.is_commission_tds = 1";
+        return Listed::commission_tds;
     default:
         break;
     }
     switch (r.kind) {
     case int(Kind::all):
-        return sql;
+        return Listed::all;
     case int(Kind::cash_receipts):
-        return sql + " AND o.credit IS NOT NULL AND o.entr_tp = 1 AND o.q_id IS NULL";
+        return Listed::cash_receipts;
     case int(Kind::cash_payments):
-        return sql + " AND o.debit IS NOT NULL AND o.entr_tp = 1 AND o.q_id IS NULL";
+        return Listed::cash_payments;
     case int(Kind::bank):
-        return sql + " AND o.entr_tp = 1 AND o.q_id IS NOT NULL";
+        return Listed::bank;
     case int(Kind::tds):
         // The TDS kind lists the postings of TDS on commission, as "TDS Only" does.
-        return sql + " AND o.entr_tp = 0 AND o.is_commission_tds = 1";
+        return Listed::commission_tds;
     default:
-        return sql + " AND o.entr_tp = 0";
+        return Listed::bills;
     }
 }
 
+// The account's own rows of the period, with the fill's condition: the text every
+// batched query starts from (alias o). Its four parameters come from own_params().
+QString own_rows(const Request& r)
+{
+    const QString sql = QStringLiteral("o.fid = ? AND o.hd_id = ? AND o.tr_dt >= ? AND o.tr_dt <= ?");
+    switch (listed_rows(r)) {
+    case Listed::all:
+        return sql;
+    case Listed::payments:
+        return sql + " AND o.entr_tp = 1 AND o.debit > 0";
+    case Listed::receipts:
+        return sql + " AND o.entr_tp = 1 AND o.credit > 0";
+    case Listed::commission_tds:
+        return sql + " AND o.entr_tp = 0 AND o.is_commission_tds = 1";
+    case Listed::cash_receipts:
+        return sql + " AND o.credit IS NOT NULL AND o.entr_tp = 1 AND o.q_id IS NULL";
+    case Listed::cash_payments:
+        return sql + " AND o.debit IS NOT NULL AND o.entr_tp = 1 AND o.q_id IS NULL";
+    case Listed::bank:
+        return sql + " AND o.entr_tp = 1 AND o.q_id IS NOT NULL";
+    case Listed::bills:
+        break;
+    }
+    return sql + " AND o.entr_tp = 0";
+}
+
 db::Params own_params(const Request& r) { return {r.fid, r.hd_id, r.from, r.to}; }
+
+// The journal as a query of the account's own rows (own_rows) reads it: the few postings
+// of TDS on commission from their index, which SQLite's planner, without statistics, would
+// pass over for the account's index (and read every row of the account).
+QString own_table(const db::Connection& c, const Request& r)
+{
+    if (c.is_sqlite() && listed_rows(r) == Listed::commission_tds)
+        return QStringLiteral("cash_book o INDEXED BY ix_cash_book_commission_tds_hd_dt");
+    return QStringLiteral("cash_book o");
+}
 
 const char* const kLineColumns =
     "o.tr_dt, o.sr_no, o.prt, o.credit, o.debit, o.entr_tp, o.q_id, o.p_bl_no, o.inv_no, o.k_bl_no, o.v_bl_no, "
@@ -186,8 +225,8 @@ Line parse_line(const db::Row& row, DateTexts& dates)
 
 std::vector<Line> read_lines(db::Connection& c, const Request& r)
 {
-    const db::Rows rows = c.query(QStringLiteral("SELECT ") + kLineColumns + " FROM cash_book o WHERE " + own_rows(r) +
-                                      " ORDER BY o.tr_dt, o.sr_no",
+    const db::Rows rows = c.query(QStringLiteral("SELECT ") + kLineColumns + " FROM " + own_table(c, r) + " WHERE " +
+                                      own_rows(r) + " ORDER BY o.tr_dt, o.sr_no",
                                   own_params(r));
     std::vector<Line> lines;
     lines.reserve(rows.size());
@@ -223,51 +262,62 @@ std::vector<Scope> numbered_scopes(qint64 fid, const std::vector<qint64>& sr_nos
 }
 
 // The other accounts' rows of each line's documents and voucher, by the line's sr_no and
-// the linking column. One statement: a branch per column, each a join on the own rows.
+// the linking column.
 using OthersByLine = std::unordered_map<qint64, std::array<std::vector<Other>, link_count>>;
 
-void read_document_others(db::Connection& c, const Scope& scope, OthersByLine& out)
+// The document column whose other rows name the other side of a line in the ledger of the
+// period (the first above 0 of a bill posting, else its voucher; the voucher of a hand
+// entry), or -1.
+int deciding_link(const Line& l)
 {
-    const QString& own = scope.where;
-    QStringList branches;
-    db::Params params;
+    if (l.entr_tp == 0) {
+        if (above_zero(l.p_bl_no)) return link_p;
+        if (above_zero(l.inv_no)) return link_inv;
+        if (above_zero(l.k_bl_no)) return link_k;
+        if (above_zero(l.v_bl_no)) return link_v;
+        if (l.sr_inv_no && read_leading_whole_number(*l.sr_inv_no) > 0) return link_sr_inv;
+        if (above_zero(l.debit_note_no)) return link_dn;
+        if (l.q_id) return link_q;
+        return -1;
+    }
+    if (l.entr_tp == 1 && above_zero(l.q_id)) return link_q;
+    return -1;
+}
+
+// The other rows of the lines' documents, each line's through its deciding column alone: a
+// statement per column the lines use (and per few hundred lines), each a join on the lines'
+// own rows by their numbers, the other rows found through the document column's index.
+void read_document_others(db::Connection& c, qint64 fid, const std::vector<Line>& lines, OthersByLine& out)
+{
+    std::array<std::vector<qint64>, link_count> by_link;
+    for (const Line& l : lines) {
+        const int link = deciding_link(l);
+        if (link >= 0 && l.sr_no) by_link[size_t(link)].push_back(l.sr_no);
+    }
     for (int link = 0; link < link_count; ++link) {
         const QString col = kLinkColumns[link];
-        QString which;
-        if (link == link_q)
-            which = "o.q_id IS NOT NULL AND (o.entr_tp = 1 OR (o.entr_tp = 0 AND COALESCE(o.p_bl_no, 0) <= 0 AND "
-                    "COALESCE(o.inv_no, 0) <= 0 AND COALESCE(o.k_bl_no, 0) <= 0 AND COALESCE(o.v_bl_no, 0) <= 0 AND "
-                    "COALESCE(o.debit_note_no, 0) <= 0))";
-        else if (link == link_sr_inv)
-            which = "o.entr_tp = 0 AND o.sr_inv_no IS NOT NULL AND o.sr_inv_no <> ''";
-        else
-            which = QString("o.entr_tp = 0 AND o.%1 > 0").arg(col);
-        // The account's rows drive each join: the other rows are found through the
-        // document column's index.
-        branches << QString("SELECT o.sr_no AS own, %1 AS link, h.hd_nm, c.credit, c.debit, c.sr_no "
-                            "FROM cash_book o JOIN cash_book c ON c.%2 = o.%2 AND c.fid = o.fid AND c.hd_id <> o.hd_id "
-                            "JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid WHERE %3 AND %4")
-                        .arg(link)
-                        .arg(col, own, which);
-        params.insert(params.end(), scope.params.begin(), scope.params.end());
-    }
-    for (const db::Row& row : c.query(branches.join(" UNION ALL "), params)) {
-        const int link = int(row.value(1).toLongLong());
-        if (link < 0 || link >= link_count) continue;
-        Other o;
-        o.name = row.value(2).toString();
-        o.credit = opt_money(row.value(3));
-        o.debit = opt_money(row.value(4));
-        o.sr_no = row.value(5).toLongLong();
-        out[row.value(0).toLongLong()][size_t(link)].push_back(std::move(o));
+        for (const Scope& scope : numbered_scopes(fid, by_link[size_t(link)])) {
+            const QString sql = QString("SELECT o.sr_no AS own, h.hd_nm, c.credit, c.debit, c.sr_no FROM cash_book o "
+                                        "JOIN cash_book c ON c.%1 = o.%1 AND c.fid = o.fid AND c.hd_id <> o.hd_id "
+                                        "JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid WHERE %2")
+                                    .arg(col, scope.where);
+            for (const db::Row& row : c.query(sql, scope.params)) {
+                Other o;
+                o.name = row.value(1).toString();
+                o.credit = opt_money(row.value(2));
+                o.debit = opt_money(row.value(3));
+                o.sr_no = row.value(4).toLongLong();
+                out[row.value(0).toLongLong()][size_t(link)].push_back(std::move(o));
+            }
+        }
     }
 }
 
 // The vouchers of the lines (and voucher id 0, which the cheque tests of a line without a
 // voucher look for): row count, side texts and the cheque tests, one row per voucher.
-std::unordered_map<qint64, Voucher> read_vouchers(db::Connection& c, const Request& r)
+std::unordered_map<qint64, Voucher> read_vouchers(db::Connection& c, const Scope& scope)
 {
-    db::Params p = own_params(r);
+    db::Params p = scope.params;
     p.insert(p.begin(), {Money(1), Money(1)});
     const db::Rows rows = c.query(
         "SELECT v.q_id, COUNT(c.sr_no), "
@@ -281,7 +331,7 @@ std::unordered_map<qint64, Voucher> read_vouchers(db::Connection& c, const Reque
         // The voucher's first row carries a purchase bill when it is also its first row with one.
         "MIN(c.sr_no), MIN(CASE WHEN c.p_bl_no IS NOT NULL THEN c.sr_no END) "
         "FROM (SELECT DISTINCT COALESCE(o.q_id, 0) AS q_id FROM cash_book o WHERE " +
-            own_rows(r) +
+            scope.where +
             ") v JOIN cash_book c ON c.q_id = v.q_id "
             "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid GROUP BY v.q_id",
         p);
@@ -303,14 +353,15 @@ std::unordered_map<qint64, Voucher> read_vouchers(db::Connection& c, const Reque
 }
 
 // The other accounts' rows of the lines' vouchers, in the order they were written.
-std::unordered_map<qint64, std::vector<Other>> read_voucher_details(db::Connection& c, const Request& r)
+std::unordered_map<qint64, std::vector<Other>> read_voucher_details(db::Connection& c, const Scope& scope,
+                                                                   qint64 hd_id)
 {
-    db::Params p = own_params(r);
-    p.push_back(r.hd_id);
+    db::Params p = scope.params;
+    p.push_back(hd_id);
     const db::Rows rows = c.query(
         "SELECT v.q_id, h.hd_nm, c.credit, c.debit, c.sr_no, c.prt "
         "FROM (SELECT DISTINCT o.q_id FROM cash_book o WHERE " +
-            own_rows(r) +
+            scope.where +
             " AND o.q_id IS NOT NULL) v JOIN cash_book c ON c.q_id = v.q_id AND c.hd_id <> ? "
             "JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid ORDER BY v.q_id, c.sr_no",
         p);
@@ -334,15 +385,15 @@ struct BillItem {
 
 // The item and agent's bill number of the first lot of each purchase bill credited to
 // the account, and the item of the first line of each invoice debited to it.
-void read_bill_items(db::Connection& c, const Request& r, std::unordered_map<qint64, BillItem>& purchases,
-                     std::unordered_map<qint64, BillItem>& sales)
+void read_bill_items(db::Connection& c, const Scope& scope, qint64 fid,
+                     std::unordered_map<qint64, BillItem>& purchases, std::unordered_map<qint64, BillItem>& sales)
 {
-    db::Params p = own_params(r);
-    p.push_back(r.fid);
+    db::Params p = scope.params;
+    p.push_back(fid);
     for (const db::Row& row : c.query(
              "SELECT b.p_bl_no, d.agents_bill_number, i.it_nm "
              "FROM (SELECT DISTINCT o.p_bl_no FROM cash_book o WHERE " +
-                 own_rows(r) +
+                 scope.where +
                  " AND o.p_bl_no IS NOT NULL AND o.credit > 0) b "
                  "JOIN daily_entry_master d ON d.lot_code = (SELECT MIN(d2.lot_code) FROM daily_entry_master d2 "
                  "WHERE d2.purchase_bill_number = b.p_bl_no AND d2.fid = ?) "
@@ -352,7 +403,7 @@ void read_bill_items(db::Connection& c, const Request& r, std::unordered_map<qin
     for (const db::Row& row : c.query(
              "SELECT b.inv_no, i.it_nm "
              "FROM (SELECT DISTINCT o.inv_no FROM cash_book o WHERE " +
-                 own_rows(r) +
+                 scope.where +
                  " AND o.inv_no IS NOT NULL AND o.debit > 0) b "
                  "JOIN invoice_details_master d ON d.sr_no = (SELECT MIN(d2.sr_no) FROM invoice_details_master d2 "
                  "WHERE d2.invoice_number = b.inv_no AND d2.fid = ?) "
@@ -395,14 +446,7 @@ QString period_particulars(const Line& l, bool debit_side, const OthersByLine& o
     const auto& by_link = it == others.end() ? none : it->second;
     const auto list = [&](int link) { return others_text(by_link[size_t(link)], debit_side, link == link_q); };
     if (l.entr_tp == 0) {
-        int deciding = -1;
-        if (above_zero(l.p_bl_no)) deciding = link_p;
-        else if (above_zero(l.inv_no)) deciding = link_inv;
-        else if (above_zero(l.k_bl_no)) deciding = link_k;
-        else if (above_zero(l.v_bl_no)) deciding = link_v;
-        else if (l.sr_inv_no && read_leading_whole_number(*l.sr_inv_no) > 0) deciding = link_sr_inv;
-        else if (above_zero(l.debit_note_no)) deciding = link_dn;
-        else if (l.q_id) deciding = link_q;
+        const int deciding = deciding_link(l);
         // Neither document nor voucher: a journal voucher whose other side was cash,
         // whose voucher id the cash clean-up removed. Its own particulars say what it was.
         if (deciding < 0) return l.prt;
@@ -423,7 +467,7 @@ QString period_particulars(const Line& l, bool debit_side, const OthersByLine& o
 }
 
 // The blue rows under a line of a voucher of many rows: one per row of another account.
-void add_detail_rows(Ledger& led, const Line& l, bool debit_side, const std::vector<Other>& others)
+void add_detail_rows(std::vector<Row>& rows, const Line& l, bool debit_side, const std::vector<Other>& others)
 {
     const QString sr_text = QString::number(l.sr_no);
     for (const Other& o : others) {
@@ -440,7 +484,7 @@ void add_detail_rows(Ledger& led, const Line& l, bool debit_side, const std::vec
             else if (o.debit) amount = plain_number_text(-o.debit->round(2));
         }
         if (o.credit || o.debit) d.cells[col_particulars] = amount + ' ' + o.name + "--" + o.prt;
-        led.rows.push_back(std::move(d));
+        rows.push_back(std::move(d));
     }
 }
 
@@ -540,13 +584,16 @@ Money add_opening_row(Ledger& led, const Request& r)
         led.credit_total = ob;
         shown_opening = ob.round(2);
     }
+    if (has_balance_column(r.fill)) o.cells[col_balance] = format_00_00(shown_opening);
     led.rows.push_back(std::move(o));
     led.has_opening = true;
     return shown_opening;
 }
 
-// The row of a line in the ledger of the period, its running balance given.
-Row period_row(const Line& l, const OthersByLine& others, const QString& balance)
+int columns_of(Fill f) { return f == Fill::period ? 14 : has_balance_column(f) ? 13 : 12; }
+
+// The row of a line in the ledger of the period (its balance cell left to the caller).
+Row period_row(const Line& l, const OthersByLine& others)
 {
     Row row;
     row.cells[col_date] = l.date_text;
@@ -565,285 +612,186 @@ Row period_row(const Line& l, const OthersByLine& others, const QString& balance
     row.cells[col_p_bl_no] = number_text(l.p_bl_no);
     row.cells[col_k_bl_no] = number_text(l.k_bl_no);
     row.cells[col_inv_no] = number_text(l.inv_no);
-    row.cells[col_balance] = balance;
     return row;
 }
 
-}
-
-// A line as the opening of the ledger reads it: its place, amounts and balance after it.
-struct PeriodLedger::Lines {
-    struct Entry {
-        qint64 sr_no = 0;
-        QDate date;
-        Money balance;  // after the line
-    };
-    std::vector<Entry> entries;
-    Request request;
-    std::optional<Row> opening;
-    mutable DateTexts dates;
+// What the rows of some lines are composed from, read for all of them at once: the other
+// rows of their documents (the ledger of the period) or their vouchers, the vouchers'
+// other rows ("Detailed") and the bills' items (the date order).
+struct LineData {
+    OthersByLine others;
+    std::unordered_map<qint64, Voucher> vouchers;
+    std::unordered_map<qint64, std::vector<Other>> details;
+    std::unordered_map<qint64, BillItem> purchases, sales;
 };
 
-PeriodLedger::PeriodLedger(const Request& r) : lines_(std::make_unique<Lines>())
+LineData read_line_data(db::Connection& c, const Request& r, const Scope& scope, const std::vector<Line>& lines)
 {
-    if (r.fill != Fill::period) throw std::logic_error("A ledger of the period is asked for with another fill.");
-    open_connection();
-    db::Connection& c = main_db();
-    Ledger& led = summary_;
-    led.fill = r.fill;
-    led.hd_id = r.hd_id;
-    led.columns = 14;
-    lines_->request = r;
-    Money balance = add_opening_row(led, r);
-    if (led.has_opening) {
-        lines_->opening = std::move(led.rows.front());
-        lines_->opening->cells[col_balance] = format_00_00(balance);
-        led.rows.clear();
+    LineData d;
+    if (r.fill == Fill::period) {
+        read_document_others(c, r.fid, lines, d.others);
+        return d;
     }
-    // The dates and amounts of the lines alone, in the order they are listed: the totals
-    // and each line's running balance.
-    for (const db::Row& row : c.query("SELECT o.sr_no, o.credit, o.debit, o.tr_dt FROM cash_book o WHERE " +
-                                          own_rows(r) + " ORDER BY o.tr_dt, o.sr_no",
-                                      own_params(r))) {
-        Money change;
-        if (!row.value(1).isNull()) {
-            const Money cr = Money::from_db(row.value(1));
-            led.credit_total += cr;
-            change += cr.round(2);
-        }
-        if (!row.value(2).isNull()) {
-            const Money dr = Money::from_db(row.value(2));
-            led.debit_total += dr;
-            change -= dr.round(2);
-        }
-        balance = (balance + change).round(2);
-        lines_->entries.push_back({row.value(0).toLongLong(), lines_->dates.day_of(row.value(3)), balance});
-    }
-    led.has_lines = !lines_->entries.empty();
-    led.closing_balance = head_balance_upto(r.to, r.fid, r.hd_id);
+    d.vouchers = read_vouchers(c, scope);
+    if (r.detailed) d.details = read_voucher_details(c, scope, r.hd_id);
+    if (uses_bills_and_cheques(r.fill)) read_bill_items(c, scope, r.fid, d.purchases, d.sales);
+    return d;
 }
 
-PeriodLedger::~PeriodLedger() = default;
-
-int PeriodLedger::row_count() const { return int(lines_->entries.size()) + (lines_->opening ? 1 : 0); }
-
-std::vector<Row> PeriodLedger::rows(int first, int last) const
+// What a line moves the running balance by: each amount to paise, credit positive.
+Money balance_change(const Line& l)
 {
-    std::vector<Row> out;
-    first = std::max(first, 0);
-    last = std::min(last, row_count() - 1);
-    if (first > last) return out;
-    out.reserve(size_t(last - first + 1));
-    const int shift = lines_->opening ? 1 : 0;
-    if (first == 0 && lines_->opening) out.push_back(*lines_->opening);
-    const size_t from = size_t(std::max(first - shift, 0)), to = size_t(last - shift + 1);
-    if (from >= to) return out;
-    std::vector<qint64> sr_nos;
-    sr_nos.reserve(to - from);
-    for (size_t i = from; i < to; ++i) sr_nos.push_back(lines_->entries[i].sr_no);
-    // The lines' own columns and the other rows of their documents, by their numbers; many
-    // lines (a print, an export) are read with the whole period's, a statement or two in
-    // all rather than one for every few hundred lines.
-    db::Connection& c = main_db();
-    std::unordered_map<qint64, Line> lines;
-    OthersByLine others;
-    std::vector<Scope> scopes;
-    if (sr_nos.size() > 2 * kRowsPerQuery) {
-        // The lines are listed in date order: theirs are the account's rows of the days
-        // from the first one's to the last one's.
-        Request days = lines_->request;
-        days.from = std::max(days.from, lines_->entries[from].date);
-        days.to = std::min(days.to, lines_->entries[to - 1].date);
-        scopes.push_back({own_rows(days), own_params(days)});
-    } else {
-        scopes = numbered_scopes(lines_->request.fid, sr_nos);
+    Money change;
+    if (l.credit) change += l.credit->round(2);
+    if (l.debit) change -= l.debit->round(2);
+    return change;
+}
+
+// The rows of a line: its own, then ("Detailed") one per row of another account of its
+// voucher; the balance cells are left to the caller.
+void compose_line(const Request& r, const Line& l, const LineData& d, std::vector<Row>& out)
+{
+    if (r.fill == Fill::period) {
+        out.push_back(period_row(l, d.others));
+        return;
     }
-    for (const Scope& scope : scopes) {
-        for (const db::Row& row : c.query(QStringLiteral("SELECT ") + kLineColumns + " FROM cash_book o WHERE " + scope.where,
-                                          scope.params)) {
-            Line l = parse_line(row, lines_->dates);
-            lines.emplace(l.sr_no, std::move(l));
+    static const Voucher no_voucher;
+    static const std::vector<Other> no_details;
+    const auto voucher = [&](qint64 q) -> const Voucher& {
+        const auto it = d.vouchers.find(q);
+        return it == d.vouchers.end() ? no_voucher : it->second;
+    };
+    const auto details_of = [&](qint64 q) -> const std::vector<Other>& {
+        const auto it = d.details.find(q);
+        return it == d.details.end() ? no_details : it->second;
+    };
+    const bool by_kind = r.fill == Fill::by_kind;
+    Row row;
+    std::vector<Row> details;
+    row.cells[col_date] = l.date_text;
+    if (l.credit) {
+        row.cells[col_credit] = format_dot_00(*l.credit);
+        QString text;
+        if (l.q_id) {
+            const Voucher& v = voucher(*l.q_id);
+            if (r.detailed && v.many()) {
+                text = QStringLiteral("As Per Details");
+                add_detail_rows(details, l, false, details_of(*l.q_id));
+            } else if (r.detailed || by_kind) {
+                text = "By " + v.debit_side_text() + '-' + l.prt;
+            } else if (v.many()) {
+                text = QStringLiteral("To Multiple Accounts");
+            } else {
+                text = "To " + v.debit_side_text() + '-' + l.prt;
+            }
+        } else if (l.k_bl_no || l.v_bl_no) {
+            text = l.prt;
+        } else {
+            text = "By Cash-" + l.prt;
         }
-        read_document_others(c, scope, others);
+        row.cells[col_particulars] = text;
     }
-    for (size_t i = from; i < to; ++i) {
-        const Lines::Entry& e = lines_->entries[i];
-        const auto it = lines.find(e.sr_no);
-        // A line gone since the ledger opened shows as an empty row in its place.
-        if (it == lines.end()) {
-            out.emplace_back();
-            continue;
+    if (l.debit) {
+        row.cells[col_debit] = format_dot_00(*l.debit);
+        QString text;
+        if (l.q_id) {
+            const Voucher& v = voucher(*l.q_id);
+            if (r.detailed && v.many()) {
+                text = QStringLiteral("As Per Details");
+                add_detail_rows(details, l, true, details_of(*l.q_id));
+            } else if (r.detailed && !by_kind) {
+                text = "By " + v.credit_side_text() + '-' + l.prt;
+            } else {
+                text = "To " + v.credit_side_text() + '-' + l.prt;
+            }
+        } else if (l.k_bl_no || l.v_bl_no) {
+            text = l.prt;
+        } else {
+            text = "To Cash-" + l.prt;
         }
-        out.push_back(period_row(it->second, others, format_00_00(e.balance)));
+        row.cells[col_particulars] = text;
     }
-    return out;
+
+    // Keys of the line, on its own row.
+    row.cells[col_sr_no] = QString::number(l.sr_no);
+    row.cells[col_q_id] = QString::number(l.q_id.value_or(0));
+    row.cells[col_v_bl_no] = number_text(l.v_bl_no);
+    row.cells[col_p_bl_no] = number_text(l.p_bl_no);
+    row.cells[col_k_bl_no] = number_text(l.k_bl_no);
+    row.cells[col_inv_no] = number_text(l.inv_no);
+
+    if (uses_bills_and_cheques(r.fill)) {
+        if (l.p_bl_no && l.credit && *l.credit > Money()) {
+            const auto it = d.purchases.find(*l.p_bl_no);
+            if (it != d.purchases.end())
+                row.cells[col_particulars] =
+                    "By " + it->second.item + " Purchase.Bill No-" + it->second.agents_bill_number;
+        }
+        if (l.inv_no && l.debit && *l.debit > Money()) {
+            const auto it = d.sales.find(*l.inv_no);
+            if (it != d.sales.end())
+                row.cells[col_particulars] = "To " + it->second.item + " Sales.Bill No-" + QString::number(*l.inv_no);
+        }
+        const Voucher& v = voucher(l.q_id.value_or(0));
+        if (v.paid_by_cheque)
+            row.cells[col_particulars] = "Payment Through " + v.credit_side_text() + " Cheque " + l.prt;
+        if (l.credit && *l.credit > Money() && v.received_by_cheque)
+            row.cells[col_particulars] = "Received in " + v.debit_side_text() + " Cheque " + l.prt;
+    }
+    out.push_back(std::move(row));
+    for (Row& detail : details) out.push_back(std::move(detail));
+}
+
+// "9  to 0" over every kind lists the newest line first, under the opening row.
+bool newest_first(const Request& r) { return r.fill == Fill::descending && r.kind == int(Kind::all); }
+
 }
 
 Ledger fill_ledger(const Request& r)
 {
-    if (r.fill == Fill::period) {
-        const PeriodLedger period(r);
-        Ledger led = period.summary();
-        led.rows = period.rows(0, period.row_count() - 1);
-        return led;
-    }
     open_connection();
     db::Connection& c = main_db();
     Ledger led;
     led.fill = r.fill;
     led.hd_id = r.hd_id;
-    led.columns = has_balance_column(r.fill) ? 13 : 12;
-
-    // Opening row.
-    const Money shown_opening = add_opening_row(led, r);
+    led.columns = columns_of(r.fill);
+    Money balance = add_opening_row(led, r);
 
     const std::vector<Line> lines = read_lines(c, r);
     led.has_lines = !lines.empty();
-    led.rows.reserve(led.rows.size() + lines.size());
-
-    std::unordered_map<qint64, Voucher> vouchers;
-    std::unordered_map<qint64, std::vector<Other>> details;
-    std::unordered_map<qint64, BillItem> purchases, sales;
-    if (led.has_lines) {
-        vouchers = read_vouchers(c, r);
-        if (r.detailed) details = read_voucher_details(c, r);
-        if (uses_bills_and_cheques(r.fill)) read_bill_items(c, r, purchases, sales);
-    }
-    if (r.detailed) {
-        // Room for the detail rows too, so the rows are never moved while they are written.
-        size_t extra = 0;
-        for (const Line& l : lines) {
-            if (!l.q_id) continue;
-            const auto v = vouchers.find(*l.q_id);
-            const auto d = details.find(*l.q_id);
-            if (v != vouchers.end() && v->second.many() && d != details.end())
-                extra += d->second.size() * ((l.credit ? 1 : 0) + (l.debit ? 1 : 0));
-        }
-        led.rows.reserve(led.rows.size() + lines.size() + extra);
-    }
-    static const Voucher no_voucher;
-    static const std::vector<Other> no_details;
-    const auto voucher = [&](qint64 q) -> const Voucher& {
-        const auto it = vouchers.find(q);
-        return it == vouchers.end() ? no_voucher : it->second;
-    };
-    const auto details_of = [&](qint64 q) -> const std::vector<Other>& {
-        const auto it = details.find(q);
-        return it == details.end() ? no_details : it->second;
-    };
-
+    const LineData data = led.has_lines ? read_line_data(c, r, {own_rows(r), own_params(r)}, lines) : LineData();
     // One block of grid rows per line: the line's row, then its detail rows.
     struct Block {
         size_t first = 0;
         size_t count = 0;
-        Money balance_change;
     };
     std::vector<Block> blocks;
     blocks.reserve(lines.size());
-    const bool by_kind = r.fill == Fill::by_kind;
+    led.rows.reserve(led.rows.size() + lines.size());
+    const bool with_balance = has_balance_column(r.fill);
     for (const Line& l : lines) {
         Block b;
         b.first = led.rows.size();
-        led.rows.emplace_back();
-        const size_t at = led.rows.size() - 1;
-        const auto row = [&]() -> Row& { return led.rows[at]; };
-        row().cells[col_date] = l.date_text;
-        const QString sr_text = QString::number(l.sr_no);
-        if (l.credit) {
-            const Money cr = *l.credit;
-            row().cells[col_credit] = format_dot_00(cr);
-            led.credit_total += cr;
-            led.period_credit = (led.period_credit.value_or(Money()) + cr).round(2);
-            b.balance_change += cr.round(2);
-            QString text;
-            if (l.q_id) {
-                const Voucher& v = voucher(*l.q_id);
-                if (r.detailed && v.many()) {
-                    text = QStringLiteral("As Per Details");
-                    add_detail_rows(led, l, false, details_of(*l.q_id));
-                } else if (r.detailed || by_kind) {
-                    text = "By " + v.debit_side_text() + '-' + l.prt;
-                } else if (v.many()) {
-                    text = QStringLiteral("To Multiple Accounts");
-                } else {
-                    text = "To " + v.debit_side_text() + '-' + l.prt;
-                }
-            } else if (l.k_bl_no || l.v_bl_no) {
-                text = l.prt;
-            } else {
-                text = "By Cash-" + l.prt;
-            }
-            row().cells[col_particulars] = text;
-        }
-        if (l.debit) {
-            const Money dr = *l.debit;
-            row().cells[col_debit] = format_dot_00(dr);
-            led.debit_total += dr;
-            led.period_debit = (led.period_debit.value_or(Money()) + dr).round(2);
-            b.balance_change -= dr.round(2);
-            QString text;
-            if (l.q_id) {
-                const Voucher& v = voucher(*l.q_id);
-                if (r.detailed && v.many()) {
-                    text = QStringLiteral("As Per Details");
-                    add_detail_rows(led, l, true, details_of(*l.q_id));
-                } else if (r.detailed && !by_kind) {
-                    text = "By " + v.credit_side_text() + '-' + l.prt;
-                } else {
-                    text = "To " + v.credit_side_text() + '-' + l.prt;
-                }
-            } else if (l.k_bl_no || l.v_bl_no) {
-                text = l.prt;
-            } else {
-                text = "To Cash-" + l.prt;
-            }
-            row().cells[col_particulars] = text;
-        }
-
-        // Keys of the line, on its own row.
-        row().cells[col_sr_no] = sr_text;
-        row().cells[col_q_id] = QString::number(l.q_id.value_or(0));
-        row().cells[col_v_bl_no] = number_text(l.v_bl_no);
-        row().cells[col_p_bl_no] = number_text(l.p_bl_no);
-        row().cells[col_k_bl_no] = number_text(l.k_bl_no);
-        row().cells[col_inv_no] = number_text(l.inv_no);
-
-        if (uses_bills_and_cheques(r.fill)) {
-            if (l.p_bl_no && l.credit && *l.credit > Money()) {
-                const auto it = purchases.find(*l.p_bl_no);
-                if (it != purchases.end())
-                    row().cells[col_particulars] =
-                        "By " + it->second.item + " Purchase.Bill No-" + it->second.agents_bill_number;
-            }
-            if (l.inv_no && l.debit && *l.debit > Money()) {
-                const auto it = sales.find(*l.inv_no);
-                if (it != sales.end())
-                    row().cells[col_particulars] =
-                        "To " + it->second.item + " Sales.Bill No-" + QString::number(*l.inv_no);
-            }
-            const Voucher& v = voucher(l.q_id.value_or(0));
-            if (v.paid_by_cheque)
-                row().cells[col_particulars] = "Payment Through " + v.credit_side_text() + " Cheque " + l.prt;
-            if (l.credit && *l.credit > Money() && v.received_by_cheque)
-                row().cells[col_particulars] = "Received in " + v.debit_side_text() + " Cheque " + l.prt;
-        }
+        compose_line(r, l, data, led.rows);
         b.count = led.rows.size() - b.first;
         blocks.push_back(b);
-    }
-
-    // Running balance in date order: every row of a line's block shows the balance after it.
-    if (has_balance_column(r.fill)) {
-        Money balance = shown_opening;
-        if (led.has_opening) led.rows.front().cells[col_balance] = format_00_00(balance);
-        for (const Block& b : blocks) {
-            balance = (balance + b.balance_change).round(2);
+        if (l.credit) {
+            led.credit_total += *l.credit;
+            if (r.fill != Fill::period) led.period_credit = (led.period_credit.value_or(Money()) + *l.credit).round(2);
+        }
+        if (l.debit) {
+            led.debit_total += *l.debit;
+            if (r.fill != Fill::period) led.period_debit = (led.period_debit.value_or(Money()) + *l.debit).round(2);
+        }
+        // Running balance in date order: every row of a line's block shows the balance after it.
+        if (with_balance) {
+            balance = (balance + balance_change(l)).round(2);
             const QString text = format_00_00(balance);
-            for (size_t i = b.first; i < b.first + b.count; ++i) led.rows[i].cells[col_balance] = text;
+            for (size_t i = b.first; i < led.rows.size(); ++i) led.rows[i].cells[col_balance] = text;
         }
     }
 
-    // "9  to 0" over every kind lists the newest line first, under the opening row.
-    if (r.fill == Fill::descending && r.kind == int(Kind::all) && blocks.size() > 1) {
+    if (newest_first(r) && blocks.size() > 1) {
         // Reversing the lines' rows, then each block back, keeps a line's detail rows under it.
         const auto first = led.rows.begin() + (led.has_opening ? 1 : 0);
         std::reverse(first, led.rows.end());
@@ -856,6 +804,423 @@ Ledger fill_ledger(const Request& r)
 
     led.closing_balance = head_balance_upto(r.to, r.fid, r.hd_id);
     return led;
+}
+
+// The lines of one day (or, where the journal gave no days, of a month), as the lazy
+// ledger counts them. (Outside the file's anonymous namespace: the lazy ledger keeps them.)
+struct Day {
+    QDate day;
+    qint64 lines = 0, credit_lines = 0, debit_lines = 0;
+    Money credit, debit;              // the lines' amounts as stored
+    Money credit_paise, debit_paise;  // each to paise
+    Money change;                     // what they move the running balance by
+    bool not_above_zero = false;      // some amount is 0 or less
+    qint64 first = 0;     // the first line's place among the ledger's lines, in date order
+    Money before;         // the running balance before it
+};
+
+namespace {
+
+// An amount column to paise, half away from zero as Money::round(2) has it, in SQL; its
+// parameters go onto `params`.
+QString to_paise(const QString& column, db::Params& params)
+{
+    const Money half = Money::from_units(50), paisa = Money::from_units(100);
+    params.insert(params.end(), {half, paisa, paisa, half, paisa, paisa});
+    return QString("CASE WHEN %1 < 0 THEN -((? - %1) / ?) * ? ELSE (%1 + ?) / ? * ? END").arg(column);
+}
+
+// The fill's lines of the request's period, a day a row.
+std::vector<Day> read_days(db::Connection& c, const Request& r)
+{
+    db::Params p;
+    const QString credit_paise = to_paise("o.credit", p), debit_paise = to_paise("o.debit", p);
+    const db::Params own = own_params(r);
+    p.insert(p.end(), own.begin(), own.end());
+    std::vector<Day> out;
+    DateTexts dates;
+    for (const db::Row& row :
+         c.query("SELECT o.tr_dt, COUNT(*), COUNT(o.credit), COUNT(o.debit), SUM(o.credit), SUM(o.debit), SUM(" +
+                     credit_paise + "), SUM(" + debit_paise + "), MIN(o.credit), MIN(o.debit) FROM " + own_table(c, r) +
+                     " WHERE " + own_rows(r) + " GROUP BY o.tr_dt ORDER BY o.tr_dt",
+                 p)) {
+        Day d;
+        d.day = dates.day_of(row.value(0));
+        d.lines = row.value(1).toLongLong();
+        d.credit_lines = row.value(2).toLongLong();
+        d.debit_lines = row.value(3).toLongLong();
+        d.credit = opt_money(row.value(4)).value_or(Money());
+        d.debit = opt_money(row.value(5)).value_or(Money());
+        d.credit_paise = opt_money(row.value(6)).value_or(Money());
+        d.debit_paise = opt_money(row.value(7)).value_or(Money());
+        d.change = d.credit_paise - d.debit_paise;
+        const auto not_above_zero = [](const QVariant& v) { return !v.isNull() && Money::from_db(v) <= Money(); };
+        d.not_above_zero = not_above_zero(row.value(8)) || not_above_zero(row.value(9));
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+// Whether the account has rows of odd amounts in the request's period (read from their index).
+bool has_odd_amounts(db::Connection& c, const Request& r)
+{
+    return c
+        .first(QString("SELECT 1 FROM cash_book o WHERE o.fid = ? AND o.hd_id = ? AND o.tr_dt >= ? AND o.tr_dt <= ? "
+                       "AND (%1) LIMIT 1")
+                   .arg(schema::kOddJournalAmounts),
+               own_params(r))
+        .has_value();
+}
+
+// How the journal totals count a fill's lines, where they can: every row, the bill rows,
+// or (each row on one side, every amount above 0) the hand rows of one side.
+struct TotalsCount {
+    journal_totals::EntryTypes types;
+    enum class Side { both, credit, debit } side = Side::both;
+};
+std::optional<TotalsCount> totals_count(const Request& r)
+{
+    using journal_totals::EntryTypes;
+    switch (listed_rows(r)) {
+    case Listed::all:
+        return TotalsCount{};
+    case Listed::bills:
+        return TotalsCount{EntryTypes::only(0)};
+    case Listed::payments:
+        return TotalsCount{EntryTypes::only(1), TotalsCount::Side::debit};
+    case Listed::receipts:
+        return TotalsCount{EntryTypes::only(1), TotalsCount::Side::credit};
+    default:
+        return std::nullopt;
+    }
+}
+
+// What the rows of a block of lines are composed from: the other rows of their documents
+// (the ledger of the period), else the vouchers and bills of the lines by their numbers, or
+// of many lines (a print, an export) by the days from the first one's to the last one's.
+LineData read_block_data(db::Connection& c, const Request& r, const std::vector<Line>& lines)
+{
+    if (r.fill == Fill::period) return read_line_data(c, r, Scope(), lines);
+    std::vector<qint64> sr_nos;
+    QDate first_day, last_day;
+    for (const Line& l : lines)
+        if (l.sr_no) {
+            sr_nos.push_back(l.sr_no);
+            if (!first_day.isValid()) first_day = l.date;
+            last_day = l.date;
+        }
+    std::vector<Scope> scopes;
+    if (sr_nos.size() > 2 * kRowsPerQuery) {
+        Request days = r;
+        days.from = std::max(days.from, first_day);
+        days.to = std::min(days.to, last_day);
+        scopes.push_back({own_rows(days), own_params(days)});
+    } else {
+        scopes = numbered_scopes(r.fid, sr_nos);
+    }
+    LineData data;
+    for (const Scope& scope : scopes) {
+        LineData part = read_line_data(c, r, scope, lines);
+        data.vouchers.merge(part.vouchers);
+        data.purchases.merge(part.purchases);
+        data.sales.merge(part.sales);
+    }
+    return data;
+}
+
+}
+
+// The ledger's lines month by month, each month's split into its days when a line of it
+// is first asked for: where each day's lines start and the running balance before them.
+struct LazyLedger::Lines {
+    struct Month {
+        QDate from, to;  // within the period
+        qint64 first = 0, lines = 0;
+        Money before, change;
+        bool split = false;
+        std::vector<Day> days;
+    };
+    Request request;
+    qint64 near_ends = 0;
+    std::optional<Row> opening;
+    qint64 count = 0;
+    std::vector<Month> months;
+    DateTexts dates;
+
+    // The months of the days of the period, in date order.
+    void add_days(std::vector<Day> days, Money start)
+    {
+        const auto month_of = [](const QDate& day) { return QDate(day.year(), day.month(), 1); };
+        for (Day& d : days) {
+            const QDate month_start = month_of(d.day);
+            if (months.empty() || month_of(months.back().from) != month_start) {
+                Month m;
+                m.from = std::max(month_start, request.from);
+                m.to = std::min(month_start.addMonths(1).addDays(-1), request.to);
+                m.split = true;
+                m.first = count;
+                m.before = start;
+                months.push_back(std::move(m));
+            }
+            Month& m = months.back();
+            d.first = count;
+            d.before = start;
+            count += d.lines;
+            start = (start + d.change).round(2);
+            m.lines += d.lines;
+            m.change += d.change;
+            m.days.push_back(std::move(d));
+        }
+    }
+
+    // The days of a month read from the journal. Should the journal have changed since the
+    // ledger opened, the days keep the month's place: a line past them reads as none.
+    void split(db::Connection& c, Month& m)
+    {
+        if (m.split) return;
+        Request q = request;
+        q.from = m.from;
+        q.to = m.to;
+        std::vector<Day> days = read_days(c, q);
+        if (days.empty()) {
+            Day whole;
+            whole.day = m.from;
+            days.push_back(whole);
+        }
+        qint64 first = m.first;
+        Money before = m.before;
+        for (Day& d : days) {
+            d.first = first;
+            d.before = before;
+            first += d.lines;
+            before = (before + d.change).round(2);
+        }
+        m.days = std::move(days);
+        m.split = true;
+    }
+
+    // The month of line i (in date order).
+    size_t month_of_line(qint64 i) const
+    {
+        const auto after = std::upper_bound(months.begin(), months.end(), i,
+                                            [](qint64 n, const Month& m) { return n < m.first; });
+        return size_t(std::max<qsizetype>(0, (after - months.begin()) - 1));
+    }
+
+    // The lines of `q`'s period in date order (or newest first), `n` of them after the first
+    // `skip`; and what the `skip` lines move the running balance by, when asked.
+    std::vector<Line> lines_of(db::Connection& c, const Request& q, bool newest_first, qint64 skip, qint64 n,
+                               Money* skipped_change)
+    {
+        const QString from = " FROM " + own_table(c, q) + " WHERE " + own_rows(q) +
+                             (newest_first ? " ORDER BY o.tr_dt DESC, o.sr_no DESC" : " ORDER BY o.tr_dt, o.sr_no");
+        db::Params p = own_params(q);
+        p.push_back(n);
+        p.push_back(skip);
+        std::vector<Line> lines;
+        const db::Rows rows = c.query(QStringLiteral("SELECT ") + kLineColumns + from + " LIMIT ? OFFSET ?", p);
+        lines.reserve(rows.size());
+        for (const db::Row& row : rows) lines.push_back(parse_line(row, dates));
+        if (skipped_change && skip > 0) {
+            db::Params sp = own_params(q);
+            sp.push_back(skip);
+            for (const db::Row& row : c.query("SELECT o.credit, o.debit" + from + " LIMIT ?", sp)) {
+                Line l;
+                l.credit = opt_money(row.value(0));
+                l.debit = opt_money(row.value(1));
+                *skipped_change += balance_change(l);
+            }
+        }
+        return lines;
+    }
+
+    // Up to n lines from line `first` on (date order), none past the month of the first;
+    // the running balance before them when `before` is given. Near either end of a month
+    // not yet split into its days the lines are counted from that end; further in, from the
+    // start of their day.
+    std::vector<Line> read(db::Connection& c, qint64 first, qint64 n, Money* before)
+    {
+        const qint64 kNear = near_ends;
+        Month& m = months[month_of_line(first)];
+        const qint64 offset = first - m.first;
+        n = std::min(n, m.lines - offset);
+        std::vector<Line> lines;
+        if (n <= 0) return lines;
+        Request q = request;
+        q.from = m.from;
+        q.to = m.to;
+        Money change;
+        const qint64 after = m.lines - offset - n;
+        if (!m.split && offset > kNear && after <= kNear) {
+            lines = lines_of(c, q, true, after, n, before ? &change : nullptr);
+            std::reverse(lines.begin(), lines.end());
+            // Lines gone since the ledger opened leave their places empty, nearest the month's start.
+            if (lines.size() < size_t(n)) lines.insert(lines.begin(), size_t(n) - lines.size(), Line());
+            if (before) {
+                Money block;
+                for (const Line& l : lines) block += balance_change(l);
+                *before = (m.before + m.change - change - block).round(2);
+            }
+            return lines;
+        }
+        qint64 skip = offset;
+        Money start = m.before;
+        if (m.split || offset > kNear) {
+            split(c, m);
+            const auto day_after = std::upper_bound(m.days.begin(), m.days.end(), first,
+                                                    [](qint64 i, const Day& d) { return i < d.first; });
+            const Day& d = m.days[size_t(std::max<qsizetype>(0, (day_after - m.days.begin()) - 1))];
+            q.from = d.day;
+            skip = first - d.first;
+            start = d.before;
+        }
+        lines = lines_of(c, q, false, skip, n, before ? &change : nullptr);
+        if (before) *before = (start + change).round(2);
+        // Lines gone since the ledger opened leave their places empty.
+        lines.resize(size_t(n));
+        return lines;
+    }
+};
+
+bool LazyLedger::serves(const Request& r) { return r.fill == Fill::period || !r.detailed; }
+
+LazyLedger::LazyLedger(const Request& r, qint64 near_month_ends) : lines_(std::make_unique<Lines>())
+{
+    lines_->near_ends = near_month_ends;
+    if (!serves(r)) throw std::logic_error("A detailed ledger is composed whole.");
+    open_connection();
+    db::Connection& c = main_db();
+    Ledger& led = summary_;
+    Lines& L = *lines_;
+    led.fill = r.fill;
+    led.hd_id = r.hd_id;
+    led.columns = columns_of(r.fill);
+    L.request = r;
+    const Money start = add_opening_row(led, r);
+    if (led.has_opening) {
+        L.opening = std::move(led.rows.front());
+        led.rows.clear();
+    }
+    // The lines' counts and amounts: from the journal totals where they count the fill's
+    // lines and every amount is in whole paise (so the sum of the amounts is the sum of
+    // them to paise), else from the journal, a day a row.
+    Money credit, debit, period_credit, period_debit;
+    qint64 credit_lines = 0, debit_lines = 0;
+    bool not_above_zero = false;
+    const std::optional<TotalsCount> by_totals = totals_count(r);
+    if (by_totals && !has_odd_amounts(c, r)) {
+        journal_totals::Selection s = journal_totals::period(r.fid, r.from, r.to, r.hd_id);
+        s.types = by_totals->types;
+        Money before = start;
+        for (const auto& [month_start, sums] : journal_totals::sums_by_month(c, s)) {
+            Lines::Month m;
+            m.from = std::max(month_start, r.from);
+            m.to = std::min(month_start.addMonths(1).addDays(-1), r.to);
+            const bool credits = by_totals->side != TotalsCount::Side::debit;
+            const bool debits = by_totals->side != TotalsCount::Side::credit;
+            m.lines = by_totals->side == TotalsCount::Side::both     ? sums.rows
+                      : by_totals->side == TotalsCount::Side::credit ? sums.credit_rows
+                                                                     : sums.debit_rows;
+            if (m.lines == 0) continue;
+            const Money cr = credits ? sums.credit.value_or(Money()) : Money();
+            const Money dr = debits ? sums.debit.value_or(Money()) : Money();
+            credit += cr;
+            debit += dr;
+            credit_lines += credits ? sums.credit_rows : 0;
+            debit_lines += debits ? sums.debit_rows : 0;
+            m.change = cr - dr;
+            m.first = L.count;
+            m.before = before;
+            before = (before + m.change).round(2);
+            L.count += m.lines;
+            L.months.push_back(std::move(m));
+        }
+        period_credit = credit;
+        period_debit = debit;
+    } else {
+        std::vector<Day> days = read_days(c, r);
+        for (const Day& d : days) {
+            credit += d.credit;
+            debit += d.debit;
+            credit_lines += d.credit_lines;
+            debit_lines += d.debit_lines;
+            period_credit += d.credit_paise;
+            period_debit += d.debit_paise;
+            not_above_zero = not_above_zero || d.not_above_zero;
+        }
+        L.add_days(std::move(days), start);
+        if (not_above_zero && r.fill != Fill::period) {
+            // The boxes of the period are running totals to paise: with an amount of 0 or less
+            // among the lines they depend on the lines' order, and are worked out in it.
+            period_credit = period_debit = Money();
+            for (const db::Row& row : c.query("SELECT o.credit, o.debit FROM " + own_table(c, r) + " WHERE " +
+                                                  own_rows(r) + " ORDER BY o.tr_dt, o.sr_no",
+                                              own_params(r))) {
+                if (!row.value(0).isNull()) period_credit = (period_credit + Money::from_db(row.value(0))).round(2);
+                if (!row.value(1).isNull()) period_debit = (period_debit + Money::from_db(row.value(1))).round(2);
+            }
+        }
+    }
+    led.has_lines = L.count > 0;
+    led.credit_total += credit;
+    led.debit_total += debit;
+    if (r.fill != Fill::period) {
+        if (credit_lines > 0) led.period_credit = period_credit;
+        if (debit_lines > 0) led.period_debit = period_debit;
+    }
+    led.closing_balance = head_balance_upto(r.to, r.fid, r.hd_id);
+}
+
+LazyLedger::~LazyLedger() = default;
+
+int LazyLedger::row_count() const { return int(lines_->count) + (lines_->opening ? 1 : 0); }
+
+std::vector<Row> LazyLedger::rows(int first, int last) const
+{
+    std::vector<Row> out;
+    first = std::max(first, 0);
+    last = std::min(last, row_count() - 1);
+    if (first > last) return out;
+    Lines& L = *lines_;
+    const Request& r = L.request;
+    out.reserve(size_t(last - first + 1));
+    const int shift = L.opening ? 1 : 0;
+    if (first == 0 && L.opening) out.push_back(*L.opening);
+    if (last < shift) return out;
+    // The lines asked for, in date order: "9  to 0" counts its rows from the newest line.
+    qint64 from = std::max(first - shift, 0), to = last - shift;
+    const bool reversed = newest_first(r);
+    if (reversed) std::tie(from, to) = std::pair{L.count - 1 - to, L.count - 1 - from};
+    db::Connection& c = main_db();
+    const bool with_balance = has_balance_column(r.fill);
+    Money balance;
+    std::vector<Line> lines;
+    lines.reserve(size_t(to - from + 1));
+    for (qint64 at = from; at <= to;) {
+        std::vector<Line> part = L.read(c, at, to - at + 1, lines.empty() && with_balance ? &balance : nullptr);
+        if (part.empty()) break;
+        at += qint64(part.size());
+        for (Line& l : part) lines.push_back(std::move(l));
+    }
+    lines.resize(size_t(to - from + 1));
+    const LineData data = read_block_data(c, r, lines);
+    std::vector<Row> composed;
+    composed.reserve(lines.size());
+    for (const Line& l : lines) {
+        // A line gone since the ledger opened shows as an empty row in its place.
+        if (!l.sr_no) {
+            composed.emplace_back();
+            continue;
+        }
+        compose_line(r, l, data, composed);
+        if (with_balance) {
+            balance = (balance + balance_change(l)).round(2);
+            composed.back().cells[col_balance] = format_00_00(balance);
+        }
+    }
+    if (reversed) std::reverse(composed.begin(), composed.end());
+    for (Row& row : composed) out.push_back(std::move(row));
+    return out;
 }
 
 }

@@ -14,10 +14,10 @@
 // side, the running balance, the totals and the closing balance. Widget-free: the
 // statement window writes what a fill returns into its grid and boxes.
 //
-// A fill reads the account's rows of the period once, then the other rows of their
-// documents and vouchers, the voucher summaries, the bill items and the cheque tests
-// for all of those rows at once (each a join on the account's own rows), so the
-// number of queries does not grow with the number of lines.
+// A fill reads the account's rows (all of the period, or a block of them), then the other
+// rows of their documents and vouchers, the voucher summaries, the bill items and the
+// cheque tests for all of those rows at once (each a join on the account's own rows, a
+// statement for a few hundred lines), never a query a line.
 namespace ledger {
 
 // Columns of the ledger grid. 6 to 11 and 13 are hidden keys read back when a line is
@@ -102,20 +102,30 @@ struct Ledger {
     std::vector<int> widths() const;
 };
 
-// The ledger of the request. A database error reaches the caller.
+// The ledger of the request, composed whole. A database error reaches the caller.
 Ledger fill_ledger(const Request& request);
 
-// The ledger of the period (Fill::period) of an account of any length, composed a few
-// lines at a time: opening it reads only the numbers and amounts of the account's lines,
-// for the totals, the closing balance and every line's running balance; the particulars
-// and keys of a range of rows are read when the range is asked for. Its rows are
-// fill_ledger's rows of the same request. A database error reaches the caller.
-class PeriodLedger {
+// The ledger of a request of any length, composed a block of rows at a time: every fill
+// but those with "Detailed" that list a voucher's detail rows. Opening it reads the
+// journal totals (per account and month) for the totals, the closing balance and where
+// each month's lines start and what they move the balance by (the journal itself, a day a
+// row, for the kinds the totals do not tell apart and for an account with amounts not in
+// whole paise or not above 0 in the period); a range of rows is read when it is asked
+// for: its lines by their place among the account's lines of the period, a day's lines at
+// a time, their particulars, and each one's running balance (the opening, the months and
+// days before it, the lines before it in its day, or after it in its month near the month's
+// end). Its rows and totals are fill_ledger's of the same request. A database error reaches
+// the caller.
+class LazyLedger {
 public:
-    explicit PeriodLedger(const Request& request);
-    ~PeriodLedger();
-    PeriodLedger(const PeriodLedger&) = delete;
-    PeriodLedger& operator=(const PeriodLedger&) = delete;
+    // Whether a request's ledger can be read so.
+    static bool serves(const Request& request);
+    // Lines up to `near_month_ends` from either end of a month are read counting from that
+    // end; further in, a month is first read a day a row (a test asks for fewer).
+    explicit LazyLedger(const Request& request, qint64 near_month_ends = 2000);
+    ~LazyLedger();
+    LazyLedger(const LazyLedger&) = delete;
+    LazyLedger& operator=(const LazyLedger&) = delete;
 
     // Everything but the rows.
     const Ledger& summary() const { return summary_; }

@@ -128,8 +128,8 @@ std::optional<std::pair<QDate, QDate>> month_period(int row, const QString& name
     return std::make_pair(first, first.addMonths(1).addDays(-1));
 }
 
-ledger::Ledger fill_month_ledger(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to,
-                                 const QString& from_text, bool detailed)
+ledger::Request month_ledger_request(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to,
+                                     const QString& from_text, bool detailed)
 {
     // The ledger by voucher texts over every kind of row is the month's ledger.
     ledger::Request r;
@@ -141,7 +141,13 @@ ledger::Ledger fill_month_ledger(qint64 fid, qint64 hd_id, const QDate& from, co
     r.kind = int(ledger::Kind::all);
     r.detailed = detailed;
     r.fill = ledger::Fill::by_kind;
-    ledger::Ledger led = ledger::fill_ledger(r);
+    return r;
+}
+
+ledger::Ledger fill_month_ledger(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to,
+                                 const QString& from_text, bool detailed)
+{
+    ledger::Ledger led = ledger::fill_ledger(month_ledger_request(fid, hd_id, from, to, from_text, detailed));
     // A line's keys stand on its last detail line too, where the month view leaves them.
     for (size_t i = 0; i < led.rows.size(); ++i) {
         if (led.rows[i].kind != ledger::RowKind::line) continue;
@@ -210,12 +216,19 @@ QString ledger_report_name(const PrintHeader& h)
     return debit_side(h) ? QStringLiteral("ind_Account_dr") : QStringLiteral("ind_Account_cr");
 }
 
-void write_ledger_print(const std::vector<PrintLine>& lines, const PrintHeader& h)
+namespace {
+
+const QStringList& ledger_print_columns()
 {
-    open_connection();
-    db::Connection& c = main_db();
-    db::Transaction tx(c);
-    clear_table("tmp_hd_dtls");
+    static const QStringList columns{"fid",  "hid", "tr_dt", "prt",   "credit", "debit", "run_cb",
+                                     "fdt",  "tdt", "ttl_c", "ttl_d", "cls_c",  "cls_d"};
+    return columns;
+}
+
+// The scratch rows of the lines: "As Per Details" (trimmed) put in brackets, amounts and
+// the running balance by their leading numbers, the closing balance under its side.
+std::vector<db::Params> ledger_print_rows(const std::vector<PrintLine>& lines, const PrintHeader& h)
+{
     const bool debit = debit_side(h);
     const double closing = read_leading_number(h.closing_text).to_double();
     std::vector<db::Params> rows;
@@ -230,9 +243,32 @@ void write_ledger_print(const std::vector<PrintLine>& lines, const PrintHeader& 
                         read_leading_number(l.debit), read_leading_number(l.balance), h.from, h.to,
                         h.credits.to_double(), h.debits.to_double(), cls_c, cls_d});
     }
-    c.insert_rows("tmp_hd_dtls",
-                  {"fid", "hid", "tr_dt", "prt", "credit", "debit", "run_cb", "fdt", "tdt", "ttl_c", "ttl_d", "cls_c", "cls_d"},
-                  rows);
+    return rows;
+}
+
+}
+
+void write_ledger_print(const std::vector<PrintLine>& lines, const PrintHeader& h)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c);
+    clear_table("tmp_hd_dtls");
+    c.insert_rows("tmp_hd_dtls", ledger_print_columns(), ledger_print_rows(lines, h));
+    tx.commit();
+}
+
+LedgerPrintRows::LedgerPrintRows(const PrintHeader& h) : header_(h)
+{
+    open_connection();
+    clear_table("tmp_hd_dtls");
+}
+
+void LedgerPrintRows::add(const std::vector<PrintLine>& lines)
+{
+    db::Connection& c = main_db();
+    db::Transaction tx(c);
+    c.insert_rows("tmp_hd_dtls", ledger_print_columns(), ledger_print_rows(lines, header_));
     tx.commit();
 }
 

@@ -61,6 +61,10 @@ std::optional<std::pair<QDate, QDate>> month_period(int row, const QString& name
 // line's keys also on its last detail line. The texts are read set-based.
 ledger::Ledger fill_month_ledger(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to,
                                  const QString& from_text, bool detailed);
+// The request of that ledger: without "Detailed" its rows are the request's rows as they
+// stand (ledger::LazyLedger reads them a block at a time).
+ledger::Request month_ledger_request(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to,
+                                     const QString& from_text, bool detailed);
 
 // --- Interest sheet -----------------------------------------------------------------
 
@@ -102,6 +106,17 @@ QString ledger_report_name(const PrintHeader& h);  // "ind_Account_dr" or "ind_A
 // transaction: "As Per Details" (trimmed) put in brackets, amounts and the running
 // balance by their leading numbers, the closing balance under its side.
 void write_ledger_print(const std::vector<PrintLine>& lines, const PrintHeader& h);
+// The same a batch of lines at a time, for a statement whose lines are read a block at a
+// time: the scratch rows are emptied when it is made and each batch is written in a
+// transaction of its own, so the database is never held for the whole reading.
+class LedgerPrintRows {
+public:
+    explicit LedgerPrintRows(const PrintHeader& h);
+    void add(const std::vector<PrintLine>& lines);
+
+private:
+    PrintHeader header_;
+};
 // The same for the interest sheet (tmp_hd_dtls_loan): the cells as texts, the balance
 // by its leading number.
 void write_interest_print(const std::vector<PrintLine>& lines, const PrintHeader& h);

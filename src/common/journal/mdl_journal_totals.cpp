@@ -1,6 +1,7 @@
 #include "common/journal/mdl_journal_totals.h"
 #include "platform/schema_journal_totals.h"
 #include <algorithm>
+#include <map>
 
 namespace journal_totals {
 
@@ -89,15 +90,21 @@ QString jt_documents_in_journal(const Documents& d)
     return sql;
 }
 
-enum class JtGroup { none, account, documents };
+enum class JtGroup { none, account, documents, month };
 
 // The parts a selection sums, as SELECTs of cr, dr, nc, nd, n (after the group's key, k).
 QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params)
 {
     const JtPlan plan = jt_plan_of(s);
     QStringList parts;
-    const QString totals_key = group == JtGroup::account ? "hd_id AS k, " : group == JtGroup::documents ? "doc_kinds AS k, " : "";
-    const QString totals_group = group == JtGroup::account ? " GROUP BY hd_id" : group == JtGroup::documents ? " GROUP BY doc_kinds" : "";
+    const auto keyed = [group](const char* account, const char* documents, const char* month) {
+        return QString(group == JtGroup::account     ? account
+                       : group == JtGroup::documents ? documents
+                       : group == JtGroup::month     ? month
+                                                     : "");
+    };
+    const QString totals_key = keyed("hd_id AS k, ", "doc_kinds AS k, ", "mon AS k, ");
+    const QString totals_group = keyed(" GROUP BY hd_id", " GROUP BY doc_kinds", " GROUP BY mon");
     if (plan.months || plan.none) {
         QString sql = "SELECT " + totals_key +
                       "SUM(credit) AS cr, SUM(debit) AS dr, SUM(credit_rows) AS nc, SUM(debit_rows) AS nd, "
@@ -120,8 +127,9 @@ QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params)
         parts << sql;
     }
     const QString documents = schema::doc_kinds_of("c.");
-    const QString key = group == JtGroup::account ? "c.hd_id AS k, " : group == JtGroup::documents ? documents + " AS k, " : "";
-    const QString by = group == JtGroup::account ? " GROUP BY c.hd_id" : group == JtGroup::documents ? " GROUP BY " + documents : "";
+    // (sums_by_month reads the days of a month taken in part apart: no group by month here.)
+    const QString key = group == JtGroup::documents ? documents + " AS k, " : keyed("c.hd_id AS k, ", "", "");
+    const QString by = group == JtGroup::documents ? " GROUP BY " + documents : keyed(" GROUP BY c.hd_id", "", "");
     for (const JtPlan::Days& d : plan.days) {
         QString sql = "SELECT " + key +
                       "SUM(c.credit) AS cr, SUM(c.debit) AS dr, COUNT(c.credit) AS nc, COUNT(c.debit) AS nd, "
@@ -160,7 +168,8 @@ QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params)
 }
 
 const char* const kJtSideSums = "CASE WHEN SUM(nc) > 0 THEN SUM(cr) END AS credit, "
-                                "CASE WHEN SUM(nd) > 0 THEN SUM(dr) END AS debit, COALESCE(SUM(n), 0) AS n";
+                                "CASE WHEN SUM(nd) > 0 THEN SUM(dr) END AS debit, COALESCE(SUM(n), 0) AS n, "
+                                "COALESCE(SUM(nc), 0) AS nc, COALESCE(SUM(nd), 0) AS nd";
 
 Sums jt_sums_of_row(const db::Row& r)
 {
@@ -168,6 +177,8 @@ Sums jt_sums_of_row(const db::Row& r)
     if (!r.is_null("credit")) out.credit = r.money("credit");
     if (!r.is_null("debit")) out.debit = r.money("debit");
     out.rows = r.i64("n");
+    out.credit_rows = r.i64("nc");
+    out.debit_rows = r.i64("nd");
     return out;
 }
 
@@ -178,6 +189,8 @@ Sums& Sums::operator+=(const Sums& o)
     if (o.credit) credit = credit.value_or(Money()) + *o.credit;
     if (o.debit) debit = debit.value_or(Money()) + *o.debit;
     rows += o.rows;
+    credit_rows += o.credit_rows;
+    debit_rows += o.debit_rows;
     return *this;
 }
 
@@ -228,6 +241,34 @@ Sums sums(const db::Connection& c, const Selection& s)
 }
 
 Money balance(const db::Connection& c, const Selection& s) { return sums(c, s).balance(); }
+
+std::vector<std::pair<QDate, Sums>> sums_by_month(const db::Connection& c, const Selection& s)
+{
+    const JtPlan plan = jt_plan_of(s);
+    std::map<QDate, Sums> months;
+    if (plan.none) return {};
+    if (plan.months) {
+        // The whole months, from the totals alone.
+        Selection whole = s;
+        whole.from = plan.lo;
+        whole.to = plan.hi.isValid() ? plan.hi.addDays(-1) : QDate();
+        db::Params params;
+        const QString parts = jt_parts_of(whole, JtGroup::month, params);
+        const QString sql = QString("SELECT k, ") + kJtSideSums + " FROM (" + parts + ") u GROUP BY k";
+        for (const db::Row& r : c.query(sql, params)) months[r.date("k")] += jt_sums_of_row(r);
+    }
+    // The days of a month taken in part, from the journal.
+    for (const JtPlan::Days& d : plan.days) {
+        Selection part = s;
+        part.from = d.from;
+        part.to = d.to;
+        months[d.month] += sums(c, part);
+    }
+    std::vector<std::pair<QDate, Sums>> out;
+    for (const auto& [month, sums] : months)
+        if (sums.rows > 0) out.push_back({month, sums});
+    return out;
+}
 
 std::vector<std::pair<int, Sums>> sums_by_documents(const db::Connection& c, const Selection& s)
 {

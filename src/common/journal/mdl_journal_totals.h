@@ -82,12 +82,16 @@ Query by_account(const Selection& s);
 struct Sums {
     std::optional<Money> credit, debit;  // nullopt: no selected row carries that side
     qint64 rows = 0;
+    qint64 credit_rows = 0, debit_rows = 0;  // the selected rows that carry each side
     Money balance() const { return credit.value_or(Money()) - debit.value_or(Money()); }
     Sums& operator+=(const Sums& o);
 };
 Sums sums(const db::Connection& c, const Selection& s);
 // sums(...).balance(): credit less debit, positive a credit balance.
 Money balance(const db::Connection& c, const Selection& s);
+// The sums of the selected rows by month (the first day of each month that has some),
+// in date order.
+std::vector<std::pair<QDate, Sums>> sums_by_month(const db::Connection& c, const Selection& s);
 // The sums of the selected rows by the kinds of document they belong to.
 std::vector<std::pair<int, Sums>> sums_by_documents(const db::Connection& c, const Selection& s);
 // Of those, the rows of the documents `d`.

@@ -53,12 +53,24 @@ struct CellLook {
     bool empty() const { return set == 0 && font == 0 && align == 0; }
 };
 
-struct GridRow {
+// The cells of a row that has any written.
+struct RowCells {
     std::vector<QString> text;    // empty, or one per column: the cells written
     std::vector<CellLook> look;   // empty, or one per column
-    int height_px = -1;           // as set by code; -1: the one-line height, 0: hidden
-    mutable int wrap_px = -1;     // the height its wrapping columns need; -1: not worked out
-    mutable bool enlarged = false;  // shown taller than its own height for a wrapped text
+};
+
+// A row costs little until a cell of it is written: a grid of a year's lines holds a row
+// for each of them.
+struct GridRow {
+    std::unique_ptr<RowCells> cells;  // none until a cell is written
+    int height_px = -1;               // as set by code; -1: the one-line height, 0: hidden
+    mutable int wrap_px : 31 = -1;    // the height its wrapping columns need; -1: not worked out
+    mutable unsigned enlarged : 1 = 0;  // shown taller than its own height for a wrapped text
+    RowCells& written()
+    {
+        if (!cells) cells = std::make_unique<RowCells>();
+        return *cells;
+    }
 };
 
 const QString no_text;
@@ -135,25 +147,27 @@ public:
     {
         grid_->source_row(r);
         const GridRow& row = rows_[size_t(r)];
-        return size_t(c) < row.text.size() ? row.text[size_t(c)] : no_text;
+        return row.cells && size_t(c) < row.cells->text.size() ? row.cells->text[size_t(c)] : no_text;
     }
     const CellLook& look(int r, int c) const
     {
         grid_->source_row(r);
         const GridRow& row = rows_[size_t(r)];
-        return size_t(c) < row.look.size() ? row.look[size_t(c)] : no_look;
+        return row.cells && size_t(c) < row.cells->look.size() ? row.cells->look[size_t(c)] : no_look;
     }
     QString& text_slot(int r, int c)
     {
         grid_->source_row(r);
-        GridRow& row = rows_[size_t(r)];
+        grid_->keep_source_row(r);
+        RowCells& row = rows_[size_t(r)].written();
         if (row.text.size() < size_t(cols_)) row.text.resize(size_t(cols_));
         return row.text[size_t(c)];
     }
     CellLook& look_slot(int r, int c)
     {
         grid_->source_row(r);
-        GridRow& row = rows_[size_t(r)];
+        grid_->keep_source_row(r);
+        RowCells& row = rows_[size_t(r)].written();
         if (row.look.size() < size_t(cols_)) row.look.resize(size_t(cols_));
         return row.look[size_t(c)];
     }
@@ -182,8 +196,9 @@ public:
             beginRemoveColumns(QModelIndex(), cols, cols_ - 1);
             cols_ = cols;
             for (GridRow& r : rows_) {
-                if (r.text.size() > size_t(cols)) r.text.resize(size_t(cols));
-                if (r.look.size() > size_t(cols)) r.look.resize(size_t(cols));
+                if (!r.cells) continue;
+                if (r.cells->text.size() > size_t(cols)) r.cells->text.resize(size_t(cols));
+                if (r.cells->look.size() > size_t(cols)) r.cells->look.resize(size_t(cols));
             }
             endRemoveColumns();
         }
@@ -211,10 +226,7 @@ public:
     }
     void clear_cells()
     {
-        for (GridRow& r : rows_) {
-            r.text.clear();
-            r.look.clear();
-        }
+        for (GridRow& r : rows_) r.cells.reset();
         fonts_.clear();
     }
     void changed(int r, int c) { emit dataChanged(index(r, c), index(r, c)); }
@@ -225,6 +237,97 @@ public:
 
 private:
     Grid* grid_;
+};
+
+// The cells a frozen view shows: the heading rows, and, in the view of the fixed columns of
+// a grid that has some, every row. A view holds a section for each row of its model, so the
+// heading views of a grid of a year's rows hold a few, not one for each of its rows.
+class FrozenModel : public QAbstractTableModel {
+public:
+    FrozenModel(GridModel* source, const Grid* grid, bool every_row_with_fixed_cols)
+        : QAbstractTableModel(source), source_(source), grid_(grid), every_row_(every_row_with_fixed_cols)
+    {
+        rows_ = wanted();
+        connect(source, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& tl, const QModelIndex& br, const QList<int>& roles) {
+                    if (tl.row() >= rows_) return;
+                    emit dataChanged(index(tl.row(), tl.column()), index(std::min(br.row(), rows_ - 1), br.column()),
+                                     roles);
+                });
+        connect(source, &QAbstractItemModel::columnsAboutToBeInserted, this,
+                [this](const QModelIndex&, int first, int last) { beginInsertColumns(QModelIndex(), first, last); });
+        connect(source, &QAbstractItemModel::columnsInserted, this, [this] { endInsertColumns(); });
+        connect(source, &QAbstractItemModel::columnsAboutToBeRemoved, this,
+                [this](const QModelIndex&, int first, int last) { beginRemoveColumns(QModelIndex(), first, last); });
+        connect(source, &QAbstractItemModel::columnsRemoved, this, [this] { endRemoveColumns(); });
+        // Showing every row, it follows the rows as they come and go; showing the headings,
+        // it takes the count it wants after.
+        connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                [this](const QModelIndex&, int first, int last) {
+                    mirrored_ = mirrors();
+                    if (mirrored_) beginInsertRows(QModelIndex(), first, last);
+                });
+        connect(source, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+            if (!mirrored_) return sync();
+            rows_ += last - first + 1;
+            endInsertRows();
+        });
+        connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                [this](const QModelIndex&, int first, int last) {
+                    mirrored_ = mirrors();
+                    if (mirrored_) beginRemoveRows(QModelIndex(), first, last);
+                });
+        connect(source, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+            if (!mirrored_) return sync();
+            rows_ -= last - first + 1;
+            endRemoveRows();
+        });
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : source_->columnCount();
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return index.isValid() ? source_->data(source_->index(index.row(), index.column()), role) : QVariant();
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    // The rows it shows as the grid stands now (rows or fixed rows or columns changed); the
+    // rows it held show what the grid's rows there hold now.
+    void sync()
+    {
+        const int want = wanted();
+        if (want > rows_) {
+            beginInsertRows(QModelIndex(), rows_, want - 1);
+            rows_ = want;
+            endInsertRows();
+        } else if (want < rows_) {
+            beginRemoveRows(QModelIndex(), want, rows_ - 1);
+            rows_ = want;
+            endRemoveRows();
+        }
+        if (rows_ > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+    }
+
+private:
+    int wanted() const
+    {
+        const int n = source_->rowCount();
+        return every_row_ && grid_->fixed_cols() > 0 ? n : std::min(grid_->fixed_rows(), n);
+    }
+    bool mirrors() const { return every_row_ && grid_->fixed_cols() > 0 && rows_ == source_->rowCount(); }
+
+    GridModel* source_;
+    const Grid* grid_;
+    bool every_row_;
+    int rows_ = 0;
+    bool mirrored_ = false;  // the rows changing now are followed one for one
 };
 
 // Paints every cell of the grid and of its frozen heading views: shading of fixed cells,
@@ -306,9 +409,9 @@ public:
         setup(this);
         setFocusPolicy(Qt::StrongFocus);
         setTabKeyNavigation(false);
-        top_ = make_frozen();
-        left_ = make_frozen();
-        corner_ = make_frozen();
+        top_ = make_frozen(false);
+        left_ = make_frozen(true);
+        corner_ = make_frozen(false);
         connect(horizontalScrollBar(), &QScrollBar::valueChanged, top_->horizontalScrollBar(), &QScrollBar::setValue);
         connect(verticalScrollBar(), &QScrollBar::valueChanged, left_->verticalScrollBar(), &QScrollBar::setValue);
         connect(this, &QAbstractItemView::clicked, grid, [grid](const QModelIndex&) {
@@ -339,6 +442,21 @@ public:
             if (v->isRowHidden(r) != (px == 0)) v->setRowHidden(r, px == 0);
             if (px > 0 && v->rowHeight(r) != px) v->setRowHeight(r, px);
         }
+    }
+
+    // The frozen views show the rows they can as the fixed rows and columns now stand; the
+    // fixed columns' view takes the heights of the rows it comes to show.
+    void sync_frozen()
+    {
+        for (QTableView* v : {top_, left_, corner_}) {
+            const int before = v->model()->rowCount();
+            static_cast<FrozenModel*>(v->model())->sync();
+            for (int r = before; r < v->model()->rowCount(); ++r) {
+                if (v->isRowHidden(r) != isRowHidden(r)) v->setRowHidden(r, isRowHidden(r));
+                if (!isRowHidden(r) && v->rowHeight(r) != rowHeight(r)) v->setRowHeight(r, rowHeight(r));
+            }
+        }
+        sync_heading_heights();
     }
 
     // The heading views take the heights of the heading rows again (their number changed).
@@ -573,10 +691,10 @@ private:
         v->setTextElideMode(Qt::ElideNone);
     }
 
-    QTableView* make_frozen()
+    QTableView* make_frozen(bool every_row_with_fixed_cols)
     {
         auto* v = new QTableView(this);
-        v->setModel(model());
+        v->setModel(new FrozenModel(static_cast<GridModel*>(model()), grid_, every_row_with_fixed_cols));
         setup(v);
         v->setFocusPolicy(Qt::NoFocus);
         v->setFrameShape(QFrame::NoFrame);
@@ -660,11 +778,20 @@ void Grid::set_rows(int n)
         drop_source(false);
     } else if (source_ && n <= source_to_) {
         source_to_ = n - 1;
-        source_done_.resize(size_t((source_to_ - source_from_) / source_block_ + 1));
+        const size_t blocks = size_t((source_to_ - source_from_) / source_block_ + 1);
+        for (size_t b = blocks; b < source_done_.size(); ++b)
+            if (source_done_[b] == block_written) --source_written_;
+        source_done_.resize(blocks);
+        source_writes_.resize(blocks);
     }
     const int old = rows();
+    const int top = top_row();
     model_->set_size(n, cols());
     if (fixed_rows_ > n) fixed_rows_ = n;
+    view_->sync_frozen();
+    // The rows from the top of the view on gone, the view goes back to the first row, as a
+    // grid's top row never stands past its rows (filled again, it shows its first rows).
+    if (n < old && n <= top) view_->verticalScrollBar()->setValue(0);
     row_ = std::max(0, std::min(row_, n - 1));
     row_sel_ = std::max(0, std::min(row_sel_, n - 1));
     if (n > old) measure_if_small(old, n - 1);
@@ -691,6 +818,7 @@ void Grid::set_cols(int n)
     // had been hidden.
     for (int c = old; c < n; ++c) view_->apply_col_width(c, default_col_px);
     if (fixed_cols_ > n) fixed_cols_ = n;
+    view_->sync_frozen();
     col_ = std::max(0, std::min(col_, n - 1));
     col_sel_ = std::max(0, std::min(col_sel_, n - 1));
     if (wrapped_gone) wraps_changed();
@@ -702,7 +830,7 @@ void Grid::set_fixed_rows(int n)
 {
     if (n < 0 || n > rows()) throw GridError("Invalid number of fixed rows");
     fixed_rows_ = n;
-    view_->sync_heading_heights();
+    view_->sync_frozen();
     layout_frozen();
     refresh();
 }
@@ -711,6 +839,7 @@ void Grid::set_fixed_cols(int n)
 {
     if (n < 0 || n > cols()) throw GridError("Invalid number of fixed columns");
     fixed_cols_ = n;
+    view_->sync_frozen();
     layout_frozen();
     refresh();
 }
@@ -979,8 +1108,13 @@ bool Grid::fit_shown_rows()
 {
     if (!std::any_of(col_wrap_.begin(), col_wrap_.end(), [](char w) { return w != 0; })) return false;
     const int n = rows();
-    const int first = std::max(fixed_rows_, view_->rowAt(view_->frozen_height()));
-    if (first >= n || first < 0) return false;
+    // No row under the headings: the view still stands where it stood before rows went (its
+    // scroll range is put right before it paints) and shows none of the rows there now; from
+    // the first row it would work out every row down to that place.
+    const int at = view_->rowAt(view_->frozen_height());
+    if (at < 0) return false;
+    const int first = std::max(fixed_rows_, at);
+    if (first >= n) return false;
     const int bottom = view_->viewport()->height();
     bool changed = false;
     int y = view_->rowViewportPosition(first);
@@ -1399,8 +1533,9 @@ void Grid::Bulk::alignment(int r, int c, Qt::Alignment a)
     written(grid_, *pending_, r, c).look[size_t(c)].align = quint16(int(a));
 }
 
-// The written cells join the grid without a change signal each.
-void Grid::commit_bulk(Bulk& bulk)
+// The written cells join the grid without a change signal each; rows written again as they
+// were keep the heights worked out for them.
+void Grid::commit_bulk(Bulk& bulk, const std::function<bool(int)>& same_texts)
 {
     Bulk::Pending& p = *bulk.pending_;
     const int cols_now = cols();
@@ -1408,7 +1543,7 @@ void Grid::commit_bulk(Bulk& bulk)
     for (int r = p.first; r <= p.last && r < rows(); ++r) {
         std::unique_ptr<Bulk::Pending::Row>& pr = p.rows[size_t(r - p.first)];
         if (!pr) continue;
-        GridRow& row = model_->rows_[size_t(r)];
+        RowCells& row = model_->rows_[size_t(r)].written();
         const bool whole = std::all_of(pr->written.begin(), pr->written.end(), [](char w) { return w != 0; });
         if (whole && int(pr->text.size()) == cols_now) {
             row.text = std::move(pr->text);
@@ -1428,7 +1563,7 @@ void Grid::commit_bulk(Bulk& bulk)
             }
         }
         pr.reset();
-        if (wraps) unmeasure_row(r);
+        if (wraps && !(same_texts && same_texts(r))) unmeasure_row(r);
     }
 }
 
@@ -1438,7 +1573,10 @@ void Grid::bulk_fill(const std::function<void(Bulk&)>& fill)
     fill(bulk);
     // Rows still to come from a source come first, so it never writes over the fill.
     for (int r = 0; r < rows(); ++r)
-        if (bulk.pending_->rows[size_t(r)]) source_row(r);
+        if (bulk.pending_->rows[size_t(r)]) {
+            source_row(r);
+            keep_source_row(r);
+        }
     commit_bulk(bulk);
     if (std::any_of(col_wrap_.begin(), col_wrap_.end(), [](char w) { return w != 0; })) {
         if (rows() <= measure_all_rows)
@@ -1460,33 +1598,48 @@ void Grid::set_row_source(int from, int to, RowSource fill, int block)
     source_from_ = from;
     source_to_ = to;
     source_block_ = block;
-    source_done_.assign(size_t((to - from) / block + 1), 0);
+    source_done_.assign(size_t((to - from) / block + 1), block_empty);
+    source_writes_.assign(source_done_.size(), 0);
     for (int r = from; r <= to; ++r) unmeasure_row(r);
     measure_if_small(from, to);
     view_->update_all();
+}
+
+namespace {
+// The blocks of a source the grid keeps written, and the longest run a reader is given.
+constexpr int kKeptBlocks = 64;
+constexpr int kLongestRun = 16;
 }
 
 void Grid::fill_source_block(int block, bool reader) const
 {
     // The rows on screen cost one block; a reader of the grid's texts that goes on to the
     // block after the run it was last given gets a run twice as long, so reading every row
-    // takes a few calls. Painting and measuring the rows in view ask for one block.
-    constexpr int kLongestRun = 1024;
+    // takes a few calls a hundred blocks. Painting and measuring the rows in view ask for one.
+    const auto unwritten = [this](int b) { return !block_is_written(source_done_[size_t(b)]); };
     const int run = reader && block == source_next_block_ ? std::min(source_run_ * 2, kLongestRun) : 1;
     int last = block;
-    while (last + 1 < int(source_done_.size()) && last + 1 - block < run && !source_done_[size_t(last + 1)]) ++last;
+    while (last + 1 < int(source_done_.size()) && last + 1 - block < run && unwritten(last + 1)) ++last;
     source_run_ = run;
     // The blocks written already are passed over: the reader asks next for the one after.
     int next = last + 1;
-    while (next < int(source_done_.size()) && source_done_[size_t(next)]) ++next;
+    while (next < int(source_done_.size()) && !unwritten(next)) ++next;
     source_next_block_ = next;
     fill_source_blocks(block, last);
+    drop_source_blocks();
 }
 
 void Grid::fill_source_blocks(int first_block, int last_block) const
 {
     Grid* self = const_cast<Grid*>(this);
-    for (int b = first_block; b <= last_block; ++b) source_done_[size_t(b)] = 1;
+    // Blocks that went back to empty are written again as they were.
+    std::vector<char> again;
+    for (int b = first_block; b <= last_block; ++b) again.push_back(source_done_[size_t(b)] == block_dropped);
+    for (int b = first_block; b <= last_block; ++b) {
+        source_done_[size_t(b)] = block_written;
+        source_order_.push_back({b, ++source_writes_[size_t(b)]});
+        ++source_written_;
+    }
     const int first = source_from_ + first_block * source_block_;
     const int last = std::min(source_to_, source_from_ + (last_block + 1) * source_block_ - 1);
     Bulk bulk(*self, first, last);
@@ -1497,9 +1650,53 @@ void Grid::fill_source_blocks(int first_block, int last_block) const
         source_next_block_ = -1;  // a failing source is asked for no longer runs
         source_error_ = std::current_exception();
         source_error_told_ = false;
+        // Left empty and kept so: a failed block is not asked for again while it is shown.
+        if (source_) {
+            for (int b = first_block; b <= last_block && b < int(source_done_.size()); ++b)
+                if (source_done_[size_t(b)] == block_written) {
+                    source_done_[size_t(b)] = block_kept;
+                    --source_written_;
+                }
+        }
         return;
     }
-    self->commit_bulk(bulk);
+    self->commit_bulk(bulk, [&](int r) { return again[size_t((r - source_from_) / source_block_ - first_block)] != 0; });
+}
+
+void Grid::keep_source_row(int r) const
+{
+    if (!source_ || r < source_from_ || r > source_to_) return;
+    char& state = source_done_[size_t((r - source_from_) / source_block_)];
+    if (state != block_written) return;
+    state = block_kept;
+    --source_written_;
+}
+
+// Past the blocks kept, those written longest ago go back to empty, except the blocks in
+// view and those of the current cell and the editor.
+void Grid::drop_source_blocks() const
+{
+    if (source_written_ <= kKeptBlocks) return;
+    const int top = view_->rowAt(0), bottom = view_->rowAt(std::max(0, view_->viewport()->height() - 1));
+    const auto block_of = [this](int r) { return r < source_from_ ? -1 : (r - source_from_) / source_block_; };
+    const int view_first = block_of(top < 0 ? source_from_ : top);
+    const int view_last = bottom < 0 ? int(source_done_.size()) - 1 : block_of(bottom);
+    for (size_t looked = source_order_.size(); source_written_ > kKeptBlocks && looked > 0; --looked) {
+        const auto [b, writes] = source_order_.front();
+        source_order_.pop_front();
+        // Passed over: a block gone, kept, or written again since this entry.
+        if (b >= int(source_done_.size()) || source_done_[size_t(b)] != block_written || source_writes_[size_t(b)] != writes)
+            continue;
+        if ((b >= view_first && b <= view_last) || b == block_of(row_) || b == block_of(edit_row_)) {
+            source_order_.push_back({b, writes});
+            continue;
+        }
+        source_done_[size_t(b)] = block_dropped;
+        --source_written_;
+        const int first = source_from_ + b * source_block_;
+        const int last = std::min(source_to_, first + source_block_ - 1);
+        for (int r = first; r <= last; ++r) model_->rows_[size_t(r)].cells.reset();
+    }
 }
 
 std::exception_ptr Grid::take_source_error()
@@ -1520,14 +1717,17 @@ void Grid::drop_source(bool write_all)
     if (!source_) return;
     if (write_all)
         for (size_t b = 0; b < source_done_.size(); ++b) {
-            if (source_done_[b]) continue;
+            if (block_is_written(source_done_[b])) continue;
             size_t last = b;
-            while (last + 1 < source_done_.size() && !source_done_[last + 1]) ++last;
+            while (last + 1 < source_done_.size() && !block_is_written(source_done_[last + 1])) ++last;
             fill_source_blocks(int(b), int(last));
             b = last;
         }
     source_ = nullptr;
     source_done_.clear();
+    source_order_.clear();
+    source_writes_.clear();
+    source_written_ = 0;
     source_next_block_ = -1;
     source_run_ = 0;
     source_from_ = 0;

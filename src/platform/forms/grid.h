@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QString>
 #include <QWidget>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -30,6 +31,9 @@ public:
 // - The grid holds its texts and looks itself and the table underneath reads what it
 //   paints from them, so filling, clearing and painting cost no more than the rows
 //   written and the rows on screen: a ledger of 100,000 rows opens as fast as one of 100.
+//   A row holds nothing but its height until a cell of it is written, and the views that
+//   keep the headings and fixed columns in place hold only the rows they show (the
+//   heading rows; every row where there are fixed columns).
 //   A column whose texts wrap (set_col_wrap) works out the lines of a row as the row comes
 //   into view (of every row at once in a grid of up to a thousand rows); the other rows keep
 //   the one height of a line.
@@ -201,14 +205,17 @@ public:
     };
     void bulk_fill(const std::function<void(Bulk&)>& fill);
 
-    // Rows whose cells are written only when first needed (a ledger of a year's lines):
-    // when one of rows `from` to `to` is painted, read, measured or written to, `fill`
-    // writes its block (`block` rows from `from` on) through a Bulk, once; a reader of
-    // text_matrix going on through the rows in order (a print) is given runs of blocks
-    // twice as long each time, so `fill` is asked for rows `first` to `last`; a Bulk's
-    // cells outside them are refused. The rows are there, empty, until then. The source goes
-    // with clear() and with set_rows below `from`; any other change of the rows or columns
-    // first has every block written. A `fill` that throws leaves its block empty.
+    // Rows whose cells are written only when needed (a ledger of a year's lines): when one
+    // of rows `from` to `to` is painted, read, measured or written to, `fill` writes its
+    // block (`block` rows from `from` on) through a Bulk; a reader of text_matrix going on
+    // through the rows in order (an export) is given runs of blocks twice as long each time,
+    // up to sixteen, so `fill` is asked for rows `first` to `last`; a Bulk's cells outside
+    // them are refused. The rows are there, empty, until then. The grid keeps the cells of
+    // the latest sixty-four blocks written: past that, the blocks written longest ago that
+    // are out of view and that no code has written to since go back to empty (their rows
+    // keep their heights) and are written again when next needed. The source goes with
+    // clear() and with set_rows below `from`; any other change of the rows or columns first
+    // has every block written. A `fill` that throws leaves its block empty.
     using RowSource = std::function<void(int first, int last, Bulk& cells)>;
     void set_row_source(int from, int to, RowSource fill, int block = 200);
     // The failure of a fill of a source (its rows stay empty), as long as those rows are in
@@ -286,12 +293,16 @@ private:
     // Writes the source's block of row r when it has not been written.
     void source_row(int r, bool reader = false) const
     {
-        if (source_ && r >= source_from_ && r <= source_to_ && !source_done_[size_t((r - source_from_) / source_block_)])
+        if (source_ && r >= source_from_ && r <= source_to_ &&
+            !block_is_written(source_done_[size_t((r - source_from_) / source_block_)]))
             fill_source_block((r - source_from_) / source_block_, reader);
     }
+    // Code writes to row r: its block is kept from then on.
+    void keep_source_row(int r) const;
     void fill_source_block(int block, bool reader) const;
     void fill_source_blocks(int first_block, int last_block) const;
-    void commit_bulk(Bulk& bulk);
+    void drop_source_blocks() const;
+    void commit_bulk(Bulk& bulk, const std::function<bool(int)>& same_texts = {});
     void drop_source(bool write_all);
     void layout_frozen();
     void place_editor();
@@ -316,7 +327,18 @@ private:
     std::vector<char> col_wrap_;
     RowSource source_;
     int source_from_ = 0, source_to_ = -1, source_block_ = 1;
+    // Each block's state: not written, written (and kept only while among the latest), or
+    // written and kept (code wrote to it, or its fill failed); a block gone back to empty
+    // reads as not written.
+    enum : char { block_empty = 0, block_written = 1, block_kept = 2, block_dropped = 3 };
+    static bool block_is_written(char state) { return state == block_written || state == block_kept; }
     mutable std::vector<char> source_done_;
+    // The written blocks in the order they were written (with the count of writes each one
+    // had then, so an entry of a block written again since is passed over), and how many
+    // blocks stand written.
+    mutable std::deque<std::pair<int, quint32>> source_order_;
+    mutable std::vector<quint32> source_writes_;
+    mutable int source_written_ = 0;
     // A reader going through the rows in order (a print, an export) is given ever longer
     // runs of blocks: the block it would ask for next and the length of its last run.
     mutable int source_next_block_ = -1, source_run_ = 0;

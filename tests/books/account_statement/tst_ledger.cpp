@@ -70,6 +70,44 @@ class TstLedger : public QObject {
             .toLongLong();
     }
 
+    // A ledger read a block at a time against the same ledger composed whole: figures, rows
+    // (kinds and every cell), from the first row and from the last.
+    void compare_blocks(const Ledger& whole, const LazyLedger& lazy, const QString& what)
+    {
+        const Ledger& sum = lazy.summary();
+        const auto figures = [](const Ledger& l) {
+            return QStringList({l.credit_total_text(), l.debit_total_text(), l.period_credit_text(),
+                                l.period_debit_text(), l.closing_text(), QString::number(l.closing_under_debit()),
+                                QString::number(l.has_lines), QString::number(l.has_opening),
+                                QString::number(l.columns), l.headings().join('|')});
+        };
+        QCOMPARE(figures(sum), figures(whole));
+        QCOMPARE(sum.widths(), whole.widths());
+        const int n = int(whole.rows.size());
+        QCOMPARE(lazy.row_count(), n);
+        // Blocks of every size from the first row, and rows one at a time from the last.
+        for (int block : {1, 3, 7, n}) {
+            for (int first = 0; first < n; first += block) {
+                const std::vector<Row> got = lazy.rows(first, first + block - 1);
+                QCOMPARE(int(got.size()), std::min(block, n - first));
+                for (size_t i = 0; i < got.size(); ++i) {
+                    const Row& want = whole.rows[size_t(first) + i];
+                    QVERIFY2(got[i].kind == want.kind && got[i].cells == want.cells,
+                             qPrintable(QString("%1, block of %2, row %3: %4 | %5 | %6 against %7 | %8 | %9")
+                                            .arg(what)
+                                            .arg(block)
+                                            .arg(first + int(i))
+                                            .arg(got[i].cells[col_date], got[i].cells[col_particulars],
+                                                 got[i].cells[col_balance], want.cells[col_date],
+                                                 want.cells[col_particulars], want.cells[col_balance])));
+                }
+            }
+        }
+        for (int row = n - 1; row >= 0; row -= 5)
+            QVERIFY2(lazy.rows(row, row).front().cells == whole.rows[size_t(row)].cells,
+                     qPrintable(QString("%1, row %2 alone").arg(what).arg(row)));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -383,6 +421,76 @@ private slots:
                  totals);
     }
 
+    // The ledger read a block of rows at a time, in every order, kind and view and from any
+    // row on, is the ledger composed whole: the same rows (texts, keys, running balances),
+    // totals, boxes and closing balance; over a period that starts and ends inside a month,
+    // and with amounts the journal totals cannot sum to paise (part of a paisa, 0 or less,
+    // both sides on one row).
+    void blocks_equal_the_whole_data()
+    {
+        QTest::addColumn<QString>("odd");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        for (const char* odd : {"", "part of a paisa", "not above 0", "both sides"}) {
+            QTest::addRow("%s whole months", *odd ? odd : "paise") << QString(odd) << d(5, 1) << d(3, 31);
+            QTest::addRow("%s days of months", *odd ? odd : "paise") << QString(odd) << d(8, 15) << d(1, 10);
+        }
+    }
+    void blocks_equal_the_whole()
+    {
+        QFETCH(QString, odd);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        // Several lines a day on days of most months, of every kind the fills tell apart.
+        const auto prt = [](int i) { return seed::Columns{{"prt", QString("line %1").arg(i)}}; };
+        for (int i = 0; i < 60; ++i) {
+            const QDate day = d(4, 1).addDays((i / 4) * 23);
+            const Money amount = rs("12.25") + Money(i);
+            switch (i % 5) {
+            case 0:
+                seed::credit(day, s.ramu, amount, 1, prt(i));
+                break;
+            case 1:
+                seed::debit(day, s.ramu, amount, 1, prt(i));
+                break;
+            case 2:
+                seed::voucher(day, 1, {{s.ramu, -amount, prt(i)}, {s.sbi, amount, prt(i)}});
+                break;
+            case 3:
+                seed::voucher(day, 0, {{s.ramu, amount, prt(i)}, {s.purchase, -amount, prt(i)}},
+                              {{"p_bl_no", 100 + i}});
+                break;
+            default:
+                seed::voucher(day, 0, {{s.tds, amount, prt(i)}, {s.ramu, -amount, prt(i)}},
+                              {{"p_bl_no", 100 + i}, {"is_commission_tds", 1}});
+            }
+        }
+        if (odd == "part of a paisa") {
+            seed::credit(d(8, 15), s.ramu, rs("10.005"), 1, prt(100));
+            seed::debit(d(9, 5), s.ramu, rs("3.0050"), 0, prt(101));
+            seed::credit(d(12, 1), s.ramu, rs("0.0049"), 1, prt(102));
+        } else if (odd == "not above 0") {
+            seed::credit(d(8, 15), s.ramu, rs("-2.005"), 1, prt(100));
+            seed::debit(d(9, 5), s.ramu, rs("-1.50"), 1, prt(101));
+        } else if (odd == "both sides") {
+            seed::credit(d(10, 6), s.ramu, rs("4"), 1, {{"prt", "both"}, {"debit", rs("1.5")}});
+        }
+        for (Fill fill : {Fill::period, Fill::ascending, Fill::descending, Fill::by_kind, Fill::payments,
+                          Fill::receipts, Fill::tds_only}) {
+            const bool views = fill == Fill::payments || fill == Fill::receipts || fill == Fill::tds_only;
+            for (int kind : views ? std::vector<int>{0} : std::vector<int>{0, 1, 2, 3, 4, 5, 9}) {
+                const Request r = request(fill, kind, false, from, to);
+                QVERIFY(LazyLedger::serves(r));
+                const Ledger whole = fill_ledger(r);
+                QVERIFY(!whole.rows.empty() || kind == 3 || fill == Fill::tds_only);
+                // Lines counted from a month's start, from its end, and from the start of their day.
+                for (const qint64 near : {qint64(2000), qint64(3), qint64(0)})
+                    compare_blocks(whole, LazyLedger(r, near),
+                                   QString("fill %1 kind %2 near %3").arg(int(fill)).arg(kind).arg(near));
+                if (QTest::currentTestFailed()) return;
+            }
+        }
+    }
     // Every seeded row's particulars, batched, against the routines that compose them one
     // line at a time: the document lists of the ledger of the period, and the voucher side
     // texts, bill items and cheque tests of the ledger in date order.

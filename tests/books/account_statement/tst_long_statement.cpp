@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -121,6 +122,16 @@ class TstLongStatement : public QObject {
         return f;
     }
 
+    // Ctrl+End on the grid from its first line's particulars.
+    static void press_ctrl_end(Grid* g)
+    {
+        g->table()->setFocus();
+        g->set_row(1);
+        g->set_col(3);
+        QTest::keyClick(g->table(), Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -197,11 +208,7 @@ private slots:
         auto* f = statement_of("Input S");
         Grid* g = f->MSFlexGrid1;
         QTableView* t = g->table();
-        t->setFocus();
-        g->set_row(1);
-        g->set_col(3);
-        QTest::keyClick(t, Qt::Key_End, Qt::ControlModifier);
-        QApplication::processEvents();
+        press_ctrl_end(g);
         QCOMPARE(g->row(), kBills);
         // Ctrl+End takes the last row's last column: its balance stands whole in view.
         const QRect last = t->visualRect(t->model()->index(kBills, 12));
@@ -209,6 +216,72 @@ private slots:
         QCOMPARE(t->rowHeight(kBills), wrapped_height_px(g, kBills));
         for (int r : rows_in_view(g)) QCOMPARE(t->rowHeight(r), wrapped_height_px(g, r));
         QCOMPARE(g->text_matrix(kBills, 12), "-" + f->txt_cl_balance->text());
+    }
+
+    // " 0  to  9" and "9  to 0" show the same lines with their bill texts, composed as they
+    // come into view: Ctrl+End reaches the last row, the newest line in date order and the
+    // oldest newest first, each with the balance after it.
+    void date_orders_reach_the_last_row_data()
+    {
+        QTest::addColumn<bool>("newest_first");
+        QTest::newRow(" 0  to  9") << false;
+        QTest::newRow("9  to 0") << true;
+    }
+    void date_orders_reach_the_last_row()
+    {
+        QFETCH(bool, newest_first);
+        auto* f = statement_of("Input S");
+        if (newest_first) QTest::mouseClick(f->cmd_dec, Qt::LeftButton);
+        else QTest::mouseClick(f->cmd_asc, Qt::LeftButton);
+        QApplication::processEvents();
+        Grid* g = f->MSFlexGrid1;
+        QCOMPARE(g->rows(), 1 + kBills);
+        int debits = 0;
+        for (int i = 0; i < kBills; ++i) debits += bill(i).tax;
+        QCOMPARE(f->txt_total_jamaa->text(), money(debits));
+        QCOMPARE(f->txt_prd_dbt->text(), money(debits));
+        press_ctrl_end(g);
+        QCOMPARE(g->row(), kBills);
+        const int last = newest_first ? 0 : kBills - 1;
+        const Bill b = bill(last);
+        QCOMPARE(QStringList({g->text_matrix(kBills, 0), g->text_matrix(kBills, 3), g->text_matrix(kBills, 5),
+                              g->text_matrix(kBills, 12)}),
+                 QStringList({b.date.toString("dd-MM-yyyy"), "To " + b.supplier + "-" + b.prt, money(b.tax),
+                              newest_first ? "-" + money(b.tax) : "-" + money(debits)}));
+    }
+
+    // The statement opens from the journal totals: neither Enter in the To box nor the
+    // date orders read the account's lines to show their totals and their first rows.
+    void orders_open_without_reading_every_line()
+    {
+        QStringList read;
+        db::set_statement_hook([&read](const QString& sql) {
+            if (sql.contains("FROM cash_book o")) read << sql;
+        });
+        const auto unhook = qScopeGuard([] { db::set_statement_hook({}); });
+        auto* f = statement_of("Input S");
+        for (QPushButton* order : {f->cmd_asc, f->cmd_dec}) QTest::mouseClick(order, Qt::LeftButton);
+        QApplication::processEvents();
+        db::set_statement_hook({});
+        // What was read: the one row of odd amounts looked for, the lines of the blocks in
+        // view (each at most a block) and the days of the months in view (two at most a fill).
+        int months = 0;
+        for (const QString& sql : read) {
+            if (sql.contains("GROUP BY o.tr_dt")) ++months;
+            else QVERIFY2(sql.contains("LIMIT") || sql.contains("o.sr_no IN ("), qPrintable(sql));
+        }
+        QVERIFY2(months <= 6, qPrintable(QString::number(months)));
+        if (fx->db().is_sqlite()) {
+            // The odd amounts are looked for in their own index.
+            const QString probe = *std::find_if(read.begin(), read.end(), [](const QString& sql) {
+                return sql.contains("LIMIT 1");
+            });
+            QString plan;
+            for (const db::Row& r : fx->db().query("EXPLAIN QUERY PLAN " + probe,
+                                                   {fx->fid, sgst, QDate(2017, 4, 1), QDate(2018, 3, 31)}))
+                plan += r.value(3).toString();
+            QVERIFY2(plan.contains("ix_cash_book_odd_amounts"), qPrintable(plan));
+        }
     }
 
     // The kind list (F12, "Search") narrows the statement: the bills are all the account's
@@ -234,7 +307,7 @@ private slots:
         r.from = QDate(2017, 4, 1);
         r.to = QDate(2018, 3, 31);
         r.from_text = "01-04-2017";
-        const ledger::PeriodLedger led(r);
+        const ledger::LazyLedger led(r);
         QVERIFY(led.row_count() >= kBills);
         for (const auto& [first, last] : {std::pair{0, led.row_count() - 1}, std::pair{1003, 2400}}) {
             const std::vector<ledger::Row> whole = led.rows(first, last);

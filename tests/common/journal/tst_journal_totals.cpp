@@ -10,6 +10,7 @@
 #include "support/workstations.h"
 #include <QRandomGenerator>
 #include <QtTest>
+#include <map>
 
 using seed::d;
 using seed::rs;
@@ -72,10 +73,11 @@ class TstJournalTotals : public QObject {
     }
 
     // The journal's own sums of a selection, for comparison with what the totals give.
-    QString journal_sums(const jt::Selection& s, bool by_account)
+    // A selection's firm, dates, account and entry types as a condition on cash_book.
+    static QString journal_rows_of(const jt::Selection& s, db::Params& p)
     {
         QString where = "fid = ?";
-        db::Params p{s.fid};
+        p.push_back(s.fid);
         if (s.nothing) where += " AND 1 = 0";
         if (s.from.isValid()) { where += " AND tr_dt >= ?"; p.push_back(s.from); }
         if (s.to.isValid()) { where += " AND tr_dt <= ?"; p.push_back(s.to); }
@@ -84,6 +86,12 @@ class TstJournalTotals : public QObject {
             where += s.types.kind == jt::EntryTypes::Kind::only ? " AND entr_tp = ?" : " AND entr_tp <> ?";
             p.push_back(s.types.type);
         }
+        return where;
+    }
+    QString journal_sums(const jt::Selection& s, bool by_account)
+    {
+        db::Params p;
+        QString where = journal_rows_of(s, p);
         const std::pair<int, const char*> documents[] = {{jt::doc::purchase_bill, "p_bl_no"},
                                                          {jt::doc::sale_invoice, "inv_no"},
                                                          {jt::doc::stock_transfer, "stk_trns"}};
@@ -116,6 +124,39 @@ class TstJournalTotals : public QObject {
         const jt::Sums x = jt::sums(c(), s);
         return QString("%1 %2 %3").arg(x.credit ? x.credit->to_string(4) : "null", x.debit ? x.debit->to_string(4) : "null")
             .arg(x.rows);
+    }
+    // The sums month by month, with the rows of each side: the journal's, grouped here, and
+    // the totals'.
+    QString journal_month_sums(const jt::Selection& s)
+    {
+        db::Params p;
+        const QString where = journal_rows_of(s, p) + " AND hd_id IS NOT NULL AND tr_dt IS NOT NULL";
+        std::map<QDate, jt::Sums> months;
+        for (const db::Row& r : c().query("SELECT tr_dt, credit, debit FROM cash_book WHERE " + where, p)) {
+            jt::Sums& m = months[QDate(r.date("tr_dt").year(), r.date("tr_dt").month(), 1)];
+            if (!r.is_null("credit")) {
+                m.credit = m.credit.value_or(Money()) + r.money("credit");
+                ++m.credit_rows;
+            }
+            if (!r.is_null("debit")) {
+                m.debit = m.debit.value_or(Money()) + r.money("debit");
+                ++m.debit_rows;
+            }
+            ++m.rows;
+        }
+        return month_sums_text(std::vector<std::pair<QDate, jt::Sums>>(months.begin(), months.end()));
+    }
+    static QString month_sums_text(const std::vector<std::pair<QDate, jt::Sums>>& months)
+    {
+        QStringList out;
+        for (const auto& [month, x] : months)
+            out << QString("%1: %2 %3 %4 %5 %6")
+                       .arg(month.toString("yyyy-MM-dd"), x.credit ? x.credit->to_string(4) : "null",
+                            x.debit ? x.debit->to_string(4) : "null")
+                       .arg(x.rows)
+                       .arg(x.credit_rows)
+                       .arg(x.debit_rows);
+        return out.join("; ");
     }
     static QString sums_text(const db::Rows& rows, bool by_account)
     {
@@ -352,6 +393,8 @@ private slots:
                     s.documents = docs;
                     QCOMPARE(totals_sums(s, false), journal_sums(s, false));
                     QCOMPARE(totals_sums(s, true), journal_sums(s, true));
+                    if (docs.all_of == 0 && docs.none_of == 0)
+                        QCOMPARE(month_sums_text(jt::sums_by_month(c(), s)), journal_month_sums(s));
                 }
         // A bound that is no date selects nothing, as "tr_dt <= NULL" does.
         QCOMPARE(jt::sums(c(), jt::upto(fx->fid, QDate())).rows, 0);
