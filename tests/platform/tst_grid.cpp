@@ -547,6 +547,7 @@ private slots:
         QVERIFY(g.source_error());
         g.clear();
         QVERIFY(!g.source_error());
+    }
 
     // The grid keeps the cells of the latest blocks a source wrote: read through, it asks
     // again for a block read long before, while the rows in view, a row code wrote to and
@@ -711,6 +712,7 @@ private slots:
         QVERIFY(shows(cell(2), ticked_box));
         QVERIFY(!shows(cell(2), empty_box));
         for (int r : {3, 4}) QVERIFY(!shows(cell(r), empty_box) && !shows(cell(r), ticked_box));
+    }
 
     // The views that keep the headings and the fixed columns in place hold a section for
     // each row they can show: a few for a grid of a year's rows without fixed columns; with
