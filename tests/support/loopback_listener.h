@@ -1,7 +1,12 @@
 #pragma once
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <algorithm>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 // A socket listening on a free TCP port of 127.0.0.1, for the suites' stand-ins of a
@@ -19,5 +24,24 @@ inline int listen_on_loopback(int& port)
         return -1;
     }
     port = ntohs(a.sin_port);
+    return fd;
+}
+
+// A connection to a server's local socket at `path`; -1 when none can be made.
+inline int connect_unix_socket(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || size_t(name.size()) >= sizeof a.sun_path) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    std::copy(name.begin(), name.end(), a.sun_path);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
     return fd;
 }

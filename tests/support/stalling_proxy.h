@@ -105,20 +105,7 @@ private:
         const char c = 1;
         [[maybe_unused]] const auto n = ::write(wake_[1], &c, 1);
     }
-    int connect_server() const
-    {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un a{};
-        a.sun_family = AF_UNIX;
-        const QByteArray path = QFile::encodeName(server_socket_);
-        if (fd < 0 || size_t(path.size()) >= sizeof a.sun_path) return -1;
-        std::copy(path.begin(), path.end(), a.sun_path);
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            ::close(fd);
-            return -1;
-        }
-        return fd;
-    }
+    int connect_server() const { return connect_unix_socket(server_socket_); }
     // Moves what `from` has to `to` (or, with `to` -1, reads it away); false at its end.
     static bool pass(int from, int to)
     {
