@@ -3,6 +3,7 @@
 // database (everything in place: probes and data corrections only), and a later load
 // over a year of rows, where the corrections scan the journal, lots and accounts.
 // Prints the best time of a few runs of each.
+#include "journal_data.h"
 #include "common/mdl_schema_upgrade.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"

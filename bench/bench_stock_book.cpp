@@ -40,7 +40,7 @@ int main(int argc, char** argv)
         const QDate first(2017, 4, 1), last(2018, 3, 31);
         {
             db::Transaction tx(c);
-            bench::Statement item(c), line(c.qdb());
+            bench::Statement item(c), line(c);
             if (!item.prepare("INSERT INTO item_master (it_id, it_nm, hsn, ob_qty, recent_purchase_rate) VALUES (?, ?, '0904', ?, ?)"))
                 fail(item.lastError().text());
             for (int i = 1; i <= kItems; ++i) {

@@ -72,7 +72,7 @@ int main(int argc, char** argv)
                          credit ? std::nullopt : std::optional(amount), n / 3 + 1, 0);
             }
 
-            bench::Statement lot(c), bag(c.qdb()), journal(c.qdb()), sale(c.qdb()), shortage(c.qdb());
+            bench::Statement lot(c), bag(c), journal(c), sale(c), shortage(c);
             prepare(lot, "INSERT INTO daily_entry_master (hd_id, tranct_date, it_id, lot_number, fid, type, "
                          "purchase_bill_number, quintal, kg) VALUES (?, ?, ?, ?, ?, 1, ?, 10, 0)");
             prepare(bag, "INSERT INTO ind_wt_master (lot_code, hd_id, tranct_date, it_id, fid, for_buy, ind_wt) "

@@ -19,6 +19,7 @@ struct HeadsReadAhead {
     qint64 fid = 0;
     QHash<QString, std::optional<qint64>> by_name;   // lower case; nullopt: the firm has none
     QSet<qint64> ids;
+    bool answered = true;   // false while its read is sent ahead and not yet answered
 };
 // A copy of the program works its saves on one thread; the suites run two copies on two.
 HeadsReadAhead& heads_ahead()
@@ -28,8 +29,13 @@ HeadsReadAhead& heads_ahead()
 }
 const HeadsReadAhead* heads_ahead_for(const db::Connection& c, qint64 fid)
 {
-    const HeadsReadAhead& h = heads_ahead();
+    HeadsReadAhead& h = heads_ahead();
     if (h.c != &c || h.serial == 0 || h.serial != c.transaction_serial() || h.fid != fid) return nullptr;
+    // What was sent ahead is waited for before anything is looked up in it.
+    if (!h.answered) {
+        c.settle();
+        h.answered = true;
+    }
     return &h;
 }
 
@@ -71,14 +77,20 @@ void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& na
         for (qint64 id : wanted_ids) params.push_back(id);
     }
     for (const QString& n : wanted) h.by_name.insert(n.toLower(), std::nullopt);
-    for (const db::Row& r : c.query("SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND (" + either.join(" OR ") +
-                                        ") ORDER BY hd_id",
-                                    params)) {
-        const qint64 id = r.i64("hd_id");
-        h.ids.insert(id);
-        // The first account of a name, as a look by name finds it.
-        std::optional<qint64>& by_name = h.by_name[r.text("hd_nm").toLower()];
-        if (!by_name) by_name = id;
+    // Sent with the save's next statement that waits; the first look in it waits for it.
+    h.answered = false;
+    try {
+        c.read_ahead("SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND (" + either.join(" OR ") + ") ORDER BY hd_id",
+                     params, [&h](db::Row&& r) {
+                         const qint64 id = r.i64("hd_id");
+                         h.ids.insert(id);
+                         // The first account of a name, as a look by name finds it.
+                         std::optional<qint64>& by_name = h.by_name[r.text("hd_nm").toLower()];
+                         if (!by_name) by_name = id;
+                     });
+    } catch (...) {
+        h = HeadsReadAhead{};
+        throw;
     }
 }
 

@@ -4,14 +4,40 @@
 
 namespace revision {
 
+namespace {
+QString stored_sql(const DocumentRows& rows)
+{
+    return QString("SELECT COUNT(*) AS n, MAX(COALESCE(%1, 0)) AS r FROM %2 WHERE ")
+               .arg(kColumn, db::checked_identifier(rows.table)) +
+           rows.where;
+}
+}
+
 std::optional<qint64> stored(const db::Connection& c, const DocumentRows& rows)
 {
-    const auto r = c.first(QString("SELECT COUNT(*) AS n, MAX(COALESCE(%1, 0)) AS r FROM %2 WHERE ")
-                                   .arg(kColumn, db::checked_identifier(rows.table)) +
-                               rows.where,
-                           rows.params);
+    const auto r = c.first(stored_sql(rows), rows.params);
     if (!r || r->i64("n") == 0) return std::nullopt;
     return r->i64("r");
+}
+
+StoredAhead stored_ahead(db::Transaction& tx, const db::Connection& c, const DocumentRows& rows)
+{
+    tx.lock(rows.table);
+    StoredAhead a;
+    a.c_ = &c;
+    a.answer_ = std::make_shared<StoredAhead::Answer>();
+    c.read_ahead(stored_sql(rows), rows.params, [answer = a.answer_](db::Row&& r) {
+        answer->answered = true;
+        if (r.i64("n") > 0) answer->revision = r.i64("r");
+    });
+    return a;
+}
+
+std::optional<qint64> StoredAhead::get() const
+{
+    if (!answer_) return std::nullopt;
+    if (!answer_->answered) c_->settle();
+    return answer_->revision;
 }
 
 QString changed_text(const QString& document)
@@ -27,8 +53,12 @@ QString deleted_text(const QString& document)
 qint64 check_save_again(db::Transaction& tx, db::Connection& c, const DocumentRows& rows, qint64 opened,
                         const QString& document)
 {
-    tx.lock(rows.table);
-    const std::optional<qint64> now = stored(c, rows);
+    return check_save_again(stored_ahead(tx, c, rows), opened, document);
+}
+
+qint64 check_save_again(const StoredAhead& ahead, qint64 opened, const QString& document)
+{
+    const std::optional<qint64> now = ahead.get();
     if (!now) throw bill::Refusal(deleted_text(document), "Sorry", ui::vbInformation);
     if (*now != opened) throw bill::Refusal(changed_text(document), "Sorry", ui::vbInformation);
     return opened + 1;

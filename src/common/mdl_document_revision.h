@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db.h"
 #include <QString>
+#include <memory>
 #include <optional>
 
 // Two copies of the program that opened one stored document never overwrite each other's
@@ -24,6 +25,24 @@ struct DocumentRows {
 // rows.
 std::optional<qint64> stored(const db::Connection& c, const DocumentRows& rows);
 
+// The same, read with the save's next statement that waits (see db::Connection::read_ahead),
+// under the save's lock: a save sends it with its first reads, so that they go together.
+class StoredAhead {
+public:
+    // Waits for the answer if it has not come yet.
+    std::optional<qint64> get() const;
+
+private:
+    friend StoredAhead stored_ahead(db::Transaction& tx, const db::Connection& c, const DocumentRows& rows);
+    struct Answer {
+        bool answered = false;
+        std::optional<qint64> revision;
+    };
+    const db::Connection* c_ = nullptr;
+    std::shared_ptr<Answer> answer_;
+};
+StoredAhead stored_ahead(db::Transaction& tx, const db::Connection& c, const DocumentRows& rows);
+
 // The texts of the refusal; `document` names it as the operator knows it ("Bill No 3").
 QString changed_text(const QString& document);
 QString deleted_text(const QString& document);
@@ -36,6 +55,8 @@ QString deleted_text(const QString& document);
 // revision the save gives the document.
 qint64 check_save_again(db::Transaction& tx, db::Connection& c, const DocumentRows& rows, qint64 opened,
                         const QString& document);
+// The same check of the revision read ahead.
+qint64 check_save_again(const StoredAhead& now, qint64 opened, const QString& document);
 
 // The revision a save gives the document, inside the save's transaction before it writes:
 // a save again of the document opened here at revision `opened` is checked as above; a save

@@ -471,6 +471,25 @@ Changed Connection::send_ahead(const QString& sql, const Params& params)
     return Changed(this, pending);
 }
 
+void Connection::read_ahead(const QString& sql, const Params& params, std::function<void(Row&&)> each) const
+{
+    if (!pg_ || tx_depth_ == 0) {
+        const std::function<bool(Row&&)> take = [&each](Row&& r) {
+            each(std::move(r));
+            return true;
+        };
+        run(sql, params, &take);
+        return;
+    }
+    check_text_lengths(sql, params, backend());
+    about_to_run(sql);
+    try {
+        pg_->send_ahead(sql, params, nullptr, std::move(each));
+    } catch (const DriverFailure& f) {
+        throw failure(f.error, f.sql.isEmpty() ? sql : f.sql);
+    }
+}
+
 void Connection::settle_ahead() const
 {
     if (!pg_ || !pg_->has_sent_ahead()) return;

@@ -237,6 +237,10 @@ public:
     // Waits for the answers of the statements sent ahead within the transaction under way:
     // the first of them that failed is thrown here.
     void settle() const { settle_ahead(); }
+    // A read whose answer is not waited for at once: within a transaction on a server it is
+    // sent with the others and its rows go to `each` when the transaction's next statement
+    // that waits (or settle()) is answered; elsewhere it is read here and now.
+    void read_ahead(const QString& sql, const Params& params, std::function<void(Row&&)> each) const;
     // Runs one statement once per parameter set (many rows of one table). Returns the
     // number of rows changed in all.
     qint64 exec_many(const QString& sql, const std::vector<Params>& param_sets);

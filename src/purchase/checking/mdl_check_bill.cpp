@@ -596,6 +596,13 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
     for (const QString& n : b.expense_names) accounts_named << n;
     accounts_named << purchase_journal_account_names();
     read_heads_ahead(c, k.fid, accounts_named, {k.hd_id});
+    std::vector<qint64> codes;
+    for (const CheckBillRow& r : b.rows) codes.push_back(r.row.lot.lot_code);
+    // The revision the lots stand at goes with the first reads: a bill saved before is saved
+    // again only as it was loaded; a new one's lots rise above any revision they had in an
+    // earlier bill.
+    const revision::StoredAhead revision_now =
+        revision::stored_ahead(tx, c, b.p_bl_no > 0 ? purchase_bill_lots(k.fid, b.p_bl_no) : purchase_bill_lots(k.fid, 0, codes));
     const auto refused = [&](R::Kind kind) {
         tx.rollback();
         R r;
@@ -623,8 +630,6 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
         trantype = tt->text("code");
         purpose = pp->i64("code");
     }
-    std::vector<qint64> codes;
-    for (const CheckBillRow& r : b.rows) codes.push_back(r.row.lot.lot_code);
     if (b.p_bl_no == 0) {
         // Lots that a save (here or on another workstation) numbered meanwhile.
         if (const auto stamped = checked_bill_of_lots(c, k.fid, codes)) {
@@ -633,11 +638,8 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
             return r;
         }
     }
-    // A bill saved before is saved again only as it was loaded; a new one's lots rise above
-    // any revision they had in an earlier bill.
-    out.revision = b.p_bl_no > 0 ? revision::check_save_again(tx, c, purchase_bill_lots(k.fid, b.p_bl_no), b.revision,
-                                                              purchase_bill_name(b.p_bl_no))
-                                 : revision::stored(c, purchase_bill_lots(k.fid, 0, codes)).value_or(0) + 1;
+    out.revision = b.p_bl_no > 0 ? revision::check_save_again(revision_now, b.revision, purchase_bill_name(b.p_bl_no))
+                                 : revision_now.get().value_or(0) + 1;
 
     find_or_create_head(c, k.fid, "TDS On Commission", 7, group_ids::others);
     store_agent_tin(c, k.hd_id, b.tin, b.user_id);
