@@ -131,8 +131,10 @@ public:
     const Ledger& summary() const { return summary_; }
     // The opening row (when there is one) and one row per line.
     int row_count() const;
-    // Rows `first` to `last` as Ledger::rows numbers them.
-    std::vector<Row> rows(int first, int last) const;
+    // Rows `first` to `last` as Ledger::rows numbers them; without their hidden keys (the
+    // columns 6 to 11, what opening a line reads back) when `with_keys` is false, as a
+    // print or an export that shows none of them reads them.
+    std::vector<Row> rows(int first, int last, bool with_keys = true) const;
 
 private:
     struct Lines;
