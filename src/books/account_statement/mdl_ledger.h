@@ -16,8 +16,8 @@
 //
 // A fill reads the account's rows (all of the period, or a block of them), then the other
 // rows of their documents and vouchers, the voucher summaries, the bill items and the
-// cheque tests for all of those rows at once (each a join on the account's own rows, a
-// statement for a few hundred lines), never a query a line.
+// cheque tests for all of those rows at once (each by the documents' numbers or a join on
+// the account's own rows, a statement for a few hundred of them), never a query a line.
 namespace ledger {
 
 // Columns of the ledger grid. 6 to 11 and 13 are hidden keys read back when a line is
