@@ -9,8 +9,13 @@
 
 Money read_leading_number(const QString& text)
 {
-    QString digits;
+    // Read in place, as Money::from_text reads the sign-less digits and point gathered
+    // here: at most 14 whole digits (more read as 0), four places, the fifth rounding the
+    // fourth half away from zero. The prints read every amount of a year's rows so.
     bool negative = false, seen_sign = false, seen_digit = false, seen_point = false;
+    qint64 whole = 0, frac = 0;
+    int whole_digits = 0, places = 0;
+    bool round_up = false;
     for (QChar c : text) {
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
         if ((c == '-' || c == '+') && !seen_sign && !seen_digit && !seen_point) {
@@ -20,19 +25,26 @@ Money read_leading_number(const QString& text)
         }
         if (c == '.' && !seen_point) {
             seen_point = true;
-            digits += c;
             continue;
         }
         if (c.unicode() >= '0' && c.unicode() <= '9') {
             seen_digit = true;
-            digits += c;
+            const int digit = c.unicode() - '0';
+            if (!seen_point) {
+                if (++whole_digits <= 14) whole = whole * 10 + digit;
+            } else {
+                if (places < 4) frac = frac * 10 + digit;
+                else if (places == 4) round_up = digit >= 5;
+                ++places;
+            }
             continue;
         }
         break;
     }
-    if (!seen_digit) return Money();
-    const Money m = Money::from_text(digits);
-    return negative ? -m : m;
+    if (!seen_digit || whole_digits > 14) return Money();
+    for (int i = std::min(places, 4); i < 4; ++i) frac *= 10;
+    const qint64 units = whole * Money::kScale + frac + (round_up ? 1 : 0);
+    return Money::from_units(negative ? -units : units);
 }
 
 qint64 read_leading_whole_number(const QString& text, Money::Rounding rounding)

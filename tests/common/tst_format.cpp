@@ -81,6 +81,34 @@ private slots:
         QCOMPARE(read_leading_number("1.23456"), Money::from_text("1.2346"));
     }
 
+    // The leading number read in place, against the amount its sign, digits and point read
+    // as a text.
+    void read_leading_number_values_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ledger amount") << "4809.65" << "4809.65";
+        QTest::newRow("running balance") << "-302052942.85" << "-302052942.85";
+        QTest::newRow("no places") << "1500" << "1500";
+        QTest::newRow("point last") << "12." << "12";
+        QTest::newRow("fifth place rounds up") << "-2.00005" << "-2.0001";
+        QTest::newRow("fifth place below half") << "2.00004999" << "2";
+        QTest::newRow("sixth place alone") << "2.000049" << "2";
+        QTest::newRow("fourteen whole digits") << "12345678901234.5" << "12345678901234.5";
+        QTest::newRow("leading zeros count") << "000000000000001" << "0";
+        QTest::newRow("fifteen whole digits") << "123456789012345" << "0";
+        QTest::newRow("sign after spaces") << "  +7.25 Dr" << "7.25";
+        QTest::newRow("sign after a digit ends it") << "5-3" << "5";
+        QTest::newRow("empty") << "" << "0";
+        QTest::newRow("point alone") << "." << "0";
+    }
+    void read_leading_number_values()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(read_leading_number(text), Money::from_text(expected));
+    }
+
     void read_leading_whole_number_values_data()
     {
         QTest::addColumn<QString>("text");

@@ -1058,7 +1058,8 @@ void frm_all_hds::Command1_Click()
             for (int first = 0; first < rows; first += kBlock) {
                 if (!progress->step(first, rows)) return;
                 lines.clear();
-                for (const ledger::Row& row : led->rows(first, std::min(rows, first + kBlock) - 1)) {
+                // The print shows no hidden keys: they are not composed.
+                for (const ledger::Row& row : led->rows(first, std::min(rows, first + kBlock) - 1, false)) {
                     const auto text = [&](int c) { return c < shown_.columns ? row.cells[size_t(c)] : QString(); };
                     lines.push_back(print_line(text(ledger::col_date), text(ledger::col_particulars),
                                                text(ledger::col_credit), text(ledger::col_debit),
@@ -1066,6 +1067,7 @@ void frm_all_hds::Command1_Click()
                 }
                 out.add(lines);
             }
+            out.finish();
             if (!progress->step(rows, rows)) return;
         } else {
             std::vector<PrintLine> lines;

@@ -206,20 +206,20 @@ namespace {
 Line parse_line(const db::Row& row, DateTexts& dates)
 {
     Line l;
-    std::tie(l.date, l.date_text) = dates.of(row.value(0));
-    l.sr_no = row.value(1).toLongLong();
-    l.prt = row.value(2).isNull() ? QString() : row.value(2).toString();
-    l.credit = opt_money(row.value(3));
-    l.debit = opt_money(row.value(4));
-    l.entr_tp = row.value(5).toLongLong();
-    l.q_id = opt_i64(row.value(6));
-    l.p_bl_no = opt_i64(row.value(7));
-    l.inv_no = opt_i64(row.value(8));
-    l.k_bl_no = opt_i64(row.value(9));
-    l.v_bl_no = opt_i64(row.value(10));
-    if (!row.value(11).isNull()) l.sr_inv_no = row.value(11).toString();
-    l.debit_note_no = opt_i64(row.value(12));
-    l.ignore = !row.value(13).isNull() && Money::from_db(row.value(13)) == Money(1);
+    std::tie(l.date, l.date_text) = dates.of(row.at(0));
+    l.sr_no = row.at(1).toLongLong();
+    l.prt = row.at(2).isNull() ? QString() : row.at(2).toString();
+    l.credit = opt_money(row.at(3));
+    l.debit = opt_money(row.at(4));
+    l.entr_tp = row.at(5).toLongLong();
+    l.q_id = opt_i64(row.at(6));
+    l.p_bl_no = opt_i64(row.at(7));
+    l.inv_no = opt_i64(row.at(8));
+    l.k_bl_no = opt_i64(row.at(9));
+    l.v_bl_no = opt_i64(row.at(10));
+    if (!row.at(11).isNull()) l.sr_inv_no = row.at(11).toString();
+    l.debit_note_no = opt_i64(row.at(12));
+    l.ignore = !row.at(13).isNull() && Money::from_db(row.at(13)) == Money(1);
     return l;
 }
 
@@ -284,31 +284,111 @@ int deciding_link(const Line& l)
     return -1;
 }
 
-// The other rows of the lines' documents, each line's through its deciding column alone: a
-// statement per column the lines use (and per few hundred lines), each a join on the lines'
-// own rows by their numbers, the other rows found through the document column's index.
-void read_document_others(db::Connection& c, qint64 fid, const std::vector<Line>& lines, OthersByLine& out)
+// The names of the firm's accounts, by their ids: read once for a long block of lines, so
+// that its other rows carry their accounts' ids rather than a name each.
+QHash<qint64, QString> account_names(db::Connection& c, qint64 fid)
 {
-    std::array<std::vector<qint64>, link_count> by_link;
+    QHash<qint64, QString> names;
+    c.each_row("SELECT hd_id, hd_nm FROM head_master WHERE fid = ?", {fid}, [&](db::Row& row) {
+        names.insert(row.at(0).toLongLong(), row.at(1).toString());
+        return true;
+    });
+    return names;
+}
+
+// A line's document number in a numbered document column (all but the sales return's,
+// a text).
+std::optional<qint64> document_number(const Line& l, int link)
+{
+    switch (link) {
+    case link_p: return l.p_bl_no;
+    case link_inv: return l.inv_no;
+    case link_k: return l.k_bl_no;
+    case link_v: return l.v_bl_no;
+    case link_dn: return l.debit_note_no;
+    case link_q: return l.q_id;
+    default: return std::nullopt;
+    }
+}
+
+// The other rows of the lines' documents, each line's through its deciding column alone: a
+// statement per column the lines use (and per few hundred documents or lines). A numbered
+// document's other rows are found by its number through the column's index, and go to each
+// line of the account in it; a sales return's (a text compared as the column compares it)
+// through a join on the lines' own rows by their numbers.
+void read_document_others(db::Connection& c, qint64 fid, qint64 hd_id, const std::vector<Line>& lines,
+                          OthersByLine& out)
+{
+    std::array<std::vector<qint64>, link_count> by_link;        // sales returns: the lines' numbers
+    std::array<std::vector<qint64>, link_count> documents;      // the others: the documents, as first met
+    std::array<std::unordered_map<qint64, std::vector<qint64>>, link_count> lines_of;  // a document's lines
     for (const Line& l : lines) {
         const int link = deciding_link(l);
-        if (link >= 0 && l.sr_no) by_link[size_t(link)].push_back(l.sr_no);
+        if (link < 0 || !l.sr_no) continue;
+        if (const std::optional<qint64> doc = document_number(l, link)) {
+            std::vector<qint64>& in_doc = lines_of[size_t(link)][*doc];
+            if (in_doc.empty()) documents[size_t(link)].push_back(*doc);
+            in_doc.push_back(l.sr_no);
+        } else {
+            by_link[size_t(link)].push_back(l.sr_no);
+        }
     }
+    // A block of more than one statement's lines names its accounts from the firm's list
+    // rather than row by row.
+    const bool by_id = lines.size() > kRowsPerQuery;
+    const QHash<qint64, QString> names = by_id ? account_names(c, fid) : QHash<qint64, QString>();
+    // By id, the firm's list stands for the join on the accounts: a row of an account the
+    // firm has not is passed over, as the join passes it over.
+    const QString account = by_id ? QStringLiteral("c.hd_id") : QStringLiteral("h.hd_nm");
+    const QString accounts = by_id ? QString() : QStringLiteral(" JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid");
+    const auto other_of = [&](const db::Row& row, Other& o) {
+        if (by_id) {
+            const auto name = names.constFind(row.at(1).toLongLong());
+            if (name == names.constEnd()) return false;
+            o.name = *name;
+        } else {
+            o.name = row.at(1).toString();
+        }
+        o.credit = opt_money(row.at(2));
+        o.debit = opt_money(row.at(3));
+        o.sr_no = row.at(4).toLongLong();
+        return true;
+    };
+    out.reserve(out.size() + lines.size());
     for (int link = 0; link < link_count; ++link) {
         const QString col = kLinkColumns[link];
-        for (const Scope& scope : numbered_scopes(fid, by_link[size_t(link)])) {
-            const QString sql = QString("SELECT o.sr_no AS own, h.hd_nm, c.credit, c.debit, c.sr_no FROM cash_book o "
-                                        "JOIN cash_book c ON c.%1 = o.%1 AND c.fid = o.fid AND c.hd_id <> o.hd_id "
-                                        "JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid WHERE %2")
-                                    .arg(col, scope.where);
-            for (const db::Row& row : c.query(sql, scope.params)) {
+        const std::vector<qint64>& docs = documents[size_t(link)];
+        for (size_t at = 0; at < docs.size(); at += kRowsPerQuery) {
+            const size_t n = std::min(kRowsPerQuery, docs.size() - at);
+            db::Params p{fid, hd_id};
+            for (size_t i = 0; i < n; ++i) p.push_back(docs[at + i]);
+            // The number and the firm drive the query through the column's index. The index of
+            // v_bl_no holds no firm, and with the firm searched by SQLite's planner would read
+            // the firm's index of k_bl_no whole: there the firm is checked on the rows found.
+            const QString firm = link == link_v ? QStringLiteral("+c.fid") : QStringLiteral("c.fid");
+            const QString sql = QString("SELECT c.%1, %2, c.credit, c.debit, c.sr_no FROM cash_book c%3 "
+                                        "WHERE %5 = ? AND c.hd_id <> ? AND c.%1 IN (%4)")
+                                    .arg(col, account, accounts, QStringList(int(n), QStringLiteral("?")).join(", "),
+                                         firm);
+            c.each_row(sql, p, [&](db::Row& row) {
                 Other o;
-                o.name = row.value(1).toString();
-                o.credit = opt_money(row.value(2));
-                o.debit = opt_money(row.value(3));
-                o.sr_no = row.value(4).toLongLong();
-                out[row.value(0).toLongLong()][size_t(link)].push_back(std::move(o));
-            }
+                if (!other_of(row, o)) return true;
+                const std::vector<qint64>& own = lines_of[size_t(link)].at(row.at(0).toLongLong());
+                for (size_t i = 0; i + 1 < own.size(); ++i) out[own[i]][size_t(link)].push_back(o);
+                out[own.back()][size_t(link)].push_back(std::move(o));
+                return true;
+            });
+        }
+        for (const Scope& scope : numbered_scopes(fid, by_link[size_t(link)])) {
+            const QString sql = QString("SELECT o.sr_no AS own, %3, c.credit, c.debit, c.sr_no FROM cash_book o "
+                                        "JOIN cash_book c ON c.%1 = o.%1 AND c.fid = o.fid AND c.hd_id <> o.hd_id%4 "
+                                        "WHERE %2")
+                                    .arg(col, scope.where, account, accounts);
+            c.each_row(sql, scope.params, [&](db::Row& row) {
+                Other o;
+                if (other_of(row, o)) out[row.at(0).toLongLong()][size_t(link)].push_back(std::move(o));
+                return true;
+            });
         }
     }
 }
@@ -592,8 +672,9 @@ Money add_opening_row(Ledger& led, const Request& r)
 
 int columns_of(Fill f) { return f == Fill::period ? 14 : has_balance_column(f) ? 13 : 12; }
 
-// The row of a line in the ledger of the period (its balance cell left to the caller).
-Row period_row(const Line& l, const OthersByLine& others)
+// The row of a line in the ledger of the period (its balance cell left to the caller); its
+// hidden keys when asked for.
+Row period_row(const Line& l, const OthersByLine& others, bool with_keys)
 {
     Row row;
     row.cells[col_date] = l.date_text;
@@ -606,6 +687,7 @@ Row period_row(const Line& l, const OthersByLine& others)
         row.cells[col_debit] = format_dot_00(*l.debit);
         row.cells[col_particulars] = period_particulars(l, true, others);
     }
+    if (!with_keys) return row;
     row.cells[col_sr_no] = QString::number(l.sr_no);
     row.cells[col_q_id] = number_text(l.q_id);
     row.cells[col_v_bl_no] = number_text(l.v_bl_no);
@@ -629,7 +711,7 @@ LineData read_line_data(db::Connection& c, const Request& r, const Scope& scope,
 {
     LineData d;
     if (r.fill == Fill::period) {
-        read_document_others(c, r.fid, lines, d.others);
+        read_document_others(c, r.fid, r.hd_id, lines, d.others);
         return d;
     }
     d.vouchers = read_vouchers(c, scope);
@@ -648,11 +730,12 @@ Money balance_change(const Line& l)
 }
 
 // The rows of a line: its own, then ("Detailed") one per row of another account of its
-// voucher; the balance cells are left to the caller.
-void compose_line(const Request& r, const Line& l, const LineData& d, std::vector<Row>& out)
+// voucher; the balance cells are left to the caller, and the hidden keys too when
+// `with_keys` is false.
+void compose_line(const Request& r, const Line& l, const LineData& d, std::vector<Row>& out, bool with_keys = true)
 {
     if (r.fill == Fill::period) {
-        out.push_back(period_row(l, d.others));
+        out.push_back(period_row(l, d.others, with_keys));
         return;
     }
     static const Voucher no_voucher;
@@ -713,12 +796,14 @@ void compose_line(const Request& r, const Line& l, const LineData& d, std::vecto
     }
 
     // Keys of the line, on its own row.
-    row.cells[col_sr_no] = QString::number(l.sr_no);
-    row.cells[col_q_id] = QString::number(l.q_id.value_or(0));
-    row.cells[col_v_bl_no] = number_text(l.v_bl_no);
-    row.cells[col_p_bl_no] = number_text(l.p_bl_no);
-    row.cells[col_k_bl_no] = number_text(l.k_bl_no);
-    row.cells[col_inv_no] = number_text(l.inv_no);
+    if (with_keys) {
+        row.cells[col_sr_no] = QString::number(l.sr_no);
+        row.cells[col_q_id] = QString::number(l.q_id.value_or(0));
+        row.cells[col_v_bl_no] = number_text(l.v_bl_no);
+        row.cells[col_p_bl_no] = number_text(l.p_bl_no);
+        row.cells[col_k_bl_no] = number_text(l.k_bl_no);
+        row.cells[col_inv_no] = number_text(l.inv_no);
+    }
 
     if (uses_bills_and_cheques(r.fill)) {
         if (l.p_bl_no && l.credit && *l.credit > Money()) {
@@ -1175,7 +1260,7 @@ LazyLedger::~LazyLedger() = default;
 
 int LazyLedger::row_count() const { return int(lines_->count) + (lines_->opening ? 1 : 0); }
 
-std::vector<Row> LazyLedger::rows(int first, int last) const
+std::vector<Row> LazyLedger::rows(int first, int last, bool with_keys) const
 {
     std::vector<Row> out;
     first = std::max(first, 0);
@@ -1212,7 +1297,7 @@ std::vector<Row> LazyLedger::rows(int first, int last) const
             composed.emplace_back();
             continue;
         }
-        compose_line(r, l, data, composed);
+        compose_line(r, l, data, composed, with_keys);
         if (with_balance) {
             balance = (balance + balance_change(l)).round(2);
             composed.back().cells[col_balance] = format_00_00(balance);

@@ -16,8 +16,8 @@
 //
 // A fill reads the account's rows (all of the period, or a block of them), then the other
 // rows of their documents and vouchers, the voucher summaries, the bill items and the
-// cheque tests for all of those rows at once (each a join on the account's own rows, a
-// statement for a few hundred lines), never a query a line.
+// cheque tests for all of those rows at once (each by the documents' numbers or a join on
+// the account's own rows, a statement for a few hundred of them), never a query a line.
 namespace ledger {
 
 // Columns of the ledger grid. 6 to 11 and 13 are hidden keys read back when a line is
@@ -131,8 +131,10 @@ public:
     const Ledger& summary() const { return summary_; }
     // The opening row (when there is one) and one row per line.
     int row_count() const;
-    // Rows `first` to `last` as Ledger::rows numbers them.
-    std::vector<Row> rows(int first, int last) const;
+    // Rows `first` to `last` as Ledger::rows numbers them; without their hidden keys (the
+    // columns 6 to 11, what opening a line reads back) when `with_keys` is false, as a
+    // print or an export that shows none of them reads them.
+    std::vector<Row> rows(int first, int last, bool with_keys = true) const;
 
 private:
     struct Lines;

@@ -218,32 +218,47 @@ QString ledger_report_name(const PrintHeader& h)
 
 namespace {
 
+// The columns that differ from line to line; the header's columns are the same on every
+// row, and are set once for all of them (a statement of a year has many rows, and each
+// value written is a value bound and converted).
 const QStringList& ledger_print_columns()
 {
-    static const QStringList columns{"fid",  "hid", "tr_dt", "prt",   "credit", "debit", "run_cb",
-                                     "fdt",  "tdt", "ttl_c", "ttl_d", "cls_c",  "cls_d"};
+    static const QStringList columns{"tr_dt", "prt", "credit", "debit", "run_cb"};
     return columns;
 }
 
 // The scratch rows of the lines: "As Per Details" (trimmed) put in brackets, amounts and
-// the running balance by their leading numbers, the closing balance under its side.
-std::vector<db::Params> ledger_print_rows(const std::vector<PrintLine>& lines, const PrintHeader& h)
+// the running balance by their leading numbers.
+std::vector<db::Params> ledger_print_rows(const std::vector<PrintLine>& lines)
+{
+    std::vector<db::Params> rows;
+    rows.reserve(lines.size());
+    // A statement's lines come a day at a time: a date is read once for its run of lines.
+    QString date_text;
+    db::Param date = dmy_or_null(tool_date_of(date_text));
+    for (const PrintLine& l : lines) {
+        if (l.date != date_text) {
+            date_text = l.date;
+            date = dmy_or_null(tool_date_of(date_text));
+        }
+        const QString prt =
+            l.particulars.trimmed() == QLatin1String("As Per Details") ? '(' + l.particulars + ')' : l.particulars;
+        rows.push_back({date, prt, read_leading_number(l.credit), read_leading_number(l.debit),
+                        read_leading_number(l.balance)});
+    }
+    return rows;
+}
+
+// The header's columns on every scratch row: the firm, the account, the period, the totals
+// and the closing balance under its side.
+void stamp_ledger_print_header(db::Connection& c, const PrintHeader& h)
 {
     const bool debit = debit_side(h);
     const double closing = read_leading_number(h.closing_text).to_double();
-    std::vector<db::Params> rows;
-    rows.reserve(lines.size());
-    for (const PrintLine& l : lines) {
-        const QDate d = tool_date_of(l.date);
-        const QString prt =
-            l.particulars.trimmed() == QLatin1String("As Per Details") ? '(' + l.particulars + ')' : l.particulars;
-        const std::optional<double> cls_c = debit ? std::nullopt : std::optional<double>(closing);
-        const std::optional<double> cls_d = debit ? std::optional<double>(closing) : std::nullopt;
-        rows.push_back({g().current_fid, h.hid, dmy_or_null(d), prt, read_leading_number(l.credit),
-                        read_leading_number(l.debit), read_leading_number(l.balance), h.from, h.to,
-                        h.credits.to_double(), h.debits.to_double(), cls_c, cls_d});
-    }
-    return rows;
+    const std::optional<double> cls_c = debit ? std::nullopt : std::optional<double>(closing);
+    const std::optional<double> cls_d = debit ? std::optional<double>(closing) : std::nullopt;
+    c.exec("UPDATE tmp_hd_dtls SET fid = ?, hid = ?, fdt = ?, tdt = ?, ttl_c = ?, ttl_d = ?, cls_c = ?, cls_d = ?",
+           {g().current_fid, h.hid, h.from, h.to, h.credits.to_double(), h.debits.to_double(), cls_c, cls_d});
 }
 
 }
@@ -254,7 +269,8 @@ void write_ledger_print(const std::vector<PrintLine>& lines, const PrintHeader& 
     db::Connection& c = main_db();
     db::Transaction tx(c);
     clear_table("tmp_hd_dtls");
-    c.insert_rows("tmp_hd_dtls", ledger_print_columns(), ledger_print_rows(lines, h));
+    c.insert_rows("tmp_hd_dtls", ledger_print_columns(), ledger_print_rows(lines));
+    stamp_ledger_print_header(c, h);
     tx.commit();
 }
 
@@ -268,7 +284,15 @@ void LedgerPrintRows::add(const std::vector<PrintLine>& lines)
 {
     db::Connection& c = main_db();
     db::Transaction tx(c);
-    c.insert_rows("tmp_hd_dtls", ledger_print_columns(), ledger_print_rows(lines, header_));
+    c.insert_rows("tmp_hd_dtls", ledger_print_columns(), ledger_print_rows(lines));
+    tx.commit();
+}
+
+void LedgerPrintRows::finish()
+{
+    db::Connection& c = main_db();
+    db::Transaction tx(c);
+    stamp_ledger_print_header(c, header_);
     tx.commit();
 }
 

@@ -491,6 +491,57 @@ private slots:
             }
         }
     }
+    // A long block (more lines than one statement reads) names the other rows' accounts from
+    // the firm's list, a short one row by row: the two agree, a row of an account that is not
+    // the firm's is passed over by both, and a block without its keys differs in them alone.
+    void long_block_equals_short_blocks()
+    {
+        constexpr int kBillsSeeded = 450;
+        for (int i = 0; i < kBillsSeeded; ++i) {
+            const QDate day = d(5, 3).addDays(i % 200);
+            const QString prt = QString("Bill %1").arg(1000 + i);
+            seed::voucher(day, 0,
+                          {{s.ramu, rs("100") + Money(i), {{"prt", prt}}},
+                           {s.purchase, -rs("90") - Money(i), {{"prt", prt}}},
+                           {i % 2 ? s.commission : s.other, -rs("10"), {{"prt", prt}}}},
+                          {{"p_bl_no", 1000 + i}});
+        }
+        // A row the posting service would refuse: the other firm's account on this firm's bill.
+        fx->db().insert_row("cash_book", {{"fid", g().current_fid},
+                                          {"hd_id", s.other_firm_ramu},
+                                          {"tr_dt", d(5, 3)},
+                                          {"entr_tp", 0},
+                                          {"debit", rs("7")},
+                                          {"prt", "stray"},
+                                          {"p_bl_no", 1000}});
+        const LazyLedger lazy(request(Fill::period));
+        const int n = lazy.row_count();
+        QVERIFY(n > kBillsSeeded);
+        std::vector<Row> short_blocks;
+        for (int first = 0; first < n; first += 50)
+            for (Row& r : lazy.rows(first, first + 49)) short_blocks.push_back(std::move(r));
+        const std::vector<Row> long_block = lazy.rows(0, n - 1);
+        const std::vector<Row> without_keys = lazy.rows(0, n - 1, false);
+        QCOMPARE(int(long_block.size()), n);
+        QCOMPARE(int(without_keys.size()), n);
+        int bills = 0;
+        for (int i = 0; i < n; ++i) {
+            const Row& want = short_blocks[size_t(i)];
+            QVERIFY2(long_block[size_t(i)].cells == want.cells,
+                     qPrintable(QString("row %1: %2 against %3")
+                                    .arg(i)
+                                    .arg(long_block[size_t(i)].cells[col_particulars], want.cells[col_particulars])));
+            if (want.cells[col_particulars].startsWith("Bill 1000(")) {
+                QVERIFY2(!want.cells[col_particulars].contains("Ramu"), qPrintable(want.cells[col_particulars]));
+                ++bills;
+            }
+            Row keyless = want;
+            for (int c : {col_sr_no, col_q_id, col_v_bl_no, col_p_bl_no, col_k_bl_no, col_inv_no}) keyless.cells[size_t(c)].clear();
+            QVERIFY2(without_keys[size_t(i)].cells == keyless.cells, qPrintable(QString("row %1 without keys").arg(i)));
+        }
+        QCOMPARE(bills, 1);
+    }
+
     // Every seeded row's particulars, batched, against the routines that compose them one
     // line at a time: the document lists of the ledger of the period, and the voucher side
     // texts, bill items and cheque tests of the ledger in date order.
