@@ -454,6 +454,8 @@ struct ReturnId {
     qint64 hid = 0;
     qint64 number = 0;
 };
+// A sales return's key among the documents a save left unconfirmed remembers.
+QString return_key(const Family& fam, const ReturnId& id);
 struct ReturnRequest {
     Bill bill;
     bool rmc = false;

@@ -591,6 +591,11 @@ QString document_key(const Family& fam, int kind, qint64 number)
            QString::number(number);
 }
 
+QString return_key(const Family& fam, const ReturnId& id)
+{
+    return fam.return_table.toLower() + " " + QString::number(id.hid) + " " + QString::number(id.number);
+}
+
 SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const SaveRequest& req)
 {
     const Bill& b = req.bill;
@@ -859,6 +864,7 @@ SaveResult save_return(db::Connection& c, const Context& ctx, const Family& fam,
                 {number, h.hid, ctx.fid, kFirstReturnTp, kLastReturnTp}))
         throw Refusal(kNumberUsed, QString(), ui::vbOKOnly);
     res.number = number;
+    tx.describe({"Sales Return No " + QString::number(number), return_key(fam, {h.hid, number}), number, res.revision});
 
     const int tp = return_tp(kind);
     const Money others = t.grand - t.goods - t.tax;

@@ -347,8 +347,16 @@ void vat_bill_template::cmd_sal_ret_Click()
     req.recalled = recalled_return_;
     req.revision = recalled_revision_;
     req.take_next = !recalled_return_ && proposed_number_ > 0 && req.number == proposed_number_;
-    if (!attempt([&] { save_return(main_db(), Context::current(), family(), req); })) return;
-    show_saved_message_ok();
+    // A save of this return left unconfirmed is settled by its own Save first; found stored,
+    // the operator is told so ("Saved As Sales Return No 3.") and nothing is stored again.
+    std::optional<db::SavedDocument> settled;
+    const QString again = req.recalled && req.number == req.recalled->number ? return_key(family(), *req.recalled) : QString();
+    if (!attempt([&] {
+            settled = forms::save_settled(main_db(), this, again,
+                                          [&] { save_return(main_db(), Context::current(), family(), req); });
+        }))
+        return;
+    if (!settled) show_saved_message_ok();
     Command1_Click();
 }
 

@@ -2,6 +2,7 @@
 #include "platform/schema_base.h"
 #include "support/fixture.h"
 #include <QtTest>
+#include <optional>
 
 // Database layer on the backend the fixture names (SQLite, or PostgreSQL when enabled).
 class TstDb : public QObject {
@@ -309,6 +310,42 @@ private slots:
         QCOMPARE(c.scalar("SELECT count(*) FROM qntr_master").toLongLong(), before + rows);
         // The lock, the read, what was sent after it, COMMIT.
         if (!c.is_sqlite()) QVERIFY2(c.round_trips() - trips <= 5, qPrintable(QString::number(c.round_trips() - trips)));
+    }
+
+    // A read sent ahead within a transaction comes with the transaction's next wait: one
+    // round trip for both, its rows seeing the transaction's own writes; a read that fails
+    // is told by that wait, in its own words. Elsewhere it is read at once.
+    void a_read_sent_ahead_comes_with_the_next_wait()
+    {
+        auto& c = fx->db();
+        const qint64 before = c.scalar("SELECT count(*) FROM qntr_master").toLongLong();
+        std::optional<qint64> seen;
+        c.read_ahead("SELECT count(*) AS n FROM qntr_master", {}, [&](db::Row&& r) { seen = r.i64("n"); });
+        QCOMPARE(seen, std::optional<qint64>(before));
+        {
+            db::Transaction tx(c, {"qntr_master"});
+            c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 10, 1)});
+            c.settle();
+            seen.reset();
+            const quint64 trips = c.round_trips();
+            c.read_ahead("SELECT count(*) AS n FROM qntr_master", {}, [&](db::Row&& r) { seen = r.i64("n"); });
+            if (!c.is_sqlite()) QVERIFY(!seen);
+            QCOMPARE(c.scalar("SELECT 1").toInt(), 1);
+            QCOMPARE(seen, std::optional<qint64>(before + 1));
+            if (!c.is_sqlite()) QCOMPARE(c.round_trips() - trips, quint64(1));
+            tx.rollback();
+        }
+        QString told;
+        try {
+            db::Transaction tx(c);
+            c.read_ahead("SELECT no_such_column FROM qntr_master", {}, [](db::Row&&) {});
+            c.scalar("SELECT 1");
+            tx.commit();
+        } catch (const db::Error& e) {
+            told = e.text();
+        }
+        QVERIFY2(told.contains("no_such_column"), qPrintable(told));
+        QCOMPARE(c.scalar("SELECT count(*) FROM qntr_master").toLongLong(), before);
     }
 };
 

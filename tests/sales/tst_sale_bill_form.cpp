@@ -883,6 +883,55 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master"), qint64(0));
     }
 
+    // A return's Save whose answer to COMMIT was lost: its next Save asks the server first.
+    // Stored: "Saved As Sales Return No 1.", nothing stored again, and the screen goes on to
+    // the next return as after a save; not stored: the Save stores it; under way: refused
+    // naming the return until the server tells.
+    void an_unconfirmed_return_is_settled_by_its_own_save_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("stored, then Save") << "stored";
+        QTest::newRow("not stored, then Save") << "not stored";
+        QTest::newRow("under way, then stored, then Save") << "under way";
+    }
+    void an_unconfirmed_return_is_settled_by_its_own_save()
+    {
+        QFETCH(QString, after);
+        auto* f = open(1, true);
+        type_head(f);
+        type_line(f, "50", "10", "2000", 0, "");
+        f->txt_org_inv->setText("21");
+        f->txt_org_date->setText("02-06-2017");
+        const auto press_save = [&] {
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_sal_ret->click();
+            return shown_messages().last();
+        };
+        const auto returns = [&] { return count("SELECT COUNT(DISTINCT invoice_number) FROM sales_return_master"); };
+        LostCommit lost(after != "not stored");
+        QCOMPARE(press_save().section('\n', 0, 0), unconfirmed_box());
+        QVERIFY(lost.lost());
+        QCOMPARE(f->txt_inv_no->text(), QString("1"));
+        if (after == "stored") {
+            lost.answer(true);
+            QCOMPARE(press_save(), stored_box("Sales Return No 1"));
+        } else if (after == "not stored") {
+            lost.answer(false);
+            QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
+        } else {
+            QCOMPARE(press_save(), not_yet_known_box("Sales Return No 1"));
+            QCOMPARE(returns(), qint64(1));
+            lost.answer(true);
+            QCOMPARE(press_save(), stored_box("Sales Return No 1"));
+        }
+        QCOMPARE(lost.asked(), after == "under way" ? 2 : 1);
+        QCOMPARE(returns(), qint64(1));
+        QCOMPARE(count("SELECT COUNT(DISTINCT q_id) FROM cash_book WHERE sr_inv_no = '1'"), qint64(1));
+        // The screen goes on to the next return.
+        QCOMPARE(f->txt_inv_no->text(), QString("2"));
+    }
+
     // A VAT bill's return offers the tax list after a line's rate, as the bill does; it
     // starts with its TAX % empty, so the list is what gives it its VAT. A CST return has
     // no list: the rate goes on to the Description.

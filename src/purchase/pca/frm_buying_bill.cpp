@@ -1,4 +1,5 @@
 #include "purchase/pca/frm_buying_bill.h"
+#include "platform/forms/unconfirmed_saves.h"
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
 #include "common/mdl_account_lookups.h"
@@ -545,6 +546,8 @@ void frm_buying_bill::load_party(bool whole_day)
 
 void frm_buying_bill::cmb_dec_Click()
 {
+    // A party's bill of the day: the screen takes up another document.
+    forms::document_left(this);
     report_errors([&] {
         propose_number();
         Get_Details();
@@ -628,6 +631,8 @@ void frm_buying_bill::txt_inv_no_Enter()
         const AppState& s = g();
         const qint64 number = read_leading_whole_number(txt_inv_no->text());
         const auto stored = pca::stored_bill(main_db(), s.current_fid, number, s.year_from, s.year_to);
+        // The screen takes up another document.
+        forms::document_left(this);
         recalled_number_ = stored ? number : 0;
         recalled_revision_ = stored ? stored->revision : 0;
         if (!stored) return;
@@ -673,34 +678,42 @@ void frm_buying_bill::cmd_ok_Click()
     }
     pca::SaveResult res;
     bool declined = false;
+    // A save of this bill left unconfirmed is settled by its own Save first; found stored,
+    // the operator is told so ("Saved As Bill No 3.") and nothing is stored again.
+    std::optional<db::SavedDocument> settled;
+    const QString again = recalled_number_ > 0 && number == recalled_number_ ? pca::pca_bill_key(s.current_fid, number)
+                                                                             : QString();
     const bool ok = report_errors([&] {
-        db::Connection& c = main_db();
-        if (!take_next && pca::pca_bill_exists(c, s.current_fid, number, s.year_from, s.year_to) &&
-            ui::msg_box(kReSave, ui::vbYesNo, "Notice") != ui::vbYes) {
-            declined = true;
-            return;
-        }
-        sheet_.settle_for_save();
-        show_sheet();
-        pca::SaveRequest q;
-        q.fid = s.current_fid;
-        q.user_id = s.current_user_id;
-        q.year_from = s.year_from;
-        q.year_to = s.year_to;
-        q.date = day;
-        q.party = party;
-        q.it_id = item_id_by_name(cmb_item->currentText());
-        q.take_next = take_next;
-        q.number = number;
-        q.recalled = recalled_number_;
-        q.revision = recalled_revision_;
-        q.rows = grid_rows();
-        q.boxes = sheet_;
-        for (size_t k = 0; k < 7; ++k) q.expense_names[k] = names()[k]->text();
-        q.address = {txt_add1->text(), txt_add2->text(), txt_add3->text(), txt_add4->text()};
-        res = pca::save_pca_bill(c, q);
+        settled = forms::save_settled(main_db(), this, again, [&] {
+            db::Connection& c = main_db();
+            if (!take_next && pca::pca_bill_exists(c, s.current_fid, number, s.year_from, s.year_to) &&
+                ui::msg_box(kReSave, ui::vbYesNo, "Notice") != ui::vbYes) {
+                declined = true;
+                return;
+            }
+            sheet_.settle_for_save();
+            show_sheet();
+            pca::SaveRequest q;
+            q.fid = s.current_fid;
+            q.user_id = s.current_user_id;
+            q.year_from = s.year_from;
+            q.year_to = s.year_to;
+            q.date = day;
+            q.party = party;
+            q.it_id = item_id_by_name(cmb_item->currentText());
+            q.take_next = take_next;
+            q.number = number;
+            q.recalled = recalled_number_;
+            q.revision = recalled_revision_;
+            q.rows = grid_rows();
+            q.boxes = sheet_;
+            for (size_t k = 0; k < 7; ++k) q.expense_names[k] = names()[k]->text();
+            q.address = {txt_add1->text(), txt_add2->text(), txt_add3->text(), txt_add4->text()};
+            res = pca::save_pca_bill(c, q);
+        });
     });
     if (!ok || declined) return;
+    if (settled) res.number = settled->number;
     switch (res.kind) {
     case pca::SaveResult::no_party:
         ui::msg_box(posting::kSelectProperAccount, ui::vbInformation, "Sorry");
@@ -720,13 +733,14 @@ void frm_buying_bill::cmd_ok_Click()
     }
     txt_inv_no->setText(QString::number(res.number));
     proposal_shown_ = false;
-    ui::msg_box("Details Saved Successfully", ui::vbOKOnly | ui::vbInformation, "Success");
+    if (!settled) ui::msg_box("Details Saved Successfully", ui::vbOKOnly | ui::vbInformation, "Success");
     report_errors([this] { reset_after_save(); });
 }
 
 void frm_buying_bill::reset_after_save()
 {
     recalled_number_ = 0;
+    forms::document_left(this);
     if (cmb_dec->currentIndex() >= 0) cmb_dec->removeItem(cmb_dec->currentIndex());
     for (Box b : {Box::total_bags, Box::total, Box::dd, Box::asso, Box::packing, Box::sales_tax, Box::cess, Box::hamali,
                   Box::weighing_fee, Box::second_grand, Box::first_grand, Box::round_off})

@@ -597,6 +597,8 @@ bool pca_bill_exists(db::Connection& c, qint64 fid, qint64 number, const QDate& 
         .has_value();
 }
 
+QString pca_bill_key(qint64 fid, qint64 number) { return QString("pca bill %1 %2").arg(fid).arg(number); }
+
 SaveResult save_pca_bill(db::Connection& c, const SaveRequest& q)
 {
     Sheet boxes = q.boxes;
@@ -626,6 +628,7 @@ SaveResult save_pca_bill(db::Connection& c, const SaveRequest& q)
     const bool again = !q.take_next && q.recalled > 0 && number == q.recalled;
     if (again)
         out.revision = revision::check_save_again(tx, c, lines, q.revision, "Bill No " + QString::number(number));
+    tx.describe({"Bill No " + QString::number(number), pca_bill_key(q.fid, number), number, out.revision});
     for (const db::Row& r : c.query(QString("SELECT DISTINCT hid FROM invoice_details_master WHERE ") + kBillRows,
                                     bill_keys(q.fid, number, q.year_from, q.year_to)))
         if (r.i64("hid") != q.party) return refused(SaveResult::other_party);

@@ -249,6 +249,9 @@ struct SaveRequest {
     std::array<QString, 7> expense_names;
     std::array<QString, 4> address;
 };
+// A PCA bill's key among the documents a save left unconfirmed remembers.
+QString pca_bill_key(qint64 fid, qint64 number);
+
 struct SaveResult {
     enum Kind {
         saved,

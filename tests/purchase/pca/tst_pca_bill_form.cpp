@@ -10,6 +10,7 @@
 #include "support/box_texts.h"
 #include "support/fixture.h"
 #include "support/layout_fit.h"
+#include "support/lost_commit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -327,6 +328,56 @@ private slots:
                               "Sorry: Bill No 1 Was Changed On Another Computer After It Was Opened: Open It Again."}));
         QCOMPARE(table_rows(c(), "invoice_details_master"), lines);
         QCOMPARE(table_rows(c(), "cash_book"), journal);
+    }
+
+    // A Save whose answer to COMMIT was lost: the screen's next Save asks the server first.
+    // Stored: "Saved As Bill No 1.", nothing stored again, and the form moves on as after a
+    // save; not stored: the Save stores it; under way: refused naming the bill until the
+    // server tells.
+    void an_unconfirmed_save_is_settled_by_its_own_save_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("stored, then Save") << "stored";
+        QTest::newRow("not stored, then Save") << "not stored";
+        QTest::newRow("under way, then stored, then Save") << "under way";
+    }
+    void an_unconfirmed_save_is_settled_by_its_own_save()
+    {
+        QFETCH(QString, after);
+        bought_lot(ravi, buyer, rs("2000.10"), Money(24000), 12, seed::Bag::gunny, 1200);
+        frm_buying_bill* f = open();
+        choose_party(f);
+        key(f->cmb_dec, Qt::Key_Down);
+        QCOMPARE(f->MSFlexGrid1->rows(), 2);
+        const auto press_save = [&] {
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_ok->click();
+            return shown_messages().last();
+        };
+        const auto bills = [&] { return count("buying_bill_no_master", "bl_no > 0"); };
+        LostCommit lost(after != "not stored");
+        QCOMPARE(press_save().section('\n', 0, 0), unconfirmed_box());
+        QVERIFY(lost.lost());
+        QCOMPARE(f->MSFlexGrid1->rows(), 2);
+        if (after == "stored") {
+            lost.answer(true);
+            QCOMPARE(press_save(), stored_box("Bill No 1"));
+        } else if (after == "not stored") {
+            lost.answer(false);
+            QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
+        } else {
+            QCOMPARE(press_save(), not_yet_known_box("Bill No 1"));
+            QCOMPARE(bills(), 1);
+            lost.answer(true);
+            QCOMPARE(press_save(), stored_box("Bill No 1"));
+        }
+        QCOMPARE(lost.asked(), after == "under way" ? 2 : 1);
+        QCOMPARE(bills(), 1);
+        QCOMPARE(count("invoice_details_master", "invoice_number = 1 AND tp = 3 AND hid = ?", {buyer}), 1);
+        QCOMPARE(count("invoice_details_master", "invoice_number > 1"), 0);
+        // The form moves on, as after a save.
+        QCOMPARE(f->MSFlexGrid1->rows(), 1);
     }
 
     // Enter in the Decimals loads every paise value of the party at weighed amounts; a
