@@ -887,13 +887,7 @@ private slots:
     // Stored: "Saved As Sales Return No 1.", nothing stored again, and the screen goes on to
     // the next return as after a save; not stored: the Save stores it; under way: refused
     // naming the return until the server tells.
-    void an_unconfirmed_return_is_settled_by_its_own_save_data()
-    {
-        QTest::addColumn<QString>("after");
-        QTest::newRow("stored, then Save") << "stored";
-        QTest::newRow("not stored, then Save") << "not stored";
-        QTest::newRow("under way, then stored, then Save") << "under way";
-    }
+    void an_unconfirmed_return_is_settled_by_its_own_save_data() { add_unconfirmed_save_rows_moving_on(); }
     void an_unconfirmed_return_is_settled_by_its_own_save()
     {
         QFETCH(QString, after);
@@ -908,25 +902,10 @@ private slots:
             f->cmd_sal_ret->click();
             return shown_messages().last();
         };
-        const auto returns = [&] { return count("SELECT COUNT(DISTINCT invoice_number) FROM sales_return_master"); };
-        LostCommit lost(after != "not stored");
-        QCOMPARE(press_save().section('\n', 0, 0), unconfirmed_box());
-        QVERIFY(lost.lost());
-        QCOMPARE(f->txt_inv_no->text(), QString("1"));
-        if (after == "stored") {
-            lost.answer(true);
-            QCOMPARE(press_save(), stored_box("Sales Return No 1"));
-        } else if (after == "not stored") {
-            lost.answer(false);
-            QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
-        } else {
-            QCOMPARE(press_save(), not_yet_known_box("Sales Return No 1"));
-            QCOMPARE(returns(), qint64(1));
-            lost.answer(true);
-            QCOMPARE(press_save(), stored_box("Sales Return No 1"));
-        }
-        QCOMPARE(lost.asked(), after == "under way" ? 2 : 1);
-        QCOMPARE(returns(), qint64(1));
+        run_unconfirmed_save_moving_on(after, "Sales Return No 1", press_save, [&] {
+            return count("SELECT COUNT(DISTINCT invoice_number) FROM sales_return_master");
+        });
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(count("SELECT COUNT(DISTINCT q_id) FROM cash_book WHERE sr_inv_no = '1'"), qint64(1));
         // The screen goes on to the next return.
         QCOMPARE(f->txt_inv_no->text(), QString("2"));

@@ -4,6 +4,7 @@
 #include "platform/forms/unconfirmed_saves.h"
 #include <QString>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -83,3 +84,42 @@ inline QString not_yet_known_box(const QString& document)
            " was saved: look for it before saving it again.";
 }
 inline QString stored_box(const QString& document) { return "Success: Saved As " + document + "."; }
+
+// The rows of a screen that goes on to a new document once it has saved one (no stored
+// document stays on it to be saved again): what follows the Save left unconfirmed.
+inline void add_unconfirmed_save_rows_moving_on()
+{
+    QTest::addColumn<QString>("after");
+    QTest::newRow("stored, then Save") << "stored";
+    QTest::newRow("not stored, then Save") << "not stored";
+    QTest::newRow("under way, then stored, then Save") << "under way";
+}
+
+// Runs such a row: `press_save` presses the screen's Save (its questions answered) and gives
+// its last box; `stored` counts the documents stored. The first Save's answer to COMMIT is
+// lost; its next Save settles it: stored after all, "Saved As <document>." and nothing
+// stored again; not stored, the Save stores it; under way, refused naming the document
+// until the server tells. One document stored in the end, the server asked each time.
+// QtTest's checks: the caller returns when one fails.
+inline void run_unconfirmed_save_moving_on(const QString& after, const QString& document,
+                                           const std::function<QString()>& press_save,
+                                           const std::function<qint64()>& stored)
+{
+    LostCommit lost(after != "not stored");
+    QCOMPARE(press_save().section('\n', 0, 0), unconfirmed_box());
+    QVERIFY(lost.lost());
+    if (after == "stored") {
+        lost.answer(true);
+        QCOMPARE(press_save(), stored_box(document));
+    } else if (after == "not stored") {
+        lost.answer(false);
+        QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
+    } else {
+        QCOMPARE(press_save(), not_yet_known_box(document));
+        QCOMPARE(stored(), qint64(1));
+        lost.answer(true);
+        QCOMPARE(press_save(), stored_box(document));
+    }
+    QCOMPARE(lost.asked(), after == "under way" ? 2 : 1);
+    QCOMPARE(stored(), qint64(1));
+}

@@ -334,13 +334,7 @@ private slots:
     // Stored: "Saved As Bill No 1.", nothing stored again, and the form moves on as after a
     // save; not stored: the Save stores it; under way: refused naming the bill until the
     // server tells.
-    void an_unconfirmed_save_is_settled_by_its_own_save_data()
-    {
-        QTest::addColumn<QString>("after");
-        QTest::newRow("stored, then Save") << "stored";
-        QTest::newRow("not stored, then Save") << "not stored";
-        QTest::newRow("under way, then stored, then Save") << "under way";
-    }
+    void an_unconfirmed_save_is_settled_by_its_own_save_data() { add_unconfirmed_save_rows_moving_on(); }
     void an_unconfirmed_save_is_settled_by_its_own_save()
     {
         QFETCH(QString, after);
@@ -355,25 +349,9 @@ private slots:
             f->cmd_ok->click();
             return shown_messages().last();
         };
-        const auto bills = [&] { return count("buying_bill_no_master", "bl_no > 0"); };
-        LostCommit lost(after != "not stored");
-        QCOMPARE(press_save().section('\n', 0, 0), unconfirmed_box());
-        QVERIFY(lost.lost());
-        QCOMPARE(f->MSFlexGrid1->rows(), 2);
-        if (after == "stored") {
-            lost.answer(true);
-            QCOMPARE(press_save(), stored_box("Bill No 1"));
-        } else if (after == "not stored") {
-            lost.answer(false);
-            QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
-        } else {
-            QCOMPARE(press_save(), not_yet_known_box("Bill No 1"));
-            QCOMPARE(bills(), 1);
-            lost.answer(true);
-            QCOMPARE(press_save(), stored_box("Bill No 1"));
-        }
-        QCOMPARE(lost.asked(), after == "under way" ? 2 : 1);
-        QCOMPARE(bills(), 1);
+        run_unconfirmed_save_moving_on(after, "Bill No 1", press_save,
+                                       [&] { return count("buying_bill_no_master", "bl_no > 0"); });
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(count("invoice_details_master", "invoice_number = 1 AND tp = 3 AND hid = ?", {buyer}), 1);
         QCOMPARE(count("invoice_details_master", "invoice_number > 1"), 0);
         // The form moves on, as after a save.
