@@ -313,7 +313,9 @@ QString use_database(const QString& backend, int scale)
     if (!QFileInfo::exists(designs)) QFile::link(YB_REPORT_DESIGNS, designs);
     QFile ini(QDir(folder).filePath("cnI.ini"));
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail("cannot write " + ini.fileName());
-    ini.write(("[DATABASE]\r\nPATH=" + (pg ? backend : QString(".")) + "\r\n").toUtf8());
+    // The year's writer runs statements over millions of rows in one transaction, longer than
+    // the shipped bound of a wait: an hour (what a screen waits for is timed, not bounded).
+    ini.write(("[DATABASE]\r\nPATH=" + (pg ? backend : QString(".")) + "\r\nTIMEOUT=3600\r\n").toUtf8());
     ini.close();
     return folder;
 }
