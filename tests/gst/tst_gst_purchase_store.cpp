@@ -560,7 +560,7 @@ private slots:
         QCOMPARE(int(pending_lines(c(), ctx(), other).size()), 1);
         const qint64 mine = save_bill(c(), ctx(), bill({line(chilli, 100, "8000")}, "5"), 0, gst).number;
         QCOMPARE(int(pending_lines(c(), ctx(), other).size()), 1);
-        QCOMPARE(discard_pending_lines(c(), ctx(), other), qint64(1));
+        QCOMPARE(qint64(discard_pending_lines(c(), ctx(), other)), qint64(1));
         const qint64 theirs = save_bill(c(), ctx(), bill({line(cumin, 100, "9000")}, "5"), 0, other).number;
         const qint64 old = save_bill(c(), ctx(), bill({line(chilli, 50, "8000")}, "6"), 0, gst).number;
         c().exec("UPDATE daily_entry_master SET bill_form = NULL WHERE purchase_bill_number = ?", {old});

@@ -10,6 +10,7 @@
 #include "common/mdl_report.h"
 #include "common/mdl_user_rights.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/sql_marks.h"
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
@@ -139,11 +140,10 @@ void require_right_for_line(db::Connection& c, const Context& ctx, qint64 lot_co
     if (r && r->text("invoice_number") != "0") require_purchase_edit();
 }
 
+// The firm's first account of the name, 0 when it has none (from what the save read ahead).
 qint64 account_of(db::Connection& c, qint64 fid, const QString& name)
 {
-    const auto r = c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id LIMIT 1",
-                           {fid, name});
-    return r ? r->i64("hd_id") : 0;
+    return head_of_firm_named(c, fid, name).value_or(0);
 }
 
 
@@ -421,14 +421,25 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
 
     db::Transaction tx(c, {"daily_entry_master", "head_master", "cash_book"});
 
-    // Everything the bill names must exist before anything is written.
+    // Everything the bill names must exist before anything is written: the accounts the save
+    // may name go with the read of its items, in one statement, and the items' own accounts
+    // with the save's next wait after it.
+    QStringList accounts_named{"Vat Account", gst_bill::kRoundOffHead, "Input SGST", "Input IGST", "Input CGST",
+                               "Lorry Frieght Account", "Lorry Frieght Advance A/C"};
+    for (const QString& head : h.heads) accounts_named << head.trimmed();
+    read_heads_ahead(c, ctx.fid, accounts_named, {h.hd_id});
     std::map<qint64, QString> item_names;
+    std::vector<qint64> item_ids;
     for (const Line& l : stored) {
-        const auto r = l.it_id > 0 ? c.first("SELECT it_nm FROM item_master WHERE it_id = ?", {l.it_id})
-                                   : std::optional<db::Row>();
-        if (!r) throw Refusal(gst_bill::kInvalidItem, "Sorry", ui::vbInformation);
-        item_names[l.it_id] = r->text("it_nm");
+        if (l.it_id <= 0) throw Refusal(gst_bill::kInvalidItem, "Sorry", ui::vbInformation);
+        if (std::find(item_ids.begin(), item_ids.end(), l.it_id) == item_ids.end()) item_ids.push_back(l.it_id);
     }
+    for (const db::Row& r : c.query("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" +
+                                        db::marks(item_ids.size()) + ")",
+                                    db::Params(item_ids.begin(), item_ids.end())))
+        item_names[r.i64("it_id")] = r.text("it_nm");
+    for (qint64 id : item_ids)
+        if (!item_names.count(id)) throw Refusal(gst_bill::kInvalidItem, "Sorry", ui::vbInformation);
     // The fourth charge is the round-off of a rupee total, or a charge of its own.
     const bool round_off_line = fam.foot != FootRule::quantity;
     Accounts acc;
@@ -445,6 +456,9 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
     }
     if (round_off_line && !f.round_off().is_zero())
         acc.charges[3] = find_or_create_head(c, ctx.fid, gst_bill::kRoundOffHead, 3, group_ids::others);
+    QStringList item_accounts;
+    for (const auto& [id, name] : item_names) item_accounts << name + fam.account_suffix;
+    read_heads_ahead(c, ctx.fid, item_accounts);
 
     // The stored version and this copy's pending lines of the screen go; a re-save keeps
     // its number.
@@ -803,7 +817,7 @@ std::vector<Line> pending_lines(db::Connection& c, const Context& ctx, const Fam
     return out;
 }
 
-qint64 discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam)
+db::Changed discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam)
 {
     return c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND invoice_number = '0' AND pending_copy = ? AND "
                   "bill_form = ?",

@@ -267,7 +267,8 @@ std::vector<PreviousBill> previous_bills(db::Connection& c, const Context& ctx, 
 qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hd_id, const QDate& date, const Line& l,
                         const Family& fam = Family());
 std::vector<Line> pending_lines(db::Connection& c, const Context& ctx, const Family& fam = Family());
-qint64 discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam = Family());
+// Removes the screen's pending lines; within a save the count is waited for only if read.
+db::Changed discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam = Family());
 // Writes back (by the family's line rule) or removes a line (pending or stored) by its
 // lot code; a removed stored line takes its bag row with it.
 void update_line(db::Connection& c, const Context& ctx, const Line& l, const Family& fam = Family());
