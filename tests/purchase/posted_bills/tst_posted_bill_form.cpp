@@ -241,8 +241,6 @@ private slots:
             return shown_messages().join(" | ");
         };
         const QString posted = "YardBooks: Purchase Entry Saved.Purchase Reference No is ";
-        // The verified bill is posted under a new number each time, the checked one under its own.
-        const auto next = [&] { return QString::number(verified ? number_of(agent) + 1 : first); };
 
         open_bill(agent);
         LostCommit lost(after != "not stored");
@@ -250,14 +248,16 @@ private slots:
         QVERIFY(lost.lost());
         QVERIFY(shown_bill());
         QCOMPARE(postings(agent), qint64(1));
-        const QString bill = purchase_bill_name(after == "not stored" ? 0 : number_of(agent));
+        // Carried out, the save posted the verified bill under a new number, the checked one
+        // under its own.
+        const QString bill = purchase_bill_name(number_of(agent));
         if (after != "not stored") QCOMPARE(number_of(agent), verified ? other + 1 : first);
         if (after == "stored") {
             lost.answer(true);
             QCOMPARE(press_save(agent), stored_box(bill));
             QVERIFY(!shown_bill());
             QCOMPARE(g().next_number_result, number_of(agent));
-            const QString again = next();
+            const QString again = QString::number(verified ? number_of(agent) + 1 : first);
             QCOMPARE(press_save(agent), posted + again);
             QCOMPARE(lost.asked(), 1);
         } else if (after == "not stored") {
