@@ -53,9 +53,11 @@ void FRM_PTAL::cmd_print_Click()
     if (!prepare_save(r)) return;
     bool saved = false;
     report_errors([&] {
-        if (!saved_or_refused(check_save(main_db(), r))) return;
-        if (!Check3->isChecked() && !yes("Refilled Details not entered,want to Continue?")) return;
-        saved = saved_or_refused(save_sheet(r));
+        saved = settle_then_save(r, [&] {
+            if (!saved_or_refused(check_save(main_db(), r))) return false;
+            if (!Check3->isChecked() && !yes("Refilled Details not entered,want to Continue?")) return false;
+            return saved_or_refused(save_sheet(r));
+        });
     });
     if (saved) print(report_of(r.kind, r.boxes.vat_to));
 }
@@ -66,7 +68,7 @@ void FRM_PTAL::cmd_shrtg_Save_Click()
     SaveRequest r = save_request(SaveKind::lot_refill, Check4->isChecked() ? txt_pdtl_nm->text() : QString());
     if (!prepare_save(r)) return;
     bool saved = false;
-    report_errors([&] { saved = saved_or_refused(save_sheet(r)); });
+    report_errors([&] { saved = settle_then_save(r, [&] { return saved_or_refused(save_sheet(r)); }); });
     if (saved) print(report_of(r.kind, r.boxes.vat_to));
 }
 

@@ -344,9 +344,12 @@ void frm_padatal_manual::save(SaveKind kind)
     bool saved = false;
     report_errors([&] {
         open_connection();
-        if (!saved_or_refused(check_save(main_db(), r))) return;
-        if (plain_save && !Check3->isChecked() && !yes_to("Refilled Details not entered,want to Continue?")) return;
-        saved = saved_or_refused(save_sheet(r));
+        saved = settle_then_save(r, [&] {
+            if (!saved_or_refused(check_save(main_db(), r))) return false;
+            if (plain_save && !Check3->isChecked() && !yes_to("Refilled Details not entered,want to Continue?"))
+                return false;
+            return saved_or_refused(save_sheet(r));
+        });
     });
     if (!saved) return;
     if (plain_save && !has_right(Right::pdtl_ed) && Check4->isChecked()) {

@@ -479,6 +479,15 @@ SaveResult check_save(db::Connection& c, const SaveRequest& r)
     return save_refusal(c, r, replacing);
 }
 
+QString padatal_document_name(const QString& name) { return "Padatal " + name.trimmed(); }
+
+QString padatal_key(qint64 fid, PadatalKind kind, const QString& name)
+{
+    return QString("padatal %1 %2 %3")
+        .arg(fid)
+        .arg(kind == PadatalKind::by_lot ? "by lot" : "manual", name.trimmed().toCaseFolded());
+}
+
 SaveResult save_padatal(db::Connection& c, const SaveRequest& r, qint64* saved_revision)
 {
     const QString name = r.name.trimmed();
@@ -498,8 +507,9 @@ SaveResult save_padatal(db::Connection& c, const SaveRequest& r, qint64* saved_r
     const qint64 rev = opened_here || replacing
                            ? revision::for_save(tx, c, rows_of(old),
                                                 opened_here ? std::optional<qint64>(r.revision) : std::nullopt,
-                                                "Padatal " + old)
+                                                padatal_document_name(old))
                            : 0;
+    tx.describe({padatal_document_name(name), padatal_key(r.fid, kind, name), 0, rev});
 
     std::optional<qint64> entry_id = r.user_id, edit_id;
     if (replacing) {

@@ -161,12 +161,18 @@ struct SaveRequest {
 enum class SaveResult { saved, empty_name, name_taken, no_right };
 // The refusals of a save, checked before its questions (the save checks them again).
 SaveResult check_save(db::Connection& c, const SaveRequest& r);
+// A padatal as the operator knows it ("Padatal PT1") and its key among the documents a
+// save left unconfirmed remembers: its name is the padatal (letter case aside), a new
+// sheet's taken at its save.
+QString padatal_document_name(const QString& name);
+QString padatal_key(qint64 fid, PadatalKind kind, const QString& name);
 // Stores the sheet and fills the print tables, or refuses with nothing written. The
 // saved padatal it replaces (the firm's padatal of that name and kind) goes, its refill
 // groups follow the new name (a refill save writes its own); a new padatal first drops
 // refill groups left under its name. A replaced padatal keeps its first user. Replacing the
 // padatal opened on the sheet after another copy saved or deleted it is refused
 // (bill::Refusal). `revision`, when given, takes the revision the saved padatal stands at.
+// The save says what it stores (padatal_key, its revision) for a COMMIT left unanswered.
 SaveResult save_padatal(db::Connection& c, const SaveRequest& r, qint64* revision = nullptr);
 // The print tables alone (the manual padatal's "P&rint").
 void fill_print_tables(db::Connection& c, const SaveRequest& r);

@@ -14,6 +14,7 @@
 #include "common/type_ahead_box.h"
 #include "masters/mdl_rates.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/unconfirmed_saves.h"
 #include "platform/forms/ui_seam.h"
 #include "purchase/padatal/frm_pdtl_rt.h"
 #include <QCheckBox>
@@ -571,6 +572,7 @@ void padatal_sheet_form::txt_pdtl_nm_Enter()
         }
         opened_name_ = txt_pdtl_nm->text().trimmed();
         opened_revision_ = p.revision;
+        forms::document_left(this);
         show_loaded(p);
     });
 }
@@ -804,6 +806,19 @@ SaveResult padatal_sheet_form::save_sheet(const SaveRequest& r)
     return res;
 }
 
+bool padatal_sheet_form::settle_then_save(const SaveRequest& r, const std::function<bool()>& save)
+{
+    bool saved = false;
+    const auto stored = forms::save_settled(main_db(), this, padatal_key(r.fid, kind_of(r.kind), r.name),
+                                            [&] { saved = save(); });
+    if (!stored) return saved;
+    opened_name_ = r.name.trimmed();
+    opened_revision_ = stored->revision;
+    // The print tables are this copy's own: those the save filled went with its connection.
+    fill_print_tables(main_db(), r);
+    return true;
+}
+
 bool padatal_sheet_form::saved_or_refused(SaveResult r)
 {
     switch (r) {
@@ -832,6 +847,7 @@ void padatal_sheet_form::delete_padatal_and_reset()
 {
     if (!ask_and_delete_padatal()) return;
     opened_name_.clear();
+    forms::document_left(this);
     // The pending takes of lots go with the sheet, saved or not.
     if (by_lot()) report_errors([] { clear_table("tmp_for_padatal"); });
     load_steps();

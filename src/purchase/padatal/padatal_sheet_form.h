@@ -205,6 +205,12 @@ protected:
     bool saved_or_refused(padatal::SaveResult r);
     // Stores the sheet (save_padatal); the padatal saved is then the one opened here.
     padatal::SaveResult save_sheet(const padatal::SaveRequest& r);
+    // A Save of the sheet `r`: `save` runs its refusals, questions and save_sheet and
+    // tells whether it stored. A save of that padatal left unconfirmed on this screen is
+    // settled first; found stored, `save` does not run, the sheet becomes that padatal
+    // (as save_sheet leaves it) with its print tables filled again, and the Save counts
+    // as stored. True when stored.
+    bool settle_then_save(const padatal::SaveRequest& r, const std::function<bool()>& save);
     void print(const QString& report_name);
     // The seven expense lines and their total emptied.
     void clear_expense_lines();

@@ -62,6 +62,7 @@ DayBillSaveResult save_verified_bill(db::Connection& c, const DayBillSave& bill,
                                                                             b.revision, purchase_bill_name(posted_p_bl_no))
                                                : 0;
     out.p_bl_no = next_number_on(c, k.fid, "daily_entry_master", "purchase_bill_number");
+    tx.describe({purchase_bill_name(out.p_bl_no), day_bill_key(k), out.p_bl_no, revision});
     stamp_bill_figures(c, b);
     stamp_bill_lots(c, b, out.p_bl_no);
     if (posted_p_bl_no > 0) unbill_lots_left_out(c, b, posted_p_bl_no);
@@ -101,6 +102,7 @@ DayBillSaveResult save_checked_agent_bill(db::Connection& c, const DayBillSave& 
                                                                      b.revision, purchase_bill_name(p_bl_no))
                                         : 0;
     out.p_bl_no = p_bl_no;
+    tx.describe({purchase_bill_name(p_bl_no), day_bill_key(k), p_bl_no, revision});
     stamp_bill_figures(c, b);
     stamp_expense_lines(c, b, found.accounts, p_bl_no, true);
 

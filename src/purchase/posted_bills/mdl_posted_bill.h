@@ -13,7 +13,9 @@
 // printed bill carries. Each runs in one transaction. Where the firm deducts TDS, a
 // step that changes whose commission a bill is works the agent's TDS out again for the
 // whole year inside it: the earlier deductions are taken back first, so the year is
-// charged once.
+// charged once. The two saves name what they store under the day bill's key of the bill
+// (day_bill_key) and the number they post it under, so a save whose COMMIT went unanswered
+// is settled by the bill's own Save on its screen.
 
 // The TDS of the firm's year, for the steps that work it out again.
 struct TdsYear {

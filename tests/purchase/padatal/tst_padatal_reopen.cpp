@@ -1,6 +1,7 @@
 #include "purchase/padatal/sheet_by_keys.h"
 #include "platform/forms/ui_seam.h"
 #include "support/fixture.h"
+#include "support/lost_commit.h"
 #include "support/shown_messages.h"
 #include <QComboBox>
 #include <QListWidget>
@@ -14,7 +15,8 @@ using seed::d;
 // on both sheets: refilled into bags of kilograms with two and three places, finished by
 // Enter in the GST box, taken in part, typed without a lot number or purchase date. The
 // sheet opened again shows every figure it was saved with, the second save goes through,
-// and it stores the rows of the first.
+// and it stores the rows of the first. A save again whose answer to COMMIT was lost is
+// settled by the padatal's own Save.
 class TstPadatalReopen : public QObject {
     Q_OBJECT
     std::unique_ptr<DbFixture> fx;
@@ -135,7 +137,11 @@ private slots:
         padatal_seed::day_rates(item, d(6, 5));
         agent = seed::account("Ravi Traders");
     }
-    void cleanup() { forms::unload_all(); }
+    void cleanup()
+    {
+        forms::unload_all();
+        forms::forget_unconfirmed_saves();
+    }
 
     void saved_opened_and_saved_again_data()
     {
@@ -222,6 +228,129 @@ private slots:
         // Saved again (its revision counted up), and stored as it was.
         QCOMPARE(main_db().scalar("SELECT MAX(revision) FROM pdtl_master").toLongLong(), revision + 1);
         QCOMPARE(stored(), rows);
+    }
+
+    // A Save of a padatal opened for a change whose answer to COMMIT was lost, on either
+    // sheet and by either save: the next Save of that padatal (by its name) asks the server
+    // first. Stored: "Saved As Padatal PT1.", nothing stored again, and the sheet goes on as
+    // after its save: printed, and saved again under its name by the Save after it; not
+    // stored: the Save stores it; under way: refused naming the padatal until the server
+    // tells. Another padatal saved on the sheet meanwhile is stored as its own, the first
+    // one still pending.
+    void an_unconfirmed_save_is_settled_by_its_own_save_data()
+    {
+        QTest::addColumn<bool>("by_lot");
+        QTest::addColumn<bool>("refilled");
+        QTest::addColumn<QString>("after");
+        for (const bool by_lot : {true, false}) {
+            const QString sheet = by_lot ? "by lot: " : "manual: ";
+            QTest::newRow(qPrintable(sheet + "stored, then Save twice")) << by_lot << false << "stored";
+            QTest::newRow(qPrintable(sheet + "refilled, stored, then Save twice")) << by_lot << true << "stored";
+            QTest::newRow(qPrintable(sheet + "not stored, then Save")) << by_lot << false << "not stored";
+            QTest::newRow(qPrintable(sheet + "another padatal saved after it")) << by_lot << false << "another";
+            QTest::newRow(qPrintable(sheet + "under way, then stored, then Save")) << by_lot << false << "under way";
+        }
+    }
+    void an_unconfirmed_save_is_settled_by_its_own_save()
+    {
+        QFETCH(bool, by_lot);
+        QFETCH(bool, refilled);
+        QFETCH(QString, after);
+        const QStringList lines = refilled ? QStringList{"30|150|7073.62"} : QStringList{"10|1000|12000", "5|512.5|11000"};
+        padatal_sheet_form* f = open(by_lot);
+        for (int i = 0; i < lines.size(); ++i) add_line(f, lines[i], agent, item, i + 1);
+        refill(f, refilled ? QStringList{"30|4.841"} : QStringList{});
+        type_into(f->Text26, "PT1");
+        save(f, refilled);
+        // PT1 opened again for a change: the freight typed.
+        const auto open_for_change = [&](const QString& name) {
+            forms::unload_all();
+            f = open(by_lot);
+            f->Check4->click();
+            f->txt_pdtl_nm->setText(name);
+            f->txt_pdtl_nm_Enter();
+            QCOMPARE(f->Text26->text(), name);
+        };
+        open_for_change("PT1");
+        type_enter(f->txt_Frt, "500");
+        const SaveKind kind = by_lot ? (refilled ? SaveKind::lot_refill : SaveKind::lot_plain)
+                                     : (refilled ? SaveKind::manual_refill : SaveKind::manual_plain);
+        const QString report = report_of(kind, f->cmb_vat_to->currentIndex());
+        const auto press_save = [&] {
+            ui::seam().shown.clear();
+            ui::seam().reports.clear();
+            (refilled ? f->cmd_shrtg_Save : f->cmd_print)->click();
+            return shown_messages().last();
+        };
+        const auto printed = [&] { return ui::seam().reports.size() == 1 && ui::seam().reports[0].name == report; };
+        // A Save that asks its questions alone, and prints.
+        const auto save_and_print = [&] {
+            ui::seam().reports.clear();
+            save(f, refilled);
+            return printed();
+        };
+        const auto revision_of = [&](const QString& name) {
+            return main_db().scalar("SELECT MAX(revision) FROM pdtl_master WHERE pdtl_nm = ?", {name}).toLongLong();
+        };
+        const auto rows_of = [&](const QString& name) {
+            return main_db().scalar("SELECT COUNT(*) FROM pdtl_master WHERE pdtl_nm = ?", {name}).toLongLong();
+        };
+        const qint64 first = revision_of("PT1");
+
+        LostCommit lost(after != "not stored");
+        QCOMPARE(press_save().section('\n', 0, 0), unconfirmed_box());
+        QVERIFY(lost.lost());
+        QVERIFY(!printed());
+        QCOMPARE(revision_of("PT1"), after == "not stored" ? first : first + 1);
+        if (after == "stored") {
+            lost.answer(true);
+            // The print tables went with the connection the save was on.
+            main_db().exec("DELETE FROM pdtl");
+            QCOMPARE(press_save(), stored_box("Padatal PT1"));
+            QVERIFY(printed());
+            QCOMPARE(main_db().scalar("SELECT COUNT(*) FROM pdtl").toLongLong(), qint64(lines.size()));
+            QCOMPARE(revision_of("PT1"), first + 1);
+            // The sheet is the padatal stored: its Save saves it again.
+            QVERIFY(save_and_print());
+            QCOMPARE(revision_of("PT1"), first + 2);
+            QCOMPARE(lost.asked(), 1);
+        } else if (after == "not stored") {
+            lost.answer(false);
+            another_transaction();
+            QCOMPARE(lost.asked(), 0);
+            QVERIFY(save_and_print());
+            QCOMPARE(revision_of("PT1"), first + 1);
+            QCOMPARE(lost.asked(), 1);
+        } else if (after == "another") {
+            forms::unload_all();
+            f = open(by_lot);
+            add_line(f, "4|400|9000", agent, item, 3);
+            type_into(f->Text26, "PT2");
+            QVERIFY(save_and_print());
+            QCOMPARE(rows_of("PT2"), qint64(1));
+            QCOMPARE(lost.asked(), 0);
+            // PT1 opened again: its Save settles the save left unconfirmed.
+            open_for_change("PT1");
+            lost.answer(true);
+            QCOMPARE(press_save(), stored_box("Padatal PT1"));
+            QVERIFY(printed());
+            QCOMPARE(lost.asked(), 1);
+        } else {
+            QCOMPARE(press_save(), not_yet_known_box("Padatal PT1"));
+            QVERIFY(!printed());
+            lost.answer(true);
+            QCOMPARE(press_save(), stored_box("Padatal PT1"));
+            QVERIFY(printed());
+            QCOMPARE(revision_of("PT1"), first + 1);
+            QCOMPARE(lost.asked(), 2);
+        }
+        // One padatal PT1, its lines once, the freight typed on it.
+        QCOMPARE(rows_of("PT1"), qint64(lines.size()));
+        QCOMPARE(main_db().scalar("SELECT COUNT(DISTINCT pdtl_nm) FROM pdtl_master").toLongLong(),
+                 qint64(after == "another" ? 2 : 1));
+        QCOMPARE(main_db().scalar("SELECT COUNT(*) FROM pdtl_master WHERE pdtl_nm = 'PT1' AND lrfrt = ?", {500.0})
+                     .toLongLong(),
+                 qint64(lines.size()));
     }
 
     // A manual sheet of 10-01-2016 finished by Enter in the GST box, on each GST and

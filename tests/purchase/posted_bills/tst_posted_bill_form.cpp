@@ -12,6 +12,7 @@
 #include "support/fake_sms_gateway.h"
 #include "support/fixture.h"
 #include "support/layout_fit.h"
+#include "support/lost_commit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -137,6 +138,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (const char* name : {"frm_issue_cheque", "frm_verify_bill", "frm_verified_gst_bill", "frm_display_checked_bill"})
             register_form_opener(name, nullptr);
+        forms::forget_unconfirmed_saves();
     }
 
     // From the agent's ledger: a double click on the purchase line opens the verified bill;
@@ -182,6 +184,117 @@ private slots:
         QCOMPARE(count("daily_entry_master", "purchase_bill_number = ? AND agents_bill_number = '71'", {first + 1}), 2);
         QCOMPARE(day_lists, 0);
         QVERIFY(ledger->isVisible());
+    }
+
+    // A Save of a posted bill whose answer to COMMIT was lost: the bill's next Save asks the
+    // server first. Stored: told with the number it was posted under, nothing posted again,
+    // the bill closes as after its save, and opened again its Save posts it once more; not
+    // stored: the Save posts it; under way: refused naming the bill until the server tells.
+    // Another agent's bill opened on the screen meanwhile is posted as its own, the first
+    // one still pending.
+    void an_unconfirmed_save_is_settled_by_its_own_save_data()
+    {
+        QTest::addColumn<bool>("verified");
+        QTest::addColumn<QString>("after");
+        for (const bool verified : {true, false}) {
+            const QString bill = verified ? "verified bill: " : "checked bill: ";
+            QTest::newRow(qPrintable(bill + "stored, then Save twice")) << verified << "stored";
+            QTest::newRow(qPrintable(bill + "not stored, then Save")) << verified << "not stored";
+            QTest::newRow(qPrintable(bill + "another bill saved after it")) << verified << "another bill";
+            QTest::newRow(qPrintable(bill + "under way, then stored, then Save")) << verified << "under way";
+        }
+    }
+    void an_unconfirmed_save_is_settled_by_its_own_save()
+    {
+        QFETCH(bool, verified);
+        QFETCH(QString, after);
+        const QDate day = verified ? gst_day : vat_day;
+        const qint64 mohan = c().scalar("SELECT hd_id FROM head_master WHERE hd_nm = 'Mohan'").toLongLong();
+        const qint64 first = verified ? gst_bill() : vat_bill();
+        purchase_seed::weighed_lot(mohan, day, item, 5, 500, Money(1000));
+        const qint64 other = posted_bill_seed::post_day_bill(mohan, "Gadag", day, item, "90");
+        QVERIFY(first > 0 && other > first);
+        // The purchase bill number the agent's lots carry now.
+        const auto number_of = [&](qint64 on_agent) {
+            return c().scalar("SELECT MAX(purchase_bill_number) FROM daily_entry_master WHERE hd_id = ?", {on_agent})
+                .toLongLong();
+        };
+        const auto postings = [&](qint64 on_agent) {
+            return c().scalar("SELECT COUNT(DISTINCT q_id) FROM cash_book WHERE hd_id = ?", {on_agent}).toLongLong();
+        };
+        const auto shown_bill = [&]() -> agent_bill_form* {
+            if (verified) return forms::find<frm_verified_gst_bill>();
+            return forms::find<frm_display_checked_bill>();
+        };
+        // The agent's bill opened from its ledger line.
+        const auto open_bill = [&](qint64 on_agent) -> agent_bill_form* {
+            if (verified) return open<frm_verified_gst_bill>(number_of(on_agent), day, on_agent);
+            return open<frm_display_checked_bill>(number_of(on_agent), day, on_agent);
+        };
+        // Enter in "Bill No" of the agent's bill, opened unless it is on the screen.
+        const auto press_save = [&](qint64 on_agent) {
+            agent_bill_form* f = shown_bill();
+            if (!f) f = open_bill(on_agent);
+            ui::seam().shown.clear();
+            f->txt_bill_no->setText(on_agent == mohan ? "90" : verified ? "70" : "80");
+            enter(f->txt_bill_no);
+            return shown_messages().join(" | ");
+        };
+        const QString posted = "YardBooks: Purchase Entry Saved.Purchase Reference No is ";
+
+        open_bill(agent);
+        LostCommit lost(after != "not stored");
+        QCOMPARE(press_save(agent).section('\n', 0, 0), unconfirmed_box());
+        QVERIFY(lost.lost());
+        QVERIFY(shown_bill());
+        QCOMPARE(postings(agent), qint64(1));
+        // Carried out, the save posted the verified bill under a new number, the checked one
+        // under its own.
+        const QString bill = purchase_bill_name(number_of(agent));
+        if (after != "not stored") QCOMPARE(number_of(agent), verified ? other + 1 : first);
+        if (after == "stored") {
+            lost.answer(true);
+            QCOMPARE(press_save(agent), stored_box(bill));
+            QVERIFY(!shown_bill());
+            QCOMPARE(g().next_number_result, number_of(agent));
+            const QString again = QString::number(verified ? number_of(agent) + 1 : first);
+            QCOMPARE(press_save(agent), posted + again);
+            QCOMPARE(lost.asked(), 1);
+        } else if (after == "not stored") {
+            lost.answer(false);
+            another_transaction();
+            QCOMPARE(lost.asked(), 0);
+            const QString number = QString::number(verified ? other + 1 : first);
+            QCOMPARE(press_save(agent), posted + number);
+            QCOMPARE(lost.asked(), 1);
+        } else if (after == "another bill") {
+            QVERIFY(shown_bill()->unload());
+            const QString number = QString::number(verified ? number_of(agent) + 1 : other);
+            QCOMPARE(press_save(mohan), posted + number);
+            QCOMPARE(postings(mohan), qint64(1));
+            QCOMPARE(number_of(mohan), number.toLongLong());
+            QCOMPARE(lost.asked(), 0);
+            // Ravi's bill opened again: its Save settles the save left unconfirmed.
+            lost.answer(true);
+            QCOMPARE(press_save(agent), stored_box(bill));
+            QCOMPARE(lost.asked(), 1);
+        } else {
+            QCOMPARE(press_save(agent), not_yet_known_box(bill));
+            QVERIFY(shown_bill());
+            lost.answer(true);
+            QCOMPARE(press_save(agent), stored_box(bill));
+            QVERIFY(!shown_bill());
+            QCOMPARE(lost.asked(), 2);
+        }
+        // One bill of the agent, posted once, under the number the screen was told last.
+        QCOMPARE(postings(agent), qint64(1));
+        QCOMPARE(c().scalar("SELECT COUNT(DISTINCT purchase_bill_number) FROM daily_entry_master WHERE hd_id = ?",
+                            {agent})
+                     .toLongLong(),
+                 qint64(1));
+        QCOMPARE(g().next_number_result, number_of(agent));
+        QCOMPARE(count("cash_book", "p_bl_no = ? AND hd_id = ? AND credit IS NOT NULL", {number_of(agent), agent}),
+                 qint64(1));
     }
 
     // The checked bill by keys: its figures, the expense lines moving the total (the bill
