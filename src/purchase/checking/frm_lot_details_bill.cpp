@@ -402,8 +402,9 @@ void frm_lot_details::cmd_ok_Click()
         r.revision = settled->revision;
         // The screen becomes the stored bill: its agent's bill number as stored (an
         // unregistered dealer's box has proposed the next number since), which the print
-        // below goes by.
-        if (stored_agents_bill > 0) txt_agnts_bill_number->setText(QString::number(stored_agents_bill));
+        // below goes by; a number as typed stays as typed.
+        if (stored_agents_bill > 0 && read_leading_whole_number(txt_agnts_bill_number->text()) != stored_agents_bill)
+            txt_agnts_bill_number->setText(QString::number(stored_agents_bill));
     }
     if (r.kind != R::saved) {
         ui::msg_box(bill_save_refusal_text(r));
