@@ -17,6 +17,7 @@
 #include "common/type_ahead_box.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/forms/unconfirmed_saves.h"
 #include "platform/forms/wait_cursor.h"
 #include "purchase/entry/frm_add_bags.h"
 #include <QComboBox>
@@ -697,6 +698,8 @@ void frm_lot_details::txt_op_date_Enter()
         return;
     }
     report_errors([&] {
+        // Another day: the bills of this one are left.
+        forms::document_left(this);
         cmb_commission_agents_name->clear();
         cmb_dec->clear();
         msgflx_list->set_rows(1);
@@ -769,6 +772,8 @@ void frm_lot_details::cmb_commission_agents_name_Click()
 {
     report_errors([&] {
         AppState& s = g();
+        // The agent's bills taken up afresh: the bill on the screen is left.
+        forms::document_left(this);
         txt_agnts_bill_number->clear();
         txt_tin->clear();
         txt_pan->clear();

@@ -10,8 +10,10 @@
 #include "common/mdl_item_lookups.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_style.h"
+#include "common/mdl_vat_input.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/forms/unconfirmed_saves.h"
 #include "common/mdl_return_codes.h"
 #include "purchase/day_bill/mdl_show_bill_expenses.h"
 #include <QComboBox>
@@ -91,6 +93,10 @@ void frm_lot_details::load_bill(CheckLoad how, const QString& code)
     req.load = how;
     req.code = code;
     req.place = txt_place->text();
+    // Another bill taken up; the bill on the screen loaded again (after a lot's correction)
+    // is still the same document.
+    if (!bill_loaded_ || !(bill_.key == req.key && bill_.load == how && bill_.code == code))
+        forms::document_left(this);
     bill_ = load_check_bill(req);
     bill_loaded_ = true;
     // A checked bill starts from what it was saved with; any other from the lots alone.
@@ -379,7 +385,27 @@ void frm_lot_details::cmd_ok_Click()
     const CheckedBillSave b = bill_to_save();
     using R = CheckedBillResult;
     R r;
-    if (!report_errors([&] { r = save_checked_bill(main_db(), b); })) return;
+    // A save of this bill left unconfirmed is settled by its own Save first (a bill saved
+    // before by its number, a new one while the screen still shows it): found stored, the
+    // operator is told so ("Saved As Purchase Bill No 3.") and nothing is stored again.
+    std::optional<db::SavedDocument> settled;
+    const QString again = b.p_bl_no > 0 ? checked_bill_key(s.current_fid, b.p_bl_no) : QString();
+    qint64 stored_agents_bill = 0;
+    if (!report_errors([&] {
+            settled = forms::save_settled(main_db(), this, again, [&] { r = save_checked_bill(main_db(), b); });
+            if (settled) stored_agents_bill = agents_bill_of_purchase_bill(settled->number);
+        }))
+        return;
+    if (settled) {
+        r.kind = R::saved;
+        r.p_bl_no = settled->number;
+        r.revision = settled->revision;
+        // The screen becomes the stored bill: its agent's bill number as stored (an
+        // unregistered dealer's box has proposed the next number since), which the print
+        // below goes by; a number as typed stays as typed.
+        if (stored_agents_bill > 0 && read_leading_whole_number(txt_agnts_bill_number->text()) != stored_agents_bill)
+            txt_agnts_bill_number->setText(QString::number(stored_agents_bill));
+    }
     if (r.kind != R::saved) {
         ui::msg_box(bill_save_refusal_text(r));
         if (r.kind == R::expense_account) names()[size_t(r.line - 1)]->setFocus();
@@ -389,15 +415,19 @@ void frm_lot_details::cmd_ok_Click()
     }
     txt_bill_number->setText(QString::number(r.p_bl_no));
     bill_.revision = r.revision;
-    s.current_voucher_id = r.q_id;
+    // The save found stored was announced with its number ("Saved As ..."), and its voucher
+    // is not known here.
+    if (!settled) s.current_voucher_id = r.q_id;
     if (tp == lot_interstate) {
-        if (s.mode_flag) ui::msg_box("Details Saved Successfully.    ");
+        if (s.mode_flag && !settled) ui::msg_box("Details Saved Successfully.    ");
         clear_after_save();
         return;
     }
     if (saving_all_bills) return;
-    ui::msg_box("Details Saved Successfully", ui::vbInformation, "Success");
-    ui::msg_box(QString::number(r.p_bl_no));
+    if (!settled) {
+        ui::msg_box("Details Saved Successfully", ui::vbInformation, "Success");
+        ui::msg_box(QString::number(r.p_bl_no));
+    }
     if (cmd_urd_print->isVisible()) cmd_urd_print_Click();
     if (!cmb_dec->currentText().isEmpty() && cmb_dec->currentIndex() >= 0) cmb_dec->removeItem(cmb_dec->currentIndex());
     if (cmb_select_comoodity->isVisible() && s.mode_flag) {
@@ -417,6 +447,7 @@ void frm_lot_details::cmd_ok_Click()
 
 void frm_lot_details::clear_after_save()
 {
+    forms::document_left(this);
     for (QLineEdit* b : {txt_byuing_amt, txt_buying_bags, txt_buying_et, txt_total_bags, txt_total, txtdd, txtasso,
                          txtpacking, txtsalestax, txtcess, txthamali, txtweight, txtsecondgrand, txt_tds, txtfirstgrand,
                          txt_round_off, txt_b_asf, txt_b_cess, txt_b_dd, txt_b_hml, txt_b_pk, txt_b_vat, txt_b_wt,
@@ -461,6 +492,7 @@ void frm_lot_details::clear_after_save()
 
 void frm_lot_details::set_clear_all()
 {
+    forms::document_left(this);
     MSFlexGrid1->set_rows(1);
     Frame1->hide();
     for (QLineEdit* b : {txt_byuing_amt, txt_buying_bags, txt_buying_et, txt_total_bags, txt_total, txtdd, txtasso,

@@ -585,6 +585,8 @@ Money checked_bill_commission(const CheckedBillSave& b)
 
 }
 
+QString checked_bill_key(qint64 fid, qint64 p_bl_no) { return QString("checked bill %1 %2").arg(fid).arg(p_bl_no); }
+
 CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
 {
     using R = CheckedBillResult;
@@ -671,6 +673,7 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
         t.lots = BillLots::cleared;
         take_back_purchase_bill(c, t);
     }
+    tx.describe({purchase_bill_name(out.p_bl_no), checked_bill_key(k.fid, out.p_bl_no), out.p_bl_no, out.revision});
 
     const bool urd = b.purchase_type == lot_urd;
     for (const CheckBillRow& r : b.rows) {

@@ -31,6 +31,7 @@ struct CheckBillKey {
     qint64 fid = 0;
     qint64 hd_id = 0;  // the agent
     qint64 it_id = 0;
+    bool operator==(const CheckBillKey&) const = default;
 };
 
 enum class CheckLoad {
@@ -235,6 +236,9 @@ QString checked_bill_purchase_account(const QString& item_name);
 // takes that save back first and keeps its number; it is refused (bill::Refusal) when
 // another copy saved or cancelled the bill since it stood at `revision`.
 CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& bill);
+// A checked bill's key (its firm and purchase bill number), by which a save of it left
+// unconfirmed is known again (platform/forms/unconfirmed_saves).
+QString checked_bill_key(qint64 fid, qint64 p_bl_no);
 
 // The journal data of a saved bill (rows A to H of its voucher) and the share of it that
 // is bought for parties; exposed for the tests of the figures.

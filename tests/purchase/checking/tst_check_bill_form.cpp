@@ -12,6 +12,7 @@
 #include "support/box_texts.h"
 #include "support/fixture.h"
 #include "support/layout_fit.h"
+#include "support/lost_commit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -197,6 +198,7 @@ private slots:
     {
         forms::unload_all();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        forms::forget_unconfirmed_saves();
     }
 
     // The main road: the first day to check, its bills listed one row per bill, one
@@ -254,6 +256,193 @@ private slots:
         QCOMPARE(f->MSFlexGrid1->rows(), 1);
         QCOMPARE(f->msgflx_list->rows(), 2);
         QCOMPARE(f->msgflx_list->text_matrix(1, 1), QString("Somu"));
+    }
+
+    // A Save whose answer to COMMIT was lost is settled by the bill's own Save: a new bill
+    // while the screen still shows it, a checked bill by its number. Stored after all:
+    // "Saved As Purchase Bill No 1.", nothing stored again, and the screen goes on as after
+    // that save by each of its ways (moving on to the next bill, the interstate bill's,
+    // the unregistered dealer's print of the stored bill, the next bill of Save All) without
+    // a second "Details Saved Successfully"; the bill opened again saves under its number.
+    // Not stored: the Save stores it. Under way: refused naming the bill until the server
+    // tells. Another bill saved meanwhile is stored as its own, the first still pending.
+    void an_unconfirmed_save_is_settled_by_its_own_save_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("after");
+        for (const char* after : {"stored", "not stored", "under way", "another bill"})
+            QTest::addRow("new bill, %s", after) << "new bill" << after;
+        for (const char* after : {"stored", "not stored", "under way"}) {
+            QTest::addRow("saved again, %s", after) << "saved again" << after;
+            QTest::addRow("Save All, %s", after) << "save all" << after;
+        }
+        QTest::newRow("interstate, stored") << "interstate" << "stored";
+        QTest::newRow("interstate, not stored") << "interstate" << "not stored";
+        QTest::newRow("a day of several items, stored") << "several items" << "stored";
+        QTest::newRow("a day of several items, not stored") << "several items" << "not stored";
+        QTest::newRow("unregistered dealer's, stored") << "unregistered" << "stored";
+        QTest::newRow("unregistered dealer's, under way") << "unregistered" << "under way";
+    }
+    void an_unconfirmed_save_is_settled_by_its_own_save()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, after);
+        QString digits = "0506", agent = "Ravi", number = "57";
+        qint64 lots = 2;
+        const QStringList details{"Success: Details Saved Successfully", "YardBooks: 1"};
+        QStringList saved = details;
+        const QString resaved = "YardBooks: Details ReSaved Successfully.  ";
+        if (way == "interstate") {
+            c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", d(6, 7)}, {"vat", Money(1)}});
+            const qint64 kumar = seed::account("Kumar", 1, 22, "Byadgi");
+            const qint64 lot = seed::lot(kumar, d(6, 7), item, 1, rs("6400.04"), 4,
+                                         {{"type", int(lot_interstate)}, {"vat_rt", Money(2)}});
+            seed::bags(lot, 4, seed::Bag::gunny, 100);
+            c().exec("DELETE FROM trantype");
+            c().insert_row("trantype", {{"code", "T1"}, {"disc", "Purchase"}});
+            c().exec("DELETE FROM purpose_master");
+            c().insert_row("purpose_master", {{"code", 1}, {"disc", "Resale"}});
+            digits = "0706";
+            agent = "Kumar";
+            number = "61";
+            lots = 1;
+            saved = {"YardBooks: Details Saved Successfully.    "};
+        } else if (way == "unregistered") {
+            c().exec("UPDATE daily_entry_master SET type = 3 WHERE hd_id = ?", {ravi});
+            seed::lot(ravi, d(5, 2), item, 9, Money(100), 1, {{"urd_bill_no", 4}, {"type", 3}});
+            number = "5";
+        } else if (way == "save all") {
+            saved = {resaved};
+        } else if (way == "several items") {
+            const qint64 other = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Jeera"}, "it_id");
+            seed::bags(seed::lot(somu, day, other, 7, Money(900), 1), 1, seed::Bag::gunny, 60);
+        }
+        frm_lot_details* f = open();
+        const auto choose = [&](QComboBox* box, const QString& text) {
+            const int at = box->findText(text);
+            QVERIFY2(at >= 0, qPrintable(text));
+            box->setCurrentIndex(at);
+            emit box->activated(at);
+        };
+        const auto open_bill = [&](const QString& name, const QString& bill_number) {
+            enter_day(f, digits);
+            if (way == "several items") choose(f->cmb_select_comoodity, "Dry Chillies");
+            choose(f->cmb_commission_agents_name, name);
+            if (!bill_number.isEmpty()) type_into(f->txt_agnts_bill_number, bill_number);
+        };
+        // The checked bill opened again by its agent's bill number.
+        const auto recall = [&](const QString& name, const QString& bill_number) {
+            if (!f->get_cheked) {
+                key(f->txt_op_date, Qt::Key_F2);
+                f->Option4->click();
+            }
+            type_date(f->txt_op_date, digits);
+            choose(f->cmb_commission_agents_name, name);
+            choose(f->cmb_agents_bill_numbers, bill_number);
+        };
+        // Save (Enter in the agent's bill number; Save All on its way): the boxes it showed.
+        const auto press_save = [&](bool all) {
+            ui::seam().shown.clear();
+            ui::seam().reports.clear();
+            if (all) {
+                f->cmd_save_all->click();
+            } else {
+                // From the round-off, as the operator goes: the agent's bill number box takes
+                // the focus again (an unregistered dealer's proposes its next number).
+                f->txt_round_off->setFocus();
+                key(f->txt_round_off, Qt::Key_Return);
+                key(f->txt_agnts_bill_number, Qt::Key_Return);
+            }
+            return shown_messages();
+        };
+        const auto press = [&] { return press_save(way == "save all"); };
+        const auto bills = [&] { return count("purchase_bill_number_master"); };
+        const auto postings = [&](qint64 p_bl_no) {
+            return c().scalar("SELECT COUNT(DISTINCT q_id) FROM cash_book WHERE p_bl_no = ?", {p_bl_no}).toLongLong();
+        };
+        // The unregistered dealer's bill printed, by its agent's bill number.
+        const auto printed = [&] {
+            QStringList out;
+            for (const auto& r : ui::seam().reports)
+                out << r.formula.section("{daily_entry_master.tranct_date}", 0, 0).trimmed();
+            return out;
+        };
+
+        open_bill(agent, way == "unregistered" ? QString() : number);
+        QVERIFY(f->MSFlexGrid1->rows() > 1);
+        if (way == "interstate") {
+            QVERIFY(f->Frame_IS->isVisible());
+            f->cmb_tranType->setCurrentIndex(0);
+            f->cmb_purpose->setCurrentIndex(0);
+        }
+        if (way == "saved again" || way == "save all") {
+            QCOMPARE(press_save(false), details);
+            if (way == "save all") {
+                open_bill("Somu", "88");
+                QCOMPARE(press_save(false), (QStringList{"Success: Details Saved Successfully", "YardBooks: 2"}));
+            }
+            recall(agent, number);
+            QCOMPARE(f->txt_bill_number->text(), QString("1"));
+        }
+        const qint64 bills_before = bills();
+
+        LostCommit lost(after != "not stored");
+        QCOMPARE(press().value(0).section('\n', 0, 0), unconfirmed_box());
+        QVERIFY(lost.lost());
+        // The screen still shows the bill (Save All goes on to the agents' other bills).
+        if (way != "save all") QVERIFY(f->MSFlexGrid1->rows() > 1);
+        const QStringList tail = way == "save all" ? QStringList{resaved} : QStringList();
+        if (after == "not stored") {
+            lost.answer(false);
+            another_transaction();
+            QCOMPARE(lost.asked(), 0);
+            QCOMPARE(press(), saved);
+        } else {
+            if (after == "under way") {
+                QCOMPARE(press(), QStringList{not_yet_known_box("Purchase Bill No 1")} + tail);
+                QCOMPARE(bills(), bills_before + (way == "saved again" || way == "save all" ? 0 : 1));
+            } else if (after == "another bill") {
+                // Somu's bill, saved meanwhile: stored as its own, Ravi's left pending.
+                open_bill("Somu", "88");
+                QCOMPARE(press(), (QStringList{"Success: Details Saved Successfully", "YardBooks: 2"}));
+                QCOMPARE(count("daily_entry_master", "hd_id = ? AND purchase_bill_number = 2", {somu}), 1);
+                QCOMPARE(lost.asked(), 0);
+                recall(agent, number);
+            }
+            lost.answer(true);
+            QCOMPARE(press(), QStringList{stored_box("Purchase Bill No 1")} + tail);
+            // Printed is the bill stored, not the next number the box proposes.
+            if (way == "unregistered")
+                QCOMPARE(printed(), QStringList{"{daily_entry_master.agents_bill_number}='5'  and"});
+        }
+        QCOMPARE(lost.asked(), after == "under way" ? 2 : 1);
+        if (way != "save all") {
+            // The form moved on, as after a save.
+            QCOMPARE(f->MSFlexGrid1->rows(), 1);
+            QVERIFY(f->txt_bill_number->text().isEmpty());
+        }
+        // The day's list offers the bill left to check; a day of several items asks for the
+        // item again.
+        if (way == "new bill" && after != "another bill") {
+            QCOMPARE(f->msgflx_list->rows(), 2);
+            QCOMPARE(f->msgflx_list->text_matrix(1, 1), QString("Somu"));
+        }
+        if (way == "several items") {
+            QVERIFY(f->cmb_select_comoodity->isVisible());
+            QCOMPARE(f->cmb_select_comoodity->currentIndex(), -1);
+        }
+        QCOMPARE(bills(), qint64(way == "save all" || after == "another bill" ? 2 : 1));
+        QCOMPARE(postings(1), qint64(1));
+        QCOMPARE(count("daily_entry_master", "purchase_bill_number = 1"), lots);
+        QCOMPARE(count("p_reg", "p_bl_no = 1"), qint64(1));
+        if (after == "not stored" || way == "unregistered") return;
+        // Opened again, the stored bill saves under its number.
+        recall(agent, number);
+        QCOMPARE(f->txt_bill_number->text(), QString("1"));
+        QCOMPARE(press(), saved);
+        QCOMPARE(bills(), qint64(way == "save all" || after == "another bill" ? 2 : 1));
+        QCOMPARE(postings(1), qint64(1));
+        QCOMPARE(count("daily_entry_master", "purchase_bill_number = 1"), lots);
     }
 
     // An expense amount typed at speed past a refused key: the amount is what was typed
