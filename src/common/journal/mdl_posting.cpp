@@ -228,7 +228,8 @@ Result post(db::Connection& c, const Posting& p)
         return result;
     }
     if (p.sent_ahead && p.voucher != VoucherId::fresh && c.transaction_depth() > 1) {
-        // The keys the sequence gives the rows in their order, as taken below.
+        // The rows take their keys from the journal's sequence as they go in, in line order:
+        // the keys the read below would have given them.
         if (p.voucher == VoucherId::given) result.q_id = p.q_id;
         const db::Param q_id = result.q_id > 0 ? db::Param(result.q_id) : db::Param();
         std::vector<Columns> values;
