@@ -1,8 +1,8 @@
 // Saves over a slow link to the server: a PostgreSQL server reached through a proxy that
 // holds what it passes for 50 ms each way (YB_BENCH_LINK_MS), as a branch office or a VPN
-// would. A GST goods invoice of five lines, a VAT-era sale bill of five lines and an
-// agent's checked bill of 40 lots are each saved (after a first save that makes their
-// accounts), with the time the save took, the round trips it made (each a wait on the
+// would. A GST goods invoice of five lines, a VAT-era sale bill of five lines, an agent's
+// checked bill of 40 lots and an agent's day bill of five lots with a commission of which
+// TDS is deducted are each saved (after a first save that makes their accounts), with the time the save took, the round trips it made (each a wait on the
 // server: a statement, or a batch of statements sent together) and the statements it
 // sent. Then ten copies of the program (YB_BENCH_COPIES) save GST goods invoices at once
 // for 30 s (YB_BENCH_COPY_SECONDS), DATABASE/TIMEOUT=8: how long their saves took and how
@@ -19,6 +19,7 @@
 #include "platform/db.h"
 #include "platform/settings.h"
 #include "purchase/checking/mdl_check_bill.h"
+#include "purchase/day_bill/mdl_show_bill.h"
 #include "sales/mdl_vat_bill.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -291,6 +292,29 @@ int main(int argc, char** argv)
             }
             tx.commit();
         }
+        // The day bill's agents: each a new agent of that firm with five weighed lots of a VAT
+        // day, whose commission is the agent's first TDS (one agent for the first save, one
+        // for the save measured).
+        const QDate vat_day(2017, 6, 30);
+        std::vector<qint64> day_agents;
+        {
+            db::Transaction tx(c);
+            for (int a = 0; a < 2; ++a) {
+                day_agents.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, ?, ?, 1, 21)",
+                                              {firm.fid, QString("Day Agent %1").arg(a + 1), "Byadgi"}, "hd_id"));
+                for (int n = 0; n < 5; ++n) {
+                    const qint64 code = c.insert("INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number,"
+                                                 " rate, no_of_bags, quintal, kg, type) VALUES (?, ?, ?, ?, ?, ?, 2, 1, 0, 1)",
+                                                 {firm.fid, day_agents.back(), firm.item, vat_day, n + 1, Money(10000 + n)},
+                                                 "lot_code");
+                    for (int b = 0; b < 2; ++b)
+                        c.exec("INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, lot_number, ind_wt)"
+                               " VALUES (?, ?, ?, ?, ?, ?, 50)",
+                               {firm.fid, day_agents.back(), firm.item, vat_day, code, n + 1});
+                }
+            }
+            tx.commit();
+        }
         reset_connections();
 
         // Over the slow link from here on (YB_BENCH_DIRECT=1: straight to the server, for a
@@ -359,6 +383,38 @@ int main(int argc, char** argv)
             save.p_bl_no = first.p_bl_no;
             save.revision = first.revision;
             print("checked bill, 40 lots, saved again", measure([&] { save_checked_bill(slow, save); }));
+        }
+        if (!direct) {
+            // The day bill as its form hands it to the save: the lots, their weights and totals
+            // read, the figures those of a bill of Rs 10,000 with a commission of Rs 200.
+            const auto day_bill = [&](qint64 agent) {
+                DayBillSave b;
+                b.key = {vat_day, firm.fid, agent, firm.item, lot_rd};
+                b.agents_bill_number = "15";
+                b.item_name = "Dry Chillies";
+                std::vector<ShowBillRow> rows;
+                const ShowBillLots lots = show_Bill(slow, b.key);
+                for (const ShowBillLot& l : lots) b.lot_codes.push_back(l.lot_code);
+                const auto weights = bill_lot_weights(slow, vat_day, b.lot_codes);
+                for (const ShowBillLot& l : lots) rows.push_back(show_bill_row(l, weights.at(l.lot_code)));
+                b.totals = show_bill_totals(rows);
+                b.grand_total = Money(1020000);
+                b.taxable_value = Money(1000000);
+                b.commission = Money(20000);
+                b.rate_vat = Money(2);
+                b.firm_is_tds = true;
+                b.year_from = year_from;
+                b.year_to = year_to;
+                b.user_id = 1;
+                return b;
+            };
+            const DayBillSave first = day_bill(day_agents[0]);
+            if (save_day_bill(slow, first).tds_deductions != 1) fail("the first day bill took no TDS");
+            const DayBillSave measured = day_bill(day_agents[1]);
+            int deductions = 0;
+            print("day bill, 5 lots, commission TDS",
+                  measure([&] { deductions = save_day_bill(slow, measured).tds_deductions; }));
+            if (deductions != 1) fail("the day bill took no TDS");
         }
         use_firm_1();
         db::set_statement_hook({});

@@ -19,10 +19,10 @@ qint64 whole_number(const QVariant& v)
     if (!ok) throw db::Error(QString("The largest stored number \"%1\" is not a number.").arg(v.toString()));
     return qint64(std::llround(d));
 }
-}
 
-qint64 next_number_on(db::Connection& c, qint64 fid, const QString& table, const QString& column,
-                      NumberRows rows, const QString& vochtype)
+// The read of the largest number the firm's counted rows hold.
+std::pair<QString, db::Params> largest_number_read(qint64 fid, const QString& table, const QString& column,
+                                                   NumberRows rows, const QString& vochtype)
 {
     QString sql = "SELECT MAX(" + db::checked_identifier(column) + ") FROM " + db::checked_identifier(table) +
                   " WHERE fid = ?";
@@ -35,11 +35,48 @@ qint64 next_number_on(db::Connection& c, qint64 fid, const QString& table, const
         params.push_back(vochtype);
         break;
     }
+    return {sql, params};
+}
+
+qint64 after_largest(const QVariant& largest)
+{
+    if (largest.isNull() || !largest.isValid()) return 1;
+    return whole_number(largest) + 1;
+}
+}
+
+qint64 next_number_on(db::Connection& c, qint64 fid, const QString& table, const QString& column,
+                      NumberRows rows, const QString& vochtype)
+{
+    const auto [sql, params] = largest_number_read(fid, table, column, rows, vochtype);
     db::Transaction tx(c, {table});
     const QVariant largest = c.scalar(sql, params);
     tx.commit();
-    if (largest.isNull() || !largest.isValid()) return 1;
-    return whole_number(largest) + 1;
+    return after_largest(largest);
+}
+
+NumberAhead next_number_ahead(db::Connection& c, qint64 fid, const QString& table, const QString& column,
+                              NumberRows rows, const QString& vochtype)
+{
+    const auto [sql, params] = largest_number_read(fid, table, column, rows, vochtype);
+    NumberAhead out;
+    out.c_ = &c;
+    out.answer_ = std::make_shared<NumberAhead::Answer>();
+    db::Transaction tx(c, {table});
+    c.read_ahead(sql, params, [answer = out.answer_](db::Row&& r) {
+        answer->largest = r.value(0);
+        answer->answered = true;
+    });
+    tx.commit();
+    return out;
+}
+
+qint64 NumberAhead::value() const
+{
+    if (!answer_) throw db::Error("No number was read.");
+    if (!answer_->answered) c_->settle();
+    if (!answer_->answered) throw db::Error("The database returned no largest number.");
+    return after_largest(answer_->largest);
 }
 
 namespace {

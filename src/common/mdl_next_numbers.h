@@ -2,6 +2,8 @@
 #include "platform/db.h"
 #include <QDate>
 #include <QString>
+#include <QVariant>
+#include <memory>
 #include <vector>
 
 class QLineEdit;
@@ -27,6 +29,28 @@ enum class NumberRows {
 // Runs in a transaction locked on the table's name, joining the caller's.
 qint64 next_number_on(db::Connection& c, qint64 fid, const QString& table, const QString& column,
                       NumberRows rows = NumberRows::all, const QString& vochtype = QString());
+
+// A next number read ahead (next_number_ahead): within a transaction on a server its read
+// goes to the server with the transaction's next statement that waits (the number lock
+// with it); value() waits for it only when no such statement was answered since.
+class NumberAhead {
+public:
+    NumberAhead() = default;
+    qint64 value() const;
+private:
+    friend NumberAhead next_number_ahead(db::Connection&, qint64, const QString&, const QString&, NumberRows,
+                                         const QString&);
+    struct Answer {
+        bool answered = false;
+        QVariant largest;
+    };
+    const db::Connection* c_ = nullptr;
+    std::shared_ptr<Answer> answer_;
+};
+// next_number_on, its read sent ahead. Runs in a transaction locked on the table's name,
+// joining the caller's (take the lock first, with Transaction::lock, so it is not waited for).
+NumberAhead next_number_ahead(db::Connection& c, qint64 fid, const QString& table, const QString& column,
+                              NumberRows rows = NumberRows::all, const QString& vochtype = QString());
 
 // The current firm's next number into next_number_result (also returned).
 qint64 next_number(const QString& table, const QString& column);

@@ -227,6 +227,20 @@ Result post(db::Connection& c, const Posting& p)
         tx.commit();
         return result;
     }
+    if (p.sent_ahead && p.voucher != VoucherId::fresh && c.transaction_depth() > 1) {
+        // The rows take their keys from the journal's sequence as they go in, in line order:
+        // the keys the read below would have given them.
+        if (p.voucher == VoucherId::given) result.q_id = p.q_id;
+        const db::Param q_id = result.q_id > 0 ? db::Param(result.q_id) : db::Param();
+        std::vector<Columns> values;
+        for (const Line& l : p.lines)
+            if (written(p, l)) values.push_back(row_of(p, l, fid, q_id, user));
+        std::vector<const Columns*> pointers;
+        for (const Columns& v : values) pointers.push_back(&v);
+        insert_journal_rows(c, pointers);
+        tx.commit();
+        return result;
+    }
     // On a server each statement waited for is a round trip: the voucher id and the rows'
     // keys are taken in one (the keys from the journal's own sequence, in line order), and
     // the rows go in one statement sent with the rest of the save.

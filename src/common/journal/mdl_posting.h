@@ -95,6 +95,11 @@ struct Posting {
     Money declared_difference;
     // Lines of exactly 0 are left out instead of refused (a bill's tax that came to 0).
     bool skip_zero_lines = false;
+    // On a server, within a transaction: the rows take their keys from the journal's
+    // sequence as they go in, and go to the server with the transaction's next statement that
+    // waits instead of being waited for here (a posting within a larger save, which tells the
+    // failure of any of its steps). Result::sr_nos then stay 0. Elsewhere, as any posting.
+    bool sent_ahead = false;
     Removal remove;  // nothing removed when empty
 };
 

@@ -8,6 +8,7 @@
 #include "common/mdl_next_numbers.h"
 #include "masters/mdl_rates.h"
 #include "purchase/tds/mdl_commission_tds.h"
+#include "platform/sql_marks.h"
 
 namespace {
 
@@ -581,11 +582,49 @@ std::optional<DayBillSaveResult> refused_by_boxes(const DayBillSave& b, bool tot
     return std::nullopt;
 }
 
+namespace {
+
+std::pair<QString, db::Params> agents_bill_number_read(qint64 hd_id, const QString& number, const QDate& date,
+                                                       const QDate& year_from, const QDate& year_to)
+{
+    return {"SELECT tranct_date FROM daily_entry_master WHERE hd_id = ? AND purchase_bill_number IS NOT NULL AND"
+            " agents_bill_number = ? AND tranct_date >= ? AND tranct_date <= ? AND tranct_date <> ? ORDER BY lot_code",
+            {hd_id, number, year_from, year_to, date}};
+}
+
+}
+
 std::optional<DayBillSaveResult> refused_in_save(db::Connection& c, const DayBillSave& b, bool unposted_lots,
-                                                 BillSaveFound& found)
+                                                 BillSaveFound& found, const QStringList& accounts_named)
 {
     using R = DayBillSaveResult;
     const ShowBillKey& k = b.key;
+    // The accounts of the expense lines and those the save names later are read ahead, and
+    // the checks' reads go with them: on a server, one round trip for all.
+    QStringList heads = accounts_named;
+    for (size_t i = 0; i < 4; ++i)
+        if (!b.expense_amounts[i].is_zero()) heads << b.expense_names[i];
+    read_heads_ahead(c, k.fid, heads, {k.hd_id});
+    std::vector<std::pair<QString, db::Params>> reads{
+        agents_bill_number_read(k.hd_id, b.agents_bill_number, k.date, b.year_from, b.year_to)};
+    const bool lots_read = unposted_lots && !b.lot_codes.empty();
+    if (lots_read) {
+        db::Params p{k.fid};
+        p.insert(p.end(), b.lot_codes.begin(), b.lot_codes.end());
+        reads.push_back({"SELECT lot_code, purchase_bill_number FROM daily_entry_master WHERE fid = ? AND"
+                         " purchase_bill_number IS NOT NULL AND lot_code IN (" + db::marks(b.lot_codes.size()) + ")",
+                         p});
+    }
+    const bool codes_read = k.lot_type == lot_interstate;
+    if (codes_read) {
+        reads.push_back({"SELECT code FROM trantype WHERE disc = ?", {b.trantype.value_or(QString())}});
+        reads.push_back({"SELECT code FROM purpose_master WHERE disc = ?", {b.purpose.value_or(QString())}});
+    }
+    const std::vector<db::Rows> read = c.query_together(reads);
+    // The accounts read ahead came with them: taken as answered now, while nothing else is on
+    // its way, so that a later look waits for nothing.
+    heads_not_read_ahead(c, k.fid, {k.hd_id});
+
     const ExpenseAccounts accounts = expense_line_accounts(c, k.fid, b.expense_names, b.expense_amounts);
     if (accounts.failed_line) {
         R r{R::expense_account};
@@ -594,30 +633,28 @@ std::optional<DayBillSaveResult> refused_in_save(db::Connection& c, const DayBil
     }
     found.accounts = accounts.ids;
     // The agent's bill number may not stand on a posted bill of another day of the year.
-    if (const auto used = agents_bill_number_used_on(c, k.hd_id, b.agents_bill_number, k.date, b.year_from, b.year_to)) {
+    if (!read[0].empty()) {
         R r{R::bill_number_used};
-        r.used_on = *used;
+        r.used_on = read[0].front().date("tranct_date");
         return r;
     }
     // A bill posted already is posted again only once that posting is taken back.
-    if (unposted_lots)
-        for (qint64 code : b.lot_codes) {
-            const auto posted = c.first("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ? AND"
-                                        " fid = ? AND purchase_bill_number IS NOT NULL",
-                                        {code, k.fid});
-            if (posted) {
-                R r{R::already_posted};
-                r.p_bl_no = posted->i64("purchase_bill_number");
-                return r;
-            }
-        }
+    if (lots_read)
+        for (qint64 code : b.lot_codes)
+            for (const db::Row& posted : read[1])
+                if (posted.i64("lot_code") == code) {
+                    R r{R::already_posted};
+                    r.p_bl_no = posted.i64("purchase_bill_number");
+                    return r;
+                }
     found.codes.clear();
-    if (k.lot_type == lot_interstate) {
-        const auto tt = b.trantype ? c.first("SELECT code FROM trantype WHERE disc = ?", {*b.trantype}) : std::nullopt;
-        const auto pp = b.purpose ? c.first("SELECT code FROM purpose_master WHERE disc = ?", {*b.purpose}) : std::nullopt;
-        if (b.return_codes_shown && (!tt || !pp)) return R{R::return_code_missing};
-        if (tt) found.codes.push_back({"trantype", tt->text("code")});
-        if (pp) found.codes.push_back({"purpose", pp->i64("code")});
+    if (codes_read) {
+        const db::Rows& tt = read[reads.size() - 2];
+        const db::Rows& pp = read[reads.size() - 1];
+        const bool has_tt = b.trantype && !tt.empty(), has_pp = b.purpose && !pp.empty();
+        if (b.return_codes_shown && (!has_tt || !has_pp)) return R{R::return_code_missing};
+        if (has_tt) found.codes.push_back({"trantype", tt.front().text("code")});
+        if (has_pp) found.codes.push_back({"purpose", pp.front().i64("code")});
     }
     return std::nullopt;
 }
@@ -726,24 +763,39 @@ DayBillSaveResult save_day_bill(db::Connection& c, const DayBillSave& b)
     const ShowBillKey& k = b.key;
     if (const auto refused = refused_by_boxes(b, false)) return *refused;
 
-    db::Transaction tx(c, {"daily_entry_master"});
+    // On a server each wait is a round trip. The number lock goes first (no other save may
+    // number these lots or use the agent's bill number between the checks and the save), and
+    // with it the bill's number, the agent's TDS state, the accounts the bill names and the
+    // checks' reads; then the voucher id (taken only once the checks pass); then the bill's
+    // rows with the reads of the agent's commissions; the deductions and the rest with the
+    // commit.
+    const bool tds = b.firm_is_tds && b.commission > Money();
+    db::Transaction tx(c);
+    tx.lock("daily_entry_master");
+    const NumberAhead number = next_number_ahead(c, k.fid, "daily_entry_master", "purchase_bill_number");
+    const std::optional<AgentTdsAhead> agent_tds = tds ? std::optional<AgentTdsAhead>(std::in_place, c, k.fid, k.hd_id)
+                                                       : std::nullopt;
     BillSaveFound found;
-    if (const auto refused = refused_in_save(c, b, true, found)) {
+    QStringList accounts = purchase_journal_account_names() << item_purchase_account(b.item_name);
+    if (tds) accounts << commission_tds_account_name();
+    if (const auto refused = refused_in_save(c, b, true, found, accounts)) {
         tx.rollback();
         return *refused;
     }
-    out.p_bl_no = next_number_on(c, k.fid, "daily_entry_master", "purchase_bill_number");
+    const qint64 q_id = new_voucher_id_on(c, k.date);
+    out.p_bl_no = number.value();
     tx.describe({purchase_bill_name(out.p_bl_no), day_bill_key(k), out.p_bl_no, 0});
     stamp_bill_figures(c, b);
     stamp_bill_lots(c, b, out.p_bl_no);
     stamp_expense_lines(c, b, found.accounts, out.p_bl_no, false);
     PurchaseJournal j = bill_journal(b, found, out.p_bl_no);
-    j.q_id = new_voucher_id_on(c, k.date);
-    out.q_id = post_purchase_bill_journal(c, j, day_bill_journal_options(k.lot_type)).q_id;
+    j.q_id = q_id;
+    PurchaseJournalOptions options = day_bill_journal_options(k.lot_type);
+    options.sent_ahead = true;
+    out.q_id = post_purchase_bill_journal(c, j, options).q_id;
 
-    if (b.firm_is_tds && b.commission > Money()) {
-        out.tds_deductions = run_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id);
-    }
+    if (agent_tds)
+        out.tds_deductions = run_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id, &*agent_tds);
     return_taken_out_lots(c, k);
     tx.commit();
     return out;
@@ -768,10 +820,8 @@ QString bill_save_refusal_text(const DayBillSaveResult& r)
 std::optional<QDate> agents_bill_number_used_on(db::Connection& c, qint64 hd_id, const QString& number,
                                                 const QDate& date, const QDate& year_from, const QDate& year_to)
 {
-    const auto used = c.first("SELECT tranct_date FROM daily_entry_master WHERE hd_id = ? AND"
-                              " purchase_bill_number IS NOT NULL AND agents_bill_number = ? AND tranct_date >= ?"
-                              " AND tranct_date <= ? AND tranct_date <> ? ORDER BY lot_code",
-                              {hd_id, number, year_from, year_to, date});
+    const auto [sql, params] = agents_bill_number_read(hd_id, number, date, year_from, year_to);
+    const auto used = c.first(sql, params);
     if (!used) return std::nullopt;
     return used->date("tranct_date");
 }

@@ -329,9 +329,10 @@ struct BillSaveFound {
 };
 // The refusals inside the transaction, in order: an expense line without an account,
 // the agent's bill number on a posted bill of another day, (with `unposted_lots`) a lot
-// numbered meanwhile, the interstate codes not found. Nullopt: the save goes on.
+// numbered meanwhile, the interstate codes not found. Nullopt: the save goes on. The
+// accounts the save names later (`accounts_named`) are read ahead with the checks.
 std::optional<DayBillSaveResult> refused_in_save(db::Connection& c, const DayBillSave& bill, bool unposted_lots,
-                                                 BillSaveFound& found);
+                                                 BillSaveFound& found, const QStringList& accounts_named = {});
 // The bill's figures on its first lot: the halves on a GST day, the VAT otherwise.
 void stamp_bill_figures(db::Connection& c, const DayBillSave& bill);
 // The bill's lots numbered `p_bl_no`, checked (chk 1) and given the agent's bill number.

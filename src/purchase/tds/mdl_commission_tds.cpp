@@ -43,49 +43,41 @@ public:
         // The agent's rows are read by account and date ("+" keeps the entry type from
         // drawing the planner to the firm's whole year of postings).
         db::Params params = head;
-        QString sql = "SELECT hd_id, p_bl_no, tr_dt, commission FROM cash_book WHERE fid = ? AND hd_id" + in_agents +
-                      " AND credit IS NOT NULL AND p_bl_no IS NOT NULL AND +entr_tp = 0"
-                      " AND COALESCE(is_commission_tds, 0) = 0 AND tr_dt >= ?";
+        QString credits = " FROM cash_book WHERE fid = ? AND hd_id" + in_agents +
+                          " AND credit IS NOT NULL AND p_bl_no IS NOT NULL AND +entr_tp = 0"
+                          " AND COALESCE(is_commission_tds, 0) = 0 AND tr_dt >= ?";
         params.push_back(from);
         if (to.isValid()) {
-            sql += " AND tr_dt <= ?";
+            credits += " AND tr_dt <= ?";
             params.push_back(to);
         }
-        // The bills' commission_master amounts and the agents' names go with it (on a server,
-        // in the same round trip).
+        // The bills' commission_master amounts, the agents' names and their own numbers of
+        // those bills (from their lots) go with it: on a server, in the same round trip.
+        db::Params own = head;
+        own.insert(own.end(), params.begin(), params.end());
         const std::vector<db::Rows> read = c.query_together(
-            {{sql, params},
+            {{"SELECT hd_id, p_bl_no, tr_dt, commission" + credits, params},
              {"SELECT hd_id, p_bl_no, SUM(cmn_amt) AS amt FROM commission_master WHERE fid = ? AND hd_id" + in_agents +
                   " AND p_bl_no IS NOT NULL GROUP BY hd_id, p_bl_no",
               head},
-             {"SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND hd_id" + in_agents, head}});
-        std::set<qint64> bills;
+             {"SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND hd_id" + in_agents, head},
+             {"SELECT hd_id, purchase_bill_number, MAX(agents_bill_number) AS abn FROM daily_entry_master"
+              " WHERE fid = ? AND hd_id" + in_agents + " AND agents_bill_number IS NOT NULL AND purchase_bill_number IN"
+              " (SELECT p_bl_no" + credits + ") GROUP BY hd_id, purchase_bill_number",
+              own}});
         for (const db::Row& r : read[0]) {
             BillCredit b;
             b.p_bl_no = r.i64("p_bl_no");
             b.tr_dt = r.date("tr_dt");
             if (!r.is_null("commission")) b.commission = r.money("commission");
             credits_[r.i64("hd_id")].push_back(b);
-            bills.insert(b.p_bl_no);
         }
         if (credits_.empty()) return;
 
         for (const db::Row& r : read[1])
             if (!r.is_null("amt")) master_[{r.i64("hd_id"), r.i64("p_bl_no")}] = r.money("amt");
         for (const db::Row& r : read[2]) names_[r.i64("hd_id")] = r.text("hd_nm");
-
-        // The agents' own numbers of those bills, from their lots; a few bills are named,
-        // many are not (the lots of every bill of the agents are read instead).
-        constexpr size_t kNamedBills = 500;
-        db::Params own = head;
-        QString own_sql = "SELECT hd_id, purchase_bill_number, MAX(agents_bill_number) AS abn FROM daily_entry_master"
-                          " WHERE fid = ? AND hd_id" + in_agents + " AND agents_bill_number IS NOT NULL";
-        if (bills.size() <= kNamedBills) {
-            own_sql += " AND purchase_bill_number IN (" + db::marks(bills.size()) + ")";
-            for (const qint64 b : bills) own.push_back(b);
-        }
-        for (const db::Row& r : c.query(own_sql + " GROUP BY hd_id, purchase_bill_number", own))
-            own_[{r.i64("hd_id"), r.i64("purchase_bill_number")}] = r.text("abn");
+        for (const db::Row& r : read[3]) own_[{r.i64("hd_id"), r.i64("purchase_bill_number")}] = r.text("abn");
     }
 
     // The agent's commission table over its credits that `keep` takes: one row per bill, dated
@@ -188,9 +180,12 @@ void set_tds_start(db::Connection& c, const TdsRun& run, const QDate& day)
 }
 
 // Writes one deduction and moves the agent's start date to its day.
+// Its rows go with the save's next wait: the run is a step of a larger save.
 void write_deduction(db::Connection& c, const TdsRun& run, const PlannedDeduction& d, qint64 q_id)
 {
-    posting::post(c, deduction_posting(run, tds_account_of(c, run.fid), d, q_id));
+    posting::Posting p = deduction_posting(run, tds_account_of(c, run.fid), d, q_id);
+    p.sent_ahead = true;
+    posting::post(c, p);
     set_tds_start(c, run, d.day);
 }
 
@@ -241,11 +236,34 @@ std::vector<PlannedDeduction> planned_at_posting(const TdsRun& run, const Commis
     return out;
 }
 
-int save_at_posting(db::Connection& c, const TdsRun& run, const CommissionTable& table)
+int save_at_posting(db::Connection& c, const TdsRun& run, const CommissionTable& table, bool charged)
 {
-    const auto planned = planned_at_posting(run, table, agent_has_commission_tds(c, run.agent, run.fid));
+    const auto planned = planned_at_posting(run, table, charged);
     for (const PlannedDeduction& d : planned) write_deduction(c, run, d, run.voucher_id);
     return int(planned.size());
+}
+
+// Run_Tds on the posting route from the agent's state: the agent's table as
+// load_agent_commissions loads it and its deductions as cmd_tds_Save works them out.
+int run_at_posting(db::Connection& c, const TdsRun& run, const AgentTdsState& state, CommissionTable* table)
+{
+    db::Transaction tx(c);
+    CommissionTable rows;
+    bool charged = state.charged;
+    if (state.position) {
+        rows = AgentCommissions(c, run.fid, {run.agent}, state.position->start).table(run.agent, AfterPosition{*state.position});
+    } else {
+        // TDS of the agent already in the books is taken back first, so the year is charged once.
+        if (state.has_tds_rows) {
+            clean_double_tds_on(c, run.agent, run.fid);
+            charged = agent_has_commission_tds(c, run.agent, run.fid);
+        }
+        rows = GET_COMMISSION_AMOUNT(c, run.year_from, run.year_to, run.agent, run.fid);
+    }
+    const int written = rows.empty() ? 0 : save_at_posting(c, run, rows, charged);
+    tx.commit();
+    if (table) *table = std::move(rows);
+    return written;
 }
 
 // One walk of the panel over an agent's table from the agent's position; `charged`: the
@@ -305,6 +323,37 @@ void walk_agent_on_panel(const TdsRun& run, PanelAgent& agent, const Take& take,
     if (!agent.table.empty()) take(walk_on_panel(run, agent.table, agent.pos, agent.charged));
 }
 
+}
+
+QString commission_tds_account_name() { return kTdsAccount; }
+
+AgentTdsAhead::AgentTdsAhead(const db::Connection& c, qint64 fid, qint64 agent)
+    : c_(&c), fid_(fid), agent_(agent), answer_(std::make_shared<Answer>())
+{
+    // The position's day is the start date as stored (a date on either backend).
+    const QString start = "(SELECT tds_start_date FROM head_master WHERE hd_id = ? AND fid = ?)";
+    c.read_ahead("SELECT " + start + " AS start_date,"
+                 " (SELECT COALESCE(MAX(p_bl_no), 0) FROM cash_book WHERE fid = ? AND hd_id = ? AND is_commission_tds = 1"
+                 " AND debit IS NOT NULL AND tr_dt = " + start + ") AS last_bill,"
+                 " CASE WHEN EXISTS (SELECT 1 FROM cash_book WHERE fid = ? AND hd_id = ? AND is_commission_tds = 1)"
+                 " THEN 1 ELSE 0 END AS tds_rows,"
+                 " CASE WHEN EXISTS (SELECT 1 FROM cash_book WHERE hd_id = ? AND fid = ? AND is_commission_tds = 1"
+                 " AND debit > ?) THEN 1 ELSE 0 END AS charged",
+                 {agent, fid, fid, agent, agent, fid, fid, agent, agent, fid, Money()},
+                 [answer = answer_](db::Row&& r) {
+                     AgentTdsState& s = answer->state;
+                     if (!r.is_null("start_date")) s.position = TdsPosition{r.date("start_date"), r.i64("last_bill")};
+                     s.has_tds_rows = r.flag("tds_rows");
+                     s.charged = r.flag("charged");
+                     answer->answered = true;
+                 });
+}
+
+const AgentTdsState& AgentTdsAhead::get() const
+{
+    if (!answer_->answered) c_->settle();
+    if (!answer_->answered) throw db::Error("The database returned no TDS state of the agent.");
+    return answer_->state;
 }
 
 const std::vector<CommissionTdsRule>& commission_tds_rules()
@@ -387,7 +436,7 @@ int cmd_tds_Save(db::Connection& c, const TdsRun& run, CommissionTable& table)
     db::Transaction tx(c);
     int written = 0;
     if (run.route == TdsRoute::posting) {
-        written = save_at_posting(c, run, table);
+        written = save_at_posting(c, run, table, agent_has_commission_tds(c, run.agent, run.fid));
     } else {
         // Each walk is written as it is made, a voucher per deduction; the agent is then read
         // back from the journal.
@@ -412,6 +461,12 @@ int cmd_tds_Save(db::Connection& c, const TdsRun& run, CommissionTable& table)
 
 int Run_Tds(db::Connection& c, const TdsRun& run, CommissionTable* table)
 {
+    if (run.route == TdsRoute::posting) {
+        db::Transaction tx(c);
+        const int written = run_at_posting(c, run, AgentTdsAhead(c, run.fid, run.agent).get(), table);
+        tx.commit();
+        return written;
+    }
     db::Transaction tx(c);
     CommissionTable rows = load_agent_commissions(c, run);
     const int written = rows.empty() ? 0 : cmd_tds_Save(c, run, rows);
@@ -439,9 +494,12 @@ TdsRun bill_posting_run(qint64 fid, qint64 agent, const QDate& year_from, const 
 }
 
 int run_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
-                 qint64 p_bl_no, qint64 q_id)
+                 qint64 p_bl_no, qint64 q_id, const AgentTdsAhead* state)
 {
-    return Run_Tds(c, bill_posting_run(fid, agent, year_from, year_to, p_bl_no, q_id));
+    const TdsRun run = bill_posting_run(fid, agent, year_from, year_to, p_bl_no, q_id);
+    if (!state) return Run_Tds(c, run);
+    if (state->fid() != fid || state->agent() != agent) throw db::Error("The TDS state read is another agent's.");
+    return run_at_posting(c, run, state->get(), nullptr);
 }
 
 int rework_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,

@@ -3,6 +3,7 @@
 #include "platform/money.h"
 #include <QDate>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -108,9 +109,42 @@ CommissionTable load_agent_commissions(db::Connection& c, const TdsRun& run);
 // Run_Tds: loads the agent's table and, when it has rows, saves it. Returns the number of
 // deductions written; `table` (when given) receives the rows the run worked on.
 int Run_Tds(db::Connection& c, const TdsRun& run, CommissionTable* table = nullptr);
-// Run_Tds on the posting route for the bill `p_bl_no` being posted in voucher `q_id`.
+// The firm's account the deductions credit ("TDS On Commission"), made on first use: a save
+// that reads its accounts ahead names it with them.
+QString commission_tds_account_name();
+
+// What a run on the posting route reads of the agent before its commissions: its position
+// (nullopt while it has no TDS start date), whether it has commission-TDS rows (a run
+// without a start date takes them back first) and whether it has had a deduction.
+struct AgentTdsState {
+    std::optional<TdsPosition> position;
+    bool has_tds_rows = false;
+    bool charged = false;
+};
+// The agent's state, read in one statement. Within a transaction on a server the read goes
+// with the transaction's next statement that waits (a save sends it once it holds its number
+// lock, so no other save of the agent comes between it and the deductions); get() waits for
+// it only when no such statement was answered since.
+class AgentTdsAhead {
+public:
+    AgentTdsAhead(const db::Connection& c, qint64 fid, qint64 agent);
+    const AgentTdsState& get() const;
+    qint64 fid() const { return fid_; }
+    qint64 agent() const { return agent_; }
+private:
+    struct Answer {
+        bool answered = false;
+        AgentTdsState state;
+    };
+    const db::Connection* c_;
+    qint64 fid_, agent_;
+    std::shared_ptr<Answer> answer_;
+};
+
+// Run_Tds on the posting route for the bill `p_bl_no` being posted in voucher `q_id`; from
+// the agent's state read ahead when given (of that firm and agent).
 int run_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
-                 qint64 p_bl_no, qint64 q_id);
+                 qint64 p_bl_no, qint64 q_id, const AgentTdsAhead* state = nullptr);
 
 // clean_double_tds_on for the agent followed by run_bill_tds, leaving the journal as those
 // two would (row for row, sr_no aside) while writing only what changes: the year's

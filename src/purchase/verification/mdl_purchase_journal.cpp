@@ -21,6 +21,8 @@ QStringList purchase_journal_account_names()
             "Round Off Account"};
 }
 
+QString item_purchase_account(const QString& item_name) { return item_name + " Purchase and Sales A/c"; }
+
 QString purchase_register_kind(int lot_type, const std::optional<Money>& rate)
 {
     const Money r = rate.value_or(Money());
@@ -49,7 +51,7 @@ posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJour
     const bool full = o.register_figures == RegisterFigures::full;
     const qint64 bill_number = read_leading_whole_number(b.agents_bill_number);
     const QString purchase_account =
-        b.purchase_account.isEmpty() ? b.item_name + " Purchase and Sales A/c" : b.purchase_account;
+        b.purchase_account.isEmpty() ? item_purchase_account(b.item_name) : b.purchase_account;
     {
         // The accounts the voucher names, read together (once within the save's transaction).
         std::vector<qint64> ids{b.agent};
@@ -66,6 +68,7 @@ posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJour
         p.q_id = b.q_id;
     }
     p.skip_zero_lines = true;
+    p.sent_ahead = o.sent_ahead;
     p.common = {{"p_bl_no", b.p_bl_no},
                 {"prt", purchase_bill_particulars(b.agents_bill_number, o.blank_before_bill_number)}};
     p.declared_difference = o.pca_share;

@@ -29,6 +29,8 @@ struct ExpenseLine {
 // The system accounts a purchase bill's voucher may name (its taxes, commission, cess and
 // round-off), for a save that reads its accounts ahead.
 QStringList purchase_journal_account_names();
+// The purchase-and-sales account of an item that a bill's voucher debits by default.
+QString item_purchase_account(const QString& item_name);
 
 struct PurchaseJournal {
     qint64 fid = 0;          // 0: the current firm
@@ -75,6 +77,8 @@ struct PurchaseJournalOptions {
     // The part of the agent's credit bought for a party, posted by that party's PCA bill:
     // declared to the posting service, and the round-off row balances the rest.
     Money pca_share;
+    // The voucher's rows go with the save's next wait (posting::Posting::sent_ahead).
+    bool sent_ahead = false;
 };
 
 // type_in_reg of the agent row: "L@<rate>" for RD bills and Builty bills taxed above 0

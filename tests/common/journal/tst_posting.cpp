@@ -1,6 +1,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/journal/mdl_posting.h"
+#include "common/mdl_account_lookups.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QtTest>
@@ -356,6 +357,62 @@ private slots:
         QCOMPARE(vouchers(), 1);
         tds.q_id = 0;
         QVERIFY_THROWS_EXCEPTION(PostingError, posting::post(c(), tds));
+    }
+
+    // A posting sent ahead within the caller's transaction writes the rows one waited for
+    // writes, keyed from the journal's sequence in line order; on a server it waits for
+    // nothing itself, and its failure is told by the transaction's next wait, leaving nothing.
+    void a_posting_sent_ahead_writes_the_rows_of_one_waited_for()
+    {
+        const auto voucher = [&](qint64 q_id, bool ahead) {
+            Posting p;
+            p.date = d(7, 1);
+            p.voucher = posting::VoucherId::given;
+            p.q_id = q_id;
+            p.common = {{"prt", "TDS for Commission"}, {"is_commission_tds", 1}};
+            p.lines = {Line::credit(bank, rs("1000")), Line::debit(party, rs("600.5"), {{"prt", "Own"}}),
+                       Line::debit(rent, rs("399.5"))};
+            p.sent_ahead = ahead;
+            return p;
+        };
+        {
+            db::Transaction tx(c(), {"cash_book"});
+            read_heads_ahead(c(), fx->fid, {}, {bank, party, rent});
+            const posting::Result waited = posting::post(c(), voucher(41, false));
+            QCOMPARE(int(waited.sr_nos.size()), 3);
+            const quint64 trips = c().round_trips();
+            const posting::Result ahead = posting::post(c(), voucher(42, true));
+            QCOMPARE(ahead.q_id, qint64(42));
+            if (!c().is_sqlite()) QCOMPARE(c().round_trips(), trips);
+            tx.commit();
+        }
+        const db::Rows first = c().query("SELECT * FROM cash_book WHERE q_id = 41 ORDER BY sr_no");
+        const db::Rows second = c().query("SELECT * FROM cash_book WHERE q_id = 42 ORDER BY sr_no");
+        QCOMPARE(int(first.size()), 3);
+        QCOMPARE(int(second.size()), 3);
+        for (size_t i = 0; i < 3; ++i) {
+            if (i > 0) QVERIFY(second[i].i64("sr_no") > second[i - 1].i64("sr_no"));
+            QVERIFY(second[i].i64("sr_no") > first[2].i64("sr_no"));
+            for (int col = 0; col < first[i].size(); ++col) {
+                const QString name = first[i].names()[size_t(col)];
+                if (name.compare("sr_no", Qt::CaseInsensitive) == 0 || name.compare("q_id", Qt::CaseInsensitive) == 0)
+                    continue;
+                QVERIFY2(first[i].value(name) == second[i].value(name), qPrintable(name));
+            }
+        }
+
+        Posting bad = voucher(43, true);
+        bad.lines[1].columns = {{"no_such_column", 1}};
+        QString told;
+        try {
+            db::Transaction tx(c(), {"cash_book"});
+            posting::post(c(), bad);
+            tx.commit();
+        } catch (const db::Error& e) {
+            told = e.text();
+        }
+        QVERIFY2(told.contains("no_such_column"), qPrintable(told));
+        QCOMPARE(count("q_id = 43"), 0);
     }
 
     void a_failure_after_the_first_row_leaves_nothing()

@@ -19,10 +19,10 @@ class TstShowBillStalls : public QObject {
     // The bill of a new agent's weighed lot as the form reads it: rows, totals and figures,
     // with a commission of which TDS is deducted (the save's TDS reads hold every wait of a
     // bill without TDS, and more).
-    DayBillSave bill_of_new_agent()
+    DayBillSave bill_of_new_agent(int lots = 1) { return bill_of(seed::account(QString("Agent %1").arg(++agents)), lots); }
+    DayBillSave bill_of(qint64 agent, int lots)
     {
-        const qint64 agent = seed::account(QString("Agent %1").arg(++agents));
-        purchase_seed::weighed_lot(agent, day, item, 100, 10000, Money(10000), "", lot_rd);
+        for (int i = 0; i < lots; ++i) purchase_seed::weighed_lot(agent, day, item, 100, 10000, Money(10000), "", lot_rd);
         DayBillSave b = purchase_seed::day_bill_save({day, fx->fid, agent, item, lot_rd}, "15", "Dry Chillies");
         b.grand_total = Money(1020000);
         b.taxable_value = Money(1000000);
@@ -63,6 +63,43 @@ private slots:
             if (saved.tds_deductions != 1) throw db::Error("TDS deducted otherwise");
         };
         stalled_saves::cut_at_each_wait(*fx, r, 1);
+    }
+
+    // The save waits on its server a few times, whatever its lots and deductions: for the
+    // checks' reads with the accounts; the number lock with the bill's number, the agent's
+    // TDS state and the voucher id; the bill's rows with the reads of the agent's
+    // commissions; the deductions and the rest; COMMIT.
+    void a_save_makes_few_round_trips_data()
+    {
+        QTest::addColumn<int>("lots");
+        QTest::addColumn<bool>("tds");
+        QTest::addColumn<bool>("later");       // the agent's second bill of the day: a later TDS
+        QTest::addColumn<int>("most_trips");
+        QTest::newRow("one lot, first TDS") << 1 << true << false << 5;
+        QTest::newRow("eight lots, first TDS") << 8 << true << false << 5;
+        QTest::newRow("eight lots, later TDS") << 8 << true << true << 5;
+        QTest::newRow("eight lots, no TDS") << 8 << false << false << 4;
+    }
+    void a_save_makes_few_round_trips()
+    {
+        QFETCH(int, lots);
+        QFETCH(bool, tds);
+        QFETCH(bool, later);
+        QFETCH(int, most_trips);
+        // A first save makes the accounts a save opens on first use.
+        QCOMPARE(int(save_day_bill(c(), bill_of_new_agent()).kind), int(DayBillSaveResult::saved));
+        DayBillSave b = bill_of_new_agent(lots);
+        if (later) {
+            QCOMPARE(save_day_bill(c(), b).tds_deductions, 1);
+            b = bill_of(b.key.hd_id, lots);
+        }
+        b.firm_is_tds = tds;
+        const quint64 trips = c().round_trips();
+        const DayBillSaveResult saved = save_day_bill(c(), b);
+        const quint64 made = c().round_trips() - trips;
+        QCOMPARE(int(saved.kind), int(DayBillSaveResult::saved));
+        QCOMPARE(saved.tds_deductions, tds ? 1 : 0);
+        QVERIFY2(made <= quint64(most_trips), qPrintable(QString::number(made)));
     }
 };
 
