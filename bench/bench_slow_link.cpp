@@ -13,9 +13,11 @@
 // YB_BENCH_PG names the server ("postgresql://" by default: the local socket).
 #include "journal_data.h"
 #include "support/delaying_proxy.h"
+#include "support/gst_lines.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "gst/mdl_gst_bill.h"
+#include "gst/purchase_bill/mdl_gst_purchase.h"
 #include "platform/db.h"
 #include "platform/settings.h"
 #include "purchase/checking/mdl_check_bill.h"
@@ -260,6 +262,8 @@ int main(int argc, char** argv)
                                      {"gstn", "29AAAPB1234C1Z5"}, {"pls", "Hubli"}}, "hd_id");
         c.insert_row("head_master", {{"fid", 1}, {"hd_nm", "Round Off Account"}, {"tp", 3}, {"gr_id", 24}}, "hd_id");
         c.insert_row("head_master", {{"fid", 1}, {"hd_nm", "Hamali Account"}, {"tp", 3}, {"gr_id", 24}}, "hd_id");
+        c.insert_row("head_master", {{"fid", 1}, {"hd_nm", "GST Supplier"}, {"gr_id", 21}, {"st", "Karnataka"},
+                                     {"dlr_type", 0}}, "hd_id");
         for (int i = 0; i < 10; ++i)
             c.exec("INSERT INTO item_master (it_nm, hsn, uom, sgst, cgst, igst, vat) VALUES (?, ?, 'Kg', ?, ?, ?, ?)",
                    {QString("Item %1").arg(i), QString::number(9042010 + i), Money::from_text("2.5"),
@@ -349,6 +353,28 @@ int main(int argc, char** argv)
             r.take_next = true;
             gst_bill::save_bill(slow, ctx, fam, doc, r);
             print("GST goods invoice, 5 lines", measure([&] { gst_bill::save_bill(slow, ctx, fam, doc, r); }));
+        }
+        if (!direct) {
+            // A GST purchase bill of five lines, keyed as pending lines and saved; the timed
+            // save replaces it (its item accounts made by the first).
+            gst_purchase::Context ctx = gst_purchase::Context::current();
+            ctx.copy = "bench";
+            const gst_purchase::Family fam;
+            gst_purchase::Bill bill;
+            bill.header.hd_id =
+                slow.scalar("SELECT hd_id FROM head_master WHERE fid = 1 AND hd_nm = 'GST Supplier'").toLongLong();
+            bill.header.date = QDate(2017, 7, 10);
+            bill.header.inv_no = "4711";
+            bill.header.kind = gst_purchase::Kind::local;
+            bill.header.state = "Karnataka";
+            for (int l = 0; l < 5; ++l) {
+                const gst_purchase::Line line = gst_lines::purchase_line(slow, 1 + l, 62.5 * (8 + l), "8000");
+                bill.lines.push_back(line);
+                gst_purchase::add_pending_line(slow, ctx, bill.header.hd_id, bill.header.date, line, fam);
+            }
+            const qint64 number = gst_purchase::save_bill(slow, ctx, bill, 0, fam).number;
+            print("GST purchase bill, 5 lines, again",
+                  measure([&] { gst_purchase::save_bill(slow, ctx, bill, number, fam); }));
         }
         if (!direct) {
             const vat_bill::Context ctx = vat_bill::Context::current();

@@ -77,6 +77,47 @@ private slots:
         r.save = [&] { save_bill(c(), ctx(), b, 0); };
         stalled_saves::cut_at_each_wait(*fx, r, 1);
     }
+
+    // On a server a save makes a few round trips whatever its number of lines: a new bill and
+    // one saved again, of two lines or eight.
+    void a_save_makes_few_round_trips_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("again");
+        QTest::addColumn<int>("most_trips");
+        QTest::newRow("new, two lines") << 2 << false << 8;
+        QTest::newRow("new, eight lines") << 8 << false << 8;
+        QTest::newRow("saved again, two lines") << 2 << true << 8;
+        QTest::newRow("saved again, eight lines") << 8 << true << 8;
+    }
+    void a_save_makes_few_round_trips()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, again);
+        QFETCH(int, most_trips);
+        const auto bill_of = [&](int n) {
+            Bill b = bill();
+            for (int l = 2; l < n; ++l)
+                b.lines.push_back(gst_lines::purchase_line(c(), l % 2 ? items.cumin : items.chilli, 62.5 * (l + 1), "9000"));
+            return b;
+        };
+        // A first save makes the accounts a save opens on first use.
+        const SaveResult first = save_bill(c(), ctx(), bill_of(lines), 0);
+        const Bill b = bill_of(lines);
+        const quint64 trips = c().round_trips();
+        const SaveResult saved = again ? save_bill(c(), ctx(), b, first.number, Family(), first.revision)
+                                       : save_bill(c(), ctx(), b, 0);
+        const quint64 made = c().round_trips() - trips;
+        QCOMPARE(saved.number, again ? first.number : first.number + 1);
+        QCOMPARE(qint64(saved.lot_codes.size()), qint64(lines));
+        // Each line's bag row carries its line's key.
+        QCOMPARE(c().scalar("SELECT COUNT(*) FROM ind_wt_master w JOIN daily_entry_master d ON d.lot_code = w.lot_code "
+                            "AND d.lot_number = w.lot_number WHERE d.purchase_bill_number = ? AND d.type = 4",
+                            {saved.number})
+                     .toLongLong(),
+                 qint64(lines));
+        QVERIFY2(made <= quint64(most_trips), qPrintable(QString::number(made)));
+    }
 };
 
 QTEST_MAIN(TstGstPurchaseStalls)

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace gst_purchase {
 
@@ -100,13 +101,35 @@ void remove_journal(db::Connection& c, const Context& ctx, qint64 number)
     posting::post(c, p);
 }
 
-// Removes a stored bill's rows; the caller holds the transaction. Returns its lines.
-qint64 remove_stored(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)
+// A stored bill's first line, read ahead (Connection::read_ahead): its answer comes with
+// the transaction's next statement that waits.
+struct StoredHead {
+    bool answered = false;
+    std::optional<db::Row> row;
+};
+std::shared_ptr<StoredHead> stored_head_ahead(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)
 {
-    if (number <= 0) return 0;
-    const auto head = c.first(QString("SELECT hd_id, tranct_date, party_invoice_number, is_sr FROM daily_entry_master "
-                                      "WHERE ") + kBillLines + " ORDER BY lot_code LIMIT 1",
-                              bill_params(ctx, number, fam));
+    auto out = std::make_shared<StoredHead>();
+    if (number <= 0) {
+        out->answered = true;
+        return out;
+    }
+    c.read_ahead(QString("SELECT hd_id, tranct_date, party_invoice_number, is_sr FROM daily_entry_master WHERE ") +
+                     kBillLines + " ORDER BY lot_code LIMIT 1",
+                 bill_params(ctx, number, fam), [out](db::Row&& r) { out->row = std::move(r); });
+    // Read here and now (outside a transaction, or on the embedded database), or later.
+    out->answered = out->row.has_value();
+    return out;
+}
+
+// Removes a stored bill's rows, its first line read ahead by stored_head_ahead; the caller
+// holds the transaction (and the bill's lock). True when there was a bill: its first line
+// was found, so its removal is not waited for.
+bool remove_stored(db::Connection& c, const Context& ctx, qint64 number, const Family& fam, StoredHead& ahead)
+{
+    if (number <= 0) return false;
+    if (!ahead.answered) c.settle();
+    const std::optional<db::Row>& head = ahead.row;
     // The credit note's lines by the supplier's number as typed; lines stored before the
     // number was kept go by its leading number.
     if (head && head->flag("is_sr")) {
@@ -115,14 +138,18 @@ qint64 remove_stored(db::Connection& c, const Context& ctx, qint64 number, const
                "AND (party_invoice_number = ? OR (party_invoice_number IS NULL AND invoice_number = ?))",
                {ctx.fid, head->i64("hd_id"), head->date("tranct_date"), inv, invoice_value(inv)});
     }
-    if (!head) return 0;
+    if (!head) return false;
     c.exec(QString("DELETE FROM ind_wt_master WHERE fid = ? AND lot_code IN (SELECT lot_code FROM daily_entry_master "
                    "WHERE ") + kBillLines + ")",
            {ctx.fid, ctx.fid, number, ctx.year_from, ctx.year_to, fam.bill_form});
-    const qint64 lines =
-        c.exec(QString("DELETE FROM daily_entry_master WHERE ") + kBillLines, bill_params(ctx, number, fam));
+    c.exec(QString("DELETE FROM daily_entry_master WHERE ") + kBillLines, bill_params(ctx, number, fam));
     remove_journal(c, ctx, number);
-    return lines;
+    return true;
+}
+
+bool remove_stored(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)
+{
+    return remove_stored(c, ctx, number, fam, *stored_head_ahead(c, ctx, number, fam));
 }
 
 // Changing or removing a stored purchase needs "Edit Purchase Entry".
@@ -434,6 +461,14 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
         if (l.it_id <= 0) throw Refusal(gst_bill::kInvalidItem, "Sorry", ui::vbInformation);
         if (std::find(item_ids.begin(), item_ids.end(), l.it_id) == item_ids.end()) item_ids.push_back(l.it_id);
     }
+    // On a server the lines' keys come from their table's own sequence, read with the items,
+    // so no line's rows wait for the key of the one before.
+    const std::shared_ptr<std::vector<qint64>> line_keys =
+        c.is_sqlite() ? nullptr : std::make_shared<std::vector<qint64>>();
+    if (line_keys)
+        c.read_ahead("SELECT k FROM (SELECT nextval(pg_get_serial_sequence('daily_entry_master', 'lot_code')) AS k "
+                     "FROM generate_series(1, ?)) n ORDER BY k",
+                     {qint64(stored.size())}, [line_keys](db::Row&& r) { line_keys->push_back(r.i64("k")); });
     for (const db::Row& r : c.query("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" +
                                         db::marks(item_ids.size()) + ")",
                                     db::Params(item_ids.begin(), item_ids.end())))
@@ -463,9 +498,10 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
     // The stored version and this copy's pending lines of the screen go; a re-save keeps
     // its number.
     const revision::DocumentRows own_lines{"daily_entry_master", kBillLines, bill_params(ctx, owned, fam)};
+    const std::shared_ptr<StoredHead> stored_head = stored_head_ahead(c, ctx, owned, fam);
     if (owned > 0)
         res.revision = revision::check_save_again(tx, c, own_lines, revision, "Bill No " + h.inv_no.trimmed());
-    const bool kept = owned > 0 && remove_stored(c, ctx, owned, fam) > 0;
+    const bool kept = owned > 0 && remove_stored(c, ctx, owned, fam, *stored_head);
     discard_pending_lines(c, ctx, fam);
     const qint64 number = kept ? owned : next_number_on(c, ctx.fid, "daily_entry_master", "purchase_bill_number");
     res.number = number;
@@ -552,7 +588,16 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
             }
             first = false;
         }
-        const qint64 lot_code = c.insert_row("daily_entry_master", v, "lot_code");
+        qint64 lot_code = 0;
+        if (line_keys) {
+            if (line_keys->size() != stored.size()) c.settle();
+            if (line_keys->size() != stored.size()) throw db::Error("The database returned no key for the new row.");
+            lot_code = (*line_keys)[next_stored - 1];
+            v.insert(v.begin(), {"lot_code", lot_code});
+            c.insert_row("daily_entry_master", v);
+        } else {
+            lot_code = c.insert_row("daily_entry_master", v, "lot_code");
+        }
         res.lot_codes.push_back(lot_code);
         c.insert_row("ind_wt_master", {{"fid", ctx.fid},
                                        {"hd_id", h.hd_id},
@@ -666,7 +711,7 @@ bool remove_bill(db::Connection& c, const Context& ctx, qint64 number, const Fam
 {
     require_purchase_edit();
     db::Transaction tx(c, {"daily_entry_master", "cash_book"});
-    const bool removed = remove_stored(c, ctx, number, fam) > 0;
+    const bool removed = remove_stored(c, ctx, number, fam);
     tx.commit();
     return removed;
 }
