@@ -151,12 +151,24 @@ db::Params own_params(const Request& r) { return {r.fid, r.hd_id, r.from, r.to};
 
 // The journal as a query of the account's own rows (own_rows) reads it: the few postings
 // of TDS on commission from their index, which SQLite's planner, without statistics, would
-// pass over for the account's index (and read every row of the account).
+// pass over for the account's index (and read every row of the account); the account's
+// hand vouchers from their index by account, which it would pass over for the index of
+// every account's vouchers by date.
 QString own_table(const db::Connection& c, const Request& r)
 {
-    if (c.is_sqlite() && listed_rows(r) == Listed::commission_tds)
+    if (!c.is_sqlite()) return QStringLiteral("cash_book o");
+    switch (listed_rows(r)) {
+    case Listed::commission_tds:
         return QStringLiteral("cash_book o INDEXED BY ix_cash_book_commission_tds_hd_dt");
-    return QStringLiteral("cash_book o");
+    case Listed::payments:
+    case Listed::receipts:
+    case Listed::cash_receipts:
+    case Listed::cash_payments:
+    case Listed::bank:
+        return QStringLiteral("cash_book o INDEXED BY ix_cash_book_hand_by_account");
+    default:
+        return QStringLiteral("cash_book o");
+    }
 }
 
 const char* const kLineColumns =
@@ -967,14 +979,17 @@ std::unordered_map<qint64, qint64> read_detail_rows(db::Connection& c, const Req
     c.each_row("SELECT o.tr_dt, SUM((CASE WHEN o.credit IS NULL THEN 0 ELSE 1 END + "
                "CASE WHEN o.debit IS NULL THEN 0 ELSE 1 END) * v.others) FROM " +
                    own_table(c, r) +
-                   " JOIN (SELECT c.q_id, COUNT(c.sr_no) AS n, "
-                   "SUM(CASE WHEN c.hd_id <> ? AND h.hd_id IS NOT NULL THEN 1 ELSE 0 END) AS others "
-                   "FROM (SELECT DISTINCT o.q_id FROM cash_book o WHERE " +
+                   // The vouchers of more than two rows are found first, counted from the
+                   // index of the voucher column alone; only their rows are read for their
+                   // accounts.
+                   " JOIN (SELECT m.q_id, SUM(CASE WHEN c.hd_id <> ? AND h.hd_id IS NOT NULL THEN 1 ELSE 0 END) AS others "
+                   "FROM (SELECT c.q_id FROM (SELECT DISTINCT o.q_id FROM cash_book o WHERE " +
                    own_rows(r) +
-                   " AND o.q_id IS NOT NULL) u JOIN cash_book c ON c.q_id = u.q_id "
-                   "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid GROUP BY c.q_id) v "
+                   " AND o.q_id IS NOT NULL) u JOIN cash_book c ON c.q_id = u.q_id GROUP BY c.q_id HAVING COUNT(*) > 2) m "
+                   "JOIN cash_book c ON c.q_id = m.q_id "
+                   "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid GROUP BY m.q_id) v "
                    "ON v.q_id = o.q_id WHERE " +
-                   own_rows(r) + " AND v.n > 2 GROUP BY o.tr_dt",
+                   own_rows(r) + " GROUP BY o.tr_dt",
                p, [&](db::Row& row) {
                    out[dates.day_of(row.at(0)).toJulianDay()] = row.at(1).toLongLong();
                    return true;
