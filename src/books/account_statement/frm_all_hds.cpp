@@ -1002,7 +1002,9 @@ void frm_all_hds::msgflx_mnth_KeyPress(int key_ascii)
         const ledger::Request month = month_ledger_request(s.current_fid, hd_id, date_in_box(txt_fr_dt),
                                                            date_in_box(txt_to_Dt), txt_fr_dt->text(),
                                                            Check2->isChecked());
-        if (ledger::LazyLedger::serves(month)) {
+        // Detailed, the month's view puts a line's keys on its last detail row too: it is
+        // composed whole (a month of the account).
+        if (ledger::LazyLedger::serves(month) && !month.detailed) {
             lazy_ = std::make_shared<const ledger::LazyLedger>(month);
             shown_ = lazy_->summary();
         } else {
