@@ -62,6 +62,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPrintPreviewDialog>
 #include <QSpinBox>
@@ -382,6 +383,10 @@ void time_statement(const busy_year::Year& y, int scale)
         f->cmb_cr_dr_only->setCurrentIndex(int(ledger::Kind::all));
         time_fill(f, "(bank) \"Payments Only\"", [f] { f->opt_payment_Click(); });
         time_fill(f, "(bank) \"Receipts Only\"", [f] { f->opt_receipts_Click(); });
+        // "Detailed" ticked: each voucher line with the voucher's other rows under it.
+        f->Check2->setChecked(true);
+        time_fill(f, "(bank) Detailed, \" 0  to  9\"", [f] { f->cmd_asc_Click(); });
+        f->Check2->setChecked(false);
         f->Combo1->setText(y.busiest_name);
         f->txtpls->setText("-----");
         f->txt_to_Dt_KeyPress(13);

@@ -259,7 +259,11 @@ Year write(db::Connection& c, int scale)
     // A working database holds no planner statistics for SQLite (the program never
     // gathers them); a PostgreSQL server gathers its own after such a load. SQLite's log of
     // the load (as large as the year) goes into the file and is given back to the disk.
-    if (!c.is_sqlite()) c.exec("ANALYZE");
+    // A year written in one transaction leaves every row version it replaced (each posting
+    // moves its journal total) and no row marked as seen by all: the server's own vacuum
+    // clears them soon after, as it does over a year written a posting at a time, and the
+    // figures are taken as it leaves them rather than on the first run after the load.
+    if (!c.is_sqlite()) c.exec("VACUUM ANALYZE");
     else c.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     y.busiest_name = kBusiest;
     y.rows = w.rows;

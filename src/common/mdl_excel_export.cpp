@@ -90,7 +90,9 @@ QString export_grid_to_excel(Grid* grid, int row_count, int col_count, const QSt
 
     const QString path = new_export_file(heading_text);
     excel::WorkbookWriter book(path);
-    const int sheet = book.add_sheet(sheet_name);
+    // Row by row: a long grid (a statement of a year) composes its rows a block at a time,
+    // and the workbook holds none of them but the one being written.
+    const int sheet = book.add_sheet_in_row_order(sheet_name);
     write_grid_cells(book, sheet, grid, row_count, col_count, 0);
     const bool whole = table == ExportTable::whole_grid;
     if (col_count > 0 && table_format > 0 && (!whole || row_count > 0)) {

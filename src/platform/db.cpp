@@ -1131,6 +1131,11 @@ QString month_of(const Connection& c, const QString& expr)
     return c.is_sqlite() ? "CAST(strftime('%m'," + expr + ") AS INTEGER)" : "CAST(EXTRACT(MONTH FROM " + expr + ") AS INTEGER)";
 }
 
+QString text_order(const Connection& c, const QString& column)
+{
+    return c.is_sqlite() ? column : "lower(" + column + "::text)";
+}
+
 QString like_escape(const QString& text)
 {
     QString out;

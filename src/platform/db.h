@@ -408,6 +408,10 @@ QString checked_identifier(const QString& name);  // throws Error when not an id
 // Dialect helpers: SQL text for an expression over a date column.
 QString year_of(const Connection& c, const QString& expr);
 QString month_of(const Connection& c, const QString& expr);
+// A text column as ORDER BY sorts it, without regard to case as it compares (the same order
+// as the column's own): on PostgreSQL its text lowered once a row, where a sort by the
+// citext column would lower both sides of every comparison, several times slower.
+QString text_order(const Connection& c, const QString& column);
 // LIKE pattern that matches `text` literally (use with " LIKE ? ESCAPE '\\'").
 QString like_escape(const QString& text);
 QString like_contains(const QString& text);

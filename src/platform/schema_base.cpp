@@ -158,6 +158,10 @@ const IndexDef kIndexes[] = {
     // The hand vouchers of a period as the cash book lists them, read from the index
     // alone; only those rows are in it, so no other query of the journal is drawn to it.
     {"ix_cash_book_hand", "cash_book", "fid, entr_tp, tr_dt, hd_id, q_id, credit, debit, prt", "entr_tp = 1"},
+    // An account's hand vouchers by date and number (the statement's bank and cash kinds,
+    // its payments and receipts), from the index alone: the index above, led by the date,
+    // would read every account's vouchers of the period for one account's.
+    {"ix_cash_book_hand_by_account", "cash_book", "fid, hd_id, tr_dt, sr_no, q_id, credit, debit", "entr_tp = 1"},
     // The payables list: the few rows marked is_ignore, summed apart and taken off the
     // account's balance, and whether an account has bill rows at all.
     {"ix_cash_book_ignored", "cash_book", "fid, hd_id, tr_dt, credit, debit", "is_ignore IS NOT NULL"},

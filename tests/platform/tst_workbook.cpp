@@ -193,6 +193,38 @@ private slots:
         QVERIFY2(sheet.contains("<c r=\"B7\" s=\"3\"/>"), sheet.constData());
     }
 
+    // A sheet written in row order is the sheet written whole: the same part, byte for byte,
+    // with its widths and table; a cell of an earlier row, or a format, is refused.
+    void sheet_in_row_order_is_the_whole_sheet()
+    {
+        const auto write = [&](const QString& name, bool in_order) {
+            const QString path = QDir(dir_.path()).absoluteFilePath(name);
+            excel::WorkbookWriter book(path);
+            const int sh = in_order ? book.add_sheet_in_row_order("Statement") : book.add_sheet("Statement");
+            for (int r = 0; r < 3000; r += (r % 7 == 3 ? 2 : 1))
+                for (int c : {2, 0, 1})
+                    if ((r + c) % 5) book.write_text(sh, r, c, QString("r%1 c%2 <&> ರಾಮು ").arg(r).arg(c));
+            book.write_number(sh, 3000, 1, 12.5);
+            book.set_col_width(sh, 1, 14);
+            book.add_table_style(sh, 0, 0, 3000, 2, 1);
+            book.close();
+            return path;
+        };
+        const QString whole = write("whole.xlsx", false), in_order = write("in_order.xlsx", true);
+        const QByteArray sheet = zip_part(whole, "xl/worksheets/sheet1.xml");
+        QVERIFY(sheet.contains("<col ") && sheet.contains("r2999 c2") && sheet.contains("<tablePart "));
+        QCOMPARE(zip_part(in_order, "xl/worksheets/sheet1.xml"), sheet);
+        QCOMPARE(zip_part(in_order, "xl/tables/table1.xml"), zip_part(whole, "xl/tables/table1.xml"));
+        QCOMPARE(excel::Workbook::read(in_order).sheet(0).text(2999, 2), QString("r2999 c2 <&> ರಾಮು "));
+
+        excel::WorkbookWriter book(QDir(dir_.path()).absoluteFilePath("refused.xlsx"));
+        const int sh = book.add_sheet_in_row_order();
+        book.write_text(sh, 4, 1, "b");
+        book.write_text(sh, 4, 0, "a");  // a cell of the row being written, in any order
+        QVERIFY_THROWS_EXCEPTION(excel::Error, book.write_text(sh, 3, 0, "earlier"));
+        QVERIFY_THROWS_EXCEPTION(excel::Error, book.format_range(sh, 4, 0, 4, 1, excel::CellFormat{}));
+    }
+
     void export_counts_and_sheet_names_data()
     {
         QTest::addColumn<int>("rows");

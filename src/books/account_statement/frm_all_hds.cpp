@@ -772,14 +772,15 @@ void frm_all_hds::cmd_csv_Click()
 {
     const QString folder = ledger_csv_folder(g().firm_name);
     if (!report_errors([&] {
-            std::vector<QStringList> lines;
-            lines.reserve(size_t(MSFlexGrid1->rows()));
-            for (int r = 0; r < MSFlexGrid1->rows(); ++r)
-                lines.push_back(ledger_csv_fields(cell(r, ledger::col_date), cell(r, ledger::col_particulars),
-                                                  cell(r, ledger::col_credit), cell(r, ledger::col_debit),
-                                                  cell(r, ledger::col_balance)));
-            rethrow_rows_failure(MSFlexGrid1);
-            write_ledger_csv(ledger_csv_path(folder, Combo1->text()), lines);
+            // Each row written as it is read (a long statement's grid composes its rows a
+            // block at a time); a failed read leaves the file as it was.
+            write_ledger_csv(ledger_csv_path(folder, Combo1->text()), MSFlexGrid1->rows(), [&](int r) {
+                QStringList fields = ledger_csv_fields(cell(r, ledger::col_date), cell(r, ledger::col_particulars),
+                                                       cell(r, ledger::col_credit), cell(r, ledger::col_debit),
+                                                       cell(r, ledger::col_balance));
+                rethrow_rows_failure(MSFlexGrid1);
+                return fields;
+            });
         }))
         return;
     ui::msg_box("File Created Successfully at " + QDir::toNativeSeparators(folder), ui::vbOKOnly);
@@ -1001,7 +1002,9 @@ void frm_all_hds::msgflx_mnth_KeyPress(int key_ascii)
         const ledger::Request month = month_ledger_request(s.current_fid, hd_id, date_in_box(txt_fr_dt),
                                                            date_in_box(txt_to_Dt), txt_fr_dt->text(),
                                                            Check2->isChecked());
-        if (ledger::LazyLedger::serves(month)) {
+        // Detailed, the month's view puts a line's keys on its last detail row too: it is
+        // composed whole (a month of the account).
+        if (ledger::LazyLedger::serves(month) && !month.detailed) {
             lazy_ = std::make_shared<const ledger::LazyLedger>(month);
             shown_ = lazy_->summary();
         } else {

@@ -151,12 +151,24 @@ db::Params own_params(const Request& r) { return {r.fid, r.hd_id, r.from, r.to};
 
 // The journal as a query of the account's own rows (own_rows) reads it: the few postings
 // of TDS on commission from their index, which SQLite's planner, without statistics, would
-// pass over for the account's index (and read every row of the account).
+// pass over for the account's index (and read every row of the account); the account's
+// hand vouchers from their index by account, which it would pass over for the index of
+// every account's vouchers by date.
 QString own_table(const db::Connection& c, const Request& r)
 {
-    if (c.is_sqlite() && listed_rows(r) == Listed::commission_tds)
+    if (!c.is_sqlite()) return QStringLiteral("cash_book o");
+    switch (listed_rows(r)) {
+    case Listed::commission_tds:
         return QStringLiteral("cash_book o INDEXED BY ix_cash_book_commission_tds_hd_dt");
-    return QStringLiteral("cash_book o");
+    case Listed::payments:
+    case Listed::receipts:
+    case Listed::cash_receipts:
+    case Listed::cash_payments:
+    case Listed::bank:
+        return QStringLiteral("cash_book o INDEXED BY ix_cash_book_hand_by_account");
+    default:
+        return QStringLiteral("cash_book o");
+    }
 }
 
 const char* const kLineColumns =
@@ -902,6 +914,9 @@ struct Day {
     bool not_above_zero = false;      // some amount is 0 or less
     qint64 first = 0;     // the first line's place among the ledger's lines, in date order
     Money before;         // the running balance before it
+    // "Detailed": the rows of the day's lines with their detail rows, and where the first
+    // of them stands among the ledger's rows after the opening row, in date order.
+    qint64 rows = 0, first_row = 0;
 };
 
 namespace {
@@ -943,6 +958,42 @@ std::vector<Day> read_days(db::Connection& c, const Request& r)
         d.not_above_zero = not_above_zero(row.value(8)) || not_above_zero(row.value(9));
         out.push_back(std::move(d));
     }
+    return out;
+}
+
+// Whether a fill lists the detail rows of its lines' vouchers ("Detailed"; the ledger of
+// the period names the other side in the line itself).
+bool with_detail_rows(const Request& r) { return r.detailed && r.fill != Fill::period; }
+
+// The detail rows of the fill's lines of the request's period, by day (julian): for each
+// line of a voucher of more than two rows, one row per row of another of the firm's
+// accounts in the voucher, on each side the line fills, as compose_line adds them.
+std::unordered_map<qint64, qint64> read_detail_rows(db::Connection& c, const Request& r)
+{
+    const db::Params own = own_params(r);
+    db::Params p{r.hd_id};
+    p.insert(p.end(), own.begin(), own.end());
+    p.insert(p.end(), own.begin(), own.end());
+    std::unordered_map<qint64, qint64> out;
+    DateTexts dates;
+    c.each_row("SELECT o.tr_dt, SUM((CASE WHEN o.credit IS NULL THEN 0 ELSE 1 END + "
+               "CASE WHEN o.debit IS NULL THEN 0 ELSE 1 END) * v.others) FROM " +
+                   own_table(c, r) +
+                   // The vouchers of more than two rows are found first, counted from the
+                   // index of the voucher column alone; only their rows are read for their
+                   // accounts.
+                   " JOIN (SELECT m.q_id, SUM(CASE WHEN c.hd_id <> ? AND h.hd_id IS NOT NULL THEN 1 ELSE 0 END) AS others "
+                   "FROM (SELECT c.q_id FROM (SELECT DISTINCT o.q_id FROM cash_book o WHERE " +
+                   own_rows(r) +
+                   " AND o.q_id IS NOT NULL) u JOIN cash_book c ON c.q_id = u.q_id GROUP BY c.q_id HAVING COUNT(*) > 2) m "
+                   "JOIN cash_book c ON c.q_id = m.q_id "
+                   "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid GROUP BY m.q_id) v "
+                   "ON v.q_id = o.q_id WHERE " +
+                   own_rows(r) + " GROUP BY o.tr_dt",
+               p, [&](db::Row& row) {
+                   out[dates.day_of(row.at(0)).toJulianDay()] = row.at(1).toLongLong();
+                   return true;
+               });
     return out;
 }
 
@@ -1007,6 +1058,7 @@ LineData read_block_data(db::Connection& c, const Request& r, const std::vector<
     for (const Scope& scope : scopes) {
         LineData part = read_line_data(c, r, scope, lines);
         data.vouchers.merge(part.vouchers);
+        data.details.merge(part.details);
         data.purchases.merge(part.purchases);
         data.sales.merge(part.sales);
     }
@@ -1031,6 +1083,13 @@ struct LazyLedger::Lines {
     qint64 count = 0;
     std::vector<Month> months;
     DateTexts dates;
+    // "Detailed": every day of the period in date order, the rows in all, and the rows of
+    // the day composed last (its julian day and whether with keys), which the next block
+    // most often reads again.
+    bool detailed = false;
+    std::vector<Day> days;
+    qint64 row_total = 0;
+    std::optional<std::tuple<qint64, bool, std::vector<Row>>> last_day;
 
     // The months of the days of the period, in date order.
     void add_days(std::vector<Day> days, Money start)
@@ -1165,14 +1224,79 @@ struct LazyLedger::Lines {
         lines.resize(size_t(n));
         return lines;
     }
+
+    // "Detailed": the rows of day d (of `days`) composed whole, a line's detail rows under
+    // it, each showing the running balance after the line; newest line first when the
+    // ledger lists so. Should the journal have changed since the ledger opened, the day
+    // keeps its place: its rows are cut or filled with empty rows to the count it had.
+    const std::vector<Row>& day_rows(db::Connection& c, const Day& d, bool with_keys)
+    {
+        if (last_day && std::get<0>(*last_day) == d.day.toJulianDay() && std::get<1>(*last_day) == with_keys)
+            return std::get<2>(*last_day);
+        last_day.reset();
+        Request q = request;
+        q.from = q.to = d.day;
+        std::vector<Line> lines = lines_of(c, q, false, 0, d.lines, nullptr);
+        lines.resize(size_t(d.lines));
+        const LineData data = read_block_data(c, request, lines);
+        const bool with_balance = has_balance_column(request.fill);
+        std::vector<Row> rows;
+        rows.reserve(size_t(d.rows));
+        std::vector<std::pair<size_t, size_t>> blocks;  // first row, rows
+        blocks.reserve(lines.size());
+        Money balance = d.before;
+        for (const Line& l : lines) {
+            const size_t first = rows.size();
+            if (!l.sr_no) {
+                rows.emplace_back();
+            } else {
+                compose_line(request, l, data, rows, with_keys);
+                if (with_balance) {
+                    balance = (balance + balance_change(l)).round(2);
+                    const QString text = format_00_00(balance);
+                    for (size_t i = first; i < rows.size(); ++i) rows[i].cells[col_balance] = text;
+                }
+            }
+            blocks.emplace_back(first, rows.size() - first);
+        }
+        if (newest_first(request)) {
+            std::vector<Row> reversed;
+            reversed.reserve(rows.size());
+            for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+                for (size_t i = it->first; i < it->first + it->second; ++i) reversed.push_back(std::move(rows[i]));
+            rows = std::move(reversed);
+        }
+        rows.resize(size_t(d.rows));
+        last_day.emplace(d.day.toJulianDay(), with_keys, std::move(rows));
+        return std::get<2>(*last_day);
+    }
+
+    // "Detailed": rows `from` to `to` of the ledger after its opening row, as it lists them,
+    // read a day at a time.
+    void detailed_rows(db::Connection& c, qint64 from, qint64 to, bool with_keys, std::vector<Row>& out)
+    {
+        const bool reversed = newest_first(request);
+        for (qint64 k = from; k <= to;) {
+            // The day of the row, by its place in date order.
+            const qint64 place = reversed ? row_total - 1 - k : k;
+            const auto after = std::upper_bound(days.begin(), days.end(), place,
+                                                [](qint64 i, const Day& d) { return i < d.first_row; });
+            if (after == days.begin()) break;
+            const Day& d = *(after - 1);
+            const qint64 day_start = reversed ? row_total - d.first_row - d.rows : d.first_row;
+            const std::vector<Row>& rows = day_rows(c, d, with_keys);
+            const qint64 end = std::min(to, day_start + d.rows - 1);
+            for (qint64 i = k; i <= end; ++i) out.push_back(rows[size_t(i - day_start)]);
+            k = end + 1;
+        }
+    }
 };
 
-bool LazyLedger::serves(const Request& r) { return r.fill == Fill::period || !r.detailed; }
+bool LazyLedger::serves(const Request&) { return true; }
 
 LazyLedger::LazyLedger(const Request& r, qint64 near_month_ends) : lines_(std::make_unique<Lines>())
 {
     lines_->near_ends = near_month_ends;
-    if (!serves(r)) throw std::logic_error("A detailed ledger is composed whole.");
     open_connection();
     db::Connection& c = main_db();
     Ledger& led = summary_;
@@ -1192,7 +1316,9 @@ LazyLedger::LazyLedger(const Request& r, qint64 near_month_ends) : lines_(std::m
     Money credit, debit, period_credit, period_debit;
     qint64 credit_lines = 0, debit_lines = 0;
     bool not_above_zero = false;
-    const std::optional<TotalsCount> by_totals = totals_count(r);
+    // "Detailed" counts its rows a day at a time: from the journal.
+    L.detailed = with_detail_rows(r);
+    const std::optional<TotalsCount> by_totals = L.detailed ? std::nullopt : totals_count(r);
     if (by_totals && !has_odd_amounts(c, r)) {
         journal_totals::Selection s = journal_totals::period(r.fid, r.from, r.to, r.hd_id);
         s.types = by_totals->types;
@@ -1234,6 +1360,17 @@ LazyLedger::LazyLedger(const Request& r, qint64 near_month_ends) : lines_(std::m
             not_above_zero = not_above_zero || d.not_above_zero;
         }
         L.add_days(std::move(days), start);
+        if (L.detailed) {
+            const std::unordered_map<qint64, qint64> details = read_detail_rows(c, r);
+            for (const Lines::Month& m : L.months)
+                for (Day d : m.days) {
+                    const auto extra = details.find(d.day.toJulianDay());
+                    d.rows = d.lines + (extra == details.end() ? 0 : extra->second);
+                    d.first_row = L.row_total;
+                    L.row_total += d.rows;
+                    L.days.push_back(std::move(d));
+                }
+        }
         if (not_above_zero && r.fill != Fill::period) {
             // The boxes of the period are running totals to paise: with an amount of 0 or less
             // among the lines they depend on the lines' order, and are worked out in it.
@@ -1258,7 +1395,10 @@ LazyLedger::LazyLedger(const Request& r, qint64 near_month_ends) : lines_(std::m
 
 LazyLedger::~LazyLedger() = default;
 
-int LazyLedger::row_count() const { return int(lines_->count) + (lines_->opening ? 1 : 0); }
+int LazyLedger::row_count() const
+{
+    return int(lines_->detailed ? lines_->row_total : lines_->count) + (lines_->opening ? 1 : 0);
+}
 
 std::vector<Row> LazyLedger::rows(int first, int last, bool with_keys) const
 {
@@ -1272,6 +1412,10 @@ std::vector<Row> LazyLedger::rows(int first, int last, bool with_keys) const
     const int shift = L.opening ? 1 : 0;
     if (first == 0 && L.opening) out.push_back(*L.opening);
     if (last < shift) return out;
+    if (L.detailed) {
+        L.detailed_rows(main_db(), std::max(first - shift, 0), last - shift, with_keys, out);
+        return out;
+    }
     // The lines asked for, in date order: "9  to 0" counts its rows from the newest line.
     qint64 from = std::max(first - shift, 0), to = last - shift;
     const bool reversed = newest_first(r);

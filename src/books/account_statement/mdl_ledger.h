@@ -105,20 +105,21 @@ struct Ledger {
 // The ledger of the request, composed whole. A database error reaches the caller.
 Ledger fill_ledger(const Request& request);
 
-// The ledger of a request of any length, composed a block of rows at a time: every fill
-// but those with "Detailed" that list a voucher's detail rows. Opening it reads the
-// journal totals (per account and month) for the totals, the closing balance and where
+// The ledger of a request of any length, composed a block of rows at a time, in every fill.
+// Opening it reads the journal totals (per account and month) for the totals, the closing balance and where
 // each month's lines start and what they move the balance by (the journal itself, a day a
 // row, for the kinds the totals do not tell apart and for an account with amounts not in
 // whole paise or not above 0 in the period); a range of rows is read when it is asked
 // for: its lines by their place among the account's lines of the period, a day's lines at
 // a time, their particulars, and each one's running balance (the opening, the months and
 // days before it, the lines before it in its day, or after it in its month near the month's
-// end). Its rows and totals are fill_ledger's of the same request. A database error reaches
-// the caller.
+// end). With "Detailed" (a voucher's detail rows under its line) it reads the journal a day
+// a row with the detail rows each day's lines have, and composes a day's rows at a time.
+// Its rows and totals are fill_ledger's of the same request. A database error reaches the
+// caller.
 class LazyLedger {
 public:
-    // Whether a request's ledger can be read so.
+    // Whether a request's ledger can be read so (every request now).
     static bool serves(const Request& request);
     // Lines up to `near_month_ends` from either end of a month are read counting from that
     // end; further in, a month is first read a day a row (a test asks for fewer).

@@ -1,4 +1,5 @@
 #include "books/account_statement/mdl_statement.h"
+#include <QSaveFile>
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_excel_export.h"
@@ -163,19 +164,23 @@ QString ledger_csv_path(const QString& folder, const QString& account_name)
 
 void write_ledger_csv(const QString& path, const std::vector<QStringList>& lines)
 {
+    write_ledger_csv(path, int(lines.size()), [&](int i) { return lines[size_t(i)]; });
+}
+
+void write_ledger_csv(const QString& path, int count, const std::function<QStringList(int)>& line)
+{
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(("The file " + QDir::toNativeSeparators(path) + " cannot be written: " + f.errorString())
-                                     .toStdString());
-    for (const QStringList& fields : lines) {
-        const QByteArray bytes = (csv_line(fields) + "\r\n").toUtf8();
-        if (f.write(bytes) != bytes.size())
-            throw std::runtime_error(("The file " + QDir::toNativeSeparators(path) + " cannot be written: " +
-                                      f.errorString())
-                                         .toStdString());
+    QSaveFile f(path);
+    const auto failed = [&] {
+        return std::runtime_error(
+            ("The file " + QDir::toNativeSeparators(path) + " cannot be written: " + f.errorString()).toStdString());
+    };
+    if (!f.open(QIODevice::WriteOnly)) throw failed();
+    for (int i = 0; i < count; ++i) {
+        const QByteArray bytes = (csv_line(line(i)) + "\r\n").toUtf8();
+        if (f.write(bytes) != bytes.size()) throw failed();
     }
-    f.close();
+    if (!f.commit()) throw failed();
 }
 
 void write_month_summary(const std::vector<MonthRow>& rows, qint64 hd_id)

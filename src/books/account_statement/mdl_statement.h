@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // This folder holds the account statement: an account's ledger, its monthly view and the
 // tools of the statement window.
 
@@ -107,6 +108,10 @@ QString ledger_csv_path(const QString& folder, const QString& account_name);
 // Writes the lines (CRLF after each, UTF-8), replacing the file. Throws
 // std::runtime_error with the reason when the file cannot be written.
 void write_ledger_csv(const QString& path, const std::vector<QStringList>& lines);
+// The same for `count` lines, each asked of `line` as it is written, so that a long
+// statement's lines are never all held. The file is replaced only once every line is
+// written: a line that throws leaves the file as it was.
+void write_ledger_csv(const QString& path, int count, const std::function<QStringList(int)>& line);
 
 // One row of the month-wise summary grid.
 struct MonthRow {

@@ -131,11 +131,12 @@ std::vector<DdlBill> ddl_bills()
 {
     // The journal's few unpaid DD-less rows are read through their own index; the firm is
     // checked on those rows (an index led by the firm would read its whole journal).
-    const db::Rows found = main_db().query(
+    const db::Connection& c = main_db();
+    const db::Rows found = c.query(
         "SELECT h.hd_id, h.hd_nm, c.p_bl_no, SUM(c.credit) AS amount "
         "FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
         "WHERE +c.fid = ? AND c.ddl_tp = 1 AND c.ddl_paid IS NULL "
-        "GROUP BY h.hd_id, h.hd_nm, c.p_bl_no ORDER BY h.hd_nm, h.hd_id, c.p_bl_no",
+        "GROUP BY h.hd_id, h.hd_nm, c.p_bl_no ORDER BY " + db::text_order(c, "h.hd_nm") + ", h.hd_id, c.p_bl_no",
         {g().current_fid});
     std::vector<DdlBill> out;
     for (const db::Row& r : found) {

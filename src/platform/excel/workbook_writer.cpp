@@ -2,6 +2,7 @@
 #include "platform/excel/workbook.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <cmath>
@@ -215,6 +216,61 @@ QString cell_name(int row, int col)
     return column_letters(col) + QString::number(row + 1);
 }
 
+namespace {
+
+// One row of a sheet's cells (column to cell) as the sheet part holds it.
+template <typename Cells> void write_row(QXmlStreamWriter& x, int row, const Cells& cells, Styles& styles)
+{
+    x.writeStartElement(QStringLiteral("row"));
+    x.writeAttribute(QStringLiteral("r"), QString::number(row + 1));
+    for (auto c = cells.cbegin(); c != cells.cend(); ++c) {
+        x.writeStartElement(QStringLiteral("c"));
+        x.writeAttribute(QStringLiteral("r"), cell_name(row, c.key()));
+        if (const int style = styles.index(c.value().format); style != 0)
+            x.writeAttribute(QStringLiteral("s"), QString::number(style));
+        if (!c.value().has_value) {
+            // formatted only
+        } else if (c.value().is_text) {
+            x.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
+            x.writeStartElement(QStringLiteral("is"));
+            x.writeStartElement(QStringLiteral("t"));
+            // Blanks at either end are part of the text.
+            x.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+            x.writeCharacters(c.value().text);
+            x.writeEndElement();
+            x.writeEndElement();
+        } else {
+            x.writeTextElement(QStringLiteral("v"), QString::number(c.value().number, 'g', 17));
+        }
+        x.writeEndElement();
+    }
+    x.writeEndElement();
+}
+
+// Where a sheet written in row order has its rows put in its part.
+const QString kRowsMark = QStringLiteral("rows written in order");
+
+}
+
+// A sheet's rows written so far (XML in a scratch file) and the row being written.
+struct WorkbookWriter::RowStream {
+    QTemporaryFile file;
+    QXmlStreamWriter x;
+    int row = -1;
+    QMap<int, Cell> cells;
+    RowStream() : x(&file) {}
+};
+
+void WorkbookWriter::write_rows_done(SheetData& s)
+{
+    RowStream& st = *s.stream;
+    if (st.cells.isEmpty()) return;
+    Styles plain;
+    write_row(st.x, st.row, st.cells, plain);
+    st.cells.clear();
+    if (st.x.hasError()) throw Error("The workbook's rows cannot be written to a scratch file");
+}
+
 WorkbookWriter::WorkbookWriter(const QString& path) : path_(path) {}
 
 int WorkbookWriter::add_sheet(const QString& name)
@@ -234,6 +290,15 @@ int WorkbookWriter::add_sheet(const QString& name)
     return int(sheets_.size()) - 1;
 }
 
+int WorkbookWriter::add_sheet_in_row_order(const QString& name)
+{
+    const int sheet = add_sheet(name);
+    auto stream = std::make_shared<RowStream>();
+    if (!stream->file.open()) throw Error("The workbook's rows cannot be written to a scratch file");
+    sheets_[size_t(sheet)].stream = std::move(stream);
+    return sheet;
+}
+
 WorkbookWriter::SheetData& WorkbookWriter::sheet_at(int sheet)
 {
     if (closed_) throw Error("The workbook is already closed");
@@ -246,6 +311,15 @@ void WorkbookWriter::put(int sheet, int row, int col, const Cell& c)
     SheetData& s = sheet_at(sheet);
     if (row < 0 || row >= max_rows || col < 0 || col >= max_cols)
         throw Error(QStringLiteral("Cell %1,%2 lies outside a sheet").arg(row + 1).arg(col + 1).toStdString());
+    if (s.stream) {
+        if (row < s.stream->row) throw Error("A sheet written in row order takes no cell of a row before its last");
+        if (row > s.stream->row) {
+            write_rows_done(s);
+            s.stream->row = row;
+        }
+        s.stream->cells[col] = c;
+        return;
+    }
     Cell& to = s.rows[row][col];
     const CellFormat kept = to.format;
     to = c;
@@ -255,6 +329,7 @@ void WorkbookWriter::put(int sheet, int row, int col, const Cell& c)
 void WorkbookWriter::format_range(int sheet, int first_row, int first_col, int last_row, int last_col, const CellFormat& f)
 {
     SheetData& s = sheet_at(sheet);
+    if (s.stream) throw Error("A sheet written in row order takes no format");
     const int r1 = std::min(first_row, last_row), r2 = std::max(first_row, last_row);
     const int c1 = std::min(first_col, last_col), c2 = std::max(first_col, last_col);
     if (r1 < 0 || c1 < 0 || r2 >= max_rows || c2 >= max_cols) throw Error("The range lies outside the sheet");
@@ -271,6 +346,7 @@ CellFormat WorkbookWriter::format_of(int sheet, int row, int col) const
 {
     if (sheet < 0 || sheet >= int(sheets_.size())) throw Error("No such sheet in the workbook being written");
     const SheetData& s = sheets_[size_t(sheet)];
+    if (s.stream) return {};
     const auto r = s.rows.constFind(row);
     if (r == s.rows.cend()) return {};
     const auto c = r->constFind(col);
@@ -311,13 +387,26 @@ void WorkbookWriter::close()
     closed_ = true;
     if (sheets_.empty()) sheets_.push_back(SheetData{QStringLiteral("Sheet1"), {}, {}, {}});
 
-    QList<QPair<QString, QByteArray>> parts;
+    // A part is its bytes; a sheet written in row order has its rows' file between them
+    // and its tail.
+    struct OutPart {
+        QString name;
+        QByteArray data;
+        QIODevice* rows = nullptr;
+        QByteArray tail;
+    };
+    QList<OutPart> parts;
     Styles styles;
     int table_no = 0;
     QStringList table_parts;
 
     for (size_t i = 0; i < sheets_.size(); ++i) {
-        const SheetData& s = sheets_[i];
+        SheetData& s = sheets_[i];
+        if (s.stream) {
+            write_rows_done(s);
+            if (!s.stream->file.flush() || !s.stream->file.seek(0))
+                throw Error("The workbook's rows cannot be read back from their scratch file");
+        }
         Part p;
         QXmlStreamWriter& x = p.x();
         x.writeStartElement(QStringLiteral("worksheet"));
@@ -335,32 +424,8 @@ void WorkbookWriter::close()
             x.writeEndElement();
         }
         x.writeStartElement(QStringLiteral("sheetData"));
-        for (auto r = s.rows.cbegin(); r != s.rows.cend(); ++r) {
-            x.writeStartElement(QStringLiteral("row"));
-            x.writeAttribute(QStringLiteral("r"), QString::number(r.key() + 1));
-            for (auto c = r.value().cbegin(); c != r.value().cend(); ++c) {
-                x.writeStartElement(QStringLiteral("c"));
-                x.writeAttribute(QStringLiteral("r"), cell_name(r.key(), c.key()));
-                if (const int style = styles.index(c.value().format); style != 0)
-                    x.writeAttribute(QStringLiteral("s"), QString::number(style));
-                if (!c.value().has_value) {
-                    // formatted only
-                } else if (c.value().is_text) {
-                    x.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
-                    x.writeStartElement(QStringLiteral("is"));
-                    x.writeStartElement(QStringLiteral("t"));
-                    // Blanks at either end are part of the text.
-                    x.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-                    x.writeCharacters(c.value().text);
-                    x.writeEndElement();
-                    x.writeEndElement();
-                } else {
-                    x.writeTextElement(QStringLiteral("v"), QString::number(c.value().number, 'g', 17));
-                }
-                x.writeEndElement();
-            }
-            x.writeEndElement();
-        }
+        if (s.stream) x.writeComment(kRowsMark);
+        for (auto r = s.rows.cbegin(); r != s.rows.cend(); ++r) write_row(x, r.key(), r.value(), styles);
         x.writeEndElement();  // sheetData
 
         if (!s.tables.empty()) {
@@ -413,7 +478,15 @@ void WorkbookWriter::close()
             parts.append({QStringLiteral("xl/worksheets/_rels/sheet%1.xml.rels").arg(i + 1), rels.finish()});
         }
         x.writeEndElement();  // worksheet
-        parts.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), p.finish()});
+        OutPart part{QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), p.finish()};
+        if (s.stream) {
+            const QByteArray mark = "<!--" + kRowsMark.toUtf8() + "-->";
+            const qsizetype at = part.data.indexOf(mark);
+            part.tail = part.data.mid(at + mark.size());
+            part.data.truncate(at);
+            part.rows = &s.stream->file;
+        }
+        parts.append(std::move(part));
     }
 
     {
@@ -491,11 +564,19 @@ void WorkbookWriter::close()
     {
         QuaZip zip(temp);
         if (!zip.open(QuaZip::mdCreate)) fail(QStringLiteral("the file cannot be created"));
-        for (const auto& [name, data] : parts) {
+        for (const OutPart& part : parts) {
             QuaZipFile f(&zip);
-            if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(name)) || f.write(data) != data.size()) fail(name);
+            const auto put = [&](const QByteArray& bytes) {
+                if (f.write(bytes) != bytes.size()) fail(part.name);
+            };
+            if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(part.name))) fail(part.name);
+            put(part.data);
+            if (part.rows) {
+                while (!part.rows->atEnd()) put(part.rows->read(1 << 20));
+                put(part.tail);
+            }
             f.close();
-            if (f.getZipError() != ZIP_OK) fail(name);
+            if (f.getZipError() != ZIP_OK) fail(part.name);
         }
         zip.close();
         if (zip.getZipError() != ZIP_OK) fail(QStringLiteral("the file cannot be completed"));

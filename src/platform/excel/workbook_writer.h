@@ -1,6 +1,7 @@
 #pragma once
 #include <QMap>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,11 @@ public:
     // characters, with []:*?/\ in it, or already used) is left out and the sheet keeps its
     // default name ("Sheet1", "Sheet2", ...).
     int add_sheet(const QString& name = QString());
+    // The same for a sheet written row by row, as a long export writes it: each row's cells
+    // go to a scratch file once a later row is written, so its rows are never all held. Its
+    // rows come in order (a cell of an earlier row throws Error) and its cells take no format;
+    // column widths and table styles are given as on any sheet.
+    int add_sheet_in_row_order(const QString& name = QString());
 
     // Rows and columns from 0 (A1 = 0, 0); a cell outside the sheet throws Error. A text
     // longer than a cell holds is cut; control characters XML cannot carry are left out.
@@ -66,15 +72,18 @@ private:
     struct Table {
         int r1, c1, r2, c2, style;
     };
+    struct RowStream;
     struct SheetData {
         QString name;
         QMap<int, QMap<int, Cell>> rows;
         QMap<int, double> widths;
         std::vector<Table> tables;
+        std::shared_ptr<RowStream> stream;  // a sheet written in row order: its row last begun
     };
 
     SheetData& sheet_at(int sheet);
     void put(int sheet, int row, int col, const Cell& c);
+    static void write_rows_done(SheetData& s);
 
     QString path_;
     bool closed_ = false;

@@ -465,6 +465,28 @@ private slots:
                               {{"p_bl_no", 100 + i}, {"is_commission_tds", 1}});
             }
         }
+        // Vouchers of more than two rows, whose lines show the voucher's other rows under them
+        // when detailed: hand vouchers and bills, one with a row of an account the firm has
+        // not, one naming the account twice, several on one day.
+        for (int i = 0; i < 8; ++i) {
+            const QDate day = d(4, 1).addDays((i % 6) * 47 + 3);
+            const Money amount = rs("30") + Money(i);
+            const qint64 q = i == 5 ? seed::voucher(day, 1, {{s.ramu, amount, prt(200 + i)},
+                                                             {s.ramu, -rs("4"), prt(200 + i)},
+                                                             {s.sbi, rs("4") - amount, prt(200 + i)}})
+                                    : seed::voucher(day, i % 2, {{s.ramu, i % 3 ? amount : -amount, prt(200 + i)},
+                                                                 {s.sbi, i % 3 ? -rs("20") : rs("20"), prt(200 + i)},
+                                                                 {s.commission, i % 3 ? rs("20") - amount : amount - rs("20"),
+                                                                  prt(200 + i)}});
+            if (i == 2)
+                fx->db().insert_row("cash_book", {{"fid", g().current_fid},
+                                                  {"hd_id", s.other_firm_ramu},
+                                                  {"tr_dt", day},
+                                                  {"entr_tp", 0},
+                                                  {"debit", rs("7")},
+                                                  {"prt", "stray"},
+                                                  {"q_id", q}});
+        }
         if (odd == "part of a paisa") {
             seed::credit(d(8, 15), s.ramu, rs("10.005"), 1, prt(100));
             seed::debit(d(9, 5), s.ramu, rs("3.0050"), 0, prt(101));
@@ -478,17 +500,28 @@ private slots:
         for (Fill fill : {Fill::period, Fill::ascending, Fill::descending, Fill::by_kind, Fill::payments,
                           Fill::receipts, Fill::tds_only}) {
             const bool views = fill == Fill::payments || fill == Fill::receipts || fill == Fill::tds_only;
-            for (int kind : views ? std::vector<int>{0} : std::vector<int>{0, 1, 2, 3, 4, 5, 9}) {
-                const Request r = request(fill, kind, false, from, to);
-                QVERIFY(LazyLedger::serves(r));
-                const Ledger whole = fill_ledger(r);
-                QVERIFY(!whole.rows.empty() || kind == 3 || fill == Fill::tds_only);
-                // Lines counted from a month's start, from its end, and from the start of their day.
-                for (const qint64 near : {qint64(2000), qint64(3), qint64(0)})
-                    compare_blocks(whole, LazyLedger(r, near),
-                                   QString("fill %1 kind %2 near %3").arg(int(fill)).arg(kind).arg(near));
-                if (QTest::currentTestFailed()) return;
-            }
+            for (int kind : views ? std::vector<int>{0} : std::vector<int>{0, 1, 2, 3, 4, 5, 9})
+                for (const bool detailed : {false, true}) {
+                    // The ledger of the period names the other side in the line itself.
+                    if (detailed && fill == Fill::period) continue;
+                    const Request r = request(fill, kind, detailed, from, to);
+                    QVERIFY(LazyLedger::serves(r));
+                    const Ledger whole = fill_ledger(r);
+                    QVERIFY(!whole.rows.empty() || kind == 3 || fill == Fill::tds_only);
+                    // Detailed, the vouchers of more than two rows show their other rows.
+                    if (detailed && fill != Fill::period && kind == 0 && fill != Fill::tds_only)
+                        QVERIFY(std::any_of(whole.rows.begin(), whole.rows.end(),
+                                            [](const Row& row) { return row.kind == RowKind::detail; }));
+                    // Lines counted from a month's start, from its end, and from the start of their day.
+                    for (const qint64 near : {qint64(2000), qint64(3), qint64(0)})
+                        compare_blocks(whole, LazyLedger(r, near),
+                                       QString("fill %1 kind %2%3 near %4")
+                                           .arg(int(fill))
+                                           .arg(kind)
+                                           .arg(detailed ? " detailed" : "")
+                                           .arg(near));
+                    if (QTest::currentTestFailed()) return;
+                }
         }
     }
     // A long block (more lines than one statement reads) names the other rows' accounts from

@@ -170,6 +170,18 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()), QString("a,ರಾಮು\r\nb,\"c,d\"\r\n"));
+        f.close();
+        // Lines written as they are asked for: one that cannot be read leaves the file as it was.
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, write_ledger_csv(path, 3, [](int i) {
+            if (i == 1) throw std::runtime_error("a row not read");
+            return QStringList{"x"};
+        }));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), QString("a,ರಾಮು\r\nb,\"c,d\"\r\n"));
+        f.close();
+        write_ledger_csv(path, 2, [](int i) { return QStringList{QString::number(i), "y"}; });
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), QString("0,y\r\n1,y\r\n"));
     }
 
     void month_summary_rows()
