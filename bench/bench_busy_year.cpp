@@ -409,18 +409,19 @@ void time_statement(const busy_year::Year& y, int scale)
     reset_peak();
     const double print = until_preview([f] { f->Command1_Click(); });
     if (QWidget* w = shown_preview()) {
+        // The preview shows its first pages as soon as they are laid out, the rest following
+        // behind it: the time is to the first page on screen.
         std::printf("  statement's print to its preview shown: %.1f ms (%s; %s)\n", print,
                     qPrintable(shown_pages(w)),
                     qPrintable(memory_since_reset()));
         figure("statement's print to its preview", print);
+        // Of it, the pages laid out behind the first: all of them now, and what they hold.
+        const report::Layout* layout = nullptr;
+        const double rest = ms_of([&] { layout = report::previewed_layout(w); });
+        std::printf("  the rest of its pages laid out: %.1f ms more (%zu pages; %s)\n", rest,
+                    layout ? layout->pages.size() : size_t(0), qPrintable(memory_since_reset()));
+        if (layout) dump("statement", *layout);
         w->close();
-        // Of it, the report's own part: its rows read back from the scratch table the print
-        // wrote, and laid out on pages.
-        const QString design = report::design_path(f->CrystalReport1.last_report());
-        report::Layout layout;
-        const double laid = ms_of([&] { layout = report::build_report(design, main_db(), QString(), firm_report_values()); });
-        std::printf("  of it, the report read and laid out: %.1f ms (%zu pages)\n", laid, layout.pages.size());
-        dump("statement", layout);
     } else {
         std::printf("  statement's print: no preview after %.1f ms\n", print);
         print_messages_since(messages);

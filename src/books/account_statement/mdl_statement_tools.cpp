@@ -263,6 +263,17 @@ void stamp_ledger_print_header(db::Connection& c, const PrintHeader& h)
 
 }
 
+PrintLine PrintLines::line(const QString& date, const QString& particulars, const QString& credit,
+                           const QString& debit, const QString& balance)
+{
+    PrintLine l{date, particulars, credit, debit, balance, QString(), QString()};
+    if (!has_balance_) {
+        running_ = (running_ + read_leading_number(l.credit) - read_leading_number(l.debit)).round(2);
+        l.balance = format_00_00(running_);
+    }
+    return l;
+}
+
 void write_ledger_print(const std::vector<PrintLine>& lines, const PrintHeader& h)
 {
     open_connection();
@@ -294,6 +305,60 @@ void LedgerPrintRows::finish()
     db::Transaction tx(c);
     stamp_ledger_print_header(c, header_);
     tx.commit();
+}
+
+report::RowBatches ledger_print_batches(std::shared_ptr<const ledger::LazyLedger> ledger, int rows, int columns)
+{
+    struct State {
+        std::shared_ptr<const ledger::LazyLedger> ledger;
+        int rows = 0, columns = 0, next = 0;
+        PrintLines lines;
+        std::shared_ptr<const std::vector<QString>> names;
+    };
+    auto st = std::make_shared<State>(State{std::move(ledger), rows, columns, 0,
+                                            PrintLines(columns > ledger::col_balance),
+                                            std::make_shared<const std::vector<QString>>(ledger_print_columns().begin(),
+                                                                                         ledger_print_columns().end())});
+    return [st](const std::function<void(db::Row&&)>& add) {
+        // A transaction of another's under way: its reads are its own.
+        if (main_db().transaction_depth() > 0) return report::Batch::later;
+        // About a page at first, so the first page shows at once; larger blocks after.
+        const int block = st->next == 0 ? 256 : 4096;
+        const int last = std::min(st->rows, st->next + block) - 1;
+        if (st->next <= last) {
+            std::vector<PrintLine> lines;
+            lines.reserve(size_t(last - st->next + 1));
+            // The print shows no hidden keys: they are not composed.
+            for (const ledger::Row& row : st->ledger->rows(st->next, last, false)) {
+                const auto text = [&](int c) { return c < st->columns ? row.cells[size_t(c)] : QString(); };
+                lines.push_back(st->lines.line(text(ledger::col_date), text(ledger::col_particulars),
+                                               text(ledger::col_credit), text(ledger::col_debit),
+                                               text(ledger::col_balance)));
+            }
+            // The values as the scratch rows hold them and give them back.
+            const db::Backend backend = main_db().backend();
+            for (const db::Params& p : ledger_print_rows(lines)) {
+                std::vector<QVariant> values;
+                values.reserve(p.size());
+                for (const db::Param& v : p) values.push_back(v.to_variant(backend));
+                add(db::Row(st->names, std::move(values)));
+            }
+            st->next = last + 1;
+        }
+        return st->next >= st->rows ? report::Batch::done : report::Batch::more;
+    };
+}
+
+db::Row ledger_print_common(const PrintHeader& h)
+{
+    const bool debit = debit_side(h);
+    const double closing = read_leading_number(h.closing_text).to_double();
+    const auto account =
+        main_db().first("SELECT hd_nm, pls FROM head_master WHERE hd_id = ? AND fid = ?", {h.hid, g().current_fid});
+    return db::Row({"fdt", "tdt", "ttl_c", "ttl_d", "cls_c", "cls_d", "hd_nm", "pls"},
+                   {QVariant(h.from), QVariant(h.to), QVariant(h.credits.to_double()), QVariant(h.debits.to_double()),
+                    debit ? QVariant() : QVariant(closing), debit ? QVariant(closing) : QVariant(),
+                    account ? account->value("hd_nm") : QVariant(), account ? account->value("pls") : QVariant()});
 }
 
 void write_interest_print(const std::vector<PrintLine>& lines, const PrintHeader& h)
