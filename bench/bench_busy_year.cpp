@@ -453,7 +453,7 @@ void time_ledger_report_steps()
     // The whole report as a PDF (the export, and what the tests' seam writes): long.
     const bool whole = !qEnvironmentVariableIsSet("YB_BENCH_NO_PDF");
     const double write = whole ? ms_of([&] { report::write_pdf(layout, pdf); }) : 0.0;
-    dump("ledger", layout);
+    dump("ledger_steps", layout);
     qsizetype text_size = 0;
     const double text = ms_of([&] { text_size = report::to_text(layout).size(); });
     std::printf("  ledger report's steps: fill %d rows %.0f ms, read and lay out %zu pages %.0f ms, the whole as a PDF "
@@ -479,6 +479,12 @@ void time_ledger_report()
                     qPrintable(shown_pages(w)),
                     qPrintable(memory_since_reset()));
         figure("Ledger (Yearly) print to its preview", ms);
+        // The pages laid out behind the first: all of them now, and what they hold.
+        const report::Layout* layout = nullptr;
+        const double rest = ms_of([&] { layout = report::previewed_layout(w); });
+        std::printf("  the rest of its pages laid out: %.0f ms more (%zu pages; %s)\n", rest,
+                    layout ? layout->pages.size() : size_t(0), qPrintable(memory_since_reset()));
+        if (layout) dump("ledger", *layout);
         w->close();
     } else {
         std::printf("  ledger report of the year: no preview after %.0f ms\n", ms);
