@@ -1065,7 +1065,6 @@ void frm_all_hds::Command1_Click()
                 }
                 out.add(lines);
             }
-            out.finish();
             if (!progress->step(rows, rows)) return;
         } else {
             std::vector<PrintLine> lines;

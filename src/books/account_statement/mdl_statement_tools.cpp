@@ -249,16 +249,31 @@ std::vector<db::Params> ledger_print_rows(const std::vector<PrintLine>& lines)
     return rows;
 }
 
-// The header's columns on every scratch row: the firm, the account, the period, the totals
-// and the closing balance under its side.
-void stamp_ledger_print_header(db::Connection& c, const PrintHeader& h)
+// The header's columns, the same on every scratch row: the firm, the account, the period,
+// the totals and the closing balance under its side. They go in with each row: set after
+// them by an update, the rows a server gives back without an order would come in the order
+// the update left them.
+const QStringList& ledger_print_header_columns()
+{
+    static const QStringList columns{"fid", "hid", "fdt", "tdt", "ttl_c", "ttl_d", "cls_c", "cls_d"};
+    return columns;
+}
+
+db::Params ledger_print_header(const PrintHeader& h)
 {
     const bool debit = debit_side(h);
     const double closing = read_leading_number(h.closing_text).to_double();
     const std::optional<double> cls_c = debit ? std::nullopt : std::optional<double>(closing);
     const std::optional<double> cls_d = debit ? std::optional<double>(closing) : std::nullopt;
-    c.exec("UPDATE tmp_hd_dtls SET fid = ?, hid = ?, fdt = ?, tdt = ?, ttl_c = ?, ttl_d = ?, cls_c = ?, cls_d = ?",
-           {g().current_fid, h.hid, h.from, h.to, h.credits.to_double(), h.debits.to_double(), cls_c, cls_d});
+    return {g().current_fid, h.hid, h.from, h.to, h.credits.to_double(), h.debits.to_double(), cls_c, cls_d};
+}
+
+void insert_ledger_print_rows(db::Connection& c, const std::vector<PrintLine>& lines, const PrintHeader& h)
+{
+    const db::Params header = ledger_print_header(h);
+    std::vector<db::Params> rows = ledger_print_rows(lines);
+    for (db::Params& r : rows) r.insert(r.end(), header.begin(), header.end());
+    c.insert_rows("tmp_hd_dtls", ledger_print_columns() + ledger_print_header_columns(), rows);
 }
 
 }
@@ -280,8 +295,7 @@ void write_ledger_print(const std::vector<PrintLine>& lines, const PrintHeader& 
     db::Connection& c = main_db();
     db::Transaction tx(c);
     clear_table("tmp_hd_dtls");
-    c.insert_rows("tmp_hd_dtls", ledger_print_columns(), ledger_print_rows(lines));
-    stamp_ledger_print_header(c, h);
+    insert_ledger_print_rows(c, lines, h);
     tx.commit();
 }
 
@@ -295,15 +309,7 @@ void LedgerPrintRows::add(const std::vector<PrintLine>& lines)
 {
     db::Connection& c = main_db();
     db::Transaction tx(c);
-    c.insert_rows("tmp_hd_dtls", ledger_print_columns(), ledger_print_rows(lines));
-    tx.commit();
-}
-
-void LedgerPrintRows::finish()
-{
-    db::Connection& c = main_db();
-    db::Transaction tx(c);
-    stamp_ledger_print_header(c, header_);
+    insert_ledger_print_rows(c, lines, header_);
     tx.commit();
 }
 

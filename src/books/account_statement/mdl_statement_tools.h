@@ -121,14 +121,13 @@ QString ledger_report_name(const PrintHeader& h);  // "ind_Account_dr" or "ind_A
 void write_ledger_print(const std::vector<PrintLine>& lines, const PrintHeader& h);
 // The same a batch of lines at a time, for a statement whose lines are read a block at a
 // time: the scratch rows are emptied when it is made and each batch is written in a
-// transaction of its own, so the database is never held for the whole reading. The
-// header's columns (the firm, the account, the period, the totals and the closing balance)
-// are written on every row by finish(), after the last batch.
+// transaction of its own, so the database is never held for the whole reading. Each row
+// takes the header's columns (the firm, the account, the period, the totals and the closing
+// balance) as it is written.
 class LedgerPrintRows {
 public:
     explicit LedgerPrintRows(const PrintHeader& h);
     void add(const std::vector<PrintLine>& lines);
-    void finish();
 
 private:
     PrintHeader header_;

@@ -119,13 +119,19 @@ bool FedReport::step(size_t pages, qint64 budget_ms)
         writer_->add(std::move(r));
         ++rows_;
     };
+    if (failed_) throw Error("The report's rows could not all be read.");
     // The last page laid out may still grow: the pages before it are whole.
-    while (!done_ && layout().pages.size() <= pages && t.elapsed() < budget_ms) {
-        switch (batches_(add)) {
-        case Batch::more: break;
-        case Batch::done: end(); break;
-        case Batch::later: return false;
+    try {
+        while (!done_ && layout().pages.size() <= pages && t.elapsed() < budget_ms) {
+            switch (batches_(add)) {
+            case Batch::more: break;
+            case Batch::done: end(); break;
+            case Batch::later: return false;
+            }
         }
+    } catch (...) {
+        failed_ = true;
+        throw;
     }
     return true;
 }

@@ -53,7 +53,8 @@ public:
     FedReport& operator=(const FedReport&) = delete;
 
     // Lays out batches until `pages` pages are laid out whole, `budget_ms` has passed or
-    // the rows have ended; false when the rows could not be read now.
+    // the rows have ended; false when the rows could not be read now. A batch that failed
+    // fails every step after it: the report is never shown whole without its rows.
     bool step(size_t pages, qint64 budget_ms);
     // The rest at once; `progress` is told of the rows laid out and may stop it (Cancelled).
     void complete(const RowProgress& progress = {});
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<LayoutWriter> writer_;
     qint64 rows_ = 0;
     bool done_ = false;
+    bool failed_ = false;
     void end();
 };
 

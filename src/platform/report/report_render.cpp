@@ -319,10 +319,12 @@ public:
         } catch (const Cancelled&) {
             return false;
         }
+        if (laid_out) laid_out();
         return true;
     }
     std::shared_ptr<const Layout> layout;
     std::shared_ptr<FedReport> fed;
+    std::function<void()> laid_out;  // told once every page is laid out
 };
 
 // The preview of a long report: the page in view is painted when it is shown; the pages
@@ -391,15 +393,18 @@ public:
         view_->set_zoom(std::max(10, options.zoom_percent) / 100.0);
         resize(900, 700);
         count_pages();
+        pages_->laid_out = [this] { count_pages(); };
         if (pages_->fed && !pages_->fed->done()) {
             // A slice of the rest between the window's events: the window answers at once.
             auto* more = new QTimer(this);
             more->setInterval(0);
             forms::connect(more, &QTimer::timeout, this, [this, more] {
+                // A slice that fails is told once: the window then lays out no more.
+                more->stop();
                 // Not while a transaction of another's is under way: its rows come after it.
                 pages_->fed->step(std::numeric_limits<size_t>::max(), 40);
                 count_pages();
-                if (pages_->fed->done()) more->stop();
+                if (!pages_->fed->done()) more->start();
             });
             more->start();
         }
@@ -407,12 +412,7 @@ public:
     int shown_page() const { return view_->page(); }
 
 private:
-    bool all_laid_out()
-    {
-        const bool all = pages_->complete();
-        count_pages();
-        return all;
-    }
+    bool all_laid_out() { return pages_->complete(); }
     // The page count as laid out so far; the pages shown again when it changed (their
     // footers count the pages).
     void count_pages()
@@ -496,9 +496,15 @@ void show_fed_report(std::shared_ptr<FedReport> report, const QString& name, con
     const std::shared_ptr<const Layout> layout(report, &report->layout());
     if (ui::seam().active || destination == Destination::Printer) {
         if (!PreviewedPages(layout, report, nullptr).complete()) return;
-    } else if (!report->step(kPagesPreviewedWhole + 1, std::numeric_limits<qint64>::max())) {
-        // Asked within a transaction: laid out whole, or refused, now.
-        report->complete();
+    } else {
+        // A short report is laid out whole and previewed as any other; a long one shows once
+        // its first page is whole and a moment has passed, or its pages would be many.
+        constexpr qint64 kMomentMs = 250;
+        if (!report->step(kPagesPreviewedWhole + 1, kMomentMs) ||
+            !report->step(1, std::numeric_limits<qint64>::max())) {
+            // Asked within a transaction: laid out whole, or refused, now.
+            report->complete();
+        }
     }
     // A report laid out whole by now is shown as any other.
     if (report->done()) report.reset();
