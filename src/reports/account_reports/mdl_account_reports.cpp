@@ -205,7 +205,10 @@ report::RowBatches ledger_batches(const QDate& from, const QDate& to, bool narra
                            "c.fid = ? AND c.hd_id IN (%2) AND c.tr_dt >= ? AND c.tr_dt <= ? AND "
                            "COALESCE(c.entr_tp, 0) <> 10%3")
                        .arg(narration ? "TRIM(COALESCE(c.prt, ''))" : "''");
-    st->openings = "SELECT c.hd_id AS hid, c.tr_dt AS tr_dt, '' AS prt, COALESCE(c.credit, 0) AS credit, "
+    // The opening rows are found through the index of the entry types, not through their
+    // accounts' rows (a long account's would each be read to find its few): "+ 0" keeps
+    // the accounts' index out.
+    st->openings = "SELECT c.hd_id + 0 AS hid, c.tr_dt AS tr_dt, '' AS prt, COALESCE(c.credit, 0) AS credit, "
                    "COALESCE(c.debit, 0) AS debit, 1 AS part, c.sr_no AS sr FROM cash_book c WHERE c.fid = ? "
                    "AND c.entr_tp = 10 AND %1%2";
     st->day_sums = "SELECT c.hd_id AS hid, c.tr_dt AS tr_dt, '' AS prt, CAST(COALESCE(SUM(c.credit), 0) AS BIGINT) "
@@ -281,7 +284,7 @@ report::RowBatches ledger_batches(const QDate& from, const QDate& to, bool narra
             append({st->from, st->to});
             append(window_params);
         }
-        parts << st->openings.arg("c.hd_id IN (" + all.join(", ") + ")", window);
+        parts << st->openings.arg("c.hd_id + 0 IN (" + all.join(", ") + ")", window);
         append({st->fid});
         append(all_ids);
         append(window_params);
