@@ -402,9 +402,9 @@ public:
                 // A slice that fails is told once: the window then lays out no more.
                 more->stop();
                 // Not while a transaction of another's is under way: its rows come after it.
-                pages_->fed->step(std::numeric_limits<size_t>::max(), 40);
+                const bool read = pages_->fed->step(std::numeric_limits<size_t>::max(), 40);
                 count_pages();
-                if (!pages_->fed->done()) more->start();
+                if (!pages_->fed->done()) more->start(read ? 0 : 100);
             });
             more->start();
         }

@@ -35,7 +35,7 @@ struct PreviewOptions {
 
 // A report of more pages than this is previewed a page at a time: the window paints the
 // page in view only, so it opens at once whatever the report's length.
-constexpr size_t kPagesPreviewedWhole = 200;
+constexpr size_t kPagesPreviewedWhole = 50;
 
 // Shows the report in a print preview window (maximised at 100 % with print and PDF
 // export unless the options say otherwise), or prints it straight to the default
