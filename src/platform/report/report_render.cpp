@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace report {
 
@@ -275,14 +276,19 @@ public:
         update();
     }
     double zoom() const { return zoom_; }
+    // Told once, when a page has first been painted.
+    void when_painted(std::function<void()> painted) { painted_ = std::move(painted); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         if (layout_.pages.empty()) return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        Painter(p, *this, layout_, zoom_).page(page_);
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            Painter(p, *this, layout_, zoom_).page(page_);
+        }
+        if (painted_) std::exchange(painted_, nullptr)();
     }
 
 private:
@@ -295,6 +301,7 @@ private:
     const Layout& layout_;
     int page_ = 0;
     double zoom_ = 1;
+    std::function<void()> painted_;
 };
 
 // The pages a preview shows, kept with its window; a report still being laid out lays
@@ -406,7 +413,13 @@ public:
                 count_pages();
                 if (!pages_->fed->done()) more->start(read ? 0 : 100);
             });
-            more->start();
+            // The first page on the screen before anything else: the rest once it is painted,
+            // or a moment after the window opens if it is not (a window not in view).
+            const auto begin = [more, begun = std::make_shared<bool>(false)] {
+                if (!std::exchange(*begun, true)) more->start();
+            };
+            view_->when_painted(begin);
+            QTimer::singleShot(500, more, begin);
         }
     }
     int shown_page() const { return view_->page(); }

@@ -234,13 +234,13 @@ report::RowBatches ledger_batches(const QDate& from, const QDate& to, bool narra
             return report::Batch::more;
         }
         if (st->next >= st->accounts.size()) return report::Batch::done;
-        // An account of many rows is read a month at a time; the others a few together, about
-        // a page's rows at first so the first page shows at once, more a batch after.
-        constexpr qint64 kLong = 50000;
+        // An account of many rows is read a month at a time; the others a few together, a
+        // page or so of rows at first so the first page shows at once, more a batch after.
+        const qint64 long_account = 2 * st->per_batch;
         size_t end = st->next + 1;
         QString window;
         db::Params window_params;
-        if (st->accounts[st->next].rows > kLong) {
+        if (st->month >= 0 || st->accounts[st->next].rows > long_account) {
             if (st->month < 0) st->month = 0;
             const QDate first(st->from.year(), st->from.month(), 1);
             const QDate lo = first.addMonths(st->month), hi = first.addMonths(st->month + 1);
@@ -259,10 +259,10 @@ report::RowBatches ledger_batches(const QDate& from, const QDate& to, bool narra
         } else {
             qint64 rows = st->accounts[st->next].rows;
             while (end < st->accounts.size() && end - st->next < size_t(kIdsPerQuery / 2) &&
-                   st->accounts[end].rows <= kLong && rows + st->accounts[end].rows <= st->per_batch)
+                   st->accounts[end].rows <= long_account && rows + st->accounts[end].rows <= st->per_batch)
                 rows += st->accounts[end++].rows;
-            st->per_batch = 30000;
         }
+        st->per_batch = std::min<qint64>(st->per_batch * 2, 30000);
         const size_t first = st->next, last = std::max(end, first + 1);
         QStringList ordinary, daily, all;
         db::Params ordinary_ids, daily_ids, all_ids;
