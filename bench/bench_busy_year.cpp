@@ -25,7 +25,10 @@
 //
 // Each print also tells the program's peak memory while it ran (from the print button to
 // its preview), and the memory it holds with the preview open; YB_BENCH_SKIP "day book"
-// leaves out the day book of one day.
+// leaves out the day book of one day. The statement's and the ledger's previews show their
+// first pages while the rest are laid out behind them: their time is to the first page on
+// screen, and "the rest of its pages laid out" tells what laying out every other page then
+// takes (and the memory the whole report holds), the pages YB_BENCH_DUMP writes.
 #include "busy_year.h"
 #include "journal_data.h"
 #include "app/frmLogin.h"
@@ -414,18 +417,19 @@ void time_statement(const busy_year::Year& y, int scale)
     reset_peak();
     const double print = until_preview([f] { f->Command1_Click(); });
     if (QWidget* w = shown_preview()) {
+        // The preview shows its first pages as soon as they are laid out, the rest following
+        // behind it: the time is to the first page on screen.
         std::printf("  statement's print to its preview shown: %.1f ms (%s; %s)\n", print,
                     qPrintable(shown_pages(w)),
                     qPrintable(memory_since_reset()));
         figure("statement's print to its preview", print);
+        // Of it, the pages laid out behind the first: all of them now, and what they hold.
+        const report::Layout* layout = nullptr;
+        const double rest = ms_of([&] { layout = report::previewed_layout(w); });
+        std::printf("  the rest of its pages laid out: %.1f ms more (%zu pages; %s)\n", rest,
+                    layout ? layout->pages.size() : size_t(0), qPrintable(memory_since_reset()));
+        if (layout) dump("statement", *layout);
         w->close();
-        // Of it, the report's own part: its rows read back from the scratch table the print
-        // wrote, and laid out on pages.
-        const QString design = report::design_path(f->CrystalReport1.last_report());
-        report::Layout layout;
-        const double laid = ms_of([&] { layout = report::build_report(design, main_db(), QString(), firm_report_values()); });
-        std::printf("  of it, the report read and laid out: %.1f ms (%zu pages)\n", laid, layout.pages.size());
-        dump("statement", layout);
     } else {
         std::printf("  statement's print: no preview after %.1f ms\n", print);
         print_messages_since(messages);
@@ -457,7 +461,7 @@ void time_ledger_report_steps()
     // The whole report as a PDF (the export, and what the tests' seam writes): long.
     const bool whole = !qEnvironmentVariableIsSet("YB_BENCH_NO_PDF");
     const double write = whole ? ms_of([&] { report::write_pdf(layout, pdf); }) : 0.0;
-    dump("ledger", layout);
+    dump("ledger_steps", layout);
     qsizetype text_size = 0;
     const double text = ms_of([&] { text_size = report::to_text(layout).size(); });
     std::printf("  ledger report's steps: fill %d rows %.0f ms, read and lay out %zu pages %.0f ms, the whole as a PDF "
@@ -483,6 +487,12 @@ void time_ledger_report()
                     qPrintable(shown_pages(w)),
                     qPrintable(memory_since_reset()));
         figure("Ledger (Yearly) print to its preview", ms);
+        // The pages laid out behind the first: all of them now, and what they hold.
+        const report::Layout* layout = nullptr;
+        const double rest = ms_of([&] { layout = report::previewed_layout(w); });
+        std::printf("  the rest of its pages laid out: %.0f ms more (%zu pages; %s)\n", rest,
+                    layout ? layout->pages.size() : size_t(0), qPrintable(memory_since_reset()));
+        if (layout) dump("ledger", *layout);
         w->close();
     } else {
         std::printf("  ledger report of the year: no preview after %.0f ms\n", ms);

@@ -5,6 +5,7 @@
 #include "platform/forms/ui_seam.h"
 #include "platform/report/report_design.h"
 #include "common/mdl_messages.h"
+#include <functional>
 
 report::Values firm_report_values()
 {
@@ -39,9 +40,12 @@ void print_report(const QString& report_name, bool printer_flag, bool option, in
     print_report(report_name, printer_flag, option, count, control, selection_formula, {});
 }
 
-void print_report(const QString& report_name, bool printer_flag, bool option, int count,
-                  report::ReportControl& control, const QString& selection_formula,
-                  const report::Values& caller_values)
+namespace {
+
+// The control set for a run as every print sets it; a failure is shown, not thrown.
+void run_report(const QString& report_name, bool printer_flag, bool option, int count, report::ReportControl& control,
+                const QString& selection_formula, const report::Values& caller_values,
+                const std::function<void(report::ReportControl&)>& run)
 {
     try {
         control.reset();
@@ -59,7 +63,7 @@ void print_report(const QString& report_name, bool printer_flag, bool option, in
         open_connection();
         control.values = firm_report_values();
         for (const auto& [name, value] : caller_values) control.values[name] = value;
-        control.run(main_db());
+        run(control);
     } catch (const report::Error& e) {
         ui::msg_box(e.text(), ui::vbCritical, "Error");
     } catch (const db::Error& e) {
@@ -67,6 +71,24 @@ void print_report(const QString& report_name, bool printer_flag, bool option, in
     } catch (const std::exception& e) {
         ui::msg_box(QString::fromStdString(e.what()), ui::vbCritical, "Error");
     }
+}
+
+}
+
+void print_report(const QString& report_name, bool printer_flag, bool option, int count,
+                  report::ReportControl& control, const QString& selection_formula,
+                  const report::Values& caller_values)
+{
+    run_report(report_name, printer_flag, option, count, control, selection_formula, caller_values,
+               [](report::ReportControl& r) { r.run(main_db()); });
+}
+
+void print_fed_report(const QString& report_name, report::ReportControl& control, std::optional<db::Row> common,
+                      report::RowBatches batches)
+{
+    run_report(report_name, false, false, 1, control, QString(), {}, [&](report::ReportControl& r) {
+        r.run_fed(main_db(), std::move(common), std::move(batches));
+    });
 }
 
 void clear_table(const QString& table_name)

@@ -20,6 +20,12 @@ void print_report(const QString& report_name, bool printer_flag, bool option, in
                   report::ReportControl& control, const QString& selection_formula,
                   const report::Values& caller_values);
 
+// The same for a report whose rows the caller hands over a batch at a time, as it reads
+// them (report::FedReport; `common`: the fields every row holds alike): the preview shows
+// its first page at once and lays out the rest behind it.
+void print_fed_report(const QString& report_name, report::ReportControl& control, std::optional<db::Row> common,
+                      report::RowBatches batches);
+
 // Deletes every row of a scratch table. Scratch tables are private to this copy of the
 // program, so only its own rows go. A database error reaches the caller.
 void clear_table(const QString& table_name);

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QThread>
 #include <QToolBar>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -614,6 +615,65 @@ private slots:
         QPointer<QWidget> open(preview);
         QTest::keyClick(page, Qt::Key_Escape);
         QTRY_VERIFY(!open);
+    }
+
+    // A report fed its rows a batch at a time shows its first pages at once and lays out the
+    // rest behind them, between the window's events; asked for them all (to print, to write
+    // the file), it lays out the rest first. Its pages are those the whole report has.
+    void fed_report_previews_its_first_pages_and_lays_out_the_rest_behind()
+    {
+        clear_table("tmp_cshbk");
+        add_cshbk_lines(16000);
+        print_report("cash_book", false, false, 1, CrystalReport1, "");
+        QCOMPARE(ui::seam().reports.size(), size_t(1));
+        const QString whole = ui::seam().reports.front().text;
+        const report::Design design = report::load_design(report::design_path("cash_book"));
+        const report::Query q = report::build_query(design, "", report::schema_resolver(&fx->db()));
+        auto rows = std::make_shared<db::Rows>(fx->db().query(q.sql, q.params));
+        auto next = std::make_shared<size_t>(0);
+        const auto batches = [rows, next](const std::function<void(db::Row&&)>& add) {
+            // Rows that take a while to come, as a long report's do.
+            QThread::msleep(20);
+            for (size_t end = std::min(rows->size(), *next + 500); *next < end; ++*next) add(db::Row((*rows)[*next]));
+            return *next < rows->size() ? report::Batch::more : report::Batch::done;
+        };
+        const auto preview_shown = []() -> QWidget* {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->findChild<QSpinBox*>()) return w;
+            return nullptr;
+        };
+        for (const bool turn_to_the_last : {false, true}) {
+            *next = 0;
+            ui::seam().active = false;
+            print_fed_report("cash_book", CrystalReport1, report::fetch_common(design, fx->db(), ""), batches);
+            ui::seam().active = true;
+            QVERIFY(ui::seam().shown.empty());
+            QWidget* preview = preview_shown();
+            QVERIFY(preview);
+            QApplication::setActiveWindow(preview);
+            auto* page = preview->findChild<QSpinBox*>();
+            // Shown with its first pages, the rows of the others still to come.
+            QVERIFY2(page->suffix().endsWith("so far"), qPrintable(page->suffix()));
+            QVERIFY(*next < rows->size());
+            QVERIFY(page->maximum() >= 2);
+            QCOMPARE(page->value(), 1);
+            if (turn_to_the_last) {
+                // Laid out behind the window, the count grows to the whole.
+                QTRY_VERIFY_WITH_TIMEOUT(!page->suffix().endsWith("so far"), 20000);
+                QCOMPARE(*next, rows->size());
+                QTest::keyClick(preview, Qt::Key_End, Qt::ControlModifier);
+                QCOMPARE(page->value(), page->maximum());
+            }
+            // Every page asked for: the rest laid out now, the same pages as the whole report.
+            const report::Layout* all = report::previewed_layout(preview);
+            QVERIFY(all);
+            QCOMPARE(report::to_text(*all), whole);
+            QCOMPARE(page->suffix(), QString(" of %1").arg(all->pages.size()));
+            QCOMPARE(page->maximum(), int(all->pages.size()));
+            QPointer<QWidget> open(preview);
+            QTest::keyClick(page, Qt::Key_Escape);
+            QTRY_VERIFY(!open);
+        }
     }
 
     // A long report shows how far it has come; Cancel stops it before anything is shown.

@@ -6,6 +6,7 @@
 #include "common/mdl_road_links.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/report/report_render.h"
 #include "reports/account_reports/frm_all_accounts.h"
 #include "reports/account_reports/frm_bal_sht_grpwise.h"
 #include "reports/account_reports/frm_dts.h"
@@ -21,6 +22,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -210,6 +212,44 @@ private slots:
         QVERIFY(text.contains("Anand"));
         QVERIFY(text.contains("1,000.00"));
         QVERIFY(!text.contains("Elsewhere"));
+    }
+
+    // On screen the ledger is read from the journal a few accounts at a time as its preview
+    // lays the pages out, without its scratch rows: its pages are those the print through
+    // the scratch rows has, with narration and without (a day's rows in the journal's order,
+    // opening rows, a type-3 account's day sums).
+    void ledger_preview_pages_are_the_scratch_rows_pages()
+    {
+        const qint64 cash = seed::account("Cash Sales", 3, 22, "Byadgi");
+        seed::credit(d(4, 5), cash, rs("30"), 0, {{"prt", "First"}});
+        seed::credit(d(4, 5), cash, rs("12.50"), 0, {{"prt", "Second"}});
+        seed::debit(d(4, 9), cash, rs("4"));
+        seed::debit(QDate(2017, 3, 31), cash, rs("75"), 10);
+        seed::credit(d(4, 5), anand, rs("3"), 0, {{"prt", "Later the same day"}});
+        seed::credit(d(4, 5), basu, rs("5"), 0, {{"prt", "  Padded  "}});
+        for (const bool narration : {true, false}) {
+            ui::seam().reports.clear();
+            auto* printing = open<frm_all_accounts>();
+            key(narration ? printing->Command1 : printing->Command2, Qt::Key_Space);
+            QTRY_COMPARE(ui::seam().reports.size(), size_t(1));
+            const QString written = ui::seam().reports.back().text;
+            QCOMPARE(written.contains("Later the same day"), narration);
+            auto* f = open<frm_all_accounts>();
+            ui::seam().active = false;
+            key(narration ? f->Command1 : f->Command2, Qt::Key_Space);
+            QWidget* preview = nullptr;
+            QTRY_VERIFY([&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && !dynamic_cast<Form*>(w) && report::previewed_layout(w)) preview = w;
+                return preview != nullptr;
+            }());
+            ui::seam().active = true;
+            QVERIFY(ui::seam().reports.size() == 1);
+            QCOMPARE(report::to_text(*report::previewed_layout(preview)), written);
+            QPointer<QWidget> shown(preview);
+            preview->close();
+            QTRY_VERIFY(!shown);
+        }
     }
 
     // The year's ledger shows how far it has come; Cancel leaves the window open with

@@ -1038,20 +1038,18 @@ void frm_all_hds::Command1_Click()
         // The running balance as the fill wrote it; a ledger without that column (the
         // month's, the views) gets it summed here.
         const bool has_balance = shown_.columns > ledger::col_balance;
-        Money running;
-        const auto print_line = [&](const QString& date, const QString& particulars, const QString& credit,
-                                    const QString& debit, const QString& balance) {
-            PrintLine l{date, particulars, credit, debit, balance, QString(), QString()};
-            if (!has_balance) {
-                running = (running + read_leading_number(l.credit) - read_leading_number(l.debit)).round(2);
-                l.balance = format_00_00(running);
-            }
-            return l;
-        };
+        const int rows = MSFlexGrid1->rows() - 1;
+        if (shown_lazily() && rows > 0 && !ui::seam().active) {
+            // The preview reads the statement as the grid does, a block at a time as it lays
+            // the pages out: its first page shows at once, the rest are laid out behind it.
+            print_fed_report(ledger_report_name(h), CrystalReport1, ledger_print_common(h),
+                             ledger_print_batches(lazy_, rows, shown_.columns));
+            return;
+        }
+        PrintLines print_lines(has_balance);
         // A long account's rows take a while: the operator sees how far it has come and
         // may cancel, and nothing is printed then.
         std::optional<ui::Progress> progress(std::in_place, "Account Statement", "Reading the statement's rows");
-        const int rows = MSFlexGrid1->rows() - 1;
         if (const ledger::LazyLedger* led = shown_lazily()) {
             // Read from the ledger a block at a time, as the grid reads it, and written a
             // block at a time: the statement's rows are never all held.
@@ -1064,21 +1062,20 @@ void frm_all_hds::Command1_Click()
                 // The print shows no hidden keys: they are not composed.
                 for (const ledger::Row& row : led->rows(first, std::min(rows, first + kBlock) - 1, false)) {
                     const auto text = [&](int c) { return c < shown_.columns ? row.cells[size_t(c)] : QString(); };
-                    lines.push_back(print_line(text(ledger::col_date), text(ledger::col_particulars),
-                                               text(ledger::col_credit), text(ledger::col_debit),
-                                               text(ledger::col_balance)));
+                    lines.push_back(print_lines.line(text(ledger::col_date), text(ledger::col_particulars),
+                                                     text(ledger::col_credit), text(ledger::col_debit),
+                                                     text(ledger::col_balance)));
                 }
                 out.add(lines);
             }
-            out.finish();
             if (!progress->step(rows, rows)) return;
         } else {
             std::vector<PrintLine> lines;
             for (int r = 1; r < MSFlexGrid1->rows(); ++r) {
                 if (r % 1000 == 0 && !progress->step(r, rows)) return;
-                lines.push_back(print_line(cell(r, ledger::col_date), cell(r, ledger::col_particulars),
-                                           cell(r, ledger::col_credit), cell(r, ledger::col_debit),
-                                           filled_cell(r, ledger::col_balance)));
+                lines.push_back(print_lines.line(cell(r, ledger::col_date), cell(r, ledger::col_particulars),
+                                                 cell(r, ledger::col_credit), cell(r, ledger::col_debit),
+                                                 filled_cell(r, ledger::col_balance)));
             }
             rethrow_rows_failure(MSFlexGrid1);
             if (!progress->step(rows, rows, "Writing the statement's rows")) return;

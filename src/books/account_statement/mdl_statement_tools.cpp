@@ -249,18 +249,44 @@ std::vector<db::Params> ledger_print_rows(const std::vector<PrintLine>& lines)
     return rows;
 }
 
-// The header's columns on every scratch row: the firm, the account, the period, the totals
-// and the closing balance under its side.
-void stamp_ledger_print_header(db::Connection& c, const PrintHeader& h)
+// The header's columns, the same on every scratch row: the firm, the account, the period,
+// the totals and the closing balance under its side. They go in with each row: set after
+// them by an update, the rows a server gives back without an order would come in the order
+// the update left them.
+const QStringList& ledger_print_header_columns()
+{
+    static const QStringList columns{"fid", "hid", "fdt", "tdt", "ttl_c", "ttl_d", "cls_c", "cls_d"};
+    return columns;
+}
+
+db::Params ledger_print_header(const PrintHeader& h)
 {
     const bool debit = debit_side(h);
     const double closing = read_leading_number(h.closing_text).to_double();
     const std::optional<double> cls_c = debit ? std::nullopt : std::optional<double>(closing);
     const std::optional<double> cls_d = debit ? std::optional<double>(closing) : std::nullopt;
-    c.exec("UPDATE tmp_hd_dtls SET fid = ?, hid = ?, fdt = ?, tdt = ?, ttl_c = ?, ttl_d = ?, cls_c = ?, cls_d = ?",
-           {g().current_fid, h.hid, h.from, h.to, h.credits.to_double(), h.debits.to_double(), cls_c, cls_d});
+    return {g().current_fid, h.hid, h.from, h.to, h.credits.to_double(), h.debits.to_double(), cls_c, cls_d};
 }
 
+void insert_ledger_print_rows(db::Connection& c, const std::vector<PrintLine>& lines, const PrintHeader& h)
+{
+    const db::Params header = ledger_print_header(h);
+    std::vector<db::Params> rows = ledger_print_rows(lines);
+    for (db::Params& r : rows) r.insert(r.end(), header.begin(), header.end());
+    c.insert_rows("tmp_hd_dtls", ledger_print_columns() + ledger_print_header_columns(), rows);
+}
+
+}
+
+PrintLine PrintLines::line(const QString& date, const QString& particulars, const QString& credit,
+                           const QString& debit, const QString& balance)
+{
+    PrintLine l{date, particulars, credit, debit, balance, QString(), QString()};
+    if (!has_balance_) {
+        running_ = (running_ + read_leading_number(l.credit) - read_leading_number(l.debit)).round(2);
+        l.balance = format_00_00(running_);
+    }
+    return l;
 }
 
 void write_ledger_print(const std::vector<PrintLine>& lines, const PrintHeader& h)
@@ -269,8 +295,7 @@ void write_ledger_print(const std::vector<PrintLine>& lines, const PrintHeader& 
     db::Connection& c = main_db();
     db::Transaction tx(c);
     clear_table("tmp_hd_dtls");
-    c.insert_rows("tmp_hd_dtls", ledger_print_columns(), ledger_print_rows(lines));
-    stamp_ledger_print_header(c, h);
+    insert_ledger_print_rows(c, lines, h);
     tx.commit();
 }
 
@@ -284,16 +309,62 @@ void LedgerPrintRows::add(const std::vector<PrintLine>& lines)
 {
     db::Connection& c = main_db();
     db::Transaction tx(c);
-    c.insert_rows("tmp_hd_dtls", ledger_print_columns(), ledger_print_rows(lines));
+    insert_ledger_print_rows(c, lines, header_);
     tx.commit();
 }
 
-void LedgerPrintRows::finish()
+report::RowBatches ledger_print_batches(std::shared_ptr<const ledger::LazyLedger> ledger, int rows, int columns)
 {
-    db::Connection& c = main_db();
-    db::Transaction tx(c);
-    stamp_ledger_print_header(c, header_);
-    tx.commit();
+    struct State {
+        std::shared_ptr<const ledger::LazyLedger> ledger;
+        int rows = 0, columns = 0, next = 0;
+        PrintLines lines;
+        std::shared_ptr<const std::vector<QString>> names;
+    };
+    auto st = std::make_shared<State>(State{std::move(ledger), rows, columns, 0,
+                                            PrintLines(columns > ledger::col_balance),
+                                            std::make_shared<const std::vector<QString>>(ledger_print_columns().begin(),
+                                                                                         ledger_print_columns().end())});
+    return [st](const std::function<void(db::Row&&)>& add) {
+        // A transaction of another's under way: its reads are its own.
+        if (main_db().transaction_depth() > 0) return report::Batch::later;
+        // About a page at first, so the first page shows at once; larger blocks after.
+        const int block = st->next == 0 ? 256 : 4096;
+        const int last = std::min(st->rows, st->next + block) - 1;
+        if (st->next <= last) {
+            std::vector<PrintLine> lines;
+            lines.reserve(size_t(last - st->next + 1));
+            // The print shows no hidden keys: they are not composed.
+            for (const ledger::Row& row : st->ledger->rows(st->next, last, false)) {
+                const auto text = [&](int c) { return c < st->columns ? row.cells[size_t(c)] : QString(); };
+                lines.push_back(st->lines.line(text(ledger::col_date), text(ledger::col_particulars),
+                                               text(ledger::col_credit), text(ledger::col_debit),
+                                               text(ledger::col_balance)));
+            }
+            // The values as the scratch rows hold them and give them back.
+            const db::Backend backend = main_db().backend();
+            for (const db::Params& p : ledger_print_rows(lines)) {
+                std::vector<QVariant> values;
+                values.reserve(p.size());
+                for (const db::Param& v : p) values.push_back(v.to_variant(backend));
+                add(db::Row(st->names, std::move(values)));
+            }
+            st->next = last + 1;
+        }
+        return st->next >= st->rows ? report::Batch::done : report::Batch::more;
+    };
+}
+
+db::Row ledger_print_common(const PrintHeader& h)
+{
+    const bool debit = debit_side(h);
+    const double closing = read_leading_number(h.closing_text).to_double();
+    const auto account =
+        main_db().first("SELECT hd_nm, pls FROM head_master WHERE hd_id = ? AND fid = ?", {h.hid, g().current_fid});
+    return db::Row({"fdt", "tdt", "ttl_c", "ttl_d", "cls_c", "cls_d", "hd_nm", "pls"},
+                   {QVariant(h.from), QVariant(h.to), QVariant(h.credits.to_double()), QVariant(h.debits.to_double()),
+                    debit ? QVariant() : QVariant(closing), debit ? QVariant(closing) : QVariant(),
+                    account ? account->value("hd_nm") : QVariant(), account ? account->value("pls") : QVariant()});
 }
 
 void write_interest_print(const std::vector<PrintLine>& lines, const PrintHeader& h)

@@ -2,6 +2,7 @@
 #include "books/account_statement/mdl_ledger.h"
 #include "common/journal/mdl_journal_revisions.h"
 #include "platform/money.h"
+#include "platform/report/report_engine.h"
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -98,6 +99,18 @@ struct PrintHeader {
     Money debits;           // the debit total box
     QString closing_text;   // the closing-balance box
 };
+// The print's lines composed from a ledger's cells; a ledger without the balance column
+// (the month's, the views) gets its running balance summed here, line after line.
+class PrintLines {
+public:
+    explicit PrintLines(bool has_balance) : has_balance_(has_balance) {}
+    PrintLine line(const QString& date, const QString& particulars, const QString& credit, const QString& debit,
+                   const QString& balance);
+
+private:
+    bool has_balance_;
+    Money running_;
+};
 // A debit closing balance or equal totals print on the debit layout, a credit one on the
 // credit layout.
 bool debit_side(const PrintHeader& h);
@@ -108,18 +121,25 @@ QString ledger_report_name(const PrintHeader& h);  // "ind_Account_dr" or "ind_A
 void write_ledger_print(const std::vector<PrintLine>& lines, const PrintHeader& h);
 // The same a batch of lines at a time, for a statement whose lines are read a block at a
 // time: the scratch rows are emptied when it is made and each batch is written in a
-// transaction of its own, so the database is never held for the whole reading. The
-// header's columns (the firm, the account, the period, the totals and the closing balance)
-// are written on every row by finish(), after the last batch.
+// transaction of its own, so the database is never held for the whole reading. Each row
+// takes the header's columns (the firm, the account, the period, the totals and the closing
+// balance) as it is written.
 class LedgerPrintRows {
 public:
     explicit LedgerPrintRows(const PrintHeader& h);
     void add(const std::vector<PrintLine>& lines);
-    void finish();
 
 private:
     PrintHeader header_;
 };
+// The statement's print straight from its ledger, for its preview: the lines read a block at
+// a time as the grid reads them (`rows` of them, the ledger's rows holding `columns`
+// cells), each handed to the report as the row its scratch table gives back, and the
+// header's fields as the report reads them from every scratch row. The preview then shows
+// the first page at once, with the statement neither written out nor laid out whole first.
+report::RowBatches ledger_print_batches(std::shared_ptr<const ledger::LazyLedger> ledger, int rows, int columns);
+db::Row ledger_print_common(const PrintHeader& h);
+
 // The same for the interest sheet (tmp_hd_dtls_loan): the cells as texts, the balance
 // by its leading number.
 void write_interest_print(const std::vector<PrintLine>& lines, const PrintHeader& h);

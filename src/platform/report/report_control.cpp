@@ -44,4 +44,14 @@ void ReportControl::run(db::Connection& c)
                 PreviewOptions{window_maximized, zoom_percent, window_controls});
 }
 
+void ReportControl::run_fed(db::Connection& c, std::optional<db::Row> common, RowBatches batches)
+{
+    if (report_file_name.isEmpty()) throw Error("No report file has been named.");
+    auto report =
+        std::make_shared<FedReport>(report_file_name, c, values, std::move(common), std::move(batches), orientation);
+    last_report_ = QFileInfo(report_file_name).completeBaseName();
+    show_fed_report(std::move(report), last_report_, selection_formula, destination, copies,
+                    PreviewOptions{window_maximized, zoom_percent, window_controls});
+}
+
 }

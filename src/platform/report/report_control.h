@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/report/report_engine.h"
 #include "platform/report/report_render.h"
 
 // The report control a printing form carries (`CrystalReport1` on most forms). It
@@ -25,6 +26,10 @@ public:
     // Runs the report: reads the design, selects its rows with the formula, lays them
     // out and shows or prints them. Throws report::Error or db::Error.
     void run(db::Connection& c);
+    // The same for rows the caller hands over a batch at a time (FedReport): the preview
+    // shows the first pages at once and lays out the rest behind them. `common` holds the
+    // fields the rows hold alike.
+    void run_fed(db::Connection& c, std::optional<db::Row> common, RowBatches batches);
 
     // The report name last run (the design's file name without its extension).
     const QString& last_report() const { return last_report_; }

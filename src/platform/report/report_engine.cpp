@@ -1,4 +1,6 @@
 #include "platform/report/report_engine.h"
+#include <QElapsedTimer>
+#include <limits>
 
 namespace report {
 
@@ -90,6 +92,58 @@ Layout build_report(const QString& design_file, db::Connection& c, const QString
     Layout out = w.finish(fetch_section_rows(d, c, formula));
     if (rows > 0 && laying_out && !laying_out(rows)) throw Cancelled();
     return out;
+}
+
+FedReport::FedReport(const QString& design_file, db::Connection& c, const Values& values, std::optional<db::Row> common,
+                     RowBatches batches, std::optional<QPageLayout::Orientation> orientation)
+    : design_(load_design(design_file)), sections_(fetch_section_rows(design_, c, QString())), common_(std::move(common)),
+      batches_(std::move(batches))
+{
+    writer_ = std::make_unique<LayoutWriter>(design_, values, orientation, RowProgress(), common_ ? &*common_ : nullptr);
+}
+
+FedReport::~FedReport() = default;
+
+void FedReport::end()
+{
+    writer_->end(sections_);
+    done_ = true;
+    batches_ = nullptr;
+}
+
+bool FedReport::step(size_t pages, qint64 budget_ms)
+{
+    QElapsedTimer t;
+    t.start();
+    const auto add = [this](db::Row&& r) {
+        writer_->add(std::move(r));
+        ++rows_;
+    };
+    if (failed_) throw Error("The report's rows could not all be read.");
+    // The last page laid out may still grow: the pages before it are whole.
+    try {
+        while (!done_ && layout().pages.size() <= pages && t.elapsed() < budget_ms) {
+            switch (batches_(add)) {
+            case Batch::more: break;
+            case Batch::done: end(); break;
+            case Batch::later: return false;
+            }
+        }
+    } catch (...) {
+        failed_ = true;
+        throw;
+    }
+    return true;
+}
+
+void FedReport::complete(const RowProgress& progress)
+{
+    while (!done_) {
+        // Asked from a handler that runs within a transaction: its rows wait for its end.
+        if (!step(std::numeric_limits<size_t>::max(), 100))
+            throw Error("The report's pages cannot be laid out while a save is under way.");
+        if (progress && !progress(rows_)) throw Cancelled();
+    }
 }
 
 }

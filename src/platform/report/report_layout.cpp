@@ -682,9 +682,16 @@ void LayoutWriter::add(db::Row&& row) { b_->row(std::move(row)); }
 
 Layout LayoutWriter::finish(const std::vector<db::Rows>& section_rows)
 {
+    end(section_rows);
+    return std::move(state_->out);
+}
+
+const Layout& LayoutWriter::so_far() const { return state_->out; }
+
+void LayoutWriter::end(const std::vector<db::Rows>& section_rows)
+{
     b_->finish(section_rows, nullptr);
     b_.reset();
-    return std::move(state_->out);
 }
 
 namespace {

@@ -161,6 +161,10 @@ public:
     LayoutWriter& operator=(const LayoutWriter&) = delete;
     void add(db::Row&& row);
     Layout finish(const std::vector<db::Rows>& section_rows = {});
+    // The pages laid out so far (the last one may still grow); after end(), the whole
+    // report, kept where it was laid out.
+    const Layout& so_far() const;
+    void end(const std::vector<db::Rows>& section_rows = {});
 private:
     std::unique_ptr<LayoutWriterState> state_;
     std::unique_ptr<LayoutBuilder> b_;

@@ -1,4 +1,5 @@
 #include "platform/report/report_render.h"
+#include "platform/report/report_engine.h"
 #include "platform/forms/form.h"
 #include "platform/forms/guard.h"
 #include "platform/forms/ui_seam.h"
@@ -25,6 +26,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace report {
 
@@ -273,14 +276,19 @@ public:
         update();
     }
     double zoom() const { return zoom_; }
+    // Told once, when a page has first been painted.
+    void when_painted(std::function<void()> painted) { painted_ = std::move(painted); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         if (layout_.pages.empty()) return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        Painter(p, *this, layout_, zoom_).page(page_);
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            Painter(p, *this, layout_, zoom_).page(page_);
+        }
+        if (painted_) std::exchange(painted_, nullptr)();
     }
 
 private:
@@ -293,14 +301,48 @@ private:
     const Layout& layout_;
     int page_ = 0;
     double zoom_ = 1;
+    std::function<void()> painted_;
+};
+
+// The pages a preview shows, kept with its window; a report still being laid out lays
+// out the rest when they are all asked for.
+class PreviewedPages : public QObject {
+public:
+    PreviewedPages(std::shared_ptr<const Layout> layout, std::shared_ptr<FedReport> fed, QObject* window)
+        : QObject(window), layout(std::move(layout)), fed(std::move(fed))
+    {
+        setObjectName(kPreviewedPages);
+    }
+    static constexpr const char* kPreviewedPages = "yb_previewed_pages";
+    // Every page laid out, showing how far it has come; false when cancelled.
+    bool complete() const
+    {
+        if (!fed || fed->done()) return true;
+        ui::Progress progress(layout->title, "Laying out the report's pages");
+        try {
+            fed->complete([&](qint64 rows) {
+                return progress.step(0, 0, QString("Laying out the report's pages: %1 rows").arg(rows));
+            });
+        } catch (const Cancelled&) {
+            return false;
+        }
+        if (laid_out) laid_out();
+        return true;
+    }
+    std::shared_ptr<const Layout> layout;
+    std::shared_ptr<FedReport> fed;
+    std::function<void()> laid_out;  // told once every page is laid out
 };
 
 // The preview of a long report: the page in view is painted when it is shown; the pages
-// are turned with the tool bar or the keys, and printed or written to a PDF file whole.
+// are turned with the tool bar or the keys, and printed or written to a PDF file whole. A
+// report still being laid out goes on behind it a slice at a time between the window's
+// events, its page count growing, so the operator reads and turns the first pages meanwhile.
 class LongReportPreview : public QWidget {
 public:
-    LongReportPreview(std::shared_ptr<const Layout> layout, const QString& name, const PreviewOptions& options)
-        : layout_(std::move(layout))
+    LongReportPreview(std::shared_ptr<const Layout> layout, std::shared_ptr<FedReport> fed, const QString& name,
+                      const PreviewOptions& options)
+        : layout_(layout), pages_(new PreviewedPages(std::move(layout), std::move(fed), this))
     {
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowFlag(Qt::Window);
@@ -312,8 +354,6 @@ public:
         area->setAlignment(Qt::AlignHCenter);
         area->setBackgroundRole(QPalette::Dark);
         page_box_ = new QSpinBox(this);
-        page_box_->setRange(1, std::max(1, int(layout_->pages.size())));
-        page_box_->setSuffix(QString(" of %1").arg(layout_->pages.size()));
         setProperty(kLongPreview, true);
         // The actions belong to the window too, so their keys turn the pages when the
         // tool bar is hidden.
@@ -327,12 +367,15 @@ public:
             return a;
         };
         action("Print", QKeySequence::Print, [this] {
+            if (!all_laid_out()) return;
             QPrinter printer(QPrinter::HighResolution);
             prepare_printer(printer, *layout_);
             QPrintDialog dialog(&printer, this);
             if (dialog.exec() == QDialog::Accepted) print_pages(printer, *layout_);
         });
-        action("Export to PDF", QKeySequence(), [this] { export_pdf(*layout_); });
+        action("Export to PDF", QKeySequence(), [this] {
+            if (all_laid_out()) export_pdf(*layout_);
+        });
         bar->addSeparator();
         action("First Page", QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { turn_to(0); });
         action("Previous Page", QKeySequence(Qt::Key_PageUp), [this] { turn_to(view_->page() - 1); });
@@ -356,10 +399,48 @@ public:
         box->addWidget(area, 1);
         view_->set_zoom(std::max(10, options.zoom_percent) / 100.0);
         resize(900, 700);
+        count_pages();
+        pages_->laid_out = [this] { count_pages(); };
+        if (pages_->fed && !pages_->fed->done()) {
+            // A slice of the rest between the window's events: the window answers at once.
+            auto* more = new QTimer(this);
+            more->setInterval(0);
+            forms::connect(more, &QTimer::timeout, this, [this, more] {
+                // A slice that fails is told once: the window then lays out no more.
+                more->stop();
+                // Not while a transaction of another's is under way: its rows come after it.
+                const bool read = pages_->fed->step(std::numeric_limits<size_t>::max(), 40);
+                count_pages();
+                if (!pages_->fed->done()) more->start(read ? 0 : 100);
+            });
+            // The first page on the screen before anything else: the rest once it is painted,
+            // or a moment after the window opens if it is not (a window not in view).
+            const auto begin = [more, begun = std::make_shared<bool>(false)] {
+                if (!std::exchange(*begun, true)) more->start();
+            };
+            view_->when_painted(begin);
+            QTimer::singleShot(500, more, begin);
+        }
     }
     int shown_page() const { return view_->page(); }
 
 private:
+    bool all_laid_out() { return pages_->complete(); }
+    // The page count as laid out so far; the pages shown again when it changed (their
+    // footers count the pages).
+    void count_pages()
+    {
+        const size_t n = layout_->pages.size();
+        const bool done = !pages_->fed || pages_->fed->done();
+        if (n == counted_ && done == counted_all_) return;
+        counted_ = n;
+        counted_all_ = done;
+        const QSignalBlocker quiet(page_box_);
+        page_box_->setRange(1, std::max(1, int(n)));
+        page_box_->setSuffix(done ? QString(" of %1").arg(n) : QString(" of %1 so far").arg(n));
+        view_->update();
+    }
+
     void turn_to(int index)
     {
         view_->show_page(index);
@@ -367,9 +448,15 @@ private:
         page_box_->setValue(view_->page() + 1);
     }
     std::shared_ptr<const Layout> layout_;
+    PreviewedPages* pages_ = nullptr;
     PageView* view_ = nullptr;
     QSpinBox* page_box_ = nullptr;
+    size_t counted_ = 0;
+    bool counted_all_ = false;
 };
+
+void show_layout(std::shared_ptr<const Layout> shared, std::shared_ptr<FedReport> fed, const QString& name,
+                 const QString& formula, Destination destination, int copies, const PreviewOptions& options);
 
 }
 
@@ -413,15 +500,50 @@ bool write_pdf(const Layout& layout, const QString& path, QString* error, const 
 void show_report(Layout layout, const QString& name, const QString& formula, Destination destination, int copies,
                  const PreviewOptions& options)
 {
+    show_layout(std::make_shared<Layout>(std::move(layout)), nullptr, name, formula, destination, copies, options);
+}
+
+void show_fed_report(std::shared_ptr<FedReport> report, const QString& name, const QString& formula,
+                     Destination destination, int copies, const PreviewOptions& options)
+{
+    const std::shared_ptr<const Layout> layout(report, &report->layout());
+    if (ui::seam().active || destination == Destination::Printer) {
+        if (!PreviewedPages(layout, report, nullptr).complete()) return;
+    } else {
+        // A short report is laid out whole and previewed as any other; a long one shows once
+        // its first page is whole and a moment has passed, or its pages would be many.
+        constexpr qint64 kMomentMs = 250;
+        if (!report->step(kPagesPreviewedWhole + 1, kMomentMs) ||
+            !report->step(1, std::numeric_limits<qint64>::max())) {
+            // Asked within a transaction: laid out whole, or refused, now.
+            report->complete();
+        }
+    }
+    // A report laid out whole by now is shown as any other.
+    if (report->done()) report.reset();
+    show_layout(layout, std::move(report), name, formula, destination, copies, options);
+}
+
+const Layout* previewed_layout(QWidget* preview)
+{
+    auto* pages = preview ? preview->findChild<PreviewedPages*>(PreviewedPages::kPreviewedPages) : nullptr;
+    if (!pages || !pages->complete()) return nullptr;
+    return pages->layout.get();
+}
+
+namespace {
+
+void show_layout(std::shared_ptr<const Layout> shared, std::shared_ptr<FedReport> fed, const QString& name,
+                 const QString& formula, Destination destination, int copies, const PreviewOptions& options)
+{
     if (ui::seam().active) {
         const QString pdf = seam_pdf_path(name);
         QString error;
-        if (!write_pdf(layout, pdf, &error)) throw Error(error);
-        ui::seam().reports.push_back({name, formula, pdf, to_text(layout), destination == Destination::Printer});
+        if (!write_pdf(*shared, pdf, &error)) throw Error(error);
+        ui::seam().reports.push_back({name, formula, pdf, to_text(*shared), destination == Destination::Printer});
         if (ui::seam().on_preview) ui::seam().on_preview(name, formula, pdf);
         return;
     }
-    auto shared = std::make_shared<Layout>(std::move(layout));
     if (destination == Destination::Printer) {
         QPrinter printer(QPrinter::HighResolution);
         prepare_printer(printer, *shared);
@@ -429,10 +551,10 @@ void show_report(Layout layout, const QString& name, const QString& formula, Des
         print_pages(printer, *shared);
         return;
     }
-    if (shared->pages.size() > kPagesPreviewedWhole) {
+    if (shared->pages.size() > kPagesPreviewedWhole || fed) {
         QWidget* owner = QApplication::activeWindow();
         if (owner && !owner->isVisible()) owner = nullptr;
-        auto* preview = new LongReportPreview(shared, name, options);
+        auto* preview = new LongReportPreview(shared, std::move(fed), name, options);
         if (owner) {
             preview->setParent(owner, Qt::Window);
             PreviewEsc::stand_first();
@@ -462,6 +584,7 @@ void show_report(Layout layout, const QString& name, const QString& formula, Des
     auto* dlg = new QPrintPreviewDialog(printer.get(), owner);
     if (owner) PreviewEsc::stand_first();
     dlg->setAttribute(Qt::WA_DeleteOnClose);
+    new PreviewedPages(shared, nullptr, dlg);
     dlg->setWindowTitle(shared->title.isEmpty() ? name : shared->title);
     QObject::connect(dlg, &QPrintPreviewDialog::paintRequested, dlg, [shared](QPrinter* pr) {
         QPainter p;
@@ -516,6 +639,8 @@ void show_report(Layout layout, const QString& name, const QString& formula, Des
         dlg->raise();
         dlg->activateWindow();
     });
+}
+
 }
 
 }

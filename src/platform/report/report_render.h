@@ -1,12 +1,16 @@
 #pragma once
 #include "platform/report/report_layout.h"
 #include <functional>
+#include <memory>
 
 class QPainter;
 class QPagedPaintDevice;
 class QPrinter;
+class QWidget;
 
 namespace report {
+
+class FedReport;
 
 // The pages painted so far, told after each page; false stops the painting (Cancelled).
 using PageProgress = std::function<bool(int pages)>;
@@ -31,7 +35,7 @@ struct PreviewOptions {
 
 // A report of more pages than this is previewed a page at a time: the window paints the
 // page in view only, so it opens at once whatever the report's length.
-constexpr size_t kPagesPreviewedWhole = 200;
+constexpr size_t kPagesPreviewedWhole = 50;
 
 // Shows the report in a print preview window (maximised at 100 % with print and PDF
 // export unless the options say otherwise), or prints it straight to the default
@@ -41,5 +45,17 @@ constexpr size_t kPagesPreviewedWhole = 200;
 void show_report(Layout layout, const QString& name, const QString& formula,
                  Destination destination = Destination::Window, int copies = 1,
                  const PreviewOptions& options = PreviewOptions());
+
+// The same for a report laid out as its rows come. In a window, the preview shows as soon as
+// its first pages are laid out, and the rest are laid out behind it while the operator
+// reads (the page count grows meanwhile); printing or writing it lays out the rest first.
+// With the test seam on, or to the printer, the whole report is laid out first.
+void show_fed_report(std::shared_ptr<FedReport> report, const QString& name, const QString& formula,
+                     Destination destination = Destination::Window, int copies = 1,
+                     const PreviewOptions& options = PreviewOptions());
+
+// The pages a preview window on screen shows, every one laid out first; null for a window
+// that is no report's preview.
+const Layout* previewed_layout(QWidget* preview);
 
 }

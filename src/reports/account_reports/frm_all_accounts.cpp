@@ -70,6 +70,22 @@ bool frm_all_accounts::form_key_down(QKeyEvent* e)
     return false;
 }
 
+namespace {
+
+// The preview belongs to the window the operator is back in, so that window cannot come up
+// over it while the window system is still activating it.
+void give_activation_back()
+{
+    if (QApplication::activeWindow()) return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && dynamic_cast<Form*>(w)) {
+            QApplication::setActiveWindow(w);
+            return;
+        }
+}
+
+}
+
 void frm_all_accounts::print_ledger(bool narration)
 {
     // Both dates are required before anything is written.
@@ -81,6 +97,18 @@ void frm_all_accounts::print_ledger(bool narration)
         }
     }
     const QDate from = date_in_box(txt_fr_dt), to = date_in_box(txt_to_Dt);
+    static report::ReportControl ledger_control;
+    if (!ui::seam().active) {
+        // The preview reads the ledger account by account as it lays the pages out: its
+        // first page shows at once, the other accounts are laid out behind it.
+        unload();
+        QTimer::singleShot(0, qApp, forms::guarded([from, to, narration] {
+            give_activation_back();
+            print_fed_report("ledger", ledger_control, account_reports::ledger_common(from, to),
+                             account_reports::ledger_batches(from, to, narration));
+        }));
+        return;
+    }
     // A year's ledger shows how far it has come; Cancel leaves the window as it was and
     // the report unprinted.
     bool filled = false;
@@ -95,15 +123,7 @@ void frm_all_accounts::print_ledger(bool narration)
     unload();
     // The report opens once this window has gone, over the main menu it brought back.
     QTimer::singleShot(0, qApp, forms::guarded([] {
-        // The preview belongs to the window the operator is back in, so that window cannot
-        // come up over it while the window system is still activating it.
-        if (!QApplication::activeWindow())
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && dynamic_cast<Form*>(w)) {
-                    QApplication::setActiveWindow(w);
-                    break;
-                }
-        static report::ReportControl ledger_control;
+        give_activation_back();
         print_report("ledger", false, false, 1, ledger_control, QString());
     }));
 }

@@ -156,6 +156,166 @@ std::optional<int> fill_ledger(const QDate& from, const QDate& to, bool narratio
     return int(n);
 }
 
+report::RowBatches ledger_batches(const QDate& from, const QDate& to, bool narration)
+{
+    struct Account {
+        qint64 hd_id = 0;
+        QVariant name;
+        bool day_totals = false;  // type 3: one row a day with its sums
+        qint64 rows = 0;          // about how many rows the journal holds of it
+    };
+    struct State {
+        QDate from, to;
+        qint64 fid = 0;
+        std::vector<Account> accounts;  // in the report's order
+        size_t next = 0;
+        int month = -1;                // a long account's month read next; -1 none under way
+        qint64 per_batch = 2000;       // about as many rows a batch
+        bool unknown_done = false;     // the opening rows of accounts the master does not hold
+        std::shared_ptr<const std::vector<QString>> names;
+        QString postings, openings, day_sums;
+    };
+    auto st = std::make_shared<State>();
+    st->from = from;
+    st->to = to;
+    st->fid = g().current_fid;
+    st->names = std::make_shared<const std::vector<QString>>(
+        std::vector<QString>{"hd_nm", "hid", "tr_dt", "prt", "credit", "debit"});
+    db::Connection& c = main_db();
+    std::map<qint64, qint64> counts;
+    c.each_row("SELECT hd_id, SUM(row_count) AS n FROM cash_book_totals WHERE fid = ? GROUP BY hd_id", {st->fid},
+               [&](db::Row& r) {
+                   counts[r.i64("hd_id")] = r.i64("n");
+                   return true;
+               });
+    // The accounts in the order the report places them.
+    c.each_row("SELECT hd_id, COALESCE(hd_nm, '') AS hd_nm, COALESCE(tp, 0) AS tp, ROW_NUMBER() OVER (ORDER BY "
+               "COALESCE(hd_nm, ''), hd_id) AS place FROM head_master ORDER BY place",
+               {}, [&](db::Row& r) {
+                   const qint64 id = r.i64("hd_id");
+                   const auto n = counts.find(id);
+                   st->accounts.push_back(Account{id, r.value("hd_nm"), r.i64("tp") == 3, n == counts.end() ? 0 : n->second});
+                   return true;
+               });
+    // Within an account and day the rows stand as fill_ledger writes them: the postings in
+    // the journal's order, then the opening rows, then the day's sums. %2 narrows the rows by
+    // their dates (a long account a month at a time).
+    st->postings = QString("SELECT c.hd_id AS hid, c.tr_dt AS tr_dt, %1 AS prt, COALESCE(c.credit, 0) AS credit, "
+                           "COALESCE(c.debit, 0) AS debit, 0 AS part, c.sr_no AS sr FROM cash_book c WHERE "
+                           "c.fid = ? AND c.hd_id IN (%2) AND c.tr_dt >= ? AND c.tr_dt <= ? AND "
+                           "COALESCE(c.entr_tp, 0) <> 10%3")
+                       .arg(narration ? "TRIM(COALESCE(c.prt, ''))" : "''");
+    // The opening rows are found through the index of the entry types, not through their
+    // accounts' rows (a long account's would each be read to find its few): "+ 0" keeps
+    // the accounts' index out.
+    st->openings = "SELECT c.hd_id + 0 AS hid, c.tr_dt AS tr_dt, '' AS prt, COALESCE(c.credit, 0) AS credit, "
+                   "COALESCE(c.debit, 0) AS debit, 1 AS part, c.sr_no AS sr FROM cash_book c WHERE c.fid = ? "
+                   "AND c.entr_tp = 10 AND %1%2";
+    st->day_sums = "SELECT c.hd_id AS hid, c.tr_dt AS tr_dt, '' AS prt, CAST(COALESCE(SUM(c.credit), 0) AS BIGINT) "
+                   "AS credit, CAST(COALESCE(SUM(c.debit), 0) AS BIGINT) AS debit, 2 AS part, 0 AS sr FROM cash_book c "
+                   "WHERE c.fid = ? AND c.hd_id IN (%1) AND c.tr_dt >= ? AND c.tr_dt <= ? AND COALESCE(c.entr_tp, 0) "
+                   "<> 10%2 GROUP BY c.hd_id, c.tr_dt";
+    return [st](const std::function<void(db::Row&&)>& add) {
+        // A transaction of another's under way: its reads are its own.
+        if (main_db().transaction_depth() > 0) return report::Batch::later;
+        const QString order = " ORDER BY hid, tr_dt, part, sr";
+        const auto row_of = [&](db::Row& r, const QVariant& name) {
+            return db::Row(st->names, {name, r.at(0), r.at(1), r.at(2), r.at(3), r.at(4)});
+        };
+        if (!st->unknown_done) {
+            // Opening rows of an account the master does not hold come first, without a name.
+            main_db().each_row(st->openings.arg("NOT EXISTS (SELECT 1 FROM head_master h WHERE h.hd_id = c.hd_id)", "") +
+                                   order,
+                               {st->fid}, [&](db::Row& r) {
+                                   add(row_of(r, QString("")));
+                                   return true;
+                               });
+            st->unknown_done = true;
+            return report::Batch::more;
+        }
+        if (st->next >= st->accounts.size()) return report::Batch::done;
+        // An account of many rows is read a month at a time; the others a few together, a
+        // page or so of rows at first so the first page shows at once, more a batch after.
+        const qint64 long_account = 2 * st->per_batch;
+        size_t end = st->next + 1;
+        QString window;
+        db::Params window_params;
+        if (st->month >= 0 || st->accounts[st->next].rows > long_account) {
+            if (st->month < 0) st->month = 0;
+            const QDate first(st->from.year(), st->from.month(), 1);
+            const QDate lo = first.addMonths(st->month), hi = first.addMonths(st->month + 1);
+            // The first month takes what stands before it, the last what stands after.
+            if (st->month > 0) {
+                window += " AND c.tr_dt >= ?";
+                window_params.push_back(lo);
+            }
+            const bool last = hi > st->to;
+            if (!last) {
+                window += " AND c.tr_dt < ?";
+                window_params.push_back(hi);
+            }
+            st->month = last ? -1 : st->month + 1;
+            if (!last) end = st->next;
+        } else {
+            qint64 rows = st->accounts[st->next].rows;
+            while (end < st->accounts.size() && end - st->next < size_t(kIdsPerQuery / 2) &&
+                   st->accounts[end].rows <= long_account && rows + st->accounts[end].rows <= st->per_batch)
+                rows += st->accounts[end++].rows;
+        }
+        st->per_batch = std::min<qint64>(st->per_batch * 2, 30000);
+        const size_t first = st->next, last = std::max(end, first + 1);
+        QStringList ordinary, daily, all;
+        db::Params ordinary_ids, daily_ids, all_ids;
+        for (size_t i = first; i < last; ++i) {
+            const Account& a = st->accounts[i];
+            (a.day_totals ? daily : ordinary) << "?";
+            (a.day_totals ? daily_ids : ordinary_ids).push_back(a.hd_id);
+            all << "?";
+            all_ids.push_back(a.hd_id);
+        }
+        st->next = end;
+        QStringList parts;
+        db::Params params;
+        const auto append = [&params](const db::Params& more) { params.insert(params.end(), more.begin(), more.end()); };
+        if (!ordinary.isEmpty()) {
+            parts << st->postings.arg(ordinary.join(", "), window);
+            append({st->fid});
+            append(ordinary_ids);
+            append({st->from, st->to});
+            append(window_params);
+        }
+        parts << st->openings.arg("c.hd_id + 0 IN (" + all.join(", ") + ")", window);
+        append({st->fid});
+        append(all_ids);
+        append(window_params);
+        if (!daily.isEmpty()) {
+            parts << st->day_sums.arg(daily.join(", "), window);
+            append({st->fid});
+            append(daily_ids);
+            append({st->from, st->to});
+            append(window_params);
+        }
+        // The rows come by account number: each account's go out in the report's order.
+        std::map<qint64, std::vector<db::Row>> by_account;
+        main_db().each_row(parts.join(" UNION ALL ") + order, params, [&](db::Row& r) {
+            by_account[r.i64("hid")].push_back(std::move(r));
+            return true;
+        });
+        for (size_t i = first; i < last; ++i) {
+            const auto it = by_account.find(st->accounts[i].hd_id);
+            if (it == by_account.end()) continue;
+            for (db::Row& r : it->second) add(row_of(r, st->accounts[i].name));
+            by_account.erase(it);
+        }
+        return st->next >= st->accounts.size() ? report::Batch::done : report::Batch::more;
+    };
+}
+
+db::Row ledger_common(const QDate& from, const QDate& to)
+{
+    return db::Row({"fr_dt", "to_dt"}, {QVariant(from), QVariant(to)});
+}
+
 std::vector<QDate> transaction_dates(const QDate& from, const QDate& to)
 {
     std::vector<QDate> dates;

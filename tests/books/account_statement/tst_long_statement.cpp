@@ -6,6 +6,7 @@
 #include "common/mdl_user_rights.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/report/report_render.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/source_files.h"
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -360,6 +362,31 @@ private slots:
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         QCOMPARE(ui::seam().reports.size(), before + 1);
         QCOMPARE(fx->db().scalar("SELECT COUNT(*) FROM tmp_hd_dtls").toInt(), kBills);
+    }
+
+    // On screen the print reads the statement as the grid does, a block at a time as its
+    // preview lays the pages out, without its scratch rows: its pages are those the print
+    // through the scratch rows has, byte for byte.
+    void preview_pages_are_the_scratch_rows_pages()
+    {
+        auto* f = statement_of("Input S");
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QVERIFY(!ui::seam().reports.empty());
+        const QString written = ui::seam().reports.back().text;
+        const size_t before = ui::seam().reports.size();
+        ui::seam().active = false;
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        ui::seam().active = true;
+        QCOMPARE(ui::seam().reports.size(), before);
+        QWidget* preview = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != f && report::previewed_layout(w)) preview = w;
+        QVERIFY(preview);
+        QCOMPARE(report::to_text(*report::previewed_layout(preview)), written);
+        QCOMPARE(f->CrystalReport1.last_report(), QString("ind_Account_dr"));
+        QPointer<QWidget> open(preview);
+        preview->close();
+        QTRY_VERIFY(!open);
     }
 
     // The print takes every row of the statement, as the grid shows it.
