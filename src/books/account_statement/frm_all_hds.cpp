@@ -1017,10 +1017,9 @@ void frm_all_hds::msgflx_mnth_KeyPress(int key_ascii)
 
 qint64 frm_all_hds::print_account() const
 {
-    // The account of the name and the place shown; "-----" marks an account without one.
-    const QString place = txtpls->text().trimmed();
-    if (place == "-----") return head_id_by_name_escaped(Combo1->text());
-    return head_id_by_name_and_place(Combo1->text(), place);
+    // The account of the name and the place shown, found as the statement finds it ("-----"
+    // marks an account without a place; a place left empty finds the account by its name).
+    return ledger::find_statement_account(Combo1->text(), txtpls->text());
 }
 
 void frm_all_hds::Command1_Click()

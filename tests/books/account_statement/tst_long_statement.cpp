@@ -389,6 +389,27 @@ private slots:
         QTRY_VERIFY(!open);
     }
 
+    // An account typed whole and taken with Enter leaves the place empty: the print's title
+    // names the account the statement shows, found as the statement found it.
+    void print_names_the_account_shown()
+    {
+        auto* f = statement_of("Input S");
+        f->Combo1->setFocus();
+        f->Combo1->clear();
+        f->txtpls->clear();
+        QTest::keyClicks(f->Combo1, "Input SGST");
+        QTest::keyClick(f->Combo1, Qt::Key_Return);
+        QVERIFY(f->txtpls->text().isEmpty());
+        f->txt_to_Dt->setFocus();
+        QTest::keyClick(f->txt_to_Dt, Qt::Key_Return);
+        QCOMPARE(f->MSFlexGrid1->rows() - 1, kBills);
+        const size_t before = ui::seam().reports.size();
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QCOMPARE(ui::seam().reports.size(), before + 1);
+        QVERIFY2(ui::seam().reports.back().text.contains("Account Statement of Input SGST"),
+                 qPrintable(ui::seam().reports.back().text.left(300)));
+    }
+
     // The print takes every row of the statement, as the grid shows it.
     void print_takes_every_row()
     {
