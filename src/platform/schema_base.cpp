@@ -318,7 +318,7 @@ void create_index(db::Connection& c, QHash<QString, QSet<QString>>& columns_of, 
 }
 }
 
-void create_base_schema(db::Connection& c)
+void create_base_schema(db::Connection& c, const std::function<void()>& before_long_work)
 {
     const Catalog cat = read_catalog(c);
     if (!cat.citext) c.exec("CREATE EXTENSION IF NOT EXISTS citext");
@@ -340,6 +340,7 @@ void create_base_schema(db::Connection& c)
     for (const char* name : kSupersededIndexes)
         if (cat.indexes.contains(QString(name).toLower())) superseded << name;
     if (!tables.empty() || !indexes.empty() || !superseded.isEmpty()) {
+        if (before_long_work && !indexes.empty() && cat.tables.contains("cash_book")) before_long_work();
         db::Transaction tx(c);
         for (const TableDef* t : tables) c.exec(create_table_sql(c.backend(), *t));
         // An older database may lack an indexed column, or one an index's condition names;

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db.h"
+#include <functional>
 #include <vector>
 
 namespace schema {
@@ -69,7 +70,9 @@ QString create_table_sql(db::Backend b, const TableDef& t);
 
 // Creates every missing base table (never alters an existing one) and the indexes of
 // the hot queries. Runs once per opened database; cheap when all is in place.
-void create_base_schema(db::Connection& c);
+// `before_long_work`, when given, is called once before an existing database (one that
+// holds the journal) gains indexes: over a long year that is the one wait of an upgrade.
+void create_base_schema(db::Connection& c, const std::function<void()>& before_long_work = {});
 
 // A digest of every table and index the base schema creates on a backend: equal
 // digests mean equal empty databases (tests clone a prepared database by it).

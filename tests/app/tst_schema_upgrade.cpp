@@ -338,6 +338,33 @@ private slots:
     }
 
     // Runs last, over the rows the tests above left: nothing is right to change again.
+    // A database of an earlier version gains its new indexes at its first opening: the
+    // caller is told once, before the work (over a long year the one wait of an upgrade);
+    // a database with every index in place tells nothing.
+    void an_index_to_make_is_told_before_it_is_made()
+    {
+        int told = 0;
+        bool made_when_told = true;
+        const auto tell = [&] {
+            ++told;
+            made_when_told = c().scalar(c().is_sqlite() ? "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                                                          "name = 'ix_cash_book_hand_by_account'"
+                                                        : "SELECT count(*) FROM pg_indexes WHERE indexname = "
+                                                          "'ix_cash_book_hand_by_account'")
+                                 .toInt() > 0;
+        };
+        // The tables remade above came without their indexes.
+        schema::create_base_schema(c());
+        schema::create_base_schema(c(), tell);
+        QCOMPARE(told, 0);
+        c().exec("DROP INDEX ix_cash_book_hand_by_account");
+        schema::create_base_schema(c(), tell);
+        QCOMPARE(told, 1);
+        QVERIFY(!made_when_told);
+        schema::create_base_schema(c(), tell);
+        QCOMPARE(told, 1);
+    }
+
     void second_run_changes_nothing()
     {
         const QStringList tables{"head_master", "item_master", "cash_book", "daily_entry_master",
