@@ -155,6 +155,18 @@ QByteArray numbered(const QString& sql)
     return out;
 }
 
+// A date as the server reads it, yyyy-MM-dd: written digit by digit, for a report's scratch
+// rows bind a date or three a row (QDate::toString goes through a formatted print).
+QByteArray iso_date_text(const QDate& d)
+{
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (!d.isValid() || y < 1 || y > 9999) return d.toString(Qt::ISODate).toLatin1();
+    char t[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10), '-',
+                  char('0' + m / 10), char('0' + m % 10), '-', char('0' + day / 10), char('0' + day % 10)};
+    return QByteArray(t, 10);
+}
+
 // The values of a statement as the server reads them: texts, whose type the server takes
 // from where each stands (a text compared with a case-blind column is case-blind too), and
 // bytes sent as they are.
@@ -188,7 +200,7 @@ struct ServerValues {
                     else data.push_back(QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1());
                     break;
                 }
-                case QMetaType::QDate: data.push_back(v.toDate().toString(Qt::ISODate).toLatin1()); break;
+                case QMetaType::QDate: data.push_back(iso_date_text(v.toDate())); break;
                 case QMetaType::QDateTime:
                     data.push_back(v.toDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz").toLatin1()); break;
                 case QMetaType::QTime: data.push_back(v.toTime().toString("HH:mm:ss.zzz").toLatin1()); break;

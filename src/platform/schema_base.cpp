@@ -212,6 +212,13 @@ const IndexDef kIndexes[] = {
     {"ix_cash_book_odd_amounts", "cash_book", "fid, hd_id, tr_dt, credit, debit", kOddJournalAmounts},
     // The DD-less cheques still to be paid, among the year's bill credits.
     {"ix_cash_book_ddl_unpaid", "cash_book", "fid, hd_id, p_bl_no, credit", "ddl_tp = 1 AND ddl_paid IS NULL"},
+
+    // The journal totals of the firm's months (every account's), and the entry types or
+    // accounts a month holds, from the index alone: the key leads with the account, so a
+    // firm's months would read the whole table, which the triggers' updates leave sparse.
+    // (Made once ensure_journal_totals has made the table.)
+    {"ix_cash_book_totals_fid_mon", "cash_book_totals",
+     "fid, mon, entr_tp, doc_kinds, hd_id, credit, debit, credit_rows, debit_rows, row_count"},
 };
 }
 
@@ -346,11 +353,15 @@ void create_base_schema(db::Connection& c, const std::function<void()>& before_l
         // An older database may lack an indexed column, or one an index's condition names;
         // its index comes once the column does.
         QHash<QString, QSet<QString>> columns_of;
-        for (const Wanted& ix : indexes) create_index(c, columns_of, ix.name, ix.table, ix.columns, ix.where);
+        for (const Wanted& ix : indexes)
+            if (ix.table != kJournalTotals) create_index(c, columns_of, ix.name, ix.table, ix.columns, ix.where);
         for (const QString& name : superseded) c.exec("DROP INDEX IF EXISTS " + name);
         tx.commit();
     }
     ensure_journal_totals(c);
+    QHash<QString, QSet<QString>> totals_columns;
+    for (const Wanted& ix : indexes)
+        if (ix.table == kJournalTotals) create_index(c, totals_columns, ix.name, ix.table, ix.columns, ix.where);
 }
 
 void create_scratch_tables(db::Connection& c)

@@ -18,7 +18,7 @@ QString entry_particulars(const db::Row& r)
 
 }
 
-std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool only_cash)
+std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool only_cash, Money* balance_before)
 {
     db::Connection& c = main_db();
     const qint64 fid = book_firm();
@@ -48,7 +48,10 @@ std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool 
         if (days.empty() || days.back().day != x.day) days.push_back(DayBookDay{x.day, {}, {}, {}, {}, {}, false, false});
         days.back().entries.push_back(std::move(x.entry));
     }
-    if (days.empty()) return days;
+    if (days.empty()) {
+        if (balance_before) *balance_before = non_posting_balance_before(from, fid);
+        return days;
+    }
 
     // Every day's movement of the cash balance, and its hand-voucher sums (grouped by entry
     // type too, so the index of the entry types answers it alone): the rows of each entry type
@@ -77,6 +80,7 @@ std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool 
         m.debit = r.money("db");
     }
     Money balance = non_posting_balance_before(from, fid);
+    if (balance_before) *balance_before = balance;
     auto move = moves.begin();
     for (DayBookDay& day : days) {
         for (; move != moves.end() && move->first < day.day; ++move) balance += move->second.net;
@@ -94,10 +98,11 @@ std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool 
     return days;
 }
 
-DayBookTotals cash_book_totals(const QDate& to)
+DayBookTotals cash_book_totals(const QDate& from, const QDate& to, const Money& balance_before)
 {
     const qint64 fid = book_firm();
-    return {voucher_credit_upto(to, fid), voucher_debit_upto(to, fid), non_posting_balance_upto(to, fid)};
+    const auto [credit, debit] = voucher_sums_upto(to, fid);
+    return {credit, debit, non_posting_balance_upto_from(from, to, balance_before, fid)};
 }
 
 namespace {

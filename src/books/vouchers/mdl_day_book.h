@@ -34,14 +34,18 @@ struct DayBookDay {
 
 // The listed days of the period, in date order. With `only_cash` only the rows without a
 // voucher id are listed (and days holding none disappear); balances take every row.
-std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool only_cash);
+// `balance_before`, if given, receives the cash balance before `from`.
+std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool only_cash,
+                                       Money* balance_before = nullptr);
 
 struct DayBookTotals {
     Money credit;    // hand-voucher credits up to the to date, from the first entry of the books
     Money debit;
     Money closing;   // the cash balance at the to date
 };
-DayBookTotals cash_book_totals(const QDate& to);
+// `balance_before` is the cash balance before `from` (cash_book_days gives it): the
+// balance at `to` is read from the period's own rows.
+DayBookTotals cash_book_totals(const QDate& from, const QDate& to, const Money& balance_before);
 
 // The journal book: into tmp_cshbk ("By-"/"To-" particulars, numbered in sr_no order).
 // Returns the rows written (0: nothing to print).

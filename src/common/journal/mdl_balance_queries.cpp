@@ -53,6 +53,23 @@ Money voucher_debit_upto(const QDate& date, qint64 fid)
     return m;
 }
 
+std::pair<Money, Money> voucher_sums_upto(const QDate& date, qint64 fid)
+{
+    const journal_totals::Sums s = journal_totals::sums(main_db(), bq_vouchers(journal_totals::upto(fid, date)));
+    g().found_credit_total = s.credit.value_or(Money());
+    g().found_debit_total = s.debit.value_or(Money());
+    return {g().found_credit_total, g().found_debit_total};
+}
+
+Money non_posting_balance_upto_from(const QDate& from, const QDate& to, const Money& before, qint64 fid)
+{
+    // Before a day that is no day, or past `to`, the two do not add up to the balance at `to`.
+    if (!from.isValid() || !to.isValid() || from > to) return non_posting_balance_upto(to, fid);
+    const Money m = before + journal_totals::balance(main_db(), bq_cash_rows(journal_totals::period(fid, from, to)));
+    g().found_balance = m;
+    return m;
+}
+
 Money head_opening_balance(qint64 hd_id, const QDate& date, qint64 fid)
 {
     g().found_opening_balance = Money();

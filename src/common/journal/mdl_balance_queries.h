@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 class QComboBox;
 class QLabel;
@@ -27,6 +28,12 @@ Money non_posting_balance_upto(const QDate& date, qint64 fid);
 // `date`. Set found_credit_total / found_debit_total.
 Money voucher_credit_upto(const QDate& date, qint64 fid);
 Money voucher_debit_upto(const QDate& date, qint64 fid);
+// Both at once (credit, debit), from one reading. Sets both.
+std::pair<Money, Money> voucher_sums_upto(const QDate& date, qint64 fid);
+// The cash balance up to and including `to` from the balance before `from` (as
+// non_posting_balance_before gives it) and the rows from `from` to `to` alone, which is
+// all that is read. Sets found_balance.
+Money non_posting_balance_upto_from(const QDate& from, const QDate& to, const Money& before, qint64 fid);
 // One account's balance before `date` (its opening balance for a period), rows of
 // every entry type. Sets found_opening_balance.
 Money head_opening_balance(qint64 hd_id, const QDate& date, qint64 fid);

@@ -131,38 +131,51 @@ QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params)
     const QString key = group == JtGroup::documents ? documents + " AS k, " : keyed("c.hd_id AS k, ", "", "");
     const QString by = group == JtGroup::documents ? " GROUP BY " + documents : keyed(" GROUP BY c.hd_id", "", "");
     for (const JtPlan::Days& d : plan.days) {
-        QString sql = "SELECT " + key +
-                      "SUM(c.credit) AS cr, SUM(c.debit) AS dr, COUNT(c.credit) AS nc, COUNT(c.debit) AS nd, "
-                      "COUNT(*) AS n";
+        const QString sums = "SUM(c.credit) AS cr, SUM(c.debit) AS dr, COUNT(c.credit) AS nc, COUNT(c.debit) AS nd, "
+                             "COUNT(*) AS n";
+        // The days' conditions on the journal's own columns, after what picks the rows.
+        const auto days_of = [&](const QString& type_column = "c.entr_tp") {
+            params.push_back(d.from);
+            params.push_back(d.to);
+            return " AND c.tr_dt >= ? AND c.tr_dt <= ?" + jt_types_in_journal(s.types, type_column, params) +
+                   jt_documents_in_journal(s.documents) + by;
+        };
         if (s.hd_id) {
-            sql += " FROM cash_book c WHERE c.fid = ? AND c.hd_id = ?";
+            parts << "SELECT " + key + sums + " FROM cash_book c WHERE c.fid = ? AND c.hd_id = ?";
             params.push_back(s.fid);
             params.push_back(*s.hd_id);
+            parts.back() += days_of();
         } else if (group == JtGroup::account || s.types.kind == EntryTypes::Kind::every) {
             // The accounts that have such rows in the month, from the totals, each read from
             // the journal's index of account and date (CROSS JOIN keeps them first on SQLite).
-            sql += " FROM (SELECT DISTINCT hd_id FROM cash_book_totals WHERE fid = ? AND mon = ?";
+            QString sql = "SELECT " + key + sums +
+                          " FROM (SELECT DISTINCT hd_id FROM cash_book_totals WHERE fid = ? AND mon = ?";
             params.push_back(s.fid);
             params.push_back(d.month);
             sql += jt_totals_filter(s, params) + ") t CROSS JOIN cash_book c WHERE c.fid = ? AND c.hd_id = t.hd_id";
             params.push_back(s.fid);
+            parts << sql + days_of();
         } else {
             // The entry types that have such rows in the month, each read from the journal's
-            // index of entry type and date.
-            sql += " FROM cash_book c WHERE c.fid = ? AND c.entr_tp IN (SELECT DISTINCT entr_tp FROM cash_book_totals "
-                   "WHERE fid = ? AND mon = ?";
-            params.push_back(s.fid);
-            params.push_back(s.fid);
-            params.push_back(d.month);
-            // A row without an account is in no total, and so in no sum (the test kept off
-            // the index of accounts, which would read the firm's every row).
-            sql += jt_totals_filter(s, params) + ") AND +c.hd_id IS NOT NULL";
+            // index of entry type and date, amounts and all; a row without an account is in
+            // no total, and so in no sum: the few such rows, found by the index of accounts,
+            // are taken off again (a test of the account here would read every row's own; the
+            // entry type is kept off its index there).
+            for (const bool without_account : {false, true}) {
+                const QString type = without_account ? "+c.entr_tp" : "c.entr_tp";
+                QString sql = "SELECT " + key +
+                              (without_account ? "-SUM(c.credit) AS cr, -SUM(c.debit) AS dr, -COUNT(c.credit) AS nc, "
+                                                 "-COUNT(c.debit) AS nd, -COUNT(*) AS n"
+                                               : sums) +
+                              " FROM cash_book c WHERE c.fid = ?" + (without_account ? " AND c.hd_id IS NULL" : "") +
+                              " AND " + type + " IN (SELECT DISTINCT entr_tp FROM cash_book_totals WHERE fid = ? AND mon = ?";
+                params.push_back(s.fid);
+                params.push_back(s.fid);
+                params.push_back(d.month);
+                sql += jt_totals_filter(s, params) + ")";
+                parts << sql + days_of(type);
+            }
         }
-        sql += " AND c.tr_dt >= ? AND c.tr_dt <= ?";
-        params.push_back(d.from);
-        params.push_back(d.to);
-        sql += jt_types_in_journal(s.types, "c.entr_tp", params) + jt_documents_in_journal(s.documents) + by;
-        parts << sql;
     }
     return parts.join(" UNION ALL ");
 }
@@ -275,7 +288,7 @@ std::vector<std::pair<int, Sums>> sums_by_documents(const db::Connection& c, con
     db::Params params;
     const QString parts = jt_parts_of(s, JtGroup::documents, params);
     std::vector<std::pair<int, Sums>> out;
-    for (const db::Row& r : c.query(QString("SELECT k, ") + kJtSideSums + " FROM (" + parts + ") u GROUP BY k ORDER BY k",
+    for (const db::Row& r : c.query(QString("SELECT k, ") + kJtSideSums + " FROM (" + parts + ") u GROUP BY k HAVING SUM(n) > 0 ORDER BY k",
                                     params))
         out.push_back({r.i32("k"), jt_sums_of_row(r)});
     return out;

@@ -1,6 +1,7 @@
 #include "books/vouchers/frm_cash_book_details.h"
 #include "books/vouchers/mdl_day_book.h"
 #include "common/app_state.h"
+#include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "platform/forms/grid.h"
 #include "support/fixture.h"
@@ -209,6 +210,42 @@ private slots:
         QCOMPARE(column(grid, 3).at(3), QString("120"));
         QCOMPARE(column(grid, 2).at(4), QString("120"));
         QCOMPARE(column(grid, 3).at(6), QString("67"));
+    }
+
+    // The totals under the grid take the balance before the from date that the days were read
+    // with and the period's own rows: they are the books' figures up to the to date, for a
+    // period starting inside a month or on its first day, of one day, with rows without an
+    // account before and in it, and for a from date after the to date.
+    void the_totals_are_the_books_up_to_the_to_date_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("inside a month") << d(6, 10) << d(6, 15);
+        QTest::newRow("one day") << d(6, 12) << d(6, 12);
+        QTest::newRow("from a month's first day") << d(6, 1) << d(6, 30);
+        QTest::newRow("across months") << d(5, 20) << d(6, 11);
+        QTest::newRow("no listed day") << d(6, 13) << d(6, 19);
+        QTest::newRow("from after to") << d(6, 15) << d(6, 10);
+    }
+    void the_totals_are_the_books_up_to_the_to_date()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        seed_book();
+        seed::credit(d(5, 25), ramesh, rs("60"), 1);
+        for (const auto& [day, entr_tp] : {std::pair{d(5, 28), 1}, std::pair{d(6, 10), 1}, std::pair{d(6, 11), 7}})
+            c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, debit, entr_tp, prt) VALUES (?, NULL, ?, ?, ?, 'loose')",
+                     {fx->fid, day, rs("3"), entr_tp});
+        Money before;
+        cash_book_days(from, to, false, &before);
+        QCOMPARE(before, non_posting_balance_before(from, fx->fid));
+        const DayBookTotals t = cash_book_totals(from, to, before);
+        QCOMPARE(g().found_balance, t.closing);
+        QCOMPARE(g().found_credit_total, t.credit);
+        QCOMPARE(g().found_debit_total, t.debit);
+        QCOMPARE(t.closing, non_posting_balance_upto(to, fx->fid));
+        QCOMPARE(t.credit, voucher_credit_upto(to, fx->fid));
+        QCOMPARE(t.debit, voucher_debit_upto(to, fx->fid));
     }
 
     void the_day_cash_book_keeps_every_balance()

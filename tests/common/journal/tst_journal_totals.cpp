@@ -170,6 +170,16 @@ class TstJournalTotals : public QObject {
         return out.join("; ");
     }
 
+    // A selection's sums, by account and (without documents) by month, through the totals
+    // and from the journal's own rows.
+    void read_as_the_journal(const jt::Selection& s)
+    {
+        QCOMPARE(totals_sums(s, false), journal_sums(s, false));
+        QCOMPARE(totals_sums(s, true), journal_sums(s, true));
+        if (s.documents.all_of == 0 && s.documents.none_of == 0)
+            QCOMPARE(month_sums_text(jt::sums_by_month(c(), s)), journal_month_sums(s));
+    }
+
     void check_totals(const QString& step)
     {
         const QStringList s = stored(), j = grouped_journal();
@@ -391,14 +401,56 @@ private slots:
                     s.hd_id = account;
                     s.types = t;
                     s.documents = docs;
-                    QCOMPARE(totals_sums(s, false), journal_sums(s, false));
-                    QCOMPARE(totals_sums(s, true), journal_sums(s, true));
-                    if (docs.all_of == 0 && docs.none_of == 0)
-                        QCOMPARE(month_sums_text(jt::sums_by_month(c(), s)), journal_month_sums(s));
+                    read_as_the_journal(s);
+                    if (QTest::currentTestFailed()) return;
                 }
         // A bound that is no date selects nothing, as "tr_dt <= NULL" does.
         QCOMPARE(jt::sums(c(), jt::upto(fx->fid, QDate())).rows, 0);
         QCOMPARE(jt::sums(c(), jt::before(fx->fid, QDate(), heads[0])).rows, 0);
+    }
+
+    // Rows without an account are in no sum of days read from the journal, whichever way the
+    // days are read: by entry type (where they are taken off again), by account, by kind of
+    // document; on a day beside rows of their type with an account, and of a type that no
+    // row with an account has in the month, on one side and on both.
+    void rows_without_an_account_in_no_sum_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("up to a day inside a month") << QDate() << d(6, 17);
+        QTest::newRow("days of one month") << d(6, 2) << d(6, 29);
+        QTest::newRow("the day alone") << d(6, 17) << d(6, 17);
+        QTest::newRow("a day without them") << d(6, 16) << d(6, 16);
+    }
+    void rows_without_an_account_in_no_sum()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        seed::credit(d(6, 17), heads[0], rs("100.25"), 1);
+        seed::debit(d(6, 17), heads[1], rs("40"), 1, {{"p_bl_no", 5}});
+        seed::credit(d(6, 16), heads[2], rs("8"), 10);
+        const auto loose = [this](const char* side, int entr_tp, const seed::Columns& more = {}) {
+            std::vector<std::pair<QString, db::Param>> row{
+                {"fid", fx->fid}, {"tr_dt", d(6, 17)}, {side, rs("3.5")}, {"entr_tp", entr_tp}};
+            for (const auto& [column, value] : more) row.push_back({column, value});
+            c().insert_row("cash_book", row);
+        };
+        loose("credit", 1);
+        loose("debit", 1, {{"p_bl_no", 5}});
+        loose("debit", 7);
+        jt::Selection s;
+        s.fid = fx->fid;
+        s.from = from;
+        s.to = to;
+        for (const jt::EntryTypes& t : {jt::EntryTypes(), jt::EntryTypes::only(1), jt::EntryTypes::only(7),
+                                        jt::EntryTypes::all_but(0), jt::EntryTypes::all_but(1)})
+            for (const jt::Documents& docs : {jt::Documents(), jt::Documents{jt::doc::purchase_bill, 0},
+                                              jt::Documents{0, jt::doc::purchase_bill}}) {
+                s.types = t;
+                s.documents = docs;
+                read_as_the_journal(s);
+                if (QTest::currentTestFailed()) return;
+            }
     }
 
     // The trading statement's journal figures of an item, read by the kinds of document,
