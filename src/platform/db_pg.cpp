@@ -268,10 +268,13 @@ struct ConnectOptions {
         add("keepalives_interval", QByteArray::number(interval));
         add("keepalives_count", QByteArray::number(count));
         add("tcp_user_timeout", QByteArray::number(ms));
+        // No query is compiled to machine code (jit): the program's statements read an
+        // account or a day through an index and end in well under a second, where the
+        // compiling alone takes a quarter of a second or more.
         add("options", QString("-c tcp_keepalives_idle=%1 -c tcp_keepalives_interval=%2 -c tcp_keepalives_count=%3 "
                                "-c tcp_user_timeout=%4 -c idle_in_transaction_session_timeout=%4 "
                                "-c statement_timeout=%4 -c lock_timeout=%5 -c client_min_messages=warning "
-                               "-c DateStyle=ISO,MDY")
+                               "-c DateStyle=ISO,MDY -c jit=off")
                            .arg(idle).arg(interval).arg(count).arg(ms).arg(lock_wait_ms(bound)).toLatin1());
     }
     std::vector<const char*> pointers(const std::vector<QByteArray>& from) const

@@ -965,31 +965,54 @@ std::vector<Day> read_days(db::Connection& c, const Request& r)
 // the period names the other side in the line itself).
 bool with_detail_rows(const Request& r) { return r.detailed && r.fill != Fill::period; }
 
-// The detail rows of the fill's lines of the request's period, by day (julian): for each
-// line of a voucher of more than two rows, one row per row of another of the firm's
-// accounts in the voucher, on each side the line fills, as compose_line adds them.
-std::unordered_map<qint64, qint64> read_detail_rows(db::Connection& c, const Request& r)
+// Whether each of the fill's lines of the request's period is a hand row (entr_tp 1), the
+// rows the index of an account's hand vouchers holds: told by the fill itself, or by the
+// journal totals, which count the account's hand rows of the period beside its `lines`.
+bool only_hand_rows(const db::Connection& c, const Request& r, qint64 lines)
 {
-    const db::Params own = own_params(r);
+    switch (listed_rows(r)) {
+    case Listed::payments:
+    case Listed::receipts:
+    case Listed::cash_receipts:
+    case Listed::cash_payments:
+    case Listed::bank:
+        return true;
+    case Listed::all: {
+        journal_totals::Selection s = journal_totals::period(r.fid, r.from, r.to, r.hd_id);
+        s.types = journal_totals::EntryTypes::only(1);
+        return journal_totals::sums(c, s).rows == lines;
+    }
+    default:
+        return false;
+    }
+}
+
+// The detail rows of the fill's lines of the request's period (`lines` of them), by day
+// (julian): for each line of a voucher of more than two rows, one row per row of another
+// of the firm's accounts in the voucher, on each side the line fills, as compose_line adds
+// them. Each line's voucher is told from an index holding the voucher column where the
+// lines are all hand rows; whether it has a third row is one look into the voucher
+// column's index, and only such a voucher's rows are read for their accounts.
+std::unordered_map<qint64, qint64> read_detail_rows(db::Connection& c, const Request& r, qint64 lines)
+{
+    const bool hand = only_hand_rows(c, r, lines);
+    QString table = own_table(c, r), rows = own_rows(r);
+    if (hand && listed_rows(r) == Listed::all) {
+        rows += " AND o.entr_tp = 1";
+        if (c.is_sqlite()) table = QStringLiteral("cash_book o INDEXED BY ix_cash_book_hand_by_account");
+    }
     db::Params p{r.hd_id};
-    p.insert(p.end(), own.begin(), own.end());
+    const db::Params own = own_params(r);
     p.insert(p.end(), own.begin(), own.end());
     std::unordered_map<qint64, qint64> out;
     DateTexts dates;
     c.each_row("SELECT o.tr_dt, SUM((CASE WHEN o.credit IS NULL THEN 0 ELSE 1 END + "
-               "CASE WHEN o.debit IS NULL THEN 0 ELSE 1 END) * v.others) FROM " +
-                   own_table(c, r) +
-                   // The vouchers of more than two rows are found first, counted from the
-                   // index of the voucher column alone; only their rows are read for their
-                   // accounts.
-                   " JOIN (SELECT m.q_id, SUM(CASE WHEN c.hd_id <> ? AND h.hd_id IS NOT NULL THEN 1 ELSE 0 END) AS others "
-                   "FROM (SELECT c.q_id FROM (SELECT DISTINCT o.q_id FROM cash_book o WHERE " +
-                   own_rows(r) +
-                   " AND o.q_id IS NOT NULL) u JOIN cash_book c ON c.q_id = u.q_id GROUP BY c.q_id HAVING COUNT(*) > 2) m "
-                   "JOIN cash_book c ON c.q_id = m.q_id "
-                   "LEFT JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid GROUP BY m.q_id) v "
-                   "ON v.q_id = o.q_id WHERE " +
-                   own_rows(r) + " GROUP BY o.tr_dt",
+               "CASE WHEN o.debit IS NULL THEN 0 ELSE 1 END) * "
+               "(SELECT COUNT(*) FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
+               "WHERE c.q_id = o.q_id AND c.hd_id <> ?)) FROM " +
+                   table + " WHERE " + rows +
+                   " AND o.q_id IS NOT NULL AND EXISTS (SELECT 1 FROM cash_book c WHERE c.q_id = o.q_id "
+                   "LIMIT 1 OFFSET 2) GROUP BY o.tr_dt",
                p, [&](db::Row& row) {
                    out[dates.day_of(row.at(0)).toJulianDay()] = row.at(1).toLongLong();
                    return true;
@@ -1076,6 +1099,9 @@ struct LazyLedger::Lines {
         Money before, change;
         bool split = false;
         std::vector<Day> days;
+        // "Detailed": the month's rows (its lines with their detail rows) and where the
+        // first of them stands among the ledger's rows after the opening row, in date order.
+        qint64 rows = 0, first_row = 0;
     };
     Request request;
     qint64 near_ends = 0;
@@ -1083,11 +1109,11 @@ struct LazyLedger::Lines {
     qint64 count = 0;
     std::vector<Month> months;
     DateTexts dates;
-    // "Detailed": every day of the period in date order, the rows in all, and the rows of
-    // the day composed last (its julian day and whether with keys), which the next block
-    // most often reads again.
+    // "Detailed": the detail rows of the period's days (julian) that have some, the rows in
+    // all, and the rows of the day composed last (its julian day and whether with keys),
+    // which the next block most often reads again.
     bool detailed = false;
-    std::vector<Day> days;
+    std::unordered_map<qint64, qint64> details;
     qint64 row_total = 0;
     std::optional<std::tuple<qint64, bool, std::vector<Row>>> last_day;
 
@@ -1141,6 +1167,38 @@ struct LazyLedger::Lines {
         }
         m.days = std::move(days);
         m.split = true;
+    }
+
+    // "Detailed": each month's rows, from its lines and the detail rows of its days.
+    void count_rows()
+    {
+        for (Month& m : months) m.rows = m.lines;
+        for (const auto& [day, n] : details) {
+            const QDate d = QDate::fromJulianDay(day);
+            const auto after = std::upper_bound(months.begin(), months.end(), d,
+                                                [](const QDate& x, const Month& m) { return x < m.from; });
+            if (after != months.begin() && d <= (after - 1)->to) (after - 1)->rows += n;
+        }
+        for (Month& m : months) {
+            m.first_row = row_total;
+            row_total += m.rows;
+        }
+    }
+
+    // "Detailed": the days of a month with where their rows stand. Should the journal have
+    // changed since the ledger opened, the days keep the month's rows: those past them are
+    // cut, and rows the days leave over read as empty ones.
+    void split_rows(db::Connection& c, Month& m)
+    {
+        split(c, m);
+        qint64 first = m.first_row;
+        const qint64 end = m.first_row + m.rows;
+        for (Day& d : m.days) {
+            const auto extra = details.find(d.day.toJulianDay());
+            d.first_row = first;
+            d.rows = std::clamp<qint64>(d.lines + (extra == details.end() ? 0 : extra->second), 0, end - first);
+            first += d.rows;
+        }
     }
 
     // The month of line i (in date order).
@@ -1272,16 +1330,25 @@ struct LazyLedger::Lines {
     }
 
     // "Detailed": rows `from` to `to` of the ledger after its opening row, as it lists them,
-    // read a day at a time.
+    // read a day at a time, a month split into its days when a row of it is first asked for.
     void detailed_rows(db::Connection& c, qint64 from, qint64 to, bool with_keys, std::vector<Row>& out)
     {
         const bool reversed = newest_first(request);
         for (qint64 k = from; k <= to;) {
-            // The day of the row, by its place in date order.
+            // The month and day of the row, by its place in date order.
             const qint64 place = reversed ? row_total - 1 - k : k;
-            const auto after = std::upper_bound(days.begin(), days.end(), place,
+            const auto month_after = std::upper_bound(months.begin(), months.end(), place,
+                                                      [](qint64 i, const Month& m) { return i < m.first_row; });
+            if (month_after == months.begin()) break;
+            Month& m = *(month_after - 1);
+            split_rows(c, m);
+            const auto after = std::upper_bound(m.days.begin(), m.days.end(), place,
                                                 [](qint64 i, const Day& d) { return i < d.first_row; });
-            if (after == days.begin()) break;
+            if (after == m.days.begin() || place >= (after - 1)->first_row + (after - 1)->rows) {
+                out.emplace_back();
+                ++k;
+                continue;
+            }
             const Day& d = *(after - 1);
             const qint64 day_start = reversed ? row_total - d.first_row - d.rows : d.first_row;
             const std::vector<Row>& rows = day_rows(c, d, with_keys);
@@ -1316,9 +1383,8 @@ LazyLedger::LazyLedger(const Request& r, qint64 near_month_ends) : lines_(std::m
     Money credit, debit, period_credit, period_debit;
     qint64 credit_lines = 0, debit_lines = 0;
     bool not_above_zero = false;
-    // "Detailed" counts its rows a day at a time: from the journal.
     L.detailed = with_detail_rows(r);
-    const std::optional<TotalsCount> by_totals = L.detailed ? std::nullopt : totals_count(r);
+    const std::optional<TotalsCount> by_totals = totals_count(r);
     if (by_totals && !has_odd_amounts(c, r)) {
         journal_totals::Selection s = journal_totals::period(r.fid, r.from, r.to, r.hd_id);
         s.types = by_totals->types;
@@ -1360,17 +1426,6 @@ LazyLedger::LazyLedger(const Request& r, qint64 near_month_ends) : lines_(std::m
             not_above_zero = not_above_zero || d.not_above_zero;
         }
         L.add_days(std::move(days), start);
-        if (L.detailed) {
-            const std::unordered_map<qint64, qint64> details = read_detail_rows(c, r);
-            for (const Lines::Month& m : L.months)
-                for (Day d : m.days) {
-                    const auto extra = details.find(d.day.toJulianDay());
-                    d.rows = d.lines + (extra == details.end() ? 0 : extra->second);
-                    d.first_row = L.row_total;
-                    L.row_total += d.rows;
-                    L.days.push_back(std::move(d));
-                }
-        }
         if (not_above_zero && r.fill != Fill::period) {
             // The boxes of the period are running totals to paise: with an amount of 0 or less
             // among the lines they depend on the lines' order, and are worked out in it.
@@ -1382,6 +1437,10 @@ LazyLedger::LazyLedger(const Request& r, qint64 near_month_ends) : lines_(std::m
                 if (!row.value(1).isNull()) period_debit = (period_debit + Money::from_db(row.value(1))).round(2);
             }
         }
+    }
+    if (L.detailed) {
+        L.details = read_detail_rows(c, r, L.count);
+        L.count_rows();
     }
     led.has_lines = L.count > 0;
     led.credit_total += credit;

@@ -113,8 +113,9 @@ Ledger fill_ledger(const Request& request);
 // for: its lines by their place among the account's lines of the period, a day's lines at
 // a time, their particulars, and each one's running balance (the opening, the months and
 // days before it, the lines before it in its day, or after it in its month near the month's
-// end). With "Detailed" (a voucher's detail rows under its line) it reads the journal a day
-// a row with the detail rows each day's lines have, and composes a day's rows at a time.
+// end). With "Detailed" (a voucher's detail rows under its line) it also reads the detail
+// rows of the days that have some, places a month's rows by them when a row of it is first
+// asked for, and composes a day's rows at a time.
 // Its rows and totals are fill_ledger's of the same request. A database error reaches the
 // caller.
 class LazyLedger {

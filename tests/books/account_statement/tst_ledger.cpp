@@ -524,6 +524,44 @@ private slots:
                 }
         }
     }
+    // A bank account holding hand vouchers alone, as a busy year's bank does: Detailed over all
+    // kinds reads its lines' vouchers as the hand kinds do, and its months' rows, placed by the
+    // days' detail rows, are the whole ledger's, from either end.
+    void detailed_hand_account_blocks_equal_the_whole()
+    {
+        const qint64 bank = seed::account("Canara Bank", 3, 24, "Byadgi");
+        const auto prt = [](int i) { return seed::Columns{{"prt", QString("chq %1").arg(i)}}; };
+        for (int i = 0; i < 40; ++i) {
+            const QDate day = d(4, 3).addDays((i / 3) * 27);
+            const Money amount = rs("50") + Money(i);
+            if (i % 4 == 1)
+                // More than two rows: the bank's line shows the other accounts' rows under it.
+                seed::voucher(day, 1, {{bank, -amount, prt(i)}, {s.ramu, amount - rs("5"), prt(i)},
+                                       {s.commission, rs("5"), prt(i)}});
+            else if (i == 6)
+                // The bank twice in one voucher, beside one other account.
+                seed::voucher(day, 1, {{bank, amount, prt(i)}, {bank, -rs("3"), prt(i)}, {s.kiran, rs("3") - amount, prt(i)}});
+            else
+                seed::voucher(day, 1, {{bank, i % 2 ? amount : -amount, prt(i)}, {s.ramu, i % 2 ? -amount : amount, prt(i)}});
+        }
+        for (Fill fill : {Fill::ascending, Fill::descending})
+            for (int kind : {int(Kind::all), int(Kind::bank)})
+                for (const auto& [from, to] : {std::pair{d(4, 1), d(3, 31)}, std::pair{d(6, 12), d(1, 20)}}) {
+                    Request r = request(fill, kind, true, from, to);
+                    r.hd_id = bank;
+                    const Ledger whole = fill_ledger(r);
+                    QVERIFY(std::any_of(whole.rows.begin(), whole.rows.end(),
+                                        [](const Row& row) { return row.kind == RowKind::detail; }));
+                    for (const qint64 near : {qint64(2000), qint64(0)})
+                        compare_blocks(whole, LazyLedger(r, near),
+                                       QString("fill %1 kind %2 from %3 near %4")
+                                           .arg(int(fill))
+                                           .arg(kind)
+                                           .arg(from.toString("dd-MM"))
+                                           .arg(near));
+                    if (QTest::currentTestFailed()) return;
+                }
+    }
     // A long block (more lines than one statement reads) names the other rows' accounts from
     // the firm's list, a short one row by row: the two agree, a row of an account that is not
     // the firm's is passed over by both, and a block without its keys differs in them alone.
