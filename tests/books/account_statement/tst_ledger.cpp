@@ -10,6 +10,7 @@
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QtTest>
+#include <initializer_list>
 
 using seed::d;
 using seed::rs;
@@ -107,6 +108,98 @@ class TstLedger : public QObject {
             QVERIFY2(lazy.rows(row, row).front().cells == whole.rows[size_t(row)].cells,
                      qPrintable(QString("%1, row %2 alone").arg(what).arg(row)));
     }
+
+    // The ledger read a block at a time equals the ledger composed whole, in every fill and
+    // kind, detailed or not (the rows of blocks_equal_the_whole_data).
+    void blocks_equal_the_whole_in(bool detailed, std::initializer_list<Fill> fills)
+    {
+        QFETCH(QString, odd);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        // Several lines a day on days of most months, of every kind the fills tell apart.
+        const auto prt = [](int i) { return seed::Columns{{"prt", QString("line %1").arg(i)}}; };
+        for (int i = 0; i < 60; ++i) {
+            const QDate day = d(4, 1).addDays((i / 4) * 23);
+            const Money amount = rs("12.25") + Money(i);
+            switch (i % 5) {
+            case 0:
+                seed::credit(day, s.ramu, amount, 1, prt(i));
+                break;
+            case 1:
+                seed::debit(day, s.ramu, amount, 1, prt(i));
+                break;
+            case 2:
+                seed::voucher(day, 1, {{s.ramu, -amount, prt(i)}, {s.sbi, amount, prt(i)}});
+                break;
+            case 3:
+                seed::voucher(day, 0, {{s.ramu, amount, prt(i)}, {s.purchase, -amount, prt(i)}},
+                              {{"p_bl_no", 100 + i}});
+                break;
+            default:
+                seed::voucher(day, 0, {{s.tds, amount, prt(i)}, {s.ramu, -amount, prt(i)}},
+                              {{"p_bl_no", 100 + i}, {"is_commission_tds", 1}});
+            }
+        }
+        // Vouchers of more than two rows, whose lines show the voucher's other rows under them
+        // when detailed: hand vouchers and bills, one with a row of an account the firm has
+        // not, one naming the account twice, several on one day.
+        for (int i = 0; i < 8; ++i) {
+            const QDate day = d(4, 1).addDays((i % 6) * 47 + 3);
+            const Money amount = rs("30") + Money(i);
+            const qint64 q = i == 5 ? seed::voucher(day, 1, {{s.ramu, amount, prt(200 + i)},
+                                                             {s.ramu, -rs("4"), prt(200 + i)},
+                                                             {s.sbi, rs("4") - amount, prt(200 + i)}})
+                                    : seed::voucher(day, i % 2, {{s.ramu, i % 3 ? amount : -amount, prt(200 + i)},
+                                                                 {s.sbi, i % 3 ? -rs("20") : rs("20"), prt(200 + i)},
+                                                                 {s.commission, i % 3 ? rs("20") - amount : amount - rs("20"),
+                                                                  prt(200 + i)}});
+            if (i == 2)
+                fx->db().insert_row("cash_book", {{"fid", g().current_fid},
+                                                  {"hd_id", s.other_firm_ramu},
+                                                  {"tr_dt", day},
+                                                  {"entr_tp", 0},
+                                                  {"debit", rs("7")},
+                                                  {"prt", "stray"},
+                                                  {"q_id", q}});
+        }
+        if (odd == "part of a paisa") {
+            seed::credit(d(8, 15), s.ramu, rs("10.005"), 1, prt(100));
+            seed::debit(d(9, 5), s.ramu, rs("3.0050"), 0, prt(101));
+            seed::credit(d(12, 1), s.ramu, rs("0.0049"), 1, prt(102));
+        } else if (odd == "not above 0") {
+            seed::credit(d(8, 15), s.ramu, rs("-2.005"), 1, prt(100));
+            seed::debit(d(9, 5), s.ramu, rs("-1.50"), 1, prt(101));
+        } else if (odd == "both sides") {
+            seed::credit(d(10, 6), s.ramu, rs("4"), 1, {{"prt", "both"}, {"debit", rs("1.5")}});
+        }
+        for (Fill fill : fills) {
+            const bool views = fill == Fill::payments || fill == Fill::receipts || fill == Fill::tds_only;
+            for (int kind : views ? std::vector<int>{0} : std::vector<int>{0, 1, 2, 3, 4, 5, 9}) {
+                // The ledger of the period names the other side in the line itself.
+                if (detailed && fill == Fill::period) continue;
+                const Request r = request(fill, kind, detailed, from, to);
+                QVERIFY(LazyLedger::serves(r));
+                const Ledger whole = fill_ledger(r);
+                QVERIFY(!whole.rows.empty() || kind == 3 || fill == Fill::tds_only);
+                // Detailed, the vouchers of more than two rows show their other rows.
+                if (detailed && fill != Fill::period && kind == 0 && fill != Fill::tds_only)
+                    QVERIFY(std::any_of(whole.rows.begin(), whole.rows.end(),
+                                        [](const Row& row) { return row.kind == RowKind::detail; }));
+                // Lines counted from a month's start, from its end, and from the start of their day.
+                for (const qint64 near : {qint64(2000), qint64(3), qint64(0)})
+                    compare_blocks(whole, LazyLedger(r, near),
+                                   QString("fill %1 kind %2%3 near %4")
+                                       .arg(int(fill))
+                                       .arg(kind)
+                                       .arg(detailed ? " detailed" : "")
+                                       .arg(near));
+                if (QTest::currentTestFailed()) return;
+            }
+        }
+    }
+    // A bank account holding hand vouchers alone, as a busy year's bank does: Detailed over all
+    // kinds reads its lines' vouchers as the hand kinds do, and its months' rows, placed by the
+    // days' detail rows, are the whole ledger's, from either end.
 
 private slots:
     void initTestCase()
@@ -436,97 +529,26 @@ private slots:
             QTest::addRow("%s days of months", *odd ? odd : "paise") << QString(odd) << d(8, 15) << d(1, 10);
         }
     }
-    void blocks_equal_the_whole()
+    void blocks_equal_the_whole() { blocks_equal_the_whole_in(false, {Fill::period}); }
+    // The same in the other fills and in the views that show a voucher's other rows under its
+    // line: tests of their own, so each keeps within a test function's time on a loaded
+    // machine (under the sanitizers, the comparisons read a ledger thousands of times).
+    void blocks_in_date_order_equal_the_whole_data() { blocks_equal_the_whole_data(); }
+    void blocks_in_date_order_equal_the_whole() { blocks_equal_the_whole_in(false, {Fill::ascending, Fill::descending}); }
+    void blocks_by_kind_equal_the_whole_data() { blocks_equal_the_whole_data(); }
+    void blocks_by_kind_equal_the_whole()
     {
-        QFETCH(QString, odd);
-        QFETCH(QDate, from);
-        QFETCH(QDate, to);
-        // Several lines a day on days of most months, of every kind the fills tell apart.
-        const auto prt = [](int i) { return seed::Columns{{"prt", QString("line %1").arg(i)}}; };
-        for (int i = 0; i < 60; ++i) {
-            const QDate day = d(4, 1).addDays((i / 4) * 23);
-            const Money amount = rs("12.25") + Money(i);
-            switch (i % 5) {
-            case 0:
-                seed::credit(day, s.ramu, amount, 1, prt(i));
-                break;
-            case 1:
-                seed::debit(day, s.ramu, amount, 1, prt(i));
-                break;
-            case 2:
-                seed::voucher(day, 1, {{s.ramu, -amount, prt(i)}, {s.sbi, amount, prt(i)}});
-                break;
-            case 3:
-                seed::voucher(day, 0, {{s.ramu, amount, prt(i)}, {s.purchase, -amount, prt(i)}},
-                              {{"p_bl_no", 100 + i}});
-                break;
-            default:
-                seed::voucher(day, 0, {{s.tds, amount, prt(i)}, {s.ramu, -amount, prt(i)}},
-                              {{"p_bl_no", 100 + i}, {"is_commission_tds", 1}});
-            }
-        }
-        // Vouchers of more than two rows, whose lines show the voucher's other rows under them
-        // when detailed: hand vouchers and bills, one with a row of an account the firm has
-        // not, one naming the account twice, several on one day.
-        for (int i = 0; i < 8; ++i) {
-            const QDate day = d(4, 1).addDays((i % 6) * 47 + 3);
-            const Money amount = rs("30") + Money(i);
-            const qint64 q = i == 5 ? seed::voucher(day, 1, {{s.ramu, amount, prt(200 + i)},
-                                                             {s.ramu, -rs("4"), prt(200 + i)},
-                                                             {s.sbi, rs("4") - amount, prt(200 + i)}})
-                                    : seed::voucher(day, i % 2, {{s.ramu, i % 3 ? amount : -amount, prt(200 + i)},
-                                                                 {s.sbi, i % 3 ? -rs("20") : rs("20"), prt(200 + i)},
-                                                                 {s.commission, i % 3 ? rs("20") - amount : amount - rs("20"),
-                                                                  prt(200 + i)}});
-            if (i == 2)
-                fx->db().insert_row("cash_book", {{"fid", g().current_fid},
-                                                  {"hd_id", s.other_firm_ramu},
-                                                  {"tr_dt", day},
-                                                  {"entr_tp", 0},
-                                                  {"debit", rs("7")},
-                                                  {"prt", "stray"},
-                                                  {"q_id", q}});
-        }
-        if (odd == "part of a paisa") {
-            seed::credit(d(8, 15), s.ramu, rs("10.005"), 1, prt(100));
-            seed::debit(d(9, 5), s.ramu, rs("3.0050"), 0, prt(101));
-            seed::credit(d(12, 1), s.ramu, rs("0.0049"), 1, prt(102));
-        } else if (odd == "not above 0") {
-            seed::credit(d(8, 15), s.ramu, rs("-2.005"), 1, prt(100));
-            seed::debit(d(9, 5), s.ramu, rs("-1.50"), 1, prt(101));
-        } else if (odd == "both sides") {
-            seed::credit(d(10, 6), s.ramu, rs("4"), 1, {{"prt", "both"}, {"debit", rs("1.5")}});
-        }
-        for (Fill fill : {Fill::period, Fill::ascending, Fill::descending, Fill::by_kind, Fill::payments,
-                          Fill::receipts, Fill::tds_only}) {
-            const bool views = fill == Fill::payments || fill == Fill::receipts || fill == Fill::tds_only;
-            for (int kind : views ? std::vector<int>{0} : std::vector<int>{0, 1, 2, 3, 4, 5, 9})
-                for (const bool detailed : {false, true}) {
-                    // The ledger of the period names the other side in the line itself.
-                    if (detailed && fill == Fill::period) continue;
-                    const Request r = request(fill, kind, detailed, from, to);
-                    QVERIFY(LazyLedger::serves(r));
-                    const Ledger whole = fill_ledger(r);
-                    QVERIFY(!whole.rows.empty() || kind == 3 || fill == Fill::tds_only);
-                    // Detailed, the vouchers of more than two rows show their other rows.
-                    if (detailed && fill != Fill::period && kind == 0 && fill != Fill::tds_only)
-                        QVERIFY(std::any_of(whole.rows.begin(), whole.rows.end(),
-                                            [](const Row& row) { return row.kind == RowKind::detail; }));
-                    // Lines counted from a month's start, from its end, and from the start of their day.
-                    for (const qint64 near : {qint64(2000), qint64(3), qint64(0)})
-                        compare_blocks(whole, LazyLedger(r, near),
-                                       QString("fill %1 kind %2%3 near %4")
-                                           .arg(int(fill))
-                                           .arg(kind)
-                                           .arg(detailed ? " detailed" : "")
-                                           .arg(near));
-                    if (QTest::currentTestFailed()) return;
-                }
-        }
+        blocks_equal_the_whole_in(false, {Fill::by_kind, Fill::payments, Fill::receipts, Fill::tds_only});
     }
-    // A bank account holding hand vouchers alone, as a busy year's bank does: Detailed over all
-    // kinds reads its lines' vouchers as the hand kinds do, and its months' rows, placed by the
-    // days' detail rows, are the whole ledger's, from either end.
+    void detailed_blocks_oldest_first_equal_the_whole_data() { blocks_equal_the_whole_data(); }
+    void detailed_blocks_oldest_first_equal_the_whole() { blocks_equal_the_whole_in(true, {Fill::ascending}); }
+    void detailed_blocks_newest_first_equal_the_whole_data() { blocks_equal_the_whole_data(); }
+    void detailed_blocks_newest_first_equal_the_whole() { blocks_equal_the_whole_in(true, {Fill::descending}); }
+    void detailed_blocks_by_kind_equal_the_whole_data() { blocks_equal_the_whole_data(); }
+    void detailed_blocks_by_kind_equal_the_whole()
+    {
+        blocks_equal_the_whole_in(true, {Fill::by_kind, Fill::payments, Fill::receipts, Fill::tds_only});
+    }
     void detailed_hand_account_blocks_equal_the_whole()
     {
         const qint64 bank = seed::account("Canara Bank", 3, 24, "Byadgi");
