@@ -1,4 +1,5 @@
 #include "reports/account_reports/mdl_account_reports.h"
+#include "platform/sql_marks.h"
 #include "books/final_accounts/mdl_trial_balance_details.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
@@ -264,37 +265,27 @@ report::RowBatches ledger_batches(const QDate& from, const QDate& to, bool narra
         }
         st->per_batch = std::min<qint64>(st->per_batch * 2, 30000);
         const size_t first = st->next, last = std::max(end, first + 1);
-        QStringList ordinary, daily, all;
         db::Params ordinary_ids, daily_ids, all_ids;
         for (size_t i = first; i < last; ++i) {
             const Account& a = st->accounts[i];
-            (a.day_totals ? daily : ordinary) << "?";
             (a.day_totals ? daily_ids : ordinary_ids).push_back(a.hd_id);
-            all << "?";
             all_ids.push_back(a.hd_id);
         }
         st->next = end;
         QStringList parts;
         db::Params params;
-        const auto append = [&params](const db::Params& more) { params.insert(params.end(), more.begin(), more.end()); };
-        if (!ordinary.isEmpty()) {
-            parts << st->postings.arg(ordinary.join(", "), window);
-            append({st->fid});
-            append(ordinary_ids);
-            append({st->from, st->to});
-            append(window_params);
-        }
-        parts << st->openings.arg("c.hd_id + 0 IN (" + all.join(", ") + ")", window);
-        append({st->fid});
-        append(all_ids);
-        append(window_params);
-        if (!daily.isEmpty()) {
-            parts << st->day_sums.arg(daily.join(", "), window);
-            append({st->fid});
-            append(daily_ids);
-            append({st->from, st->to});
-            append(window_params);
-        }
+        // One part of the read: its accounts' marks, the firm, the accounts, the period when
+        // the part names it, and the slice of rows.
+        const auto add_part = [&](const QString& sql, const QString& accounts, const db::Params& ids, bool period) {
+            parts << sql.arg(accounts, window);
+            params.push_back(st->fid);
+            params.insert(params.end(), ids.begin(), ids.end());
+            if (period) params.insert(params.end(), {st->from, st->to});
+            params.insert(params.end(), window_params.begin(), window_params.end());
+        };
+        if (!ordinary_ids.empty()) add_part(st->postings, db::marks(ordinary_ids.size()), ordinary_ids, true);
+        add_part(st->openings, "c.hd_id + 0 IN (" + db::marks(all_ids.size()) + ")", all_ids, false);
+        if (!daily_ids.empty()) add_part(st->day_sums, db::marks(daily_ids.size()), daily_ids, true);
         // The rows come by account number: each account's go out in the report's order.
         std::map<qint64, std::vector<db::Row>> by_account;
         main_db().each_row(parts.join(" UNION ALL ") + order, params, [&](db::Row& r) {
