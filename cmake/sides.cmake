@@ -11,17 +11,8 @@
 # does not link. The screens (yardbooks_screens) link the engine and the widgets.
 set(YB_SCREEN_WORDS form forms window template box boxes grid panel preview screen screens)
 
-# Files of the engine's side that still stand on widgets: built into the screens until
-# their widget half has moved out (one a line under cmake/, relative to src/).
-set(YB_ENGINE_PENDING_FILE ${CMAKE_CURRENT_LIST_DIR}/engine_pending.txt)
-if(EXISTS ${YB_ENGINE_PENDING_FILE})
-  file(STRINGS ${YB_ENGINE_PENDING_FILE} YB_ENGINE_PENDING REGEX "^[^#]")
-else()
-  set(YB_ENGINE_PENDING "")
-endif()
-
-# `rel`: a path under src/. Sets `out` to "screens" or "engine", by the rule alone.
-function(yb_named_side rel out)
+# `rel`: a path under src/. Sets `out` to "screens" or "engine".
+function(yb_side rel out)
   get_filename_component(name ${rel} NAME_WE)
   set(side engine)
   if(rel MATCHES "^platform/forms/" OR name MATCHES "^(frm|FRM_|UF_)")
@@ -33,15 +24,6 @@ function(yb_named_side rel out)
         set(side screens)
       endif()
     endforeach()
-  endif()
-  set(${out} ${side} PARENT_SCOPE)
-endfunction()
-
-# The library that builds the file: its side, or the screens for a pending engine file.
-function(yb_side rel out)
-  yb_named_side(${rel} side)
-  if(rel IN_LIST YB_ENGINE_PENDING)
-    set(side screens)
   endif()
   set(${out} ${side} PARENT_SCOPE)
 endfunction()
@@ -62,8 +44,7 @@ function(yb_widget_headers out)
   set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
-# Whether a test file needs the screens: it includes a screen header of src/ (or a pending
-# one), a widget header, or a test-support header that does (followed through tests/support).
+# Whether a test file needs the screens: it includes a screen header of src/, a widget header, or a test-support header that does (followed through tests/support).
 # `support_screens`: the support headers known to need them (their own .cpp does).
 function(yb_test_needs_screens file support_dir widget_headers support_screens out)
   set(todo ${file})

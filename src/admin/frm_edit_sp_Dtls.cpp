@@ -10,9 +10,9 @@
 #include "common/mdl_alter_table.h"
 #include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_field_checks.h"
+#include "common/field_check_boxes.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
 #include <QCheckBox>

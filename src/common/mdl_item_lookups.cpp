@@ -3,10 +3,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_style.h"
-#include "platform/forms/ui_seam.h"
-#include <QComboBox>
-#include <QListWidget>
+#include "platform/operator_seam.h"
 
 namespace {
 
@@ -22,10 +19,7 @@ QStringList item_names(const QString& sql, const db::Params& params = {})
 // that call them expect no error from them. The database layer keeps no error
 // numbers or line numbers, so both read 0. A failure of the database itself is the
 // "Error" box, as every such failure is.
-void show_trapped_error(const db::Error& e)
-{
-    if (!show_if_database_failure(e)) ui::msg_box("Error 0 (" + e.text() + ") at line 0", ui::vbOKOnly);
-}
+void show_trapped_error(const db::Error& e) { show_trapped_lookup_error(e); }
 
 // A null where the caller needs a value is an error of the caller's data, as it
 // was for the forms that read these columns.
@@ -41,25 +35,6 @@ int code_number(const QString& text)
     const qint64 v = read_leading_whole_number(text, Money::Rounding::HalfEven);
     if (v > 32767 || v < -32768) throw db::Error(QString("Overflow: the code \"%1\" is too large.").arg(text));
     return int(v);
-}
-
-void fill_lot_items(QComboBox* box, const QDate& date, const QString& condition)
-{
-    box->clear();
-    open_connection();
-    box->addItems(item_names("SELECT DISTINCT i.it_nm, i.it_id FROM item_master i "
-                             "JOIN daily_entry_master d ON d.it_id = i.it_id "
-                             "WHERE d.fid = ? AND d.tranct_date = ?" + condition + " ORDER BY i.it_id",
-                             {g().current_fid, date}));
-}
-
-void fill_lot_items_trapped(QComboBox* box, const QDate& date, const QString& condition)
-{
-    try {
-        fill_lot_items(box, date, condition);
-    } catch (const db::Error& e) {
-        show_trapped_error(e);
-    }
 }
 
 }
@@ -217,15 +192,20 @@ int purpose_code_by_desc(const QString& description)
     return r->i32("code");
 }
 
-void fill_item_list(QComboBox* box)
+void show_trapped_lookup_error(const db::Error& e)
+{
+    if (!show_if_database_failure(e)) ui::msg_box("Error 0 (" + e.text() + ") at line 0", ui::vbOKOnly);
+}
+
+QStringList item_names_by_name()
 {
     open_connection();
     const QStringList names = item_names("SELECT it_nm FROM item_master ORDER BY it_nm");
     close_connection();
-    fill_list_box(box, names, "Verdana", 10);
+    return names;
 }
 
-void fill_item_list_by_id(QListWidget* box)
+QStringList item_names_by_id()
 {
     open_connection();
     const QStringList names = item_names("SELECT it_nm FROM item_master ORDER BY it_id");
@@ -233,47 +213,42 @@ void fill_item_list_by_id(QListWidget* box)
     AppState& s = g();
     for (const QString& name : names)
         if (name.size() > s.longest_item_name_length) s.longest_item_name_length = int(name.size());
-    fill_list_box(box, names, "Verdana", 10);
+    return names;
 }
 
-void fill_hsn_items_like(QListWidget* box, const QString& prefix)
+QStringList hsn_item_names_like(const QString& prefix)
 {
-    box->hide();
     open_connection();
     const QStringList names = item_names(
         "SELECT it_nm FROM item_master WHERE it_nm LIKE ? ESCAPE '\\' AND hsn IS NOT NULL ORDER BY it_nm",
         {db::like_prefix(prefix)});
     close_connection();
-    fill_list_box(box, names, "Verdana", 10);
-    if (box->count() > 0) box->show();
+    return names;
 }
 
-void fill_item_group_list(QComboBox* box)
+QStringList item_group_names()
 {
-    box->clear();
+    QStringList names;
     open_connection();
     for (const db::Row& r : main_db().query(
              "SELECT DISTINCT it_grp_nm, it_grp_id FROM item_group_master ORDER BY it_grp_id"))
-        box->addItem(r.text("it_grp_nm"));
+        names << r.text("it_grp_nm");
     close_connection();
+    return names;
 }
 
-void fill_lot_items_of_date(QComboBox* box, const QDate& date)
+QStringList lot_item_names(const QDate& date, LotItems which)
 {
-    fill_lot_items_trapped(box, date, QString());
-}
-
-void fill_lot_items_not_billed(QComboBox* box, const QDate& date)
-{
-    fill_lot_items(box, date, " AND d.billed IS NULL");
-}
-
-void fill_lot_items_with_agent_bill(QComboBox* box, const QDate& date)
-{
-    fill_lot_items_trapped(box, date, " AND d.agents_bill_number IS NOT NULL");
-}
-
-void fill_lot_items_without_purchase_bill(QComboBox* box, const QDate& date)
-{
-    fill_lot_items_trapped(box, date, " AND d.purchase_bill_number IS NULL");
+    QString condition;
+    switch (which) {
+    case LotItems::all: break;
+    case LotItems::not_billed: condition = " AND d.billed IS NULL"; break;
+    case LotItems::with_agent_bill: condition = " AND d.agents_bill_number IS NOT NULL"; break;
+    case LotItems::without_purchase_bill: condition = " AND d.purchase_bill_number IS NULL"; break;
+    }
+    open_connection();
+    return item_names("SELECT DISTINCT i.it_nm, i.it_id FROM item_master i "
+                      "JOIN daily_entry_master d ON d.it_id = i.it_id "
+                      "WHERE d.fid = ? AND d.tranct_date = ?" + condition + " ORDER BY i.it_id",
+                      {g().current_fid, date});
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <map>
 #include <vector>
+#include "common/date_boxes.h"
 
 class Grid;
 class QCheckBox;

@@ -4,7 +4,7 @@
 #include "common/mdl_chili_account.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_head_ledger.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "reports/account_reports/mdl_account_reports.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

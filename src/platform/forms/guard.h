@@ -1,49 +1,13 @@
 #pragma once
+#include "platform/error_path.h"
 #include <QMetaObject>
 #include <QObject>
 #include <functional>
 #include <type_traits>
 #include <utility>
 
-class QEvent;
-namespace db {
-class Error;
-}
-
-// The error path of the forms runtime. No error may leave an event handler: Qt would end
-// the process. Every handler the forms connect runs inside it, so a failure (the database
-// server gone in the middle of a key, a click or a timer) is shown in the "Error" box and
-// the program goes on.
+// The forms runtime's handlers run inside the error path (platform/error_path.h).
 namespace forms {
-
-// Runs `step`; a failure is shown as the program's usual report (its description, titled
-// "Error", critical icon) and false is returned. What the step did before the failure
-// stays done.
-bool run_guarded(const std::function<void()>& step);
-
-// Shows the exception being handled (inside a catch) in the "Error" box.
-void show_current_error() noexcept;
-
-// Thrown where the operator has already been told what happened: the error path shows
-// nothing more.
-struct AlreadyTold {};
-
-// What became of the work of a screen whose opening (its form's load) failed.
-inline const char kNotOpened[] = "the screen was not opened";
-
-// A failure of the database as the operator is to be told it. While a form loads, a
-// failure told is its opening's: it says the screen was not opened, and the form is not
-// shown (Form::load). Every teller of a database failure tells it through here.
-db::Error as_told(const db::Error& e);
-
-namespace detail {
-// The opening under way (the innermost form's load), or none: a nested modal loop or a
-// form's handler run from it opens nothing.
-struct Opening {
-    bool failed = false;
-};
-Opening*& current_opening();
-}
 
 namespace detail {
 // A functor that runs another inside the error path. It takes exactly the arguments the
