@@ -3,6 +3,7 @@
 #include "admin/frm_edit_sp_Dtls.h"
 #include "admin/frm_get_from_old.h"
 #include "admin/frm_new_acc_mer.h"
+#include "admin/frm_save_debitors.h"
 #include "app/frm_bar_dashboard.h"
 #include "app/frm_edit_login.h"
 #include "app/frm_main_form_mer.h"
@@ -199,6 +200,7 @@ const std::map<QString, FormOpener>& program_forms()
         {"frm_Edit_other_Accounts", show_form<frm_Edit_other_Accounts>},
         {"frm_remove_special", show_form<frm_remove_special>},
         {"frm_edit_per_dtls", show_party_details_editor},
+        {"frm_save_debitors", show_form_modal<frm_save_debitors>},
         {"frm_update_tin", show_update_tin},
         {"frm_edit_account_nm", show_form_modal<frm_edit_account_nm>},
         {"frm_verify_bill", show_form<frm_verify_bill>},

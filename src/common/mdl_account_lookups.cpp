@@ -242,3 +242,13 @@ QStringList head_names_like(const QString& prefix)
         names << r.text("hd_nm");
     return names;
 }
+
+QStringList accounts_named_like(const QString& prefix)
+{
+    QStringList out;
+    for (const db::Row& r : main_db().query("SELECT hd_nm, pls FROM head_master WHERE fid = ? AND hd_nm LIKE ? ESCAPE '\\' "
+                                            "ORDER BY hd_nm, pls",
+                                            {g().current_fid, db::like_prefix(prefix)}))
+        out << r.text("hd_nm") + "--" + r.text("pls");
+    return out;
+}

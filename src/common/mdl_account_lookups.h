@@ -69,3 +69,7 @@ qint64 find_or_create_head(db::Connection& c, qint64 fid, const QString& name, i
 
 // Distinct names of the current firm's accounts that begin with the prefix, by name.
 QStringList head_names_like(const QString& prefix);
+
+// "Name--Place" of every account of the current firm whose name begins with the text
+// (matched literally, as typed), by name.
+QStringList accounts_named_like(const QString& prefix);

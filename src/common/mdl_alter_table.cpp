@@ -1,4 +1,5 @@
 #include "common/mdl_alter_table.h"
+#include "common/journal/mdl_journal_removals.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dealer_types.h"
 #include "common/mdl_invoice_side.h"
@@ -153,19 +154,17 @@ void upgrade_database(ColumnProbe& probe)
 
     // The journal keeps an index of the rows these repairs mend, which each reads alone.
     delete_where_zero("daily_entry_master", "hd_id");
-    delete_where_zero("cash_book", "hd_id");
+    journal::delete_rows_without_account(c);
     delete_where_zero("invoice_details_master", "hid");
     delete_where_zero("p_reg", "hd_id");
     // A journal row fills one side and leaves the other NULL, so only
     // postings of a zero amount match.
-    c.exec("DELETE FROM cash_book WHERE credit = ?", {Money()});
-    c.exec("DELETE FROM cash_book WHERE debit = ?", {Money()});
+    journal::delete_zero_amount_rows(c);
 
     probe.ensure("cash_book", "sgst", "money");
     probe.ensure("cash_book", "igst", "money");
     probe.ensure("cash_book", "cgst", "money");
-    for (const char* col : {"sgst", "cgst", "igst"})
-        c.exec(QString("UPDATE cash_book SET %1 = ? WHERE %1 IS NULL").arg(col), {0});
+    journal::fill_missing_gst_columns(c);
     // A GST bill line (one with a kind) stores every tax rate and value as a number, 0
     // for a tax it does not bear; lines written with NULL there (a local line's IGST,
     // the taxes of a bill of supply) were left out of the GSTR-1 return. The lines to mend

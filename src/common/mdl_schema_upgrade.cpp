@@ -1,4 +1,5 @@
 #include "common/mdl_schema_upgrade.h"
+#include "common/journal/mdl_journal_removals.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_alter_table.h"
@@ -100,18 +101,14 @@ void fix_accounts_and_journal(db::Connection& c)
 
     c.exec("DELETE FROM daily_entry_master WHERE hd_id = ?", {0});
     c.exec("DELETE FROM p_reg WHERE hd_id = ?", {0});
-    c.exec("DELETE FROM cash_book WHERE hd_id = ?", {0});
+    journal::delete_rows_without_account(c);
 
     // After the rule above only accounts without a TIN and a GSTIN lack a dealer type:
     // unregistered.
     c.exec("UPDATE head_master SET dlr_type = ? WHERE dlr_type IS NULL", {1});
     c.exec("UPDATE head_master SET cmn_rate = ? WHERE vat_to IS NOT NULL AND cmn_rate IS NULL", {Money(2)});
     // A journal row linked to no bill and without an entry type was entered by hand.
-    // Read through the journal's index of the rows to repair (the document columns' own
-    // indexes would read every row that carries no document).
-    c.exec("UPDATE cash_book SET entr_tp = ? WHERE +inv_no IS NULL AND +p_bl_no IS NULL AND +k_bl_no IS NULL "
-           "AND +v_bl_no IS NULL AND entr_tp IS NULL",
-           {1});
+    journal::mark_hand_entries(c);
     tx.commit();
 }
 

@@ -2,7 +2,7 @@
 #include "common/app_state.h"
 #include "common/mdl_alter_table.h"
 #include "common/journal/mdl_balance_queries.h"
-#include "admin/mdl_quick_account.h"
+#include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"
 #include "common/field_check_boxes.h"
 #include "common/mdl_firm_year.h"

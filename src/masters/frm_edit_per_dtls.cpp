@@ -1,5 +1,5 @@
 #include "masters/frm_edit_per_dtls.h"
-#include "admin/frm_save_debitors.h"
+#include "common/mdl_form_openers.h"
 #include "common/app_state.h"
 #include "common/journal/mdl_balance_queries.h"
 #include "common/field_check_boxes.h"
@@ -326,7 +326,7 @@ bool frm_edit_per_dtls::form_key_down(QKeyEvent* e)
         return true;
     }
     if (e->key() == Qt::Key_F2) {
-        forms::get<frm_save_debitors>()->show_modal();
+        open_form("frm_save_debitors");
         return true;
     }
     if (!is_enter_key(e) || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
