@@ -110,19 +110,6 @@ void time_menu(const char* what)
     settle();
 }
 
-bool reachable(const QString& backend)
-{
-    QString err;
-    const auto t = db::target_from_path(backend, "postgres", QString(), &err);
-    if (!t) return false;
-    try {
-        db::Connection probe("yb_bench_probe", *t, false);
-        return true;
-    } catch (const db::Error&) {
-        return false;
-    }
-}
-
 // The busy year of the screen benchmarks on `backend`, written when missing.
 void time_menu_on_busy_year(const QString& backend)
 {
@@ -251,7 +238,7 @@ int main(int argc, char** argv)
         QStringList backends = qEnvironmentVariable("YB_BENCH_BACKENDS").split(',', Qt::SkipEmptyParts);
         if (backends.isEmpty()) backends = {"sqlite", "postgresql://"};
         for (const QString& b : backends) {
-            if (b.startsWith("postgresql://") && !reachable(b)) {
+            if (b.startsWith("postgresql://") && !busy_year::reachable(b)) {
                 std::printf("PostgreSQL: no server at %s, left out\n", qPrintable(b));
                 continue;
             }
