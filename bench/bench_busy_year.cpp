@@ -537,19 +537,6 @@ void time_day_book()
                 b.worst, qPrintable(pages));
 }
 
-bool reachable(const QString& backend)
-{
-    QString err;
-    const auto t = db::target_from_path(backend, "postgres", QString(), &err);
-    if (!t) return false;
-    try {
-        db::Connection probe("yb_bench_probe", *t, false);
-        return true;
-    } catch (const db::Error&) {
-        return false;
-    }
-}
-
 QString backend_name(const QString& backend) { return backend.startsWith("postgresql") ? "PostgreSQL" : "SQLite"; }
 
 // The year of `scale` on one backend, written when missing, and its screens: what a
@@ -786,7 +773,7 @@ int main(int argc, char** argv)
     if (backends.isEmpty()) backends = {"sqlite", "postgresql://"};
     Table table;
     for (const QString& b : backends) {
-        if (b.startsWith("postgresql://") && !reachable(b)) {
+        if (b.startsWith("postgresql://") && !busy_year::reachable(b)) {
             std::printf("PostgreSQL: no server at %s, left out\n", qPrintable(b));
             continue;
         }

@@ -57,6 +57,8 @@ class TstGstSaleBillForm : public QObject {
         QTest::keyClicks(f->txt_bags, bags);
         key(f->txt_bags, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_rate));
+        // "Total Weight", passed over on the way to the rate, keeps no highlight.
+        QVERIFY(!f->txt_wt->hasSelectedText());
         QTest::keyClicks(f->txt_rate, rate);
         key(f->txt_rate, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_descr));
@@ -211,8 +213,42 @@ private slots:
         QCOMPARE(shown_messages().last(), QString("Success: GSTN Updated"));
         QCOMPARE(firm_gstn(c(), fx->fid).value_or(QString()), QString("29AAAFM0001A1Z1"));
         QVERIFY(f->fram_gstn->isHidden());
-        QVERIFY(f->txt_party_nm->text().isEmpty());
+        // The bill as typed stays, and the keys go on into the item box the question stopped.
+        QCOMPARE(f->txt_party_nm->text(), QString("Ravi Traders"));
+        QCOMPARE(f->txt_date->text(), QString("10-07-2017"));
         QVERIFY(f->fram_totals->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_item));
+        type_line(f, "Chil", "50", "8", "100");
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        set_all_rights(false);
+    }
+
+    // The firm's GSTN gone while a bill is typed (another computer's change): the question
+    // it raises at the item box keeps the lines typed, on the screen and stored, the party
+    // and the date; the keys after the answer go into the item box.
+    void firm_gstn_question_keeps_the_lines()
+    {
+        set_all_rights(true);
+        auto* f = type_bill();
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        c().exec("UPDATE firm_master SET gstn = NULL WHERE fid = ?", {fx->fid});
+        ui::seam().reset();
+        f->txt_eway->setFocus();
+        f->txt_item->setFocus();
+        QCOMPARE(shown_messages(), QStringList{"Notice: Update Firm GSTN"});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_firm_gstn));
+        QTest::keyClicks(QApplication::focusWidget(), "29aaafm0001a1z1");
+        key(f->txt_firm_gstn, Qt::Key_Return);
+        QCOMPARE(shown_messages().last(), QString("Success: GSTN Updated"));
+        QVERIFY(f->fram_gstn->isHidden());
+        QCOMPARE(f->txt_party_nm->text(), QString("Ravi Traders"));
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 4).trimmed(), QString("400.00"));
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(1));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_item));
+        QTest::keyClicks(QApplication::focusWidget(), "Chil");
+        QCOMPARE(f->txt_item->text(), QString("Chil"));
+        QVERIFY(f->txt_party_nm->text() == "Ravi Traders" && f->txt_eway->text().isEmpty());
         set_all_rights(false);
     }
 

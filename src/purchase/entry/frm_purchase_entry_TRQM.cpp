@@ -76,6 +76,9 @@ frm_purchase_entry_TRQM::frm_purchase_entry_TRQM()
     build_middle();
     build_side();
     wire();
+    // The name lists open over the panels laid out after them.
+    lst_nms->raise();
+    lst_p_nms->raise();
 }
 
 void frm_purchase_entry_TRQM::build_top()
@@ -864,12 +867,19 @@ void frm_purchase_entry_TRQM::load_item_options()
     Frame_andgi->setVisible(g().item_andgi_flag == 1);
 }
 
+void frm_purchase_entry_TRQM::raise_panel(QWidget* panel)
+{
+    panel->raise();
+    for (QListWidget* list : {lst_nms, lst_p_nms})
+        if (list->isVisible()) list->raise();
+}
+
 void frm_purchase_entry_TRQM::show_options_panel()
 {
     try {
         Frame5->setStyleSheet("QGroupBox { background-color: rgb(255, 0, 0); }");
         Frame5->show();
-        Frame5->raise();
+        raise_panel(Frame5);
         load_item_options();
         const AppState& s = g();
         Check2->setChecked(s.item_pca_flag == 1);
