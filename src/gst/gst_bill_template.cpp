@@ -520,7 +520,9 @@ void gst_bill_template::load_document()
     proposed_number_ = gst_bill::next_free_number(main_db(), ctx, doc());
     txt_inv_no->setText(QString::number(proposed_number_));
     const ScreenParts parts = screen_parts();
-    if (!parts.keeps_pending) gst_bill::discard_pending_lines(main_db(), ctx, family());
+    // A database open for reading only keeps what it holds: the screen opens to read and
+    // print its bills, and each write it would make is refused as it comes.
+    if (!parts.keeps_pending && !main_db().read_only()) gst_bill::discard_pending_lines(main_db(), ctx, family());
     show_screen_parts(parts);
     screen_caption_hook();
     if (parts.keeps_pending && !gst_bill::pending_lines(main_db(), ctx, family()).empty()) {

@@ -202,10 +202,17 @@ void before_statement(const QString& sql)
     if (const auto& hook = statement_hook()) hook(sql);
 }
 
+std::function<int(const QString&)>& write_probe()
+{
+    static std::function<int(const QString&)> probe;
+    return probe;
+}
+
 // Whether this process may write `path`, as the file system decides for its effective
 // user: a read-only mount or an immutable file counts even for the administrator.
 bool can_write(const QString& path)
 {
+    if (const auto& probe = write_probe()) return probe(path) == 0;
     return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
 }
 
@@ -228,6 +235,15 @@ QStringList sqlite_read_only_paths(const QString& file)
 }
 
 QString cannot_write(const QString& file) { return QString("The database \"%1\" cannot be written").arg(native(file)); }
+
+// A statement that writes no stored row although it is no read: this session's own
+// TEMPORARY table made, or a copy of the database written elsewhere (the backup).
+bool writes_nothing_stored(const QString& sql)
+{
+    static const QRegularExpression re("^\\s*(?:CREATE\\s+TEMP(?:ORARY)?\\s+TABLE|VACUUM\\s+INTO)\\b",
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
 
 QString read_only_help(const QString& file)
 {
@@ -284,9 +300,19 @@ Changed::operator qint64() const
     return pending_->changed;
 }
 
+void Connection::refuse_if_read_only(const QString& sql) const
+{
+    if (!read_only_ || writes_nothing_stored(sql) || writes_of(sql) != Writes::Stored) return;
+    throw Error(Error::Cause::ReadOnly, cannot_write(target_.sqlite_file), outcome_of(sql, Error::Cause::ReadOnly),
+                read_only_->detail(), sql);
+}
+
 void Connection::about_to_run(const QString& sql) const
 {
     const_cast<Connection*>(this)->ensure_open(sql);
+    // Refused here, not left to the file system or SQLite: whatever they would answer,
+    // nothing is written to a database opened for reading only.
+    refuse_if_read_only(sql);
     before_statement(sql);
     note(sql);
     // A transaction that stores asks the server for its number with its first stored
@@ -420,12 +446,23 @@ Error Connection::failure(const DriverError& e, const QString& sql) const
     } else if (lost()) {
         cause = Cause::ConnectionLost;
         what = postgres ? "The connection to the database server was lost" : "The connection to the database was lost";
+    } else if (!postgres && (sqlite_code == 11 || sqlite_code == 26)) {
+        // SQLITE_CORRUPT, SQLITE_NOTADB: a file cut short or overwritten.
+        cause = Cause::Damaged;
+        what = QString("The database \"%1\" is damaged").arg(native(file));
+        help = "Restore it from a backup (close the program, put the backup's copy in its place), then start the "
+               "program again.";
     } else if (postgres ? code == "53100"
                         : sqlite_code == 13 || ((sqlite_code == 10 || sqlite_code == 14) && disk_nearly_full(file))) {
         cause = Cause::DiskFull;
         what = "The disk holding the database is full";
     } else if (postgres ? code == "25006"
-                        : sqlite_code == 8 || (sqlite_code == 14 && !sqlite_read_only_paths(file).isEmpty())) {
+                        : sqlite_code == 8 ||
+                              // A file, a -wal or -shm file that cannot be opened, made or written:
+                              // SQLite says "unable to open" or "disk I/O error" where the file
+                              // system said it may not be written (a disk that became read-only).
+                              ((sqlite_code == 14 || sqlite_code == 10) &&
+                               (read_only_ || !sqlite_read_only_paths(file).isEmpty()))) {
         cause = Cause::ReadOnly;
         if (postgres) {
             what = QString("The database \"%1\" on the server cannot be written").arg(target_.pg_database);
@@ -1108,6 +1145,8 @@ void Transaction::rollback()
 }
 
 void set_statement_hook(std::function<void(const QString& sql)> hook) { statement_hook() = std::move(hook); }
+
+void set_write_probe(std::function<int(const QString& path)> probe) { write_probe() = std::move(probe); }
 
 bool is_identifier(const QString& name)
 {

@@ -48,8 +48,9 @@ struct SavedDocument {
 class Error : public std::runtime_error {
 public:
     // Busy: a lock another copy of the program holds (its save under way) was not given
-    // within the bound.
-    enum class Cause { Refused, Failed, ConnectionLost, TimedOut, DiskFull, ReadOnly, Busy };
+    // within the bound. Damaged: the database's file is not a whole database (cut short,
+    // overwritten): trying again cannot help, only its backup can.
+    enum class Cause { Refused, Failed, ConnectionLost, TimedOut, DiskFull, ReadOnly, Busy, Damaged };
     explicit Error(const QString& text) : Error(Cause::Refused, text, QString(), QString(), QString()) {}
     // `what` is the first line's subject, `outcome` what became of the work (may be empty),
     // `detail` the driver's text and whatever helps the operator mend the cause.
@@ -274,7 +275,8 @@ public:
 
     // Set when the database was opened for reading only (an SQLite file, its -wal or -shm
     // file or its folder that cannot be written): what the operator is told at start.
-    // Reading works; every write is refused with the same cause.
+    // Reading works; every write of a stored table is refused with the same cause before it
+    // is sent, whatever the file system or SQLite would have answered.
     const std::optional<Error>& read_only() const { return read_only_; }
 
 private:
@@ -306,6 +308,8 @@ private:
     QString outcome_of(const QString& sql, Error::Cause cause) const;
     // The failure of a statement whose transaction's connection has gone.
     Error lost_in_transaction(const QString& sql) const;
+    // A database open for reading only refuses `sql` when it writes a stored table.
+    void refuse_if_read_only(const QString& sql) const;
     // Opens the connection again before `sql` when it has gone (never within a transaction).
     void ensure_open(const QString& sql);
     void open_now();
@@ -391,6 +395,11 @@ private:
 // COMMIT and ROLLBACK included), so a suite can make the database fail at a chosen point.
 // Empty (the default) in the program.
 void set_statement_hook(std::function<void(const QString& sql)> hook);
+
+// Test seam: how the layer asks whether this process may write a file or folder: 0 when
+// it may, else the file system's answer (EROFS, EACCES, EPERM). Empty (the default): the
+// file system is asked.
+void set_write_probe(std::function<int(const QString& path)> probe);
 
 // A statement hook that throws LostCommit at a "COMMIT" stands for a COMMIT whose answer
 // never came and whose server could not be asked (on either backend): the transaction is

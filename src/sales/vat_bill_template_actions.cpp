@@ -252,14 +252,20 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
                                   ? document_key(family(), kind_, req.recalled)
                                   : QString();
         settled = forms::save_settled(c, this, again, [&] {
-            check_bill_head(c, ctx, family(), kind_, req);
-            if (ask_questions) {
-                const std::vector<int> kinds = kinds_of_number(c, ctx, family(), req.number);
-                if (std::find(kinds.begin(), kinds.end(), kind_) != kinds.end() &&
-                    !ask("This Invoice Number exists.Want to Re Save the invoice?", ui::vbYesNo, "Notice")) {
-                    declined = true;
-                    return;
+            // The save's first reads, before its own: a failure of them is the save's, and
+            // says the bill was not saved.
+            try {
+                check_bill_head(c, ctx, family(), kind_, req);
+                if (ask_questions) {
+                    const std::vector<int> kinds = kinds_of_number(c, ctx, family(), req.number);
+                    if (std::find(kinds.begin(), kinds.end(), kind_) != kinds.end() &&
+                        !ask("This Invoice Number exists.Want to Re Save the invoice?", ui::vbYesNo, "Notice")) {
+                        declined = true;
+                        return;
+                    }
                 }
+            } catch (const db::Error& e) {
+                throw e.with_outcome(db::kNotSaved);
             }
             const forms::WaitCursor busy;
             res = save_bill(c, ctx, family(), req);

@@ -14,6 +14,7 @@
 #include "support/gst_screens.h"
 #include "support/lost_commit.h"
 #include "support/other_sale_bills.h"
+#include "support/read_only_folder.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/typing.h"
@@ -178,6 +179,47 @@ private slots:
     {
         forms::unload_all();
         forms::forget_unconfirmed_saves();
+    }
+
+    // A program folder that cannot be written (a read-only disk): the screen opens to read
+    // its bills and recalls bill 3 whole; a new line and the recalled bill's Save are each
+    // refused with the read-only box, nothing is told saved and nothing is stored, as the
+    // connection that reads the bills sees them too.
+    void a_read_only_database_refuses_every_write()
+    {
+        if (fx->is_postgres()) QSKIP("files of the embedded database");
+        SaveRequest r;
+        r.bill = stored_bill(party_local, Kind::local, false, Money(0));
+        r.number = 3;
+        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+        const QStringList lines = table_rows(c(), "invoice_details_master"), journal = table_rows(c(), "cash_book");
+        {
+            ReadOnlyFolder read_only(*fx);
+            QVERIFY(read_only.ok());
+            const QString refused = "Error: The database \"" + read_only.database() +
+                                    "\" cannot be written: this document was not saved.";
+            frm_gst_sale_bill* f = nullptr;
+            QVERIFY(forms::run_guarded([&] { f = open_form(); }));
+            QCOMPARE(shown_messages(), QStringList());
+            type_into(f->txt_inv_no, "3");
+            key(f->txt_inv_no, Qt::Key_Return);
+            QCOMPARE(f->msgflx_kot->rows(), 2);
+            QCOMPARE(f->txt_grand->text().trimmed(), QString("420.00"));
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_save->click();
+            QCOMPARE(shown_messages().value(1).section('\n', 0, 0), refused);
+            QVERIFY2(!shown_texts().contains("Details Saved Successfully"), qPrintable(shown_messages().join('|')));
+
+            forms::unload_all();
+            ui::seam().reset();
+            type_bill();
+            QCOMPARE(shown_messages().value(0).section('\n', 0, 0), refused);
+            QCOMPARE(table_rows(c(), "invoice_details_master"), lines);
+            QCOMPARE(table_rows(c(), "cash_book"), journal);
+        }
+        QCOMPARE(table_rows(c(), "invoice_details_master"), lines);
+        QCOMPARE(table_rows(c(), "cash_book"), journal);
     }
 
     // Opened, the screen starts in its first field with today's day and month inside the

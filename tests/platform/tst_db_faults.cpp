@@ -3,6 +3,7 @@
 #include "platform/settings.h"
 #include "support/acting_user.h"
 #include "support/fixture.h"
+#include "support/read_only_folder.h"
 #include "support/refusing_trigger.h"
 #include "support/shown_messages.h"
 #include "support/stalling_proxy.h"
@@ -440,6 +441,43 @@ private slots:
         QCOMPARE(main_db().scalar("PRAGMA integrity_check").toString(), QString("ok"));
         save_rows();
         QCOMPARE(stored_rows(), before + 2);
+    }
+
+    // A program folder on a disk that cannot be written (mounted read-only, or a file system
+    // whose answer to every write is EROFS): the start says so; reading works, and so do a
+    // report's scratch tables; a save is refused with the read-only cause before any of its
+    // writes is sent, whatever the file system or SQLite would answer; no -wal or -shm file
+    // is made, and the connection that refused it reads nothing of it either.
+    void read_only_disk_data()
+    {
+        QTest::addColumn<bool>("mounted");
+        QTest::newRow("a disk mounted read-only") << true;
+        QTest::newRow("a file system that answers EROFS") << false;
+    }
+    void read_only_disk()
+    {
+        QFETCH(bool, mounted);
+        if (fx->is_postgres()) QSKIP("files of the embedded database");
+        const qint64 before = stored_rows();
+        ReadOnlyFolder read_only(*fx, mounted ? ReadOnlyFolder::How::disk_where_possible : ReadOnlyFolder::How::probe);
+        QVERIFY(read_only.ok());
+        if (mounted && !read_only.mounted()) QSKIP("a disk needs a tmpfs mounted, which this user may not do");
+        const QString file = read_only.database();
+        open_connection();
+        QVERIFY(main_db().read_only());
+        QCOMPARE(first_line(main_db().read_only()->text()),
+                 "The database \"" + file + "\" cannot be written: it is open for reading only, and nothing can be saved.");
+        QCOMPARE(main_db().scalar("SELECT fnm FROM firm_master").toString(), QString("Test Traders"));
+        main_db().exec("INSERT INTO tmp_print (fid) VALUES (?)", {fx->fid});
+        QStringList sent;
+        db::set_statement_hook([&](const QString& sql) { sent << sql; });
+        const QString box = box_of([] { save_rows(); });
+        db::set_statement_hook({});
+        QCOMPARE(first_line(box), "Error: The database \"" + file + "\" cannot be written: this document was not saved.");
+        QCOMPARE(box.section('\n', 1, 1), main_db().read_only()->text().section('\n', 1, 1));
+        for (const QString& sql : sent) QVERIFY2(!sql.startsWith("INSERT") && sql != "COMMIT", qPrintable(sql));
+        QCOMPARE(stored_rows(), before);
+        QVERIFY(!QFile::exists(file + "-wal") && !QFile::exists(file + "-shm"));
     }
 
     // A reference to the connection taken before the server went away stays good: the

@@ -8,9 +8,12 @@
 #include "platform/forms/ui_seam.h"
 #include "sales/mdl_vat_bill.h"
 #include "sales/sale_bill/frm_sale_bill.h"
+#include "support/bill_rows.h"
 #include "support/fake_sms_gateway.h"
 #include "support/fixture.h"
 #include "support/lost_commit.h"
+#include "support/read_only_folder.h"
+#include "support/stalling_proxy.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -26,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace vat_bill;
@@ -262,6 +266,75 @@ private slots:
         press(Qt::Key_Return);
         QCOMPARE(focused(), static_cast<QWidget*>(f->txt_tax_per));
         QCOMPARE(f->txt_to->text(), QString("Hubli"));
+    }
+
+    // ---- Saves the database does not take ---------------------------------------------------------
+
+    // A program folder that cannot be written: a bill typed and saved is refused with the
+    // read-only box, never told saved, and nothing of it is stored.
+    void a_read_only_database_refuses_the_bill()
+    {
+        if (fx->is_postgres()) QSKIP("files of the embedded database");
+        const QStringList lines = table_rows(c(), "invoice_details_master"), journal = table_rows(c(), "cash_book");
+        {
+            ReadOnlyFolder read_only(*fx);
+            QVERIFY(read_only.ok());
+            frm_sale_bill* f = nullptr;
+            QVERIFY(forms::run_guarded([&] { f = open(1); }));
+            type_head(f);
+            type_line(f, "50", "10", "2000", 2, "Bold");
+            type_delivery(f);
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_total->click();
+            QCOMPARE(shown_messages().value(1).section('\n', 0, 0),
+                     "Error: The database \"" + read_only.database() + "\" cannot be written: this document was not saved.");
+            QVERIFY2(!shown_texts().contains("Details Saved Successfully"), qPrintable(shown_messages().join('|')));
+            QCOMPARE(table_rows(c(), "invoice_details_master"), lines);
+            QCOMPARE(table_rows(c(), "cash_book"), journal);
+        }
+        QCOMPARE(table_rows(c(), "invoice_details_master"), lines);
+        QCOMPARE(table_rows(c(), "cash_book"), journal);
+    }
+
+    // The server stops answering as Yes is given: the save's first reads go unanswered, and
+    // the box says the bill was not saved; nothing of it is stored.
+    void a_server_that_stops_at_yes_leaves_the_bill_unsaved()
+    {
+        if (!fx->is_postgres()) QSKIP("a server that stops answering");
+        StallingProxy proxy(fx->server_socket());
+        QVERIFY(proxy.port() > 0);
+        fx->write_ini(QString("[DATABASE]\r\nPATH=postgresql://127.0.0.1:%1\r\nTIMEOUT=1\r\n").arg(proxy.port()));
+        reset_connections();
+        const auto back = qScopeGuard([&] {
+            db::set_statement_hook({});
+            proxy.stall(std::chrono::milliseconds(0));
+            proxy.stall_new_connections(false);
+            fx->write_ini(QString());
+            reset_connections();
+        });
+        auto* f = open(1);
+        type_head(f);
+        type_line(f, "50", "10", "2000", 2, "Bold");
+        type_delivery(f);
+        const QStringList lines = table_rows(c(), "invoice_details_master"), journal = table_rows(c(), "cash_book");
+        // Nothing reaches the server between the Save and the Yes: the first statement sent
+        // after them is the save's own.
+        bool stopped = false;
+        db::set_statement_hook([&](const QString&) {
+            if (std::exchange(stopped, true)) return;
+            proxy.stall_new_connections(true);
+            proxy.stall(std::chrono::seconds(15));
+        });
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_total->click();
+        proxy.stall(std::chrono::milliseconds(0));
+        proxy.stall_new_connections(false);
+        QCOMPARE(shown_messages().value(1).section('\n', 0, 0),
+                 QString("Error: The database server did not answer within 1 second: this document was not saved."));
+        QCOMPARE(table_rows(c(), "invoice_details_master"), lines);
+        QCOMPARE(table_rows(c(), "cash_book"), journal);
     }
 
     // ---- Lines ----------------------------------------------------------------------------------

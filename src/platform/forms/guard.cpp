@@ -1,7 +1,9 @@
 #include "platform/forms/guard.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
+#include <QScopeGuard>
 #include <exception>
+#include <utility>
 
 namespace forms {
 
@@ -19,6 +21,14 @@ db::Error as_told(const db::Error& e)
     if (!opening || e.cause() == db::Error::Cause::Refused) return e;
     opening->failed = true;
     return e.with_outcome(kNotOpened);
+}
+
+void as_opening_step(const std::function<void()>& step)
+{
+    detail::Opening opening;
+    detail::Opening* const enclosing = std::exchange(detail::current_opening(), &opening);
+    const auto restore = qScopeGuard([enclosing] { detail::current_opening() = enclosing; });
+    step();
 }
 
 void show_current_error() noexcept

@@ -45,6 +45,11 @@ struct Opening {
 Opening*& current_opening();
 }
 
+// Runs `step` as the first step of opening another screen (a box's check as the focus
+// leaves it for the command that opens that screen): a failure of the database told
+// inside it says the screen was not opened.
+void as_opening_step(const std::function<void()>& step);
+
 namespace detail {
 // A functor that runs another inside the error path. It takes exactly the arguments the
 // wrapped functor takes, so Qt passes it the same leading arguments of a signal.
