@@ -652,12 +652,6 @@ bool gst_bill_template::supplier_bill() const
     return d.purchase && !d.proforma;
 }
 
-void gst_bill_template::form_unload(bool&) { go_home(); }
-
-void gst_bill_template::go_home() { open_main_menu(); }
-
-QString gst_bill_template::legend_text() const { return bill::sale_bill_key_legend(); }
-
 bool gst_bill_template::debit_note_mode() const { return debit_note_mode_; }
 
 gst_bill::Doc gst_bill_template::doc() const { return gst_bill::doc_of(family(), proforma_mode_, debit_note_mode_); }

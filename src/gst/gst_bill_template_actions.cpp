@@ -46,11 +46,6 @@ void tell_error(const std::exception& e)
 }
 }
 
-bool gst_bill_template::ask(const QString& text, int flags, const QString& title)
-{
-    return ui::msg_box(text, flags, title) == ui::vbYes;
-}
-
 void gst_bill_template::show_refusal(const Refusal& r) { ui::msg_box(r.text(), r.icon(), r.title()); }
 
 // ---- Save ---------------------------------------------------------------------------------
@@ -363,11 +358,6 @@ void gst_bill_template::book_cash_receipt()
 
 // ---- Keys and side panels -----------------------------------------------------------------------
 
-void gst_bill_template::hide_side_panels()
-{
-    for (QFrame* f : {Frame_delete, fram_address, Frame_net_amt, fram_lorry}) f->hide();
-}
-
 void gst_bill_template::show_delivery_panel()
 {
     if (!txt_party_nm->text().isEmpty()) {
@@ -454,10 +444,6 @@ bool gst_bill_template::handle_enter(QWidget* w)
         if (date_in_box().isValid()) txt_item->setFocus();
         return true;
     }
-    if (w == txt_inv_no) {
-        txt_inv_no_KeyPress_enter();
-        return true;
-    }
     if (w == txt_state) { state_enter(); return true; }
     if (w == txt_gstn) { gstn_enter(); return true; }
     if (w == txt_firm_gstn) { firm_gstn_enter(); return true; }
@@ -506,7 +492,9 @@ bool gst_bill_template::handle_enter(QWidget* w)
     return false;
 }
 
-bool gst_bill_template::form_key_down(QKeyEvent* e)
+void gst_bill_template::recall_by_number() { txt_inv_no_KeyPress_enter(); }
+
+bool gst_bill_template::own_key(QKeyEvent* e)
 {
     const int key = e->key();
     if (key == Qt::Key_D && e->modifiers() == Qt::AltModifier) {
@@ -514,8 +502,6 @@ bool gst_bill_template::form_key_down(QKeyEvent* e)
         debit_note_start();
         return true;
     }
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return handle_enter(QApplication::focusWidget());
     // Down in the transporter or lorry number box moves into the list of earlier ones.
     if (key == Qt::Key_Down && lst_lorry->isVisible()) {
         QWidget* w = QApplication::focusWidget();
@@ -525,36 +511,11 @@ bool gst_bill_template::form_key_down(QKeyEvent* e)
         }
     }
     switch (key) {
-    case Qt::Key_Escape:
-        for (QFrame* f : {Frame_delete, fram_address, Frame_net_amt, fram_lorry})
-            if (!f->isHidden()) {
-                f->hide();
-                return true;
-            }
-        unload();
-        return true;
-    case Qt::Key_F1:
-        show_key_legend(this, legend_text());
-        return true;
     case Qt::Key_F2:
         hide_side_panels();
         return true;
     case Qt::Key_F3:
         Command5->show();
-        return true;
-    case Qt::Key_F4:
-        show_delivery_panel();
-        return true;
-    case Qt::Key_F5:
-        open_form_over_caller("frm_debit_note");
-        return true;
-    case Qt::Key_F6:
-        show_net_rate_panel();
-        return true;
-    case Qt::Key_F8:
-        Frame_delete->show();
-        set_back_color(Frame_delete, QColor(255, 0, 0));
-        txt_inv_no_for_del->setFocus();
         return true;
     case Qt::Key_F9:
         book_cash_receipt();
@@ -564,13 +525,6 @@ bool gst_bill_template::form_key_down(QKeyEvent* e)
         proforma_mode_ = true;
         cmd_pro->show();
         cmd_pro_Click();
-        return true;
-    case Qt::Key_F12:
-        Frame_delete->hide();
-        fram_address->hide();
-        Frame_net_amt->hide();
-        fram_lorry->show();
-        txt_transport->setFocus();
         return true;
     default:
         break;

@@ -595,12 +595,6 @@ void vat_bill_template::Command1_Click()
     txt_party_nm->setFocus();
 }
 
-void vat_bill_template::form_unload(bool&) { go_home(); }
-
-void vat_bill_template::go_home() { open_main_menu(); }
-
-QString vat_bill_template::legend_text() const { return bill::sale_bill_key_legend(); }
-
 int vat_bill_template::screen_kind() const { return g().sale_bill_type; }
 
 bool vat_bill_template::screen_return_mode() const { return g().sales_return_mode; }
@@ -919,11 +913,6 @@ QWidget* vat_bill_template::control_named(const QString& name) const
 {
     if (name.isEmpty()) return nullptr;
     return findChild<QWidget*>(name);
-}
-
-bool vat_bill_template::ask(const QString& text, int flags, const QString& title)
-{
-    return ui::msg_box(text, flags, title) == ui::vbYes;
 }
 
 void vat_bill_template::show_refusal(const Refusal& r)

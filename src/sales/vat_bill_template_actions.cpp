@@ -45,7 +45,7 @@ bool vat_bill_template::attempt(const std::function<void()>& command)
 
 // ---- Keys -----------------------------------------------------------------------------------------
 
-bool vat_bill_template::form_key_down(QKeyEvent* e)
+bool vat_bill_template::own_key(QKeyEvent* e)
 {
     const int key = e->key();
     if (MSFlexGrid1->editor_open() && QApplication::focusWidget() == Text1) {
@@ -63,12 +63,10 @@ bool vat_bill_template::form_key_down(QKeyEvent* e)
         Command7->show();
         return true;
     }
-    if (forms::is_enter_key(e)) return handle_enter(QApplication::focusWidget());
     switch (key) {
     case Qt::Key_Escape:
-        // Esc closes the open panels one by one, then the form; a list dropped over the
-        // bill (the next line's item list, most of the time) stays as it is. A screen whose
-        // lists close first closes them before its panels.
+        // A list dropped over the bill (the next line's item list, most of the time) stays
+        // as it is; on a screen whose lists close first, Esc closes it before its panels.
         if (esc_closes_lists_first())
             for (QListWidget* l : {lst_it_nms, lst_taxes, lst_nms, lst_lorry, lst_sel, lst_acnms[0], lst_acnms[1],
                                    lst_acnms[2], lst_acnms[3], lst_acnms[4], lst_acnms[5], lst_acnms[6]})
@@ -77,43 +75,19 @@ bool vat_bill_template::form_key_down(QKeyEvent* e)
                     if (l == lst_it_nms || l == lst_taxes) MSFlexGrid1->setFocus();
                     return true;
                 }
-        for (QWidget* w : std::initializer_list<QWidget*>{Frame_delete, fram_address, txt_inv_ext, Frame6, Frame_net_amt,
-                                                          fram_lorry})
-            if (!w->isHidden()) {
-                w->hide();
-                return true;
-            }
-        unload();
-        return true;
-    case Qt::Key_F1:
-        show_key_legend(this, legend_text());
-        return true;
+        return false;
     case Qt::Key_F2:
-        panel_switch(Frame6);
+        switch_panel(Frame6);
         List1->setCurrentRow(0);
         List1->setFocus();
         return true;
     case Qt::Key_F3:
         if (read_leading_number(txt_ttl_bags->text()) > Money()) {
             for (QLineEdit* b : {txt_rt, txt_amt, txt_credit, txt_debit}) b->clear();
-            panel_switch(fram_brokarage);
+            switch_panel(fram_brokarage);
             txt_bgs->setText(txt_ttl_bags->text());
             txt_rt->setFocus();
         }
-        return true;
-    case Qt::Key_F4:
-        show_delivery_panel();
-        return true;
-    case Qt::Key_F5:
-        open_form_over_caller("frm_debit_note");
-        return true;
-    case Qt::Key_F6:
-        show_net_rate_panel();
-        return true;
-    case Qt::Key_F8:
-        Frame_delete->show();
-        set_back_color(Frame_delete, QColor(255, 0, 0));
-        txt_inv_no_for_del->setFocus();
         return true;
     case Qt::Key_F9:
         if (!return_mode_) cmd_total_Click(true);
@@ -126,14 +100,26 @@ bool vat_bill_template::form_key_down(QKeyEvent* e)
         txt_sel->show();
         txt_sr_No->setText("1");
         return true;
-    case Qt::Key_F12:
-        panel_switch(fram_lorry);
-        txt_transport->setFocus();
-        return true;
     default:
         break;
     }
     return false;
+}
+
+void vat_bill_template::recall_by_number() { recall(true); }
+
+// Esc closes these one by one (txt_inv_ext too, though nothing shows it); the brokerage
+// panel keeps nothing and stays until another panel takes its place.
+std::vector<QWidget*> vat_bill_template::side_panels() const
+{
+    return {Frame_delete, fram_address, txt_inv_ext, Frame6, Frame_net_amt, fram_lorry};
+}
+
+void vat_bill_template::switch_panel(QWidget* shown)
+{
+    hide_side_panels();
+    fram_brokarage->hide();
+    shown->show();
 }
 
 // ---- Recall ------------------------------------------------------------------------------------------
@@ -224,7 +210,7 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
     caclculate_total();
     if (ask_questions) {
         if (family().lorry_panel) {
-            panel_switch(fram_lorry);
+            switch_panel(fram_lorry);
             txt_transport->setFocus();
         }
         if (!ask("Want to Save These Details?", ui::vbYesNo, "Notice")) {
