@@ -1,7 +1,11 @@
 #pragma once
 #include "platform/forms/form.h"
+#include "platform/forms/screen_state.h"
+#include "platform/forms/unconfirmed_saves.h"
 #include "platform/report/report_control.h"
 #include <array>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class Grid;
@@ -15,9 +19,12 @@ class QPushButton;
 // sales/) do alike: the function keys with their side panels (F4 delivery address, F5
 // debit note, F6 net rate, F8 forced delete, F12 lorry), Enter (recall by number in the
 // number box, the family's own fields otherwise) and Esc (the side panels one by one, then
-// the screen), and the key legend. Each family builds the controls in its own layout and
+// the screen), the key legend; a Save's outcome as the operator is told it (a save left
+// unconfirmed settled first, the save's box before anything the screen does after it);
+// and the stored document the screen holds, whose changes no Save has stored are asked
+// about before the screen closes. Each family builds the controls in its own layout and
 // keeps only what it does differently: its own keys (own_key), its fields' Enter
-// (handle_enter), its recall, and what its delivery and net-rate panels show.
+// (handle_enter), its recall and save, and what its delivery and net-rate panels show.
 class bill_screen : public Form {
 public:
     // The bill's number and date, the party (a type-ahead box over its list) and its
@@ -92,7 +99,42 @@ protected:
     virtual QString legend_text() const;
     // What closing the screen shows (the main menu here).
     virtual void go_home();
+    // Closing asks first when the screen holds changes of its stored document that no Save
+    // has stored (Yes closes without saving, No keeps the screen).
     void form_unload(bool& cancel) override;
 
+    // ---- The Save
+    // Runs the family's `save` of the document the screen holds (`key`: the family's key of
+    // the document recalled or saved here; empty for a new one), a save of it left
+    // unconfirmed settled first (forms::save_settled). A refusal or failure passes on to the
+    // caller, who tells it.
+    std::optional<forms::Settled> settle_then_save(const QString& key, const std::function<void()>& save);
+    // Once `document` ("Bill No 5") is stored, by the Save or found stored after all: the
+    // save's box first ("Details Saved Successfully"; a save found stored was told so as it
+    // was settled), then `after`, the screen's work after the save (the stored document shown
+    // again, the next number read): a failure there says that the document is saved and what
+    // could not be done, never that it was not saved.
+    void tell_saved(const std::optional<forms::Settled>& settled, const QString& document,
+                    const std::function<void()>& after, const QString& not_done = kNotRefreshed);
+    static constexpr const char* kNotRefreshed = "the screen was not refreshed";
+    static constexpr const char* kNextNotShown = "the next number is not shown";
+
+    // ---- The stored document the screen holds
+    // The screen shows `document` as stored (recalled, or saved here; `key`: its family's
+    // key of it): from now on the changes made to it are asked about before the screen
+    // closes, and a save of it left unconfirmed is compared with what the screen holds now.
+    void document_shown(const QString& document, const QString& key);
+    // The screen holds no stored document (a new one, cleared, the one shown deleted).
+    void document_dropped();
+    // Whether the screen holds changes of its stored document no Save has stored.
+    bool holds_unsaved_changes() const;
+    // The parts of the screen that hold nothing of its document: the number box (a number
+    // typed to find another document), the forced delete and the net-rate tool.
+    virtual std::vector<QWidget*> tools() const;
+
     bool ask(const QString& text, int flags, const QString& title);
+
+private:
+    void leave_tools_out() const;
+    forms::HeldDocument held_;
 };

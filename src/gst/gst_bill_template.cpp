@@ -485,6 +485,7 @@ bool gst_bill_template::load_screen()
         txt_date->setText(day_in_working_year(QDate::currentDate()).toString("dd-MM-yyyy"));
         owned_number_ = 0;
         forms::document_left(this);
+        document_dropped();
         owned_supplier_ = 0;
         owned_supplier_number_.clear();
         editing_pending_ = false;

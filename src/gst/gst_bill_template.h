@@ -301,6 +301,17 @@ protected:
     // The key of the document a Save stores again (the one recalled or saved here); empty
     // for a new document.
     QString saved_again_key(const gst_bill::SaveRequest& req) const;
+    // The Save's request: the bill on the screen, its number and the bill it replaces.
+    gst_bill::SaveRequest save_request() const;
+    // The own-lorry freight's question, when the freight is taken off the bill.
+    bool own_freight_confirmed();
+    void take_saved(const gst_bill::SaveRequest& req, gst_bill::SaveResult& res,
+                    const std::optional<forms::Settled>& settled);
+    // The bill saved or recalled here, as the operator knows it ("Bill No 5"), and its key
+    // (empty: none).
+    QString saved_name() const;
+    QString owned_key() const;
+    void show_saved_bill(const std::optional<forms::Settled>& settled);
     void print_copies(const gst_bill::PrintChoice& p);
     void show_refusal(const gst_bill::Refusal& r);
 

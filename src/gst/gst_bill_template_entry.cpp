@@ -784,6 +784,7 @@ void gst_bill_template::txt_inv_no_KeyPress_enter()
             return;
         }
         show_bill(*stored);
+        document_shown(saved_name(), owned_key());
         if (screen_parts().recall_notice) ui::msg_box(kRecallNotice, ui::vbInformation, "Notice");
     } catch (const std::exception& e) {
         filling_ = false;

@@ -574,6 +574,7 @@ bool vat_bill_template::load_screen()
         recalled_number_ = 0;
         recalled_return_.reset();
         forms::document_left(this);
+        document_dropped();
         kept_tax_.reset();
         preview_mode_.reset();
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -817,6 +818,7 @@ void vat_bill_template::reset_bill_area()
     filling_ = false;
     // The screen takes up another document.
     forms::document_left(this);
+    document_dropped();
 }
 
 // Before a stored bill is shown every box of the bill is emptied, so nothing of the bill

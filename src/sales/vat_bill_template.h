@@ -237,6 +237,7 @@ protected:
     void show_delivery_panel() override;
     void show_net_rate_panel() override;
     std::vector<QWidget*> side_panels() const override;
+    std::vector<QWidget*> tools() const override;
     void switch_panel(QWidget* shown) override;
     bool form_event_filter(QObject* watched, QEvent* e) override;
 
@@ -281,6 +282,8 @@ private:
 
     // Commands (vat_bill_template_actions.cpp)
     SaveOutcome save(bool ask_questions, bool cash_receipt);
+    // The bill saved here shown again as stored.
+    void show_saved_bill();
     bool line_may_open(bool date_silently, const QString& outside_year_text);
 
     int kind_ = 1;

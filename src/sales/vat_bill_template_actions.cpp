@@ -115,6 +115,16 @@ std::vector<QWidget*> vat_bill_template::side_panels() const
     return {Frame_delete, fram_address, txt_inv_ext, Frame6, Frame_net_amt, fram_lorry};
 }
 
+// Beside the shared tools: the SMS panel, the brokerage panel (it keeps nothing), the
+// account-kind list, the grid's cell editor (its text goes into the grid) and the dispatch
+// narration, which the program composes from the bill at every save.
+std::vector<QWidget*> vat_bill_template::tools() const
+{
+    std::vector<QWidget*> t = bill_screen::tools();
+    t.insert(t.end(), {fram_sms, fram_brokarage, Frame6, Text1, txthdprt});
+    return t;
+}
+
 void vat_bill_template::switch_panel(QWidget* shown)
 {
     hide_side_panels();
@@ -150,6 +160,7 @@ void vat_bill_template::recall(bool by_enter)
             bill_recalled = true;
             recalled_return_ = ReturnId{hid, number};
             recalled_revision_ = s->revision;
+            document_shown("Sales Return No " + QString::number(number), return_key(family(), *recalled_return_));
             if (!txt_lr_no->text().isEmpty()) txt_lr_no->setFocus();
             return;
         }
@@ -194,6 +205,7 @@ void vat_bill_template::recall(bool by_enter)
         }
         Command2->setEnabled(true);
         cmd_Sms->setEnabled(true);
+        document_shown(family().document_word + " No " + QString::number(number), document_key(family(), kind_, number));
         Command2->setFocus();
         if (!txt_lr_no->text().isEmpty()) txt_lr_no->setFocus();
     } catch (const std::exception& e) {
@@ -230,14 +242,14 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
     req.cash_receipt = cash_receipt;
     SaveResult res;
     bool declined = false;
-    std::optional<db::SavedDocument> settled;
+    std::optional<forms::Settled> settled;
     try {
         db::Connection& c = main_db();
         const Context ctx = Context::current();
         const QString again = req.recalled > 0 && req.number == req.recalled
                                   ? document_key(family(), kind_, req.recalled)
                                   : QString();
-        settled = forms::save_settled(c, this, again, [&] {
+        settled = settle_then_save(again, [&] {
             check_bill_head(c, ctx, family(), kind_, req);
             if (ask_questions) {
                 const std::vector<int> kinds = kinds_of_number(c, ctx, family(), req.number);
@@ -273,12 +285,25 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
     bill_recalled = true;
     proposed_number_ = 0;
     kept_tax_ = res.totals.tax;
-    if (ask_questions) {
-        // A save settled as stored was told so ("Saved As Bill No 10.").
-        if (!settled) show_saved_message_ok();
-        after_save(res);
-    }
+    const QString name = family().document_word + " No " + QString::number(res.number);
+    const auto after = [&] {
+        // A save found stored with changes typed after it: the stored bill is shown whole.
+        if (settled && settled->typed_after) show_saved_bill();
+        document_shown(name, document_key(family(), kind_, res.number));
+        if (ask_questions) after_save(res);
+    };
+    if (ask_questions) tell_saved(settled, name, after);
+    else report_errors(after);
     return SaveOutcome::saved;
+}
+
+void vat_bill_template::show_saved_bill()
+{
+    const auto s = load_bill(main_db(), Context::current(), family(), kind_, recalled_number_);
+    if (!s) return;
+    show_stored(*s);
+    bill_recalled = true;
+    recalled_revision_ = s->revision;
 }
 
 void vat_bill_template::after_save(const SaveResult&)
@@ -335,15 +360,16 @@ void vat_bill_template::cmd_sal_ret_Click()
     req.take_next = !recalled_return_ && proposed_number_ > 0 && req.number == proposed_number_;
     // A save of this return left unconfirmed is settled by its own Save first; found stored,
     // the operator is told so ("Saved As Sales Return No 3.") and nothing is stored again.
-    std::optional<db::SavedDocument> settled;
+    std::optional<forms::Settled> settled;
     const QString again = req.recalled && req.number == req.recalled->number ? return_key(family(), *req.recalled) : QString();
+    qint64 number = req.number;
     if (!attempt([&] {
-            settled = forms::save_settled(main_db(), this, again,
-                                          [&] { save_return(main_db(), Context::current(), family(), req); });
+            settled = settle_then_save(again, [&] { number = save_return(main_db(), Context::current(), family(), req).number; });
         }))
         return;
-    if (!settled) show_saved_message_ok();
-    Command1_Click();
+    if (settled) number = settled->number;
+    // The screen goes on to the next return.
+    tell_saved(settled, "Sales Return No " + QString::number(number), [this] { Command1_Click(); }, kNextNotShown);
 }
 
 // ---- Cancel and forced delete ---------------------------------------------------------------------------------
@@ -376,7 +402,10 @@ void vat_bill_template::cmd_delete_bill_Click()
         if (!ask("Are You sure to Delete This Bill?", ui::vbYesNo, "Notice")) return;
     if (!attempt([&] { force_delete_bill(main_db(), Context::current(), family(), kind_, number); })) return;
     // The bill shown, deleted here, is saved again as a new one.
-    if (number == recalled_number_) recalled_number_ = 0;
+    if (number == recalled_number_) {
+        recalled_number_ = 0;
+        document_dropped();
+    }
     ui::msg_box("Bill Deleted Successfully.", ui::vbOKOnly);
     Frame_delete->hide();
 }

@@ -120,6 +120,16 @@ void frm_lot_details::load_bill(CheckLoad how, const QString& code)
     }
     show_bill();
     if (how != CheckLoad::whole_day) cmb_ddl->setCurrentIndex(std::clamp(bill_.ddl_tp, 0, 2));
+    // A bill saved before, shown again: a save of it left unconfirmed is compared with it.
+    if (bill_.p_bl_no > 0) forms::document_taken_up(this, checked_bill_key(s.current_fid, bill_.p_bl_no), screen_state());
+}
+
+// An unregistered dealer's agent's bill number is the screen's own proposal, made again
+// each time the box takes the focus: no part of what the operator typed.
+forms::ScreenState frm_lot_details::screen_state()
+{
+    forms::leave_out_of_state(txt_agnts_bill_number, purchase_type == lot_urd);
+    return forms::ScreenState::of(this);
 }
 
 // The bill is in the taxable-expense mode while its frame shows an expense.
@@ -392,7 +402,8 @@ void frm_lot_details::cmd_ok_Click()
     const QString again = b.p_bl_no > 0 ? checked_bill_key(s.current_fid, b.p_bl_no) : QString();
     qint64 stored_agents_bill = 0;
     if (!report_errors([&] {
-            settled = forms::save_settled(main_db(), this, again, [&] { r = save_checked_bill(main_db(), b); });
+            settled = forms::save_settled(main_db(), this, again, screen_state(),
+                                          [&] { r = save_checked_bill(main_db(), b); });
             if (settled) stored_agents_bill = agents_bill_of_purchase_bill(settled->number);
         }))
         return;

@@ -810,10 +810,14 @@ bool padatal_sheet_form::settle_then_save(const SaveRequest& r, const std::funct
 {
     bool saved = false;
     const auto stored = forms::save_settled(main_db(), this, padatal_key(r.fid, kind_of(r.kind), r.name),
-                                            [&] { saved = save(); });
+                                            forms::ScreenState::of(this), [&] { saved = save(); });
     if (!stored) return saved;
     opened_name_ = r.name.trimmed();
     opened_revision_ = stored->revision;
+    // Changed since that save: the sheet keeps what was typed after it, and its next Save
+    // stores that as a change of the stored sheet; a sheet the database does not hold is
+    // not printed.
+    if (stored->typed_after) return false;
     // The print tables are this copy's own: those the save filled went with its connection.
     fill_print_tables(main_db(), r);
     return true;

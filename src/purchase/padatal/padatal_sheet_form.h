@@ -209,7 +209,8 @@ protected:
     // tells whether it stored. A save of that padatal left unconfirmed on this screen is
     // settled first; found stored, `save` does not run, the sheet becomes that padatal
     // (as save_sheet leaves it) with its print tables filled again, and the Save counts
-    // as stored. True when stored.
+    // as stored; changed since that save, the sheet keeps what was typed after it for its
+    // next Save and counts as not stored. True when stored.
     bool settle_then_save(const padatal::SaveRequest& r, const std::function<bool()>& save);
     void print(const QString& report_name);
     // The seven expense lines and their total emptied.

@@ -684,7 +684,7 @@ void frm_buying_bill::cmd_ok_Click()
     const QString again = recalled_number_ > 0 && number == recalled_number_ ? pca::pca_bill_key(s.current_fid, number)
                                                                              : QString();
     const bool ok = report_errors([&] {
-        settled = forms::save_settled(main_db(), this, again, [&] {
+        settled = forms::save_settled(main_db(), this, again, forms::ScreenState::of(this), [&] {
             db::Connection& c = main_db();
             if (!take_next && pca::pca_bill_exists(c, s.current_fid, number, s.year_from, s.year_to) &&
                 ui::msg_box(kReSave, ui::vbYesNo, "Notice") != ui::vbYes) {
