@@ -118,6 +118,7 @@ protected:
                     const std::function<void()>& after, const QString& not_done = kNotRefreshed);
     static constexpr const char* kNotRefreshed = "the screen was not refreshed";
     static constexpr const char* kNextNotShown = "the next number is not shown";
+    static constexpr const char* kNotPrinted = "it was not printed";
 
     // ---- The stored document the screen holds
     // The screen shows `document` as stored (recalled, or saved here; `key`: its family's

@@ -18,6 +18,7 @@
 #include "common/mdl_type_ahead.h"
 #include "common/mdl_user_rights.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/guard.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/forms/unconfirmed_saves.h"
 #include <QApplication>
@@ -224,6 +225,7 @@ void gst_bill_template::Sae_profarma()
     p.formula = "{Profarma_master.invoice_number}=" + QString::number(res.number) + " and  {Profarma_master.fid}=" +
                 QString::number(g().current_fid) + " and  {Profarma_master.tranct_date}=" + report::date_literal(date) +
                 own_rows_formula(doc(), "Profarma_master");
+    const forms::AfterSave told(saved_name() + " is saved, but " + kNotPrinted);
     print_copies(p);
 }
 

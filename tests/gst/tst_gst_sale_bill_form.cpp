@@ -17,6 +17,7 @@
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/typing.h"
+#include "support/waiting_commits.h"
 #include "support/source_files.h"
 #include <QApplication>
 #include <QDir>
@@ -678,6 +679,60 @@ private slots:
         QCOMPARE(count("SELECT SUM(no_of_bags) FROM invoice_details_master WHERE invoice_number = ?", {n}), qint64(8));
         QCOMPARE(Money::from_db(c().scalar("SELECT SUM(credit) FROM cash_book WHERE inv_no = ?", {n})).to_string(2),
                  QString("462.00"));
+    }
+
+    // The save's box is the bill's fate and comes first: a read of the screen's after the
+    // save has committed that finds the connection gone says the bill is saved and the
+    // screen was not refreshed, never that nothing was saved.
+    void a_read_after_the_save_never_tells_it_failed()
+    {
+        auto* f = type_bill();
+        const qint64 n = f->txt_inv_no->text().toLongLong();
+        const qint64 pid = fx->backend_pid();
+        bool committed = false, lost = false;
+        db::set_statement_hook([&](const QString& sql) {
+            if (sql == "COMMIT") committed = true;
+            else if (committed && !lost) {
+                lost = true;
+                fx->lose_connection(pid);
+            }
+        });
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        db::set_statement_hook({});
+        QVERIFY(lost);
+        const QStringList boxes = shown_messages();
+        QCOMPARE(boxes.size(), 3);
+        QCOMPARE(boxes[1], QString("Success: Details Saved Successfully"));
+        const QString failure = boxes[2].section('\n', 0, 0);
+        QVERIFY2(failure.startsWith("Error: The connection to the database") &&
+                     failure.endsWith(" was lost: Bill No " + QString::number(n) +
+                                      " is saved, but the screen was not refreshed."),
+                 qPrintable(failure));
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = ?", {n}), qint64(1));
+    }
+
+    // A server whose every COMMIT waits for a synchronous standby that is not there: one
+    // Save, one box, the bill's fate. The session opened again after the save's COMMIT was
+    // given up (its own tables made) waits for no standby.
+    void one_save_one_box_when_every_commit_waits()
+    {
+        if (!fx->is_postgres() || fx->server_socket().isEmpty())
+            QSKIP("a server's COMMIT waiting for its standby is a server's, reached over its local socket");
+        auto* f = type_bill();
+        const qint64 n = f->txt_inv_no->text().toLongLong();
+        {
+            WaitingCommits waiting(*fx, 2);
+            QVERIFY(waiting.ready());
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_save->click();
+            QCOMPARE(shown_messages(), (QStringList{"Notice: Are You Sure to Save this Bill?",
+                                                    "Success: Details Saved Successfully"}));
+            QCOMPARE(f->msgflx_kot->rows(), 2);
+        }
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = ?", {n}), qint64(1));
     }
 
     // No to the save question writes nothing: the lines stay pending, the number proposed.

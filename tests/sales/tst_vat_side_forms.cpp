@@ -20,6 +20,7 @@
 #include "support/typing.h"
 #include "support/vat_bill_seed.h"
 #include "support/vat_bill_texts.h"
+#include "support/waiting_commits.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -275,6 +276,74 @@ private slots:
         QVERIFY(!f->lst_it_nms->isVisible());
         QVERIFY(!f->lst_taxes->isVisible());
         QCOMPARE(f->childAt(f->txt_lr_no->mapTo(f, f->txt_lr_no->rect().center())), static_cast<QWidget*>(f->txt_lr_no));
+    }
+
+    // A proforma typed by keys, its lorry number given: ready to save.
+    frm_pro_inv* typed_proforma()
+    {
+        auto* f = open<frm_pro_inv>();
+        choose(f->txt_party_nm, f->lst_nms, "Ravi");
+        type_into(f->txt_date, "10062017");
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        for (const char* cell : {"25", "20", "2000", "Bold"}) keys_enter(cell);
+        press(Qt::Key_Escape);
+        f->txt_lr_no->setFocus();
+        QApplication::processEvents();
+        keys("KA25");
+        return f;
+    }
+
+    // The save's box is the proforma's fate and comes first: what the screen does after the
+    // save has committed (its print, the next proforma made ready) that finds the connection
+    // gone says the proforma is saved and what was not done, never that nothing was saved.
+    void after_a_proforma_is_saved_a_failure_never_tells_it_failed()
+    {
+        auto* f = typed_proforma();
+        const qint64 pid = fx->backend_pid();
+        bool committed = false, lost = false;
+        db::set_statement_hook([&](const QString& sql) {
+            if (sql == "COMMIT") committed = true;
+            else if (committed && !lost) {
+                lost = true;
+                fx->lose_connection(pid);
+            }
+        });
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_total->click();
+        db::set_statement_hook({});
+        QVERIFY(lost);
+        const QStringList boxes = shown_messages();
+        QVERIFY2(boxes.size() >= 3, qPrintable(boxes.join("\n---\n")));
+        QCOMPARE(boxes[1], QString("Success: Details Saved Successfully"));
+        const QString failure = boxes[2].section('\n', 0, 0);
+        QVERIFY2(failure.startsWith("Error: The connection to the database") &&
+                     failure.contains(" was lost: Profarma Invoice No 1 is saved, but "),
+                 qPrintable(failure));
+        QCOMPARE(count("SELECT count(*) FROM pro_invoice_master WHERE invoice_number = 1"), qint64(1));
+    }
+
+    // A server whose every COMMIT waits for a synchronous standby that is not there: one
+    // Save, one box, the proforma's fate; the screen goes on to the next proforma. The
+    // session opened again after the save's COMMIT was given up waits for no standby.
+    void one_proforma_save_one_box_when_every_commit_waits()
+    {
+        if (!fx->is_postgres() || fx->server_socket().isEmpty())
+            QSKIP("a server's COMMIT waiting for its standby is a server's, reached over its local socket");
+        auto* f = typed_proforma();
+        {
+            WaitingCommits waiting(*fx, 2);
+            QVERIFY(waiting.ready());
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_total->click();
+            QCOMPARE(shown_messages(),
+                     (QStringList{"Notice: Want to Save These Details?", "Success: Details Saved Successfully"}));
+            QCOMPARE(f->txt_inv_no->text(), QString("2"));
+        }
+        QCOMPARE(count("SELECT count(*) FROM pro_invoice_master WHERE invoice_number = 1"), qint64(1));
     }
 
     void proforma_lines_and_keys()

@@ -426,6 +426,9 @@ void frm_lot_details::cmd_ok_Click()
     }
     txt_bill_number->setText(QString::number(r.p_bl_no));
     bill_.revision = r.revision;
+    // The bill is stored: a failure from here on (its print, the screen made ready for the
+    // next) says what could not be done, never that it was not saved.
+    const forms::AfterSave told(purchase_bill_name(r.p_bl_no) + " is saved, but the screen was not refreshed");
     // The save found stored was announced with its number ("Saved As ..."), and its voucher
     // is not known here.
     if (!settled) s.current_voucher_id = r.q_id;

@@ -356,7 +356,7 @@ void frm_padatal_manual::save(SaveKind kind)
         Check4->setChecked(false);
         on_check4_changed();
     }
-    print(report_of(kind, r.boxes.vat_to));
+    print_saved(r, report_of(kind, r.boxes.vat_to));
 }
 
 void frm_padatal_manual::cmd_print_Click()

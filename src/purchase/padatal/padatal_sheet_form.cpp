@@ -847,6 +847,12 @@ void padatal_sheet_form::print(const QString& report_name)
     print_report(report_name, false, false, 1, CrystalReport1, QString());
 }
 
+void padatal_sheet_form::print_saved(const padatal::SaveRequest& r, const QString& report_name)
+{
+    const forms::AfterSave told(padatal_document_name(r.name) + " is saved, but it was not printed");
+    print(report_name);
+}
+
 void padatal_sheet_form::delete_padatal_and_reset()
 {
     if (!ask_and_delete_padatal()) return;

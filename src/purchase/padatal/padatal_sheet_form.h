@@ -212,6 +212,8 @@ protected:
     // as stored; changed since that save, the sheet keeps what was typed after it for its
     // next Save and counts as not stored. True when stored.
     bool settle_then_save(const padatal::SaveRequest& r, const std::function<bool()>& save);
+    // The print of the sheet `r` just stored: a failure of it says the sheet is saved.
+    void print_saved(const padatal::SaveRequest& r, const QString& report_name);
     void print(const QString& report_name);
     // The seven expense lines and their total emptied.
     void clear_expense_lines();
