@@ -95,8 +95,10 @@ void frm_lot_details::load_bill(CheckLoad how, const QString& code)
     req.place = txt_place->text();
     // Another bill taken up; the bill on the screen loaded again (after a lot's correction)
     // is still the same document.
-    if (!bill_loaded_ || !(bill_.key == req.key && bill_.load == how && bill_.code == code))
+    if (!bill_loaded_ || !(bill_.key == req.key && bill_.load == how && bill_.code == code)) {
         forms::document_left(this);
+        held_.put_down();
+    }
     bill_ = load_check_bill(req);
     bill_loaded_ = true;
     // A checked bill starts from what it was saved with; any other from the lots alone.
@@ -120,8 +122,12 @@ void frm_lot_details::load_bill(CheckLoad how, const QString& code)
     }
     show_bill();
     if (how != CheckLoad::whole_day) cmb_ddl->setCurrentIndex(std::clamp(bill_.ddl_tp, 0, 2));
-    // A bill saved before, shown again: a save of it left unconfirmed is compared with it.
-    if (bill_.p_bl_no > 0) forms::document_taken_up(this, checked_bill_key(s.current_fid, bill_.p_bl_no), screen_state());
+    // A bill saved before, shown again: a save of it left unconfirmed is compared with it,
+    // and its changes from now on are asked about at the close.
+    if (bill_.p_bl_no > 0) {
+        forms::document_taken_up(this, checked_bill_key(s.current_fid, bill_.p_bl_no), screen_state());
+        held_.taken_up(this, purchase_bill_name(bill_.p_bl_no));
+    }
 }
 
 // An unregistered dealer's agent's bill number is the screen's own proposal, made again
@@ -462,6 +468,7 @@ void frm_lot_details::cmd_ok_Click()
 void frm_lot_details::clear_after_save()
 {
     forms::document_left(this);
+    held_.put_down();
     for (QLineEdit* b : {txt_byuing_amt, txt_buying_bags, txt_buying_et, txt_total_bags, txt_total, txtdd, txtasso,
                          txtpacking, txtsalestax, txtcess, txthamali, txtweight, txtsecondgrand, txt_tds, txtfirstgrand,
                          txt_round_off, txt_b_asf, txt_b_cess, txt_b_dd, txt_b_hml, txt_b_pk, txt_b_vat, txt_b_wt,
@@ -507,6 +514,7 @@ void frm_lot_details::clear_after_save()
 void frm_lot_details::set_clear_all()
 {
     forms::document_left(this);
+    held_.put_down();
     MSFlexGrid1->set_rows(1);
     Frame1->hide();
     for (QLineEdit* b : {txt_byuing_amt, txt_buying_bags, txt_buying_et, txt_total_bags, txt_total, txtdd, txtasso,

@@ -347,7 +347,14 @@ void frm_buying_bill::form_load()
     txt_op_date->setFocus();
 }
 
-void frm_buying_bill::form_unload(bool&) { open_main_menu(); }
+void frm_buying_bill::form_unload(bool& cancel)
+{
+    if (!held_.may_close(this)) {
+        cancel = true;
+        return;
+    }
+    open_main_menu();
+}
 
 void frm_buying_bill::lay_out_grid(int cols)
 {
@@ -548,6 +555,7 @@ void frm_buying_bill::cmb_dec_Click()
 {
     // A party's bill of the day: the screen takes up another document.
     forms::document_left(this);
+    held_.put_down();
     report_errors([&] {
         propose_number();
         Get_Details();
@@ -633,6 +641,7 @@ void frm_buying_bill::txt_inv_no_Enter()
         const auto stored = pca::stored_bill(main_db(), s.current_fid, number, s.year_from, s.year_to);
         // The screen takes up another document.
         forms::document_left(this);
+        held_.put_down();
         recalled_number_ = stored ? number : 0;
         recalled_revision_ = stored ? stored->revision : 0;
         if (!stored) return;
@@ -652,6 +661,10 @@ void frm_buying_bill::txt_inv_no_Enter()
         pca::show_stored_bill(sheet_, *stored);
         show_sheet();
         for (QWidget* w : std::initializer_list<QWidget*>{Frame1, Frame2, Frame4, Frame12}) w->show();
+        // The bill as stored is on the screen: its changes from now on are asked about at
+        // the close. The number box finds another bill: no part of this one.
+        forms::leave_out_of_state(txt_inv_no);
+        held_.taken_up(this, "Bill No " + QString::number(number));
     });
 }
 
@@ -743,6 +756,7 @@ void frm_buying_bill::reset_after_save()
 {
     recalled_number_ = 0;
     forms::document_left(this);
+    held_.put_down();
     if (cmb_dec->currentIndex() >= 0) cmb_dec->removeItem(cmb_dec->currentIndex());
     for (Box b : {Box::total_bags, Box::total, Box::dd, Box::asso, Box::packing, Box::sales_tax, Box::cess, Box::hamali,
                   Box::weighing_fee, Box::second_grand, Box::first_grand, Box::round_off})
