@@ -247,6 +247,7 @@ protected:
 
     void form_load() override;
     bool own_key(QKeyEvent* e) override;
+    std::vector<QWidget*> tools() const override;
     bool handle_enter(QWidget* w) override;
     void recall_by_number() override;
     void show_delivery_panel() override;

@@ -523,6 +523,16 @@ bool gst_bill_template::handle_enter(QWidget* w)
 
 void gst_bill_template::recall_by_number() { txt_inv_no_KeyPress_enter(); }
 
+// Beside the shared tools: the line being typed (a change of the bill once it is stored as
+// a line) and the hidden frame of its item's data.
+std::vector<QWidget*> gst_bill_template::tools() const
+{
+    std::vector<QWidget*> t = bill_screen::tools();
+    t.insert(t.end(), {txt_sno, txt_item, txt_bagwt, txt_bags, txt_wt, txt_rate, txt_amt, txt_disc_perc, txt_disc_amt,
+                       txt_net, txt_descr, Frame1});
+    return t;
+}
+
 bool gst_bill_template::own_key(QKeyEvent* e)
 {
     const int key = e->key();

@@ -489,6 +489,36 @@ private slots:
         QCOMPARE(table_rows(c(), "invoice_details_master"), stored);
     }
 
+    // On the goods invoice a line typed after a recall starts a new bill: a change of the
+    // recalled bill held on the screen is asked about before the bill is left. No keeps the
+    // bill with its change and the line in its boxes; Yes starts the new bill with the line.
+    void a_new_line_over_a_changed_recalled_bill_asks_first()
+    {
+        auto* f = recall_bill_3();
+        f->grid_double_click(1, 1);
+        type_into(f->txt_rate, "120");
+        key(f->txt_rate, Qt::Key_Return);
+        key(f->txt_descr, Qt::Key_Return);
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 6), QString("480.00"));
+        const QString question = "Notice: Bill No 3 has changes that are not saved.\nDo You Want To Exit?";
+        const auto pending = [&] { return count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0"); };
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbNo};
+        f->txt_item->setFocus();
+        type_line(f, "Chil", "50", "2", "100");
+        QCOMPARE(shown_messages(), QStringList{question});
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 6), QString("480.00"));
+        QCOMPARE(f->txt_bags->text(), QString("2"));
+        QCOMPARE(pending(), qint64(0));
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        key(f->txt_descr, Qt::Key_Return);
+        QCOMPARE(shown_messages(), QStringList{question});
+        QCOMPARE(pending(), qint64(1));
+        QVERIFY(f->zer_bill);
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 3), QString("2"));
+    }
+
     // A number that only a bill of another family carries (the direct export 2 whose
     // voucher debits the party 200970.00, a VAT-days cash sale) is refused at Enter with
     // the name of its menu entry; the screen keeps what it showed, and a bill typed and
