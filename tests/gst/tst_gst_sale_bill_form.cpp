@@ -718,20 +718,12 @@ private slots:
     {
         auto* f = type_bill();
         const qint64 n = f->txt_inv_no->text().toLongLong();
-        const qint64 pid = fx->backend_pid();
-        bool committed = false, lost = false;
-        db::set_statement_hook([&](const QString& sql) {
-            if (sql == "COMMIT") committed = true;
-            else if (committed && !lost) {
-                lost = true;
-                fx->lose_connection(pid);
-            }
-        });
+        std::optional<LostAfterCommit> lost(std::in_place, *fx);
         ui::seam().reset();
         ui::seam().answers = {ui::vbYes};
         f->cmd_save->click();
-        db::set_statement_hook({});
-        QVERIFY(lost);
+        QVERIFY(lost->lost());
+        lost.reset();
         const QStringList boxes = shown_messages();
         QCOMPARE(boxes.size(), 3);
         QCOMPARE(boxes[1], QString("Success: Details Saved Successfully"));

@@ -16,6 +16,7 @@
 #include "support/bill_rows.h"
 #include "support/fixture.h"
 #include "support/layout_fit.h"
+#include "support/lost_commit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -303,20 +304,12 @@ private slots:
     void after_a_proforma_is_saved_a_failure_never_tells_it_failed()
     {
         auto* f = typed_proforma();
-        const qint64 pid = fx->backend_pid();
-        bool committed = false, lost = false;
-        db::set_statement_hook([&](const QString& sql) {
-            if (sql == "COMMIT") committed = true;
-            else if (committed && !lost) {
-                lost = true;
-                fx->lose_connection(pid);
-            }
-        });
+        std::optional<LostAfterCommit> lost(std::in_place, *fx);
         ui::seam().reset();
         ui::seam().answers = {ui::vbYes};
         f->cmd_total->click();
-        db::set_statement_hook({});
-        QVERIFY(lost);
+        QVERIFY(lost->lost());
+        lost.reset();
         const QStringList boxes = shown_messages();
         QVERIFY2(boxes.size() >= 3, qPrintable(boxes.join("\n---\n")));
         QCOMPARE(boxes[1], QString("Success: Details Saved Successfully"));
