@@ -84,6 +84,30 @@ class TstVatSideForms : public QObject {
         QApplication::processEvents();
     }
 
+    // A proforma's party, date and one line typed by keys: the next line's item list open.
+    frm_pro_inv* proforma_line_typed()
+    {
+        auto* f = open<frm_pro_inv>();
+        choose(f->txt_party_nm, f->lst_nms, "Ravi");
+        type_into(f->txt_date, "10062017");
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        for (const char* cell : {"25", "20", "2000", "Bold"}) keys_enter(cell);
+        return f;
+    }
+
+    // A proforma typed by keys, its lorry number given: ready to save.
+    frm_pro_inv* typed_proforma()
+    {
+        auto* f = proforma_line_typed();
+        press(Qt::Key_Escape);
+        f->txt_lr_no->setFocus();
+        QApplication::processEvents();
+        keys("KA25");
+        return f;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -263,13 +287,7 @@ private slots:
     // line's item list, open when Save was pressed, goes, and nothing lies over the box.
     void proforma_save_asks_the_lorry_number_in_view()
     {
-        auto* f = open<frm_pro_inv>();
-        choose(f->txt_party_nm, f->lst_nms, "Ravi");
-        type_into(f->txt_date, "10062017");
-        press(Qt::Key_Return);
-        press(Qt::Key_Return);
-        press(Qt::Key_Return);
-        for (const char* cell : {"25", "20", "2000", "Bold"}) keys_enter(cell);
+        auto* f = proforma_line_typed();
         QCOMPARE(focused(), static_cast<QWidget*>(f->lst_it_nms));
         ui::seam().reset();
         ui::seam().answers = {ui::vbYes};
@@ -279,23 +297,6 @@ private slots:
         QVERIFY(!f->lst_it_nms->isVisible());
         QVERIFY(!f->lst_taxes->isVisible());
         QCOMPARE(f->childAt(f->txt_lr_no->mapTo(f, f->txt_lr_no->rect().center())), static_cast<QWidget*>(f->txt_lr_no));
-    }
-
-    // A proforma typed by keys, its lorry number given: ready to save.
-    frm_pro_inv* typed_proforma()
-    {
-        auto* f = open<frm_pro_inv>();
-        choose(f->txt_party_nm, f->lst_nms, "Ravi");
-        type_into(f->txt_date, "10062017");
-        press(Qt::Key_Return);
-        press(Qt::Key_Return);
-        press(Qt::Key_Return);
-        for (const char* cell : {"25", "20", "2000", "Bold"}) keys_enter(cell);
-        press(Qt::Key_Escape);
-        f->txt_lr_no->setFocus();
-        QApplication::processEvents();
-        keys("KA25");
-        return f;
     }
 
     // The save's box is the proforma's fate and comes first: what the screen does after the
