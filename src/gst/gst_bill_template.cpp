@@ -485,6 +485,7 @@ bool gst_bill_template::load_screen()
         txt_date->setText(day_in_working_year(QDate::currentDate()).toString("dd-MM-yyyy"));
         owned_number_ = 0;
         forms::document_left(this);
+        document_dropped();
         owned_supplier_ = 0;
         owned_supplier_number_.clear();
         editing_pending_ = false;
@@ -653,12 +654,6 @@ bool gst_bill_template::supplier_bill() const
     const gst_bill::Doc d = doc();
     return d.purchase && !d.proforma;
 }
-
-void gst_bill_template::form_unload(bool&) { go_home(); }
-
-void gst_bill_template::go_home() { open_main_menu(); }
-
-QString gst_bill_template::legend_text() const { return bill::sale_bill_key_legend(); }
 
 bool gst_bill_template::debit_note_mode() const { return debit_note_mode_; }
 

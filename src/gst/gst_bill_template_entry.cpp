@@ -586,7 +586,12 @@ void gst_bill_template::store_line()
             end_line_edit();
             return;
         }
+        // A new line on a screen whose lines join no stored bill starts a new bill: the bill
+        // shown is left, a change of it that no Save stored asked about first.
+        const bool leaves_bill = !zer_bill && !screen_parts().joins_recalled;
+        if (leaves_bill && holds_unsaved_changes() && !forms::close_without_saving(saved_name())) return;
         if (write_pending_line(l) <= 0) return;
+        if (leaves_bill) document_dropped();
     } catch (const std::exception& e) {
         report_failure(e);
         return;
@@ -786,6 +791,7 @@ void gst_bill_template::txt_inv_no_KeyPress_enter()
             return;
         }
         show_bill(*stored);
+        document_shown(saved_name(), owned_key());
         if (screen_parts().recall_notice) ui::msg_box(kRecallNotice, ui::vbInformation, "Notice");
     } catch (const std::exception& e) {
         filling_ = false;

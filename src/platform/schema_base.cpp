@@ -369,7 +369,13 @@ void create_scratch_tables(db::Connection& c)
     // On a server they are made together, in a round trip. (SQLite makes them at once; a
     // transaction there would wait on another copy's writing.)
     std::optional<db::Transaction> tx;
-    if (!c.is_sqlite()) tx.emplace(c);
+    if (!c.is_sqlite()) {
+        tx.emplace(c);
+        // A session's own tables go with it: their COMMIT waits for no synchronous standby.
+        // (One out of reach would hold every opening for the whole bound, the one after a
+        // save whose COMMIT waited for it among them.)
+        c.exec("SET LOCAL synchronous_commit TO local");
+    }
     for (const TableDef& t : base_tables())
         if (t.scratch) c.exec(create_table_sql(c.backend(), t));
     if (tx) tx->commit();

@@ -826,6 +826,91 @@ private slots:
         QCOMPARE(postings(n), qint64(1));
     }
 
+    // A line typed after a Save left unconfirmed is no part of the bill that Save stored:
+    // the Save that finds bill N stored says so and shows bill N whole as stored (its lines
+    // and totals); the next Save stores bill N again as it stands.
+    void a_line_typed_after_an_unconfirmed_save_is_told_not_saved()
+    {
+        auto* f = open(1);
+        type_head(f);
+        type_line(f, "50", "10", "2000", 0, "");
+        type_delivery(f);
+        const qint64 n = f->txt_inv_no->text().toLongLong();
+        const auto press_save = [&] {
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes, ui::vbYes};
+            f->cmd_total->click();
+            return shown_messages().last();
+        };
+        LostCommit lost(true);
+        QCOMPARE(press_save().section('\n', 0, 0), unconfirmed_box());
+        const QString grand = f->txt_grand_total->text();
+        // The next line's item cell drops the item list.
+        Grid* gr = f->MSFlexGrid1;
+        gr->setFocus();
+        gr->set_row(2);
+        gr->set_col(c_item);
+        QVERIFY(f->lst_it_nms->isVisible());
+        f->lst_it_nms->setFocus();
+        type_line(f, "50", "4", "2100", 0, "");
+        QCOMPARE(gr->text_matrix(2, c_bags), QString("4"));
+        QVERIFY(f->txt_grand_total->text() != grand);
+        lost.answer(true);
+        QCOMPARE(press_save(), "Notice: Saved As Bill No " + QString::number(n) +
+                                   ", as it stood when it was first saved.\nWhat was typed after that Save was not saved.");
+        QCOMPARE(f->txt_inv_no->text().toLongLong(), n);
+        QCOMPARE(gr->rows(), 2);
+        QCOMPARE(gr->text_matrix(1, c_bags), QString("10"));
+        QCOMPARE(f->txtamt->text(), QString("10000.00"));
+        QCOMPARE(f->txt_grand_total->text(), grand);
+        QCOMPARE(Money::from_db(c().scalar("SELECT grnd_ttl FROM invoice_details_master WHERE invoice_number = ? AND "
+                                           "grnd_ttl IS NOT NULL", {n})).to_string(2),
+                 QString(grand).remove(QLatin1Char(',')));
+        QCOMPARE(lost.asked(), 1);
+
+        QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
+        QCOMPARE(count("SELECT COUNT(DISTINCT invoice_number) FROM invoice_details_master"), qint64(1));
+        QCOMPARE(count("SELECT SUM(no_of_bags) FROM invoice_details_master WHERE invoice_number = ?", {n}), qint64(10));
+    }
+
+    // A recalled bill's change held in the screen until its Save is not dropped without a
+    // word: Esc asks first; No keeps the screen with the change, Yes closes it and stores
+    // nothing. A bill unchanged, or saved since the change, closes at once.
+    void closing_over_unsaved_changes_asks_first_data()
+    {
+        QTest::addColumn<QString>("before");   // what is done to the recalled bill first
+        QTest::addColumn<int>("answer");       // the answer to the question; 0: none asked
+        QTest::newRow("unchanged") << "nothing" << 0;
+        QTest::newRow("changed, No") << "change" << int(ui::vbNo);
+        QTest::newRow("changed, Yes") << "change" << int(ui::vbYes);
+        QTest::newRow("changed, then saved") << "save" << 0;
+    }
+    void closing_over_unsaved_changes_asks_first()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, answer);
+        seed_bill(stored(1), 21);
+        auto* f = open(1);
+        type_into(f->txt_inv_no, "21");
+        press(Qt::Key_Return);
+        QVERIFY(f->bill_recalled);
+        if (before != "nothing") type_into(f->txt_rmrks, "Second load");
+        if (before == "save") {
+            ui::seam().answers = {ui::vbYes, ui::vbYes};
+            QCOMPARE(f->cmd_total_Click(), vat_bill_template::SaveOutcome::saved);
+        }
+        const QStringList stored_rows = table_rows(c(), "invoice_details_master");
+        ui::seam().reset();
+        if (answer) ui::seam().answers = {answer};
+        for (int i = 0; i < 4 && !menu_shown && shown_messages().isEmpty(); ++i) press(Qt::Key_Escape);
+        QCOMPARE(shown_messages(),
+                 answer ? QStringList{"Notice: Bill No 21 has changes that are not saved.\nDo You Want To Exit?"}
+                        : QStringList());
+        QCOMPARE(menu_shown, answer != ui::vbNo);
+        if (answer == ui::vbNo) QCOMPARE(f->txt_rmrks->text(), QString("Second load"));
+        QCOMPARE(table_rows(c(), "invoice_details_master"), stored_rows);
+    }
+
     // ---- Recall -------------------------------------------------------------------------------------------
 
     void recall_of_stored_bills()

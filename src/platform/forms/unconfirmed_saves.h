@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db.h"
+#include "platform/forms/screen_state.h"
 #include <QObject>
 #include <QString>
 #include <exception>
@@ -15,6 +16,14 @@
 // a class at a time), so a save stays remembered when its form is opened again.
 namespace forms {
 
+// A save left unconfirmed found stored by the next Save of its document.
+struct Settled : db::SavedDocument {
+    // The screen had changed since that save (a line typed after it): what it showed then
+    // is what was stored, and what was typed after it was not. The screen shows the stored
+    // document again.
+    bool typed_after = false;
+};
+
 // Runs a Save on `screen` of the document `key` (its family's key of the document the
 // screen recalled or saved and now saves again; empty for a new document): the save of
 // that document left unconfirmed (for a new one, the save of the new document the screen
@@ -23,8 +32,18 @@ namespace forms {
 // it, as after its own save. Not stored: forgotten, and `save` runs. Not yet known (the
 // server says it is under way, or cannot be asked): db::Error naming the document, nothing
 // stored. A failure of `save` that leaves it unconfirmed is remembered, then passed on.
-std::optional<db::SavedDocument> save_settled(db::Connection& c, const QObject* screen, const QString& key,
-                                              const std::function<void()>& save);
+std::optional<Settled> save_settled(db::Connection& c, const QObject* screen, const QString& key,
+                                    const std::function<void()>& save);
+// The same for a screen that tells what it holds as its Save begins (`now`, before the save
+// touches the screen): a save found stored while the screen holds something else than it
+// did at that save (or when it showed the document again, below) is told as stored as it
+// stood then, what was typed after it not saved, and the Settled says so.
+std::optional<Settled> save_settled(db::Connection& c, const QObject* screen, const QString& key,
+                                    const ScreenState& now, const std::function<void()>& save);
+
+// The screen shows the document `key` again as stored (recalled after another was saved):
+// a save of it left unconfirmed is compared from now on with what the screen holds now.
+void document_taken_up(const QObject* screen, const QString& key, const ScreenState& now);
 
 // The screen takes up another document (a new one, one recalled): the save left
 // unconfirmed of the new document it showed stays remembered, settled only by a Save of
