@@ -903,56 +903,66 @@ QString fit(const QString& text, int width, Align a)
 }
 }
 
-QString to_text(const Layout& layout)
+namespace {
+int text_width_of(const std::vector<Column>& cols)
 {
-    const auto width_of = [](const std::vector<Column>& cols) {
-        int w = 0;
-        for (const Column& c : cols) w += c.width;
-        return w + std::max(0, int(cols.size()) - 1);
-    };
+    int w = 0;
+    for (const Column& c : cols) w += c.width;
+    return w + std::max(0, int(cols.size()) - 1);
+}
+}
+
+QString page_text(const Layout& layout, size_t p)
+{
+    const auto width_of = text_width_of;
     int width = width_of(layout.columns);
     for (const auto& cols : layout.section_columns) width = std::max(width, width_of(cols));
     QString out;
-    for (size_t p = 0; p < layout.pages.size(); ++p) {
-        for (size_t i = 0; i < layout.lines_on(p); ++i) {
-            const Line l = layout.line(p, i);
-            QString s;
-            switch (l.kind) {
-            case Line::Title:
-            case Line::Closing:
-            case Line::Note:
-            case Line::GroupHeader:
-                s = fit(l.text, std::max(width, int(l.text.size())),
-                        l.kind == Line::Title || l.kind == Line::Closing ? l.align : Align::Left);
-                break;
-            default: {
-                QStringList cells;
-                const std::vector<Column>& columns = layout.columns_of(l);
-                const size_t n = columns.size();
-                for (size_t i = 0; i < n; ++i) {
-                    const Column& c = columns[i];
-                    const QString cell = i < l.cells.size() ? l.cells[i] : QString();
-                    if (int(i) == l.label_cell) {
-                        // The label runs on over the empty cells after it.
-                        int w = c.width;
-                        size_t j = i + 1;
-                        while (j < n && (j >= l.cells.size() || l.cells[j].isEmpty())) w += 1 + columns[j++].width;
-                        cells << fit(cell, w, Align::Left);
-                        i = j - 1;
-                        continue;
-                    }
-                    const Align a = l.kind == Line::Heading ? (c.align == Align::Right ? Align::Right : Align::Left) : c.align;
-                    cells << fit(cell, c.width, a);
+    for (size_t i = 0; i < layout.lines_on(p); ++i) {
+        const Line l = layout.line(p, i);
+        QString s;
+        switch (l.kind) {
+        case Line::Title:
+        case Line::Closing:
+        case Line::Note:
+        case Line::GroupHeader:
+            s = fit(l.text, std::max(width, int(l.text.size())),
+                    l.kind == Line::Title || l.kind == Line::Closing ? l.align : Align::Left);
+            break;
+        default: {
+            QStringList cells;
+            const std::vector<Column>& columns = layout.columns_of(l);
+            const size_t n = columns.size();
+            for (size_t i = 0; i < n; ++i) {
+                const Column& c = columns[i];
+                const QString cell = i < l.cells.size() ? l.cells[i] : QString();
+                if (int(i) == l.label_cell) {
+                    // The label runs on over the empty cells after it.
+                    int w = c.width;
+                    size_t j = i + 1;
+                    while (j < n && (j >= l.cells.size() || l.cells[j].isEmpty())) w += 1 + columns[j++].width;
+                    cells << fit(cell, w, Align::Left);
+                    i = j - 1;
+                    continue;
                 }
-                s = cells.join(' ');
+                const Align a = l.kind == Line::Heading ? (c.align == Align::Right ? Align::Right : Align::Left) : c.align;
+                cells << fit(cell, c.width, a);
             }
-            }
-            while (s.endsWith(' ')) s.chop(1);
-            out += s + "\n";
-            if (l.kind == Line::Heading) out += QString(width_of(layout.columns_of(l)), '-') + "\n";
+            s = cells.join(' ');
         }
-        out += fit(layout.footer_of(int(p)), width, Align::Center).trimmed() + "\n\f";
+        }
+        while (s.endsWith(' ')) s.chop(1);
+        out += s + "\n";
+        if (l.kind == Line::Heading) out += QString(width_of(layout.columns_of(l)), '-') + "\n";
     }
+    out += fit(layout.footer_of(int(p)), width, Align::Center).trimmed() + "\n\f";
+    return out;
+}
+
+QString to_text(const Layout& layout)
+{
+    QString out;
+    for (size_t p = 0; p < layout.pages.size(); ++p) out += page_text(layout, p);
     return out;
 }
 

@@ -242,5 +242,7 @@ private:
 
 // The pages as plain text: each column padded to its width, pages ended by a form feed.
 QString to_text(const Layout& layout);
+// One page of it, its form feed too.
+QString page_text(const Layout& layout, size_t page);
 
 }

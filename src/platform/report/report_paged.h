@@ -43,8 +43,8 @@ public:
     // A block of more rows than this is split, where its source can, before a page of it is
     // laid out; a layout of more rows than this laid out is not carried further.
     static constexpr qint64 kSplitRows = 4096;
-    static constexpr qint64 kWindowRows = 16384;
-    static constexpr size_t kWindows = 3;
+    static constexpr qint64 kWindowRows = 8192;
+    static constexpr size_t kWindows = 2;
 
     // Throws Error when the design cannot be laid out so (see paged_design_fault).
     PagedReport(const QString& design_file, db::Connection& c, const Values& values, std::optional<db::Row> common,
