@@ -349,7 +349,7 @@ public:
         const size_t b = size_t(block.at[0] / kBlock);
         // Without the balance column, the blocks before it first (their rows are not kept).
         size_t known = b;
-        while (!running_[known]) --known;
+        while (!has_balance_ && !running_[known]) --known;
         for (size_t k = known; k < b; ++k) lines_of(int(k) * kBlock, [](db::Row&&) {});
         lines_of(int(block.at[0]), add);
         return report::Batch::more;

@@ -632,21 +632,7 @@ bool write_pdf(PagedReport& report, const QString& path, QString* error, const P
 
 bool write_pdf(const Layout& layout, const QString& path, QString* error, const PageProgress& progress)
 {
-    QPdfWriter w(path);
-    w.setResolution(300);
-    w.setPageSize(QPageSize(layout.page_size));
-    w.setPageOrientation(layout.orientation);
-    w.setPageMargins(QMarginsF(0, 0, 0, 0));
-    w.setTitle(layout.title);
-    w.setCreator(ui::app_title());
-    QPainter p;
-    if (!p.begin(&w)) {
-        if (error) *error = QString("The file %1 cannot be written.").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
-    paint_pages(p, w, layout, progress);
-    p.end();
-    return true;
+    return write_pdf_of(layout, path, error, [&](QPainter& p, QPdfWriter& w) { paint_pages(p, w, layout, progress); });
 }
 
 void show_report(Layout layout, const QString& name, const QString& formula, Destination destination, int copies,

@@ -509,29 +509,18 @@ private:
     // opening rows among them); a type-3 account's rows are its days, counted apart.
     void read_months(db::Connection& c)
     {
-        QStringList parts;
-        db::Params params;
-        const size_t n = months();
-        for (size_t m = 0; m < n; ++m) {
-            const QDate lo = std::max(from_, month_start(m)), hi = std::min(to_, month_start(m + 1).addDays(-1));
-            const journal_totals::Query q = journal_totals::by_account(journal_totals::period(fid_, lo, hi));
-            parts << QString("SELECT %1 AS m, q.hd_id AS hd_id, q.credit AS credit, q.debit AS debit, q.n AS n FROM (%2) q")
-                         .arg(m)
-                         .arg(q.sql);
-            params.insert(params.end(), q.params.begin(), q.params.end());
-        }
-        c.each_row(parts.join(" UNION ALL "), params, [&](db::Row& r) {
-            const auto at = place_.find(r.i64("hd_id"));
-            if (at == place_.end()) return true;
+        for (const journal_totals::AccountMonth& am :
+             journal_totals::sums_by_account_and_month(c, journal_totals::period(fid_, from_, to_))) {
+            const auto at = place_.find(am.hd_id);
+            if (at == place_.end()) continue;
             Account& a = accounts_[at->second];
-            Month& mo = a.months[size_t(r.i64("m"))];
+            Month& mo = a.months[month_of(am.month)];
             // A type-3 account's rows are its days, counted apart.
             if (a.day_totals) a.has_postings = true;
-            else mo.rows += r.i64("n");
-            if (!r.is_null("credit")) mo.credit += r.money("credit");
-            if (!r.is_null("debit")) mo.debit += r.money("debit");
-            return true;
-        });
+            else mo.rows += am.sums.rows;
+            mo.credit += am.sums.credit.value_or(Money());
+            mo.debit += am.sums.debit.value_or(Money());
+        }
         // The opening rows of the period are among the totals' rows: taken off again.
         for (Account& a : accounts_) {
             for (const Opening& o : a.openings) {
