@@ -1,6 +1,7 @@
 #include "common/journal/mdl_journal_totals.h"
 #include "platform/schema_journal_totals.h"
 #include <algorithm>
+#include <QHash>
 #include <map>
 
 namespace journal_totals {
@@ -263,8 +264,26 @@ std::vector<AccountMonth> sums_by_account_and_month(const db::Connection& c, con
                             "CASE WHEN SUM(debit_rows) > 0 THEN SUM(debit) END AS debit, SUM(row_count) AS n, "
                             "SUM(credit_rows) AS nc, SUM(debit_rows) AS nd" +
                             jt_totals_rows(s, plan, params) + " GROUP BY hd_id, mon";
+        // A year's accounts and months are many rows of a dozen months: each read by its place.
+        QHash<QString, QDate> months;
         c.each_row(sql, params, [&](db::Row& r) {
-            out.push_back({r.i64("hd_id"), db::to_date(r.value("m")), jt_sums_of_row(r)});
+            const QVariant& m = r.at(1);
+            QDate month;
+            if (m.typeId() == QMetaType::QString) {
+                const QString& text = *static_cast<const QString*>(m.constData());
+                auto it = months.constFind(text);
+                if (it == months.constEnd()) it = months.insert(text, db::to_date(m));
+                month = *it;
+            } else {
+                month = db::to_date(m);
+            }
+            Sums sums;
+            if (!r.at(2).isNull()) sums.credit = Money::from_db(r.at(2));
+            if (!r.at(3).isNull()) sums.debit = Money::from_db(r.at(3));
+            sums.rows = r.at(4).toLongLong();
+            sums.credit_rows = r.at(5).toLongLong();
+            sums.debit_rows = r.at(6).toLongLong();
+            out.push_back({r.at(0).toLongLong(), month, sums});
             return true;
         });
     }

@@ -171,6 +171,9 @@ public:
     LedgerSource(const QDate& from, const QDate& to, bool narration) : from_(from), to_(to), narration_(narration)
     {
         fid_ = g().current_fid;
+        for (QDate m(from_.year(), from_.month(), 1); month_starts_.empty() || m <= to_; m = m.addMonths(1))
+            month_starts_.push_back(m);
+        month_starts_.push_back(month_starts_.back().addMonths(1));
         names_ = std::make_shared<const std::vector<QString>>(
             std::vector<QString>{"hd_nm", "hid", "tr_dt", "prt", "credit", "debit"});
         // Within an account and day the rows stand as fill_ledger writes them: the postings in
@@ -446,21 +449,16 @@ private:
         r.sums[1].second += debit;
     }
 
-    QDate month_start(size_t m) const { return QDate(from_.year(), from_.month(), 1).addMonths(int(m)); }
-    size_t months() const
-    {
-        size_t n = 0;
-        while (month_start(n) <= to_) ++n;
-        return std::max<size_t>(n, 1);
-    }
+    // The first days of the period's months (and of the month after).
+    std::vector<QDate> month_starts_;
+    QDate month_start(size_t m) const { return month_starts_[m]; }
+    size_t months() const { return month_starts_.size() - 1; }
     // The month of a date among the period's: what stands before the period is the first's,
     // what stands after the last's.
     size_t month_of(const QDate& d) const
     {
-        const size_t n = months();
-        for (size_t m = 1; m < n; ++m)
-            if (d < month_start(m)) return m - 1;
-        return n - 1;
+        const auto after = std::upper_bound(month_starts_.begin() + 1, month_starts_.end() - 1, d);
+        return size_t(after - month_starts_.begin()) - 1;
     }
 
     void read_accounts(db::Connection& c)
