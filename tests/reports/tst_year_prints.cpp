@@ -164,21 +164,31 @@ private slots:
     void ledger_pages_are_the_scratch_rows_pages_data()
     {
         QTest::addColumn<bool>("narration");
-        QTest::newRow("with narration") << true;
-        QTest::newRow("without") << false;
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("the year, with narration") << true << "01-04-2017" << "31-03-2018";
+        // Months taken in part at either end, and the opening rows before the period.
+        QTest::newRow("parts of months, without narration") << false << "17-05-2017" << "11-02-2018";
     }
     void ledger_pages_are_the_scratch_rows_pages()
     {
         QFETCH(bool, narration);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        const auto print = [&] {
+            auto* f = forms::get<frm_all_accounts>();
+            f->show_modeless();
+            f->txt_fr_dt->setText(from);
+            f->txt_to_Dt->setText(to);
+            f->print_ledger(narration);
+        };
         ui::seam().reports.clear();
-        forms::get<frm_all_accounts>()->show_modeless();
-        forms::get<frm_all_accounts>()->print_ledger(narration);
+        print();
         QTRY_COMPARE_WITH_TIMEOUT(ui::seam().reports.size(), size_t(1), 60000);
         const QStringList written = pages_of_text(ui::seam().reports.back().text);
-        QVERIFY2(written.size() > 1500, qPrintable(QString::number(written.size())));
+        QVERIFY2(written.size() > 1000, qPrintable(QString::number(written.size())));
         ui::seam().active = false;
-        forms::get<frm_all_accounts>()->show_modeless();
-        forms::get<frm_all_accounts>()->print_ledger(narration);
+        print();
         QWidget* preview = nullptr;
         QTRY_VERIFY((preview = shown_preview()) != nullptr);
         ui::seam().active = true;
