@@ -291,6 +291,8 @@ QString shown_pages(QWidget* preview)
     return box ? box->suffix().mid(1) + " pages" : QString("previewed whole");
 }
 
+double own_mb();
+
 // A paged preview (report::PagedReport) as the operator turns it: a page near the middle, the
 // page after it, the last page and one near the start, each from the page asked for to the
 // window painted with it, with the program's peak memory; then its pages written to a PDF
@@ -333,7 +335,8 @@ void time_paged_preview(QWidget* w, const QString& what, int scale)
                 if (at == 0) first_mb = last_mb;
                 slowest = std::min(slowest, rate);
                 fastest = std::max(fastest, rate);
-                std::printf("      %d pages written: %.0f pages a second, memory %.0f MB\n", done, rate, last_mb);
+                std::printf("      %d pages written: %.0f pages a second, memory %.0f MB (own %.0f MB)\n", done, rate,
+                            last_mb, own_mb());
                 std::fflush(stdout);
                 at = done;
                 last_ns = ns;
