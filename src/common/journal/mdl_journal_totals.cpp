@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QHash>
 #include <map>
+#include <set>
 
 namespace journal_totals {
 
@@ -251,8 +252,10 @@ Query by_account(const Selection& s)
     return q;
 }
 
-std::vector<AccountMonth> sums_by_account_and_month(const db::Connection& c, const Selection& s)
+std::vector<AccountMonth> sums_by_account_and_month(const db::Connection& c, const Selection& s,
+                                                    const std::vector<qint64>& accounts)
 {
+    const std::set<qint64> wanted(accounts.begin(), accounts.end());
     const JtPlan plan = jt_plan_of(s);
     std::vector<AccountMonth> out;
     if (plan.none) return out;
@@ -263,7 +266,10 @@ std::vector<AccountMonth> sums_by_account_and_month(const db::Connection& c, con
         const QString sql = "SELECT hd_id, mon AS m, CASE WHEN SUM(credit_rows) > 0 THEN SUM(credit) END AS credit, "
                             "CASE WHEN SUM(debit_rows) > 0 THEN SUM(debit) END AS debit, SUM(row_count) AS n, "
                             "SUM(credit_rows) AS nc, SUM(debit_rows) AS nd" +
-                            jt_totals_rows(s, plan, params) + " GROUP BY hd_id, mon";
+                            jt_totals_rows(s, plan, params) +
+                            (accounts.empty() ? QString() : " AND hd_id IN (" + QStringList(int(accounts.size()), "?").join(", ") + ")") +
+                            " GROUP BY hd_id, mon";
+        for (const qint64 id : accounts) params.push_back(id);
         // A year's accounts and months are many rows of a dozen months: each read by its place.
         QHash<QString, QDate> months;
         c.each_row(sql, params, [&](db::Row& r) {
@@ -294,7 +300,7 @@ std::vector<AccountMonth> sums_by_account_and_month(const db::Connection& c, con
         part.to = d.to;
         const Query q = by_account(part);
         c.each_row(q.sql, q.params, [&](db::Row& r) {
-            out.push_back({r.i64("hd_id"), d.month, jt_sums_of_row(r)});
+            if (wanted.empty() || wanted.count(r.i64("hd_id"))) out.push_back({r.i64("hd_id"), d.month, jt_sums_of_row(r)});
             return true;
         });
     }

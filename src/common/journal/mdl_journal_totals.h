@@ -96,7 +96,9 @@ struct AccountMonth {
     QDate month;
     Sums sums;
 };
-std::vector<AccountMonth> sums_by_account_and_month(const db::Connection& c, const Selection& s);
+// Of the accounts listed only, when some are.
+std::vector<AccountMonth> sums_by_account_and_month(const db::Connection& c, const Selection& s,
+                                                    const std::vector<qint64>& accounts = {});
 // The sums of the selected rows by month (the first day of each month that has some),
 // in date order.
 std::vector<std::pair<QDate, Sums>> sums_by_month(const db::Connection& c, const Selection& s);

@@ -407,6 +407,7 @@ private:
         QVariant name;
         bool day_totals = false;  // type 3: one row a day with its sums
         bool has_postings = false;  // type 3: the period holds rows of it
+        bool by_month = false;      // its months told apart (else its rows stand under the first)
         std::vector<Month> months;      // the period's months, the first and last with what stands beyond
         std::vector<Opening> openings;
         qint64 rows() const
@@ -503,27 +504,59 @@ private:
         });
     }
 
-    // The postings of each account and month of the period, from the journal totals (less the
-    // opening rows among them); a type-3 account's rows are its days, counted apart.
+    // The postings of each account of the period, from the journal totals (less the opening
+    // rows among them), by month for the accounts that may be read a month at a time (the
+    // others are read whole); a type-3 account's rows are its days, counted apart.
     void read_months(db::Connection& c)
     {
-        for (const journal_totals::AccountMonth& am :
-             journal_totals::sums_by_account_and_month(c, journal_totals::period(fid_, from_, to_))) {
+        const journal_totals::Selection period = journal_totals::period(fid_, from_, to_);
+        const journal_totals::Query whole = journal_totals::by_account(period);
+        // An account's rows are its postings of the period and its opening rows: those of
+        // an account with no more than this in the journal's totals, less the most opening
+        // rows any account has outside the period, are no more than a long account's.
+        std::map<qint64, qint64> outside;
+        qint64 most_outside = 0;
+        for (const Account& a : accounts_)
+            for (const Opening& o : a.openings)
+                if (!o.date.isValid() || o.date < from_ || o.date > to_)
+                    most_outside = std::max(most_outside, ++outside[a.hd_id]);
+        std::vector<qint64> by_month;
+        c.each_row(whole.sql, whole.params, [&](db::Row& r) {
+            const auto at = place_.find(r.i64("hd_id"));
+            if (at == place_.end()) return true;
+            Account& a = accounts_[at->second];
+            if (a.day_totals) a.has_postings = true;
+            if (r.i64("n") > kLongAccount - most_outside) {
+                a.by_month = true;
+                by_month.push_back(a.hd_id);
+                return true;
+            }
+            Month& mo = a.months.front();
+            if (!a.day_totals) mo.rows += r.i64("n");
+            if (!r.is_null("credit")) mo.credit += r.money("credit");
+            if (!r.is_null("debit")) mo.debit += r.money("debit");
+            return true;
+        });
+        if (by_month.empty()) return take_off_openings();
+        for (const journal_totals::AccountMonth& am : journal_totals::sums_by_account_and_month(c, period, by_month)) {
             const auto at = place_.find(am.hd_id);
             if (at == place_.end()) continue;
             Account& a = accounts_[at->second];
             Month& mo = a.months[month_of(am.month)];
-            // A type-3 account's rows are its days, counted apart.
-            if (a.day_totals) a.has_postings = true;
-            else mo.rows += am.sums.rows;
+            if (!a.day_totals) mo.rows += am.sums.rows;
             mo.credit += am.sums.credit.value_or(Money());
             mo.debit += am.sums.debit.value_or(Money());
         }
-        // The opening rows of the period are among the totals' rows: taken off again.
+        take_off_openings();
+    }
+
+    // The opening rows of the period are among the totals' rows: taken off again.
+    void take_off_openings()
+    {
         for (Account& a : accounts_) {
             for (const Opening& o : a.openings) {
                 if (!o.date.isValid() || o.date < from_ || o.date > to_) continue;
-                Month& mo = a.months[month_of(o.date)];
+                Month& mo = a.months[a.by_month ? month_of(o.date) : 0];
                 if (!a.day_totals) mo.rows -= 1;
                 mo.credit -= o.credit;
                 mo.debit -= o.debit;
