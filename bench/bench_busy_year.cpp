@@ -25,10 +25,11 @@
 //
 // Each print also tells the program's peak memory while it ran (from the print button to
 // its preview), and the memory it holds with the preview open; YB_BENCH_SKIP "day book"
-// leaves out the day book of one day. The statement's and the ledger's previews show their
-// first pages while the rest are laid out behind them: their time is to the first page on
-// screen, and "the rest of its pages laid out" tells what laying out every other page then
-// takes (and the memory the whole report holds), the pages YB_BENCH_DUMP writes.
+// leaves out the day book of one day. The statement's and the ledger's previews count their
+// pages at once and lay out the page asked for: their time is to the first page on screen,
+// then to a page near the middle, the page after it, the last page and one near the start,
+// each with the memory, then their pages written to a PDF file (YB_BENCH_PDF_PAGES of them
+// above scale 1) with the rate and the memory every 2,000 pages.
 #include "busy_year.h"
 #include "journal_data.h"
 #include "app/frmLogin.h"
