@@ -11,7 +11,7 @@ namespace {
 struct Unconfirmed {
     std::type_index screen;
     db::SavedDocument document;
-    qint64 xid = 0;
+    qint64 mark = 0;   // the save's mark (see db::Transaction)
     bool shown = false;   // the screen still shows the (new) document it saved
 };
 
@@ -33,13 +33,13 @@ void remember(const QObject* screen, const std::exception& failure)
 {
     const auto* e = dynamic_cast<const db::Error*>(&failure);
     // A save that does not say what it stores cannot be settled: its box alone tells.
-    if (!e || e->unconfirmed_xid() == 0 || e->saved_document().key.isEmpty()) return;
+    if (!e || e->unconfirmed_mark() == 0 || e->saved_document().key.isEmpty()) return;
     const std::type_index s = screen_of(screen);
     auto& p = pending();
     std::erase_if(p, [&](const Unconfirmed& u) { return u.screen == s && u.document.key == e->saved_document().key; });
     for (Unconfirmed& u : p)
         if (u.screen == s) u.shown = false;
-    p.push_back({s, e->saved_document(), e->unconfirmed_xid(), true});
+    p.push_back({s, e->saved_document(), e->unconfirmed_mark(), true});
 }
 
 std::optional<db::SavedDocument> settle(db::Connection& c, const QObject* screen, const QString& key)
@@ -53,7 +53,7 @@ std::optional<db::SavedDocument> settle(db::Connection& c, const QObject* screen
     const Unconfirmed u = *it;
     std::optional<bool> committed;
     try {
-        committed = outcome_seam() ? outcome_seam()(c, u.xid) : c.transaction_committed(u.xid);
+        committed = outcome_seam() ? outcome_seam()(c, u.mark) : c.save_stored(u.mark);
     } catch (const db::Error&) {
         // A server that cannot be asked cannot tell: the save stays unknown.
     }
@@ -90,7 +90,7 @@ void document_left(const QObject* screen)
 
 void forget_unconfirmed_saves() { pending().clear(); }
 
-void set_outcome_seam(std::function<std::optional<bool>(db::Connection& c, qint64 xid)> ask)
+void set_outcome_seam(std::function<std::optional<bool>(db::Connection& c, qint64 mark)> ask)
 {
     outcome_seam() = std::move(ask);
 }

@@ -34,8 +34,8 @@ void document_left(const QObject* screen);
 // Forgets every save left unconfirmed (the tests, between cases).
 void forget_unconfirmed_saves();
 
-// Test seam: how the server is asked whether a transaction was committed (nullopt: it
-// cannot tell yet). Empty: Connection::transaction_committed.
-void set_outcome_seam(std::function<std::optional<bool>(db::Connection& c, qint64 xid)> ask);
+// Test seam: how the server is asked whether the save that stored a mark is stored
+// (nullopt: it cannot tell yet). Empty: Connection::save_stored.
+void set_outcome_seam(std::function<std::optional<bool>(db::Connection& c, qint64 mark)> ask);
 
 }
