@@ -348,15 +348,28 @@ void Connection::about_to_run(const QString& sql) const
     const_cast<Connection*>(this)->ensure_open(sql);
     before_statement(sql);
     note(sql);
-    if (pg_ && tx_depth_ > 0 && tx_stores_ && !tx_marks_asked_) ask_for_save_marks();
+    if (pg_ && tx_depth_ > 0 && tx_stores_ && !tx_marks_asked_) mark_the_save();
 }
 
-void Connection::ask_for_save_marks() const
+namespace {
+const QString& save_mark_sql()
 {
-    // Asked with the transaction's first stored statement, so its answer comes with a wait
-    // the transaction makes anyway (at the latest the one before its COMMIT).
+    static const QString sql = QString("WITH gone AS (DELETE FROM %1 WHERE mark = ?) INSERT INTO %1 (mark) VALUES (?)")
+                                   .arg(kSaveMarks);
+    return sql;
+}
+}
+
+void Connection::mark_the_save() const
+{
+    // With the transaction's first stored statement, so that it goes with a wait the
+    // transaction makes anyway: its mark, or (once for the connection) the question whether
+    // the database keeps marks, whose answer comes at the latest with the wait before COMMIT.
     tx_marks_asked_ = true;
-    if (*marks_kept_ == true) return;
+    if (*marks_kept_ == true) {
+        send_mark();
+        return;
+    }
     static const QString ask = QString("SELECT to_regclass('%1') IS NOT NULL AS kept").arg(kSaveMarks);
     before_statement(ask);
     const std::shared_ptr<std::optional<bool>> kept = marks_kept_;
@@ -367,17 +380,28 @@ void Connection::ask_for_save_marks() const
     }
 }
 
-qint64 Connection::send_save_mark()
+void Connection::send_mark() const
 {
-    if (!pg_ || !tx_stores_) return 0;
-    if (!tx_marks_asked_) ask_for_save_marks();
+    before_statement(save_mark_sql());
+    try {
+        pg_->send_ahead(save_mark_sql(), {confirmed_mark_, tx_mark_}, nullptr);
+    } catch (const DriverFailure& f) {
+        throw failure(f.error, save_mark_sql());
+    }
+    tx_mark_sent_ = true;
+}
+
+qint64 Connection::settle_before_commit()
+{
+    if (pg_ && tx_stores_ && !tx_marks_asked_) mark_the_save();
     settle_ahead();
-    if (*marks_kept_ != true) return 0;
-    // With the COMMIT, in its round trip: the mark is stored if and only if the save is.
-    static const QString mark_sql = QString("WITH gone AS (DELETE FROM %1 WHERE mark = ?) INSERT INTO %1 (mark) VALUES (?)")
-                                        .arg(kSaveMarks);
-    send_ahead(mark_sql, {confirmed_mark_, tx_mark_});
-    return tx_mark_;
+    if (!pg_ || !tx_stores_) return 0;
+    if (!tx_mark_sent_ && *marks_kept_ == true) {
+        // The answer to the question came only now: the mark goes with the COMMIT.
+        if (!is_open()) throw lost_in_transaction("COMMIT");
+        send_mark();
+    }
+    return tx_mark_sent_ ? tx_mark_ : 0;
 }
 
 void Connection::note(const QString& sql) const
@@ -1111,6 +1135,7 @@ Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys
         c_.tx_stores_ = false;
         c_.tx_document_ = SavedDocument();
         c_.tx_marks_asked_ = false;
+        c_.tx_mark_sent_ = false;
         // Never 0 (no mark) nor negative.
         c_.tx_mark_ = qint64(QRandomGenerator::system()->generate64() >> 1) | 1;
         if (c_.is_sqlite()) {
@@ -1218,8 +1243,7 @@ void Transaction::commit()
     };
     std::optional<LostCommit> lost;
     try {
-        mark = c_.send_save_mark();
-        if (!c_.is_open()) throw c_.lost_in_transaction("COMMIT");
+        mark = c_.settle_before_commit();
         try {
             c_.exec("COMMIT");
         } catch (const LostCommit& l) {

@@ -343,11 +343,13 @@ private:
     // after all (asked over a fresh connection, until `deadline`); nullopt when it cannot be
     // told.
     std::optional<bool> committed_after_all(qint64 mark, std::chrono::steady_clock::time_point deadline) const;
-    // Within a transaction that stores, on a server: the question whether the database
-    // keeps the save marks (asked once, with the transaction's statements), then, at its
-    // COMMIT, its mark (see Transaction).
-    void ask_for_save_marks() const;
-    qint64 send_save_mark();
+    // Within a transaction that stores, on a server: its mark (see Transaction), or the
+    // question whether the database keeps save marks (asked once), sent ahead.
+    void mark_the_save() const;
+    void send_mark() const;
+    // Before COMMIT: the answers of everything sent ahead, and the mark when it could not go
+    // before. Returns the mark the transaction stores (0: none).
+    qint64 settle_before_commit();
     void open_sqlite(bool create_if_missing);
     void open_postgresql(bool create_if_missing);
     Error unreachable(const detail::DriverError& e) const;
@@ -380,6 +382,7 @@ private:
     // version gains the table with the base schema) and whether this transaction asked.
     mutable std::shared_ptr<std::optional<bool>> marks_kept_ = std::make_shared<std::optional<bool>>();
     mutable bool tx_marks_asked_ = false;
+    mutable bool tx_mark_sent_ = false;
     // The mark of this connection's last save whose COMMIT the server confirmed: no one
     // asks about it again, and the next save removes it.
     qint64 confirmed_mark_ = 0;
