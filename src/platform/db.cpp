@@ -545,6 +545,7 @@ Error Connection::failure(const DriverError& e, const QString& sql) const
 qint64 Connection::run(const QString& sql, const Params& params, const std::function<bool(Row&&)>* each) const
 {
     check_text_lengths(sql, params, backend());
+    unreplicated_ = false;
     about_to_run(sql);
     deadline_ = wait_deadline(target_);
     try {
@@ -553,7 +554,6 @@ qint64 Connection::run(const QString& sql, const Params& params, const std::func
         // Rows are handed over as they come (a year's rows are never held twice: the server's
         // answer and the rows read from it).
         const qint64 changed = pg_->run(sql, params, each, deadline_, true);
-        unreplicated_ = false;
         if (const std::optional<QString> warned = pg_->take_unreplicated()) {
             // Committed on the server alone: a standby promoted now would not hold it.
             const bool document = sql == "COMMIT" ? tx_stores_ : writes_of(sql) == Writes::Stored;
@@ -1230,7 +1230,7 @@ void Transaction::commit()
         }
     // The connection the transaction began on has gone: nothing of it can be committed.
     if (c_.generation_ != generation_ || !c_.is_open()) throw c_.lost_in_transaction("COMMIT");
-    // The save's mark goes with the COMMIT, should the answer to COMMIT never come: the
+    // The save's mark is stored with it, should the answer to COMMIT never come: the
     // server may have committed it all the same, and a document reported unsaved that was
     // saved would be entered twice. Everything sent ahead is answered before COMMIT goes:
     // a save that failed or went unanswered before its COMMIT was sent is known not to

@@ -429,9 +429,10 @@ public:
     // statement of it failed, even one whose failure the caller passed over; a read whose
     // reader stopped early, whose rest the server cancels) fails here and stores nothing,
     // as does a COMMIT the server answers "ROLLBACK". On a server a transaction that stores
-    // stores its save mark with its COMMIT; a COMMIT left unanswered is asked about by that
-    // mark, and one the server answers while its synchronous standby has not confirmed it is
-    // told unconfirmed (Error::unconfirmed) rather than saved.
+    // stores its save mark (kSaveMarks) with its first stored statement; a COMMIT left
+    // unanswered is asked about by that mark, and one the server answers while its
+    // synchronous standby has not confirmed it is told unconfirmed (Error::unconfirmed)
+    // rather than saved.
     void commit();
     void rollback();
 private:
