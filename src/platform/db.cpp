@@ -553,7 +553,8 @@ qint64 Connection::run(const QString& sql, const Params& params, const std::func
         if (!pg_) throw DriverFailure{DriverError{QString(), QString(), false, true}, sql};
         // Rows are handed over as they come (a year's rows are never held twice: the server's
         // answer and the rows read from it).
-        const qint64 changed = pg_->run(sql, params, each, deadline_, true);
+        const bool commits = sql == "COMMIT" || (tx_depth_ == 0 && writes_of(sql) == Writes::Stored);
+        const qint64 changed = pg_->run(sql, params, each, deadline_, true, commits);
         if (const std::optional<QString> warned = pg_->take_unreplicated()) {
             // Committed on the server alone: a standby promoted now would not hold it.
             const bool document = sql == "COMMIT" ? tx_stores_ : writes_of(sql) == Writes::Stored;

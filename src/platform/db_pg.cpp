@@ -551,7 +551,7 @@ pg_result* PgSession::next_result(Clock::time_point deadline, const QString& sql
         if (!wait_socket(PQsocket(conn_), true, false, deadline, &readable)) {
             // An answer that came as the wait ran out is taken.
             if (PQconsumeInput(conn_) && !PQisBusy(conn_)) return PQgetResult(conn_);
-            // A COMMIT still waiting for the server's synchronous standby is asked to stop
+            // A commit still waiting for the server's synchronous standby is asked to stop
             // waiting: the server then commits it alone and says so, which tells what became
             // of it (see take_unreplicated) better than any question afterwards.
             if (committing_ && ask_to_cancel(Clock::now() + std::chrono::seconds(1))) {
@@ -673,12 +673,12 @@ void PgSession::read_away(Reading& r)
 }
 
 qint64 PgSession::run(const QString& sql, const Params& params, const RowSink* sink, Clock::time_point deadline,
-                     bool single_rows)
+                     bool single_rows, bool commits)
 {
     finish_outer_reading();
     unreplicated_.reset();
     send(numbered(sql), params, sql);
-    return wait(&sql, sink, deadline, single_rows && sink);
+    return wait(&sql, sink, deadline, single_rows && sink, commits || sql == "COMMIT");
 }
 
 void PgSession::settle(Clock::time_point deadline)
@@ -688,11 +688,12 @@ void PgSession::settle(Clock::time_point deadline)
     wait(nullptr, nullptr, deadline, false);
 }
 
-qint64 PgSession::wait(const QString* own, const RowSink* sink, Clock::time_point deadline, bool single_rows)
+qint64 PgSession::wait(const QString* own, const RowSink* sink, Clock::time_point deadline, bool single_rows,
+                      bool commits)
 {
     const QString sql = own ? *own : ahead_.back().sql;
-    // The server sends the answers of a batch that holds a COMMIT once it has committed.
-    committing_ = own && *own == "COMMIT";
+    // The server sends the answers of a batch that commits once it has committed.
+    committing_ = commits;
     const auto done = qScopeGuard([&] { committing_ = false; });
     if (pipeline_ && PQpipelineSync(conn_) != 1) give_up(sql, false);
     flush(deadline, sql);

@@ -102,9 +102,11 @@ public:
     // null) as they are read, and it returns the number of rows the statement changed.
     // Statements sent ahead are answered first; the first of them that failed is thrown.
     // `single_rows`: the rows are handed over one by one as they arrive, else once the
-    // result is whole (a result wanted whole is read faster so).
+    // result is whole (a result wanted whole is read faster so). `commits`: the statement
+    // commits what it writes (a COMMIT, or a write outside a transaction), so a wait for it
+    // that runs out first asks the server to stop waiting for its standby (see next_result).
     qint64 run(const QString& sql, const Params& params, const RowSink* sink, Clock::time_point deadline,
-               bool single_rows = false);
+               bool single_rows = false, bool commits = false);
     // Sends `sql` without waiting for its answer (only in batch mode, see begin_pipeline);
     // `into` is given the number of rows it changed, and `rows` its rows, once they are read.
     void send_ahead(const QString& sql, const Params& params, std::shared_ptr<Pending> into,
@@ -151,7 +153,8 @@ private:
     pg_result* next_result(Clock::time_point deadline, const QString& sql);
     // Sends the batch's Sync (within a transaction) and reads the answers of what was sent
     // ahead, then those of `own` (the statement just sent; none: the batch alone).
-    qint64 wait(const QString* own, const RowSink* sink, Clock::time_point deadline, bool single_rows);
+    qint64 wait(const QString* own, const RowSink* sink, Clock::time_point deadline, bool single_rows,
+                bool commits = false);
     // One step of a statement's reading: its next result taken in (its rows kept in
     // `spilled`), or, once its results ended, the batch's Sync.
     void pump(Reading& r);
@@ -181,7 +184,7 @@ private:
     // The server said it ends the session (an administrator, a shutdown).
     bool ended_by_server_ = false;
     quint64 round_trips_ = 0;
-    // The answers waited for are those of a batch that holds a COMMIT.
+    // The answers waited for are those of a batch that commits (see run).
     bool committing_ = false;
     PgServer server_;
     // The server's warning that it committed without its synchronous standby's word.

@@ -248,6 +248,29 @@ private slots:
         QCOMPARE(stored_rows(), before + 4);
     }
 
+    // A write outside a transaction (a bill's pending line) commits on its own: the standby
+    // not taking it, it is stored on the server alone, and is told unconfirmed like a
+    // save, never "not saved".
+    void a_write_the_standby_did_not_confirm_is_not_told_unsaved()
+    {
+        if (!servers_up()) {
+            if (qEnvironmentVariable("YB_REQUIRE_PG") == "1") QFAIL(qPrintable(why_down()));
+            QSKIP(qPrintable(why_down()));
+        }
+        const int bound = 2;
+        set_path(both(), bound);
+        const qint64 before = stored_rows();
+        QVERIFY(servers->cut_standby());
+        auto rejoin = qScopeGuard([&] { servers->join_standby(); });
+        QElapsedTimer took;
+        took.start();
+        const QString box =
+            box_of([] { main_db().exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 9, 3)}); });
+        QVERIFY2(took.elapsed() < (bound + 6) * 1000, qPrintable(QString::number(took.elapsed())));
+        QCOMPARE(first_line(box), kUnconfirmed);
+        QCOMPARE(stored_rows(), before + 1);
+    }
+
     // The server goes while its standby has not taken a save (told unconfirmed), and the
     // standby is promoted. The promoted server hands the save's transaction number to
     // another copy's save, which it commits; the setting naming both servers reaches the
