@@ -24,6 +24,16 @@ QString box_of(const std::function<void()>& work)
 
 qint64 stored_rows() { return main_db().scalar("SELECT count(*) FROM qntr_master").toLongLong(); }
 
+// At the start of a case that needs the servers: it skips without them, or fails where
+// PostgreSQL is required.
+#define REQUIRE_SERVERS()                                                                  \
+    do {                                                                                   \
+        if (!servers_up()) {                                                               \
+            if (qEnvironmentVariable("YB_REQUIRE_PG") == "1") QFAIL(qPrintable(why_down())); \
+            QSKIP(qPrintable(why_down()));                                                 \
+        }                                                                                  \
+    } while (0)
+
 const QString kUnconfirmed = "Error: The database server did not confirm that this document was saved: look for it "
                              "before saving it again.";
 
@@ -188,10 +198,7 @@ private slots:
         QFETCH(QString, order);
         QFETCH(QString, options);
         QFETCH(char, taken);
-        if (!servers_up()) {
-            if (qEnvironmentVariable("YB_REQUIRE_PG") == "1") QFAIL(qPrintable(why_down()));
-            QSKIP(qPrintable(why_down()));
-        }
+        REQUIRE_SERVERS();
         int down = 0;
         { const int fd = listen_on_loopback(down); ::close(fd); }
         QStringList hosts;
@@ -218,10 +225,7 @@ private slots:
     void a_commit_the_standby_did_not_confirm_is_not_saved()
     {
         QFETCH(bool, answer_lost);
-        if (!servers_up()) {
-            if (qEnvironmentVariable("YB_REQUIRE_PG") == "1") QFAIL(qPrintable(why_down()));
-            QSKIP(qPrintable(why_down()));
-        }
+        REQUIRE_SERVERS();
         const int bound = 2;
         StallingProxy proxy(servers->primary_socket());
         set_path(answer_lost ? "postgresql://127.0.0.1:" + QString::number(proxy.port()) : both(), bound);
@@ -253,10 +257,7 @@ private slots:
     // save, never "not saved".
     void a_write_the_standby_did_not_confirm_is_not_told_unsaved()
     {
-        if (!servers_up()) {
-            if (qEnvironmentVariable("YB_REQUIRE_PG") == "1") QFAIL(qPrintable(why_down()));
-            QSKIP(qPrintable(why_down()));
-        }
+        REQUIRE_SERVERS();
         const int bound = 2;
         set_path(both(), bound);
         const qint64 before = stored_rows();
@@ -278,10 +279,7 @@ private slots:
     // nothing of it) and stores it. Last: the server is gone after it.
     void a_save_lost_with_its_server_is_not_found_on_the_promoted_standby()
     {
-        if (!servers_up()) {
-            if (qEnvironmentVariable("YB_REQUIRE_PG") == "1") QFAIL(qPrintable(why_down()));
-            QSKIP(qPrintable(why_down()));
-        }
+        REQUIRE_SERVERS();
         set_path(both(), 2);
         const QString dbname = main_db().target().pg_database;
         const qint64 before = stored_rows();

@@ -120,7 +120,9 @@ bool StandbyServers::make()
 {
     bindir_ = server_bindir();
     if (bindir_.isEmpty()) {
-        why_ = "no PostgreSQL server programs (initdb, pg_basebackup) under /usr/lib/postgresql";
+        const QString given = qEnvironmentVariable("YB_PG_BINDIR");
+        why_ = "no PostgreSQL server programs (initdb, pg_basebackup) in " +
+               (given.isEmpty() ? QString("/usr/lib/postgresql/*/bin") : given);
         return false;
     }
     if (!dir_.isValid()) {
