@@ -769,6 +769,88 @@ private slots:
         QCOMPARE(c.server_pid(), pid);
     }
 
+    // A read inside a save that its reader stops early (it returns false, or it throws and
+    // the caller goes on to commit): a server cancels the rest of the statement, which
+    // undoes its transaction, so the commit fails and nothing is stored; SQLite's
+    // transaction stays whole, and its commit stores the row. Either way a commit that
+    // returns has stored the row, and one that fails has stored nothing.
+    void a_read_stopped_inside_a_transaction_data()
+    {
+        QTest::addColumn<bool>("throws");
+        QTest::newRow("the reader stops") << false;
+        QTest::newRow("the reader throws") << true;
+    }
+    void a_read_stopped_inside_a_transaction()
+    {
+        QFETCH(bool, throws);
+        struct ReaderFailed {};
+        db::Connection& c = main_db();
+        const qint64 before = stored_rows();
+        // Far more than the server sends before the reader stops.
+        const QString many = fx->is_postgres()
+                                 ? "SELECT x, repeat('x', 2000) AS filler FROM generate_series(1, 300000) x"
+                                 : "WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < 300000) "
+                                   "SELECT x FROM s";
+        bool committed = false;
+        QString failure;
+        int seen = 0;
+        try {
+            db::Transaction tx(c, {"qntr_master"});
+            c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 6, 1)});
+            try {
+                c.each_row(many, {}, [&](db::Row&) {
+                    ++seen;
+                    if (throws) throw ReaderFailed{};
+                    return false;
+                });
+            } catch (const ReaderFailed&) {
+            }
+            tx.commit();
+            committed = true;
+        } catch (const db::Error& e) {
+            failure = e.text();
+        }
+        QCOMPARE(seen, 1);
+        QCOMPARE(stored_rows(), before + (committed ? 1 : 0));
+        if (fx->is_postgres()) {
+            QVERIFY(!committed);
+            QCOMPARE(first_line(failure),
+                     QString("The database server undid the transaction: this document was not saved."));
+        } else {
+            QVERIFY2(committed, qPrintable(failure));
+        }
+        // The connection goes on.
+        save_rows();
+        QCOMPARE(stored_rows(), before + (committed ? 3 : 2));
+    }
+
+    // A COMMIT the server answers "ROLLBACK" (its transaction failed at a statement whose
+    // failure the caller passed over) is a failed save.
+    void a_commit_answered_rollback_is_a_failure()
+    {
+        if (!fx->is_postgres()) QSKIP("SQLite's transaction stays whole after a failed statement");
+        db::Connection& c = main_db();
+        const qint64 before = stored_rows();
+        bool committed = false;
+        QString failure;
+        try {
+            db::Transaction tx(c, {"qntr_master"});
+            c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 6, 2)});
+            try {
+                c.scalar("SELECT 1 / (SELECT count(*) - count(*) FROM qntr_master)");
+            } catch (const db::Error&) {
+            }
+            tx.commit();
+            committed = true;
+        } catch (const db::Error& e) {
+            failure = e.text();
+        }
+        QVERIFY(!committed);
+        QCOMPARE(first_line(failure), QString("The database server undid the transaction: this document was not saved."));
+        QVERIFY2(failure.contains("division by zero"), qPrintable(failure));
+        QCOMPARE(stored_rows(), before);
+    }
+
     // A connection being made to a server that does not answer is given up at its
     // deadline, and no other connection of the program is touched: one made meanwhile to
     // the same server (here one the layer does not make) goes on.
