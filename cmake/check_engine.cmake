@@ -3,7 +3,8 @@
 #         -DWIDGETS=<QLabel,QLineEdit,...> -DSOURCE_DIR=<checkout> -P check_engine.cmake
 # It fails when
 #  - the engine library needs a symbol of a widget or print-support class (nm -uC),
-#  - a suite of the engine links a widget or print-support library (readelf -d), or
+#  - the engine (when shared) or a suite of the engine links a widget or print-support
+#    library (readelf -d), or
 #  - a file of the engine includes a file of the screens (cmake/sides.cmake).
 cmake_minimum_required(VERSION 3.21)
 include(${SOURCE_DIR}/cmake/sides.cmake)
@@ -24,11 +25,16 @@ foreach(c IN LISTS classes)
 endforeach()
 
 string(REPLACE "," ";" suites "${SUITES}")
-foreach(s IN LISTS suites)
+# A shared engine (the suites' builds) is itself a file that names the libraries it needs.
+set(linked ${suites})
+if(ENGINE MATCHES "\\.so$")
+  list(APPEND linked ${ENGINE})
+endif()
+foreach(s IN LISTS linked)
   execute_process(COMMAND ${READELF} -d ${s} OUTPUT_VARIABLE dynamic)
   if(dynamic MATCHES "libQt6(Widgets|PrintSupport)")
     get_filename_component(name ${s} NAME)
-    list(APPEND failures "the engine's suite ${name} links libQt6${CMAKE_MATCH_1}")
+    list(APPEND failures "${name} links libQt6${CMAKE_MATCH_1}")
   endif()
 endforeach()
 

@@ -1,10 +1,11 @@
 #include "common/mdl_schema_upgrade.h"
 #include "common/journal/mdl_journal_removals.h"
 #include "common/app_state.h"
-#include "common/mdl_account_lookups.h"
 #include "common/mdl_alter_table.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dealer_types.h"
+#include "common/mdl_session_check.h"
+#include "common/mdl_trading_expenses.h"
 #include "platform/db.h"
 #include "platform/schema_base.h"
 #include "platform/schema_journal_totals.h"
@@ -17,6 +18,19 @@ namespace {
 // before the state list, the second after it, the rest by finish_schema_upgrade.
 constexpr std::size_t kFirstBlockEnd = 83;
 constexpr std::size_t kRunEnd = 140;
+
+// What a run ensures once a session: the column lists and the base schema's defaulted
+// columns. A column is never dropped under a running program.
+SessionCheck& run_columns_checked()
+{
+    static SessionCheck check;
+    return check;
+}
+SessionCheck& finish_columns_checked()
+{
+    static SessionCheck check;
+    return check;
+}
 
 void ensure_columns(ColumnProbe& probe, std::size_t from, std::size_t to)
 {
@@ -74,31 +88,14 @@ void fix_dealer_types_and_item_taxes(db::Connection& c)
 // nothing.
 void fix_accounts_and_journal(db::Connection& c)
 {
-    const qint64 fid = g().current_fid;
-    db::Transaction tx(c);
     // An account with a depreciation rate is a fixed asset (group 14), in every firm.
     c.exec("UPDATE head_master SET gr_id = ? WHERE depr_perc > ? AND (gr_id IS NULL OR gr_id <> ?)",
            {14, Money(), 14});
+    // Then the accounts this firm's purchases charge as expenses are direct expenses
+    // (group 9), whichever firm they belong to: the routine the trading account runs too.
+    mark_trading_expense_accounts();
 
-    // The accounts this firm's purchases charge as expenses are direct expenses
-    // (group 9), whichever firm they belong to.
-    const char* const mark_expense =
-        "UPDATE head_master SET is_expense_account = ?, gr_id = ? WHERE %1 "
-        "AND (is_expense_account IS NULL OR is_expense_account <> ? OR gr_id IS NULL OR gr_id <> ?)";
-    // The few lots that charge an expense are found through the expense columns' own
-    // indexes; the firm is checked on those lots (an index led by the firm would read the
-    // firm's every lot).
-    c.exec(QString(mark_expense).arg(
-               "hd_id IN (SELECT exp1 FROM daily_entry_master WHERE +fid = ? AND exp1 IS NOT NULL "
-               "UNION SELECT exp2 FROM daily_entry_master WHERE +fid = ? AND exp2 IS NOT NULL "
-               "UNION SELECT exp3 FROM daily_entry_master WHERE +fid = ? AND exp3 IS NOT NULL "
-               "UNION SELECT exp4 FROM daily_entry_master WHERE +fid = ? AND exp4 IS NOT NULL)"),
-           {1, 9, fid, fid, fid, fid, 1, 9});
-    for (const char* name : {"Purchase Commission Account", "Purchase Cess Account"}) {
-        const qint64 hd_id = head_id_by_name_escaped(name);
-        if (hd_id != 0) c.exec(QString(mark_expense).arg("hd_id = ?"), {1, 9, hd_id, 1, 9});
-    }
-
+    db::Transaction tx(c);
     c.exec("DELETE FROM daily_entry_master WHERE hd_id = ?", {0});
     c.exec("DELETE FROM p_reg WHERE hd_id = ?", {0});
     journal::delete_rows_without_account(c);
@@ -336,14 +333,20 @@ void run_schema_upgrade(UpgradeCaller caller)
         break;
     }
 
-    ensure_columns(probe, 0, kFirstBlockEnd);
-    ensure_defaulted_columns(probe);
+    const bool columns_checked = run_columns_checked().done(c);
+    if (!columns_checked) {
+        ensure_columns(probe, 0, kFirstBlockEnd);
+        ensure_defaulted_columns(probe);
+    }
     seed_states();
     fix_dealer_types_and_item_taxes(c);
     // The state rows are shared by every firm of the database; they carry the firm
     // opened last.
     c.exec("UPDATE states SET fid = ? WHERE fid IS NULL OR fid <> ?", {g().current_fid, g().current_fid});
-    ensure_columns(probe, kFirstBlockEnd, kRunEnd);
+    if (!columns_checked) {
+        ensure_columns(probe, kFirstBlockEnd, kRunEnd);
+        run_columns_checked().note(c);
+    }
     fix_accounts_and_journal(c);
     // The journal totals and the triggers that keep them, built afresh from the journal
     // when any is missing (a database restored from an older copy, say).
@@ -353,7 +356,10 @@ void run_schema_upgrade(UpgradeCaller caller)
 void finish_schema_upgrade()
 {
     if (main_db().read_only()) return;   // upgraded at a start that can write
-    ColumnProbe probe;
-    ensure_columns(probe, kRunEnd, upgrade_columns().size());
+    if (!finish_columns_checked().done(main_db())) {
+        ColumnProbe probe;
+        ensure_columns(probe, kRunEnd, upgrade_columns().size());
+        finish_columns_checked().note(main_db());
+    }
     main_db().exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");
 }

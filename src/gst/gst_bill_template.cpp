@@ -486,6 +486,7 @@ bool gst_bill_template::load_screen()
         txt_date->setText(day_in_working_year(QDate::currentDate()).toString("dd-MM-yyyy"));
         owned_number_ = 0;
         forms::document_left(this);
+        document_dropped();
         owned_supplier_ = 0;
         owned_supplier_number_.clear();
         editing_pending_ = false;
@@ -521,7 +522,9 @@ void gst_bill_template::load_document()
     proposed_number_ = gst_bill::next_free_number(main_db(), ctx, doc());
     txt_inv_no->setText(QString::number(proposed_number_));
     const ScreenParts parts = screen_parts();
-    if (!parts.keeps_pending) gst_bill::discard_pending_lines(main_db(), ctx, family());
+    // A database open for reading only keeps what it holds: the screen opens to read and
+    // print its bills, and each write it would make is refused as it comes.
+    if (!parts.keeps_pending && !main_db().read_only()) gst_bill::discard_pending_lines(main_db(), ctx, family());
     show_screen_parts(parts);
     screen_caption_hook();
     if (parts.keeps_pending && !gst_bill::pending_lines(main_db(), ctx, family()).empty()) {
@@ -652,12 +655,6 @@ bool gst_bill_template::supplier_bill() const
     const gst_bill::Doc d = doc();
     return d.purchase && !d.proforma;
 }
-
-void gst_bill_template::form_unload(bool&) { go_home(); }
-
-void gst_bill_template::go_home() { open_main_menu(); }
-
-QString gst_bill_template::legend_text() const { return bill::sale_bill_key_legend(); }
 
 bool gst_bill_template::debit_note_mode() const { return debit_note_mode_; }
 

@@ -248,7 +248,7 @@ QString trimmed_message(const char* s) { return QString::fromUtf8(s ? s : "").tr
 // ended by the server after the bound, and with it its locks.
 struct ConnectOptions {
     std::vector<QByteArray> keys, values;
-    ConnectOptions(const Target& t, const PgSession::Options& o)
+    ConnectOptions(const PgServer& server, const Target& t, const PgSession::Options& o)
     {
         const int bound = std::max(1, o.timeout_seconds);
         const int idle = std::max(1, bound / 3), interval = std::max(1, bound / 9), count = 3;
@@ -257,8 +257,9 @@ struct ConnectOptions {
             keys.emplace_back(k);
             values.push_back(v);
         };
-        if (!t.pg_host.isEmpty()) add("host", QFile::encodeName(t.pg_host));
-        if (t.pg_port > 0) add("port", QByteArray::number(t.pg_port));
+        if (!server.host.isEmpty()) add("host", QFile::encodeName(server.host));
+        if (server.port > 0) add("port", QByteArray::number(server.port));
+        if (!t.pg_session_attrs.isEmpty()) add("target_session_attrs", t.pg_session_attrs.toLatin1());
         add("dbname", o.dbname.toUtf8());
         if (!o.user.isEmpty()) add("user", o.user.toUtf8());
         if (!o.password.isEmpty()) add("password", o.password.toUtf8());
@@ -307,37 +308,96 @@ struct PgSession::Reading {
 PgSession::PgSession(const Target& t, const Options& o, Clock::time_point deadline)
     : target_(t), bound_(std::max(1, o.timeout_seconds))
 {
-    const ConnectOptions opts(t, o);
+    const std::vector<PgServer> servers = servers_of(t);
+    if (servers.size() == 1) {
+        DriverError why;
+        if (!connect_to(servers.front(), t, o, deadline, &why)) throw DriverFailure{why, QString()};
+        return;
+    }
+    // A server that does not answer at all (its machine off) is given its share of the time
+    // and no more, so the others are tried within the bound. What each said is told.
+    QStringList said;
+    bool all_timed_out = true;
+    for (size_t i = 0; i < servers.size(); ++i) {
+        const auto now = Clock::now();
+        const Clock::time_point share =
+            i + 1 == servers.size() ? deadline
+                                    : now + std::chrono::duration_cast<Clock::duration>((deadline - now) / int(servers.size() - i));
+        DriverError why;
+        if (connect_to(servers[i], t, o, share, &why)) return;
+        all_timed_out = all_timed_out && why.timed_out;
+        const QString name = servers[i].host.isEmpty() ? QString("the local socket") : servers[i].host;
+        said << QString("%1%2: %3")
+                    .arg(name, servers[i].port > 0 ? ":" + QString::number(servers[i].port) : QString(),
+                         why.timed_out ? QString("no answer") : why.text);
+    }
+    throw DriverFailure{DriverError{QString(), said.join("\n"), all_timed_out, true}, QString()};
+}
+
+bool PgSession::connect_to(const PgServer& server, const Target& t, const Options& o, Clock::time_point deadline,
+                           DriverError* why)
+{
+    const ConnectOptions opts(server, t, o);
     const std::vector<const char*> keys = opts.pointers(opts.keys), values = opts.pointers(opts.values);
     conn_ = PQconnectStartParams(keys.data(), values.data(), 0);
-    if (!conn_) throw DriverFailure{{QString(), "out of memory", false, true}, QString()};
+    if (!conn_) {
+        *why = DriverError{QString(), "out of memory", false, true};
+        return false;
+    }
     const auto fail = [&](bool timed_out) {
-        DriverError e{QString(), timed_out ? QString("timeout expired") : trimmed_message(PQerrorMessage(conn_)),
-                      timed_out, true};
+        *why = DriverError{QString(), timed_out ? QString("timeout expired") : trimmed_message(PQerrorMessage(conn_)),
+                           timed_out, true};
         PQfinish(conn_);
         conn_ = nullptr;
-        throw DriverFailure{e, QString()};
+        return false;
     };
-    if (PQstatus(conn_) == CONNECTION_BAD) fail(false);
+    if (PQstatus(conn_) == CONNECTION_BAD) return fail(false);
     // The making of the connection, step by step, each waiting on the socket it is made on.
     PostgresPollingStatusType state = PGRES_POLLING_WRITING;
     while (state != PGRES_POLLING_OK) {
-        if (state == PGRES_POLLING_FAILED) fail(false);
+        if (state == PGRES_POLLING_FAILED) return fail(false);
         if (!wait_socket(PQsocket(conn_), state == PGRES_POLLING_READING, state == PGRES_POLLING_WRITING, deadline))
-            fail(true);
+            return fail(true);
         state = PQconnectPoll(conn_);
     }
-    if (PQsetnonblocking(conn_, 1) != 0) fail(false);
-    // What the server says outside an answer: its word that it ends the session is kept;
+    if (PQsetnonblocking(conn_, 1) != 0) return fail(false);
+    server_ = server;
+    // What the server says outside an answer: its word that it ends the session is kept,
+    // and its warning that it committed without its synchronous standby's word; other
     // warnings are not the operator's.
     PQsetNoticeReceiver(
         conn_,
         [](void* self, const PGresult* r) {
+            auto* session = static_cast<PgSession*>(self);
             const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
             if (severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0))
-                static_cast<PgSession*>(self)->ended_by_server_ = true;
+                session->ended_by_server_ = true;
+            // Known by the server's routine that waits for the standby, whatever the
+            // language of its messages.
+            const char* routine = PQresultErrorField(r, PG_DIAG_SOURCE_FUNCTION);
+            const QString message = trimmed_message(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+            if ((routine && std::strcmp(routine, "SyncRepWaitForLSN") == 0) ||
+                message.contains("synchronous replication")) {
+                const QString detail = trimmed_message(PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL));
+                session->unreplicated_ = detail.isEmpty() ? message : message + "\n" + detail;
+            }
         },
         this);
+    return true;
+}
+
+std::optional<QString> PgSession::take_unreplicated()
+{
+    std::optional<QString> out;
+    out.swap(unreplicated_);
+    return out;
+}
+
+void PgSession::note_transaction_state(const std::optional<DriverFailure>& why)
+{
+    if (failed_transaction_ || !conn_ || !pipeline_) return;
+    if (PQtransactionStatus(conn_) != PQTRANS_INERROR) return;
+    failed_transaction_ = why ? why->error : DriverError{QString(), QString(), false, false};
 }
 
 void PgSession::take_what_came(const QString& sql)
@@ -491,6 +551,14 @@ pg_result* PgSession::next_result(Clock::time_point deadline, const QString& sql
         if (!wait_socket(PQsocket(conn_), true, false, deadline, &readable)) {
             // An answer that came as the wait ran out is taken.
             if (PQconsumeInput(conn_) && !PQisBusy(conn_)) return PQgetResult(conn_);
+            // A commit still waiting for the server's synchronous standby is asked to stop
+            // waiting: the server then commits it alone and says so, which tells what became
+            // of it (see take_unreplicated) better than any question afterwards.
+            if (committing_ && ask_to_cancel(Clock::now() + std::chrono::seconds(1))) {
+                const auto by = Clock::now() + std::chrono::seconds(1);
+                while (PQconsumeInput(conn_) && PQisBusy(conn_) && wait_socket(PQsocket(conn_), true, false, by)) {}
+                if (PQstatus(conn_) == CONNECTION_OK && !PQisBusy(conn_)) return PQgetResult(conn_);
+            }
             give_up(sql, true);
         }
         if (!PQconsumeInput(conn_)) {
@@ -547,7 +615,19 @@ void PgSession::pump(Reading& r)
         for (int i = 0; i < n; ++i) r.spilled.push_back(row_of(res, i, r.names));
         break;
     }
-    case PGRES_COMMAND_OK: r.changed = std::strtoll(PQcmdTuples(res), nullptr, 10); break;
+    case PGRES_COMMAND_OK:
+        r.changed = std::strtoll(PQcmdTuples(res), nullptr, 10);
+        // A COMMIT of a transaction the server has undone is answered "ROLLBACK".
+        if (r.sql == "COMMIT" && std::strcmp(PQcmdStatus(res), "COMMIT") != 0 && !r.failed) {
+            const QString why = failed_transaction_ ? failed_transaction_->text : QString();
+            r.failed = DriverFailure{DriverError{failed_transaction_ ? failed_transaction_->code : QString(),
+                                                 "The server answered the COMMIT with " +
+                                                     QString::fromLatin1(PQcmdStatus(res)) +
+                                                     (why.isEmpty() ? QString() : ": " + why),
+                                                 false, false},
+                                     r.sql};
+        }
+        break;
     case PGRES_PIPELINE_SYNC:
         r.results_done = true;
         r.sync_pending = false;
@@ -593,11 +673,12 @@ void PgSession::read_away(Reading& r)
 }
 
 qint64 PgSession::run(const QString& sql, const Params& params, const RowSink* sink, Clock::time_point deadline,
-                     bool single_rows)
+                     bool single_rows, bool commits)
 {
     finish_outer_reading();
+    unreplicated_.reset();
     send(numbered(sql), params, sql);
-    return wait(&sql, sink, deadline, single_rows && sink);
+    return wait(&sql, sink, deadline, single_rows && sink, commits || sql == "COMMIT");
 }
 
 void PgSession::settle(Clock::time_point deadline)
@@ -607,9 +688,13 @@ void PgSession::settle(Clock::time_point deadline)
     wait(nullptr, nullptr, deadline, false);
 }
 
-qint64 PgSession::wait(const QString* own, const RowSink* sink, Clock::time_point deadline, bool single_rows)
+qint64 PgSession::wait(const QString* own, const RowSink* sink, Clock::time_point deadline, bool single_rows,
+                      bool commits)
 {
     const QString sql = own ? *own : ahead_.back().sql;
+    // The server sends the answers of a batch that commits once it has committed.
+    committing_ = commits;
+    const auto done = qScopeGuard([&] { committing_ = false; });
     if (pipeline_ && PQpipelineSync(conn_) != 1) give_up(sql, false);
     flush(deadline, sql);
     ++round_trips_;
@@ -640,6 +725,7 @@ qint64 PgSession::wait(const QString* own, const RowSink* sink, Clock::time_poin
             sync.deadline = deadline;
             while (!sync.ended) pump(sync);
         }
+        note_transaction_state(failed);
         if (failed) throw *failed;
         return 0;
     }
@@ -678,11 +764,14 @@ qint64 PgSession::wait(const QString* own, const RowSink* sink, Clock::time_poin
             read_away(r);
         } catch (const DriverFailure&) {
         }
+        note_transaction_state(r.failed);
         throw;
     }
+    note_transaction_state(failed ? failed : r.failed);
     if (failed) throw *failed;
     if (r.failed) {
-        // A statement the reader stopped and the server then cancelled did what was asked.
+        // A statement the reader stopped and the server then cancelled did what was asked;
+        // within a transaction the cancel undid it, as kept above.
         const bool cancelled = r.dropping && r.failed->error.code == "57014";
         if (!cancelled) throw *r.failed;
     }
@@ -701,6 +790,7 @@ bool PgSession::in_pipeline() const { return pipeline_; }
 
 void PgSession::begin_pipeline()
 {
+    failed_transaction_.reset();
     if (pipeline_ || !conn_) return;
     // A transaction begun inside another statement's row callback: that one is read first.
     finish_outer_reading();

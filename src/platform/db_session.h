@@ -87,7 +87,10 @@ public:
         QString user, password;   // empty: the operator's own account, the password file
         int timeout_seconds = Target::kDefaultTimeoutSeconds;
     };
-    // Connects until `deadline`; throws DriverFailure (sql empty) when it cannot.
+    // Connects until `deadline`; throws DriverFailure (sql empty) when it cannot. Of several
+    // servers (Target::pg_more_servers) each is tried in turn, for its share of the time
+    // left, until one answers as the target asks (pg_session_attrs: the one that takes
+    // writes).
     PgSession(const Target& t, const Options& o, Clock::time_point deadline);
     ~PgSession();
     PgSession(const PgSession&) = delete;
@@ -99,9 +102,11 @@ public:
     // null) as they are read, and it returns the number of rows the statement changed.
     // Statements sent ahead are answered first; the first of them that failed is thrown.
     // `single_rows`: the rows are handed over one by one as they arrive, else once the
-    // result is whole (a result wanted whole is read faster so).
+    // result is whole (a result wanted whole is read faster so). `commits`: the statement
+    // commits what it writes (a COMMIT, or a write outside a transaction), so a wait for it
+    // that runs out first asks the server to stop waiting for its standby (see next_result).
     qint64 run(const QString& sql, const Params& params, const RowSink* sink, Clock::time_point deadline,
-               bool single_rows = false);
+               bool single_rows = false, bool commits = false);
     // Sends `sql` without waiting for its answer (only in batch mode, see begin_pipeline);
     // `into` is given the number of rows it changed, and `rows` its rows, once they are read.
     void send_ahead(const QString& sql, const Params& params, std::shared_ptr<Pending> into,
@@ -118,6 +123,15 @@ public:
     quint64 round_trips() const { return round_trips_; }
     // Closes the connection without waiting.
     void close();
+    // The server this session is connected to.
+    const PgServer& server() const { return server_; }
+    // Whether the statement answered last (a COMMIT, or a write outside a transaction) was
+    // committed by the server without its synchronous standby confirming it: the server's
+    // warning that it stopped waiting for the standby (a cancel, its own bound), taken once.
+    std::optional<QString> take_unreplicated();
+    // The failure that undid the transaction under way on the server (a statement that
+    // failed, or the cancel of a read its reader stopped): its COMMIT cannot store anything.
+    const std::optional<DriverError>& failed_transaction() const { return failed_transaction_; }
 
 private:
     struct Reading;
@@ -139,7 +153,8 @@ private:
     pg_result* next_result(Clock::time_point deadline, const QString& sql);
     // Sends the batch's Sync (within a transaction) and reads the answers of what was sent
     // ahead, then those of `own` (the statement just sent; none: the batch alone).
-    qint64 wait(const QString* own, const RowSink* sink, Clock::time_point deadline, bool single_rows);
+    qint64 wait(const QString* own, const RowSink* sink, Clock::time_point deadline, bool single_rows,
+                bool commits = false);
     // One step of a statement's reading: its next result taken in (its rows kept in
     // `spilled`), or, once its results ended, the batch's Sync.
     void pump(Reading& r);
@@ -147,6 +162,12 @@ private:
     void read_away(Reading& r);
     void finish_outer_reading();
     [[noreturn]] void give_up(QString sql, bool timed_out);
+    // Connects to one server until `deadline`; false (and `why` says why) when it cannot.
+    bool connect_to(const PgServer& server, const Target& t, const Options& o, Clock::time_point deadline,
+                    DriverError* why);
+    // After a wait within a transaction: the server's word that the transaction failed is
+    // kept, with `why` (the failure seen) when there is one.
+    void note_transaction_state(const std::optional<DriverFailure>& why);
     // Asks the server to cancel what the session runs; waits until `wait_until` for the
     // request to be taken (none: not at all). True when it was taken.
     bool ask_to_cancel(std::optional<Clock::time_point> wait_until = std::nullopt);
@@ -163,6 +184,12 @@ private:
     // The server said it ends the session (an administrator, a shutdown).
     bool ended_by_server_ = false;
     quint64 round_trips_ = 0;
+    // The answers waited for are those of a batch that commits (see run).
+    bool committing_ = false;
+    PgServer server_;
+    // The server's warning that it committed without its synchronous standby's word.
+    std::optional<QString> unreplicated_;
+    std::optional<DriverError> failed_transaction_;
 };
 
 }

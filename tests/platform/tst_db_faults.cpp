@@ -3,6 +3,7 @@
 #include "platform/settings.h"
 #include "support/acting_user.h"
 #include "support/fixture.h"
+#include "support/read_only_folder.h"
 #include "support/refusing_trigger.h"
 #include "support/shown_messages.h"
 #include "support/stalling_proxy.h"
@@ -442,6 +443,43 @@ private slots:
         QCOMPARE(stored_rows(), before + 2);
     }
 
+    // A program folder on a disk that cannot be written (mounted read-only, or a file system
+    // whose answer to every write is EROFS): the start says so; reading works, and so do a
+    // report's scratch tables; a save is refused with the read-only cause before any of its
+    // writes is sent, whatever the file system or SQLite would answer; no -wal or -shm file
+    // is made, and the connection that refused it reads nothing of it either.
+    void read_only_disk_data()
+    {
+        QTest::addColumn<bool>("mounted");
+        QTest::newRow("a disk mounted read-only") << true;
+        QTest::newRow("a file system that answers EROFS") << false;
+    }
+    void read_only_disk()
+    {
+        QFETCH(bool, mounted);
+        if (fx->is_postgres()) QSKIP("files of the embedded database");
+        const qint64 before = stored_rows();
+        ReadOnlyFolder read_only(*fx, mounted ? ReadOnlyFolder::How::disk_where_possible : ReadOnlyFolder::How::probe);
+        QVERIFY(read_only.ok());
+        if (mounted && !read_only.mounted()) QSKIP("a disk needs a tmpfs mounted, which this user may not do");
+        const QString file = read_only.database();
+        open_connection();
+        QVERIFY(main_db().read_only());
+        QCOMPARE(first_line(main_db().read_only()->text()),
+                 "The database \"" + file + "\" cannot be written: it is open for reading only, and nothing can be saved.");
+        QCOMPARE(main_db().scalar("SELECT fnm FROM firm_master").toString(), QString("Test Traders"));
+        main_db().exec("INSERT INTO tmp_print (fid) VALUES (?)", {fx->fid});
+        QStringList sent;
+        db::set_statement_hook([&](const QString& sql) { sent << sql; });
+        const QString box = box_of([] { save_rows(); });
+        db::set_statement_hook({});
+        QCOMPARE(first_line(box), "Error: The database \"" + file + "\" cannot be written: this document was not saved.");
+        QCOMPARE(box.section('\n', 1, 1), main_db().read_only()->text().section('\n', 1, 1));
+        for (const QString& sql : sent) QVERIFY2(!sql.startsWith("INSERT") && sql != "COMMIT", qPrintable(sql));
+        QCOMPARE(stored_rows(), before);
+        QVERIFY(!QFile::exists(file + "-wal") && !QFile::exists(file + "-shm"));
+    }
+
     // A reference to the connection taken before the server went away stays good: the
     // same connection opens itself again at its next statement (a form step holding it
     // across restarts of the server), with this copy's scratch tables; closed on purpose
@@ -729,6 +767,88 @@ private slots:
         QCOMPARE(running->text("state"), QString("idle"));
         QCOMPARE(c.scalar("SELECT 41 + 1").toInt(), 42);
         QCOMPARE(c.server_pid(), pid);
+    }
+
+    // A read inside a save that its reader stops early (it returns false, or it throws and
+    // the caller goes on to commit): a server cancels the rest of the statement, which
+    // undoes its transaction, so the commit fails and nothing is stored; SQLite's
+    // transaction stays whole, and its commit stores the row. Either way a commit that
+    // returns has stored the row, and one that fails has stored nothing.
+    void a_read_stopped_inside_a_transaction_data()
+    {
+        QTest::addColumn<bool>("throws");
+        QTest::newRow("the reader stops") << false;
+        QTest::newRow("the reader throws") << true;
+    }
+    void a_read_stopped_inside_a_transaction()
+    {
+        QFETCH(bool, throws);
+        struct ReaderFailed {};
+        db::Connection& c = main_db();
+        const qint64 before = stored_rows();
+        // Far more than the server sends before the reader stops.
+        const QString many = fx->is_postgres()
+                                 ? "SELECT x, repeat('x', 2000) AS filler FROM generate_series(1, 300000) x"
+                                 : "WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < 300000) "
+                                   "SELECT x FROM s";
+        bool committed = false;
+        QString failure;
+        int seen = 0;
+        try {
+            db::Transaction tx(c, {"qntr_master"});
+            c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 6, 1)});
+            try {
+                c.each_row(many, {}, [&](db::Row&) {
+                    ++seen;
+                    if (throws) throw ReaderFailed{};
+                    return false;
+                });
+            } catch (const ReaderFailed&) {
+            }
+            tx.commit();
+            committed = true;
+        } catch (const db::Error& e) {
+            failure = e.text();
+        }
+        QCOMPARE(seen, 1);
+        QCOMPARE(stored_rows(), before + (committed ? 1 : 0));
+        if (fx->is_postgres()) {
+            QVERIFY(!committed);
+            QCOMPARE(first_line(failure),
+                     QString("The database server undid the transaction: this document was not saved."));
+        } else {
+            QVERIFY2(committed, qPrintable(failure));
+        }
+        // The connection goes on.
+        save_rows();
+        QCOMPARE(stored_rows(), before + (committed ? 3 : 2));
+    }
+
+    // A COMMIT the server answers "ROLLBACK" (its transaction failed at a statement whose
+    // failure the caller passed over) is a failed save.
+    void a_commit_answered_rollback_is_a_failure()
+    {
+        if (!fx->is_postgres()) QSKIP("SQLite's transaction stays whole after a failed statement");
+        db::Connection& c = main_db();
+        const qint64 before = stored_rows();
+        bool committed = false;
+        QString failure;
+        try {
+            db::Transaction tx(c, {"qntr_master"});
+            c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 6, 2)});
+            try {
+                c.scalar("SELECT 1 / (SELECT count(*) - count(*) FROM qntr_master)");
+            } catch (const db::Error&) {
+            }
+            tx.commit();
+            committed = true;
+        } catch (const db::Error& e) {
+            failure = e.text();
+        }
+        QVERIFY(!committed);
+        QCOMPARE(first_line(failure), QString("The database server undid the transaction: this document was not saved."));
+        QVERIFY2(failure.contains("division by zero"), qPrintable(failure));
+        QCOMPARE(stored_rows(), before);
     }
 
     // A connection being made to a server that does not answer is given up at its

@@ -1,5 +1,6 @@
 #include "platform/report/report_render.h"
 #include "platform/report/report_engine.h"
+#include "platform/report/report_paged.h"
 #include "platform/operator_seam.h"
 #include "platform/settings.h"
 #include <QDir>
@@ -163,6 +164,12 @@ std::unique_ptr<Viewer>& viewer()
     return v;
 }
 
+Viewer& the_viewer()
+{
+    if (!viewer()) throw Error("This program cannot show or print a report.");
+    return *viewer();
+}
+
 void show_layout(std::shared_ptr<const Layout> shared, std::shared_ptr<FedReport> fed, const QString& name,
                  const QString& formula, Destination destination, int copies, const PreviewOptions& options)
 {
@@ -174,8 +181,7 @@ void show_layout(std::shared_ptr<const Layout> shared, std::shared_ptr<FedReport
         if (ui::seam().on_preview) ui::seam().on_preview(name, formula, pdf);
         return;
     }
-    if (!viewer()) throw Error("This program cannot show or print a report.");
-    viewer()->show(std::move(shared), std::move(fed), name, formula, destination, copies, options);
+    the_viewer().show(std::move(shared), std::move(fed), name, formula, destination, copies, options);
 }
 
 }
@@ -195,23 +201,48 @@ void paint_pages(QPainter& p, QPagedPaintDevice& device, const Layout& layout, c
     }
 }
 
-bool write_pdf(const Layout& layout, const QString& path, QString* error, const PageProgress& progress)
+void paint_pages(QPainter& p, QPagedPaintDevice& device, PagedReport& report, const PageProgress& progress)
+{
+    for (qint64 i = 0; i < report.page_count(); ++i) {
+        const std::optional<PageAt> at = report.page(i);
+        if (!at) throw Error("The report's pages cannot be laid out while a save is under way.");
+        if (i > 0) device.newPage();
+        Painter(p, device, *at->layout).page(int(at->index));
+        if (progress && !progress(int(i) + 1)) throw Cancelled();
+    }
+}
+
+namespace {
+// A PDF file of the paper and title of `shape`, painted by `paint`.
+bool write_pdf_of(const Layout& shape, const QString& path, QString* error, const std::function<void(QPainter&, QPdfWriter&)>& paint)
 {
     QPdfWriter w(path);
     w.setResolution(300);
-    w.setPageSize(QPageSize(layout.page_size));
-    w.setPageOrientation(layout.orientation);
+    w.setPageSize(QPageSize(shape.page_size));
+    w.setPageOrientation(shape.orientation);
     w.setPageMargins(QMarginsF(0, 0, 0, 0));
-    w.setTitle(layout.title);
+    w.setTitle(shape.title);
     w.setCreator(ui::app_title());
     QPainter p;
     if (!p.begin(&w)) {
         if (error) *error = QString("The file %1 cannot be written.").arg(QDir::toNativeSeparators(path));
         return false;
     }
-    paint_pages(p, w, layout, progress);
+    paint(p, w);
     p.end();
     return true;
+}
+}
+
+bool write_pdf(PagedReport& report, const QString& path, QString* error, const PageProgress& progress)
+{
+    return write_pdf_of(report.shape(), path, error,
+                        [&](QPainter& p, QPdfWriter& w) { paint_pages(p, w, report, progress); });
+}
+
+bool write_pdf(const Layout& layout, const QString& path, QString* error, const PageProgress& progress)
+{
+    return write_pdf_of(layout, path, error, [&](QPainter& p, QPdfWriter& w) { paint_pages(p, w, layout, progress); });
 }
 
 bool lay_out_rest(FedReport& report, const QString& title)
@@ -255,6 +286,21 @@ void show_fed_report(std::shared_ptr<FedReport> report, const QString& name, con
     // A report laid out whole by now is shown as any other.
     if (report->done()) report.reset();
     show_layout(layout, std::move(report), name, formula, destination, copies, options);
+}
+
+void show_paged_report(std::shared_ptr<PagedReport> report, const QString& name, const QString& formula,
+                       Destination destination, int copies, const PreviewOptions& options)
+{
+    if (!report->open()) throw Error("The report's pages cannot be laid out while a save is under way.");
+    if (ui::seam().active) {
+        const QString pdf = seam_pdf_path(name);
+        QString error;
+        if (!write_pdf(*report, pdf, &error)) throw Error(error);
+        ui::seam().reports.push_back({name, formula, pdf, to_text(report->whole()), destination == Destination::Printer});
+        if (ui::seam().on_preview) ui::seam().on_preview(name, formula, pdf);
+        return;
+    }
+    the_viewer().show_paged(std::move(report), name, formula, destination, copies, options);
 }
 
 }

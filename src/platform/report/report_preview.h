@@ -17,5 +17,7 @@ void prepare_printer(QPrinter& printer, const Layout& layout);
 // The pages a preview window on screen shows, every one laid out first; null for a window
 // that is no report's preview.
 const Layout* previewed_layout(QWidget* preview);
+// The paged report a preview window shows; null for any other window.
+PagedReport* previewed_report(QWidget* preview);
 
 }

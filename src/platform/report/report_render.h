@@ -10,6 +10,7 @@ class QPagedPaintDevice;
 namespace report {
 
 class FedReport;
+class PagedReport;
 
 // The pages painted so far, told after each page; false stops the painting (Cancelled).
 using PageProgress = std::function<bool(int pages)>;
@@ -24,8 +25,14 @@ void paint_pages(QPainter& p, QPagedPaintDevice& device, const Layout& layout, c
 // screen).
 void paint_page(QPainter& p, QPaintDevice& device, const Layout& layout, int index, double zoom = 1);
 
+// The same for a paged report: its pages laid out a few at a time as they are painted, so
+// nothing holds the whole report.
+void paint_pages(QPainter& p, QPagedPaintDevice& device, PagedReport& report, const PageProgress& progress = {});
+
 // Writes the layout to a PDF file; false (with the reason) when it cannot be written.
 bool write_pdf(const Layout& layout, const QString& path, QString* error = nullptr, const PageProgress& progress = {});
+
+bool write_pdf(PagedReport& report, const QString& path, QString* error = nullptr, const PageProgress& progress = {});
 
 enum class Destination { Window, Printer };
 
@@ -56,17 +63,28 @@ void show_fed_report(std::shared_ptr<FedReport> report, const QString& name, con
                      Destination destination = Destination::Window, int copies = 1,
                      const PreviewOptions& options = PreviewOptions());
 
+// The same for a paged report (PagedReport): the window lays out the page in view alone,
+// from the block of rows nearest before it, and prints or writes its pages a few at a
+// time. With the test seam on, its pages go to a PDF file and its text is recorded; to the
+// printer, they are printed a few at a time.
+void show_paged_report(std::shared_ptr<PagedReport> report, const QString& name, const QString& formula,
+                       Destination destination = Destination::Window, int copies = 1,
+                       const PreviewOptions& options = PreviewOptions());
+
 // Lays out the rest of a report still being laid out, showing how far it has come in a
 // progress window titled `title`; false when the operator cancelled.
 bool lay_out_rest(FedReport& report, const QString& title);
 
 // What shows a report or prints it when the test seam is off (the screens' preview, set
-// at the program's start): the layout, and for a report still being laid out its feed.
+// at the program's start): the layout, and for a report still being laid out its feed; or a
+// paged report.
 class Viewer {
 public:
     virtual ~Viewer() = default;
     virtual void show(std::shared_ptr<const Layout> layout, std::shared_ptr<FedReport> fed, const QString& name,
                       const QString& formula, Destination destination, int copies, const PreviewOptions& options) = 0;
+    virtual void show_paged(std::shared_ptr<PagedReport> report, const QString& name, const QString& formula,
+                            Destination destination, int copies, const PreviewOptions& options) = 0;
 };
 void set_viewer(std::unique_ptr<Viewer> viewer);
 
