@@ -27,6 +27,27 @@ inline int listen_on_loopback(int& port)
     return fd;
 }
 
+// A socket listening at the local socket `path` (made anew), for a stand-in of a server
+// found at a socket of its own; -1 when none can be had.
+inline int listen_on_local_socket(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || size_t(name.size()) >= sizeof a.sun_path) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    std::copy(name.begin(), name.end(), a.sun_path);
+    ::unlink(name.constData());
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // A connection to a server's local socket at `path`; -1 when none can be made.
 inline int connect_unix_socket(const QString& path)
 {
