@@ -17,11 +17,8 @@
 #include <QtTest>
 #include <libpq-fe.h>
 #include "platform/forms/unconfirmed_saves.h"
-#include <arpa/inet.h>
 #include <condition_variable>
 #include <mutex>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
 #include <memory>
 #include <unistd.h>
@@ -1097,17 +1094,12 @@ private slots:
         if (socket.isEmpty()) QSKIP("the test server is reached over the network, not a local socket");
         StallingProxy proxy(socket);
         QVERIFY(proxy.port() > 0);
-        // A port of this machine that refuses connections: bound, never listening.
-        const int closed = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        QVERIFY(::bind(closed, reinterpret_cast<sockaddr*>(&a), len) == 0);
-        QVERIFY(::getsockname(closed, reinterpret_cast<sockaddr*>(&a), &len) == 0);
-        const auto close_port = qScopeGuard([&] { ::close(closed); });
+        int refusing = 0;
+        const int held_port = listen_on_loopback(refusing, false);
+        QVERIFY(held_port >= 0);
+        const auto free_port = qScopeGuard([&] { ::close(held_port); });
         const auto ports = [&](QString text) {
-            return text.replace("refusing", QString::number(ntohs(a.sin_port))).replace("proxy", QString::number(proxy.port()));
+            return text.replace("refusing", QString::number(refusing)).replace("proxy", QString::number(proxy.port()));
         };
         // The lookup is held for `lookup_ms`, or until the case is over; the next case then
         // finds no lookup of this one under way.
