@@ -979,7 +979,8 @@ private slots:
                              bound);
         main_db().scalar("SELECT 1");
         int seen = 0;
-        QElapsedTimer since_back;
+        QElapsedTimer since_back, read;
+        read.start();
         const QString box = box_of([&] {
             main_db().each_row("SELECT x, repeat('x', 200000) AS pad, pg_sleep(?) FROM generate_series(1, 40) x",
                                {server_seconds}, [&](db::Row& r) {
@@ -994,6 +995,7 @@ private slots:
                                });
         });
         const qint64 waited = since_back.elapsed();
+        qInfo("%d rows in %lld ms, the last wait %lld ms", seen, read.elapsed(), waited);
         proxy.stall(std::chrono::milliseconds(0));
         proxy.stall_new_connections(false);
         if (!stall_after) {
@@ -1053,6 +1055,7 @@ private slots:
         took.start();
         std::vector<db::Rows> answers;
         const QString box = box_of([&] { answers = main_db().query_together(reads); });
+        qInfo("4000 reads: %lld ms", took.elapsed());
         QCOMPARE(box, QString());
         QVERIFY2(took.elapsed() < bound * 1000, qPrintable(QString::number(took.elapsed())));
         QCOMPARE(answers.size(), reads.size());
@@ -1143,6 +1146,7 @@ private slots:
         waited.start();
         const QString box = box_of([] { main_db().scalar("SELECT count(*) FROM qntr_master"); });
         const qint64 took = waited.elapsed();
+        qInfo("the opening: %lld ms", took);
         QCOMPARE(first_line(box), expected);
         QVERIFY2(took < (bound + 1) * 1000 + 700, qPrintable(QString::number(took)));
         std::lock_guard lock(held->m);
