@@ -28,20 +28,25 @@ inline int listen_on_loopback(int& port, bool listen = true)
     return fd;
 }
 
+// A local stream socket and the address of `path`; -1 when the path does not fit.
+inline int local_socket(const QString& path, sockaddr_un& a)
+{
+    a = sockaddr_un{};
+    a.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (size_t(name.size()) >= sizeof a.sun_path) return -1;
+    std::copy(name.begin(), name.end(), a.sun_path);
+    return ::socket(AF_UNIX, SOCK_STREAM, 0);
+}
+
 // A socket listening at the local socket `path` (made anew), for a stand-in of a server
 // found at a socket of its own; -1 when none can be had.
 inline int listen_on_local_socket(const QString& path)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    if (fd < 0 || size_t(name.size()) >= sizeof a.sun_path) {
-        if (fd >= 0) ::close(fd);
-        return -1;
-    }
-    std::copy(name.begin(), name.end(), a.sun_path);
-    ::unlink(name.constData());
+    sockaddr_un a;
+    const int fd = local_socket(path, a);
+    if (fd < 0) return -1;
+    ::unlink(a.sun_path);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 8) != 0) {
         ::close(fd);
         return -1;
@@ -52,15 +57,9 @@ inline int listen_on_local_socket(const QString& path)
 // A connection to a server's local socket at `path`; -1 when none can be made.
 inline int connect_unix_socket(const QString& path)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    if (fd < 0 || size_t(name.size()) >= sizeof a.sun_path) {
-        if (fd >= 0) ::close(fd);
-        return -1;
-    }
-    std::copy(name.begin(), name.end(), a.sun_path);
+    sockaddr_un a;
+    const int fd = local_socket(path, a);
+    if (fd < 0) return -1;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         ::close(fd);
         return -1;
