@@ -1068,8 +1068,9 @@ private slots:
     }
 
     // An opening waits for the addresses of the server's name no longer than its own bound
-    // (the system's lookup blocks, for as long as an unreachable name server takes), and a
-    // setting of several hosts has each of them looked up.
+    // (the system's lookup blocks, for as long as an unreachable name server takes), and
+    // several servers (the setting's, or libpq's own PGHOST and PGPORT) have each of them
+    // looked up.
     void a_slow_name_lookup_data()
     {
         QTest::addColumn<QString>("path");        // "proxy" stands for the proxy's port
@@ -1080,9 +1081,13 @@ private slots:
         QTest::newRow("a lookup slower than the bound") << "postgresql://localhost:proxy" << "" << "" << 6000
             << "Error: The database server did not answer within 2 seconds: the database could not be opened.";
         QTest::newRow("a lookup within the bound") << "postgresql://localhost:proxy" << "" << "" << 500 << "";
-        QTest::newRow("two hosts, the first refusing") << "postgresql://" << "localhost,localhost" << "refusing,proxy"
+        QTest::newRow("two servers, the first refusing") << "postgresql://localhost:refusing,localhost:proxy" << ""
+            << "" << 0 << "";
+        QTest::newRow("two servers, a lookup slower than the bound") << "postgresql://localhost:refusing,localhost:proxy"
+            << "" << "" << 6000 << "Error: The database server did not answer within 2 seconds: the database could not be opened.";
+        QTest::newRow("libpq's two hosts, the first refusing") << "postgresql://" << "localhost,localhost" << "refusing,proxy"
             << 0 << "";
-        QTest::newRow("two hosts, a lookup slower than the bound") << "postgresql://" << "localhost,localhost"
+        QTest::newRow("libpq's two hosts, a lookup slower than the bound") << "postgresql://" << "localhost,localhost"
             << "refusing,proxy" << 6000 << "Error: The database server did not answer within 2 seconds: the database could not be opened.";
     }
     void a_slow_name_lookup()
