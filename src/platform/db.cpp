@@ -355,6 +355,10 @@ Changed::operator qint64() const
 {
     if (!pending_) return n_;
     if (!pending_->answered) c_->settle_ahead();
+    // A statement that failed, or that the server passed over for an earlier failure of its
+    // batch, changed nothing: reading what it changed fails as the batch did, however often
+    // it is read, and whether or not that failure was told already.
+    if (pending_->failed) throw c_->failure(pending_->failed->error, pending_->failed->sql);
     if (!pending_->answered) throw c_->lost_in_transaction(QString("BEGIN"));
     return pending_->changed;
 }

@@ -451,6 +451,11 @@ private:
 // Empty (the default) in the program.
 void set_statement_hook(std::function<void(const QString& sql)> hook);
 
+// Test seam: called with each host name of a server, on the thread that looks up its
+// addresses, just before it does (a suite makes the lookup slow, as a name server out of
+// reach does). Empty (the default) in the program.
+void set_name_lookup_hook(std::function<void(const QString& host)> hook);
+
 // Test seam: how the layer asks whether this process may write a file or folder: 0 when
 // it may, else the file system's answer (EROFS, EACCES, EPERM). Empty (the default): the
 // file system is asked.

@@ -18,8 +18,8 @@ namespace db::detail {
 
 using Clock = std::chrono::steady_clock;
 
-// The grace after the bound before a wait is given up from this side: a server that
-// answers reports its own timeout first.
+// The grace after the bound before a wait is given up from this side: a server asked at
+// the bound to cancel a statement says within it that it did.
 int grace_seconds(int bound);
 int bound_seconds(const Target& t);
 // Where a wait begun now ends: the bound and its grace.
@@ -45,10 +45,13 @@ struct DriverFailure {
 // The rows of a statement, handed over one at a time; false stops the reading.
 using RowSink = std::function<bool(Row&&)>;
 
-// Where the number of rows a statement sent ahead changed is put once its answer is read.
+// Where the number of rows a statement sent ahead changed is put once its answer is read;
+// or, when it failed or was passed over for an earlier statement of its batch that failed,
+// that failure.
 struct Pending {
     qint64 changed = 0;
     bool answered = false;
+    std::optional<DriverFailure> failed;
 };
 
 // The connection to an SQLite file through Qt's driver (opened by the Connection, which
@@ -73,11 +76,13 @@ private:
 };
 
 // A connection to a PostgreSQL server through libpq's asynchronous interface. Every wait
-// is a poll() on the connection's socket until its own deadline: the making of the
-// connection, the sending of a statement and each answer to it (a row, the end of a
-// result). At a deadline the server is asked to cancel what it runs and the connection is
-// closed; the next use of the database connects afresh. Rows are handed over as they are
-// read. Inside a transaction, statements whose answers nobody waits for are sent ahead
+// is a poll() on the connection's socket until its own deadline: the looking up of the
+// server's name and the making of the connection, the sending of a statement and each
+// answer to it (a row, the end of a result), each counted from when the program waits.
+// A server silent for the bound is asked to cancel the statement (the session goes on
+// once it says it did); at the deadline, the bound and its grace, the connection is
+// closed, and the next use of the database connects afresh. Rows are handed over as they
+// are read. Inside a transaction, statements whose answers nobody waits for are sent ahead
 // without waiting (libpq's pipeline mode) and their answers are read with the next
 // statement that is waited for.
 class PgSession {
@@ -148,9 +153,10 @@ private:
     void take_what_came(const QString& sql);
     void send(const QByteArray& text, const Params& params, const QString& sql);
     void flush(Clock::time_point deadline, const QString& sql);
-    // The next result of the statement under way, waiting for it until `deadline`; null at
-    // the end of the statement's results.
-    pg_result* next_result(Clock::time_point deadline, const QString& sql);
+    // The next result of the statement `r` reads, waiting for it until its deadline; null at
+    // the end of the statement's results. A server silent for the bound is asked to cancel
+    // what it runs, and given up at the deadline.
+    pg_result* next_result(Reading& r);
     // Sends the batch's Sync (within a transaction) and reads the answers of what was sent
     // ahead, then those of `own` (the statement just sent; none: the batch alone).
     qint64 wait(const QString* own, const RowSink* sink, Clock::time_point deadline, bool single_rows,
@@ -183,6 +189,15 @@ private:
     Reading* reading_ = nullptr;
     // The server said it ends the session (an administrator, a shutdown).
     bool ended_by_server_ = false;
+    // This side asked the server to cancel a statement that had not answered within the
+    // bound: the server's word that it cancelled is that statement's timeout.
+    bool cancelled_at_bound_ = false;
+    // An answer came in the wait under way: each later wait of it is counted from when the
+    // program comes back to wait.
+    bool answer_came_ = false;
+    // The first failure of the batch under way (until its Sync): the statements after it,
+    // which the server passes over, fail with it.
+    std::optional<DriverFailure> batch_failed_;
     quint64 round_trips_ = 0;
     // The answers waited for are those of a batch that commits (see run).
     bool committing_ = false;
