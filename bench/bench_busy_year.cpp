@@ -581,11 +581,11 @@ void time_ledger_report(int scale)
     settle();
 }
 
-// The day book of one busy day (about 800 hand-voucher rows) as the operator has it: from
+// The day book of one busy day (about 800 hand-voucher rows, 8,000 at scale 10) as the operator has it: from
 // Enter in the to-date box (the grid filled and the cash book printed) to its preview.
 void time_day_book()
 {
-    const QString day = "16-10-2017";
+    const QString day = "15-09-2017";
     Best b;
     QString pages;
     for (int i = 0; i < kOpens; ++i) {
@@ -601,8 +601,10 @@ void time_day_book()
         if (QWidget* w = shown_preview()) {
             pages = shown_pages(w);
             pages += "; " + memory_since_reset();
+            if (report::PagedReport* paged = report::previewed_report(w); paged && i == 0 &&
+                !qEnvironmentVariableIsEmpty("YB_BENCH_DUMP"))
+                dump("day_book", paged->whole());
             w->close();
-            if (i == 0) dump("day_book", report::build_report(report::design_path("cash_book"), main_db(), QString(), firm_report_values()));
         } else {
             std::printf("  day book of %s: no preview\n", qPrintable(day));
             print_messages_since(messages);

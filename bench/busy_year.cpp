@@ -326,8 +326,12 @@ QString use_database(const QString& backend, int scale)
         set_catalog_names("Q1718", "Q1617");
     }
     // The prints open the program's report designs.
+    // A kept folder's link may name the designs of a checkout since gone: it names this one's.
     const QString designs = QDir(folder).filePath("Reports");
-    if (!QFileInfo::exists(designs)) QFile::link(YB_REPORT_DESIGNS, designs);
+    const QFileInfo link(designs);
+    if (link.isSymLink() && link.symLinkTarget() != QFileInfo(YB_REPORT_DESIGNS).absoluteFilePath())
+        QFile::remove(designs);
+    if (!QFileInfo(designs).isSymLink() && !QFileInfo::exists(designs)) QFile::link(YB_REPORT_DESIGNS, designs);
     QFile ini(QDir(folder).filePath("cnI.ini"));
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail("cannot write " + ini.fileName());
     // The year's writer runs statements over millions of rows in one transaction, longer than

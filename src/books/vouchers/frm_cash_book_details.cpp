@@ -172,16 +172,16 @@ void frm_cash_book_details::fill_cash_book_grid(const QDate& from, const QDate& 
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Money balance_before;
-    days_ = cash_book_days(from, to, Check2->isChecked(), &balance_before);
+    days_ = std::make_shared<const std::vector<DayBookDay>>(cash_book_days(from, to, Check2->isChecked(), &balance_before));
     Grid* grid = MSFlexGrid1;
     int rows = 1;
-    for (const DayBookDay& d : days_) rows += int(d.entries.size()) + 2;
+    for (const DayBookDay& d : *days_) rows += int(d.entries.size()) + 2;
     grid->set_redraw(false);
     grid->set_fixed_cols(0);
     grid->set_rows(rows);
     grid->set_fixed_rows(1);
     int r = 1;
-    for (const DayBookDay& d : days_) {
+    for (const DayBookDay& d : *days_) {
         const QString day = d.day.toString("dd-MM-yyyy");
         grid->set_text_matrix(r, 0, day);
         grid->set_text_matrix(r, 1, "Opening Balance");
@@ -235,19 +235,14 @@ void frm_cash_book_details::print(const QString& name)
 
 void frm_cash_book_details::Command2_Click()
 {
-    try {
-        fill_cash_book(from_, to_, days_);
-    } catch (const db::Error& e) {
-        show_error(e);
-        return;
-    }
-    print("cash_book");
+    // The cash book's preview reads the days the grid shows.
+    print_paged_report("cash_book", CrystalReport1, cash_book_common(from_, to_, *days_), cash_book_source(days_));
 }
 
 void frm_cash_book_details::Command1_Click()
 {
     try {
-        fill_day_cash_book(from_, to_, days_);
+        fill_day_cash_book(from_, to_, *days_);
     } catch (const db::Error& e) {
         show_error(e);
         return;

@@ -157,6 +157,105 @@ void fill_cash_book(const QDate& from, const QDate& to, const std::vector<DayBoo
     write_cshbk(out);
 }
 
+namespace {
+
+// The cash book's rows as the report reads them: each day's opening row, its entries and its
+// closing row, a block of them at a time. The rows and sums of a block are known from the
+// days alone, so every page is counted at once.
+class CashBookSource : public report::PagedSource {
+public:
+    explicit CashBookSource(std::shared_ptr<const std::vector<DayBookDay>> days)
+        : days_(std::move(days)),
+          names_(std::make_shared<const std::vector<QString>>(std::vector<QString>{
+              "dt", "srno", "cr", "db", "particulars", "credit_shown", "debit_shown"}))
+    {
+    }
+
+    std::vector<report::RowsBlock> blocks() override
+    {
+        std::vector<report::RowsBlock> out;
+        report::RowsBlock b;
+        Money credit, debit;
+        const auto close = [&] {
+            if (b.runs.empty()) return;
+            b.runs.back().sums = {{"cr", credit}, {"db", debit}};
+            out.push_back(std::move(b));
+            b = report::RowsBlock();
+            credit = debit = Money();
+        };
+        for (size_t d = 0; d < days_->size(); ++d) {
+            const DayBookDay& day = (*days_)[d];
+            const qint64 rows = qint64(day.entries.size()) + 2;
+            for (qint64 at = 0; at < rows;) {
+                if (b.runs.empty()) {
+                    b.at = {qint64(d), at, 0, 0};
+                    b.runs.push_back(report::Run{{}, 0, {}});
+                }
+                const qint64 n = std::min(rows - at, kBlock - b.runs.back().rows);
+                for (qint64 i = at; i < at + n; ++i) {
+                    if (i == 0 || i == rows - 1) continue;
+                    const DayBookEntry& e = day.entries[size_t(i - 1)];
+                    credit += e.credit.value_or(Money());
+                    debit += e.debit.value_or(Money());
+                }
+                b.runs.back().rows += n;
+                at += n;
+                if (b.runs.back().rows == kBlock) close();
+            }
+        }
+        close();
+        return out;
+    }
+
+    report::Batch read(const report::RowsBlock& block, const std::function<void(db::Row&&)>& add) override
+    {
+        const db::Backend backend = main_db().backend();
+        const auto value = [backend](const db::Param& p) { return p.to_variant(backend); };
+        qint64 left = block.rows();
+        for (size_t d = size_t(block.at[0]); left > 0 && d < days_->size(); ++d) {
+            const DayBookDay& day = (*days_)[d];
+            const qint64 rows = qint64(day.entries.size()) + 2;
+            for (qint64 i = d == size_t(block.at[0]) ? block.at[1] : 0; left > 0 && i < rows; ++i, --left) {
+                // As the design reads the rows of fill_cash_book: an opening row (no credit)
+                // shows its opening balance under the credits, a closing row (no debit) its
+                // closing balance under the debits, an entry its particulars and amounts.
+                std::vector<QVariant> v;
+                if (i == 0) {
+                    v = {value(day.day), value(0), QVariant(), value(Money()), QString("Opening Balance"),
+                         value(day.opening), value(Money())};
+                } else if (i == rows - 1) {
+                    v = {value(day.day), value(0), value(Money()), QVariant(), QString("Closing Balance"),
+                         value(Money()), value(day.closing)};
+                } else {
+                    const DayBookEntry& e = day.entries[size_t(i - 1)];
+                    const QVariant credit = value(e.credit.value_or(Money())), debit = value(e.debit.value_or(Money()));
+                    v = {value(day.day), value(e.sr_no), credit, debit, e.particulars, credit, debit};
+                }
+                add(db::Row(names_, std::move(v)));
+            }
+        }
+        return report::Batch::more;
+    }
+
+private:
+    static constexpr qint64 kBlock = 1024;
+    std::shared_ptr<const std::vector<DayBookDay>> days_;
+    std::shared_ptr<const std::vector<QString>> names_;
+};
+
+}
+
+std::shared_ptr<report::PagedSource> cash_book_source(std::shared_ptr<const std::vector<DayBookDay>> days)
+{
+    return std::make_shared<CashBookSource>(std::move(days));
+}
+
+std::optional<db::Row> cash_book_common(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days)
+{
+    if (days.empty()) return std::nullopt;
+    return db::Row({"fdt", "tdt"}, {QVariant(from), QVariant(to)});
+}
+
 int fill_cash_book_summary(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days)
 {
     std::vector<db::Params> out;

@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/db.h"
+#include "platform/report/report_paged.h"
+#include <memory>
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -53,6 +55,12 @@ int fill_journal_book(const QDate& from, const QDate& to);
 // The cash book of the days into tmp_cshbk: an opening row, the entries and a closing
 // row per day, as the report "cash_book" reads them.
 void fill_cash_book(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);
+// The same cash book for its preview, from the days already read rather than from scratch
+// rows written and read back: a block of rows at a time, each row as the report "cash_book"
+// reads the rows fill_cash_book writes. The common row holds the period (none without a day,
+// as the report of no row has it).
+std::shared_ptr<report::PagedSource> cash_book_source(std::shared_ptr<const std::vector<DayBookDay>> days);
+std::optional<db::Row> cash_book_common(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);
 // The summary: one tmp_cshbk row per day with its balances and sums. Returns the days.
 int fill_cash_book_summary(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);
 // The day cash book into temp_cash_book: every row after the first opening row (whose

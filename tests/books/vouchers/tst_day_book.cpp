@@ -3,7 +3,12 @@
 #include "common/app_state.h"
 #include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_dates.h"
+#include "common/mdl_report.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include "platform/report/report_paged.h"
+#include "platform/report/report_render.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
@@ -15,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -264,6 +270,77 @@ private slots:
         QCOMPARE(rows[0].money("op_bls"), Money());
         QCOMPARE(rows[0].text("f_dt"), QString("10-06-2017"));
         QVERIFY(ui::seam().reports.back().text.contains("-250"));
+    }
+
+    // The cash book's preview reads its rows from the days the grid was filled with: every page
+    // is the page the print of the scratch rows (fill_cash_book) gives, over days of many
+    // entries (blocks of rows ending inside a day), a debit closing balance, "Only Cash", and a
+    // period without a listed day.
+    void the_preview_is_the_print_of_the_scratch_rows_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("only_cash");
+        QTest::newRow("days of many entries") << "10-06-2017" << "14-06-2017" << false;
+        QTest::newRow("only cash") << "10-06-2017" << "14-06-2017" << true;
+        QTest::newRow("no listed day") << "11-06-2017" << "11-06-2017" << false;
+    }
+    void the_preview_is_the_print_of_the_scratch_rows()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, only_cash);
+        seed_book();
+        std::vector<db::Params> rows;
+        for (int i = 0; i < 1500; ++i) {
+            const QDate day = i % 3 == 0 ? d(6, 12) : d(6, 14);
+            const bool in = i % 4 != 0;
+            const Money amount = rs("10.25") + Money(i);
+            rows.push_back({fx->fid, i % 5 ? ramesh : rent, day, in ? db::Param(amount) : db::Param(),
+                            in ? db::Param() : db::Param(amount.times_int(4)), 1, QString("line %1").arg(i),
+                            i % 7 == 0 ? db::Param(qint64(5000 + i)) : db::Param()});
+        }
+        {
+            db::Transaction tx(c());
+            c().insert_rows("cash_book", {"fid", "hd_id", "tr_dt", "credit", "debit", "entr_tp", "prt", "q_id"}, rows);
+            tx.commit();
+        }
+        auto* f = open();
+        f->Check2->setChecked(only_cash);
+        ui::seam().reports.clear();
+        run(f, from, to);
+        QCOMPARE(ui::seam().reports.size(), size_t(1));
+        QCOMPARE(ui::seam().reports.back().name, QString("cash_book"));
+        const QString shown = ui::seam().reports.back().text;
+        fill_cash_book(date_in_box(f->txtdate), date_in_box(f->txt_to_Dt), f->days());
+        print_report("cash_book", false, false, 1, f->CrystalReport1, QString());
+        const QString printed = ui::seam().reports.back().text;
+        QCOMPARE(shown, printed);
+        if (f->days().empty()) return;
+        QVERIFY(f->days().back().closing < Money());
+        // Page by page as the preview lays them out, the last first.
+        QStringList pages = printed.split('\f');
+        pages.removeLast();
+        QVERIFY2(pages.size() > 20, qPrintable(QString::number(pages.size())));
+        ui::seam().active = false;
+        f->Command2->click();
+        ui::seam().active = true;
+        QWidget* preview = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && report::previewed_report(w)) preview = w;
+        QVERIFY(preview);
+        report::PagedReport* paged = report::previewed_report(preview);
+        QCOMPARE(paged->page_count(), qint64(pages.size()));
+        std::vector<qint64> order{qint64(pages.size()) - 1, qint64(pages.size()) / 2};
+        for (qint64 p = 0; p < qint64(pages.size()); ++p) order.push_back(p);
+        for (const qint64 p : order) {
+            const std::optional<report::PageAt> at = paged->page(p);
+            QVERIFY(at);
+            QCOMPARE(report::page_text(*at->layout, at->index), pages[int(p)] + '\f');
+        }
+        QPointer<QWidget> open_preview(preview);
+        preview->close();
+        QTRY_VERIFY(!open_preview);
     }
 
     void dates_are_checked()
