@@ -42,14 +42,15 @@ Pool& pool()
 
 bool same_target(const db::Target& a, const db::Target& b)
 {
-    return a.backend == b.backend && a.sqlite_file == b.sqlite_file && a.pg_host == b.pg_host &&
-           a.pg_port == b.pg_port && a.pg_database == b.pg_database;
+    return a.backend == b.backend && a.sqlite_file == b.sqlite_file && db::servers_of(a) == db::servers_of(b) &&
+           a.pg_session_attrs == b.pg_session_attrs && a.pg_database == b.pg_database;
 }
 
 QString target_key(const db::Target& t)
 {
-    return QStringList{QString::number(int(t.backend)), t.sqlite_file, t.pg_host, QString::number(t.pg_port), t.pg_database}
-        .join('|');
+    QStringList key{QString::number(int(t.backend)), t.sqlite_file, t.pg_database, t.pg_session_attrs};
+    for (const db::PgServer& s : db::servers_of(t)) key << s.host << QString::number(s.port);
+    return key.join('|');
 }
 
 db::Target target_for(const QString& path, const QString& catalog)

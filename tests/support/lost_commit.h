@@ -22,9 +22,9 @@ public:
             state->lost = true;
             throw db::LostCommit{carried_out, 7001};
         });
-        forms::set_outcome_seam([state = state_](db::Connection&, qint64 xid) {
+        forms::set_outcome_seam([state = state_](db::Connection&, qint64 mark) {
             ++state->asked;
-            if (xid != 7001) throw db::Error("Asked about another transaction.");
+            if (mark != 7001) throw db::Error("Asked about another save.");
             return state->answer;
         });
     }

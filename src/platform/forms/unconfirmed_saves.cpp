@@ -11,7 +11,7 @@ namespace {
 struct Unconfirmed {
     std::type_index screen;
     db::SavedDocument document;
-    qint64 xid = 0;
+    qint64 mark = 0;   // the save's mark (see db::Transaction)
     bool shown = false;   // the screen still shows the (new) document it saved
     std::optional<ScreenState> held;   // what the screen held at that save (or showed since)
 };
@@ -34,13 +34,13 @@ void remember(const QObject* screen, const std::exception& failure, const std::o
 {
     const auto* e = dynamic_cast<const db::Error*>(&failure);
     // A save that does not say what it stores cannot be settled: its box alone tells.
-    if (!e || e->unconfirmed_xid() == 0 || e->saved_document().key.isEmpty()) return;
+    if (!e || e->unconfirmed_mark() == 0 || e->saved_document().key.isEmpty()) return;
     const std::type_index s = screen_of(screen);
     auto& p = pending();
     std::erase_if(p, [&](const Unconfirmed& u) { return u.screen == s && u.document.key == e->saved_document().key; });
     for (Unconfirmed& u : p)
         if (u.screen == s) u.shown = false;
-    p.push_back({s, e->saved_document(), e->unconfirmed_xid(), true, held});
+    p.push_back({s, e->saved_document(), e->unconfirmed_mark(), true, held});
 }
 
 std::optional<Settled> settle(db::Connection& c, const QObject* screen, const QString& key,
@@ -55,7 +55,7 @@ std::optional<Settled> settle(db::Connection& c, const QObject* screen, const QS
     const Unconfirmed u = *it;
     std::optional<bool> committed;
     try {
-        committed = outcome_seam() ? outcome_seam()(c, u.xid) : c.transaction_committed(u.xid);
+        committed = outcome_seam() ? outcome_seam()(c, u.mark) : c.save_stored(u.mark);
     } catch (const db::Error&) {
         // A server that cannot be asked cannot tell: the save stays unknown.
     }
@@ -119,7 +119,7 @@ void document_left(const QObject* screen)
 
 void forget_unconfirmed_saves() { pending().clear(); }
 
-void set_outcome_seam(std::function<std::optional<bool>(db::Connection& c, qint64 xid)> ask)
+void set_outcome_seam(std::function<std::optional<bool>(db::Connection& c, qint64 mark)> ask)
 {
     outcome_seam() = std::move(ask);
 }

@@ -7,9 +7,10 @@
 #include <functional>
 #include <optional>
 
-// A save whose COMMIT went unanswered and whose server could not be asked whether it was
-// stored is remembered for its document (its screen, its family's key of it) until its
-// outcome is known, and only a Save of that document on that screen settles it: stored
+// A save whose COMMIT went unanswered (or was answered without its standby's word) and
+// whose server could not be asked whether it was stored is remembered for its document (its
+// screen, its family's key of it) with the mark the save stored (see db::Transaction) until
+// its outcome is known, and only a Save of that document on that screen settles it: stored
 // after all, the screen becomes the stored document and nothing is stored again; not
 // stored, the Save goes on; not yet known, the Save is refused. Nothing else ever looks at
 // it: no other screen, document or transaction. A screen is its form's class (one form of
@@ -53,8 +54,8 @@ void document_left(const QObject* screen);
 // Forgets every save left unconfirmed (the tests, between cases).
 void forget_unconfirmed_saves();
 
-// Test seam: how the server is asked whether a transaction was committed (nullopt: it
-// cannot tell yet). Empty: Connection::transaction_committed.
-void set_outcome_seam(std::function<std::optional<bool>(db::Connection& c, qint64 xid)> ask);
+// Test seam: how the server is asked whether the save that stored a mark is stored
+// (nullopt: it cannot tell yet). Empty: Connection::save_stored.
+void set_outcome_seam(std::function<std::optional<bool>(db::Connection& c, qint64 mark)> ask);
 
 }
