@@ -171,8 +171,8 @@ void frm_cash_book_details::fill_books()
 void frm_cash_book_details::fill_cash_book_grid(const QDate& from, const QDate& to)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Money balance_before;
-    days_ = std::make_shared<const std::vector<DayBookDay>>(cash_book_days(from, to, Check2->isChecked(), &balance_before));
+    DayBookTotals t;
+    days_ = std::make_shared<const std::vector<DayBookDay>>(cash_book_days(from, to, Check2->isChecked(), nullptr, &t));
     Grid* grid = MSFlexGrid1;
     int rows = 1;
     for (const DayBookDay& d : *days_) rows += int(d.entries.size()) + 2;
@@ -213,7 +213,6 @@ void frm_cash_book_details::fill_cash_book_grid(const QDate& from, const QDate& 
     grid->set_fixed_rows(rows > 1 ? 1 : grid->fixed_rows());
     grid->set_redraw(true);
 
-    const DayBookTotals t = cash_book_totals(from, to, balance_before);
     txt_total_jamaa->setText(grid_amount(t.credit));
     txt_total_credit->setText(grid_amount(t.debit));
     totals_->removeWidget(txt_cl_balance);

@@ -34,20 +34,19 @@ struct DayBookDay {
     bool has_debit = false;
 };
 
-// The listed days of the period, in date order. With `only_cash` only the rows without a
-// voucher id are listed (and days holding none disappear); balances take every row.
-// `balance_before`, if given, receives the cash balance before `from`.
-std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool only_cash,
-                                       Money* balance_before = nullptr);
-
 struct DayBookTotals {
     Money credit;    // hand-voucher credits up to the to date, from the first entry of the books
     Money debit;
     Money closing;   // the cash balance at the to date
 };
-// `balance_before` is the cash balance before `from` (cash_book_days gives it): the
-// balance at `to` is read from the period's own rows.
-DayBookTotals cash_book_totals(const QDate& from, const QDate& to, const Money& balance_before);
+
+// The listed days of the period, in date order. With `only_cash` only the rows without a
+// voucher id are listed (and days holding none disappear); balances take every row.
+// `balance_before`, if given, receives the cash balance before `from`, and `totals` the
+// totals of the books at `to`, read with the days (the days of from's month before it
+// and the period's own rows once, the months before from the journal totals).
+std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool only_cash,
+                                       Money* balance_before = nullptr, DayBookTotals* totals = nullptr);
 
 // The journal book: into tmp_cshbk ("By-"/"To-" particulars, numbered in sr_no order).
 // Returns the rows written (0: nothing to print).

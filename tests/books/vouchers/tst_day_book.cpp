@@ -218,10 +218,12 @@ private slots:
         QCOMPARE(column(grid, 3).at(6), QString("67"));
     }
 
-    // The totals under the grid take the balance before the from date that the days were read
-    // with and the period's own rows: they are the books' figures up to the to date, for a
-    // period starting inside a month or on its first day, of one day, with rows without an
-    // account before and in it, and for a from date after the to date.
+    // The balance before the from date and the totals under the grid come from the journal
+    // totals of the months before the from date's month and the rows after its first day, read
+    // with the days: they are the books' figures before the from date and up to the to date,
+    // for a period starting inside a month (with rows of that month before it, some without
+    // an account, which the books' balances leave out) or on its first day, of one day, with
+    // rows after the last listed day, across months, and for a from date after the to date.
     void the_totals_are_the_books_up_to_the_to_date_data()
     {
         QTest::addColumn<QDate>("from");
@@ -239,19 +241,36 @@ private slots:
         QFETCH(QDate, to);
         seed_book();
         seed::credit(d(5, 25), ramesh, rs("60"), 1);
-        for (const auto& [day, entr_tp] : {std::pair{d(5, 28), 1}, std::pair{d(6, 10), 1}, std::pair{d(6, 11), 7}})
+        seed::credit(d(6, 3), ramesh, rs("70"), 1);
+        seed::debit(d(6, 5), rent, rs("8"), 10);
+        seed::debit(d(6, 14), rent, rs("11"), 10);
+        for (const auto& [day, entr_tp] : {std::pair{d(5, 28), 1}, std::pair{d(6, 4), 1}, std::pair{d(6, 4), 7},
+                                           std::pair{d(6, 10), 1}, std::pair{d(6, 11), 7}})
             c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, debit, entr_tp, prt) VALUES (?, NULL, ?, ?, ?, 'loose')",
                      {fx->fid, day, rs("3"), entr_tp});
+        const Money expected_before = non_posting_balance_before(from, fx->fid);
+        const Money closing = non_posting_balance_upto(to, fx->fid);
+        const Money credit = voucher_credit_upto(to, fx->fid), debit = voucher_debit_upto(to, fx->fid);
+        g().found_balance = g().found_credit_total = g().found_debit_total = Money();
         Money before;
-        cash_book_days(from, to, false, &before);
-        QCOMPARE(before, non_posting_balance_before(from, fx->fid));
-        const DayBookTotals t = cash_book_totals(from, to, before);
+        DayBookTotals t;
+        const std::vector<DayBookDay> days = cash_book_days(from, to, false, &before, &t);
+        QCOMPARE(before, expected_before);
         QCOMPARE(g().found_balance, t.closing);
         QCOMPARE(g().found_credit_total, t.credit);
         QCOMPARE(g().found_debit_total, t.debit);
-        QCOMPARE(t.closing, non_posting_balance_upto(to, fx->fid));
-        QCOMPARE(t.credit, voucher_credit_upto(to, fx->fid));
-        QCOMPARE(t.debit, voucher_debit_upto(to, fx->fid));
+        QCOMPARE(t.closing, closing);
+        QCOMPARE(t.credit, credit);
+        QCOMPARE(t.debit, debit);
+        // The first listed day opens at the balance before it, its own rows without an account and all.
+        if (!days.empty()) {
+            Money moved;
+            for (const db::Row& r : c().query("SELECT credit, debit FROM cash_book WHERE fid = ? AND entr_tp <> 0 AND "
+                                              "tr_dt >= ? AND tr_dt < ?",
+                                              {fx->fid, from, days.front().day}))
+                moved += r.money("credit") - r.money("debit");
+            QCOMPARE(days.front().opening, expected_before + moved);
+        }
     }
 
     void the_day_cash_book_keeps_every_balance()
