@@ -9,6 +9,7 @@
 #include "common/mdl_report.h"
 #include "platform/db.h"
 #include <map>
+#include <optional>
 
 namespace account_reports {
 
@@ -546,7 +547,6 @@ private:
     void read_months(db::Connection& c)
     {
         const journal_totals::Selection period = journal_totals::period(fid_, from_, to_);
-        const journal_totals::Query whole = journal_totals::by_account(period);
         // An account's rows are its postings of the period and its opening rows: those of
         // an account with no more than this in the journal's totals, less the most opening
         // rows any account has outside the period, are no more than a long account's.
@@ -556,29 +556,26 @@ private:
             for (const Opening& o : a.openings)
                 if (!o.date.isValid() || o.date < from_ || o.date > to_)
                     most_outside = std::max(most_outside, ++outside[a.hd_id]);
-        std::vector<qint64> by_month;
-        c.each_row(whole.sql, whole.params, [&](db::Row& r) {
-            const auto at = place_.find(r.i64("hd_id"));
-            if (at == place_.end()) return true;
+        // Every account's months in one reading of the totals (a year's accounts of many rows
+        // are hundreds: named one by one, the server reads them far more slowly); an account's
+        // rows of the period tell whether it is read a month at a time.
+        const std::vector<journal_totals::AccountMonth> months =
+            journal_totals::sums_by_account_and_month(c, period, {});
+        std::vector<std::optional<qint64>> rows(accounts_.size());
+        for (const journal_totals::AccountMonth& am : months) {
+            const auto at = place_.find(am.hd_id);
+            if (at == place_.end()) continue;
+            rows[at->second] = rows[at->second].value_or(0) + am.sums.rows;
             Account& a = accounts_[at->second];
             if (a.day_totals) a.has_postings = true;
-            if (r.i64("n") > kLongAccount - most_outside) {
-                a.by_month = true;
-                by_month.push_back(a.hd_id);
-                return true;
-            }
-            Month& mo = a.months.front();
-            if (!a.day_totals) mo.rows += r.i64("n");
-            if (!r.is_null("credit")) mo.credit += r.money("credit");
-            if (!r.is_null("debit")) mo.debit += r.money("debit");
-            return true;
-        });
-        if (by_month.empty()) return take_off_openings();
-        for (const journal_totals::AccountMonth& am : journal_totals::sums_by_account_and_month(c, period, by_month)) {
+        }
+        for (size_t i = 0; i < accounts_.size(); ++i)
+            accounts_[i].by_month = rows[i] && *rows[i] > kLongAccount - most_outside;
+        for (const journal_totals::AccountMonth& am : months) {
             const auto at = place_.find(am.hd_id);
             if (at == place_.end()) continue;
             Account& a = accounts_[at->second];
-            Month& mo = a.months[month_of(am.month)];
+            Month& mo = a.by_month ? a.months[month_of(am.month)] : a.months.front();
             if (!a.day_totals) mo.rows += am.sums.rows;
             mo.credit += am.sums.credit.value_or(Money());
             mo.debit += am.sums.debit.value_or(Money());
