@@ -263,8 +263,16 @@ Year write(db::Connection& c, int scale)
     // moves its journal total) and no row marked as seen by all: the server's own vacuum
     // clears them soon after, as it does over a year written a posting at a time, and the
     // figures are taken as it leaves them rather than on the first run after the load.
-    if (!c.is_sqlite()) c.exec("VACUUM ANALYZE");
-    else c.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    // The journal totals are a few thousand rows each rewritten at every posting of theirs:
+    // written a posting at a time, the vacuum keeps their table about their size; the versions
+    // one transaction left fill it many times over (ten years' worth of pages to read for each
+    // sum), which that vacuum does not give back. It is written again at its size.
+    if (!c.is_sqlite()) {
+        c.exec("VACUUM ANALYZE");
+        c.exec("VACUUM FULL ANALYZE cash_book_totals");
+    } else {
+        c.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
     y.busiest_name = kBusiest;
     y.rows = w.rows;
     return y;
