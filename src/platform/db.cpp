@@ -306,6 +306,10 @@ void Connection::about_to_run(const QString& sql) const
 
 void Connection::note(const QString& sql) const
 {
+    if (sql.startsWith("DROP", Qt::CaseInsensitive) ||
+        (sql.startsWith("ALTER", Qt::CaseInsensitive) &&
+         (sql.contains(" DROP ", Qt::CaseInsensitive) || sql.contains(" RENAME ", Qt::CaseInsensitive))))
+        ++schema_drops_;
     static const QRegularExpression temp_re("^\\s*CREATE\\s+TEMP(?:ORARY)?\\s+TABLE(?:\\s+IF\\s+NOT\\s+EXISTS)?\\s+"
                                             "([A-Za-z_][A-Za-z0-9_]*)",
                                             QRegularExpression::CaseInsensitiveOption);

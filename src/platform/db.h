@@ -215,6 +215,10 @@ public:
     void set_on_open(std::function<void(Connection&)> on_open);
     // Counts the openings: a new session has a new number.
     quint64 generation() const { return generation_; }
+    // Counts the statements this connection sent that drop a table or take a column away
+    // (DROP, ALTER ... DROP or RENAME): what a reader of the catalog kept may be out of date
+    // once it changes.
+    quint64 schema_drops() const { return schema_drops_; }
     // Whether the server committed transaction `xid` (a save whose COMMIT went
     // unanswered); nullopt when the server cannot tell (or on SQLite).
     std::optional<bool> transaction_committed(qint64 xid);
@@ -321,6 +325,7 @@ private:
     bool create_if_missing_ = true;
     bool registered_ = false;       // the driver's connection exists (it may have gone)
     quint64 generation_ = 0;
+    mutable quint64 schema_drops_ = 0;
     std::function<void(Connection&)> on_open_;
     // Where the wait of the statement under way ends (its run and the reading of its rows).
     mutable std::chrono::steady_clock::time_point deadline_;
