@@ -304,6 +304,10 @@ void Connection::about_to_run(const QString& sql) const
     }
 }
 
+namespace {
+QString written_table(const QString& sql);
+}
+
 void Connection::note(const QString& sql) const
 {
     if (sql.startsWith("DROP", Qt::CaseInsensitive) ||
@@ -319,6 +323,7 @@ void Connection::note(const QString& sql) const
             return;
         }
     const Writes writes = writes_of(sql);
+    if (writes == Writes::Stored) ++stored_writes_[written_table(sql)];
     if (writes == Writes::Scratch) note_scratch_write(sql);
     else if (writes == Writes::Nothing && !scratch_gone_.isEmpty()) refuse_gone_scratch_rows(sql);
     if (tx_depth_ > 0 && !tx_stores_ && writes == Writes::Stored) tx_stores_ = true;
@@ -336,6 +341,11 @@ QString written_table(const QString& sql)
     const auto m = target_re.match(sql);
     return m.hasMatch() ? m.captured(1).toLower() : QString();
 }
+}
+
+quint64 Connection::writes_to(const QString& table) const
+{
+    return stored_writes_.value(table.toLower()) + stored_writes_.value(QString());
 }
 
 void Connection::note_scratch_write(const QString& sql) const

@@ -2,6 +2,7 @@
 #include "platform/money.h"
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -219,6 +220,10 @@ public:
     // (DROP, ALTER ... DROP or RENAME): what a reader of the catalog kept may be out of date
     // once it changes.
     quint64 schema_drops() const { return schema_drops_; }
+    // Counts the statements this connection sent that write the stored table (a statement
+    // whose table is not told, as ALTER, counts for every table): what a reader kept of the
+    // table may be out of date once it changes.
+    quint64 writes_to(const QString& table) const;
     // Whether the server committed transaction `xid` (a save whose COMMIT went
     // unanswered); nullopt when the server cannot tell (or on SQLite).
     std::optional<bool> transaction_committed(qint64 xid);
@@ -326,6 +331,7 @@ private:
     bool registered_ = false;       // the driver's connection exists (it may have gone)
     quint64 generation_ = 0;
     mutable quint64 schema_drops_ = 0;
+    mutable QHash<QString, quint64> stored_writes_;   // by table (lower case); "" for any
     std::function<void(Connection&)> on_open_;
     // Where the wait of the statement under way ends (its run and the reading of its rows).
     mutable std::chrono::steady_clock::time_point deadline_;
