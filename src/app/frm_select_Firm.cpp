@@ -9,6 +9,7 @@
 #include "admin/mdl_quick_account.h"
 #include "common/app_state.h"
 #include "common/frm_msgbox.h"
+#include "common/mdl_alter_table.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_firm_year.h"
 #include "common/mdl_style.h"
@@ -108,7 +109,7 @@ void frm_select_Firm::choose_firm()
         s.fid_arg = s.current_fid;
         // A firm that bills by quantity works from the dashboard; once on, the run stays
         // in quantity mode.
-        if (main_db().column_exists("firm_master", "qty_billing") && current_firm_uses_quantity_billing())
+        if (has_column("firm_master", "qty_billing") && current_firm_uses_quantity_billing())
             s.qty_billing = true;
         const auto years = transaction_years();
         forms::open_in_place_of(this, [&] {

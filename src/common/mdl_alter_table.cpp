@@ -6,6 +6,8 @@
 #include "platform/schema_base.h"
 #include <QStringList>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -64,10 +66,14 @@ bool table_present(const db::Connection& c, const schema::TableDef& t, const QSt
     return t.scratch ? temp_table_exists(c, name) : c.table_exists(name);
 }
 
+bool session_knows_table(db::Connection& c, const QString& name);
+
 void ensure_table(const schema::TableDef& t, const QString& name)
 {
     const QString probed = db::checked_identifier(name);
     db::Connection& c = main_db();
+    // A stored table the session has seen is there (the program drops none).
+    if (!t.scratch && session_knows_table(c, probed)) return;
     if (table_present(c, t, probed)) return;
     c.exec(schema::create_table_sql(c.backend(), t));
     // The statement makes one fixed table; a caller probing another name learns so here.
@@ -75,6 +81,89 @@ void ensure_table(const schema::TableDef& t, const QString& name)
         throw db::Error(QString("Invalid object name '%1'.").arg(name));
 }
 
+// The columns of the tables this session sees, read from the catalog once a session (on a
+// server every table's in one read) and added to as this program adds columns. A column
+// known to exist is never probed again; one not known is probed afresh before it is added,
+// since another copy may have added it meanwhile. The program drops no column, so what the
+// session once saw stays true; a new session (a connection opened again), or a table
+// dropped on it, reads afresh.
+class SessionColumns {
+public:
+    // Whether the table has the column, as this session knows it (false: not known to).
+    bool knows(db::Connection& c, const QString& table, const QString& column)
+    {
+        std::lock_guard lock(m_);
+        return columns(c, table).contains(column.toLower());
+    }
+    void add(db::Connection& c, const QString& table, const QString& column)
+    {
+        std::lock_guard lock(m_);
+        columns(c, table).insert(column.toLower());
+    }
+    QSet<QString> of(db::Connection& c, const QString& table)
+    {
+        std::lock_guard lock(m_);
+        return columns(c, table);
+    }
+
+private:
+    QSet<QString>& columns(db::Connection& c, const QString& table)
+    {
+        if (connection_ != &c || generation_ != c.generation() || drops_ != c.schema_drops()) {
+            connection_ = &c;
+            generation_ = c.generation();
+            drops_ = c.schema_drops();
+            tables_.clear();
+            if (!c.is_sqlite()) {
+                // The tables this session sees by their names (its own scratch tables before
+                // stored ones of the same name), every column in one read.
+                for (const db::Row& r : c.query(
+                         "SELECT lower(c.relname) AS t, lower(a.attname) AS col FROM pg_catalog.pg_attribute a "
+                         "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                         "WHERE c.relkind IN ('r', 'p', 'v') AND pg_catalog.pg_table_is_visible(c.oid) "
+                         "AND n.nspname NOT IN ('pg_catalog', 'information_schema') AND a.attnum > 0 "
+                         "AND NOT a.attisdropped"))
+                    tables_[r.text("t")].insert(r.text("col"));
+            }
+        }
+        const QString key = table.toLower();
+        auto it = tables_.find(key);
+        if (it == tables_.end()) {
+            QSet<QString> cols;
+            // SQLite's catalog is read a table at a time, on the spot; a server's table that
+            // the whole read did not see (made since) is read alone.
+            for (const QString& col : c.columns_of(db::checked_identifier(key))) cols.insert(col.toLower());
+            it = tables_.emplace(key, std::move(cols)).first;
+        }
+        return it->second;
+    }
+
+    std::mutex m_;
+    const db::Connection* connection_ = nullptr;
+    quint64 generation_ = 0;
+    quint64 drops_ = 0;
+    std::map<QString, QSet<QString>> tables_;
+};
+
+SessionColumns& session_columns()
+{
+    static SessionColumns s;
+    return s;
+}
+
+bool session_knows_table(db::Connection& c, const QString& name) { return !session_columns().of(c, name).isEmpty(); }
+
+}
+
+bool has_column(const QString& table, const QString& column) { return has_column(main_db(), table, column); }
+
+bool has_column(db::Connection& c, const QString& table, const QString& column)
+{
+    if (session_columns().knows(c, table, column)) return true;
+    if (!c.column_exists(db::checked_identifier(table), db::checked_identifier(column))) return false;
+    session_columns().add(c, table, column);
+    return true;
 }
 
 void ensure_column(const QString& table, const QString& column, const QString& type, const QString& default_value)
@@ -88,22 +177,21 @@ void ensure_column(const QString& table, const QString& column, const QString& t
     db::Connection& c = main_db();
     // A catalog probe, not a failing SELECT: on PostgreSQL a failed statement would
     // abort the caller's open transaction.
-    if (c.column_exists(t, col)) return;
+    if (has_column(t, col)) return;
     // A database open for reading only keeps the columns it has (said once at start).
     if (c.read_only()) return;
     c.exec("alter table " + t + " add " + col + " " + db::column_type(c.backend(), type) +
            (default_value.isEmpty() ? QString() : " DEFAULT " + default_value));
+    // Within a transaction the column is the session's only once it commits: it is probed
+    // again then.
+    if (c.transaction_depth() == 0) session_columns().add(c, t, col);
 }
 
 QSet<QString>& ColumnProbe::columns(const QString& table)
 {
     const QString key = table.toLower();
     auto it = known_.find(key);
-    if (it == known_.end()) {
-        QSet<QString> cols;
-        for (const QString& c : main_db().columns_of(db::checked_identifier(key))) cols.insert(c.toLower());
-        it = known_.emplace(key, std::move(cols)).first;
-    }
+    if (it == known_.end()) it = known_.emplace(key, session_columns().of(main_db(), db::checked_identifier(key))).first;
     return it->second;
 }
 

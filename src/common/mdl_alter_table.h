@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db.h"
 #include <QSet>
 #include <QString>
 #include <map>
@@ -8,6 +9,11 @@
 // repair databases written by older versions, and are cheap when nothing is missing.
 // Every failure reaches the caller as db::Error; nothing here shows a message.
 
+// Whether `table` has `column`: known for the session once seen (the catalog is read once a
+// session), else asked of the database.
+bool has_column(const QString& table, const QString& column);
+bool has_column(db::Connection& c, const QString& table, const QString& column);
+
 // Adds `column` to `table` when it is missing, with `type` an old type text
 // ("varchar(50)", "money", "bit", ...) mapped to the backend. An existing column is
 // never altered, whatever its type. A missing table is an error: tables are never
@@ -16,10 +22,9 @@
 void ensure_column(const QString& table, const QString& column, const QString& type,
                    const QString& default_value = QString());
 
-// The columns of the tables a run of additions touches, read once a table from the
-// catalog: only a column missing from that list goes on to ensure_column, which probes
-// again before it alters, so a column another copy added meanwhile is never added twice.
-// Lives for one run only: a later run reads the catalog afresh.
+// The columns of the tables a run of additions touches, as the session knows them: only a
+// column missing from that list goes on to ensure_column, which probes again before it
+// alters, so a column another copy added meanwhile is never added twice.
 class ColumnProbe {
 public:
     void ensure(const QString& table, const QString& column, const QString& type,

@@ -9,6 +9,7 @@
 #include "platform/schema_journal_totals.h"
 #include <QSet>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -65,6 +66,9 @@ void fix_dealer_types_and_item_taxes(db::Connection& c)
     // an IGST rate takes 2.5 + 2.5, or 5 across states.
     const Money half = Money::from_units(25000);
     c.exec("UPDATE item_master SET sgst = ?, cgst = ?, igst = ? WHERE igst IS NULL", {half, half, Money(5)});
+    // The state rows are shared by every firm of the database; they carry the firm
+    // opened last.
+    c.exec("UPDATE states SET fid = ? WHERE fid IS NULL OR fid <> ?", {g().current_fid, g().current_fid});
     tx.commit();
 }
 
@@ -93,10 +97,12 @@ void fix_accounts_and_journal(db::Connection& c)
                "UNION SELECT exp3 FROM daily_entry_master WHERE +fid = ? AND exp3 IS NOT NULL "
                "UNION SELECT exp4 FROM daily_entry_master WHERE +fid = ? AND exp4 IS NOT NULL)"),
            {1, 9, fid, fid, fid, fid, 1, 9});
-    for (const char* name : {"Purchase Commission Account", "Purchase Cess Account"}) {
-        const qint64 hd_id = head_id_by_name_escaped(name);
-        if (hd_id != 0) c.exec(QString(mark_expense).arg("hd_id = ?"), {1, 9, hd_id, 1, 9});
-    }
+    // The firm's accounts of these names (the first of each), found in the statement itself:
+    // the transaction's statements go to the server together.
+    for (const char* name : {"Purchase Commission Account", "Purchase Cess Account"})
+        c.exec(QString(mark_expense).arg("hd_id = (SELECT n.hd_id FROM head_master n WHERE n.fid = ? AND n.hd_nm = ? "
+                                         "ORDER BY n.hd_id LIMIT 1)"),
+               {1, 9, fid, QString(name), 1, 9});
 
     c.exec("DELETE FROM daily_entry_master WHERE hd_id = ?", {0});
     c.exec("DELETE FROM p_reg WHERE hd_id = ?", {0});
@@ -343,14 +349,17 @@ void run_schema_upgrade(UpgradeCaller caller)
     ensure_defaulted_columns(probe);
     seed_states();
     fix_dealer_types_and_item_taxes(c);
-    // The state rows are shared by every firm of the database; they carry the firm
-    // opened last.
-    c.exec("UPDATE states SET fid = ? WHERE fid IS NULL OR fid <> ?", {g().current_fid, g().current_fid});
     ensure_columns(probe, kFirstBlockEnd, kRunEnd);
     fix_accounts_and_journal(c);
     // The journal totals and the triggers that keep them, built afresh from the journal
-    // when any is missing (a database restored from an older copy, say).
-    schema::ensure_journal_totals(c);
+    // when any is missing (a database restored from an older copy, say): looked at once a
+    // session, and again after anything was dropped on it (a restored copy is opened afresh).
+    using Seen = std::tuple<const db::Connection*, quint64, quint64>;
+    static Seen totals_seen{nullptr, 0, 0};
+    if (totals_seen != Seen{&c, c.generation(), c.schema_drops()}) {
+        schema::ensure_journal_totals(c);
+        totals_seen = Seen{&c, c.generation(), c.schema_drops()};
+    }
 }
 
 void finish_schema_upgrade()
