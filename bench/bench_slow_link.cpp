@@ -16,7 +16,8 @@
 // own socket and over the link: a table of each step's round trips and times, and its
 // bound at the link (a screen opens and a save answers within a second, a recall within
 // half a second, a key within 150 ms). YB_BENCH_SKIP ("saves", "steps", "copies") leaves
-// parts out; YB_BENCH_TRACE=1 also prints each statement the steps send.
+// parts out, YB_BENCH_COLUMNS ("sqlite", "socket", "link") runs the steps on those alone;
+// YB_BENCH_TRACE=1 also prints each statement the steps send, after the round trips made.
 //
 // YB_BENCH_PG names the server ("postgresql://" by default: the local socket).
 #include "journal_data.h"
@@ -365,8 +366,10 @@ int run_steps_child(int argc, char** argv, const QString& backend, const QString
         reset_connections();
         if (qEnvironmentVariableIntValue("YB_BENCH_TRACE") == 1)
             db::set_statement_hook([](const QString& sql) {
-                std::printf("  %4lld  %s\n", main_db().is_sqlite() ? 0LL : qint64(main_db().round_trips()),
-                            qPrintable(sql.left(140)));
+                // The round trips only once the connection is there: asking for it while it is
+                // being made would make another.
+                const qint64 trips = slow_link::connection_made() ? qint64(main_db().round_trips()) : -1;
+                std::printf("  %4lld  %s\n", trips, qPrintable(sql.left(140)));
             });
         slow_link::run_steps();
         db::set_statement_hook({});
@@ -393,7 +396,12 @@ void steps_table(const QString& database, int each_way)
     };
     std::vector<QString> order;
     const bool echo = qEnvironmentVariableIntValue("YB_BENCH_TRACE") == 1;
-    for (Column& col : columns) {
+    // YB_BENCH_COLUMNS ("sqlite", "socket", "link", comma-separated) runs only those.
+    const QStringList only = qEnvironmentVariable("YB_BENCH_COLUMNS").split(',', Qt::SkipEmptyParts);
+    const QStringList keys{"sqlite", "socket", "link"};
+    for (size_t i = 0; i < columns.size(); ++i) {
+        Column& col = columns[i];
+        if (!only.isEmpty() && !only.contains(keys[int(i)])) continue;
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(QCoreApplication::applicationFilePath(), col.args);
@@ -437,7 +445,8 @@ void steps_table(const QString& database, int each_way)
         const slow_link::Step* any = link ? link : local ? local : lite;
         const bool is_over = link && link->bound_ms > 0 && std::max(link->ms, link->slowest_ms) > link->bound_ms;
         over += is_over;
-        QString trips = link && link->trips >= 0 ? QString::number(link->trips) : QString("-");
+        const slow_link::Step* counted = link ? link : local;
+        QString trips = counted && counted->trips >= 0 ? QString::number(counted->trips) : QString("-");
         if (local && link && local->trips >= 0 && local->trips != link->trips) trips += "/" + QString::number(local->trips);
         std::printf("%-96s %6s %9s %9s %10s%s %7s\n", qPrintable(name.left(96)), qPrintable(trips), qPrintable(ms(lite)),
                     qPrintable(ms(local)), qPrintable(ms(link)), is_over ? "*" : " ",

@@ -556,9 +556,16 @@ void seed(db::Connection& c)
     c.exec("INSERT INTO login (p_w, tp) VALUES (?, 1)", {hash_password("bench")});
 }
 
+namespace {
+bool made = false;
+}
+
+bool connection_made() { return made; }
+
 void run_steps()
 {
     road_in();
+    made = !main_db().is_sqlite();
     menu_screens();
     gst_invoice();
     vat_bill_steps();

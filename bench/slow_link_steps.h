@@ -30,6 +30,10 @@ struct Step {
 // line "@step\t<name>\t<ms>\t<trips>\t<bound ms>\t<note>\t<slowest ms>".
 void run_steps();
 
+// Whether run_steps has made its connection (a statement hook may then ask it for its
+// round trips).
+bool connection_made();
+
 // Reads a line of run_steps' output; false for any other line.
 bool parse_step(const QByteArray& line, Step& out);
 

@@ -39,3 +39,6 @@ bool date_in_year(const QDate& date);
 // Sets current_yr_id to 1 when it is 0 (whatever the argument), then loads year_from and
 // year_to from the trnct_master row of `yr_id`; with no such row they keep their values.
 void load_year_period(qint64 yr_id);
+// Both of the current year and firm (load_year_period, load_firm_name_and_place) in one
+// wait: what every screen reads as it opens.
+void load_year_period_and_firm();

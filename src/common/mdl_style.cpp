@@ -196,8 +196,7 @@ void style_form(QWidget* form)
     AppState& s = g();
     if (auto* f = qobject_cast<Form*>(form)) f->set_key_preview(true);
     if (s.current_yr_id == 0) s.current_yr_id = 1;
-    load_year_period(s.current_yr_id);
-    load_firm_name_and_place(s.current_fid);
+    load_year_period_and_firm();
     set_caption_and_look(form, true);
 
     const QList<QWidget*> controls = form_controls(form);
@@ -238,8 +237,7 @@ void style_gst_form(QWidget* form)
 {
     AppState& s = g();
     if (s.current_fid == 0) s.current_fid = 1;
-    load_year_period(s.current_yr_id);
-    load_firm_name_and_place(s.current_fid);
+    load_year_period_and_firm();
     set_caption_and_look(form, false);
 
     const QPalette system = QApplication::palette();

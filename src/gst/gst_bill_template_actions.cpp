@@ -115,12 +115,14 @@ void gst_bill_template::cmd_save_Click()
     owned_revision_ = res.revision;
     proposed_number_ = 0;
     zer_bill = false;
-    // The grid now holds the stored rows (with their new keys).
+    // The grid now holds the stored rows (with their new keys), as the save read them in its
+    // commit's wait (a save settled after its answer was lost reads them now).
     try {
         const auto stored =
-            supplier_bill()
-                ? load_supplier_bill(main_db(), Context::current(), doc(), owned_supplier_, owned_supplier_number_)
-                : load_bill(main_db(), Context::current(), doc(), res.number);
+            res.stored && !settled ? res.stored
+            : supplier_bill()      ? load_supplier_bill(main_db(), Context::current(), doc(), owned_supplier_,
+                                                   owned_supplier_number_)
+                              : load_bill(main_db(), Context::current(), doc(), res.number);
         if (stored) {
             fill_grid(stored->bill.lines);
             grid_table_ = doc().table;
@@ -327,7 +329,7 @@ void gst_bill_template::cmd_pro_Click()
 void gst_bill_template::propose_new_number()
 {
     try {
-        proposed_number_ = next_free_number(main_db(), Context::current(), doc());
+        proposed_number_ = proposed_number(main_db(), Context::current(), doc());
     } catch (const std::exception& e) {
         tell_error(e);
         return;

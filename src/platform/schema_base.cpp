@@ -1,6 +1,7 @@
 #include "platform/schema_base.h"
 #include <QSet>
 #include "platform/schema_journal_totals.h"
+#include "platform/schema_change_counts.h"
 #include <QCryptographicHash>
 #include <QHash>
 #include <QSet>
@@ -359,6 +360,7 @@ void create_base_schema(db::Connection& c, const std::function<void()>& before_l
         tx.commit();
     }
     ensure_journal_totals(c);
+    ensure_change_counts(c);
     QHash<QString, QSet<QString>> totals_columns;
     for (const Wanted& ix : indexes)
         if (ix.table == kJournalTotals) create_index(c, totals_columns, ix.name, ix.table, ix.columns, ix.where);
@@ -383,6 +385,7 @@ QString schema_signature(db::Backend b)
     for (const ZeroRepair& z : zero_repairs()) h.addData((QString(z.index) + z.empty_condition()).toUtf8());
     for (const RepairIndex& r : line_repair_indexes()) h.addData((QString(r.name) + r.where).toUtf8());
     for (const QString& ddl : journal_totals_ddl(b)) h.addData(ddl.toUtf8());
+    for (const QString& ddl : change_counts_ddl(b)) h.addData(ddl.toUtf8());
     return QString::fromLatin1(h.result().toHex());
 }
 

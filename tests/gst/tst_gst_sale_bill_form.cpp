@@ -410,6 +410,40 @@ private slots:
         QCOMPARE(shown_texts().value(1), QString("Details Saved Successfully"));
     }
 
+    // Another copy in the middle of its save holds the number-taking lock: ten openings of
+    // the screen meanwhile all open, each proposing the next number (read without the
+    // save's lock), and a save after the other copy's takes its number under the lock.
+    void the_screen_opens_while_another_copy_saves()
+    {
+        fx->write_ini(QString("[DATABASE]\r\nPATH=%1\r\nTIMEOUT=1\r\n").arg(fx->database_path_setting()));
+        reset_connections();
+        const auto restore = qScopeGuard([&] {
+            fx->write_ini(QString());
+            reset_connections();
+        });
+        SaveRequest r;
+        r.bill = stored_bill(party_local, Kind::local, false, Money(0));
+        r.number = 4;
+        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+        {
+            db::Connection other("yb_copy_b", c().target(), false);
+            db::Transaction saving(other, {"invoice_details_master"});
+            for (int i = 0; i < 10; ++i) {
+                ui::seam().reset();
+                auto* f = open_form();
+                QCOMPARE(shown_messages(), QStringList());
+                QCOMPARE(f->txt_inv_no->text(), QString("5"));
+                forms::unload_all();
+            }
+        }
+        auto* f = type_bill();
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(shown_texts().value(1), QString("Details Saved Successfully"));
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 5"), qint64(1));
+    }
+
     // Two copies on bill 3: this one recalls it and changes its line's rate, the other saves
     // it (a line added) before or after that change. The change is held on this screen and
     // never written over the other's save; this Save is refused, and the bill stays as the
