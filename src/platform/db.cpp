@@ -310,10 +310,11 @@ QString written_table(const QString& sql);
 
 void Connection::note(const QString& sql) const
 {
-    if (sql.startsWith("DROP", Qt::CaseInsensitive) ||
+    static const QRegularExpression create_table_re("^\\s*CREATE\\s+TABLE\\b", QRegularExpression::CaseInsensitiveOption);
+    if (sql.startsWith("DROP", Qt::CaseInsensitive) || create_table_re.match(sql).hasMatch() ||
         (sql.startsWith("ALTER", Qt::CaseInsensitive) &&
          (sql.contains(" DROP ", Qt::CaseInsensitive) || sql.contains(" RENAME ", Qt::CaseInsensitive))))
-        ++schema_drops_;
+        ++schema_changes_;
     static const QRegularExpression temp_re("^\\s*CREATE\\s+TEMP(?:ORARY)?\\s+TABLE(?:\\s+IF\\s+NOT\\s+EXISTS)?\\s+"
                                             "([A-Za-z_][A-Za-z0-9_]*)",
                                             QRegularExpression::CaseInsensitiveOption);

@@ -216,10 +216,10 @@ public:
     void set_on_open(std::function<void(Connection&)> on_open);
     // Counts the openings: a new session has a new number.
     quint64 generation() const { return generation_; }
-    // Counts the statements this connection sent that drop a table or take a column away
-    // (DROP, ALTER ... DROP or RENAME): what a reader of the catalog kept may be out of date
-    // once it changes.
-    quint64 schema_drops() const { return schema_drops_; }
+    // Counts the statements this connection sent that make or drop a stored table or take a
+    // column away (CREATE TABLE, DROP, ALTER ... DROP or RENAME): what a reader of the catalog
+    // kept may be out of date once it changes.
+    quint64 schema_changes() const { return schema_changes_; }
     // Counts the statements this connection sent that write the stored table (a statement
     // whose table is not told, as ALTER, counts for every table): what a reader kept of the
     // table may be out of date once it changes.
@@ -330,7 +330,7 @@ private:
     bool create_if_missing_ = true;
     bool registered_ = false;       // the driver's connection exists (it may have gone)
     quint64 generation_ = 0;
-    mutable quint64 schema_drops_ = 0;
+    mutable quint64 schema_changes_ = 0;
     mutable QHash<QString, quint64> stored_writes_;   // by table (lower case); "" for any
     std::function<void(Connection&)> on_open_;
     // Where the wait of the statement under way ends (its run and the reading of its rows).
