@@ -413,6 +413,7 @@ void steps_table(const QString& database, int each_way)
                 if (!col.steps.count(s.name) && std::find(order.begin(), order.end(), s.name) == order.end())
                     order.push_back(s.name);
                 col.steps[s.name] = s;
+                if (echo) std::printf("  [%s] %s\n", qPrintable(col.title), line.constData());
             } else if (echo || !line.startsWith("  ")) {
                 std::printf("  [%s] %s\n", qPrintable(col.title), line.constData());
             }

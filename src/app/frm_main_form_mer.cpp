@@ -226,14 +226,14 @@ void frm_main_form_mer::form_load()
     set_mode_flag();
     read_cash_old_flag();
     set_up_session_user();
-    load_step([&] { load_year_period(s.current_yr_id); });
 
     s.show_menu_on_close = true;
     setWindowState(windowState() | Qt::WindowMaximized);
+    set_key_preview(true);
+    // Styling reads the year and the firm (in one wait): the year's labels show what it read.
+    load_step([this] { style_form(this); });
     Label1->setText(s.year_from.toString("dd-MM-yyyy"));
     Label2->setText(s.year_to.toString("dd-MM-yyyy"));
-    set_key_preview(true);
-    load_step([this] { style_form(this); });
     // Firm name and GSTIN again: styling reloads the firm, and a label keeps its text.
     lblgstn->setText(s.firm_gstn);
     set_fore_color(lbl_internet, QColor(255, 0, 0));

@@ -51,7 +51,7 @@ void fix_zero_year_ids()
     if (c.read_only()) return;   // repaired at a start that can write
     db::Transaction tx(c);
     for (const char* table : {"daily_master", "ind_wt_master", "ind_wt_master_cmn", "daily_masterr", "ind_wt_masterr"}) {
-        if (!c.table_exists(table)) continue;
+        if (!has_table(table)) continue;
         c.exec(QString("UPDATE %1 SET yr_id = 1 WHERE yr_id = 0").arg(table));
     }
     tx.commit();

@@ -5,9 +5,11 @@
 #include "platform/db.h"
 #include "platform/schema_base.h"
 #include <QStringList>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -105,15 +107,26 @@ public:
         std::lock_guard lock(m_);
         return columns(c, table);
     }
+    // Whether the table is there: from the whole catalog read on a server; nullopt where the
+    // catalog is read a table at a time (SQLite).
+    std::optional<bool> has_table(db::Connection& c, const QString& table)
+    {
+        std::lock_guard lock(m_);
+        refresh(c);
+        if (!whole_) return std::nullopt;
+        const auto it = tables_.find(table.toLower());
+        return it != tables_.end() && !it->second.isEmpty();
+    }
 
 private:
-    QSet<QString>& columns(db::Connection& c, const QString& table)
+    void refresh(db::Connection& c)
     {
-        if (connection_ != &c || generation_ != c.generation() || drops_ != c.schema_drops()) {
+        if (connection_ != &c || generation_ != c.generation() || drops_ != c.schema_changes()) {
             connection_ = &c;
             generation_ = c.generation();
-            drops_ = c.schema_drops();
+            drops_ = c.schema_changes();
             tables_.clear();
+            whole_ = false;
             if (!c.is_sqlite()) {
                 // The tables this session sees by their names (its own scratch tables before
                 // stored ones of the same name), every column in one read.
@@ -125,8 +138,13 @@ private:
                          "AND n.nspname NOT IN ('pg_catalog', 'information_schema') AND a.attnum > 0 "
                          "AND NOT a.attisdropped"))
                     tables_[r.text("t")].insert(r.text("col"));
+                whole_ = true;
             }
         }
+    }
+    QSet<QString>& columns(db::Connection& c, const QString& table)
+    {
+        refresh(c);
         const QString key = table.toLower();
         auto it = tables_.find(key);
         if (it == tables_.end()) {
@@ -143,6 +161,7 @@ private:
     const db::Connection* connection_ = nullptr;
     quint64 generation_ = 0;
     quint64 drops_ = 0;
+    bool whole_ = false;   // every table's columns were read at once
     std::map<QString, QSet<QString>> tables_;
 };
 
@@ -157,6 +176,13 @@ bool session_knows_table(db::Connection& c, const QString& name) { return !sessi
 }
 
 bool has_column(const QString& table, const QString& column) { return has_column(main_db(), table, column); }
+
+bool has_table(const QString& table)
+{
+    db::Connection& c = main_db();
+    if (const auto known = session_columns().has_table(c, db::checked_identifier(table))) return *known;
+    return c.table_exists(table);
+}
 
 bool has_column(db::Connection& c, const QString& table, const QString& column)
 {
@@ -213,6 +239,10 @@ void ensure_states_table(const QString& name) { ensure_table(kStates, name); }
 void ensure_stock_book_table(const QString& name) { ensure_table(kStockBook, name); }
 void ensure_tmp_stock_book_table(const QString& name) { ensure_table(kTmpStockBook, name); }
 
+namespace {
+void upgrade_database_rest(db::Connection& c, ColumnProbe& probe);
+}
+
 void upgrade_database()
 {
     ColumnProbe probe;
@@ -228,6 +258,14 @@ void upgrade_database(ColumnProbe& probe)
     const auto delete_where_zero = [&c](const char* table, const char* column) {
         c.exec(QString("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {0});
     };
+    // The steps go to the server a group at a time, each group one transaction: a failing
+    // step stops the run there, the groups before it done (every step is harmless to run
+    // again, so one undone with its group is done at the next start).
+    const auto together = [&c](const std::function<void()>& steps) {
+        db::Transaction tx(c);
+        steps();
+        tx.commit();
+    };
 
     probe.ensure("ind_wt_master", "is_sr", "bit");
     probe.ensure("daily_entry_master", "is_sr", "bit");
@@ -236,19 +274,30 @@ void upgrade_database(ColumnProbe& probe)
     probe.ensure("head_master", "gstn", "varchar(50)");
 
     // A party with a TIN or a GSTN is a registered dealer (0); a blank one is none.
-    repair_blank_tax_ids(c);
-    mark_registered_dealers(c);
+    together([&] {
+        repair_blank_tax_ids(c);
+        mark_registered_dealers(c);
+    });
 
-    // The journal keeps an index of the rows these repairs mend, which each reads alone.
-    delete_where_zero("daily_entry_master", "hd_id");
-    delete_where_zero("cash_book", "hd_id");
-    delete_where_zero("invoice_details_master", "hid");
-    delete_where_zero("p_reg", "hd_id");
-    // A journal row fills one side and leaves the other NULL, so only
-    // postings of a zero amount match.
-    c.exec("DELETE FROM cash_book WHERE credit = ?", {Money()});
-    c.exec("DELETE FROM cash_book WHERE debit = ?", {Money()});
+    together([&] {
+        // The journal keeps an index of the rows these repairs mend, which each reads alone.
+        delete_where_zero("daily_entry_master", "hd_id");
+        delete_where_zero("cash_book", "hd_id");
+        delete_where_zero("invoice_details_master", "hid");
+        delete_where_zero("p_reg", "hd_id");
+        // A journal row fills one side and leaves the other NULL, so only
+        // postings of a zero amount match.
+        c.exec("DELETE FROM cash_book WHERE credit = ?", {Money()});
+        c.exec("DELETE FROM cash_book WHERE debit = ?", {Money()});
+    });
+    together([&] { upgrade_database_rest(c, probe); });
+}
 
+namespace {
+// The repairs after the journal's: the tax columns and the line marks, the newer columns and
+// the empty amounts.
+void upgrade_database_rest(db::Connection& c, ColumnProbe& probe)
+{
     probe.ensure("cash_book", "sgst", "money");
     probe.ensure("cash_book", "igst", "money");
     probe.ensure("cash_book", "cgst", "money");
@@ -312,4 +361,6 @@ void upgrade_database(ColumnProbe& probe)
         }
         c.exec(QString("UPDATE %1 SET ").arg(z.table) + sets.join(", ") + " WHERE " + z.empty_condition(), zeros);
     }
+}
+
 }

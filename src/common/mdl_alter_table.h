@@ -13,6 +13,9 @@
 // session), else asked of the database.
 bool has_column(const QString& table, const QString& column);
 bool has_column(db::Connection& c, const QString& table, const QString& column);
+// Whether the stored table is there, as the session's catalog knows it (asked of the
+// database where the catalog is read a table at a time).
+bool has_table(const QString& table);
 
 // Adds `column` to `table` when it is missing, with `type` an old type text
 // ("varchar(50)", "money", "bit", ...) mapped to the backend. An existing column is

@@ -9,7 +9,6 @@
 #include "platform/schema_journal_totals.h"
 #include <QSet>
 #include <map>
-#include <tuple>
 
 namespace {
 
@@ -352,14 +351,8 @@ void run_schema_upgrade(UpgradeCaller caller)
     ensure_columns(probe, kFirstBlockEnd, kRunEnd);
     fix_accounts_and_journal(c);
     // The journal totals and the triggers that keep them, built afresh from the journal
-    // when any is missing (a database restored from an older copy, say): looked at once a
-    // session, and again after anything was dropped on it (a restored copy is opened afresh).
-    using Seen = std::tuple<const db::Connection*, quint64, quint64>;
-    static Seen totals_seen{nullptr, 0, 0};
-    if (totals_seen != Seen{&c, c.generation(), c.schema_drops()}) {
-        schema::ensure_journal_totals(c);
-        totals_seen = Seen{&c, c.generation(), c.schema_drops()};
-    }
+    // when any is missing (a database restored from an older copy, say).
+    schema::ensure_journal_totals(c);
 }
 
 void finish_schema_upgrade()

@@ -943,6 +943,11 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     if (doc.purchase)
         for (const Line* l : stored)
             c.exec("UPDATE item_master SET recent_purchase_rate = ? WHERE it_id = ?", {l->rate, l->it_id});
+    // The screen shows the bill as stored (its rows' new keys): the read goes with the
+    // posting's first wait.
+    auto stored_rows = std::make_shared<db::Rows>();
+    const auto [stored_sql, stored_params] = rows_read(ctx, doc, ref);
+    c.read_ahead(stored_sql, stored_params, [stored_rows](db::Row&& r) { stored_rows->push_back(std::move(r)); });
 
     if (doc.posted()) {
         if (fam.voucher_kinds)
@@ -999,12 +1004,8 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
                 l.side = l.side == posting::Side::credit ? posting::Side::debit : posting::Side::credit;
         res.q_id = posting::post(c, p).q_id;
     }
-    // The screen shows the bill as stored (its rows' new keys): read in the commit's wait.
-    auto rows = std::make_shared<db::Rows>();
-    const auto [stored_sql, stored_params] = rows_read(ctx, doc, ref);
-    c.read_ahead(stored_sql, stored_params, [rows](db::Row&& r) { rows->push_back(std::move(r)); });
     tx.commit();
-    res.stored = stored_bill_of(doc, ref, *rows);
+    res.stored = stored_bill_of(doc, ref, *stored_rows);
     return res;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/schema_journal_totals.h"
+#include <tuple>
 #include "platform/schema_base.h"
 #include <QHash>
 #include <functional>
@@ -312,12 +313,22 @@ QStringList journal_totals_ddl(db::Backend b)
 
 void ensure_journal_totals(db::Connection& c)
 {
-    if (totals_in_place(c)) return;
+    // Looked at once a session, and again after anything was dropped on it (a database
+    // restored from an older copy is opened afresh).
+    using Seen = std::tuple<const db::Connection*, quint64, quint64>;
+    static Seen seen{nullptr, 0, 0};
+    const auto now = [&c] { return Seen{&c, c.generation(), c.schema_changes()}; };
+    if (seen == now()) return;
+    if (totals_in_place(c)) {
+        seen = now();
+        return;
+    }
     // One copy builds them; another that opens the database meanwhile waits and then finds
     // them in place.
     db::Transaction tx(c, {kJournalTotals});
     if (totals_in_place(c)) {
         tx.commit();
+        seen = now();
         return;
     }
     const TableDef* journal = find_table("cash_book");
@@ -339,6 +350,7 @@ void ensure_journal_totals(db::Connection& c)
     c.exec(QString("INSERT INTO cash_book_totals (%1) ").arg(kTotalsColumns) +
            totals_grouped_journal(c.backend(), QString()));
     tx.commit();
+    seen = now();
 }
 
 void drop_journal_totals_triggers(db::Connection& c)

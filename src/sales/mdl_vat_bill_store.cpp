@@ -141,18 +141,19 @@ struct VatNameCache {
     std::map<qint64, QString> heads;
     std::map<qint64, std::pair<QString, QString>> items;
 
+    // From the accounts and items kept for the session (the database asked for one they lack).
     QString head(qint64 id)
     {
         auto it = heads.find(id);
         if (it != heads.end()) return it->second;
-        const auto r = c.first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {id, fid});
+        const auto r = master_lists::listed_account(c, fid, id);
         return heads[id] = r ? r->text("hd_nm") : QString();
     }
     std::pair<QString, QString> item(qint64 id)
     {
         auto it = items.find(id);
         if (it != items.end()) return it->second;
-        const auto r = c.first("SELECT it_nm, uom FROM item_master WHERE it_id = ?", {id});
+        const auto r = master_lists::listed_item(c, id);
         return items[id] = r ? std::make_pair(r->text("it_nm"), r->text("uom")) : std::make_pair(QString(), QString());
     }
     Names names()
@@ -169,8 +170,7 @@ StoredBill vat_stored_of(db::Connection& c, const Context& ctx, const db::Rows& 
     s.number = number;
     s.bill = bill_of_rows(rows, sales_return, cache.names(), table);
     const db::Row& r = rows.front();
-    if (const auto party = c.first("SELECT hd_nm, pls FROM head_master WHERE hd_id = ? AND fid = ?",
-                                   {s.bill.header.hid, ctx.fid})) {
+    if (const auto party = master_lists::listed_account(c, ctx.fid, s.bill.header.hid)) {
         s.party_name = party->text("hd_nm");
         s.party_place = party->text("pls");
     }
