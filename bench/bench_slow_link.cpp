@@ -48,6 +48,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -263,6 +264,27 @@ Seeded seed_database(db::Connection& c)
         }
         tx.commit();
     }
+    // A GST invoice and a VAT-era sale bill saved once, as a firm's first bills of the
+    // items are: they make the items' accounts, which a later save finds.
+    use_firm_1();
+    {
+        gst_bill::Context ctx = gst_bill::Context::current();
+        ctx.copy = "seed";
+        const gst_bill::Family fam;
+        gst_bill::SaveRequest r;
+        r.bill = gst_invoice(c, gst_party(c));
+        r.take_next = true;
+        gst_bill::save_bill(c, ctx, fam, gst_bill::doc_of(fam, false, false), r);
+    }
+    {
+        const vat_bill::Context ctx = vat_bill::Context::current();
+        const vat_bill::Family fam;
+        vat_bill::SaveRequest r;
+        r.bill = vat_invoice(out.party);
+        r.take_next = true;
+        r.number = vat_bill::next_number(c, ctx, 1);
+        vat_bill::save_bill(c, ctx, fam, r);
+    }
     return out;
 }
 
@@ -463,11 +485,44 @@ void steps_table(const QString& database, int each_way)
 
 }
 
+// For a run of the program at the window over the link: `seed <PATH> <database>` writes the
+// steps' database there and keeps it; `proxy <server socket> <ms each way>` holds the link
+// open, its port printed, until the process is ended.
+int keep_seeded(const QString& path, const QString& database)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid()) fail("cannot make a temporary folder");
+    platform::set_program_folder(dir.path());
+    set_catalog_names(database, database + "_old");
+    write_ini(dir.path(), path);
+    try {
+        open_connection();
+        seed_database(main_db());
+        slow_link::seed(main_db());
+    } catch (const db::Error& e) {
+        fail(e.text());
+    }
+    reset_connections();
+    std::printf("seeded %s at %s\n", qPrintable(database), qPrintable(path));
+    return 0;
+}
+
+int hold_link(const QString& socket, int each_way)
+{
+    DelayingProxy proxy(socket, std::chrono::milliseconds(each_way));
+    if (proxy.port() <= 0) fail("no port for the proxy");
+    std::printf("%d\n", proxy.port());
+    std::fflush(stdout);
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
 int main(int argc, char** argv)
 {
     if (argc == 5 && QString(argv[1]) == "steps")
         return run_steps_child(argc, argv, argv[2], argv[3], QString(argv[4]).toInt());
+    if (argc == 4 && QString(argv[1]) == "proxy") return hold_link(argv[2], QString(argv[3]).toInt());
     QCoreApplication app(argc, argv);
+    if (argc == 4 && QString(argv[1]) == "seed") return keep_seeded(argv[2], argv[3]);
     if (argc == 5 && QString(argv[1]) == "copy") return run_copy(argv[2], argv[3], QString(argv[4]).toInt());
 
     QTemporaryDir dir;

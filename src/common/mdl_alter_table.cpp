@@ -239,14 +239,74 @@ void ensure_states_table(const QString& name) { ensure_table(kStates, name); }
 void ensure_stock_book_table(const QString& name) { ensure_table(kStockBook, name); }
 void ensure_tmp_stock_book_table(const QString& name) { ensure_table(kTmpStockBook, name); }
 
-namespace {
-void upgrade_database_rest(db::Connection& c, ColumnProbe& probe);
-}
-
 void upgrade_database()
 {
     ColumnProbe probe;
     upgrade_database(probe);
+}
+
+db::Params Repair::params() const
+{
+    db::Params all = head_params;
+    all.insert(all.end(), where_params.begin(), where_params.end());
+    return all;
+}
+
+namespace {
+// Whether a row needs the repair: its first row, whole (a row asked for whole is found as
+// the repair finds its rows, by the index of the rows to repair, where a count or a key
+// alone may be read from another index whole). On SQLite its whole-number values are written
+// in: a condition over fixed values lets the planner take that index, a value bound later
+// does not; other values stay bound.
+std::pair<QString, db::Params> look_of(const db::Connection& c, const Repair& r)
+{
+    const QString head = "SELECT * FROM " + db::checked_identifier(r.table) + " WHERE ";
+    if (!c.is_sqlite()) return {head + r.where + " LIMIT 1", r.where_params};
+    QString where;
+    db::Params bound;
+    size_t next = 0;
+    bool quoted = false;
+    for (const QChar ch : r.where) {
+        if (ch == '\'') quoted = !quoted;
+        if (ch != '?' || quoted || next >= r.where_params.size()) {
+            where += ch;
+            continue;
+        }
+        const QVariant v = r.where_params[next++].to_variant(db::Backend::SQLite);
+        const bool whole = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+        if (whole) {
+            where += QString::number(v.toLongLong());
+        } else {
+            where += ch;
+            bound.push_back(r.where_params[next - 1]);
+        }
+    }
+    return {head + where + " LIMIT 1", bound};
+}
+}
+
+void run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& groups)
+{
+    size_t first_needed = groups.size();
+    std::vector<std::pair<QString, db::Params>> looks;
+    std::vector<size_t> group_of;
+    for (size_t g = 0; g < groups.size(); ++g)
+        for (const Repair& r : groups[g]) {
+            looks.push_back(look_of(c, r));
+            group_of.push_back(g);
+        }
+    try {
+        const std::vector<db::Rows> found = c.query_together(looks);
+        for (size_t i = 0; i < found.size(); ++i)
+            if (!found[i].empty()) first_needed = std::min(first_needed, group_of[i]);
+    } catch (const db::Error&) {
+        first_needed = 0;
+    }
+    for (size_t g = first_needed; g < groups.size(); ++g) {
+        db::Transaction tx(c);
+        for (const Repair& r : groups[g]) c.exec(r.sql(), r.params());
+        tx.commit();
+    }
 }
 
 void upgrade_database(ColumnProbe& probe)
@@ -255,16 +315,8 @@ void upgrade_database(ColumnProbe& probe)
     // A database open for reading only is repaired at a start that can write it.
     if (c.read_only()) return;
     // Table and column names below are fixed texts of this routine, never input.
-    const auto delete_where_zero = [&c](const char* table, const char* column) {
-        c.exec(QString("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {0});
-    };
-    // The steps go to the server a group at a time, each group one transaction: a failing
-    // step stops the run there, the groups before it done (every step is harmless to run
-    // again, so one undone with its group is done at the next start).
-    const auto together = [&c](const std::function<void()>& steps) {
-        db::Transaction tx(c);
-        steps();
-        tx.commit();
+    const auto where_zero = [](const char* table, const char* column) {
+        return Repair{QString("DELETE FROM %1").arg(table), {}, table, QString("%1 = ?").arg(column), {0}};
     };
 
     probe.ensure("ind_wt_master", "is_sr", "bit");
@@ -273,67 +325,30 @@ void upgrade_database(ColumnProbe& probe)
     probe.ensure("invoice_details_master", "disc_amt", "money");
     probe.ensure("head_master", "gstn", "varchar(50)");
 
-    // A party with a TIN or a GSTN is a registered dealer (0); a blank one is none.
-    together([&] {
-        repair_blank_tax_ids(c);
-        mark_registered_dealers(c);
+    run_repairs(c, {
+        // A party with a TIN or a GSTN is a registered dealer (0); a blank one is none.
+        {blank_tax_ids_repair(), registered_dealers_repair()},
+        {
+            // The journal keeps an index of the rows these repairs mend, which each reads alone.
+            where_zero("daily_entry_master", "hd_id"),
+            where_zero("cash_book", "hd_id"),
+            where_zero("invoice_details_master", "hid"),
+            where_zero("p_reg", "hd_id"),
+            // A journal row fills one side and leaves the other NULL, so only postings of a
+            // zero amount match.
+            Repair{"DELETE FROM cash_book", {}, "cash_book", "credit = ?", {Money()}},
+            Repair{"DELETE FROM cash_book", {}, "cash_book", "debit = ?", {Money()}},
+        },
     });
 
-    together([&] {
-        // The journal keeps an index of the rows these repairs mend, which each reads alone.
-        delete_where_zero("daily_entry_master", "hd_id");
-        delete_where_zero("cash_book", "hd_id");
-        delete_where_zero("invoice_details_master", "hid");
-        delete_where_zero("p_reg", "hd_id");
-        // A journal row fills one side and leaves the other NULL, so only
-        // postings of a zero amount match.
-        c.exec("DELETE FROM cash_book WHERE credit = ?", {Money()});
-        c.exec("DELETE FROM cash_book WHERE debit = ?", {Money()});
-    });
-    together([&] { upgrade_database_rest(c, probe); });
-}
-
-namespace {
-// The repairs after the journal's: the tax columns and the line marks, the newer columns and
-// the empty amounts.
-void upgrade_database_rest(db::Connection& c, ColumnProbe& probe)
-{
     probe.ensure("cash_book", "sgst", "money");
     probe.ensure("cash_book", "igst", "money");
     probe.ensure("cash_book", "cgst", "money");
-    for (const char* col : {"sgst", "cgst", "igst"})
-        c.exec(QString("UPDATE cash_book SET %1 = ? WHERE %1 IS NULL").arg(col), {0});
-    // A GST bill line (one with a kind) stores every tax rate and value as a number, 0
-    // for a tax it does not bear; lines written with NULL there (a local line's IGST,
-    // the taxes of a bill of supply) were left out of the GSTR-1 return. The lines to mend
-    // are read through their own index (an older database that lacks a column has none).
-    if (probe.has("invoice_details_master", "gst_type")) {
-        static const char* const taxes[] = {"sgst_rate", "sgst_value", "cgst_rate", "cgst_value", "igst_rate", "igst_value"};
-        QStringList sets, empty;
-        db::Params zeros;
-        for (const char* col : taxes)
-            if (probe.has("invoice_details_master", col)) {
-                sets << QString("%1 = COALESCE(%1, ?)").arg(col);
-                empty << QString(col) + " IS NULL";
-                zeros.push_back(Money());
-            }
-        if (!sets.isEmpty())
-            c.exec("UPDATE invoice_details_master SET " + sets.join(", ") + " WHERE " +
-                       (sets.size() == int(std::size(taxes)) ? schema::gst_lines_to_repair()
-                                                             : "gst_type IS NOT NULL AND (" + empty.join(" OR ") + ")"),
-                   zeros);
-    }
     // The GST cash-sale and quantity bills keep a money bill amount and a text
     // party invoice number; one type per column everywhere, as the base schema has it.
     probe.ensure("invoice_details_master", "bill_amount", "money");
     probe.ensure("invoice_details_master", "party_invoice_number", "varchar(100)");
     probe.ensure("invoice_details_master", "voch_type", "bigint");
-    // A row with neither number is a sale. Only rows of another kind are written.
-    // Each reads the index of the lines it marks.
-    c.exec("UPDATE invoice_details_master SET voch_type = ? WHERE " + schema::purchase_lines_to_mark("?"),
-           {invoice_side::purchase, invoice_side::purchase});
-    c.exec("UPDATE invoice_details_master SET voch_type = ? WHERE " + schema::sale_lines_to_mark("?"),
-           {invoice_side::sale, invoice_side::sale});
     // The GST purchase screens mark their lines and bag rows; the account statement
     // opens a bill on the screen its mark names.
     for (const char* table : {"daily_entry_master", "ind_wt_master"}) probe.ensure(table, "bill_form", "varchar(100)");
@@ -350,6 +365,36 @@ void upgrade_database_rest(db::Connection& c, ColumnProbe& probe)
         probe.ensure("invoice_details_master", col, "money");
     // The manual padatal keeps its second total.
     probe.ensure("pdtl_master", "cmn_plus", "float");
+
+    std::vector<Repair> rest;
+    for (const char* col : {"sgst", "cgst", "igst"})
+        rest.push_back({QString("UPDATE cash_book SET %1 = ?").arg(col), {0}, "cash_book", QString("%1 IS NULL").arg(col), {}});
+    // A GST bill line (one with a kind) stores every tax rate and value as a number, 0
+    // for a tax it does not bear; lines written with NULL there (a local line's IGST,
+    // the taxes of a bill of supply) were left out of the GSTR-1 return. The lines to mend
+    // are read through their own index (an older database that lacks a column has none).
+    if (probe.has("invoice_details_master", "gst_type")) {
+        static const char* const taxes[] = {"sgst_rate", "sgst_value", "cgst_rate", "cgst_value", "igst_rate", "igst_value"};
+        QStringList sets, empty;
+        db::Params zeros;
+        for (const char* col : taxes)
+            if (probe.has("invoice_details_master", col)) {
+                sets << QString("%1 = COALESCE(%1, ?)").arg(col);
+                empty << QString(col) + " IS NULL";
+                zeros.push_back(Money());
+            }
+        if (!sets.isEmpty())
+            rest.push_back({"UPDATE invoice_details_master SET " + sets.join(", "), zeros, "invoice_details_master",
+                            sets.size() == int(std::size(taxes)) ? schema::gst_lines_to_repair()
+                                                                  : "gst_type IS NOT NULL AND (" + empty.join(" OR ") + ")",
+                            {}});
+    }
+    // A row with neither number is a sale. Only rows of another kind are written.
+    // Each reads the index of the lines it marks.
+    rest.push_back({"UPDATE invoice_details_master SET voch_type = ?", {invoice_side::purchase}, "invoice_details_master",
+                    schema::purchase_lines_to_mark("?"), {invoice_side::purchase}});
+    rest.push_back({"UPDATE invoice_details_master SET voch_type = ?", {invoice_side::sale}, "invoice_details_master",
+                    schema::sale_lines_to_mark("?"), {invoice_side::sale}});
     // The empty amounts of the lots and the invoice lines become 0, each table's in one
     // statement that reads the table's index of the rows with one empty.
     for (const schema::ZeroRepair& z : schema::zero_repairs()) {
@@ -359,8 +404,7 @@ void upgrade_database_rest(db::Connection& c, ColumnProbe& probe)
             sets << QString("%1 = COALESCE(%1, ?)").arg(col);
             zeros.push_back(0);
         }
-        c.exec(QString("UPDATE %1 SET ").arg(z.table) + sets.join(", ") + " WHERE " + z.empty_condition(), zeros);
+        rest.push_back({QString("UPDATE %1 SET ").arg(z.table) + sets.join(", "), zeros, z.table, z.empty_condition(), {}});
     }
-}
-
+    run_repairs(c, {rest});
 }

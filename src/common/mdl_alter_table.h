@@ -50,6 +50,25 @@ void ensure_states_table(const QString& name = "states");
 void ensure_stock_book_table(const QString& name = "Stock_book");
 void ensure_tmp_stock_book_table(const QString& name = "tmp_stock_book");
 
+// A data repair: an UPDATE or DELETE (`head`, with its parameters) of the rows of `table`
+// that `where` names (with its parameters), each matching only rows that still need it.
+struct Repair {
+    QString head;               // "UPDATE t SET x = ?" or "DELETE FROM t"
+    db::Params head_params;
+    QString table;
+    QString where;
+    db::Params where_params;
+    QString sql() const { return head + " WHERE " + where; }
+    db::Params params() const;
+};
+// Runs the groups in order, each in a transaction of its own, when a row needs one of their
+// repairs: every repair's condition is looked at first, all in one read, and over data in
+// order nothing more is sent (over no row needing it, no repair changes a thing). Once one
+// is needed every group from its own on runs as before; a look the database refuses (a
+// column an older database lacks) runs them all, so the failing repair stops the run where
+// it fails.
+void run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& groups);
+
 // The fixed list of column additions and data repairs for databases of older
 // versions, in order. Stops at the first failing step; every step does nothing when
 // there is nothing left to do, so running it again is harmless.

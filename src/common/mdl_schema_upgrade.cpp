@@ -52,72 +52,68 @@ void seed_states()
 }
 
 // Dealer types from the TIN and GSTIN, the HSN of dry chillies and the default GST rates of
-// items that have none.
-void fix_dealer_types_and_item_taxes(db::Connection& c)
+// items that have none; the states' firm.
+std::vector<Repair> dealer_types_and_item_taxes()
 {
-    db::Transaction tx(c);
-    // An account with a TIN or a GSTIN is a registered dealer (0), also when it was
-    // marked -1; a blank one is none.
-    repair_blank_tax_ids(c);
-    mark_registered_dealers(c);
-    c.exec("UPDATE item_master SET hsn = ? WHERE it_nm = ? AND hsn IS NULL", {"09042010", "Dry Chillies"});
-    // Databases of the VAT era rely on every item carrying a GST rate: an item without
-    // an IGST rate takes 2.5 + 2.5, or 5 across states.
     const Money half = Money::from_units(25000);
-    c.exec("UPDATE item_master SET sgst = ?, cgst = ?, igst = ? WHERE igst IS NULL", {half, half, Money(5)});
-    // The state rows are shared by every firm of the database; they carry the firm
-    // opened last.
-    c.exec("UPDATE states SET fid = ? WHERE fid IS NULL OR fid <> ?", {g().current_fid, g().current_fid});
-    tx.commit();
+    return {
+        // An account with a TIN or a GSTIN is a registered dealer (0), also when it was
+        // marked -1; a blank one is none.
+        blank_tax_ids_repair(),
+        registered_dealers_repair(),
+        {"UPDATE item_master SET hsn = ?", {"09042010"}, "item_master", "it_nm = ? AND hsn IS NULL", {"Dry Chillies"}},
+        // Databases of the VAT era rely on every item carrying a GST rate: an item without
+        // an IGST rate takes 2.5 + 2.5, or 5 across states.
+        {"UPDATE item_master SET sgst = ?, cgst = ?, igst = ?", {half, half, Money(5)}, "item_master", "igst IS NULL", {}},
+        // The state rows are shared by every firm of the database; they carry the firm
+        // opened last.
+        {"UPDATE states SET fid = ?", {g().current_fid}, "states", "fid IS NULL OR fid <> ?", {g().current_fid}},
+    };
 }
 
 // The account corrections and the removal of rows that name no account. Each
 // statement matches only rows that still need it, so a run over right data writes
 // nothing.
-void fix_accounts_and_journal(db::Connection& c)
+std::vector<Repair> accounts_and_journal()
 {
     const qint64 fid = g().current_fid;
-    db::Transaction tx(c);
-    // An account with a depreciation rate is a fixed asset (group 14), in every firm.
-    c.exec("UPDATE head_master SET gr_id = ? WHERE depr_perc > ? AND (gr_id IS NULL OR gr_id <> ?)",
-           {14, Money(), 14});
-
+    std::vector<Repair> out{
+        // An account with a depreciation rate is a fixed asset (group 14), in every firm.
+        {"UPDATE head_master SET gr_id = ?", {14}, "head_master", "depr_perc > ? AND (gr_id IS NULL OR gr_id <> ?)",
+         {Money(), 14}},
+    };
     // The accounts this firm's purchases charge as expenses are direct expenses
     // (group 9), whichever firm they belong to.
-    const char* const mark_expense =
-        "UPDATE head_master SET is_expense_account = ?, gr_id = ? WHERE %1 "
-        "AND (is_expense_account IS NULL OR is_expense_account <> ? OR gr_id IS NULL OR gr_id <> ?)";
+    const QString mark_expense = "UPDATE head_master SET is_expense_account = ?, gr_id = ?";
+    const QString still_to_mark = " AND (is_expense_account IS NULL OR is_expense_account <> ? OR gr_id IS NULL OR gr_id <> ?)";
     // The few lots that charge an expense are found through the expense columns' own
     // indexes; the firm is checked on those lots (an index led by the firm would read the
     // firm's every lot).
-    c.exec(QString(mark_expense).arg(
-               "hd_id IN (SELECT exp1 FROM daily_entry_master WHERE +fid = ? AND exp1 IS NOT NULL "
-               "UNION SELECT exp2 FROM daily_entry_master WHERE +fid = ? AND exp2 IS NOT NULL "
-               "UNION SELECT exp3 FROM daily_entry_master WHERE +fid = ? AND exp3 IS NOT NULL "
-               "UNION SELECT exp4 FROM daily_entry_master WHERE +fid = ? AND exp4 IS NOT NULL)"),
-           {1, 9, fid, fid, fid, fid, 1, 9});
-    // The firm's accounts of these names (the first of each), found in the statement itself:
-    // the transaction's statements go to the server together.
+    out.push_back({mark_expense, {1, 9}, "head_master",
+                   "hd_id IN (SELECT exp1 FROM daily_entry_master WHERE +fid = ? AND exp1 IS NOT NULL "
+                   "UNION SELECT exp2 FROM daily_entry_master WHERE +fid = ? AND exp2 IS NOT NULL "
+                   "UNION SELECT exp3 FROM daily_entry_master WHERE +fid = ? AND exp3 IS NOT NULL "
+                   "UNION SELECT exp4 FROM daily_entry_master WHERE +fid = ? AND exp4 IS NOT NULL)" +
+                       still_to_mark,
+                   {fid, fid, fid, fid, 1, 9}});
+    // The firm's accounts of these names (the first of each), found in the statement itself.
     for (const char* name : {"Purchase Commission Account", "Purchase Cess Account"})
-        c.exec(QString(mark_expense).arg("hd_id = (SELECT n.hd_id FROM head_master n WHERE n.fid = ? AND n.hd_nm = ? "
-                                         "ORDER BY n.hd_id LIMIT 1)"),
-               {1, 9, fid, QString(name), 1, 9});
-
-    c.exec("DELETE FROM daily_entry_master WHERE hd_id = ?", {0});
-    c.exec("DELETE FROM p_reg WHERE hd_id = ?", {0});
-    c.exec("DELETE FROM cash_book WHERE hd_id = ?", {0});
-
+        out.push_back({mark_expense, {1, 9}, "head_master",
+                       "hd_id = (SELECT n.hd_id FROM head_master n WHERE n.fid = ? AND n.hd_nm = ? ORDER BY n.hd_id "
+                       "LIMIT 1)" + still_to_mark,
+                       {fid, QString(name), 1, 9}});
+    for (const char* table : {"daily_entry_master", "p_reg", "cash_book"})
+        out.push_back({QString("DELETE FROM %1").arg(table), {}, table, "hd_id = ?", {0}});
     // After the rule above only accounts without a TIN and a GSTIN lack a dealer type:
     // unregistered.
-    c.exec("UPDATE head_master SET dlr_type = ? WHERE dlr_type IS NULL", {1});
-    c.exec("UPDATE head_master SET cmn_rate = ? WHERE vat_to IS NOT NULL AND cmn_rate IS NULL", {Money(2)});
+    out.push_back({"UPDATE head_master SET dlr_type = ?", {1}, "head_master", "dlr_type IS NULL", {}});
+    out.push_back({"UPDATE head_master SET cmn_rate = ?", {Money(2)}, "head_master", "vat_to IS NOT NULL AND cmn_rate IS NULL", {}});
     // A journal row linked to no bill and without an entry type was entered by hand.
     // Read through the journal's index of the rows to repair (the document columns' own
     // indexes would read every row that carries no document).
-    c.exec("UPDATE cash_book SET entr_tp = ? WHERE +inv_no IS NULL AND +p_bl_no IS NULL AND +k_bl_no IS NULL "
-           "AND +v_bl_no IS NULL AND entr_tp IS NULL",
-           {1});
-    tx.commit();
+    out.push_back({"UPDATE cash_book SET entr_tp = ?", {1}, "cash_book",
+                   "+inv_no IS NULL AND +p_bl_no IS NULL AND +k_bl_no IS NULL AND +v_bl_no IS NULL AND entr_tp IS NULL", {}});
+    return out;
 }
 
 }
@@ -347,9 +343,9 @@ void run_schema_upgrade(UpgradeCaller caller)
     ensure_columns(probe, 0, kFirstBlockEnd);
     ensure_defaulted_columns(probe);
     seed_states();
-    fix_dealer_types_and_item_taxes(c);
     ensure_columns(probe, kFirstBlockEnd, kRunEnd);
-    fix_accounts_and_journal(c);
+    // Both groups looked at in one read; over data in order nothing is written.
+    run_repairs(c, {dealer_types_and_item_taxes(), accounts_and_journal()});
     // The journal totals and the triggers that keep them, built afresh from the journal
     // when any is missing (a database restored from an older copy, say).
     schema::ensure_journal_totals(c);
