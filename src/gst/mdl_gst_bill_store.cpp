@@ -765,20 +765,31 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     db::Transaction tx(c);
     tx.stores();
 
-    // Items and charge heads must name what the firm keeps.
-    std::map<qint64, QString> item_names;
-    {
-        std::vector<qint64> ids;
-        for (const Line* l : stored) {
-            if (l->it_id <= 0) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
-            if (std::find(ids.begin(), ids.end(), l->it_id) == ids.end()) ids.push_back(l->it_id);
-        }
-        for (const db::Row& r : c.query("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(ids.size()) + ")",
-                                        db::Params(ids.begin(), ids.end())))
-            item_names[r.i64("it_id")] = r.text("it_nm");
-        if (item_names.size() != ids.size()) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
+    // Items and charge heads must name what the firm keeps. The items are read in the same
+    // wait as the accounts the posting names, found by the items' names as the session keeps
+    // them (read again should an item's name have changed since).
+    std::map<qint64, QString> item_names, kept_names;
+    std::vector<qint64> item_ids;
+    for (const Line* l : stored) {
+        if (l->it_id <= 0) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
+        if (std::find(item_ids.begin(), item_ids.end(), l->it_id) == item_ids.end()) item_ids.push_back(l->it_id);
     }
-    read_heads_ahead(c, ctx.fid, posting_account_names(fam, doc, h, stored, item_names), {h.hid});
+    auto item_rows = std::make_shared<db::Rows>();
+    c.read_ahead("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(item_ids.size()) + ")",
+                 db::Params(item_ids.begin(), item_ids.end()),
+                 [item_rows](db::Row&& r) { item_rows->push_back(std::move(r)); });
+    if (const auto items = master_lists::kept(c, master_lists::Which::items))
+        for (qint64 id : item_ids)
+            if (const db::Row* r = items->by_key(id)) kept_names[id] = r->text("it_nm");
+    read_heads_ahead(c, ctx.fid, posting_account_names(fam, doc, h, stored, kept_names), {h.hid});
+    // The items as stored, once the first wait has brought them.
+    const auto take_items = [&] {
+        c.settle();
+        for (const db::Row& r : *item_rows) item_names[r.i64("it_id")] = r.text("it_nm");
+        if (item_names.size() != item_ids.size()) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
+        if (item_names != kept_names)
+            read_heads_ahead(c, ctx.fid, posting_account_names(fam, doc, h, stored, item_names), {h.hid});
+    };
     std::array<qint64, 4> head_ids{};
     for (int k = 0; k < 4; ++k) {
         if (t.charges[size_t(k)].is_zero()) continue;
@@ -817,6 +828,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
         const bool replacing = again && stored_date(c, ctx, doc, ref).isValid();
         if (!replacing && number_taken(c, ctx, doc, ref)) throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
     }
+    take_items();
     if (again)
         res.revision = revision::check_save_again(tx, c, revision_rows(ctx, doc, ref), req.revision,
                                                   document_name(doc, ref));
@@ -824,8 +836,9 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     res.number = number;
     tx.describe({document_name(doc, ref), key_of(doc, ref), number, res.revision});
 
-    // The earlier version of the bill: its rows, stock rows and posting.
-    const QDate earlier_date = doc.posted() ? stored_date(c, ctx, doc, ref) : QDate();
+    // The earlier version of the bill: its rows, stock rows and posting. A new bill's number
+    // is above every stored bill's (taken under the lock): it has none.
+    const QDate earlier_date = doc.posted() && !req.take_next ? stored_date(c, ctx, doc, ref) : QDate();
     remove_earlier_posting(c, ctx, fam, doc, ref, earlier_date);
     const QString table = db::checked_identifier(doc.table);
     {
