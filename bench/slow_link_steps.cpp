@@ -369,27 +369,47 @@ void menu_screens()
 
 // ---- The GST goods invoice --------------------------------------------------------------------
 
-frm_gst_sale_bill* open_gst_invoice()
+// The party chosen from its list by the first letters of its name, and the date typed.
+bool type_party_and_date(Typist& t, QLineEdit* party, const QString& name, QLineEdit* date, const QString& day)
 {
-    close_screens();
-    menu()->run_menu_entry("mnu_gst_interstate", frm_main_form_mer::Reach::menu);
+    party->setFocus();
     settle();
-    return forms::find<frm_gst_sale_bill>();
+    t.chars("party: the first character (the list's first fill)", name.left(1));
+    t.chars("party: a later character", name.mid(1));
+    t.key("party: Down into the list", Qt::Key_Down);
+    t.key("party: Enter in the list", Qt::Key_Return);
+    if (!t.at(date, "the date")) return false;
+    clear_box(date);
+    t.chars("date: a digit", day);
+    t.key("date: Enter", Qt::Key_Return);
+    return true;
+}
+
+// A Save whose question is answered Yes, timed to its box and what the screen does after it.
+Step saved(const QString& name, const std::function<void()>& click, std::deque<int> answers = {ui::vbYes})
+{
+    const size_t from = ui::seam().shown.size();
+    ui::seam().answers = std::move(answers);
+    Step s = timed(name, kSaveBound, click);
+    if (messages_since(from).indexOf("Details Saved Successfully") < 0) s.note = messages_since(from);
+    return s;
+}
+
+// The number typed into the box, and its Enter timed: the messages shown as the note.
+Step recalled(const QString& name, QLineEdit* box, qint64 number)
+{
+    clear_box(box);
+    QTest::keyClicks(box, QString::number(number));
+    const size_t from = ui::seam().shown.size();
+    Step s = timed(name, kRecallBound, [box] { QTest::keyClick(box, Qt::Key_Return); });
+    s.note = messages_since(from);
+    return s;
 }
 
 // The party, the date and five lines of Item 1 to Item 5, key by key.
 bool type_gst_invoice(frm_gst_sale_bill* f, Typist& t)
 {
-    f->txt_party_nm->setFocus();
-    settle();
-    t.chars("party: the first character (the list's first fill)", "G");
-    t.chars("party: a later character", "ST");
-    t.key("party: Down into the list", Qt::Key_Down);
-    t.key("party: Enter in the list", Qt::Key_Return);
-    if (!t.at(f->txt_date, "the date")) return false;
-    clear_box(f->txt_date);
-    t.chars("date: a digit", "10072017");
-    t.key("date: Enter", Qt::Key_Return);
+    if (!type_party_and_date(t, f->txt_party_nm, "GST", f->txt_date, "10072017")) return false;
     for (int l = 1; l <= 5; ++l) {
         if (!t.at(f->txt_item, "Item")) return false;
         t.chars("Item: a character", QString("Item %1").arg(l));
@@ -424,21 +444,13 @@ void gst_invoice()
     t.report();
     if (!typed) return;
 
-    size_t from = ui::seam().shown.size();
-    ui::seam().answers = {ui::vbYes};
-    Step s = timed("GST goods invoice, new, 5 lines: Save's Yes to its box", kSaveBound, [f] { f->cmd_save->click(); });
-    if (messages_since(from).indexOf("Details Saved Successfully") < 0) s.note = messages_since(from);
-    print_step(s);
+    print_step(saved("GST goods invoice, new, 5 lines: Save's Yes to its box", [f] { f->cmd_save->click(); }));
     const qint64 number = f->txt_inv_no->text().toLongLong();
 
     print_step(timed("GST goods invoice: Clear, the screen ready for the next bill", kOpenBound, [f] { f->cmd_clear->click(); }));
 
-    clear_box(f->txt_inv_no);
-    QTest::keyClicks(f->txt_inv_no, QString::number(number));
-    from = ui::seam().shown.size();
-    s = timed("GST goods invoice: recall by number (Enter in Inv No)", kRecallBound,
-              [f] { QTest::keyClick(f->txt_inv_no, Qt::Key_Return); });
-    if (f->msgflx_kot->rows() != 6) s.note = QString("%1 lines shown %2").arg(f->msgflx_kot->rows() - 1).arg(messages_since(from));
+    Step s = recalled("GST goods invoice: recall by number (Enter in Inv No)", f->txt_inv_no, number);
+    if (f->msgflx_kot->rows() != 6) s.note = QString("%1 lines shown %2").arg(f->msgflx_kot->rows() - 1).arg(s.note);
     print_step(s);
 
     // The recalled bill's first line: its rate changed (double-click, the rate, Enter,
@@ -454,11 +466,7 @@ void gst_invoice()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     print_step(s);
-    from = ui::seam().shown.size();
-    ui::seam().answers = {ui::vbYes};
-    s = timed("GST goods invoice, recalled, saved again: Save's Yes to its box", kSaveBound, [f] { f->cmd_save->click(); });
-    if (messages_since(from).indexOf("Details Saved Successfully") < 0) s.note = messages_since(from);
-    print_step(s);
+    print_step(saved("GST goods invoice, recalled, saved again: Save's Yes to its box", [f] { f->cmd_save->click(); }));
     close_screens();
 }
 
@@ -466,16 +474,7 @@ void gst_invoice()
 
 bool type_vat_bill(frm_sale_bill* f, Typist& t)
 {
-    f->txt_party_nm->setFocus();
-    settle();
-    t.chars("party: the first character (the list's first fill)", "B");
-    t.chars("party: a later character", "ench");
-    t.key("party: Down into the list", Qt::Key_Down);
-    t.key("party: Enter in the list", Qt::Key_Return);
-    if (!t.at(f->txt_date, "the date")) return false;
-    clear_box(f->txt_date);
-    t.chars("date: a digit", "10062017");
-    t.key("date: Enter", Qt::Key_Return);
+    if (!type_party_and_date(t, f->txt_party_nm, "Bench", f->txt_date, "10062017")) return false;
     if (!t.at(f->txt_tax_per, "the tax percent")) return false;
     t.key("tax percent: Enter", Qt::Key_Return);
     for (int l = 1; l <= 5; ++l) {
@@ -520,11 +519,7 @@ void vat_bill_steps()
     f->cmd_lorry_close->click();
     settle();
 
-    size_t from = ui::seam().shown.size();
-    ui::seam().answers = {ui::vbYes};
-    Step s = timed("VAT-era sale bill, new, 5 lines: Save's Yes to its box", kSaveBound, [f] { f->cmd_total->click(); });
-    if (messages_since(from).indexOf("Details Saved Successfully") < 0) s.note = messages_since(from);
-    print_step(s);
+    print_step(saved("VAT-era sale bill, new, 5 lines: Save's Yes to its box", [f] { f->cmd_total->click(); }));
     const qint64 number = main_db()
                               .scalar("SELECT MAX(invoice_number) FROM invoice_details_master WHERE fid = ? AND "
                                       "tranct_date = ?",
@@ -533,18 +528,9 @@ void vat_bill_steps()
     print_step(timed("VAT-era sale bill: Clear All, the screen ready for the next bill", kOpenBound,
                      [f] { f->Command1->click(); }));
 
-    clear_box(f->txt_inv_no);
-    QTest::keyClicks(f->txt_inv_no, QString::number(number));
-    from = ui::seam().shown.size();
-    s = timed("VAT-era sale bill: recall by number (Enter in the number)", kRecallBound,
-              [f] { QTest::keyClick(f->txt_inv_no, Qt::Key_Return); });
-    s.note = messages_since(from);
-    print_step(s);
-    from = ui::seam().shown.size();
-    ui::seam().answers = {ui::vbYes, ui::vbYes};
-    s = timed("VAT-era sale bill, recalled, saved again: Save's Yes to its box", kSaveBound, [f] { f->cmd_total->click(); });
-    if (messages_since(from).indexOf("Details Saved Successfully") < 0) s.note = messages_since(from);
-    print_step(s);
+    print_step(recalled("VAT-era sale bill: recall by number (Enter in the number)", f->txt_inv_no, number));
+    print_step(saved("VAT-era sale bill, recalled, saved again: Save's Yes to its box", [f] { f->cmd_total->click(); },
+                     {ui::vbYes, ui::vbYes}));
     close_screens();
 }
 
@@ -554,6 +540,10 @@ void seed(db::Connection& c)
 {
     c.exec("DELETE FROM login");
     c.exec("INSERT INTO login (p_w, tp) VALUES (?, 1)", {hash_password("bench")});
+    // The TDS rates an office enters once: the main menu opens without asking for them.
+    c.exec("DELETE FROM tds_rates");
+    c.exec("INSERT INTO tds_rates (m_com, c_tds, m_gin, gin_tds, m_strg, st_tda, m_lrfr, lr_tds) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+           {Money(5000), Money(1), Money(5000), Money(1), Money(5000), Money(1), Money(5000), Money(1)});
 }
 
 namespace {

@@ -11,8 +11,8 @@
 namespace slow_link {
 
 // What the steps need, written through `c`: firm 1 with its GST number, its year and
-// parties, ten GST items, the sign-in's password "bench", and the TDS firm of the checked
-// and day bills. Returns nothing: the steps find what they need by name.
+// parties, ten GST items, the sign-in's password "bench", the TDS rates, and the TDS firm of
+// the checked and day bills. Returns nothing: the steps find what they need by name.
 void seed(db::Connection& c);
 
 // One step as a run of the steps tells it.
