@@ -25,10 +25,11 @@
 //
 // Each print also tells the program's peak memory while it ran (from the print button to
 // its preview), and the memory it holds with the preview open; YB_BENCH_SKIP "day book"
-// leaves out the day book of one day. The statement's and the ledger's previews show their
-// first pages while the rest are laid out behind them: their time is to the first page on
-// screen, and "the rest of its pages laid out" tells what laying out every other page then
-// takes (and the memory the whole report holds), the pages YB_BENCH_DUMP writes.
+// leaves out the day book of one day. The statement's and the ledger's previews count their
+// pages at once and lay out the page asked for: their time is to the first page on screen,
+// then to a page near the middle, the page after it, the last page and one near the start,
+// each with the memory, then their pages written to a PDF file (YB_BENCH_PDF_PAGES of them
+// above scale 1) with the rate and the memory every 2,000 pages.
 #include "busy_year.h"
 #include "journal_data.h"
 #include "app/frmLogin.h"
@@ -52,6 +53,7 @@
 #include "common/mdl_report.h"
 #include "platform/report/report_design.h"
 #include "platform/report/report_engine.h"
+#include "platform/report/report_paged.h"
 #include "platform/report/report_render.h"
 #include "platform/settings.h"
 #include "reports/account_reports/mdl_account_reports.h"
@@ -290,6 +292,69 @@ QString shown_pages(QWidget* preview)
     return box ? box->suffix().mid(1) + " pages" : QString("previewed whole");
 }
 
+double own_mb();
+
+// A paged preview (report::PagedReport) as the operator turns it: a page near the middle, the
+// page after it, the last page and one near the start, each from the page asked for to the
+// window painted with it, with the program's peak memory; then its pages written to a PDF
+// file as its export writes them, the rate and the memory told every 2,000 pages (every
+// page at scale 1; YB_BENCH_PDF_PAGES of them above, 20,000 unless told).
+void time_paged_preview(QWidget* w, const QString& what, int scale)
+{
+    report::PagedReport* paged = report::previewed_report(w);
+    auto* box = w->findChild<QSpinBox*>();
+    if (!paged || !box) return;
+    const qint64 n = paged->page_count();
+    const std::pair<const char*, qint64> asked[] = {
+        {"a page near the middle", n / 2}, {"the page after it", n / 2 + 1}, {"the last page", n}, {"a page near the start", 3}};
+    for (const auto& [label, page] : asked) {
+        reset_peak();
+        const double ms = ms_of([&] {
+            box->setValue(int(page));
+            w->grab();
+        });
+        std::printf("    %s, page %lld of %lld: %.1f ms (%s; %zu pages held)\n", label, page, n, ms,
+                    qPrintable(memory_since_reset()), paged->pages_held());
+        figure(QString("%1's preview, %2").arg(what, label), ms);
+    }
+    const qint64 limit = scale == 1 ? n : qEnvironmentVariableIntValue("YB_BENCH_PDF_PAGES") > 0
+                                              ? qEnvironmentVariableIntValue("YB_BENCH_PDF_PAGES")
+                                              : 20000;
+    const QString pdf = QDir(platform::program_folder()).filePath("paged_preview.pdf");
+    constexpr int kStep = 2000;
+    QElapsedTimer t;
+    t.start();
+    qint64 at = 0, last_ns = 0;
+    double slowest = 1e18, fastest = 0, first_mb = 0, last_mb = 0;
+    reset_peak();
+    try {
+        report::write_pdf(*paged, pdf, nullptr, [&](int done) {
+            if (done % kStep == 0 || done == limit) {
+                const qint64 ns = t.nsecsElapsed();
+                const double rate = (done - at) / ((ns - last_ns) / 1e9);
+                last_mb = memory_mb("VmRSS:");
+                if (at == 0) first_mb = last_mb;
+                slowest = std::min(slowest, rate);
+                fastest = std::max(fastest, rate);
+                std::printf("      %d pages written: %.0f pages a second, memory %.0f MB (own %.0f MB)\n", done, rate,
+                            last_mb, own_mb());
+                std::fflush(stdout);
+                at = done;
+                last_ns = ns;
+            }
+            return done < limit;
+        });
+    } catch (const report::Cancelled&) {
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    std::printf("    %lld of its pages written to a PDF file (%.1f MB): %.0f ms, %.0f to %.0f pages a second, memory "
+                "%.0f MB after the first %d pages and %.0f MB at the end (peak %.0f MB)\n",
+                std::min(limit, n), QFileInfo(pdf).size() / 1e6, ms, slowest, fastest, first_mb, kStep, last_mb,
+                peak_mb());
+    figure(QString("%1's preview, %2 pages to a PDF file").arg(what).arg(std::min(limit, n)), ms);
+    QFile::remove(pdf);
+}
+
 // The time from `ask` to a report's preview on screen, with the test seam off meanwhile
 // so the program's own windows show.
 double until_preview(const std::function<void()>& ask)
@@ -423,6 +488,13 @@ void time_statement(const busy_year::Year& y, int scale)
                     qPrintable(shown_pages(w)),
                     qPrintable(memory_since_reset()));
         figure("statement's print to its preview", print);
+        if (report::previewed_report(w)) {
+            time_paged_preview(w, "statement", scale);
+            w->close();
+            f->unload();
+            settle();
+            return;
+        }
         // Of it, the pages laid out behind the first: all of them now, and what they hold.
         const report::Layout* layout = nullptr;
         const double rest = ms_of([&] { layout = report::previewed_layout(w); });
@@ -472,7 +544,7 @@ void time_ledger_report_steps()
 
 // The ledger report of the year as the operator has it: from the print button to its
 // preview on screen (the test seam is off meanwhile, so the program's own windows show).
-void time_ledger_report()
+void time_ledger_report(int scale)
 {
     frm_main_form_mer* m = menu();
     m->run_menu_entry("mnu_all_acc", frm_main_form_mer::Reach::menu);
@@ -487,6 +559,12 @@ void time_ledger_report()
                     qPrintable(shown_pages(w)),
                     qPrintable(memory_since_reset()));
         figure("Ledger (Yearly) print to its preview", ms);
+        if (report::previewed_report(w)) {
+            time_paged_preview(w, "Ledger (Yearly)", scale);
+            w->close();
+            settle();
+            return;
+        }
         // The pages laid out behind the first: all of them now, and what they hold.
         const report::Layout* layout = nullptr;
         const double rest = ms_of([&] { layout = report::previewed_layout(w); });
@@ -537,19 +615,6 @@ void time_day_book()
                 b.worst, qPrintable(pages));
 }
 
-bool reachable(const QString& backend)
-{
-    QString err;
-    const auto t = db::target_from_path(backend, "postgres", QString(), &err);
-    if (!t) return false;
-    try {
-        db::Connection probe("yb_bench_probe", *t, false);
-        return true;
-    } catch (const db::Error&) {
-        return false;
-    }
-}
-
 QString backend_name(const QString& backend) { return backend.startsWith("postgresql") ? "PostgreSQL" : "SQLite"; }
 
 // The year of `scale` on one backend, written when missing, and its screens: what a
@@ -583,7 +648,7 @@ void run_on(const QString& backend, int scale)
     if (large_prints_left_out(scale)) {
         std::printf("  the prints of the year's every row left out at this scale (YB_BENCH_LARGE_PRINTS=1 runs them)\n");
     } else {
-        if (!skipped("report")) time_ledger_report();
+        if (!skipped("report")) time_ledger_report(scale);
         if (!skipped("report steps")) time_ledger_report_steps();
     }
     if (!skipped("day book")) time_day_book();
@@ -786,7 +851,7 @@ int main(int argc, char** argv)
     if (backends.isEmpty()) backends = {"sqlite", "postgresql://"};
     Table table;
     for (const QString& b : backends) {
-        if (b.startsWith("postgresql://") && !reachable(b)) {
+        if (b.startsWith("postgresql://") && !busy_year::reachable(b)) {
             std::printf("PostgreSQL: no server at %s, left out\n", qPrintable(b));
             continue;
         }

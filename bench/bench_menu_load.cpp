@@ -1,15 +1,29 @@
-// The schema upgrade that every load of the main menu runs, on the embedded database:
-// the first load of a new database (the state list is filled), a later load of the same
-// database (everything in place: probes and data corrections only), and a later load
-// over a year of rows, where the corrections scan the journal, lots and accounts.
-// Prints the best time of a few runs of each.
+// The main menu's load on the embedded database: the schema upgrade that every load runs
+// on the first load of a new database (the state list is filled), a later load of the same
+// database (everything in place) and a later load over a year of rows whose lots charge
+// expenses, where the corrections look at the journal, lots and accounts; then the menu as
+// the operator has it, closed and opened again by its road link in the program's process
+// (its whole load: the upgrade, the places, the TDS rates, the styling and the menus
+// shown) over that year, and over the busy year of the screen benchmarks (busy_year.h) on
+// SQLite and, when a server answers, on PostgreSQL. Prints the best time of a few runs of
+// each. YB_BENCH_FOLDER and YB_BENCH_TAG keep the busy year as bench_busy_year does;
+// YB_BENCH_BACKENDS ("sqlite", "postgresql://" or both) chooses its backends.
+#include "busy_year.h"
 #include "journal_data.h"
+#include "app/frm_main_form_mer.h"
+#include "app/startup.h"
+#include "common/mdl_alter_table.h"
 #include "common/mdl_schema_upgrade.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_road_links.h"
+#include "common/mdl_user_rights.h"
+#include "masters/frm_tds_rates.h"
 #include "platform/db.h"
+#include "platform/forms/form.h"
+#include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -20,6 +34,8 @@
 #include <memory>
 
 namespace {
+
+namespace busy_year = bench::busy_year;
 
 constexpr int kRuns = 5;
 constexpr int kAccounts = 2000;
@@ -45,6 +61,72 @@ double best_ms(const std::function<void()>& run)
     double best = 1e18;
     for (int i = 0; i < kRuns; ++i) best = std::min(best, ms_of(run));
     return best;
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// The signed-in session of a firm and year, every right granted.
+void session(qint64 fid, qint64 yr_id)
+{
+    AppState& s = g();
+    s.current_fid = s.fid_arg = fid;
+    s.current_yr_id = yr_id;
+    s.year_from = QDate(2017, 4, 1);
+    s.year_to = QDate(2018, 3, 31);
+    s.current_user_id = 1;
+    set_all_rights(true);
+}
+
+// The main menu closed (to the firm chooser) and opened again by its road link, as a
+// working form's close opens it: from the call to the menu shown with its load done.
+double menu_reopened_ms()
+{
+    if (auto* m = forms::find<frm_main_form_mer>()) m->unload();
+    forms::unload_all();
+    settle();
+    const double ms = ms_of([] {
+        open_main_menu();
+        settle();
+    });
+    auto* m = forms::find<frm_main_form_mer>();
+    if (!m || !m->isVisible()) fail("the main menu did not open");
+    return ms;
+}
+
+void time_menu(const char* what)
+{
+    // The rates are stored: the load asks for none.
+    if (!load_tds_rates()) save_tds_rates({Money(100000), Money(5), Money(), Money(), Money(), Money(), Money(), Money()});
+    menu_reopened_ms();
+    double best = 1e18;
+    for (int i = 0; i < kRuns; ++i) best = std::min(best, menu_reopened_ms());
+    std::printf("the main menu closed and opened again by its road link, %s, best of %d: %.1f ms\n", what, kRuns,
+                best);
+    std::fflush(stdout);
+    forms::unload_all();
+    settle();
+}
+
+// The busy year of the screen benchmarks on `backend`, written when missing.
+void time_menu_on_busy_year(const QString& backend)
+{
+    reset_connections();
+    busy_year::use_database(backend, 1);
+    open_connection();
+    busy_year::Year y = busy_year::find(main_db());
+    if (y.rows == 0) {
+        QElapsedTimer t;
+        t.start();
+        y = busy_year::write(main_db(), 1);
+        std::printf("generated the busy year: %lld journal rows in %.0f s\n", y.rows, t.elapsed() / 1e3);
+    }
+    session(y.fid, y.yr_id);
+    const bool pg = backend.startsWith("postgresql://");
+    time_menu(pg ? "the busy year on PostgreSQL" : "the busy year on SQLite");
+    reset_connections();
 }
 
 void menu_load_upgrade()
@@ -110,9 +192,21 @@ void fill_year(db::Connection& c)
 
 }
 
+// The offscreen platform's notes on what it cannot do are left out of the figures.
+void quiet(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtDebugMsg || text.startsWith("This plugin does not support") || text.startsWith("QStandardPaths"))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(quiet);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::use_test_seam();
+    wire_program();
     try {
         double first_best = 1e18;
         for (int i = 0; i < kRuns; ++i) {
@@ -129,10 +223,27 @@ int main(int argc, char** argv)
         const double fill_ms = ms_of([&] { fill_year(c); });
         std::printf("generated %d accounts, %d lots, %d journal rows in %.0f ms\n", kAccounts, kLots, kJournalRows,
                     fill_ms);
+        // The program's start mends the journal rows it finds unrepaired (their taxes empty)
+        // before any menu opens: the menu then finds them mended, as it does in the program.
+        std::printf("the start-up's repairs over that year, %.1f ms\n", ms_of([] { upgrade_database(); }));
         std::printf("first load over that year (corrections write), %.1f ms\n", ms_of(menu_load_upgrade));
         std::printf("later load over that year, best of %d: %.1f ms\n", kRuns, best_ms(menu_load_upgrade));
         std::printf("  of which run_schema_upgrade: %.1f ms, finish_schema_upgrade: %.1f ms\n",
                     best_ms([] { run_schema_upgrade(UpgradeCaller::main_menu); }), best_ms(finish_schema_upgrade));
+        session(g().current_fid, 1);
+        time_menu("over that year");
+        reset_connections();
+        dir.reset();
+
+        QStringList backends = qEnvironmentVariable("YB_BENCH_BACKENDS").split(',', Qt::SkipEmptyParts);
+        if (backends.isEmpty()) backends = {"sqlite", "postgresql://"};
+        for (const QString& b : backends) {
+            if (b.startsWith("postgresql://") && !busy_year::reachable(b)) {
+                std::printf("PostgreSQL: no server at %s, left out\n", qPrintable(b));
+                continue;
+            }
+            time_menu_on_busy_year(b.startsWith("postgresql://") ? b : QString("sqlite"));
+        }
     } catch (const db::Error& e) {
         fail(e.text());
     }

@@ -285,6 +285,19 @@ std::vector<int> scales_asked()
 
 QString scale_label(int scale) { return QString("%1M").arg(scale); }
 
+bool reachable(const QString& backend)
+{
+    QString err;
+    const auto t = db::target_from_path(backend, "postgres", QString(), &err);
+    if (!t) return false;
+    try {
+        db::Connection probe("yb_bench_probe", *t, false);
+        return true;
+    } catch (const db::Error&) {
+        return false;
+    }
+}
+
 std::pair<QString, QString> database_names(int scale)
 {
     QString tag;

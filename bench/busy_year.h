@@ -51,5 +51,7 @@ QString use_database(const QString& backend, int scale);
 std::pair<QString, QString> database_names(int scale);
 // "1M", "10M": the year's size as the figures name it.
 QString scale_label(int scale);
+// Whether a PostgreSQL server answers at `backend` ("postgresql://...").
+bool reachable(const QString& backend);
 
 }

@@ -25,8 +25,11 @@ void dump_postgres(db::Connection& c, const QString& temp)
     if (program.isEmpty()) throw db::Error("The backup needs the PostgreSQL program pg_dump, which was not found.");
     const db::Target& t = c.target();
     QStringList args = {"--format=custom", "--no-password", "--file=" + temp};
-    if (!t.pg_host.isEmpty()) args << "--host=" + t.pg_host;
-    if (t.pg_port > 0) args << "--port=" + QString::number(t.pg_port);
+    // The server the program works on (of a server and its standbys, the one that takes
+    // writes).
+    const db::PgServer server = c.server_in_use().value_or(db::PgServer{t.pg_host, t.pg_port});
+    if (!server.host.isEmpty()) args << "--host=" + server.host;
+    if (server.port > 0) args << "--port=" + QString::number(server.port);
     args << "--dbname=" + t.pg_database;
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);

@@ -11,6 +11,7 @@
 #include "common/mdl_style.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -54,11 +55,11 @@ void frmSplash::form_load()
     Timer1->start();
     // A start that meets a database error (a server stopped, frozen or refusing the
     // sign-in) says so and lets the operator try again (Enter) or leave (Esc).
-    while (!start_up()) {
+    for (Start run = start_up(); run != Start::went_on; run = start_up()) {
         // The progress stands while the operator decides: it hands over to the sign-in
         // only after a start that went through.
         Timer1->stop();
-        if (ui::msg_box(start_error_, ui::vbRetryCancel | ui::vbCritical, "Error") != ui::vbRetry) {
+        if (run == Start::ends || ui::msg_box(start_error_, ui::vbRetryCancel | ui::vbCritical, "Error") != ui::vbRetry) {
             unload();
             return;
         }
@@ -66,11 +67,28 @@ void frmSplash::form_load()
     }
 }
 
-bool frmSplash::start_up()
+bool frmSplash::settings_allow_start()
+{
+    if (settings_told_) return true;
+    settings_told_ = true;
+    const QString notice = settings_notice();
+    if (notice.isEmpty()) return true;
+    ui::msg_box(notice, ui::vbOKOnly | ui::vbExclamation);
+    // A first start finds its settings file (the program is shipped with it): without it,
+    // or with its database setting unread, a new empty database is made only when asked for.
+    const QString to_make = embedded_database_to_make();
+    if (to_make.isEmpty()) return true;
+    return ui::msg_box(QString("There is no database \"%1\".\nMake a new, empty database there and go on?")
+                           .arg(QDir::toNativeSeparators(to_make)),
+                       ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) == ui::vbYes;
+}
+
+frmSplash::Start frmSplash::start_up()
 {
     firm_found_ = false;
     try {
         read_font_name();
+        if (!settings_allow_start()) return Start::ends;
         open_connection();
         // A database that cannot be written is opened for reading, and said so once, here.
         if (const auto& read_only = main_db().read_only()) ui::msg_box(read_only->text(), ui::vbOKOnly | ui::vbExclamation);
@@ -81,7 +99,7 @@ bool frmSplash::start_up()
             handed_over_ = true;
             unload();
             show_modeless_form<frm_shop>();
-            return true;
+            return Start::went_on;
         }
         firm_found_ = true;
         write_start_up_dsn();
@@ -96,13 +114,21 @@ bool frmSplash::start_up()
         }
         add_start_up_columns();
     } catch (const db::Error& e) {
-        start_error_ = e.text();
-        return false;
+        // Whichever step of the start failed, no document was being saved: the database
+        // could not be opened for work.
+        const db::Error told = e.with_outcome("the database could not be opened");
+        if (told.cause() == db::Error::Cause::Damaged) {
+            // Trying again cannot mend a damaged file: the program ends once it is told.
+            ui::msg_box(told.text(), ui::vbOKOnly | ui::vbCritical, "Error");
+            return Start::ends;
+        }
+        start_error_ = told.text();
+        return Start::failed;
     } catch (const std::exception& e) {
         start_error_ = QString::fromStdString(e.what());
-        return false;
+        return Start::failed;
     }
-    return true;
+    return Start::went_on;
 }
 
 void frmSplash::form_unload(bool&)

@@ -32,9 +32,15 @@ protected:
     void form_unload(bool& cancel) override;
 
 private:
-    // One run of the start's steps; false, with start_error_ set, when the database failed.
-    bool start_up();
+    // One run of the start's steps: gone on, failed (start_error_ set: the operator may try
+    // again), or the program is to end (the operator chose so, or trying again cannot help).
+    enum class Start { went_on, failed, ends };
+    Start start_up();
+    // Before the first opening of the database: a settings file that is not in order is
+    // told, and the embedded database is made only if the operator says so.
+    bool settings_allow_start();
     QString start_error_;
+    bool settings_told_ = false;
     bool firm_found_ = false;
     bool handed_over_ = false;      // the load or the last tick opened the next form
     bool hidden_by_load_ = false;

@@ -1,4 +1,5 @@
 #include "common/mdl_alter_table.h"
+#include "common/mdl_session_check.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dealer_types.h"
 #include "common/mdl_invoice_side.h"
@@ -121,10 +122,8 @@ public:
 private:
     void refresh(db::Connection& c)
     {
-        if (connection_ != &c || generation_ != c.generation() || drops_ != c.schema_changes()) {
-            connection_ = &c;
-            generation_ = c.generation();
-            drops_ = c.schema_changes();
+        if (!read_.done(c)) {
+            read_.note(c);
             tables_.clear();
             whole_ = false;
             if (!c.is_sqlite()) {
@@ -158,9 +157,7 @@ private:
     }
 
     std::mutex m_;
-    const db::Connection* connection_ = nullptr;
-    quint64 generation_ = 0;
-    quint64 drops_ = 0;
+    SessionCheck read_{true};   // what is kept was read on this session since its last drop
     bool whole_ = false;   // every table's columns were read at once
     std::map<QString, QSet<QString>> tables_;
 };

@@ -4,6 +4,8 @@
 #include "platform/settings.h"
 #include "platform/forms/ui_seam.h"
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
 #include <QSqlDatabase>
@@ -40,14 +42,15 @@ Pool& pool()
 
 bool same_target(const db::Target& a, const db::Target& b)
 {
-    return a.backend == b.backend && a.sqlite_file == b.sqlite_file && a.pg_host == b.pg_host &&
-           a.pg_port == b.pg_port && a.pg_database == b.pg_database;
+    return a.backend == b.backend && a.sqlite_file == b.sqlite_file && db::servers_of(a) == db::servers_of(b) &&
+           a.pg_session_attrs == b.pg_session_attrs && a.pg_database == b.pg_database;
 }
 
 QString target_key(const db::Target& t)
 {
-    return QStringList{QString::number(int(t.backend)), t.sqlite_file, t.pg_host, QString::number(t.pg_port), t.pg_database}
-        .join('|');
+    QStringList key{QString::number(int(t.backend)), t.sqlite_file, t.pg_database, t.pg_session_attrs};
+    for (const db::PgServer& s : db::servers_of(t)) key << s.host << QString::number(s.port);
+    return key.join('|');
 }
 
 db::Target target_for(const QString& path, const QString& catalog)
@@ -99,6 +102,54 @@ int database_timeout_seconds()
     const qint64 seconds = settings::read("DATABASE", "TIMEOUT").trimmed().toLongLong(&ok);
     if (!ok || seconds <= 0) return db::Target::kDefaultTimeoutSeconds;
     return int(std::min<qint64>(seconds, db::Target::kMaxTimeoutSeconds));
+}
+
+namespace {
+// The database the setting DATABASE/PATH names, in the operator's words.
+QString database_named(const QString& path)
+{
+    QString error;
+    const auto t = db::target_from_path(path, pool().current_catalog, platform::program_folder(), &error);
+    if (!t) return QString("none: %1").arg(error);
+    if (t->backend == db::Backend::SQLite)
+        return QString("the embedded database \"%1\"").arg(QDir::toNativeSeparators(t->sqlite_file));
+    return QString("the database %1 on the server \"%2\"").arg(t->pg_database, path.trimmed());
+}
+}
+
+QString settings_notice()
+{
+    const settings::FileCheck check = settings::check_file();
+    if (check.ok()) return QString();
+    const QString file = QDir::toNativeSeparators(check.file);
+    QString found;
+    switch (check.state) {
+    case settings::FileCheck::State::Missing: found = QString("The settings file \"%1\" was not found.").arg(file); break;
+    case settings::FileCheck::State::Unreadable:
+        found = QString("The settings file \"%1\" cannot be read: %2.").arg(file, check.why);
+        break;
+    case settings::FileCheck::State::Empty: found = QString("The settings file \"%1\" is empty.").arg(file); break;
+    case settings::FileCheck::State::Read:
+        found = QString("The settings file \"%1\" has lines the program does not take; they are passed over:\n%2")
+                    .arg(file, check.passed_over.join("\n"));
+        break;
+    }
+    QString path = settings::read("DATABASE", "PATH");
+    const bool read_path = check.state == settings::FileCheck::State::Read && !path.trimmed().isEmpty();
+    if (path.trimmed().isEmpty()) path = ".";
+    return found + "\n" +
+           QString("The program goes on with %1%2, and every setting it did not read at its default.")
+               .arg(database_named(path), read_path ? QString() : QString(" (no DATABASE/PATH was read)")) +
+           "\nIf this computer keeps its books elsewhere, close the program and put back its settings file "
+           "(see docs/settings.md).";
+}
+
+QString embedded_database_to_make()
+{
+    QString path = settings::read("DATABASE", "PATH");
+    const auto t = db::target_from_path(path, pool().current_catalog, platform::program_folder(), nullptr);
+    if (!t || t->backend != db::Backend::SQLite || QFileInfo::exists(t->sqlite_file)) return QString();
+    return t->sqlite_file;
 }
 
 QString current_catalog() { return pool().current_catalog; }

@@ -23,6 +23,14 @@ bool old_connection_open();
 // (60 when empty or not a whole number above 0; at most 86400).
 int database_timeout_seconds();
 
+// What the start tells of a settings file that is missing, cannot be read, is empty or
+// has lines the program does not take: the file, what was read of it and the database the
+// program goes on with. Empty when the file is in order.
+QString settings_notice();
+// The embedded database's file that the first opening would make (DATABASE/PATH names the
+// embedded database and its current-year file is not there); empty otherwise.
+QString embedded_database_to_make();
+
 // Catalog names: "Q1718" and "Q1617"; tests point them at databases of their own.
 QString current_catalog();
 QString previous_catalog();

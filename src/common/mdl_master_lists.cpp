@@ -1,5 +1,6 @@
 #include "common/mdl_master_lists.h"
 #include "common/mdl_alter_table.h"
+#include "common/mdl_session_check.h"
 #include "platform/schema_change_counts.h"
 #include <QStringList>
 #include <map>
@@ -63,8 +64,7 @@ bool stands(const db::Connection& c, Which w, const Kept& k, quint64 since)
 
 // The kept lists of one session of one connection; a new session starts afresh.
 struct Cache {
-    const db::Connection* connection = nullptr;
-    quint64 generation = 0;
+    SessionCheck session;
     std::map<std::pair<int, qint64>, Kept> kept;
     std::optional<bool> counted;   // whether the database keeps the counts
 };
@@ -75,10 +75,9 @@ quint64 clock_ = 0;
 Cache& cache_of(const db::Connection& c)
 {
     static Cache cache;
-    if (cache.connection != &c || cache.generation != c.generation()) {
+    if (!cache.session.done(c)) {
         cache = Cache();
-        cache.connection = &c;
-        cache.generation = c.generation();
+        cache.session.note(c);
     }
     return cache;
 }

@@ -91,6 +91,14 @@ void print_fed_report(const QString& report_name, report::ReportControl& control
     });
 }
 
+void print_paged_report(const QString& report_name, report::ReportControl& control, std::optional<db::Row> common,
+                        std::shared_ptr<report::PagedSource> source)
+{
+    run_report(report_name, false, false, 1, control, QString(), {}, [&](report::ReportControl& r) {
+        r.run_paged(main_db(), std::move(common), std::move(source));
+    });
+}
+
 void clear_table(const QString& table_name)
 {
     open_connection();

@@ -26,6 +26,11 @@ void print_report(const QString& report_name, bool printer_flag, bool option, in
 void print_fed_report(const QString& report_name, report::ReportControl& control, std::optional<db::Row> common,
                       report::RowBatches batches);
 
+// The same for a report whose rows a source tells a block at a time (report::PagedReport):
+// the preview counts its pages at once and lays out each page as it is turned to.
+void print_paged_report(const QString& report_name, report::ReportControl& control, std::optional<db::Row> common,
+                        std::shared_ptr<report::PagedSource> source);
+
 // Deletes every row of a scratch table. Scratch tables are private to this copy of the
 // program, so only its own rows go. A database error reaches the caller.
 void clear_table(const QString& table_name);

@@ -1,9 +1,10 @@
 #include "common/mdl_schema_upgrade.h"
 #include "common/app_state.h"
-#include "common/mdl_account_lookups.h"
 #include "common/mdl_alter_table.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dealer_types.h"
+#include "common/mdl_session_check.h"
+#include "common/mdl_trading_expenses.h"
 #include "platform/db.h"
 #include "platform/schema_base.h"
 #include "platform/schema_journal_totals.h"
@@ -16,6 +17,19 @@ namespace {
 // before the state list, the second after it, the rest by finish_schema_upgrade.
 constexpr std::size_t kFirstBlockEnd = 83;
 constexpr std::size_t kRunEnd = 140;
+
+// What a run ensures once a session: the column lists and the base schema's defaulted
+// columns. A column is never dropped under a running program.
+SessionCheck& run_columns_checked()
+{
+    static SessionCheck check;
+    return check;
+}
+SessionCheck& finish_columns_checked()
+{
+    static SessionCheck check;
+    return check;
+}
 
 void ensure_columns(ColumnProbe& probe, std::size_t from, std::size_t to)
 {
@@ -76,32 +90,11 @@ std::vector<Repair> dealer_types_and_item_taxes()
 // nothing.
 std::vector<Repair> accounts_and_journal()
 {
-    const qint64 fid = g().current_fid;
     std::vector<Repair> out{
         // An account with a depreciation rate is a fixed asset (group 14), in every firm.
         {"UPDATE head_master SET gr_id = ?", {14}, "head_master", "depr_perc > ? AND (gr_id IS NULL OR gr_id <> ?)",
          {Money(), 14}},
     };
-    // The accounts this firm's purchases charge as expenses are direct expenses
-    // (group 9), whichever firm they belong to.
-    const QString mark_expense = "UPDATE head_master SET is_expense_account = ?, gr_id = ?";
-    const QString still_to_mark = " AND (is_expense_account IS NULL OR is_expense_account <> ? OR gr_id IS NULL OR gr_id <> ?)";
-    // The few lots that charge an expense are found through the expense columns' own
-    // indexes; the firm is checked on those lots (an index led by the firm would read the
-    // firm's every lot).
-    out.push_back({mark_expense, {1, 9}, "head_master",
-                   "hd_id IN (SELECT exp1 FROM daily_entry_master WHERE +fid = ? AND exp1 IS NOT NULL "
-                   "UNION SELECT exp2 FROM daily_entry_master WHERE +fid = ? AND exp2 IS NOT NULL "
-                   "UNION SELECT exp3 FROM daily_entry_master WHERE +fid = ? AND exp3 IS NOT NULL "
-                   "UNION SELECT exp4 FROM daily_entry_master WHERE +fid = ? AND exp4 IS NOT NULL)" +
-                       still_to_mark,
-                   {fid, fid, fid, fid, 1, 9}});
-    // The firm's accounts of these names (the first of each), found in the statement itself.
-    for (const char* name : {"Purchase Commission Account", "Purchase Cess Account"})
-        out.push_back({mark_expense, {1, 9}, "head_master",
-                       "hd_id = (SELECT n.hd_id FROM head_master n WHERE n.fid = ? AND n.hd_nm = ? ORDER BY n.hd_id "
-                       "LIMIT 1)" + still_to_mark,
-                       {fid, QString(name), 1, 9}});
     for (const char* table : {"daily_entry_master", "p_reg", "cash_book"})
         out.push_back({QString("DELETE FROM %1").arg(table), {}, table, "hd_id = ?", {0}});
     // After the rule above only accounts without a TIN and a GSTIN lack a dealer type:
@@ -340,12 +333,21 @@ void run_schema_upgrade(UpgradeCaller caller)
         break;
     }
 
-    ensure_columns(probe, 0, kFirstBlockEnd);
-    ensure_defaulted_columns(probe);
+    const bool columns_checked = run_columns_checked().done(c);
+    if (!columns_checked) {
+        ensure_columns(probe, 0, kFirstBlockEnd);
+        ensure_defaulted_columns(probe);
+    }
     seed_states();
-    ensure_columns(probe, kFirstBlockEnd, kRunEnd);
+    if (!columns_checked) {
+        ensure_columns(probe, kFirstBlockEnd, kRunEnd);
+        run_columns_checked().note(c);
+    }
     // Both groups looked at in one read; over data in order nothing is written.
     run_repairs(c, {dealer_types_and_item_taxes(), accounts_and_journal()});
+    // The accounts this firm's purchases charge as expenses are direct expenses (group 9),
+    // whichever firm they belong to: the routine the trading account runs too.
+    mark_trading_expense_accounts();
     // The journal totals and the triggers that keep them, built afresh from the journal
     // when any is missing (a database restored from an older copy, say).
     schema::ensure_journal_totals(c);
@@ -354,7 +356,10 @@ void run_schema_upgrade(UpgradeCaller caller)
 void finish_schema_upgrade()
 {
     if (main_db().read_only()) return;   // upgraded at a start that can write
-    ColumnProbe probe;
-    ensure_columns(probe, kRunEnd, upgrade_columns().size());
+    if (!finish_columns_checked().done(main_db())) {
+        ColumnProbe probe;
+        ensure_columns(probe, kRunEnd, upgrade_columns().size());
+        finish_columns_checked().note(main_db());
+    }
     main_db().exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");
 }

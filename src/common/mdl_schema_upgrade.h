@@ -5,17 +5,20 @@
 // forms expect: missing columns and tables, the GST state list, and a fixed set of data
 // corrections. The loads of the main menu, the dashboard and the GSTR-1 form run it
 // before they show anything. Every step leaves right data alone, so it runs at every
-// load; it keeps nothing between runs (another copy of the program may have added a
-// column meanwhile). Nothing is shown to the operator: a failing statement reaches the
-// caller as db::Error, and what earlier steps wrote stays written.
+// load; the columns of the common list are looked at once a session (on the connection
+// as opened: a database opened afresh is looked at again, and a column another copy
+// adds meanwhile is never added twice), and the trading expense accounts are marked only
+// when something that calls for a mark changed (mdl_trading_expenses). Nothing is shown
+// to the operator: a failing statement reaches the caller as db::Error, and what earlier
+// steps wrote stays written.
 
 // The hub form whose load runs the upgrade; each adds a few entries of its own first.
 enum class UpgradeCaller { main_menu, dashboard, gstr1 };
 
 // The caller's own entries, then the common column list up to the invoice print
 // columns, the base schema's columns that have a default, the GST state list (filled
-// once, when empty), the data corrections and the journal totals where they are missing
-// (schema::ensure_journal_totals).
+// once, when empty), the data corrections with the marking of the trading expense
+// accounts, and the journal totals where they are missing (schema::ensure_journal_totals).
 void run_schema_upgrade(UpgradeCaller caller);
 // The TDS columns of the journal and the accounts, then clears every account's
 // transient cancel mark. The main menu runs it only once TDS rates are stored.

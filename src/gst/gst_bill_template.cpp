@@ -463,6 +463,7 @@ bool gst_bill_template::load_screen()
         start_ = gst_bill::read_screen_start(main_db(), gst_bill::Context::current(), family(), doc());
         lorry_lists_.clear();
         firm_gstn_ = start_.firm_gstn;
+        firm_gstn_writes_ = main_db().writes_to("firm_master");
         if (!g().returns_screen_flag) {
             lp->setText("Wt/Bag");
             lq->setText("Total Bags");
@@ -490,6 +491,7 @@ bool gst_bill_template::load_screen()
         txt_date->setText(day_in_working_year(QDate::currentDate()).toString("dd-MM-yyyy"));
         owned_number_ = 0;
         forms::document_left(this);
+        document_dropped();
         owned_supplier_ = 0;
         owned_supplier_number_.clear();
         editing_pending_ = false;
@@ -525,8 +527,11 @@ void gst_bill_template::load_document()
     proposed_number_ = start_.proposed;
     txt_inv_no->setText(QString::number(proposed_number_));
     const ScreenParts parts = screen_parts();
-    // Pending lines this copy left are discarded (none: nothing to write).
-    if (!parts.keeps_pending && !start_.pending.empty()) gst_bill::discard_pending_lines(main_db(), ctx, family());
+    // Pending lines this copy left are discarded (none: nothing to write). A database open
+    // for reading only keeps what it holds: the screen opens to read and print its bills,
+    // and each write it would make is refused as it comes.
+    if (!parts.keeps_pending && !start_.pending.empty() && !main_db().read_only())
+        gst_bill::discard_pending_lines(main_db(), ctx, family());
     show_screen_parts(parts);
     screen_caption_hook();
     if (parts.keeps_pending && !start_.pending.empty()) {
@@ -534,6 +539,7 @@ void gst_bill_template::load_document()
         zer_bill = true;
         Get_current_bill_details();
     }
+    pending_seen_ = pending_mark();
 
     // A bill handed over by the account statement is recalled once.
     if (g().gst_drill_bill_no > 0) {
@@ -555,13 +561,20 @@ bool gst_bill_template::number_given() const
     return number_in_box() != 0;
 }
 
+std::pair<quint64, quint64> gst_bill_template::pending_mark() const
+{
+    const db::Connection& c = main_db();
+    return {c.generation(), c.writes_to("invoice_details_master")};
+}
+
 qint64 gst_bill_template::write_pending_line(const gst_bill::Line& l)
 {
     written_.reset();
+    const bool known = pending_mark() == pending_seen_;
     const qint64 hid = read_leading_whole_number(txt_hd_id->text());
     const QDate date = date_in_box();
     const qint64 key = gst_bill::add_pending_line(main_db(), gst_bill::Context::current(), hid, date, l, family());
-    if (key > 0) written_ = Written{gst_bill::stored_pending_line(l, key, family()), {hid, date}};
+    if (key > 0 && known) written_ = Written{gst_bill::stored_pending_line(l, key, family()), {hid, date}};
     return key;
 }
 
@@ -661,12 +674,6 @@ bool gst_bill_template::supplier_bill() const
     const gst_bill::Doc d = doc();
     return d.purchase && !d.proforma;
 }
-
-void gst_bill_template::form_unload(bool&) { go_home(); }
-
-void gst_bill_template::go_home() { open_main_menu(); }
-
-QString gst_bill_template::legend_text() const { return bill::sale_bill_key_legend(); }
 
 bool gst_bill_template::debit_note_mode() const { return debit_note_mode_; }
 

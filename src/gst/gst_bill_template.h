@@ -1,7 +1,6 @@
 #pragma once
 #include "gst/mdl_gst_bill.h"
-#include "platform/forms/form.h"
-#include "platform/report/report_control.h"
+#include "common/bill_screen.h"
 #include <QBoxLayout>
 #include <array>
 #include <map>
@@ -32,7 +31,7 @@ class TypeAheadBox;
 //  - screen_parts(): which of the shared parts the screen shows and how its load and
 //    recall treat the bill (below).
 // Everything else (control names, procedures, keys) is the same on every screen.
-class gst_bill_template : public Form {
+class gst_bill_template : public bill_screen {
 public:
     gst_bill_template();
 
@@ -43,15 +42,10 @@ public:
     QCheckBox* chk_deemed = nullptr;
     QLineEdit* txt_ord_by = nullptr;
     QLineEdit* txt_eway = nullptr;
-    QLineEdit* txt_party_nm = nullptr;
-    QListWidget* lst_nms = nullptr;
-    QLineEdit* txt_date = nullptr;
-    QLineEdit* txt_inv_no = nullptr;
     QLineEdit* txt_state = nullptr;
     QLineEdit* txt_code = nullptr;
     QLabel* lbl_code = nullptr;           // "Code"
     QLineEdit* txt_gstn = nullptr;
-    QLineEdit* txt_hd_id = nullptr;       // hidden: the party's account
     QLineEdit* txt_state_code = nullptr;  // hidden
     QLineEdit* txt_country = nullptr;     // hidden
     QLineEdit* txt_to = nullptr;          // hidden: the party's place
@@ -125,55 +119,21 @@ public:
     QPushButton* cmd_pro_list = nullptr;  // hidden
     QCheckBox* chk_n = nullptr;           // "Remarks" (hidden)
 
-    // Delivery address (F4)
-    QFrame* fram_address = nullptr;
+    // Delivery address (F4): the delivery state beside the four lines (the fourth hidden).
     QLabel* lbl_delivery = nullptr;           // "Delivery To"
-    std::array<QLineEdit*, 4> txt_add{};      // txt_add1 ... txt_add4 (the fourth hidden)
     QLabel* lbl_del_state = nullptr;          // "State"
     QComboBox* cmb_Del_state = nullptr;
     QLineEdit* txt_del_state_code = nullptr;  // hidden
-    Grid* MSFlexGrid2 = nullptr;
-    QPushButton* Command3 = nullptr;          // "&Close"
-    QPushButton* Command4 = nullptr;          // "Clear"
 
-    // Lorry (F12)
-    QFrame* fram_lorry = nullptr;
-    QLineEdit* txt_transport = nullptr;
-    QLineEdit* txt_l_no = nullptr;
-    QLineEdit* txt_own = nullptr;
-    QLineEdit* txt_dr = nullptr;
-    QLineEdit* txt_dlno = nullptr;
-    QLineEdit* txt_checkpost = nullptr;
+    // Lorry (F12): the freight mode and the ARE number and date beside the shared boxes.
     QListWidget* lst_less = nullptr;          // "Own Lorry Frieght", "Party Lorry Frieght"
-    QLineEdit* txt_per_bag = nullptr;
-    QLineEdit* txt_lrfx = nullptr;
-    QLineEdit* txt_lradv = nullptr;
-    QLineEdit* txt_lr_bal = nullptr;
     QLineEdit* txt_areno = nullptr;
     QLineEdit* txt_aredate = nullptr;
-    QPushButton* cmd_lorry_close = nullptr;
-    QListWidget* lst_lorry = nullptr;
     QLineEdit* txt_list = nullptr;            // hidden: "T" or "L", whose list lst_lorry shows
-
-    // Net rate (F6)
-    QFrame* Frame_net_amt = nullptr;
-    QLineEdit* txt_qnty = nullptr;
-    QLineEdit* txt_vat11 = nullptr;
-    QLineEdit* txt_net_amt = nullptr;
-    QLabel* lbl_rate = nullptr;
-    QLabel* lbl_diff = nullptr;
-    QPushButton* Command6 = nullptr;
-
-    // Forced delete (F8)
-    QFrame* Frame_delete = nullptr;
-    QLineEdit* txt_inv_no_for_del = nullptr;
-    QPushButton* cmd_delete_bill = nullptr;
 
     // Remarks
     QFrame* fram_n = nullptr;
     std::array<QLineEdit*, 6> txt_n{};        // txt_n1 ... txt_n6
-
-    report::ReportControl CrystalReport1;
 
     // True while the screen shows pending lines typed on it (an unsaved bill).
     bool zer_bill = false;
@@ -242,8 +202,6 @@ protected:
     virtual ScreenParts screen_parts() const { return ScreenParts(); }
     virtual gst_bill::Family family() const { return gst_bill::Family(); }
     virtual void screen_caption_hook() {}
-    virtual void go_home();
-    virtual QString legend_text() const;
     // The load's document part: the proposed number, this copy's pending lines discarded
     // and a drill-down bill recalled.
     virtual void load_document();
@@ -290,8 +248,12 @@ protected:
     void party_first();
 
     void form_load() override;
-    void form_unload(bool& cancel) override;
-    bool form_key_down(QKeyEvent* e) override;
+    bool own_key(QKeyEvent* e) override;
+    std::vector<QWidget*> tools() const override;
+    bool handle_enter(QWidget* w) override;
+    void recall_by_number() override;
+    void show_delivery_panel() override;
+    void show_net_rate_panel() override;
     bool form_event_filter(QObject* watched, QEvent* e) override;
 
     void build();
@@ -337,23 +299,31 @@ protected:
     void firm_gstn_enter();
     void state_code_enter();
     void lorry_list_enter();
-    void show_delivery_panel();
-    void show_net_rate_panel();
     void debit_note_start();
     void propose_new_number();
     // The key of the document a Save stores again (the one recalled or saved here); empty
     // for a new document.
     QString saved_again_key(const gst_bill::SaveRequest& req) const;
+    // The Save's request: the bill on the screen, its number and the bill it replaces.
+    gst_bill::SaveRequest save_request() const;
+    // The own-lorry freight's question, when the freight is taken off the bill.
+    bool own_freight_confirmed();
+    void take_saved(const gst_bill::SaveRequest& req, gst_bill::SaveResult& res,
+                    const std::optional<forms::Settled>& settled);
+    // The bill saved or recalled here, as the operator knows it ("Bill No 5"), and its key
+    // (empty: none).
+    QString saved_name() const;
+    QString owned_key() const;
+    void show_saved_bill(const std::optional<forms::Settled>& settled,
+                         const std::optional<gst_bill::StoredBill>& read = std::nullopt);
     void print_copies(const gst_bill::PrintChoice& p);
-    bool handle_enter(QWidget* w);
-    void hide_side_panels();
-    bool ask(const QString& text, int flags, const QString& title);
     void show_refusal(const gst_bill::Refusal& r);
 
     gst_bill::Item current_item_;
     // What the screen read when it opened or began this bill (its lists checked with it).
     gst_bill::ScreenStart start_;
     std::optional<QString> firm_gstn_;
+    quint64 firm_gstn_writes_ = 0;   // this connection's writes of firm_master when it was read
     // The pending line the screen wrote last, as stored, with the party and date it was
     // stored under; and the first pending line's party and date.
     struct Written {
@@ -361,6 +331,12 @@ protected:
         gst_bill::PendingHead head;
     };
     std::optional<Written> written_;
+    // This connection's session and writes of the pending lines' table when the screen last
+    // knew the pending lines stored (read, or shown as written here): a line's Enter takes
+    // the grid's lines and its own as stored only while nothing else wrote them since (a
+    // Save, one left unconfirmed too, takes them away).
+    std::pair<quint64, quint64> pending_seen_{};
+    std::pair<quint64, quint64> pending_mark() const;
     std::optional<gst_bill::PendingHead> pending_head_;
     // The lorry panel's lists, read at its first key (with this connection's writes of their
     // table then).

@@ -18,6 +18,7 @@
 #include "common/mdl_type_ahead.h"
 #include "common/mdl_user_rights.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/guard.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/forms/unconfirmed_saves.h"
 #include <QApplication>
@@ -46,11 +47,6 @@ void tell_error(const std::exception& e)
 }
 }
 
-bool gst_bill_template::ask(const QString& text, int flags, const QString& title)
-{
-    return ui::msg_box(text, flags, title) == ui::vbYes;
-}
-
 void gst_bill_template::show_refusal(const Refusal& r) { ui::msg_box(r.text(), r.icon(), r.title()); }
 
 // ---- Save ---------------------------------------------------------------------------------
@@ -69,10 +65,34 @@ void gst_bill_template::cmd_save_Click()
     }
     if (!check_number_boxes(this)) return;
     if (!ask("Are You Sure to Save this Bill?", ui::vbYesNo, "Notice")) return;
-    if (read_leading_number(txt_frieght->text()) < Money() &&
-        !ask("You Have Selected Own Lorry Frieght,,Are You Sure to Continue?", ui::vbYesNo | ui::vbQuestion, QString()))
-        return;
+    if (!own_freight_confirmed()) return;
 
+    const SaveRequest req = save_request();
+    SaveResult res;
+    std::optional<forms::Settled> settled;
+    try {
+        const forms::WaitCursor busy;
+        settled = settle_then_save(saved_again_key(req), [&] {
+            res = save_bill(main_db(), Context::current(), family(), doc(), req);
+        });
+    } catch (const Refusal& r) {
+        show_refusal(r);
+        if (r.text() == kNumberExists) txt_inv_no->setFocus();
+        return;
+    } catch (const std::exception& e) {
+        ui::msg_box(error_text(e), ui::vbCritical, "Error");
+        return;
+    }
+    take_saved(req, res, settled);
+    saved_last_ = true;
+    tell_saved(settled, saved_name(), [&] { show_saved_bill(settled, res.stored); });
+    document_shown(saved_name(), owned_key());
+    cmd_print->setEnabled(true);
+    cmd_print->setFocus();
+}
+
+SaveRequest gst_bill_template::save_request() const
+{
     SaveRequest req;
     req.bill = screen_bill();
     req.number = number_in_box();
@@ -84,22 +104,19 @@ void gst_bill_template::cmd_save_Click()
         req.owned_supplier = owned_supplier_;
         req.owned_supplier_number = owned_supplier_number_;
     }
-    SaveResult res;
-    std::optional<db::SavedDocument> settled;
-    try {
-        const forms::WaitCursor busy;
-        settled = forms::save_settled(main_db(), this, saved_again_key(req), [&] {
-            res = save_bill(main_db(), Context::current(), family(), doc(), req);
-        });
-    } catch (const Refusal& r) {
-        show_refusal(r);
-        if (r.text() == kNumberExists) txt_inv_no->setFocus();
-        return;
-    } catch (const std::exception& e) {
-        ui::msg_box(error_text(e), ui::vbCritical, "Error");
-        return;
-    }
-    // A save left unconfirmed that was stored after all: the screen takes it as its own.
+    return req;
+}
+
+bool gst_bill_template::own_freight_confirmed()
+{
+    return read_leading_number(txt_frieght->text()) >= Money() ||
+           ask("You Have Selected Own Lorry Frieght,,Are You Sure to Continue?", ui::vbYesNo | ui::vbQuestion, QString());
+}
+
+// The stored bill (or a save left unconfirmed that was stored after all) is the screen's
+// own: saving it again replaces it.
+void gst_bill_template::take_saved(const SaveRequest& req, SaveResult& res, const std::optional<forms::Settled>& settled)
+{
     if (settled) {
         res.number = settled->number;
         res.revision = settled->revision;
@@ -115,35 +132,46 @@ void gst_bill_template::cmd_save_Click()
     owned_revision_ = res.revision;
     proposed_number_ = 0;
     zer_bill = false;
-    // The grid now holds the stored rows (with their new keys), as the save read them in its
-    // commit's wait (a save settled after its answer was lost reads them now).
-    try {
-        const auto stored =
-            res.stored && !settled ? res.stored
-            : supplier_bill()      ? load_supplier_bill(main_db(), Context::current(), doc(), owned_supplier_,
-                                                   owned_supplier_number_)
-                              : load_bill(main_db(), Context::current(), doc(), res.number);
-        if (stored) {
-            fill_grid(stored->bill.lines);
-            grid_table_ = doc().table;
-        }
-    } catch (const std::exception& e) {
-        ui::msg_box(error_text(e), ui::vbCritical, "Error");
+}
+
+QString gst_bill_template::saved_name() const { return document_name(doc(), owned_number_, owned_supplier_number_); }
+
+// The grid holds the stored rows (with their new keys), as the save read them in its
+// commit's wait (`read`; a save settled after its answer was lost reads them now). A save
+// found stored with lines typed after it shows the stored bill whole; what was typed after
+// it (this screen's pending lines) goes, as its settling told.
+void gst_bill_template::show_saved_bill(const std::optional<forms::Settled>& settled,
+                                        const std::optional<StoredBill>& read)
+{
+    const auto stored = read && !settled ? read
+                        : supplier_bill() ? load_supplier_bill(main_db(), Context::current(), doc(), owned_supplier_,
+                                                               owned_supplier_number_)
+                                          : load_bill(main_db(), Context::current(), doc(), owned_number_);
+    if (!stored) return;
+    if (settled && settled->typed_after) {
+        discard_pending_lines(main_db(), Context::current(), family());
+        show_bill(*stored);
+        return;
     }
-    saved_last_ = true;
-    if (!settled) show_saved_message_ok();
-    cmd_print->setEnabled(true);
-    cmd_print->setFocus();
+    fill_grid(stored->bill.lines);
+    grid_table_ = doc().table;
 }
 
 QString gst_bill_template::saved_again_key(const SaveRequest& req) const
 {
     if (supplier_bill())
-        return owned_supplier_ > 0 && owned_supplier_ == req.bill.header.hid &&
+        return owned_supplier_ == req.bill.header.hid &&
                        owned_supplier_number_.trimmed() == req.supplier_number.trimmed()
-                   ? document_key(doc(), 0, owned_supplier_, owned_supplier_number_)
+                   ? owned_key()
                    : QString();
-    return owned_number_ > 0 && req.number == owned_number_ ? document_key(doc(), owned_number_) : QString();
+    return req.number == owned_number_ ? owned_key() : QString();
+}
+
+QString gst_bill_template::owned_key() const
+{
+    if (supplier_bill())
+        return owned_supplier_ > 0 ? document_key(doc(), 0, owned_supplier_, owned_supplier_number_) : QString();
+    return owned_number_ > 0 ? document_key(doc(), owned_number_) : QString();
 }
 
 void gst_bill_template::Sae_profarma()
@@ -154,19 +182,12 @@ void gst_bill_template::Sae_profarma()
         return;
     }
     if (!check_number_boxes(this)) return;
-    if (read_leading_number(txt_frieght->text()) < Money() &&
-        !ask("You Have Selected Own Lorry Frieght,,Are You Sure to Continue?", ui::vbYesNo | ui::vbQuestion, QString()))
-        return;
-    SaveRequest req;
-    req.bill = screen_bill();
-    req.number = number_in_box();
-    req.owned = owned_number_;
-    req.revision = owned_revision_;
-    req.take_next = owned_number_ == 0 && proposed_number_ > 0 && req.number == proposed_number_;
+    if (!own_freight_confirmed()) return;
+    const SaveRequest req = save_request();
     SaveResult res;
-    std::optional<db::SavedDocument> settled;
+    std::optional<forms::Settled> settled;
     try {
-        settled = forms::save_settled(main_db(), this, saved_again_key(req), [&] {
+        settled = settle_then_save(saved_again_key(req), [&] {
             res = save_bill(main_db(), Context::current(), family(), doc(), req);
         });
     } catch (const Refusal& r) {
@@ -184,18 +205,19 @@ void gst_bill_template::Sae_profarma()
     owned_number_ = res.number;
     owned_revision_ = res.revision;
     proposed_number_ = 0;
+    // The save took the pending lines: the grid holds the stored proforma's rows. (Without
+    // voucher kinds the pending lines stay for the bill, and so does a line typed after a
+    // proforma's save left unconfirmed.)
     if (family().voucher_kinds) {
-        // The save took the pending lines: the grid holds the stored proforma's rows.
         zer_bill = false;
+        const forms::AfterSave told(saved_name() + " is saved, but " + kNotRefreshed);
         try {
-            if (const auto stored = load_bill(main_db(), Context::current(), doc(), res.number)) {
-                fill_grid(stored->bill.lines);
-                grid_table_ = doc().table;
-            }
+            show_saved_bill(settled);
         } catch (const std::exception& e) {
             tell_error(e);
         }
     }
+    document_shown(saved_name(), owned_key());
     if (doc().debit_note) {
         ui::msg_box(kNoLayout, ui::vbInformation, "Sorry");
         return;
@@ -206,6 +228,7 @@ void gst_bill_template::Sae_profarma()
     p.formula = "{Profarma_master.invoice_number}=" + QString::number(res.number) + " and  {Profarma_master.fid}=" +
                 QString::number(g().current_fid) + " and  {Profarma_master.tranct_date}=" + report::date_literal(date) +
                 own_rows_formula(doc(), "Profarma_master");
+    const forms::AfterSave told(saved_name() + " is saved, but " + kNotPrinted);
     print_copies(p);
 }
 
@@ -287,6 +310,7 @@ void gst_bill_template::cmd_delete_bill_Click()
     if (number == owned_number_) {
         owned_number_ = 0;
         forms::document_left(this);
+        document_dropped();
     }
     ui::msg_box("Bill Deleted Successfully.", ui::vbOKOnly);
     Frame_delete->hide();
@@ -336,6 +360,7 @@ void gst_bill_template::propose_new_number()
     }
     owned_number_ = 0;
     forms::document_left(this);
+    document_dropped();
     txt_inv_no->setText(QString::number(proposed_number_));
     txt_party_nm->setFocus();
 }
@@ -364,11 +389,6 @@ void gst_bill_template::book_cash_receipt()
 }
 
 // ---- Keys and side panels -----------------------------------------------------------------------
-
-void gst_bill_template::hide_side_panels()
-{
-    for (QFrame* f : {Frame_delete, fram_address, Frame_net_amt, fram_lorry}) f->hide();
-}
 
 void gst_bill_template::show_delivery_panel()
 {
@@ -456,10 +476,6 @@ bool gst_bill_template::handle_enter(QWidget* w)
         if (date_in_box().isValid()) txt_item->setFocus();
         return true;
     }
-    if (w == txt_inv_no) {
-        txt_inv_no_KeyPress_enter();
-        return true;
-    }
     if (w == txt_state) { state_enter(); return true; }
     if (w == txt_gstn) { gstn_enter(); return true; }
     if (w == txt_firm_gstn) { firm_gstn_enter(); return true; }
@@ -508,7 +524,19 @@ bool gst_bill_template::handle_enter(QWidget* w)
     return false;
 }
 
-bool gst_bill_template::form_key_down(QKeyEvent* e)
+void gst_bill_template::recall_by_number() { txt_inv_no_KeyPress_enter(); }
+
+// Beside the shared tools: the line being typed (a change of the bill once it is stored as
+// a line) and the hidden frame of its item's data.
+std::vector<QWidget*> gst_bill_template::tools() const
+{
+    std::vector<QWidget*> t = bill_screen::tools();
+    t.insert(t.end(), {txt_sno, txt_item, txt_bagwt, txt_bags, txt_wt, txt_rate, txt_amt, txt_disc_perc, txt_disc_amt,
+                       txt_net, txt_descr, Frame1});
+    return t;
+}
+
+bool gst_bill_template::own_key(QKeyEvent* e)
 {
     const int key = e->key();
     if (key == Qt::Key_D && e->modifiers() == Qt::AltModifier) {
@@ -516,8 +544,6 @@ bool gst_bill_template::form_key_down(QKeyEvent* e)
         debit_note_start();
         return true;
     }
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return handle_enter(QApplication::focusWidget());
     // Down in the transporter or lorry number box moves into the list of earlier ones.
     if (key == Qt::Key_Down && lst_lorry->isVisible()) {
         QWidget* w = QApplication::focusWidget();
@@ -527,36 +553,11 @@ bool gst_bill_template::form_key_down(QKeyEvent* e)
         }
     }
     switch (key) {
-    case Qt::Key_Escape:
-        for (QFrame* f : {Frame_delete, fram_address, Frame_net_amt, fram_lorry})
-            if (!f->isHidden()) {
-                f->hide();
-                return true;
-            }
-        unload();
-        return true;
-    case Qt::Key_F1:
-        show_key_legend(this, legend_text());
-        return true;
     case Qt::Key_F2:
         hide_side_panels();
         return true;
     case Qt::Key_F3:
         Command5->show();
-        return true;
-    case Qt::Key_F4:
-        show_delivery_panel();
-        return true;
-    case Qt::Key_F5:
-        open_form_over_caller("frm_debit_note");
-        return true;
-    case Qt::Key_F6:
-        show_net_rate_panel();
-        return true;
-    case Qt::Key_F8:
-        Frame_delete->show();
-        set_back_color(Frame_delete, QColor(255, 0, 0));
-        txt_inv_no_for_del->setFocus();
         return true;
     case Qt::Key_F9:
         book_cash_receipt();
@@ -566,13 +567,6 @@ bool gst_bill_template::form_key_down(QKeyEvent* e)
         proforma_mode_ = true;
         cmd_pro->show();
         cmd_pro_Click();
-        return true;
-    case Qt::Key_F12:
-        Frame_delete->hide();
-        fram_address->hide();
-        Frame_net_amt->hide();
-        fram_lorry->show();
-        txt_transport->setFocus();
         return true;
     default:
         break;

@@ -17,6 +17,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/forms/unconfirmed_saves.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -219,11 +220,11 @@ bool gst_bill_template::form_event_filter(QObject* watched, QEvent* e)
         } else if (w == txt_bags) {
             if (entry_order_ok(w, party | date | number | item)) select_all_text(w);
         } else if (w == txt_wt || w == txt_rate || w == txt_descr) {
-            if (!entry_order_ok(w, party | date | number | item)) return Form::form_event_filter(watched, e);
-            if (w == txt_rate && !typed_item()) return Form::form_event_filter(watched, e);
             // A bill by quantity takes its quantity as typed, whatever the unit.
             const bool by_weight = family().line != LineRule::quantity && sold_by_weight(txt_uom->text());
-            if (by_weight && read_leading_number(txt_bags->text()).is_zero()) {
+            if (!entry_order_ok(w, party | date | number | item) || (w == txt_rate && !typed_item())) {
+                // sent back to what comes first
+            } else if (by_weight && read_leading_number(txt_bags->text()).is_zero()) {
                 txt_bags->setFocus();
             } else if (w == txt_wt) {
                 if (read_leading_number(txt_bagwt->text()) > Money() && read_leading_number(txt_bags->text()) > Money())
@@ -242,6 +243,9 @@ bool gst_bill_template::form_event_filter(QObject* watched, QEvent* e)
                 if (w == txt_amt_k[size_t(k)] && txt_prt[size_t(k)]->text().trimmed().isEmpty())
                     txt_prt[size_t(k)]->setFocus();
         }
+        // A box whose arrival sent the focus on ("Total Weight" on the way to the rate) does
+        // not take it as well: it would select its text and stay highlighted.
+        if (QApplication::focusWidget() != w) return true;
     } else if (e->type() == QEvent::FocusOut && watched == txt_lradv && !filling_) {
         advance_left();
     }
@@ -263,9 +267,12 @@ bool gst_bill_template::entry_order_ok(QWidget* field, int checks)
 bool gst_bill_template::firm_gstn_ok()
 {
     try {
-        // As the screen read it when it opened; a firm without one is asked again.
-        if (firm_gstn_) return true;
-        firm_gstn_ = firm_gstn(main_db(), g().current_fid);
+        // As the screen read it when it opened, read again once this copy has written the
+        // firm's row since (as the firm's own screen does); a firm without one is asked again.
+        db::Connection& c = main_db();
+        if (firm_gstn_ && c.writes_to("firm_master") == firm_gstn_writes_) return true;
+        firm_gstn_writes_ = c.writes_to("firm_master");
+        firm_gstn_ = firm_gstn(c, g().current_fid);
         if (firm_gstn_) return true;
     } catch (const std::exception& e) {
         report_failure(e);
@@ -410,13 +417,12 @@ void gst_bill_template::firm_gstn_enter()
         set_firm_gstn(main_db(), g().current_fid, gstn);
         g().firm_gstn = gstn;
         firm_gstn_ = gstn;
+        firm_gstn_writes_ = main_db().writes_to("firm_master");
         ui::msg_box("GSTN Updated", ui::vbInformation, "Success");
         fram_gstn->hide();
-        // The screen is cleared for the bill, but the totals panel stays as the operator
-        // had it: the firm's GSTN is no reason to take it away.
-        const bool totals_shown = fram_totals->isVisible();
-        cmd_clear_Click();
-        fram_totals->setVisible(totals_shown);
+        // The bill on the screen stays as it was typed, its lines too: the item box the
+        // question stopped at takes the keys that follow.
+        txt_item->setFocus();
     } catch (const std::exception& e) {
         report_failure(e);
     }
@@ -605,7 +611,12 @@ void gst_bill_template::store_line()
             end_line_edit();
             return;
         }
+        // A new line on a screen whose lines join no stored bill starts a new bill: the bill
+        // shown is left, a change of it that no Save stored asked about first.
+        const bool leaves_bill = !zer_bill && !screen_parts().joins_recalled;
+        if (leaves_bill && holds_unsaved_changes() && !forms::close_without_saving(saved_name())) return;
         if (write_pending_line(l) <= 0) return;
+        if (leaves_bill) document_dropped();
     } catch (const std::exception& e) {
         report_failure(e);
         return;
@@ -709,6 +720,7 @@ void gst_bill_template::show_pending_lines(const std::vector<Line>& pending, con
         sum_grid_into_totals();
         show_totals_area(true);
         Calculate_Round_off();
+        pending_seen_ = pending_mark();
     } catch (const std::exception& e) {
         filling_ = false;
         report_failure(e);
@@ -825,6 +837,7 @@ void gst_bill_template::txt_inv_no_KeyPress_enter()
             return;
         }
         show_bill(*stored);
+        document_shown(saved_name(), owned_key());
         if (screen_parts().recall_notice) ui::msg_box(kRecallNotice, ui::vbInformation, "Notice");
     } catch (const std::exception& e) {
         filling_ = false;

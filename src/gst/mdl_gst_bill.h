@@ -358,6 +358,9 @@ qint64 supplier_number_value(const QString& supplier_number);
 // supplier and number), by which a save of it left unconfirmed is known again
 // (platform/forms/unconfirmed_saves).
 QString document_key(const Doc& doc, qint64 number, qint64 supplier = 0, const QString& supplier_number = QString());
+// The document as the operator knows it: "Bill No 5", "Debit Note No 2", "Profarma Bill No
+// 3"; a supplier's bill by the number the supplier wrote.
+QString document_name(const Doc& doc, qint64 number, const QString& supplier_number = QString());
 
 // The next free number: bills one above the largest of the firm's bills (consignment
 // left out) and journal bill numbers; debit notes and proformas one above their own. Taken

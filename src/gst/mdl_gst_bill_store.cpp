@@ -443,6 +443,11 @@ QString document_key(const Doc& doc, qint64 number, qint64 supplier, const QStri
     return key_of(doc, {number, supplier, supplier_number});
 }
 
+QString document_name(const Doc& doc, qint64 number, const QString& supplier_number)
+{
+    return document_name(doc, DocRef{number, 0, supplier_number});
+}
+
 qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const QDate& date, const Line& l,
                         const Family& fam)
 {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
@@ -41,17 +42,70 @@ Error Error::with_outcome(const QString& outcome) const
 {
     if (cause_ == Cause::Refused) return *this;
     Error e(cause_, what_, outcome, detail_, statement_);
-    e.unconfirmed_xid_ = unconfirmed_xid_;
+    e.unconfirmed_mark_ = unconfirmed_mark_;
     e.saved_ = saved_;
     return e;
 }
 
-Error Error::unconfirmed(qint64 xid, const SavedDocument& saved) const
+Error Error::unconfirmed(qint64 mark, const SavedDocument& saved) const
 {
     Error e = *this;
-    e.unconfirmed_xid_ = xid;
+    e.unconfirmed_mark_ = mark;
     e.saved_ = saved;
     return e;
+}
+
+namespace {
+QString path_error(const QString& what, const QString& path)
+{
+    return QString("The setting PATH of section DATABASE in cnI.ini %1: \"%2\"").arg(what, path);
+}
+}
+
+std::optional<std::vector<PgServer>> pg_servers_from(const QString& hosts, const QString& path, QString* error)
+{
+    const auto refuse = [&](const QString& what) -> std::optional<std::vector<PgServer>> {
+        if (error) *error = path_error(what, path);
+        return std::nullopt;
+    };
+    if (hosts.startsWith('/')) return std::vector<PgServer>{{hosts, 0}};   // a socket folder
+    static const QRegularExpression name_re("^[A-Za-z0-9._\\-]*$");
+    static const QRegularExpression address6_re("^\\[([0-9A-Fa-f:.]+)\\]$");
+    std::vector<PgServer> out;
+    const QStringList parts = hosts.split(',');
+    for (const QString& part : parts) {
+        PgServer s;
+        QString host = part;
+        // The port follows the last colon after an address's closing bracket.
+        const qsizetype bracket = host.lastIndexOf(']');
+        const qsizetype colon = host.lastIndexOf(':');
+        if (colon >= 0 && colon > bracket) {
+            bool ok = false;
+            const QString port = host.mid(colon + 1);
+            s.port = port.toInt(&ok);
+            if (!ok || s.port <= 0 || s.port > 65535 || port.startsWith('+')) return refuse("has an invalid port");
+            host = host.left(colon);
+        }
+        if (host.startsWith('[')) {
+            const auto m = address6_re.match(host);
+            if (!m.hasMatch() || !m.captured(1).contains(':')) return refuse("has an invalid host");
+            s.host = m.captured(1);
+        } else {
+            // An empty host is the local socket; among several, a server must be named.
+            if (!name_re.match(host).hasMatch() || (host.isEmpty() && parts.size() > 1))
+                return refuse("has an invalid host");
+            s.host = host;
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+std::vector<PgServer> servers_of(const Target& t)
+{
+    std::vector<PgServer> out{{t.pg_host, t.pg_port}};
+    out.insert(out.end(), t.pg_more_servers.begin(), t.pg_more_servers.end());
+    return out;
 }
 
 std::optional<Target> target_from_path(const QString& path, const QString& catalog,
@@ -67,34 +121,39 @@ std::optional<Target> target_from_path(const QString& path, const QString& catal
     static const QString prefix = "postgresql://";
     if (p.startsWith(prefix, Qt::CaseInsensitive)) {
         QString rest = p.mid(prefix.size());
+        QString options;
+        if (const qsizetype q = rest.indexOf('?'); q >= 0) {
+            options = rest.mid(q + 1);
+            rest = rest.left(q);
+        }
         if (rest.endsWith('/')) rest.chop(1);
         t.backend = Backend::PostgreSQL;
         t.pg_database = catalog.toLower();
-        if (rest.startsWith('/')) {  // a socket folder
-            t.pg_host = rest;
-            return t;
-        }
-        const int colon = rest.lastIndexOf(':');
-        if (colon >= 0) {
-            bool ok = false;
-            t.pg_port = rest.mid(colon + 1).toInt(&ok);
-            if (!ok || t.pg_port <= 0 || t.pg_port > 65535) {
-                if (error) *error = QString("The setting PATH of section DATABASE in cnI.ini has an invalid port: \"%1\"").arg(p);
+        const auto servers = pg_servers_from(rest, p, error);
+        if (!servers) return std::nullopt;
+        t.pg_host = servers->front().host;
+        t.pg_port = servers->front().port;
+        t.pg_more_servers.assign(servers->begin() + 1, servers->end());
+        // Of a server and its standbys the program takes the one that takes writes (a
+        // standby takes neither a save nor this copy's scratch tables).
+        if (servers->size() > 1) t.pg_session_attrs = "read-write";
+        static const QStringList attrs{"read-write", "primary"};
+        for (const QString& option : options.split('&', Qt::SkipEmptyParts)) {
+            const QString key = option.section('=', 0, 0), value = option.section('=', 1);
+            if (key != "target_session_attrs" || !attrs.contains(value)) {
+                if (error)
+                    *error = QString("The setting PATH of section DATABASE in cnI.ini has an option it does not know, "
+                                     "\"%1\" (it takes target_session_attrs=%2): \"%3\"")
+                                 .arg(option, attrs.join('|'), p);
                 return std::nullopt;
             }
-            rest = rest.left(colon);
+            t.pg_session_attrs = value;
         }
-        static const QRegularExpression host_re("^[A-Za-z0-9._\\-]*$");
-        if (!host_re.match(rest).hasMatch()) {
-            if (error) *error = QString("The setting PATH of section DATABASE in cnI.ini has an invalid host: \"%1\"").arg(p);
-            return std::nullopt;
-        }
-        t.pg_host = rest;
         return t;
     }
     if (error)
         *error = QString("The setting PATH of section DATABASE in cnI.ini must be empty, \".\" or "
-                         "\"postgresql://host[:port]\"; it is \"%1\".").arg(p);
+                         "\"postgresql://host[:port][,host[:port]...]\"; it is \"%1\".").arg(p);
     return std::nullopt;
 }
 
@@ -202,10 +261,17 @@ void before_statement(const QString& sql)
     if (const auto& hook = statement_hook()) hook(sql);
 }
 
+std::function<int(const QString&)>& write_probe()
+{
+    static std::function<int(const QString&)> probe;
+    return probe;
+}
+
 // Whether this process may write `path`, as the file system decides for its effective
 // user: a read-only mount or an immutable file counts even for the administrator.
 bool can_write(const QString& path)
 {
+    if (const auto& probe = write_probe()) return probe(path) == 0;
     return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
 }
 
@@ -228,6 +294,15 @@ QStringList sqlite_read_only_paths(const QString& file)
 }
 
 QString cannot_write(const QString& file) { return QString("The database \"%1\" cannot be written").arg(native(file)); }
+
+// A statement that writes no stored row although it is no read: this session's own
+// TEMPORARY table made, or a copy of the database written elsewhere (the backup).
+bool writes_nothing_stored(const QString& sql)
+{
+    static const QRegularExpression re("^\\s*(?:CREATE\\s+TEMP(?:ORARY)?\\s+TABLE|VACUUM\\s+INTO)\\b",
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
 
 QString read_only_help(const QString& file)
 {
@@ -280,28 +355,83 @@ Changed::operator qint64() const
 {
     if (!pending_) return n_;
     if (!pending_->answered) c_->settle_ahead();
+    // A statement that failed, or that the server passed over for an earlier failure of its
+    // batch, changed nothing: reading what it changed fails as the batch did, however often
+    // it is read, and whether or not that failure was told already.
+    if (pending_->failed) throw c_->failure(pending_->failed->error, pending_->failed->sql);
     if (!pending_->answered) throw c_->lost_in_transaction(QString("BEGIN"));
     return pending_->changed;
+}
+
+void Connection::refuse_if_read_only(const QString& sql) const
+{
+    if (!read_only_ || writes_nothing_stored(sql) || writes_of(sql) != Writes::Stored) return;
+    throw Error(Error::Cause::ReadOnly, cannot_write(target_.sqlite_file), outcome_of(sql, Error::Cause::ReadOnly),
+                read_only_->detail(), sql);
 }
 
 void Connection::about_to_run(const QString& sql) const
 {
     const_cast<Connection*>(this)->ensure_open(sql);
+    // Refused here, not left to the file system or SQLite: whatever they would answer,
+    // nothing is written to a database opened for reading only.
+    refuse_if_read_only(sql);
     before_statement(sql);
     note(sql);
-    // A transaction that stores asks the server for its number with its first stored
-    // statement, so that a COMMIT left unanswered can be asked about (see Transaction::commit).
-    if (pg_ && tx_depth_ > 0 && tx_stores_ && !tx_xid_asked_) {
-        tx_xid_asked_ = true;
-        static const QString ask = "SELECT txid_current()";
-        before_statement(ask);
-        const std::shared_ptr<std::optional<qint64>> xid = tx_xid_;
-        try {
-            pg_->send_ahead(ask, {}, nullptr, [xid](Row&& r) { *xid = r.value(0).toLongLong(); });
-        } catch (const DriverFailure& f) {
-            throw failure(f.error, ask);
-        }
+    if (pg_ && tx_depth_ > 0 && tx_stores_ && !tx_marks_asked_) mark_the_save();
+}
+
+namespace {
+const QString& save_mark_sql()
+{
+    static const QString sql = QString("WITH gone AS (DELETE FROM %1 WHERE mark = ?) INSERT INTO %1 (mark) VALUES (?)")
+                                   .arg(kSaveMarks);
+    return sql;
+}
+}
+
+void Connection::mark_the_save() const
+{
+    // With the transaction's first stored statement, so that it goes with a wait the
+    // transaction makes anyway: its mark, or (once for the connection) the question whether
+    // the database keeps marks, whose answer comes at the latest with the wait before COMMIT.
+    tx_marks_asked_ = true;
+    if (*marks_kept_ == true) {
+        send_mark();
+        return;
     }
+    static const QString ask = QString("SELECT to_regclass('%1') IS NOT NULL AS kept").arg(kSaveMarks);
+    before_statement(ask);
+    const std::shared_ptr<std::optional<bool>> kept = marks_kept_;
+    try {
+        pg_->send_ahead(ask, {}, nullptr, [kept](Row&& r) { *kept = r.value(0).toBool(); });
+    } catch (const DriverFailure& f) {
+        throw failure(f.error, ask);
+    }
+}
+
+void Connection::send_mark() const
+{
+    before_statement(save_mark_sql());
+    try {
+        pg_->send_ahead(save_mark_sql(), {confirmed_mark_, tx_mark_}, nullptr);
+    } catch (const DriverFailure& f) {
+        throw failure(f.error, save_mark_sql());
+    }
+    tx_mark_sent_ = true;
+}
+
+qint64 Connection::settle_before_commit()
+{
+    if (pg_ && tx_stores_ && !tx_marks_asked_) mark_the_save();
+    settle_ahead();
+    if (!pg_ || !tx_stores_) return 0;
+    if (!tx_mark_sent_ && *marks_kept_ == true) {
+        // The answer to the question came only now: the mark goes with the COMMIT.
+        if (!is_open()) throw lost_in_transaction("COMMIT");
+        send_mark();
+    }
+    return tx_mark_sent_ ? tx_mark_ : 0;
 }
 
 namespace {
@@ -435,12 +565,23 @@ Error Connection::failure(const DriverError& e, const QString& sql) const
     } else if (lost()) {
         cause = Cause::ConnectionLost;
         what = postgres ? "The connection to the database server was lost" : "The connection to the database was lost";
+    } else if (!postgres && (sqlite_code == 11 || sqlite_code == 26)) {
+        // SQLITE_CORRUPT, SQLITE_NOTADB: a file cut short or overwritten.
+        cause = Cause::Damaged;
+        what = QString("The database \"%1\" is damaged").arg(native(file));
+        help = "Restore it from a backup (close the program, put the backup's copy in its place), then start the "
+               "program again.";
     } else if (postgres ? code == "53100"
                         : sqlite_code == 13 || ((sqlite_code == 10 || sqlite_code == 14) && disk_nearly_full(file))) {
         cause = Cause::DiskFull;
         what = "The disk holding the database is full";
     } else if (postgres ? code == "25006"
-                        : sqlite_code == 8 || (sqlite_code == 14 && !sqlite_read_only_paths(file).isEmpty())) {
+                        : sqlite_code == 8 ||
+                              // A file, a -wal or -shm file that cannot be opened, made or written:
+                              // SQLite says "unable to open" or "disk I/O error" where the file
+                              // system said it may not be written (a disk that became read-only).
+                              ((sqlite_code == 14 || sqlite_code == 10) &&
+                               (read_only_ || !sqlite_read_only_paths(file).isEmpty()))) {
         cause = Cause::ReadOnly;
         if (postgres) {
             what = QString("The database \"%1\" on the server cannot be written").arg(target_.pg_database);
@@ -460,6 +601,7 @@ Error Connection::failure(const DriverError& e, const QString& sql) const
 qint64 Connection::run(const QString& sql, const Params& params, const std::function<bool(Row&&)>* each) const
 {
     check_text_lengths(sql, params, backend());
+    unreplicated_ = false;
     about_to_run(sql);
     deadline_ = wait_deadline(target_);
     try {
@@ -467,7 +609,18 @@ qint64 Connection::run(const QString& sql, const Params& params, const std::func
         if (!pg_) throw DriverFailure{DriverError{QString(), QString(), false, true}, sql};
         // Rows are handed over as they come (a year's rows are never held twice: the server's
         // answer and the rows read from it).
-        return pg_->run(sql, params, each, deadline_, true);
+        const bool commits = sql == "COMMIT" || (tx_depth_ == 0 && writes_of(sql) == Writes::Stored);
+        const qint64 changed = pg_->run(sql, params, each, deadline_, true, commits);
+        if (const std::optional<QString> warned = pg_->take_unreplicated()) {
+            // Committed on the server alone: a standby promoted now would not hold it.
+            const bool document = sql == "COMMIT" ? tx_stores_ : writes_of(sql) == Writes::Stored;
+            if (document) {
+                unreplicated_ = true;
+                throw Error(Error::Cause::Failed, "The database server did not confirm that this document was saved",
+                            "look for it before saving it again", *warned, sql);
+            }
+        }
+        return changed;
     } catch (const DriverFailure& f) {
         throw failure(f.error, f.sql.isEmpty() ? sql : f.sql);
     }
@@ -577,6 +730,9 @@ void Connection::retarget(const Target& target)
     scratch_written_.clear();
     scratch_gone_.clear();
     target_ = target;
+    // Another database: whether it keeps save marks is asked again.
+    marks_kept_ = std::make_shared<std::optional<bool>>();
+    confirmed_mark_ = 0;
     open_now();
 }
 
@@ -726,16 +882,60 @@ void Connection::open_postgresql(bool create_if_missing)
 }
 
 namespace {
-// What the server's txid_status says of a transaction: stored, not stored, or unknown.
-std::optional<bool> committed_status(const QString& status)
+// Whether the save that stored `mark` is stored, asked over `s` (outside a transaction)
+// until `deadline`: the question tries to store the same mark in a transaction of its own.
+// The key refuses it when the save's mark is stored; while the save is still under way the
+// question waits for it to end (no longer than the deadline: then it cannot tell). A mark
+// that goes in was never stored on this server (the save failed, or was lost with a server
+// that went before its standby had it): the question is rolled back. A mark found stored
+// is written again (unchanged) and committed: a server keeping a synchronous standby
+// answers that COMMIT only once the standby holds everything committed before it, the
+// save's too.
+std::optional<bool> ask_stored(detail::PgSession& s, qint64 mark, Clock::time_point deadline)
 {
-    if (status == "committed") return true;
-    if (status == "aborted") return false;
-    return std::nullopt;
+    const auto left_ms = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    };
+    // The wait for the save under way ends a little before the question's deadline, so that
+    // it is told as such.
+    const qint64 lock_ms = left_ms() - std::min<qint64>(left_ms() / 4, 500);
+    if (lock_ms <= 0) return std::nullopt;
+    try {
+        s.run("BEGIN", {}, nullptr, deadline);
+        s.run("SELECT set_config('lock_timeout', ?, true)", {QString::number(lock_ms)}, nullptr, deadline);
+        qint64 inserted = -1;
+        const detail::RowSink take = [&inserted](Row&& r) {
+            inserted = r.i64("inserted");
+            return true;
+        };
+        s.run(QString("WITH put AS (INSERT INTO %1 (mark) VALUES (?) ON CONFLICT DO NOTHING RETURNING mark) "
+                      "SELECT count(*) AS inserted FROM put")
+                  .arg(kSaveMarks),
+              {mark}, &take, deadline);
+        // A COMMIT that wrote nothing is not one the server waits for its standby with.
+        const qint64 kept = inserted == 0 ? s.run(QString("UPDATE %1 SET mark = mark WHERE mark = ?").arg(kSaveMarks),
+                                                  {mark}, nullptr, deadline)
+                                          : 0;
+        if (kept != 1) {
+            s.run("ROLLBACK", {}, nullptr, deadline);
+            return inserted == 1 ? std::optional<bool>(false) : std::nullopt;
+        }
+        s.run("COMMIT", {}, nullptr, deadline);
+        if (s.take_unreplicated()) return std::nullopt;
+        return true;
+    } catch (const DriverFailure&) {
+        if (s.ok()) {
+            try {
+                s.run("ROLLBACK", {}, nullptr, deadline);
+            } catch (const DriverFailure&) {
+            }
+        }
+        return std::nullopt;
+    }
 }
 }
 
-std::optional<bool> Connection::committed_after_all(qint64 xid, Clock::time_point deadline) const
+std::optional<bool> Connection::committed_after_all(qint64 mark, Clock::time_point deadline) const
 {
     // Over a fresh connection: a server that is restarting takes a moment to take
     // connections again, so it is asked again until the deadline.
@@ -743,13 +943,7 @@ std::optional<bool> Connection::committed_after_all(qint64 xid, Clock::time_poin
         const auto tried = Clock::now();
         try {
             detail::PgSession check(target_, session_options(target_, target_.pg_database), deadline);
-            QString status;
-            const detail::RowSink take = [&status](Row&& r) {
-                status = r.value(0).toString();
-                return true;
-            };
-            check.run("SELECT txid_status(?)", {xid}, &take, deadline, false);
-            return committed_status(status);
+            if (const std::optional<bool> stored = ask_stored(check, mark, deadline)) return stored;
         } catch (const DriverFailure&) {
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -759,10 +953,27 @@ std::optional<bool> Connection::committed_after_all(qint64 xid, Clock::time_poin
     return std::nullopt;
 }
 
-std::optional<bool> Connection::transaction_committed(qint64 xid)
+std::optional<bool> Connection::save_stored(qint64 mark)
 {
-    if (is_sqlite()) return std::nullopt;
-    return committed_status(scalar("SELECT txid_status(?)", {xid}).toString());
+    if (is_sqlite() || tx_depth_ > 0) return std::nullopt;
+    const Clock::time_point deadline = wait_deadline(target_);
+    std::optional<bool> stored;
+    // A session found gone by the question (its server went since the save) is opened
+    // again, on the server that takes writes now, and asked once more.
+    for (int tries = 0; tries < 2 && !stored && Clock::now() < deadline; ++tries) {
+        ensure_open("SELECT");
+        if (!pg_) return std::nullopt;
+        stored = ask_stored(*pg_, mark, deadline);
+        if (pg_->ok()) break;
+    }
+    if (stored == true) confirmed_mark_ = mark;
+    return stored;
+}
+
+std::optional<PgServer> Connection::server_in_use() const
+{
+    if (!pg_ || !pg_->ok()) return std::nullopt;
+    return pg_->server();
 }
 
 Connection::~Connection() { close(); }
@@ -980,8 +1191,10 @@ Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys
         c_.numbers_locked_ = false;
         c_.tx_stores_ = false;
         c_.tx_document_ = SavedDocument();
-        c_.tx_xid_asked_ = false;
-        c_.tx_xid_ = std::make_shared<std::optional<qint64>>();
+        c_.tx_marks_asked_ = false;
+        c_.tx_mark_sent_ = false;
+        // Never 0 (no mark) nor negative.
+        c_.tx_mark_ = qint64(QRandomGenerator::system()->generate64() >> 1) | 1;
         if (c_.is_sqlite()) {
             c_.exec("BEGIN IMMEDIATE");
         } else {
@@ -1063,14 +1276,23 @@ void Transaction::commit()
         roll_back_quietly(c_);
         throw Error("The save was undone because one of its steps failed.");
     }
+    // The server undid the transaction under the caller (a statement whose failure the
+    // caller passed over, a read it stopped whose rest the server cancelled): nothing of it
+    // can be committed.
+    if (c_.pg_ && c_.generation_ == generation_)
+        if (const std::optional<DriverError>& undone = c_.pg_->failed_transaction()) {
+            roll_back_quietly(c_);
+            throw Error(Error::Cause::Failed, "The database server undid the transaction",
+                        c_.tx_stores_ ? QString(kNotSaved) : QString(), undone->text, "COMMIT");
+        }
     // The connection the transaction began on has gone: nothing of it can be committed.
     if (c_.generation_ != generation_ || !c_.is_open()) throw c_.lost_in_transaction("COMMIT");
-    // The transaction's number on the server, should the answer to COMMIT never come: the
+    // The save's mark is stored with it, should the answer to COMMIT never come: the
     // server may have committed it all the same, and a document reported unsaved that was
-    // saved would be entered twice. It was asked when the transaction first stored.
-    // Everything sent ahead is answered before COMMIT goes: a save that failed or went
-    // unanswered before its COMMIT was sent is known not to have been saved.
-    std::optional<qint64> xid;
+    // saved would be entered twice. Everything sent ahead is answered before COMMIT goes:
+    // a save that failed or went unanswered before its COMMIT was sent is known not to
+    // have been saved.
+    qint64 mark = 0;
     const auto unconfirmed = [&](const Error& e, qint64 number) {
         return Error(e.cause(), "The database server did not confirm that this document was saved",
                      "look for it before saving it again", e.detail(), e.statement())
@@ -1078,8 +1300,7 @@ void Transaction::commit()
     };
     std::optional<LostCommit> lost;
     try {
-        c_.settle_ahead();
-        if (!c_.is_sqlite() && c_.tx_stores_) xid = *c_.tx_xid_;
+        mark = c_.settle_before_commit();
         try {
             c_.exec("COMMIT");
         } catch (const LostCommit& l) {
@@ -1087,26 +1308,34 @@ void Transaction::commit()
             if (l.carried_out) c_.exec("COMMIT");
         }
     } catch (const Error& e) {
+        const bool unreplicated = c_.unreplicated_;
         // SQLite keeps a transaction open whose COMMIT failed on a full disk or a busy lock.
         roll_back_quietly(c_);
         if (e.statement() != "COMMIT") throw e.with_outcome(kNotSaved);   // COMMIT never went
+        // Committed on the server without its standby's word: the standby promoted now would
+        // not hold it. Asked about later, by its mark.
+        if (unreplicated) throw unconfirmed(e, mark);
         const bool unanswered = e.cause() == Error::Cause::ConnectionLost || e.cause() == Error::Cause::TimedOut;
-        if (unanswered && xid) {
+        if (unanswered && mark) {
             // Asked for no longer than the bound, and within the few seconds after the
             // save's own bound.
             const int bound = bound_seconds(c_.target_);
             const auto deadline = std::min(Clock::now() + std::chrono::seconds(bound),
                                            c_.deadline_ + std::chrono::seconds(5 - grace_seconds(bound)));
-            const std::optional<bool> committed = c_.committed_after_all(*xid, deadline);
-            if (committed == true) return;
-            if (!committed) throw unconfirmed(e, *xid);
+            const std::optional<bool> committed = c_.committed_after_all(mark, deadline);
+            if (committed == true) {
+                c_.confirmed_mark_ = mark;
+                return;
+            }
+            if (!committed) throw unconfirmed(e, mark);
         }
         throw;
     }
     if (lost) {
         if (!lost->carried_out) roll_back_quietly(c_);
-        throw unconfirmed(Error(Error::Cause::TimedOut, QString(), QString(), QString(), "COMMIT"), lost->xid);
+        throw unconfirmed(Error(Error::Cause::TimedOut, QString(), QString(), QString(), "COMMIT"), lost->mark);
     }
+    if (mark) c_.confirmed_mark_ = mark;
 }
 
 void Transaction::describe(const SavedDocument& document) { c_.tx_document_ = document; }
@@ -1123,6 +1352,8 @@ void Transaction::rollback()
 }
 
 void set_statement_hook(std::function<void(const QString& sql)> hook) { statement_hook() = std::move(hook); }
+
+void set_write_probe(std::function<int(const QString& path)> probe) { write_probe() = std::move(probe); }
 
 bool is_identifier(const QString& name)
 {

@@ -49,8 +49,9 @@ struct SavedDocument {
 class Error : public std::runtime_error {
 public:
     // Busy: a lock another copy of the program holds (its save under way) was not given
-    // within the bound.
-    enum class Cause { Refused, Failed, ConnectionLost, TimedOut, DiskFull, ReadOnly, Busy };
+    // within the bound. Damaged: the database's file is not a whole database (cut short,
+    // overwritten): trying again cannot help, only its backup can.
+    enum class Cause { Refused, Failed, ConnectionLost, TimedOut, DiskFull, ReadOnly, Busy, Damaged };
     explicit Error(const QString& text) : Error(Cause::Refused, text, QString(), QString(), QString()) {}
     // `what` is the first line's subject, `outcome` what became of the work (may be empty),
     // `detail` the driver's text and whatever helps the operator mend the cause.
@@ -63,29 +64,44 @@ public:
     // The same failure told with another outcome (a failure while a database is opened is
     // no document's). A refusal stays as it is.
     Error with_outcome(const QString& outcome) const;
-    // A save whose COMMIT was sent but never answered, and that the server could not be
-    // asked about: its transaction's number on the server (0 for any other failure) and
-    // what the save said it stored (see Transaction::describe).
-    Error unconfirmed(qint64 xid, const SavedDocument& saved) const;
-    qint64 unconfirmed_xid() const { return unconfirmed_xid_; }
+    // A save whose COMMIT was sent but never answered, or answered without the word that
+    // the server's standby holds it, and that the server could not be asked about: the mark
+    // the save stored with its rows (see Transaction; 0 for any other failure, and for a
+    // save that stored none) and what the save said it stored (see Transaction::describe).
+    Error unconfirmed(qint64 mark, const SavedDocument& saved) const;
+    qint64 unconfirmed_mark() const { return unconfirmed_mark_; }
     const SavedDocument& saved_document() const { return saved_; }
 private:
     Cause cause_;
     QString what_, detail_, statement_;
     QString text_;
-    qint64 unconfirmed_xid_ = 0;
+    qint64 unconfirmed_mark_ = 0;
     SavedDocument saved_;
 };
 
 // What becomes of a write that fails.
 inline const char kNotSaved[] = "this document was not saved";
 
+// A PostgreSQL server as the setting names it: a host name, an address (IPv6 without its
+// brackets), a socket folder, or empty for the local socket; port 0: the default port.
+struct PgServer {
+    QString host;
+    int port = 0;
+    bool operator==(const PgServer&) const = default;
+};
+
 // Where a database lives, as decided from the DATABASE/PATH setting.
 struct Target {
     Backend backend = Backend::SQLite;
     QString sqlite_file;     // SQLite: full path of the file
-    QString pg_host;         // PostgreSQL: host name, socket folder, or empty for the local socket
+    // PostgreSQL: the (first) server.
+    QString pg_host;         // host name, address, socket folder, or empty for the local socket
     int pg_port = 0;         // 0: the default port
+    // PostgreSQL: the servers tried after the first, in order (a server and its standbys).
+    std::vector<PgServer> pg_more_servers;
+    // PostgreSQL: which server of them is taken, in libpq's words (target_session_attrs:
+    // "read-write" takes the one that takes writes); empty: the first that answers.
+    QString pg_session_attrs;
     QString pg_database;     // PostgreSQL: database name
     // PostgreSQL: a sign-in of the server's own (the backup tool's server login); empty: the
     // operator's own account, as the server's rules and the account's password file decide.
@@ -100,9 +116,20 @@ struct Target {
 };
 
 // PATH "" or "." -> SQLite "<folder>/<Catalog>.sqlite"; "postgresql://host[:port]" ->
-// database <catalog in lower case>. Anything else: nullopt and `error` says why.
+// database <catalog in lower case>. The servers may be several, "postgresql://h1[:p1],h2[:p2]"
+// (an IPv6 address in brackets), and "?target_session_attrs=..." says which of them to take;
+// several without it take the one that takes writes ("read-write"). Anything else: nullopt
+// and `error` says why.
 std::optional<Target> target_from_path(const QString& path, const QString& catalog,
                                        const QString& folder, QString* error);
+
+// The servers of a PostgreSQL path's host part ("h1[:p1],h2[:p2]", "[::1]:5433", ":5433",
+// "/socket/folder", or empty for the local socket), in order; nullopt and `error` (naming
+// `path`) when one cannot be read.
+std::optional<std::vector<PgServer>> pg_servers_from(const QString& hosts, const QString& path, QString* error);
+
+// Every server of a PostgreSQL target, the first (pg_host, pg_port) first.
+std::vector<PgServer> servers_of(const Target& t);
 
 // A value to bind. Money binds as its ten-thousandths, dates as the backend's date.
 class Param {
@@ -224,9 +251,13 @@ public:
     // whose table is not told, as ALTER, counts for every table): what a reader kept of the
     // table may be out of date once it changes.
     quint64 writes_to(const QString& table) const;
-    // Whether the server committed transaction `xid` (a save whose COMMIT went
-    // unanswered); nullopt when the server cannot tell (or on SQLite).
-    std::optional<bool> transaction_committed(qint64 xid);
+    // Whether the save that stored `mark` is stored (a save whose COMMIT went unanswered,
+    // see Transaction), on the server that takes writes and, where the server keeps a
+    // synchronous standby, on that standby too; nullopt when the server cannot tell yet (the
+    // save still under way, a standby that does not confirm) or on SQLite.
+    std::optional<bool> save_stored(qint64 mark);
+    // PostgreSQL: the server this connection is connected to (none when not connected).
+    std::optional<PgServer> server_in_use() const;
 
     Rows query(const QString& sql, const Params& params = {}) const;
     // The rows of a query one at a time, as they are read (a report of a year's rows is
@@ -283,7 +314,8 @@ public:
 
     // Set when the database was opened for reading only (an SQLite file, its -wal or -shm
     // file or its folder that cannot be written): what the operator is told at start.
-    // Reading works; every write is refused with the same cause.
+    // Reading works; every write of a stored table is refused with the same cause before it
+    // is sent, whatever the file system or SQLite would have answered.
     const std::optional<Error>& read_only() const { return read_only_; }
 
 private:
@@ -315,13 +347,22 @@ private:
     QString outcome_of(const QString& sql, Error::Cause cause) const;
     // The failure of a statement whose transaction's connection has gone.
     Error lost_in_transaction(const QString& sql) const;
+    // A database open for reading only refuses `sql` when it writes a stored table.
+    void refuse_if_read_only(const QString& sql) const;
     // Opens the connection again before `sql` when it has gone (never within a transaction).
     void ensure_open(const QString& sql);
     void open_now();
-    // After a COMMIT whose answer never came: whether the server committed transaction
-    // `xid` after all (asked over a fresh connection, until `deadline`); nullopt when it
-    // cannot be told.
-    std::optional<bool> committed_after_all(qint64 xid, std::chrono::steady_clock::time_point deadline) const;
+    // After a COMMIT whose answer never came: whether the save that stored `mark` is stored
+    // after all (asked over a fresh connection, until `deadline`); nullopt when it cannot be
+    // told.
+    std::optional<bool> committed_after_all(qint64 mark, std::chrono::steady_clock::time_point deadline) const;
+    // Within a transaction that stores, on a server: its mark (see Transaction), or the
+    // question whether the database keeps save marks (asked once), sent ahead.
+    void mark_the_save() const;
+    void send_mark() const;
+    // Before COMMIT: the answers of everything sent ahead, and the mark when it could not go
+    // before. Returns the mark the transaction stores (0: none).
+    qint64 settle_before_commit();
     void open_sqlite(bool create_if_missing);
     void open_postgresql(bool create_if_missing);
     Error unreachable(const detail::DriverError& e) const;
@@ -350,9 +391,19 @@ private:
     bool numbers_locked_ = false;   // this transaction holds the number-taking lock
     mutable bool tx_stores_ = false;  // this transaction took numbers or wrote a stored table
     SavedDocument tx_document_;       // what this transaction stores, as its save tells it
-    // PostgreSQL: the transaction's number on the server, asked (sent ahead) once it stores.
-    mutable bool tx_xid_asked_ = false;
-    mutable std::shared_ptr<std::optional<qint64>> tx_xid_;
+    // PostgreSQL: the mark this transaction stores with its rows when it stores.
+    qint64 tx_mark_ = 0;
+    // Whether the database keeps save marks (unknown until asked; a database of an earlier
+    // version gains the table with the base schema) and whether this transaction asked.
+    mutable std::shared_ptr<std::optional<bool>> marks_kept_ = std::make_shared<std::optional<bool>>();
+    mutable bool tx_marks_asked_ = false;
+    mutable bool tx_mark_sent_ = false;
+    // The mark of this connection's last save whose COMMIT the server confirmed: no one
+    // asks about it again, and the next save removes it.
+    qint64 confirmed_mark_ = 0;
+    // The last statement was answered by the server without the word that its standby
+    // holds what it committed (see detail::PgSession::take_unreplicated).
+    mutable bool unreplicated_ = false;
 };
 
 // The advisory lock key of number-taking on PostgreSQL ("YBNUMBER" in ASCII): any fixed
@@ -389,6 +440,14 @@ public:
     // What the save stores, once its number and revision are known: told when a COMMIT goes
     // unanswered, so the screen can settle the save when the server tells its outcome.
     void describe(const SavedDocument& document);
+    // Commits, or throws what became of the work. A transaction the server has undone (a
+    // statement of it failed, even one whose failure the caller passed over; a read whose
+    // reader stopped early, whose rest the server cancels) fails here and stores nothing,
+    // as does a COMMIT the server answers "ROLLBACK". On a server a transaction that stores
+    // stores its save mark (kSaveMarks) with its first stored statement; a COMMIT left
+    // unanswered is asked about by that mark, and one the server answers while its
+    // synchronous standby has not confirmed it is told unconfirmed (Error::unconfirmed)
+    // rather than saved.
     void commit();
     void rollback();
 private:
@@ -403,14 +462,31 @@ private:
 // Empty (the default) in the program.
 void set_statement_hook(std::function<void(const QString& sql)> hook);
 
+// Test seam: called with each host name of a server, on the thread that looks up its
+// addresses, just before it does (a suite makes the lookup slow, as a name server out of
+// reach does). Empty (the default) in the program.
+void set_name_lookup_hook(std::function<void(const QString& host)> hook);
+
+// Test seam: how the layer asks whether this process may write a file or folder: 0 when
+// it may, else the file system's answer (EROFS, EACCES, EPERM). Empty (the default): the
+// file system is asked.
+void set_write_probe(std::function<int(const QString& path)> probe);
+
 // A statement hook that throws LostCommit at a "COMMIT" stands for a COMMIT whose answer
 // never came and whose server could not be asked (on either backend): the transaction is
 // committed (or, `carried_out` false, rolled back) and the save fails as unconfirmed under
-// `xid`. The hook is asked again for the COMMIT it lets through.
+// `mark`. The hook is asked again for the COMMIT it lets through.
 struct LostCommit {
     bool carried_out = true;
-    qint64 xid = 1;
+    qint64 mark = 1;
 };
+
+// The table of save marks: a save on a server stores with its rows a mark of its own, a
+// random number no other save has (the key refuses a second), so that a save whose COMMIT
+// went unanswered is found stored or not by what it wrote, never by its transaction's number
+// (which a standby promoted after the server went hands out again). A save removes the mark
+// of the same connection's save before it, once that one was confirmed.
+inline constexpr char kSaveMarks[] = "save_marks";
 
 // Checks an identifier that code passes into SQL text (a table or column name).
 bool is_identifier(const QString& name);

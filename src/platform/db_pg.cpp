@@ -1,9 +1,11 @@
 #include "platform/db_session.h"
 #include <QFile>
 #include <QLocale>
+#include <QStringList>
 #include <QScopeGuard>
 #include <QTimeZone>
 #include <libpq-fe.h>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -11,7 +13,11 @@
 #include <mutex>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <netdb.h>
+#include <arpa/inet.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <thread>
 
 namespace db::detail {
@@ -239,16 +245,164 @@ std::atomic<int> cancels_under_way{0};
 
 QString trimmed_message(const char* s) { return QString::fromUtf8(s ? s : "").trimmed(); }
 
+// A host of the setting with its port (empty: libpq's default), in the order they are tried.
+struct HostPort {
+    QString host, port;
+};
+
+// Where a connection is made: an address of a host (empty: libpq takes the host as it is, a
+// socket folder), with the host's name kept beside it for the password file and the
+// server's certificate. A host of several addresses comes once for each, in the order the
+// lookup gave them, as libpq tries them.
+struct ConnectHost {
+    QString host, address, port;
+};
+
+// The hosts a connection to `server` is made to: the server's, else libpq's own default
+// (PGHOST and PGPORT, which may list several; none: the local socket). Empty when there
+// is nothing for this side to look up: libpq then reads its defaults itself (and tells a
+// list of ports it cannot match).
+std::vector<HostPort> hosts_of(const PgServer& server)
+{
+    QString hosts = server.host;
+    if (hosts.isEmpty()) {
+        if (!qEnvironmentVariableIsEmpty("PGHOSTADDR")) return {};
+        hosts = qEnvironmentVariable("PGHOST");
+    }
+    if (hosts.isEmpty()) return {};
+    const QString ports = server.port > 0 ? QString::number(server.port) : qEnvironmentVariable("PGPORT");
+    const QStringList h = hosts.split(','), p = ports.split(',');
+    if (p.size() != 1 && p.size() != h.size()) return {};
+    std::vector<HostPort> out;
+    for (qsizetype i = 0; i < h.size(); ++i) out.push_back({h[i].trimmed(), p[p.size() == 1 ? 0 : i].trimmed()});
+    return out;
+}
+
+bool is_address(const QString& host)
+{
+    const QByteArray h = host.toLatin1();
+    unsigned char buf[sizeof(in6_addr)];
+    return ::inet_pton(AF_INET, h.constData(), buf) == 1 || ::inet_pton(AF_INET6, h.constData(), buf) == 1;
+}
+
+// A host that is a name (not a socket folder, not an address) is looked up by this side.
+bool is_name(const QString& host) { return !host.isEmpty() && !host.startsWith('/') && !host.startsWith('@') && !is_address(host); }
+
+// The looking up of a host name's addresses. The system's resolver blocks, for as long as
+// its name servers take (ten seconds and more for one out of reach), and cannot be stopped:
+// it runs on a thread of its own, which the opening waits for no longer than its deadline,
+// and which ends on its own. An opening that finds the name being looked up already (the
+// program opening again and again while a name server is out of reach) waits for that
+// lookup rather than starting another.
+struct Lookup {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    int rc = 0;
+    QStringList addresses;
+};
+
+struct Lookups {
+    std::mutex m;
+    std::map<QByteArray, std::shared_ptr<Lookup>> under_way;
+    std::function<void(const QString&)> hook;
+};
+
+// Never destroyed: a lookup's thread may outlive the program's end.
+Lookups& lookups()
+{
+    static Lookups* all = new Lookups;
+    return *all;
+}
+
+std::shared_ptr<Lookup> look_up(const QString& host)
+{
+    Lookups& all = lookups();
+    const QByteArray name = host.toUtf8();
+    std::lock_guard lock(all.m);
+    if (const auto it = all.under_way.find(name); it != all.under_way.end()) return it->second;
+    auto l = std::make_shared<Lookup>();
+    all.under_way[name] = l;
+    std::thread([name, l, hook = all.hook] {
+        if (hook) hook(QString::fromUtf8(name));
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        const int rc = ::getaddrinfo(name.constData(), nullptr, &hints, &found);
+        QStringList addresses;
+        for (const addrinfo* a = rc == 0 ? found : nullptr; a; a = a->ai_next) {
+            char text[NI_MAXHOST];
+            if (::getnameinfo(a->ai_addr, a->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST) == 0 &&
+                !addresses.contains(QString::fromLatin1(text)))
+                addresses << QString::fromLatin1(text);
+        }
+        if (found) ::freeaddrinfo(found);
+        {
+            Lookups& all = lookups();
+            std::lock_guard lock(all.m);
+            if (const auto it = all.under_way.find(name); it != all.under_way.end() && it->second == l)
+                all.under_way.erase(it);
+        }
+        std::lock_guard lock(l->m);
+        l->rc = rc;
+        l->addresses = addresses;
+        l->done = true;
+        l->cv.notify_all();
+    }).detach();
+    return l;
+}
+
+// The addresses of `hosts`, each looked up until `deadline`; empty when none is a name.
+// A host whose name is not found is passed over, as libpq passes over a host it cannot
+// reach; none found, or a lookup not done by the deadline, fails the opening.
+std::vector<ConnectHost> connect_hosts(const std::vector<HostPort>& hosts, Clock::time_point deadline)
+{
+    if (std::none_of(hosts.begin(), hosts.end(), [](const HostPort& h) { return is_name(h.host); })) return {};
+    std::vector<std::shared_ptr<Lookup>> lookups(hosts.size());
+    for (size_t i = 0; i < hosts.size(); ++i)
+        if (is_name(hosts[i].host)) lookups[i] = look_up(hosts[i].host);
+    std::vector<ConnectHost> out;
+    QStringList not_found;
+    for (size_t i = 0; i < hosts.size(); ++i) {
+        const HostPort& h = hosts[i];
+        if (!lookups[i]) {
+            out.push_back({h.host, is_address(h.host) ? h.host : QString(), h.port});
+            continue;
+        }
+        Lookup& l = *lookups[i];
+        std::unique_lock lock(l.m);
+        if (!l.cv.wait_until(lock, deadline, [&l] { return l.done; }))
+            throw DriverFailure{{QString(), QString("the address of \"%1\" was not found in time").arg(h.host), true, true},
+                                QString()};
+        if (l.rc != 0) {
+            not_found << QString("could not translate host name \"%1\" to address: %2")
+                             .arg(h.host, QString::fromLocal8Bit(::gai_strerror(l.rc)));
+            continue;
+        }
+        for (const QString& a : l.addresses) out.push_back({h.host, a, h.port});
+    }
+    if (out.empty()) throw DriverFailure{{QString(), not_found.join('\n'), false, true}, QString()};
+    return out;
+}
+
 // libpq's options: TCP keepalives and a user timeout so a server machine switched off or a
 // cable pulled ends a wait within the bound. The server is given the same for its side of
 // the session: a copy whose machine went off in the middle of a save would otherwise leave
 // its session open in its transaction, holding the number-taking lock, until the server's
 // system gave up on it hours later. Both ends ignore them on a local socket. A session
 // left idle inside a transaction (a copy whose program stopped in the middle of a save) is
-// ended by the server after the bound, and with it its locks.
+// ended by the server after the bound, and with it its locks. A host name is given with the
+// address this side looked up (see connect_hosts), so libpq looks up nothing.
+//
+// The bound is on the server's silence, which this side measures (see next_result): the
+// server counts no time of its own against a statement (statement_timeout 0, whatever its
+// own settings say), since a report whose rows stream is still running on the server
+// while the program works through the rows it has, however long that takes.
 struct ConnectOptions {
     std::vector<QByteArray> keys, values;
-    ConnectOptions(const Target& t, const PgSession::Options& o)
+    ConnectOptions(const PgServer& server, const Target& t, const PgSession::Options& o,
+                   const std::vector<ConnectHost>& hosts)
     {
         const int bound = std::max(1, o.timeout_seconds);
         const int idle = std::max(1, bound / 3), interval = std::max(1, bound / 9), count = 3;
@@ -257,8 +411,22 @@ struct ConnectOptions {
             keys.emplace_back(k);
             values.push_back(v);
         };
-        if (!t.pg_host.isEmpty()) add("host", QFile::encodeName(t.pg_host));
-        if (t.pg_port > 0) add("port", QByteArray::number(t.pg_port));
+        if (hosts.empty()) {
+            if (!server.host.isEmpty()) add("host", QFile::encodeName(server.host));
+            if (server.port > 0) add("port", QByteArray::number(server.port));
+        } else {
+            QStringList names, addresses, ports;
+            for (const ConnectHost& h : hosts) {
+                names << h.host;
+                addresses << h.address;
+                ports << h.port;
+            }
+            add("host", QFile::encodeName(names.join(',')));
+            add("hostaddr", addresses.join(',').toLatin1());
+            if (std::any_of(ports.begin(), ports.end(), [](const QString& p) { return !p.isEmpty(); }))
+                add("port", ports.join(',').toLatin1());
+        }
+        if (!t.pg_session_attrs.isEmpty()) add("target_session_attrs", t.pg_session_attrs.toLatin1());
         add("dbname", o.dbname.toUtf8());
         if (!o.user.isEmpty()) add("user", o.user.toUtf8());
         if (!o.password.isEmpty()) add("password", o.password.toUtf8());
@@ -273,7 +441,7 @@ struct ConnectOptions {
         // compiling alone takes a quarter of a second or more.
         add("options", QString("-c tcp_keepalives_idle=%1 -c tcp_keepalives_interval=%2 -c tcp_keepalives_count=%3 "
                                "-c tcp_user_timeout=%4 -c idle_in_transaction_session_timeout=%4 "
-                               "-c statement_timeout=%4 -c lock_timeout=%5 -c client_min_messages=warning "
+                               "-c statement_timeout=0 -c lock_timeout=%5 -c client_min_messages=warning "
                                "-c DateStyle=ISO,MDY -c jit=off")
                            .arg(idle).arg(interval).arg(count).arg(ms).arg(lock_wait_ms(bound)).toLatin1());
     }
@@ -297,6 +465,7 @@ struct PgSession::Reading {
     bool sync_pending = false;   // the batch's Sync follows it
     bool ended = false;          // all of it read, its Sync too
     bool dropping = false;       // its reader stopped: the rest is read away
+    bool passed_over = false;    // the server passed over it for an earlier failure of its batch
     std::deque<Row> spilled;     // rows read ahead of the reader (a statement ran inside its callback)
     std::shared_ptr<const std::vector<QString>> names;
     std::optional<DriverFailure> failed;
@@ -307,37 +476,103 @@ struct PgSession::Reading {
 PgSession::PgSession(const Target& t, const Options& o, Clock::time_point deadline)
     : target_(t), bound_(std::max(1, o.timeout_seconds))
 {
-    const ConnectOptions opts(t, o);
+    const std::vector<PgServer> servers = servers_of(t);
+    if (servers.size() == 1) {
+        DriverError why;
+        if (!connect_to(servers.front(), t, o, deadline, &why)) throw DriverFailure{why, QString()};
+        return;
+    }
+    // A server that does not answer at all (its machine off) is given its share of the time
+    // and no more, so the others are tried within the bound. What each said is told.
+    QStringList said;
+    bool all_timed_out = true;
+    for (size_t i = 0; i < servers.size(); ++i) {
+        const auto now = Clock::now();
+        const Clock::time_point share =
+            i + 1 == servers.size() ? deadline
+                                    : now + std::chrono::duration_cast<Clock::duration>((deadline - now) / int(servers.size() - i));
+        DriverError why;
+        if (connect_to(servers[i], t, o, share, &why)) return;
+        all_timed_out = all_timed_out && why.timed_out;
+        const QString name = servers[i].host.isEmpty() ? QString("the local socket") : servers[i].host;
+        said << QString("%1%2: %3")
+                    .arg(name, servers[i].port > 0 ? ":" + QString::number(servers[i].port) : QString(),
+                         why.timed_out ? QString("no answer") : why.text);
+    }
+    throw DriverFailure{DriverError{QString(), said.join("\n"), all_timed_out, true}, QString()};
+}
+
+bool PgSession::connect_to(const PgServer& server, const Target& t, const Options& o, Clock::time_point deadline,
+                           DriverError* why)
+{
+    std::vector<ConnectHost> hosts;
+    try {
+        hosts = connect_hosts(hosts_of(server), deadline);
+    } catch (const DriverFailure& f) {
+        *why = f.error;
+        return false;
+    }
+    const ConnectOptions opts(server, t, o, hosts);
     const std::vector<const char*> keys = opts.pointers(opts.keys), values = opts.pointers(opts.values);
     conn_ = PQconnectStartParams(keys.data(), values.data(), 0);
-    if (!conn_) throw DriverFailure{{QString(), "out of memory", false, true}, QString()};
+    if (!conn_) {
+        *why = DriverError{QString(), "out of memory", false, true};
+        return false;
+    }
     const auto fail = [&](bool timed_out) {
-        DriverError e{QString(), timed_out ? QString("timeout expired") : trimmed_message(PQerrorMessage(conn_)),
-                      timed_out, true};
+        *why = DriverError{QString(), timed_out ? QString("timeout expired") : trimmed_message(PQerrorMessage(conn_)),
+                           timed_out, true};
         PQfinish(conn_);
         conn_ = nullptr;
-        throw DriverFailure{e, QString()};
+        return false;
     };
-    if (PQstatus(conn_) == CONNECTION_BAD) fail(false);
+    if (PQstatus(conn_) == CONNECTION_BAD) return fail(false);
     // The making of the connection, step by step, each waiting on the socket it is made on.
     PostgresPollingStatusType state = PGRES_POLLING_WRITING;
     while (state != PGRES_POLLING_OK) {
-        if (state == PGRES_POLLING_FAILED) fail(false);
+        if (state == PGRES_POLLING_FAILED) return fail(false);
         if (!wait_socket(PQsocket(conn_), state == PGRES_POLLING_READING, state == PGRES_POLLING_WRITING, deadline))
-            fail(true);
+            return fail(true);
         state = PQconnectPoll(conn_);
     }
-    if (PQsetnonblocking(conn_, 1) != 0) fail(false);
-    // What the server says outside an answer: its word that it ends the session is kept;
+    if (PQsetnonblocking(conn_, 1) != 0) return fail(false);
+    server_ = server;
+    // What the server says outside an answer: its word that it ends the session is kept,
+    // and its warning that it committed without its synchronous standby's word; other
     // warnings are not the operator's.
     PQsetNoticeReceiver(
         conn_,
         [](void* self, const PGresult* r) {
+            auto* session = static_cast<PgSession*>(self);
             const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
             if (severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0))
-                static_cast<PgSession*>(self)->ended_by_server_ = true;
+                session->ended_by_server_ = true;
+            // Known by the server's routine that waits for the standby, whatever the
+            // language of its messages.
+            const char* routine = PQresultErrorField(r, PG_DIAG_SOURCE_FUNCTION);
+            const QString message = trimmed_message(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+            if ((routine && std::strcmp(routine, "SyncRepWaitForLSN") == 0) ||
+                message.contains("synchronous replication")) {
+                const QString detail = trimmed_message(PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL));
+                session->unreplicated_ = detail.isEmpty() ? message : message + "\n" + detail;
+            }
         },
         this);
+    return true;
+}
+
+std::optional<QString> PgSession::take_unreplicated()
+{
+    std::optional<QString> out;
+    out.swap(unreplicated_);
+    return out;
+}
+
+void PgSession::note_transaction_state(const std::optional<DriverFailure>& why)
+{
+    if (failed_transaction_ || !conn_ || !pipeline_) return;
+    if (PQtransactionStatus(conn_) != PQTRANS_INERROR) return;
+    failed_transaction_ = why ? why->error : DriverError{QString(), QString(), false, false};
 }
 
 void PgSession::take_what_came(const QString& sql)
@@ -380,8 +615,13 @@ bool PgSession::step_ahead(Ahead& a)
     if (a.rows)
         for (Row& row : r.spilled) a.rows(std::move(row));
     r.spilled.clear();
-    if (r.ended && !r.failed && a.into) {
-        a.into->changed = r.changed;
+    if (r.ended && a.into) {
+        // A statement the server passed over changed nothing: it fails as its batch did.
+        if (r.failed) a.into->failed = r.failed;
+        else if (r.passed_over)
+            a.into->failed = batch_failed_.value_or(
+                DriverFailure{{QString(), "an earlier statement of the batch failed", false, false}, a.sql});
+        else a.into->changed = r.changed;
         a.into->answered = true;
     }
     return !r.ended;
@@ -397,6 +637,7 @@ void PgSession::close()
     conn_ = nullptr;
     pipeline_ = false;
     ahead_.clear();
+    batch_failed_.reset();
 }
 
 bool PgSession::ok() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
@@ -443,9 +684,9 @@ void PgSession::give_up(QString sql, bool timed_out)
     e.timed_out = timed_out;
     e.lost = !timed_out;
     if (timed_out) {
-        // The server may still be running the statement: it is asked to stop, and the
-        // connection closed; the next use of the database connects afresh.
-        ask_to_cancel();
+        // The server may still be running the statement: it is asked to stop (unless it was
+        // already), and the connection closed; the next use of the database connects afresh.
+        if (!cancelled_at_bound_) ask_to_cancel();
         e.text.clear();
     }
     close();
@@ -483,14 +724,34 @@ void PgSession::flush(Clock::time_point deadline, const QString& sql)
     }
 }
 
-pg_result* PgSession::next_result(Clock::time_point deadline, const QString& sql)
+pg_result* PgSession::next_result(Reading& r)
 {
+    const QString& sql = r.sql;
+    // A server silent for the bound is asked to cancel the statement, and given until the
+    // deadline (the bound's grace) to say it did: a server that does goes on with the
+    // session. One that cannot be reached to ask, or says nothing, is given up. A wait whose
+    // deadline comes before the bound (a question of its own bound) is given up at it.
+    Clock::time_point silent_until = Clock::now() + std::chrono::seconds(bound_);
     for (;;) {
         if (!PQisBusy(conn_)) return PQgetResult(conn_);
+        const bool may_cancel = !r.dropping && !cancelled_at_bound_;
+        const Clock::time_point until = may_cancel ? std::min(silent_until, r.deadline) : r.deadline;
         bool readable = false;
-        if (!wait_socket(PQsocket(conn_), true, false, deadline, &readable)) {
+        if (!wait_socket(PQsocket(conn_), true, false, until, &readable)) {
             // An answer that came as the wait ran out is taken.
             if (PQconsumeInput(conn_) && !PQisBusy(conn_)) return PQgetResult(conn_);
+            if (may_cancel && Clock::now() < r.deadline) {
+                cancelled_at_bound_ = true;
+                if (ask_to_cancel(r.deadline)) continue;
+            }
+            // A commit still waiting for the server's synchronous standby is asked to stop
+            // waiting: the server then commits it alone and says so, which tells what became
+            // of it (see take_unreplicated) better than any question afterwards.
+            if (committing_ && ask_to_cancel(Clock::now() + std::chrono::seconds(1))) {
+                const auto by = Clock::now() + std::chrono::seconds(1);
+                while (PQconsumeInput(conn_) && PQisBusy(conn_) && wait_socket(PQsocket(conn_), true, false, by)) {}
+                if (PQstatus(conn_) == CONNECTION_OK && !PQisBusy(conn_)) return PQgetResult(conn_);
+            }
             give_up(sql, true);
         }
         if (!PQconsumeInput(conn_)) {
@@ -498,8 +759,11 @@ pg_result* PgSession::next_result(Clock::time_point deadline, const QString& sql
             if (!PQisBusy(conn_)) return PQgetResult(conn_);
             give_up(sql, false);
         }
-        // Something came: the wait for the rest starts afresh.
-        deadline = std::max(deadline, wait_deadline(target_));
+        // Something came: the server is not silent, and the wait for the rest starts afresh.
+        if (may_cancel) {
+            silent_until = Clock::now() + std::chrono::seconds(bound_);
+            r.deadline = std::max(r.deadline, wait_deadline(target_));
+        }
     }
 }
 
@@ -525,9 +789,12 @@ void PgSession::pump(Reading& r)
         r.started = true;
         if (r.single_rows && !r.dropping) PQsetSingleRowMode(conn_);
     }
-    PGresult* res = next_result(r.deadline, r.sql);
-    // An answer came: the wait for the next starts afresh.
-    r.deadline = std::max(r.deadline, wait_deadline(target_));
+    // Once an answer came, the program is back for more: the wait starts now, whatever time
+    // it took over what it had (the bound is on the server's silence, not on the program's
+    // own work). The first wait is the caller's.
+    if (answer_came_ && !r.dropping && !cancelled_at_bound_) r.deadline = std::max(r.deadline, wait_deadline(target_));
+    PGresult* res = next_result(r);
+    answer_came_ = true;
     if (!res) {
         r.results_done = true;
         if (!r.sync_pending) r.ended = true;
@@ -547,13 +814,28 @@ void PgSession::pump(Reading& r)
         for (int i = 0; i < n; ++i) r.spilled.push_back(row_of(res, i, r.names));
         break;
     }
-    case PGRES_COMMAND_OK: r.changed = std::strtoll(PQcmdTuples(res), nullptr, 10); break;
+    case PGRES_COMMAND_OK:
+        r.changed = std::strtoll(PQcmdTuples(res), nullptr, 10);
+        // A COMMIT of a transaction the server has undone is answered "ROLLBACK".
+        if (r.sql == "COMMIT" && std::strcmp(PQcmdStatus(res), "COMMIT") != 0 && !r.failed) {
+            const QString why = failed_transaction_ ? failed_transaction_->text : QString();
+            r.failed = DriverFailure{DriverError{failed_transaction_ ? failed_transaction_->code : QString(),
+                                                 "The server answered the COMMIT with " +
+                                                     QString::fromLatin1(PQcmdStatus(res)) +
+                                                     (why.isEmpty() ? QString() : ": " + why),
+                                                 false, false},
+                                     r.sql};
+        }
+        break;
     case PGRES_PIPELINE_SYNC:
         r.results_done = true;
         r.sync_pending = false;
         r.ended = true;
+        batch_failed_.reset();
         break;
     case PGRES_PIPELINE_ABORTED:
+        r.passed_over = true;
+        break;
     case PGRES_EMPTY_QUERY:
         break;
     default:
@@ -564,9 +846,13 @@ void PgSession::pump(Reading& r)
             const bool ended = (severity && std::strcmp(severity, "FATAL") == 0) || code.startsWith("08") ||
                                code == "57P01" || code == "57P02" || code == "57P03";
             if (ended) ended_by_server_ = true;
-            r.failed = DriverFailure{DriverError{code, trimmed_message(PQresultErrorMessage(res)), false,
+            // The server's word that it cancelled, when this side asked it to for the bound,
+            // is the statement's timeout.
+            const bool timed_out = cancelled_at_bound_ && code == "57014" && !r.dropping;
+            r.failed = DriverFailure{DriverError{code, trimmed_message(PQresultErrorMessage(res)), timed_out,
                                                  ended || PQstatus(conn_) == CONNECTION_BAD},
                                      r.sql};
+            if (pipeline_ && !batch_failed_) batch_failed_ = r.failed;
         }
         break;
     }
@@ -593,11 +879,12 @@ void PgSession::read_away(Reading& r)
 }
 
 qint64 PgSession::run(const QString& sql, const Params& params, const RowSink* sink, Clock::time_point deadline,
-                     bool single_rows)
+                     bool single_rows, bool commits)
 {
     finish_outer_reading();
+    unreplicated_.reset();
     send(numbered(sql), params, sql);
-    return wait(&sql, sink, deadline, single_rows && sink);
+    return wait(&sql, sink, deadline, single_rows && sink, commits || sql == "COMMIT");
 }
 
 void PgSession::settle(Clock::time_point deadline)
@@ -607,9 +894,15 @@ void PgSession::settle(Clock::time_point deadline)
     wait(nullptr, nullptr, deadline, false);
 }
 
-qint64 PgSession::wait(const QString* own, const RowSink* sink, Clock::time_point deadline, bool single_rows)
+qint64 PgSession::wait(const QString* own, const RowSink* sink, Clock::time_point deadline, bool single_rows,
+                      bool commits)
 {
     const QString sql = own ? *own : ahead_.back().sql;
+    // The server sends the answers of a batch that commits once it has committed.
+    committing_ = commits;
+    const auto done = qScopeGuard([&] { committing_ = false; });
+    answer_came_ = false;
+    cancelled_at_bound_ = false;
     if (pipeline_ && PQpipelineSync(conn_) != 1) give_up(sql, false);
     flush(deadline, sql);
     ++round_trips_;
@@ -640,6 +933,7 @@ qint64 PgSession::wait(const QString* own, const RowSink* sink, Clock::time_poin
             sync.deadline = deadline;
             while (!sync.ended) pump(sync);
         }
+        note_transaction_state(failed);
         if (failed) throw *failed;
         return 0;
     }
@@ -678,11 +972,14 @@ qint64 PgSession::wait(const QString* own, const RowSink* sink, Clock::time_poin
             read_away(r);
         } catch (const DriverFailure&) {
         }
+        note_transaction_state(r.failed);
         throw;
     }
+    note_transaction_state(failed ? failed : r.failed);
     if (failed) throw *failed;
     if (r.failed) {
-        // A statement the reader stopped and the server then cancelled did what was asked.
+        // A statement the reader stopped and the server then cancelled did what was asked;
+        // within a transaction the cancel undid it, as kept above.
         const bool cancelled = r.dropping && r.failed->error.code == "57014";
         if (!cancelled) throw *r.failed;
     }
@@ -701,6 +998,7 @@ bool PgSession::in_pipeline() const { return pipeline_; }
 
 void PgSession::begin_pipeline()
 {
+    failed_transaction_.reset();
     if (pipeline_ || !conn_) return;
     // A transaction begun inside another statement's row callback: that one is read first.
     finish_outer_reading();
@@ -713,6 +1011,17 @@ void PgSession::end_pipeline()
     if (!pipeline_ || !conn_) return;
     if (ahead_.empty()) PQexitPipelineMode(conn_);
     pipeline_ = PQpipelineStatus(conn_) != PQ_PIPELINE_OFF;
+}
+
+}
+
+namespace db {
+
+void set_name_lookup_hook(std::function<void(const QString& host)> hook)
+{
+    detail::Lookups& all = detail::lookups();
+    std::lock_guard lock(all.m);
+    all.hook = std::move(hook);
 }
 
 }

@@ -10,6 +10,7 @@ struct ColumnDef {
     const char* type;   // old type text: "money", "varchar(50)", "datetime", "bit", ...
     bool identity;      // key assigned by the database on insert
     const char* default_value = nullptr;  // SQL literal a row takes when an insert names no value
+    bool key = false;   // the table's key, given by the program (no two rows share it)
 };
 
 struct TableDef {

@@ -1288,6 +1288,11 @@ const std::vector<TableDef>& base_tables()
             {"inv_no", "bigint", false},
             {"rate", "money", false},
         }},
+        // The marks of saves on a server (see db::kSaveMarks): a row a save, removed by the
+        // same copy's next save.
+        {"save_marks", false, {
+            {"mark", "bigint", false, nullptr, true},
+        }},
         {"sales_return_master", false, {
             {"revision", "bigint", false, "0"},
             // The row key keeps a return's lines in the order they were written.

@@ -2,8 +2,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
 #include <QSaveFile>
 #include <QTextStream>
+#include <utility>
 
 namespace {
 QString& folder_override()
@@ -119,6 +122,91 @@ QString read(const QString& section, const QString& key)
         return value.left(254);
     }
     return QString();
+}
+
+bool known_key(const QString& section, const QString& key)
+{
+    // Every key the program reads, by section (docs/settings.md describes each).
+    static const std::pair<const char*, QStringList> known[] = {
+        {"DATABASE", {"PATH", "TIMEOUT"}},
+        {"FONT", {"NAME"}},
+        {"TRD", {"NEW"}},
+        {"IND", {"WT"}},
+        {"RMC", {"NEED"}},
+        {"HUBLI", {"REQ"}},
+        {"DIGITS", {"THREE"}},
+        {"CASH", {"REQ"}},
+        {"TRI", {"NEW"}},
+        {"QTY", {"BILLING"}},
+        {"LOGIN", {"FIRST_PASSWORD", "FIRST_USER", "MASTER", "NEW_USER_PASSWORD"}},
+        {"COMPANION", {"PROGRAM", "WEB"}},
+        {"SUPPORT", {"PHONE", "HOURS"}},
+        {"SMS", {"sms_gateway_address", "sms_gateway_admin", "sms_gateway_user", "sms_gateway_password",
+                 "sms_gateway_sender", "sms2_gateway_host", "sms2_gateway_port"}},
+        {"UPDATE", {"MANIFEST_URL", "FILE_HOST_URL"}},
+    };
+    for (const auto& [name, keys] : known)
+        if (section.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return keys.contains(key, Qt::CaseInsensitive);
+    return false;
+}
+
+FileCheck check_file()
+{
+    FileCheck out;
+    out.file = settings_file_path();
+    const QFileInfo info(out.file);
+    if (!info.exists()) {
+        out.state = FileCheck::State::Missing;
+        return out;
+    }
+    QFile f(out.file);
+    if (info.isDir() || !f.open(QIODevice::ReadOnly)) {
+        out.state = FileCheck::State::Unreadable;
+        out.why = info.isDir() ? QString("it is a folder") : f.errorString();
+        return out;
+    }
+    const QByteArray data = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(data);
+    if (utf8.hasError() || data.contains('\0')) {
+        out.state = FileCheck::State::Unreadable;
+        out.why = "it is not a plain text file";
+        return out;
+    }
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    if (text.trimmed().isEmpty()) {
+        out.state = FileCheck::State::Empty;
+        return out;
+    }
+    text.replace("\r\n", "\n");
+    const QStringList lines = text.split('\n');
+    QString section;
+    bool in_section = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(';')) continue;
+        const QString at = QString("line %1 \"%2\"").arg(i + 1).arg(line.left(60));
+        if (line.startsWith('[')) {
+            const int close = line.indexOf(']');
+            if (close < 0) {
+                out.passed_over << at + ": not a section";
+                in_section = false;
+                continue;
+            }
+            section = line.mid(1, close - 1).trimmed();
+            in_section = true;
+            continue;
+        }
+        const int eq = line.indexOf('=');
+        if (eq <= 0) {
+            out.passed_over << at + ": not a setting";
+        } else if (!in_section) {
+            out.passed_over << at + ": a setting outside any section";
+        } else if (!known_key(section, line.left(eq).trimmed())) {
+            out.passed_over << at + " in [" + section + "]: no such setting";
+        }
+    }
+    return out;
 }
 
 bool read_flag(const QString& section, const QString& key, const QString& switch_word)

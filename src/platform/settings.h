@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // The program folder and the settings file beside it.
 namespace platform {
@@ -24,6 +25,23 @@ QString read(const QString& section, const QString& key);
 
 // A flag is on when its value equals the switch word exactly, letter case included.
 bool read_flag(const QString& section, const QString& key, const QString& switch_word);
+
+// What a look at the whole settings file found: whether it was there and could be read,
+// and each line the program does not take (a line that is no section, key or comment; a
+// key before any section; a key the program does not know, in its section).
+struct FileCheck {
+    enum class State { Read, Missing, Unreadable, Empty };
+    State state = State::Read;
+    QString file;
+    QString why;              // Unreadable: the file system's or the text's reason
+    QStringList passed_over;  // Read: "line 3 \"PAHT=...\" in [DATABASE]: no such setting"
+    bool ok() const { return state == State::Read && passed_over.isEmpty(); }
+};
+FileCheck check_file();
+
+// Whether the program reads `key` of `section` (letter case aside): the keys of
+// docs/settings.md.
+bool known_key(const QString& section, const QString& key);
 
 // Writes one key of an INI file (creating file and section as needed). Returns false
 // when the file cannot be written.

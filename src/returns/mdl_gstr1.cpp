@@ -32,6 +32,14 @@ QString document_grouping(const QString& prefix)
            "bill_form, ''), COALESCE(" + prefix + "vochtype, '')";
 }
 
+// A line's taxable value, what its tax was charged on: the net after the line's discount.
+// The cash bill keeps a line's gross in amt and its net in net_amt; the other screens keep
+// the net in amt and leave net_amt empty.
+QString line_taxable(const QString& prefix)
+{
+    return "COALESCE(" + prefix + "net_amt, " + prefix + "amt)";
+}
+
 // The firm's invoices of the period with their summed amounts and the bill's own
 // values, joined to the party and its state code; `party_condition` picks the parties.
 db::Rows invoices(qint64 fid, const QDate& from, const QDate& to, const QString& party_condition,
@@ -43,7 +51,7 @@ db::Rows invoices(qint64 fid, const QDate& from, const QDate& to, const QString&
         "p.hd_nm, p.gstn, p.st, s.state_code "
         "FROM (SELECT l.invoice_number, l.tranct_date, l.hid, " + document_columns("l.") + ", "
         "  COALESCE(MIN(CASE WHEN l.grnd_ttl IS NOT NULL THEN l.sr_no END), MIN(l.sr_no)) AS head_sr, "
-        "  SUM(COALESCE(l.amt, 0)) AS s_amt, "
+        "  SUM(COALESCE(" + line_taxable("l.") + ", 0)) AS s_amt, "
         "  SUM(COALESCE(l.sgst_value, 0) + COALESCE(l.cgst_value, 0) + COALESCE(l.igst_value, 0)) AS s_tax, "
         "  MAX(CASE WHEN l.igst_rate <> ? THEN 1 ELSE 0 END) AS listed "
         "  FROM invoice_details_master l "
@@ -83,7 +91,7 @@ Rate rate_of_line(const db::Row& r)
 }
 QString rate_text(const Rate& rate) { return rate ? money_0_00(*rate) : QString(); }
 
-// One rate of an invoice: the rate and its lines' amounts.
+// One rate of an invoice: the rate and its lines' taxable values.
 struct RatePart {
     Rate rate;
     Money amount;
@@ -109,7 +117,7 @@ std::map<InvoiceKey, InvoiceRates> invoice_rates(qint64 fid, const QDate& from, 
     std::map<InvoiceKey, InvoiceRates> out;
     for (const db::Row& r :
          main_db().query("SELECT invoice_number, tranct_date, hid, " + document_columns(QString()) +
-                             ", amt, igst_rate, sgst_rate FROM invoice_details_master "
+                             ", " + line_taxable(QString()) + " AS amt, igst_rate, sgst_rate FROM invoice_details_master "
                              "WHERE fid = ? AND tranct_date BETWEEN ? AND ? AND invoice_number > 0 "
                              "ORDER BY invoice_number, tranct_date, hid, sr_no",
                          {fid, from, to})) {
@@ -127,7 +135,7 @@ std::map<InvoiceKey, InvoiceRates> invoice_rates(qint64 fid, const QDate& from, 
     return out;
 }
 
-// The taxable value of each rate of an invoice: its lines' amounts; the bill's charges
+// The taxable value of each rate of an invoice: its lines' taxable values; the bill's charges
 // 1 to 3 and its lorry freight (unless the firm's own lorry carried the goods) go with
 // the rate of the largest line, as the bill taxed them. The parts add up to the
 // invoice's taxable value.
@@ -376,7 +384,7 @@ Gstr1Grid gstr1_hsn(qint64 fid, const QDate& from, const QDate& to)
     const db::Rows rows = main_db().query(
         "SELECT t.item, t.qty, t.s_amt, t.s_igst, t.s_cgst, t.s_sgst, COALESCE(c.charges, 0) AS charges, "
         "i.it_nm, i.hsn, i.uom "
-        "FROM (SELECT COALESCE(it_id, 0) AS item, SUM(wt) AS qty, SUM(COALESCE(amt, 0)) AS s_amt, "
+        "FROM (SELECT COALESCE(it_id, 0) AS item, SUM(wt) AS qty, SUM(COALESCE(" + line_taxable(QString()) + ", 0)) AS s_amt, "
         "  SUM(COALESCE(igst_value, 0)) AS s_igst, SUM(COALESCE(cgst_value, 0)) AS s_cgst, "
         "  SUM(COALESCE(sgst_value, 0)) AS s_sgst "
         "  FROM invoice_details_master WHERE " + period + " GROUP BY COALESCE(it_id, 0)) t "

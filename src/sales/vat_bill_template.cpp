@@ -575,6 +575,7 @@ bool vat_bill_template::load_screen()
         recalled_number_ = 0;
         recalled_return_.reset();
         forms::document_left(this);
+        document_dropped();
         kept_tax_.reset();
         preview_mode_.reset();
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -595,12 +596,6 @@ void vat_bill_template::Command1_Click()
     lst_it_nms->hide();
     txt_party_nm->setFocus();
 }
-
-void vat_bill_template::form_unload(bool&) { go_home(); }
-
-void vat_bill_template::go_home() { open_main_menu(); }
-
-QString vat_bill_template::legend_text() const { return bill::sale_bill_key_legend(); }
 
 int vat_bill_template::screen_kind() const { return g().sale_bill_type; }
 
@@ -822,6 +817,7 @@ void vat_bill_template::reset_bill_area()
     filling_ = false;
     // The screen takes up another document.
     forms::document_left(this);
+    document_dropped();
 }
 
 // Before a stored bill is shown every box of the bill is emptied, so nothing of the bill
@@ -918,11 +914,6 @@ QWidget* vat_bill_template::control_named(const QString& name) const
 {
     if (name.isEmpty()) return nullptr;
     return findChild<QWidget*>(name);
-}
-
-bool vat_bill_template::ask(const QString& text, int flags, const QString& title)
-{
-    return ui::msg_box(text, flags, title) == ui::vbYes;
 }
 
 void vat_bill_template::show_refusal(const Refusal& r)

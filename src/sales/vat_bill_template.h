@@ -1,6 +1,5 @@
 #pragma once
-#include "platform/forms/form.h"
-#include "platform/report/report_control.h"
+#include "common/bill_screen.h"
 #include "common/type_ahead_box.h"
 #include "sales/mdl_vat_bill.h"
 #include <array>
@@ -39,18 +38,13 @@ class QRadioButton;
 //    editor_enter()) and the figures it keeps beside the family's (after_totals(),
 //    show_stored_extras(), line_weight_written()): the export bill's tons and dollars.
 // The bill kind and the return mode are read from the global state at every load.
-class vat_bill_template : public Form {
+class vat_bill_template : public bill_screen {
 public:
     vat_bill_template();
 
     // ---- The upper frame: heading, party, lines, tax and totals
     QFrame* txt_nm = nullptr;
     QLabel* Label10 = nullptr;                // the kind's caption
-    QLineEdit* txt_inv_no = nullptr;
-    QLineEdit* txt_date = nullptr;
-    QLineEdit* txt_party_nm = nullptr;
-    QListWidget* lst_nms = nullptr;
-    QLineEdit* txt_hd_id = nullptr;           // hidden: the chosen party's account
     QLineEdit* txt_tax_per = nullptr;
     QListWidget* lst_taxes = nullptr;
     Grid* MSFlexGrid1 = nullptr;
@@ -113,37 +107,9 @@ public:
     QListWidget* lst_sel = nullptr;
 
     // ---- Panels
-    QFrame* Frame_net_amt = nullptr;          // F6
-    QLineEdit* txt_net_amt = nullptr;
-    QLineEdit* txt_vat11 = nullptr;
-    QLineEdit* txt_qnty = nullptr;
-    QLabel* lbl_rate = nullptr;
-    QLabel* lbl_diff = nullptr;
-    QPushButton* Command6 = nullptr;
     QFrame* fram_show_address = nullptr;
     QListWidget* lst_show_address = nullptr;
     QLineEdit* txt_gst_date = nullptr;
-    QFrame* fram_lorry = nullptr;             // F12
-    QLineEdit* txt_transport = nullptr;
-    QLineEdit* txt_l_no = nullptr;
-    QLineEdit* txt_own = nullptr;
-    QLineEdit* txt_dr = nullptr;
-    QLineEdit* txt_dlno = nullptr;
-    QLineEdit* txt_checkpost = nullptr;
-    QLineEdit* txt_per_bag = nullptr;
-    QLineEdit* txt_lrfx = nullptr;
-    QLineEdit* txt_lradv = nullptr;
-    QLineEdit* txt_lr_bal = nullptr;
-    QListWidget* lst_lorry = nullptr;
-    QPushButton* cmd_lorry_close = nullptr;
-    QFrame* fram_address = nullptr;           // F4
-    Grid* MSFlexGrid2 = nullptr;
-    std::array<QLineEdit*, 4> txt_add{};      // txt_add1 ... txt_add4
-    QPushButton* Command3 = nullptr;          // "&Close"
-    QPushButton* Command4 = nullptr;          // "Clear"
-    QFrame* Frame_delete = nullptr;           // F8
-    QLineEdit* txt_inv_no_for_del = nullptr;
-    QPushButton* cmd_delete_bill = nullptr;
     QFrame* fram_sms = nullptr;
     QLineEdit* txt_cell_no = nullptr;
     QPlainTextEdit* txt_sms = nullptr;
@@ -163,8 +129,6 @@ public:
     QPushButton* cmd_brkg_Save = nullptr;
     QFrame* Frame6 = nullptr;                 // F2
     QListWidget* List1 = nullptr;
-
-    report::ReportControl CrystalReport1;
 
     // Set while the screen shows a stored bill (or return) found by its number.
     bool bill_recalled = false;
@@ -201,8 +165,6 @@ public:
 protected:
     virtual vat_bill::Family family() const { return vat_bill::Family(); }
     virtual void screen_caption_hook() {}
-    virtual void go_home();
-    virtual QString legend_text() const;
     // The kind and return mode the screen works in (read at every load): the menu's.
     virtual int screen_kind() const;
     virtual bool screen_return_mode() const;
@@ -269,8 +231,14 @@ protected:
     qint64 number_in_box() const;
 
     void form_load() override;
-    void form_unload(bool& cancel) override;
-    bool form_key_down(QKeyEvent* e) override;
+    bool own_key(QKeyEvent* e) override;
+    bool handle_enter(QWidget* w) override;
+    void recall_by_number() override;
+    void show_delivery_panel() override;
+    void show_net_rate_panel() override;
+    std::vector<QWidget*> side_panels() const override;
+    std::vector<QWidget*> tools() const override;
+    void switch_panel(QWidget* shown) override;
     bool form_event_filter(QObject* watched, QEvent* e) override;
 
 private:
@@ -294,7 +262,6 @@ private:
     void set_freight_mode(vat_bill::FreightMode m);
     std::pair<qint64, QString> item_of_name(const QString& name) const;
     QWidget* control_named(const QString& name) const;
-    bool ask(const QString& text, int flags, const QString& title);
 
     // Entry (vat_bill_template_entry.cpp)
     void party_highlighted();
@@ -308,17 +275,15 @@ private:
     void tax_list_enter();
     void description_enter();
     void net_rate_enter();
-    void show_net_rate_panel();
-    void show_delivery_panel();
     void take_delivery_address();
     void lorry_accepted();
     void lorry_changed();
     void account_kind_enter();
-    bool handle_enter(QWidget* w);
-    void panel_switch(QWidget* shown);
 
     // Commands (vat_bill_template_actions.cpp)
     SaveOutcome save(bool ask_questions, bool cash_receipt);
+    // The bill saved here shown again as stored.
+    void show_saved_bill();
     bool line_may_open(bool date_silently, const QString& outside_year_text);
 
     int kind_ = 1;

@@ -45,7 +45,7 @@ bool vat_bill_template::attempt(const std::function<void()>& command)
 
 // ---- Keys -----------------------------------------------------------------------------------------
 
-bool vat_bill_template::form_key_down(QKeyEvent* e)
+bool vat_bill_template::own_key(QKeyEvent* e)
 {
     const int key = e->key();
     if (MSFlexGrid1->editor_open() && QApplication::focusWidget() == Text1) {
@@ -63,12 +63,10 @@ bool vat_bill_template::form_key_down(QKeyEvent* e)
         Command7->show();
         return true;
     }
-    if (forms::is_enter_key(e)) return handle_enter(QApplication::focusWidget());
     switch (key) {
     case Qt::Key_Escape:
-        // Esc closes the open panels one by one, then the form; a list dropped over the
-        // bill (the next line's item list, most of the time) stays as it is. A screen whose
-        // lists close first closes them before its panels.
+        // A list dropped over the bill (the next line's item list, most of the time) stays
+        // as it is; on a screen whose lists close first, Esc closes it before its panels.
         if (esc_closes_lists_first())
             for (QListWidget* l : {lst_it_nms, lst_taxes, lst_nms, lst_lorry, lst_sel, lst_acnms[0], lst_acnms[1],
                                    lst_acnms[2], lst_acnms[3], lst_acnms[4], lst_acnms[5], lst_acnms[6]})
@@ -77,43 +75,19 @@ bool vat_bill_template::form_key_down(QKeyEvent* e)
                     if (l == lst_it_nms || l == lst_taxes) MSFlexGrid1->setFocus();
                     return true;
                 }
-        for (QWidget* w : std::initializer_list<QWidget*>{Frame_delete, fram_address, txt_inv_ext, Frame6, Frame_net_amt,
-                                                          fram_lorry})
-            if (!w->isHidden()) {
-                w->hide();
-                return true;
-            }
-        unload();
-        return true;
-    case Qt::Key_F1:
-        show_key_legend(this, legend_text());
-        return true;
+        return false;
     case Qt::Key_F2:
-        panel_switch(Frame6);
+        switch_panel(Frame6);
         List1->setCurrentRow(0);
         List1->setFocus();
         return true;
     case Qt::Key_F3:
         if (read_leading_number(txt_ttl_bags->text()) > Money()) {
             for (QLineEdit* b : {txt_rt, txt_amt, txt_credit, txt_debit}) b->clear();
-            panel_switch(fram_brokarage);
+            switch_panel(fram_brokarage);
             txt_bgs->setText(txt_ttl_bags->text());
             txt_rt->setFocus();
         }
-        return true;
-    case Qt::Key_F4:
-        show_delivery_panel();
-        return true;
-    case Qt::Key_F5:
-        open_form_over_caller("frm_debit_note");
-        return true;
-    case Qt::Key_F6:
-        show_net_rate_panel();
-        return true;
-    case Qt::Key_F8:
-        Frame_delete->show();
-        set_back_color(Frame_delete, QColor(255, 0, 0));
-        txt_inv_no_for_del->setFocus();
         return true;
     case Qt::Key_F9:
         if (!return_mode_) cmd_total_Click(true);
@@ -126,14 +100,36 @@ bool vat_bill_template::form_key_down(QKeyEvent* e)
         txt_sel->show();
         txt_sr_No->setText("1");
         return true;
-    case Qt::Key_F12:
-        panel_switch(fram_lorry);
-        txt_transport->setFocus();
-        return true;
     default:
         break;
     }
     return false;
+}
+
+void vat_bill_template::recall_by_number() { recall(true); }
+
+// Esc closes these one by one (txt_inv_ext too, though nothing shows it); the brokerage
+// panel keeps nothing and stays until another panel takes its place.
+std::vector<QWidget*> vat_bill_template::side_panels() const
+{
+    return {Frame_delete, fram_address, txt_inv_ext, Frame6, Frame_net_amt, fram_lorry};
+}
+
+// Beside the shared tools: the SMS panel, the brokerage panel (it keeps nothing), the
+// account-kind list, the grid's cell editor (its text goes into the grid) and the dispatch
+// narration, which the program composes from the bill at every save.
+std::vector<QWidget*> vat_bill_template::tools() const
+{
+    std::vector<QWidget*> t = bill_screen::tools();
+    t.insert(t.end(), {fram_sms, fram_brokarage, Frame6, Text1, txthdprt});
+    return t;
+}
+
+void vat_bill_template::switch_panel(QWidget* shown)
+{
+    hide_side_panels();
+    fram_brokarage->hide();
+    shown->show();
 }
 
 // ---- Recall ------------------------------------------------------------------------------------------
@@ -164,6 +160,7 @@ void vat_bill_template::recall(bool by_enter)
             bill_recalled = true;
             recalled_return_ = ReturnId{hid, number};
             recalled_revision_ = s->revision;
+            document_shown("Sales Return No " + QString::number(number), return_key(family(), *recalled_return_));
             if (!txt_lr_no->text().isEmpty()) txt_lr_no->setFocus();
             return;
         }
@@ -208,6 +205,7 @@ void vat_bill_template::recall(bool by_enter)
         }
         Command2->setEnabled(true);
         cmd_Sms->setEnabled(true);
+        document_shown(family().document_word + " No " + QString::number(number), document_key(family(), kind_, number));
         Command2->setFocus();
         if (!txt_lr_no->text().isEmpty()) txt_lr_no->setFocus();
     } catch (const std::exception& e) {
@@ -224,7 +222,7 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
     caclculate_total();
     if (ask_questions) {
         if (family().lorry_panel) {
-            panel_switch(fram_lorry);
+            switch_panel(fram_lorry);
             txt_transport->setFocus();
         }
         if (!ask("Want to Save These Details?", ui::vbYesNo, "Notice")) {
@@ -244,22 +242,28 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
     req.cash_receipt = cash_receipt;
     SaveResult res;
     bool declined = false;
-    std::optional<db::SavedDocument> settled;
+    std::optional<forms::Settled> settled;
     try {
         db::Connection& c = main_db();
         const Context ctx = Context::current();
         const QString again = req.recalled > 0 && req.number == req.recalled
                                   ? document_key(family(), kind_, req.recalled)
                                   : QString();
-        settled = forms::save_settled(c, this, again, [&] {
-            check_bill_head(c, ctx, family(), kind_, req);
-            if (ask_questions) {
-                const std::vector<int> kinds = kinds_of_number(c, ctx, family(), req.number);
-                if (std::find(kinds.begin(), kinds.end(), kind_) != kinds.end() &&
-                    !ask("This Invoice Number exists.Want to Re Save the invoice?", ui::vbYesNo, "Notice")) {
-                    declined = true;
-                    return;
+        settled = settle_then_save(again, [&] {
+            // The save's first reads, before its own: a failure of them is the save's, and
+            // says the bill was not saved.
+            try {
+                check_bill_head(c, ctx, family(), kind_, req);
+                if (ask_questions) {
+                    const std::vector<int> kinds = kinds_of_number(c, ctx, family(), req.number);
+                    if (std::find(kinds.begin(), kinds.end(), kind_) != kinds.end() &&
+                        !ask("This Invoice Number exists.Want to Re Save the invoice?", ui::vbYesNo, "Notice")) {
+                        declined = true;
+                        return;
+                    }
                 }
+            } catch (const db::Error& e) {
+                throw e.with_outcome(db::kNotSaved);
             }
             const forms::WaitCursor busy;
             res = save_bill(c, ctx, family(), req);
@@ -287,12 +291,25 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
     bill_recalled = true;
     proposed_number_ = 0;
     kept_tax_ = res.totals.tax;
-    if (ask_questions) {
-        // A save settled as stored was told so ("Saved As Bill No 10.").
-        if (!settled) show_saved_message_ok();
-        after_save(res);
-    }
+    const QString name = family().document_word + " No " + QString::number(res.number);
+    const auto after = [&] {
+        // A save found stored with changes typed after it: the stored bill is shown whole.
+        if (settled && settled->typed_after) show_saved_bill();
+        document_shown(name, document_key(family(), kind_, res.number));
+        if (ask_questions) after_save(res);
+    };
+    if (ask_questions) tell_saved(settled, name, after);
+    else report_errors(after);
     return SaveOutcome::saved;
+}
+
+void vat_bill_template::show_saved_bill()
+{
+    const auto s = load_bill(main_db(), Context::current(), family(), kind_, recalled_number_);
+    if (!s) return;
+    show_stored(*s);
+    bill_recalled = true;
+    recalled_revision_ = s->revision;
 }
 
 void vat_bill_template::after_save(const SaveResult&)
@@ -349,15 +366,16 @@ void vat_bill_template::cmd_sal_ret_Click()
     req.take_next = !recalled_return_ && proposed_number_ > 0 && req.number == proposed_number_;
     // A save of this return left unconfirmed is settled by its own Save first; found stored,
     // the operator is told so ("Saved As Sales Return No 3.") and nothing is stored again.
-    std::optional<db::SavedDocument> settled;
+    std::optional<forms::Settled> settled;
     const QString again = req.recalled && req.number == req.recalled->number ? return_key(family(), *req.recalled) : QString();
+    qint64 number = req.number;
     if (!attempt([&] {
-            settled = forms::save_settled(main_db(), this, again,
-                                          [&] { save_return(main_db(), Context::current(), family(), req); });
+            settled = settle_then_save(again, [&] { number = save_return(main_db(), Context::current(), family(), req).number; });
         }))
         return;
-    if (!settled) show_saved_message_ok();
-    Command1_Click();
+    if (settled) number = settled->number;
+    // The screen goes on to the next return.
+    tell_saved(settled, "Sales Return No " + QString::number(number), [this] { Command1_Click(); }, kNextNotShown);
 }
 
 // ---- Cancel and forced delete ---------------------------------------------------------------------------------
@@ -390,7 +408,10 @@ void vat_bill_template::cmd_delete_bill_Click()
         if (!ask("Are You sure to Delete This Bill?", ui::vbYesNo, "Notice")) return;
     if (!attempt([&] { force_delete_bill(main_db(), Context::current(), family(), kind_, number); })) return;
     // The bill shown, deleted here, is saved again as a new one.
-    if (number == recalled_number_) recalled_number_ = 0;
+    if (number == recalled_number_) {
+        recalled_number_ = 0;
+        document_dropped();
+    }
     ui::msg_box("Bill Deleted Successfully.", ui::vbOKOnly);
     Frame_delete->hide();
 }

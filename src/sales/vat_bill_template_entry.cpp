@@ -183,7 +183,7 @@ bool vat_bill_template::form_event_filter(QObject* watched, QEvent* e)
             txt_bil_time->hide();
         } else if (w == txt_lr_fr) {
             when_settled([this] {
-                panel_switch(fram_lorry);
+                switch_panel(fram_lorry);
                 txt_transport->setFocus();
             });
         } else if (w == txt_lr_no) {
@@ -210,20 +210,8 @@ bool vat_bill_template::form_event_filter(QObject* watched, QEvent* e)
 
 void vat_bill_template::forget_kept_tax() { kept_tax_.reset(); }
 
-void vat_bill_template::panel_switch(QWidget* shown)
-{
-    for (QWidget* w : std::initializer_list<QWidget*>{Frame_delete, fram_address, txt_inv_ext, Frame_net_amt, Frame6,
-                                                      fram_lorry, fram_brokarage})
-        w->hide();
-    shown->show();
-}
-
 bool vat_bill_template::handle_enter(QWidget* w)
 {
-    if (w == txt_inv_no) {
-        recall(true);
-        return true;
-    }
     if (w == txt_date) { date_enter(); return true; }
     if (w == txt_tax_per) { txt_tax_per_enter(); return true; }
     if (w == cmb_item) { item_combo_chosen(); return true; }
@@ -301,7 +289,7 @@ void vat_bill_template::show_delivery_panel()
             return;
         }
     }
-    panel_switch(fram_address);
+    switch_panel(fram_address);
     if (MSFlexGrid2->rows() < 2) {
         txt_add[0]->setFocus();
     } else {
@@ -636,7 +624,7 @@ void vat_bill_template::description_enter()
 
 void vat_bill_template::show_net_rate_panel()
 {
-    panel_switch(Frame_net_amt);
+    switch_panel(Frame_net_amt);
     set_back_color(Frame_net_amt, QColor(255, 168, 155));
     txt_net_amt->clear();
     txt_vat11->setText(plain_number_text(read_leading_number(txt_tax_per->text())));
@@ -736,6 +724,6 @@ void vat_bill_template::txt_lr_no_GotFocus()
 {
     compose_narration();
     caclculate_total();
-    panel_switch(fram_lorry);
+    switch_panel(fram_lorry);
     txt_transport->setFocus();
 }

@@ -485,8 +485,10 @@ private slots:
         QTest::newRow("the trading account's statement") << "frm_trading" << "Account Statement" << "frm_all_hds";
     }
     // A form opening another with the database gone stays shown with the keys, and no
-    // half-built form stands in its place; with the database back the same button opens the
-    // other form whole (an account statement with its dates).
+    // half-built form stands in its place; the box says the screen was not opened (the
+    // check of the box the button's click leaves counts as that opening's first step);
+    // with the database back the same button opens the other form whole (an account
+    // statement with its dates).
     void openings_from_a_form()
     {
         QFETCH(QString, form);
@@ -512,8 +514,15 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(forms::Application::failures_at_last_guard(), let_out);
         bool lost = false;
-        for (size_t i = told; i < ui::seam().shown.size(); ++i) lost = lost || tells_lost_connection(ui::seam().shown[i].text);
-        const QStringList faults = window_faults(button + ": ", before, lost);
+        QStringList faults;
+        for (size_t i = told; i < ui::seam().shown.size(); ++i) {
+            const QString& text = ui::seam().shown[i].text;
+            if (!tells_lost_connection(text)) continue;
+            lost = true;
+            if (!text.section('\n', 0, 0).endsWith(QString(": ") + forms::kNotOpened + "."))
+                faults << button + QString(": the box said \"%1\"").arg(text.section('\n', 0, 0));
+        }
+        faults << window_faults(button + ": ", before, lost);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         QVERIFY(asker && asker->isVisible());
 

@@ -16,9 +16,11 @@
 #include "common/mdl_password.h"
 #include "common/mdl_connection.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/settings.h"
 #include "support/acting_user.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"
+#include "support/source_files.h"
 #include <QRadioButton>
 #include <QDir>
 #include <QFile>
@@ -28,6 +30,10 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -256,6 +262,167 @@ private slots:
             QVERIFY(!forms::other_form_visible(nullptr));
             QCOMPARE(ui::seam().programs_ended, 1);
         }
+    }
+
+    // The database locked by another copy at the start (its save under way) while the start
+    // has a row to repair (over data in order it only reads, and goes on): nothing was being
+    // saved here, so the box says the database could not be opened, and Retry is offered,
+    // since the other copy's save ends.
+    void splash_with_the_database_locked_by_another_copy()
+    {
+        if (fx->is_postgres()) QSKIP("the embedded database's lock");
+        db().exec("INSERT INTO p_reg (hd_id) VALUES (?)", {0});
+        reset_connections();
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "tst_other_copy");
+            other.setDatabaseName(fx->path("Q1718.sqlite"));
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec("BEGIN IMMEDIATE"));
+            QVERIFY(q.exec("INSERT INTO qntr_master (tr_dt) VALUES ('2017-04-01')"));
+            ui::seam().answers = {ui::vbCancel};
+            frmSplash::start();
+            q.exec("ROLLBACK");
+        }
+        QSqlDatabase::removeDatabase("tst_other_copy");
+        QCOMPARE(ui::seam().shown.size(), size_t(1));
+        const ui::ShownMessage& m = ui::seam().shown.front();
+        QCOMPARE(m.title, QString("Error"));
+        QCOMPARE(m.flags, ui::vbRetryCancel | ui::vbCritical);
+        QCOMPARE(m.text.section('\n', 0, 0), QString("Another computer is saving a document: the database could not be opened."));
+        QCOMPARE(ui::seam().programs_ended, 1);
+    }
+
+    // A database file cut short or overwritten: the box names the file and says to restore
+    // it from a backup, offers no Retry (trying again cannot mend it), and the program ends.
+    void splash_on_a_damaged_database_file_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("cut short") << "cut";
+        QTest::newRow("random bytes") << "random";
+    }
+    void splash_on_a_damaged_database_file()
+    {
+        QFETCH(QString, damage);
+        if (fx->is_postgres()) QSKIP("files of the embedded database");
+        const QString file = fx->path("Q1718.sqlite");
+        reset_connections();
+        QFile::remove(file + ".whole");
+        QVERIFY(QFile::copy(file, file + ".whole"));
+        const auto restore = qScopeGuard([&] {
+            forms::unload_all();
+            reset_connections();
+            QFile::remove(file);
+            QFile::rename(file + ".whole", file);
+        });
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            if (damage == "cut") {
+                QVERIFY(f.resize(f.size() / 3));
+            } else {
+                QByteArray bytes(int(f.size()), '\0');
+                for (char& b : bytes) b = char(QRandomGenerator::global()->generate());
+                QVERIFY(f.resize(0));
+                f.write(bytes);
+            }
+        }
+        ui::seam().answers = {ui::vbRetry, ui::vbRetry};
+        frmSplash::start();
+        QCOMPARE(ui::seam().shown.size(), size_t(1));
+        const ui::ShownMessage& m = ui::seam().shown.front();
+        QCOMPARE(m.title, QString("Error"));
+        QCOMPARE(m.flags, ui::vbOKOnly | ui::vbCritical);
+        QCOMPARE(m.text.section('\n', 0, 0), "The database \"" + file + "\" is damaged: the database could not be opened.");
+        QVERIFY2(m.text.section('\n', 1, 1).startsWith("Restore it from a backup"), qPrintable(m.text));
+        QVERIFY(!forms::find<frmSplash>());
+        QCOMPARE(ui::seam().programs_ended, 1);
+    }
+
+    // ---- settings at the start ----
+
+    // A settings file that is not in order is told before anything else: which file, what
+    // was read of it and which database the program goes on with; the books that are there
+    // open as before.
+    void splash_tells_settings_not_in_order_data()
+    {
+        QTest::addColumn<QByteArray>("ini");     // "-": no file at all
+        QTest::addColumn<QString>("found");
+        QTest::newRow("missing") << QByteArray("-") << "The settings file \"%1\" was not found.";
+        QTest::newRow("empty") << QByteArray() << "The settings file \"%1\" is empty.";
+        QTest::newRow("not text") << QByteArray("\xff\xfe[\0D\0A\0") << "The settings file \"%1\" cannot be read: it is not a "
+                                                                   "plain text file.";
+        QTest::newRow("a misspelt key") << QByteArray("[DATABASE]\r\nPAHT=postgresql://server\r\n")
+                                        << "The settings file \"%1\" has lines the program does not take; they are passed "
+                                           "over:\nline 2 \"PAHT=postgresql://server\" in [DATABASE]: no such setting";
+    }
+    void splash_tells_settings_not_in_order()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, found);
+        if (fx->is_postgres()) QSKIP("the embedded database the program falls back on");
+        const QString settings_file = fx->path("cnI.ini");
+        const auto restore = qScopeGuard([&] { fx->write_ini(QString()); });
+        QFile::remove(settings_file);
+        if (ini != "-") {
+            QFile f(settings_file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(ini);
+        }
+        reset_connections();
+        auto* s = forms::get<frmSplash>();
+        QVERIFY(ui::seam().shown.size() >= 1);
+        const ui::ShownMessage& m = ui::seam().shown.front();
+        QCOMPARE(m.flags, ui::vbOKOnly | ui::vbExclamation);
+        QCOMPARE(m.text.section("\nThe program goes on", 0, 0), found.arg(settings_file));
+        QVERIFY2(m.text.contains("The program goes on with the embedded database \"" + fx->path("Q1718.sqlite") + "\""),
+                 qPrintable(m.text));
+        QCOMPARE(ui::seam().shown.size(), size_t(1));
+        QVERIFY(s->firm_found());
+    }
+
+    // Without its settings file the program makes no database unasked: in a folder that
+    // holds none it asks first, and No ends the program with nothing made. The first start,
+    // with the settings file the program is shipped with, makes it without a question.
+    void splash_makes_no_database_unasked_data()
+    {
+        QTest::addColumn<bool>("settings");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("first start") << true << 0 << true;
+        QTest::newRow("no settings, No") << false << int(ui::vbNo) << false;
+        QTest::newRow("no settings, Yes") << false << int(ui::vbYes) << true;
+    }
+    void splash_makes_no_database_unasked()
+    {
+        QFETCH(bool, settings);
+        QFETCH(int, answer);
+        QFETCH(bool, made);
+        QTemporaryDir empty;
+        const QString file = empty.filePath(current_catalog() + ".sqlite");
+        if (settings) QVERIFY(QFile::copy(source_file("config/cnI.ini"), empty.filePath("cnI.ini")));
+        reset_connections();
+        platform::set_program_folder(empty.path());
+        const auto back = qScopeGuard([&] {
+            forms::unload_all();
+            reset_connections();
+            platform::set_program_folder(fx->folder());
+        });
+        if (answer) ui::seam().answers = {ui::vbOK, answer};
+        frmSplash::start();
+        QStringList texts = shown_texts();
+        if (!settings) {
+            QVERIFY(texts.size() >= 2);
+            QVERIFY2(texts[0].startsWith("The settings file \"" + empty.filePath("cnI.ini") + "\" was not found."),
+                     qPrintable(texts[0]));
+            QCOMPARE(texts[1], "There is no database \"" + file + "\".\nMake a new, empty database there and go on?");
+            QCOMPARE(ui::seam().shown[1].flags, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2);
+            texts = texts.mid(2);
+        }
+        QCOMPARE(QFile::exists(file), made);
+        QCOMPARE(texts, made ? QStringList{"Create Firm"} : QStringList());
+        QCOMPARE(is_showing<frm_shop>(), made);
+        QCOMPARE(ui::seam().programs_ended, made ? 0 : 1);
     }
 
     // ---- sign-in ----

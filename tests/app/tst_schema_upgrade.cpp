@@ -3,6 +3,7 @@
 #include "common/mdl_connection.h"
 #include "platform/schema_base.h"
 #include "support/fixture.h"
+#include <QScopeGuard>
 #include <QtTest>
 #include <map>
 
@@ -271,6 +272,59 @@ private slots:
         QCOMPARE(account_value(agent, "gr_id").toInt(), 21);
     }
 
+    // After a load has marked a firm's expense accounts, the next load marks what any
+    // change since calls for: a lot's expense set, a marked account unmarked or moved to
+    // another group, an account taking the name of a purchase charge. A load that finds
+    // nothing changed sends no mark.
+    void expense_marks_follow_changes_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("a lot's expense set") << 0;
+        QTest::newRow("the account unmarked") << 1;
+        QTest::newRow("the account moved to another group") << 2;
+        QTest::newRow("an account renamed to a purchase charge") << 3;
+        QTest::newRow("a purchase charge's account made") << 4;
+    }
+    void expense_marks_follow_changes()
+    {
+        QFETCH(int, change);
+        const qint64 first = g().current_fid;
+        const auto restore = qScopeGuard([first] { g().current_fid = first; });
+        g().current_fid = fx->add_firm(QString("Marks Firm %1").arg(change), "Byadgi", false);
+        const qint64 agent = add_account("Marks Agent", {{"gr_id", 21}});
+        const qint64 loading = add_account("Loading", {{"gr_id", 5}});
+        const qint64 lot =
+            c().insert_row("daily_entry_master", {{"fid", g().current_fid}, {"hd_id", agent}, {"exp1", loading}}, "lot_code");
+        run_all();
+        QCOMPARE(account_value(loading, "gr_id").toInt(), 9);
+
+        QStringList marks;
+        db::set_statement_hook([&marks](const QString& sql) {
+            if (sql.contains("SET is_expense_account")) marks << sql;
+        });
+        run_all();
+        db::set_statement_hook({});
+        QCOMPARE(marks, QStringList());
+
+        qint64 marked = loading;
+        switch (change) {
+        case 0:
+            marked = add_account("Weighing", {{"gr_id", 5}});
+            c().exec("UPDATE daily_entry_master SET exp2 = ? WHERE lot_code = ?", {marked, lot});
+            break;
+        case 1: c().exec("UPDATE head_master SET is_expense_account = ? WHERE hd_id = ?", {0, loading}); break;
+        case 2: c().exec("UPDATE head_master SET gr_id = ? WHERE hd_id = ?", {5, loading}); break;
+        case 3:
+            marked = add_account("Cess", {{"gr_id", 5}});
+            c().exec("UPDATE head_master SET hd_nm = ? WHERE hd_id = ?", {"Purchase Cess Account", marked});
+            break;
+        case 4: marked = add_account("purchase commission account", {{"gr_id", 5}}); break;
+        }
+        run_all();
+        QCOMPARE(account_value(marked, "is_expense_account").toInt(), 1);
+        QCOMPARE(account_value(marked, "gr_id").toInt(), 9);
+    }
+
     void journal_and_purchase_rows()
     {
         const qint64 fid = g().current_fid;
@@ -328,6 +382,9 @@ private slots:
             c().exec("INSERT INTO " + t + " (fid) VALUES (?)", {g().current_fid});
             make_older(t, {"revision"});
         }
+        // The program opens a database an older version left afresh: the upgrade looks at
+        // its columns at the first load of that session.
+        reset_connections();
         run_all();
         for (const QString& t : tables) {
             QVERIFY2(c().column_exists(t, "revision"), qPrintable(t));

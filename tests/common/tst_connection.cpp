@@ -148,9 +148,15 @@ private slots:
         reset_connections();
         open_connection();
         QCOMPARE(main_db().target().timeout_seconds, seconds);
-        if (fx->is_postgres())
-            QCOMPARE(main_db().scalar("SELECT setting FROM pg_settings WHERE name = 'statement_timeout'").toLongLong(),
+        if (fx->is_postgres()) {
+            // The server ends a session left idle in a transaction after the bound; it counts
+            // no time of a statement's own (a report read slowly runs on while it is read).
+            QCOMPARE(main_db()
+                         .scalar("SELECT setting FROM pg_settings WHERE name = 'idle_in_transaction_session_timeout'")
+                         .toLongLong(),
                      qint64(seconds) * 1000);
+            QCOMPARE(main_db().scalar("SELECT setting FROM pg_settings WHERE name = 'statement_timeout'").toLongLong(), qint64(0));
+        }
     }
 
     void flag_readers_data()

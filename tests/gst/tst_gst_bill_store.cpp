@@ -381,14 +381,14 @@ private slots:
         QCOMPARE(failure->text().section('\n', 0, 0),
                  QString("The database server did not confirm that this document was saved: look for it before saving it "
                          "again."));
-        QVERIFY(failure->unconfirmed_xid() != 0);
+        QVERIFY(failure->unconfirmed_mark() != 0);
         const db::SavedDocument& saved = failure->saved_document();
         QCOMPARE(saved.name, QString("Bill No 1"));
         QCOMPARE(saved.key, document_key(sales(), 1));
         QCOMPARE(saved.number, qint64(1));
         QCOMPARE(saved.revision, qint64(0));
         proxy.refuse_connections(false);
-        QCOMPARE(c().transaction_committed(failure->unconfirmed_xid()), std::optional<bool>(true));
+        QCOMPARE(c().save_stored(failure->unconfirmed_mark()), std::optional<bool>(true));
         QCOMPARE(count("SELECT count(DISTINCT invoice_number) FROM invoice_details_master"), qint64(1));
         QCOMPARE(count("SELECT count(DISTINCT q_id) FROM cash_book WHERE hd_id = ?", {party_local}), qint64(1));
     }

@@ -709,6 +709,9 @@ private slots:
         QVERIFY(f->txt_sno->isVisible());
         QVERIFY(f->txt_descr->isHidden());
         QCOMPARE(f->msgflx_kot->text_matrix(0, 9), QString("Net Amount"));
+        QCOMPARE(layout_faults(f, QSize(1366, 738)), QStringList());
+        const int grid_height = f->msgflx_kot->height();
+        QVERIFY(!f->fram_totals->isVisibleTo(f) && !f->txt_ttl_wt->isVisibleTo(f));
         type_into(f->txt_customer_name, "Ramesh");
         type_into(f->txt_customer_place, "Hubli");
         type_into(f->txt_cell_no, "9845012345");
@@ -755,6 +758,23 @@ private slots:
                               f->txt_ttl_sgst->text(), f->txt_ttl_cgst->text(), f->txt_ttl_tax->text(),
                               f->txt_amt_k[3]->text(), f->txt_grand->text()}),
                  (QStringList{"325.00", "12.50", "312.50", "20.81", "20.81", "41.62", "00.88", "355.00"}));
+        // With lines the goods grid stands as high as before: the totals in a column beside
+        // it, each caption above its box in the bill's order, and the boxes and quantity in a
+        // row under it; the whole screen shows on 1366 x 768.
+        QCOMPARE(layout_faults(f, QSize(1366, 738), "355.00"), QStringList());
+        QCOMPARE(f->msgflx_kot->height(), grid_height);
+        const auto at = [f](QWidget* w) { return w->mapTo(f, QPoint(0, 0)); };
+        const QRect grid(at(f->msgflx_kot), f->msgflx_kot->size());
+        QVERIFY(at(f->fram_totals).x() > grid.right());
+        QVERIFY(at(f->txt_ttl_wt).y() > grid.bottom() && at(f->txt_ttl_bags).y() > grid.bottom());
+        int below = -1;
+        for (QWidget* w : std::initializer_list<QWidget*>{f->txt_ttl_amt, f->txt_ttl_discount, f->txt_sub_total,
+                                                          f->txt_ttl_tax, f->txt_amt_k[3], f->txt_grand,
+                                                          f->txt_ttl_sgst, f->txt_ttl_cgst}) {
+            QVERIFY(w->isVisible());
+            QVERIFY(at(w).y() > below);
+            below = at(w).y();
+        }
 
         ui::seam().answers = {ui::vbNo};
         key(f, Qt::Key_F2);

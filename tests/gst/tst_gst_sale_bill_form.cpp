@@ -14,9 +14,11 @@
 #include "support/gst_screens.h"
 #include "support/lost_commit.h"
 #include "support/other_sale_bills.h"
+#include "support/read_only_folder.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/typing.h"
+#include "support/waiting_commits.h"
 #include "support/source_files.h"
 #include <QApplication>
 #include <QDir>
@@ -57,6 +59,8 @@ class TstGstSaleBillForm : public QObject {
         QTest::keyClicks(f->txt_bags, bags);
         key(f->txt_bags, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_rate));
+        // "Total Weight", passed over on the way to the rate, keeps no highlight.
+        QVERIFY(!f->txt_wt->hasSelectedText());
         QTest::keyClicks(f->txt_rate, rate);
         key(f->txt_rate, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_descr));
@@ -178,6 +182,47 @@ private slots:
         forms::forget_unconfirmed_saves();
     }
 
+    // A program folder that cannot be written (a read-only disk): the screen opens to read
+    // its bills and recalls bill 3 whole; a new line and the recalled bill's Save are each
+    // refused with the read-only box, nothing is told saved and nothing is stored, as the
+    // connection that reads the bills sees them too.
+    void a_read_only_database_refuses_every_write()
+    {
+        if (fx->is_postgres()) QSKIP("files of the embedded database");
+        SaveRequest r;
+        r.bill = stored_bill(party_local, Kind::local, false, Money(0));
+        r.number = 3;
+        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+        const QStringList lines = table_rows(c(), "invoice_details_master"), journal = table_rows(c(), "cash_book");
+        {
+            ReadOnlyFolder read_only(*fx);
+            QVERIFY(read_only.ok());
+            const QString refused = "Error: The database \"" + read_only.database() +
+                                    "\" cannot be written: this document was not saved.";
+            frm_gst_sale_bill* f = nullptr;
+            QVERIFY(forms::run_guarded([&] { f = open_form(); }));
+            QCOMPARE(shown_messages(), QStringList());
+            type_into(f->txt_inv_no, "3");
+            key(f->txt_inv_no, Qt::Key_Return);
+            QCOMPARE(f->msgflx_kot->rows(), 2);
+            QCOMPARE(f->txt_grand->text().trimmed(), QString("420.00"));
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_save->click();
+            QCOMPARE(shown_messages().value(1).section('\n', 0, 0), refused);
+            QVERIFY2(!shown_texts().contains("Details Saved Successfully"), qPrintable(shown_messages().join('|')));
+
+            forms::unload_all();
+            ui::seam().reset();
+            type_bill();
+            QCOMPARE(shown_messages().value(0).section('\n', 0, 0), refused);
+            QCOMPARE(table_rows(c(), "invoice_details_master"), lines);
+            QCOMPARE(table_rows(c(), "cash_book"), journal);
+        }
+        QCOMPARE(table_rows(c(), "invoice_details_master"), lines);
+        QCOMPARE(table_rows(c(), "cash_book"), journal);
+    }
+
     // Opened, the screen starts in its first field with today's day and month inside the
     // open year. A firm without a GSTN is asked for it once when the line is reached, the
     // focus coming back from the message box asks nothing more, and saving the GSTN clears
@@ -211,8 +256,42 @@ private slots:
         QCOMPARE(shown_messages().last(), QString("Success: GSTN Updated"));
         QCOMPARE(firm_gstn(c(), fx->fid).value_or(QString()), QString("29AAAFM0001A1Z1"));
         QVERIFY(f->fram_gstn->isHidden());
-        QVERIFY(f->txt_party_nm->text().isEmpty());
+        // The bill as typed stays, and the keys go on into the item box the question stopped.
+        QCOMPARE(f->txt_party_nm->text(), QString("Ravi Traders"));
+        QCOMPARE(f->txt_date->text(), QString("10-07-2017"));
         QVERIFY(f->fram_totals->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_item));
+        type_line(f, "Chil", "50", "8", "100");
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        set_all_rights(false);
+    }
+
+    // The firm's GSTN gone while a bill is typed (another computer's change): the question
+    // it raises at the item box keeps the lines typed, on the screen and stored, the party
+    // and the date; the keys after the answer go into the item box.
+    void firm_gstn_question_keeps_the_lines()
+    {
+        set_all_rights(true);
+        auto* f = type_bill();
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        c().exec("UPDATE firm_master SET gstn = NULL WHERE fid = ?", {fx->fid});
+        ui::seam().reset();
+        f->txt_eway->setFocus();
+        f->txt_item->setFocus();
+        QCOMPARE(shown_messages(), QStringList{"Notice: Update Firm GSTN"});
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_firm_gstn));
+        QTest::keyClicks(QApplication::focusWidget(), "29aaafm0001a1z1");
+        key(f->txt_firm_gstn, Qt::Key_Return);
+        QCOMPARE(shown_messages().last(), QString("Success: GSTN Updated"));
+        QVERIFY(f->fram_gstn->isHidden());
+        QCOMPARE(f->txt_party_nm->text(), QString("Ravi Traders"));
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 4).trimmed(), QString("400.00"));
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(1));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_item));
+        QTest::keyClicks(QApplication::focusWidget(), "Chil");
+        QCOMPARE(f->txt_item->text(), QString("Chil"));
+        QVERIFY(f->txt_party_nm->text() == "Ravi Traders" && f->txt_eway->text().isEmpty());
         set_all_rights(false);
     }
 
@@ -479,6 +558,79 @@ private slots:
                  qint64(2));
     }
 
+    // A recalled bill's change held until its Save is not dropped without a word: Esc asks
+    // first; No keeps the screen with the change, Yes closes it and stores nothing. A bill
+    // unchanged, or saved since the change, closes at once.
+    void closing_over_unsaved_changes_asks_first_data()
+    {
+        QTest::addColumn<QString>("before");   // what is done to the recalled bill first
+        QTest::addColumn<int>("answer");       // the answer to the question; 0: none asked
+        QTest::newRow("unchanged") << "nothing" << 0;
+        QTest::newRow("a line changed, No") << "change" << int(ui::vbNo);
+        QTest::newRow("a line changed, Yes") << "change" << int(ui::vbYes);
+        QTest::newRow("a line changed, then saved") << "save" << 0;
+    }
+    void closing_over_unsaved_changes_asks_first()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, answer);
+        auto* f = recall_bill_3();
+        if (before != "nothing") {
+            f->grid_double_click(1, 1);
+            type_into(f->txt_rate, "120");
+            key(f->txt_rate, Qt::Key_Return);
+            key(f->txt_descr, Qt::Key_Return);
+            QCOMPARE(f->msgflx_kot->text_matrix(1, 6), QString("480.00"));
+        }
+        if (before == "save") {
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_save->click();
+            QVERIFY(f->saved_last());
+        }
+        const QStringList stored = table_rows(c(), "invoice_details_master");
+        ui::seam().reset();
+        if (answer) ui::seam().answers = {answer};
+        // Esc closes the lorry panel shown with the totals, then the screen.
+        for (int i = 0; i < 3 && forms::find<frm_gst_sale_bill>() && shown_messages().isEmpty(); ++i)
+            key(f, Qt::Key_Escape);
+        QCOMPARE(shown_messages(),
+                 answer ? QStringList{"Notice: Bill No 3 has changes that are not saved.\nDo You Want To Exit?"}
+                        : QStringList());
+        QCOMPARE(forms::find<frm_gst_sale_bill>() != nullptr, answer == ui::vbNo);
+        if (answer == ui::vbNo) QCOMPARE(f->msgflx_kot->text_matrix(1, 6), QString("480.00"));
+        QCOMPARE(table_rows(c(), "invoice_details_master"), stored);
+    }
+
+    // On the goods invoice a line typed after a recall starts a new bill: a change of the
+    // recalled bill held on the screen is asked about before the bill is left. No keeps the
+    // bill with its change and the line in its boxes; Yes starts the new bill with the line.
+    void a_new_line_over_a_changed_recalled_bill_asks_first()
+    {
+        auto* f = recall_bill_3();
+        f->grid_double_click(1, 1);
+        type_into(f->txt_rate, "120");
+        key(f->txt_rate, Qt::Key_Return);
+        key(f->txt_descr, Qt::Key_Return);
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 6), QString("480.00"));
+        const QString question = "Notice: Bill No 3 has changes that are not saved.\nDo You Want To Exit?";
+        const auto pending = [&] { return count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0"); };
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbNo};
+        f->txt_item->setFocus();
+        type_line(f, "Chil", "50", "2", "100");
+        QCOMPARE(shown_messages(), QStringList{question});
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 6), QString("480.00"));
+        QCOMPARE(f->txt_bags->text(), QString("2"));
+        QCOMPARE(pending(), qint64(0));
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        key(f->txt_descr, Qt::Key_Return);
+        QCOMPARE(shown_messages(), QStringList{question});
+        QCOMPARE(pending(), qint64(1));
+        QVERIFY(f->zer_bill);
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 3), QString("2"));
+    }
+
     // A number that only a bill of another family carries (the direct export 2 whose
     // voucher debits the party 200970.00, a VAT-days cash sale) is refused at Enter with
     // the name of its menu entry; the screen keeps what it showed, and a bill typed and
@@ -629,6 +781,93 @@ private slots:
         QCOMPARE(Money::from_db(c().scalar("SELECT SUM(credit) FROM cash_book WHERE inv_no = ?", {n})).to_string(2),
                  QString("462.00"));
         QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(0));
+    }
+
+    // A line typed after a Save left unconfirmed is no part of the bill that Save stored:
+    // the Save that finds bill N stored says so, shows bill N whole as stored (its grid and
+    // its totals) and drops the line typed after it; the next Save stores bill N again as
+    // it stands.
+    void a_line_typed_after_an_unconfirmed_save_is_told_not_saved()
+    {
+        auto* f = type_bill();
+        type_into(f->txt_frieght, "40");
+        const qint64 n = f->txt_inv_no->text().toLongLong();
+        const auto press_save = [&] {
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_save->click();
+            return shown_messages().value(1);
+        };
+        LostCommit lost(true);
+        QCOMPARE(press_save().section('\n', 0, 0), unconfirmed_box());
+        f->txt_item->setFocus();
+        type_line(f, "Chil", "50", "2", "100");
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(f->txt_ttl_bags->text(), QString("2"));
+        lost.answer(true);
+        QCOMPARE(press_save(), "Notice: Saved As Bill No " + QString::number(n) +
+                                   ", as it stood when it was first saved.\nWhat was typed after that Save was not saved.");
+        QCOMPARE(f->txt_inv_no->text().toLongLong(), n);
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 3), QString("8"));
+        QCOMPARE(f->txt_ttl_bags->text(), QString("8"));
+        QCOMPARE(f->txt_ttl_amt->text().trimmed(), QString("400.00"));
+        QCOMPARE(f->txt_grand->text().trimmed(), QString("462.00"));
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(0));
+        QCOMPARE(lost.asked(), 1);
+
+        QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
+        QCOMPARE(count("SELECT COUNT(DISTINCT invoice_number) FROM invoice_details_master"), qint64(1));
+        QCOMPARE(count("SELECT SUM(no_of_bags) FROM invoice_details_master WHERE invoice_number = ?", {n}), qint64(8));
+        QCOMPARE(Money::from_db(c().scalar("SELECT SUM(credit) FROM cash_book WHERE inv_no = ?", {n})).to_string(2),
+                 QString("462.00"));
+    }
+
+    // The save's box is the bill's fate and comes first, and the screen's refresh comes with
+    // the save's own wait: a connection lost at the first statement after the save's COMMIT
+    // finds none (the grid shows the bill as stored, its new keys read before the COMMIT's
+    // answer), so one box tells the bill saved, never that nothing was saved. (A screen that
+    // reads after its save and finds the connection gone says the document is saved and the
+    // screen was not refreshed: the proforma's suite.)
+    void a_read_after_the_save_never_tells_it_failed()
+    {
+        auto* f = type_bill();
+        const qint64 n = f->txt_inv_no->text().toLongLong();
+        std::optional<LostAfterCommit> lost(std::in_place, *fx);
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QVERIFY(!lost->lost());
+        lost.reset();
+        QCOMPARE(shown_messages(), (QStringList{"Notice: Are You Sure to Save this Bill?",
+                                                "Success: Details Saved Successfully"}));
+        QCOMPARE(f->txt_inv_no->text().toLongLong(), n);
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 15).toLongLong(),
+                 c().scalar("SELECT sr_no FROM invoice_details_master WHERE invoice_number = ?", {n}).toLongLong());
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = ?", {n}), qint64(1));
+    }
+
+    // A server whose every COMMIT waits for a synchronous standby that is not there: one
+    // Save, one box, the bill's fate. The session opened again after the save's COMMIT was
+    // given up (its own tables made) waits for no standby.
+    void one_save_one_box_when_every_commit_waits()
+    {
+        if (!fx->is_postgres() || fx->server_socket().isEmpty())
+            QSKIP("a server's COMMIT waiting for its standby is a server's, reached over its local socket");
+        auto* f = type_bill();
+        const qint64 n = f->txt_inv_no->text().toLongLong();
+        {
+            WaitingCommits waiting(*fx, 2);
+            QVERIFY(waiting.ready());
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_save->click();
+            QCOMPARE(shown_messages(), (QStringList{"Notice: Are You Sure to Save this Bill?",
+                                                    "Success: Details Saved Successfully"}));
+            QCOMPARE(f->msgflx_kot->rows(), 2);
+        }
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = ?", {n}), qint64(1));
     }
 
     // No to the save question writes nothing: the lines stay pending, the number proposed.

@@ -3,6 +3,7 @@
 #include "platform/settings.h"
 #include "support/acting_user.h"
 #include "support/fixture.h"
+#include "support/read_only_folder.h"
 #include "support/refusing_trigger.h"
 #include "support/shown_messages.h"
 #include "support/stalling_proxy.h"
@@ -16,8 +17,11 @@
 #include <QtTest>
 #include <libpq-fe.h>
 #include "platform/forms/unconfirmed_saves.h"
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -193,8 +197,14 @@ private slots:
         QVERIFY2(waited.elapsed() < 3000, qPrintable(QString::number(waited.elapsed())));
         QCOMPARE(first_line(box), QString("Error: The database server did not answer within 1 second") +
                                       (writes ? ": this document was not saved." : "."));
-        // The server ended the statement itself: the session goes on.
-        QVERIFY2(box.contains("canceling statement due to statement timeout"), qPrintable(box));
+        // The server, asked at the bound, ended the statement (the box tells the bound, not
+        // the server's word of a cancel): the session goes on, idle.
+        QVERIFY2(!box.contains("canceling statement"), qPrintable(box));
+        {
+            const db::Target t = main_db().target();
+            db::Connection other("tst_watcher", t, false);
+            QCOMPARE(other.scalar("SELECT state FROM pg_stat_activity WHERE pid = ?", {pid}).toString(), QString("idle"));
+        }
         QCOMPARE(main_db().scalar("SELECT pg_backend_pid()").toLongLong(), pid);
         QCOMPARE(stored_rows(), before);
         save_rows();
@@ -440,6 +450,43 @@ private slots:
         QCOMPARE(main_db().scalar("PRAGMA integrity_check").toString(), QString("ok"));
         save_rows();
         QCOMPARE(stored_rows(), before + 2);
+    }
+
+    // A program folder on a disk that cannot be written (mounted read-only, or a file system
+    // whose answer to every write is EROFS): the start says so; reading works, and so do a
+    // report's scratch tables; a save is refused with the read-only cause before any of its
+    // writes is sent, whatever the file system or SQLite would answer; no -wal or -shm file
+    // is made, and the connection that refused it reads nothing of it either.
+    void read_only_disk_data()
+    {
+        QTest::addColumn<bool>("mounted");
+        QTest::newRow("a disk mounted read-only") << true;
+        QTest::newRow("a file system that answers EROFS") << false;
+    }
+    void read_only_disk()
+    {
+        QFETCH(bool, mounted);
+        if (fx->is_postgres()) QSKIP("files of the embedded database");
+        const qint64 before = stored_rows();
+        ReadOnlyFolder read_only(*fx, mounted ? ReadOnlyFolder::How::disk_where_possible : ReadOnlyFolder::How::probe);
+        QVERIFY(read_only.ok());
+        if (mounted && !read_only.mounted()) QSKIP("a disk needs a tmpfs mounted, which this user may not do");
+        const QString file = read_only.database();
+        open_connection();
+        QVERIFY(main_db().read_only());
+        QCOMPARE(first_line(main_db().read_only()->text()),
+                 "The database \"" + file + "\" cannot be written: it is open for reading only, and nothing can be saved.");
+        QCOMPARE(main_db().scalar("SELECT fnm FROM firm_master").toString(), QString("Test Traders"));
+        main_db().exec("INSERT INTO tmp_print (fid) VALUES (?)", {fx->fid});
+        QStringList sent;
+        db::set_statement_hook([&](const QString& sql) { sent << sql; });
+        const QString box = box_of([] { save_rows(); });
+        db::set_statement_hook({});
+        QCOMPARE(first_line(box), "Error: The database \"" + file + "\" cannot be written: this document was not saved.");
+        QCOMPARE(box.section('\n', 1, 1), main_db().read_only()->text().section('\n', 1, 1));
+        for (const QString& sql : sent) QVERIFY2(!sql.startsWith("INSERT") && sql != "COMMIT", qPrintable(sql));
+        QCOMPARE(stored_rows(), before);
+        QVERIFY(!QFile::exists(file + "-wal") && !QFile::exists(file + "-shm"));
     }
 
     // A reference to the connection taken before the server went away stays good: the
@@ -731,6 +778,88 @@ private slots:
         QCOMPARE(c.server_pid(), pid);
     }
 
+    // A read inside a save that its reader stops early (it returns false, or it throws and
+    // the caller goes on to commit): a server cancels the rest of the statement, which
+    // undoes its transaction, so the commit fails and nothing is stored; SQLite's
+    // transaction stays whole, and its commit stores the row. Either way a commit that
+    // returns has stored the row, and one that fails has stored nothing.
+    void a_read_stopped_inside_a_transaction_data()
+    {
+        QTest::addColumn<bool>("throws");
+        QTest::newRow("the reader stops") << false;
+        QTest::newRow("the reader throws") << true;
+    }
+    void a_read_stopped_inside_a_transaction()
+    {
+        QFETCH(bool, throws);
+        struct ReaderFailed {};
+        db::Connection& c = main_db();
+        const qint64 before = stored_rows();
+        // Far more than the server sends before the reader stops.
+        const QString many = fx->is_postgres()
+                                 ? "SELECT x, repeat('x', 2000) AS filler FROM generate_series(1, 300000) x"
+                                 : "WITH RECURSIVE s(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM s WHERE x < 300000) "
+                                   "SELECT x FROM s";
+        bool committed = false;
+        QString failure;
+        int seen = 0;
+        try {
+            db::Transaction tx(c, {"qntr_master"});
+            c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 6, 1)});
+            try {
+                c.each_row(many, {}, [&](db::Row&) {
+                    ++seen;
+                    if (throws) throw ReaderFailed{};
+                    return false;
+                });
+            } catch (const ReaderFailed&) {
+            }
+            tx.commit();
+            committed = true;
+        } catch (const db::Error& e) {
+            failure = e.text();
+        }
+        QCOMPARE(seen, 1);
+        QCOMPARE(stored_rows(), before + (committed ? 1 : 0));
+        if (fx->is_postgres()) {
+            QVERIFY(!committed);
+            QCOMPARE(first_line(failure),
+                     QString("The database server undid the transaction: this document was not saved."));
+        } else {
+            QVERIFY2(committed, qPrintable(failure));
+        }
+        // The connection goes on.
+        save_rows();
+        QCOMPARE(stored_rows(), before + (committed ? 3 : 2));
+    }
+
+    // A COMMIT the server answers "ROLLBACK" (its transaction failed at a statement whose
+    // failure the caller passed over) is a failed save.
+    void a_commit_answered_rollback_is_a_failure()
+    {
+        if (!fx->is_postgres()) QSKIP("SQLite's transaction stays whole after a failed statement");
+        db::Connection& c = main_db();
+        const qint64 before = stored_rows();
+        bool committed = false;
+        QString failure;
+        try {
+            db::Transaction tx(c, {"qntr_master"});
+            c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 6, 2)});
+            try {
+                c.scalar("SELECT 1 / (SELECT count(*) - count(*) FROM qntr_master)");
+            } catch (const db::Error&) {
+            }
+            tx.commit();
+            committed = true;
+        } catch (const db::Error& e) {
+            failure = e.text();
+        }
+        QVERIFY(!committed);
+        QCOMPARE(first_line(failure), QString("The database server undid the transaction: this document was not saved."));
+        QVERIFY2(failure.contains("division by zero"), qPrintable(failure));
+        QCOMPARE(stored_rows(), before);
+    }
+
     // A connection being made to a server that does not answer is given up at its
     // deadline, and no other connection of the program is touched: one made meanwhile to
     // the same server (here one the layer does not make) goes on.
@@ -772,6 +901,261 @@ private slots:
         const auto clear = qScopeGuard([&] { PQclear(r); });
         QCOMPARE(PQresultStatus(r), PGRES_TUPLES_OK);
         QCOMPARE(QByteArray(PQgetvalue(r, 0, 0)), QByteArray("42"));
+    }
+
+    // A statement sent ahead behind one that failed is passed over by the server: what it
+    // changed is never read as 0 rows. Read as the answers come in (before any wait) or
+    // after the batch's failure was told, it fails with that failure, as does the failed
+    // statement itself; nothing of the transaction is stored.
+    void a_statement_passed_over_fails_with_its_batch_data()
+    {
+        QTest::addColumn<bool>("told");   // the failure was told by a wait before the reading
+        QTest::newRow("read as the answers come in") << false;
+        QTest::newRow("read after the failure was told") << true;
+    }
+    void a_statement_passed_over_fails_with_its_batch()
+    {
+        QFETCH(bool, told);
+        if (!fx->is_postgres()) QSKIP("statements are sent ahead only to a server");
+        db::Connection& c = main_db();
+        const qint64 before = stored_rows();
+        QStringList read;
+        {
+            db::Transaction tx(c, {"qntr_master"});
+            // Statements long enough that libpq sends them as they are made: the server's
+            // refusal of the first is in before the third is sent.
+            const db::Changed failed = c.exec("SELECT length(?) / 0", {QString(70000, 'x')});
+            const db::Changed passed_over = c.exec("INSERT INTO qntr_master (tr_dt) SELECT ? WHERE length(?) > 0",
+                                                   {QDate(2017, 10, 1), QString(10000, 'x')});
+            QThread::msleep(300);
+            c.exec("INSERT INTO qntr_master (tr_dt) VALUES (?)", {QDate(2017, 10, 2)});
+            if (told) {
+                try {
+                    c.scalar("SELECT 1");
+                    read << "the wait: no failure";
+                } catch (const db::Error& e) {
+                    read << "the wait: " + e.text().section('\n', 1);
+                }
+            }
+            for (const auto& [name, changed] : {std::pair{"passed over", &passed_over}, {"failed", &failed}}) {
+                try {
+                    read << QString("%1: %2 rows").arg(name).arg(qint64(*changed));
+                } catch (const db::Error& e) {
+                    read << QString(name) + ": " + e.text().section('\n', 1);
+                }
+            }
+        }
+        const QString refused = "ERROR:  division by zero";
+        QStringList expected{"passed over: " + refused, "failed: " + refused};
+        if (told) expected.prepend("the wait: " + refused);
+        QCOMPARE(read, expected);
+        QCOMPARE(stored_rows(), before);
+    }
+
+    // A report read more slowly than the bound (its rows stream while the program works
+    // through them) reads every row: the bound is on the server's silence, not on the
+    // program's time. A server that stops answering under such a reader is still given up
+    // within the bound and its grace of the reader's coming back to wait.
+    void a_slow_reader_reads_every_row_data()
+    {
+        QTest::addColumn<double>("server_seconds");   // the server's time for each row
+        QTest::addColumn<int>("stall_after");         // rows read before the server stops (0: never)
+        QTest::newRow("the rows come faster than they are read") << 0.0 << 0;
+        QTest::newRow("the server stops answering after ten rows") << 0.1 << 10;
+    }
+    void a_slow_reader_reads_every_row()
+    {
+        QFETCH(double, server_seconds);
+        QFETCH(int, stall_after);
+        if (!fx->is_postgres()) QSKIP("no server");
+        const QString socket = server_socket();
+        if (socket.isEmpty()) QSKIP("the test server is reached over the network, not a local socket");
+        StallingProxy proxy(socket);
+        QVERIFY(proxy.port() > 0);
+        const int bound = 2;
+        // The rows not yet read wait in the server's socket (a proxy's would hold most of
+        // them), or, for the stall, pass the proxy.
+        set_database_setting(stall_after ? QString("postgresql://127.0.0.1:%1").arg(proxy.port()) : fx->database_path_setting(),
+                             bound);
+        main_db().scalar("SELECT 1");
+        int seen = 0;
+        QElapsedTimer since_back, read;
+        read.start();
+        const QString box = box_of([&] {
+            main_db().each_row("SELECT x, repeat('x', 200000) AS pad, pg_sleep(?) FROM generate_series(1, 40) x",
+                               {server_seconds}, [&](db::Row& r) {
+                                   if (r.text("pad").size() != 200000) return false;
+                                   if (++seen == stall_after) {
+                                       proxy.stall_new_connections(true);
+                                       proxy.stall(std::chrono::seconds(15));
+                                   }
+                                   QThread::msleep(100);
+                                   since_back.start();
+                                   return true;
+                               });
+        });
+        const qint64 waited = since_back.elapsed();
+        qInfo("%d rows in %lld ms, the last wait %lld ms", seen, read.elapsed(), waited);
+        proxy.stall(std::chrono::milliseconds(0));
+        proxy.stall_new_connections(false);
+        if (!stall_after) {
+            QCOMPARE(box, QString());
+            QCOMPARE(seen, 40);
+            return;
+        }
+        QCOMPARE(first_line(box), QString("Error: The database server did not answer within 2 seconds."));
+        QVERIFY2(seen >= stall_after && seen < 40, qPrintable(QString::number(seen)));
+        QVERIFY2(waited < (bound + 1) * 1000 + 700, qPrintable(QString::number(waited)));
+    }
+
+    // A row that comes while the reader still works on the one before is read, however long
+    // the reader took (here longer than the bound and its grace), and so is one that comes
+    // after the reader is back to wait, within the bound of its coming back.
+    void a_row_after_a_busy_reader_data()
+    {
+        QTest::addColumn<double>("second_row_at");   // seconds after the first row
+        QTest::newRow("came while the reader worked") << 0.5;
+        QTest::newRow("comes once the reader is back") << 4.5;
+    }
+    void a_row_after_a_busy_reader()
+    {
+        QFETCH(double, second_row_at);
+        if (!fx->is_postgres()) QSKIP("no server");
+        set_database_setting(fx->database_path_setting(), 2);
+        db::Connection& c = main_db();
+        // Each row's value is made after the server has sent the rows before it (a warning
+        // sends what the server holds), the second after a wait.
+        c.exec("CREATE FUNCTION pg_temp.row_after(x int, seconds float8) RETURNS int AS $$ BEGIN "
+               "RAISE WARNING 'row %', x; PERFORM pg_sleep(seconds); RETURN x; END $$ LANGUAGE plpgsql");
+        QStringList rows;
+        const QString box = box_of([&] {
+            c.each_row("SELECT pg_temp.row_after(x, CASE WHEN x = 2 THEN CAST(? AS float8) ELSE 0 END) AS x, repeat('x', 20000) AS pad "
+                       "FROM generate_series(1, 2) x",
+                       {second_row_at}, [&](db::Row& r) {
+                           rows << r.text("x");
+                           if (rows.size() == 1) QThread::msleep(3500);
+                           return true;
+                       });
+        });
+        QCOMPARE(box, QString());
+        QCOMPARE(rows, QStringList({"1", "2"}));
+    }
+
+    // Reads sent together whose answers come while the rest are still being sent: the
+    // answers are taken in as they come, so neither side waits on the other, and the batch
+    // ends as soon as it is answered.
+    void many_reads_sent_together()
+    {
+        if (!fx->is_postgres()) QSKIP("reads are sent together only to a server");
+        const int bound = 10;
+        set_database_setting(fx->database_path_setting(), bound);
+        std::vector<std::pair<QString, db::Params>> reads;
+        for (int i = 0; i < 4000; ++i) reads.push_back({"SELECT ? AS n, decode(repeat('ab', 10000), 'hex') AS answer", {i}});
+        QElapsedTimer took;
+        took.start();
+        std::vector<db::Rows> answers;
+        const QString box = box_of([&] { answers = main_db().query_together(reads); });
+        qInfo("4000 reads: %lld ms", took.elapsed());
+        QCOMPARE(box, QString());
+        QVERIFY2(took.elapsed() < bound * 1000, qPrintable(QString::number(took.elapsed())));
+        QCOMPARE(answers.size(), reads.size());
+        int whole = 0;
+        for (size_t i = 0; i < answers.size(); ++i)
+            if (answers[i].size() == 1 && answers[i][0].i64("n") == qint64(i) &&
+                answers[i][0].value("answer").toByteArray().size() == 10000)
+                ++whole;
+        QCOMPARE(whole, 4000);
+    }
+
+    // An opening waits for the addresses of the server's name no longer than its own bound
+    // (the system's lookup blocks, for as long as an unreachable name server takes), and
+    // several servers (the setting's, or libpq's own PGHOST and PGPORT) have each of them
+    // looked up.
+    void a_slow_name_lookup_data()
+    {
+        QTest::addColumn<QString>("path");        // "proxy" stands for the proxy's port
+        QTest::addColumn<QString>("pghost");      // libpq's defaults, when the setting names no host
+        QTest::addColumn<QString>("pgport");
+        QTest::addColumn<int>("lookup_ms");
+        QTest::addColumn<QString>("expected");    // the box's first line
+        QTest::newRow("a lookup slower than the bound") << "postgresql://localhost:proxy" << "" << "" << 6000
+            << "Error: The database server did not answer within 2 seconds: the database could not be opened.";
+        QTest::newRow("a lookup within the bound") << "postgresql://localhost:proxy" << "" << "" << 500 << "";
+        QTest::newRow("two servers, the first refusing") << "postgresql://localhost:refusing,localhost:proxy" << ""
+            << "" << 0 << "";
+        QTest::newRow("two servers, a lookup slower than the bound") << "postgresql://localhost:refusing,localhost:proxy"
+            << "" << "" << 6000 << "Error: The database server did not answer within 2 seconds: the database could not be opened.";
+        QTest::newRow("libpq's two hosts, the first refusing") << "postgresql://" << "localhost,localhost" << "refusing,proxy"
+            << 0 << "";
+        QTest::newRow("libpq's two hosts, a lookup slower than the bound") << "postgresql://" << "localhost,localhost"
+            << "refusing,proxy" << 6000 << "Error: The database server did not answer within 2 seconds: the database could not be opened.";
+    }
+    void a_slow_name_lookup()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, pghost);
+        QFETCH(QString, pgport);
+        QFETCH(int, lookup_ms);
+        QFETCH(QString, expected);
+        if (!fx->is_postgres()) QSKIP("no server");
+        const QString socket = server_socket();
+        if (socket.isEmpty()) QSKIP("the test server is reached over the network, not a local socket");
+        StallingProxy proxy(socket);
+        QVERIFY(proxy.port() > 0);
+        int refusing = 0;
+        const int held_port = listen_on_loopback(refusing, false);
+        QVERIFY(held_port >= 0);
+        const auto free_port = qScopeGuard([&] { ::close(held_port); });
+        const auto ports = [&](QString text) {
+            return text.replace("refusing", QString::number(refusing)).replace("proxy", QString::number(proxy.port()));
+        };
+        // The lookup is held for `lookup_ms`, or until the case is over; the next case then
+        // finds no lookup of this one under way.
+        struct Held {
+            std::mutex m;
+            std::condition_variable cv;
+            bool over = false;
+            int holding = 0;
+            QStringList names;
+        };
+        auto held = std::make_shared<Held>();
+        db::set_name_lookup_hook([held, lookup_ms](const QString& host) {
+            std::unique_lock lock(held->m);
+            held->names << host;
+            ++held->holding;
+            held->cv.wait_for(lock, std::chrono::milliseconds(lookup_ms), [&] { return held->over; });
+            --held->holding;
+            held->cv.notify_all();
+        });
+        const auto release = qScopeGuard([&] {
+            db::set_name_lookup_hook({});
+            std::unique_lock lock(held->m);
+            held->over = true;
+            held->cv.notify_all();
+            held->cv.wait_for(lock, std::chrono::seconds(5), [&] { return held->holding == 0; });
+            lock.unlock();
+            QThread::msleep(100);
+        });
+        const QByteArray saved_host = qgetenv("PGHOST"), saved_port = qgetenv("PGPORT");
+        const auto restore_env = qScopeGuard([&] {
+            if (saved_host.isNull()) qunsetenv("PGHOST"); else qputenv("PGHOST", saved_host);
+            if (saved_port.isNull()) qunsetenv("PGPORT"); else qputenv("PGPORT", saved_port);
+        });
+        if (!pghost.isEmpty()) {
+            qputenv("PGHOST", pghost.toUtf8());
+            qputenv("PGPORT", ports(pgport).toUtf8());
+        }
+        const int bound = 2;
+        set_database_setting(ports(path), bound);
+        QElapsedTimer waited;
+        waited.start();
+        const QString box = box_of([] { main_db().scalar("SELECT count(*) FROM qntr_master"); });
+        const qint64 took = waited.elapsed();
+        qInfo("the opening: %lld ms", took);
+        QCOMPARE(first_line(box), expected);
+        QVERIFY2(took < (bound + 1) * 1000 + 700, qPrintable(QString::number(took)));
+        std::lock_guard lock(held->m);
+        QVERIFY2(held->names.contains("localhost"), qPrintable(held->names.join(",")));
     }
 
     // A save whose COMMIT went unanswered and could not be asked about is remembered for its

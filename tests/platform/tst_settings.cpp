@@ -1,4 +1,7 @@
 #include "platform/settings.h"
+#include "support/source_files.h"
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -69,6 +72,91 @@ private slots:
         const QByteArray longv(300, 'x');
         write("cnI.ini", "[DATABASE]\nPATH=" + longv + "\n");
         QCOMPARE(settings::read("DATABASE", "PATH").size(), 254);
+    }
+
+    // The whole file looked at once: a file that is missing, cannot be read or says nothing
+    // is told as such, and each line the program would pass over is named by its number.
+    void whole_file_checked_data()
+    {
+        using State = settings::FileCheck::State;
+        QTest::addColumn<QByteArray>("ini");   // "-": no file
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QStringList>("passed_over");
+        QTest::newRow("missing") << QByteArray("-") << int(State::Missing) << QStringList();
+        QTest::newRow("empty") << QByteArray() << int(State::Empty) << QStringList();
+        QTest::newRow("blank lines only") << QByteArray("\r\n  \r\n") << int(State::Empty) << QStringList();
+        QTest::newRow("saved as UTF-16") << QByteArray("\xff\xfe[\0D\0B\0]\0", 10) << int(State::Unreadable) << QStringList();
+        QTest::newRow("not UTF-8") << QByteArray("[DATABASE]\r\nPATH=\xe9t\xe9\r\n") << int(State::Unreadable) << QStringList();
+        QTest::newRow("keys in any case, comments, a mark")
+            << QByteArray("\xef\xbb\xbf; kept for the office\r\n[database]\r\npath=.\r\n[Login]\r\nfirst_password = x\r\n")
+            << int(State::Read) << QStringList();
+        QTest::newRow("a misspelt key") << QByteArray("[DATABASE]\r\nPAHT=postgresql://server\r\nTIMEOUT=5\r\n")
+                                        << int(State::Read)
+                                        << QStringList{"line 2 \"PAHT=postgresql://server\" in [DATABASE]: no such setting"};
+        QTest::newRow("a key of another section") << QByteArray("[LOGIN]\nPATH=.\n") << int(State::Read)
+                                                  << QStringList{"line 2 \"PATH=.\" in [LOGIN]: no such setting"};
+        QTest::newRow("a line that is no setting") << QByteArray("[DATABASE]\nPATH=.\npostgresql://server\n") << int(State::Read)
+                                                   << QStringList{"line 3 \"postgresql://server\": not a setting"};
+        QTest::newRow("a section left open") << QByteArray("[DATABASE\nPATH=.\n") << int(State::Read)
+                                             << QStringList{"line 1 \"[DATABASE\": not a section",
+                                                            "line 2 \"PATH=.\": a setting outside any section"};
+    }
+    void whole_file_checked()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, state);
+        QFETCH(QStringList, passed_over);
+        for (const QString& e : QDir(dir.path()).entryList(QDir::Files)) QFile::remove(dir.filePath(e));
+        if (ini != "-") write("cnI.ini", ini);
+        const settings::FileCheck check = settings::check_file();
+        QCOMPARE(int(check.state), state);
+        QCOMPARE(check.file, dir.filePath("cnI.ini"));
+        QCOMPARE(check.passed_over, passed_over);
+        QCOMPARE(check.ok(), state == int(settings::FileCheck::State::Read) && passed_over.isEmpty());
+    }
+
+    // The file the program is shipped with is in order.
+    void shipped_settings_in_order()
+    {
+        QFile shipped(source_file("config/cnI.ini"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        write("cnI.ini", shipped.readAll());
+        QVERIFY2(settings::check_file().ok(), qPrintable(settings::check_file().passed_over.join('\n')));
+    }
+
+    // Every key the program reads is one the check takes and one docs/settings.md describes:
+    // a key added to the program but not to the check would be told as a mistake.
+    void every_key_read_is_known_and_described()
+    {
+        QFile doc(source_file("docs/settings.md"));
+        QVERIFY(doc.open(QIODevice::ReadOnly));
+        const QString described = QString::fromUtf8(doc.readAll());
+        static const QRegularExpression direct("settings::read(?:_flag)?\\(\"([A-Za-z0-9_]+)\",\\s*\"([A-Za-z0-9_]+)\"");
+        // The two readers of a section's keys by name.
+        static const QRegularExpression sms("sms_setting\\(\"([A-Za-z0-9_]+)\"");
+        static const QRegularExpression update("setting_url\\(\"([A-Za-z0-9_]+)\"");
+        QStringList keys;
+        QDirIterator it(source_file("src"), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(f.readAll());
+            for (auto m = direct.globalMatch(text); m.hasNext();) {
+                const auto one = m.next();
+                keys << one.captured(1) + " " + one.captured(2);
+            }
+            for (auto m = sms.globalMatch(text); m.hasNext();) keys << "SMS " + m.next().captured(1);
+            for (auto m = update.globalMatch(text); m.hasNext();) keys << "UPDATE " + m.next().captured(1);
+        }
+        keys.removeDuplicates();
+        QVERIFY2(keys.size() > 25, qPrintable(keys.join(", ")));
+        QStringList faults;
+        for (const QString& k : keys) {
+            const QString section = k.section(' ', 0, 0), key = k.section(' ', 1, 1);
+            if (!settings::known_key(section, key)) faults << k + ": not known to the check";
+            if (!described.contains("| " + section + " | " + key + " |")) faults << k + ": not in docs/settings.md";
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     void escape_quotes_table_data()

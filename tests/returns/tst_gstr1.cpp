@@ -62,6 +62,14 @@ struct BillLine {
     const char* amt = "0";
     bool deemed = false;
 };
+// A counter cash bill's line as the cash sale keys it: the weight, the rate a quintal and
+// a discount in percent of the line's amount.
+struct CashLine {
+    qint64 item = 0;
+    double wt = 0;
+    const char* rate = "0";
+    const char* disc_perc = "0";
+};
 // The bill's other charges (heads "Hamali Account"), freight and its mode.
 struct BillFoot {
     std::array<const char*, 3> charges{"0", "0", "0"};
@@ -113,8 +121,50 @@ class TstGstr1 : public QObject {
         save_on(fam, doc_of(fam, false, false), number, date,
                 gst_bill::cash_sales_account(c(), gst_bill::Context::current()), gst_bill::Kind::local, lines);
     }
+    // A counter cash bill with its lines' discounts, each line worked as the screen works
+    // it (the amount by weight, the discount of its percent, the taxes on the net), saved
+    // through the cash bill's save.
+    void discounted_cash_sale(qint64 number, const QDate& date, const std::vector<CashLine>& lines)
+    {
+        using namespace gst_bill;
+        std::vector<Line> bill_lines;
+        for (const CashLine& cl : lines) {
+            const Item it = *item_by_id(c(), cl.item);
+            Line l;
+            l.it_id = cl.item;
+            l.wt = cl.wt;
+            l.rate = rs(cl.rate);
+            const Money gross = line_amount(l.wt, l.rate, it.uom);
+            l.disc_perc = rs(cl.disc_perc);
+            l.disc_amt = discount_of(gross, l.disc_perc);
+            l.amt = gross - l.disc_amt;
+            l.tax = line_tax(Kind::local, false, it, l.amt);
+            bill_lines.push_back(l);
+        }
+        const Family fam = gst_cash_bill_family();
+        save_lines(fam, doc_of(fam, false, false), number, date, cash_sales_account(c(), Context::current()),
+                   Kind::local, bill_lines);
+    }
     void save_on(const gst_bill::Family& fam, const gst_bill::Doc& doc, qint64 number, const QDate& date, qint64 hid,
                  gst_bill::Kind kind, const std::vector<BillLine>& lines, const BillFoot& foot = {}, qint64 fid = 0)
+    {
+        using namespace gst_bill;
+        std::vector<Line> bill_lines;
+        for (const BillLine& bl : lines) {
+            const Item it = *item_by_id(c(), bl.item);
+            Line l;
+            l.it_id = bl.item;
+            l.wt = l.bodh = bl.wt;
+            l.bags = 1;
+            l.amt = l.rate = rs(bl.amt);
+            l.tax = line_tax(kind, bl.deemed, it, l.amt);
+            bill_lines.push_back(l);
+        }
+        save_lines(fam, doc, number, date, hid, kind, bill_lines, foot, fid);
+    }
+    void save_lines(const gst_bill::Family& fam, const gst_bill::Doc& doc, qint64 number, const QDate& date,
+                    qint64 hid, gst_bill::Kind kind, const std::vector<gst_bill::Line>& lines,
+                    const BillFoot& foot = {}, qint64 fid = 0)
     {
         using namespace gst_bill;
         Bill b;
@@ -134,16 +184,7 @@ class TstGstr1 : public QObject {
         } else {
             h.freight = rs(foot.freight);
         }
-        for (const BillLine& bl : lines) {
-            const Item it = *item_by_id(c(), bl.item);
-            Line l;
-            l.it_id = bl.item;
-            l.wt = l.bodh = bl.wt;
-            l.bags = 1;
-            l.amt = l.rate = rs(bl.amt);
-            l.tax = line_tax(kind, bl.deemed, it, l.amt);
-            b.lines.push_back(l);
-        }
+        b.lines = lines;
         Context ctx = Context::current();
         if (fid) ctx.fid = fid;
         SaveRequest r;
@@ -534,6 +575,70 @@ private slots:
         const QByteArray file = gstr1_file_bytes(Gstr1Section(section), g.headings, g.rows);
         QCOMPARE(file.count("\r\n"), qsizetype(rows.size() + 1));
         if (section == int(Gstr1Section::B2CS)) QVERIFY(file.contains(rows[0].section('|', 0, 1).replace('|', ',').toUtf8()));
+    }
+
+    // January's counter cash sales as the cash bill saves them, beside a sale to a
+    // registered party: a line with a discount is returned at its net, the value its tax
+    // was charged on (40 kg at 15000 less 10 %: 6000.00 less 600.00), a line or a bill
+    // without one at its amount; each section's rows and totals, the screen's grid and the
+    // file it writes.
+    void cash_sales_of_january_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("empty_message");
+        QTest::newRow("B2B: the registered party's sale alone") << "B2B"
+            << QStringList{"29AAAAA0000A1Z5|3|27-Jan-2018|1050.00|29-Karnataka|N|Regular||5.00|1000.00||Basava Traders"}
+            << "||   Total :|1050.00||||||1000.00||" << QString();
+        QTest::newRow("B2CL: none") << "B2CL" << QStringList{} << QString()
+                                    << "Sorry No B2C-Large Transactions For The Month You Selected!";
+        QTest::newRow("B2CS: the discounted bill at its net") << "B2CS"
+            << QStringList{"OE|29-Karnataka|5.00|9840.00||", "OE|29-Karnataka|12.00|2000.00||"}
+            << "|   Total :||11840.00||" << QString();
+        QTest::newRow("HSN: the discounted lines at their net") << "HSN"
+            << QStringList{"0909|CUMIN|KG|10.00|2240.00|2000.00|00.00|120.00|120.00|",
+                           "09042010|DRY CHILLIES|KG|170.00|11382.00|10840.00|00.00|271.00|271.00|"}
+            << "|   Total :||180.00|13622.00|12840.00|00.00|391.00|391.00|" << QString();
+    }
+    void cash_sales_of_january()
+    {
+        QFETCH(QString, section);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, total);
+        QFETCH(QString, empty_message);
+        // 6000.00 less 10 % and 4440.00: the tax 492.00 on the net 9840.00.
+        discounted_cash_sale(1, d(1, 25), {{chillies, 40, "15000", "10"}, {chillies, 30, "14800"}});
+        discounted_cash_sale(2, d(1, 26), {{cumin, 10, "20000"}});
+        sale(3, d(1, 27), basava, gst_bill::Kind::local, {{chillies, 100, "1000"}});
+        QCOMPARE(c().scalar("SELECT grnd_ttl FROM invoice_details_master WHERE invoice_number = 1 AND grnd_ttl IS NOT NULL")
+                     .toLongLong(),
+                 rs("10332").to_db());
+
+        const Gstr1Section s = *gstr1_section_named(section);
+        const Gstr1Grid g = gstr1_section(s, fx->fid, d(1, 1), d(1, 31));
+        QStringList got;
+        for (const QStringList& r : g.rows) got << joined(r);
+        QCOMPARE(got, rows);
+        QCOMPARE(joined(g.total), total);
+        if (rows.isEmpty()) QCOMPARE(g.empty_message, empty_message);
+
+        // The screen: January's grid as built above, and the file Create File writes.
+        auto* f = open_form();
+        pick(f->cmb_mnth, "January");
+        QCOMPARE(f->Text1->text(), QString("01-01-2018"));
+        pick(f->cmb_type, section);
+        ui::seam().reset();
+        f->cmd_xml->click();
+        const QString file = returns_file(section, "January");
+        if (rows.isEmpty()) {
+            QVERIFY(!QFile::exists(file));
+            return;
+        }
+        QStringList shown = grid_rows(f);
+        QCOMPARE(shown.takeLast(), total);
+        QCOMPARE(shown, rows);
+        QCOMPARE(file_bytes(file), file_bytes(source_file("tests/data/gstr1/" + section + "January.csv")));
     }
 
     void another_firms_bills_are_not_listed()

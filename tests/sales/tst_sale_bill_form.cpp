@@ -8,9 +8,12 @@
 #include "platform/forms/ui_seam.h"
 #include "sales/mdl_vat_bill.h"
 #include "sales/sale_bill/frm_sale_bill.h"
+#include "support/bill_rows.h"
 #include "support/fake_sms_gateway.h"
 #include "support/fixture.h"
 #include "support/lost_commit.h"
+#include "support/read_only_folder.h"
+#include "support/stalling_proxy.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -26,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace vat_bill;
@@ -262,6 +266,75 @@ private slots:
         press(Qt::Key_Return);
         QCOMPARE(focused(), static_cast<QWidget*>(f->txt_tax_per));
         QCOMPARE(f->txt_to->text(), QString("Hubli"));
+    }
+
+    // ---- Saves the database does not take ---------------------------------------------------------
+
+    // A program folder that cannot be written: a bill typed and saved is refused with the
+    // read-only box, never told saved, and nothing of it is stored.
+    void a_read_only_database_refuses_the_bill()
+    {
+        if (fx->is_postgres()) QSKIP("files of the embedded database");
+        const QStringList lines = table_rows(c(), "invoice_details_master"), journal = table_rows(c(), "cash_book");
+        {
+            ReadOnlyFolder read_only(*fx);
+            QVERIFY(read_only.ok());
+            frm_sale_bill* f = nullptr;
+            QVERIFY(forms::run_guarded([&] { f = open(1); }));
+            type_head(f);
+            type_line(f, "50", "10", "2000", 2, "Bold");
+            type_delivery(f);
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_total->click();
+            QCOMPARE(shown_messages().value(1).section('\n', 0, 0),
+                     "Error: The database \"" + read_only.database() + "\" cannot be written: this document was not saved.");
+            QVERIFY2(!shown_texts().contains("Details Saved Successfully"), qPrintable(shown_messages().join('|')));
+            QCOMPARE(table_rows(c(), "invoice_details_master"), lines);
+            QCOMPARE(table_rows(c(), "cash_book"), journal);
+        }
+        QCOMPARE(table_rows(c(), "invoice_details_master"), lines);
+        QCOMPARE(table_rows(c(), "cash_book"), journal);
+    }
+
+    // The server stops answering as Yes is given: the save's first reads go unanswered, and
+    // the box says the bill was not saved; nothing of it is stored.
+    void a_server_that_stops_at_yes_leaves_the_bill_unsaved()
+    {
+        if (!fx->is_postgres()) QSKIP("a server that stops answering");
+        StallingProxy proxy(fx->server_socket());
+        QVERIFY(proxy.port() > 0);
+        fx->write_ini(QString("[DATABASE]\r\nPATH=postgresql://127.0.0.1:%1\r\nTIMEOUT=1\r\n").arg(proxy.port()));
+        reset_connections();
+        const auto back = qScopeGuard([&] {
+            db::set_statement_hook({});
+            proxy.stall(std::chrono::milliseconds(0));
+            proxy.stall_new_connections(false);
+            fx->write_ini(QString());
+            reset_connections();
+        });
+        auto* f = open(1);
+        type_head(f);
+        type_line(f, "50", "10", "2000", 2, "Bold");
+        type_delivery(f);
+        const QStringList lines = table_rows(c(), "invoice_details_master"), journal = table_rows(c(), "cash_book");
+        // Nothing reaches the server between the Save and the Yes: the first statement sent
+        // after them is the save's own.
+        bool stopped = false;
+        db::set_statement_hook([&](const QString&) {
+            if (std::exchange(stopped, true)) return;
+            proxy.stall_new_connections(true);
+            proxy.stall(std::chrono::seconds(15));
+        });
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_total->click();
+        proxy.stall(std::chrono::milliseconds(0));
+        proxy.stall_new_connections(false);
+        QCOMPARE(shown_messages().value(1).section('\n', 0, 0),
+                 QString("Error: The database server did not answer within 1 second: this document was not saved."));
+        QCOMPARE(table_rows(c(), "invoice_details_master"), lines);
+        QCOMPARE(table_rows(c(), "cash_book"), journal);
     }
 
     // ---- Lines ----------------------------------------------------------------------------------
@@ -751,6 +824,91 @@ private slots:
         QCOMPARE(f->txt_inv_no->text().toLongLong(), n);
         QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = ?", {n}), qint64(1));
         QCOMPARE(postings(n), qint64(1));
+    }
+
+    // A line typed after a Save left unconfirmed is no part of the bill that Save stored:
+    // the Save that finds bill N stored says so and shows bill N whole as stored (its lines
+    // and totals); the next Save stores bill N again as it stands.
+    void a_line_typed_after_an_unconfirmed_save_is_told_not_saved()
+    {
+        auto* f = open(1);
+        type_head(f);
+        type_line(f, "50", "10", "2000", 0, "");
+        type_delivery(f);
+        const qint64 n = f->txt_inv_no->text().toLongLong();
+        const auto press_save = [&] {
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes, ui::vbYes};
+            f->cmd_total->click();
+            return shown_messages().last();
+        };
+        LostCommit lost(true);
+        QCOMPARE(press_save().section('\n', 0, 0), unconfirmed_box());
+        const QString grand = f->txt_grand_total->text();
+        // The next line's item cell drops the item list.
+        Grid* gr = f->MSFlexGrid1;
+        gr->setFocus();
+        gr->set_row(2);
+        gr->set_col(c_item);
+        QVERIFY(f->lst_it_nms->isVisible());
+        f->lst_it_nms->setFocus();
+        type_line(f, "50", "4", "2100", 0, "");
+        QCOMPARE(gr->text_matrix(2, c_bags), QString("4"));
+        QVERIFY(f->txt_grand_total->text() != grand);
+        lost.answer(true);
+        QCOMPARE(press_save(), "Notice: Saved As Bill No " + QString::number(n) +
+                                   ", as it stood when it was first saved.\nWhat was typed after that Save was not saved.");
+        QCOMPARE(f->txt_inv_no->text().toLongLong(), n);
+        QCOMPARE(gr->rows(), 2);
+        QCOMPARE(gr->text_matrix(1, c_bags), QString("10"));
+        QCOMPARE(f->txtamt->text(), QString("10000.00"));
+        QCOMPARE(f->txt_grand_total->text(), grand);
+        QCOMPARE(Money::from_db(c().scalar("SELECT grnd_ttl FROM invoice_details_master WHERE invoice_number = ? AND "
+                                           "grnd_ttl IS NOT NULL", {n})).to_string(2),
+                 QString(grand).remove(QLatin1Char(',')));
+        QCOMPARE(lost.asked(), 1);
+
+        QCOMPARE(press_save(), QString("Success: Details Saved Successfully"));
+        QCOMPARE(count("SELECT COUNT(DISTINCT invoice_number) FROM invoice_details_master"), qint64(1));
+        QCOMPARE(count("SELECT SUM(no_of_bags) FROM invoice_details_master WHERE invoice_number = ?", {n}), qint64(10));
+    }
+
+    // A recalled bill's change held in the screen until its Save is not dropped without a
+    // word: Esc asks first; No keeps the screen with the change, Yes closes it and stores
+    // nothing. A bill unchanged, or saved since the change, closes at once.
+    void closing_over_unsaved_changes_asks_first_data()
+    {
+        QTest::addColumn<QString>("before");   // what is done to the recalled bill first
+        QTest::addColumn<int>("answer");       // the answer to the question; 0: none asked
+        QTest::newRow("unchanged") << "nothing" << 0;
+        QTest::newRow("changed, No") << "change" << int(ui::vbNo);
+        QTest::newRow("changed, Yes") << "change" << int(ui::vbYes);
+        QTest::newRow("changed, then saved") << "save" << 0;
+    }
+    void closing_over_unsaved_changes_asks_first()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, answer);
+        seed_bill(stored(1), 21);
+        auto* f = open(1);
+        type_into(f->txt_inv_no, "21");
+        press(Qt::Key_Return);
+        QVERIFY(f->bill_recalled);
+        if (before != "nothing") type_into(f->txt_rmrks, "Second load");
+        if (before == "save") {
+            ui::seam().answers = {ui::vbYes, ui::vbYes};
+            QCOMPARE(f->cmd_total_Click(), vat_bill_template::SaveOutcome::saved);
+        }
+        const QStringList stored_rows = table_rows(c(), "invoice_details_master");
+        ui::seam().reset();
+        if (answer) ui::seam().answers = {answer};
+        for (int i = 0; i < 4 && !menu_shown && shown_messages().isEmpty(); ++i) press(Qt::Key_Escape);
+        QCOMPARE(shown_messages(),
+                 answer ? QStringList{"Notice: Bill No 21 has changes that are not saved.\nDo You Want To Exit?"}
+                        : QStringList());
+        QCOMPARE(menu_shown, answer != ui::vbNo);
+        if (answer == ui::vbNo) QCOMPARE(f->txt_rmrks->text(), QString("Second load"));
+        QCOMPARE(table_rows(c(), "invoice_details_master"), stored_rows);
     }
 
     // ---- Recall -------------------------------------------------------------------------------------------

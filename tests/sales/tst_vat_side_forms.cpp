@@ -8,18 +8,22 @@
 #include "sales/challan_grid.h"
 #include "sales/cons_bill/frm_cons_bill.h"
 #include "sales/dc/frm_dc.h"
+#include "sales/dc/mdl_dc.h"
 #include "sales/debit_note/frm_debit_note.h"
 #include "sales/form_lists/frm_clist.h"
 #include "sales/pro_inv/frm_pro_inv.h"
 #include "sales/sale_bill/frm_sale_bill.h"
+#include "support/bill_rows.h"
 #include "support/fixture.h"
 #include "support/layout_fit.h"
+#include "support/lost_commit.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
 #include "support/typing.h"
 #include "support/vat_bill_seed.h"
 #include "support/vat_bill_texts.h"
+#include "support/waiting_commits.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,6 +82,30 @@ class TstVatSideForms : public QObject {
         box->setFocus();
         choose_from_list(box, list, prefix);
         QApplication::processEvents();
+    }
+
+    // A proforma's party, date and one line typed by keys: the next line's item list open.
+    frm_pro_inv* proforma_line_typed()
+    {
+        auto* f = open<frm_pro_inv>();
+        choose(f->txt_party_nm, f->lst_nms, "Ravi");
+        type_into(f->txt_date, "10062017");
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        for (const char* cell : {"25", "20", "2000", "Bold"}) keys_enter(cell);
+        return f;
+    }
+
+    // A proforma typed by keys, its lorry number given: ready to save.
+    frm_pro_inv* typed_proforma()
+    {
+        auto* f = proforma_line_typed();
+        press(Qt::Key_Escape);
+        f->txt_lr_no->setFocus();
+        QApplication::processEvents();
+        keys("KA25");
+        return f;
     }
 
 private slots:
@@ -259,13 +287,7 @@ private slots:
     // line's item list, open when Save was pressed, goes, and nothing lies over the box.
     void proforma_save_asks_the_lorry_number_in_view()
     {
-        auto* f = open<frm_pro_inv>();
-        choose(f->txt_party_nm, f->lst_nms, "Ravi");
-        type_into(f->txt_date, "10062017");
-        press(Qt::Key_Return);
-        press(Qt::Key_Return);
-        press(Qt::Key_Return);
-        for (const char* cell : {"25", "20", "2000", "Bold"}) keys_enter(cell);
+        auto* f = proforma_line_typed();
         QCOMPARE(focused(), static_cast<QWidget*>(f->lst_it_nms));
         ui::seam().reset();
         ui::seam().answers = {ui::vbYes};
@@ -275,6 +297,49 @@ private slots:
         QVERIFY(!f->lst_it_nms->isVisible());
         QVERIFY(!f->lst_taxes->isVisible());
         QCOMPARE(f->childAt(f->txt_lr_no->mapTo(f, f->txt_lr_no->rect().center())), static_cast<QWidget*>(f->txt_lr_no));
+    }
+
+    // The save's box is the proforma's fate and comes first: what the screen does after the
+    // save has committed (its print, the next proforma made ready) that finds the connection
+    // gone says the proforma is saved and what was not done, never that nothing was saved.
+    void after_a_proforma_is_saved_a_failure_never_tells_it_failed()
+    {
+        auto* f = typed_proforma();
+        std::optional<LostAfterCommit> lost(std::in_place, *fx);
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_total->click();
+        QVERIFY(lost->lost());
+        lost.reset();
+        const QStringList boxes = shown_messages();
+        QVERIFY2(boxes.size() >= 3, qPrintable(boxes.join("\n---\n")));
+        QCOMPARE(boxes[1], QString("Success: Details Saved Successfully"));
+        const QString failure = boxes[2].section('\n', 0, 0);
+        QVERIFY2(failure.startsWith("Error: The connection to the database") &&
+                     failure.contains(" was lost: Profarma Invoice No 1 is saved, but "),
+                 qPrintable(failure));
+        QCOMPARE(count("SELECT count(*) FROM pro_invoice_master WHERE invoice_number = 1"), qint64(1));
+    }
+
+    // A server whose every COMMIT waits for a synchronous standby that is not there: one
+    // Save, one box, the proforma's fate; the screen goes on to the next proforma. The
+    // session opened again after the save's COMMIT was given up waits for no standby.
+    void one_proforma_save_one_box_when_every_commit_waits()
+    {
+        if (!fx->is_postgres() || fx->server_socket().isEmpty())
+            QSKIP("a server's COMMIT waiting for its standby is a server's, reached over its local socket");
+        auto* f = typed_proforma();
+        {
+            WaitingCommits waiting(*fx, 2);
+            QVERIFY(waiting.ready());
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes};
+            f->cmd_total->click();
+            QCOMPARE(shown_messages(),
+                     (QStringList{"Notice: Want to Save These Details?", "Success: Details Saved Successfully"}));
+            QCOMPARE(f->txt_inv_no->text(), QString("2"));
+        }
+        QCOMPARE(count("SELECT count(*) FROM pro_invoice_master WHERE invoice_number = 1"), qint64(1));
     }
 
     void proforma_lines_and_keys()
@@ -614,6 +679,92 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM cash_book WHERE dn_no = 1"), qint64(3));
         press(Qt::Key_Escape);
         QVERIFY(menu_shown);
+    }
+
+    // The side documents hold a recalled document's changes until their Save, and closing
+    // over them asks first: No keeps the screen and the change, Yes closes and stores
+    // nothing. Closing a recalled document unchanged asks nothing.
+    void closing_a_recalled_document_over_changes_asks_first_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("changed");
+        for (const char* screen : {"debit note", "challan", "consignment"}) {
+            QTest::newRow(qPrintable(QString(screen) + ", unchanged")) << screen << false;
+            QTest::newRow(qPrintable(QString(screen) + ", changed")) << screen << true;
+        }
+    }
+    void closing_a_recalled_document_over_changes_asks_first()
+    {
+        QFETCH(QString, screen);
+        QFETCH(bool, changed);
+        const bill::Context ctx = bill::Context::current();
+        const QDate day(2017, 6, 10);
+        Form* f = nullptr;
+        QLineEdit* box = nullptr;   // a box of the document, changed after the recall
+        QString document;
+        if (screen == "debit note") {
+            vat_debit_note::SaveRequest r;
+            r.number_text = "1";
+            r.note.date = day;
+            r.note.hid = party;
+            r.note.expenses[0] = {"Hamali Account", count("SELECT hd_id FROM head_master WHERE hd_nm = 'Hamali Account'"),
+                                  Money(100)};
+            r.note.lines = {{"12", "Chilli", "10", "5", "2500"}};
+            vat_debit_note::save(c(), ctx, r);
+            auto* dn = open<frm_debit_note>();
+            type_into(dn->txt_dn_cn_bill, "1");
+            press(Qt::Key_Return);
+            QCOMPARE(dn->txt_party_nm->text(), QString("Ravi Traders"));
+            f = dn;
+            box = dn->txt_prt[0];
+            document = "Debit Note No 1";
+        } else if (screen == "challan") {
+            dc::SaveRequest r;
+            r.number = 1;
+            r.challan.date = day;
+            r.challan.hid = party;
+            r.challan.lorry = "KA25";
+            r.challan.from = "Rerovo";
+            r.challan.to = "Hubli";
+            r.challan.lines = {{"12", "Chilli Bold", "4", "2.5", "100"}};
+            dc::save(c(), ctx, r);
+            auto* d = open<frm_dc>();
+            type_into(d->txt_dcno, "1");
+            press(Qt::Key_Return);
+            QCOMPARE(d->txt_party_nm->text(), QString("Ravi Traders"));
+            f = d;
+            box = d->txt_note;
+            document = "DC No 1";
+        } else {
+            cons_bill::Bill b;
+            b.date = day;
+            b.hid = party;
+            b.lines = {{"Chilli", chilli, Money(10), Money::from_text("1234.5"), Money(5000)}};
+            cons_bill::save(c(), ctx, b, 7);
+            auto* cb = open<frm_cons_bill>();
+            choose(cb->cmb_p_names, cb->lst_nms, "Ravi");
+            keys_enter("7");
+            QCOMPARE(cb->mfgOrder->text_matrix(1, frm_cons_bill::c_kg), QString("1234.5"));
+            f = cb;
+            box = cb->txt_rmrks;
+            document = "Bill No 7";
+        }
+        if (changed) type_into(box, "Changed");
+        const QStringList stored = table_rows(c(), screen == "challan" ? "dc_master" : "invoice_details_master");
+        const QString question = "Notice: " + document + " has changes that are not saved.\nDo You Want To Exit?";
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbNo};
+        QCOMPARE(f->unload(), !changed);
+        QCOMPARE(shown_messages(), changed ? QStringList{question} : QStringList());
+        if (changed) {
+            QCOMPARE(box->text(), QString("Changed"));
+            ui::seam().reset();
+            ui::seam().answers = {ui::vbYes};
+            QVERIFY(f->unload());
+            QCOMPARE(shown_messages(), QStringList{question});
+        }
+        QVERIFY(menu_shown);
+        QCOMPARE(table_rows(c(), screen == "challan" ? "dc_master" : "invoice_details_master"), stored);
     }
 
     // Every screen shows whole on a 1366 x 768 screen: nothing outside, squeezed or overlapping.

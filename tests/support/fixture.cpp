@@ -7,7 +7,12 @@
 #include "platform/schema_base.h"
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QtTest>
 #include <atomic>
+#include <libpq-fe.h>
+#include <vector>
 
 namespace {
 std::atomic<int> counter{0};
@@ -155,10 +160,44 @@ QString DbFixture::server_socket() const
 {
     if (!postgres_) return QString();
     QString err;
-    const auto t = db::target_from_path(path_setting_, "x", QString(), &err);
-    if (!t || (!t->pg_host.isEmpty() && !t->pg_host.startsWith('/'))) return QString();
-    const QString folder = t->pg_host.isEmpty() ? "/var/run/postgresql" : t->pg_host;
-    return folder + "/.s.PGSQL." + QString::number(t->pg_port > 0 ? t->pg_port : 5432);
+    const auto t = db::target_from_path(path_setting_, cur_db_, QString(), &err);
+    if (!t) return QString();
+    // Where the suite's own database is, as libpq finds it from the setting and its own
+    // defaults (PGHOST, PGPORT, the socket folder it was built with): libpq is asked by a
+    // connection to that database, which no other server holds.
+    std::vector<QByteArray> keys{"dbname"}, values{cur_db_.toUtf8()};
+    if (!t->pg_host.isEmpty()) {
+        keys.emplace_back("host");
+        values.push_back(QFile::encodeName(t->pg_host));
+    }
+    if (t->pg_port > 0) {
+        keys.emplace_back("port");
+        values.push_back(QByteArray::number(t->pg_port));
+    }
+    std::vector<const char*> k, v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].constData());
+        v.push_back(values[i].constData());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    PGconn* probe = PQconnectdbParams(k.data(), v.data(), 0);
+    const auto finish = qScopeGuard([&] { PQfinish(probe); });
+    if (PQstatus(probe) != CONNECTION_OK) {
+        // A proxy in front of another server would find none of the suite's rows there.
+        const QString why = QString("The suite's database %1 cannot be reached as \"%2\" says: %3")
+                                .arg(cur_db_, path_setting_, QString::fromUtf8(PQerrorMessage(probe)).trimmed());
+        QTest::qFail(qPrintable(why), __FILE__, __LINE__);
+        return QString();
+    }
+    const QString host = QFile::decodeName(PQhost(probe));
+    if (!host.startsWith('/')) return QString();   // over the network
+    const QString socket = host + "/.s.PGSQL." + QString::fromLatin1(PQport(probe));
+    if (!QFileInfo::exists(socket)) {
+        QTest::qFail(qPrintable("The server of the suite's database has no socket \"" + socket + "\""), __FILE__, __LINE__);
+        return QString();
+    }
+    return socket;
 }
 
 void DbFixture::lose_connection(qint64 pid)

@@ -39,8 +39,10 @@ public:
     // server, and the connection is closed under the program. Safe to call from a
     // statement hook (it sends nothing through the connection).
     void lose_connection(qint64 pid);
-    // The local socket of the PostgreSQL server the suite runs on (for a proxy in front of
-    // it); empty on SQLite or when the server is reached over the network.
+    // The local socket of the PostgreSQL server the suite's database is on (for a proxy in
+    // front of it), as libpq finds that server from the setting and its own defaults
+    // (PGHOST, PGPORT); empty on SQLite or when the server is reached over the network.
+    // When that server cannot be found the test fails, saying why (and the socket is empty).
     QString server_socket() const;
 
     qint64 fid = 0;

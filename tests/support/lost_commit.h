@@ -2,6 +2,7 @@
 #include "common/mdl_connection.h"
 #include "platform/db.h"
 #include "platform/forms/unconfirmed_saves.h"
+#include "support/fixture.h"
 #include <QString>
 #include <QtTest>
 #include <functional>
@@ -21,9 +22,9 @@ public:
             state->lost = true;
             throw db::LostCommit{carried_out, 7001};
         });
-        forms::set_outcome_seam([state = state_](db::Connection&, qint64 xid) {
+        forms::set_outcome_seam([state = state_](db::Connection&, qint64 mark) {
             ++state->asked;
-            if (xid != 7001) throw db::Error("Asked about another transaction.");
+            if (mark != 7001) throw db::Error("Asked about another save.");
             return state->answer;
         });
     }
@@ -123,3 +124,32 @@ inline void run_unconfirmed_save_moving_on(const QString& after, const QString& 
     QCOMPARE(lost.asked(), after == "under way" ? 2 : 1);
     QCOMPARE(stored(), qint64(1));
 }
+
+// The connection lost just after a COMMIT, before the next statement goes out (the server
+// restarted under the screen's reads after its save), on either backend. Undone when it
+// goes.
+class LostAfterCommit {
+public:
+    explicit LostAfterCommit(DbFixture& fx) : state_(std::make_shared<State>())
+    {
+        const qint64 pid = fx.backend_pid();
+        db::set_statement_hook([state = state_, &fx, pid](const QString& sql) {
+            if (sql == "COMMIT") state->committed = true;
+            else if (state->committed && !state->lost) {
+                state->lost = true;
+                fx.lose_connection(pid);
+            }
+        });
+    }
+    ~LostAfterCommit() { db::set_statement_hook({}); }
+    LostAfterCommit(const LostAfterCommit&) = delete;
+    LostAfterCommit& operator=(const LostAfterCommit&) = delete;
+    bool lost() const { return state_->lost; }
+
+private:
+    struct State {
+        bool committed = false;
+        bool lost = false;
+    };
+    std::shared_ptr<State> state_;
+};

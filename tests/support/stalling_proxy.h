@@ -21,6 +21,8 @@
 // drop_answers() passes requests on but keeps the server's answers back (a network lost
 // after a request went out). Connections made afterwards pass freely, unless
 // refuse_connections() has the proxy hang up on them at once (a server out of reach).
+// Made with a socket of its own to listen at, it stands for a server found there (another
+// socket folder and port) rather than on a TCP port.
 class StallingProxy {
 public:
     explicit StallingProxy(const QString& server_socket) : server_socket_(server_socket)
@@ -29,6 +31,13 @@ public:
         listener_ = listen_on_loopback(port);
         if (listener_ < 0 || ::pipe(wake_) != 0) return;
         port_ = port;
+        thread_ = std::thread([this] { run(); });
+    }
+    StallingProxy(const QString& server_socket, const QString& listen_socket) : server_socket_(server_socket)
+    {
+        listener_ = listen_on_local_socket(listen_socket);
+        if (listener_ < 0 || ::pipe(wake_) != 0) return;
+        listening_ = true;
         thread_ = std::thread([this] { run(); });
     }
     ~StallingProxy()
@@ -55,6 +64,14 @@ public:
     StallingProxy& operator=(const StallingProxy&) = delete;
 
     int port() const { return port_; }
+    // Listening (on its port, or at its socket).
+    bool listening() const { return port_ > 0 || listening_; }
+    // The connections it took and passed on to the server.
+    int accepted()
+    {
+        std::lock_guard lock(m_);
+        return accepted_;
+    }
     void stall(std::chrono::milliseconds how_long)
     {
         {
@@ -151,7 +168,10 @@ private:
                 const int client = ::accept(listener_, nullptr, nullptr);
                 const int server = client >= 0 && !refuse_ ? connect_server() : -1;
                 const bool stalled = stall_new_ && std::chrono::steady_clock::now() < stalled_until_;
-                if (server >= 0) pairs_.push_back({client, server, stalled ? Mode::Stalled : Mode::Pass});
+                if (server >= 0) {
+                    pairs_.push_back({client, server, stalled ? Mode::Stalled : Mode::Pass});
+                    ++accepted_;
+                }
                 else if (client >= 0) ::close(client);
             }
             for (size_t i = 2; i < fds.size(); ++i) {
@@ -176,6 +196,8 @@ private:
     QString server_socket_;
     int listener_ = -1;
     int port_ = 0;
+    bool listening_ = false;
+    int accepted_ = 0;
     int wake_[2] = {-1, -1};
     std::mutex m_;
     bool stop_ = false;

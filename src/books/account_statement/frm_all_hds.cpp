@@ -1040,9 +1040,9 @@ void frm_all_hds::Command1_Click()
         const int rows = MSFlexGrid1->rows() - 1;
         if (shown_lazily() && rows > 0 && !ui::seam().active) {
             // The preview reads the statement as the grid does, a block at a time as it lays
-            // the pages out: its first page shows at once, the rest are laid out behind it.
-            print_fed_report(ledger_report_name(h), CrystalReport1, ledger_print_common(h),
-                             ledger_print_batches(lazy_, rows, shown_.columns));
+            // out the page in view: any page shows at once, and nothing holds them all.
+            print_paged_report(ledger_report_name(h), CrystalReport1, ledger_print_common(h),
+                               ledger_print_source(lazy_, rows, shown_.columns));
             return;
         }
         PrintLines print_lines(has_balance);

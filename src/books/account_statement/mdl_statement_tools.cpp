@@ -313,46 +313,87 @@ void LedgerPrintRows::add(const std::vector<PrintLine>& lines)
     tx.commit();
 }
 
-report::RowBatches ledger_print_batches(std::shared_ptr<const ledger::LazyLedger> ledger, int rows, int columns)
-{
-    struct State {
-        std::shared_ptr<const ledger::LazyLedger> ledger;
-        int rows = 0, columns = 0, next = 0;
-        PrintLines lines;
-        std::shared_ptr<const std::vector<QString>> names;
-    };
-    auto st = std::make_shared<State>(State{std::move(ledger), rows, columns, 0,
-                                            PrintLines(columns > ledger::col_balance),
-                                            std::make_shared<const std::vector<QString>>(ledger_print_columns().begin(),
-                                                                                         ledger_print_columns().end())});
-    return [st](const std::function<void(db::Row&&)>& add) {
+namespace {
+
+// The statement's print read from its ledger a block of lines at a time. Its lines are placed
+// from their count alone (the design has no groups): with the running balance column each
+// block reads on its own; without it the balance the print sums runs on from the block
+// before, so a block is first read when those before it have been.
+class LedgerPrintSource : public report::PagedSource {
+public:
+    LedgerPrintSource(std::shared_ptr<const ledger::LazyLedger> ledger, int rows, int columns)
+        : ledger_(std::move(ledger)), rows_(rows), columns_(columns), has_balance_(columns > ledger::col_balance),
+          names_(std::make_shared<const std::vector<QString>>(ledger_print_columns().begin(),
+                                                              ledger_print_columns().end()))
+    {
+    }
+
+    std::vector<report::RowsBlock> blocks() override
+    {
+        std::vector<report::RowsBlock> out;
+        for (int first = 0; first < rows_; first += kBlock) {
+            report::RowsBlock b;
+            b.runs.push_back(report::Run{{}, std::min(kBlock, rows_ - first), {}});
+            b.at[0] = first;
+            out.push_back(std::move(b));
+        }
+        running_.assign(out.size(), std::nullopt);
+        if (!running_.empty()) running_[0] = Money();
+        return out;
+    }
+
+    report::Batch read(const report::RowsBlock& block, const std::function<void(db::Row&&)>& add) override
+    {
         // A transaction of another's under way: its reads are its own.
         if (main_db().transaction_depth() > 0) return report::Batch::later;
-        // About a page at first, so the first page shows at once; larger blocks after.
-        const int block = st->next == 0 ? 256 : 4096;
-        const int last = std::min(st->rows, st->next + block) - 1;
-        if (st->next <= last) {
-            std::vector<PrintLine> lines;
-            lines.reserve(size_t(last - st->next + 1));
-            // The print shows no hidden keys: they are not composed.
-            for (const ledger::Row& row : st->ledger->rows(st->next, last, false)) {
-                const auto text = [&](int c) { return c < st->columns ? row.cells[size_t(c)] : QString(); };
-                lines.push_back(st->lines.line(text(ledger::col_date), text(ledger::col_particulars),
-                                               text(ledger::col_credit), text(ledger::col_debit),
-                                               text(ledger::col_balance)));
-            }
-            // The values as the scratch rows hold them and give them back.
-            const db::Backend backend = main_db().backend();
-            for (const db::Params& p : ledger_print_rows(lines)) {
-                std::vector<QVariant> values;
-                values.reserve(p.size());
-                for (const db::Param& v : p) values.push_back(v.to_variant(backend));
-                add(db::Row(st->names, std::move(values)));
-            }
-            st->next = last + 1;
+        const size_t b = size_t(block.at[0] / kBlock);
+        // Without the balance column, the blocks before it first (their rows are not kept).
+        size_t known = b;
+        while (!has_balance_ && !running_[known]) --known;
+        for (size_t k = known; k < b; ++k) lines_of(int(k) * kBlock, [](db::Row&&) {});
+        lines_of(int(block.at[0]), add);
+        return report::Batch::more;
+    }
+
+private:
+    static constexpr int kBlock = 512;
+    std::shared_ptr<const ledger::LazyLedger> ledger_;
+    int rows_ = 0, columns_ = 0;
+    bool has_balance_ = false;
+    std::shared_ptr<const std::vector<QString>> names_;
+    std::vector<std::optional<Money>> running_;  // the balance the print sums, before each block
+
+    // The block of lines from `first` as the scratch rows hold them and give them back.
+    void lines_of(int first, const std::function<void(db::Row&&)>& add)
+    {
+        const size_t b = size_t(first / kBlock);
+        PrintLines print(has_balance_, running_[b].value_or(Money()));
+        const int last = std::min(rows_, first + kBlock) - 1;
+        std::vector<PrintLine> lines;
+        lines.reserve(size_t(last - first + 1));
+        // The print shows no hidden keys: they are not composed.
+        for (const ledger::Row& row : ledger_->rows(first, last, false)) {
+            const auto text = [&](int c) { return c < columns_ ? row.cells[size_t(c)] : QString(); };
+            lines.push_back(print.line(text(ledger::col_date), text(ledger::col_particulars), text(ledger::col_credit),
+                                       text(ledger::col_debit), text(ledger::col_balance)));
         }
-        return st->next >= st->rows ? report::Batch::done : report::Batch::more;
-    };
+        if (b + 1 < running_.size()) running_[b + 1] = print.running();
+        const db::Backend backend = main_db().backend();
+        for (const db::Params& p : ledger_print_rows(lines)) {
+            std::vector<QVariant> values;
+            values.reserve(p.size());
+            for (const db::Param& v : p) values.push_back(v.to_variant(backend));
+            add(db::Row(names_, std::move(values)));
+        }
+    }
+};
+
+}
+
+std::shared_ptr<report::PagedSource> ledger_print_source(std::shared_ptr<const ledger::LazyLedger> ledger, int rows,
+                                                         int columns)
+{
+    return std::make_shared<LedgerPrintSource>(std::move(ledger), rows, columns);
 }
 
 db::Row ledger_print_common(const PrintHeader& h)

@@ -2,7 +2,7 @@
 #include "books/account_statement/mdl_ledger.h"
 #include "common/journal/mdl_journal_revisions.h"
 #include "platform/money.h"
-#include "platform/report/report_engine.h"
+#include "platform/report/report_paged.h"
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -103,9 +103,11 @@ struct PrintHeader {
 // (the month's, the views) gets its running balance summed here, line after line.
 class PrintLines {
 public:
-    explicit PrintLines(bool has_balance) : has_balance_(has_balance) {}
+    explicit PrintLines(bool has_balance, Money running = Money()) : has_balance_(has_balance), running_(running) {}
     PrintLine line(const QString& date, const QString& particulars, const QString& credit, const QString& debit,
                    const QString& balance);
+    // The running balance summed so far.
+    Money running() const { return running_; }
 
 private:
     bool has_balance_;
@@ -135,9 +137,11 @@ private:
 // The statement's print straight from its ledger, for its preview: the lines read a block at
 // a time as the grid reads them (`rows` of them, the ledger's rows holding `columns`
 // cells), each handed to the report as the row its scratch table gives back, and the
-// header's fields as the report reads them from every scratch row. The preview then shows
-// the first page at once, with the statement neither written out nor laid out whole first.
-report::RowBatches ledger_print_batches(std::shared_ptr<const ledger::LazyLedger> ledger, int rows, int columns);
+// header's fields as the report reads them from every scratch row. The preview then counts
+// its pages at once and lays out the page in view from the block it begins in, with the
+// statement neither written out nor laid out whole.
+std::shared_ptr<report::PagedSource> ledger_print_source(std::shared_ptr<const ledger::LazyLedger> ledger, int rows,
+                                                         int columns);
 db::Row ledger_print_common(const PrintHeader& h);
 
 // The same for the interest sheet (tmp_hd_dtls_loan): the cells as texts, the balance

@@ -12,6 +12,7 @@
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
 #include "common/mdl_item_lookups.h"
+#include "common/mdl_trading_expenses.h"
 #include "common/journal/mdl_journal_totals.h"
 #include "platform/db.h"
 #include <algorithm>
@@ -410,6 +411,8 @@ ItemWeightFigures item_weight_figures(qint64 fid, qint64 it_id, const QString& i
 Statement trading_statement(const QDate& from, const QDate& to)
 {
     Statement st;
+    // The expense accounts the lots charge, as the closing rate and the direct expenses read them.
+    mark_trading_expense_accounts();
     db::Connection& c = main_db();
     const qint64 fid = g().current_fid;
 

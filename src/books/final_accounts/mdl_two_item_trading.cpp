@@ -10,6 +10,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
 #include "common/mdl_item_lookups.h"
+#include "common/mdl_trading_expenses.h"
 #include "platform/db.h"
 #include <optional>
 
@@ -55,6 +56,8 @@ Block read_block(qint64 fid, const QString& item_name, const QDate& from, const 
 
 Statement compute_statement(const QDate& from, const QDate& to)
 {
+    // The expense accounts the lots charge, as the closing rate and the direct expenses read them.
+    mark_trading_expense_accounts();
     const qint64 fid = g().current_fid;
     Statement st;
     auto& c = st.cells;

@@ -8,6 +8,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
 #include "common/mdl_item_lookups.h"
+#include "common/mdl_trading_expenses.h"
 #include "common/mdl_report.h"
 #include "platform/db.h"
 
@@ -111,6 +112,8 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
     ledger.widths = starting_widths();
 
     open_connection();
+    // The expense accounts the lots charge, as the day's average rate reads them.
+    mark_trading_expense_accounts();
     db::Connection& c = main_db();
     // The shortage weights written for earlier days feed the later days' figures: the
     // whole run is one transaction, and two runs never interleave their writes.

@@ -1,7 +1,9 @@
 #include "common/journal/mdl_journal_totals.h"
 #include "platform/schema_journal_totals.h"
 #include <algorithm>
+#include <QHash>
 #include <map>
+#include <set>
 
 namespace journal_totals {
 
@@ -90,6 +92,27 @@ QString jt_documents_in_journal(const Documents& d)
     return sql;
 }
 
+// The totals' rows of the selection's firm, account and whole months [plan.lo, plan.hi).
+QString jt_totals_rows(const Selection& s, const JtPlan& plan, db::Params& params)
+{
+    QString sql = " FROM cash_book_totals WHERE fid = ?";
+    params.push_back(s.fid);
+    if (s.hd_id) {
+        sql += " AND hd_id = ?";
+        params.push_back(*s.hd_id);
+    }
+    if (plan.none) sql += " AND 1 = 0";
+    if (plan.lo.isValid()) {
+        sql += " AND mon >= ?";
+        params.push_back(plan.lo);
+    }
+    if (plan.hi.isValid()) {
+        sql += " AND mon < ?";
+        params.push_back(plan.hi);
+    }
+    return sql + jt_totals_filter(s, params);
+}
+
 enum class JtGroup { none, account, documents, month };
 
 // The parts a selection sums, as SELECTs of cr, dr, nc, nd, n (after the group's key, k).
@@ -106,25 +129,9 @@ QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params)
     const QString totals_key = keyed("hd_id AS k, ", "doc_kinds AS k, ", "mon AS k, ");
     const QString totals_group = keyed(" GROUP BY hd_id", " GROUP BY doc_kinds", " GROUP BY mon");
     if (plan.months || plan.none) {
-        QString sql = "SELECT " + totals_key +
-                      "SUM(credit) AS cr, SUM(debit) AS dr, SUM(credit_rows) AS nc, SUM(debit_rows) AS nd, "
-                      "SUM(row_count) AS n FROM cash_book_totals WHERE fid = ?";
-        params.push_back(s.fid);
-        if (s.hd_id) {
-            sql += " AND hd_id = ?";
-            params.push_back(*s.hd_id);
-        }
-        if (plan.none) sql += " AND 1 = 0";
-        if (plan.lo.isValid()) {
-            sql += " AND mon >= ?";
-            params.push_back(plan.lo);
-        }
-        if (plan.hi.isValid()) {
-            sql += " AND mon < ?";
-            params.push_back(plan.hi);
-        }
-        sql += jt_totals_filter(s, params) + totals_group;
-        parts << sql;
+        parts << "SELECT " + totals_key +
+                     "SUM(credit) AS cr, SUM(debit) AS dr, SUM(credit_rows) AS nc, SUM(debit_rows) AS nd, "
+                     "SUM(row_count) AS n" + jt_totals_rows(s, plan, params) + totals_group;
     }
     const QString documents = schema::doc_kinds_of("c.");
     // (sums_by_month reads the days of a month taken in part apart: no group by month here.)
@@ -243,6 +250,61 @@ Query by_account(const Selection& s)
     const QString parts = jt_parts_of(s, JtGroup::account, q.params);
     q.sql = QString("SELECT k AS hd_id, ") + kJtSideSums + " FROM (" + parts + ") u GROUP BY k";
     return q;
+}
+
+std::vector<AccountMonth> sums_by_account_and_month(const db::Connection& c, const Selection& s,
+                                                    const std::vector<qint64>& accounts)
+{
+    const std::set<qint64> wanted(accounts.begin(), accounts.end());
+    const JtPlan plan = jt_plan_of(s);
+    std::vector<AccountMonth> out;
+    if (plan.none) return out;
+    if (plan.months) {
+        // The whole months from the totals, in one reading of the firm's, in the order of the
+        // totals' key (the groups need no sorting).
+        db::Params params;
+        const QString sql = "SELECT hd_id, mon AS m, CASE WHEN SUM(credit_rows) > 0 THEN SUM(credit) END AS credit, "
+                            "CASE WHEN SUM(debit_rows) > 0 THEN SUM(debit) END AS debit, SUM(row_count) AS n, "
+                            "SUM(credit_rows) AS nc, SUM(debit_rows) AS nd" +
+                            jt_totals_rows(s, plan, params) +
+                            (accounts.empty() ? QString() : " AND hd_id IN (" + QStringList(int(accounts.size()), "?").join(", ") + ")") +
+                            " GROUP BY hd_id, mon";
+        for (const qint64 id : accounts) params.push_back(id);
+        // A year's accounts and months are many rows of a dozen months: each read by its place.
+        QHash<QString, QDate> months;
+        c.each_row(sql, params, [&](db::Row& r) {
+            const QVariant& m = r.at(1);
+            QDate month;
+            if (m.typeId() == QMetaType::QString) {
+                const QString& text = *static_cast<const QString*>(m.constData());
+                auto it = months.constFind(text);
+                if (it == months.constEnd()) it = months.insert(text, db::to_date(m));
+                month = *it;
+            } else {
+                month = db::to_date(m);
+            }
+            Sums sums;
+            if (!r.at(2).isNull()) sums.credit = Money::from_db(r.at(2));
+            if (!r.at(3).isNull()) sums.debit = Money::from_db(r.at(3));
+            sums.rows = r.at(4).toLongLong();
+            sums.credit_rows = r.at(5).toLongLong();
+            sums.debit_rows = r.at(6).toLongLong();
+            out.push_back({r.at(0).toLongLong(), month, sums});
+            return true;
+        });
+    }
+    // The days of a month taken in part, by account, under that month.
+    for (const JtPlan::Days& d : plan.days) {
+        Selection part = s;
+        part.from = d.from;
+        part.to = d.to;
+        const Query q = by_account(part);
+        c.each_row(q.sql, q.params, [&](db::Row& r) {
+            if (wanted.empty() || wanted.count(r.i64("hd_id"))) out.push_back({r.i64("hd_id"), d.month, jt_sums_of_row(r)});
+            return true;
+        });
+    }
+    return out;
 }
 
 Sums sums(const db::Connection& c, const Selection& s)

@@ -89,6 +89,16 @@ struct Sums {
 Sums sums(const db::Connection& c, const Selection& s);
 // sums(...).balance(): credit less debit, positive a credit balance.
 Money balance(const db::Connection& c, const Selection& s);
+// The sums of the selected rows of each account by month (the first day of the month); a
+// month taken in part stands apart from the whole months, so an account may have two of it.
+struct AccountMonth {
+    qint64 hd_id = 0;
+    QDate month;
+    Sums sums;
+};
+// Of the accounts listed only, when some are.
+std::vector<AccountMonth> sums_by_account_and_month(const db::Connection& c, const Selection& s,
+                                                    const std::vector<qint64>& accounts = {});
 // The sums of the selected rows by month (the first day of each month that has some),
 // in date order.
 std::vector<std::pair<QDate, Sums>> sums_by_month(const db::Connection& c, const Selection& s);

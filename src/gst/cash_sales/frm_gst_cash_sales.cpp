@@ -91,16 +91,11 @@ void frm_gst_cash_sales::build_cash_layout()
         main->insertLayout(3, row);
     }
 
-    if (auto* g = qobject_cast<QGridLayout*>(fram_totals->layout())) {
-        txt_ttl_discount = new QLineEdit(fram_totals);
-        txt_ttl_discount->setReadOnly(true);
-        txt_ttl_discount->setFocusPolicy(Qt::NoFocus);
-        auto* ld = new QLabel("Total Discount", fram_totals);
-        g->addWidget(ld, 1, 2);
-        g->addWidget(txt_ttl_discount, 1, 3);
-        lrf = new QLabel("Round Off", fram_totals);
-        g->addWidget(lrf, 5, 0);
-    }
+    txt_ttl_discount = new QLineEdit(fram_totals);
+    txt_ttl_discount->setReadOnly(true);
+    txt_ttl_discount->setFocusPolicy(Qt::NoFocus);
+    ld = new QLabel("Total Discount", fram_totals);
+    lrf = new QLabel("Round Off", fram_totals);
 
     lprint = new QPushButton("Print Bill [F2]", this);
     lbillist = new QPushButton("Bill List [F4]", this);
@@ -126,8 +121,10 @@ void frm_gst_cash_sales::build_cash_layout()
     }
     commands->addWidget(msgflx_bill_list, 1);
     commands->addStretch();
-    if (auto* body = qobject_cast<QBoxLayout*>(main->itemAt(5)->layout())) body->addWidget(command_column);
+    auto* body = qobject_cast<QBoxLayout*>(main->itemAt(5)->layout());
+    if (body) body->addWidget(command_column);
     keep_grid_left();
+    if (body) lay_out_totals(body);
 
     // Enter moves through the customer row to the item code, then the line.
     const QList<QWidget*> order = {txt_date, txt_inv_no, txt_customer_name, txt_customer_place, txt_cell_no,
@@ -148,6 +145,67 @@ void frm_gst_cash_sales::build_cash_layout()
     connect(txt_disc_perc, &QLineEdit::textChanged, this, [this] {
         if (read_leading_number(txt_disc_perc->text()) > Money(100)) txt_disc_perc->clear();
     });
+}
+
+// The bill's totals stand in a column beside the goods grid, each caption above its box
+// in the bill's order (goods, discount, taxable amount, tax, round-off, grand total, then
+// the two taxes), and the boxes and quantity in a row under the grid. Both keep their
+// room while the bill has no line, so the grid stands as high before the first line as
+// after it.
+void frm_gst_cash_sales::lay_out_totals(QBoxLayout* body)
+{
+    const auto keep_room = [](QWidget* w) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    };
+    qty_totals_ = new QWidget(this);
+    auto* qty = new QHBoxLayout(qty_totals_);
+    qty->setContentsMargins(0, 0, 0, 0);
+    for (QLineEdit* e : {txt_ttl_bags, txt_ttl_wt}) {
+        QLabel* caption = field_caption(e);
+        for (QWidget* w : {static_cast<QWidget*>(caption), static_cast<QWidget*>(e)}) {
+            w->setParent(qty_totals_);
+            qty->addWidget(w);
+            w->show();
+        }
+    }
+    qty->addStretch(1);
+    qty_totals_->setVisible(!fram_totals->isHidden());
+    keep_room(qty_totals_);
+    // The row shows and hides with the totals.
+    fram_totals->installEventFilter(this);
+
+    delete fram_totals->layout();
+    auto* column = new QVBoxLayout(fram_totals);
+    column->setSpacing(2);
+    const auto above = [column](QWidget* caption, QWidget* box) {
+        column->addWidget(caption);
+        column->addWidget(box);
+    };
+    auto* line5 = new QFrame(fram_totals);
+    line5->setFrameShape(QFrame::HLine);
+    above(field_caption(txt_ttl_amt), txt_ttl_amt);
+    above(ld, txt_ttl_discount);
+    column->addWidget(Line3);
+    above(l2, txt_sub_total);
+    above(l1, txt_ttl_tax);
+    above(lrf, txt_amt_k[3]);
+    above(lblg, txt_grand);
+    column->addWidget(line5);
+    column->addWidget(fram_tax);
+    // Never shown on this screen: the freight and the other charges.
+    for (QWidget* w : std::initializer_list<QWidget*>{l3, txt_frieght, txt_prt[0], txt_prt[1], txt_prt[2], txt_prt[3],
+                                                      txt_amt_k[0], txt_amt_k[1], txt_amt_k[2]}) {
+        column->addWidget(w);
+        w->hide();
+    }
+    column->addStretch(1);
+    keep_room(fram_totals);
+
+    goods_area_->removeWidget(fram_totals);
+    goods_area_->addWidget(qty_totals_);
+    body->insertWidget(1, fram_totals);
 }
 
 Family frm_gst_cash_sales::family() const { return gst_cash_bill_family(); }
@@ -394,6 +452,8 @@ void frm_gst_cash_sales::print_day_list(std::optional<bool> card)
 
 bool frm_gst_cash_sales::form_event_filter(QObject* watched, QEvent* e)
 {
+    if (watched == fram_totals && (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent))
+        qty_totals_->setVisible(!fram_totals->isHidden());
     if (e->type() == QEvent::FocusIn && !filling_ && (watched == txt_item || watched == txt_bags))
         lbl_type->setText(caption_of(Kind::local));
     return gst_bill_template::form_event_filter(watched, e);

@@ -1,6 +1,7 @@
 #pragma once
 #include "gst/gst_bill_template.h"
 
+class QBoxLayout;
 class QPushButton;
 
 // The counter cash bill under GST for walk-in customers paying in cash or by card: the
@@ -22,6 +23,7 @@ public:
     QLineEdit* txt_card = nullptr;
     QLabel* lbl_card = nullptr;
     QLineEdit* txt_ttl_discount = nullptr;   // "Total Discount"
+    QLabel* ld = nullptr;
     QLabel* lrf = nullptr;                    // "Round Off"
     // The command labels, each with its key.
     QPushButton* lprint = nullptr;            // "Print Bill [F2]"
@@ -61,6 +63,8 @@ protected:
 
 private:
     void build_cash_layout();
+    void lay_out_totals(QBoxLayout* body);
+    QWidget* qty_totals_ = nullptr;           // "Total Box" and "Total Qty" under the grid
     void item_code_enter();
     void create_item();
 };

@@ -359,6 +359,7 @@ void frm_GST_Purchase::recall_number(qint64 number)
                 return;
             }
             show_stored(*stored);
+            document_shown("Bill No " + txt_inv_no->text().trimmed(), QString());
             found = true;
         }) ||
         !found)

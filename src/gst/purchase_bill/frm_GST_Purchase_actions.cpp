@@ -44,17 +44,16 @@ void frm_GST_Purchase::cmd_save_Click()
     owned_revision_ = res.revision;
     zer_bill = false;
     if (!res.lot_codes.empty()) txt_lot_code->setText(QString::number(res.lot_codes.front()));
-    // The grid now holds the stored lines (with their keys).
-    attempt(
-        [&] {
-            if (const auto stored = gst_purchase::load_bill(main_db(), gst_purchase::Context::current(), res.number,
-                                                            purchase_family())) {
-                fill_grid(stored->bill.lines);
-                grid_table_ = family().table;
-            }
-        },
-        true);
-    show_saved_message_ok();
+    // The save's box, then the grid holds the stored lines (with their keys).
+    const QString name = "Bill No " + txt_inv_no->text().trimmed();
+    tell_saved(std::nullopt, name, [&] {
+        if (const auto stored =
+                gst_purchase::load_bill(main_db(), gst_purchase::Context::current(), res.number, purchase_family())) {
+            fill_grid(stored->bill.lines);
+            grid_table_ = family().table;
+        }
+    });
+    document_shown(name, QString());
     cmd_print->setEnabled(true);
     cmd_print->setFocus();
 }
@@ -92,7 +91,10 @@ void frm_GST_Purchase::cmd_delete_bill_Click()
     }, true))
         return;
     // The bill shown, deleted here, is saved again as a new one.
-    if (txt_inv_no_for_del->text().trimmed() == txt_inv_no->text().trimmed()) owned_number_ = 0;
+    if (txt_inv_no_for_del->text().trimmed() == txt_inv_no->text().trimmed()) {
+        owned_number_ = 0;
+        document_dropped();
+    }
     ui::msg_box("Bill Deleted Successfully.", ui::vbOKOnly);
     Frame_delete->hide();
 }

@@ -1,7 +1,9 @@
 #include "platform/forms/guard.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
+#include <QScopeGuard>
 #include <exception>
+#include <utility>
 
 namespace forms {
 
@@ -13,12 +15,35 @@ Opening*& current_opening()
 }
 }
 
+namespace {
+AfterSave*& current_after_save()
+{
+    static AfterSave* after = nullptr;
+    return after;
+}
+}
+
+AfterSave::AfterSave(const QString& outcome) : outcome_(outcome), enclosing_(std::exchange(current_after_save(), this)) {}
+
+AfterSave::~AfterSave() { current_after_save() = enclosing_; }
+
 db::Error as_told(const db::Error& e)
 {
-    detail::Opening* opening = detail::current_opening();
-    if (!opening || e.cause() == db::Error::Cause::Refused) return e;
-    opening->failed = true;
-    return e.with_outcome(kNotOpened);
+    if (e.cause() == db::Error::Cause::Refused) return e;
+    if (detail::Opening* opening = detail::current_opening()) {
+        opening->failed = true;
+        return e.with_outcome(kNotOpened);
+    }
+    if (const AfterSave* after = current_after_save()) return e.with_outcome(after->outcome());
+    return e;
+}
+
+void as_opening_step(const std::function<void()>& step)
+{
+    detail::Opening opening;
+    detail::Opening* const enclosing = std::exchange(detail::current_opening(), &opening);
+    const auto restore = qScopeGuard([enclosing] { detail::current_opening() = enclosing; });
+    step();
 }
 
 void show_current_error() noexcept

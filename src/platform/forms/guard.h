@@ -1,6 +1,7 @@
 #pragma once
 #include <QMetaObject>
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -33,8 +34,26 @@ inline const char kNotOpened[] = "the screen was not opened";
 
 // A failure of the database as the operator is to be told it. While a form loads, a
 // failure told is its opening's: it says the screen was not opened, and the form is not
-// shown (Form::load). Every teller of a database failure tells it through here.
+// shown (Form::load); after a save (AfterSave), it says what could not be done. Every
+// teller of a database failure tells it through here.
 db::Error as_told(const db::Error& e);
+
+// A screen's work after its save has committed (the stored document shown again, the next
+// number read), while it lasts: a failure of the database told meanwhile says what could not
+// be done (`outcome`: "Bill No 5 is saved, but the screen was not refreshed"), never that the
+// document was not saved. The save's own box has been shown before it.
+class AfterSave {
+public:
+    explicit AfterSave(const QString& outcome);
+    ~AfterSave();
+    AfterSave(const AfterSave&) = delete;
+    AfterSave& operator=(const AfterSave&) = delete;
+    const QString& outcome() const { return outcome_; }
+
+private:
+    QString outcome_;
+    AfterSave* enclosing_ = nullptr;
+};
 
 namespace detail {
 // The opening under way (the innermost form's load), or none: a nested modal loop or a
@@ -44,6 +63,11 @@ struct Opening {
 };
 Opening*& current_opening();
 }
+
+// Runs `step` as the first step of opening another screen (a box's check as the focus
+// leaves it for the command that opens that screen): a failure of the database told
+// inside it says the screen was not opened.
+void as_opening_step(const std::function<void()>& step);
 
 namespace detail {
 // A functor that runs another inside the error path. It takes exactly the arguments the

@@ -11,8 +11,9 @@ namespace {
 struct Unconfirmed {
     std::type_index screen;
     db::SavedDocument document;
-    qint64 xid = 0;
+    qint64 mark = 0;   // the save's mark (see db::Transaction)
     bool shown = false;   // the screen still shows the (new) document it saved
+    std::optional<ScreenState> held;   // what the screen held at that save (or showed since)
 };
 
 std::vector<Unconfirmed>& pending()
@@ -29,20 +30,21 @@ std::function<std::optional<bool>(db::Connection&, qint64)>& outcome_seam()
 
 std::type_index screen_of(const QObject* screen) { return std::type_index(typeid(*screen)); }
 
-void remember(const QObject* screen, const std::exception& failure)
+void remember(const QObject* screen, const std::exception& failure, const std::optional<ScreenState>& held)
 {
     const auto* e = dynamic_cast<const db::Error*>(&failure);
     // A save that does not say what it stores cannot be settled: its box alone tells.
-    if (!e || e->unconfirmed_xid() == 0 || e->saved_document().key.isEmpty()) return;
+    if (!e || e->unconfirmed_mark() == 0 || e->saved_document().key.isEmpty()) return;
     const std::type_index s = screen_of(screen);
     auto& p = pending();
     std::erase_if(p, [&](const Unconfirmed& u) { return u.screen == s && u.document.key == e->saved_document().key; });
     for (Unconfirmed& u : p)
         if (u.screen == s) u.shown = false;
-    p.push_back({s, e->saved_document(), e->unconfirmed_xid(), true});
+    p.push_back({s, e->saved_document(), e->unconfirmed_mark(), true, held});
 }
 
-std::optional<db::SavedDocument> settle(db::Connection& c, const QObject* screen, const QString& key)
+std::optional<Settled> settle(db::Connection& c, const QObject* screen, const QString& key,
+                              const std::optional<ScreenState>& now)
 {
     const std::type_index s = screen_of(screen);
     auto& p = pending();
@@ -53,7 +55,7 @@ std::optional<db::SavedDocument> settle(db::Connection& c, const QObject* screen
     const Unconfirmed u = *it;
     std::optional<bool> committed;
     try {
-        committed = outcome_seam() ? outcome_seam()(c, u.xid) : c.transaction_committed(u.xid);
+        committed = outcome_seam() ? outcome_seam()(c, u.mark) : c.save_stored(u.mark);
     } catch (const db::Error&) {
         // A server that cannot be asked cannot tell: the save stays unknown.
     }
@@ -62,23 +64,50 @@ std::optional<db::SavedDocument> settle(db::Connection& c, const QObject* screen
                         " was saved: look for it before saving it again.");
     std::erase_if(p, [&](const Unconfirmed& x) { return x.screen == s && x.document.key == u.document.key; });
     if (!*committed) return std::nullopt;
-    ui::msg_box("Saved As " + u.document.name + ".", ui::vbOKOnly | ui::vbExclamation, "Success");
-    return u.document;
+    Settled stored;
+    static_cast<db::SavedDocument&>(stored) = u.document;
+    stored.typed_after = now && u.held && *now != *u.held;
+    if (stored.typed_after)
+        ui::msg_box("Saved As " + u.document.name +
+                        ", as it stood when it was first saved.\nWhat was typed after that Save was not saved.",
+                    ui::vbOKOnly | ui::vbExclamation, "Notice");
+    else
+        ui::msg_box("Saved As " + u.document.name + ".", ui::vbOKOnly | ui::vbExclamation, "Success");
+    return stored;
 }
 
-}
-
-std::optional<db::SavedDocument> save_settled(db::Connection& c, const QObject* screen, const QString& key,
-                                              const std::function<void()>& save)
+std::optional<Settled> settle_then_save(db::Connection& c, const QObject* screen, const QString& key,
+                                        const std::optional<ScreenState>& now, const std::function<void()>& save)
 {
-    if (auto stored = settle(c, screen, key)) return stored;
+    if (auto stored = settle(c, screen, key, now)) return stored;
     try {
         save();
     } catch (const std::exception& e) {
-        remember(screen, e);
+        remember(screen, e, now);
         throw;
     }
     return std::nullopt;
+}
+
+}
+
+std::optional<Settled> save_settled(db::Connection& c, const QObject* screen, const QString& key,
+                                    const std::function<void()>& save)
+{
+    return settle_then_save(c, screen, key, std::nullopt, save);
+}
+
+std::optional<Settled> save_settled(db::Connection& c, const QObject* screen, const QString& key,
+                                    const ScreenState& now, const std::function<void()>& save)
+{
+    return settle_then_save(c, screen, key, now, save);
+}
+
+void document_taken_up(const QObject* screen, const QString& key, const ScreenState& now)
+{
+    const std::type_index s = screen_of(screen);
+    for (Unconfirmed& u : pending())
+        if (u.screen == s && u.document.key == key && u.held) u.held = now;
 }
 
 void document_left(const QObject* screen)
@@ -90,7 +119,7 @@ void document_left(const QObject* screen)
 
 void forget_unconfirmed_saves() { pending().clear(); }
 
-void set_outcome_seam(std::function<std::optional<bool>(db::Connection& c, qint64 xid)> ask)
+void set_outcome_seam(std::function<std::optional<bool>(db::Connection& c, qint64 mark)> ask)
 {
     outcome_seam() = std::move(ask);
 }

@@ -54,4 +54,14 @@ void ReportControl::run_fed(db::Connection& c, std::optional<db::Row> common, Ro
                     PreviewOptions{window_maximized, zoom_percent, window_controls});
 }
 
+void ReportControl::run_paged(db::Connection& c, std::optional<db::Row> common, std::shared_ptr<PagedSource> source)
+{
+    if (report_file_name.isEmpty()) throw Error("No report file has been named.");
+    auto report = std::make_shared<PagedReport>(report_file_name, c, values, std::move(common), std::move(source),
+                                                orientation);
+    last_report_ = QFileInfo(report_file_name).completeBaseName();
+    show_paged_report(std::move(report), last_report_, selection_formula, destination, copies,
+                      PreviewOptions{window_maximized, zoom_percent, window_controls});
+}
+
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/report/report_engine.h"
+#include "platform/report/report_paged.h"
 #include "platform/report/report_render.h"
 
 // The report control a printing form carries (`CrystalReport1` on most forms). It
@@ -30,6 +31,9 @@ public:
     // shows the first pages at once and lays out the rest behind them. `common` holds the
     // fields the rows hold alike.
     void run_fed(db::Connection& c, std::optional<db::Row> common, RowBatches batches);
+    // The same for rows a source tells a block at a time (PagedReport): every page counted
+    // from the blocks' runs, each laid out when it is asked for.
+    void run_paged(db::Connection& c, std::optional<db::Row> common, std::shared_ptr<PagedSource> source);
 
     // The report name last run (the design's file name without its extension).
     const QString& last_report() const { return last_report_; }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db.h"
+#include "platform/money.h"
 #include "platform/report/report_design.h"
 #include <memory>
 #include <string>
@@ -87,6 +88,10 @@ struct Page {
 
 struct Layout {
     QString title;
+    // A layout of some pages of a longer report (PagedReport): its first page is page
+    // first_page of the report (from 0), and the report has page_total pages.
+    qint64 first_page = 0;
+    std::optional<qint64> page_total;
     QPageSize::PageSizeId page_size = QPageSize::A4;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     double margin_pt = 34;
@@ -104,7 +109,7 @@ struct Layout {
     TextStore texts;
 
     QSizeF page_points() const;   // the paper in points, turned as the orientation says
-    QString footer_of(int page_index) const;
+    QString footer_of(int page_index) const;  // page_index among this layout's pages
     const std::vector<Column>& columns_of(const Line& l) const { return columns_of_section(l.section); }
     const std::vector<Column>& columns_of_section(int section) const
     {
@@ -114,6 +119,42 @@ struct Layout {
     size_t lines_on(size_t page) const { return pages[page].count; }
     Line line(size_t page, size_t i) const;
     Line::Kind kind_of(size_t page, size_t i) const;
+};
+
+// A running sum of one field: exact for money, a double for plain numbers.
+struct Acc {
+    Money money;
+    double number = 0;
+    void add(const QVariant& v, Format f);
+    QString text(const Column& c) const;
+    bool operator==(const Acc& o) const { return money == o.money && number == o.number; }
+};
+
+// Rows of the design's own block that follow one another with the same values in every
+// group's field: how many, those values, and the sums of their money fields by name. A
+// report read a block at a time tells its blocks so beforehand (PagedReport), and their
+// pages are placed from that alone.
+struct Run {
+    std::vector<QVariant> keys;   // one per group of the design, outermost first
+    qint64 rows = 0;
+    std::vector<std::pair<QString, Money>> sums;
+};
+
+// The place the layout of the design's own rows has come to between two of them: all that
+// laying out the rows after it takes of the rows before (the page under way and its room
+// used, the groups' values on the row before and their sums so far).
+struct LayoutMark {
+    qint64 page = 0;              // the page under way, from 0
+    double used = 0;
+    qint64 page_lines = 0;
+    bool fresh = true;            // the page holds nothing yet but what every page starts with
+    bool after_heading = false;   // its last line is the column headings
+    qint64 rows = 0;              // rows laid out before it
+    std::vector<QVariant> keys;
+    std::vector<std::vector<Acc>> group_sums;
+    std::vector<Acc> totals;
+    // The same place (the rows before it told apart by their sums and groups' values).
+    bool same_place(const LayoutMark& o) const;
 };
 
 // The width of each column in points: the page between its margins shared out in
@@ -170,7 +211,38 @@ private:
     std::unique_ptr<LayoutBuilder> b_;
 };
 
+// The design's own rows laid out from a place reached before (`from`; the report's start
+// when null), or, counting, placed without being kept: rows told by their runs (advance),
+// the pages begun counted and the place reached told (mark). `first` is the report's first
+// row (its titles and closing lines). Laid out from a mark that is not a page's start, the
+// first page holds only the lines from the mark on.
+struct MarkedLayoutState;
+class MarkedLayout {
+public:
+    MarkedLayout(const Design& design, const Values& values, std::optional<QPageLayout::Orientation> orientation,
+                 const db::Row* common, const db::Row* first, const LayoutMark* from, bool counting);
+    ~MarkedLayout();
+    MarkedLayout(const MarkedLayout&) = delete;
+    MarkedLayout& operator=(const MarkedLayout&) = delete;
+    void add(db::Row&& row);
+    void advance(const Run& run);
+    // The design's own rows ended: the sections' rows and the closing lines.
+    void end(const std::vector<db::Rows>& section_rows);
+    bool ended() const { return ended_; }
+    LayoutMark mark() const;
+    qint64 pages() const;
+    Layout& layout();
+    const Layout& layout() const;
+
+private:
+    std::unique_ptr<MarkedLayoutState> state_;
+    std::unique_ptr<LayoutBuilder> b_;
+    bool ended_ = false;
+};
+
 // The pages as plain text: each column padded to its width, pages ended by a form feed.
 QString to_text(const Layout& layout);
+// One page of it, its form feed too.
+QString page_text(const Layout& layout, size_t page);
 
 }

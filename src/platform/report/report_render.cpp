@@ -1,5 +1,6 @@
 #include "platform/report/report_render.h"
 #include "platform/report/report_engine.h"
+#include "platform/report/report_paged.h"
 #include "platform/forms/form.h"
 #include "platform/forms/guard.h"
 #include "platform/forms/ui_seam.h"
@@ -214,9 +215,9 @@ QString seam_pdf_path(const QString& name)
 }
 
 // The progress of painting a report's pages somewhere: "Writing page n of N".
-PageProgress page_progress(ui::Progress& progress, const Layout& layout, const QString& doing)
+PageProgress page_progress(ui::Progress& progress, qint64 page_count, const QString& doing)
 {
-    const int pages = int(layout.pages.size());
+    const int pages = int(page_count);
     return [&progress, pages, doing](int done) {
         return progress.step(done, pages, QString("%1 page %2 of %3").arg(doing).arg(done).arg(pages));
     };
@@ -230,10 +231,29 @@ void export_pdf(const Layout& layout)
     QString error;
     ui::Progress progress(layout.title, "Writing the PDF file");
     try {
-        if (!write_pdf(layout, file, &error, page_progress(progress, layout, "Writing"))) ui::msg_box(error, ui::vbCritical, "Error");
+        if (!write_pdf(layout, file, &error, page_progress(progress, qint64(layout.pages.size()), "Writing"))) ui::msg_box(error, ui::vbCritical, "Error");
     } catch (const Cancelled&) {
         // A file cut short is no file of the report.
         QFile::remove(file);
+    }
+}
+
+void export_pdf(PagedReport& report)
+{
+    QString file = ui::choose_save_file("Export to PDF", "PDF files (*.pdf)", platform::program_folder());
+    if (file.isEmpty()) return;
+    if (!file.endsWith(".pdf", Qt::CaseInsensitive)) file += ".pdf";
+    QString error;
+    ui::Progress progress(report.shape().title, "Writing the PDF file");
+    try {
+        if (!write_pdf(report, file, &error, page_progress(progress, report.page_count(), "Writing")))
+            ui::msg_box(error, ui::vbCritical, "Error");
+    } catch (const Cancelled&) {
+        // A file cut short is no file of the report.
+        QFile::remove(file);
+    } catch (...) {
+        QFile::remove(file);
+        throw;
     }
 }
 
@@ -244,7 +264,7 @@ void print_pages(QPrinter& printer, const Layout& layout)
     QPainter p;
     if (!p.begin(&printer)) throw Error("The report cannot be sent to the printer.");
     try {
-        paint_pages(p, printer, layout, page_progress(progress, layout, "Printing"));
+        paint_pages(p, printer, layout, page_progress(progress, qint64(layout.pages.size()), "Printing"));
     } catch (const Cancelled&) {
         printer.abort();
         return;
@@ -252,10 +272,35 @@ void print_pages(QPrinter& printer, const Layout& layout)
     p.end();
 }
 
+void print_pages(QPrinter& printer, PagedReport& report)
+{
+    ui::Progress progress(report.shape().title, "Printing");
+    QPainter p;
+    if (!p.begin(&printer)) throw Error("The report cannot be sent to the printer.");
+    try {
+        paint_pages(p, printer, report, page_progress(progress, report.page_count(), "Printing"));
+    } catch (const Cancelled&) {
+        printer.abort();
+        return;
+    } catch (...) {
+        printer.abort();
+        throw;
+    }
+    p.end();
+}
+
+// What a preview shows of a long report: how many pages, and each as it is asked for (none
+// when its rows cannot be read now).
+struct PreviewPages {
+    std::function<qint64()> count;
+    std::function<std::optional<PageAt>(qint64)> at;
+};
+
 // One page of a long report on the screen, at the window's zoom.
 class PageView : public QWidget {
 public:
-    PageView(const Layout& layout, QWidget* parent) : QWidget(parent), layout_(layout)
+    PageView(const Layout& shape, PreviewPages pages, QWidget* parent)
+        : QWidget(parent), shape_(shape), pages_(std::move(pages))
     {
         setAutoFillBackground(true);
         QPalette pal = palette();
@@ -265,7 +310,7 @@ public:
     }
     void show_page(int index)
     {
-        page_ = std::clamp(index, 0, std::max(0, int(layout_.pages.size()) - 1));
+        page_ = std::clamp(index, 0, std::max(0, int(pages_.count()) - 1));
         update();
     }
     int page() const { return page_; }
@@ -282,11 +327,27 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (layout_.pages.empty()) return;
+        if (pages_.count() == 0) return;
+        std::optional<PageAt> at;
+        try {
+            at = pages_.at(page_);
+        } catch (...) {
+            // Told once the painting is over: a box shown while painting would paint again.
+            QTimer::singleShot(0, this, [this, e = std::current_exception()] {
+                forms::run_guarded([&] { std::rethrow_exception(e); });
+                if (QWidget* w = window()) w->close();
+            });
+            return;
+        }
+        if (!at) {
+            // Its rows come once the transaction of another's under way has ended.
+            QTimer::singleShot(100, this, [this] { update(); });
+            return;
+        }
         {
             QPainter p(this);
             p.setRenderHint(QPainter::TextAntialiasing);
-            Painter(p, *this, layout_, zoom_).page(page_);
+            Painter(p, *this, *at->layout, zoom_).page(int(at->index));
         }
         if (painted_) std::exchange(painted_, nullptr)();
     }
@@ -294,18 +355,19 @@ protected:
 private:
     void fit()
     {
-        const QSizeF pts = layout_.page_points();
+        const QSizeF pts = shape_.page_points();
         const double s = logicalDpiY() / 72.0 * zoom_;
         setFixedSize(int(pts.width() * s), int(pts.height() * s));
     }
-    const Layout& layout_;
+    const Layout& shape_;
+    PreviewPages pages_;
     int page_ = 0;
     double zoom_ = 1;
     std::function<void()> painted_;
 };
 
-// The pages a preview shows, kept with its window; a report still being laid out lays
-// out the rest when they are all asked for.
+// The pages a preview shows, kept with its window: a layout held whole, a report still being
+// laid out that lays out the rest when they are all asked for, or a paged report.
 class PreviewedPages : public QObject {
 public:
     PreviewedPages(std::shared_ptr<const Layout> layout, std::shared_ptr<FedReport> fed, QObject* window)
@@ -313,10 +375,20 @@ public:
     {
         setObjectName(kPreviewedPages);
     }
+    PreviewedPages(std::shared_ptr<PagedReport> paged, QObject* window) : QObject(window), paged(std::move(paged))
+    {
+        setObjectName(kPreviewedPages);
+        layout = std::shared_ptr<const Layout>(this->paged, &this->paged->shape());
+    }
     static constexpr const char* kPreviewedPages = "yb_previewed_pages";
     // Every page laid out, showing how far it has come; false when cancelled.
-    bool complete() const
+    bool complete()
     {
+        if (paged) {
+            // Every page in one layout (a check's or a test's; the window itself never asks).
+            if (!whole) whole = std::make_shared<const Layout>(paged->whole());
+            return true;
+        }
         if (!fed || fed->done()) return true;
         ui::Progress progress(layout->title, "Laying out the report's pages");
         try {
@@ -329,8 +401,17 @@ public:
         if (laid_out) laid_out();
         return true;
     }
-    std::shared_ptr<const Layout> layout;
+    const Layout* all() const { return paged ? whole.get() : layout.get(); }
+    qint64 count() const { return paged ? paged->page_count() : qint64(layout->pages.size()); }
+    std::optional<PageAt> at(qint64 index) const
+    {
+        if (paged) return paged->page(index);
+        return PageAt{layout.get(), size_t(index)};
+    }
+    std::shared_ptr<const Layout> layout;  // a paged report's: its shape alone
     std::shared_ptr<FedReport> fed;
+    std::shared_ptr<PagedReport> paged;
+    std::shared_ptr<const Layout> whole;   // a paged report's every page, once asked for
     std::function<void()> laid_out;  // told once every page is laid out
 };
 
@@ -338,17 +419,22 @@ public:
 // are turned with the tool bar or the keys, and printed or written to a PDF file whole. A
 // report still being laid out goes on behind it a slice at a time between the window's
 // events, its page count growing, so the operator reads and turns the first pages meanwhile.
+// A paged report lays out the page in view alone, from the block nearest before it, and is
+// printed or written a few pages at a time.
 class LongReportPreview : public QWidget {
 public:
-    LongReportPreview(std::shared_ptr<const Layout> layout, std::shared_ptr<FedReport> fed, const QString& name,
-                      const PreviewOptions& options)
-        : layout_(layout), pages_(new PreviewedPages(std::move(layout), std::move(fed), this))
+    LongReportPreview(PreviewedPages* pages, const QString& name, const PreviewOptions& options)
+        : layout_(pages->layout), pages_(pages)
     {
+        pages_->setParent(this);
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowFlag(Qt::Window);
         setWindowTitle(layout_->title.isEmpty() ? name : layout_->title);
         auto* bar = new QToolBar(this);
-        view_ = new PageView(*layout_, this);
+        view_ = new PageView(*layout_,
+                             PreviewPages{[pages] { return pages->count(); },
+                                          [pages](qint64 i) { return pages->at(i); }},
+                             this);
         auto* area = new QScrollArea(this);
         area->setWidget(view_);
         area->setAlignment(Qt::AlignHCenter);
@@ -367,21 +453,24 @@ public:
             return a;
         };
         action("Print", QKeySequence::Print, [this] {
-            if (!all_laid_out()) return;
+            if (!pages_->paged && !all_laid_out()) return;
             QPrinter printer(QPrinter::HighResolution);
             prepare_printer(printer, *layout_);
             QPrintDialog dialog(&printer, this);
-            if (dialog.exec() == QDialog::Accepted) print_pages(printer, *layout_);
+            if (dialog.exec() != QDialog::Accepted) return;
+            if (pages_->paged) print_pages(printer, *pages_->paged);
+            else print_pages(printer, *layout_);
         });
         action("Export to PDF", QKeySequence(), [this] {
-            if (all_laid_out()) export_pdf(*layout_);
+            if (pages_->paged) export_pdf(*pages_->paged);
+            else if (all_laid_out()) export_pdf(*layout_);
         });
         bar->addSeparator();
         action("First Page", QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { turn_to(0); });
         action("Previous Page", QKeySequence(Qt::Key_PageUp), [this] { turn_to(view_->page() - 1); });
         bar->addWidget(page_box_);
         action("Next Page", QKeySequence(Qt::Key_PageDown), [this] { turn_to(view_->page() + 1); });
-        action("Last Page", QKeySequence(Qt::CTRL | Qt::Key_End), [this] { turn_to(int(layout_->pages.size()) - 1); });
+        action("Last Page", QKeySequence(Qt::CTRL | Qt::Key_End), [this] { turn_to(int(pages_->count()) - 1); });
         bar->addSeparator();
         action("Zoom In", QKeySequence::ZoomIn, [this] { view_->set_zoom(view_->zoom() * 1.25); });
         action("Zoom Out", QKeySequence::ZoomOut, [this] { view_->set_zoom(view_->zoom() / 1.25); });
@@ -430,7 +519,7 @@ private:
     // footers count the pages).
     void count_pages()
     {
-        const size_t n = layout_->pages.size();
+        const size_t n = size_t(pages_->count());
         const bool done = !pages_->fed || pages_->fed->done();
         if (n == counted_ && done == counted_all_) return;
         counted_ = n;
@@ -455,6 +544,30 @@ private:
     bool counted_all_ = false;
 };
 
+// The long report's preview in its own window over the window it was asked from.
+void show_long_preview(PreviewedPages* pages, const QString& name, const PreviewOptions& options)
+{
+    QWidget* owner = QApplication::activeWindow();
+    if (owner && !owner->isVisible()) owner = nullptr;
+    auto* preview = new LongReportPreview(pages, name, options);
+    if (owner) {
+        preview->setParent(owner, Qt::Window);
+        PreviewEsc::stand_first();
+    }
+    // Closed, it gives the keys back to the control the report was asked from.
+    QObject::connect(preview, &QObject::destroyed, [had_focus = QPointer<QWidget>(QApplication::focusWidget())]() {
+        ui::give_focus_back(had_focus);
+    });
+    if (options.maximized) {
+        preview->setWindowState(Qt::WindowMaximized);
+        forms::size_maximised_window(preview);
+    }
+    preview->show();
+    preview->raise();
+    preview->activateWindow();
+}
+
+
 void show_layout(std::shared_ptr<const Layout> shared, std::shared_ptr<FedReport> fed, const QString& name,
                  const QString& formula, Destination destination, int copies, const PreviewOptions& options);
 
@@ -470,6 +583,17 @@ void paint_pages(QPainter& p, QPagedPaintDevice& device, const Layout& layout, c
     }
 }
 
+void paint_pages(QPainter& p, QPagedPaintDevice& device, PagedReport& report, const PageProgress& progress)
+{
+    for (qint64 i = 0; i < report.page_count(); ++i) {
+        const std::optional<PageAt> at = report.page(i);
+        if (!at) throw Error("The report's pages cannot be laid out while a save is under way.");
+        if (i > 0) device.newPage();
+        Painter(p, device, *at->layout).page(int(at->index));
+        if (progress && !progress(int(i) + 1)) throw Cancelled();
+    }
+}
+
 void prepare_printer(QPrinter& printer, const Layout& layout)
 {
     printer.setFullPage(true);
@@ -478,23 +602,37 @@ void prepare_printer(QPrinter& printer, const Layout& layout)
     printer.setDocName(layout.title);
 }
 
-bool write_pdf(const Layout& layout, const QString& path, QString* error, const PageProgress& progress)
+namespace {
+// A PDF file of the paper and title of `shape`, painted by `paint`.
+bool write_pdf_of(const Layout& shape, const QString& path, QString* error, const std::function<void(QPainter&, QPdfWriter&)>& paint)
 {
     QPdfWriter w(path);
     w.setResolution(300);
-    w.setPageSize(QPageSize(layout.page_size));
-    w.setPageOrientation(layout.orientation);
+    w.setPageSize(QPageSize(shape.page_size));
+    w.setPageOrientation(shape.orientation);
     w.setPageMargins(QMarginsF(0, 0, 0, 0));
-    w.setTitle(layout.title);
+    w.setTitle(shape.title);
     w.setCreator(ui::app_title());
     QPainter p;
     if (!p.begin(&w)) {
         if (error) *error = QString("The file %1 cannot be written.").arg(QDir::toNativeSeparators(path));
         return false;
     }
-    paint_pages(p, w, layout, progress);
+    paint(p, w);
     p.end();
     return true;
+}
+}
+
+bool write_pdf(PagedReport& report, const QString& path, QString* error, const PageProgress& progress)
+{
+    return write_pdf_of(report.shape(), path, error,
+                        [&](QPainter& p, QPdfWriter& w) { paint_pages(p, w, report, progress); });
+}
+
+bool write_pdf(const Layout& layout, const QString& path, QString* error, const PageProgress& progress)
+{
+    return write_pdf_of(layout, path, error, [&](QPainter& p, QPdfWriter& w) { paint_pages(p, w, layout, progress); });
 }
 
 void show_report(Layout layout, const QString& name, const QString& formula, Destination destination, int copies,
@@ -528,7 +666,35 @@ const Layout* previewed_layout(QWidget* preview)
 {
     auto* pages = preview ? preview->findChild<PreviewedPages*>(PreviewedPages::kPreviewedPages) : nullptr;
     if (!pages || !pages->complete()) return nullptr;
-    return pages->layout.get();
+    return pages->all();
+}
+
+PagedReport* previewed_report(QWidget* preview)
+{
+    auto* pages = preview ? preview->findChild<PreviewedPages*>(PreviewedPages::kPreviewedPages) : nullptr;
+    return pages ? pages->paged.get() : nullptr;
+}
+
+void show_paged_report(std::shared_ptr<PagedReport> report, const QString& name, const QString& formula,
+                       Destination destination, int copies, const PreviewOptions& options)
+{
+    if (!report->open()) throw Error("The report's pages cannot be laid out while a save is under way.");
+    if (ui::seam().active) {
+        const QString pdf = seam_pdf_path(name);
+        QString error;
+        if (!write_pdf(*report, pdf, &error)) throw Error(error);
+        ui::seam().reports.push_back({name, formula, pdf, to_text(report->whole()), destination == Destination::Printer});
+        if (ui::seam().on_preview) ui::seam().on_preview(name, formula, pdf);
+        return;
+    }
+    if (destination == Destination::Printer) {
+        QPrinter printer(QPrinter::HighResolution);
+        prepare_printer(printer, report->shape());
+        printer.setCopyCount(std::max(1, copies));
+        print_pages(printer, *report);
+        return;
+    }
+    show_long_preview(new PreviewedPages(std::move(report), nullptr), name, options);
 }
 
 namespace {
@@ -552,24 +718,7 @@ void show_layout(std::shared_ptr<const Layout> shared, std::shared_ptr<FedReport
         return;
     }
     if (shared->pages.size() > kPagesPreviewedWhole || fed) {
-        QWidget* owner = QApplication::activeWindow();
-        if (owner && !owner->isVisible()) owner = nullptr;
-        auto* preview = new LongReportPreview(shared, std::move(fed), name, options);
-        if (owner) {
-            preview->setParent(owner, Qt::Window);
-            PreviewEsc::stand_first();
-        }
-        // Closed, it gives the keys back to the control the report was asked from.
-        QObject::connect(preview, &QObject::destroyed, [had_focus = QPointer<QWidget>(QApplication::focusWidget())]() {
-            ui::give_focus_back(had_focus);
-        });
-        if (options.maximized) {
-            preview->setWindowState(Qt::WindowMaximized);
-            forms::size_maximised_window(preview);
-        }
-        preview->show();
-        preview->raise();
-        preview->activateWindow();
+        show_long_preview(new PreviewedPages(shared, std::move(fed), nullptr), name, options);
         return;
     }
     // The preview stays open beside the form, as the old report window did; it keeps

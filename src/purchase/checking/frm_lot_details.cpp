@@ -473,8 +473,13 @@ void frm_lot_details::form_load()
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void frm_lot_details::form_unload(bool&)
+void frm_lot_details::form_unload(bool& cancel)
 {
+    screen_state();
+    if (!held_.may_close(this)) {
+        cancel = true;
+        return;
+    }
     open_main_menu();
 }
 

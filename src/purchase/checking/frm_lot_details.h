@@ -3,6 +3,7 @@
 // checked as a bill) and the paise-wise report of checked bills.
 
 #include "platform/forms/form.h"
+#include "platform/forms/screen_state.h"
 #include "platform/report/report_control.h"
 #include "purchase/checking/mdl_check_bill.h"
 #include <QString>
@@ -218,6 +219,9 @@ public:
     void txt_pan_Enter();
     void set_clear_all();
     void clear_after_save();
+    // What the screen holds of its bill, as a save left unconfirmed is compared with.
+    forms::ScreenState screen_state();
+    forms::HeldDocument held_;   // a bill saved before and shown again, as the screen showed it
     bool decimal_is(const QString& code) const;
 
 protected:

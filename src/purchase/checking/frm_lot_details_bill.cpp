@@ -95,8 +95,10 @@ void frm_lot_details::load_bill(CheckLoad how, const QString& code)
     req.place = txt_place->text();
     // Another bill taken up; the bill on the screen loaded again (after a lot's correction)
     // is still the same document.
-    if (!bill_loaded_ || !(bill_.key == req.key && bill_.load == how && bill_.code == code))
+    if (!bill_loaded_ || !(bill_.key == req.key && bill_.load == how && bill_.code == code)) {
         forms::document_left(this);
+        held_.put_down();
+    }
     bill_ = load_check_bill(req);
     bill_loaded_ = true;
     // A checked bill starts from what it was saved with; any other from the lots alone.
@@ -120,6 +122,20 @@ void frm_lot_details::load_bill(CheckLoad how, const QString& code)
     }
     show_bill();
     if (how != CheckLoad::whole_day) cmb_ddl->setCurrentIndex(std::clamp(bill_.ddl_tp, 0, 2));
+    // A bill saved before, shown again: a save of it left unconfirmed is compared with it,
+    // and its changes from now on are asked about at the close.
+    if (bill_.p_bl_no > 0) {
+        forms::document_taken_up(this, checked_bill_key(s.current_fid, bill_.p_bl_no), screen_state());
+        held_.taken_up(this, purchase_bill_name(bill_.p_bl_no));
+    }
+}
+
+// An unregistered dealer's agent's bill number is the screen's own proposal, made again
+// each time the box takes the focus: no part of what the operator typed.
+forms::ScreenState frm_lot_details::screen_state()
+{
+    forms::leave_out_of_state(txt_agnts_bill_number, purchase_type == lot_urd);
+    return forms::ScreenState::of(this);
 }
 
 // The bill is in the taxable-expense mode while its frame shows an expense.
@@ -392,7 +408,8 @@ void frm_lot_details::cmd_ok_Click()
     const QString again = b.p_bl_no > 0 ? checked_bill_key(s.current_fid, b.p_bl_no) : QString();
     qint64 stored_agents_bill = 0;
     if (!report_errors([&] {
-            settled = forms::save_settled(main_db(), this, again, [&] { r = save_checked_bill(main_db(), b); });
+            settled = forms::save_settled(main_db(), this, again, screen_state(),
+                                          [&] { r = save_checked_bill(main_db(), b); });
             if (settled) stored_agents_bill = agents_bill_of_purchase_bill(settled->number);
         }))
         return;
@@ -415,6 +432,9 @@ void frm_lot_details::cmd_ok_Click()
     }
     txt_bill_number->setText(QString::number(r.p_bl_no));
     bill_.revision = r.revision;
+    // The bill is stored: a failure from here on (its print, the screen made ready for the
+    // next) says what could not be done, never that it was not saved.
+    const forms::AfterSave told(purchase_bill_name(r.p_bl_no) + " is saved, but the screen was not refreshed");
     // The save found stored was announced with its number ("Saved As ..."), and its voucher
     // is not known here.
     if (!settled) s.current_voucher_id = r.q_id;
@@ -448,6 +468,7 @@ void frm_lot_details::cmd_ok_Click()
 void frm_lot_details::clear_after_save()
 {
     forms::document_left(this);
+    held_.put_down();
     for (QLineEdit* b : {txt_byuing_amt, txt_buying_bags, txt_buying_et, txt_total_bags, txt_total, txtdd, txtasso,
                          txtpacking, txtsalestax, txtcess, txthamali, txtweight, txtsecondgrand, txt_tds, txtfirstgrand,
                          txt_round_off, txt_b_asf, txt_b_cess, txt_b_dd, txt_b_hml, txt_b_pk, txt_b_vat, txt_b_wt,
@@ -493,6 +514,7 @@ void frm_lot_details::clear_after_save()
 void frm_lot_details::set_clear_all()
 {
     forms::document_left(this);
+    held_.put_down();
     MSFlexGrid1->set_rows(1);
     Frame1->hide();
     for (QLineEdit* b : {txt_byuing_amt, txt_buying_bags, txt_buying_et, txt_total_bags, txt_total, txtdd, txtasso,

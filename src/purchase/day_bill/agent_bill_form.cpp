@@ -183,6 +183,10 @@ void agent_bill_form::Form_Load()
     fit_grid_width_600(msgflx_list);
     load_expense_panels();
     loading_ = false;
+    // The bill as the screen shows it opened: a save of it left unconfirmed is compared with
+    // it. The agent's bill number is the Save's own box (Enter in it saves), typed with it.
+    forms::leave_out_of_state(txt_bill_no);
+    forms::document_taken_up(this, day_bill_key(key_), forms::ScreenState::of(this));
 }
 
 void agent_bill_form::prepare_bill(bool gst_era, int lot_type)
@@ -331,7 +335,8 @@ void agent_bill_form::save_bill()
     R r;
     std::optional<db::SavedDocument> settled;
     if (!report_errors([&] {
-            settled = forms::save_settled(main_db(), this, day_bill_key(key_), [&] { r = save(b); });
+            settled = forms::save_settled(main_db(), this, day_bill_key(key_), forms::ScreenState::of(this),
+                                          [&] { r = save(b); });
         }))
         return;
     // A save left unconfirmed that was stored after all: the bill is saved, as it was told.

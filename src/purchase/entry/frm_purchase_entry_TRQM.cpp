@@ -20,6 +20,7 @@
 #include "common/mdl_type_ahead.h"
 #include "masters/mdl_rates.h"
 #include "platform/db.h"
+#include "platform/forms/guard.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include <QApplication>
@@ -76,6 +77,9 @@ frm_purchase_entry_TRQM::frm_purchase_entry_TRQM()
     build_middle();
     build_side();
     wire();
+    // The name lists open over the panels laid out after them.
+    lst_nms->raise();
+    lst_p_nms->raise();
 }
 
 void frm_purchase_entry_TRQM::build_top()
@@ -673,10 +677,16 @@ bool frm_purchase_entry_TRQM::form_event_filter(QObject* watched, QEvent* e)
         return false;
     }
     if (type == QEvent::FocusOut && operator_focus(e)) {
-        if (watched == txt_date) txt_date_LostFocus();
+        QWidget* next = QApplication::focusWidget();
+        // A box left for a command that opens another screen: its check is that opening's
+        // first step, and a failure of the database in it says the screen was not opened.
+        const auto left = [&](void (frm_purchase_entry_TRQM::*check)()) {
+            if (next == cmd_download || next == Command2) forms::as_opening_step([&] { (this->*check)(); });
+            else (this->*check)();
+        };
+        if (watched == txt_date) left(&frm_purchase_entry_TRQM::txt_date_LostFocus);
         else if (watched == cmb_item || watched == cmb_item->lineEdit()) {
-            QWidget* next = QApplication::focusWidget();
-            if (next != cmb_item && next != cmb_item->lineEdit()) cmb_item_LostFocus();
+            if (next != cmb_item && next != cmb_item->lineEdit()) left(&frm_purchase_entry_TRQM::cmb_item_LostFocus);
         }
         return false;
     }
@@ -864,12 +874,19 @@ void frm_purchase_entry_TRQM::load_item_options()
     Frame_andgi->setVisible(g().item_andgi_flag == 1);
 }
 
+void frm_purchase_entry_TRQM::raise_panel(QWidget* panel)
+{
+    panel->raise();
+    for (QListWidget* list : {lst_nms, lst_p_nms})
+        if (list->isVisible()) list->raise();
+}
+
 void frm_purchase_entry_TRQM::show_options_panel()
 {
     try {
         Frame5->setStyleSheet("QGroupBox { background-color: rgb(255, 0, 0); }");
         Frame5->show();
-        Frame5->raise();
+        raise_panel(Frame5);
         load_item_options();
         const AppState& s = g();
         Check2->setChecked(s.item_pca_flag == 1);

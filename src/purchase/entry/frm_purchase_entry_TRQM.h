@@ -210,6 +210,9 @@ private:
     void Text4_Enter();
     void delete_lot_from_grid(int row);
     void open_bag_list(int row);
+    // Brings a panel to the front under the name lists: a list left open while the operator
+    // moves on (" PCA To" typed, then the lot) stays whole above every panel of the screen.
+    void raise_panel(QWidget* panel);
     void msg_wts_double_click(int row, int col);
     void txt_cancel_lot_Enter();
     void txt_flex_edit_Enter();

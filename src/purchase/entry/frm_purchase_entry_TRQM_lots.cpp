@@ -250,7 +250,7 @@ void frm_purchase_entry_TRQM::accept_lot_cell()
             MSFlexGrid1->set_rows(int(bags) + 1);
             MSFlexGrid1->set_text_matrix(1, 0, "1");
             Frame2->show();
-            Frame2->raise();
+            raise_panel(Frame2);
             MSFlexGrid1->set_row(1);
             MSFlexGrid1->set_col(1);
             MSFlexGrid1->setFocus();
@@ -734,5 +734,5 @@ void frm_purchase_entry_TRQM::open_bag_list(int row)
     fill_bag_weights_grid(code, entry_date(), s.current_fid, fram_wt_dtls, msg_wts);
     msg_wts->show();
     fram_wt_dtls->show();
-    fram_wt_dtls->raise();
+    raise_panel(fram_wt_dtls);
 }

@@ -295,8 +295,12 @@ void FRM_PTAL::form_load()
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void FRM_PTAL::form_unload(bool&)
+void FRM_PTAL::form_unload(bool& cancel)
 {
+    if (!may_close()) {
+        cancel = true;
+        return;
+    }
     report_errors([] { clear_table("tmp_for_padatal"); });
     open_main_menu();
 }

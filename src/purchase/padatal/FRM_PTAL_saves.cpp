@@ -59,7 +59,7 @@ void FRM_PTAL::cmd_print_Click()
             return saved_or_refused(save_sheet(r));
         });
     });
-    if (saved) print(report_of(r.kind, r.boxes.vat_to));
+    if (saved) print_saved(r, report_of(r.kind, r.boxes.vat_to));
 }
 
 void FRM_PTAL::cmd_shrtg_Save_Click()
@@ -69,7 +69,7 @@ void FRM_PTAL::cmd_shrtg_Save_Click()
     if (!prepare_save(r)) return;
     bool saved = false;
     report_errors([&] { saved = settle_then_save(r, [&] { return saved_or_refused(save_sheet(r)); }); });
-    if (saved) print(report_of(r.kind, r.boxes.vat_to));
+    if (saved) print_saved(r, report_of(r.kind, r.boxes.vat_to));
 }
 
 void FRM_PTAL::cmd_delete_Click() { delete_padatal_and_reset(); }

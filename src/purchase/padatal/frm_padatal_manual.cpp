@@ -182,7 +182,14 @@ void frm_padatal_manual::form_load()
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void frm_padatal_manual::form_unload(bool&) { open_main_menu(); }
+void frm_padatal_manual::form_unload(bool& cancel)
+{
+    if (!may_close()) {
+        cancel = true;
+        return;
+    }
+    open_main_menu();
+}
 
 void frm_padatal_manual::sheet_line_columns(int& bags, int& weight, int& amount) const
 {
@@ -356,7 +363,7 @@ void frm_padatal_manual::save(SaveKind kind)
         Check4->setChecked(false);
         on_check4_changed();
     }
-    print(report_of(kind, r.boxes.vat_to));
+    print_saved(r, report_of(kind, r.boxes.vat_to));
 }
 
 void frm_padatal_manual::cmd_print_Click()

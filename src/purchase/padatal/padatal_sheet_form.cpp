@@ -348,6 +348,7 @@ void padatal_sheet_form::set_combo_position(QComboBox* box, int position)
 
 void padatal_sheet_form::reset_sheet()
 {
+    held_.put_down();
     resetting_ = true;
     style_form(this);
     resetting_ = false;
@@ -574,8 +575,19 @@ void padatal_sheet_form::txt_pdtl_nm_Enter()
         opened_revision_ = p.revision;
         forms::document_left(this);
         show_loaded(p);
+        sheet_shown();
     });
 }
+
+// The padatal as stored is on the sheet. The name box finds another padatal: no part of
+// this one.
+void padatal_sheet_form::sheet_shown()
+{
+    forms::leave_out_of_state(txt_pdtl_nm);
+    held_.taken_up(this, padatal_document_name(opened_name_));
+}
+
+bool padatal_sheet_form::may_close() { return held_.may_close(this); }
 
 void padatal_sheet_form::clear_expense_lines()
 {
@@ -802,6 +814,7 @@ SaveResult padatal_sheet_form::save_sheet(const SaveRequest& r)
     if (res == SaveResult::saved) {
         opened_name_ = r.name.trimmed();
         opened_revision_ = revision;
+        sheet_shown();
     }
     return res;
 }
@@ -810,10 +823,15 @@ bool padatal_sheet_form::settle_then_save(const SaveRequest& r, const std::funct
 {
     bool saved = false;
     const auto stored = forms::save_settled(main_db(), this, padatal_key(r.fid, kind_of(r.kind), r.name),
-                                            [&] { saved = save(); });
+                                            forms::ScreenState::of(this), [&] { saved = save(); });
     if (!stored) return saved;
     opened_name_ = r.name.trimmed();
     opened_revision_ = stored->revision;
+    // Changed since that save: the sheet keeps what was typed after it, and its next Save
+    // stores that as a change of the stored sheet; a sheet the database does not hold is
+    // not printed.
+    if (stored->typed_after) return false;
+    sheet_shown();
     // The print tables are this copy's own: those the save filled went with its connection.
     fill_print_tables(main_db(), r);
     return true;
@@ -843,11 +861,18 @@ void padatal_sheet_form::print(const QString& report_name)
     print_report(report_name, false, false, 1, CrystalReport1, QString());
 }
 
+void padatal_sheet_form::print_saved(const padatal::SaveRequest& r, const QString& report_name)
+{
+    const forms::AfterSave told(padatal_document_name(r.name) + " is saved, but it was not printed");
+    print(report_name);
+}
+
 void padatal_sheet_form::delete_padatal_and_reset()
 {
     if (!ask_and_delete_padatal()) return;
     opened_name_.clear();
     forms::document_left(this);
+    held_.put_down();
     // The pending takes of lots go with the sheet, saved or not.
     if (by_lot()) report_errors([] { clear_table("tmp_for_padatal"); });
     load_steps();

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/forms/form.h"
+#include "platform/forms/screen_state.h"
 #include "platform/report/report_control.h"
 #include "purchase/padatal/mdl_padatal.h"
 #include <array>
@@ -209,8 +210,14 @@ protected:
     // tells whether it stored. A save of that padatal left unconfirmed on this screen is
     // settled first; found stored, `save` does not run, the sheet becomes that padatal
     // (as save_sheet leaves it) with its print tables filled again, and the Save counts
-    // as stored. True when stored.
+    // as stored; changed since that save, the sheet keeps what was typed after it for its
+    // next Save and counts as not stored. True when stored.
     bool settle_then_save(const padatal::SaveRequest& r, const std::function<bool()>& save);
+    // The print of the sheet `r` just stored: a failure of it says the sheet is saved.
+    void print_saved(const padatal::SaveRequest& r, const QString& report_name);
+    // At the screen's close: true when it may close (the padatal shown holds no change that
+    // no Save stored, or the operator answered Yes to the question).
+    bool may_close();
     void print(const QString& report_name);
     // The seven expense lines and their total emptied.
     void clear_expense_lines();
@@ -256,4 +263,8 @@ private:
     // The saved padatal opened (or saved) on the sheet and the revision it stood at then.
     QString opened_name_;
     qint64 opened_revision_ = 0;
+    // The padatal opened or saved here as the sheet showed it: its changes are asked about
+    // before the screen closes (may_close).
+    forms::HeldDocument held_;
+    void sheet_shown();
 };

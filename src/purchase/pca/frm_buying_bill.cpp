@@ -347,7 +347,14 @@ void frm_buying_bill::form_load()
     txt_op_date->setFocus();
 }
 
-void frm_buying_bill::form_unload(bool&) { open_main_menu(); }
+void frm_buying_bill::form_unload(bool& cancel)
+{
+    if (!held_.may_close(this)) {
+        cancel = true;
+        return;
+    }
+    open_main_menu();
+}
 
 void frm_buying_bill::lay_out_grid(int cols)
 {
@@ -548,6 +555,7 @@ void frm_buying_bill::cmb_dec_Click()
 {
     // A party's bill of the day: the screen takes up another document.
     forms::document_left(this);
+    held_.put_down();
     report_errors([&] {
         propose_number();
         Get_Details();
@@ -633,6 +641,7 @@ void frm_buying_bill::txt_inv_no_Enter()
         const auto stored = pca::stored_bill(main_db(), s.current_fid, number, s.year_from, s.year_to);
         // The screen takes up another document.
         forms::document_left(this);
+        held_.put_down();
         recalled_number_ = stored ? number : 0;
         recalled_revision_ = stored ? stored->revision : 0;
         if (!stored) return;
@@ -652,6 +661,10 @@ void frm_buying_bill::txt_inv_no_Enter()
         pca::show_stored_bill(sheet_, *stored);
         show_sheet();
         for (QWidget* w : std::initializer_list<QWidget*>{Frame1, Frame2, Frame4, Frame12}) w->show();
+        // The bill as stored is on the screen: its changes from now on are asked about at
+        // the close. The number box finds another bill: no part of this one.
+        forms::leave_out_of_state(txt_inv_no);
+        held_.taken_up(this, "Bill No " + QString::number(number));
     });
 }
 
@@ -684,7 +697,7 @@ void frm_buying_bill::cmd_ok_Click()
     const QString again = recalled_number_ > 0 && number == recalled_number_ ? pca::pca_bill_key(s.current_fid, number)
                                                                              : QString();
     const bool ok = report_errors([&] {
-        settled = forms::save_settled(main_db(), this, again, [&] {
+        settled = forms::save_settled(main_db(), this, again, forms::ScreenState::of(this), [&] {
             db::Connection& c = main_db();
             if (!take_next && pca::pca_bill_exists(c, s.current_fid, number, s.year_from, s.year_to) &&
                 ui::msg_box(kReSave, ui::vbYesNo, "Notice") != ui::vbYes) {
@@ -734,6 +747,8 @@ void frm_buying_bill::cmd_ok_Click()
     txt_inv_no->setText(QString::number(res.number));
     proposal_shown_ = false;
     if (!settled) ui::msg_box("Details Saved Successfully", ui::vbOKOnly | ui::vbInformation, "Success");
+    // The bill's fate is told: a failure from here on says what could not be done.
+    const forms::AfterSave told("Bill No " + QString::number(res.number) + " is saved, but the screen was not refreshed");
     report_errors([this] { reset_after_save(); });
 }
 
@@ -741,6 +756,7 @@ void frm_buying_bill::reset_after_save()
 {
     recalled_number_ = 0;
     forms::document_left(this);
+    held_.put_down();
     if (cmb_dec->currentIndex() >= 0) cmb_dec->removeItem(cmb_dec->currentIndex());
     for (Box b : {Box::total_bags, Box::total, Box::dd, Box::asso, Box::packing, Box::sales_tax, Box::cess, Box::hamali,
                   Box::weighing_fee, Box::second_grand, Box::first_grand, Box::round_off})

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/forms/form.h"
+#include "platform/forms/screen_state.h"
 #include "platform/report/report_control.h"
 #include "purchase/pca/mdl_pca_bill.h"
 #include <QString>
@@ -148,4 +149,5 @@ private:
     bool proposal_shown_ = false;   // txt_inv_no still shows the proposed number
     qint64 recalled_number_ = 0;    // the saved bill opened here, and the revision it stood at then
     qint64 recalled_revision_ = 0;
+    forms::HeldDocument held_;        // the bill opened here as the screen showed it
 };

@@ -99,13 +99,13 @@ void frm_all_accounts::print_ledger(bool narration)
     const QDate from = date_in_box(txt_fr_dt), to = date_in_box(txt_to_Dt);
     static report::ReportControl ledger_control;
     if (!ui::seam().active) {
-        // The preview reads the ledger account by account as it lays the pages out: its
-        // first page shows at once, the other accounts are laid out behind it.
+        // The preview reads the ledger a block of accounts at a time as it lays out the page in
+        // view: any page shows at once, and nothing holds them all.
         unload();
         QTimer::singleShot(0, qApp, forms::guarded([from, to, narration] {
             give_activation_back();
-            print_fed_report("ledger", ledger_control, account_reports::ledger_common(from, to),
-                             account_reports::ledger_batches(from, to, narration));
+            print_paged_report("ledger", ledger_control, account_reports::ledger_common(from, to),
+                               account_reports::ledger_source(from, to, narration));
         }));
         return;
     }

@@ -157,135 +157,220 @@ std::optional<int> fill_ledger(const QDate& from, const QDate& to, bool narratio
     return int(n);
 }
 
-report::RowBatches ledger_batches(const QDate& from, const QDate& to, bool narration)
-{
-    struct Account {
-        qint64 hd_id = 0;
-        QVariant name;
-        bool day_totals = false;  // type 3: one row a day with its sums
-        qint64 rows = 0;          // about how many rows the journal holds of it
-    };
-    struct State {
-        QDate from, to;
-        qint64 fid = 0;
-        std::vector<Account> accounts;  // in the report's order
-        size_t next = 0;
-        int month = -1;                // a long account's month read next; -1 none under way
-        qint64 per_batch = 2000;       // about as many rows a batch
-        bool unknown_done = false;     // the opening rows of accounts the master does not hold
-        std::shared_ptr<const std::vector<QString>> names;
-        QString postings, openings, day_sums;
-    };
-    auto st = std::make_shared<State>();
-    st->from = from;
-    st->to = to;
-    st->fid = g().current_fid;
-    st->names = std::make_shared<const std::vector<QString>>(
-        std::vector<QString>{"hd_nm", "hid", "tr_dt", "prt", "credit", "debit"});
-    db::Connection& c = main_db();
-    std::map<qint64, qint64> counts;
-    c.each_row("SELECT hd_id, SUM(row_count) AS n FROM cash_book_totals WHERE fid = ? GROUP BY hd_id", {st->fid},
-               [&](db::Row& r) {
-                   counts[r.i64("hd_id")] = r.i64("n");
-                   return true;
-               });
-    // The accounts in the order the report places them.
-    c.each_row("SELECT hd_id, COALESCE(hd_nm, '') AS hd_nm, COALESCE(tp, 0) AS tp, ROW_NUMBER() OVER (ORDER BY "
-               "COALESCE(hd_nm, ''), hd_id) AS place FROM head_master ORDER BY place",
-               {}, [&](db::Row& r) {
-                   const qint64 id = r.i64("hd_id");
-                   const auto n = counts.find(id);
-                   st->accounts.push_back(Account{id, r.value("hd_nm"), r.i64("tp") == 3, n == counts.end() ? 0 : n->second});
-                   return true;
-               });
-    // Within an account and day the rows stand as fill_ledger writes them: the postings in
-    // the journal's order, then the opening rows, then the day's sums. %2 narrows the rows by
-    // their dates (a long account a month at a time).
-    st->postings = QString("SELECT c.hd_id AS hid, c.tr_dt AS tr_dt, %1 AS prt, COALESCE(c.credit, 0) AS credit, "
-                           "COALESCE(c.debit, 0) AS debit, 0 AS part, c.sr_no AS sr FROM cash_book c WHERE "
-                           "c.fid = ? AND c.hd_id IN (%2) AND c.tr_dt >= ? AND c.tr_dt <= ? AND "
-                           "COALESCE(c.entr_tp, 0) <> 10%3")
-                       .arg(narration ? "TRIM(COALESCE(c.prt, ''))" : "''");
-    // The opening rows are found through the index of the entry types, not through their
-    // accounts' rows (a long account's would each be read to find its few): "+ 0" keeps
-    // the accounts' index out.
-    st->openings = "SELECT c.hd_id + 0 AS hid, c.tr_dt AS tr_dt, '' AS prt, COALESCE(c.credit, 0) AS credit, "
-                   "COALESCE(c.debit, 0) AS debit, 1 AS part, c.sr_no AS sr FROM cash_book c WHERE c.fid = ? "
-                   "AND c.entr_tp = 10 AND %1%2";
-    st->day_sums = "SELECT c.hd_id AS hid, c.tr_dt AS tr_dt, '' AS prt, CAST(COALESCE(SUM(c.credit), 0) AS BIGINT) "
-                   "AS credit, CAST(COALESCE(SUM(c.debit), 0) AS BIGINT) AS debit, 2 AS part, 0 AS sr FROM cash_book c "
-                   "WHERE c.fid = ? AND c.hd_id IN (%1) AND c.tr_dt >= ? AND c.tr_dt <= ? AND COALESCE(c.entr_tp, 0) "
-                   "<> 10%2 GROUP BY c.hd_id, c.tr_dt";
-    return [st](const std::function<void(db::Row&&)>& add) {
+namespace {
+
+// The ledger of every account for its preview, read straight from the journal a block at a
+// time in the report's order: a few accounts together, an account of many rows a month at a
+// time, a month of many rows split into runs of its days when a page of it is asked for. Each
+// block's rows and sums are told beforehand from the journal totals (the months' rows and
+// sums of each account), the opening rows (read once: they are few) and, for the type-3
+// accounts, the days that hold rows (one day-sum row each), found a day at a time through the
+// index of account and date.
+class LedgerSource : public report::PagedSource {
+public:
+    LedgerSource(const QDate& from, const QDate& to, bool narration) : from_(from), to_(to), narration_(narration)
+    {
+        fid_ = g().current_fid;
+        for (QDate m(from_.year(), from_.month(), 1); month_starts_.empty() || m <= to_; m = m.addMonths(1))
+            month_starts_.push_back(m);
+        month_starts_.push_back(month_starts_.back().addMonths(1));
+        names_ = std::make_shared<const std::vector<QString>>(
+            std::vector<QString>{"hd_nm", "hid", "tr_dt", "prt", "credit", "debit"});
+        // Within an account and day the rows stand as fill_ledger writes them: the postings in
+        // the journal's order, then the opening rows, then the day's sums. %2 narrows the rows
+        // by their dates (a long account a month or a few days at a time).
+        postings_ = QString("SELECT c.hd_id AS hid, c.tr_dt AS tr_dt, %1 AS prt, COALESCE(c.credit, 0) AS credit, "
+                            "COALESCE(c.debit, 0) AS debit, 0 AS part, c.sr_no AS sr FROM cash_book c WHERE "
+                            "c.fid = ? AND c.hd_id IN (%2) AND c.tr_dt >= ? AND c.tr_dt <= ? AND "
+                            "COALESCE(c.entr_tp, 0) <> 10%3")
+                        .arg(narration_ ? "TRIM(COALESCE(c.prt, ''))" : "''");
+        // The opening rows are found through the index of the entry types, not through their
+        // accounts' rows (a long account's would each be read to find its few): "+ 0" keeps
+        // the accounts' index out.
+        openings_ = "SELECT c.hd_id + 0 AS hid, c.tr_dt AS tr_dt, '' AS prt, COALESCE(c.credit, 0) AS credit, "
+                    "COALESCE(c.debit, 0) AS debit, 1 AS part, c.sr_no AS sr FROM cash_book c WHERE c.fid = ? "
+                    "AND c.entr_tp = 10 AND %1%2";
+        day_sums_ = "SELECT c.hd_id AS hid, c.tr_dt AS tr_dt, '' AS prt, CAST(COALESCE(SUM(c.credit), 0) AS BIGINT) "
+                    "AS credit, CAST(COALESCE(SUM(c.debit), 0) AS BIGINT) AS debit, 2 AS part, 0 AS sr FROM cash_book c "
+                    "WHERE c.fid = ? AND c.hd_id IN (%1) AND c.tr_dt >= ? AND c.tr_dt <= ? AND COALESCE(c.entr_tp, 0) "
+                    "<> 10%2 GROUP BY c.hd_id, c.tr_dt";
+    }
+
+    std::vector<report::RowsBlock> blocks() override
+    {
+        db::Connection& c = main_db();
+        read_accounts(c);
+        read_openings(c);
+        read_months(c);
+        read_type3_days(c);
+        std::vector<report::RowsBlock> out;
+        // Opening rows of an account the master does not hold come first, without a name.
+        if (!unknown_.empty()) {
+            report::RowsBlock b;
+            b.at = {kUnknown, 0, 0, 0};
+            for (const Opening& o : unknown_) {
+                if (b.runs.empty() || b.runs.back().keys.front().toLongLong() != o.hd_id)
+                    b.runs.push_back(run_of(o.hd_id, 0, Money(), Money()));
+                add_to(b.runs.back(), 1, o.credit, o.debit);
+            }
+            out.push_back(std::move(b));
+        }
+        report::RowsBlock few;  // accounts of few rows, a few together
+        const auto close_few = [&] {
+            if (few.runs.empty()) return;
+            out.push_back(std::move(few));
+            few = report::RowsBlock();
+        };
+        for (size_t i = 0; i < accounts_.size(); ++i) {
+            const Account& a = accounts_[i];
+            const qint64 rows = a.rows();
+            if (rows == 0) continue;
+            if (rows <= kLongAccount) {
+                if (!few.runs.empty() && (few.rows() + rows > kLongAccount || few.at[1] - few.at[0] >= kIdsPerQuery / 2))
+                    close_few();
+                if (few.runs.empty()) few.at = {qint64(i), qint64(i), 0, 0};
+                few.at[1] = qint64(i) + 1;
+                few.runs.push_back(run_of(a.hd_id, rows, a.credit(), a.debit()));
+                continue;
+            }
+            close_few();
+            // A month at a time; the first takes what stands before it, the last what stands
+            // after (and none the opening rows without a date, which a month never holds).
+            std::vector<Month> months = a.months;
+            if (months.size() > 1)
+                for (const Opening& o : a.openings)
+                    if (!o.date.isValid()) {
+                        months[0].rows -= 1;
+                        months[0].credit -= o.credit;
+                        months[0].debit -= o.debit;
+                    }
+            for (size_t m = 0; m < months.size(); ++m) {
+                const Month& mo = months[m];
+                if (mo.rows == 0) continue;
+                report::RowsBlock b;
+                b.at = {qint64(i), qint64(i) + 1, m == 0 ? 0 : month_start(m).toJulianDay(),
+                        m + 1 == a.months.size() ? 0 : month_start(m + 1).toJulianDay()};
+                b.runs.push_back(run_of(a.hd_id, mo.rows, mo.credit, mo.debit));
+                b.splits = !a.day_totals;
+                out.push_back(std::move(b));
+            }
+        }
+        close_few();
+        return out;
+    }
+
+    // A month of an account as runs of its days, each of about a page's rows or more.
+    std::vector<report::RowsBlock> split(const report::RowsBlock& block) override
+    {
+        if (block.at[0] < 0 || block.at[1] != block.at[0] + 1) return {};
+        const Account& a = accounts_[size_t(block.at[0])];
+        const QDate lo = block.at[2] ? QDate::fromJulianDay(block.at[2]) : QDate();
+        const QDate hi = block.at[3] ? QDate::fromJulianDay(block.at[3]) : QDate();
+        const auto inside = [&](const QDate& d) {
+            return d.isValid() && (!lo.isValid() || d >= lo) && (!hi.isValid() || d < hi);
+        };
+        // Read whole, an account's rows include those without a date: such a block stays whole.
+        if (!lo.isValid() && !hi.isValid()) return {};
+        // Each day's rows in the period, opening rows and all (through the index of account
+        // and date), and the block's opening rows dated outside the period.
+        struct Day {
+            qint64 rows = 0;
+            Money credit, debit;
+        };
+        std::map<QDate, Day> days;
+        const QDate first = lo.isValid() ? std::max(lo, from_) : from_;
+        const QDate last = hi.isValid() ? std::min(hi.addDays(-1), to_) : to_;
+        if (first <= last)
+            main_db().each_row("SELECT tr_dt, COUNT(*) AS n, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book WHERE "
+                               "fid = ? AND hd_id = ? AND tr_dt >= ? AND tr_dt <= ? GROUP BY tr_dt",
+                               {fid_, a.hd_id, first, last}, [&](db::Row& r) {
+                                   Day& d = days[db::to_date(r.value(0))];
+                                   d.rows += r.i64("n");
+                                   if (!r.is_null("cr")) d.credit += r.money("cr");
+                                   if (!r.is_null("dr")) d.debit += r.money("dr");
+                                   return true;
+                               });
+        for (const Opening& o : a.openings) {
+            if (!inside(o.date) || (o.date >= from_ && o.date <= to_)) continue;
+            Day& d = days[o.date];
+            d.rows += 1;
+            d.credit += o.credit;
+            d.debit += o.debit;
+        }
+        std::vector<report::RowsBlock> out;
+        qint64 rows = 0;
+        Money credit, debit;
+        QDate start = lo;
+        for (auto it = days.begin(); it != days.end(); ++it) {
+            rows += it->second.rows;
+            credit += it->second.credit;
+            debit += it->second.debit;
+            const auto next = std::next(it);
+            if (next != days.end() && rows < kDayRun) continue;
+            report::RowsBlock b;
+            const QDate end = next == days.end() ? hi : next->first;
+            b.at = {block.at[0], block.at[1], start.isValid() ? start.toJulianDay() : 0,
+                    end.isValid() ? end.toJulianDay() : 0};
+            b.runs.push_back(run_of(a.hd_id, rows, credit, debit));
+            if (rows > 0) out.push_back(std::move(b));
+            start = end;
+            rows = 0;
+            credit = debit = Money();
+        }
+        if (out.size() < 2) return {};
+        return out;
+    }
+
+    report::Batch read(const report::RowsBlock& block, const std::function<void(db::Row&&)>& add) override
+    {
         // A transaction of another's under way: its reads are its own.
         if (main_db().transaction_depth() > 0) return report::Batch::later;
         const QString order = " ORDER BY hid, tr_dt, part, sr";
         const auto row_of = [&](db::Row& r, const QVariant& name) {
-            return db::Row(st->names, {name, r.at(0), r.at(1), r.at(2), r.at(3), r.at(4)});
+            return db::Row(names_, {name, r.at(0), r.at(1), r.at(2), r.at(3), r.at(4)});
         };
-        if (!st->unknown_done) {
-            // Opening rows of an account the master does not hold come first, without a name.
-            main_db().each_row(st->openings.arg("NOT EXISTS (SELECT 1 FROM head_master h WHERE h.hd_id = c.hd_id)", "") +
+        if (block.at[0] == kUnknown) {
+            main_db().each_row(openings_.arg("NOT EXISTS (SELECT 1 FROM head_master h WHERE h.hd_id = c.hd_id)", "") +
                                    order,
-                               {st->fid}, [&](db::Row& r) {
+                               {fid_}, [&](db::Row& r) {
                                    add(row_of(r, QString("")));
                                    return true;
                                });
-            st->unknown_done = true;
             return report::Batch::more;
         }
-        if (st->next >= st->accounts.size()) return report::Batch::done;
-        // An account of many rows is read a month at a time; the others a few together, a
-        // page or so of rows at first so the first page shows at once, more a batch after.
-        const qint64 long_account = 2 * st->per_batch;
-        size_t end = st->next + 1;
         QString window;
         db::Params window_params;
-        if (st->month >= 0 || st->accounts[st->next].rows > long_account) {
-            if (st->month < 0) st->month = 0;
-            const QDate first(st->from.year(), st->from.month(), 1);
-            const QDate lo = first.addMonths(st->month), hi = first.addMonths(st->month + 1);
-            // The first month takes what stands before it, the last what stands after.
-            if (st->month > 0) {
-                window += " AND c.tr_dt >= ?";
-                window_params.push_back(lo);
-            }
-            const bool last = hi > st->to;
-            if (!last) {
-                window += " AND c.tr_dt < ?";
-                window_params.push_back(hi);
-            }
-            st->month = last ? -1 : st->month + 1;
-            if (!last) end = st->next;
-        } else {
-            qint64 rows = st->accounts[st->next].rows;
-            while (end < st->accounts.size() && end - st->next < size_t(kIdsPerQuery / 2) &&
-                   st->accounts[end].rows <= long_account && rows + st->accounts[end].rows <= st->per_batch)
-                rows += st->accounts[end++].rows;
+        if (block.at[2]) {
+            window += " AND c.tr_dt >= ?";
+            window_params.push_back(QDate::fromJulianDay(block.at[2]));
         }
-        st->per_batch = std::min<qint64>(st->per_batch * 2, 30000);
-        const size_t first = st->next, last = std::max(end, first + 1);
+        if (block.at[3]) {
+            window += " AND c.tr_dt < ?";
+            window_params.push_back(QDate::fromJulianDay(block.at[3]));
+        }
+        const size_t first = size_t(block.at[0]), last = size_t(block.at[1]);
         db::Params ordinary_ids, daily_ids, all_ids;
         for (size_t i = first; i < last; ++i) {
-            const Account& a = st->accounts[i];
+            const Account& a = accounts_[i];
+            if (a.rows() == 0) continue;
             (a.day_totals ? daily_ids : ordinary_ids).push_back(a.hd_id);
             all_ids.push_back(a.hd_id);
         }
-        st->next = end;
+        if (all_ids.empty()) return report::Batch::more;
         QStringList parts;
         db::Params params;
         // One part of the read: its accounts' marks, the firm, the accounts, the period when
         // the part names it, and the slice of rows.
         const auto add_part = [&](const QString& sql, const QString& accounts, const db::Params& ids, bool period) {
             parts << sql.arg(accounts, window);
-            params.push_back(st->fid);
+            params.push_back(fid_);
             params.insert(params.end(), ids.begin(), ids.end());
-            if (period) params.insert(params.end(), {st->from, st->to});
+            if (period) params.insert(params.end(), {from_, to_});
             params.insert(params.end(), window_params.begin(), window_params.end());
         };
-        if (!ordinary_ids.empty()) add_part(st->postings, db::marks(ordinary_ids.size()), ordinary_ids, true);
-        add_part(st->openings, "c.hd_id + 0 IN (" + db::marks(all_ids.size()) + ")", all_ids, false);
-        if (!daily_ids.empty()) add_part(st->day_sums, db::marks(daily_ids.size()), daily_ids, true);
+        if (!ordinary_ids.empty()) add_part(postings_, db::marks(ordinary_ids.size()), ordinary_ids, true);
+        add_part(openings_, "c.hd_id + 0 IN (" + db::marks(all_ids.size()) + ")", all_ids, false);
+        if (!daily_ids.empty()) add_part(day_sums_, db::marks(daily_ids.size()), daily_ids, true);
         // The rows come by account number: each account's go out in the report's order.
         std::map<qint64, std::vector<db::Row>> by_account;
         main_db().each_row(parts.join(" UNION ALL ") + order, params, [&](db::Row& r) {
@@ -293,13 +378,230 @@ report::RowBatches ledger_batches(const QDate& from, const QDate& to, bool narra
             return true;
         });
         for (size_t i = first; i < last; ++i) {
-            const auto it = by_account.find(st->accounts[i].hd_id);
+            const auto it = by_account.find(accounts_[i].hd_id);
             if (it == by_account.end()) continue;
-            for (db::Row& r : it->second) add(row_of(r, st->accounts[i].name));
+            for (db::Row& r : it->second) add(row_of(r, accounts_[i].name));
             by_account.erase(it);
         }
-        return st->next >= st->accounts.size() ? report::Batch::done : report::Batch::more;
+        return report::Batch::more;
+    }
+
+private:
+    static constexpr qint64 kUnknown = -1;
+    // An account of more rows is read a month at a time; the others a few together.
+    static constexpr qint64 kLongAccount = 2048;
+    // The runs of days a long month is split into.
+    static constexpr qint64 kDayRun = 1024;
+
+    struct Opening {
+        qint64 hd_id = 0;
+        QDate date;  // none: no date
+        Money credit, debit;
     };
+    struct Month {
+        qint64 rows = 0;
+        Money credit, debit;
+    };
+    struct Account {
+        qint64 hd_id = 0;
+        QVariant name;
+        bool day_totals = false;  // type 3: one row a day with its sums
+        bool has_postings = false;  // type 3: the period holds rows of it
+        bool by_month = false;      // its months told apart (else its rows stand under the first)
+        std::vector<Month> months;      // the period's months, the first and last with what stands beyond
+        std::vector<Opening> openings;
+        qint64 rows() const
+        {
+            qint64 n = 0;
+            for (const Month& m : months) n += m.rows;
+            return n;
+        }
+        Money credit() const
+        {
+            Money x;
+            for (const Month& m : months) x += m.credit;
+            return x;
+        }
+        Money debit() const
+        {
+            Money x;
+            for (const Month& m : months) x += m.debit;
+            return x;
+        }
+    };
+
+    QDate from_, to_;
+    bool narration_ = false;
+    qint64 fid_ = 0;
+    std::shared_ptr<const std::vector<QString>> names_;
+    QString postings_, openings_, day_sums_;
+    std::vector<Account> accounts_;  // in the report's order
+    std::map<qint64, size_t> place_;  // account -> its place in accounts_
+    std::vector<Opening> unknown_;   // opening rows of accounts the master does not hold, by account
+
+    static report::Run run_of(qint64 hd_id, qint64 rows, Money credit, Money debit)
+    {
+        return report::Run{{QVariant(hd_id)}, rows, {{"credit", credit}, {"debit", debit}}};
+    }
+    static void add_to(report::Run& r, qint64 rows, Money credit, Money debit)
+    {
+        r.rows += rows;
+        r.sums[0].second += credit;
+        r.sums[1].second += debit;
+    }
+
+    // The first days of the period's months (and of the month after).
+    std::vector<QDate> month_starts_;
+    QDate month_start(size_t m) const { return month_starts_[m]; }
+    size_t months() const { return month_starts_.size() - 1; }
+    // The month of a date among the period's: what stands before the period is the first's,
+    // what stands after the last's.
+    size_t month_of(const QDate& d) const
+    {
+        const auto after = std::upper_bound(month_starts_.begin() + 1, month_starts_.end() - 1, d);
+        return size_t(after - month_starts_.begin()) - 1;
+    }
+
+    void read_accounts(db::Connection& c)
+    {
+        // The accounts in the order the report places them.
+        c.each_row("SELECT hd_id, COALESCE(hd_nm, '') AS hd_nm, COALESCE(tp, 0) AS tp, ROW_NUMBER() OVER (ORDER BY "
+                   "COALESCE(hd_nm, ''), hd_id) AS place FROM head_master ORDER BY place",
+                   {}, [&](db::Row& r) {
+                       Account a;
+                       a.hd_id = r.i64("hd_id");
+                       a.name = r.value("hd_nm");
+                       a.day_totals = r.i64("tp") == 3;
+                       a.months.assign(months(), Month());
+                       place_[a.hd_id] = accounts_.size();
+                       accounts_.push_back(std::move(a));
+                       return true;
+                   });
+    }
+
+    // Every opening row (entr_tp 10) of the firm, whatever its date: under its account's month
+    // (those without a date stand only in an account read whole).
+    void read_openings(db::Connection& c)
+    {
+        c.each_row(openings_.arg("1 = 1", "") + " ORDER BY hid, tr_dt, part, sr", {fid_}, [&](db::Row& r) {
+            Opening o;
+            o.hd_id = r.i64("hid");
+            o.date = r.is_null("tr_dt") ? QDate() : db::to_date(r.value("tr_dt"));
+            o.credit = r.money("credit");
+            o.debit = r.money("debit");
+            const auto at = place_.find(o.hd_id);
+            if (at == place_.end()) {
+                unknown_.push_back(o);
+                return true;
+            }
+            Account& a = accounts_[at->second];
+            a.openings.push_back(o);
+            Month& m = a.months[o.date.isValid() ? month_of(o.date) : 0];
+            m.rows += 1;
+            m.credit += o.credit;
+            m.debit += o.debit;
+            return true;
+        });
+    }
+
+    // The postings of each account of the period, from the journal totals (less the opening
+    // rows among them), by month for the accounts that may be read a month at a time (the
+    // others are read whole); a type-3 account's rows are its days, counted apart.
+    void read_months(db::Connection& c)
+    {
+        const journal_totals::Selection period = journal_totals::period(fid_, from_, to_);
+        const journal_totals::Query whole = journal_totals::by_account(period);
+        // An account's rows are its postings of the period and its opening rows: those of
+        // an account with no more than this in the journal's totals, less the most opening
+        // rows any account has outside the period, are no more than a long account's.
+        std::map<qint64, qint64> outside;
+        qint64 most_outside = 0;
+        for (const Account& a : accounts_)
+            for (const Opening& o : a.openings)
+                if (!o.date.isValid() || o.date < from_ || o.date > to_)
+                    most_outside = std::max(most_outside, ++outside[a.hd_id]);
+        std::vector<qint64> by_month;
+        c.each_row(whole.sql, whole.params, [&](db::Row& r) {
+            const auto at = place_.find(r.i64("hd_id"));
+            if (at == place_.end()) return true;
+            Account& a = accounts_[at->second];
+            if (a.day_totals) a.has_postings = true;
+            if (r.i64("n") > kLongAccount - most_outside) {
+                a.by_month = true;
+                by_month.push_back(a.hd_id);
+                return true;
+            }
+            Month& mo = a.months.front();
+            if (!a.day_totals) mo.rows += r.i64("n");
+            if (!r.is_null("credit")) mo.credit += r.money("credit");
+            if (!r.is_null("debit")) mo.debit += r.money("debit");
+            return true;
+        });
+        if (by_month.empty()) return take_off_openings();
+        for (const journal_totals::AccountMonth& am : journal_totals::sums_by_account_and_month(c, period, by_month)) {
+            const auto at = place_.find(am.hd_id);
+            if (at == place_.end()) continue;
+            Account& a = accounts_[at->second];
+            Month& mo = a.months[month_of(am.month)];
+            if (!a.day_totals) mo.rows += am.sums.rows;
+            mo.credit += am.sums.credit.value_or(Money());
+            mo.debit += am.sums.debit.value_or(Money());
+        }
+        take_off_openings();
+    }
+
+    // The opening rows of the period are among the totals' rows: taken off again.
+    void take_off_openings()
+    {
+        for (Account& a : accounts_) {
+            for (const Opening& o : a.openings) {
+                if (!o.date.isValid() || o.date < from_ || o.date > to_) continue;
+                Month& mo = a.months[a.by_month ? month_of(o.date) : 0];
+                if (!a.day_totals) mo.rows -= 1;
+                mo.credit -= o.credit;
+                mo.debit -= o.debit;
+            }
+        }
+    }
+
+    // A type-3 account's days that hold rows other than opening rows, one row each: found a
+    // day after another through the index of account and date (a long account's rows are not
+    // read), a day of opening rows alone left out.
+    void read_type3_days(db::Connection& c)
+    {
+        const QString next = "SELECT MIN(c.tr_dt) FROM cash_book c WHERE c.fid = ? AND c.hd_id = ? AND c.tr_dt > d.day "
+                             "AND c.tr_dt <= ?";
+        for (Account& a : accounts_) {
+            if (!a.day_totals || !a.has_postings) continue;
+            std::map<QDate, qint64> openings;  // the opening rows of a day of the period
+            for (const Opening& o : a.openings)
+                if (o.date.isValid() && o.date >= from_ && o.date <= to_) ++openings[o.date];
+            std::vector<QDate> days;
+            c.each_row("WITH RECURSIVE d(day) AS (SELECT MIN(c.tr_dt) FROM cash_book c WHERE c.fid = ? AND c.hd_id = ? "
+                       "AND c.tr_dt >= ? AND c.tr_dt <= ? UNION ALL SELECT (" + next + ") FROM d WHERE d.day IS NOT "
+                       "NULL) SELECT day FROM d WHERE day IS NOT NULL",
+                       {fid_, a.hd_id, from_, to_, fid_, a.hd_id, to_}, [&](db::Row& r) {
+                           days.push_back(db::to_date(r.value(0)));
+                           return true;
+                       });
+            for (const QDate& day : days) {
+                const auto o = openings.find(day);
+                if (o != openings.end() &&
+                    c.scalar("SELECT COUNT(*) FROM cash_book WHERE fid = ? AND hd_id = ? AND tr_dt = ?",
+                             {fid_, a.hd_id, day})
+                            .toLongLong() <= o->second)
+                    continue;
+                a.months[month_of(day)].rows += 1;
+            }
+        }
+    }
+};
+
+}
+
+std::shared_ptr<report::PagedSource> ledger_source(const QDate& from, const QDate& to, bool narration)
+{
+    return std::make_shared<LedgerSource>(from, to, narration);
 }
 
 db::Row ledger_common(const QDate& from, const QDate& to)

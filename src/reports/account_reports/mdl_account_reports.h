@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/report/report_engine.h"
+#include "platform/report/report_paged.h"
 #include "books/payments/mdl_payment_rows.h"
 #include "platform/money.h"
 #include <QDate>
@@ -62,12 +62,12 @@ int fill_ledger(const QDate& from, const QDate& to, bool narration);
 // of all; answering false stops the fill, which then writes nothing and returns nullopt.
 std::optional<int> fill_ledger(const QDate& from, const QDate& to, bool narration,
                                const std::function<bool(int done, int total)>& progress);
-// The same ledger for its preview, read straight from the journal a few accounts at a time
-// in the report's order (the accounts by name): each batch the rows fill_ledger writes for
-// those accounts as the ledger report reads them back, in its order, so the preview shows
-// the first accounts' pages at once and lays out the others behind them. The common row
-// holds the period.
-report::RowBatches ledger_batches(const QDate& from, const QDate& to, bool narration);
+// The same ledger for its preview, read straight from the journal in the report's order a
+// block at a time (a few accounts, a month of a long account, or a run of its days), each
+// block the rows fill_ledger writes for it as the ledger report reads them back: its rows
+// and sums told beforehand from the journal totals, so the preview counts every page at once
+// and lays out each page from the block it begins in. The common row holds the period.
+std::shared_ptr<report::PagedSource> ledger_source(const QDate& from, const QDate& to, bool narration);
 db::Row ledger_common(const QDate& from, const QDate& to);
 
 // --- Transaction dates and shortage ------------------------------------------------

@@ -233,7 +233,24 @@ void frm_cons_bill::form_load()
     cmb_p_names->setFocus();
 }
 
-void frm_cons_bill::form_unload(bool&) { open_main_menu(); }
+void frm_cons_bill::form_unload(bool& cancel)
+{
+    if (!held_.may_close(this)) {
+        cancel = true;
+        return;
+    }
+    open_main_menu();
+}
+
+// The bill as stored is on the screen: its changes from now on are asked about at the
+// close. The number box finds another bill, and the form number is stored by its own
+// button: no part of this one.
+void frm_cons_bill::bill_shown(qint64 number)
+{
+    forms::leave_out_of_state(txt_inv_no);
+    forms::leave_out_of_state(txt_cno);
+    held_.taken_up(this, "Bill No " + QString::number(number));
+}
 
 bool frm_cons_bill::form_key_down(QKeyEvent* e)
 {
@@ -463,6 +480,7 @@ void frm_cons_bill::recall()
     std::optional<cb::Stored> s;
     if (!report_errors([&] { s = cb::load(main_db(), bill::Context::current(), party_id(), number); })) return;
     recalled_ = s ? cb::Recalled{party_id(), number, s->revision} : cb::Recalled{};
+    held_.put_down();
     filling_ = true;
     Grid* g = mfgOrder;
     if (!s) {
@@ -497,6 +515,7 @@ void frm_cons_bill::recall()
         txt_grand_total->setText(cons_amount(s->grand));
     }
     cboUse->hide();
+    if (s) bill_shown(number);
     txt_date->setFocus();
 }
 
@@ -520,7 +539,9 @@ void frm_cons_bill::cmd_total_Click()
         if (res.rows == 0) throw bill::Refusal(QString(), QString(), ui::vbOKOnly);
         recalled_ = {b.hid, number, res.revision};
     });
-    if (saved) show_saved_message_ok();
+    if (!saved) return;
+    show_saved_message_ok();
+    bill_shown(number);
 }
 
 void frm_cons_bill::cmd_del_Click()
@@ -548,6 +569,7 @@ void frm_cons_bill::store_form_number()
 
 void frm_cons_bill::Command1_Click()
 {
+    held_.put_down();
     filling_ = true;
     report_errors([this] { style_form(this); });
     mfgOrder->clear();

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/forms/form.h"
+#include "platform/forms/screen_state.h"
 #include "sales/cons_bill/mdl_cons_bill.h"
 
 class Grid;
@@ -86,4 +87,6 @@ private:
     TypeAheadBox* party_ahead_ = nullptr;
     bool filling_ = false;
     cons_bill::Recalled recalled_;  // the bill recalled or saved here
+    forms::HeldDocument held_;      // and as the screen showed it then
+    void bill_shown(qint64 number);
 };

@@ -210,10 +210,26 @@ void frm_dc::load_screen()
     for (QListWidget* l : {lst_nms, lst_own, lst_dr, lst_from, lst_to, goods->lst_disc}) l->hide();
     party_id_ = 0;
     recalled_number_ = 0;
+    held_.put_down();
     filling_ = false;
 }
 
-void frm_dc::form_unload(bool& cancel) { unload_to_opener_or_menu(this, cancel); }
+void frm_dc::form_unload(bool& cancel)
+{
+    if (!held_.may_close(this)) {
+        cancel = true;
+        return;
+    }
+    unload_to_opener_or_menu(this, cancel);
+}
+
+// The challan as stored is on the screen: its changes from now on are asked about at the
+// close. The number box finds another challan: no part of this one.
+void frm_dc::challan_shown(qint64 number)
+{
+    forms::leave_out_of_state(txt_dcno);
+    held_.taken_up(this, "DC No " + QString::number(number));
+}
 
 bool frm_dc::form_key_down(QKeyEvent* e)
 {
@@ -307,7 +323,9 @@ void frm_dc::cmd_print_Click()
     recalled_number_ = res.number;
     recalled_revision_ = res.revision;
     proposed_number_ = 0;
+    challan_shown(res.number);
     const bill::PrintChoice p = dc::print_choice(res.number, g().current_fid, ch.date);
+    const forms::AfterSave told("DC No " + QString::number(res.number) + " is saved, but it was not printed");
     print_report(p.report, false, false, p.copies, CrystalReport1, p.formula);
 }
 
@@ -316,6 +334,7 @@ void frm_dc::recall()
     const qint64 number = read_leading_whole_number(txt_dcno->text());
     std::optional<dc::Stored> s;
     if (!report_errors([&] { s = dc::load(main_db(), bill::Context::current(), number); })) return;
+    held_.put_down();
     if (!s) {
         goods->show_lines({});
         recalled_number_ = 0;
@@ -342,6 +361,7 @@ void frm_dc::recall()
         recalled_revision_ = s->revision;
     }
     for (QListWidget* l : {lst_nms, lst_own, lst_dr, lst_from, lst_to}) l->hide();
+    if (s) challan_shown(number);
 }
 
 void frm_dc::cmd_cancel_Click()

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/forms/form.h"
+#include "platform/forms/screen_state.h"
 #include "platform/report/report_control.h"
 #include <array>
 
@@ -71,5 +72,7 @@ private:
     qint64 proposed_number_ = 0;    // the number the form proposed for a new challan
     qint64 recalled_number_ = 0;    // the challan recalled or printed here
     qint64 recalled_revision_ = 0;  // and the revision it stood at then
+    forms::HeldDocument held_;      // the challan recalled or printed here, as shown
+    void challan_shown(qint64 number);
     bool filling_ = false;
 };

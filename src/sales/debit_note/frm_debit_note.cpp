@@ -160,10 +160,15 @@ void frm_debit_note::load_screen()
         txt_dn_cn_bill->setText(QString::number(vdn::next_number(main_db(), bill::Context::current())));
     });
     clear_note();
+    held_.put_down();
 }
 
-void frm_debit_note::form_unload(bool&)
+void frm_debit_note::form_unload(bool& cancel)
 {
+    if (!held_.may_close(this)) {
+        cancel = true;
+        return;
+    }
     // Whoever opened the note, its closing shows the main menu.
     g().show_menu_on_close = true;
     open_main_menu();
@@ -268,6 +273,7 @@ void frm_debit_note::recall()
     if (!report_errors([&] { s = vdn::load(main_db(), bill::Context::current(), number); })) return;
     recalled_number_ = s ? number : 0;
     recalled_revision_ = s ? s->revision : 0;
+    held_.put_down();
     if (!s) {
         txt_date->setFocus();
         return;
@@ -291,6 +297,9 @@ void frm_debit_note::recall()
     filling_ = false;
     debit_note_total();
     goods->show_lines(n.lines);
+    // The number box finds another note: no part of this one.
+    forms::leave_out_of_state(txt_dn_cn_bill);
+    held_.taken_up(this, "Debit Note No " + QString::number(number));
     txt_dn_cn_bill->setFocus();
 }
 
@@ -332,6 +341,8 @@ void frm_debit_note::cmd_save_Click()
     if (!saved || res.number == 0) return;
     recalled_number_ = 0;  // the screen is loaded afresh below
     show_saved_message_ok();
+    const forms::AfterSave told("Debit Note No " + QString::number(res.number) +
+                                " is saved, but the screen was not refreshed");
     cmd_dn_print_Click();
     load_screen();
     txt_dn_cn_bill->setFocus();

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/forms/form.h"
+#include "platform/forms/screen_state.h"
 #include "platform/report/report_control.h"
 #include "sales/debit_note/mdl_vat_debit_note.h"
 #include <array>
@@ -60,4 +61,5 @@ private:
     bool filling_ = false;
     qint64 recalled_number_ = 0;    // the note recalled here, and the revision it stood at then
     qint64 recalled_revision_ = 0;
+    forms::HeldDocument held_;      // the note recalled here, as shown: its changes are asked about at the close
 };

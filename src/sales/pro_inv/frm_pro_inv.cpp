@@ -167,7 +167,12 @@ void frm_pro_inv::after_save(const vat_bill::SaveResult& res)
 {
     const QDate date = ::date_in_box(txt_date);
     Command2->setEnabled(true);
-    show_print(vat_bill::proforma_print(res.number, g().current_fid, date));
+    const QString saved = family().document_word + " No " + QString::number(res.number) + " is saved, but ";
+    {
+        const forms::AfterSave told(saved + kNotPrinted);
+        show_print(vat_bill::proforma_print(res.number, g().current_fid, date));
+    }
+    const forms::AfterSave next(saved + kNextNotShown);
     Command1_Click();
 }
 

@@ -1,12 +1,18 @@
 #include "books/final_accounts/mdl_profit_and_loss.h"
 #include "books/final_accounts/mdl_trading_cell_edit.h"
 #include "books/final_accounts/mdl_trading_statement.h"
+#include "books/final_accounts/mdl_two_item_trading.h"
+#include "books/stock/mdl_stock_ledger_computation.h"
+#include "common/mdl_connection.h"
 #include "common/mdl_format.h"
+#include "common/mdl_schema_upgrade.h"
+#include "purchase/checking/mdl_check_bill.h"
 #include "support/fixture.h"
 #include "trading_seed.h"
 #include <QtTest>
 
 using seed::d;
+using seed::rs;
 
 // The trading and profit and loss statement of a small seeded year, worked out by hand.
 class TstTradingStatement : public QObject {
@@ -22,6 +28,26 @@ class TstTradingStatement : public QObject {
         return cells.join('|');
     }
     static QString hidden(const trading::StatementRow& r) { return r.cells[7] + "/" + r.cells[8] + "/" + r.cells[9]; }
+
+    // Everything the trading account, the two-item account of its first two items and the
+    // stock ledger of an item show, as text.
+    static QStringList worked(const QString& ledger_item)
+    {
+        QStringList out;
+        const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+        for (const auto& r : st.rows) out << shown(r);
+        out << st.txt_p + "|" + st.txt_s + "|" + st.txt_grsf + "|" + st.txt_net;
+        const two_item_trading::Statement two = two_item_trading::compute_statement(g().year_from, g().year_to);
+        for (const auto& row : two.cells) out << QStringList(row.begin(), row.end()).join('|');
+        const stock_ledger::Ledger ledger =
+            stock_ledger::compute_stock_ledger(ledger_item, g().year_from, g().year_to);
+        for (const stock_ledger::Row& row : ledger.rows) {
+            QStringList cells;
+            for (const stock_ledger::Cell& cell : row) cells << cell.text;
+            out << cells.join('|');
+        }
+        return out;
+    }
 
 private slots:
     void initTestCase()
@@ -80,6 +106,53 @@ private slots:
         QCOMPARE(st.txt_pwt, QString("12-25.0"));
         QCOMPARE(st.txt_swt, QString("12-56.0"));
         QCOMPARE(st.txt_grsf, QString("7975.00"));
+    }
+
+    // A bill checked in this session whose expense lines charge Cartage and Purchase
+    // Discount: the trading account, the two-item account and the stock ledger worked at
+    // once show what they show after the program is started again (the main menu's load),
+    // the two accounts among the direct expenses and their debits in the closing rate of
+    // "Dry Chillies".
+    void expense_accounts_of_a_bill_checked_in_this_session()
+    {
+        const qint64 item = trading_seed::traded_item("Dry Chillies");
+        seed::account("Dry Chillies Purchase and Sales A/c", 3, 24);
+        const qint64 agent = seed::account("Ravi", 1, 22, "Byadgi");
+        const qint64 cartage = seed::account("Cartage", 3, 24);
+        const qint64 discount = seed::account("Purchase Discount", 3, 24);
+        const QDate day = d(6, 1);
+        stock_seed::opening_stock(item, 500);
+        main_db().insert_row("rate_master", {{"fid", g().current_fid}, {"it_id", item}, {"tr_dt", day},
+                                             {"cmn", rs("1.5")}, {"bagpkng", Money(2)}, {"wtf", rs("0.50")}});
+        const qint64 lot = seed::lot(agent, day, item, 1, rs("15000.35"), 10, {{"paisa", Money(35)}});
+        seed::bags(lot, 10, seed::Bag::gunny, 100);
+        CheckBillRequest request;
+        request.key = {day, g().current_fid, agent, item};
+        request.code = "0.35";
+        request.place = "Byadgi";
+        const CheckBill bill = load_check_bill(request);
+        QCOMPARE(int(bill.rows.size()), 1);
+        CheckingEntries entries = initial_check_entries(bill);
+        entries.others = Money(150);
+        CheckedBillSave save = bill_save_of(bill, check_bill_figures(bill, entries), entries);
+        save.agents_bill_number = "71";
+        save.item_name = "Dry Chillies";
+        save.year_from = g().year_from;
+        save.year_to = g().year_to;
+        save.user_id = g().current_user_id;
+        save.expense_names = {"Cartage", "Purchase Discount", "", ""};
+        save.expense_amounts = {Money(50), Money(100), Money(), Money()};
+        QCOMPARE(int(save_checked_bill(main_db(), save).kind), int(CheckedBillResult::saved));
+        QCOMPARE(main_db().scalar("SELECT count(*) FROM daily_entry_master WHERE exp1 = ? AND exp2 = ?",
+                                  {cartage, discount}).toInt(), 1);
+
+        const QStringList in_session = worked("Dry Chillies");
+        QVERIFY2(in_session.contains("|Cartage||50.00|||"), qPrintable(in_session.join('\n')));
+        QVERIFY(in_session.contains("|Purchase Discount||100.00|||"));
+        // The program started again: its main menu's load finds nothing left to mark.
+        reset_connections();
+        run_schema_upgrade(UpgradeCaller::main_menu);
+        QCOMPARE(worked("Dry Chillies"), in_session);
     }
 
     void profit_and_loss_sides()

@@ -13,6 +13,7 @@
 #include "support/fixture.h"
 #include "support/layout_fit.h"
 #include "support/lost_commit.h"
+#include "support/read_only_folder.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -199,6 +200,32 @@ private slots:
         forms::unload_all();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         forms::forget_unconfirmed_saves();
+    }
+
+    // A program folder that cannot be written: the day's bills are listed and opened, and
+    // the bill's save is refused with the read-only box; nothing is told saved or stored.
+    void a_read_only_database_refuses_the_checked_bill()
+    {
+        if (fx->is_postgres()) QSKIP("files of the embedded database");
+        const QStringList before = books(ravi);
+        {
+            ReadOnlyFolder read_only(*fx);
+            QVERIFY(read_only.ok());
+            frm_lot_details* f = nullptr;
+            QVERIFY(forms::run_guarded([&] { f = open(); }));
+            enter_day(f);
+            open_row(f, 1);
+            QCOMPARE(f->txtsecondgrand->text(), QString("31255.00"));
+            key(f->txt_round_off, Qt::Key_Return);
+            QTest::keyClicks(f->txt_agnts_bill_number, "57");
+            ui::seam().shown.clear();
+            key(f->txt_agnts_bill_number, Qt::Key_Return);
+            QCOMPARE(shown_messages().value(0).section('\n', 0, 0),
+                     "Error: The database \"" + read_only.database() + "\" cannot be written: this document was not saved.");
+            QVERIFY2(!shown_texts().contains("Details Saved Successfully"), qPrintable(shown_messages().join('|')));
+            QCOMPARE(books(ravi), before);
+        }
+        QCOMPARE(books(ravi), before);
     }
 
     // The main road: the first day to check, its bills listed one row per bill, one

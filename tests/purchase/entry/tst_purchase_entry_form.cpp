@@ -313,6 +313,35 @@ private slots:
     // A lot marked for buying whose " PCA To" names no account of the firm is refused by
     // each save (its bag weights, its total weight, a kind weighed apart), nothing stored:
     // "Sri" typed and left, or "Mark For Buying" ticked with the box empty.
+    // "Sri" typed in " PCA To" and the lot keyed on with the list still open: the bag
+    // weights' panel that the lot opens stands under the list, which shows whole.
+    void the_party_list_stays_over_the_panels()
+    {
+        seed::account("Sri Ram Exports", 1, 22, "Byadgi");
+        seed::account("Sri Krishna Traders", 1, 22, "Byadgi");
+        auto* f = open_for();
+        f->resize(1366, 738);
+        f->layout()->activate();
+        f->cmb_party->setFocus();
+        type("Sri");
+        QVERIFY(f->lst_p_nms->isVisible());
+        f->msgflx_lots->setFocus();
+        cell("17");
+        cell("2");
+        cell("7000");
+        cell("");
+        QVERIFY(!f->Frame2->isHidden());
+        QVERIFY(f->lst_p_nms->isVisible());
+        const QRect list(f->lst_p_nms->mapTo(f, QPoint(0, 0)), f->lst_p_nms->size());
+        const QRect panel(f->Frame2->mapTo(f, QPoint(0, 0)), f->Frame2->size());
+        const QRect both = list.intersected(panel);
+        QVERIFY2(!both.isEmpty(), "the list and the panel do not meet: nothing to show");
+        for (const QPoint& at : {both.topLeft(), both.center(), both.bottomRight()}) {
+            QWidget* top = f->childAt(at);
+            QVERIFY(top && (top == f->lst_p_nms || f->lst_p_nms->isAncestorOf(top)));
+        }
+    }
+
     void a_lot_for_buying_without_its_party_is_refused_data()
     {
         QTest::addColumn<QString>("party");

@@ -68,6 +68,20 @@ class TstPcaBillForm : public QObject {
         if (!QTest::qWaitForWindowActive(f)) qWarning("the form did not become active");
         return f;
     }
+    // Ravi's lot bought by the buyer, billed and saved as bill 1, then opened again by its
+    // number.
+    frm_buying_bill* saved_and_opened_again()
+    {
+        bought_lot(ravi, buyer, rs("2000.10"), Money(24000), 12, seed::Bag::gunny, 1200);
+        frm_buying_bill* f = open();
+        choose_party(f);
+        key(f->cmb_dec, Qt::Key_Down);
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_ok->click();
+        type_into(f->txt_inv_no, "1");
+        key(f->txt_inv_no, Qt::Key_Return);
+        return f;
+    }
     // The day confirmed, the item and the party chosen by keys.
     static void choose_party(frm_buying_bill* f)
     {
@@ -285,18 +299,40 @@ private slots:
         QVERIFY(f->Frame1->isHidden() && f->Frame12->isHidden());
     }
 
+    // Bill 1 opened again and an expense changed: closing asks first; No keeps the screen
+    // and the change, Yes closes and stores nothing. Opened and left unchanged, it closes.
+    void closing_an_opened_bill_over_changes_asks_first()
+    {
+        frm_buying_bill* f = saved_and_opened_again();
+        QCOMPARE(f->MSFlexGrid1->rows(), 2);
+        type_into(f->txt_prt1, "Freight");
+        type_into(f->txt_amt1, "100");
+        const QStringList stored = table_rows(c(), "invoice_details_master");
+        const QString question = "Notice: Bill No 1 has changes that are not saved.\nDo You Want To Exit?";
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbNo};
+        QVERIFY(!f->unload());
+        QCOMPARE(shown_messages(), QStringList{question});
+        QCOMPARE(f->txt_amt1->text(), QString("100"));
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        QVERIFY(f->unload());
+        QCOMPARE(shown_messages(), QStringList{question});
+        QCOMPARE(table_rows(c(), "invoice_details_master"), stored);
+
+        f = open();
+        type_into(f->txt_inv_no, "1");
+        key(f->txt_inv_no, Qt::Key_Return);
+        ui::seam().reset();
+        QVERIFY(f->unload());
+        QVERIFY(shown_messages().isEmpty());
+    }
+
     // Bill 1 opened here and saved meanwhile on another computer: Save here is refused
     // with "Sorry", the bill as the other computer left it.
     void a_bill_saved_elsewhere_since_it_was_opened_is_not_saved_again()
     {
-        bought_lot(ravi, buyer, rs("2000.10"), Money(24000), 12, seed::Bag::gunny, 1200);
-        frm_buying_bill* f = open();
-        choose_party(f);
-        key(f->cmb_dec, Qt::Key_Down);
-        ui::seam().answers = {ui::vbYes};
-        f->cmd_ok->click();
-        type_into(f->txt_inv_no, "1");
-        key(f->txt_inv_no, Qt::Key_Return);
+        frm_buying_bill* f = saved_and_opened_again();
         QCOMPARE(f->MSFlexGrid1->rows(), 2);
 
         db::Connection other_computer("yb_copy_b", c().target(), false);

@@ -1,0 +1,71 @@
+#include "common/mdl_trading_expenses.h"
+#include "common/app_state.h"
+#include "common/mdl_account_lookups.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_groups.h"
+#include "common/mdl_session_check.h"
+#include "platform/db.h"
+#include "platform/schema_expense_marks.h"
+
+namespace {
+
+struct Counts {
+    qint64 now = 0;                 // the changes the database has counted
+    std::optional<qint64> marked;   // the count the firm was last marked at
+};
+
+Counts counts(db::Connection& c, qint64 fid)
+{
+    const auto r = c.first("SELECT (SELECT changes FROM expense_marks WHERE fid = ?) AS now, "
+                           "(SELECT changes FROM expense_marks WHERE fid = ?) AS marked",
+                           {schema::kExpenseChangesRow, fid});
+    Counts out;
+    if (!r) return out;
+    out.now = r->i64("now");
+    if (!r->is_null("marked")) out.marked = r->i64("marked");
+    return out;
+}
+
+}
+
+void mark_trading_expense_accounts()
+{
+    db::Connection& c = main_db();
+    if (c.read_only()) return;   // marked at a start that can write
+    static SessionCheck counted;
+    if (!counted.done(c)) {
+        schema::ensure_expense_marks(c);
+        counted.note(c);
+    }
+    const qint64 fid = g().current_fid;
+    if (const Counts k = counts(c, fid); k.marked == k.now) return;
+
+    // Under the lock every copy's marking takes: the count read here is one whose changes
+    // are all committed, and the lots read below hold them all; a change committed later
+    // counts past it, so the firm is marked again next time.
+    db::Transaction tx(c, {schema::kExpenseMarks});
+    const Counts k = counts(c, fid);
+    if (k.marked == k.now) {
+        tx.commit();
+        return;
+    }
+    const qint64 group = group_ids::direct_expenses;
+    const char* const mark =
+        "UPDATE head_master SET is_expense_account = ?, gr_id = ? WHERE %1 "
+        "AND (is_expense_account IS NULL OR is_expense_account <> ? OR gr_id IS NULL OR gr_id <> ?)";
+    // The accounts the firm's lots charge, whichever firm they belong to. The few lots that
+    // charge an expense are found through the expense columns' own indexes; the firm is
+    // checked on those lots (an index led by the firm would read the firm's every lot).
+    c.exec(QString(mark).arg("hd_id IN (SELECT exp1 FROM daily_entry_master WHERE +fid = ? AND exp1 IS NOT NULL "
+                             "UNION SELECT exp2 FROM daily_entry_master WHERE +fid = ? AND exp2 IS NOT NULL "
+                             "UNION SELECT exp3 FROM daily_entry_master WHERE +fid = ? AND exp3 IS NOT NULL "
+                             "UNION SELECT exp4 FROM daily_entry_master WHERE +fid = ? AND exp4 IS NOT NULL)"),
+           {1, group, fid, fid, fid, fid, 1, group});
+    for (const QString& name : schema::expense_mark_names()) {
+        const qint64 hd_id = head_id_by_name_escaped(name);
+        if (hd_id != 0) c.exec(QString(mark).arg("hd_id = ?"), {1, group, hd_id, 1, group});
+    }
+    if (c.exec("UPDATE expense_marks SET changes = ? WHERE fid = ?", {k.now, fid}) == 0)
+        c.exec("INSERT INTO expense_marks (fid, changes) VALUES (?, ?)", {fid, k.now});
+    tx.commit();
+}

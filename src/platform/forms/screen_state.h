@@ -1,0 +1,56 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+// What a screen holds of the document on it, to be compared with what it holds later: the
+// texts of its boxes, the ticks and choices, the texts of its combo boxes and the cells of
+// its grids, in the order the screen made them. A box the program hides for itself (a key,
+// a counter, the list a list box shows) and the lists dropped under the boxes are no part
+// of it, nor is a part of the screen left out below; a panel hidden by the operator is.
+// A figure counts by its value: "100", "100.00" and "1,00.00" hold the same, so a box the
+// program writes again in its own format is no change.
+namespace forms {
+
+class ScreenState {
+public:
+    ScreenState() = default;
+    static ScreenState of(const QWidget* screen);
+    friend bool operator==(const ScreenState&, const ScreenState&) = default;
+
+private:
+    QStringList values_;
+};
+
+// Leaves `part` (and everything on it) out of its screen's state: a tool of the screen that
+// holds nothing of its document (a forced delete's number, the net-rate tool, the number
+// typed to find another document).
+void leave_out_of_state(QWidget* part, bool left_out = true);
+
+// The document a screen recalled (or saved), as the screen showed it then. A screen that
+// holds a recalled document's changes until its Save asks before it closes with changes no
+// Save has stored: Yes closes without saving, No keeps the screen as it is.
+class HeldDocument {
+public:
+    // The screen shows `name` ("Bill No 5") as it is stored.
+    void taken_up(const QWidget* screen, const QString& name);
+    // The screen holds no stored document now (a new one, cleared, deleted).
+    void put_down();
+    bool held() const { return shown_.has_value(); }
+    // Whether the screen holds changes of the document no Save has stored.
+    bool changed(const QWidget* screen) const;
+    // At the screen's close: true when it may close (nothing unsaved, or the operator
+    // answered Yes to the question).
+    bool may_close(const QWidget* screen) const;
+
+private:
+    QString name_;
+    std::optional<ScreenState> shown_;
+};
+
+// The question before a screen closes with unsaved changes of `document`: true for Yes.
+bool close_without_saving(const QString& document);
+
+}

@@ -1,0 +1,121 @@
+#include "platform/schema_expense_marks.h"
+#include <QHash>
+#include <vector>
+
+namespace schema {
+
+namespace {
+
+struct CountTrigger {
+    const char* name;
+    const char* table;
+    const char* event;   // "INSERT", or "UPDATE OF <columns>"
+    QString when;
+};
+
+QString named(const QString& row)
+{
+    QStringList names;
+    for (const QString& n : expense_mark_names()) names << "'" + n + "'";
+    return row + ".hd_nm IN (" + names.join(", ") + ")";
+}
+
+std::vector<CountTrigger> count_triggers()
+{
+    const QString charges = "NEW.exp1 IS NOT NULL OR NEW.exp2 IS NOT NULL OR NEW.exp3 IS NOT NULL OR NEW.exp4 IS NOT NULL";
+    // Group 9: the direct expenses.
+    const QString unmarked = "(OLD.is_expense_account = 1 AND NOT (COALESCE(NEW.is_expense_account, 0) = 1 AND "
+                             "COALESCE(NEW.gr_id, 0) = 9)) OR " + named("NEW");
+    return {
+        {"expense_marks_lot_ai", "daily_entry_master", "INSERT", charges},
+        {"expense_marks_lot_au", "daily_entry_master", "UPDATE OF exp1, exp2, exp3, exp4, fid", charges},
+        {"expense_marks_head_ai", "head_master", "INSERT", named("NEW")},
+        {"expense_marks_head_au", "head_master", "UPDATE OF is_expense_account, gr_id, hd_nm", unmarked},
+    };
+}
+
+const char* const kCount = "UPDATE expense_marks SET changes = changes + 1 WHERE fid = 0";
+
+QString table_ddl(db::Backend b)
+{
+    const QString key = b == db::Backend::SQLite ? "INTEGER" : "BIGINT";
+    return QString("CREATE TABLE IF NOT EXISTS expense_marks (fid %1 PRIMARY KEY, changes %1 NOT NULL)").arg(key);
+}
+
+QString pg_function()
+{
+    return QString("CREATE OR REPLACE FUNCTION expense_marks_count() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+                   "BEGIN\n"
+                   "  PERFORM pg_advisory_xact_lock(%1);\n"
+                   "  %2;\n"
+                   "  RETURN NULL;\n"
+                   "END\n$body$")
+        .arg(db::kNumberTakingLock)
+        .arg(kCount);
+}
+
+QString trigger_ddl(db::Backend b, const CountTrigger& t)
+{
+    if (b == db::Backend::SQLite)
+        return QString("CREATE TRIGGER %1 AFTER %2 ON %3 WHEN %4 BEGIN %5; END")
+            .arg(t.name, t.event, t.table, t.when, kCount);
+    return QString("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW WHEN (%4) EXECUTE FUNCTION expense_marks_count()")
+        .arg(t.name, t.event, t.table, t.when);
+}
+
+bool in_place(db::Connection& c)
+{
+    if (!c.table_exists(kExpenseMarks)) return false;
+    const std::vector<CountTrigger> wanted = count_triggers();
+    QStringList marks;
+    db::Params names;
+    for (const CountTrigger& t : wanted) {
+        marks << "?";
+        names.push_back(QString(t.name));
+    }
+    if (!c.is_sqlite())
+        return c.scalar("SELECT count(*) FROM pg_catalog.pg_trigger WHERE NOT tgisinternal AND tgname IN (" +
+                            marks.join(",") + ")",
+                        names)
+                   .toLongLong() == qint64(wanted.size());
+    // A trigger an earlier version made differently is made again.
+    QHash<QString, QString> made;
+    for (const db::Row& r :
+         c.query("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name IN (" + marks.join(",") + ")", names))
+        made.insert(r.text("name"), r.text("sql"));
+    for (const CountTrigger& t : wanted)
+        if (made.value(t.name) != trigger_ddl(c.backend(), t)) return false;
+    return true;
+}
+
+}
+
+const QStringList& expense_mark_names()
+{
+    static const QStringList names{"Purchase Commission Account", "Purchase Cess Account"};
+    return names;
+}
+
+void ensure_expense_marks(db::Connection& c)
+{
+    if (in_place(c)) return;
+    // One copy makes them; another opening the database meanwhile waits, then finds them.
+    db::Transaction tx(c, {kExpenseMarks});
+    if (in_place(c)) {
+        tx.commit();
+        return;
+    }
+    c.exec(table_ddl(c.backend()));
+    if (!c.is_sqlite()) c.exec(pg_function());
+    for (const CountTrigger& t : count_triggers()) {
+        c.exec(QString("DROP TRIGGER IF EXISTS ") + t.name + (c.is_sqlite() ? QString() : QString(" ON ") + t.table));
+        c.exec(trigger_ddl(c.backend(), t));
+    }
+    c.exec("INSERT INTO expense_marks (fid, changes) SELECT 0, 0 WHERE NOT EXISTS "
+           "(SELECT 1 FROM expense_marks WHERE fid = 0)");
+    // Changes made while a trigger was missing went uncounted.
+    c.exec(kCount);
+    tx.commit();
+}
+
+}

@@ -1,0 +1,236 @@
+#include "platform/report/report_paged.h"
+#include "support/fixture.h"
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QtTest>
+#include <algorithm>
+#include <map>
+#include <numeric>
+
+Q_DECLARE_METATYPE(std::vector<int>)
+Q_DECLARE_METATYPE(std::vector<size_t>)
+
+namespace {
+
+// A design with everything a page's place depends on: title lines (one filled from the
+// first row), column headings, groups with headers and subtotals, a grand total, a closing
+// line and the note of a report without rows.
+QByteArray design_json(bool titles_every_page)
+{
+    return QByteArray(R"({
+  "format": 1,
+  "title": "Paged",
+  "page": { "size": "A5", "margin_mm": 10, "font_size": 9 },
+  "titles": [ { "text": "{firm_name}", "size": 14, "bold": true }, "{firm_address}", "From {first_name}" ],
+  "titles_every_page": )") +
+           (titles_every_page ? "true" : "false") + R"(,
+  "source": { "table": "tmp_cshbk", "order_by": "srno" },
+  "columns": [
+    { "name": "day", "heading": "Date", "field": "dt", "width": 12, "format": "date" },
+    { "name": "name", "heading": "Particulars", "field": "name", "width": 30 },
+    { "name": "amount", "heading": "Amount", "field": "amount", "width": 15, "format": "money", "grouping": true }
+  ],
+  "groups": [ { "field": "grp", "header": "{name}", "footer": "Total", "sums": ["amount"] } ],
+  "totals": { "label": "Grand Total", "sums": ["amount"] },
+  "closing": [ "Closing {first_name}" ],
+  "page_footer": "Page {page} of {pages}",
+  "empty_text": "Nothing."
+})";
+}
+
+// Rows in groups of the sizes given: each row's group, date, name and amount.
+std::vector<db::Row> rows_of(const std::vector<int>& sizes)
+{
+    auto names = std::make_shared<const std::vector<QString>>(
+        std::vector<QString>{"grp", "dt", "name", "amount", "first_name"});
+    std::vector<db::Row> rows;
+    int n = 0;
+    for (size_t g = 0; g < sizes.size(); ++g)
+        for (int i = 0; i < sizes[g]; ++i, ++n)
+            rows.emplace_back(names, std::vector<QVariant>{qint64(100 + g), QDate(2017, 4, 1).addDays(n / 40),
+                                                           QString("Group %1 row %2").arg(g).arg(i),
+                                                           qint64((n * 7919) % 1000003) * 100, QString("Anand")});
+    return rows;
+}
+
+// The rows in memory, cut into blocks where the test says, each told by its runs; a block
+// marked splits is told again as blocks of `split_rows` rows when asked.
+class RowsInMemory : public report::PagedSource {
+public:
+    RowsInMemory(std::vector<db::Row> rows, std::vector<size_t> cuts, bool splits, size_t split_rows)
+        : rows_(std::move(rows)), cuts_(std::move(cuts)), splits_(splits), split_rows_(split_rows)
+    {
+    }
+    std::vector<report::RowsBlock> blocks() override
+    {
+        std::vector<report::RowsBlock> out;
+        size_t from = 0;
+        for (size_t i = 0; i <= cuts_.size(); ++i) {
+            const size_t to = std::max(from, std::min(i < cuts_.size() ? cuts_[i] : rows_.size(), rows_.size()));
+            out.push_back(block(from, to, splits_));
+            from = to;
+        }
+        return out;
+    }
+    std::vector<report::RowsBlock> split(const report::RowsBlock& b) override
+    {
+        std::vector<report::RowsBlock> out;
+        for (size_t from = size_t(b.at[0]); from < size_t(b.at[1]); from += split_rows_)
+            out.push_back(block(from, std::min(size_t(b.at[1]), from + split_rows_), false));
+        ++splits_made;
+        return out;
+    }
+    report::Batch read(const report::RowsBlock& b, const std::function<void(db::Row&&)>& add) override
+    {
+        if (later) return report::Batch::later;
+        ++reads;
+        for (size_t i = size_t(b.at[0]); i < size_t(b.at[1]); ++i) add(db::Row(rows_[i]));
+        return report::Batch::more;
+    }
+    bool later = false;
+    int reads = 0, splits_made = 0;
+    std::vector<db::Row> rows_;
+
+private:
+    std::vector<size_t> cuts_;
+    bool splits_;
+    size_t split_rows_;
+
+    report::RowsBlock block(size_t from, size_t to, bool splits) const
+    {
+        report::RowsBlock b;
+        b.at = {qint64(from), qint64(to), 0, 0};
+        b.splits = splits;
+        for (size_t i = from; i < to; ++i) {
+            const db::Row& r = rows_[i];
+            if (b.runs.empty() || b.runs.back().keys.front() != r.value("grp"))
+                b.runs.push_back(report::Run{{r.value("grp")}, 0, {{"amount", Money()}}});
+            ++b.runs.back().rows;
+            b.runs.back().sums.front().second += Money::from_db(r.value("amount"));
+        }
+        return b;
+    }
+};
+
+QStringList pages_of(const report::Layout& l)
+{
+    QStringList out;
+    for (size_t p = 0; p < l.pages.size(); ++p) out << report::page_text(l, p);
+    return out;
+}
+
+}
+
+// A report laid out a few pages at a time from the blocks of its rows: every page, asked for
+// in any order, is the page the whole layout of the same rows has, and only the pages about
+// the one asked for are held.
+class TstPagedReport : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DbFixture> fx;
+    const report::Values values{{"firm_name", "Busy Traders"}, {"firm_address", "Market Yard"}};
+
+    QString write_design(bool titles_every_page)
+    {
+        const QString path = fx->path("Reports/paged.json");
+        QDir().mkpath(fx->path("Reports"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QString();
+        f.write(design_json(titles_every_page));
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<DbFixture>();
+        YB_REQUIRE_FIXTURE(*fx);
+    }
+    void cleanupTestCase() { fx.reset(); }
+
+    void pages_are_the_whole_layouts_data()
+    {
+        QTest::addColumn<std::vector<int>>("groups");
+        QTest::addColumn<std::vector<size_t>>("cuts");
+        QTest::addColumn<bool>("splits");
+        QTest::addColumn<bool>("titles_every_page");
+        const std::vector<int> groups{1, 300, 2, 57, 5000, 1, 49, 51, 2000, 3, 700};
+        QTest::newRow("one block") << groups << std::vector<size_t>{} << false << true;
+        QTest::newRow("blocks cut inside groups and at them")
+            << groups << std::vector<size_t>{1, 150, 301, 303, 1000, 1001, 5360, 5361, 5500, 8000, 8163} << false << true;
+        QTest::newRow("empty blocks among them") << groups << std::vector<size_t>{0, 0, 40, 40, 40, 8000, 8164} << false
+                                                 << true;
+        QTest::newRow("blocks split when a page of them is asked for")
+            << groups << std::vector<size_t>{310, 6000} << true << true;
+        QTest::newRow("titles on the first page only")
+            << groups << std::vector<size_t>{77, 2000, 2001, 6500} << true << false;
+        QTest::newRow("a page's worth of rows") << std::vector<int>{3, 4} << std::vector<size_t>{2} << false << true;
+        QTest::newRow("no rows") << std::vector<int>{} << std::vector<size_t>{} << false << true;
+    }
+    void pages_are_the_whole_layouts()
+    {
+        QFETCH(std::vector<int>, groups);
+        QFETCH(std::vector<size_t>, cuts);
+        QFETCH(bool, splits);
+        QFETCH(bool, titles_every_page);
+        const QString path = write_design(titles_every_page);
+        const report::Design design = report::load_design(path);
+        const std::vector<db::Row> rows = rows_of(groups);
+        db::Rows all;
+        for (const db::Row& r : rows) all.push_back(r);
+        const QStringList whole = pages_of(report::lay_out(design, all, values));
+        auto source = std::make_shared<RowsInMemory>(rows, cuts, splits, 613);
+        report::PagedReport paged(path, fx->db(), values, std::nullopt, source);
+        QVERIFY(paged.open());
+        QCOMPARE(paged.page_count(), qint64(whole.size()));
+        // The last page first, then one near the middle, then every page in an order of
+        // jumps back and forth, then every page in turn (as a print reads them).
+        std::vector<qint64> order{qint64(whole.size()) - 1, qint64(whole.size()) / 2};
+        std::vector<qint64> shuffled(size_t(whole.size()));
+        std::iota(shuffled.begin(), shuffled.end(), 0);
+        std::shuffle(shuffled.begin(), shuffled.end(), *QRandomGenerator::global());
+        order.insert(order.end(), shuffled.begin(), shuffled.end());
+        for (qint64 p = 0; p < qint64(whole.size()); ++p) order.push_back(p);
+        for (const qint64 p : order) {
+            const std::optional<report::PageAt> at = paged.page(p);
+            QVERIFY(at);
+            QCOMPARE(report::page_text(*at->layout, at->index), whole[int(p)]);
+        }
+        QCOMPARE(source->splits_made > 0, splits);
+        QCOMPARE(pages_of(paged.whole()), whole);
+    }
+
+    // Rows that no longer agree with what the report was opened with are refused, not shown
+    // on pages that would not be the report's; rows that cannot be read now are asked for
+    // again later.
+    void rows_changed_or_not_ready()
+    {
+        const QString path = write_design(true);
+        auto source = std::make_shared<RowsInMemory>(rows_of({400, 400, 400}), std::vector<size_t>{400, 800}, false, 0);
+        report::PagedReport paged(path, fx->db(), values, std::nullopt, source);
+        QVERIFY(paged.open());
+        const qint64 last = paged.page_count() - 1;
+        source->later = true;
+        QVERIFY(!paged.page(last));
+        source->later = false;
+        QVERIFY(paged.page(last));
+        // A row of the middle block gone since: its pages are refused.
+        source->rows_.erase(source->rows_.begin() + 500);
+        QVERIFY_THROWS_EXCEPTION(report::Error, paged.page(paged.page_count() / 2));
+    }
+
+    // A design whose pages cannot be placed from runs is refused (it is laid out whole).
+    void designs_that_need_their_rows_are_refused()
+    {
+        report::Design d = report::load_design(write_design(true));
+        QVERIFY(report::paged_design_fault(d).isEmpty());
+        d.groups.front().footer_label = "Total of {name}";
+        QVERIFY(!report::paged_design_fault(d).isEmpty());
+        d.groups.front().footer_label = "Total";
+        d.columns.back().format = report::Format::Number;
+        QVERIFY(!report::paged_design_fault(d).isEmpty());
+    }
+};
+
+QTEST_MAIN(TstPagedReport)
+#include "tst_paged_report.moc"
