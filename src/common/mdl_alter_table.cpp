@@ -282,28 +282,37 @@ std::pair<QString, db::Params> look_of(const db::Connection& c, const Repair& r)
 }
 }
 
-void run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& groups)
+bool run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& groups, ReadsTogether with,
+                 const std::function<bool()>& between)
 {
-    size_t first_needed = groups.size();
-    std::vector<std::pair<QString, db::Params>> looks;
+    ReadsTogether reads = with;
     std::vector<size_t> group_of;
+    std::vector<char> found;
     for (size_t g = 0; g < groups.size(); ++g)
         for (const Repair& r : groups[g]) {
-            looks.push_back(look_of(c, r));
+            const auto [sql, params] = look_of(c, r);
+            const size_t i = group_of.size();
             group_of.push_back(g);
+            found.push_back(0);
+            reads.add(sql, params, [&found, i](db::Rows&& rows) { found[i] = !rows.empty(); });
         }
+    bool all = false;
     try {
-        const std::vector<db::Rows> found = c.query_together(looks);
-        for (size_t i = 0; i < found.size(); ++i)
-            if (!found[i].empty()) first_needed = std::min(first_needed, group_of[i]);
+        reads.run(c);
     } catch (const db::Error&) {
-        first_needed = 0;
+        if (!with.empty()) with.run(c);
+        all = true;
     }
+    if (between && between()) all = true;
+    size_t first_needed = all ? 0 : groups.size();
+    for (size_t i = 0; i < found.size(); ++i)
+        if (found[i]) first_needed = std::min(first_needed, group_of[i]);
     for (size_t g = first_needed; g < groups.size(); ++g) {
         db::Transaction tx(c);
         for (const Repair& r : groups[g]) c.exec(r.sql(), r.params());
         tx.commit();
     }
+    return first_needed < groups.size();
 }
 
 void upgrade_database(ColumnProbe& probe)

@@ -1,5 +1,7 @@
 #pragma once
+#include "common/mdl_reads_together.h"
 #include "platform/db.h"
+#include <functional>
 #include <QSet>
 #include <QString>
 #include <map>
@@ -67,7 +69,11 @@ struct Repair {
 // is needed every group from its own on runs as before; a look the database refuses (a
 // column an older database lacks) runs them all, so the failing repair stops the run where
 // it fails.
-void run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& groups);
+// `with`: other reads of the step, sent in the same wait (their takers have their rows
+// before any repair runs); `between`: run after that wait and before the repairs, true when
+// every group is to run (it changed what the looks saw). True when any group ran.
+bool run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& groups, ReadsTogether with = {},
+                 const std::function<bool()>& between = {});
 
 // The fixed list of column additions and data repairs for databases of older
 // versions, in order. Stops at the first failing step; every step does nothing when

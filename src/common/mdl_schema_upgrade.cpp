@@ -9,6 +9,7 @@
 #include "platform/schema_base.h"
 #include "platform/schema_journal_totals.h"
 #include <QSet>
+#include <functional>
 #include <map>
 
 namespace {
@@ -52,17 +53,17 @@ void ensure_defaulted_columns(ColumnProbe& probe)
 // The GST state list is filled once, when the table holds no row at all; a table with
 // any row, even an incomplete list, is left as it is. The check is repeated under the
 // table's lock so two copies starting together do not both fill it.
-void seed_states()
+// True when it filled it.
+bool seed_states()
 {
-    ensure_states_table("states");
     db::Connection& c = main_db();
-    if (c.scalar("SELECT count(*) FROM states").toLongLong() > 0) return;
     db::Transaction tx(c, {"states"});
-    if (c.scalar("SELECT count(*) FROM states").toLongLong() > 0) return;
+    if (c.scalar("SELECT count(*) FROM states").toLongLong() > 0) return false;
     for (const GstState& s : gst_states())
         c.exec("INSERT INTO states (state_name, state_code) VALUES (?, ?)",
                {QString::fromUtf8(s.name).trimmed(), QString::fromUtf8(s.code).trimmed()});
     tx.commit();
+    return true;
 }
 
 // Dealer types from the TIN and GSTIN, the HSN of dry chillies and the default GST rates of
@@ -303,11 +304,16 @@ const std::vector<GstState>& gst_states()
     return list;
 }
 
-void run_schema_upgrade(UpgradeCaller caller)
+void run_schema_upgrade(UpgradeCaller caller, const ReadsTogether& also)
 {
     db::Connection& c = main_db();
-    // A database open for reading only is upgraded at a start that can write it.
-    if (c.read_only()) return;
+    // A database open for reading only is upgraded at a start that can write it: the caller's
+    // reads are read all the same.
+    if (c.read_only()) {
+        ReadsTogether reads = also;
+        if (!reads.empty()) reads.run(c);
+        return;
+    }
     ColumnProbe probe;
 
     switch (caller) {
@@ -337,17 +343,25 @@ void run_schema_upgrade(UpgradeCaller caller)
     if (!columns_checked) {
         ensure_columns(probe, 0, kFirstBlockEnd);
         ensure_defaulted_columns(probe);
-    }
-    seed_states();
-    if (!columns_checked) {
         ensure_columns(probe, kFirstBlockEnd, kRunEnd);
         run_columns_checked().note(c);
     }
-    // Both groups looked at in one read; over data in order nothing is written.
-    run_repairs(c, {dealer_types_and_item_taxes(), accounts_and_journal()});
+    // The state list's rows counted, the trading expense marks' count, the caller's own reads
+    // and both groups of repairs looked at, in one wait; over data in order nothing is
+    // written. A list filled now has every repair run after it (its rows name no firm yet).
+    ensure_states_table("states");
+    qint64 states = 1;
+    ReadsTogether with = also;
+    with.add("SELECT count(*) AS n FROM states", {},
+             [&states](db::Rows&& rows) { states = rows.empty() ? 0 : rows.front().i64("n"); });
+    const std::function<void()> mark_expenses = mark_trading_expense_accounts_with(with);
+    const bool repaired = run_repairs(c, {dealer_types_and_item_taxes(), accounts_and_journal()}, with,
+                                      [&states] { return states == 0 && seed_states(); });
     // The accounts this firm's purchases charge as expenses are direct expenses (group 9),
-    // whichever firm they belong to: the routine the trading account runs too.
-    mark_trading_expense_accounts();
+    // whichever firm they belong to: the routine the trading account runs too. A repair may
+    // have moved the count it goes by (an account's group): it is read again then.
+    if (repaired) mark_trading_expense_accounts();
+    else mark_expenses();
     // The journal totals and the triggers that keep them, built afresh from the journal
     // when any is missing (a database restored from an older copy, say).
     schema::ensure_journal_totals(c);
