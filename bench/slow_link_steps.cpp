@@ -166,42 +166,12 @@ public:
 
     void key(const QString& kind, int k, const QString& text = QString())
     {
-        const qint64 before = trips_now();
-        QElapsedTimer t;
-        t.start();
-        QTest::keyClick(focused_or(form_), Qt::Key(k), Qt::NoModifier);
-        settle();
-        const double ms = t.nsecsElapsed() / 1e6;
-        const qint64 after = trips_now();
-        Press p{ms, before < 0 ? -1 : after - before};
-        if (!order_.count(kind)) order_[kind] = int(order_.size());
-        presses_[kind].push_back(p);
-        all_.push_back(p);
-        if (ms > longest_.ms) {
-            longest_ = p;
-            longest_kind_ = kind;
-        }
+        timed(kind, [&] { QTest::keyClick(focused_or(form_), Qt::Key(k), Qt::NoModifier); });
         (void)text;
     }
     void chars(const QString& kind, const QString& text)
     {
-        for (const QChar ch : text) {
-            const qint64 before = trips_now();
-            QElapsedTimer t;
-            t.start();
-            QTest::keyClicks(focused_or(form_), QString(ch));
-            settle();
-            const double ms = t.nsecsElapsed() / 1e6;
-            const qint64 after = trips_now();
-            Press p{ms, before < 0 ? -1 : after - before};
-            if (!order_.count(kind)) order_[kind] = int(order_.size());
-            presses_[kind].push_back(p);
-            all_.push_back(p);
-            if (ms > longest_.ms) {
-                longest_ = p;
-                longest_kind_ = kind;
-            }
-        }
+        for (const QChar ch : text) timed(kind, [&] { QTest::keyClicks(focused_or(form_), QString(ch)); });
     }
     // Whether the focus is where the bill's next key goes; a note of where it went else.
     bool at(QWidget* w, const QString& where)
@@ -262,6 +232,25 @@ public:
     }
 
 private:
+    // One press, timed from the key to the screen settled, with its round trips.
+    void timed(const QString& kind, const std::function<void()>& press)
+    {
+        const qint64 before = trips_now();
+        QElapsedTimer t;
+        t.start();
+        press();
+        settle();
+        const double ms = t.nsecsElapsed() / 1e6;
+        const qint64 after = trips_now();
+        Press p{ms, before < 0 ? -1 : after - before};
+        if (!order_.count(kind)) order_[kind] = int(order_.size());
+        presses_[kind].push_back(p);
+        all_.push_back(p);
+        if (ms > longest_.ms) {
+            longest_ = p;
+            longest_kind_ = kind;
+        }
+    }
     struct Press {
         double ms = 0;
         qint64 trips = 0;
