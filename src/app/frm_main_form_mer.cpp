@@ -215,13 +215,15 @@ void frm_main_form_mer::apply_menu_visibility()
 void frm_main_form_mer::form_load()
 {
     AppState& s = g();
-    // The TDS rates and the places the menu shows are read in the upgrade's first wait.
+    // The TDS rates, the places the menu shows and the year and firm its styling shows are
+    // read in the upgrade's first wait.
     std::optional<TdsRates> rates;
     std::optional<db::Rows> places;
     load_step([&] {
         open_connection();
         ReadsTogether also;
         read_tds_rates_with(also, rates);
+        read_year_period_and_firm_with(also);
         also.add(kPlacesRead, {s.current_fid}, [&places](db::Rows&& rows) { places = std::move(rows); });
         run_schema_upgrade(UpgradeCaller::main_menu, also);
         close_connection();
@@ -239,8 +241,12 @@ void frm_main_form_mer::form_load()
     s.show_menu_on_close = true;
     setWindowState(windowState() | Qt::WindowMaximized);
     set_key_preview(true);
-    // Styling reads the year and the firm (in one wait): the year's labels show what it read.
-    load_step([this] { style_form(this); });
+    // Styling shows the year and the firm (read with the places, else read now, in one
+    // wait): the year's labels show what was read.
+    load_step([&] {
+        if (places) style_form_as_read(this);
+        else style_form(this);
+    });
     Label1->setText(s.year_from.toString("dd-MM-yyyy"));
     Label2->setText(s.year_to.toString("dd-MM-yyyy"));
     // Firm name and GSTIN again: styling reloads the firm, and a label keeps its text.
