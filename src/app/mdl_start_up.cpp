@@ -8,8 +8,17 @@
 
 bool firm_exists()
 {
+    bool found = false;
+    ReadsTogether reads;
+    read_firm_exists_with(reads, found);
+    reads.run(main_db());
+    return found;
+}
+
+void read_firm_exists_with(ReadsTogether& reads, bool& found)
+{
     open_connection();
-    return main_db().first("SELECT fid FROM firm_master LIMIT 1").has_value();
+    reads.add("SELECT fid FROM firm_master LIMIT 1", {}, [&found](db::Rows&& rows) { found = !rows.empty(); });
 }
 
 std::vector<std::pair<qint64, QString>> firm_list()

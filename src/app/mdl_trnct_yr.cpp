@@ -20,9 +20,10 @@ std::vector<TransactionYear> transaction_years()
     return out;
 }
 
-QString transaction_years_span()
+QString transaction_years_span() { return transaction_years_span(transaction_years()); }
+
+QString transaction_years_span(const std::vector<TransactionYear>& years)
 {
-    const auto years = transaction_years();
     if (years.empty()) return QString();
     return QString::number(years.front().yr_fr.year()) + " - " + QString::number(years.back().yr_to.year());
 }

@@ -20,6 +20,7 @@ void read_transaction_years_with(ReadsTogether& reads, std::vector<TransactionYe
 // "2015 - 2018": the first stored year's start and the last stored year's end; empty
 // when no year is stored.
 QString transaction_years_span();
+QString transaction_years_span(const std::vector<TransactionYear>& years);
 
 // The year chooser's line for a year: "01-04-2017    31-03-2018".
 QString year_period_text(const TransactionYear& y);

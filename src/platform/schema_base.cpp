@@ -289,15 +289,22 @@ struct Catalog {
 Catalog read_catalog(const db::Connection& c)
 {
     Catalog cat;
-    const db::Rows rows =
-        c.is_sqlite()
-            ? c.query("SELECT type AS kind, lower(name) AS name FROM sqlite_master WHERE type IN ('table', 'index')")
-            : c.query("SELECT CASE WHEN c.relkind = 'i' THEN 'index' ELSE 'table' END AS kind, lower(c.relname) AS name "
-                      "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                      "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'i')");
+    db::Rows rows;
+    if (c.is_sqlite()) {
+        rows = c.query("SELECT type AS kind, lower(name) AS name FROM sqlite_master WHERE type IN ('table', 'index')");
+    } else {
+        // The tables and indexes and the text type's extension, in one wait.
+        std::vector<db::Rows> read = c.query_together({
+            {"SELECT CASE WHEN c.relkind = 'i' THEN 'index' ELSE 'table' END AS kind, lower(c.relname) AS name "
+             "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+             "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'i')",
+             {}},
+            {"SELECT 1 FROM pg_catalog.pg_extension WHERE extname = 'citext'", {}},
+        });
+        rows = std::move(read[0]);
+        cat.citext = !read[1].empty();
+    }
     for (const db::Row& r : rows) (r.text("kind") == "index" ? cat.indexes : cat.tables).insert(r.text("name"));
-    if (!c.is_sqlite())
-        cat.citext = c.first("SELECT 1 FROM pg_catalog.pg_extension WHERE extname = 'citext'").has_value();
     return cat;
 }
 

@@ -231,7 +231,6 @@ bool totals_table_as_laid_out(db::Connection& c)
 
 bool totals_in_place(db::Connection& c)
 {
-    if (!c.table_exists(kJournalTotals) || !totals_table_as_laid_out(c)) return false;
     const std::vector<TotalsTrigger> wanted = totals_triggers(c.backend());
     QStringList marks;
     db::Params names;
@@ -239,11 +238,19 @@ bool totals_in_place(db::Connection& c)
         marks << "?";
         names.push_back(QString(t.name));
     }
-    if (!c.is_sqlite())
-        return c.scalar("SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgrelid = to_regclass('cash_book') "
-                        "AND tgname IN (" + marks.join(",") + ")",
-                        names)
-                   .toLongLong() == qint64(wanted.size());
+    if (!c.is_sqlite()) {
+        // The table's columns as laid out (none: no table) and the triggers, in one statement.
+        const auto r = c.first(
+            "SELECT (SELECT string_agg(lower(a.attname), ', ' ORDER BY a.attnum) FROM pg_catalog.pg_attribute a "
+            "JOIN pg_catalog.pg_class t ON t.oid = a.attrelid WHERE t.relname = 'cash_book_totals' AND "
+            "t.relkind IN ('r', 'p') AND pg_catalog.pg_table_is_visible(t.oid) AND a.attnum > 0 AND NOT "
+            "a.attisdropped) AS cols, (SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgrelid = "
+            "to_regclass('cash_book') AND tgname IN (" +
+                marks.join(",") + ")) AS made",
+            names);
+        return r && r->text("cols") == QString(kTotalsColumns) && r->i64("made") == qint64(wanted.size());
+    }
+    if (!c.table_exists(kJournalTotals) || !totals_table_as_laid_out(c)) return false;
     // SQLite keeps each trigger's statement as it was made (without "IF NOT EXISTS"): one
     // made by an earlier version of the triggers is made again.
     QHash<QString, QString> made;
