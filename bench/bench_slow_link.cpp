@@ -8,7 +8,9 @@
 // for 30 s (YB_BENCH_COPY_SECONDS), DATABASE/TIMEOUT=8: how long their saves took and how
 // many were told "Another computer is saving a document". YB_BENCH_DIRECT=1 runs the
 // copies alone, straight to the server (YB_BENCH_KINDS=all: GST invoices, VAT-era sale
-// bills and sales returns in turn), for a server stopped and started meanwhile.
+// bills and sales returns in turn), for a server stopped and started meanwhile. After the
+// copies, each kind's saves as they were told (saved, unconfirmed, not saved) are set
+// beside the documents stored: none told saved may be missing or stored twice.
 //
 // Then the steps at the window (slow_link_steps.h): the road in, the opening of every screen
 // the main menu reaches, and a GST goods invoice and a VAT-era sale bill typed key by key,
@@ -43,8 +45,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -288,6 +292,98 @@ Seeded seed_database(db::Connection& c)
     return out;
 }
 
+// What a copy's save was told (saved, unconfirmed, busy, failed, refused), how long it
+// took, its kind (0 GST invoice, 1 VAT-era sale bill, 2 sales return), the number it was
+// told or, unconfirmed, took, and the mark an unconfirmed save stored.
+struct Told {
+    QString outcome;
+    qint64 ms = 0;
+    int kind = 0;
+    qint64 number = 0;
+    qint64 mark = 0;
+    QString text;   // the first line of what it was told, when not saved
+};
+
+// Each kind's saves as they were told beside the documents stored: a save told saved that
+// is not stored, a document stored twice (its lines twice over), the unconfirmed saves
+// found stored, a document stored that no save was told saved nor left unconfirmed (a save
+// told it was not saved), whether each unconfirmed save's mark tells what was found; and
+// the longest save of all.
+void compare_with_stored(db::Connection& c, const std::vector<Told>& told)
+{
+    const gst_bill::Context gst_ctx = gst_bill::Context::current();
+    const gst_bill::Doc gst_doc = gst_bill::doc_of(gst_bill::Family(), false, false);
+    const vat_bill::Context vat_ctx = vat_bill::Context::current();
+    const vat_bill::Family vat_fam;
+    const qint64 party = bench_party(c);
+    // The lines a stored document of the kind and number has (0: none stored).
+    const auto lines_stored = [&](int kind, qint64 number) -> int {
+        if (kind == 0) {
+            const auto b = gst_bill::load_bill(c, gst_ctx, gst_doc, number);
+            return b ? int(b->bill.lines.size()) : 0;
+        }
+        const auto b = kind == 1 ? vat_bill::load_bill(c, vat_ctx, vat_fam, 1, number)
+                                 : vat_bill::load_return(c, vat_ctx, vat_fam, party, number);
+        return b ? int(b->bill.lines.size()) : 0;
+    };
+    const char* names[] = {"GST goods invoice", "VAT-era sale bill", "VAT sales return"};
+    std::printf("%-18s %6s %18s %10s %6s %8s %6s %10s %11s %8s\n", "kind", "saved", "unconfirmed/stored",
+                "not saved", "stored", "missing", "twice", "unclaimed", "marks wrong", "longest");
+    bool sound = true;
+    for (int kind = 0; kind < 3; ++kind) {
+        QSet<qint64> saved, unconfirmed;
+        int not_saved = 0, marks_wrong = 0;
+        qint64 longest = 0, highest = 0;
+        for (const Told& t : told) {
+            if (t.kind != kind) continue;
+            longest = std::max(longest, t.ms);
+            highest = std::max(highest, t.number);
+            if (t.outcome == "saved") saved.insert(t.number);
+            else if (t.outcome == "unconfirmed") unconfirmed.insert(t.number);
+            else ++not_saved;
+        }
+        if (saved.isEmpty() && unconfirmed.isEmpty() && not_saved == 0) continue;
+        int stored = 0, missing = 0, twice = 0, unclaimed = 0, unconfirmed_stored = 0;
+        // Every number up to the highest told, and on until ten in a row are not stored.
+        for (qint64 n = 1, misses = 0; n <= highest || misses < 10; ++n) {
+            const int lines = lines_stored(kind, n);
+            misses = lines == 0 ? misses + 1 : 0;
+            if (lines == 0) {
+                if (saved.contains(n)) ++missing;
+                continue;
+            }
+            ++stored;
+            if (lines != 5) ++twice;
+            if (unconfirmed.contains(n)) ++unconfirmed_stored;
+            else if (!saved.contains(n)) ++unclaimed;
+        }
+        for (const Told& t : told) {
+            if (t.kind != kind || t.outcome != "unconfirmed" || t.mark == 0) continue;
+            const std::optional<bool> asked = c.save_stored(t.mark);
+            if (!asked || *asked != (lines_stored(kind, t.number) > 0)) ++marks_wrong;
+        }
+        std::printf("%-18s %6d %11d/%-6d %10d %6d %8d %6d %10d %11d %6lld ms\n", names[kind], int(saved.size()),
+                    int(unconfirmed.size()), unconfirmed_stored, not_saved, stored, missing, twice, unclaimed,
+                    marks_wrong, longest);
+        sound = sound && missing == 0 && twice == 0 && unclaimed == 0 && marks_wrong == 0 &&
+                longest <= (kTimeout + 6) * 1000;
+    }
+    // What the saves not told saved were told, with how many were told so and the longest.
+    QMap<QString, std::pair<int, qint64>> texts;
+    for (const Told& t : told)
+        if (t.outcome != "saved") {
+            auto& [count, ms] = texts[t.outcome + ": " + t.text];
+            ++count;
+            ms = std::max(ms, t.ms);
+        }
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        std::printf("%7d  (longest %5lld ms)  %s\n", it->first, it->second, qPrintable(it.key()));
+    std::printf("%s\n", sound ? "every save told saved is stored once, none told not saved is stored, each "
+                               "unconfirmed save's mark tells what was stored, and every save ended within the "
+                               "bound and its grace"
+                             : "SAVES AND STORED DOCUMENTS DISAGREE (or a save outlasted the bound and its grace)");
+}
+
 // One copy of the program among several: saves documents for `seconds` (GST goods
 // invoices; with YB_BENCH_KINDS=all in turn a GST invoice, a VAT-era sale bill and a VAT
 // sales return), and says of each save how long it took and what it was told.
@@ -324,26 +420,32 @@ int run_copy(const QString& folder, const QString& database, int seconds)
             QElapsedTimer t;
             t.start();
             const int kind = all_kinds ? n % 3 : 0;
+            // Each line: what the save was told, its time, its kind, the number it was told
+            // (or, unconfirmed, the number it took) and the mark it stored.
             try {
+                qint64 number = 0;
                 if (kind == 0) {
-                    gst_bill::save_bill(c, ctx, fam, doc, r);
+                    number = gst_bill::save_bill(c, ctx, fam, doc, r).number;
                 } else if (kind == 1) {
                     vat.number = vat_bill::next_number(c, vat_ctx, 1);
-                    vat_bill::save_bill(c, vat_ctx, vat_fam, vat);
+                    number = vat_bill::save_bill(c, vat_ctx, vat_fam, vat).number;
                 } else {
-                    vat_bill::save_return(c, vat_ctx, vat_fam, ret);
+                    number = vat_bill::save_return(c, vat_ctx, vat_fam, ret).number;
                 }
-                std::printf("saved %lld\n", t.elapsed());
+                std::printf("saved %lld %d %lld 0\n", t.elapsed(), kind, number);
             } catch (const db::Error& e) {
-                std::printf("%s %lld %s\n", e.cause() == db::Error::Cause::Busy ? "busy" : "failed", t.elapsed(),
-                            qPrintable(e.text().section('\n', 0, 0)));
+                const char* told = e.unconfirmed_mark() != 0            ? "unconfirmed"
+                                   : e.cause() == db::Error::Cause::Busy ? "busy"
+                                                                         : "failed";
+                std::printf("%s %lld %d %lld %lld %s\n", told, t.elapsed(), kind, e.saved_document().number,
+                            e.unconfirmed_mark(), qPrintable(e.text().section('\n', 0, 0)));
             } catch (const bill::Refusal& e) {
-                std::printf("refused %lld %s\n", t.elapsed(), qPrintable(e.text()));
+                std::printf("refused %lld %d 0 0 %s\n", t.elapsed(), kind, qPrintable(e.text()));
             }
             std::fflush(stdout);
         }
     } catch (const db::Error& e) {
-        std::printf("failed 0 %s\n", qPrintable(e.text().section('\n', 0, 0)));
+        std::printf("failed 0 0 0 0 %s\n", qPrintable(e.text().section('\n', 0, 0)));
     }
     reset_connections();
     return 0;
@@ -700,14 +802,17 @@ int main(int argc, char** argv)
         std::vector<qint64> saved_ms, failed_ms;
         int busy = 0, failed = 0;
         QString failure;
+        std::vector<Told> told;
         for (auto& p : runs) {
             p->waitForFinished((seconds + 60) * 1000);
             for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
                 const QList<QByteArray> w = line.split(' ');
-                if (w.size() < 2) continue;
+                if (w.size() < 5) continue;
+                told.push_back({QString::fromUtf8(w[0]), w[1].toLongLong(), w[2].toInt(), w[3].toLongLong(),
+                                w[4].toLongLong(), QString::fromUtf8(w.mid(5).join(' '))});
                 if (w[0] == "saved") saved_ms.push_back(w[1].toLongLong());
                 else if (w[0] == "busy") ++busy;
-                else if (w[0] == "failed" || w[0] == "refused") {
+                else {
                     ++failed;
                     failed_ms.push_back(w[1].toLongLong());
                     failure = QString::fromUtf8(line);
@@ -722,6 +827,9 @@ int main(int argc, char** argv)
                     copies, seconds, int(saved_ms.size()), at(0.5), at(1.0), busy, failed,
                     failure.isEmpty() ? "" : ": ", qPrintable(failure));
         if (!failed_ms.empty()) std::printf("the longest save told it failed took %lld ms\n", failed_ms.back());
+        reset_connections();
+        use_firm_1();
+        compare_with_stored(main_db(), told);
     } catch (const db::Error& e) {
         drop();
         fail(e.text());

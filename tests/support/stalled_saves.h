@@ -101,10 +101,10 @@ public:
 
         // A first save makes what every later one finds (accounts opened on first use), so
         // the save counted and the saves cut send the same statements.
-        r.prepare();
+        seed(r);
         QCOMPARE(box_of(r.save), QString());
 
-        r.prepare();
+        seed(r);
         std::map<QString, qint64> before = counts(r.tables);
         const std::map<QString, QStringList> unsaved = rows_of(r.tables);
         std::vector<SentStatement> sent;
@@ -124,7 +124,7 @@ public:
         for (const Wait& w : waits_) {
             const QString at = QString("stopped before statement %1 of %2, \"%3\"").arg(w.statement).arg(statements_).arg(w.sql);
             const auto problem = [&](const QString& what) { problems << at + ": " + what; };
-            r.prepare();
+            seed(r);
             const std::map<QString, QStringList> rows = rows_of(r.tables);
             int seen = 0;
             QString stopped_at;
@@ -174,6 +174,21 @@ public:
     }
 
 private:
+    // The seed goes through the real writers at the save's bound, which a busy machine can
+    // outlast (a COMMIT's flush waiting on the disk): given up, it stored nothing and is
+    // made again. What is cut and timed is the save, never its seed.
+    static void seed(const Routine& r)
+    {
+        for (int tries = 1;; ++tries) {
+            try {
+                r.prepare();
+                return;
+            } catch (const db::Error& e) {
+                if (e.cause() != db::Error::Cause::TimedOut || tries == 3) throw;
+                qInfo("the seed was given up (%s): made again", qPrintable(e.text().section('\n', 0, 0)));
+            }
+        }
+    }
     void stall()
     {
         // Every connection open and every one made meanwhile, as a server whose processes
