@@ -29,7 +29,9 @@
 // pages at once and lay out the page asked for: their time is to the first page on screen,
 // then to a page near the middle, the page after it, the last page and one near the start,
 // each with the memory, then their pages written to a PDF file (YB_BENCH_PDF_PAGES of them
-// above scale 1) with the rate and the memory every 2,000 pages.
+// above scale 1) with the rate and the memory every 2,000 pages; the statement's "Month Wise"
+// view of the account (the kinds' ledger, without the running balance) is previewed the same,
+// without the PDF file.
 #include "busy_year.h"
 #include "journal_data.h"
 #include "app/frmLogin.h"
@@ -299,7 +301,7 @@ double own_mb();
 // window painted with it, with the program's peak memory; then its pages written to a PDF
 // file as its export writes them, the rate and the memory told every 2,000 pages (every
 // page at scale 1; YB_BENCH_PDF_PAGES of them above, 20,000 unless told).
-void time_paged_preview(QWidget* w, const QString& what, int scale)
+void time_paged_preview(QWidget* w, const QString& what, int scale, bool to_pdf = true)
 {
     report::PagedReport* paged = report::previewed_report(w);
     auto* box = w->findChild<QSpinBox*>();
@@ -317,6 +319,7 @@ void time_paged_preview(QWidget* w, const QString& what, int scale)
                     qPrintable(memory_since_reset()), paged->pages_held());
         figure(QString("%1's preview, %2").arg(what, label), ms);
     }
+    if (!to_pdf) return;
     const qint64 limit = scale == 1 ? n : qEnvironmentVariableIntValue("YB_BENCH_PDF_PAGES") > 0
                                               ? qEnvironmentVariableIntValue("YB_BENCH_PDF_PAGES")
                                               : 20000;
@@ -410,6 +413,30 @@ void time_fill(frm_all_hds* f, const char* what, const std::function<void()>& fi
                 qPrintable(grid->cols() > ledger::col_balance ? grid->text_matrix(r, ledger::col_balance) : QString()));
 }
 
+// The kinds' ledger of the account ("Month Wise", the account taken again), a view without the
+// running balance, whose print sums it line after line: its preview's pages as the
+// statement's, without the PDF file.
+void time_statement_by_kind(frm_all_hds* f, int scale)
+{
+    f->Check1->setChecked(true);
+    settle();
+    f->Combo1_Click();
+    settle();
+    const int rows = f->MSFlexGrid1->rows() - 1;
+    const double print = until_preview([f] { f->Command1_Click(); });
+    if (QWidget* w = shown_preview(); w && report::previewed_report(w)) {
+        std::printf("  statement \"Month Wise\" (the kinds' ledger, %d rows), print to its preview shown: %.1f ms (%s; %s)\n",
+                    rows, print, qPrintable(shown_pages(w)), qPrintable(memory_since_reset()));
+        figure("statement by kind's print to its preview", print);
+        time_paged_preview(w, "statement by kind", scale, false);
+        w->close();
+    } else {
+        std::printf("  statement \"Month Wise\": no preview after %.1f ms\n", print);
+    }
+    f->Check1->setChecked(false);
+    settle();
+}
+
 void time_statement(const busy_year::Year& y, int scale)
 {
     frm_main_form_mer* m = menu();
@@ -491,6 +518,8 @@ void time_statement(const busy_year::Year& y, int scale)
         if (report::previewed_report(w)) {
             time_paged_preview(w, "statement", scale);
             w->close();
+            settle();
+            time_statement_by_kind(f, scale);
             f->unload();
             settle();
             return;
@@ -581,11 +610,11 @@ void time_ledger_report(int scale)
     settle();
 }
 
-// The day book of one busy day (about 800 hand-voucher rows) as the operator has it: from
+// The day book of one busy day (about 800 hand-voucher rows, 8,000 at scale 10) as the operator has it: from
 // Enter in the to-date box (the grid filled and the cash book printed) to its preview.
 void time_day_book()
 {
-    const QString day = "16-10-2017";
+    const QString day = "15-09-2017";
     Best b;
     QString pages;
     for (int i = 0; i < kOpens; ++i) {
@@ -601,8 +630,10 @@ void time_day_book()
         if (QWidget* w = shown_preview()) {
             pages = shown_pages(w);
             pages += "; " + memory_since_reset();
+            if (report::PagedReport* paged = report::previewed_report(w); paged && i == 0 &&
+                !qEnvironmentVariableIsEmpty("YB_BENCH_DUMP"))
+                dump("day_book", paged->whole());
             w->close();
-            if (i == 0) dump("day_book", report::build_report(report::design_path("cash_book"), main_db(), QString(), firm_report_values()));
         } else {
             std::printf("  day book of %s: no preview\n", qPrintable(day));
             print_messages_since(messages);

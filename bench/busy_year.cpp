@@ -263,8 +263,16 @@ Year write(db::Connection& c, int scale)
     // moves its journal total) and no row marked as seen by all: the server's own vacuum
     // clears them soon after, as it does over a year written a posting at a time, and the
     // figures are taken as it leaves them rather than on the first run after the load.
-    if (!c.is_sqlite()) c.exec("VACUUM ANALYZE");
-    else c.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    // The journal totals are a few thousand rows each rewritten at every posting of theirs:
+    // written a posting at a time, the vacuum keeps their table about their size; the versions
+    // one transaction left fill it many times over (ten years' worth of pages to read for each
+    // sum), which that vacuum does not give back. It is written again at its size.
+    if (!c.is_sqlite()) {
+        c.exec("VACUUM ANALYZE");
+        c.exec("VACUUM FULL ANALYZE cash_book_totals");
+    } else {
+        c.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
     y.busiest_name = kBusiest;
     y.rows = w.rows;
     return y;
@@ -326,8 +334,12 @@ QString use_database(const QString& backend, int scale)
         set_catalog_names("Q1718", "Q1617");
     }
     // The prints open the program's report designs.
+    // A kept folder's link may name the designs of a checkout since gone: it names this one's.
     const QString designs = QDir(folder).filePath("Reports");
-    if (!QFileInfo::exists(designs)) QFile::link(YB_REPORT_DESIGNS, designs);
+    const QFileInfo link(designs);
+    if (link.isSymLink() && link.symLinkTarget() != QFileInfo(YB_REPORT_DESIGNS).absoluteFilePath())
+        QFile::remove(designs);
+    if (!QFileInfo(designs).isSymLink() && !QFileInfo::exists(designs)) QFile::link(YB_REPORT_DESIGNS, designs);
     QFile ini(QDir(folder).filePath("cnI.ini"));
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail("cannot write " + ini.fileName());
     // The year's writer runs statements over millions of rows in one transaction, longer than

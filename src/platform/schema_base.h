@@ -69,6 +69,12 @@ inline constexpr const char* kOddJournalAmounts =
 // CREATE TABLE text for one table on a backend (scratch tables as TEMPORARY).
 QString create_table_sql(db::Backend b, const TableDef& t);
 
+// A scratch table's rows keep the order they were written in: each carries a key the
+// database gives it as it is written, one above the last (SQLite's row id, an identity on
+// a server, which otherwise gives a table's rows in an order of its own). A report over a
+// scratch table reads its rows by it after its own order.
+inline constexpr const char* kWriteOrder = "write_order";
+
 // Creates every missing base table (never alters an existing one) and the indexes of
 // the hot queries. Runs once per opened database; cheap when all is in place.
 // `before_long_work`, when given, is called once before an existing database (one that

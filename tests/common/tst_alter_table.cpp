@@ -160,9 +160,9 @@ private slots:
         QTest::newRow("TDS_Rates") << 0 << "TDS_Rates"
             << QStringList{"m_com", "c_tds", "m_gin", "gin_tds", "m_strg", "st_tda", "m_lrfr", "lr_tds"} << false;
         QTest::newRow("Tmp_purchase_List") << 1 << "Tmp_purchase_List"
-            << QStringList{"fid", "tr_dt", "hd_id", "it_id", "blno", "bags", "wt", "amt"} << true;
+            << QStringList{"write_order", "fid", "tr_dt", "hd_id", "it_id", "blno", "bags", "wt", "amt"} << true;
         QTest::newRow("Tmp_breakup") << 2 << "Tmp_breakup"
-            << QStringList{"fid", "tr_dt", "hd_id", "it_id", "blno", "amt", "tax_exps", "taxable", "vat",
+            << QStringList{"write_order", "fid", "tr_dt", "hd_id", "it_id", "blno", "amt", "tax_exps", "taxable", "vat",
                            "cmn", "cess", "others", "rndf", "grand"} << true;
         QTest::newRow("Declared_values") << 3 << "Declared_values"
             << QStringList{"fid", "it_id", "cls_stock", "cls_value", "sh_wt", "cls_rate"} << false;
@@ -170,7 +170,8 @@ private slots:
         QTest::newRow("Stock_Book, as the dashboard writes it") << 5 << "Stock_Book"
             << QStringList{"fid", "it_id", "vochtype", "tr_dt", "in_qty", "out_qty", "voch_no"} << false;
         QTest::newRow("tmp_stock_book") << 6 << "tmp_stock_book"
-            << QStringList{"fid", "itnm", "ob", "purch", "cr", "sales", "dr", "cb", "rate", "valu", "itid"} << true;
+            << QStringList{"write_order", "fid", "itnm", "ob", "purch", "cr", "sales", "dr", "cb", "rate", "valu", "itid"}
+            << true;
     }
     void creators_make_missing_tables()
     {
@@ -199,7 +200,8 @@ private slots:
             QCOMPARE(other.table_exists(name), !scratch);
         }
         // Again: found, nothing changes.
-        c.exec("INSERT INTO " + name + " (" + columns.first() + ") VALUES (NULL)");
+        // (The first of its own columns: a scratch table's row order is the database's.)
+        c.exec("INSERT INTO " + name + " (" + columns.at(scratch ? 1 : 0) + ") VALUES (NULL)");
         creators[which](name);
         QCOMPARE(c.scalar("SELECT count(*) FROM " + name).toInt(), 1);
         QCOMPARE(c.columns_of(name).size(), columns.size());

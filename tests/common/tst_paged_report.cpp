@@ -200,6 +200,25 @@ private slots:
         QCOMPARE(pages_of(paged.whole()), whole);
     }
 
+    // A source that tells no block at all (a ledger of a period without rows) gives the one
+    // page of a report without rows.
+    void a_source_of_no_block_gives_the_page_of_no_rows()
+    {
+        struct NoBlocks : RowsInMemory {
+            NoBlocks() : RowsInMemory({}, {}, false, 0) {}
+            std::vector<report::RowsBlock> blocks() override { return {}; }
+        };
+        const QString path = write_design(true);
+        const QStringList whole = pages_of(report::lay_out(report::load_design(path), {}, values));
+        report::PagedReport paged(path, fx->db(), values, std::nullopt, std::make_shared<NoBlocks>());
+        QVERIFY(paged.open());
+        QCOMPARE(paged.page_count(), qint64(whole.size()));
+        const std::optional<report::PageAt> at = paged.page(0);
+        QVERIFY(at);
+        QCOMPARE(report::page_text(*at->layout, at->index), whole.front());
+        QCOMPARE(pages_of(paged.whole()), whole);
+    }
+
     // Rows that no longer agree with what the report was opened with are refused, not shown
     // on pages that would not be the report's; rows that cannot be read now are asked for
     // again later.

@@ -163,6 +163,40 @@ private slots:
         QVERIFY(pdf.contains("Page 1 of 1"));
     }
 
+    // A scratch table's rows print in the order they were written, where the design gives no
+    // order or leaves rows alike, after some of them were changed (a server gives a changed row
+    // after the others when left to its own order), and with the table under another name.
+    void scratch_rows_print_in_the_order_written_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::newRow("no order") << QByteArray(R"("table": "tmp_cshbk")");
+        QTest::newRow("rows the order leaves alike")
+            << QByteArray(R"("tables": ["tmp_cshbk"], "from": "tmp_cshbk", "select": "dt, prt", "order_by": "dt")");
+        QTest::newRow("under another name, joined")
+            << QByteArray(R"("tables": ["tmp_cshbk", "head_master"], "select": "t.prt AS prt",)"
+                          R"( "from": "tmp_cshbk AS t LEFT JOIN head_master h ON h.hd_id = t.srno AND h.fid = t.fid")");
+    }
+    void scratch_rows_print_in_the_order_written()
+    {
+        QFETCH(QByteArray, source);
+        write_design("t_written", R"({"source": {)" + source + R"(}, "columns": [{"field": "prt", "width": 20}]})");
+        clear_table("tmp_cshbk");
+        QStringList written;
+        std::vector<db::Params> rows;
+        for (int i = 0; i < 40; ++i) {
+            written << QString("line %1").arg((i * 17) % 40, 2, 10, QChar('0'));
+            rows.push_back({fx->fid, QDate(2017, 4, 3), written.back(), qint64(i)});
+        }
+        fx->db().insert_rows("tmp_cshbk", {"fid", "dt", "prt", "srno"}, rows);
+        fx->db().exec("UPDATE tmp_cshbk SET op = ? WHERE srno < 10", {Money(5)});
+        print_report("t_written", false, false, 1, CrystalReport1, "");
+        QVERIFY2(ui::seam().shown.empty(), ui::seam().shown.empty() ? "" : qPrintable(ui::seam().last()->text));
+        QStringList printed;
+        for (const QString& line : ui::seam().reports.back().text.split('\n'))
+            if (line.startsWith("line ")) printed << line.trimmed();
+        QCOMPARE(printed, written);
+    }
+
     void clear_table_empties_the_scratch_table_before_a_refill()
     {
         clear_table("tmp_cshbk");

@@ -21,7 +21,9 @@ private slots:
         for (const schema::TableDef& t : schema::base_tables()) {
             QVERIFY2(fx->db().table_exists(t.name), t.name);
             const QStringList cols = fx->db().columns_of(t.name);
-            QCOMPARE(cols.size(), int(t.columns.size()));
+            // A scratch table's rows carry the order they were written in, a column of its own.
+            QCOMPARE(cols.size(), int(t.columns.size()) + (t.scratch ? 1 : 0));
+            QCOMPARE(cols.contains(schema::kWriteOrder, Qt::CaseInsensitive), t.scratch);
         }
     }
 

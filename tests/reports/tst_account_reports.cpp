@@ -5,9 +5,13 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_head_ledger.h"
 #include "platform/forms/ui_seam.h"
+#include "common/mdl_report.h"
+#include "platform/report/report_engine.h"
+#include "platform/report/report_paged.h"
 #include "reports/account_reports/mdl_account_reports.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
+#include "support/source_files.h"
 #include <QtTest>
 
 using namespace account_reports;
@@ -221,6 +225,50 @@ private slots:
         QCOMPARE(got, (QStringList{"party 31-03 100.00 0.00 []", "party 10-04 0.00 250.50 [" + bill + "]",
                                    "party 30-04 50.00 0.00 []", "item 10-04 30.00 5.00 []", "item 11-04 0.00 7.00 []",
                                    "untyped 01-04 40.00 0.00 []", "untyped 12-04 12.00 0.00 []"}));
+    }
+
+    // The ledger's preview reads the journal a block at a time: every page is the page of the
+    // print of the scratch rows, for an account read a month at a time whose busy first and
+    // last months are split into runs of days, with opening rows before the period, inside it
+    // and without a date (which the report orders before every date on SQLite, after on a
+    // server: in the first month's first run, or the last's last).
+    void the_ledgers_preview_is_its_print()
+    {
+        QVERIFY(stage_designs(fx->path("Reports"), {"ledger.json"}));
+        const qint64 busy = seed::account("Busy Agent", 1, 21);
+        const qint64 party = seed::account("Party", 1, 22);
+        seed::credit(QDate(2017, 3, 31), busy, rs("100"), 10);
+        seed::credit(d(5, 1), party, rs("40"), 10);
+        std::vector<db::Params> rows;
+        for (int i = 0; i < 9000; ++i)
+            rows.push_back({fx->fid, busy, d(i % 2 ? 5 : 7, 1 + i % 31), Money(10 + i % 97), 0, QString("Bill %1").arg(i)});
+        for (int i = 0; i < 300; ++i)
+            rows.push_back({fx->fid, busy, d(6, 1 + i % 30), Money(3 + i % 11), 0, QString("Bill x%1").arg(i)});
+        {
+            db::Transaction tx(c());
+            c().insert_rows("cash_book", {"fid", "hd_id", "tr_dt", "credit", "entr_tp", "prt"}, rows);
+            tx.commit();
+        }
+        for (const char* amount : {"31.25", "0.75"})
+            c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, debit, entr_tp) VALUES (?, ?, NULL, ?, 10)",
+                     {fx->fid, busy, rs(amount)});
+        const QDate from = d(5, 1), to = d(7, 31);
+        fill_ledger(from, to, true);
+        const report::Layout printed =
+            report::build_report(report::design_path("ledger"), c(), QString(), firm_report_values());
+        QVERIFY2(printed.pages.size() > 120, qPrintable(QString::number(printed.pages.size())));
+        report::PagedReport paged(report::design_path("ledger"), c(), firm_report_values(), ledger_common(from, to),
+                                  ledger_source(from, to, true));
+        QVERIFY(paged.open());
+        QCOMPARE(paged.page_count(), qint64(printed.pages.size()));
+        std::vector<qint64> order{qint64(printed.pages.size()) - 1, qint64(printed.pages.size()) / 2};
+        for (qint64 p = 0; p < qint64(printed.pages.size()); ++p) order.push_back(p);
+        for (const qint64 p : order) {
+            const std::optional<report::PageAt> at = paged.page(p);
+            QVERIFY(at);
+            const QString page = report::page_text(*at->layout, at->index), want = report::page_text(printed, size_t(p));
+            if (page != want) QFAIL(qPrintable(QString("page %1:\n%2\n---- printed:\n%3").arg(p + 1).arg(page, want)));
+        }
     }
 
     // Bill and automatic postings of the year only, each day once.

@@ -26,8 +26,8 @@ namespace {
 
 // A year of a few thousand pages: bills of a busy tax account, each with a supplier's credit
 // and the day sums of a type-3 purchase account; one supplier of many bills, one of some and
-// many of few; opening rows in the period, before it and of an account no longer in the
-// master.
+// many of few; opening rows in the period, before it, without a date (of the supplier of many
+// bills, whose ledger is read a month at a time) and of an account no longer in the master.
 constexpr int kBills = 42000;
 constexpr int kSuppliers = 30;
 
@@ -61,20 +61,15 @@ class TstYearPrints : public QObject {
     std::vector<qint64> suppliers;
 
     // Every page of the preview against the print's: the last first, one near the middle,
-    // then every page in turn; the pages held stay a few windows' worth. A server gives the
-    // print's scratch rows of one account and day (or, many, any rows of a table without an
-    // order) in an order of its own: there the pages are those of the rows laid out whole as
-    // the preview reads them, and as many as the print's.
-    void compare_every_page(QWidget* preview, QStringList written)
+    // then every page in turn; the pages held stay a few windows' worth. The print's scratch
+    // rows come back in the order they were written on either backend (a server left to
+    // itself gives a large table's rows, or those one account and day have alike, in an
+    // order of its own).
+    void compare_every_page(QWidget* preview, const QStringList& written)
     {
         report::PagedReport* paged = report::previewed_report(preview);
         QVERIFY(paged);
         QCOMPARE(paged->page_count(), qint64(written.size()));
-        if (!fx->db().is_sqlite()) {
-            const report::Layout whole = paged->whole();
-            written.clear();
-            for (size_t p = 0; p < whole.pages.size(); ++p) written << report::page_text(whole, p);
-        }
         auto* box = preview->findChild<QSpinBox*>();
         QVERIFY(box);
         QCOMPARE(box->suffix(), QString(" of %1").arg(written.size()));
@@ -150,9 +145,12 @@ private slots:
         }
         flush();
         tx.commit();
-        // An opening row of an account gone from the master: the posting service refuses it.
+        // An opening row of an account gone from the master, and one without a date: the posting
+        // service refuses both.
         fx->db().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, credit, entr_tp) VALUES (?, ?, ?, ?, ?)",
                       {fx->fid, 999999, QDate(2017, 4, 1), Money(5), 10});
+        fx->db().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, debit, entr_tp) VALUES (?, ?, NULL, ?, ?)",
+                      {fx->fid, suppliers[0], rs("31.25"), 10});
     }
     void cleanupTestCase()
     {

@@ -1459,6 +1459,20 @@ int LazyLedger::row_count() const
     return int(lines_->detailed ? lines_->row_total : lines_->count) + (lines_->opening ? 1 : 0);
 }
 
+std::optional<Money> LazyLedger::shown_before(int first) const
+{
+    Lines& L = *lines_;
+    if (L.detailed || newest_first(L.request)) return std::nullopt;
+    // The opening row shows the amount the lines' running balance starts from; each line
+    // moves it by its amounts to paise, as its cells show them.
+    if (first <= 0) return Money();
+    const qint64 line = first - (L.opening ? 1 : 0);
+    if (line >= L.count) return std::nullopt;
+    Money before;
+    L.read(main_db(), line, 1, &before);
+    return before;
+}
+
 std::vector<Row> LazyLedger::rows(int first, int last, bool with_keys) const
 {
     std::vector<Row> out;

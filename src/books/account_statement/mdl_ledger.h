@@ -137,6 +137,11 @@ public:
     // columns 6 to 11, what opening a line reads back) when `with_keys` is false, as a
     // print or an export that shows none of them reads them.
     std::vector<Row> rows(int first, int last, bool with_keys = true) const;
+    // What the rows before row `first` show, their credit cells less their debit cells (each
+    // to paise, as they read), found from the opening row and the running balance of the lines
+    // without reading the rows before; none for a ledger with detail rows or listing its
+    // newest line first.
+    std::optional<Money> shown_before(int first) const;
 
 private:
     struct Lines;

@@ -317,8 +317,9 @@ namespace {
 
 // The statement's print read from its ledger a block of lines at a time. Its lines are placed
 // from their count alone (the design has no groups): with the running balance column each
-// block reads on its own; without it the balance the print sums runs on from the block
-// before, so a block is first read when those before it have been.
+// block reads on its own; without it the balance the print sums runs on from what the lines
+// before show, which the ledger tells from its running balance (with detail rows, the blocks
+// before are read first).
 class LedgerPrintSource : public report::PagedSource {
 public:
     LedgerPrintSource(std::shared_ptr<const ledger::LazyLedger> ledger, int rows, int columns)
@@ -347,7 +348,10 @@ public:
         // A transaction of another's under way: its reads are its own.
         if (main_db().transaction_depth() > 0) return report::Batch::later;
         const size_t b = size_t(block.at[0] / kBlock);
-        // Without the balance column, the blocks before it first (their rows are not kept).
+        // Without the balance column, the sum the print runs on: what the lines before show,
+        // from the ledger's running balance, else read from the blocks before (their rows not
+        // kept).
+        if (!has_balance_ && !running_[b]) running_[b] = ledger_->shown_before(int(block.at[0]));
         size_t known = b;
         while (!has_balance_ && !running_[known]) --known;
         for (size_t k = known; k < b; ++k) lines_of(int(k) * kBlock, [](db::Row&&) {});

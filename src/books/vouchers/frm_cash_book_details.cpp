@@ -171,17 +171,17 @@ void frm_cash_book_details::fill_books()
 void frm_cash_book_details::fill_cash_book_grid(const QDate& from, const QDate& to)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    Money balance_before;
-    days_ = cash_book_days(from, to, Check2->isChecked(), &balance_before);
+    DayBookTotals t;
+    days_ = std::make_shared<const std::vector<DayBookDay>>(cash_book_days(from, to, Check2->isChecked(), nullptr, &t));
     Grid* grid = MSFlexGrid1;
     int rows = 1;
-    for (const DayBookDay& d : days_) rows += int(d.entries.size()) + 2;
+    for (const DayBookDay& d : *days_) rows += int(d.entries.size()) + 2;
     grid->set_redraw(false);
     grid->set_fixed_cols(0);
     grid->set_rows(rows);
     grid->set_fixed_rows(1);
     int r = 1;
-    for (const DayBookDay& d : days_) {
+    for (const DayBookDay& d : *days_) {
         const QString day = d.day.toString("dd-MM-yyyy");
         grid->set_text_matrix(r, 0, day);
         grid->set_text_matrix(r, 1, "Opening Balance");
@@ -213,7 +213,6 @@ void frm_cash_book_details::fill_cash_book_grid(const QDate& from, const QDate& 
     grid->set_fixed_rows(rows > 1 ? 1 : grid->fixed_rows());
     grid->set_redraw(true);
 
-    const DayBookTotals t = cash_book_totals(from, to, balance_before);
     txt_total_jamaa->setText(grid_amount(t.credit));
     txt_total_credit->setText(grid_amount(t.debit));
     totals_->removeWidget(txt_cl_balance);
@@ -235,19 +234,14 @@ void frm_cash_book_details::print(const QString& name)
 
 void frm_cash_book_details::Command2_Click()
 {
-    try {
-        fill_cash_book(from_, to_, days_);
-    } catch (const db::Error& e) {
-        show_error(e);
-        return;
-    }
-    print("cash_book");
+    // The cash book's preview reads the days the grid shows.
+    print_paged_report("cash_book", CrystalReport1, cash_book_common(from_, to_, *days_), cash_book_source(days_));
 }
 
 void frm_cash_book_details::Command1_Click()
 {
     try {
-        fill_day_cash_book(from_, to_, days_);
+        fill_day_cash_book(from_, to_, *days_);
     } catch (const db::Error& e) {
         show_error(e);
         return;

@@ -45,7 +45,7 @@ public:
     // The cash book of the period into the grid and the total boxes.
     void fill_cash_book_grid(const QDate& from, const QDate& to);
     // The days the grid shows.
-    const std::vector<DayBookDay>& days() const { return days_; }
+    const std::vector<DayBookDay>& days() const { return *days_; }
 
 protected:
     void form_load() override;
@@ -57,7 +57,8 @@ private:
     void print(const QString& name);
 
     QGridLayout* totals_ = nullptr;
-    std::vector<DayBookDay> days_;
+    // Shared with the preview of the cash book, which reads its rows from them.
+    std::shared_ptr<const std::vector<DayBookDay>> days_ = std::make_shared<const std::vector<DayBookDay>>();
     QDate from_, to_;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/db.h"
+#include "platform/report/report_paged.h"
+#include <memory>
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -32,20 +34,19 @@ struct DayBookDay {
     bool has_debit = false;
 };
 
-// The listed days of the period, in date order. With `only_cash` only the rows without a
-// voucher id are listed (and days holding none disappear); balances take every row.
-// `balance_before`, if given, receives the cash balance before `from`.
-std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool only_cash,
-                                       Money* balance_before = nullptr);
-
 struct DayBookTotals {
     Money credit;    // hand-voucher credits up to the to date, from the first entry of the books
     Money debit;
     Money closing;   // the cash balance at the to date
 };
-// `balance_before` is the cash balance before `from` (cash_book_days gives it): the
-// balance at `to` is read from the period's own rows.
-DayBookTotals cash_book_totals(const QDate& from, const QDate& to, const Money& balance_before);
+
+// The listed days of the period, in date order. With `only_cash` only the rows without a
+// voucher id are listed (and days holding none disappear); balances take every row.
+// `balance_before`, if given, receives the cash balance before `from`, and `totals` the
+// totals of the books at `to`, read with the days (the days of from's month before it
+// and the period's own rows once, the months before from the journal totals).
+std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool only_cash,
+                                       Money* balance_before = nullptr, DayBookTotals* totals = nullptr);
 
 // The journal book: into tmp_cshbk ("By-"/"To-" particulars, numbered in sr_no order).
 // Returns the rows written (0: nothing to print).
@@ -53,6 +54,12 @@ int fill_journal_book(const QDate& from, const QDate& to);
 // The cash book of the days into tmp_cshbk: an opening row, the entries and a closing
 // row per day, as the report "cash_book" reads them.
 void fill_cash_book(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);
+// The same cash book for its preview, from the days already read rather than from scratch
+// rows written and read back: a block of rows at a time, each row as the report "cash_book"
+// reads the rows fill_cash_book writes. The common row holds the period (none without a day,
+// as the report of no row has it).
+std::shared_ptr<report::PagedSource> cash_book_source(std::shared_ptr<const std::vector<DayBookDay>> days);
+std::optional<db::Row> cash_book_common(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);
 // The summary: one tmp_cshbk row per day with its balances and sums. Returns the days.
 int fill_cash_book_summary(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);
 // The day cash book into temp_cash_book: every row after the first opening row (whose

@@ -1,10 +1,29 @@
 #include "platform/report/report_engine.h"
+#include "platform/schema_base.h"
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <limits>
 
 namespace report {
 
 namespace {
+
+// The write order of the scratch table a source's FROM clause begins with ("tmp_x", "tmp_x t",
+// "tmp_x AS t"), as the SQL names it; empty when it begins otherwise.
+QString scratch_write_order(const QString& from)
+{
+    static const QRegularExpression lead("^\\s*([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(?:AS\\s+)?([A-Za-z_][A-Za-z0-9_]*))?",
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QStringList words{"LEFT", "RIGHT", "INNER", "OUTER", "FULL", "CROSS", "JOIN", "NATURAL", "WHERE", "ON", "USING"};
+    const QRegularExpressionMatch m = lead.match(from);
+    if (!m.hasMatch()) return QString();
+    const schema::TableDef* t = schema::find_table(m.captured(1));
+    if (!t || !t->scratch) return QString();
+    const QString alias = m.captured(2);
+    const QString name = alias.isEmpty() || words.contains(alias.toUpper()) ? m.captured(1) : alias;
+    return name + "." + schema::kWriteOrder;
+}
+
 Query query_of(const Design& design, const QString& select, const QString& formula, const ColumnResolver& resolve,
                bool ordered)
 {
@@ -16,7 +35,13 @@ Query query_of(const Design& design, const QString& select, const QString& formu
     if (!s.where.isEmpty()) where << "(" + s.where + ")";
     if (!cond.sql.isEmpty()) where << "(" + cond.sql + ")";
     if (!where.isEmpty()) q.sql += " WHERE " + where.join(" AND ");
-    if (ordered && !s.order_by.isEmpty()) q.sql += " ORDER BY " + s.order_by;
+    if (ordered) {
+        // Rows a design's order leaves alike come as they were written.
+        QStringList order;
+        if (!s.order_by.isEmpty()) order << s.order_by;
+        if (const QString written = scratch_write_order(s.from); !written.isEmpty()) order << written;
+        if (!order.isEmpty()) q.sql += " ORDER BY " + order.join(", ");
+    }
     q.params = cond.params;
     return q;
 }

@@ -200,8 +200,9 @@ std::optional<PageAt> PagedReport::page(qint64 index)
     };
     for (auto& w : windows_)
         if (covers(*w, index)) return at(*w);
+    // A report of no rows at all is laid out from its start.
     size_t b = nearest_block(index);
-    while (blocks_[b].splits && blocks_[b].rows() > kSplitRows) {
+    while (!blocks_.empty() && blocks_[b].splits && blocks_[b].rows() > kSplitRows) {
         split_block(b);
         b = nearest_block(index);
     }
@@ -219,12 +220,13 @@ std::optional<PageAt> PagedReport::page(qint64 index)
             windows_.erase(oldest);
         }
         auto made = std::make_unique<Window>();
-        made->lay = std::make_unique<MarkedLayout>(design_, values_, orientation_, common(), first(), &marks_[b], false);
+        const LayoutMark* from = blocks_.empty() ? nullptr : &marks_[b];
+        made->lay = std::make_unique<MarkedLayout>(design_, values_, orientation_, common(), first(), from, false);
         made->lay->layout().page_total = total_;
-        made->lay->layout().first_page = marks_[b].page;
+        made->lay->layout().first_page = from ? from->page : 0;
         made->next = b;
-        made->first_page = marks_[b].page;
-        made->first_whole = marks_[b].fresh;
+        made->first_page = from ? from->page : 0;
+        made->first_whole = from ? from->fresh : true;
         windows_.push_back(std::move(made));
         w = windows_.back().get();
     }

@@ -9,6 +9,7 @@
 #include "common/mdl_report.h"
 #include "platform/db.h"
 #include <map>
+#include <optional>
 
 namespace account_reports {
 
@@ -121,7 +122,8 @@ std::optional<int> fill_ledger(const QDate& from, const QDate& to, bool narratio
     // only in their own block, whatever their date.
     const QString not_opening = "COALESCE(c.entr_tp, 0) <> 10";
     // The ordinary accounts' postings, a slice of the journal (by row number) at a time, each
-    // read in the journal's own order; the firm is checked on the rows of the slice.
+    // written in the journal's own order (the report prints the rows of an account and day in
+    // the order they were written); the firm is checked on the rows of the slice.
     const db::Row span = *c.first("SELECT MIN(sr_no) AS lo, MAX(sr_no) AS hi FROM cash_book");
     constexpr qint64 kRowsPerSlice = 50000;
     std::vector<std::pair<qint64, qint64>> slices;  // from (included) and to (excluded)
@@ -136,13 +138,13 @@ std::optional<int> fill_ledger(const QDate& from, const QDate& to, bool narratio
                         (narration ? "TRIM(COALESCE(c.prt, ''))" : "''") +
                         ", ?, ? FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id WHERE c.sr_no >= ? "
                         "AND c.sr_no < ? AND +c.fid = ? AND c.tr_dt >= ? AND c.tr_dt <= ? AND COALESCE(h.tp, 0) <> 3 "
-                        "AND " + not_opening,
+                        "AND " + not_opening + " ORDER BY c.sr_no",
                     {from, to, slices[s].first, slices[s].second, fid, from, to});
         if (!progress(int(s) + 1, steps)) return std::nullopt;
     }
     const int slices_done = int(slices.size());
     n += c.exec(insert + "SELECT c.fid, c.hd_id, c.tr_dt, COALESCE(c.credit, 0), COALESCE(c.debit, 0), '', ?, ? "
-                         "FROM cash_book c WHERE c.fid = ? AND c.entr_tp = 10",
+                         "FROM cash_book c WHERE c.fid = ? AND c.entr_tp = 10 ORDER BY c.sr_no",
                 {from, to, fid});
     if (!progress(slices_done + 1, steps)) return std::nullopt;
     // The day totals of the few type-3 accounts, read account by account through the index of
@@ -235,14 +237,18 @@ public:
             }
             close_few();
             // A month at a time; the first takes what stands before it, the last what stands
-            // after (and none the opening rows without a date, which a month never holds).
+            // after, and the one at the end where the report orders rows without a date takes
+            // the opening rows without one.
             std::vector<Month> months = a.months;
-            if (months.size() > 1)
+            if (months.size() > 1 && !nulls_first())
                 for (const Opening& o : a.openings)
                     if (!o.date.isValid()) {
-                        months[0].rows -= 1;
-                        months[0].credit -= o.credit;
-                        months[0].debit -= o.debit;
+                        months.front().rows -= 1;
+                        months.front().credit -= o.credit;
+                        months.front().debit -= o.debit;
+                        months.back().rows += 1;
+                        months.back().credit += o.credit;
+                        months.back().debit += o.debit;
                     }
             for (size_t m = 0; m < months.size(); ++m) {
                 const Month& mo = months[m];
@@ -269,7 +275,7 @@ public:
         const auto inside = [&](const QDate& d) {
             return d.isValid() && (!lo.isValid() || d >= lo) && (!hi.isValid() || d < hi);
         };
-        // Read whole, an account's rows include those without a date: such a block stays whole.
+        // Read whole, an account's rows are told by its months alone: such a block stays whole.
         if (!lo.isValid() && !hi.isValid()) return {};
         // Each day's rows in the period, opening rows and all (through the index of account
         // and date), and the block's opening rows dated outside the period.
@@ -297,15 +303,34 @@ public:
             d.credit += o.credit;
             d.debit += o.debit;
         }
+        // The opening rows without a date stand before the first day or after the last.
+        Day undated;
+        if (holds_undated(block))
+            for (const Opening& o : a.openings)
+                if (!o.date.isValid()) {
+                    undated.rows += 1;
+                    undated.credit += o.credit;
+                    undated.debit += o.debit;
+                }
         std::vector<report::RowsBlock> out;
         qint64 rows = 0;
         Money credit, debit;
+        if (nulls_first()) {
+            rows = undated.rows;
+            credit = undated.credit;
+            debit = undated.debit;
+        }
         QDate start = lo;
         for (auto it = days.begin(); it != days.end(); ++it) {
             rows += it->second.rows;
             credit += it->second.credit;
             debit += it->second.debit;
             const auto next = std::next(it);
+            if (next == days.end() && !nulls_first()) {
+                rows += undated.rows;
+                credit += undated.credit;
+                debit += undated.debit;
+            }
             if (next != days.end() && rows < kDayRun) continue;
             report::RowsBlock b;
             const QDate end = next == days.end() ? hi : next->first;
@@ -338,16 +363,21 @@ public:
                                });
             return report::Batch::more;
         }
-        QString window;
+        // The block's days, and the rows without a date when it holds them.
+        QStringList bounds;
         db::Params window_params;
         if (block.at[2]) {
-            window += " AND c.tr_dt >= ?";
+            bounds << "c.tr_dt >= ?";
             window_params.push_back(QDate::fromJulianDay(block.at[2]));
         }
         if (block.at[3]) {
-            window += " AND c.tr_dt < ?";
+            bounds << "c.tr_dt < ?";
             window_params.push_back(QDate::fromJulianDay(block.at[3]));
         }
+        QString window;
+        if (!bounds.isEmpty())
+            window = holds_undated(block) ? " AND (c.tr_dt IS NULL OR (" + bounds.join(" AND ") + "))"
+                                          : " AND " + bounds.join(" AND ");
         const size_t first = size_t(block.at[0]), last = size_t(block.at[1]);
         db::Params ordinary_ids, daily_ids, all_ids;
         for (size_t i = first; i < last; ++i) {
@@ -450,6 +480,13 @@ private:
         r.sums[1].second += debit;
     }
 
+    // Where the report orders the rows without a date among an account's: SQLite before every
+    // date, a server after.
+    static bool nulls_first() { return main_db().is_sqlite(); }
+    // Whether a block of one account's days holds its rows without a date: the block open on
+    // that side (the first of its months, or the last).
+    static bool holds_undated(const report::RowsBlock& b) { return nulls_first() ? b.at[2] == 0 : b.at[3] == 0; }
+
     // The first days of the period's months (and of the month after).
     std::vector<QDate> month_starts_;
     QDate month_start(size_t m) const { return month_starts_[m]; }
@@ -510,7 +547,6 @@ private:
     void read_months(db::Connection& c)
     {
         const journal_totals::Selection period = journal_totals::period(fid_, from_, to_);
-        const journal_totals::Query whole = journal_totals::by_account(period);
         // An account's rows are its postings of the period and its opening rows: those of
         // an account with no more than this in the journal's totals, less the most opening
         // rows any account has outside the period, are no more than a long account's.
@@ -520,29 +556,26 @@ private:
             for (const Opening& o : a.openings)
                 if (!o.date.isValid() || o.date < from_ || o.date > to_)
                     most_outside = std::max(most_outside, ++outside[a.hd_id]);
-        std::vector<qint64> by_month;
-        c.each_row(whole.sql, whole.params, [&](db::Row& r) {
-            const auto at = place_.find(r.i64("hd_id"));
-            if (at == place_.end()) return true;
+        // Every account's months in one reading of the totals (a year's accounts of many rows
+        // are hundreds: named one by one, the server reads them far more slowly); an account's
+        // rows of the period tell whether it is read a month at a time.
+        const std::vector<journal_totals::AccountMonth> months =
+            journal_totals::sums_by_account_and_month(c, period, {});
+        std::vector<std::optional<qint64>> rows(accounts_.size());
+        for (const journal_totals::AccountMonth& am : months) {
+            const auto at = place_.find(am.hd_id);
+            if (at == place_.end()) continue;
+            rows[at->second] = rows[at->second].value_or(0) + am.sums.rows;
             Account& a = accounts_[at->second];
             if (a.day_totals) a.has_postings = true;
-            if (r.i64("n") > kLongAccount - most_outside) {
-                a.by_month = true;
-                by_month.push_back(a.hd_id);
-                return true;
-            }
-            Month& mo = a.months.front();
-            if (!a.day_totals) mo.rows += r.i64("n");
-            if (!r.is_null("credit")) mo.credit += r.money("credit");
-            if (!r.is_null("debit")) mo.debit += r.money("debit");
-            return true;
-        });
-        if (by_month.empty()) return take_off_openings();
-        for (const journal_totals::AccountMonth& am : journal_totals::sums_by_account_and_month(c, period, by_month)) {
+        }
+        for (size_t i = 0; i < accounts_.size(); ++i)
+            accounts_[i].by_month = rows[i] && *rows[i] > kLongAccount - most_outside;
+        for (const journal_totals::AccountMonth& am : months) {
             const auto at = place_.find(am.hd_id);
             if (at == place_.end()) continue;
             Account& a = accounts_[at->second];
-            Month& mo = a.months[month_of(am.month)];
+            Month& mo = a.by_month ? a.months[month_of(am.month)] : a.months.front();
             if (!a.day_totals) mo.rows += am.sums.rows;
             mo.credit += am.sums.credit.value_or(Money());
             mo.debit += am.sums.debit.value_or(Money());

@@ -2,6 +2,7 @@
 #include "books/account_statement/mdl_ledger.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_format.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_user_rights.h"
 #include "platform/forms/grid.h"
@@ -323,6 +324,53 @@ private slots:
                 }
             }
         }
+    }
+
+    // What the rows before a row show, their credits less their debits as their cells read,
+    // is told without reading them (a print without the running balance column sums it from a
+    // far page on): asked far rows first of a ledger just opened, from a month's end, inside a
+    // day and after the opening row, in the kinds' ledger and the ledger of the period; none
+    // with the detail rows, nor past the last row.
+    void what_the_rows_before_show_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<int>("fill");
+        QTest::addColumn<QString>("from");
+        QTest::newRow("by kind") << "Input SGST" << int(ledger::Fill::by_kind) << "01-04-2017";
+        QTest::newRow("by kind, an opening row") << kSuppliers[0] << int(ledger::Fill::by_kind) << "02-04-2017";
+        QTest::newRow("the period, an opening row") << "Input SGST" << int(ledger::Fill::period) << "02-04-2017";
+    }
+    void what_the_rows_before_show()
+    {
+        QFETCH(QString, account);
+        QFETCH(int, fill);
+        QFETCH(QString, from);
+        ledger::Request r;
+        r.fid = fx->fid;
+        r.hd_id = fx->db().scalar("SELECT hd_id FROM head_master WHERE hd_nm = ?", {account}).toLongLong();
+        r.from = QDate::fromString(from, "dd-MM-yyyy");
+        r.to = QDate(2018, 3, 31);
+        r.from_text = from;
+        r.fill = ledger::Fill(fill);
+        const ledger::LazyLedger whole(r);
+        const std::vector<ledger::Row> rows = whole.rows(0, whole.row_count() - 1, false);
+        QVERIFY(rows.size() > 500);
+        QCOMPARE(rows.front().kind == ledger::RowKind::opening, from != "01-04-2017");
+        std::vector<Money> shown{Money()};
+        for (const ledger::Row& row : rows)
+            shown.push_back(shown.back() + read_leading_number(row.cells[ledger::col_credit]) -
+                            read_leading_number(row.cells[ledger::col_debit]));
+        // A month's last lines are counted from its end, the others from their day's start.
+        const ledger::LazyLedger fresh(r, 20);
+        for (int k = int(rows.size()) - 1; k >= 0; k -= 37) {
+            const std::optional<Money> before = fresh.shown_before(k);
+            QVERIFY2(before && *before == shown[size_t(k)], qPrintable(QString("row %1").arg(k)));
+        }
+        QCOMPARE(fresh.shown_before(1), std::optional<Money>(shown[1]));
+        QCOMPARE(fresh.shown_before(int(rows.size())), std::optional<Money>());
+        r.detailed = true;
+        r.fill = ledger::Fill::by_kind;
+        QCOMPARE(ledger::LazyLedger(r).shown_before(5), std::optional<Money>());
     }
 
     // Rows the database fails to give are never printed or exported as empty rows: the

@@ -3,7 +3,12 @@
 #include "common/app_state.h"
 #include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_dates.h"
+#include "common/mdl_report.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include "platform/report/report_paged.h"
+#include "platform/report/report_render.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
@@ -15,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -212,10 +218,12 @@ private slots:
         QCOMPARE(column(grid, 3).at(6), QString("67"));
     }
 
-    // The totals under the grid take the balance before the from date that the days were read
-    // with and the period's own rows: they are the books' figures up to the to date, for a
-    // period starting inside a month or on its first day, of one day, with rows without an
-    // account before and in it, and for a from date after the to date.
+    // The balance before the from date and the totals under the grid come from the journal
+    // totals of the months before the from date's month and the rows after its first day, read
+    // with the days: they are the books' figures before the from date and up to the to date,
+    // for a period starting inside a month (with rows of that month before it, some without
+    // an account, which the books' balances leave out) or on its first day, of one day, with
+    // rows after the last listed day, across months, and for a from date after the to date.
     void the_totals_are_the_books_up_to_the_to_date_data()
     {
         QTest::addColumn<QDate>("from");
@@ -233,19 +241,36 @@ private slots:
         QFETCH(QDate, to);
         seed_book();
         seed::credit(d(5, 25), ramesh, rs("60"), 1);
-        for (const auto& [day, entr_tp] : {std::pair{d(5, 28), 1}, std::pair{d(6, 10), 1}, std::pair{d(6, 11), 7}})
+        seed::credit(d(6, 3), ramesh, rs("70"), 1);
+        seed::debit(d(6, 5), rent, rs("8"), 10);
+        seed::debit(d(6, 14), rent, rs("11"), 10);
+        for (const auto& [day, entr_tp] : {std::pair{d(5, 28), 1}, std::pair{d(6, 4), 1}, std::pair{d(6, 4), 7},
+                                           std::pair{d(6, 10), 1}, std::pair{d(6, 11), 7}})
             c().exec("INSERT INTO cash_book (fid, hd_id, tr_dt, debit, entr_tp, prt) VALUES (?, NULL, ?, ?, ?, 'loose')",
                      {fx->fid, day, rs("3"), entr_tp});
+        const Money expected_before = non_posting_balance_before(from, fx->fid);
+        const Money closing = non_posting_balance_upto(to, fx->fid);
+        const Money credit = voucher_credit_upto(to, fx->fid), debit = voucher_debit_upto(to, fx->fid);
+        g().found_balance = g().found_credit_total = g().found_debit_total = Money();
         Money before;
-        cash_book_days(from, to, false, &before);
-        QCOMPARE(before, non_posting_balance_before(from, fx->fid));
-        const DayBookTotals t = cash_book_totals(from, to, before);
+        DayBookTotals t;
+        const std::vector<DayBookDay> days = cash_book_days(from, to, false, &before, &t);
+        QCOMPARE(before, expected_before);
         QCOMPARE(g().found_balance, t.closing);
         QCOMPARE(g().found_credit_total, t.credit);
         QCOMPARE(g().found_debit_total, t.debit);
-        QCOMPARE(t.closing, non_posting_balance_upto(to, fx->fid));
-        QCOMPARE(t.credit, voucher_credit_upto(to, fx->fid));
-        QCOMPARE(t.debit, voucher_debit_upto(to, fx->fid));
+        QCOMPARE(t.closing, closing);
+        QCOMPARE(t.credit, credit);
+        QCOMPARE(t.debit, debit);
+        // The first listed day opens at the balance before it, its own rows without an account and all.
+        if (!days.empty()) {
+            Money moved;
+            for (const db::Row& r : c().query("SELECT credit, debit FROM cash_book WHERE fid = ? AND entr_tp <> 0 AND "
+                                              "tr_dt >= ? AND tr_dt < ?",
+                                              {fx->fid, from, days.front().day}))
+                moved += r.money("credit") - r.money("debit");
+            QCOMPARE(days.front().opening, expected_before + moved);
+        }
     }
 
     void the_day_cash_book_keeps_every_balance()
@@ -264,6 +289,77 @@ private slots:
         QCOMPARE(rows[0].money("op_bls"), Money());
         QCOMPARE(rows[0].text("f_dt"), QString("10-06-2017"));
         QVERIFY(ui::seam().reports.back().text.contains("-250"));
+    }
+
+    // The cash book's preview reads its rows from the days the grid was filled with: every page
+    // is the page the print of the scratch rows (fill_cash_book) gives, over days of many
+    // entries (blocks of rows ending inside a day), a debit closing balance, "Only Cash", and a
+    // period without a listed day.
+    void the_preview_is_the_print_of_the_scratch_rows_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("only_cash");
+        QTest::newRow("days of many entries") << "10-06-2017" << "14-06-2017" << false;
+        QTest::newRow("only cash") << "10-06-2017" << "14-06-2017" << true;
+        QTest::newRow("no listed day") << "11-06-2017" << "11-06-2017" << false;
+    }
+    void the_preview_is_the_print_of_the_scratch_rows()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, only_cash);
+        seed_book();
+        std::vector<db::Params> rows;
+        for (int i = 0; i < 1500; ++i) {
+            const QDate day = i % 3 == 0 ? d(6, 12) : d(6, 14);
+            const bool in = i % 4 != 0;
+            const Money amount = rs("10.25") + Money(i);
+            rows.push_back({fx->fid, i % 5 ? ramesh : rent, day, in ? db::Param(amount) : db::Param(),
+                            in ? db::Param() : db::Param(amount.times_int(4)), 1, QString("line %1").arg(i),
+                            i % 7 == 0 ? db::Param(qint64(5000 + i)) : db::Param()});
+        }
+        {
+            db::Transaction tx(c());
+            c().insert_rows("cash_book", {"fid", "hd_id", "tr_dt", "credit", "debit", "entr_tp", "prt", "q_id"}, rows);
+            tx.commit();
+        }
+        auto* f = open();
+        f->Check2->setChecked(only_cash);
+        ui::seam().reports.clear();
+        run(f, from, to);
+        QCOMPARE(ui::seam().reports.size(), size_t(1));
+        QCOMPARE(ui::seam().reports.back().name, QString("cash_book"));
+        const QString shown = ui::seam().reports.back().text;
+        fill_cash_book(date_in_box(f->txtdate), date_in_box(f->txt_to_Dt), f->days());
+        print_report("cash_book", false, false, 1, f->CrystalReport1, QString());
+        const QString printed = ui::seam().reports.back().text;
+        QCOMPARE(shown, printed);
+        if (f->days().empty()) return;
+        QVERIFY(f->days().back().closing < Money());
+        // Page by page as the preview lays them out, the last first.
+        QStringList pages = printed.split('\f');
+        pages.removeLast();
+        QVERIFY2(pages.size() > 20, qPrintable(QString::number(pages.size())));
+        ui::seam().active = false;
+        f->Command2->click();
+        ui::seam().active = true;
+        QWidget* preview = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && report::previewed_report(w)) preview = w;
+        QVERIFY(preview);
+        report::PagedReport* paged = report::previewed_report(preview);
+        QCOMPARE(paged->page_count(), qint64(pages.size()));
+        std::vector<qint64> order{qint64(pages.size()) - 1, qint64(pages.size()) / 2};
+        for (qint64 p = 0; p < qint64(pages.size()); ++p) order.push_back(p);
+        for (const qint64 p : order) {
+            const std::optional<report::PageAt> at = paged->page(p);
+            QVERIFY(at);
+            QCOMPARE(report::page_text(*at->layout, at->index), pages[int(p)] + '\f');
+        }
+        QPointer<QWidget> open_preview(preview);
+        preview->close();
+        QTRY_VERIFY(!open_preview);
     }
 
     void dates_are_checked()
