@@ -266,7 +266,8 @@ private slots:
         set_all_rights(false);
     }
 
-    // The firm's GSTN gone while a bill is typed (another computer's change): the question
+    // The firm's GSTN gone while a bill is typed (this copy wrote the firm's row; another
+    // computer's change is seen at the screen's next opening): the question
     // it raises at the item box keeps the lines typed, on the screen and stored, the party
     // and the date; the keys after the answer go into the item box.
     void firm_gstn_question_keeps_the_lines()
