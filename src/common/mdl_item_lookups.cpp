@@ -2,10 +2,13 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
+#include "common/mdl_master_lists.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_style.h"
+#include "common/mdl_type_ahead.h"
 #include "platform/forms/ui_seam.h"
 #include <QComboBox>
+#include <algorithm>
 #include <QListWidget>
 
 namespace {
@@ -217,19 +220,31 @@ int purpose_code_by_desc(const QString& description)
     return r->i32("code");
 }
 
-void fill_item_list(QComboBox* box)
+namespace {
+// The items as the screen of `box` knows them: the list kept for the session, checked once
+// for the screen.
+std::shared_ptr<const master_lists::List> screen_items(QWidget* box)
 {
     open_connection();
-    const QStringList names = item_names("SELECT it_nm FROM item_master ORDER BY it_nm");
-    close_connection();
+    return master_lists::list(main_db(), master_lists::Which::items, 0, lists_since(box));
+}
+}
+
+void fill_item_list(QComboBox* box)
+{
+    QStringList names;
+    for (const db::Row& r : screen_items(box)->rows) names << r.text("it_nm");
     fill_list_box(box, names, "Verdana", 10);
 }
 
 void fill_item_list_by_id(QListWidget* box)
 {
-    open_connection();
-    const QStringList names = item_names("SELECT it_nm FROM item_master ORDER BY it_id");
-    close_connection();
+    const auto items = screen_items(box);
+    std::vector<const db::Row*> by_id;
+    for (const db::Row& r : items->rows) by_id.push_back(&r);
+    std::sort(by_id.begin(), by_id.end(), [](const db::Row* a, const db::Row* b) { return a->i64("it_id") < b->i64("it_id"); });
+    QStringList names;
+    for (const db::Row* r : by_id) names << r->text("it_nm");
     AppState& s = g();
     for (const QString& name : names)
         if (name.size() > s.longest_item_name_length) s.longest_item_name_length = int(name.size());
@@ -240,10 +255,9 @@ void fill_hsn_items_like(QListWidget* box, const QString& prefix)
 {
     box->hide();
     open_connection();
-    const QStringList names = item_names(
-        "SELECT it_nm FROM item_master WHERE it_nm LIKE ? ESCAPE '\\' AND hsn IS NOT NULL ORDER BY it_nm",
-        {db::like_prefix(prefix)});
-    close_connection();
+    // From the items' list kept for the session, checked once for the box's screen.
+    const auto items = master_lists::list(main_db(), master_lists::Which::items, 0, lists_since(box));
+    const QStringList names = master_lists::item_names_like(*items, prefix, true);
     fill_list_box(box, names, "Verdana", 10);
     if (box->count() > 0) box->show();
 }

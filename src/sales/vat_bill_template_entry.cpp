@@ -12,6 +12,7 @@
 #include "common/mdl_firm_year.h"
 #include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
+#include "common/mdl_master_lists.h"
 #include "common/mdl_grid.h"
 #include "common/mdl_send_keys.h"
 #include "common/mdl_style.h"
@@ -242,7 +243,7 @@ void vat_bill_template::party_highlighted()
     filling_ = false;
     lst_show_address->clear();
     try {
-        if (const auto r = main_db().first("SELECT add1, add2, pls FROM head_master WHERE hd_id = ?", {party_ahead_->id()})) {
+        if (const auto r = master_lists::listed_account(main_db(), g().current_fid, party_ahead_->id())) {
             for (const char* col : {"add1", "add2", "pls"})
                 if (!r->is_null(col)) lst_show_address->addItem(r->text(col));
             fram_show_address->show();
@@ -258,7 +259,7 @@ void vat_bill_template::party_accepted()
     const qint64 hid = read_leading_whole_number(txt_hd_id->text());
     g().found_head_id = hid;
     try {
-        const auto r = main_db().first("SELECT pls FROM head_master WHERE hd_id = ? AND fid = ?", {hid, g().current_fid});
+        const auto r = master_lists::listed_account(main_db(), g().current_fid, hid);
         if (!r) {
             ui::msg_box("Sorry,This Account is not Created In Party Account Section.Edit The Name and Address",
                         ui::vbInformation, "Notice");

@@ -175,15 +175,15 @@ QStringList head_names(qint64 fid)
 }
 
 namespace {
-template <typename Box> void fill_names(Box* box, qint64 fid)
+template <typename Box> void fill_names(Box* box, const QStringList& names)
 {
-    const QStringList names = head_names(fid);
     if (!names.isEmpty()) fill_list_box(box, names, "verdana", 9);
 }
 }
 
-void fill_head_names(QComboBox* box, qint64 fid) { fill_names(box, fid); }
-void fill_head_names(QListWidget* box, qint64 fid) { fill_names(box, fid); }
+void fill_head_names(QComboBox* box, qint64 fid) { fill_names(box, head_names(fid)); }
+void fill_head_names(QListWidget* box, qint64 fid) { fill_names(box, head_names(fid)); }
+void fill_head_names(QComboBox* box, const QStringList& names) { fill_names(box, names); }
 
 bool head_exists_with_place(const QString& name, const QString& place)
 {

@@ -73,6 +73,8 @@ QStringList head_names(qint64 fid);
 // the box as it was.
 void fill_head_names(QComboBox* box, qint64 fid);
 void fill_head_names(QListWidget* box, qint64 fid);
+// The same with the names as head_names read them.
+void fill_head_names(QComboBox* box, const QStringList& names);
 // Whether the current firm has an account of that (trimmed) name and that place.
 bool head_exists_with_place(const QString& name, const QString& place);
 // Id of that account, 0 when none. Sets found_place_head_id.
