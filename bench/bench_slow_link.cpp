@@ -12,8 +12,23 @@
 // copies, each kind's saves as they were told (saved, unconfirmed, not saved) are set
 // beside the documents stored: none told saved may be missing or stored twice.
 //
+// Then the steps at the window (slow_link_steps.h): the road in, the opening of every screen
+// the main menu reaches, and a GST goods invoice and a VAT-era sale bill typed key by key,
+// saved, recalled and saved again, each in a process of its own on SQLite, on the server's
+// own socket and over the link: a table of each step's round trips and times, and its
+// bound at the link (a screen opens and a save answers within a second, a recall within
+// half a second, a key within 150 ms). YB_BENCH_SKIP ("saves", "steps", "copies") leaves
+// parts out, YB_BENCH_COLUMNS ("sqlite", "socket", "link") runs the steps on those alone;
+// YB_BENCH_TRACE=1 also prints each statement the steps send, after the round trips made.
+//
 // YB_BENCH_PG names the server ("postgresql://" by default: the local socket).
 #include "journal_data.h"
+#include "slow_link_steps.h"
+#include "app/frm_main_form_mer.h"
+#include "app/frm_select_Firm.h"
+#include "app/program_forms.h"
+#include "common/mdl_form_openers.h"
+#include "platform/forms/ui_seam.h"
 #include "support/delaying_proxy.h"
 #include "support/gst_lines.h"
 #include "common/app_state.h"
@@ -25,6 +40,7 @@
 #include "purchase/checking/mdl_check_bill.h"
 #include "purchase/day_bill/mdl_show_bill.h"
 #include "sales/mdl_vat_bill.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,6 +52,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -44,6 +61,12 @@ using namespace bench;
 constexpr int kTimeout = 8;
 
 QString server() { return qEnvironmentVariable("YB_BENCH_PG", "postgresql://"); }
+
+// YB_BENCH_SKIP (comma-separated: "saves", "steps", "copies") leaves parts out.
+bool skipped(const char* part)
+{
+    return qEnvironmentVariable("YB_BENCH_SKIP").split(',', Qt::SkipEmptyParts).contains(QString(part));
+}
 
 void write_ini(const QString& folder, const QString& path)
 {
@@ -169,6 +192,104 @@ vat_bill::Bill vat_invoice(qint64 party)
 qint64 bench_party(db::Connection& c)
 {
     return c.scalar("SELECT hd_id FROM head_master WHERE fid = 1 AND hd_nm = 'Bench Party'").toLongLong();
+}
+
+// What the saves and the screens need: firm 1 of the sale bills with its GST number, parties,
+// items and state; the TDS firm with one agent's 40 lots of a day (the checked bill) and two
+// agents of a VAT day (the day bills). Written on either backend.
+struct Seeded {
+    qint64 party = 0;
+    PurchaseYear firm;
+    std::vector<qint64> day_agents;
+};
+const QDate year_from(2017, 4, 1), year_to(2018, 3, 31), day(2017, 11, 16), vat_day(2017, 6, 30);
+
+Seeded seed_database(db::Connection& c)
+{
+    Seeded out;
+    out.party = open_sales_year_session(c, 1);
+    c.exec("UPDATE firm_master SET gstn = '29AAAFB0001A1Z1'");
+    c.exec("INSERT INTO states (state_name, state_code) VALUES ('Karnataka', '29')");
+    c.insert_row("head_master", {{"fid", 1}, {"hd_nm", "GST Party"}, {"tp", 1}, {"gr_id", 22}, {"st", "Karnataka"},
+                                 {"gstn", "29AAAPB1234C1Z5"}, {"pls", "Hubli"}}, "hd_id");
+    c.insert_row("head_master", {{"fid", 1}, {"hd_nm", "Round Off Account"}, {"tp", 3}, {"gr_id", 24}}, "hd_id");
+    c.insert_row("head_master", {{"fid", 1}, {"hd_nm", "Hamali Account"}, {"tp", 3}, {"gr_id", 24}}, "hd_id");
+    c.insert_row("head_master", {{"fid", 1}, {"hd_nm", "GST Supplier"}, {"gr_id", 21}, {"st", "Karnataka"},
+                                 {"dlr_type", 0}}, "hd_id");
+    for (int i = 0; i < 10; ++i)
+        c.exec("INSERT INTO item_master (it_nm, hsn, uom, sgst, cgst, igst, vat) VALUES (?, ?, 'Kg', ?, ?, ?, ?)",
+               {QString("Item %1").arg(i), QString::number(9042010 + i), Money::from_text("2.5"),
+                Money::from_text("2.5"), Money(5), Money(5)});
+
+    // The checked bill's firm: a TDS firm with one agent's 40 lots of a day.
+    PurchaseYear& firm = out.firm;
+    firm = add_tds_purchase_firm(c, year_from, year_to, 1, [](int) { return QString("Byadgi"); }, std::nullopt, 7,
+                                 {"Dry Chillies Purchase and Sales A/c", "VAT Account", "Purchase Commission Account",
+                                  "Purchase Cess Account", "Round Off Account"});
+    c.exec("INSERT INTO rate_master (fid, it_id, tr_dt, bagpkng, bagkhml, ankhml, wtf, cmn, cess, vat, asf) "
+           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+           {firm.fid, firm.item, day, Money(2), Money::from_text("3.5"), Money(1), Money::from_text("0.5"),
+            Money::from_text("1.5"), Money(1), Money(4), Money::from_text("0.1")});
+    {
+        db::Transaction tx(c);
+        for (int n = 0; n < 40; ++n) {
+            const qint64 code = c.insert("INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number,"
+                                         " rate, paisa, no_of_bags, quintal, kg, type) VALUES (?, ?, ?, ?, ?, ?, ?, 10,"
+                                         " 5, 0, 1)",
+                                         {firm.fid, firm.agents[0], firm.item, day, n + 1,
+                                          Money(2000 + n) + Money::from_text("0.35"), Money(35)},
+                                         "lot_code");
+            for (int b = 0; b < 10; ++b)
+                c.exec("INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, lot_number, ind_wt, for_buy)"
+                       " VALUES (?, ?, ?, ?, ?, ?, 50, ?)",
+                       {firm.fid, firm.agents[0], firm.item, day, code, n + 1, n == 0 ? 1 : 0});
+        }
+        tx.commit();
+    }
+    // The day bill's agents: each a new agent of that firm with five weighed lots of a VAT
+    // day, whose commission is the agent's first TDS (one agent for the first save, one
+    // for the save measured).
+    std::vector<qint64>& day_agents = out.day_agents;
+    {
+        db::Transaction tx(c);
+        for (int a = 0; a < 2; ++a) {
+            day_agents.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, ?, ?, 1, 21)",
+                                          {firm.fid, QString("Day Agent %1").arg(a + 1), "Byadgi"}, "hd_id"));
+            for (int n = 0; n < 5; ++n) {
+                const qint64 code = c.insert("INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number,"
+                                             " rate, no_of_bags, quintal, kg, type) VALUES (?, ?, ?, ?, ?, ?, 2, 1, 0, 1)",
+                                             {firm.fid, day_agents.back(), firm.item, vat_day, n + 1, Money(10000 + n)},
+                                             "lot_code");
+                for (int b = 0; b < 2; ++b)
+                    c.exec("INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, lot_number, ind_wt)"
+                           " VALUES (?, ?, ?, ?, ?, ?, 50)",
+                           {firm.fid, day_agents.back(), firm.item, vat_day, code, n + 1});
+            }
+        }
+        tx.commit();
+    }
+    // A GST invoice and a VAT-era sale bill saved once, as a firm's first bills of the
+    // items are: they make the items' accounts, which a later save finds.
+    use_firm_1();
+    {
+        gst_bill::Context ctx = gst_bill::Context::current();
+        ctx.copy = "seed";
+        const gst_bill::Family fam;
+        gst_bill::SaveRequest r;
+        r.bill = gst_invoice(c, gst_party(c));
+        r.take_next = true;
+        gst_bill::save_bill(c, ctx, fam, gst_bill::doc_of(fam, false, false), r);
+    }
+    {
+        const vat_bill::Context ctx = vat_bill::Context::current();
+        const vat_bill::Family fam;
+        vat_bill::SaveRequest r;
+        r.bill = vat_invoice(out.party);
+        r.take_next = true;
+        r.number = vat_bill::next_number(c, ctx, 1);
+        vat_bill::save_bill(c, ctx, fam, r);
+    }
+    return out;
 }
 
 // What a copy's save was told (saved, unconfirmed, busy, failed, refused), how long it
@@ -330,11 +451,180 @@ int run_copy(const QString& folder, const QString& database, int seconds)
     return 0;
 }
 
+
+// The steps at the window (slow_link_steps.h) in a process of their own: on the server
+// through a proxy holding what it passes `each_way` ms each way (0: the server's own
+// socket), or (`backend` "sqlite") on an embedded database of their own, seeded here.
+int run_steps_child(int argc, char** argv, const QString& backend, const QString& database, int each_way)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's notes on what it cannot do are left out.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtDebugMsg || text.startsWith("This plugin does not support") || text.startsWith("QStandardPaths"))
+            return;
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    QApplication app(argc, argv);
+    ui::use_test_seam();
+    wire_program();
+    firm_chooser_opener() = [] { forms::get<frm_select_Firm>()->show_modeless(); };
+    QTemporaryDir folder;
+    if (!folder.isValid()) fail("cannot make a temporary folder");
+    platform::set_program_folder(folder.path());
+    std::unique_ptr<DelayingProxy> proxy;
+    try {
+        if (backend == "sqlite") {
+            open_connection();
+            seed_database(main_db());
+            slow_link::seed(main_db());
+        } else {
+            set_catalog_names(database, database + "_old");
+            if (each_way > 0) {
+                proxy = std::make_unique<DelayingProxy>(server_socket(), std::chrono::milliseconds(each_way));
+                if (proxy->port() <= 0) fail("no port for the proxy");
+                write_ini(folder.path(), QString("postgresql://127.0.0.1:%1").arg(proxy->port()));
+            } else {
+                write_ini(folder.path(), server());
+            }
+        }
+        reset_connections();
+        if (qEnvironmentVariableIntValue("YB_BENCH_TRACE") == 1)
+            db::set_statement_hook([](const QString& sql) {
+                // The round trips only once the connection is there: asking for it while it is
+                // being made would make another.
+                const qint64 trips = slow_link::connection_made() ? qint64(main_db().round_trips()) : -1;
+                std::printf("  %4lld  %s\n", trips, qPrintable(sql.left(140)));
+            });
+        slow_link::run_steps();
+        db::set_statement_hook({});
+    } catch (const db::Error& e) {
+        fail(e.text());
+    }
+    forms::unload_all();
+    reset_connections();
+    return 0;
+}
+
+// The steps on SQLite, on the server's socket and over the link, side by side.
+void steps_table(const QString& database, int each_way)
+{
+    struct Column {
+        QString title;
+        QStringList args;
+        std::map<QString, slow_link::Step> steps;
+    };
+    std::vector<Column> columns{
+        {"SQLite", {"steps", "sqlite", database, "0"}, {}},
+        {"local socket", {"steps", "pg", database, "0"}, {}},
+        {QString("%1 ms each way").arg(each_way), {"steps", "pg", database, QString::number(each_way)}, {}},
+    };
+    std::vector<QString> order;
+    const bool echo = qEnvironmentVariableIntValue("YB_BENCH_TRACE") == 1;
+    // YB_BENCH_COLUMNS ("sqlite", "socket", "link", comma-separated) runs only those.
+    const QStringList only = qEnvironmentVariable("YB_BENCH_COLUMNS").split(',', Qt::SkipEmptyParts);
+    const QStringList keys{"sqlite", "socket", "link"};
+    for (size_t i = 0; i < columns.size(); ++i) {
+        Column& col = columns[i];
+        if (!only.isEmpty() && !only.contains(keys[int(i)])) continue;
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QCoreApplication::applicationFilePath(), col.args);
+        if (!p.waitForStarted()) fail("the steps could not be started");
+        QByteArray pending;
+        const auto take = [&](const QByteArray& line) {
+            slow_link::Step s;
+            if (slow_link::parse_step(line, s)) {
+                if (!col.steps.count(s.name) && std::find(order.begin(), order.end(), s.name) == order.end())
+                    order.push_back(s.name);
+                col.steps[s.name] = s;
+                if (echo) std::printf("  [%s] %s\n", qPrintable(col.title), line.constData());
+            } else if (echo || !line.startsWith("  ")) {
+                std::printf("  [%s] %s\n", qPrintable(col.title), line.constData());
+            }
+        };
+        while (p.state() != QProcess::NotRunning) {
+            p.waitForReadyRead(500);
+            while (p.canReadLine()) take(p.readLine().chopped(1));
+        }
+        while (p.canReadLine()) take(p.readLine().chopped(1));
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            std::printf("  (the steps on %s did not end well)\n", qPrintable(col.title));
+    }
+    std::printf("\nthe steps at the window: round trips (over the link), ms on each; * over its bound\n");
+    std::printf("%-96s %6s %9s %9s %11s %7s\n", "step", "trips", "SQLite", "socket", "link", "bound");
+    int over = 0;
+    for (const QString& name : order) {
+        const auto cell = [&](const Column& c) -> const slow_link::Step* {
+            const auto it = c.steps.find(name);
+            return it == c.steps.end() ? nullptr : &it->second;
+        };
+        const slow_link::Step* link = cell(columns[2]);
+        const slow_link::Step* local = cell(columns[1]);
+        const slow_link::Step* lite = cell(columns[0]);
+        // A step of several presses: their mean and (in brackets) the slowest.
+        const auto ms = [](const slow_link::Step* s) {
+            if (!s) return QString("-");
+            return QString::number(s->ms, 'f', 0) +
+                   (s->slowest_ms > 0 ? "(" + QString::number(s->slowest_ms, 'f', 0) + ")" : QString());
+        };
+        const slow_link::Step* any = link ? link : local ? local : lite;
+        const bool is_over = link && link->bound_ms > 0 && std::max(link->ms, link->slowest_ms) > link->bound_ms;
+        over += is_over;
+        const slow_link::Step* counted = link ? link : local;
+        QString trips = counted && counted->trips >= 0 ? QString::number(counted->trips) : QString("-");
+        if (local && link && local->trips >= 0 && local->trips != link->trips) trips += "/" + QString::number(local->trips);
+        std::printf("%-96s %6s %9s %9s %10s%s %7s\n", qPrintable(name.left(96)), qPrintable(trips), qPrintable(ms(lite)),
+                    qPrintable(ms(local)), qPrintable(ms(link)), is_over ? "*" : " ",
+                    any && any->bound_ms > 0 ? qPrintable(QString::number(any->bound_ms, 'f', 0)) : "");
+        for (const slow_link::Step* s : {lite, local, link})
+            if (s && !s->note.isEmpty()) {
+                std::printf("      (%s) %s\n", s == lite ? "SQLite" : s == local ? "socket" : "link", qPrintable(s->note.left(300)));
+                break;
+            }
+    }
+    std::printf("%d steps over their bound at %d ms each way\n\n", over, each_way);
+}
+
+}
+
+// For a run of the program at the window over the link: `seed <PATH> <database>` writes the
+// steps' database there and keeps it; `proxy <server socket> <ms each way>` holds the link
+// open, its port printed, until the process is ended.
+int keep_seeded(const QString& path, const QString& database)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid()) fail("cannot make a temporary folder");
+    platform::set_program_folder(dir.path());
+    set_catalog_names(database, database + "_old");
+    write_ini(dir.path(), path);
+    try {
+        open_connection();
+        seed_database(main_db());
+        slow_link::seed(main_db());
+    } catch (const db::Error& e) {
+        fail(e.text());
+    }
+    reset_connections();
+    std::printf("seeded %s at %s\n", qPrintable(database), qPrintable(path));
+    return 0;
+}
+
+int hold_link(const QString& socket, int each_way)
+{
+    DelayingProxy proxy(socket, std::chrono::milliseconds(each_way));
+    if (proxy.port() <= 0) fail("no port for the proxy");
+    std::printf("%d\n", proxy.port());
+    std::fflush(stdout);
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && QString(argv[1]) == "steps")
+        return run_steps_child(argc, argv, argv[2], argv[3], QString(argv[4]).toInt());
+    if (argc == 4 && QString(argv[1]) == "proxy") return hold_link(argv[2], QString(argv[3]).toInt());
     QCoreApplication app(argc, argv);
+    if (argc == 4 && QString(argv[1]) == "seed") return keep_seeded(argv[2], argv[3]);
     if (argc == 5 && QString(argv[1]) == "copy") return run_copy(argv[2], argv[3], QString(argv[4]).toInt());
 
     QTemporaryDir dir;
@@ -357,70 +647,11 @@ int main(int argc, char** argv)
         write_ini(dir.path(), server());
         open_connection();
         db::Connection& c = main_db();
-        const qint64 party = open_sales_year_session(c, 1);
-        c.exec("UPDATE firm_master SET gstn = '29AAAFB0001A1Z1'");
-        c.exec("INSERT INTO states (state_name, state_code) VALUES ('Karnataka', '29')");
-        c.insert_row("head_master", {{"fid", 1}, {"hd_nm", "GST Party"}, {"gr_id", 22}, {"st", "Karnataka"},
-                                     {"gstn", "29AAAPB1234C1Z5"}, {"pls", "Hubli"}}, "hd_id");
-        c.insert_row("head_master", {{"fid", 1}, {"hd_nm", "Round Off Account"}, {"tp", 3}, {"gr_id", 24}}, "hd_id");
-        c.insert_row("head_master", {{"fid", 1}, {"hd_nm", "Hamali Account"}, {"tp", 3}, {"gr_id", 24}}, "hd_id");
-        c.insert_row("head_master", {{"fid", 1}, {"hd_nm", "GST Supplier"}, {"gr_id", 21}, {"st", "Karnataka"},
-                                     {"dlr_type", 0}}, "hd_id");
-        for (int i = 0; i < 10; ++i)
-            c.exec("INSERT INTO item_master (it_nm, hsn, uom, sgst, cgst, igst, vat) VALUES (?, ?, 'Kg', ?, ?, ?, ?)",
-                   {QString("Item %1").arg(i), QString::number(9042010 + i), Money::from_text("2.5"),
-                    Money::from_text("2.5"), Money(5), Money(5)});
-
-        // The checked bill's firm: a TDS firm with one agent's 40 lots of a day.
-        const QDate year_from(2017, 4, 1), year_to(2018, 3, 31), day(2017, 11, 16);
-        PurchaseYear firm = add_tds_purchase_firm(c, year_from, year_to, 1, [](int) { return QString("Byadgi"); },
-                                                  std::nullopt, 7,
-                                                  {"Dry Chillies Purchase and Sales A/c", "VAT Account",
-                                                   "Purchase Commission Account", "Purchase Cess Account",
-                                                   "Round Off Account"});
-        c.exec("INSERT INTO rate_master (fid, it_id, tr_dt, bagpkng, bagkhml, ankhml, wtf, cmn, cess, vat, asf) "
-               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-               {firm.fid, firm.item, day, Money(2), Money::from_text("3.5"), Money(1), Money::from_text("0.5"),
-                Money::from_text("1.5"), Money(1), Money(4), Money::from_text("0.1")});
-        {
-            db::Transaction tx(c);
-            for (int n = 0; n < 40; ++n) {
-                const qint64 code = c.insert("INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number,"
-                                             " rate, paisa, no_of_bags, quintal, kg, type) VALUES (?, ?, ?, ?, ?, ?, ?, 10,"
-                                             " 5, 0, 1)",
-                                             {firm.fid, firm.agents[0], firm.item, day, n + 1,
-                                              Money(2000 + n) + Money::from_text("0.35"), Money(35)},
-                                             "lot_code");
-                for (int b = 0; b < 10; ++b)
-                    c.exec("INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, lot_number, ind_wt, for_buy)"
-                           " VALUES (?, ?, ?, ?, ?, ?, 50, ?)",
-                           {firm.fid, firm.agents[0], firm.item, day, code, n + 1, n == 0 ? 1 : 0});
-            }
-            tx.commit();
-        }
-        // The day bill's agents: each a new agent of that firm with five weighed lots of a VAT
-        // day, whose commission is the agent's first TDS (one agent for the first save, one
-        // for the save measured).
-        const QDate vat_day(2017, 6, 30);
-        std::vector<qint64> day_agents;
-        {
-            db::Transaction tx(c);
-            for (int a = 0; a < 2; ++a) {
-                day_agents.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, ?, ?, 1, 21)",
-                                              {firm.fid, QString("Day Agent %1").arg(a + 1), "Byadgi"}, "hd_id"));
-                for (int n = 0; n < 5; ++n) {
-                    const qint64 code = c.insert("INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number,"
-                                                 " rate, no_of_bags, quintal, kg, type) VALUES (?, ?, ?, ?, ?, ?, 2, 1, 0, 1)",
-                                                 {firm.fid, day_agents.back(), firm.item, vat_day, n + 1, Money(10000 + n)},
-                                                 "lot_code");
-                    for (int b = 0; b < 2; ++b)
-                        c.exec("INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, lot_number, ind_wt)"
-                               " VALUES (?, ?, ?, ?, ?, ?, 50)",
-                               {firm.fid, day_agents.back(), firm.item, vat_day, code, n + 1});
-                }
-            }
-            tx.commit();
-        }
+        const Seeded seeded = seed_database(c);
+        slow_link::seed(c);
+        const qint64 party = seeded.party;
+        const PurchaseYear& firm = seeded.firm;
+        const std::vector<qint64>& day_agents = seeded.day_agents;
         reset_connections();
 
         // Over the slow link from here on (YB_BENCH_DIRECT=1: straight to the server, for a
@@ -445,7 +676,7 @@ int main(int argc, char** argv)
         db::Connection& slow = main_db();
 
         use_firm_1();
-        if (!direct) {
+        if (!direct && !skipped("saves")) {
             gst_bill::Context ctx = gst_bill::Context::current();
             ctx.copy = "bench";
             const gst_bill::Family fam;
@@ -456,7 +687,7 @@ int main(int argc, char** argv)
             gst_bill::save_bill(slow, ctx, fam, doc, r);
             print("GST goods invoice, 5 lines", measure([&] { gst_bill::save_bill(slow, ctx, fam, doc, r); }));
         }
-        if (!direct) {
+        if (!direct && !skipped("saves")) {
             // A GST purchase bill of five lines, keyed as pending lines and saved; the timed
             // save replaces it (its item accounts made by the first).
             gst_purchase::Context ctx = gst_purchase::Context::current();
@@ -478,7 +709,7 @@ int main(int argc, char** argv)
             print("GST purchase bill, 5 lines, again",
                   measure([&] { gst_purchase::save_bill(slow, ctx, bill, number, fam); }));
         }
-        if (!direct) {
+        if (!direct && !skipped("saves")) {
             const vat_bill::Context ctx = vat_bill::Context::current();
             const vat_bill::Family fam;
             vat_bill::SaveRequest r;
@@ -489,7 +720,7 @@ int main(int argc, char** argv)
             r.number = vat_bill::next_number(slow, ctx, 1);
             print("VAT-era sale bill, 5 lines", measure([&] { vat_bill::save_bill(slow, ctx, fam, r); }));
         }
-        if (!direct) {
+        if (!direct && !skipped("saves")) {
             AppState& s = g();
             s.current_fid = firm.fid;
             s.firm_is_tds = true;
@@ -512,7 +743,7 @@ int main(int argc, char** argv)
             save.revision = first.revision;
             print("checked bill, 40 lots, saved again", measure([&] { save_checked_bill(slow, save); }));
         }
-        if (!direct) {
+        if (!direct && !skipped("saves")) {
             // The day bill as its form hands it to the save: the lots, their weights and totals
             // read, the figures those of a bill of Rs 10,000 with a commission of Rs 200.
             const auto day_bill = [&](qint64 agent) {
@@ -548,7 +779,14 @@ int main(int argc, char** argv)
         db::set_statement_hook({});
         reset_connections();
 
+        // The steps at the window, on SQLite, the server's socket and over the link.
+        if (!direct && !skipped("steps")) steps_table(database, each_way);
+
         // Several copies saving at once over the link.
+        if (skipped("copies")) {
+            drop();
+            return 0;
+        }
         const int copies = qEnvironmentVariableIntValue("YB_BENCH_COPIES") > 0 ? qEnvironmentVariableIntValue("YB_BENCH_COPIES")
                                                                                 : 10;
         const int seconds = qEnvironmentVariableIntValue("YB_BENCH_COPY_SECONDS") > 0

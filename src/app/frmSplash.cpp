@@ -95,7 +95,16 @@ frmSplash::Start frmSplash::start_up()
         // A database that cannot be written is opened for reading, and said so once, here.
         if (const auto& read_only = main_db().read_only()) ui::msg_box(read_only->text(), ui::vbOKOnly | ui::vbExclamation);
         upgrade_database();
-        if (!firm_exists()) {
+        // Whether a firm is stored and the years, in one wait.
+        bool firm = false;
+        std::vector<TransactionYear> years;
+        {
+            ReadsTogether reads;
+            read_firm_exists_with(reads, firm);
+            read_transaction_years_with(reads, years);
+            reads.run(main_db());
+        }
+        if (!firm) {
             firm_found_ = false;
             ui::msg_box("Create Firm", ui::vbOKOnly);
             handed_over_ = true;
@@ -105,7 +114,7 @@ frmSplash::Start frmSplash::start_up()
         }
         firm_found_ = true;
         write_start_up_dsn();
-        const QString span = transaction_years_span();
+        const QString span = transaction_years_span(years);
         if (span.isEmpty()) {
             hidden_by_load_ = true;
             hide();

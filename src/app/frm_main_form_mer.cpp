@@ -58,6 +58,9 @@ QString with_mnemonic(const QString& caption, QSet<QChar>& used)
 // menu must still come up in a usable state.
 void load_step(const std::function<void()>& step) { report_errors(step); }
 
+const char* const kPlacesRead =
+    "SELECT DISTINCT pls FROM head_master WHERE fid = ? AND pls IS NOT NULL AND TRIM(pls) <> '' ORDER BY pls";
+
 
 }
 
@@ -213,9 +216,17 @@ void frm_main_form_mer::apply_menu_visibility()
 void frm_main_form_mer::form_load()
 {
     AppState& s = g();
-    load_step([] {
+    // The TDS rates, the places the menu shows and the year and firm its styling shows are
+    // read in the upgrade's first wait.
+    std::optional<TdsRates> rates;
+    std::optional<db::Rows> places;
+    load_step([&] {
         open_connection();
-        run_schema_upgrade(UpgradeCaller::main_menu);
+        ReadsTogether also;
+        read_tds_rates_with(also, rates);
+        read_year_period_and_firm_with(also);
+        also.add(kPlacesRead, {s.current_fid}, [&places](db::Rows&& rows) { places = std::move(rows); });
+        run_schema_upgrade(UpgradeCaller::main_menu, also);
         close_connection();
     });
 
@@ -227,34 +238,39 @@ void frm_main_form_mer::form_load()
     set_mode_flag();
     read_cash_old_flag();
     set_up_session_user();
-    load_step([&] { load_year_period(s.current_yr_id); });
 
     s.show_menu_on_close = true;
     setWindowState(windowState() | Qt::WindowMaximized);
+    set_key_preview(true);
+    // Styling shows the year and the firm (read with the places, else read now, in one
+    // wait): the year's labels show what was read.
+    load_step([&] {
+        if (places) style_form_as_read(this);
+        else style_form(this);
+    });
     Label1->setText(s.year_from.toString("dd-MM-yyyy"));
     Label2->setText(s.year_to.toString("dd-MM-yyyy"));
-    set_key_preview(true);
-    load_step([this] { style_form(this); });
     // Firm name and GSTIN again: styling reloads the firm, and a label keeps its text.
     lblgstn->setText(s.firm_gstn);
     set_fore_color(lbl_internet, QColor(255, 0, 0));
 
     s.gst_start_date = QDate::fromString("30-06-2017", "dd-MM-yyyy");
 
-    load_step([this] { load_tds_commission_rates(); });
+    // (Read with the places: without them, as when the upgrade failed, it is read now.)
+    load_step([&] { load_tds_commission_rates(places ? std::optional(rates) : std::nullopt); });
     set_mode_flag();
     load_step([] { finish_schema_upgrade(); });
-    load_step([this] { load_places(); });
+    load_step([&] { load_places(places); });
     Frame1->prepare();
     apply_menu_visibility();
 }
 
 // The TDS rates on commission. While none are stored the operator enters them first; the
 // load then goes on, so the menu comes up complete whatever the rate form's outcome.
-void frm_main_form_mer::load_tds_commission_rates()
+void frm_main_form_mer::load_tds_commission_rates(const std::optional<std::optional<TdsRates>>& read)
 {
     AppState& s = g();
-    auto rates = load_tds_rates();
+    auto rates = read ? *read : load_tds_rates();
     if (!rates) {
         hide();
         forms::get<frm_tds_rates>()->show_modal();
@@ -266,13 +282,11 @@ void frm_main_form_mer::load_tds_commission_rates()
     }
 }
 
-void frm_main_form_mer::load_places()
+void frm_main_form_mer::load_places(const std::optional<db::Rows>& read)
 {
     cmb_pls->clear();
     open_connection();
-    const auto rows = main_db().query("SELECT DISTINCT pls FROM head_master WHERE fid = ? AND pls IS NOT NULL "
-                                      "AND TRIM(pls) <> '' ORDER BY pls",
-                                      {g().current_fid});
+    const db::Rows rows = read ? *read : main_db().query(kPlacesRead, {g().current_fid});
     close_connection();
     for (const db::Row& r : rows) cmb_pls->addItem(r.text("pls"));
     cmb_pls->setCurrentIndex(-1);

@@ -1,4 +1,7 @@
 #pragma once
+#include "masters/frm_tds_rates.h"
+#include "platform/db.h"
+#include <optional>
 #include "platform/forms/form.h"
 #include "platform/report/report_control.h"
 #include <QKeySequence>
@@ -65,8 +68,9 @@ private:
     void build_menu_bar();
     void apply_menu_visibility();
     void label_menu_entries();
-    void load_places();
-    void load_tds_commission_rates();
+    // The places and the TDS rates as read with the upgrade (nullopt: not read, read now).
+    void load_places(const std::optional<db::Rows>& read);
+    void load_tds_commission_rates(const std::optional<std::optional<TdsRates>>& read);
     void cmb_pls_Click();
 
     std::map<QString, QAction*> actions_;

@@ -10,6 +10,7 @@
 #include "admin/mdl_quick_account.h"
 #include "common/app_state.h"
 #include "common/frm_msgbox.h"
+#include "common/mdl_alter_table.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_firm_year.h"
 #include "common/form_style.h"
@@ -101,7 +102,13 @@ void frm_select_Firm::choose_firm()
     try {
         s.login_date = QDate::currentDate();
         const qint64 fid = item->data(Qt::UserRole).toLongLong();
-        select_firm_by_id(fid);
+        // The firm's row and the years, in one wait.
+        ReadsTogether reads;
+        std::optional<db::Row> firm;
+        select_firm_by_id_with(reads, fid, &firm);
+        std::vector<TransactionYear> years;
+        read_transaction_years_with(reads, years);
+        reads.run(main_db());
         // A firm removed since the list was read: the choice stops here rather than
         // going on under another firm's id with this firm's name.
         if (s.current_fid != fid) return;
@@ -109,9 +116,7 @@ void frm_select_Firm::choose_firm()
         s.fid_arg = s.current_fid;
         // A firm that bills by quantity works from the dashboard; once on, the run stays
         // in quantity mode.
-        if (main_db().column_exists("firm_master", "qty_billing") && current_firm_uses_quantity_billing())
-            s.qty_billing = true;
-        const auto years = transaction_years();
+        if (firm && has_column("firm_master", "qty_billing") && firm->flag("qty_billing")) s.qty_billing = true;
         forms::open_in_place_of(this, [&] {
             if (years.empty()) {
                 show_msgbox_dialog("Please Create Financial Year");

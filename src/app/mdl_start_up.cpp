@@ -8,8 +8,17 @@
 
 bool firm_exists()
 {
+    bool found = false;
+    ReadsTogether reads;
+    read_firm_exists_with(reads, found);
+    reads.run(main_db());
+    return found;
+}
+
+void read_firm_exists_with(ReadsTogether& reads, bool& found)
+{
     open_connection();
-    return main_db().first("SELECT fid FROM firm_master LIMIT 1").has_value();
+    reads.add("SELECT fid FROM firm_master LIMIT 1", {}, [&found](db::Rows&& rows) { found = !rows.empty(); });
 }
 
 std::vector<std::pair<qint64, QString>> firm_list()
@@ -51,7 +60,7 @@ void fix_zero_year_ids()
     if (c.read_only()) return;   // repaired at a start that can write
     db::Transaction tx(c);
     for (const char* table : {"daily_master", "ind_wt_master", "ind_wt_master_cmn", "daily_masterr", "ind_wt_masterr"}) {
-        if (!c.table_exists(table)) continue;
+        if (!has_table(table)) continue;
         c.exec(QString("UPDATE %1 SET yr_id = 1 WHERE yr_id = 0").arg(table));
     }
     tx.commit();

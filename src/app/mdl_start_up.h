@@ -1,4 +1,5 @@
 #pragma once
+#include "common/mdl_reads_together.h"
 #include <QtGlobal>
 #include <QString>
 #include <utility>
@@ -9,6 +10,8 @@
 // repairs of the start chooser and the companion sales program.
 
 bool firm_exists();
+// The same read added to a step's reads (one wait for all): `found` takes its answer.
+void read_firm_exists_with(ReadsTogether& reads, bool& found);
 // Every firm as (fid, fnm), in the order they were added.
 std::vector<std::pair<qint64, QString>> firm_list();
 

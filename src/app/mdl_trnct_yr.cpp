@@ -2,18 +2,28 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
 
-std::vector<TransactionYear> transaction_years()
+void read_transaction_years_with(ReadsTogether& reads, std::vector<TransactionYear>& years)
 {
     open_connection();
+    reads.add("SELECT yr_id, yr_fr, yr_to FROM trnct_master ORDER BY yr_id", {}, [&years](db::Rows&& rows) {
+        years.clear();
+        for (const db::Row& r : rows) years.push_back({r.i64("yr_id"), r.date("yr_fr"), r.date("yr_to")});
+    });
+}
+
+std::vector<TransactionYear> transaction_years()
+{
     std::vector<TransactionYear> out;
-    for (const db::Row& r : main_db().query("SELECT yr_id, yr_fr, yr_to FROM trnct_master ORDER BY yr_id"))
-        out.push_back({r.i64("yr_id"), r.date("yr_fr"), r.date("yr_to")});
+    ReadsTogether reads;
+    read_transaction_years_with(reads, out);
+    reads.run(main_db());
     return out;
 }
 
-QString transaction_years_span()
+QString transaction_years_span() { return transaction_years_span(transaction_years()); }
+
+QString transaction_years_span(const std::vector<TransactionYear>& years)
 {
-    const auto years = transaction_years();
     if (years.empty()) return QString();
     return QString::number(years.front().yr_fr.year()) + " - " + QString::number(years.back().yr_to.year());
 }

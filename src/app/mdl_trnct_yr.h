@@ -1,4 +1,5 @@
 #pragma once
+#include "common/mdl_reads_together.h"
 #include <QDate>
 #include <QString>
 #include <vector>
@@ -13,10 +14,13 @@ struct TransactionYear {
 
 // Every stored year, in the order they were added.
 std::vector<TransactionYear> transaction_years();
+// The same read added to a step's reads (one wait for all): `years` takes them.
+void read_transaction_years_with(ReadsTogether& reads, std::vector<TransactionYear>& years);
 
 // "2015 - 2018": the first stored year's start and the last stored year's end; empty
 // when no year is stored.
 QString transaction_years_span();
+QString transaction_years_span(const std::vector<TransactionYear>& years);
 
 // The year chooser's line for a year: "01-04-2017    31-03-2018".
 QString year_period_text(const TransactionYear& y);

@@ -188,10 +188,14 @@ void fill_list_box(QListWidget* box, const QStringList& names, const QString& fo
 void style_form(QWidget* form)
 {
     AppState& s = g();
-    if (auto* f = qobject_cast<Form*>(form)) f->set_key_preview(true);
     if (s.current_yr_id == 0) s.current_yr_id = 1;
-    load_year_period(s.current_yr_id);
-    load_firm_name_and_place(s.current_fid);
+    load_year_period_and_firm();
+    style_form_as_read(form);
+}
+
+void style_form_as_read(QWidget* form)
+{
+    if (auto* f = qobject_cast<Form*>(form)) f->set_key_preview(true);
     set_caption_and_look(form, true);
 
     const QList<QWidget*> controls = form_controls(form);
@@ -232,8 +236,7 @@ void style_gst_form(QWidget* form)
 {
     AppState& s = g();
     if (s.current_fid == 0) s.current_fid = 1;
-    load_year_period(s.current_yr_id);
-    load_firm_name_and_place(s.current_fid);
+    load_year_period_and_firm();
     set_caption_and_look(form, false);
 
     const QPalette system = QApplication::palette();

@@ -21,6 +21,8 @@ class QWidget;
 // boxes bold), date pickers moved to today's month and year. Masked date boxes, buttons,
 // lists and pictures are left as they are. Forms set their grid headings afterwards.
 void style_form(QWidget* form);
+// The same with the year and firm as the caller has just read them (read_year_period_and_firm_with).
+void style_form_as_read(QWidget* form);
 
 // The flatter look of the GST-era forms: Verdana text boxes, Arial labels and lists,
 // white frames without captions; key preview and date pickers untouched. The caption

@@ -1,5 +1,6 @@
 #include "common/item_lookup_boxes.h"
 #include "common/form_style.h"
+#include "common/type_ahead_list_boxes.h"
 #include <QComboBox>
 #include <QListWidget>
 
@@ -19,14 +20,14 @@ void fill_lot_items(QComboBox* box, const QDate& date, LotItems which, bool trap
 
 }
 
-void fill_item_list(QComboBox* box) { fill_list_box(box, item_names_by_name(), "Verdana", 10); }
+void fill_item_list(QComboBox* box) { fill_list_box(box, item_names_by_name(lists_since(box)), "Verdana", 10); }
 
-void fill_item_list_by_id(QListWidget* box) { fill_list_box(box, item_names_by_id(), "Verdana", 10); }
+void fill_item_list_by_id(QListWidget* box) { fill_list_box(box, item_names_by_id(lists_since(box)), "Verdana", 10); }
 
 void fill_hsn_items_like(QListWidget* box, const QString& prefix)
 {
     box->hide();
-    fill_list_box(box, hsn_item_names_like(prefix), "Verdana", 10);
+    fill_list_box(box, hsn_item_names_like(prefix, lists_since(box)), "Verdana", 10);
     if (box->count() > 0) box->show();
 }
 

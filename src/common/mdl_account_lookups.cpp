@@ -144,11 +144,15 @@ void head_place_and_mobile(qint64 hd_id)
 
 void load_head_details(qint64 hd_id, qint64 fid)
 {
+    load_head_details_from(
+        main_db().first("SELECT hd_nm, pls, add1, st, gstn FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, fid}));
+}
+
+void load_head_details_from(const std::optional<db::Row>& row)
+{
     AppState& s = g();
     s.found_head_state.clear();
     s.found_head_gstn.clear();
-    auto row = main_db().first("SELECT hd_nm, pls, add1, st, gstn FROM head_master WHERE hd_id = ? AND fid = ?",
-                               {hd_id, fid});
     if (!row) return;
     s.found_head_name = row->text("hd_nm");
     s.found_head_place = row->is_null("pls") ? " --" : row->text("pls");

@@ -39,6 +39,9 @@ void head_place_and_mobile(qint64 hd_id);
 // empty in the database; state and GSTN are emptied first, the others are kept
 // when the firm has no such account.
 void load_head_details(qint64 hd_id, qint64 fid);
+// The same from the account's row as read already (hd_nm, pls, add1, st, gstn); none: the
+// account does not exist.
+void load_head_details_from(const std::optional<db::Row>& row);
 // found_head_tin: the TIN of the account (ids are unique over all firms); "----"
 // when the account has none or does not exist.
 QString head_tin_by_id(qint64 hd_id);

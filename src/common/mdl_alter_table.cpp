@@ -1,12 +1,17 @@
 #include "common/mdl_alter_table.h"
 #include "common/journal/mdl_journal_removals.h"
+#include "common/mdl_session_check.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dealer_types.h"
 #include "common/mdl_invoice_side.h"
 #include "platform/db.h"
 #include "platform/schema_base.h"
 #include <QStringList>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -65,10 +70,14 @@ bool table_present(const db::Connection& c, const schema::TableDef& t, const QSt
     return t.scratch ? temp_table_exists(c, name) : c.table_exists(name);
 }
 
+bool session_knows_table(db::Connection& c, const QString& name);
+
 void ensure_table(const schema::TableDef& t, const QString& name)
 {
     const QString probed = db::checked_identifier(name);
     db::Connection& c = main_db();
+    // A stored table the session has seen is there (the program drops none).
+    if (!t.scratch && session_knows_table(c, probed)) return;
     if (table_present(c, t, probed)) return;
     c.exec(schema::create_table_sql(c.backend(), t));
     // The statement makes one fixed table; a caller probing another name learns so here.
@@ -76,6 +85,109 @@ void ensure_table(const schema::TableDef& t, const QString& name)
         throw db::Error(QString("Invalid object name '%1'.").arg(name));
 }
 
+// The columns of the tables this session sees, read from the catalog once a session (on a
+// server every table's in one read) and added to as this program adds columns. A column
+// known to exist is never probed again; one not known is probed afresh before it is added,
+// since another copy may have added it meanwhile. The program drops no column, so what the
+// session once saw stays true; a new session (a connection opened again), or a table
+// dropped on it, reads afresh.
+class SessionColumns {
+public:
+    // Whether the table has the column, as this session knows it (false: not known to).
+    bool knows(db::Connection& c, const QString& table, const QString& column)
+    {
+        std::lock_guard lock(m_);
+        return columns(c, table).contains(column.toLower());
+    }
+    void add(db::Connection& c, const QString& table, const QString& column)
+    {
+        std::lock_guard lock(m_);
+        columns(c, table).insert(column.toLower());
+    }
+    QSet<QString> of(db::Connection& c, const QString& table)
+    {
+        std::lock_guard lock(m_);
+        return columns(c, table);
+    }
+    // Whether the table is there: from the whole catalog read on a server; nullopt where the
+    // catalog is read a table at a time (SQLite).
+    std::optional<bool> has_table(db::Connection& c, const QString& table)
+    {
+        std::lock_guard lock(m_);
+        refresh(c);
+        if (!whole_) return std::nullopt;
+        const auto it = tables_.find(table.toLower());
+        return it != tables_.end() && !it->second.isEmpty();
+    }
+
+private:
+    void refresh(db::Connection& c)
+    {
+        if (!read_.done(c)) {
+            read_.note(c);
+            tables_.clear();
+            whole_ = false;
+            if (!c.is_sqlite()) {
+                // The tables this session sees by their names (its own scratch tables before
+                // stored ones of the same name), every column in one read.
+                for (const db::Row& r : c.query(
+                         "SELECT lower(c.relname) AS t, lower(a.attname) AS col FROM pg_catalog.pg_attribute a "
+                         "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+                         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                         "WHERE c.relkind IN ('r', 'p', 'v') AND pg_catalog.pg_table_is_visible(c.oid) "
+                         "AND n.nspname NOT IN ('pg_catalog', 'information_schema') AND a.attnum > 0 "
+                         "AND NOT a.attisdropped"))
+                    tables_[r.text("t")].insert(r.text("col"));
+                whole_ = true;
+            }
+        }
+    }
+    QSet<QString>& columns(db::Connection& c, const QString& table)
+    {
+        refresh(c);
+        const QString key = table.toLower();
+        auto it = tables_.find(key);
+        if (it == tables_.end()) {
+            QSet<QString> cols;
+            // SQLite's catalog is read a table at a time, on the spot; a server's table that
+            // the whole read did not see (made since) is read alone.
+            for (const QString& col : c.columns_of(db::checked_identifier(key))) cols.insert(col.toLower());
+            it = tables_.emplace(key, std::move(cols)).first;
+        }
+        return it->second;
+    }
+
+    std::mutex m_;
+    SessionCheck read_{true};   // what is kept was read on this session since its last drop
+    bool whole_ = false;   // every table's columns were read at once
+    std::map<QString, QSet<QString>> tables_;
+};
+
+SessionColumns& session_columns()
+{
+    static SessionColumns s;
+    return s;
+}
+
+bool session_knows_table(db::Connection& c, const QString& name) { return !session_columns().of(c, name).isEmpty(); }
+
+}
+
+bool has_column(const QString& table, const QString& column) { return has_column(main_db(), table, column); }
+
+bool has_table(const QString& table)
+{
+    db::Connection& c = main_db();
+    if (const auto known = session_columns().has_table(c, db::checked_identifier(table))) return *known;
+    return c.table_exists(table);
+}
+
+bool has_column(db::Connection& c, const QString& table, const QString& column)
+{
+    if (session_columns().knows(c, table, column)) return true;
+    if (!c.column_exists(db::checked_identifier(table), db::checked_identifier(column))) return false;
+    session_columns().add(c, table, column);
+    return true;
 }
 
 void ensure_column(const QString& table, const QString& column, const QString& type, const QString& default_value)
@@ -89,22 +201,21 @@ void ensure_column(const QString& table, const QString& column, const QString& t
     db::Connection& c = main_db();
     // A catalog probe, not a failing SELECT: on PostgreSQL a failed statement would
     // abort the caller's open transaction.
-    if (c.column_exists(t, col)) return;
+    if (has_column(t, col)) return;
     // A database open for reading only keeps the columns it has (said once at start).
     if (c.read_only()) return;
     c.exec("alter table " + t + " add " + col + " " + db::column_type(c.backend(), type) +
            (default_value.isEmpty() ? QString() : " DEFAULT " + default_value));
+    // Within a transaction the column is the session's only once it commits: it is probed
+    // again then.
+    if (c.transaction_depth() == 0) session_columns().add(c, t, col);
 }
 
 QSet<QString>& ColumnProbe::columns(const QString& table)
 {
     const QString key = table.toLower();
     auto it = known_.find(key);
-    if (it == known_.end()) {
-        QSet<QString> cols;
-        for (const QString& c : main_db().columns_of(db::checked_identifier(key))) cols.insert(c.toLower());
-        it = known_.emplace(key, std::move(cols)).first;
-    }
+    if (it == known_.end()) it = known_.emplace(key, session_columns().of(main_db(), db::checked_identifier(key))).first;
     return it->second;
 }
 
@@ -132,14 +243,80 @@ void upgrade_database()
     upgrade_database(probe);
 }
 
+namespace {
+// Whether a row needs the repair: its first row, whole (a row asked for whole is found as
+// the repair finds its rows, by the index of the rows to repair, where a count or a key
+// alone may be read from another index whole). On SQLite its whole-number values are written
+// in: a condition over fixed values lets the planner take that index, a value bound later
+// does not; other values stay bound.
+std::pair<QString, db::Params> look_of(const db::Connection& c, const Repair& r)
+{
+    const QString head = "SELECT * FROM " + db::checked_identifier(r.table) + " WHERE ";
+    if (!c.is_sqlite()) return {head + r.where + " LIMIT 1", r.where_params};
+    QString where;
+    db::Params bound;
+    size_t next = 0;
+    bool quoted = false;
+    for (const QChar ch : r.where) {
+        if (ch == '\'') quoted = !quoted;
+        if (ch != '?' || quoted || next >= r.where_params.size()) {
+            where += ch;
+            continue;
+        }
+        const QVariant v = r.where_params[next++].to_variant(db::Backend::SQLite);
+        const bool whole = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+        if (whole) {
+            where += QString::number(v.toLongLong());
+        } else {
+            where += ch;
+            bound.push_back(r.where_params[next - 1]);
+        }
+    }
+    return {head + where + " LIMIT 1", bound};
+}
+}
+
+bool run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& groups, ReadsTogether with,
+                 const std::function<bool()>& between)
+{
+    ReadsTogether reads = with;
+    std::vector<size_t> group_of;
+    std::vector<char> found;
+    for (size_t g = 0; g < groups.size(); ++g)
+        for (const Repair& r : groups[g]) {
+            const auto [sql, params] = look_of(c, r);
+            const size_t i = group_of.size();
+            group_of.push_back(g);
+            found.push_back(0);
+            reads.add(sql, params, [&found, i](db::Rows&& rows) { found[i] = !rows.empty(); });
+        }
+    bool all = false;
+    try {
+        reads.run(c);
+    } catch (const db::Error&) {
+        if (!with.empty()) with.run(c);
+        all = true;
+    }
+    if (between && between()) all = true;
+    size_t first_needed = all ? 0 : groups.size();
+    for (size_t i = 0; i < found.size(); ++i)
+        if (found[i]) first_needed = std::min(first_needed, group_of[i]);
+    for (size_t g = first_needed; g < groups.size(); ++g) {
+        db::Transaction tx(c);
+        for (const Repair& r : groups[g]) c.exec(r.sql(), r.params());
+        tx.commit();
+    }
+    return first_needed < groups.size();
+}
+
 void upgrade_database(ColumnProbe& probe)
 {
     db::Connection& c = main_db();
     // A database open for reading only is repaired at a start that can write it.
     if (c.read_only()) return;
     // Table and column names below are fixed texts of this routine, never input.
-    const auto delete_where_zero = [&c](const char* table, const char* column) {
-        c.exec(QString("DELETE FROM %1 WHERE %2 = ?").arg(table, column), {0});
+    const auto where_zero = [](const char* table, const char* column) {
+        return Repair{QString("DELETE FROM %1").arg(table), {}, table, QString("%1 = ?").arg(column), {0}};
     };
 
     probe.ensure("ind_wt_master", "is_sr", "bit");
@@ -148,54 +325,28 @@ void upgrade_database(ColumnProbe& probe)
     probe.ensure("invoice_details_master", "disc_amt", "money");
     probe.ensure("head_master", "gstn", "varchar(50)");
 
-    // A party with a TIN or a GSTN is a registered dealer (0); a blank one is none.
-    repair_blank_tax_ids(c);
-    mark_registered_dealers(c);
-
-    // The journal keeps an index of the rows these repairs mend, which each reads alone.
-    delete_where_zero("daily_entry_master", "hd_id");
-    journal::delete_rows_without_account(c);
-    delete_where_zero("invoice_details_master", "hid");
-    delete_where_zero("p_reg", "hd_id");
-    // A journal row fills one side and leaves the other NULL, so only
-    // postings of a zero amount match.
-    journal::delete_zero_amount_rows(c);
+    std::vector<Repair> accounts{
+        // The journal keeps an index of the rows these repairs mend, which each reads alone.
+        where_zero("daily_entry_master", "hd_id"),
+        journal::rows_without_account_repair(),
+        where_zero("invoice_details_master", "hid"),
+        where_zero("p_reg", "hd_id"),
+    };
+    for (Repair& r : journal::zero_amount_repairs()) accounts.push_back(std::move(r));
+    run_repairs(c, {
+        // A party with a TIN or a GSTN is a registered dealer (0); a blank one is none.
+        {blank_tax_ids_repair(), registered_dealers_repair()},
+        accounts,
+    });
 
     probe.ensure("cash_book", "sgst", "money");
     probe.ensure("cash_book", "igst", "money");
     probe.ensure("cash_book", "cgst", "money");
-    journal::fill_missing_gst_columns(c);
-    // A GST bill line (one with a kind) stores every tax rate and value as a number, 0
-    // for a tax it does not bear; lines written with NULL there (a local line's IGST,
-    // the taxes of a bill of supply) were left out of the GSTR-1 return. The lines to mend
-    // are read through their own index (an older database that lacks a column has none).
-    if (probe.has("invoice_details_master", "gst_type")) {
-        static const char* const taxes[] = {"sgst_rate", "sgst_value", "cgst_rate", "cgst_value", "igst_rate", "igst_value"};
-        QStringList sets, empty;
-        db::Params zeros;
-        for (const char* col : taxes)
-            if (probe.has("invoice_details_master", col)) {
-                sets << QString("%1 = COALESCE(%1, ?)").arg(col);
-                empty << QString(col) + " IS NULL";
-                zeros.push_back(Money());
-            }
-        if (!sets.isEmpty())
-            c.exec("UPDATE invoice_details_master SET " + sets.join(", ") + " WHERE " +
-                       (sets.size() == int(std::size(taxes)) ? schema::gst_lines_to_repair()
-                                                             : "gst_type IS NOT NULL AND (" + empty.join(" OR ") + ")"),
-                   zeros);
-    }
     // The GST cash-sale and quantity bills keep a money bill amount and a text
     // party invoice number; one type per column everywhere, as the base schema has it.
     probe.ensure("invoice_details_master", "bill_amount", "money");
     probe.ensure("invoice_details_master", "party_invoice_number", "varchar(100)");
     probe.ensure("invoice_details_master", "voch_type", "bigint");
-    // A row with neither number is a sale. Only rows of another kind are written.
-    // Each reads the index of the lines it marks.
-    c.exec("UPDATE invoice_details_master SET voch_type = ? WHERE " + schema::purchase_lines_to_mark("?"),
-           {invoice_side::purchase, invoice_side::purchase});
-    c.exec("UPDATE invoice_details_master SET voch_type = ? WHERE " + schema::sale_lines_to_mark("?"),
-           {invoice_side::sale, invoice_side::sale});
     // The GST purchase screens mark their lines and bag rows; the account statement
     // opens a bill on the screen its mark names.
     for (const char* table : {"daily_entry_master", "ind_wt_master"}) probe.ensure(table, "bill_form", "varchar(100)");
@@ -212,6 +363,34 @@ void upgrade_database(ColumnProbe& probe)
         probe.ensure("invoice_details_master", col, "money");
     // The manual padatal keeps its second total.
     probe.ensure("pdtl_master", "cmn_plus", "float");
+
+    std::vector<Repair> rest = journal::missing_gst_column_repairs();
+    // A GST bill line (one with a kind) stores every tax rate and value as a number, 0
+    // for a tax it does not bear; lines written with NULL there (a local line's IGST,
+    // the taxes of a bill of supply) were left out of the GSTR-1 return. The lines to mend
+    // are read through their own index (an older database that lacks a column has none).
+    if (probe.has("invoice_details_master", "gst_type")) {
+        static const char* const taxes[] = {"sgst_rate", "sgst_value", "cgst_rate", "cgst_value", "igst_rate", "igst_value"};
+        QStringList sets, empty;
+        db::Params zeros;
+        for (const char* col : taxes)
+            if (probe.has("invoice_details_master", col)) {
+                sets << QString("%1 = COALESCE(%1, ?)").arg(col);
+                empty << QString(col) + " IS NULL";
+                zeros.push_back(Money());
+            }
+        if (!sets.isEmpty())
+            rest.push_back({"UPDATE invoice_details_master SET " + sets.join(", "), zeros, "invoice_details_master",
+                            sets.size() == int(std::size(taxes)) ? schema::gst_lines_to_repair()
+                                                                  : "gst_type IS NOT NULL AND (" + empty.join(" OR ") + ")",
+                            {}});
+    }
+    // A row with neither number is a sale. Only rows of another kind are written.
+    // Each reads the index of the lines it marks.
+    rest.push_back({"UPDATE invoice_details_master SET voch_type = ?", {invoice_side::purchase}, "invoice_details_master",
+                    schema::purchase_lines_to_mark("?"), {invoice_side::purchase}});
+    rest.push_back({"UPDATE invoice_details_master SET voch_type = ?", {invoice_side::sale}, "invoice_details_master",
+                    schema::sale_lines_to_mark("?"), {invoice_side::sale}});
     // The empty amounts of the lots and the invoice lines become 0, each table's in one
     // statement that reads the table's index of the rows with one empty.
     for (const schema::ZeroRepair& z : schema::zero_repairs()) {
@@ -221,6 +400,7 @@ void upgrade_database(ColumnProbe& probe)
             sets << QString("%1 = COALESCE(%1, ?)").arg(col);
             zeros.push_back(0);
         }
-        c.exec(QString("UPDATE %1 SET ").arg(z.table) + sets.join(", ") + " WHERE " + z.empty_condition(), zeros);
+        rest.push_back({QString("UPDATE %1 SET ").arg(z.table) + sets.join(", "), zeros, z.table, z.empty_condition(), {}});
     }
+    run_repairs(c, {rest});
 }

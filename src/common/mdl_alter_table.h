@@ -1,4 +1,8 @@
 #pragma once
+#include "common/mdl_reads_together.h"
+#include "common/mdl_repair.h"
+#include "platform/db.h"
+#include <functional>
 #include <QSet>
 #include <QString>
 #include <map>
@@ -8,6 +12,14 @@
 // repair databases written by older versions, and are cheap when nothing is missing.
 // Every failure reaches the caller as db::Error; nothing here shows a message.
 
+// Whether `table` has `column`: known for the session once seen (the catalog is read once a
+// session), else asked of the database.
+bool has_column(const QString& table, const QString& column);
+bool has_column(db::Connection& c, const QString& table, const QString& column);
+// Whether the stored table is there, as the session's catalog knows it (asked of the
+// database where the catalog is read a table at a time).
+bool has_table(const QString& table);
+
 // Adds `column` to `table` when it is missing, with `type` an old type text
 // ("varchar(50)", "money", "bit", ...) mapped to the backend. An existing column is
 // never altered, whatever its type. A missing table is an error: tables are never
@@ -16,10 +28,9 @@
 void ensure_column(const QString& table, const QString& column, const QString& type,
                    const QString& default_value = QString());
 
-// The columns of the tables a run of additions touches, read once a table from the
-// catalog: only a column missing from that list goes on to ensure_column, which probes
-// again before it alters, so a column another copy added meanwhile is never added twice.
-// Lives for one run only: a later run reads the catalog afresh.
+// The columns of the tables a run of additions touches, as the session knows them: only a
+// column missing from that list goes on to ensure_column, which probes again before it
+// alters, so a column another copy added meanwhile is never added twice.
 class ColumnProbe {
 public:
     void ensure(const QString& table, const QString& column, const QString& type,
@@ -41,6 +52,18 @@ void ensure_declared_values_table(const QString& name = "Declared_values");
 void ensure_states_table(const QString& name = "states");
 void ensure_stock_book_table(const QString& name = "Stock_book");
 void ensure_tmp_stock_book_table(const QString& name = "tmp_stock_book");
+
+// Runs the groups in order, each in a transaction of its own, when a row needs one of their
+// repairs: every repair's condition is looked at first, all in one read, and over data in
+// order nothing more is sent (over no row needing it, no repair changes a thing). Once one
+// is needed every group from its own on runs as before; a look the database refuses (a
+// column an older database lacks) runs them all, so the failing repair stops the run where
+// it fails.
+// `with`: other reads of the step, sent in the same wait (their takers have their rows
+// before any repair runs); `between`: run after that wait and before the repairs, true when
+// every group is to run (it changed what the looks saw). True when any group ran.
+bool run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& groups, ReadsTogether with = {},
+                 const std::function<bool()>& between = {});
 
 // The fixed list of column additions and data repairs for databases of older
 // versions, in order. Stops at the first failing step; every step does nothing when

@@ -48,17 +48,29 @@ void set_dealer_type_by_tax_ids(db::Connection& c, qint64 hd_id)
     c.exec("UPDATE head_master SET dlr_type = " + dealer_type_by_tax_ids_sql(QString()) + " WHERE hd_id = ?", {hd_id});
 }
 
-void repair_blank_tax_ids(db::Connection& c)
+Repair blank_tax_ids_repair()
 {
     // The new values are worked out from the row as it was, blanks read as none.
-    c.exec("UPDATE head_master SET dlr_type = " + dealer_type_by_tax_ids_sql(QString()) +
-           ", tin = CASE WHEN TRIM(tin) = '' THEN NULL ELSE tin END"
-           ", gstn = CASE WHEN TRIM(gstn) = '' THEN NULL ELSE gstn END"
-           " WHERE TRIM(tin) = '' OR TRIM(gstn) = ''");
+    return {"UPDATE head_master SET dlr_type = " + dealer_type_by_tax_ids_sql(QString()) +
+                ", tin = CASE WHEN TRIM(tin) = '' THEN NULL ELSE tin END"
+                ", gstn = CASE WHEN TRIM(gstn) = '' THEN NULL ELSE gstn END",
+            {}, "head_master", "TRIM(tin) = '' OR TRIM(gstn) = ''", {}};
+}
+
+Repair registered_dealers_repair()
+{
+    return {"UPDATE head_master SET dlr_type = ?", {kRegisteredDealer}, "head_master",
+            "NOT " + no_tax_id_sql() + " AND (dlr_type IS NULL OR dlr_type = ?)", {-1}};
+}
+
+void repair_blank_tax_ids(db::Connection& c)
+{
+    const Repair r = blank_tax_ids_repair();
+    c.exec(r.sql(), r.params());
 }
 
 void mark_registered_dealers(db::Connection& c)
 {
-    c.exec("UPDATE head_master SET dlr_type = ? WHERE NOT " + no_tax_id_sql() + " AND (dlr_type IS NULL OR dlr_type = ?)",
-           {kRegisteredDealer, -1});
+    const Repair r = registered_dealers_repair();
+    c.exec(r.sql(), r.params());
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/mdl_alter_table.h"
 #include "platform/db.h"
 #include <QString>
 
@@ -31,3 +32,6 @@ void set_dealer_type_by_tax_ids(db::Connection& c, qint64 hd_id);
 // a TIN or a GSTIN whose type is not set (NULL or -1) is a registered dealer.
 void repair_blank_tax_ids(db::Connection& c);
 void mark_registered_dealers(db::Connection& c);
+// The same two as repairs, to run with others (run_repairs).
+Repair blank_tax_ids_repair();
+Repair registered_dealers_repair();

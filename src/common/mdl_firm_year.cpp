@@ -41,18 +41,19 @@ void take_firm_row(AppState& s, const db::Row& r)
     s.firm_is_cash_old = r.flag("is_cash_old");
 }
 
+QString firm_row_read(const QString& condition) { return "SELECT * FROM firm_master WHERE " + condition + " ORDER BY fid LIMIT 1"; }
+
+void take_firm(const std::optional<db::Row>& row)
+{
+    if (!row) ui::msg_box("The Name of this Firm is Not Saved", ui::vbOKOnly, "Notice");
+    else take_firm_row(g(), *row);
+}
+
 void select_firm_where(const QString& condition, const db::Param& value)
 {
-    AppState& s = g();
-    clear_firm_values(s);
+    clear_firm_values(g());
     open_connection();
-    const auto row = main_db().first("SELECT * FROM firm_master WHERE " + condition + " ORDER BY fid LIMIT 1",
-                                     {value});
-    if (!row) {
-        ui::msg_box("The Name of this Firm is Not Saved", ui::vbOKOnly, "Notice");
-    } else {
-        take_firm_row(s, *row);
-    }
+    take_firm(main_db().first(firm_row_read(condition), {value}));
     close_connection();
 }
 
@@ -62,21 +63,76 @@ void select_firm_by_name(const QString& name) { select_firm_where("fnm = ?", nam
 
 void select_firm_by_id(qint64 fid) { select_firm_where("fid = ?", fid); }
 
-void load_firm_name_and_place(qint64)
+void select_firm_by_id_with(ReadsTogether& reads, qint64 fid, std::optional<db::Row>* row)
+{
+    clear_firm_values(g());
+    open_connection();
+    reads.add(firm_row_read("fid = ?"), {fid}, [row](db::Rows&& rows) {
+        std::optional<db::Row> r;
+        if (!rows.empty()) r = std::move(rows.front());
+        take_firm(r);
+        if (row) *row = std::move(r);
+    });
+}
+
+namespace {
+const char* const kFirmNameAndPlace = "SELECT fnm, pls FROM firm_master WHERE fid = ?";
+const char* const kYearPeriod = "SELECT yr_fr, yr_to FROM trnct_master WHERE yr_id = ?";
+
+void take_firm_name_and_place(const std::optional<db::Row>& row)
 {
     AppState& s = g();
-    open_connection();
-    const auto row = main_db().first("SELECT fnm, pls FROM firm_master WHERE fid = ?", {s.current_fid});
     if (!row) {
         s.firm_name = QStringLiteral("     ");
     } else {
         s.firm_name = row->text("fnm");
         s.firm_place = row->text("pls");
     }
-    close_connection();
     s.firm_name_caption = s.firm_name;
     const int amp = s.firm_name_caption.indexOf('&');
     if (amp >= 0) s.firm_name_caption.insert(amp, '&');
+}
+
+void take_year_period(const std::optional<db::Row>& row)
+{
+    AppState& s = g();
+    if (row) {
+        s.year_from = row->date("yr_fr");
+        s.year_to = row->date("yr_to");
+    }
+}
+
+std::optional<db::Row> first_of(db::Rows&& rows)
+{
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
+}
+}
+
+void load_firm_name_and_place(qint64)
+{
+    open_connection();
+    take_firm_name_and_place(main_db().first(kFirmNameAndPlace, {g().current_fid}));
+}
+
+void load_year_period_and_firm()
+{
+    AppState& s = g();
+    if (s.current_yr_id == 0) s.current_yr_id = 1;
+    open_connection();
+    const qint64 yr_id = s.current_yr_id;
+    std::vector<db::Rows> rows = main_db().query_together({{kYearPeriod, {yr_id}}, {kFirmNameAndPlace, {s.current_fid}}});
+    take_year_period(first_of(std::move(rows[0])));
+    take_firm_name_and_place(first_of(std::move(rows[1])));
+}
+
+void read_year_period_and_firm_with(ReadsTogether& reads)
+{
+    AppState& s = g();
+    if (s.current_yr_id == 0) s.current_yr_id = 1;
+    reads.add(kYearPeriod, {s.current_yr_id}, [](db::Rows&& rows) { take_year_period(first_of(std::move(rows))); });
+    reads.add(kFirmNameAndPlace, {s.current_fid},
+              [](db::Rows&& rows) { take_firm_name_and_place(first_of(std::move(rows))); });
 }
 
 void load_firm_tin_and_type()
@@ -112,10 +168,5 @@ void load_year_period(qint64 yr_id)
     AppState& s = g();
     if (s.current_yr_id == 0) s.current_yr_id = 1;
     open_connection();
-    const auto row = main_db().first("SELECT yr_fr, yr_to FROM trnct_master WHERE yr_id = ?", {yr_id});
-    if (row) {
-        s.year_from = row->date("yr_fr");
-        s.year_to = row->date("yr_to");
-    }
-    close_connection();
+    take_year_period(main_db().first(kYearPeriod, {yr_id}));
 }

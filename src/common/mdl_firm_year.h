@@ -1,6 +1,8 @@
 #pragma once
+#include "common/mdl_reads_together.h"
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace db { class Connection; }
 
@@ -17,6 +19,9 @@ void select_firm_by_name(const QString& name);
 // The same for a firm chosen by its id, so two firms sharing a name can both be chosen.
 // No such firm: the same message.
 void select_firm_by_id(qint64 fid);
+// The same read added to a step's reads (one wait for all); `row`, when given, takes the
+// firm's row as read.
+void select_firm_by_id_with(ReadsTogether& reads, qint64 fid, std::optional<db::Row>* row = nullptr);
 
 // Reloads firm_name (five blanks when current_fid has no row), firm_place (kept when
 // there is no row, empty when NULL) and firm_name_caption (firm_name with its first "&"
@@ -39,3 +44,9 @@ bool date_in_year(const QDate& date);
 // Sets current_yr_id to 1 when it is 0 (whatever the argument), then loads year_from and
 // year_to from the trnct_master row of `yr_id`; with no such row they keep their values.
 void load_year_period(qint64 yr_id);
+// Both of the current year and firm (load_year_period, load_firm_name_and_place) in one
+// wait: what every screen reads as it opens.
+void load_year_period_and_firm();
+// The same reads added to a step's reads (one wait for all), of the year and firm current
+// when they are added.
+void read_year_period_and_firm_with(ReadsTogether& reads);

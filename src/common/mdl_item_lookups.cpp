@@ -2,8 +2,10 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
+#include "common/mdl_master_lists.h"
 #include "common/mdl_messages.h"
 #include "platform/operator_seam.h"
+#include <algorithm>
 
 namespace {
 
@@ -197,33 +199,40 @@ void show_trapped_lookup_error(const db::Error& e)
     if (!show_if_database_failure(e)) ui::msg_box("Error 0 (" + e.text() + ") at line 0", ui::vbOKOnly);
 }
 
-QStringList item_names_by_name()
+namespace {
+// The items as a screen knows them: the list kept for the session, checked once after the
+// screen's lists began (`since`).
+std::shared_ptr<const master_lists::List> screen_items(quint64 since)
 {
     open_connection();
-    const QStringList names = item_names("SELECT it_nm FROM item_master ORDER BY it_nm");
-    close_connection();
+    return master_lists::list(main_db(), master_lists::Which::items, 0, since);
+}
+}
+
+QStringList item_names_by_name(quint64 since)
+{
+    QStringList names;
+    for (const db::Row& r : screen_items(since)->rows) names << r.text("it_nm");
     return names;
 }
 
-QStringList item_names_by_id()
+QStringList item_names_by_id(quint64 since)
 {
-    open_connection();
-    const QStringList names = item_names("SELECT it_nm FROM item_master ORDER BY it_id");
-    close_connection();
+    const auto items = screen_items(since);
+    std::vector<const db::Row*> by_id;
+    for (const db::Row& r : items->rows) by_id.push_back(&r);
+    std::sort(by_id.begin(), by_id.end(), [](const db::Row* a, const db::Row* b) { return a->i64("it_id") < b->i64("it_id"); });
+    QStringList names;
+    for (const db::Row* r : by_id) names << r->text("it_nm");
     AppState& s = g();
     for (const QString& name : names)
         if (name.size() > s.longest_item_name_length) s.longest_item_name_length = int(name.size());
     return names;
 }
 
-QStringList hsn_item_names_like(const QString& prefix)
+QStringList hsn_item_names_like(const QString& prefix, quint64 since)
 {
-    open_connection();
-    const QStringList names = item_names(
-        "SELECT it_nm FROM item_master WHERE it_nm LIKE ? ESCAPE '\\' AND hsn IS NOT NULL ORDER BY it_nm",
-        {db::like_prefix(prefix)});
-    close_connection();
-    return names;
+    return master_lists::item_names_like(*screen_items(since), prefix, true);
 }
 
 QStringList item_group_names()

@@ -44,10 +44,12 @@ int purpose_code_by_desc(const QString& description);
 
 // The item names the list boxes show, one per item: by name; by id (also raising
 // g().longest_item_name_length to the longest name listed, never lowering it); those with
-// an HSN code whose name begins with `prefix`, by name; the item groups, by id.
-QStringList item_names_by_name();
-QStringList item_names_by_id();
-QStringList hsn_item_names_like(const QString& prefix);
+// an HSN code whose name begins with `prefix`, by name; the item groups, by id. The items
+// come from the list kept for the session, checked once after `since` (a screen's
+// lists_since: the moment its lists began).
+QStringList item_names_by_name(quint64 since);
+QStringList item_names_by_id(quint64 since);
+QStringList hsn_item_names_like(const QString& prefix, quint64 since);
 QStringList item_group_names();
 
 // The current firm's items that have lots on `date` (each item once, by item id): all of

@@ -10,6 +10,7 @@
 #include "platform/schema_base.h"
 #include "platform/schema_journal_totals.h"
 #include <QSet>
+#include <functional>
 #include <map>
 
 namespace {
@@ -53,60 +54,59 @@ void ensure_defaulted_columns(ColumnProbe& probe)
 // The GST state list is filled once, when the table holds no row at all; a table with
 // any row, even an incomplete list, is left as it is. The check is repeated under the
 // table's lock so two copies starting together do not both fill it.
-void seed_states()
+// True when it filled it.
+bool seed_states()
 {
-    ensure_states_table("states");
     db::Connection& c = main_db();
-    if (c.scalar("SELECT count(*) FROM states").toLongLong() > 0) return;
     db::Transaction tx(c, {"states"});
-    if (c.scalar("SELECT count(*) FROM states").toLongLong() > 0) return;
+    if (c.scalar("SELECT count(*) FROM states").toLongLong() > 0) return false;
     for (const GstState& s : gst_states())
         c.exec("INSERT INTO states (state_name, state_code) VALUES (?, ?)",
                {QString::fromUtf8(s.name).trimmed(), QString::fromUtf8(s.code).trimmed()});
     tx.commit();
+    return true;
 }
 
 // Dealer types from the TIN and GSTIN, the HSN of dry chillies and the default GST rates of
-// items that have none.
-void fix_dealer_types_and_item_taxes(db::Connection& c)
+// items that have none; the states' firm.
+std::vector<Repair> dealer_types_and_item_taxes()
 {
-    db::Transaction tx(c);
-    // An account with a TIN or a GSTIN is a registered dealer (0), also when it was
-    // marked -1; a blank one is none.
-    repair_blank_tax_ids(c);
-    mark_registered_dealers(c);
-    c.exec("UPDATE item_master SET hsn = ? WHERE it_nm = ? AND hsn IS NULL", {"09042010", "Dry Chillies"});
-    // Databases of the VAT era rely on every item carrying a GST rate: an item without
-    // an IGST rate takes 2.5 + 2.5, or 5 across states.
     const Money half = Money::from_units(25000);
-    c.exec("UPDATE item_master SET sgst = ?, cgst = ?, igst = ? WHERE igst IS NULL", {half, half, Money(5)});
-    tx.commit();
+    return {
+        // An account with a TIN or a GSTIN is a registered dealer (0), also when it was
+        // marked -1; a blank one is none.
+        blank_tax_ids_repair(),
+        registered_dealers_repair(),
+        {"UPDATE item_master SET hsn = ?", {"09042010"}, "item_master", "it_nm = ? AND hsn IS NULL", {"Dry Chillies"}},
+        // Databases of the VAT era rely on every item carrying a GST rate: an item without
+        // an IGST rate takes 2.5 + 2.5, or 5 across states.
+        {"UPDATE item_master SET sgst = ?, cgst = ?, igst = ?", {half, half, Money(5)}, "item_master", "igst IS NULL", {}},
+        // The state rows are shared by every firm of the database; they carry the firm
+        // opened last.
+        {"UPDATE states SET fid = ?", {g().current_fid}, "states", "fid IS NULL OR fid <> ?", {g().current_fid}},
+    };
 }
 
 // The account corrections and the removal of rows that name no account. Each
 // statement matches only rows that still need it, so a run over right data writes
 // nothing.
-void fix_accounts_and_journal(db::Connection& c)
+std::vector<Repair> accounts_and_journal()
 {
-    // An account with a depreciation rate is a fixed asset (group 14), in every firm.
-    c.exec("UPDATE head_master SET gr_id = ? WHERE depr_perc > ? AND (gr_id IS NULL OR gr_id <> ?)",
-           {14, Money(), 14});
-    // Then the accounts this firm's purchases charge as expenses are direct expenses
-    // (group 9), whichever firm they belong to: the routine the trading account runs too.
-    mark_trading_expense_accounts();
-
-    db::Transaction tx(c);
-    c.exec("DELETE FROM daily_entry_master WHERE hd_id = ?", {0});
-    c.exec("DELETE FROM p_reg WHERE hd_id = ?", {0});
-    journal::delete_rows_without_account(c);
-
+    std::vector<Repair> out{
+        // An account with a depreciation rate is a fixed asset (group 14), in every firm.
+        {"UPDATE head_master SET gr_id = ?", {14}, "head_master", "depr_perc > ? AND (gr_id IS NULL OR gr_id <> ?)",
+         {Money(), 14}},
+    };
+    for (const char* table : {"daily_entry_master", "p_reg"})
+        out.push_back({QString("DELETE FROM %1").arg(table), {}, table, "hd_id = ?", {0}});
+    out.push_back(journal::rows_without_account_repair());
     // After the rule above only accounts without a TIN and a GSTIN lack a dealer type:
     // unregistered.
-    c.exec("UPDATE head_master SET dlr_type = ? WHERE dlr_type IS NULL", {1});
-    c.exec("UPDATE head_master SET cmn_rate = ? WHERE vat_to IS NOT NULL AND cmn_rate IS NULL", {Money(2)});
+    out.push_back({"UPDATE head_master SET dlr_type = ?", {1}, "head_master", "dlr_type IS NULL", {}});
+    out.push_back({"UPDATE head_master SET cmn_rate = ?", {Money(2)}, "head_master", "vat_to IS NOT NULL AND cmn_rate IS NULL", {}});
     // A journal row linked to no bill and without an entry type was entered by hand.
-    journal::mark_hand_entries(c);
-    tx.commit();
+    out.push_back(journal::hand_entries_repair());
+    return out;
 }
 
 }
@@ -303,11 +303,16 @@ const std::vector<GstState>& gst_states()
     return list;
 }
 
-void run_schema_upgrade(UpgradeCaller caller)
+void run_schema_upgrade(UpgradeCaller caller, const ReadsTogether& also)
 {
     db::Connection& c = main_db();
-    // A database open for reading only is upgraded at a start that can write it.
-    if (c.read_only()) return;
+    // A database open for reading only is upgraded at a start that can write it: the caller's
+    // reads are read all the same.
+    if (c.read_only()) {
+        ReadsTogether reads = also;
+        if (!reads.empty()) reads.run(c);
+        return;
+    }
     ColumnProbe probe;
 
     switch (caller) {
@@ -337,17 +342,25 @@ void run_schema_upgrade(UpgradeCaller caller)
     if (!columns_checked) {
         ensure_columns(probe, 0, kFirstBlockEnd);
         ensure_defaulted_columns(probe);
-    }
-    seed_states();
-    fix_dealer_types_and_item_taxes(c);
-    // The state rows are shared by every firm of the database; they carry the firm
-    // opened last.
-    c.exec("UPDATE states SET fid = ? WHERE fid IS NULL OR fid <> ?", {g().current_fid, g().current_fid});
-    if (!columns_checked) {
         ensure_columns(probe, kFirstBlockEnd, kRunEnd);
         run_columns_checked().note(c);
     }
-    fix_accounts_and_journal(c);
+    // The state list's rows counted, the trading expense marks' count, the caller's own reads
+    // and both groups of repairs looked at, in one wait; over data in order nothing is
+    // written. A list filled now has every repair run after it (its rows name no firm yet).
+    ensure_states_table("states");
+    qint64 states = 1;
+    ReadsTogether with = also;
+    with.add("SELECT count(*) AS n FROM states", {},
+             [&states](db::Rows&& rows) { states = rows.empty() ? 0 : rows.front().i64("n"); });
+    const std::function<void()> mark_expenses = mark_trading_expense_accounts_with(with);
+    const bool repaired = run_repairs(c, {dealer_types_and_item_taxes(), accounts_and_journal()}, with,
+                                      [&states] { return states == 0 && seed_states(); });
+    // The accounts this firm's purchases charge as expenses are direct expenses (group 9),
+    // whichever firm they belong to: the routine the trading account runs too. A repair may
+    // have moved the count it goes by (an account's group): it is read again then.
+    if (repaired) mark_trading_expense_accounts();
+    else mark_expenses();
     // The journal totals and the triggers that keep them, built afresh from the journal
     // when any is missing (a database restored from an older copy, say).
     schema::ensure_journal_totals(c);

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/mdl_reads_together.h"
 #include <vector>
 
 // Brings a database written by an older version of the program up to the layout the
@@ -10,7 +11,7 @@
 // adds meanwhile is never added twice), and the trading expense accounts are marked only
 // when something that calls for a mark changed (mdl_trading_expenses). Nothing is shown
 // to the operator: a failing statement reaches the caller as db::Error, and what earlier
-// steps wrote stays written.
+// steps wrote stays written. Over data in order a run writes nothing.
 
 // The hub form whose load runs the upgrade; each adds a few entries of its own first.
 enum class UpgradeCaller { main_menu, dashboard, gstr1 };
@@ -19,7 +20,8 @@ enum class UpgradeCaller { main_menu, dashboard, gstr1 };
 // columns, the base schema's columns that have a default, the GST state list (filled
 // once, when empty), the data corrections with the marking of the trading expense
 // accounts, and the journal totals where they are missing (schema::ensure_journal_totals).
-void run_schema_upgrade(UpgradeCaller caller);
+// `also`: the caller's own reads, sent in the upgrade's first wait.
+void run_schema_upgrade(UpgradeCaller caller, const ReadsTogether& also = ReadsTogether());
 // The TDS columns of the journal and the accounts, then clears every account's
 // transient cancel mark. The main menu runs it only once TDS rates are stored.
 void finish_schema_upgrade();

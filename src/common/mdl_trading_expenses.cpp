@@ -6,6 +6,7 @@
 #include "common/mdl_session_check.h"
 #include "platform/db.h"
 #include "platform/schema_expense_marks.h"
+#include <memory>
 
 namespace {
 
@@ -14,35 +15,25 @@ struct Counts {
     std::optional<qint64> marked;   // the count the firm was last marked at
 };
 
-Counts counts(db::Connection& c, qint64 fid)
+const char* const kCountsRead = "SELECT (SELECT changes FROM expense_marks WHERE fid = ?) AS now, "
+                                "(SELECT changes FROM expense_marks WHERE fid = ?) AS marked";
+
+Counts counts_of(const db::Rows& rows)
 {
-    const auto r = c.first("SELECT (SELECT changes FROM expense_marks WHERE fid = ?) AS now, "
-                           "(SELECT changes FROM expense_marks WHERE fid = ?) AS marked",
-                           {schema::kExpenseChangesRow, fid});
     Counts out;
-    if (!r) return out;
-    out.now = r->i64("now");
-    if (!r->is_null("marked")) out.marked = r->i64("marked");
+    if (rows.empty()) return out;
+    out.now = rows.front().i64("now");
+    if (!rows.front().is_null("marked")) out.marked = rows.front().i64("marked");
     return out;
 }
 
-}
+Counts counts(db::Connection& c, qint64 fid) { return counts_of(c.query(kCountsRead, {schema::kExpenseChangesRow, fid})); }
 
-void mark_trading_expense_accounts()
+// The marking itself, under the lock every copy's marking takes: the count read here is one
+// whose changes are all committed, and the lots read below hold them all; a change
+// committed later counts past it, so the firm is marked again next time.
+void mark_now(db::Connection& c, qint64 fid)
 {
-    db::Connection& c = main_db();
-    if (c.read_only()) return;   // marked at a start that can write
-    static SessionCheck counted;
-    if (!counted.done(c)) {
-        schema::ensure_expense_marks(c);
-        counted.note(c);
-    }
-    const qint64 fid = g().current_fid;
-    if (const Counts k = counts(c, fid); k.marked == k.now) return;
-
-    // Under the lock every copy's marking takes: the count read here is one whose changes
-    // are all committed, and the lots read below hold them all; a change committed later
-    // counts past it, so the firm is marked again next time.
     db::Transaction tx(c, {schema::kExpenseMarks});
     const Counts k = counts(c, fid);
     if (k.marked == k.now) {
@@ -68,4 +59,31 @@ void mark_trading_expense_accounts()
     if (c.exec("UPDATE expense_marks SET changes = ? WHERE fid = ?", {k.now, fid}) == 0)
         c.exec("INSERT INTO expense_marks (fid, changes) VALUES (?, ?)", {fid, k.now});
     tx.commit();
+}
+
+}
+
+std::function<void()> mark_trading_expense_accounts_with(ReadsTogether& reads)
+{
+    db::Connection& c = main_db();
+    if (c.read_only()) return [] {};   // marked at a start that can write
+    static SessionCheck counted;
+    if (!counted.done(c)) {
+        schema::ensure_expense_marks(c);
+        counted.note(c);
+    }
+    const qint64 fid = g().current_fid;
+    auto k = std::make_shared<Counts>();
+    reads.add(kCountsRead, {schema::kExpenseChangesRow, fid}, [k](db::Rows&& rows) { *k = counts_of(rows); });
+    return [&c, fid, k] {
+        if (k->marked != k->now) mark_now(c, fid);
+    };
+}
+
+void mark_trading_expense_accounts()
+{
+    ReadsTogether reads;
+    const std::function<void()> mark = mark_trading_expense_accounts_with(reads);
+    if (!reads.empty()) reads.run(main_db());
+    mark();
 }

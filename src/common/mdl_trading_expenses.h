@@ -1,4 +1,6 @@
 #pragma once
+#include "common/mdl_reads_together.h"
+#include <functional>
 
 // Marks as trading expenses (is_expense_account 1 and group 9, the direct expenses) every
 // account the current firm's lots charge as an expense (exp1 to exp4 of its lots), and the
@@ -12,3 +14,6 @@
 // nothing. Nothing on a database open for reading only. A failure reaches the caller as
 // db::Error.
 void mark_trading_expense_accounts();
+// The same, its read of the count added to a step's reads (one wait for all): run the
+// function returned once they are read.
+std::function<void()> mark_trading_expense_accounts_with(ReadsTogether& reads);

@@ -86,6 +86,11 @@ void TypeAheadBox::init(QLineEdit* box, QListWidget* list)
     });
     box_->installEventFilter(this);
     list_->installEventFilter(this);
+    // The lists the box offers are read once for its screen: from the screen's start, and
+    // again once the screen is shown anew after it was hidden.
+    lists_since(box_);
+    window_ = box_->window();
+    if (window_ != box_) window_->installEventFilter(this);
 }
 
 void TypeAheadBox::set_list_font_size(int points)
@@ -145,6 +150,14 @@ void TypeAheadBox::accept()
 
 bool TypeAheadBox::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == window_ && watched != box_) {
+        if (e->type() == QEvent::Hide) window_hidden_ = true;
+        else if (e->type() == QEvent::Show && window_hidden_) {
+            window_hidden_ = false;
+            lists_begin_anew(box_);
+        }
+        return QObject::eventFilter(watched, e);
+    }
     if (e->type() != QEvent::KeyPress) return QObject::eventFilter(watched, e);
     const int key = static_cast<QKeyEvent*>(e)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;

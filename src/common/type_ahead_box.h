@@ -33,7 +33,7 @@ enum class TypeAheadKind {
 //  - Enter in the list takes the name into the box (accept_list_choice), keeps that
 //    entry's id and place, and emits accepted().
 // Typing into the box afterwards forgets the id, since the text no longer names the
-// chosen entry. The form keeps its own box and list as members (the list outside any
+// chosen entry. The list is read once for the screen, not a query a key (lists_since). The form keeps its own box and list as members (the list outside any
 // layout: it floats over the fields below the box); the controller only connects them
 // and owns the hidden place and id lists.
 class TypeAheadBox : public QObject {
@@ -89,6 +89,8 @@ private:
     Filler filler_;
     qint64 id_ = 0;
     QString place_;
+    QPointer<QWidget> window_;
+    bool window_hidden_ = false;
     bool enter_into_list_ = false;
     bool search_blank_ = false;
     bool keep_empty_ = false;

@@ -2,6 +2,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/form_style.h"
+#include "common/mdl_master_lists.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,7 +18,6 @@ enum class Show {
     never,             // hidden while filling and left hidden
 };
 
-const char* kLike = " LIKE ? ESCAPE '\\'";
 // An account with at least one journal row of its firm: one probe of the journal's
 // account index, however many rows the account has.
 const char* kHasJournalRows = "EXISTS (SELECT 1 FROM cash_book c WHERE c.fid = h.fid AND c.hd_id = h.hd_id)";
@@ -47,32 +47,89 @@ void finish(QListWidget* names, Show show)
     }
 }
 
-QString place_text(const db::Row& r)
-{
-    return r.is_null("pls") ? QString(kNoPlace) : r.text("pls");
-}
+QString place_text(const master_lists::Entry& e) { return e.place_null ? QString(kNoPlace) : e.place; }
 
-// Runs one account query (parameters: prefix pattern, then `more`) and fills the
-// lists row by row, so that entry i of each list belongs to the same account.
-void fill_heads(const QString& sql, const db::Params& params, QListWidget* names, QListWidget* places,
-                QListWidget* ids, Show show)
+// Fills the lists entry by entry, so that entry i of each list belongs to the same account.
+void fill_entries(const std::vector<master_lists::Entry>& entries, QListWidget* names, QListWidget* places,
+                  QListWidget* ids, Show show)
 {
     begin(names, places, ids, show);
-    open_connection();
-    for (const db::Row& r : main_db().query(sql, params)) {
-        names->addItem(r.text("hd_nm"));
-        if (ids) ids->addItem(QString::number(r.i64("hd_id")));
-        if (places) places->addItem(place_text(r));
+    for (const master_lists::Entry& e : entries) {
+        names->addItem(e.name);
+        if (ids) ids->addItem(QString::number(e.id));
+        if (places) places->addItem(place_text(e));
     }
     finish(names, show);
 }
 
-void fill_parties(const QString& extra_condition, const QString& prefix, QListWidget* names,
-                  QListWidget* places, QListWidget* ids)
+// The firm's accounts as a list box's screen knows them: the kept list, checked once after
+// the screen began (see lists_since).
+std::shared_ptr<const master_lists::List> firm_accounts(QWidget* box)
 {
-    fill_heads("SELECT hd_nm, hd_id, pls FROM head_master WHERE fid = ? AND tp IN (1, 2, 5)" + extra_condition +
-                   " AND hd_nm" + kLike + " ORDER BY hd_nm, hd_id",
-               {g().current_fid, db::like_prefix(prefix)}, names, places, ids, Show::when_found);
+    open_connection();
+    return master_lists::list(main_db(), master_lists::Which::accounts, g().current_fid, lists_since(box));
+}
+
+void fill_accounts(const QString& prefix, master_lists::Accounts which, bool distinct_places, QListWidget* names,
+                   QListWidget* places, QListWidget* ids, Show show)
+{
+    const auto accounts = firm_accounts(names);
+    fill_entries(master_lists::accounts_like(*accounts, prefix, which, distinct_places, main_db().backend()), names,
+                 places, ids, show);
+}
+
+// A list no count follows, read whole once for its list box (for the screen that shows the
+// box; again once the screen is shown anew) and filtered as the operator types.
+class WholeList : public QObject {
+public:
+    WholeList(QObject* parent, const QString& key, db::Rows rows, quint64 writes)
+        : QObject(parent), rows_(std::move(rows)), writes_(writes)
+    {
+        setObjectName("yb_whole_list:" + key);
+    }
+    const db::Rows& rows() const { return rows_; }
+    quint64 writes() const { return writes_; }
+
+private:
+    db::Rows rows_;
+    quint64 writes_;   // this connection's writes of the list's tables when it was read
+};
+
+// The list of `sql` over `tables`, read again once the screen wrote one of its tables.
+const db::Rows& whole_list(QListWidget* box, const QString& sql, const db::Params& params, const QStringList& tables)
+{
+    QString key = sql;
+    for (const db::Param& p : params) key += "|" + p.to_variant(db::Backend::SQLite).toString();
+    open_connection();
+    quint64 writes = 0;
+    for (const QString& t : tables) writes += main_db().writes_to(t);
+    auto* kept = box->findChild<WholeList*>("yb_whole_list:" + key, Qt::FindDirectChildrenOnly);
+    if (kept && kept->writes() == writes) return kept->rows();
+    if (kept) {
+        kept->setObjectName(QString());
+        kept->deleteLater();
+    }
+    return (new WholeList(box, key, main_db().query(sql, params), writes))->rows();
+}
+
+// The journal's accounts (those of the firm with journal rows) whose names begin with the
+// prefix, from their whole list read once for the box.
+void fill_cash_book_heads(const QString& prefix, bool with_place, QListWidget* names, QListWidget* places,
+                          QListWidget* ids)
+{
+    const QString cols = with_place ? "h.hd_nm, h.pls" : "h.hd_nm, h.hd_id";
+    const db::Rows& rows = whole_list(names,
+                                      "SELECT DISTINCT " + cols + " FROM head_master h WHERE h.fid = ? AND " +
+                                          kHasJournalRows + " ORDER BY " + cols,
+                                      {g().current_fid}, {"head_master", "cash_book"});
+    begin(names, places, ids, Show::always);
+    for (const db::Row& r : rows) {
+        if (!r.text("hd_nm").startsWith(prefix, Qt::CaseInsensitive)) continue;
+        names->addItem(r.text("hd_nm"));
+        if (ids) ids->addItem(QString::number(r.i64("hd_id")));
+        if (places) places->addItem(r.is_null("pls") ? QString(kNoPlace) : r.text("pls"));
+    }
+    finish(names, Show::always);
 }
 
 struct SourceDef {
@@ -101,43 +158,61 @@ const SourceDef& source_def(DistinctSource s)
     throw db::Error("Unknown list source.");
 }
 
+// The source's distinct values, read whole once for the box and filtered by the prefix.
 void fill_distinct(DistinctSource source, const QString& prefix, QListWidget* list, Show show)
 {
     const QString table = db::checked_identifier(distinct_source_table(source));
     const QString column = db::checked_identifier(distinct_source_column(source));
+    const db::Rows& rows = whole_list(list,
+                                      "SELECT DISTINCT " + column + " AS req_fld FROM " + table + " WHERE " + column +
+                                          " IS NOT NULL ORDER BY req_fld",
+                                      {}, {table});
     begin(list, nullptr, nullptr, show);
-    open_connection();
-    const db::Rows rows = main_db().query("SELECT DISTINCT " + column + " AS req_fld FROM " + table + " WHERE " +
-                                              column + kLike + " ORDER BY req_fld",
-                                          {db::like_prefix(prefix)});
-    for (const db::Row& r : rows) list->addItem(r.text("req_fld"));
+    for (const db::Row& r : rows)
+        if (r.text("req_fld").startsWith(prefix, Qt::CaseInsensitive)) list->addItem(r.text("req_fld"));
     finish(list, show);
 }
 
 }
 
+quint64 lists_since(QWidget* any)
+{
+    QWidget* w = any->window();
+    const QVariant v = w->property("yb_lists_since");
+    if (v.isValid()) return v.toULongLong();
+    const quint64 t = master_lists::tick();
+    w->setProperty("yb_lists_since", t);
+    return t;
+}
+
+void lists_begin_anew(QWidget* any)
+{
+    QWidget* w = any->window();
+    w->setProperty("yb_lists_since", master_lists::tick());
+    for (WholeList* l : w->findChildren<WholeList*>()) {
+        l->setObjectName(QString());
+        l->deleteLater();
+    }
+}
+
 void list_heads_like(const QString& prefix, QListWidget* names, QListWidget* places)
 {
-    fill_heads(QString("SELECT DISTINCT hd_nm, pls FROM head_master WHERE fid = ? AND hd_nm") + kLike +
-                   " ORDER BY hd_nm, pls",
-               {g().current_fid, db::like_prefix(prefix)}, names, places, nullptr, Show::always);
+    fill_accounts(prefix, master_lists::Accounts::all, true, names, places, nullptr, Show::always);
 }
 
 void list_other_heads_like(const QString& prefix, QListWidget* names, QListWidget* places)
 {
-    fill_heads(QString("SELECT DISTINCT hd_nm, pls FROM head_master WHERE fid = ? AND tp > 2 AND hd_nm") + kLike +
-                   " ORDER BY hd_nm, pls",
-               {g().current_fid, db::like_prefix(prefix)}, names, places, nullptr, Show::when_found);
+    fill_accounts(prefix, master_lists::Accounts::others, true, names, places, nullptr, Show::when_found);
 }
 
 void list_parties_like(const QString& prefix, QListWidget* names, QListWidget* places, QListWidget* ids)
 {
-    fill_parties(QString(), prefix, names, places, ids);
+    fill_accounts(prefix, master_lists::Accounts::parties, false, names, places, ids, Show::when_found);
 }
 
 void list_debtor_creditor_parties_like(const QString& prefix, QListWidget* names, QListWidget* places, QListWidget* ids)
 {
-    fill_parties(" AND gr_id IN (21, 22)", prefix, names, places, ids);
+    fill_accounts(prefix, master_lists::Accounts::debtor_creditor_parties, false, names, places, ids, Show::when_found);
 }
 
 void list_debtor_creditor_parties_like_2(const QString& prefix, QListWidget* names, QListWidget* places, QListWidget* ids)
@@ -147,45 +222,35 @@ void list_debtor_creditor_parties_like_2(const QString& prefix, QListWidget* nam
 
 void list_heads_like_with_ids(const QString& prefix, QListWidget* names, QListWidget* places, QListWidget* ids)
 {
-    fill_heads(QString("SELECT hd_nm, hd_id, pls FROM head_master WHERE fid = ? AND hd_nm") + kLike +
-                   " ORDER BY hd_nm, hd_id",
-               {g().current_fid, db::like_prefix(prefix)}, names, places, ids, Show::when_found);
+    fill_accounts(prefix, master_lists::Accounts::all, false, names, places, ids, Show::when_found);
 }
 
 void list_user_heads_like(const QString& prefix, QListWidget* names, QListWidget* places)
 {
-    fill_heads(QString("SELECT DISTINCT hd_nm, pls FROM head_master WHERE prct = ? AND tp > 2 AND hd_id > 18 AND hd_nm") +
-                   kLike + " ORDER BY hd_nm, pls",
-               {Money(0), db::like_prefix(prefix)}, names, places, nullptr, Show::when_found);
+    open_connection();
+    const auto users = master_lists::list(main_db(), master_lists::Which::user_accounts, 0, lists_since(names));
+    fill_entries(master_lists::accounts_like(*users, prefix, master_lists::Accounts::all, true, main_db().backend()),
+                 names, places, nullptr, Show::when_found);
 }
 
 void list_cash_book_heads_like(const QString& prefix, QListWidget* names, QListWidget* ids)
 {
-    fill_heads(QString("SELECT DISTINCT h.hd_nm, h.hd_id FROM head_master h "
-                       "WHERE h.fid = ? AND h.hd_nm") + kLike + " AND " + kHasJournalRows +
-                   " ORDER BY h.hd_nm, h.hd_id",
-               {g().current_fid, db::like_prefix(prefix)}, names, nullptr, ids, Show::always);
+    fill_cash_book_heads(prefix, false, names, nullptr, ids);
 }
 
 void list_cash_book_heads_with_place_like(const QString& prefix, QListWidget* names, QListWidget* places)
 {
-    fill_heads(QString("SELECT DISTINCT h.hd_nm, h.pls FROM head_master h "
-                       "WHERE h.fid = ? AND h.hd_nm") + kLike + " AND " + kHasJournalRows +
-                   " ORDER BY h.hd_nm, h.pls",
-               {g().current_fid, db::like_prefix(prefix)}, names, places, nullptr, Show::always);
+    fill_cash_book_heads(prefix, true, names, places, nullptr);
 }
 
 void list_head_labels_like(const QString& prefix, QListWidget* labels, QListWidget* ids)
 {
+    const auto accounts = firm_accounts(labels);
     begin(labels, nullptr, ids, Show::when_found_else_keep);
-    open_connection();
-    const db::Rows rows = main_db().query(
-        QString("SELECT hd_nm, hd_id, pls FROM head_master WHERE fid = ? AND hd_nm") + kLike + " ORDER BY hd_nm, hd_id",
-        {g().current_fid, db::like_prefix(prefix)});
-    for (const db::Row& r : rows) {
-        const QString place = r.text("pls");
-        labels->addItem(place.trimmed().isEmpty() ? r.text("hd_nm") : r.text("hd_nm") + "-" + place);
-        if (ids) ids->addItem(QString::number(r.i64("hd_id")));
+    for (const master_lists::Entry& e :
+         master_lists::accounts_like(*accounts, prefix, master_lists::Accounts::all, false, main_db().backend())) {
+        labels->addItem(e.place.trimmed().isEmpty() ? e.name : e.name + "-" + e.place);
+        if (ids) ids->addItem(QString::number(e.id));
     }
     finish(labels, Show::when_found_else_keep);
 }
@@ -213,19 +278,17 @@ void list_particulars_like(const QString& prefix, QListWidget* list)
     begin(list, nullptr, nullptr, Show::when_found);
     open_connection();
     // The particulars are walked in order from the prefix on, one distinct value at a
-    // time: each step is a seek in the index of the particulars, however many rows share
-    // a value. The texts that begin with the prefix stand together in that order.
+    // time, in one statement: each step is a seek in the index of the particulars, however
+    // many rows share a value. The texts that begin with the prefix stand together in that
+    // order.
     QStringList particulars;
-    QString from = prefix;
-    bool first = true;
-    while (particulars.size() < 10) {
-        const auto r = main_db().first(QString("SELECT prt FROM cash_book WHERE prt ") + (first ? ">=" : ">") +
-                                           " ? ORDER BY prt LIMIT 1",
-                                       {from});
-        if (!r || !r->text("prt").startsWith(prefix, Qt::CaseInsensitive)) break;
-        from = r->text("prt");
-        first = false;
-        particulars << from;
+    for (const db::Row& r : main_db().query(
+             "WITH RECURSIVE walk(prt, n) AS (SELECT (SELECT prt FROM cash_book WHERE prt >= ? ORDER BY prt LIMIT 1), 1 "
+             "UNION ALL SELECT (SELECT c.prt FROM cash_book c WHERE c.prt > walk.prt ORDER BY c.prt LIMIT 1), n + 1 "
+             "FROM walk WHERE walk.prt IS NOT NULL AND n < 10) SELECT prt FROM walk WHERE prt IS NOT NULL ORDER BY n",
+             {prefix})) {
+        if (!r.text("prt").startsWith(prefix, Qt::CaseInsensitive)) break;
+        particulars << r.text("prt");
     }
     fill_list_box(list, particulars, "verdana", 9);
     finish(list, Show::when_found);

@@ -16,6 +16,15 @@ class QWidget;
 // A TypeAheadBox (type_ahead_box.h) wires a box to these routines.
 
 
+// The lists are read once for a screen, not a query a key: the accounts' and the items'
+// from the lists kept for the session (common/mdl_master_lists), checked against their
+// tables' change counts once after the screen began (or by the screen's own reads, with
+// its other reads); the other lists read whole at their box's first key and filtered after.
+// The moment a window's lists began (taken at the first ask); lists_begin_anew takes it
+// again, for a screen shown anew.
+quint64 lists_since(QWidget* any);
+void lists_begin_anew(QWidget* any);
+
 // Accounts of the current firm: distinct name and place pairs. The list is made
 // visible also when nothing was found.
 void list_heads_like(const QString& prefix, QListWidget* names, QListWidget* places);

@@ -450,24 +450,9 @@ bool gst_bill_template::load_screen()
         fit_box_to_text(txt_aredate, "00-00-0000");
 
         open_connection();
+        // The columns older databases lack (known for the session once seen: no probe at a
+        // later opening), then everything the screen shows read in one wait.
         for (const char* col : {"del_state", "del_state_code"}) ensure_column("invoice_details_master", col, "varchar(100)");
-        if (!g().returns_screen_flag) {
-            lp->setText("Wt/Bag");
-            lq->setText("Total Bags");
-            lt->setText("Total Weight");
-            lr->setText("Rate/Quintal");
-        }
-        lblgstn->setText("Enter GSTN Of " + g().firm_name);
-        cmb_Del_state->clear();
-        cmb_Del_state->addItems(gst_bill::state_names(main_db()));
-        cmb_Del_state->setCurrentIndex(-1);
-
-        if (!main_db().first("SELECT it_id FROM item_master WHERE hsn IS NOT NULL LIMIT 1")) {
-            ui::msg_box("Update ITEM Details First", ui::vbInformation, "Notice");
-            open_form("frm_gst_item");
-            return false;
-        }
-        zer_bill = false;
         ensure_column("head_master", "gstn", "varchar(50)");
         for (const char* col : {"areno", "aredate", "gst_type"}) ensure_column("invoice_details_master", col, "varchar(50)");
         for (const char* col : {"ttl_sgst", "ttl_cgst", "ttl_igst", "taxable_value", "sgst_rate", "sgst_value",
@@ -476,6 +461,27 @@ bool gst_bill_template::load_screen()
         ensure_column("invoice_details_master", "pending_copy", "varchar(100)");
         ensure_column("invoice_details_master", "bill_form", "varchar(100)");
         ensure_column(family().proforma_table, "bill_form", "varchar(100)");
+        start_ = gst_bill::read_screen_start(main_db(), gst_bill::Context::current(), family(), doc());
+        lorry_lists_.clear();
+        firm_gstn_ = start_.firm_gstn;
+        firm_gstn_writes_ = main_db().writes_to("firm_master");
+        if (!g().returns_screen_flag) {
+            lp->setText("Wt/Bag");
+            lq->setText("Total Bags");
+            lt->setText("Total Weight");
+            lr->setText("Rate/Quintal");
+        }
+        lblgstn->setText("Enter GSTN Of " + g().firm_name);
+        cmb_Del_state->clear();
+        cmb_Del_state->addItems(gst_bill::listed_state_names(main_db()));
+        cmb_Del_state->setCurrentIndex(-1);
+
+        if (!gst_bill::listed_items_with_hsn(main_db())) {
+            ui::msg_box("Update ITEM Details First", ui::vbInformation, "Notice");
+            open_form("frm_gst_item");
+            return false;
+        }
+        zer_bill = false;
         for (QLineEdit* e : {txt_item, txt_bagwt, txt_bags, txt_wt, txt_rate, txt_amt, txt_disc_perc, txt_disc_amt,
                              txt_net, txt_descr})
             set_back_color(e, kEntry);
@@ -519,19 +525,22 @@ bool gst_bill_template::load_screen()
 void gst_bill_template::load_document()
 {
     const gst_bill::Context ctx = gst_bill::Context::current();
-    proposed_number_ = gst_bill::next_free_number(main_db(), ctx, doc());
+    proposed_number_ = start_.proposed;
     txt_inv_no->setText(QString::number(proposed_number_));
     const ScreenParts parts = screen_parts();
-    // A database open for reading only keeps what it holds: the screen opens to read and
-    // print its bills, and each write it would make is refused as it comes.
-    if (!parts.keeps_pending && !main_db().read_only()) gst_bill::discard_pending_lines(main_db(), ctx, family());
+    // Pending lines this copy left are discarded (none: nothing to write). A database open
+    // for reading only keeps what it holds: the screen opens to read and print its bills,
+    // and each write it would make is refused as it comes.
+    if (!parts.keeps_pending && !start_.pending.empty() && !main_db().read_only())
+        gst_bill::discard_pending_lines(main_db(), ctx, family());
     show_screen_parts(parts);
     screen_caption_hook();
-    if (parts.keeps_pending && !gst_bill::pending_lines(main_db(), ctx, family()).empty()) {
+    if (parts.keeps_pending && !start_.pending.empty()) {
         // The unsaved bill this screen left comes back as it was.
         zer_bill = true;
         Get_current_bill_details();
     }
+    pending_seen_ = pending_mark();
 
     // A bill handed over by the account statement is recalled once.
     if (g().gst_drill_bill_no > 0) {
@@ -553,10 +562,21 @@ bool gst_bill_template::number_given() const
     return number_in_box() != 0;
 }
 
+std::pair<quint64, quint64> gst_bill_template::pending_mark() const
+{
+    const db::Connection& c = main_db();
+    return {c.generation(), c.writes_to("invoice_details_master")};
+}
+
 qint64 gst_bill_template::write_pending_line(const gst_bill::Line& l)
 {
-    return gst_bill::add_pending_line(main_db(), gst_bill::Context::current(),
-                                      read_leading_whole_number(txt_hd_id->text()), date_in_box(), l, family());
+    written_.reset();
+    const bool known = pending_mark() == pending_seen_;
+    const qint64 hid = read_leading_whole_number(txt_hd_id->text());
+    const QDate date = date_in_box();
+    const qint64 key = gst_bill::add_pending_line(main_db(), gst_bill::Context::current(), hid, date, l, family());
+    if (key > 0 && known) written_ = Written{gst_bill::stored_pending_line(l, key, family()), {hid, date}};
+    return key;
 }
 
 void gst_bill_template::write_line(const gst_bill::Line& l)

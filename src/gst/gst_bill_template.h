@@ -145,6 +145,8 @@ public:
     // screen storing its bills elsewhere (the purchase side) puts its own storage.
     void cmd_clear_Click();
     virtual void Get_current_bill_details();
+    // This copy's pending lines on the grid, the first one's party and date in the header.
+    void show_pending_lines(const std::vector<gst_bill::Line>& pending, const std::optional<gst_bill::PendingHead>& head);
     void running_update();
     virtual void Calculate_Round_off();
     // Enter in the bill-number box: the pending lines of an unsaved bill, else the stored
@@ -313,11 +315,33 @@ protected:
     // (empty: none).
     QString saved_name() const;
     QString owned_key() const;
-    void show_saved_bill(const std::optional<forms::Settled>& settled);
+    void show_saved_bill(const std::optional<forms::Settled>& settled,
+                         const std::optional<gst_bill::StoredBill>& read = std::nullopt);
     void print_copies(const gst_bill::PrintChoice& p);
     void show_refusal(const gst_bill::Refusal& r);
 
     gst_bill::Item current_item_;
+    // What the screen read when it opened or began this bill (its lists checked with it).
+    gst_bill::ScreenStart start_;
+    std::optional<QString> firm_gstn_;
+    quint64 firm_gstn_writes_ = 0;   // this connection's writes of firm_master when it was read
+    // The pending line the screen wrote last, as stored, with the party and date it was
+    // stored under; and the first pending line's party and date.
+    struct Written {
+        gst_bill::Line line;
+        gst_bill::PendingHead head;
+    };
+    std::optional<Written> written_;
+    // This connection's session and writes of the pending lines' table when the screen last
+    // knew the pending lines stored (read, or shown as written here): a line's Enter takes
+    // the grid's lines and its own as stored only while nothing else wrote them since (a
+    // Save, one left unconfirmed too, takes them away).
+    std::pair<quint64, quint64> pending_seen_{};
+    std::pair<quint64, quint64> pending_mark() const;
+    std::optional<gst_bill::PendingHead> pending_head_;
+    // The lorry panel's lists, read at its first key (with this connection's writes of their
+    // table then).
+    std::map<QString, std::pair<quint64, QStringList>> lorry_lists_;
     std::vector<gst_bill::Line> lines_;
     QString grid_table_ = "invoice_details_master";  // where the grid's lines are stored
     qint64 proposed_number_ = 0;                      // the number the screen proposed

@@ -86,7 +86,7 @@ void gst_bill_template::cmd_save_Click()
     }
     take_saved(req, res, settled);
     saved_last_ = true;
-    tell_saved(settled, saved_name(), [&] { show_saved_bill(settled); });
+    tell_saved(settled, saved_name(), [&] { show_saved_bill(settled, res.stored); });
     document_shown(saved_name(), owned_key());
     cmd_print->setEnabled(true);
     cmd_print->setFocus();
@@ -137,14 +137,17 @@ void gst_bill_template::take_saved(const SaveRequest& req, SaveResult& res, cons
 
 QString gst_bill_template::saved_name() const { return document_name(doc(), owned_number_, owned_supplier_number_); }
 
-// The grid holds the stored rows (with their new keys). A save found stored with lines typed
-// after it shows the stored bill whole; what was typed after it (this screen's pending
-// lines) goes, as its settling told.
-void gst_bill_template::show_saved_bill(const std::optional<forms::Settled>& settled)
+// The grid holds the stored rows (with their new keys), as the save read them in its
+// commit's wait (`read`; a save settled after its answer was lost reads them now). A save
+// found stored with lines typed after it shows the stored bill whole; what was typed after
+// it (this screen's pending lines) goes, as its settling told.
+void gst_bill_template::show_saved_bill(const std::optional<forms::Settled>& settled,
+                                        const std::optional<StoredBill>& read)
 {
-    const auto stored = supplier_bill() ? load_supplier_bill(main_db(), Context::current(), doc(), owned_supplier_,
-                                                             owned_supplier_number_)
-                                        : load_bill(main_db(), Context::current(), doc(), owned_number_);
+    const auto stored = read && !settled ? read
+                        : supplier_bill() ? load_supplier_bill(main_db(), Context::current(), doc(), owned_supplier_,
+                                                               owned_supplier_number_)
+                                          : load_bill(main_db(), Context::current(), doc(), owned_number_);
     if (!stored) return;
     if (settled && settled->typed_after) {
         discard_pending_lines(main_db(), Context::current(), family());
@@ -351,7 +354,7 @@ void gst_bill_template::cmd_pro_Click()
 void gst_bill_template::propose_new_number()
 {
     try {
-        proposed_number_ = next_free_number(main_db(), Context::current(), doc());
+        proposed_number_ = proposed_number(main_db(), Context::current(), doc());
     } catch (const std::exception& e) {
         tell_error(e);
         return;

@@ -49,20 +49,36 @@ void report_failure(const std::exception& e)
     if (!show_if_database_failure(e)) ui::msg_box(db_text(e), ui::vbOKOnly);
 }
 
-// Distinct transporters or lorry numbers the family's bills carry, beginning with the text.
-QStringList lorry_values(const gst_bill::Family& fam, const QString& column, const QString& prefix)
+// Distinct transporters or lorry numbers the family's bills carry, beginning with the text:
+// from their whole list, read once for the screen at the panel's first key (`kept`, emptied
+// when the screen begins a bill).
+QStringList lorry_values(const gst_bill::Family& fam, const QString& column, const QString& prefix,
+                         std::map<QString, std::pair<quint64, QStringList>>& kept)
 {
-    QStringList out;
-    const QString col = db::checked_identifier(column);
-    QString sql = "SELECT DISTINCT " + col + " AS v FROM " + db::checked_identifier(fam.lorry_table) + " WHERE " + col +
-                  " LIKE ? ESCAPE '\\'";
-    db::Params p{db::like_prefix(prefix)};
-    if (!fam.lorries_of_every_firm) {
-        sql += " AND fid = ?";
-        p.push_back(g().current_fid);
+    // Read again once the screen wrote the bills' table (a save).
+    const quint64 writes = main_db().writes_to(fam.lorry_table);
+    auto it = kept.find(column);
+    if (it != kept.end() && it->second.first != writes) {
+        kept.erase(it);
+        it = kept.end();
     }
-    for (const db::Row& r : main_db().query(sql + " ORDER BY v", p))
-        if (!r.text("v").isEmpty()) out << r.text("v");
+    if (it == kept.end()) {
+        QStringList all;
+        const QString col = db::checked_identifier(column);
+        QString sql = "SELECT DISTINCT " + col + " AS v FROM " + db::checked_identifier(fam.lorry_table) + " WHERE " +
+                      col + " IS NOT NULL";
+        db::Params p;
+        if (!fam.lorries_of_every_firm) {
+            sql += " AND fid = ?";
+            p.push_back(g().current_fid);
+        }
+        for (const db::Row& r : main_db().query(sql + " ORDER BY v", p))
+            if (!r.text("v").isEmpty()) all << r.text("v");
+        it = kept.emplace(column, std::pair{writes, all}).first;
+    }
+    QStringList out;
+    for (const QString& v : it->second.second)
+        if (v.startsWith(prefix, Qt::CaseInsensitive)) out << v;
     return out;
 }
 
@@ -102,7 +118,8 @@ void gst_bill_template::wire()
             lst_lorry->hide();
             return;
         }
-        fill_list_box(lst_lorry, lorry_values(family(), "transporter", t.trimmed()), lst_lorry->font().family(), 9);
+        fill_list_box(lst_lorry, lorry_values(family(), "transporter", t.trimmed(), lorry_lists_), lst_lorry->font().family(),
+                      9);
         txt_list->setText("T");
         if (lst_lorry->count() == 0) {
             lst_lorry->hide();
@@ -114,7 +131,8 @@ void gst_bill_template::wire()
     });
     connect(txt_l_no, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (filling_ || t.trimmed().isEmpty()) return;
-        fill_list_box(lst_lorry, lorry_values(family(), "lorry_number", t.trimmed()), lst_lorry->font().family(), 9);
+        fill_list_box(lst_lorry, lorry_values(family(), "lorry_number", t.trimmed(), lorry_lists_),
+                      lst_lorry->font().family(), 9);
         txt_list->setText("L");
         if (lst_lorry->count() == 0) {
             lst_lorry->hide();
@@ -126,7 +144,8 @@ void gst_bill_template::wire()
     });
     connect(cmb_Del_state, QOverload<int>::of(&QComboBox::activated), this, [this] {
         try {
-            if (const auto code = state_code_of(main_db(), cmb_Del_state->currentText())) txt_del_state_code->setText(*code);
+            if (const auto code = listed_state_code(main_db(), cmb_Del_state->currentText()))
+                txt_del_state_code->setText(*code);
         } catch (const std::exception& e) {
             report_failure(e);
         }
@@ -249,7 +268,13 @@ bool gst_bill_template::entry_order_ok(QWidget* field, int checks)
 bool gst_bill_template::firm_gstn_ok()
 {
     try {
-        if (firm_gstn(main_db(), g().current_fid)) return true;
+        // As the screen read it when it opened, read again once this copy has written the
+        // firm's row since (as the firm's own screen does); a firm without one is asked again.
+        db::Connection& c = main_db();
+        if (firm_gstn_ && c.writes_to("firm_master") == firm_gstn_writes_) return true;
+        firm_gstn_writes_ = c.writes_to("firm_master");
+        firm_gstn_ = firm_gstn(c, g().current_fid);
+        if (firm_gstn_) return true;
     } catch (const std::exception& e) {
         report_failure(e);
         return false;
@@ -269,8 +294,7 @@ void gst_bill_template::party_highlighted()
         txt_gstn->clear();
         txt_hd_id->setText(QString::number(party_ahead_->id()));
         lst_show_address->clear();
-        const auto r = main_db().first("SELECT * FROM head_master WHERE hd_id = ? AND fid = ?",
-                                       {party_ahead_->id(), g().current_fid});
+        const auto r = listed_account(main_db(), Context::current(), party_ahead_->id());
         if (!r) return;
         if (!r->is_null("country")) txt_country->setText(r->text("country"));
         if (!r->is_null("add1")) {
@@ -310,7 +334,7 @@ void gst_bill_template::party_accepted()
                 txt_state->setFocus();
                 return;
             }
-            const auto code = state_code_of(main_db(), state);
+            const auto code = listed_state_code(main_db(), state);
             if (!code) {
                 ui::msg_box("Invalid State for Party.Give Correct Spelling", ui::vbCritical, "Wrong Entry");
                 open_form("frm_update_states");
@@ -327,8 +351,7 @@ void gst_bill_template::party_accepted()
             txt_gstn->setFocus();
             return;
         }
-        if (main_db().first("SELECT hd_id FROM head_master WHERE hd_id = ? AND fid = ?",
-                            {read_leading_whole_number(txt_hd_id->text()), g().current_fid})) {
+        if (listed_account(main_db(), Context::current(), read_leading_whole_number(txt_hd_id->text()))) {
             txt_date->setFocus();
         } else {
             ui::msg_box("Sorry,This Account is not Created In Party Account Section.Edit The Name and Address",
@@ -394,6 +417,8 @@ void gst_bill_template::firm_gstn_enter()
     try {
         set_firm_gstn(main_db(), g().current_fid, gstn);
         g().firm_gstn = gstn;
+        firm_gstn_ = gstn;
+        firm_gstn_writes_ = main_db().writes_to("firm_master");
         ui::msg_box("GSTN Updated", ui::vbInformation, "Success");
         fram_gstn->hide();
         // The bill on the screen stays as it was typed, its lines too: the item box the
@@ -448,7 +473,7 @@ void gst_bill_template::show_item(const Item& it)
 std::optional<Item> gst_bill_template::typed_item()
 {
     try {
-        const auto it = item_by_name(main_db(), txt_item->text());
+        const auto it = listed_item_by_name(main_db(), txt_item->text());
         if (it) {
             if (it->it_id != current_item_.it_id || txt_uom->text() != it->uom) show_item(*it);
             return it;
@@ -466,7 +491,7 @@ void gst_bill_template::choose_item()
 {
     try {
         set_unit_captions("Kg");
-        const auto it = item_by_name(main_db(), txt_item->text());
+        const auto it = listed_item_by_name(main_db(), txt_item->text());
         if (it) show_item(*it);
         else txt_igst->setText("0");
     } catch (const std::exception& e) {
@@ -600,6 +625,15 @@ void gst_bill_template::store_line()
     if (screen_parts().joins_recalled && !zer_bill && (owned_number_ > 0 || owned_supplier_ > 0)) {
         // The recalled bill shows again, the new line with it.
         show_lines_again();
+    } else if (written_ && (zer_bill || lines_.empty())) {
+        // The unsaved bill's pending lines are those on the grid and the one just stored, as
+        // stored: the line's Enter waits on its one write alone.
+        std::vector<Line> pending = zer_bill ? lines_ : std::vector<Line>();
+        if (pending.empty()) pending_head_ = written_->head;
+        pending.push_back(written_->line);
+        zer_bill = true;
+        grid_table_ = family().table;
+        show_pending_lines(pending, pending_head_);
     } else {
         zer_bill = true;
         grid_table_ = family().table;
@@ -661,8 +695,19 @@ void gst_bill_template::Get_current_bill_details()
         const Context ctx = Context::current();
         const std::vector<Line> pending = pending_lines(main_db(), ctx, family());
         if (pending.empty()) return;
-        if (const auto head = pending_head(main_db(), ctx, family())) {
-            load_head_details(head->hid, ctx.fid);
+        pending_head_ = pending_head(main_db(), ctx, family());
+        show_pending_lines(pending, pending_head_);
+    } catch (const std::exception& e) {
+        filling_ = false;
+        report_failure(e);
+    }
+}
+
+void gst_bill_template::show_pending_lines(const std::vector<Line>& pending, const std::optional<PendingHead>& head)
+{
+    try {
+        if (head) {
+            load_head_details_from(listed_account(main_db(), Context::current(), head->hid));
             filling_ = true;
             txt_party_nm->setText(g().found_head_name);
             txt_state->setText(g().found_head_state);
@@ -676,6 +721,7 @@ void gst_bill_template::Get_current_bill_details()
         sum_grid_into_totals();
         show_totals_area(true);
         Calculate_Round_off();
+        pending_seen_ = pending_mark();
     } catch (const std::exception& e) {
         filling_ = false;
         report_failure(e);
@@ -724,7 +770,7 @@ void gst_bill_template::edit_grid_line(int row)
     txt_sno->setText(gr->text_matrix(row, 0));
     txt_item->setText(gr->text_matrix(row, 1));
     try {
-        if (const auto it = item_by_name(main_db(), txt_item->text())) show_item(*it);
+        if (const auto it = listed_item_by_name(main_db(), txt_item->text())) show_item(*it);
     } catch (const std::exception& e) {
         report_failure(e);
     }
@@ -748,7 +794,7 @@ void gst_bill_template::take_line_back(int row)
     txt_sno->setText(QString::number(row));
     txt_item->setText(l.item_name);
     try {
-        if (const auto it = item_by_id(main_db(), l.it_id)) show_item(*it);
+        if (const auto it = listed_item_by_id(main_db(), l.it_id)) show_item(*it);
     } catch (const std::exception& e) {
         report_failure(e);
     }
@@ -878,11 +924,11 @@ void gst_bill_template::show_lorry(const Lorry& lo)
 
 void gst_bill_template::show_party(qint64 hid, const QDate& date, const std::vector<Line>& lines)
 {
-    load_head_details(hid, g().current_fid);
+    load_head_details_from(listed_account(main_db(), Context::current(), hid));
     txt_party_nm->setText(g().found_head_name);
     txt_state->setText(g().found_head_state);
     // The state's code shows with it, as when the party is chosen.
-    const std::optional<QString> code = state_code_of(main_db(), g().found_head_state);
+    const std::optional<QString> code = listed_state_code(main_db(), g().found_head_state);
     txt_state_code->setText(code.value_or(QString()));
     txt_code->setText(code.value_or(QString()));
     txt_gstn->setText(g().found_head_gstn);

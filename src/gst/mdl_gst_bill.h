@@ -314,6 +314,8 @@ qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const
                         const Family& fam = Family());
 // Writes a line back (a pending line, or a line of the recalled bill in its own table)
 // by its key, or deletes it.
+// The line add_pending_line stored under `sr_no`, as pending_lines reads it back.
+Line stored_pending_line(const Line& l, qint64 sr_no, const Family& fam = Family());
 void update_line(db::Connection& c, const Context& ctx, const QString& table, const Line& l,
                  const Family& fam = Family());
 void delete_line(db::Connection& c, const Context& ctx, const QString& table, qint64 sr_no);
@@ -361,8 +363,16 @@ QString document_key(const Doc& doc, qint64 number, qint64 supplier = 0, const Q
 QString document_name(const Doc& doc, qint64 number, const QString& supplier_number = QString());
 
 // The next free number: bills one above the largest of the firm's bills (consignment
-// left out) and journal bill numbers; debit notes and proformas one above their own.
+// left out) and journal bill numbers; debit notes and proformas one above their own. Taken
+// under the number-taking lock (the save's, when the caller's transaction is one).
 qint64 next_free_number(db::Connection& c, const Context& ctx, const Doc& doc);
+// The same number as a screen proposes it: read without the lock, so a screen opens while
+// another copy saves (the save takes its number under the lock). The read on its own (to go
+// with a screen's other reads; none for a supplier's bill, which proposes nothing) and the
+// number its rows give.
+qint64 proposed_number(db::Connection& c, const Context& ctx, const Doc& doc);
+std::optional<std::pair<QString, db::Params>> proposed_number_read(const Context& ctx, const Doc& doc);
+qint64 proposed_number_of(const Context& ctx, const Doc& doc, const db::Rows& rows);
 
 struct SaveRequest {
     Bill bill;
@@ -384,6 +394,8 @@ struct SaveResult {
     Totals totals;
     int rows = 0;
     qint64 revision = 0;            // the revision the bill now stands at
+    // The bill as stored, read in the commit's own wait.
+    std::optional<StoredBill> stored;
 };
 // Replaces the document's rows in the year by the bill's lines (header on every row,
 // totals and charges on the first), removes this copy's pending lines, and posts a bill
@@ -456,6 +468,33 @@ void set_state_code(db::Connection& c, const QString& state, const QString& code
 void set_firm_gstn(db::Connection& c, qint64 fid, const QString& gstn);
 // The firm's GSTN; nullopt when it has none.
 std::optional<QString> firm_gstn(db::Connection& c, qint64 fid);
+
+// ---- What a screen reads to open --------------------------------------------------------------
+
+// What a screen of the family shows when it opens or begins a new bill.
+struct ScreenStart {
+    qint64 proposed = 0;              // the number it proposes (0: none, a supplier's bill)
+    std::vector<Line> pending;        // this copy's pending lines of the screen
+    std::optional<PendingHead> head;  // the first pending line's party and date
+    std::optional<QString> firm_gstn;
+};
+// Reads it in one wait on a server: the proposed number (without the save's lock), the
+// pending lines, the firm's GSTN, and the checks of the lists the screen looks names up in
+// while the operator types (the firm's accounts, the items, the states; see
+// common/mdl_master_lists), all together.
+ScreenStart read_screen_start(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc);
+
+// Lookups in those lists as kept for the session (checked once when not yet): what the
+// database would answer, without a wait. A name or key the kept list lacks (made since the
+// check) is asked of the database.
+std::optional<Item> listed_item_by_name(db::Connection& c, const QString& name);
+std::optional<Item> listed_item_by_id(db::Connection& c, qint64 it_id);
+std::optional<QString> listed_state_code(db::Connection& c, const QString& state);
+QStringList listed_state_names(db::Connection& c);
+bool listed_items_with_hsn(db::Connection& c);
+// A firm's account by its key: the row as the firm's accounts list reads it (hd_id, hd_nm,
+// pls, tp, gr_id, st, gstn, country, add1, add2, prct).
+std::optional<db::Row> listed_account(db::Connection& c, const Context& ctx, qint64 hd_id);
 
 // ---- Printing ---------------------------------------------------------------------------------
 

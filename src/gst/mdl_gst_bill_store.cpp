@@ -1,4 +1,6 @@
 #include "gst/mdl_gst_bill.h"
+#include "common/mdl_master_lists.h"
+#include "common/mdl_reads_together.h"
 #include "platform/sql_marks.h"
 #include "common/mdl_invoice_side.h"
 #include "common/mdl_account_lookups.h"
@@ -301,12 +303,6 @@ QDate stored_date(db::Connection& c, const Context& ctx, const Doc& doc, const D
     return r ? r->date("tranct_date") : QDate();
 }
 
-qint64 largest(db::Connection& c, const QString& sql, const db::Params& params)
-{
-    const QVariant v = c.scalar(sql, params);
-    return v.isValid() && !v.isNull() ? qint64(v.toDouble()) : 0;
-}
-
 // Whether a stored document holds the number: of any screen for the invoice series, of
 // the kind and the screen for a family with voucher kinds.
 bool number_taken(db::Connection& c, const Context& ctx, const Doc& doc, const DocRef& ref)
@@ -349,10 +345,26 @@ std::vector<ItemSum> item_sums(const std::vector<const Line*>& lines)
     return items;
 }
 
-std::optional<StoredBill> load_rows(db::Connection& c, const Context& ctx, const Doc& doc, const DocRef& ref)
+// The read of a document's rows: its party's state and its charge heads' names come with
+// them.
+std::pair<QString, db::Params> rows_read(const Context& ctx, const Doc& doc, const DocRef& ref)
 {
     const RowKey k = rows_of(ctx, doc, ref, "d.");
-    const db::Rows rows = c.query(lines_select(doc.table) + " WHERE " + k.where + " ORDER BY d.sr_no", k.params);
+    QString heads, joins;
+    for (int n = 1; n <= 4; ++n) {
+        heads += QString(", h%1.hd_nm AS yb_head%1").arg(n);
+        joins += QString(" LEFT JOIN head_master h%1 ON h%1.hd_id = d.hd%1 AND h%1.fid = d.fid").arg(n);
+    }
+    return {"SELECT d.*, i.it_nm AS item_name, p.st AS yb_party_state" + heads + " FROM " +
+                db::checked_identifier(doc.table) +
+                " d LEFT JOIN item_master i ON i.it_id = d.it_id LEFT JOIN head_master p ON p.hd_id = d.hid AND "
+                "p.fid = d.fid" +
+                joins + " WHERE " + k.where + " ORDER BY d.sr_no",
+            k.params};
+}
+
+std::optional<StoredBill> stored_bill_of(const Doc& doc, const DocRef& ref, const db::Rows& rows)
+{
     if (rows.empty()) return std::nullopt;
 
     StoredBill s;
@@ -363,8 +375,7 @@ std::optional<StoredBill> load_rows(db::Connection& c, const Context& ctx, const
     h.hid = r.i64("hid");
     h.date = r.date("tranct_date");
     h.kind = kind_of_stored(r.value("tp"), r.text("gst_type")).value_or(Kind::none);
-    if (const auto party = c.first("SELECT st FROM head_master WHERE hd_id = ? AND fid = ?", {h.hid, ctx.fid}))
-        h.party_state = party->text("st");
+    h.party_state = r.text("yb_party_state");
     h.ord_by = r.text("ord_by");
     h.to = r.text("too");
     h.from = r.text("fr");
@@ -376,7 +387,7 @@ std::optional<StoredBill> load_rows(db::Connection& c, const Context& ctx, const
         const QString hd = QString("hd%1").arg(k + 1);
         QString head = r.text(QString("prt%1").arg(k + 1));
         if (!r.is_null(hd)) {
-            const QString name = head_name_by_id(r.i64(hd), ctx.fid);
+            const QString name = r.text(QString("yb_head%1").arg(k + 1));
             if (!name.isEmpty()) head = name;
         }
         h.heads[size_t(k)] = head;
@@ -411,6 +422,12 @@ std::optional<StoredBill> load_rows(db::Connection& c, const Context& ctx, const
     return s;
 }
 
+std::optional<StoredBill> load_rows(db::Connection& c, const Context& ctx, const Doc& doc, const DocRef& ref)
+{
+    const auto [sql, params] = rows_read(ctx, doc, ref);
+    return stored_bill_of(doc, ref, c.query(sql, params));
+}
+
 }
 
 qint64 supplier_number_value(const QString& supplier_number)
@@ -439,6 +456,20 @@ qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const
              {"pending_copy", ctx.copy}, {"bill_form", fam.bill_form}, {"voch_type", invoice_side::sale}};
     for (auto& x : line_values(l, fam.discount, "invoice_details_master")) v.push_back(x);
     return c.insert_row("invoice_details_master", v, "sr_no");
+}
+
+Line stored_pending_line(const Line& l, qint64 sr_no, const Family& fam)
+{
+    // The row as written, read as pending_lines reads it.
+    std::vector<QString> names{"sr_no", "item_name"};
+    std::vector<QVariant> values{sr_no, l.item_name};
+    for (auto& [column, value] : line_values(l, fam.discount, "invoice_details_master")) {
+        names.push_back(column);
+        values.push_back(value.to_variant(db::Backend::SQLite));
+    }
+    Line stored = line_of_row(db::Row(std::move(names), std::move(values)), fam.discount, "invoice_details_master");
+    stored.pending = true;
+    return stored;
 }
 
 void update_line(db::Connection& c, const Context& ctx, const QString& table, const Line& l, const Family& fam)
@@ -563,44 +594,84 @@ std::optional<Refusal> other_family_refusal(db::Connection& c, const Context& ct
                    "txt_inv_no");
 }
 
-qint64 next_free_number(db::Connection& c, const Context& ctx, const Doc& doc)
+namespace {
+
+// The read of the largest number of the document's series (a bill's in the same statement as
+// the journal's bill numbers), and whether it is a bill's (two columns, "bills" and "journal").
+struct NumberRead {
+    QString sql;
+    db::Params params;
+    bool with_journal = false;
+};
+NumberRead largest_number_read(const Context& ctx, const Doc& doc)
 {
-    if (doc.purchase && !doc.proforma) return 0;
-    // The lock goes to the server with the read of the largest number.
-    db::Transaction tx(c);
-    tx.lock(doc.table);
+    NumberRead r;
     const QString col = db::checked_identifier(doc.number_column);
-    QString sql = "SELECT " + col + " FROM " + db::checked_identifier(doc.table) + " WHERE fid = ? AND " + col +
-                  " IS NOT NULL";
-    db::Params params{ctx.fid};
+    r.sql = "SELECT " + col + " FROM " + db::checked_identifier(doc.table) + " WHERE fid = ? AND " + col + " IS NOT NULL";
+    r.params = {ctx.fid};
     const bool series_of_kind = !doc.vochtype.isEmpty() && !doc.proforma;
     if (series_of_kind) {
         // A series per voucher kind among the screen's own rows.
-        sql += " AND vochtype = ? AND " + own_rows();
-        params.push_back(doc.vochtype);
-        params.push_back(doc.bill_form);
+        r.sql += " AND vochtype = ? AND " + own_rows();
+        r.params.push_back(doc.vochtype);
+        r.params.push_back(doc.bill_form);
     } else if (!doc.proforma && !doc.debit_note) {
-        sql += QString(" AND ") + kNotConsignment;
+        r.sql += QString(" AND ") + kNotConsignment;
     }
-    sql += " ORDER BY " + col + " DESC LIMIT 1";
-    qint64 next = 0;
+    r.sql += " ORDER BY " + col + " DESC LIMIT 1";
     if (!doc.proforma && !doc.debit_note && !series_of_kind) {
         // Bill numbers also stay above the journal's bill numbers (read in the same statement).
-        tx.lock("cash_book");
-        params.push_back(ctx.fid);
-        const auto r = c.first("SELECT (" + sql + ") AS bills, (SELECT k_bl_no FROM cash_book WHERE fid = ? AND "
-                               "k_bl_no IS NOT NULL ORDER BY k_bl_no DESC LIMIT 1) AS journal",
-                               params);
-        const auto whole = [&](const char* column) {
-            const QVariant v = r ? r->value(column) : QVariant();
-            return v.isValid() && !v.isNull() ? qint64(v.toDouble()) : 0;
-        };
-        next = std::max(whole("bills"), whole("journal")) + 1;
-    } else {
-        next = largest(c, sql, params) + 1;
+        r.with_journal = true;
+        r.params.push_back(ctx.fid);
+        r.sql = "SELECT (" + r.sql + ") AS bills, (SELECT k_bl_no FROM cash_book WHERE fid = ? AND "
+                "k_bl_no IS NOT NULL ORDER BY k_bl_no DESC LIMIT 1) AS journal";
     }
+    return r;
+}
+
+qint64 whole_number(const QVariant& v) { return v.isValid() && !v.isNull() ? qint64(v.toDouble()) : 0; }
+
+qint64 next_of(const NumberRead& read, const db::Rows& rows)
+{
+    if (rows.empty()) return 1;
+    const db::Row& r = rows.front();
+    return (read.with_journal ? std::max(whole_number(r.value("bills")), whole_number(r.value("journal")))
+                              : whole_number(r.value(0))) +
+           1;
+}
+
+}
+
+qint64 next_free_number(db::Connection& c, const Context& ctx, const Doc& doc)
+{
+    if (doc.purchase && !doc.proforma) return 0;
+    const NumberRead read = largest_number_read(ctx, doc);
+    // The lock goes to the server with the read of the largest number.
+    db::Transaction tx(c);
+    tx.lock(doc.table);
+    if (read.with_journal) tx.lock("cash_book");
+    const qint64 next = next_of(read, c.query(read.sql, read.params));
     tx.commit();
     return next;
+}
+
+std::optional<std::pair<QString, db::Params>> proposed_number_read(const Context& ctx, const Doc& doc)
+{
+    if (doc.purchase && !doc.proforma) return std::nullopt;
+    const NumberRead read = largest_number_read(ctx, doc);
+    return std::pair{read.sql, read.params};
+}
+
+qint64 proposed_number_of(const Context& ctx, const Doc& doc, const db::Rows& rows)
+{
+    if (doc.purchase && !doc.proforma) return 0;
+    return next_of(largest_number_read(ctx, doc), rows);
+}
+
+qint64 proposed_number(db::Connection& c, const Context& ctx, const Doc& doc)
+{
+    const auto read = proposed_number_read(ctx, doc);
+    return read ? proposed_number_of(ctx, doc, c.query(read->first, read->second)) : 0;
 }
 
 namespace {
@@ -699,20 +770,31 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     db::Transaction tx(c);
     tx.stores();
 
-    // Items and charge heads must name what the firm keeps.
-    std::map<qint64, QString> item_names;
-    {
-        std::vector<qint64> ids;
-        for (const Line* l : stored) {
-            if (l->it_id <= 0) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
-            if (std::find(ids.begin(), ids.end(), l->it_id) == ids.end()) ids.push_back(l->it_id);
-        }
-        for (const db::Row& r : c.query("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(ids.size()) + ")",
-                                        db::Params(ids.begin(), ids.end())))
-            item_names[r.i64("it_id")] = r.text("it_nm");
-        if (item_names.size() != ids.size()) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
+    // Items and charge heads must name what the firm keeps. The items are read in the same
+    // wait as the accounts the posting names, found by the items' names as the session keeps
+    // them (read again should an item's name have changed since).
+    std::map<qint64, QString> item_names, kept_names;
+    std::vector<qint64> item_ids;
+    for (const Line* l : stored) {
+        if (l->it_id <= 0) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
+        if (std::find(item_ids.begin(), item_ids.end(), l->it_id) == item_ids.end()) item_ids.push_back(l->it_id);
     }
-    read_heads_ahead(c, ctx.fid, posting_account_names(fam, doc, h, stored, item_names), {h.hid});
+    auto item_rows = std::make_shared<db::Rows>();
+    c.read_ahead("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(item_ids.size()) + ")",
+                 db::Params(item_ids.begin(), item_ids.end()),
+                 [item_rows](db::Row&& r) { item_rows->push_back(std::move(r)); });
+    if (const auto items = master_lists::kept(c, master_lists::Which::items))
+        for (qint64 id : item_ids)
+            if (const db::Row* r = items->by_key(id)) kept_names[id] = r->text("it_nm");
+    read_heads_ahead(c, ctx.fid, posting_account_names(fam, doc, h, stored, kept_names), {h.hid});
+    // The items as stored, once the first wait has brought them.
+    const auto take_items = [&] {
+        c.settle();
+        for (const db::Row& r : *item_rows) item_names[r.i64("it_id")] = r.text("it_nm");
+        if (item_names.size() != item_ids.size()) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
+        if (item_names != kept_names)
+            read_heads_ahead(c, ctx.fid, posting_account_names(fam, doc, h, stored, item_names), {h.hid});
+    };
     std::array<qint64, 4> head_ids{};
     for (int k = 0; k < 4; ++k) {
         if (t.charges[size_t(k)].is_zero()) continue;
@@ -751,6 +833,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
         const bool replacing = again && stored_date(c, ctx, doc, ref).isValid();
         if (!replacing && number_taken(c, ctx, doc, ref)) throw Refusal(kNumberExists, "Sorry", ui::vbInformation);
     }
+    take_items();
     if (again)
         res.revision = revision::check_save_again(tx, c, revision_rows(ctx, doc, ref), req.revision,
                                                   document_name(doc, ref));
@@ -758,8 +841,9 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     res.number = number;
     tx.describe({document_name(doc, ref), key_of(doc, ref), number, res.revision});
 
-    // The earlier version of the bill: its rows, stock rows and posting.
-    const QDate earlier_date = doc.posted() ? stored_date(c, ctx, doc, ref) : QDate();
+    // The earlier version of the bill: its rows, stock rows and posting. A new bill's number
+    // is above every stored bill's (taken under the lock): it has none.
+    const QDate earlier_date = doc.posted() && !req.take_next ? stored_date(c, ctx, doc, ref) : QDate();
     remove_earlier_posting(c, ctx, fam, doc, ref, earlier_date);
     const QString table = db::checked_identifier(doc.table);
     {
@@ -877,6 +961,11 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     if (doc.purchase)
         for (const Line* l : stored)
             c.exec("UPDATE item_master SET recent_purchase_rate = ? WHERE it_id = ?", {l->rate, l->it_id});
+    // The screen shows the bill as stored (its rows' new keys): the read goes with the
+    // posting's first wait.
+    auto stored_rows = std::make_shared<db::Rows>();
+    const auto [stored_sql, stored_params] = rows_read(ctx, doc, ref);
+    c.read_ahead(stored_sql, stored_params, [stored_rows](db::Row&& r) { stored_rows->push_back(std::move(r)); });
 
     if (doc.posted()) {
         if (fam.voucher_kinds)
@@ -934,6 +1023,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
         res.q_id = posting::post(c, p).q_id;
     }
     tx.commit();
+    res.stored = stored_bill_of(doc, ref, *stored_rows);
     return res;
 }
 
@@ -1164,6 +1254,90 @@ std::optional<QString> firm_gstn(db::Connection& c, qint64 fid)
     const auto r = c.first("SELECT gstn FROM firm_master WHERE fid = ?", {fid});
     if (!r || r->is_null("gstn") || r->text("gstn").trimmed().isEmpty()) return std::nullopt;
     return r->text("gstn");
+}
+
+ScreenStart read_screen_start(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc)
+{
+    ScreenStart start;
+    ReadsTogether reads;
+    if (const auto number = proposed_number_read(ctx, doc))
+        reads.add(number->first, number->second,
+                  [&](db::Rows&& rows) { start.proposed = proposed_number_of(ctx, doc, rows); });
+    reads.add(lines_select("invoice_details_master") +
+                  " WHERE d.fid = ? AND d.invoice_number = 0 AND d.pending_copy = ? AND d.bill_form = ? ORDER BY d.sr_no",
+              {ctx.fid, ctx.copy, fam.bill_form}, [&](db::Rows&& rows) {
+                  for (const db::Row& r : rows) {
+                      start.pending.push_back(line_of_row(r, fam.discount, "invoice_details_master"));
+                      start.pending.back().pending = true;
+                  }
+                  if (!rows.empty())
+                      start.head = PendingHead{rows.front().i64("hid"), rows.front().date("tranct_date")};
+              });
+    reads.add("SELECT gstn FROM firm_master WHERE fid = ?", {ctx.fid}, [&](db::Rows&& rows) {
+        if (!rows.empty() && !rows.front().is_null("gstn") && !rows.front().text("gstn").trimmed().isEmpty())
+            start.firm_gstn = rows.front().text("gstn");
+    });
+    master_lists::check_with(reads, c, master_lists::Which::accounts, ctx.fid);
+    master_lists::check_with(reads, c, master_lists::Which::items);
+    master_lists::check_with(reads, c, master_lists::Which::states);
+    reads.run(c);
+    return start;
+}
+
+namespace {
+std::shared_ptr<const master_lists::List> listed(db::Connection& c, master_lists::Which which, qint64 fid = 0)
+{
+    return master_lists::list(c, which, fid, 0);
+}
+}
+
+std::optional<Item> listed_item_by_name(db::Connection& c, const QString& name)
+{
+    const auto r = master_lists::listed_item(c, name);
+    if (!r) return std::nullopt;
+    return item_of(*r);
+}
+
+std::optional<Item> listed_item_by_id(db::Connection& c, qint64 it_id)
+{
+    const auto r = master_lists::listed_item(c, it_id);
+    if (!r) return std::nullopt;
+    return item_of(*r);
+}
+
+std::optional<QString> listed_state_code(db::Connection& c, const QString& state)
+{
+    const QString name = state.simplified();
+    if (name.isEmpty()) return std::nullopt;
+    const auto states = listed(c, master_lists::Which::states);
+    if (const db::Row* r = states->by_name(master_lists::name_key(master_lists::Which::states, name)))
+        return r->text("state_code");
+    return state_code_of(c, state);
+}
+
+QStringList listed_state_names(db::Connection& c)
+{
+    // Each name once, without regard to case, as DISTINCT gives them.
+    QStringList out;
+    QSet<QString> seen;
+    for (const db::Row& r : listed(c, master_lists::Which::states)->rows)
+        if (!seen.contains(r.text("state_name").toCaseFolded())) {
+            seen.insert(r.text("state_name").toCaseFolded());
+            out << r.text("state_name");
+        }
+    return out;
+}
+
+bool listed_items_with_hsn(db::Connection& c)
+{
+    for (const db::Row& r : listed(c, master_lists::Which::items)->rows)
+        if (!r.is_null("hsn")) return true;
+    return false;
+}
+
+std::optional<db::Row> listed_account(db::Connection& c, const Context& ctx, qint64 hd_id)
+{
+    return master_lists::listed_account(c, ctx.fid, hd_id);
 }
 
 }

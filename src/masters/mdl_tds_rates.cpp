@@ -10,14 +10,25 @@ const char* const kColumns[8] = {"m_com", "c_tds", "m_gin", "gin_tds", "m_strg",
 
 std::optional<TdsRates> load_tds_rates()
 {
+    std::optional<TdsRates> rates;
+    ReadsTogether reads;
+    read_tds_rates_with(reads, rates);
+    reads.run(main_db());
+    return rates;
+}
+
+void read_tds_rates_with(ReadsTogether& reads, std::optional<TdsRates>& rates)
+{
     open_connection();
     ensure_tds_rates_table("TDS_Rates");
-    const auto row = main_db().first("SELECT m_com, c_tds, m_gin, gin_tds, m_strg, st_tda, m_lrfr, lr_tds FROM tds_rates");
-    close_connection();
-    if (!row) return std::nullopt;
-    TdsRates rates;
-    for (int i = 0; i < 8; ++i) rates[i] = row->money(kColumns[i]);
-    return rates;
+    reads.add("SELECT m_com, c_tds, m_gin, gin_tds, m_strg, st_tda, m_lrfr, lr_tds FROM tds_rates", {},
+              [&rates](db::Rows&& rows) {
+                  rates.reset();
+                  if (rows.empty()) return;
+                  TdsRates r;
+                  for (int i = 0; i < 8; ++i) r[size_t(i)] = rows.front().money(kColumns[i]);
+                  rates = r;
+              });
 }
 
 void save_tds_rates(const TdsRates& rates)

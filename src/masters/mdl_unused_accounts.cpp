@@ -43,13 +43,15 @@ const QStringList& default_account_names()
 
 std::vector<UnusedAccount> unused_accounts()
 {
-    db::Params params{g().current_fid};
-    for (const QString& name : default_account_names()) params.push_back(head_id_by_name_escaped(name));
+    // The default accounts (the firm's first of each name) are found in the same statement.
+    db::Params params{g().current_fid, g().current_fid};
+    for (const QString& name : default_account_names()) params.push_back(name);
     std::vector<UnusedAccount> out;
-    for (const db::Row& r : main_db().query(unused_accounts_sql(" AND h.hd_id >= 23 AND h.hd_id NOT IN (" +
-                                                                db::marks(default_account_names().size()) +
-                                                                ") ORDER BY h.hd_nm, h.hd_id"),
-                                            params))
+    for (const db::Row& r : main_db().query(
+             unused_accounts_sql(" AND h.hd_id >= 23 AND h.hd_id NOT IN (SELECT MIN(d.hd_id) FROM head_master d WHERE "
+                                 "d.fid = ? AND d.hd_nm IN (" +
+                                 db::marks(default_account_names().size()) + ") GROUP BY d.hd_nm) ORDER BY h.hd_nm, h.hd_id"),
+             params))
         out.push_back({r.i64("hd_id"), r.text("hd_nm"), r.text("pls")});
     return out;
 }

@@ -434,8 +434,17 @@ qint64 Connection::settle_before_commit()
     return tx_mark_sent_ ? tx_mark_ : 0;
 }
 
+namespace {
+QString written_table(const QString& sql);
+}
+
 void Connection::note(const QString& sql) const
 {
+    static const QRegularExpression create_table_re("^\\s*CREATE\\s+TABLE\\b", QRegularExpression::CaseInsensitiveOption);
+    if (sql.startsWith("DROP", Qt::CaseInsensitive) || create_table_re.match(sql).hasMatch() ||
+        (sql.startsWith("ALTER", Qt::CaseInsensitive) &&
+         (sql.contains(" DROP ", Qt::CaseInsensitive) || sql.contains(" RENAME ", Qt::CaseInsensitive))))
+        ++schema_changes_;
     static const QRegularExpression temp_re("^\\s*CREATE\\s+TEMP(?:ORARY)?\\s+TABLE(?:\\s+IF\\s+NOT\\s+EXISTS)?\\s+"
                                             "([A-Za-z_][A-Za-z0-9_]*)",
                                             QRegularExpression::CaseInsensitiveOption);
@@ -445,6 +454,7 @@ void Connection::note(const QString& sql) const
             return;
         }
     const Writes writes = writes_of(sql);
+    if (writes == Writes::Stored) ++stored_writes_[written_table(sql)];
     if (writes == Writes::Scratch) note_scratch_write(sql);
     else if (writes == Writes::Nothing && !scratch_gone_.isEmpty()) refuse_gone_scratch_rows(sql);
     if (tx_depth_ > 0 && !tx_stores_ && writes == Writes::Stored) tx_stores_ = true;
@@ -462,6 +472,11 @@ QString written_table(const QString& sql)
     const auto m = target_re.match(sql);
     return m.hasMatch() ? m.captured(1).toLower() : QString();
 }
+}
+
+quint64 Connection::writes_to(const QString& table) const
+{
+    return stored_writes_.value(table.toLower()) + stored_writes_.value(QString());
 }
 
 void Connection::note_scratch_write(const QString& sql) const

@@ -2,6 +2,7 @@
 #include "platform/money.h"
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -242,6 +243,14 @@ public:
     void set_on_open(std::function<void(Connection&)> on_open);
     // Counts the openings: a new session has a new number.
     quint64 generation() const { return generation_; }
+    // Counts the statements this connection sent that make or drop a stored table or take a
+    // column away (CREATE TABLE, DROP, ALTER ... DROP or RENAME): what a reader of the catalog
+    // kept may be out of date once it changes.
+    quint64 schema_changes() const { return schema_changes_; }
+    // Counts the statements this connection sent that write the stored table (a statement
+    // whose table is not told, as ALTER, counts for every table): what a reader kept of the
+    // table may be out of date once it changes.
+    quint64 writes_to(const QString& table) const;
     // Whether the save that stored `mark` is stored (a save whose COMMIT went unanswered,
     // see Transaction), on the server that takes writes and, where the server keeps a
     // synchronous standby, on that standby too; nullopt when the server cannot tell yet (the
@@ -362,6 +371,8 @@ private:
     bool create_if_missing_ = true;
     bool registered_ = false;       // the driver's connection exists (it may have gone)
     quint64 generation_ = 0;
+    mutable quint64 schema_changes_ = 0;
+    mutable QHash<QString, quint64> stored_writes_;   // by table (lower case); "" for any
     std::function<void(Connection&)> on_open_;
     // Where the wait of the statement under way ends (its run and the reading of its rows).
     mutable std::chrono::steady_clock::time_point deadline_;

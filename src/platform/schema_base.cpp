@@ -1,6 +1,7 @@
 #include "platform/schema_base.h"
 #include <QSet>
 #include "platform/schema_journal_totals.h"
+#include "platform/schema_change_counts.h"
 #include <QCryptographicHash>
 #include <QHash>
 #include <QSet>
@@ -291,15 +292,22 @@ struct Catalog {
 Catalog read_catalog(const db::Connection& c)
 {
     Catalog cat;
-    const db::Rows rows =
-        c.is_sqlite()
-            ? c.query("SELECT type AS kind, lower(name) AS name FROM sqlite_master WHERE type IN ('table', 'index')")
-            : c.query("SELECT CASE WHEN c.relkind = 'i' THEN 'index' ELSE 'table' END AS kind, lower(c.relname) AS name "
-                      "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                      "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'i')");
+    db::Rows rows;
+    if (c.is_sqlite()) {
+        rows = c.query("SELECT type AS kind, lower(name) AS name FROM sqlite_master WHERE type IN ('table', 'index')");
+    } else {
+        // The tables and indexes and the text type's extension, in one wait.
+        std::vector<db::Rows> read = c.query_together({
+            {"SELECT CASE WHEN c.relkind = 'i' THEN 'index' ELSE 'table' END AS kind, lower(c.relname) AS name "
+             "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+             "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'i')",
+             {}},
+            {"SELECT 1 FROM pg_catalog.pg_extension WHERE extname = 'citext'", {}},
+        });
+        rows = std::move(read[0]);
+        cat.citext = !read[1].empty();
+    }
     for (const db::Row& r : rows) (r.text("kind") == "index" ? cat.indexes : cat.tables).insert(r.text("name"));
-    if (!c.is_sqlite())
-        cat.citext = c.first("SELECT 1 FROM pg_catalog.pg_extension WHERE extname = 'citext'").has_value();
     return cat;
 }
 
@@ -362,6 +370,7 @@ void create_base_schema(db::Connection& c, const std::function<void()>& before_l
         tx.commit();
     }
     ensure_journal_totals(c);
+    ensure_change_counts(c);
     QHash<QString, QSet<QString>> totals_columns;
     for (const Wanted& ix : indexes)
         if (ix.table == kJournalTotals) create_index(c, totals_columns, ix.name, ix.table, ix.columns, ix.where);
@@ -392,6 +401,7 @@ QString schema_signature(db::Backend b)
     for (const ZeroRepair& z : zero_repairs()) h.addData((QString(z.index) + z.empty_condition()).toUtf8());
     for (const RepairIndex& r : line_repair_indexes()) h.addData((QString(r.name) + r.where).toUtf8());
     for (const QString& ddl : journal_totals_ddl(b)) h.addData(ddl.toUtf8());
+    for (const QString& ddl : change_counts_ddl(b)) h.addData(ddl.toUtf8());
     return QString::fromLatin1(h.result().toHex());
 }
 

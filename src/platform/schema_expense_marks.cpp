@@ -65,7 +65,6 @@ QString trigger_ddl(db::Backend b, const CountTrigger& t)
 
 bool in_place(db::Connection& c)
 {
-    if (!c.table_exists(kExpenseMarks)) return false;
     const std::vector<CountTrigger> wanted = count_triggers();
     QStringList marks;
     db::Params names;
@@ -73,11 +72,17 @@ bool in_place(db::Connection& c)
         marks << "?";
         names.push_back(QString(t.name));
     }
-    if (!c.is_sqlite())
-        return c.scalar("SELECT count(*) FROM pg_catalog.pg_trigger WHERE NOT tgisinternal AND tgname IN (" +
-                            marks.join(",") + ")",
+    // On a server the table and its triggers are looked at in one statement.
+    if (!c.is_sqlite()) {
+        names.push_back(qint64(wanted.size()));
+        return c.scalar("SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_class t WHERE t.relname = 'expense_marks' AND "
+                        "t.relkind IN ('r', 'p') AND pg_catalog.pg_table_is_visible(t.oid)) AND (SELECT count(*) FROM pg_catalog.pg_trigger WHERE NOT "
+                        "tgisinternal AND tgname IN (" +
+                            marks.join(",") + ")) = ?",
                         names)
-                   .toLongLong() == qint64(wanted.size());
+            .toBool();
+    }
+    if (!c.table_exists(kExpenseMarks)) return false;
     // A trigger an earlier version made differently is made again.
     QHash<QString, QString> made;
     for (const db::Row& r :

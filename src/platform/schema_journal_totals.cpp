@@ -1,4 +1,5 @@
 #include "platform/schema_journal_totals.h"
+#include <tuple>
 #include "platform/schema_base.h"
 #include <QHash>
 #include <functional>
@@ -230,7 +231,6 @@ bool totals_table_as_laid_out(db::Connection& c)
 
 bool totals_in_place(db::Connection& c)
 {
-    if (!c.table_exists(kJournalTotals) || !totals_table_as_laid_out(c)) return false;
     const std::vector<TotalsTrigger> wanted = totals_triggers(c.backend());
     QStringList marks;
     db::Params names;
@@ -238,11 +238,19 @@ bool totals_in_place(db::Connection& c)
         marks << "?";
         names.push_back(QString(t.name));
     }
-    if (!c.is_sqlite())
-        return c.scalar("SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgrelid = to_regclass('cash_book') "
-                        "AND tgname IN (" + marks.join(",") + ")",
-                        names)
-                   .toLongLong() == qint64(wanted.size());
+    if (!c.is_sqlite()) {
+        // The table's columns as laid out (none: no table) and the triggers, in one statement.
+        const auto r = c.first(
+            "SELECT (SELECT string_agg(lower(a.attname), ', ' ORDER BY a.attnum) FROM pg_catalog.pg_attribute a "
+            "JOIN pg_catalog.pg_class t ON t.oid = a.attrelid WHERE t.relname = 'cash_book_totals' AND "
+            "t.relkind IN ('r', 'p') AND pg_catalog.pg_table_is_visible(t.oid) AND a.attnum > 0 AND NOT "
+            "a.attisdropped) AS cols, (SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgrelid = "
+            "to_regclass('cash_book') AND tgname IN (" +
+                marks.join(",") + ")) AS made",
+            names);
+        return r && r->text("cols") == QString(kTotalsColumns) && r->i64("made") == qint64(wanted.size());
+    }
+    if (!c.table_exists(kJournalTotals) || !totals_table_as_laid_out(c)) return false;
     // SQLite keeps each trigger's statement as it was made (without "IF NOT EXISTS"): one
     // made by an earlier version of the triggers is made again.
     QHash<QString, QString> made;
@@ -312,12 +320,22 @@ QStringList journal_totals_ddl(db::Backend b)
 
 void ensure_journal_totals(db::Connection& c)
 {
-    if (totals_in_place(c)) return;
+    // Looked at once a session, and again after anything was dropped on it (a database
+    // restored from an older copy is opened afresh).
+    using Seen = std::tuple<const db::Connection*, quint64, quint64>;
+    static Seen seen{nullptr, 0, 0};
+    const auto now = [&c] { return Seen{&c, c.generation(), c.schema_changes()}; };
+    if (seen == now()) return;
+    if (totals_in_place(c)) {
+        seen = now();
+        return;
+    }
     // One copy builds them; another that opens the database meanwhile waits and then finds
     // them in place.
     db::Transaction tx(c, {kJournalTotals});
     if (totals_in_place(c)) {
         tx.commit();
+        seen = now();
         return;
     }
     const TableDef* journal = find_table("cash_book");
@@ -339,6 +357,7 @@ void ensure_journal_totals(db::Connection& c)
     c.exec(QString("INSERT INTO cash_book_totals (%1) ").arg(kTotalsColumns) +
            totals_grouped_journal(c.backend(), QString()));
     tx.commit();
+    seen = now();
 }
 
 void drop_journal_totals_triggers(db::Connection& c)

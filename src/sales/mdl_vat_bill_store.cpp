@@ -1,6 +1,7 @@
 // The VAT-era bill family's storage: numbers, recall, the save of a bill and of a sales
 // return with their postings, and the removals.
 #include "sales/mdl_vat_bill.h"
+#include "common/mdl_master_lists.h"
 #include "platform/sql_marks.h"
 #include "common/mdl_invoice_side.h"
 #include "common/mdl_account_lookups.h"
@@ -140,18 +141,19 @@ struct VatNameCache {
     std::map<qint64, QString> heads;
     std::map<qint64, std::pair<QString, QString>> items;
 
+    // From the accounts and items kept for the session (the database asked for one they lack).
     QString head(qint64 id)
     {
         auto it = heads.find(id);
         if (it != heads.end()) return it->second;
-        const auto r = c.first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {id, fid});
+        const auto r = master_lists::listed_account(c, fid, id);
         return heads[id] = r ? r->text("hd_nm") : QString();
     }
     std::pair<QString, QString> item(qint64 id)
     {
         auto it = items.find(id);
         if (it != items.end()) return it->second;
-        const auto r = c.first("SELECT it_nm, uom FROM item_master WHERE it_id = ?", {id});
+        const auto r = master_lists::listed_item(c, id);
         return items[id] = r ? std::make_pair(r->text("it_nm"), r->text("uom")) : std::make_pair(QString(), QString());
     }
     Names names()
@@ -168,8 +170,7 @@ StoredBill vat_stored_of(db::Connection& c, const Context& ctx, const db::Rows& 
     s.number = number;
     s.bill = bill_of_rows(rows, sales_return, cache.names(), table);
     const db::Row& r = rows.front();
-    if (const auto party = c.first("SELECT hd_nm, pls FROM head_master WHERE hd_id = ? AND fid = ?",
-                                   {s.bill.header.hid, ctx.fid})) {
+    if (const auto party = master_lists::listed_account(c, ctx.fid, s.bill.header.hid)) {
         s.party_name = party->text("hd_nm");
         s.party_place = party->text("pls");
     }
@@ -351,9 +352,13 @@ qint64 vat_post(db::Connection& c, const posting::Posting& p, bool check_only = 
 
 Money default_item_rate(db::Connection& c)
 {
-    const auto r = c.first("SELECT vat FROM item_master ORDER BY it_id LIMIT 1");
-    if (!r || r->is_null("vat")) return Money(2);
-    return r->money("vat");
+    // The first item's, from the items kept for the session.
+    const auto items = master_lists::list(c, master_lists::Which::items, 0, 0);
+    const db::Row* first = nullptr;
+    for (const db::Row& r : items->rows)
+        if (!first || r.i64("it_id") < first->i64("it_id")) first = &r;
+    if (!first || first->is_null("vat")) return Money(2);
+    return first->money("vat");
 }
 
 std::optional<Money> preset_rate(db::Connection& c, const Context& ctx, int kind)
@@ -379,24 +384,31 @@ namespace {
 qint64 vat_next_number(db::Connection& c, const Context& ctx, int kind, bool gst_by_type)
 {
     const KindInfo& k = kind_info(kind);
-    qint64 next = 1;
-    if (k.numbers == NumberSource::own_lines)
-        next += vat_largest(c, "SELECT invoice_number FROM invoice_details_master WHERE fid = ? AND tp = ? AND "
-                               "invoice_number IS NOT NULL ORDER BY invoice_number DESC LIMIT 1",
-                            {ctx.fid, kind});
-    else
-        next += vat_largest(c, "SELECT bl_no FROM " + vat_table(k.register_table) +
-                                   " WHERE fid = ? AND bl_no IS NOT NULL ORDER BY bl_no DESC LIMIT 1",
-                            {ctx.fid});
-    // GST bills of the firm hold their numbers for good: step past them.
+    QString largest;
+    db::Params largest_params;
+    if (k.numbers == NumberSource::own_lines) {
+        largest = "SELECT invoice_number FROM invoice_details_master WHERE fid = ? AND tp = ? AND "
+                  "invoice_number IS NOT NULL ORDER BY invoice_number DESC LIMIT 1";
+        largest_params = {ctx.fid, kind};
+    } else {
+        largest = "SELECT bl_no FROM " + vat_table(k.register_table) +
+                  " WHERE fid = ? AND bl_no IS NOT NULL ORDER BY bl_no DESC LIMIT 1";
+        largest_params = {ctx.fid};
+    }
+    // GST bills of the firm hold their numbers for good: step past them. Their numbers from
+    // one above the largest are read in the same wait, the largest taken in their statement.
     const GstLines held = vat_gst_lines(gst_by_type);
-    db::Params params{ctx.fid, next};
+    db::Params params{ctx.fid};
+    params.insert(params.end(), largest_params.begin(), largest_params.end());
     params.insert(params.end(), held.params.begin(), held.params.end());
-    const db::Rows gst = c.query("SELECT DISTINCT invoice_number FROM invoice_details_master WHERE fid = ? AND "
-                                 "invoice_number >= ? AND COALESCE(tp, 0) <> 4 AND " + held.where +
-                                     " ORDER BY invoice_number",
-                                 params);
-    for (const db::Row& r : gst) {
+    std::vector<db::Rows> rows = c.query_together(
+        {{largest, largest_params},
+         {"SELECT DISTINCT invoice_number FROM invoice_details_master WHERE fid = ? AND invoice_number >= COALESCE((" +
+              largest + "), 0) + 1 AND COALESCE(tp, 0) <> 4 AND " + held.where + " ORDER BY invoice_number",
+          params}});
+    const QVariant v = rows[0].empty() ? QVariant() : rows[0].front().value(0);
+    qint64 next = 1 + (v.isValid() && !v.isNull() ? qint64(v.toDouble()) : 0);
+    for (const db::Row& r : rows[1]) {
         const qint64 n = r.i64("invoice_number");
         if (n > next) break;
         if (n == next) ++next;

@@ -7,6 +7,7 @@
 #include "common/field_check_boxes.h"
 #include "common/mdl_format.h"
 #include "common/grid_routines.h"
+#include "common/mdl_master_lists.h"
 #include "common/mdl_item_lookups.h"
 #include "common/item_lookup_boxes.h"
 #include "common/mdl_road_links.h"
@@ -622,9 +623,7 @@ std::pair<qint64, QString> vat_bill_template::item_of_name(const QString& name) 
     if (it != items_.end()) return it->second;
     std::pair<qint64, QString> found{0, QString()};
     if (!name.isEmpty())
-        if (const auto r = main_db().first("SELECT it_id, uom FROM item_master WHERE it_nm = ? ORDER BY it_id LIMIT 1",
-                                           {name}))
-            found = {r->i64("it_id"), r->text("uom")};
+        if (const auto r = master_lists::listed_item(main_db(), name)) found = {r->i64("it_id"), r->text("uom")};
     return items_[name] = found;
 }
 

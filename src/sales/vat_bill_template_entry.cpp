@@ -16,6 +16,7 @@
 #include "common/grid_routines.h"
 #include "common/form_keys.h"
 #include "common/form_style.h"
+#include "common/mdl_master_lists.h"
 #include "common/type_ahead_list_boxes.h"
 #include "common/type_ahead_box.h"
 #include "masters/mdl_rates.h"
@@ -243,7 +244,7 @@ void vat_bill_template::party_highlighted()
     filling_ = false;
     lst_show_address->clear();
     try {
-        if (const auto r = main_db().first("SELECT add1, add2, pls FROM head_master WHERE hd_id = ?", {party_ahead_->id()})) {
+        if (const auto r = master_lists::listed_account(main_db(), g().current_fid, party_ahead_->id())) {
             for (const char* col : {"add1", "add2", "pls"})
                 if (!r->is_null(col)) lst_show_address->addItem(r->text(col));
             fram_show_address->show();
@@ -259,7 +260,7 @@ void vat_bill_template::party_accepted()
     const qint64 hid = read_leading_whole_number(txt_hd_id->text());
     g().found_head_id = hid;
     try {
-        const auto r = main_db().first("SELECT pls FROM head_master WHERE hd_id = ? AND fid = ?", {hid, g().current_fid});
+        const auto r = master_lists::listed_account(main_db(), g().current_fid, hid);
         if (!r) {
             ui::msg_box("Sorry,This Account is not Created In Party Account Section.Edit The Name and Address",
                         ui::vbInformation, "Notice");

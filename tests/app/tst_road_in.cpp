@@ -264,12 +264,14 @@ private slots:
         }
     }
 
-    // The database locked by another copy at the start (its save under way): nothing was
-    // being saved here, so the box says the database could not be opened, and Retry is
-    // offered, since the other copy's save ends.
+    // The database locked by another copy at the start (its save under way) while the start
+    // has a row to repair (over data in order it only reads, and goes on): nothing was being
+    // saved here, so the box says the database could not be opened, and Retry is offered,
+    // since the other copy's save ends.
     void splash_with_the_database_locked_by_another_copy()
     {
         if (fx->is_postgres()) QSKIP("the embedded database's lock");
+        db().exec("INSERT INTO p_reg (hd_id) VALUES (?)", {0});
         reset_connections();
         {
             QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "tst_other_copy");

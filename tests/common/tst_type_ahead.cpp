@@ -259,6 +259,68 @@ private slots:
         QCOMPARE(list->font().pointSize(), 9);
     }
 
+    // A box's list is read once for its screen, not a query a key: the keys after the first
+    // send nothing. An account another copy adds meanwhile is offered by the next screen,
+    // which finds the accounts changed by their change count; a screen opened with nothing
+    // changed reads the count alone.
+    void the_list_is_read_once_for_a_screen_and_follows_its_table_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("an account added") << "add";
+        QTest::newRow("an account renamed") << "rename";
+        QTest::newRow("an account removed") << "remove";
+        QTest::newRow("an account's unlisted column changed") << "page";
+    }
+    void the_list_is_read_once_for_a_screen_and_follows_its_table()
+    {
+        QFETCH(QString, change);
+        const qint64 ravi = add_head("Ravi Traders", "Hubli");
+        add_head("Rao Brothers", "Gadag");
+        int sent = 0;
+        db::set_statement_hook([&](const QString&) { ++sent; });
+        // A new screen's box, its keys typed: the statements the first key sent, those the
+        // later keys sent, and the list shown.
+        struct Typed {
+            int first = 0, later = 0;
+            QStringList shown;
+        };
+        const auto typed = [&](const char* keys) {
+            Window f(TypeAheadKind::parties);
+            Typed t;
+            sent = 0;
+            QTest::keyClick(f.txt_party, keys[0]);
+            t.first = sent;
+            QTest::keyClicks(f.txt_party, keys + 1);
+            t.later = sent - t.first;
+            t.shown = texts_of(f.list());
+            return t;
+        };
+        const Typed before = typed("rav");
+        QCOMPARE(before.later, 0);
+        QCOMPARE(before.shown, QStringList({"Ravi Traders"}));
+
+        db::Connection other("yb_other_copy", fx->db().target(), false);
+        if (change == "add") other.exec("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, 'Rama Oils', "
+                                        "'Hubli', 1, 22)", {fx->fid});
+        else if (change == "rename") other.exec("UPDATE head_master SET hd_nm = 'Raju Traders' WHERE hd_id = ?", {ravi});
+        else if (change == "remove") other.exec("DELETE FROM head_master WHERE hd_id = ?", {ravi});
+        else other.exec("UPDATE head_master SET page_no = 7 WHERE hd_id = ?", {ravi});
+        const QStringList expected = change == "add"      ? QStringList{"Rama Oils", "Rao Brothers", "Ravi Traders"}
+                                     : change == "rename" ? QStringList{"Raju Traders", "Rao Brothers"}
+                                     : change == "remove" ? QStringList{"Rao Brothers"}
+                                                          : QStringList{"Rao Brothers", "Ravi Traders"};
+        // The next screen: one statement, the list brought again only when it changed.
+        const Typed next = typed("ra");
+        QCOMPARE(next.first, 1);
+        QCOMPARE(next.later, 0);
+        QCOMPARE(next.shown, expected);
+        // Nothing changed since: the same list from the count alone.
+        const Typed again = typed("ra");
+        QCOMPARE(again.first, 1);
+        QCOMPARE(again.shown, expected);
+        db::set_statement_hook({});
+    }
+
     void combo_fillers()
     {
         add_head("Zed", "Hubli", 1);

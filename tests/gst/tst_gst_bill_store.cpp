@@ -4,6 +4,7 @@
 #include "gst/debit_note/frm_gst_debit_note.h"
 #include "gst/qty_bill/frm_gst_sale_only_qty.h"
 #include "gst/mdl_gst_bill.h"
+#include "common/mdl_master_lists.h"
 #include "gst/service_bill/frm_gst_service_bill.h"
 #include "common/journal/mdl_posting.h"
 #include "purchase/pca/mdl_pca_bill.h"
@@ -176,6 +177,29 @@ private slots:
         party_goa = seed::account("Goa Foods", 1, 22, "Panaji", {{"st", "Goa"}, {"gstn", "30AAAPL1234C1Z5"}});
         hamali = seed::account("Hamali Account", 3, 24);
         round_off = seed::account("Round Off Account", 3, 24);
+    }
+
+    // The save posts under the items' names as stored, also when the names this copy keeps
+    // for its screens are older (an item renamed on another computer since they were read),
+    // and hands back the bill as stored, its rows' new keys with it.
+    void a_save_posts_under_the_items_stored_names()
+    {
+        master_lists::list(c(), master_lists::Which::items, 0, 0);
+        {
+            db::Connection other("yb_other_copy", c().target(), false);
+            other.exec("UPDATE item_master SET it_nm = 'Red Chilli' WHERE it_id = ?", {chilli});
+        }
+        const SaveResult r = save(bill(party_local, Kind::local, {line(chilli, 400, "100", Kind::local)}), 8);
+        QCOMPARE(posting_rows(8), (QStringList{"Red Chilli Purchase and Sales A/c Cr 400.00", "Output SGST Cr 10.00",
+                                               "Output CGST Cr 10.00", "Ravi Traders Dr 420.00"}));
+        QVERIFY(r.stored);
+        const auto loaded = load_bill(c(), ctx(), sales(), 8);
+        QVERIFY(loaded);
+        QCOMPARE(r.stored->bill.lines.size(), size_t(1));
+        QCOMPARE(r.stored->bill.lines.front().sr_no, loaded->bill.lines.front().sr_no);
+        QCOMPARE(r.stored->bill.lines.front().item_name, QString("Red Chilli"));
+        QCOMPARE(r.stored->revision, loaded->revision);
+        QCOMPARE(r.stored->grand, Money(420));
     }
 
     // The reference bill: goods 400.00, the party's freight 40.00, SGST and CGST at 2.5

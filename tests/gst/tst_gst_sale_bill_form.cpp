@@ -266,7 +266,8 @@ private slots:
         set_all_rights(false);
     }
 
-    // The firm's GSTN gone while a bill is typed (another computer's change): the question
+    // The firm's GSTN gone while a bill is typed (this copy wrote the firm's row; another
+    // computer's change is seen at the screen's next opening): the question
     // it raises at the item box keeps the lines typed, on the screen and stored, the party
     // and the date; the keys after the answer go into the item box.
     void firm_gstn_question_keeps_the_lines()
@@ -487,6 +488,40 @@ private slots:
         ui::seam().answers = {ui::vbYes};
         f->cmd_save->click();
         QCOMPARE(shown_texts().value(1), QString("Details Saved Successfully"));
+    }
+
+    // Another copy in the middle of its save holds the number-taking lock: ten openings of
+    // the screen meanwhile all open, each proposing the next number (read without the
+    // save's lock), and a save after the other copy's takes its number under the lock.
+    void the_screen_opens_while_another_copy_saves()
+    {
+        fx->write_ini(QString("[DATABASE]\r\nPATH=%1\r\nTIMEOUT=1\r\n").arg(fx->database_path_setting()));
+        reset_connections();
+        const auto restore = qScopeGuard([&] {
+            fx->write_ini(QString());
+            reset_connections();
+        });
+        SaveRequest r;
+        r.bill = stored_bill(party_local, Kind::local, false, Money(0));
+        r.number = 4;
+        save_bill(c(), Context::current(), Family(), doc_of(Family(), false, false), r);
+        {
+            db::Connection other("yb_copy_b", c().target(), false);
+            db::Transaction saving(other, {"invoice_details_master"});
+            for (int i = 0; i < 10; ++i) {
+                ui::seam().reset();
+                auto* f = open_form();
+                QCOMPARE(shown_messages(), QStringList());
+                QCOMPARE(f->txt_inv_no->text(), QString("5"));
+                forms::unload_all();
+            }
+        }
+        auto* f = type_bill();
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(shown_texts().value(1), QString("Details Saved Successfully"));
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 5"), qint64(1));
     }
 
     // Two copies on bill 3: this one recalls it and changes its line's rate, the other saves
@@ -789,9 +824,12 @@ private slots:
                  QString("462.00"));
     }
 
-    // The save's box is the bill's fate and comes first: a read of the screen's after the
-    // save has committed that finds the connection gone says the bill is saved and the
-    // screen was not refreshed, never that nothing was saved.
+    // The save's box is the bill's fate and comes first, and the screen's refresh comes with
+    // the save's own wait: a connection lost at the first statement after the save's COMMIT
+    // finds none (the grid shows the bill as stored, its new keys read before the COMMIT's
+    // answer), so one box tells the bill saved, never that nothing was saved. (A screen that
+    // reads after its save and finds the connection gone says the document is saved and the
+    // screen was not refreshed: the proforma's suite.)
     void a_read_after_the_save_never_tells_it_failed()
     {
         auto* f = type_bill();
@@ -800,16 +838,14 @@ private slots:
         ui::seam().reset();
         ui::seam().answers = {ui::vbYes};
         f->cmd_save->click();
-        QVERIFY(lost->lost());
+        QVERIFY(!lost->lost());
         lost.reset();
-        const QStringList boxes = shown_messages();
-        QCOMPARE(boxes.size(), 3);
-        QCOMPARE(boxes[1], QString("Success: Details Saved Successfully"));
-        const QString failure = boxes[2].section('\n', 0, 0);
-        QVERIFY2(failure.startsWith("Error: The connection to the database") &&
-                     failure.endsWith(" was lost: Bill No " + QString::number(n) +
-                                      " is saved, but the screen was not refreshed."),
-                 qPrintable(failure));
+        QCOMPARE(shown_messages(), (QStringList{"Notice: Are You Sure to Save this Bill?",
+                                                "Success: Details Saved Successfully"}));
+        QCOMPARE(f->txt_inv_no->text().toLongLong(), n);
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 15).toLongLong(),
+                 c().scalar("SELECT sr_no FROM invoice_details_master WHERE invoice_number = ?", {n}).toLongLong());
         QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = ?", {n}), qint64(1));
     }
 

@@ -352,21 +352,22 @@ void frm_all_hds::load_window()
         Check2->setChecked(false);
         Option1->setVisible(false);
         style_form(this);
-        fill_head_names(cmb_transfer_to, s.fid_arg);
+        // The account names, the journal's amountless rows and its latest date, in one wait.
+        const StatementOpening opening = statement_opening(s.fid_arg, s.year_to);
+        fill_head_names(cmb_transfer_to, opening.head_names);
         cmb_transfer_to->setCurrentIndex(-1);
         cmb_transfer_to->clearEditText();
         place_closing_balance(true);
         Combo1->clear();
         set_back_color(Check1, Qt::white);
         set_back_color(Check2, Qt::white);
-        load_firm_name_and_place(s.current_fid);
+        // (The firm's name and place and the year's period as style_form read them.)
         ensure_column("tmp_hd_dtls", "Run_cb", "Money");
         set_key_preview(true);
-        load_year_period(s.current_yr_id);
         txt_fr_dt->setText(s.year_from.toString("dd-MM-yyyy"));
-        // Rows without an amount carry nothing; they would only show as empty lines.
-        delete_amountless_journal_rows();
-        txt_to_Dt->setText(default_statement_to_date(s.fid_arg, s.year_to).toString("dd-MM-yyyy"));
+        // Rows without an amount carry nothing; they would only show as empty lines: they
+        // went with the opening's read, before the latest date was taken.
+        txt_to_Dt->setText(opening.to_date.toString("dd-MM-yyyy"));
         // The delete key of the TDS panel stands out in red (a button paints its own role).
         QPalette red = Label5->palette();
         red.setColor(QPalette::Button, QColor(255, 0, 0));

@@ -35,6 +35,31 @@ qint64 delete_amountless_journal_rows()
     return journal::delete_amountless_rows(main_db());
 }
 
+StatementOpening statement_opening(qint64 fid, const QDate& year_to)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    // The rows delete_amountless_rows takes, looked for first: over a journal in order the
+    // opening writes nothing.
+    const std::vector<db::Rows> rows = c.query_together({
+        {"SELECT sr_no FROM cash_book WHERE credit = 0 AND (debit IS NULL OR debit = 0) LIMIT 1", {}},
+        {"SELECT sr_no FROM cash_book WHERE debit = 0 AND (credit IS NULL OR credit = 0) LIMIT 1", {}},
+        {"SELECT MAX(tr_dt) AS latest FROM cash_book WHERE fid = ?", {fid}},
+        {"SELECT DISTINCT hd_nm FROM head_master WHERE fid = ? ORDER BY hd_nm", {fid}},
+    });
+    StatementOpening out;
+    for (const db::Row& r : rows[3]) out.head_names << r.text("hd_nm");
+    if (rows[0].empty() && rows[1].empty()) {
+        const QDate d = rows[2].empty() ? QDate() : db::to_date(rows[2].front().value("latest"));
+        out.to_date = d.isValid() ? d : year_to;
+        return out;
+    }
+    // The latest date may have been an amountless row's.
+    out.deleted = journal::delete_amountless_rows(c);
+    out.to_date = default_statement_to_date(fid, year_to);
+    return out;
+}
+
 QDate default_statement_to_date(qint64 fid, const QDate& year_to)
 {
     open_connection();

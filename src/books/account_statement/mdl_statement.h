@@ -22,6 +22,15 @@
 qint64 delete_amountless_journal_rows();
 // The latest journal date of the firm, or `year_to` when it has none.
 QDate default_statement_to_date(qint64 fid, const QDate& year_to);
+// What the window reads as it opens, in one wait where the journal is in order: the
+// firm's account names, the amountless rows deleted (as delete_amountless_journal_rows:
+// how many went) and then the default last date (default_statement_to_date).
+struct StatementOpening {
+    QStringList head_names;
+    qint64 deleted = 0;
+    QDate to_date;
+};
+StatementOpening statement_opening(qint64 fid, const QDate& year_to);
 
 // --- Opening a ledger line ------------------------------------------------------
 

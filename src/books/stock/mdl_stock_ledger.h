@@ -61,6 +61,9 @@ double closing_stock_upto(qint64 item_id, const QDate& date);
 class StockWalk {
 public:
     explicit StockWalk(qint64 item_id);
+    // Its reader reads the opening row with the first terms: a walk stays where it was made.
+    StockWalk(const StockWalk&) = delete;
+    StockWalk& operator=(const StockWalk&) = delete;
     double opening_before(const QDate& date);
     double closing_upto(const QDate& date);
 

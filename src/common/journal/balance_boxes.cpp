@@ -7,9 +7,8 @@
 #include <QListWidget>
 
 namespace {
-template <typename Box> void fill_names(Box* box, qint64 fid)
+template <typename Box> void fill_names(Box* box, const QStringList& names)
 {
-    const QStringList names = head_names(fid);
     if (!names.isEmpty()) fill_list_box(box, names, "verdana", 9);
 }
 }
@@ -19,9 +18,11 @@ void show_last_voucher(QLabel* label)
     if (auto text = last_voucher_summary()) label->setText(*text);
 }
 
-void fill_head_names(QComboBox* box, qint64 fid) { fill_names(box, fid); }
+void fill_head_names(QComboBox* box, qint64 fid) { fill_names(box, head_names(fid)); }
 
-void fill_head_names(QListWidget* box, qint64 fid) { fill_names(box, fid); }
+void fill_head_names(QListWidget* box, qint64 fid) { fill_names(box, head_names(fid)); }
+
+void fill_head_names(QComboBox* box, const QStringList& names) { fill_names(box, names); }
 
 bool check_lot_code_of_party(qint64 lot_code, qint64 hd_id, QLineEdit* lot_code_box)
 {

@@ -16,6 +16,8 @@ void show_last_voucher(QLabel* label);
 // the box as it was.
 void fill_head_names(QComboBox* box, qint64 fid);
 void fill_head_names(QListWidget* box, qint64 fid);
+// The same with the names as head_names read them.
+void fill_head_names(QComboBox* box, const QStringList& names);
 
 // Whether the lot belongs to the agent (lot_code_belongs_to_party); when not, "Sorry,Check
 // For Correct Lot Code", the box's text selected and focused.

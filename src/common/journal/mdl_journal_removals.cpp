@@ -128,30 +128,28 @@ std::vector<qint64> tds_rows_of_cancelled_bills(const db::Connection& c, qint64 
     return out;
 }
 
-db::Changed delete_rows_without_account(db::Connection& c)
+Repair rows_without_account_repair() { return {"DELETE FROM cash_book", {}, "cash_book", "hd_id = ?", {0}}; }
+
+std::vector<Repair> zero_amount_repairs()
 {
-    return c.exec("DELETE FROM cash_book WHERE hd_id = ?", {0});
+    return {{"DELETE FROM cash_book", {}, "cash_book", "credit = ?", {Money()}},
+            {"DELETE FROM cash_book", {}, "cash_book", "debit = ?", {Money()}}};
 }
 
-void delete_zero_amount_rows(db::Connection& c)
+std::vector<Repair> missing_gst_column_repairs()
 {
-    c.exec("DELETE FROM cash_book WHERE credit = ?", {Money()});
-    c.exec("DELETE FROM cash_book WHERE debit = ?", {Money()});
-}
-
-void fill_missing_gst_columns(db::Connection& c)
-{
+    std::vector<Repair> out;
     for (const char* col : {"sgst", "cgst", "igst"})
-        c.exec(QString("UPDATE cash_book SET %1 = ? WHERE %1 IS NULL").arg(col), {0});
+        out.push_back({QString("UPDATE cash_book SET %1 = ?").arg(col), {0}, "cash_book", QString("%1 IS NULL").arg(col), {}});
+    return out;
 }
 
-db::Changed mark_hand_entries(db::Connection& c)
+Repair hand_entries_repair()
 {
     // Read through the journal's index of the rows to repair (the document columns' own
     // indexes would read every row that carries no document).
-    return c.exec("UPDATE cash_book SET entr_tp = ? WHERE +inv_no IS NULL AND +p_bl_no IS NULL AND +k_bl_no IS NULL "
-                  "AND +v_bl_no IS NULL AND entr_tp IS NULL",
-                  {1});
+    return {"UPDATE cash_book SET entr_tp = ?", {1}, "cash_book",
+            "+inv_no IS NULL AND +p_bl_no IS NULL AND +k_bl_no IS NULL AND +v_bl_no IS NULL AND entr_tp IS NULL", {}};
 }
 
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/mdl_repair.h"
 #include "platform/db.h"
 #include "platform/money.h"
 #include <QDate>
@@ -56,17 +57,17 @@ void delete_tds_of_cancelled_bills(db::Connection& c, qint64 fid);
 // The rows (sr_nos) delete_tds_of_cancelled_bills would delete now.
 std::vector<qint64> tds_rows_of_cancelled_bills(const db::Connection& c, qint64 fid);
 
-// --- The start-up repairs (every firm) ---------------------------------------------------
+// --- The start-up repairs (every firm), as repairs run_repairs looks at first ----------
 
 // Rows posted to no account (hd_id 0).
-db::Changed delete_rows_without_account(db::Connection& c);
+Repair rows_without_account_repair();
 // Rows with a 0 on either side: a posting of a zero amount (a row fills one side and
 // leaves the other NULL).
-void delete_zero_amount_rows(db::Connection& c);
+std::vector<Repair> zero_amount_repairs();
 // The GST columns of the rows that carry none (sgst, cgst, igst NULL) hold 0.
-void fill_missing_gst_columns(db::Connection& c);
+std::vector<Repair> missing_gst_column_repairs();
 // A row linked to no bill (inv_no, p_bl_no, k_bl_no, v_bl_no) and without an entry type
 // was entered by hand: entry type 1.
-db::Changed mark_hand_entries(db::Connection& c);
+Repair hand_entries_repair();
 
 }

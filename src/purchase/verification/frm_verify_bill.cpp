@@ -238,13 +238,12 @@ void frm_verify_bill::open_screen()
     open_connection();
     db::Connection& c = main_db();
     const qint64 fid = g().current_fid;
-    clear_left_out_marks(c, fid);
-    fix_verify_bill_data(c, fid);
+    clear_marks_and_fix_data(c, fid);
     ensure_verify_bill_columns();
-    txt_urd_bill->setText(QString::number(largest_urd_bill_no(c, fid)));
-    Get_dates();
-    const QDate first = earliest_pending_date(c, fid);
-    txt_date->setText((first.isValid() ? first : QDate::currentDate()).toString("dd-MM-yyyy"));
+    const VerifyOpening o = read_verify_opening(c, fid);
+    txt_urd_bill->setText(QString::number(o.urd_bill_no));
+    show_dates(o.dates);
+    txt_date->setText((o.earliest.isValid() ? o.earliest : QDate::currentDate()).toString("dd-MM-yyyy"));
     reweigh_unposted_lots(c, fid);
 }
 
@@ -273,6 +272,11 @@ void frm_verify_bill::Get_dates()
             dates = pending_dates(main_db(), g().current_fid);
         }))
         return;
+    show_dates(dates);
+}
+
+void frm_verify_bill::show_dates(const std::vector<PendingDate>& dates)
+{
     msgflx_dates->set_rows(1);
     if (dates.empty()) {
         lbl_date->setText("Sorry No Data Found");

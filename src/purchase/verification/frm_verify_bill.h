@@ -71,6 +71,8 @@ public:
 
     // Refills the grid of dates with lots not yet posted.
     void Get_dates();
+    // The pending dates on the dates grid.
+    void show_dates(const std::vector<PendingDate>& dates);
     // What the list was last filled for: its date and commodity.
     QDate list_date() const { return list_date_; }
     qint64 list_item_id() const { return list_item_id_; }

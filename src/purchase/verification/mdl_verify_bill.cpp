@@ -138,17 +138,20 @@ void fix_verify_bill_data(db::Connection& c, qint64 fid)
     tx.commit();
 }
 
-std::vector<PendingDate> pending_dates(db::Connection& c, qint64 fid)
+namespace {
+const char* const kAgentsWithout = "SELECT tranct_date, COUNT(DISTINCT hd_id) AS n FROM daily_entry_master"
+                                   " WHERE fid = ? AND agents_bill_number IS NULL GROUP BY tranct_date";
+const char* const kUnpostedDates = "SELECT DISTINCT tranct_date FROM daily_entry_master"
+                                   " WHERE fid = ? AND purchase_bill_number IS NULL ORDER BY tranct_date";
+const char* const kEarliest = "SELECT MIN(tranct_date) FROM daily_entry_master WHERE purchase_bill_number IS NULL AND fid = ?";
+const char* const kLargestUrd = "SELECT COALESCE(MAX(urd_bill_no), 0) FROM daily_entry_master WHERE fid = ?";
+
+std::vector<PendingDate> pending_dates_of(const db::Rows& without_rows, const db::Rows& date_rows)
 {
     std::map<QDate, qint64> without;
-    for (const db::Row& r : c.query("SELECT tranct_date, COUNT(DISTINCT hd_id) AS n FROM daily_entry_master"
-                                    " WHERE fid = ? AND agents_bill_number IS NULL GROUP BY tranct_date",
-                                    {fid}))
-        without[r.date("tranct_date")] = r.i64("n");
+    for (const db::Row& r : without_rows) without[r.date("tranct_date")] = r.i64("n");
     std::vector<PendingDate> out;
-    for (const db::Row& r : c.query("SELECT DISTINCT tranct_date FROM daily_entry_master"
-                                    " WHERE fid = ? AND purchase_bill_number IS NULL ORDER BY tranct_date",
-                                    {fid})) {
+    for (const db::Row& r : date_rows) {
         PendingDate p;
         p.date = r.date("tranct_date");
         const auto it = without.find(p.date);
@@ -158,15 +161,40 @@ std::vector<PendingDate> pending_dates(db::Connection& c, qint64 fid)
     return out;
 }
 
-QDate earliest_pending_date(db::Connection& c, qint64 fid)
-{
-    return db::to_date(
-        c.scalar("SELECT MIN(tranct_date) FROM daily_entry_master WHERE purchase_bill_number IS NULL AND fid = ?", {fid}));
+QVariant first_value(const db::Rows& rows) { return rows.empty() ? QVariant() : rows.front().value(0); }
 }
 
-qint64 largest_urd_bill_no(db::Connection& c, qint64 fid)
+std::vector<PendingDate> pending_dates(db::Connection& c, qint64 fid)
 {
-    return c.scalar("SELECT COALESCE(MAX(urd_bill_no), 0) FROM daily_entry_master WHERE fid = ?", {fid}).toLongLong();
+    const std::vector<db::Rows> rows = c.query_together({{kAgentsWithout, {fid}}, {kUnpostedDates, {fid}}});
+    return pending_dates_of(rows[0], rows[1]);
+}
+
+QDate earliest_pending_date(db::Connection& c, qint64 fid) { return db::to_date(c.scalar(kEarliest, {fid})); }
+
+qint64 largest_urd_bill_no(db::Connection& c, qint64 fid) { return c.scalar(kLargestUrd, {fid}).toLongLong(); }
+
+void clear_marks_and_fix_data(db::Connection& c, qint64 fid)
+{
+    std::vector<Repair> amounts;
+    for (const char* col : {"amt1", "amt2", "amt3", "amt4"})
+        amounts.push_back({QString("UPDATE daily_entry_master SET %1 = ?").arg(col), {Money()}, "daily_entry_master",
+                           QString("%1 IS NULL AND fid = ?").arg(col), {fid}});
+    amounts.push_back({"UPDATE head_master SET is_cancelled = NULL", {}, "head_master", "is_cancelled IS NOT NULL", {}});
+    run_repairs(c, {{{"UPDATE daily_entry_master SET is_removed = 0", {}, "daily_entry_master", "is_removed = 1 AND fid = ?",
+                      {fid}}},
+                    amounts});
+}
+
+VerifyOpening read_verify_opening(db::Connection& c, qint64 fid)
+{
+    const std::vector<db::Rows> rows = c.query_together(
+        {{kAgentsWithout, {fid}}, {kUnpostedDates, {fid}}, {kEarliest, {fid}}, {kLargestUrd, {fid}}});
+    VerifyOpening o;
+    o.dates = pending_dates_of(rows[0], rows[1]);
+    o.earliest = db::to_date(first_value(rows[2]));
+    o.urd_bill_no = first_value(rows[3]).toLongLong();
+    return o;
 }
 
 int reweigh_unposted_lots(db::Connection& c, qint64 fid)

@@ -43,6 +43,17 @@ QDate earliest_pending_date(db::Connection& c, qint64 fid);
 // The largest URD bill number of the firm's lots (0 when none).
 qint64 largest_urd_bill_no(db::Connection& c, qint64 fid);
 
+// What the screen opens with, read in one wait: the pending dates, the earliest of them and
+// the largest URD bill number; the left-out marks cleared and the data repairs made first,
+// only where a row needs them (looked at in the same read's wait before).
+struct VerifyOpening {
+    std::vector<PendingDate> dates;
+    QDate earliest;
+    qint64 urd_bill_no = 0;
+};
+void clear_marks_and_fix_data(db::Connection& c, qint64 fid);
+VerifyOpening read_verify_opening(db::Connection& c, qint64 fid);
+
 // Every unposted lot of the firm gets its quintals and kilograms from its bag weights
 // (all bag kinds, any date) and wt_set 1; lots already so are left alone. Returns the
 // number of lots rewritten. A lot without bags becomes 0 quintals and 0 kg.

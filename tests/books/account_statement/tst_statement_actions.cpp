@@ -76,6 +76,27 @@ private slots:
         QCOMPARE(default_statement_to_date(g().current_fid, d(3, 31)), QDate(2018, 4, 12));
     }
 
+    // The window's opening read: the amountless rows go as delete_amountless_journal_rows
+    // takes them, and the last date is taken after them (an amountless row's later date is
+    // no default); the firm's account names come with it.
+    void opening_tidies_then_takes_the_last_date_data() { amountless_rows_go_at_opening_data(); }
+    void opening_tidies_then_takes_the_last_date()
+    {
+        QFETCH(QString, credit);
+        QFETCH(QString, debit);
+        QFETCH(bool, deleted);
+        const qint64 hd = seed::account("Ramu", 1);
+        seed::credit(d(9, 9), hd, rs("5"));
+        const auto amount = [](const QString& t) { return t.isEmpty() ? db::Param() : db::Param(rs(qPrintable(t))); };
+        c().insert_row("cash_book", {{"fid", g().current_fid}, {"hd_id", hd}, {"tr_dt", d(12, 1)},
+                                     {"credit", amount(credit)}, {"debit", amount(debit)}, {"entr_tp", 1}});
+        const StatementOpening o = statement_opening(g().current_fid, d(3, 31));
+        QCOMPARE(o.deleted, qint64(deleted ? 1 : 0));
+        QCOMPARE(o.to_date, deleted ? d(9, 9) : d(12, 1));
+        QVERIFY(o.head_names.contains("Ramu"));
+        QCOMPARE(count("1 = 1"), qint64(deleted ? 1 : 2));
+    }
+
     void what_a_line_opens_data()
     {
         QTest::addColumn<QStringList>("cells");  // columns 0, 6 .. 13

@@ -1,0 +1,568 @@
+#include "slow_link_steps.h"
+#include "journal_data.h"
+#include "app/frmLogin.h"
+#include "app/frmSplash.h"
+#include "app/frm_main_form_mer.h"
+#include "app/frm_sel_op.h"
+#include "app/frm_select_Firm.h"
+#include "app/mdl_menu_map.h"
+#include "common/app_state.h"
+#include "common/mdl_connection.h"
+#include "common/mdl_password.h"
+#include "common/mdl_road_links.h"
+#include "common/mdl_user_rights.h"
+#include "gst/sale_bill/frm_gst_sale_bill.h"
+#include "platform/forms/form.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/ui_seam.h"
+#include "sales/sale_bill/frm_sale_bill.h"
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace slow_link {
+
+namespace {
+
+constexpr double kOpenBound = 1000, kSaveBound = 1000, kRecallBound = 500, kKeyBound = 150;
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+}
+
+qint64 trips_now()
+{
+    if (main_db().is_sqlite()) return -1;
+    qint64 n = qint64(main_db().round_trips());
+    if (old_connection_open()) n += qint64(old_db().round_trips());
+    return n;
+}
+
+void print_step(const Step& s)
+{
+    QString note = s.note;
+    note.replace('\t', ' ').replace('\n', ' ');
+    std::printf("@step\t%s\t%.1f\t%lld\t%.0f\t%s\t%.1f\n", qPrintable(s.name), s.ms, s.trips, s.bound_ms,
+                qPrintable(note), s.slowest_ms);
+    std::fflush(stdout);
+}
+
+// Times `work` to the screen settled, with its round trips.
+Step timed(const QString& name, double bound, const std::function<void()>& work)
+{
+    Step s;
+    s.name = name;
+    s.bound_ms = bound;
+    const qint64 before = trips_now();
+    QElapsedTimer t;
+    t.start();
+    work();
+    settle();
+    s.ms = t.nsecsElapsed() / 1e6;
+    const qint64 after = trips_now();
+    s.trips = before < 0 || after < 0 ? -1 : after - before;
+    return s;
+}
+
+// The messages shown since `from`, as a note.
+QString messages_since(size_t from)
+{
+    QStringList out;
+    const auto& shown = ui::seam().shown;
+    for (size_t i = from; i < shown.size(); ++i) out << shown[i].title + ": " + shown[i].text.section('\n', 0, 0);
+    return out.join(" / ");
+}
+
+template <typename F>
+bool showing()
+{
+    F* f = forms::find<F>();
+    return f && f->isVisible() && !f->is_unloading();
+}
+
+// Every open form but the main menu.
+std::vector<QPointer<Form>> other_forms()
+{
+    std::vector<QPointer<Form>> out;
+    for (const auto& [type, f] : forms::detail::registry())
+        if (f && !dynamic_cast<frm_main_form_mer*>(f) && !f->is_unloading()) out.emplace_back(f);
+    return out;
+}
+
+Form* shown_other_form()
+{
+    for (const QPointer<Form>& f : other_forms())
+        if (f && f->isVisible()) return f;
+    return nullptr;
+}
+
+// Closes the screens on view (a hidden form of the road in stays as it is: its unload would
+// lead elsewhere).
+void close_screens()
+{
+    for (int round = 0; round < 4; ++round) {
+        std::vector<QPointer<Form>> shown;
+        for (const QPointer<Form>& f : other_forms())
+            if (f && f->isVisible()) shown.push_back(f);
+        if (shown.empty()) break;
+        for (const QPointer<Form>& f : shown)
+            if (f && !f->is_unloading()) f->unload();
+        settle();
+    }
+}
+
+frm_main_form_mer* menu()
+{
+    if (!showing<frm_main_form_mer>()) open_main_menu();
+    settle();
+    return forms::get<frm_main_form_mer>();
+}
+
+// The entry's place on the menu: "Sale Bills > Interstate Sales > With C Form", or its key.
+QString menu_path(const MenuEntry& e)
+{
+    if (e.kind == MenuKind::key) return "key " + (e.shortcut.isEmpty() ? e.name : e.shortcut.toString());
+    QStringList path{e.caption};
+    for (const MenuEntry* p = find_menu_entry(e.parent); p; p = find_menu_entry(p->parent)) path.prepend(p->caption);
+    return path.join(" > ");
+}
+
+QString values_key(const MenuEntry& e)
+{
+    const MenuValues& v = e.values;
+    const auto o = [](const auto& x) { return x ? QString::number(int(*x)) : QString("-"); };
+    return QStringList{e.target, o(v.sale_bill_type), o(v.sales_return_mode), o(v.journal_print_mode),
+                       o(v.voucher_multi_mode), o(v.voucher_special_mode), o(v.voucher_ginning)}
+        .join('|');
+}
+
+// ---- Keys --------------------------------------------------------------------------------
+
+QWidget* focused_or(QWidget* form)
+{
+    QWidget* w = QApplication::focusWidget();
+    return w ? w : form;
+}
+
+// The keys of a bill typed one at a time as the operator presses them, each timed to the
+// screen settled, grouped by what the key is.
+class Typist {
+public:
+    Typist(QWidget* form, const QString& bill) : form_(form), bill_(bill) {}
+
+    void key(const QString& kind, int k, const QString& text = QString())
+    {
+        timed(kind, [&] { QTest::keyClick(focused_or(form_), Qt::Key(k), Qt::NoModifier); });
+        (void)text;
+    }
+    void chars(const QString& kind, const QString& text)
+    {
+        for (const QChar ch : text) timed(kind, [&] { QTest::keyClicks(focused_or(form_), QString(ch)); });
+    }
+    // Whether the focus is where the bill's next key goes; a note of where it went else.
+    bool at(QWidget* w, const QString& where)
+    {
+        if (QApplication::focusWidget() == w) return true;
+        if (note_.isEmpty()) {
+            QWidget* f = QApplication::focusWidget();
+            note_ = "the focus was not in " + where + " but in " + (f ? f->objectName() + " " + f->metaObject()->className() : "none") +
+                    (ui::seam().shown.empty() ? QString() : " after " + messages_since(ui::seam().shown.size() - 1));
+        }
+        return false;
+    }
+    const QString& note() const { return note_; }
+
+    // The steps: each kind of key (its mean and its slowest, and the most round trips a
+    // press of it made), the longest key and the whole.
+    void report() const
+    {
+        std::vector<std::pair<int, QString>> kinds;
+        for (const auto& [kind, n] : order_) kinds.emplace_back(n, kind);
+        std::sort(kinds.begin(), kinds.end());
+        double whole = 0;
+        qint64 whole_trips = 0;
+        for (const Press& p : all_) {
+            whole += p.ms;
+            whole_trips += std::max<qint64>(0, p.trips);
+        }
+        for (const auto& [n, kind] : kinds) {
+            const auto& ps = presses_.at(kind);
+            double sum = 0, slowest = 0;
+            qint64 trips = 0;
+            for (const Press& p : ps) {
+                sum += p.ms;
+                slowest = std::max(slowest, p.ms);
+                trips = std::max(trips, p.trips);
+            }
+            Step s;
+            s.name = QString("typing %1: %2, a press (%3)").arg(bill_, kind).arg(ps.size());
+            s.ms = sum / double(ps.size());
+            s.slowest_ms = slowest;
+            s.trips = trips;
+            s.bound_ms = kKeyBound;
+            print_step(s);
+        }
+        Step longest;
+        longest.name = QString("typing %1: the longest single key").arg(bill_);
+        longest.note = longest_kind_;
+        longest.ms = longest_.ms;
+        longest.trips = longest_.trips;
+        longest.bound_ms = kKeyBound;
+        print_step(longest);
+        Step all;
+        all.name = QString("typing %1: all of it (%2 keys)").arg(bill_).arg(all_.size());
+        all.ms = whole;
+        all.trips = all_.front().trips < 0 ? -1 : whole_trips;
+        all.note = note_;
+        print_step(all);
+    }
+
+private:
+    // One press, timed from the key to the screen settled, with its round trips.
+    void timed(const QString& kind, const std::function<void()>& press)
+    {
+        const qint64 before = trips_now();
+        QElapsedTimer t;
+        t.start();
+        press();
+        settle();
+        const double ms = t.nsecsElapsed() / 1e6;
+        const qint64 after = trips_now();
+        Press p{ms, before < 0 ? -1 : after - before};
+        if (!order_.count(kind)) order_[kind] = int(order_.size());
+        presses_[kind].push_back(p);
+        all_.push_back(p);
+        if (ms > longest_.ms) {
+            longest_ = p;
+            longest_kind_ = kind;
+        }
+    }
+    struct Press {
+        double ms = 0;
+        qint64 trips = 0;
+    };
+    QWidget* form_;
+    QString bill_;
+    std::map<QString, std::vector<Press>> presses_;
+    std::map<QString, int> order_;
+    std::vector<Press> all_;
+    Press longest_;
+    QString longest_kind_;
+    QString note_;
+};
+
+// Replaces a box's text as the operator does before typing into it (not timed).
+void clear_box(QLineEdit* box)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    box->home(false);
+    settle();
+}
+
+// ---- The road in ------------------------------------------------------------------------
+
+void road_in()
+{
+    forms::unload_all();
+    settle();
+    size_t from = ui::seam().shown.size();
+    Step s = timed("start: the start-up form to the sign-in (the connection made, the start-up's checks)", kOpenBound, [] {
+        reset_connections();
+        frmSplash::start();
+        if (auto* f = forms::find<frmSplash>()) f->finish_progress();
+    });
+    if (!showing<frmLogin>()) s.note = "the sign-in did not show: " + messages_since(from);
+    print_step(s);
+
+    from = ui::seam().shown.size();
+    auto* login = forms::find<frmLogin>();
+    if (!login) return;
+    login->txt_pw->setText("bench");
+    s = timed("sign-in: the password's Enter to the start chooser", kOpenBound, [login] { login->check_password(false); });
+    if (!showing<frm_sel_op>()) s.note = "the start chooser did not show: " + messages_since(from);
+    print_step(s);
+
+    from = ui::seam().shown.size();
+    auto* op = forms::find<frm_sel_op>();
+    if (!op) return;
+    s = timed("the start chooser's G to the firm chooser", kOpenBound, [op] { op->Image1_Click(); });
+    if (!showing<frm_select_Firm>()) s.note = "the firm chooser did not show: " + messages_since(from);
+    print_step(s);
+
+    from = ui::seam().shown.size();
+    auto* firms = forms::find<frm_select_Firm>();
+    if (!firms) return;
+    s = timed("the firm chooser's Enter to the main menu", kOpenBound, [firms] { firms->choose_firm(); });
+    if (!showing<frm_main_form_mer>()) {
+        Form* other = shown_other_form();
+        s.note = "the main menu did not show: " + messages_since(from) +
+                 (other ? QString(" (shown: ") + other->metaObject()->className() + ")" : QString());
+    }
+    print_step(s);
+    set_all_rights(true);
+    g().firm_gstn = "29AAAFB0001A1Z1";
+}
+
+// ---- Every screen of the menu ---------------------------------------------------------------
+
+void menu_screens()
+{
+    std::set<QString> seen;
+    const auto reached = [](const MenuEntry& e) {
+        if (e.kind == MenuKind::menu || e.kind == MenuKind::submenu) return false;
+        if (e.kind != MenuKind::key && !menu_entry_shown(e.name)) return false;
+        return menu_entry_allowed(e.name) && menu_entry_enabled(e.name);
+    };
+    for (const MenuEntry& e : menu_entries()) {
+        if (!reached(e)) continue;
+        const MenuEntry act = resolved_menu_entry(e.name);
+        if (act.target.isEmpty() || act.run) continue;
+        if (!seen.insert(values_key(act)).second) continue;
+        frm_main_form_mer* m = menu();
+        const size_t from = ui::seam().shown.size();
+        ui::seam().answers.clear();
+        Step s = timed("open " + menu_path(e) + " (" + act.target + ")", kOpenBound, [&] {
+            m->run_menu_entry(e.name, e.kind == MenuKind::key ? frm_main_form_mer::Reach::key
+                                                              : frm_main_form_mer::Reach::menu);
+        });
+        if (!shown_other_form()) s.note = "nothing opened" + (messages_since(from).isEmpty() ? QString() : ": ");
+        if (messages_since(from).size()) s.note += (s.note.isEmpty() ? "shown: " : "") + messages_since(from);
+        print_step(s);
+        close_screens();
+    }
+    // A screen closed: the main menu shows again.
+    close_screens();
+    menu()->run_menu_entry("mnu_repo_trial", frm_main_form_mer::Reach::menu);
+    settle();
+    if (Form* shown = shown_other_form())
+        print_step(timed("a screen closed (the trial balance's unload) to the main menu", kOpenBound, [shown] {
+            shown->unload();
+        }));
+}
+
+// ---- The GST goods invoice --------------------------------------------------------------------
+
+// The party chosen from its list by the first letters of its name, and the date typed.
+bool type_party_and_date(Typist& t, QLineEdit* party, const QString& name, QLineEdit* date, const QString& day)
+{
+    party->setFocus();
+    settle();
+    t.chars("party: the first character (the list's first fill)", name.left(1));
+    t.chars("party: a later character", name.mid(1));
+    t.key("party: Down into the list", Qt::Key_Down);
+    t.key("party: Enter in the list", Qt::Key_Return);
+    if (!t.at(date, "the date")) return false;
+    clear_box(date);
+    t.chars("date: a digit", day);
+    t.key("date: Enter", Qt::Key_Return);
+    return true;
+}
+
+// A Save whose question is answered Yes, timed to its box and what the screen does after it.
+Step saved(const QString& name, const std::function<void()>& click, std::deque<int> answers = {ui::vbYes})
+{
+    const size_t from = ui::seam().shown.size();
+    ui::seam().answers = std::move(answers);
+    Step s = timed(name, kSaveBound, click);
+    if (messages_since(from).indexOf("Details Saved Successfully") < 0) s.note = messages_since(from);
+    return s;
+}
+
+// The number typed into the box, and its Enter timed: the messages shown as the note.
+Step recalled(const QString& name, QLineEdit* box, qint64 number)
+{
+    clear_box(box);
+    QTest::keyClicks(box, QString::number(number));
+    const size_t from = ui::seam().shown.size();
+    Step s = timed(name, kRecallBound, [box] { QTest::keyClick(box, Qt::Key_Return); });
+    s.note = messages_since(from);
+    return s;
+}
+
+// The party, the date and five lines of Item 1 to Item 5, key by key.
+bool type_gst_invoice(frm_gst_sale_bill* f, Typist& t)
+{
+    if (!type_party_and_date(t, f->txt_party_nm, "GST", f->txt_date, "10072017")) return false;
+    for (int l = 1; l <= 5; ++l) {
+        if (!t.at(f->txt_item, "Item")) return false;
+        t.chars("Item: a character", QString("Item %1").arg(l));
+        t.key("Item: Down into the list", Qt::Key_Down);
+        t.key("Item: Enter in the list", Qt::Key_Return);
+        if (!t.at(f->txt_bagwt, "the bag weight")) return false;
+        t.chars("bag weight: a digit", "50");
+        t.key("bag weight: Enter", Qt::Key_Return);
+        t.chars("bags: a digit", QString::number(7 + l));
+        t.key("bags: Enter", Qt::Key_Return);
+        if (!t.at(f->txt_rate, "the rate")) return false;
+        t.chars("rate: a digit", QString::number(2500 + 10 * l));
+        t.key("rate: Enter", Qt::Key_Return);
+        if (!t.at(f->txt_descr, "the description")) return false;
+        t.key("description: Enter (the line stored)", Qt::Key_Return);
+    }
+    return t.at(f->txt_item, "Item");
+}
+
+void gst_invoice()
+{
+    const QString bill = "a GST goods invoice of 5 lines";
+    frm_gst_sale_bill* f = nullptr;
+    close_screens();
+    frm_main_form_mer* m = menu();
+    print_step(timed("GST goods invoice: opened from the menu", kOpenBound,
+                     [m] { m->run_menu_entry("mnu_gst_interstate", frm_main_form_mer::Reach::menu); }));
+    f = forms::find<frm_gst_sale_bill>();
+    if (!f) return;
+    Typist t(f, bill);
+    const bool typed = type_gst_invoice(f, t);
+    t.report();
+    if (!typed) return;
+
+    print_step(saved("GST goods invoice, new, 5 lines: Save's Yes to its box", [f] { f->cmd_save->click(); }));
+    const qint64 number = f->txt_inv_no->text().toLongLong();
+
+    print_step(timed("GST goods invoice: Clear, the screen ready for the next bill", kOpenBound, [f] { f->cmd_clear->click(); }));
+
+    Step s = recalled("GST goods invoice: recall by number (Enter in Inv No)", f->txt_inv_no, number);
+    if (f->msgflx_kot->rows() != 6) s.note = QString("%1 lines shown %2").arg(f->msgflx_kot->rows() - 1).arg(s.note);
+    print_step(s);
+
+    // The recalled bill's first line: its rate changed (double-click, the rate, Enter,
+    // Enter), then saved again.
+    s = timed("GST goods invoice: a recalled line's rate changed (double-click, rate, Enter, Enter)", kKeyBound * 4, [f] {
+        emit f->msgflx_kot->double_clicked(1, 1);
+        settle();
+        clear_box(f->txt_rate);
+        QTest::keyClicks(f->txt_rate, "2600");
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    print_step(s);
+    print_step(saved("GST goods invoice, recalled, saved again: Save's Yes to its box", [f] { f->cmd_save->click(); }));
+    close_screens();
+}
+
+// ---- The VAT-era sale bill -------------------------------------------------------------------
+
+bool type_vat_bill(frm_sale_bill* f, Typist& t)
+{
+    if (!type_party_and_date(t, f->txt_party_nm, "Bench", f->txt_date, "10062017")) return false;
+    if (!t.at(f->txt_tax_per, "the tax percent")) return false;
+    t.key("tax percent: Enter", Qt::Key_Return);
+    for (int l = 1; l <= 5; ++l) {
+        if (!t.at(f->lst_it_nms, "the item list")) return false;
+        for (int d = 1; d < l; ++d) t.key("item list: Down", Qt::Key_Down);
+        t.key("item list: Enter", Qt::Key_Return);
+        t.chars("bag weight: a digit", "50");
+        t.key("bag weight: Enter", Qt::Key_Return);
+        t.chars("bags: a digit", QString::number(7 + l));
+        t.key("bags: Enter", Qt::Key_Return);
+        t.chars("rate: a digit", QString::number(2500 + 10 * l));
+        t.key("rate: Enter", Qt::Key_Return);
+        if (f->lst_taxes->isVisible()) t.key("tax list: Enter", Qt::Key_Return);
+        t.chars("description: a character", "Grade A");
+        t.key("description: Enter (the line stored)", Qt::Key_Return);
+    }
+    return true;
+}
+
+void vat_bill_steps()
+{
+    frm_sale_bill* f = nullptr;
+    close_screens();
+    frm_main_form_mer* m = menu();
+    print_step(timed("VAT-era sale bill (Local Sales): opened from the menu", kOpenBound,
+                     [m] { m->run_menu_entry("mnuiv", frm_main_form_mer::Reach::menu); }));
+    f = forms::find<frm_sale_bill>();
+    if (!f) return;
+    Typist t(f, "a VAT-era sale bill of 5 lines");
+    const bool typed = type_vat_bill(f, t);
+    t.report();
+    if (!typed) return;
+    f->txt_ord_by->setText("Phone");
+    f->txt_to->setText("Hubli");
+    QTest::keyClick(focused_or(f), Qt::Key_F12);
+    settle();
+    QTest::keyClicks(f->txt_transport, "Rama Transport");
+    QTest::keyClick(f->txt_transport, Qt::Key_Return);
+    settle();
+    QTest::keyClicks(f->txt_l_no, "KA25 1234");
+    settle();
+    f->cmd_lorry_close->click();
+    settle();
+
+    print_step(saved("VAT-era sale bill, new, 5 lines: Save's Yes to its box", [f] { f->cmd_total->click(); }));
+    const qint64 number = main_db()
+                              .scalar("SELECT MAX(invoice_number) FROM invoice_details_master WHERE fid = ? AND "
+                                      "tranct_date = ?",
+                                      {g().current_fid, QDate(2017, 6, 10)})
+                              .toLongLong();
+    print_step(timed("VAT-era sale bill: Clear All, the screen ready for the next bill", kOpenBound,
+                     [f] { f->Command1->click(); }));
+
+    print_step(recalled("VAT-era sale bill: recall by number (Enter in the number)", f->txt_inv_no, number));
+    print_step(saved("VAT-era sale bill, recalled, saved again: Save's Yes to its box", [f] { f->cmd_total->click(); },
+                     {ui::vbYes, ui::vbYes}));
+    close_screens();
+}
+
+}
+
+void seed(db::Connection& c)
+{
+    c.exec("DELETE FROM login");
+    c.exec("INSERT INTO login (p_w, tp) VALUES (?, 1)", {hash_password("bench")});
+    // The TDS rates an office enters once: the main menu opens without asking for them.
+    c.exec("DELETE FROM tds_rates");
+    c.exec("INSERT INTO tds_rates (m_com, c_tds, m_gin, gin_tds, m_strg, st_tda, m_lrfr, lr_tds) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+           {Money(5000), Money(1), Money(5000), Money(1), Money(5000), Money(1), Money(5000), Money(1)});
+}
+
+namespace {
+bool made = false;
+}
+
+bool connection_made() { return made; }
+
+void run_steps()
+{
+    road_in();
+    made = !main_db().is_sqlite();
+    menu_screens();
+    gst_invoice();
+    vat_bill_steps();
+    close_screens();
+}
+
+bool parse_step(const QByteArray& line, Step& out)
+{
+    if (!line.startsWith("@step\t")) return false;
+    const QList<QByteArray> f = line.split('\t');
+    if (f.size() < 6) return false;
+    out.name = QString::fromUtf8(f[1]);
+    out.ms = f[2].toDouble();
+    out.trips = f[3].toLongLong();
+    out.bound_ms = f[4].toDouble();
+    out.note = QString::fromUtf8(f[5]);
+    out.slowest_ms = f.size() > 6 ? f[6].toDouble() : 0;
+    return true;
+}
+
+}
