@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test` (and `make sanitize`, run by CI).
 BUILD ?= build
-# make test builds apart: build type Test (-O1, no debug information), core library as a
-# unity build; make run keeps its optimised program with debug information in $(BUILD).
+# make test builds apart: build type Test (-O1, no debug information), the libraries as
+# unity builds; make run keeps its optimised program with debug information in $(BUILD).
 TEST_BUILD ?= build-test
 SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
@@ -38,8 +38,8 @@ endef
 test:
 	$(call build_and_run_suites,$(TEST_BUILD),)
 
-# The same suites built with AddressSanitizer and UndefinedBehaviorSanitizer (the core a
-# shared library) in build-sanitize/; a fault either finds, or a leak, fails its suite.
+# The same suites built with AddressSanitizer and UndefinedBehaviorSanitizer (the libraries
+# shared) in build-sanitize/; a fault either finds, or a leak, fails its suite.
 sanitize:
 	$(call build_and_run_suites,$(SANITIZE_BUILD),-DYB_SANITIZE=ON)
 

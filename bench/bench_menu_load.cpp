@@ -11,7 +11,7 @@
 #include "busy_year.h"
 #include "journal_data.h"
 #include "app/frm_main_form_mer.h"
-#include "app/startup.h"
+#include "app/program_forms.h"
 #include "common/mdl_alter_table.h"
 #include "common/mdl_schema_upgrade.h"
 #include "common/app_state.h"

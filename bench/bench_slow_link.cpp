@@ -26,7 +26,7 @@
 #include "slow_link_steps.h"
 #include "app/frm_main_form_mer.h"
 #include "app/frm_select_Firm.h"
-#include "app/startup.h"
+#include "app/program_forms.h"
 #include "common/mdl_form_openers.h"
 #include "platform/forms/ui_seam.h"
 #include "support/delaying_proxy.h"

@@ -11,7 +11,7 @@
 #include "books/account_statement/mdl_ledger.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_type_ahead.h"
+#include "common/type_ahead_list_boxes.h"
 #include "platform/db.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"

@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "app/program_forms.h"
 #include "platform/forms/application.h"
 
 int main(int argc, char** argv)

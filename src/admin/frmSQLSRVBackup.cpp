@@ -2,7 +2,7 @@
 #include "admin/frm_sql_backup.h"
 #include "admin/mdl_backup.h"
 #include "common/app_state.h"
-#include "common/mdl_field_checks.h"
+#include "common/field_check_boxes.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"

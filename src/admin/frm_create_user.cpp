@@ -2,9 +2,9 @@
 #include "common/mdl_messages.h"
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
-#include "common/mdl_field_checks.h"
-#include "common/mdl_send_keys.h"
-#include "common/mdl_style.h"
+#include "common/field_check_boxes.h"
+#include "common/form_keys.h"
+#include "common/form_style.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
 #include <QCheckBox>

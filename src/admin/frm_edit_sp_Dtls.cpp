@@ -10,9 +10,10 @@
 #include "common/mdl_alter_table.h"
 #include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_field_checks.h"
+#include "common/field_check_boxes.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
+#include "masters/account_form_aids.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
 #include <QCheckBox>
@@ -26,21 +27,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// Letters typed into the identifier fields become capitals as they are typed.
-void type_in_capitals(QLineEdit* box)
-{
-    forms::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text) return;
-        const int pos = box->cursorPosition();
-        box->setText(upper);
-        box->setCursorPosition(pos);
-    });
-}
-}
 
 frm_edit_sp_Dtls::frm_edit_sp_Dtls()
 {
@@ -135,7 +121,7 @@ frm_edit_sp_Dtls::frm_edit_sp_Dtls()
     txt_tin->setMaxLength(11);
     txt_apmc_code->setMaxLength(11);
     for (QLineEdit* e : {txt_iec, txt_fln, TXT_BIN}) e->setMaxLength(20);
-    for (QLineEdit* e : {txt_pan, txt_tan, txt_apmc_code, txt_iec, txt_fln, TXT_BIN, txt_gstn}) type_in_capitals(e);
+    for (QLineEdit* e : {txt_pan, txt_tan, txt_apmc_code, txt_iec, txt_fln, TXT_BIN, txt_gstn}) capitals_key_by_key(e);
     for (const auto& [edit, column] : text_columns()) limit_to_column(edit, "firm_master", column);
     limit_to_column(cmb_filling_tp, "firm_master", "f_tp");
 

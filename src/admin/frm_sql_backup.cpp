@@ -3,7 +3,7 @@
 #include "admin/mdl_backup_tool.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_form_openers.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"

@@ -3,16 +3,6 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_groups.h"
 
-QStringList accounts_named_like(const QString& prefix)
-{
-    QStringList out;
-    for (const db::Row& r : main_db().query("SELECT hd_nm, pls FROM head_master WHERE fid = ? AND hd_nm LIKE ? ESCAPE '\\' "
-                                            "ORDER BY hd_nm, pls",
-                                            {g().current_fid, db::like_prefix(prefix)}))
-        out << r.text("hd_nm") + "--" + r.text("pls");
-    return out;
-}
-
 QuickAccountResult create_other_account(const QString& name, const QString& place, const QString& group,
                                         qint64* new_hd_id)
 {

@@ -1,13 +1,10 @@
 #pragma once
+#include "common/mdl_account_lookups.h"
 #include "common/mdl_format.h"
 #include <QString>
 #include <QStringList>
 
 // Other accounts (not parties) added with only a name, a place and an account group.
-
-// "Name--Place" of every account of the current firm whose name begins with the text
-// (matched literally, as typed), by name.
-QStringList accounts_named_like(const QString& prefix);
 
 enum class QuickAccountResult { created, duplicate, invalid_group };
 

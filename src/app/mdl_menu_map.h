@@ -13,7 +13,7 @@
 // from this table.
 //
 // A working form is enabled on the menu by adding its opener to the program's forms
-// (program_forms() in mdl_menu_map.cpp, registered at start-up): every item and key
+// (program_forms() in app/program_forms.cpp, registered at start-up): every item and key
 // that names the form then opens it. An item whose form has no opener is shown disabled.
 
 // Global values an item sets before its form is shown; an empty value is left as it is.
@@ -81,8 +81,6 @@ const std::vector<MenuEntry>& menu_entries();
 const MenuEntry* find_menu_entry(const QString& name);
 // The entry as it acts now: a key's item followed, `decide` applied.
 MenuEntry resolved_menu_entry(const QString& name);
-// Registers every working form of the program by its name (wire_program does, first).
-void register_program_forms();
 
 // Whether the entry has something to do now: a registered form, a panel or an action.
 bool menu_entry_enabled(const QString& name);

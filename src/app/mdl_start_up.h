@@ -1,6 +1,6 @@
 #pragma once
 #include "common/mdl_reads_together.h"
-#include "platform/forms/form.h"
+#include <QtGlobal>
 #include <QString>
 #include <utility>
 #include <vector>
@@ -33,13 +33,3 @@ bool start_companion_program();
 // What the start chooser shows when the companion program cannot be started (the
 // maker's web address is COMPANION/WEB).
 QString companion_missing_message();
-
-// Shows a form modeless unless its load unloaded it again (a form whose load finds
-// nothing to do may close itself and open another instead).
-template <typename T>
-T* show_modeless_form()
-{
-    T* f = forms::get<T>();
-    if (forms::find<T>() == f && !f->is_unloading()) f->show_modeless();
-    return f;
-}

@@ -5,7 +5,7 @@
 #include "common/mdl_form_openers.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "platform/forms/guard.h"
 #include "platform/forms/ui_seam.h"
 #include <QApplication>

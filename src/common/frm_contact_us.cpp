@@ -1,5 +1,5 @@
 #include "common/frm_contact_us.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "platform/settings.h"
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,8 +1,9 @@
 #include "common/frm_new_cur_value.h"
 #include "common/app_state.h"
-#include "common/mdl_field_checks.h"
+#include "common/field_check_boxes.h"
 #include "common/mdl_format.h"
 #include "common/mdl_messages.h"
+#include "common/dialog_boxes.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,7 +1,9 @@
 #include "common/frm_new_dt.h"
 #include "common/app_state.h"
 #include "common/mdl_dates.h"
+#include "common/date_boxes.h"
 #include "common/mdl_messages.h"
+#include "common/dialog_boxes.h"
 #include "platform/forms/ui_seam.h"
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/forms/form.h"
 #include <QDate>
+#include "common/date_boxes.h"
 
 class QLabel;
 class QLineEdit;

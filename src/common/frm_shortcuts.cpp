@@ -1,6 +1,6 @@
 #include "common/frm_shortcuts.h"
 #include "common/app_state.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>

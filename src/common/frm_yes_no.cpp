@@ -1,7 +1,8 @@
 #include "common/frm_yes_no.h"
 #include "common/app_state.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_style.h"
+#include "common/dialog_boxes.h"
+#include "common/form_style.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>

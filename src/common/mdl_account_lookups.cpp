@@ -3,7 +3,7 @@
 #include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_groups.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/sql_marks.h"
 #include <QHash>
 #include <QSet>
@@ -235,4 +235,24 @@ qint64 head_id_by_name_or_create_in_group(const QString& name, qint64 gid)
     g().found_head_id = 0;
     g().found_head_id = find_or_create_head(main_db(), g().current_fid, name, 3, gid);
     return g().found_head_id;
+}
+
+QStringList head_names_like(const QString& prefix)
+{
+    QStringList names;
+    for (const db::Row& r : main_db().query("SELECT DISTINCT hd_nm FROM head_master WHERE fid = ? AND hd_nm LIKE ? "
+                                            "ESCAPE '\\' ORDER BY hd_nm",
+                                            {g().current_fid, db::like_prefix(prefix)}))
+        names << r.text("hd_nm");
+    return names;
+}
+
+QStringList accounts_named_like(const QString& prefix)
+{
+    QStringList out;
+    for (const db::Row& r : main_db().query("SELECT hd_nm, pls FROM head_master WHERE fid = ? AND hd_nm LIKE ? ESCAPE '\\' "
+                                            "ORDER BY hd_nm, pls",
+                                            {g().current_fid, db::like_prefix(prefix)}))
+        out << r.text("hd_nm") + "--" + r.text("pls");
+    return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db.h"
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Accounts (head_master) by name or id. Each lookup leaves its answer in the named
@@ -8,6 +9,9 @@
 // without regard to letter case ("VAT Account" and "Vat Account" are one account);
 // nothing is trimmed here: callers trim what the operator typed. When several rows
 // match, the one with the smallest id is taken.
+
+// The place shown for an account without one.
+inline constexpr const char* kNoPlace = "-----";
 
 // found_head_id: the current firm's account of that name; 0 when none.
 qint64 head_id_by_name(const QString& name);
@@ -65,3 +69,10 @@ qint64 cash_account_id();
 // Runs in a transaction locked on head_master (joining the caller's), so two
 // workstations asking at once add one account, not two.
 qint64 find_or_create_head(db::Connection& c, qint64 fid, const QString& name, int tp, qint64 gr_id);
+
+// Distinct names of the current firm's accounts that begin with the prefix, by name.
+QStringList head_names_like(const QString& prefix);
+
+// "Name--Place" of every account of the current firm whose name begins with the text
+// (matched literally, as typed), by name.
+QStringList accounts_named_like(const QString& prefix);

@@ -1,4 +1,5 @@
 #include "common/mdl_alter_table.h"
+#include "common/journal/mdl_journal_removals.h"
 #include "common/mdl_session_check.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dealer_types.h"
@@ -242,13 +243,6 @@ void upgrade_database()
     upgrade_database(probe);
 }
 
-db::Params Repair::params() const
-{
-    db::Params all = head_params;
-    all.insert(all.end(), where_params.begin(), where_params.end());
-    return all;
-}
-
 namespace {
 // Whether a row needs the repair: its first row, whole (a row asked for whole is found as
 // the repair finds its rows, by the index of the rows to repair, where a count or a key
@@ -331,20 +325,18 @@ void upgrade_database(ColumnProbe& probe)
     probe.ensure("invoice_details_master", "disc_amt", "money");
     probe.ensure("head_master", "gstn", "varchar(50)");
 
+    std::vector<Repair> accounts{
+        // The journal keeps an index of the rows these repairs mend, which each reads alone.
+        where_zero("daily_entry_master", "hd_id"),
+        journal::rows_without_account_repair(),
+        where_zero("invoice_details_master", "hid"),
+        where_zero("p_reg", "hd_id"),
+    };
+    for (Repair& r : journal::zero_amount_repairs()) accounts.push_back(std::move(r));
     run_repairs(c, {
         // A party with a TIN or a GSTN is a registered dealer (0); a blank one is none.
         {blank_tax_ids_repair(), registered_dealers_repair()},
-        {
-            // The journal keeps an index of the rows these repairs mend, which each reads alone.
-            where_zero("daily_entry_master", "hd_id"),
-            where_zero("cash_book", "hd_id"),
-            where_zero("invoice_details_master", "hid"),
-            where_zero("p_reg", "hd_id"),
-            // A journal row fills one side and leaves the other NULL, so only postings of a
-            // zero amount match.
-            Repair{"DELETE FROM cash_book", {}, "cash_book", "credit = ?", {Money()}},
-            Repair{"DELETE FROM cash_book", {}, "cash_book", "debit = ?", {Money()}},
-        },
+        accounts,
     });
 
     probe.ensure("cash_book", "sgst", "money");
@@ -372,9 +364,7 @@ void upgrade_database(ColumnProbe& probe)
     // The manual padatal keeps its second total.
     probe.ensure("pdtl_master", "cmn_plus", "float");
 
-    std::vector<Repair> rest;
-    for (const char* col : {"sgst", "cgst", "igst"})
-        rest.push_back({QString("UPDATE cash_book SET %1 = ?").arg(col), {0}, "cash_book", QString("%1 IS NULL").arg(col), {}});
+    std::vector<Repair> rest = journal::missing_gst_column_repairs();
     // A GST bill line (one with a kind) stores every tax rate and value as a number, 0
     // for a tax it does not bear; lines written with NULL there (a local line's IGST,
     // the taxes of a bill of supply) were left out of the GSTR-1 return. The lines to mend

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/mdl_reads_together.h"
+#include "common/mdl_repair.h"
 #include "platform/db.h"
 #include <functional>
 #include <QSet>
@@ -52,17 +53,6 @@ void ensure_states_table(const QString& name = "states");
 void ensure_stock_book_table(const QString& name = "Stock_book");
 void ensure_tmp_stock_book_table(const QString& name = "tmp_stock_book");
 
-// A data repair: an UPDATE or DELETE (`head`, with its parameters) of the rows of `table`
-// that `where` names (with its parameters), each matching only rows that still need it.
-struct Repair {
-    QString head;               // "UPDATE t SET x = ?" or "DELETE FROM t"
-    db::Params head_params;
-    QString table;
-    QString where;
-    db::Params where_params;
-    QString sql() const { return head + " WHERE " + where; }
-    db::Params params() const;
-};
 // Runs the groups in order, each in a transaction of its own, when a row needs one of their
 // repairs: every repair's condition is looked at first, all in one read, and over data in
 // order nothing more is sent (over no row needing it, no repair changes a thing). Once one

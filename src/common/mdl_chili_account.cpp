@@ -2,7 +2,7 @@
 #include "common/mdl_format.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 
 namespace {
 double bag_weight_where(const QString& condition, const db::Params& params)

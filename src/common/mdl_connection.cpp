@@ -2,12 +2,9 @@
 #include "common/app_state.h"
 #include "platform/schema_base.h"
 #include "platform/settings.h"
-#include "platform/forms/ui_seam.h"
-#include <QApplication>
+#include "platform/operator_seam.h"
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QScreen>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <algorithm>
@@ -73,21 +70,10 @@ void prepare_session(db::Connection& c)
         // A database of an earlier version gains its new indexes at its first opening, over
         // every row of the year: the operator is told what the wait is, rather than looking
         // at an empty screen until the first form shows.
-        std::unique_ptr<QWidget> notice;
+        std::unique_ptr<ui::Notice> notice;
         const auto tell_preparing = [&notice] {
-            if (ui::seam().active || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-            auto* label = new QLabel("Preparing the database for this version of the program.\n"
+            notice = ui::show_notice("Preparing the database for this version of the program.\n"
                                      "This is done once; on a long year it takes a few minutes.");
-            label->setMargin(24);
-            notice.reset(label);
-            notice->setWindowTitle(ui::app_title());
-            notice->setWindowFlag(Qt::WindowStaysOnTopHint);
-            notice->adjustSize();
-            if (const QScreen* screen = QGuiApplication::primaryScreen())
-                notice->move(screen->availableGeometry().center() - notice->rect().center());
-            notice->show();
-            // Painted before the database work holds the program.
-            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
         if (!c.read_only()) schema::create_base_schema(c, tell_preparing);
         p.schema_checked_for = key;

@@ -1,16 +1,10 @@
 #include "common/mdl_dates.h"
-#include "platform/forms/guard.h"
 #include "common/app_state.h"
 #include "common/mdl_field_checks.h"
 #include "common/mdl_format.h"
-#include "platform/forms/ui_seam.h"
-#include <QDateEdit>
-#include <QEvent>
-#include <QKeyEvent>
-#include <QLineEdit>
+#include "platform/operator_seam.h"
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTimer>
 #include <stdexcept>
 
 namespace {
@@ -42,160 +36,10 @@ bool is_separator(QChar c)
 
 }
 
-namespace {
-// A date box takes what is typed from its first digit on, over the date it holds, however
-// the operator or the form moved the focus to it (a form's own setFocus leaves the cursor
-// where it was, often past the mask); a click into a box holding a date leaves the cursor
-// where it was put. The focus coming back to the box (a message closed, the window or a
-// popup left) leaves a date half typed where the typing stopped.
-//
-// Whatever room its form's layout leaves it, the box keeps enough width for its whole date in
-// its own font.
-class BlankDateCursor : public QObject {
-public:
-    using QObject::QObject;
-    static void keep_room_for_date(QLineEdit* box)
-    {
-        const int need = box->fontMetrics().horizontalAdvance(QStringLiteral("00-00-0000")) + 16;
-        if (box->minimumWidth() < need) box->setMinimumWidth(need);
-    }
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::FontChange || e->type() == QEvent::Polish)
-            keep_room_for_date(static_cast<QLineEdit*>(watched));
-        if (e->type() == QEvent::FocusIn) {
-            auto* box = static_cast<QLineEdit*>(watched);
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
-            const bool moved_in = reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason &&
-                                  reason != Qt::PopupFocusReason;
-            if (masked_date_is_blank(box) || moved_in) box->setCursorPosition(0);
-        }
-        return false;
-    }
-};
-}
-
-void make_masked_date_box(QLineEdit* box)
+std::optional<CompletedDate> complete_masked_date(const QString& shown)
 {
-    box->setInputMask(QString::fromLatin1(date_input_mask));
-    box->installEventFilter(new BlankDateCursor(box));
-    BlankDateCursor::keep_room_for_date(box);
-}
-
-namespace {
-// Counts the digits typed into a date picker from its day on. The picker itself shows
-// them as they come; the eighth sets the whole date, so a day the month shown on the way
-// cannot hold (31 while the picker still shows April) is not cut to that month's last.
-class DatePickerTyping : public QObject {
-public:
-    explicit DatePickerTyping(QDateEdit* picker) : QObject(picker), picker_(picker) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        switch (e->type()) {
-        case QEvent::FocusIn:
-            fresh_ = static_cast<QFocusEvent*>(e)->reason() != Qt::MouseFocusReason;
-            typed_.clear();
-            break;
-        case QEvent::FocusOut:
-        case QEvent::MouseButtonPress:
-            fresh_ = false;
-            typed_.clear();
-            break;
-        case QEvent::KeyPress:
-            return key_press(static_cast<QKeyEvent*>(e));
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    bool key_press(QKeyEvent* k)
-    {
-        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-            // Tab and Shift+Tab move between the form's fields, as from any date box, not
-            // between the day, month and year.
-            picker_->setCurrentSection(k->key() == Qt::Key_Tab ? QDateTimeEdit::YearSection
-                                                              : QDateTimeEdit::DaySection);
-            fresh_ = false;
-            typed_.clear();
-            return false;
-        }
-        const QString text = k->text();
-        const bool digit = text.size() == 1 && text.at(0).isDigit() &&
-                           !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        if (!digit) {
-            // Arrows, Backspace and the like edit the picker as it stands; Shift alone
-            // (and the other modifiers) ends nothing.
-            if (k->key() != Qt::Key_Shift && k->key() != Qt::Key_Control && k->key() != Qt::Key_Alt) {
-                fresh_ = false;
-                typed_.clear();
-            }
-            return false;
-        }
-        if (typed_.isEmpty()) {
-            if (fresh_) picker_->setCurrentSection(QDateTimeEdit::DaySection);
-            fresh_ = false;
-            // Typing in the month or the year the operator chose is the picker's own.
-            if (picker_->currentSection() != QDateTimeEdit::DaySection) return false;
-            picker_->setSelectedSection(QDateTimeEdit::DaySection);
-            before_ = picker_->date();
-        }
-        typed_ += text;
-        if (typed_.size() < 8) return false;
-        const QDate date = QDate::fromString(typed_, "ddMMyyyy");
-        typed_.clear();
-        if (date.isValid() && date >= picker_->minimumDate() && date <= picker_->maximumDate()) {
-            picker_->setDate(date);
-        } else {
-            picker_->setDate(before_);
-            ui::msg_box("Enter Valid Date");
-        }
-        // As after a date typed section by section, the year is current, so Tab moves on
-        // to the next field; a date typed next starts at the day again.
-        picker_->setCurrentSection(QDateTimeEdit::YearSection);
-        fresh_ = true;
-        return true;
-    }
-
-    QDateEdit* picker_;
-    QString typed_;
-    QDate before_;
-    bool fresh_ = false;
-};
-}
-
-void make_date_picker(QDateEdit* picker)
-{
-    picker->setDisplayFormat("dd-MM-yyyy");
-    picker->setCalendarPopup(true);
-    auto* typing = new DatePickerTyping(picker);
-    picker->installEventFilter(typing);
-    // A click lands on the picker's own text box.
-    for (QLineEdit* text : picker->findChildren<QLineEdit*>()) text->installEventFilter(typing);
-}
-
-void select_day_of_date_box(QLineEdit* box)
-{
-    QTimer::singleShot(0, box, forms::guarded([box] { box->setSelection(0, 2); }));
-}
-
-QString masked_date_text(const QLineEdit* box)
-{
-    return box->inputMask().isEmpty() ? box->text() : box->displayText();
-}
-
-bool masked_date_is_blank(const QLineEdit* box)
-{
-    return masked_date_text(box) == QLatin1String(blank_masked_date);
-}
-
-QDate date_in_box(const QLineEdit* box) { return strict_date(masked_date_text(box)); }
-
-void check_masked_date(QLineEdit* box)
-{
-    QString text = masked_date_text(box);
-    if (text == QLatin1String(blank_masked_date)) return;
+    QString text = shown;
+    if (text == QLatin1String(blank_masked_date)) return std::nullopt;
     try {
         text = text.leftJustified(10, '_', true);
         text = two_digits(int(read_leading_whole_number(text.left(2)))) + text.mid(2);
@@ -209,14 +53,12 @@ void check_masked_date(QLineEdit* box)
         text = text.left(6) + year_for_month(int(read_leading_whole_number(text.mid(3, 2))));
         const QDate d = strict_date(text);
         if (d.isValid()) {
-            box->setText(text);
             g().last_entered_month = d.month();
-            return;
+            return CompletedDate{text};
         }
-        ui::msg_box("Enter Valid Date");
-        box->setText(box->inputMask().isEmpty() ? QString::fromLatin1(blank_masked_date) : QString());
+        return CompletedDate{shown, "Enter Valid Date", ui::vbOKOnly, QString(), true};
     } catch (const std::exception& e) {
-        ui::msg_box(QString::fromUtf8(e.what()), ui::vbCritical, "Error");
+        return CompletedDate{shown, QString::fromUtf8(e.what()), ui::vbCritical, "Error", false};
     }
 }
 
@@ -230,10 +72,10 @@ QDate day_in_working_year(const QDate& day)
     return same.isValid() ? same : QDate(year, day.month(), 28);
 }
 
-void complete_date(QLineEdit* box)
+std::optional<CompletedDate> complete_typed_date(const QString& text_typed)
 {
-    QString typed = box->text();
-    if (typed.isEmpty()) return;
+    QString typed = text_typed;
+    if (typed.isEmpty()) return std::nullopt;
     // A date typed straight through is its day and month; its year follows as any other's.
     if (const auto m = straight_date.match(typed); m.hasMatch()) typed = m.captured(1) + "-" + m.captured(2);
     remember_system_month_if_unset();
@@ -268,17 +110,13 @@ void complete_date(QLineEdit* box)
             day = int(v);
             day_read = true;
             if (at_separator && v > 31) {
-                ui::msg_box("Enter Valid Date...");
-                box->clear();
-                return;
+                return CompletedDate{text_typed, "Enter Valid Date...", ui::vbOKOnly, QString(), true};
             }
         } else {
             month = int(v);
             month_read = true;
             if (at_separator && v > 12) {
-                ui::msg_box("Enter Valid Month...");
-                box->clear();
-                return;
+                return CompletedDate{text_typed, "Enter Valid Month...", ui::vbOKOnly, QString(), true};
             }
         }
         if (last) break;
@@ -288,16 +126,9 @@ void complete_date(QLineEdit* box)
     if (month >= 1 && month <= 12) s.last_entered_month = month;
     const QString text = two_digits(day) + "-" + two_digits(s.last_entered_month) + "-" +
                          year_for_month(s.last_entered_month);
-    box->setText(text);
-    if (!strict_date(text).isValid()) {
-        ui::msg_box("This is Not a Valid Date........");
-        box->clear();
-        return;
-    }
-    if (month > 12) {
-        ui::msg_box("This is Not a Valid Date........");
-        box->clear();
-    }
+    if (!strict_date(text).isValid() || month > 12)
+        return CompletedDate{text, "This is Not a Valid Date........", ui::vbOKOnly, QString(), true};
+    return CompletedDate{text};
 }
 
 QDate date_only(const QDateTime& value) { return value.date(); }

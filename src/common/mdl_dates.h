@@ -4,9 +4,6 @@
 #include <QString>
 #include <optional>
 
-class QDateEdit;
-class QLineEdit;
-
 // Dates are typed as day and month only: the year always follows from the month and the
 // current financial year (months 4 to 12 take the year of year_from, 1 to 3 that of
 // year_to), and a day typed alone takes the month used last (last_entered_month, which
@@ -15,35 +12,24 @@ class QLineEdit;
 // The mask of a masked date box: "##-##-####" with "_" for a position not typed yet.
 inline constexpr const char* date_input_mask = "99-99-9999;_";
 inline constexpr const char* blank_masked_date = "__-__-____";
-// Makes a line edit a masked date box.
-void make_masked_date_box(QLineEdit* box);
-// Makes a date edit a date picker shown "dd-mm-yyyy" with its calendar. A date typed
-// straight through, ddmmyyyy, goes in whole, as in a masked date box: the digits typed
-// after the picker took the focus from the keyboard (or after the day was chosen) start
-// at the day, and the eighth sets the date typed; one that is no date is refused with
-// "Enter Valid Date" and the picker keeps the date it had.
-void make_date_picker(QDateEdit* picker);
-// Selects the day of a date box once the focus it is taking has settled (a box entered
-// by Tab or a click would otherwise lose the selection again).
-void select_day_of_date_box(QLineEdit* box);
-// The ten characters a masked date box shows ("05-__-____"); a box without a mask gives
-// its text.
-QString masked_date_text(const QLineEdit* box);
-bool masked_date_is_blank(const QLineEdit* box);
-// The date a box holds as "dd-mm-yyyy" (masked or not); invalid when it holds none.
-QDate date_in_box(const QLineEdit* box);
 
-// Completes the date of a masked date box (a blank box is left alone). The box then holds
-// a valid "dd-mm-yyyy" date of the working year, or, after "Enter Valid Date", the blank
-// mask. Neither the focus nor the selection moves.
-void check_masked_date(QLineEdit* box);
-
-// Completes a day, or a day and month, typed into a plain text box with ".", "-", "_",
-// "/" or a space between them, or a date typed straight through (ddmmyyyy); a typed year
-// is ignored. The box then holds a valid
-// "dd-mm-yyyy" date, or is emptied after "Enter Valid Date...", "Enter Valid Month..." or
-// "This is Not a Valid Date........".
-void complete_date(QLineEdit* box);
+// A date typed into a date box, completed: the text the box then holds, or, when the date
+// is refused, the message that says why (its buttons and icon, its title); the box shows
+// `text` while the message is up, and is emptied afterwards when `empties`.
+struct CompletedDate {
+    QString text;
+    QString refusal;
+    int refusal_flags = 0;
+    QString refusal_title;
+    bool empties = false;
+};
+// The masked date box's completion of the ten characters it shows ("05-__-____"): the day
+// and month typed, the year from the working year; nullopt for a blank mask. An accepted
+// date becomes last_entered_month's month. Refused: "Enter Valid Date".
+std::optional<CompletedDate> complete_masked_date(const QString& shown);
+// The plain text box's completion of what was typed (see complete_date in
+// common/date_boxes.h); nullopt for an empty text.
+std::optional<CompletedDate> complete_typed_date(const QString& typed);
 
 // The day a new entry proposes: `day` itself inside the working financial year, else the
 // same day and month in the year the month falls in (28 February for a 29th the year

@@ -1,9 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QtGlobal>
-
-class Grid;
-class QWidget;
+#include <vector>
 
 // The bag-weight lists of a lot, as the purchase entry, the add-bags form, purchase
 // bill checking and the agent day bills show them in their weight panels.
@@ -13,17 +11,14 @@ class QWidget;
 enum class BagKind { andgi, gunny, bodh, plastic };
 const char* bag_weight_column(BagKind kind);  // awt, ind_wt, bdwt, plwt
 
-// The lot's gunny-bag weights of `date`: the ind_wt_master rows of the lot code, the
-// date, the current firm and the item found last (found_item_id) that carry a gunny
-// weight, one row each in the order they were stored. The grid is cleared to 4 columns
-// and its heading row ("S.No", "Weight"; columns 2 and 3 hidden), then gets per bag:
-// its running number, the weight as "00.00", the bag row's sr_no and the lot code.
-// `fid` and `frame` are the caller's (the firm is always the current one; the frame is
-// not touched). A database error reaches the caller; the rows filled before it stay.
-//
-// The other kinds list the same way from their own weight column, with the weight as
-// "00.0": the andgi grid keeps 4 columns (column 3 empty) and lists the bags of the
-// first two items whatever the found item (only they are weighed in andgis); the bodh
-// and plastic-bag grids have 3 columns.
-void fill_bag_weights_grid(qint64 lot_code, const QDate& date, qint64 fid, QWidget* frame, Grid* grid,
-                           BagKind kind = BagKind::gunny);
+// The bags of a lot weighed in one kind of bag on `date`: the ind_wt_master rows of the
+// lot code, the date and the current firm that carry a weight in the kind's column, in
+// the order they were stored. Gunny, bodh and plastic bags are those of the item found
+// last (found_item_id); andgis those of the first two items whatever the found item (only
+// they are weighed in andgis).
+struct BagWeight {
+    qint64 sr_no = 0;
+    double weight = 0;
+    qint64 lot_code = 0;
+};
+std::vector<BagWeight> bag_weights(qint64 lot_code, const QDate& date, BagKind kind);

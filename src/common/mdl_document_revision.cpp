@@ -1,6 +1,6 @@
 #include "common/mdl_document_revision.h"
 #include "common/mdl_bill_common.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 
 namespace revision {
 

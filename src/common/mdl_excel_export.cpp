@@ -1,8 +1,7 @@
 #include "common/mdl_excel_export.h"
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbook_writer.h"
-#include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/settings.h"
 #include <QDateTime>
 #include <QDir>
@@ -57,12 +56,13 @@ QString new_export_file(const QString& heading_text)
     return path;
 }
 
-void write_grid_cells(excel::WorkbookWriter& book, int sheet, Grid* grid, int row_count, int col_count, int first_row)
+void write_cells(excel::WorkbookWriter& book, int sheet, const ExportCells& cells, int row_count, int col_count,
+                 int first_row)
 {
     std::vector<int> longest(size_t(std::max(col_count, 0)), 0);
-    for (int i = 0; i < row_count && i < grid->rows(); ++i) {
-        for (int j = 0; j < col_count && j < grid->cols(); ++j) {
-            const QString text = grid->text_matrix(i, j) + QLatin1Char(' ');
+    for (int i = 0; i < row_count && i < cells.rows; ++i) {
+        for (int j = 0; j < col_count && j < cells.cols; ++j) {
+            const QString text = cells.text(i, j) + QLatin1Char(' ');
             try {
                 book.write_text(sheet, first_row + i, j, text);
             } catch (const excel::Error&) {
@@ -82,8 +82,8 @@ void show_export(const QString& path)
                     ui::vbInformation);
 }
 
-QString export_grid_to_excel(Grid* grid, int row_count, int col_count, const QString& heading_text,
-                             int table_format, const QString& sheet_name, ExportTable table)
+QString export_cells_to_excel(const ExportCells& cells, int row_count, int col_count, const QString& heading_text,
+                              int table_format, const QString& sheet_name, ExportTable table)
 {
     row_count = std::clamp(row_count, 0, max_sheet_rows - 2);
     col_count = std::clamp(col_count, 0, max_sheet_cols);
@@ -93,7 +93,7 @@ QString export_grid_to_excel(Grid* grid, int row_count, int col_count, const QSt
     // Row by row: a long grid (a statement of a year) composes its rows a block at a time,
     // and the workbook holds none of them but the one being written.
     const int sheet = book.add_sheet_in_row_order(sheet_name);
-    write_grid_cells(book, sheet, grid, row_count, col_count, 0);
+    write_cells(book, sheet, cells, row_count, col_count, 0);
     const bool whole = table == ExportTable::whole_grid;
     if (col_count > 0 && table_format > 0 && (!whole || row_count > 0)) {
         try {

@@ -1,14 +1,23 @@
 #pragma once
 #include <QString>
+#include <functional>
 
-class Grid;
 namespace excel { class WorkbookWriter; }
 
-// Copies the texts of grid rows 0 to row_count - 1 and columns 0 to col_count - 1 into a
-// new workbook: grid cell (r, c) goes to sheet cell (r + 1, c + 1) as its text followed by
+// The texts of a table to export (a form's grid, as common/excel_export_grid.h reads it):
+// `rows` by `cols` cells, each read as it is written, so a long table (a statement of a
+// year, composed a block at a time) is never held whole.
+struct ExportCells {
+    int rows = 0;
+    int cols = 0;
+    std::function<QString(int row, int col)> text;
+};
+
+// Copies the texts of rows 0 to row_count - 1 and columns 0 to col_count - 1 into a
+// new workbook: cell (r, c) goes to sheet cell (r + 1, c + 1) as its text followed by
 // one blank, so the heading row is sheet row 1. Columns are sized to their texts and the
 // table format (1 for every caller) styles the range from A4 to the last exported column
-// in row row_count + 2. Cells outside the grid are left out. A sheet name, when given and
+// in row row_count + 2. Cells outside the table are left out. A sheet name, when given and
 // valid, names the sheet.
 //
 // The workbook is saved in the folder "exports" of the program folder, named after the
@@ -18,8 +27,8 @@ namespace excel { class WorkbookWriter; }
 // form's handler.
 // With ExportTable::whole_grid the table format styles the exported cells from A1 instead.
 enum class ExportTable { from_a4, whole_grid };
-QString export_grid_to_excel(Grid* grid, int row_count, int col_count, const QString& heading_text,
-                             int table_format, const QString& sheet_name, ExportTable table = ExportTable::from_a4);
+QString export_cells_to_excel(const ExportCells& cells, int row_count, int col_count, const QString& heading_text,
+                              int table_format, const QString& sheet_name, ExportTable table = ExportTable::from_a4);
 
 // A file name made from any text that stays inside its folder: no folder separators, no
 // ".." and no characters that file systems refuse; empty text gives "Book".
@@ -29,10 +38,11 @@ QString safe_file_name(const QString& text);
 // A free path in the exports folder of the program folder, named after the heading text
 // and the time; the folder is made when missing (excel::Error when it cannot be).
 QString new_export_file(const QString& heading_text);
-// Grid cell (r, c) to sheet cell (first_row + r, c) as its text followed by one blank, for
-// rows 0 to row_count - 1 and columns 0 to col_count - 1 of the grid; each column written
+// Cell (r, c) to sheet cell (first_row + r, c) as its text followed by one blank, for
+// rows 0 to row_count - 1 and columns 0 to col_count - 1 of the table; each column written
 // is sized to its longest text.
-void write_grid_cells(excel::WorkbookWriter& book, int sheet, Grid* grid, int row_count, int col_count, int first_row);
+void write_cells(excel::WorkbookWriter& book, int sheet, const ExportCells& cells, int row_count, int col_count,
+                 int first_row);
 // Opens a finished workbook with the desktop's program for workbooks; where none opens it,
 // the operator is told where it was saved.
 void show_export(const QString& path);

@@ -2,8 +2,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "platform/db.h"
-#include "platform/forms/ui_seam.h"
-#include <QLineEdit>
+#include "platform/operator_seam.h"
 #include <algorithm>
 #include <cmath>
 
@@ -216,11 +215,6 @@ QString proper_case_words(const QString& text)
         result += word;
     }
     return result;
-}
-
-void proper_case_text(QLineEdit* box)
-{
-    box->setText(proper_case_words(box->text()));
 }
 
 QString collapse_spaces(const QString& text)

@@ -2,7 +2,6 @@
 #include "platform/money.h"
 #include <QString>
 
-class QLineEdit;
 
 // The number at the start of a text, as the forms read a typed amount: spaces are
 // skipped, reading stops at the first character that cannot continue the number (a
@@ -78,8 +77,6 @@ QString proper_case(const QString& text);
 // Proper case word by word, keeping a word in capitals when its last character is
 // unchanged by upper-casing (SRI ram -> SRI Ram, abc1 -> ABC1).
 QString proper_case_words(const QString& text);
-// Rewrites the box's text with proper_case_words.
-void proper_case_text(QLineEdit* box);
 
 // Leaves out every space that begins the text or follows another space.
 QString collapse_spaces(const QString& text);

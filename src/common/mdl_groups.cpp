@@ -1,9 +1,7 @@
 #include "common/mdl_groups.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_style.h"
-#include "platform/forms/ui_seam.h"
-#include <QWidget>
+#include "platform/operator_seam.h"
 
 const std::vector<GroupPlacement>& standard_account_groups()
 {
@@ -81,11 +79,6 @@ QStringList first_column(const db::Rows& rows)
     return out;
 }
 
-// An empty result leaves the box as it was.
-template <typename Box> void put_names(Box* box, const QStringList& names, int point_size)
-{
-    if (box && !names.isEmpty()) fill_list_box(box, names, "Verdana", point_size);
-}
 }
 
 QStringList group_list_names()
@@ -107,13 +100,6 @@ QStringList ungrouped_head_names(qint64 fid)
         {fid}));
 }
 
-void fill_group_list(QComboBox* box) { put_names(box, group_list_names(), 10); }
-void fill_group_list(QListWidget* box) { put_names(box, group_list_names(), 10); }
-void fill_sub_group_list(QComboBox* box) { put_names(box, sub_group_list_names(), 10); }
-void fill_sub_group_list(QListWidget* box) { put_names(box, sub_group_list_names(), 10); }
-void fill_ungrouped_heads(QComboBox* box, qint64 fid) { put_names(box, ungrouped_head_names(fid), 9); }
-void fill_ungrouped_heads(QListWidget* box, qint64 fid) { put_names(box, ungrouped_head_names(fid), 9); }
-
 void add_group(const QString& name, int pandl, int balshtcr, int crpos, int balshtdr, int drpos)
 {
     main_db().exec("INSERT INTO group_master (gnm, pandl, balshtcr, crpos, balshtdr, drpos) VALUES (?, ?, ?, ?, ?, ?)",
@@ -124,12 +110,4 @@ void update_group_placement(const QString& name, int pandl, int balshtcr, int cr
 {
     main_db().exec("UPDATE group_master SET pandl = ?, balshtcr = ?, crpos = ?, balshtdr = ?, drpos = ? WHERE gnm = ?",
                    {pandl, balshtcr, crpos, balshtdr, drpos, name.trimmed()});
-}
-
-bool require_group_from_list(qint64 gid, QWidget* box)
-{
-    if (gid != 0) return true;
-    ui::msg_box("Invalid Group!Select From the List", ui::vbOKOnly | ui::vbExclamation, "Sorry");
-    if (box) box->setFocus();
-    return false;
 }

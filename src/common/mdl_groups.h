@@ -3,9 +3,6 @@
 #include <QStringList>
 #include <vector>
 
-class QComboBox;
-class QListWidget;
-class QWidget;
 
 // Account groups (group_master) and sub-groups (sub_group_master), common to all
 // firms. The final accounts place an account by its group's placement columns.
@@ -48,19 +45,6 @@ QStringList group_list_names();                     // every group but 25 and 26
 QStringList sub_group_list_names();                 // by name
 QStringList ungrouped_head_names(qint64 fid);       // tp > 2, named, no group; by name
 
-// The fillers empty the box and set its font only when there is at least one row,
-// so an empty result leaves the box as it was.
-void fill_group_list(QComboBox* box);
-void fill_group_list(QListWidget* box);
-void fill_sub_group_list(QComboBox* box);
-void fill_sub_group_list(QListWidget* box);
-void fill_ungrouped_heads(QComboBox* box, qint64 fid);
-void fill_ungrouped_heads(QListWidget* box, qint64 fid);
-
 // Writers. The name is stored and matched without leading and trailing spaces.
 void add_group(const QString& name, int pandl, int balshtcr, int crpos, int balshtdr, int drpos);
 void update_group_placement(const QString& name, int pandl, int balshtcr, int crpos, int balshtdr, int drpos);
-
-// Refuses a group that was typed rather than chosen: 0 shows "Invalid Group!Select
-// From the List", puts the focus into the box and gives false.
-bool require_group_from_list(qint64 gid, QWidget* box);

@@ -5,9 +5,6 @@
 #include <optional>
 #include <vector>
 
-class Grid;
-class QLabel;
-class QLineEdit;
 
 // Balances read afresh from the journal: credits minus debits of the rows in question
 // (a credit balance is positive), a sum over no rows counting as 0. Every bound "up
@@ -29,7 +26,6 @@ Money old_year_balance_upto(const QDate& date, qint64 fid, qint64 hd_id);
 // "Closing Balance Of <name> : <amount> Cr" for a balance of 0 or more, "... Dr" with
 // the magnitude for a debit balance (current firm, rows up to the date).
 QString closing_balance_caption(qint64 hd_id, const QDate& date);
-void show_closing_balance(qint64 hd_id, const QDate& date, QLabel* label);
 
 // The account ledger beside a voucher, as plain values: the opening balance row (when
 // not 0), one row per journal row of the period, the two column totals (opening
@@ -48,11 +44,3 @@ struct HeadLedger {
     Money closing_balance;         // found_balance up to the to date
 };
 HeadLedger read_head_ledger(qint64 fid, const QDate& from, const QDate& to, qint64 hd_id);
-
-// Draws the ledger of the account for the period into the grid (heading "Date",
-// hidden particulars, "Credit", "Debit"; "Opening Balance" row; one row per journal
-// row) and the totals and closing balance into the three boxes, which stand under
-// the credit and debit columns (the boxes sit on a container without a layout).
-void fill_head_ledger_grid(QLineEdit* credit_total_box, QLineEdit* debit_total_box, qint64 fid,
-                           const QDate& from, const QDate& to, qint64 hd_id, QLineEdit* closing_balance_box,
-                           Grid* grid);

@@ -4,12 +4,8 @@
 #include "common/mdl_format.h"
 #include "common/mdl_master_lists.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_style.h"
-#include "common/mdl_type_ahead.h"
-#include "platform/forms/ui_seam.h"
-#include <QComboBox>
+#include "platform/operator_seam.h"
 #include <algorithm>
-#include <QListWidget>
 
 namespace {
 
@@ -25,10 +21,7 @@ QStringList item_names(const QString& sql, const db::Params& params = {})
 // that call them expect no error from them. The database layer keeps no error
 // numbers or line numbers, so both read 0. A failure of the database itself is the
 // "Error" box, as every such failure is.
-void show_trapped_error(const db::Error& e)
-{
-    if (!show_if_database_failure(e)) ui::msg_box("Error 0 (" + e.text() + ") at line 0", ui::vbOKOnly);
-}
+void show_trapped_error(const db::Error& e) { show_trapped_lookup_error(e); }
 
 // A null where the caller needs a value is an error of the caller's data, as it
 // was for the forms that read these columns.
@@ -44,25 +37,6 @@ int code_number(const QString& text)
     const qint64 v = read_leading_whole_number(text, Money::Rounding::HalfEven);
     if (v > 32767 || v < -32768) throw db::Error(QString("Overflow: the code \"%1\" is too large.").arg(text));
     return int(v);
-}
-
-void fill_lot_items(QComboBox* box, const QDate& date, const QString& condition)
-{
-    box->clear();
-    open_connection();
-    box->addItems(item_names("SELECT DISTINCT i.it_nm, i.it_id FROM item_master i "
-                             "JOIN daily_entry_master d ON d.it_id = i.it_id "
-                             "WHERE d.fid = ? AND d.tranct_date = ?" + condition + " ORDER BY i.it_id",
-                             {g().current_fid, date}));
-}
-
-void fill_lot_items_trapped(QComboBox* box, const QDate& date, const QString& condition)
-{
-    try {
-        fill_lot_items(box, date, condition);
-    } catch (const db::Error& e) {
-        show_trapped_error(e);
-    }
 }
 
 }
@@ -220,26 +194,31 @@ int purpose_code_by_desc(const QString& description)
     return r->i32("code");
 }
 
+void show_trapped_lookup_error(const db::Error& e)
+{
+    if (!show_if_database_failure(e)) ui::msg_box("Error 0 (" + e.text() + ") at line 0", ui::vbOKOnly);
+}
+
 namespace {
-// The items as the screen of `box` knows them: the list kept for the session, checked once
-// for the screen.
-std::shared_ptr<const master_lists::List> screen_items(QWidget* box)
+// The items as a screen knows them: the list kept for the session, checked once after the
+// screen's lists began (`since`).
+std::shared_ptr<const master_lists::List> screen_items(quint64 since)
 {
     open_connection();
-    return master_lists::list(main_db(), master_lists::Which::items, 0, lists_since(box));
+    return master_lists::list(main_db(), master_lists::Which::items, 0, since);
 }
 }
 
-void fill_item_list(QComboBox* box)
+QStringList item_names_by_name(quint64 since)
 {
     QStringList names;
-    for (const db::Row& r : screen_items(box)->rows) names << r.text("it_nm");
-    fill_list_box(box, names, "Verdana", 10);
+    for (const db::Row& r : screen_items(since)->rows) names << r.text("it_nm");
+    return names;
 }
 
-void fill_item_list_by_id(QListWidget* box)
+QStringList item_names_by_id(quint64 since)
 {
-    const auto items = screen_items(box);
+    const auto items = screen_items(since);
     std::vector<const db::Row*> by_id;
     for (const db::Row& r : items->rows) by_id.push_back(&r);
     std::sort(by_id.begin(), by_id.end(), [](const db::Row* a, const db::Row* b) { return a->i64("it_id") < b->i64("it_id"); });
@@ -248,46 +227,37 @@ void fill_item_list_by_id(QListWidget* box)
     AppState& s = g();
     for (const QString& name : names)
         if (name.size() > s.longest_item_name_length) s.longest_item_name_length = int(name.size());
-    fill_list_box(box, names, "Verdana", 10);
+    return names;
 }
 
-void fill_hsn_items_like(QListWidget* box, const QString& prefix)
+QStringList hsn_item_names_like(const QString& prefix, quint64 since)
 {
-    box->hide();
-    open_connection();
-    // From the items' list kept for the session, checked once for the box's screen.
-    const auto items = master_lists::list(main_db(), master_lists::Which::items, 0, lists_since(box));
-    const QStringList names = master_lists::item_names_like(*items, prefix, true);
-    fill_list_box(box, names, "Verdana", 10);
-    if (box->count() > 0) box->show();
+    return master_lists::item_names_like(*screen_items(since), prefix, true);
 }
 
-void fill_item_group_list(QComboBox* box)
+QStringList item_group_names()
 {
-    box->clear();
+    QStringList names;
     open_connection();
     for (const db::Row& r : main_db().query(
              "SELECT DISTINCT it_grp_nm, it_grp_id FROM item_group_master ORDER BY it_grp_id"))
-        box->addItem(r.text("it_grp_nm"));
+        names << r.text("it_grp_nm");
     close_connection();
+    return names;
 }
 
-void fill_lot_items_of_date(QComboBox* box, const QDate& date)
+QStringList lot_item_names(const QDate& date, LotItems which)
 {
-    fill_lot_items_trapped(box, date, QString());
-}
-
-void fill_lot_items_not_billed(QComboBox* box, const QDate& date)
-{
-    fill_lot_items(box, date, " AND d.billed IS NULL");
-}
-
-void fill_lot_items_with_agent_bill(QComboBox* box, const QDate& date)
-{
-    fill_lot_items_trapped(box, date, " AND d.agents_bill_number IS NOT NULL");
-}
-
-void fill_lot_items_without_purchase_bill(QComboBox* box, const QDate& date)
-{
-    fill_lot_items_trapped(box, date, " AND d.purchase_bill_number IS NULL");
+    QString condition;
+    switch (which) {
+    case LotItems::all: break;
+    case LotItems::not_billed: condition = " AND d.billed IS NULL"; break;
+    case LotItems::with_agent_bill: condition = " AND d.agents_bill_number IS NOT NULL"; break;
+    case LotItems::without_purchase_bill: condition = " AND d.purchase_bill_number IS NULL"; break;
+    }
+    open_connection();
+    return item_names("SELECT DISTINCT i.it_nm, i.it_id FROM item_master i "
+                      "JOIN daily_entry_master d ON d.it_id = i.it_id "
+                      "WHERE d.fid = ? AND d.tranct_date = ?" + condition + " ORDER BY i.it_id",
+                      {g().current_fid, date});
 }

@@ -2,10 +2,8 @@
 #include "platform/db.h"
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
-
-class QComboBox;
-class QListWidget;
 
 // Items are shared by all firms. Each lookup answers through the named values of
 // g() (found_item_id, found_item_name, ...), which the caller reads right after the
@@ -44,18 +42,21 @@ void item_codes_by_id(qint64 item_id);
 QString trantype_code_by_desc(const QString& description);
 int purpose_code_by_desc(const QString& description);
 
-// List fillers: each empties its box and adds one name per row.
-void fill_item_list(QComboBox* box);
-// Also raises g().longest_item_name_length to the longest name listed (never lowers it).
-void fill_item_list_by_id(QListWidget* box);
-// Type-ahead list of the items with an HSN code whose name begins with `prefix`;
-// hidden while filling, shown again only when something was found.
-void fill_hsn_items_like(QListWidget* box, const QString& prefix);
-void fill_item_group_list(QComboBox* box);
+// The item names the list boxes show, one per item: by name; by id (also raising
+// g().longest_item_name_length to the longest name listed, never lowering it); those with
+// an HSN code whose name begins with `prefix`, by name; the item groups, by id. The items
+// come from the list kept for the session, checked once after `since` (a screen's
+// lists_since: the moment its lists began).
+QStringList item_names_by_name(quint64 since);
+QStringList item_names_by_id(quint64 since);
+QStringList hsn_item_names_like(const QString& prefix, quint64 since);
+QStringList item_group_names();
 
-// The current firm's items that have lots on `date` (each item once, by item id).
-// All but fill_lot_items_not_billed show a database error themselves.
-void fill_lot_items_of_date(QComboBox* box, const QDate& date);
-void fill_lot_items_not_billed(QComboBox* box, const QDate& date);
-void fill_lot_items_with_agent_bill(QComboBox* box, const QDate& date);
-void fill_lot_items_without_purchase_bill(QComboBox* box, const QDate& date);
+// The current firm's items that have lots on `date` (each item once, by item id): all of
+// them, or those of lots not billed, with an agent's bill, without a purchase bill.
+enum class LotItems { all, not_billed, with_agent_bill, without_purchase_bill };
+QStringList lot_item_names(const QDate& date, LotItems which);
+
+// A lookup's failure as the fillers that report their own show it: a failure of the
+// database itself in the "Error" box, any other in a plain box ("Error 0 (...) at line 0").
+void show_trapped_lookup_error(const db::Error& e);

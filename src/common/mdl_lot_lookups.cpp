@@ -2,15 +2,8 @@
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_field_checks.h"
-#include "platform/forms/ui_seam.h"
-#include <QComboBox>
-#include <QLineEdit>
-#include <QListWidget>
 
-namespace {
-
-QStringList agent_names(const QDate& date, qint64 fid, qint64 item_id, bool with_purchase_bill)
+QStringList lot_agent_names(const QDate& date, qint64 fid, qint64 item_id, bool with_purchase_bill)
 {
     open_connection();
     const db::Rows rows = main_db().query(
@@ -24,36 +17,7 @@ QStringList agent_names(const QDate& date, qint64 fid, qint64 item_id, bool with
     return names;
 }
 
-void clear_box(QWidget* box)
-{
-    if (auto* c = qobject_cast<QComboBox*>(box)) c->clear();
-    else if (auto* l = qobject_cast<QListWidget*>(box)) l->clear();
-}
-
-}
-
-bool fill_lot_parties_without_purchase_bill(const QDate& date, qint64 fid, QWidget* box, qint64 item_id)
-{
-    clear_box(box);
-    const QStringList names = agent_names(date, fid, item_id, false);
-    auto* combo = qobject_cast<QComboBox*>(box);
-    if (names.isEmpty() || !combo) return false;
-    combo->addItems(names);
-    return true;
-}
-
-bool fill_lot_parties_with_purchase_bill(const QDate& date, qint64 fid, QWidget* box, qint64 item_id)
-{
-    clear_box(box);
-    const QStringList names = agent_names(date, fid, item_id, true);
-    if (names.isEmpty()) return false;
-    if (auto* c = qobject_cast<QComboBox*>(box)) c->addItems(names);
-    else if (auto* l = qobject_cast<QListWidget*>(box)) l->addItems(names);
-    else return false;
-    return true;
-}
-
-bool fill_weighed_parties_not_billed(const QDate& date, qint64 fid, QWidget* box, qint64 item_id)
+QStringList weighed_party_names_not_billed(const QDate& date, qint64 fid, qint64 item_id)
 {
     open_connection();
     const db::Rows rows = main_db().query(
@@ -62,11 +26,9 @@ bool fill_weighed_parties_not_billed(const QDate& date, qint64 fid, QWidget* box
         "WHERE w.fid = ? AND w.tranct_date = ? AND w.it_id = ? AND w.for_buy = 1 AND d.billed IS NULL) "
         "ORDER BY hd_nm",
         {fid, date, item_id});
-    auto* combo = qobject_cast<QComboBox*>(box);
-    if (rows.empty() || !combo) return false;
-    combo->clear();
-    for (const db::Row& r : rows) combo->addItem(r.text("hd_nm"));
-    return true;
+    QStringList names;
+    for (const db::Row& r : rows) names << r.text("hd_nm");
+    return names;
 }
 
 qint64 max_lot_code()
@@ -100,18 +62,12 @@ void load_head_details_of_lot(qint64 lot_code)
     g().lot_head_name = g().found_head_name;
 }
 
-bool lot_number_is_repeated(qint64 lot_number, qint64 agent_id, const QDate& date, QLineEdit* box, QWidget* form,
-                            qint64 except_lot_code)
+bool lot_number_taken(qint64 lot_number, qint64 agent_id, const QDate& date, qint64 except_lot_code)
 {
     open_connection();
-    const auto r = main_db().first(
-        "SELECT lot_number FROM daily_entry_master WHERE tranct_date = ? AND lot_number = ? AND hd_id = ? "
-        "AND lot_code <> ?",
-        {date, lot_number, agent_id, except_lot_code});
-    if (!r) return false;
-    darken_form(form);
-    ui::msg_box("Sorry, Lot Numbers Can not be repeated", ui::vbExclamation, "Sorry");
-    if (box) box->setFocus();
-    restore_form_color(form);
-    return true;
+    return main_db()
+        .first("SELECT lot_number FROM daily_entry_master WHERE tranct_date = ? AND lot_number = ? AND hd_id = ? "
+               "AND lot_code <> ?",
+               {date, lot_number, agent_id, except_lot_code})
+        .has_value();
 }

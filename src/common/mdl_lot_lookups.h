@@ -2,26 +2,20 @@
 #include "platform/db.h"
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
-class QLineEdit;
-class QWidget;
-
 // Lots are daily_entry_master rows (key lot_code, given by the database); their
-// weighed bags are ind_wt_master rows. The fillers take the firm and item from their
+// weighed bags are ind_wt_master rows. The name lists take the firm and item from their
 // arguments (callers pass fid_arg and found_item_id).
 
-// Agents with lots of the day and item that have no purchase bill number yet, by
-// name. The box is emptied first; names are added only to a combo box. True when
-// names were added.
-bool fill_lot_parties_without_purchase_bill(const QDate& date, qint64 fid, QWidget* box, qint64 item_id);
-// Agents whose lots of the day and item carry a purchase bill number; the box (combo
-// or list) is emptied first.
-bool fill_lot_parties_with_purchase_bill(const QDate& date, qint64 fid, QWidget* box, qint64 item_id);
-// Buying parties with bags marked for them (for_buy = 1) in lots of the day and item
-// not yet in a PCA bill. A combo box only; with no party the box keeps its contents.
-bool fill_weighed_parties_not_billed(const QDate& date, qint64 fid, QWidget* box, qint64 item_id);
+// Agents with lots of the day and item, by name: those whose lots have no purchase bill
+// number yet, or those whose lots carry one.
+QStringList lot_agent_names(const QDate& date, qint64 fid, qint64 item_id, bool with_purchase_bill);
+// Buying parties with bags marked for them (for_buy = 1) in lots of the day and item not
+// yet in a PCA bill, by name.
+QStringList weighed_party_names_not_billed(const QDate& date, qint64 fid, qint64 item_id);
 
 // The largest lot_code of every firm, into g().last_lot_code (kept on an empty table).
 // It is only "the largest code": the code of a lot just added is the key returned by
@@ -38,8 +32,6 @@ qint64 head_id_of_lot(qint64 lot_code);
 // head_id_of_lot, then the agent's details (load_head_details) and g().lot_head_name.
 void load_head_details_of_lot(qint64 lot_code);
 
-// True when the agent already has that lot number on the date (any firm): the form is
-// tinted while "Sorry, Lot Numbers Can not be repeated" shows, and the focus goes back
-// to `box`. The lot `except_lot_code` (a lot the caller is completing) does not count.
-bool lot_number_is_repeated(qint64 lot_number, qint64 agent_id, const QDate& date, QLineEdit* box, QWidget* form,
-                            qint64 except_lot_code = 0);
+// True when the agent already has that lot number on the date (any firm). The lot
+// `except_lot_code` (a lot the caller is completing) does not count.
+bool lot_number_taken(qint64 lot_number, qint64 agent_id, const QDate& date, qint64 except_lot_code = 0);

@@ -1,14 +1,9 @@
 #include "common/mdl_messages.h"
 #include "common/app_state.h"
 #include "common/mdl_bill_common.h"
-#include "common/mdl_style.h"
 #include "platform/db.h"
-#include "platform/forms/guard.h"
-#include "platform/forms/ui_seam.h"
-#include <QGuiApplication>
-#include <QLabel>
-#include <QScreen>
-#include <QWidget>
+#include "platform/error_path.h"
+#include "platform/operator_seam.h"
 
 void show_saved_message()
 {
@@ -29,34 +24,6 @@ QString msg_details_saved() { return g().details_saved_text = "Details Saved Suc
 QString msg_confirm_save() { return g().confirm_save_text = "Are You Sure to Save These Details?"; }
 QString msg_date_empty() { return g().date_empty_text = "Date Can not Be Empty"; }
 QString msg_invalid_date() { return g().invalid_date_text = "Invalid Date Entered"; }
-
-QLabel* make_message_label(QWidget* parent, qreal point_size)
-{
-    auto* label = new QLabel(parent);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    set_back_color(label, Qt::white);
-    set_fore_color(label, QColor(192, 0, 0));
-    QFont f("Arial");
-    f.setPointSizeF(point_size);
-    label->setFont(f);
-    return label;
-}
-
-void fix_dialog_window(QWidget* w, int width_twips, int height_twips)
-{
-    w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    w->setFixedSize(width_twips / 15, height_twips / 15);
-    centre_on_screen(w);
-}
-
-void centre_on_screen(QWidget* w)
-{
-    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
-}
 
 void show_error(const QString& text) { ui::msg_box(text, ui::vbOKOnly | ui::vbCritical, "Error"); }
 

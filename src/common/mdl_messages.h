@@ -21,8 +21,6 @@ QString msg_invalid_date();     // invalid_date_text
 // "Error". Database failures show the driver's text.
 void show_error(const QString& text);
 
-class QLabel;
-class QWidget;
 namespace db { class Error; }
 void show_error(const db::Error& e);
 // For a form that tells the errors it catches in a box of its own: a failure of the
@@ -30,16 +28,6 @@ void show_error(const db::Error& e);
 // "Error" box as every failure is, and true is returned; a refusal (a check of the layer
 // or of a form) or any other error is left to the form's own box (false).
 bool show_if_database_failure(const std::exception& e);
-
-// The message line of frm_msgbox and frm_yes_no: centred, wrapped, dark red Arial of
-// `point_size` on white.
-QLabel* make_message_label(QWidget* parent, qreal point_size);
-
-// The small dialogs' window: a fixed size given in twips (15 to a pixel), no minimise
-// or maximise button, centred on the screen.
-void fix_dialog_window(QWidget* w, int width_twips, int height_twips);
-// Centres a window on the screen it would open on.
-void centre_on_screen(QWidget* w);
 
 // A list for a message box, one item a line: the first `shown` items, then how many more
 // there are ("... And 12 More"), so a long list still fits on the screen.

@@ -1,9 +1,8 @@
 #include "common/mdl_next_numbers.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/sql_marks.h"
-#include <QLineEdit>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -162,17 +161,6 @@ bool value_exists(const db::Connection& c, const QString& table, const QString& 
     const QString col = db::checked_identifier(column);
     return c.first("SELECT " + col + " FROM " + db::checked_identifier(table) + " WHERE " + col + " = ?", {value})
         .has_value();
-}
-
-bool is_duplicate_entry(const QString& table, const QString& column, const QString& value, QLineEdit* box)
-{
-    if (!value_exists(main_db(), table, column, value)) return false;
-    ui::msg_box("Duplicate Entry.    ", ui::vbOKOnly);
-    if (box) {
-        box->setSelection(0, int(box->text().size()));
-        box->setFocus();
-    }
-    return true;
 }
 
 QDate last_date_in_table(const QString& table, const QString& column)

@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-class QLineEdit;
 
 // Document numbers and voucher ids.
 //
@@ -78,9 +77,6 @@ bool invoice_number_exists_for_type(const QString& invoice_number, qint64 fid);
 
 // True when any row of the table has that value in the column (every firm).
 bool value_exists(const db::Connection& c, const QString& table, const QString& column, const QString& value);
-// As value_exists; on a duplicate it also says "Duplicate Entry.    " and selects the
-// box's text with the focus in it.
-bool is_duplicate_entry(const QString& table, const QString& column, const QString& value, QLineEdit* box);
 
 // The largest date of the column over the current firm's rows into last_table_date
 // (also returned); 31-12-1899 when there is none.

@@ -5,8 +5,6 @@
 #include <QString>
 #include <vector>
 
-class Grid;
-class QWidget;
 
 // The firm's production movements as the production window lists them: highest
 // challan number first, the sent item by its name in the item master, the received
@@ -22,9 +20,3 @@ struct ProcessRow {
     qint64 sr_no = 0;
 };
 std::vector<ProcessRow> process_rows(db::Connection& c, qint64 fid);
-
-// Fills the grid (heading row, one row per movement of the current firm, a totals row of
-// the sent weights and values as displayed) and shows the panel when there is at least
-// one movement; with none the grid keeps its heading row alone and the panel is left as
-// it was.
-void fill_process_grid(QWidget* panel, Grid* grid);

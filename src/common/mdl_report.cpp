@@ -2,7 +2,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_printer.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/report/report_design.h"
 #include "common/mdl_messages.h"
 #include <functional>

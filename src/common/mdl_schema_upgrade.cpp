@@ -1,4 +1,5 @@
 #include "common/mdl_schema_upgrade.h"
+#include "common/journal/mdl_journal_removals.h"
 #include "common/app_state.h"
 #include "common/mdl_alter_table.h"
 #include "common/mdl_connection.h"
@@ -96,17 +97,15 @@ std::vector<Repair> accounts_and_journal()
         {"UPDATE head_master SET gr_id = ?", {14}, "head_master", "depr_perc > ? AND (gr_id IS NULL OR gr_id <> ?)",
          {Money(), 14}},
     };
-    for (const char* table : {"daily_entry_master", "p_reg", "cash_book"})
+    for (const char* table : {"daily_entry_master", "p_reg"})
         out.push_back({QString("DELETE FROM %1").arg(table), {}, table, "hd_id = ?", {0}});
+    out.push_back(journal::rows_without_account_repair());
     // After the rule above only accounts without a TIN and a GSTIN lack a dealer type:
     // unregistered.
     out.push_back({"UPDATE head_master SET dlr_type = ?", {1}, "head_master", "dlr_type IS NULL", {}});
     out.push_back({"UPDATE head_master SET cmn_rate = ?", {Money(2)}, "head_master", "vat_to IS NOT NULL AND cmn_rate IS NULL", {}});
     // A journal row linked to no bill and without an entry type was entered by hand.
-    // Read through the journal's index of the rows to repair (the document columns' own
-    // indexes would read every row that carries no document).
-    out.push_back({"UPDATE cash_book SET entr_tp = ?", {1}, "cash_book",
-                   "+inv_no IS NULL AND +p_bl_no IS NULL AND +k_bl_no IS NULL AND +v_bl_no IS NULL AND entr_tp IS NULL", {}});
+    out.push_back(journal::hand_entries_repair());
     return out;
 }
 

@@ -1,8 +1,7 @@
 #include "common/mdl_sms.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/net/http.h"
 #include "platform/settings.h"
-#include <QLabel>
 #include <QUrl>
 
 namespace {
@@ -89,11 +88,13 @@ QString sms_http_get(const QString& url, int timeout_ms)
 
 bool sms_reply_accepted(const QString& reply) { return reply.size() >= 8 && reply.at(7) == '0'; }
 
-bool send_sms(const QString& message, const QString& mobile, QLabel* lbl_sms, int timeout_ms)
+QString send_sms_to_gateway(const QString& message, const QString& mobile, int timeout_ms)
 {
-    if (lbl_sms) lbl_sms->clear();
-    const QString reply = sms_http_get(sms_gateway1_request(message, mobile), timeout_ms);
-    if (lbl_sms) lbl_sms->setText(reply);
+    return sms_http_get(sms_gateway1_request(message, mobile), timeout_ms);
+}
+
+bool tell_sms_outcome(const QString& reply)
+{
     const bool sent = sms_reply_accepted(reply);
     if (sent) ui::msg_box("Message Sent Successfully", ui::vbInformation, "Success");
     else ui::msg_box("Mesaage Not Sent", ui::vbOKOnly);

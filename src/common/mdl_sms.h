@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 
-class QLabel;
 
 // Text messages through the two HTTP SMS gateways. Each gateway takes the whole message
 // in the query of one GET request, in its own layout; every value is percent-encoded, so
@@ -43,7 +42,9 @@ QString sms_http_get(const QString& url, int timeout_ms = 30000);
 // (a reply beginning "Status=0").
 bool sms_reply_accepted(const QString& reply);
 
-// Sends one message through the first gateway: the label is emptied, then holds the
-// gateway's reply; "Message Sent Successfully" (Success) when the gateway accepted it,
-// otherwise "Mesaage Not Sent" - also when nothing came back. Returns whether it was sent.
-bool send_sms(const QString& message, const QString& mobile, QLabel* lbl_sms, int timeout_ms = 30000);
+// Sends one message through the first gateway; its reply (empty when nothing came back).
+QString send_sms_to_gateway(const QString& message, const QString& mobile, int timeout_ms = 30000);
+// Tells the outcome of a reply of the first gateway: "Message Sent Successfully" (Success)
+// when it accepted the message, otherwise "Mesaage Not Sent" - also for an empty reply.
+// Returns whether it was sent.
+bool tell_sms_outcome(const QString& reply);

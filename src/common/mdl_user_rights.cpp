@@ -1,6 +1,6 @@
 #include "common/mdl_user_rights.h"
 #include "common/app_state.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 
 bool& right_value(Right r)
 {

@@ -1,6 +1,7 @@
 #include "common/type_ahead_box.h"
 #include "platform/forms/guard.h"
 #include "common/mdl_item_lookups.h"
+#include "common/item_lookup_boxes.h"
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>

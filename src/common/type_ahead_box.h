@@ -1,11 +1,12 @@
 #pragma once
-#include "common/mdl_type_ahead.h"
+#include "common/type_ahead_list_boxes.h"
 #include <QObject>
 #include <QPointer>
 #include <functional>
 
 #include <QLineEdit>
 #include <QListWidget>
+#include "common/item_lookup_boxes.h"
 
 // Which type-ahead routine serves a box.
 enum class TypeAheadKind {

@@ -1,6 +1,7 @@
 #include "gst/frm_gst_help.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_style.h"
+#include "common/dialog_boxes.h"
+#include "common/form_style.h"
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>

@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <vector>
+#include "common/date_boxes.h"
 
 class Grid;
 class QCheckBox;

@@ -8,7 +8,7 @@
 #include "common/mdl_format.h"
 #include "common/mdl_item_lookups.h"
 #include "common/journal/mdl_posting.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/schema_base.h"
 #include <QDateTime>
 #include <algorithm>

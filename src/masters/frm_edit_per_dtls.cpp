@@ -1,19 +1,21 @@
 #include "masters/frm_edit_per_dtls.h"
-#include "admin/frm_save_debitors.h"
+#include "common/mdl_form_openers.h"
 #include "common/app_state.h"
 #include "common/journal/mdl_balance_queries.h"
-#include "common/mdl_field_checks.h"
+#include "common/field_check_boxes.h"
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
+#include "common/group_boxes.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_send_keys.h"
-#include "common/mdl_style.h"
+#include "common/form_keys.h"
+#include "common/form_style.h"
 #include "common/type_ahead_box.h"
 #include "masters/mdl_account_names.h"
 #include "masters/mdl_losam.h"
+#include "masters/losam_boxes.h"
 #include "masters/mdl_party_account.h"
 #include "masters/mdl_party_details.h"
-#include "masters/party_field_aids.h"
+#include "masters/account_form_aids.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
 #include <QButtonGroup>
@@ -324,7 +326,7 @@ bool frm_edit_per_dtls::form_key_down(QKeyEvent* e)
         return true;
     }
     if (e->key() == Qt::Key_F2) {
-        forms::get<frm_save_debitors>()->show_modal();
+        open_form("frm_save_debitors");
         return true;
     }
     if (!is_enter_key(e) || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;

@@ -1,6 +1,6 @@
 #include "masters/frm_item_from_excel.h"
-#include "common/mdl_grid.h"
-#include "common/mdl_style.h"
+#include "common/grid_routines.h"
+#include "common/form_style.h"
 #include "masters/mdl_items.h"
 #include "platform/excel/workbook.h"
 #include "platform/forms/grid.h"

@@ -1,7 +1,8 @@
 #include "masters/frm_merge_items.h"
 #include "common/mdl_item_lookups.h"
+#include "common/item_lookup_boxes.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "masters/mdl_items.h"
 #include "platform/forms/ui_seam.h"
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "masters/frm_update_states.h"
-#include "common/mdl_field_checks.h"
+#include "common/field_check_boxes.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "masters/mdl_items.h"
 #include "platform/forms/ui_seam.h"
 #include <QComboBox>

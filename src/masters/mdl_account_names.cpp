@@ -2,7 +2,7 @@
 #include "books/stock/mdl_purchase_average_rate.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_type_ahead.h"
+#include "common/mdl_account_lookups.h"
 
 namespace {
 

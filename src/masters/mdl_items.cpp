@@ -1,4 +1,5 @@
 #include "masters/mdl_items.h"
+#include "common/journal/mdl_journal_removals.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_alter_table.h"
@@ -313,7 +314,7 @@ MergeResult merge_items(const QString& from_name, const QString& to_name)
     if (from_head) {
         const qint64 to_head = ensure_item_account(c, fid, to_name);
         if (to_head != from_head->i64("hd_id"))
-            c.exec("UPDATE cash_book SET hd_id = ? WHERE hd_id = ? AND fid = ?", {to_head, from_head->i64("hd_id"), fid});
+            journal::move_merged_account_rows(c, fid, from_head->i64("hd_id"), to_head);
     }
     tx.commit();
     return MergeResult::merged;

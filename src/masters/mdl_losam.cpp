@@ -1,8 +1,6 @@
 #include "masters/mdl_losam.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_style.h"
-#include <QListWidget>
 
 namespace {
 
@@ -11,23 +9,6 @@ QStringList column_values(const QString& sql, const db::Params& params)
     QStringList out;
     for (const db::Row& r : main_db().query(sql, params)) out << r.value(0).toString();
     return out;
-}
-
-void fill(QListWidget* list, const QStringList& values, const QFont& font)
-{
-    list->clear();
-    list->hide();
-    list->setFont(font);
-    list->addItems(values);
-    if (list->count() > 0) list->show();
-}
-
-QFont verdana_10(const QListWidget* list)
-{
-    QFont f = list->font();
-    f.setFamily("Verdana");
-    f.setPointSize(10);
-    return f;
 }
 
 }
@@ -61,21 +42,6 @@ QStringList addresses_like(const QString& prefix)
                         {db::like_prefix(prefix)});
 }
 
-void fill_kannada_place_list(const QString& prefix, QListWidget* list)
-{
-    fill(list, kannada_places_like(prefix), kannada_font(list->font()));
-}
-
-void fill_place_list(const QString& prefix, QListWidget* list)
-{
-    fill(list, places_like(prefix), verdana_10(list));
-}
-
-void fill_address_list(const QString& prefix, QListWidget* list)
-{
-    fill(list, addresses_like(prefix), verdana_10(list));
-}
-
 QFont kannada_font(const QFont& base, int points)
 {
     QFont f = base;
@@ -86,5 +52,3 @@ QFont kannada_font(const QFont& base, int points)
     f.setPointSize(points);
     return f;
 }
-
-void set_kannada_font(QWidget* w, int points) { w->setFont(kannada_font(w->font(), points)); }

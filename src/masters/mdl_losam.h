@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class QListWidget;
-class QWidget;
 
 // Kannada names and places of the accounts, and the lists the account forms show under
 // their place, address and Kannada place boxes. Kannada text is Unicode, typed through
@@ -22,13 +20,6 @@ QStringList kannada_places_like(const QString& prefix);
 QStringList places_like(const QString& prefix);
 QStringList addresses_like(const QString& prefix);
 
-// The list fillers: empty and hide the list, fill it from the query above in the
-// routine's font (Kannada 14 pt; Verdana 10 pt) and show it when it got an entry.
-void fill_kannada_place_list(const QString& prefix, QListWidget* list);
-void fill_place_list(const QString& prefix, QListWidget* list);
-void fill_address_list(const QString& prefix, QListWidget* list);
-
 // The font of the Kannada boxes and lists: the FONT/NAME setting's font when one is
 // named, then the installed Kannada fonts, at `points`.
 QFont kannada_font(const QFont& base, int points = 14);
-void set_kannada_font(QWidget* w, int points = 14);

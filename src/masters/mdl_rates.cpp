@@ -7,7 +7,7 @@
 #include "common/mdl_item_lookups.h"
 #include "masters/mdl_items.h"
 #include "platform/db.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #pragma once
-#include "common/mdl_grid.h"
 #include <QString>
 #include <vector>
 

@@ -1,11 +1,12 @@
 #include "masters/party_boxes.h"
 #include "common/app_state.h"
-#include "common/mdl_field_checks.h"
-#include "common/mdl_send_keys.h"
-#include "common/mdl_style.h"
+#include "common/field_check_boxes.h"
+#include "common/form_keys.h"
+#include "common/form_style.h"
 #include "common/type_ahead_box.h"
 #include "masters/mdl_losam.h"
-#include "masters/party_field_aids.h"
+#include "masters/losam_boxes.h"
+#include "masters/account_form_aids.h"
 #include "platform/forms/form.h"
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "common/mdl_excel_export.h"
 #include "common/mdl_format.h"
 #include "common/mdl_dealer_types.h"
-#include "gst/cash_sales/frm_gst_cash_sales.h"
+#include "gst/cash_sales/mdl_gst_cash_sales.h"
 #include "gst/mdl_gst_bill.h"
 #include "platform/db.h"
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "sales/challan_grid.h"
 #include "common/mdl_format.h"
-#include "common/mdl_grid.h"
+#include "common/grid_routines.h"
 #include "common/type_ahead_box.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/form.h"
@@ -10,25 +10,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
-
-namespace challan {
-
-Totals totals(const std::vector<Line>& lines)
-{
-    Totals t;
-    for (const Line& l : lines) {
-        t.bags += read_leading_number(l.bags);
-        t.quantity += read_leading_number(l.quantity);
-        t.value += read_leading_number(l.value);
-    }
-    return t;
-}
-
-QString bags_text(const Totals& t) { return plain_number_text(t.bags); }
-QString quantity_text(const Totals& t) { return format_00_0(t.quantity.to_double()); }
-QString value_text(const Totals& t) { return format_00_00(t.value); }
-
-}
 
 namespace {
 

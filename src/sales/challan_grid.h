@@ -1,7 +1,7 @@
 #pragma once
-#include "common/mdl_field_checks.h"
-#include "common/mdl_type_ahead.h"
-#include "platform/money.h"
+#include "common/field_check_boxes.h"
+#include "common/type_ahead_list_boxes.h"
+#include "sales/mdl_challan_lines.h"
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -19,29 +19,6 @@ class TypeAheadBox;
 // columns (the bill the goods belong to, a description, bags, quantity and value), typed
 // cell by cell through the grid's editor, with the descriptions stored earlier offered
 // under the Description cell and the totals of bags, quantity and value under the grid.
-namespace challan {
-
-enum Col { c_sno = 0, c_inv_no, c_des, c_bags, c_qty, c_value };
-inline constexpr int kCols = 6;
-
-// One goods line as its cells hold it (texts as typed).
-struct Line {
-    QString inv_no, des, bags, quantity, value;
-};
-
-// The totals of the lines, each cell read as its leading number, summed exactly.
-struct Totals {
-    Money bags, quantity, value;
-};
-Totals totals(const std::vector<Line>& lines);
-// As the boxes under the grid show them: bags as a plain number, quantity "00.0",
-// value "00.00", each rounded once from the exact sum.
-QString bags_text(const Totals& t);
-QString quantity_text(const Totals& t);
-QString value_text(const Totals& t);
-
-}
-
 // The grid with its editor, description list and total boxes, built on a form. The form
 // lays the widgets out, gives it its keys first (editor_key) and reads and fills the
 // lines; the grid keeps its totals up to date after every commit, removal and fill.

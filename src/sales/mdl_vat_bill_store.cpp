@@ -7,7 +7,7 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_document_revision.h"
 #include "common/mdl_format.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/schema_base.h"
 #include <QDateTime>
 #include <map>

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include "common/date_boxes.h"
 
 class Grid;
 class QButtonGroup;

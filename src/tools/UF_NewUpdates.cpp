@@ -1,5 +1,6 @@
 #include "tools/UF_NewUpdates.h"
 #include "common/mdl_messages.h"
+#include "common/dialog_boxes.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/forms/wait_cursor.h"
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "app/frm_select_Firm.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/settings.h"
 #include "support/fixture.h"
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "admin/mdl_backup_tool.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/settings.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"

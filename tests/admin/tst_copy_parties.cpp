@@ -3,7 +3,7 @@
 #include "common/app_state.h"
 #include "common/mdl_groups.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"
 #include <QComboBox>

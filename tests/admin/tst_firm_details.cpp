@@ -4,7 +4,7 @@
 #include "common/app_state.h"
 #include "common/frm_msgbox.h"
 #include "common/frm_yes_no.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_groups.h"
 #include "common/mdl_password.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/schema_base.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

@@ -5,7 +5,7 @@
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
 #include "common/mdl_groups.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"

@@ -2,7 +2,7 @@
 #include "admin/mdl_users.h"
 #include "common/app_state.h"
 #include "common/mdl_password.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"

@@ -16,7 +16,7 @@
 #include "masters/frm_gst_item.h"
 #include "masters/frm_tds_rates.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "returns/frm_grtr1.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

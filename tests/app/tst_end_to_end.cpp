@@ -14,7 +14,7 @@
 #include "common/mdl_password.h"
 #include "masters/frm_market_rates.h"
 #include "masters/frm_tds_rates.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"
 #include <QLabel>

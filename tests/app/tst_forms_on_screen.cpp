@@ -28,7 +28,7 @@
 #include "common/mdl_form_openers.h"
 #include "common/mdl_user_rights.h"
 #include "platform/forms/form.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "sales/export_bill/mdl_export_bill.h"
 #include "sales/mdl_vat_bill.h"
 #include "support/fixture.h"

@@ -12,7 +12,7 @@
 #include "common/mdl_user_rights.h"
 #include "platform/forms/application.h"
 #include "platform/forms/form.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QAbstractButton>

@@ -5,7 +5,7 @@
 #include "common/mdl_user_rights.h"
 #include "masters/frm_market_rates.h"
 #include "masters/frm_tds_rates.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/acting_user.h"
 #include "support/source_files.h"
 #include "support/fixture.h"

@@ -1,5 +1,5 @@
 #include "app/frm_main_form_mer.h"
-#include "app/startup.h"
+#include "app/program_forms.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_road_links.h"

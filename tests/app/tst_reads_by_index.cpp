@@ -10,7 +10,7 @@
 #include "common/mdl_user_rights.h"
 #include "gst/mdl_gst_bill.h"
 #include "gst/purchase_bill/mdl_gst_purchase.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "returns/frm_grtr1.h"
 #include "support/fixture.h"
 #include "support/rows_read.h"

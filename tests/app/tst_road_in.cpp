@@ -15,7 +15,7 @@
 #include "common/frm_yes_no.h"
 #include "common/mdl_password.h"
 #include "common/mdl_connection.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/settings.h"
 #include "support/acting_user.h"
 #include "support/fixture.h"

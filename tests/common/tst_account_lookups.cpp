@@ -2,7 +2,7 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_groups.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/workstations.h"
 #include <QtTest>

@@ -1,6 +1,7 @@
 #include "common/app_state.h"
 #include "common/mdl_dates.h"
-#include "platform/forms/ui_seam.h"
+#include "common/date_boxes.h"
+#include "platform/operator_seam.h"
 #include <QtTest>
 #include <QtWidgets>
 

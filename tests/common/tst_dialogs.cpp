@@ -8,7 +8,7 @@
 #include "common/frm_shortcuts.h"
 #include "common/frm_yes_no.h"
 #include "common/mdl_messages.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,6 +1,7 @@
 #include "common/app_state.h"
 #include "common/mdl_format.h"
-#include "platform/forms/ui_seam.h"
+#include "common/format_boxes.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include <QLineEdit>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "common/mdl_grid.h"
+#include "common/grid_routines.h"
 #include "platform/forms/grid.h"
 #include <QHeaderView>
 #include <QTableView>

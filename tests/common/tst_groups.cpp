@@ -1,6 +1,7 @@
 #include "common/app_state.h"
 #include "common/mdl_groups.h"
-#include "platform/forms/ui_seam.h"
+#include "common/group_boxes.h"
+#include "platform/operator_seam.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"
 #include <QComboBox>

@@ -1,6 +1,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_head_ledger.h"
+#include "common/head_ledger_grid.h"
 #include "platform/forms/grid.h"
 #include "support/fixture.h"
 #include <QLabel>

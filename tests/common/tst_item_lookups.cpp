@@ -1,7 +1,8 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_item_lookups.h"
-#include "platform/forms/ui_seam.h"
+#include "common/item_lookup_boxes.h"
+#include "platform/operator_seam.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_lot_queries.h"
 #include "common/mdl_vat_input.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QtTest>

@@ -1,7 +1,8 @@
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_next_numbers.h"
-#include "platform/forms/ui_seam.h"
+#include "common/next_number_boxes.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/workstations.h"
 #include <QLineEdit>

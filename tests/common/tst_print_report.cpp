@@ -3,8 +3,9 @@
 #include "common/mdl_messages.h"
 #include "common/mdl_printer.h"
 #include "common/mdl_report.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/report/report_engine.h"
+#include "platform/report/report_preview.h"
 #include "support/source_files.h"
 #include "support/fixture.h"
 #include <QBuffer>

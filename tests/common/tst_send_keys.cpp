@@ -1,5 +1,5 @@
-#include "common/mdl_send_keys.h"
-#include "platform/forms/ui_seam.h"
+#include "common/form_keys.h"
+#include "platform/operator_seam.h"
 #include <QtTest>
 #include <QtWidgets>
 

@@ -1,5 +1,6 @@
 #include "common/mdl_sms.h"
-#include "platform/forms/ui_seam.h"
+#include "common/sms_boxes.h"
+#include "platform/operator_seam.h"
 #include "platform/settings.h"
 #include "support/fake_sms_gateway.h"
 #include <QElapsedTimer>

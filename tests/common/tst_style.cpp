@@ -1,9 +1,10 @@
 #include "common/app_state.h"
 #include "common/mdl_dates.h"
-#include "common/mdl_style.h"
+#include "common/date_boxes.h"
+#include "common/form_style.h"
 #include "platform/forms/form.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include <QtTest>
 #include <QtWidgets>

@@ -1,6 +1,6 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_type_ahead.h"
+#include "common/type_ahead_list_boxes.h"
 #include "common/type_ahead_box.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"

@@ -16,7 +16,7 @@
 #include "support/seed_year.h"
 #include "support/workstations.h"
 #include "common/mdl_messages.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/stalling_proxy.h"
 #include <QtTest>
 #include <set>

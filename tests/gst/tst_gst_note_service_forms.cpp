@@ -9,7 +9,7 @@
 #include "gst/sale_bill/frm_gst_sale_bill.h"
 #include "gst/service_bill/frm_gst_service_bill.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/gst_screens.h"
 #include "support/seed_year.h"

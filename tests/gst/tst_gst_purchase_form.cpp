@@ -8,7 +8,7 @@
 #include "gst/qty_purchase/frm_gst_purchase_qty_only.h"
 #include "masters/mdl_party_account.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/bill_rows.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

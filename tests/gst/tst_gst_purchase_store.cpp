@@ -10,7 +10,7 @@
 #include "support/seed_year.h"
 #include "support/source_files.h"
 #include "support/workstations.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include <QtTest>
 #include <functional>
 #include <set>

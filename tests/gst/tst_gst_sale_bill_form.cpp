@@ -8,7 +8,7 @@
 #include "gst/mdl_gst_bill.h"
 #include "gst/sale_bill/frm_gst_sale_bill.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/bill_rows.h"
 #include "support/fixture.h"
 #include "support/gst_screens.h"

@@ -6,7 +6,7 @@
 #include "masters/frm_edit_account_nm.h"
 #include "masters/frm_remove_special.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"

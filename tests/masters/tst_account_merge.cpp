@@ -8,7 +8,7 @@
 #include "masters/mdl_account_merge.h"
 #include "masters/mdl_unused_accounts.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"

@@ -4,7 +4,7 @@
 #include "masters/frm_gst_item.h"
 #include "masters/frm_item_from_excel.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/layout_fit.h"

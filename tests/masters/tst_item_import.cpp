@@ -4,7 +4,7 @@
 #include "masters/mdl_items.h"
 #include "platform/excel/workbook_writer.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"

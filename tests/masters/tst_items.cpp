@@ -6,7 +6,7 @@
 #include "masters/frm_merge_items.h"
 #include "masters/frmadditem.h"
 #include "masters/mdl_items.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"

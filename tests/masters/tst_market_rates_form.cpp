@@ -3,7 +3,7 @@
 #include "masters/frm_market_rates.h"
 #include "masters/frm_tds_rates.h"
 #include "masters/mdl_rates.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"

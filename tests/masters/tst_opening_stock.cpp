@@ -3,7 +3,7 @@
 #include "common/mdl_connection.h"
 #include "masters/frm_chili_op.h"
 #include "masters/mdl_items.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"
 #include <QApplication>

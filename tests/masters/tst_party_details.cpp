@@ -3,7 +3,7 @@
 #include "common/app_state.h"
 #include "masters/frm_edit_per_dtls.h"
 #include "masters/mdl_party_details.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

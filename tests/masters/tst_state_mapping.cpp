@@ -1,7 +1,7 @@
 #include "common/mdl_connection.h"
 #include "masters/frm_update_states.h"
 #include "masters/mdl_items.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

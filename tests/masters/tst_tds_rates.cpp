@@ -1,6 +1,6 @@
 #include "common/mdl_connection.h"
 #include "masters/frm_tds_rates.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"
 #include "support/typing.h"

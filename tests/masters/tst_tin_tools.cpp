@@ -2,7 +2,7 @@
 #include "masters/frm_double_tin.h"
 #include "masters/frm_update_tin.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

@@ -1,5 +1,5 @@
 #include "platform/forms/form.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/report/report_render.h"
 #include <QtTest>
 #include <QtWidgets>

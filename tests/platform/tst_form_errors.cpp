@@ -1,7 +1,7 @@
 #include "common/mdl_messages.h"
 #include "platform/db.h"
 #include "platform/forms/form.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include <QtTest>
 #include <QtWidgets>
 

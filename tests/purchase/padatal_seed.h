@@ -3,7 +3,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_user_rights.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "purchase/padatal/mdl_padatal.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

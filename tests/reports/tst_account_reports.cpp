@@ -4,7 +4,7 @@
 #include "common/mdl_chili_account.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_head_ledger.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "common/mdl_report.h"
 #include "platform/report/report_engine.h"
 #include "platform/report/report_paged.h"

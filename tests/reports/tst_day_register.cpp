@@ -3,7 +3,7 @@
 #include "common/mdl_report.h"
 #include "common/mdl_user_rights.h"
 #include "platform/forms/form.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/report/report_engine.h"
 #include "platform/settings.h"
 #include "reports/day_registers/frm_new_nonda.h"

@@ -4,7 +4,7 @@
 #include "common/mdl_user_rights.h"
 #include "day_summary_seed.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "purchase/verification/frm_list_diff_purchase_bills.h"
 #include "reports/day_registers/frm_all_nonda_smry.h"
 #include "reports/day_registers/frm_dl_reg.h"

@@ -7,7 +7,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/report/report_paged.h"
-#include "platform/report/report_render.h"
+#include "platform/report/report_preview.h"
 #include "reports/account_reports/frm_all_accounts.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

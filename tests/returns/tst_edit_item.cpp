@@ -2,7 +2,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_return_codes.h"
 #include "masters/frm_gst_item.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "returns/vat/frm_edit_item.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

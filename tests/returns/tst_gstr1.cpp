@@ -10,7 +10,7 @@
 #include "admin/mdl_firm_details.h"
 #include "admin/mdl_firm_seeding.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/settings.h"
 #include "returns/frm_grtr1.h"
 #include "returns/mdl_gstr1.h"

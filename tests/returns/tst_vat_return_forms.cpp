@@ -2,7 +2,7 @@
 #include "common/frm_shortcuts.h"
 #include "common/mdl_form_openers.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/settings.h"
 #include "returns/vat/frm_xml_returns.h"
 #include "sales/export_bill/mdl_export_bill.h"

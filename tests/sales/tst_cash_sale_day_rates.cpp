@@ -3,7 +3,7 @@
 #include "common/mdl_road_links.h"
 #include "masters/frm_market_rates.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "sales/mdl_vat_bill.h"
 #include "sales/sale_bill/frm_sale_bill.h"
 #include "support/fixture.h"

@@ -1,6 +1,6 @@
 #include "common/app_state.h"
 #include "common/mdl_format.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/schema_base.h"
 #include "sales/export_bill/mdl_export_bill.h"
 #include "support/bill_rows.h"

@@ -6,7 +6,7 @@
 #include "common/mdl_road_links.h"
 #include "common/mdl_user_rights.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "sales/export_bill/frm_export_bill.h"
 #include "support/bill_screens.h"
 #include "support/fake_sms_gateway.h"

@@ -5,7 +5,7 @@
 #include "common/mdl_road_links.h"
 #include "common/mdl_user_rights.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "sales/mdl_vat_bill.h"
 #include "sales/sale_bill/frm_sale_bill.h"
 #include "support/bill_rows.h"

@@ -4,7 +4,7 @@
 #include "common/mdl_road_links.h"
 #include "common/mdl_user_rights.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "sales/challan_grid.h"
 #include "sales/cons_bill/frm_cons_bill.h"
 #include "sales/dc/frm_dc.h"

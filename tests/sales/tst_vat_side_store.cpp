@@ -1,7 +1,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_report.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "sales/cons_bill/mdl_cons_bill.h"
 #include "sales/dc/mdl_dc.h"
 #include "sales/debit_note/mdl_vat_debit_note.h"

@@ -2,7 +2,7 @@
 #include <QThread>
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/settings.h"
 #include "platform/schema_base.h"
 #include <QCoreApplication>

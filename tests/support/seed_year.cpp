@@ -1,7 +1,7 @@
 #include "support/seed_year.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 
 namespace seed {
 namespace {

@@ -2,7 +2,7 @@
 #include "common/mdl_connection.h"
 #include "platform/excel/workbook_writer.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/refused_inserts.h"
 #include "support/seed_year.h"

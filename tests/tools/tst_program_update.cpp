@@ -1,5 +1,5 @@
 #include "app/frmLogin.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fake_sms_gateway.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"

@@ -4,6 +4,7 @@
 #include "books/account_statement/ledger_grid.h"
 #include "books/account_statement/mdl_statement_tools.h"
 #include "books/account_statement/mdl_monthly_summary.h"
+#include "books/account_statement/monthly_summary_grid.h"
 #include "common/frm_new_cur_value.h"
 #include "common/frm_new_dt.h"
 #include "common/frm_yes_no.h"
@@ -12,16 +13,19 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_alter_table.h"
 #include "common/journal/mdl_balance_queries.h"
+#include "common/journal/balance_boxes.h"
 #include "common/mdl_dates.h"
+#include "common/date_boxes.h"
 #include "common/mdl_excel_export.h"
-#include "common/mdl_field_checks.h"
+#include "common/excel_export_grid.h"
+#include "common/field_check_boxes.h"
 #include "common/mdl_firm_year.h"
 #include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "common/mdl_user_rights.h"
 #include "common/type_ahead_box.h"
 #include "platform/db.h"
@@ -45,6 +49,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "books/vouchers/cash_book_grid.h"
 
 namespace {
 

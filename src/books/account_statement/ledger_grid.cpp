@@ -1,5 +1,5 @@
 #include "books/account_statement/ledger_grid.h"
-#include "common/mdl_grid.h"
+#include "common/grid_routines.h"
 #include "common/mdl_messages.h"
 #include "platform/db.h"
 #include "platform/forms/grid.h"

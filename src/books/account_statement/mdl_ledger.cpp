@@ -4,7 +4,6 @@
 #include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
-#include "common/mdl_type_ahead.h"
 #include "common/journal/mdl_journal_totals.h"
 #include "platform/schema_base.h"
 #include <algorithm>

@@ -3,8 +3,6 @@
 #include <array>
 #include <vector>
 
-class Grid;
-class QWidget;
 
 // The month-by-month view of one account over the financial year (current firm): the
 // credits and debits of each month from April to March (only rows dated within the year),
@@ -14,8 +12,3 @@ class QWidget;
 // The seventeen rows of texts (heading row first), three cells each.
 using SummaryRow = std::array<QString, 3>;
 std::vector<SummaryRow> monthly_summary_rows(qint64 hd_id);
-
-// Lays the rows out in the grid inside `frame` (hidden while it fills): widths 5000, 3000
-// and 3000 twips, the opening balance in red and the closing balance in blue, April's
-// credit cell current and the grid focused.
-void fill_monthly_summary(qint64 hd_id, Grid* grid, QWidget* frame);

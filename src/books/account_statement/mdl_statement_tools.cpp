@@ -3,7 +3,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
 #include "common/mdl_report.h"
-#include "common/mdl_type_ahead.h"
+#include "common/mdl_account_lookups.h"
 #include "platform/db.h"
 #include <stdexcept>
 

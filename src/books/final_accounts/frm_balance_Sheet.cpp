@@ -1,8 +1,8 @@
 #include "books/final_accounts/frm_balance_Sheet.h"
-#include "common/mdl_grid.h"
+#include "common/grid_routines.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_road_links.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "platform/db.h"
 #include "platform/forms/grid.h"
 #include <QHBoxLayout>

@@ -1,4 +1,5 @@
 #include "books/final_accounts/mdl_trial_balance.h"
+#include "common/journal/mdl_journal_removals.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
@@ -143,7 +144,7 @@ qint64 delete_imported_vouchers(const std::vector<Line>& listed)
         for (const db::Row& v : c.query("SELECT DISTINCT q_id FROM cash_book WHERE fid = ? AND hd_id = ? AND "
                                         "entr_tp = 0 AND import_no IS NOT NULL AND credit = ? AND q_id IS NOT NULL",
                                         {fid, l.hd_id, credit}))
-            deleted += c.exec("DELETE FROM cash_book WHERE q_id = ? AND fid = ? AND entr_tp = 0", {v.i64("q_id"), fid});
+            deleted += journal::delete_voucher_postings(c, fid, v.i64("q_id"));
     }
     tx.commit();
     return deleted;

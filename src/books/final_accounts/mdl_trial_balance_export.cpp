@@ -3,7 +3,6 @@
 #include "common/mdl_excel_export.h"
 #include "platform/excel/workbook.h"
 #include "platform/excel/workbook_writer.h"
-#include "platform/forms/grid.h"
 #include <algorithm>
 
 namespace trial_balance {
@@ -22,16 +21,17 @@ QStringList export_heading(const QString& as_on_text, const QString& group_text)
             title};
 }
 
-QString export_to_excel(Grid* grid, int row_count, int col_count, const QString& as_on_text, const QString& group_text)
+QString export_to_excel(const ExportCells& cells, int row_count, int col_count, const QString& as_on_text,
+                        const QString& group_text)
 {
     row_count = std::clamp(row_count, 0, kMaxRows);
-    col_count = std::clamp(col_count, 0, grid->cols());
+    col_count = std::clamp(col_count, 0, cells.cols);
     const QString path = new_export_file("Trial Balance");
     excel::WorkbookWriter book(path);
     const int sheet = book.add_sheet();
     const QStringList heading = export_heading(as_on_text, group_text);
     for (int r = 0; r < heading.size(); ++r) book.write_text(sheet, r, 1, heading[r]);
-    write_grid_cells(book, sheet, grid, row_count, col_count, kFirstTableRow);
+    write_cells(book, sheet, cells, row_count, col_count, kFirstTableRow);
 
     if (col_count > 0 && row_count > 0) {
         const int last_row = kFirstTableRow + row_count - 1;

@@ -2,7 +2,6 @@
 #include "common/app_state.h"
 #include "common/mdl_excel_export.h"
 #include "platform/excel/workbook_writer.h"
-#include "platform/forms/grid.h"
 #include <algorithm>
 
 namespace two_item_trading {
@@ -25,11 +24,11 @@ void format(excel::WorkbookWriter& book, int sheet, const QString& range, const 
 }
 }
 
-void write_trading_sheet(excel::WorkbookWriter& book, int sheet, Grid* TheFlexgrid, int TheRows, int TheCols,
-                         int GridStyle)
+void write_trading_sheet(excel::WorkbookWriter& book, int sheet, const ExportCells& TheFlexgrid, int TheRows,
+                         int TheCols, int GridStyle)
 {
     TheRows = std::clamp(TheRows, 0, kMaxRows);
-    TheCols = std::clamp(TheCols, 0, std::min(kMaxCols, TheFlexgrid->cols()));
+    TheCols = std::clamp(TheCols, 0, std::min(kMaxCols, TheFlexgrid.cols));
     const AppState& s = g();
     book.write_text(sheet, 0, 4, s.firm_name + QString(26, ' '));
     book.write_text(sheet, 1, 4, s.firm_title + QString(13, ' '));
@@ -40,7 +39,7 @@ void write_trading_sheet(excel::WorkbookWriter& book, int sheet, Grid* TheFlexgr
     book.write_text(sheet, 3, 4, "PAN : " + s.firm_pan + QString(39, ' '));
     const QStringList headings{"Commodity", "Particulars", "Weight", "Amount", "Particulars", "Weight", "Amount"};
     for (int c = 0; c < headings.size(); ++c) book.write_text(sheet, kHeadingRow, c, headings[c]);
-    write_grid_cells(book, sheet, TheFlexgrid, TheRows, TheCols, kHeadingRow + 1);
+    write_cells(book, sheet, TheFlexgrid, TheRows, TheCols, kHeadingRow + 1);
 
     const int last_row = kHeadingRow + TheRows;
     if (TheCols > 0) {
@@ -72,7 +71,7 @@ void write_trading_sheet(excel::WorkbookWriter& book, int sheet, Grid* TheFlexgr
     book.format_range(sheet, 0, 0, std::max(last_row, 14), 5, right);
 }
 
-QString export_trading_workbook(Grid* TheFlexgrid, int TheRows, int TheCols, int GridStyle,
+QString export_trading_workbook(const ExportCells& TheFlexgrid, int TheRows, int TheCols, int GridStyle,
                                 const QString& WorkSheetName)
 {
     const QString path = new_export_file("Trading Details");

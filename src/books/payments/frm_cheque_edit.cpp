@@ -1,10 +1,11 @@
 #include "books/payments/frm_cheque_edit.h"
 #include "books/payments/mdl_payment_lists.h"
 #include "common/mdl_dates.h"
+#include "common/date_boxes.h"
 #include "common/mdl_format.h"
-#include "common/mdl_grid.h"
+#include "common/grid_routines.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "platform/db.h"
 #include "platform/forms/grid.h"
 #include <QApplication>

@@ -1,4 +1,5 @@
 #include "books/payments/mdl_cheque_issue.h"
+#include "common/journal/mdl_journal_removals.h"
 #include "common/app_state.h"
 #include "common/mdl_amount_in_words.h"
 #include "common/journal/mdl_posting.h"
@@ -39,8 +40,7 @@ qint64 issue_cheque(db::Connection& c, const ChequeIssue& q)
                     "AND is_ignore IS NOT NULL LIMIT 1",
                     {fid, q.bill_no}))
             throw PostingError(PostingError::Reason::bad_column, kBillAlreadyPaid);
-        const qint64 marked = c.exec("UPDATE cash_book SET is_ignore = ? WHERE fid = ? AND p_bl_no = ? AND credit = ?",
-                                     {Money(1), fid, q.bill_no, q.amount});
+        const qint64 marked = journal::mark_bill_paid_by_cheque(c, fid, q.bill_no, q.amount);
         // The payment leaves the payables list only together with the bill it pays.
         if (marked > 0) p.lines[1].columns.push_back({"is_ignore", Money(1)});
     }

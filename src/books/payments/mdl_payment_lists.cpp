@@ -1,4 +1,5 @@
 #include "books/payments/mdl_payment_lists.h"
+#include "common/journal/mdl_journal_removals.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_firm_year.h"
@@ -341,8 +342,7 @@ int take_off_list(qint64 hd_id)
 
 int remove_ddl_bill(qint64 hd_id, qint64 p_bl_no)
 {
-    return int(main_db().exec("UPDATE cash_book SET ddl_tp = 0 WHERE fid = ? AND hd_id = ? AND p_bl_no = ?",
-                              {g().current_fid, hd_id, p_bl_no}));
+    return int(journal::take_bill_off_dd_less_list(main_db(), g().current_fid, hd_id, p_bl_no));
 }
 
 }

@@ -1,4 +1,5 @@
 #include "books/payments/mdl_payment_prints.h"
+#include "common/journal/mdl_journal_removals.h"
 #include "books/payments/mdl_payment_rows.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
@@ -67,7 +68,7 @@ int stamp_bank_on_day_cheques(qint64 bank_id, const QDate& date)
                                       "AND tr_dt = ? AND chno IS NOT NULL AND fid = ?",
                                       {bank_id, date, fid});
     for (const db::Row& v : vouchers)
-        c.exec("UPDATE cash_book SET bnk_id = ? WHERE q_id = ? AND fid = ?", {bank_id, v.i64("q_id"), fid});
+        journal::set_voucher_bank(c, fid, v.i64("q_id"), bank_id);
     tx.commit();
     return int(vouchers.size());
 }

@@ -1,4 +1,5 @@
 #include "books/payments/mdl_payment_save.h"
+#include "common/journal/mdl_journal_removals.h"
 #include "books/payments/mdl_payment_rows.h"
 #include "common/app_state.h"
 #include "common/mdl_amount_in_words.h"
@@ -75,7 +76,7 @@ std::vector<PostedPayment> post_payment_list(db::Connection& c, qint64 fid, cons
                        {"bnk_id", list.bank_id}};
         QString bank_prt, party_prt;
         if (list.kind == ListKind::ddl) {
-            c.exec("UPDATE cash_book SET ddl_paid = 1 WHERE p_bl_no = ? AND fid = ?", {row.p_bl_no, fid});
+            journal::mark_purchase_bill_paid(c, fid, row.p_bl_no);
             post.common.push_back({"p_bl_no", row.p_bl_no});
             bank_prt = row.name + "-" + row.particulars;
             party_prt = row.particulars;

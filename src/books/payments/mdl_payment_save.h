@@ -1,4 +1,5 @@
 #pragma once
+#include "books/payments/mdl_cheque_issue.h"
 #include "platform/db.h"
 #include "platform/money.h"
 #include <QDate>
@@ -42,7 +43,8 @@ public:
     using db::Error::Error;
 };
 
-inline constexpr const char* kChequeAlreadyIssued = "Cheque No Already Issued.";
+// The one text of a cheque number already used (books/payments/mdl_cheque_issue.h).
+using ::kChequeAlreadyIssued;
 
 struct PostedPayment {
     int grid_row = 0;  // index into PaymentList::rows

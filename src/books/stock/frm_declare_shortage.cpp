@@ -4,11 +4,13 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
-#include "common/mdl_field_checks.h"
+#include "common/date_boxes.h"
+#include "common/field_check_boxes.h"
 #include "common/mdl_format.h"
 #include "common/mdl_item_lookups.h"
+#include "common/item_lookup_boxes.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "platform/forms/ui_seam.h"
 #include <QComboBox>
 #include <QGridLayout>

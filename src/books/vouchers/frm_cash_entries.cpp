@@ -2,11 +2,12 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
-#include "common/mdl_field_checks.h"
+#include "common/date_boxes.h"
+#include "common/field_check_boxes.h"
 #include "common/mdl_format.h"
 #include "common/mdl_road_links.h"
 #include "common/type_ahead_box.h"
-#include "books/mdl_books_forms.h"
+#include "books/books_forms.h"
 #include "platform/forms/grid.h"
 #include <QGridLayout>
 #include <QGroupBox>

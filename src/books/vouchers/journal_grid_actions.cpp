@@ -1,12 +1,13 @@
 #include "books/vouchers/journal_grid_actions.h"
 #include "platform/forms/guard.h"
-#include "books/mdl_books_forms.h"
+#include "books/books_forms.h"
 #include "common/app_state.h"
 #include "common/frm_new_cur_value.h"
 #include "common/frm_new_dt.h"
 #include "common/frm_yes_no.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
+#include "common/date_boxes.h"
 #include "common/mdl_format.h"
 #include "common/journal/mdl_journal_revisions.h"
 #include "common/mdl_messages.h"
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
+#include "books/vouchers/cash_book_grid.h"
 
 qint64 grid_sr_no(Grid* grid, int row) { return read_leading_whole_number(grid->text_matrix(row, 5)); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "books/vouchers/mdl_edit_cash_book.h"
+#include "books/vouchers/cash_book_grid.h"
 #include <QString>
 #include <functional>
 

@@ -5,11 +5,8 @@
 #include <optional>
 #include <vector>
 
-class Grid;
-class QWidget;
-
-// Journal rows of a date as the editors and the account statement list them, the grid
-// layouts they share, and the row routines through which they read and change one row's
+// Journal rows of a date as the editors and the account statement list them, and the
+// row routines through which they read and change one row's
 // account and particulars. Rows are read with their account in one query.
 
 struct JournalEntry {
@@ -43,23 +40,6 @@ QDate latest_hand_voucher_date();
 // An amount as the editing grids show it: two decimals, no digit before the point below
 // 1 (0.5 shows as .50), no grouping.
 QString grid_amount(Money amount);
-
-// The editing grids' layouts. Every layout has the running number in column 0, the date
-// in 1, the particulars in 2, credit and debit in 3 and 4 and sr_no (hidden) in 5; q_id
-// in 6, v_bl_no of debit rows in 7 and the multiple-debit mark in 8 where it has them.
-enum class EntryGrid {
-    voucher,        // 8 columns: the account statement's voucher grid
-    journal_editor, // 7 columns
-    cash_book,      // 9 columns, "Sl No", cheque numbers in the particulars
-    bill_payments,  // 9 columns, the voucher widths
-};
-// Writes the heading row and one row per entry; a voucher's rows in blue.
-void paint_entries(Grid* grid, EntryGrid layout, const std::vector<JournalEntry>& entries);
-
-// The voucher grid inside its frame: the frame is hidden, the grid cleared, and when
-// rows are found they are painted and the frame shown.
-void fill_voucher_grid_by_entry(QWidget* frame, Grid* grid, const QDate& date, qint64 sr_no);
-void fill_voucher_grid_by_voucher(QWidget* frame, Grid* grid, const QDate& date, qint64 q_id);
 
 // Row routines over one row of the current firm, named by sr_no.
 // entry_account_name, entry_account_place, entry_account_id (emptied first).

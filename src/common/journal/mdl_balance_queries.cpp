@@ -4,11 +4,8 @@
 #include "common/mdl_format.h"
 #include "common/journal/mdl_journal_totals.h"
 #include "common/journal/mdl_posting.h"
-#include "common/mdl_style.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "common/mdl_messages.h"
-#include <QLabel>
-#include <QLineEdit>
 
 namespace {
 // The firm's cash: every row that is not a posting (entry type 0).
@@ -143,11 +140,6 @@ std::optional<QString> last_voucher_summary()
     return caption + closing;
 }
 
-void show_last_voucher(QLabel* label)
-{
-    if (auto text = last_voucher_summary()) label->setText(*text);
-}
-
 std::optional<QString> last_particulars_of_account(const QString& column)
 {
     const QString col = db::checked_identifier(column);
@@ -174,16 +166,6 @@ QStringList head_names(qint64 fid)
     return names;
 }
 
-namespace {
-template <typename Box> void fill_names(Box* box, const QStringList& names)
-{
-    if (!names.isEmpty()) fill_list_box(box, names, "verdana", 9);
-}
-}
-
-void fill_head_names(QComboBox* box, qint64 fid) { fill_names(box, head_names(fid)); }
-void fill_head_names(QListWidget* box, qint64 fid) { fill_names(box, head_names(fid)); }
-void fill_head_names(QComboBox* box, const QStringList& names) { fill_names(box, names); }
 
 bool head_exists_with_place(const QString& name, const QString& place)
 {
@@ -271,13 +253,4 @@ bool lot_code_belongs_to_party(qint64 lot_code, qint64 hd_id)
     return main_db()
         .scalar("SELECT 1 FROM daily_entry_master WHERE lot_code = ? AND hd_id = ? LIMIT 1", {lot_code, hd_id})
         .isValid();
-}
-
-bool check_lot_code_of_party(qint64 lot_code, qint64 hd_id, QLineEdit* lot_code_box)
-{
-    if (lot_code_belongs_to_party(lot_code, hd_id)) return true;
-    ui::msg_box("Sorry,Check For Correct Lot Code", ui::vbExclamation, "");
-    lot_code_box->setSelection(0, lot_code_box->text().length());
-    lot_code_box->setFocus();
-    return false;
 }

@@ -7,11 +7,6 @@
 #include <optional>
 #include <utility>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-
 // Balances of the journal and small account and firm lookups. Each query routine
 // returns its answer and also leaves it in its named value of g(), where the forms
 // read it. A balance is sum(credit) - sum(debit): positive is a credit balance; a sum
@@ -54,9 +49,8 @@ std::optional<qint64> head_of_purchase_bill(qint64 purchase_bill_no, qint64 fid)
 qint64 add_cash_book_entry(const QDate& date, qint64 hd_id, const QString& particulars, int entry_type,
                            qint64 fid, Money amount, int side);
 // One-line summary of the last voucher of the mode g().voucher_multi_mode; nullopt
-// when there is none. show_last_voucher puts it into the label (else leaves it).
+// when there is none.
 std::optional<QString> last_voucher_summary();
-void show_last_voucher(QLabel* label);
 // Particulars of the last journal row of g().found_head_id (current firm) whose
 // `column` is not NULL; nullopt (found_particulars untouched) when there is none.
 // `column` is chosen by code ("credit" or "debit").
@@ -69,12 +63,6 @@ std::optional<QString> last_particulars_of_account(const QString& column);
 QString place_of_head(qint64 hd_id, qint64 fid);
 // Distinct account names of a firm, by name.
 QStringList head_names(qint64 fid);
-// Fills the box with head_names(fid) in Verdana 9; a firm without accounts leaves
-// the box as it was.
-void fill_head_names(QComboBox* box, qint64 fid);
-void fill_head_names(QListWidget* box, qint64 fid);
-// The same with the names as head_names read them.
-void fill_head_names(QComboBox* box, const QStringList& names);
 // Whether the current firm has an account of that (trimmed) name and that place.
 bool head_exists_with_place(const QString& name, const QString& place);
 // Id of that account, 0 when none. Sets found_place_head_id.
@@ -100,6 +88,3 @@ void record_bill_number(const QString& register_table, qint64 bill_no);
 void record_bill_number_on(db::Connection& c, qint64 fid, const QString& register_table, qint64 bill_no);
 // Whether the lot belongs to the agent (lot codes are unique over all firms).
 bool lot_code_belongs_to_party(qint64 lot_code, qint64 hd_id);
-// The same, and when not: "Sorry,Check For Correct Lot Code", the box's text
-// selected and focused.
-bool check_lot_code_of_party(qint64 lot_code, qint64 hd_id, QLineEdit* lot_code_box);

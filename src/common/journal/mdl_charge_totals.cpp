@@ -3,7 +3,6 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
-#include "platform/forms/grid.h"
 #include <map>
 
 namespace {
@@ -290,15 +289,4 @@ std::vector<QStringList> commission_bill_rows(qint64 buyer_id, const QDate& date
         g().k_bill_debit = b.debit.value_or(Money());
     }
     return rows;
-}
-
-void fill_commission_bills_grid(qint64 buyer_id, const QDate& date, Grid& grid)
-{
-    const std::vector<QStringList> rows = commission_bill_rows(buyer_id, date);
-    for (const QStringList& cells : rows) {
-        const int r = grid.rows();
-        grid.set_rows(r + 1);
-        for (int c = 0; c < cells.size(); ++c)
-            if (!cells[c].isEmpty()) grid.set_text_matrix(r, c, cells[c]);
-    }
 }

@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <vector>
 
-class Grid;
 
 // Totals of the charge and commission accounts and of the market-commission lots
 // (daily_master, ind_wt_master_cmn: one lot is firm, date and lot number), for the
@@ -80,6 +79,3 @@ bool commission_lot_is_total_weight(const QDate& date, qint64 fid, qint64 lot_no
 // bags of daily_master and the weight of all its rows; a lot weighed bag by bag shows
 // the buyer's own bag rows and their weight.
 std::vector<QStringList> commission_bill_rows(qint64 buyer_id, const QDate& date);
-// Appends commission_bill_rows to the grid (which has at least 18 columns); earlier
-// rows stay, so several buyers accumulate.
-void fill_commission_bills_grid(qint64 buyer_id, const QDate& date, Grid& grid);

@@ -3,11 +3,11 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
-#include "common/mdl_grid.h"
+#include "common/grid_routines.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include <QBoxLayout>
@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QApplication>
+#include "common/date_boxes.h"
 
 using namespace gst_bill;
 
@@ -33,26 +34,6 @@ QString cash_error_text(const std::exception& e)
 }
 
 const QColor kCommand(0, 175, 240);
-}
-
-Family gst_cash_bill_family()
-{
-    return {.kind_value = 7,
-            .register_table = QString(),
-            .bill_form = "frm_gst_cash_sales",
-            .print = {.rows = {{Kind::local, "GST_Cash_sales", "GST_Cash_sales"},
-                               {Kind::bill_of_supply, "GST_Cash_sales", "GST_Cash_sales"},
-                               {Kind::interstate, "GST_Cash_sales", "GST_Cash_sales"},
-                               {Kind::export_invoice, "GST_Cash_sales", "GST_Cash_sales"}},
-                      .copies = 1},
-            .debit_note_key = false,
-            .proforma_key = false,
-            .discount = DiscountStore::gross_in_amt,
-            .goods = GoodsAccounts::per_rate,
-            .round_off_head = "Round Off Account",
-            .round_off_filler = "Rounf Off",
-            .bill_amount = true,
-            .customer = true};
 }
 
 frm_gst_cash_sales::frm_gst_cash_sales() { build_cash_layout(); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "gst/gst_bill_template.h"
+#include "gst/cash_sales/mdl_gst_cash_sales.h"
 
 class QBoxLayout;
 class QPushButton;
@@ -68,6 +69,3 @@ private:
     void item_code_enter();
     void create_item();
 };
-
-// What the cash bill stores, posts and prints.
-gst_bill::Family gst_cash_bill_family();

@@ -1,5 +1,6 @@
 #pragma once
 #include "gst/gst_bill_template.h"
+#include "gst/debit_note/mdl_gst_debit_note.h"
 
 // The GST debit note (purchase return) for goods by bags, weight a bag and a rate a
 // quintal: the family's screen with kind value 11 ("Purchase Return", journal tp 11),
@@ -23,6 +24,3 @@ private:
     bool eway_refused();
     bool checking_eway_ = false;
 };
-
-// What the debit note stores, prints and offers.
-gst_bill::Family gst_debit_note_family();

@@ -1,11 +1,12 @@
 #include "gst/other_purchase/frm_gst_other_purchase.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
-#include "common/mdl_field_checks.h"
+#include "common/date_boxes.h"
+#include "common/field_check_boxes.h"
 #include "common/mdl_format.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
-#include "common/mdl_grid.h"
+#include "common/grid_routines.h"
 #include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
@@ -29,16 +30,6 @@ QList<QWidget*> column_widgets(QGridLayout* g, int col)
     return out;
 }
 
-}
-
-gst_purchase::Family gst_other_purchase_family()
-{
-    return {.bill_form = "frm_gst_other_purchase",
-            .account_suffix = " Account",
-            .line = gst_purchase::LineRule::typed_amount,
-            .foot = gst_purchase::FootRule::line_taxes,
-            .register_weights = false,
-            .narration_and_rent_tds = true};
 }
 
 frm_gst_other_purchase::frm_gst_other_purchase()

@@ -1,5 +1,6 @@
 #pragma once
 #include "gst/purchase_bill/frm_GST_Purchase.h"
+#include "gst/other_purchase/mdl_gst_other_purchase.h"
 
 // "Other GST Bills": a supplier's GST bill for services and goods other than the market
 // produce. A line names an item or a service (a name the items lack becomes a service),
@@ -41,8 +42,4 @@ private:
     void amount_entered();
 };
 
-// What the other purchase stores: lines at a typed rate and amount, the lines' own taxes
-// rounded up to the rupee, items posted to "<item> Account", no weights in the register,
-// a narration and TDS on rent.
-gst_purchase::Family gst_other_purchase_family();
 void show_gst_other_purchase();

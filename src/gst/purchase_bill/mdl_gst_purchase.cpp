@@ -9,7 +9,7 @@
 #include "common/mdl_next_numbers.h"
 #include "common/mdl_report.h"
 #include "common/mdl_user_rights.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/sql_marks.h"
 #include <QDateTime>
 #include <QRegularExpression>

@@ -1,11 +1,11 @@
 #include "gst/qty_bill/frm_gst_sale_only_qty.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_field_checks.h"
+#include "common/field_check_boxes.h"
 #include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_grid.h"
+#include "common/grid_routines.h"
 #include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
 #include "platform/forms/grid.h"
@@ -30,25 +30,7 @@ QString qty_error_text(const std::exception& e)
     if (const auto* de = dynamic_cast<const db::Error*>(&e)) return de->text();
     return QString::fromStdString(e.what());
 }
-}
 
-Family gst_quantity_bill_family()
-{
-    return {.kind_value = 0,
-            .register_table = QString(),
-            .bill_form = "frm_gst_sale_only_qty",
-            .line = LineRule::quantity,
-            .foot = FootRule::charge_one,
-            .print = {.rows = {{Kind::local, "GST_Invoice_Local_plus_qty", "GST_Invoice_Local_less"},
-                               {Kind::interstate, "GST_Invoice_Interstate_qty", "GST_Invoice_Interstate_qty"},
-                               {Kind::bill_of_supply, "GST_Invoice_exemt", "GST_Invoice_exemt"},
-                               {Kind::export_invoice, "GST_Invoice_export", "GST_Invoice_export"}}},
-            .debit_note_key = false,
-            .proforma_key = false,
-            .discount = DiscountStore::net_in_amt,
-            .goods = GoodsAccounts::by_kind,
-            .voucher_kinds = true,
-            .bill_amount = true};
 }
 
 void show_quantity_bill()

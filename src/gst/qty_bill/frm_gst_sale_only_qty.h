@@ -1,5 +1,6 @@
 #pragma once
 #include "gst/gst_bill_template.h"
+#include "gst/qty_bill/mdl_gst_sale_only_qty.h"
 
 // The GST quantity bill of a firm billing by quantity, opened by the dashboard's "Sales"
 // and "&Purchase Entry" tiles: on the sales side invoices ("Sales") and, after F12, debit
@@ -57,7 +58,5 @@ private:
     QString reduced_rate_;       // the rate text a tax-inclusive rate was reduced to
 };
 
-// What the quantity bill stores, posts and prints.
-gst_bill::Family gst_quantity_bill_family();
 // Shows the quantity bill (the dashboard's tiles set the side first).
 void show_quantity_bill();

@@ -2,11 +2,12 @@
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
 #include "common/mdl_dates.h"
-#include "common/mdl_field_checks.h"
+#include "common/date_boxes.h"
+#include "common/field_check_boxes.h"
 #include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
 #include "common/mdl_road_links.h"
-#include "common/mdl_type_ahead.h"
+#include "common/type_ahead_list_boxes.h"
 #include "common/type_ahead_box.h"
 #include "platform/forms/grid.h"
 #include <QApplication>
@@ -22,13 +23,6 @@
 namespace {
 const char* kQtyTitle = "Purchase";
 const char* kQtyCreditNote = "Credit Note";
-}
-
-gst_purchase::Family gst_purchase_qty_only_family()
-{
-    return {.bill_form = "frm_gst_purchase_qty_only",
-            .foot = gst_purchase::FootRule::quantity,
-            .kinds = gst_purchase::SupplierKinds::bill_of_supply};
 }
 
 frm_gst_purchase_qty_only::frm_gst_purchase_qty_only()

@@ -1,5 +1,6 @@
 #pragma once
 #include "gst/purchase_bill/frm_GST_Purchase.h"
+#include "gst/qty_purchase/mdl_gst_purchase_qty_only.h"
 
 class TypeAheadBox;
 
@@ -36,8 +37,4 @@ private:
     TypeAheadBox* charge4_ahead_ = nullptr;
 };
 
-// What the quantity purchase stores: lines by their item's unit, taxes per rate with the
-// party's freight, four charges, the grand total to the paisa; an unregistered dealer's
-// bill a bill of supply.
-gst_purchase::Family gst_purchase_qty_only_family();
 void show_gst_purchase_qty_only();

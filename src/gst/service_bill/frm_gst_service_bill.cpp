@@ -1,27 +1,12 @@
 #include "gst/service_bill/frm_gst_service_bill.h"
 #include "common/mdl_format.h"
-#include "common/mdl_grid.h"
+#include "common/grid_routines.h"
 #include "platform/forms/grid.h"
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
 gst_bill::Family frm_gst_service_bill::family() const { return gst_service_bill_family(); }
-
-gst_bill::Family gst_service_bill_family()
-{
-    using gst_bill::Kind;
-    return {.kind_value = 0,
-            .register_table = QString(),
-            .bill_form = "frm_gst_service_bill",
-            .line = gst_bill::LineRule::service,
-            .print = {.rows = {{Kind::local, "Ginning_Bill_Gst", "GST_Invoice_Local_less"},
-                               {Kind::interstate, "GST_Invoice_Interstate_plus", "GST_Invoice_Interstate_less"},
-                               {Kind::bill_of_supply, "GST_Invoice_exemt", "GST_Invoice_exemt"},
-                               {Kind::export_invoice, "GST_Invoice_export", "GST_Invoice_export"}}},
-            .debit_note_key = false,
-            .proforma_key = false};
-}
 
 gst_bill_template::ScreenParts frm_gst_service_bill::screen_parts() const
 {

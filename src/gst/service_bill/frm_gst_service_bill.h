@@ -1,5 +1,6 @@
 #pragma once
 #include "gst/gst_bill_template.h"
+#include "gst/service_bill/mdl_gst_service_bill.h"
 
 // The GST service invoice: a service charged by weight (ginning and the like), each line
 // an inward and an outward weight, the shortage between them and a rate a kilogram, the
@@ -16,6 +17,3 @@ protected:
     void screen_caption_hook() override;
     bool form_key_down(QKeyEvent* e) override;
 };
-
-// What the service invoice stores, prints and offers.
-gst_bill::Family gst_service_bill_family();

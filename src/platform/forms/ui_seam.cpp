@@ -1,106 +1,28 @@
 #include "platform/forms/ui_seam.h"
 #include "platform/forms/form.h"
 #include <QApplication>
-#include <QDesktopServices>
 #include <QAbstractFileIconProvider>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QStyle>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
-#include <QPointer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QElapsedTimer>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QUrl>
+#include <QScreen>
+#include <QStyle>
 
 namespace ui {
 
-QString app_title() { return QStringLiteral("YardBooks"); }
-
-Seam& seam()
-{
-    static Seam s;
-    return s;
-}
-
-void use_test_seam()
-{
-    seam().reset();
-    seam().active = true;
-}
-
 namespace {
 void close_refusal_notice();
-}
-
-void Seam::reset()
-{
-    shown.clear();
-    answers.clear();
-    inputs.clear();
-    input_answers.clear();
-    file_answers.clear();
-    opened_files.clear();
-    desktop_open_fails = false;
-    on_modal = nullptr;
-    reports.clear();
-    on_preview = nullptr;
-    programs_ended = 0;
-    progress.clear();
-    cancel_progress_at = 0;
-    messages_take_waiting_keys = false;
-    close_refusal_notice();
-}
-
-namespace {
-int default_answer(int flags)
-{
-    const int buttons = flags & 7;
-    const int def = (flags & 0xF00) / 256;  // 0, 1, 2
-    static const int answers[6][3] = {
-        {vbOK, vbOK, vbOK}, {vbOK, vbCancel, vbCancel}, {vbAbort, vbRetry, vbIgnore},
-        {vbYes, vbNo, vbCancel}, {vbYes, vbNo, vbNo}, {vbRetry, vbCancel, vbCancel}};
-    return answers[buttons < 6 ? buttons : 0][def < 3 ? def : 0];
-}
-
-bool& ending_flag()
-{
-    static bool ending = false;
-    return ending;
-}
-
-// The answer of a message box closed by its window's close button: Cancel where there is
-// one, else the last button.
-int closing_answer(int flags)
-{
-    switch (flags & 7) {
-    case vbOKCancel: case vbYesNoCancel: case vbRetryCancel: return vbCancel;
-    case vbAbortRetryIgnore: return vbIgnore;
-    case vbYesNo: return vbNo;
-    default: return vbOK;
-    }
-}
-
-// Ends the program from whatever event loop runs: every open dialog and modal form is
-// closed as if the operator had closed it, and every loop, the main one included, returns.
-// The code that waited on a dialog goes on with its closing answer; later dialogs are not
-// shown (program_ending()). Forms are unloaded and the connections closed once control is
-// back where the program started (run_startup), never from under a handler still running.
-void end_program_now()
-{
-    if (ending_flag()) return;
-    ending_flag() = true;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
-        else if (auto* f = qobject_cast<Form*>(w); f && f->is_modal_open()) f->hide();
-    }
-    QCoreApplication::exit(0);
-}
 
 // What takes the focus back when a window that takes it closes: the control that had it,
 // else the active window.
@@ -109,22 +31,6 @@ QWidget* focus_before_a_window()
     return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
 }
 
-bool is_key_event(const QEvent* e)
-{
-    return e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease || e->type() == QEvent::ShortcutOverride;
-}
-
-// Tests: the key presses waiting in the queue are delivered into a message box that is up,
-// which takes them as a real one takes the operator's keys: none reaches its control.
-void deliver_waiting_keys_to_message()
-{
-    struct Taker : QObject {
-        bool eventFilter(QObject*, QEvent* e) override { return is_key_event(e); }
-    } taker;
-    qApp->installEventFilter(&taker);
-    QCoreApplication::sendPostedEvents();
-    qApp->removeEventFilter(&taker);
-}
 
 struct BoxButton {
     QMessageBox::StandardButton button;
@@ -179,7 +85,12 @@ public:
     {
         static QPointer<RefusalNotice> notice;
         // Not qApp (a QApplication): a process without a GUI has a QCoreApplication only.
-        if (!notice) notice = new RefusalNotice(QCoreApplication::instance());
+        if (!notice) {
+            notice = new RefusalNotice(QCoreApplication::instance());
+            // A test's reset closes a notice still up.
+            static const bool closed_at_reset = (on_seam_reset([] { close_refusal_notice(); }), true);
+            (void)closed_at_reset;
+        }
         return *notice;
     }
     bool shown() const { return shown_; }
@@ -258,39 +169,11 @@ private:
     QMetaObject::Connection focus_watch_;
 };
 
+
 void close_refusal_notice()
 {
     if (QCoreApplication::instance()) RefusalNotice::instance().close();
 }
-
-QString next_file_answer()
-{
-    if (seam().file_answers.empty()) return QString();
-    QString a = seam().file_answers.front();
-    seam().file_answers.pop_front();
-    return a;
-}
-}
-
-int msg_box(const QString& text, int flags, const QString& title)
-{
-    const QString caption = title.isEmpty() ? app_title() : title;
-    if (seam().active) {
-        seam().shown.push_back({text, flags, caption});
-        if (seam().messages_take_waiting_keys) deliver_waiting_keys_to_message();
-        if (seam().answers.empty()) return default_answer(flags);
-        const int a = seam().answers.front();
-        seam().answers.pop_front();
-        return a;
-    }
-    if (program_ending()) return closing_answer(flags);
-    const QPointer<QWidget> had_focus = focus_before_a_window();
-    QMessageBox box(QApplication::activeWindow());
-    const std::vector<BoxButton> buttons = dress_message_box(box, text, flags, caption);
-    const auto clicked = QMessageBox::StandardButton(box.exec());
-    give_focus_back(had_focus);
-    for (const BoxButton& b : buttons) if (b.button == clicked) return b.answer;
-    return closing_answer(flags);
 }
 
 void refusal_notice(const QString& text, QWidget* box) { RefusalNotice::instance().show(text, box); }
@@ -306,31 +189,6 @@ void give_focus_back(QWidget* control)
         window->raise();
         window->activateWindow();
     }
-}
-
-QString input_box(const QString& prompt, const QString& title, const QString& default_text, int left_twips,
-                  int top_twips, bool secret)
-{
-    const QString caption = title.isEmpty() ? app_title() : title;
-    if (seam().active) {
-        seam().inputs.push_back({prompt, caption, default_text});
-        if (seam().input_answers.empty()) return default_text;
-        const QString a = seam().input_answers.front();
-        seam().input_answers.pop_front();
-        return a;
-    }
-    if (program_ending()) return QString();
-    const QPointer<QWidget> had_focus = focus_before_a_window();
-    QInputDialog box(QApplication::activeWindow());
-    box.setWindowTitle(caption);
-    box.setLabelText(prompt);
-    box.setTextValue(default_text);
-    box.setInputMode(QInputDialog::TextInput);
-    if (secret) box.setTextEchoMode(QLineEdit::Password);
-    if (left_twips >= 0 && top_twips >= 0) box.move(left_twips / 15, top_twips / 15);
-    const bool accepted = box.exec() == QDialog::Accepted;
-    give_focus_back(had_focus);
-    return accepted ? box.textValue() : QString();
 }
 
 // The file choosers never open a file to learn its type or icon. The program folder
@@ -361,14 +219,89 @@ public:
     }
 };
 
+
 std::unique_ptr<QAbstractFileIconProvider> file_chooser_icons() { return std::make_unique<NoPeekIconProvider>(); }
 
 namespace {
 
+class ProgressDialog : public ProgressWindow {
+public:
+    ProgressDialog(const QString& caption, const QString& text) : dialog_(QApplication::activeWindow())
+    {
+        dialog_.setWindowTitle(caption);
+        dialog_.setLabelText(text);
+        dialog_.setCancelButtonText("Cancel");
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.setMinimumDuration(400);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        dialog_.setRange(0, 0);
+        dialog_.setValue(0);
+        clock_.start();
+    }
+
+    bool step(qint64 done, qint64 total, const QString& text) override
+    {
+        // The window is kept up to date a few times a second; between, a step costs nothing.
+        const qint64 now = clock_.elapsed();
+        if (last_ms_ >= 0 && now - last_ms_ < 150) return true;
+        last_ms_ = now;
+        QProgressDialog& d = dialog_;
+        // The bar counts in thousandths, so a count of millions fits its range.
+        if (total > 0) {
+            if (d.maximum() != 1000) d.setRange(0, 1000);
+            d.setValue(int(std::min<qint64>(1000, done * 1000 / total)));
+        } else if (d.maximum() != 0) {
+            d.setRange(0, 0);
+        }
+        if (!text.isEmpty() && d.labelText() != text) d.setLabelText(text);
+        QApplication::processEvents();
+        return !(d.wasCanceled() || program_ending());
+    }
+
+private:
+    QProgressDialog dialog_;
+    QElapsedTimer clock_;
+    qint64 last_ms_ = -1;
+};
+
+class NoticeWindow : public Notice {
+public:
+    explicit NoticeWindow(const QString& text) : label_(text)
+    {
+        label_.setMargin(24);
+        label_.setWindowTitle(app_title());
+        label_.setWindowFlag(Qt::WindowStaysOnTopHint);
+        label_.adjustSize();
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            label_.move(screen->availableGeometry().center() - label_.rect().center());
+        label_.show();
+        // Painted before the work holds the program.
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+private:
+    QLabel label_;
+};
+
+class KeptWindow : public ActiveWindow {
+public:
+    KeptWindow() : owner_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
+    void restore() override
+    {
+        if (owner_ && owner_->isVisible() && QApplication::activeWindow() != owner_) {
+            QApplication::setActiveWindow(owner_);
+            if (focus_ && focus_->window() == owner_) focus_->setFocus();
+        }
+    }
+
+private:
+    QPointer<QWidget> owner_, focus_;
+};
+
 QString run_file_dialog(const QString& caption, const QString& dir, const QString& filter,
                         QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
 {
-    if (program_ending()) return QString();
     const std::unique_ptr<QAbstractFileIconProvider> icons = file_chooser_icons();
     QFileDialog dialog(QApplication::activeWindow(), caption, dir, filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -383,96 +316,73 @@ QString run_file_dialog(const QString& caption, const QString& dir, const QStrin
     return dialog.selectedFiles().constFirst();
 }
 
-}
+class DialogWindows : public Windows {
+public:
+    int message(const QString& text, int flags, const QString& caption) override
+    {
+        const QPointer<QWidget> had_focus = focus_before_a_window();
+        QMessageBox box(QApplication::activeWindow());
+        const std::vector<BoxButton> buttons = dress_message_box(box, text, flags, caption);
+        const auto clicked = QMessageBox::StandardButton(box.exec());
+        give_focus_back(had_focus);
+        for (const BoxButton& b : buttons) if (b.button == clicked) return b.answer;
+        return closing_answer(flags);
+    }
 
-QString choose_open_file(const QString& caption, const QString& filter, const QString& dir)
-{
-    if (seam().active) return next_file_answer();
-    return run_file_dialog(caption, dir, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
-}
+    QString input(const QString& prompt, const QString& caption, const QString& default_text, int left_twips,
+                  int top_twips, bool secret) override
+    {
+        const QPointer<QWidget> had_focus = focus_before_a_window();
+        QInputDialog box(QApplication::activeWindow());
+        box.setWindowTitle(caption);
+        box.setLabelText(prompt);
+        box.setTextValue(default_text);
+        box.setInputMode(QInputDialog::TextInput);
+        if (secret) box.setTextEchoMode(QLineEdit::Password);
+        if (left_twips >= 0 && top_twips >= 0) box.move(left_twips / 15, top_twips / 15);
+        const bool accepted = box.exec() == QDialog::Accepted;
+        give_focus_back(had_focus);
+        return accepted ? box.textValue() : QString();
+    }
 
-QString choose_save_file(const QString& caption, const QString& filter, const QString& dir)
-{
-    if (seam().active) return next_file_answer();
-    return run_file_dialog(caption, dir, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
-}
+    QString choose(Chooser kind, const QString& caption, const QString& filter, const QString& dir) override
+    {
+        switch (kind) {
+        case Chooser::open_file:
+            return run_file_dialog(caption, dir, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
+        case Chooser::save_file:
+            return run_file_dialog(caption, dir, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
+        case Chooser::folder:
+            break;
+        }
+        return run_file_dialog(caption, dir, QString(), QFileDialog::Directory, QFileDialog::AcceptOpen);
+    }
 
-QString choose_folder(const QString& caption, const QString& dir)
-{
-    if (seam().active) return next_file_answer();
-    return run_file_dialog(caption, dir, QString(), QFileDialog::Directory, QFileDialog::AcceptOpen);
-}
+    std::unique_ptr<ProgressWindow> progress(const QString& caption, const QString& text) override
+    {
+        return std::make_unique<ProgressDialog>(caption, text);
+    }
 
-bool open_with_desktop(const QString& path)
-{
-    if (seam().active) { seam().opened_files << path; return !seam().desktop_open_fails; }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
+    std::unique_ptr<Notice> notice(const QString& text) override
+    {
+        // A process without a GUI (a QCoreApplication only) shows none.
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+        return std::make_unique<NoticeWindow>(text);
+    }
 
-void end_program()
-{
-    if (seam().active) { ++seam().programs_ended; return; }
-    QMetaObject::invokeMethod(qApp, [] { end_program_now(); }, Qt::QueuedConnection);
-}
+    std::unique_ptr<ActiveWindow> active_window() override { return std::make_unique<KeptWindow>(); }
 
-bool program_ending() { return ending_flag(); }
-
-struct Progress::Window {
-    QProgressDialog dialog;
-    QElapsedTimer clock;
-    explicit Window(QWidget* parent) : dialog(parent) {}
+    void close_all() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+            else if (auto* f = qobject_cast<Form*>(w); f && f->is_modal_open()) f->hide();
+        }
+    }
 };
 
-Progress::Progress(const QString& caption, const QString& text)
-{
-    if (seam().active) {
-        seam().progress.push_back({caption, {text}, 0, false});
-        recorded_ = seam().progress.size();
-        return;
-    }
-    window_ = std::make_unique<Window>(QApplication::activeWindow());
-    QProgressDialog& d = window_->dialog;
-    d.setWindowTitle(caption.isEmpty() ? app_title() : caption);
-    d.setLabelText(text);
-    d.setCancelButtonText("Cancel");
-    d.setWindowModality(Qt::ApplicationModal);
-    d.setMinimumDuration(400);
-    d.setAutoClose(false);
-    d.setAutoReset(false);
-    d.setRange(0, 0);
-    d.setValue(0);
-    window_->clock.start();
 }
 
-Progress::~Progress() = default;
-
-bool Progress::step(qint64 done, qint64 total, const QString& text)
-{
-    if (cancelled_) return false;
-    if (!window_) {
-        if (recorded_ == 0 || recorded_ > seam().progress.size()) return true;
-        ShownProgress& p = seam().progress[recorded_ - 1];
-        ++p.steps;
-        if (!text.isEmpty() && (p.texts.isEmpty() || p.texts.back() != text)) p.texts << text;
-        if (seam().cancel_progress_at > 0 && p.steps >= seam().cancel_progress_at) p.cancelled = cancelled_ = true;
-        return !cancelled_;
-    }
-    // The window is kept up to date a few times a second; between, a step costs nothing.
-    const qint64 now = window_->clock.elapsed();
-    if (last_ms_ >= 0 && now - last_ms_ < 150) return true;
-    last_ms_ = now;
-    QProgressDialog& d = window_->dialog;
-    // The bar counts in thousandths, so a count of millions fits its range.
-    if (total > 0) {
-        if (d.maximum() != 1000) d.setRange(0, 1000);
-        d.setValue(int(std::min<qint64>(1000, done * 1000 / total)));
-    } else if (d.maximum() != 0) {
-        d.setRange(0, 0);
-    }
-    if (!text.isEmpty() && d.labelText() != text) d.setLabelText(text);
-    QApplication::processEvents();
-    if (d.wasCanceled() || program_ending()) cancelled_ = true;
-    return !cancelled_;
-}
+void use_windows() { set_windows(std::make_unique<DialogWindows>()); }
 
 }

@@ -1,10 +1,7 @@
 #include "platform/report/report_control.h"
 #include "platform/report/report_engine.h"
-#include "platform/forms/ui_seam.h"
-#include <QApplication>
+#include "platform/operator_seam.h"
 #include <QFileInfo>
-#include <QPointer>
-#include <QWidget>
 
 namespace report {
 
@@ -18,7 +15,7 @@ void ReportControl::run(db::Connection& c)
     // The progress window takes the activation while it stands, and its going leaves no
     // window active: the preview belongs to the window the report was asked from, and
     // gives the keys back to its control.
-    const QPointer<QWidget> owner = QApplication::activeWindow(), focus = QApplication::focusWidget();
+    const std::unique_ptr<ui::ActiveWindow> owner = ui::remember_active_window();
     {
         ui::Progress progress(QString(), "Reading the rows of the report");
         qint64 read = 0;
@@ -35,10 +32,7 @@ void ReportControl::run(db::Connection& c)
             return;
         }
     }
-    if (owner && owner->isVisible() && QApplication::activeWindow() != owner) {
-        QApplication::setActiveWindow(owner);
-        if (focus && focus->window() == owner) focus->setFocus();
-    }
+    if (owner) owner->restore();
     last_report_ = name;
     show_report(std::move(layout), name, selection_formula, destination, copies,
                 PreviewOptions{window_maximized, zoom_percent, window_controls});

@@ -87,7 +87,7 @@ struct Design {
     Values values;          // the design's own placeholder values; the caller's win
     QString page_footer = "Page {page} of {pages}";
     QString empty_text;     // shown when the data source gives no row; empty: just the headings
-    // Parts printed in turn after the design's own rows, each with its own heading, data
+    // Sections printed in turn after the design's own rows, each with its own heading, data
     // source, columns, groups and totals (a day register: purchases, sales, summaries).
     std::vector<Design> sections;
 

@@ -3,10 +3,9 @@
 #include <functional>
 #include <memory>
 
+class QPaintDevice;
 class QPainter;
 class QPagedPaintDevice;
-class QPrinter;
-class QWidget;
 
 namespace report {
 
@@ -16,16 +15,19 @@ class PagedReport;
 // The pages painted so far, told after each page; false stops the painting (Cancelled).
 using PageProgress = std::function<bool(int pages)>;
 
+// The pages of a report as they are painted and shown (implemented in report_paint.cpp; the
+// windows that show them are the screens', platform/report/report_preview.h).
+
 // Paints every page of `layout` on a paged device (a printer or a PDF writer) whose
 // coordinates start at the paper's corner; the layout's own margins apply.
 void paint_pages(QPainter& p, QPagedPaintDevice& device, const Layout& layout, const PageProgress& progress = {});
+// Paints page `index` on a device, the texts grown with the page by `zoom` (a page on the
+// screen).
+void paint_page(QPainter& p, QPaintDevice& device, const Layout& layout, int index, double zoom = 1);
 
 // The same for a paged report: its pages laid out a few at a time as they are painted, so
 // nothing holds the whole report.
 void paint_pages(QPainter& p, QPagedPaintDevice& device, PagedReport& report, const PageProgress& progress = {});
-
-// Sets paper size and orientation of a printer from the layout, full page.
-void prepare_printer(QPrinter& printer, const Layout& layout);
 
 // Writes the layout to a PDF file; false (with the reason) when it cannot be written.
 bool write_pdf(const Layout& layout, const QString& path, QString* error = nullptr, const PageProgress& progress = {});
@@ -69,10 +71,21 @@ void show_paged_report(std::shared_ptr<PagedReport> report, const QString& name,
                        Destination destination = Destination::Window, int copies = 1,
                        const PreviewOptions& options = PreviewOptions());
 
-// The pages a preview window on screen shows, every one laid out first; null for a window
-// that is no report's preview.
-const Layout* previewed_layout(QWidget* preview);
-// The paged report a preview window shows; null for any other window.
-PagedReport* previewed_report(QWidget* preview);
+// Lays out the rest of a report still being laid out, showing how far it has come in a
+// progress window titled `title`; false when the operator cancelled.
+bool lay_out_rest(FedReport& report, const QString& title);
+
+// What shows a report or prints it when the test seam is off (the screens' preview, set
+// at the program's start): the layout, and for a report still being laid out its feed; or a
+// paged report.
+class Viewer {
+public:
+    virtual ~Viewer() = default;
+    virtual void show(std::shared_ptr<const Layout> layout, std::shared_ptr<FedReport> fed, const QString& name,
+                      const QString& formula, Destination destination, int copies, const PreviewOptions& options) = 0;
+    virtual void show_paged(std::shared_ptr<PagedReport> report, const QString& name, const QString& formula,
+                            Destination destination, int copies, const PreviewOptions& options) = 0;
+};
+void set_viewer(std::unique_ptr<Viewer> viewer);
 
 }

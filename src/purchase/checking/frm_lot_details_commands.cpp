@@ -4,9 +4,11 @@
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
 #include "common/journal/mdl_balance_queries.h"
+#include "common/journal/balance_boxes.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_dates.h"
-#include "common/mdl_field_checks.h"
+#include "common/date_boxes.h"
+#include "common/field_check_boxes.h"
 #include "common/mdl_format.h"
 #include "common/mdl_item_lookups.h"
 #include "common/mdl_messages.h"
@@ -26,6 +28,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include "common/bag_weights_grid.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #include "purchase/checking/frm_paisa.h"
 #include "common/app_state.h"
 #include "common/mdl_dates.h"
-#include "common/mdl_field_checks.h"
+#include "common/date_boxes.h"
+#include "common/field_check_boxes.h"
 #include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "platform/forms/ui_seam.h"
 #include <QGridLayout>
 #include <QGroupBox>

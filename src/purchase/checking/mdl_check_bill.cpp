@@ -1,4 +1,5 @@
 #include "purchase/checking/mdl_check_bill.h"
+#include "common/journal/mdl_journal_removals.h"
 #include "platform/sql_marks.h"
 #include <QHash>
 #include "common/app_state.h"
@@ -749,7 +750,7 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
     if (b.tp != lot_interstate && b.ddl == 2) {
         // The agent is paid the bill in cash (DD less): a row of its own, the cash side
         // kept by no account.
-        c.exec("UPDATE cash_book SET ddl_paid = 1 WHERE fid = ? AND p_bl_no = ?", {k.fid, out.p_bl_no});
+        journal::mark_purchase_bill_paid(c, k.fid, out.p_bl_no);
         posting::Posting pay;
         pay.fid = k.fid;
         pay.date = k.date;

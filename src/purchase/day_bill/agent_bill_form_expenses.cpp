@@ -3,10 +3,11 @@
 // SMS that tells the agent his bill is wrong.
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_field_checks.h"
+#include "common/field_check_boxes.h"
 #include "common/mdl_format.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_sms.h"
+#include "common/sms_boxes.h"
 #include "common/type_ahead_box.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"

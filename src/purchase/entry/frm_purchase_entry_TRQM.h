@@ -129,7 +129,8 @@ public:
     report::ReportControl CrystalReport1;
     LotLine Frame1;                           // the lot line, never shown
 
-    // Handlers the Parts name.
+    // The entry's steps and buttons: the date box left, the day's entries and bags read, the
+    // saves, the cancel and delete, the variety.
     void txt_date_LostFocus();
     void get_recent_purchase_entry();
     void Get_todays_entries4();

@@ -1,4 +1,5 @@
 #include "purchase/entry/mdl_purchase_entry.h"
+#include "common/journal/mdl_journal_removals.h"
 #include "common/app_state.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_chili_account.h"
@@ -529,7 +530,7 @@ void delete_day_purchases(const QDate& date)
     const db::Rows agents = c.query("SELECT DISTINCT hd_id FROM commission_master WHERE fid = ? AND tr_dt = ? "
                                     "AND p_bl_no IS NOT NULL ORDER BY hd_id",
                                     {fid, date});
-    c.exec("DELETE FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 0 AND p_bl_no IS NOT NULL", {fid, date});
+    journal::delete_purchase_postings_of_date(c, fid, date);
     c.exec("DELETE FROM ind_wt_master WHERE fid = ? AND tranct_date = ?", {fid, date});
     c.exec("DELETE FROM commission_master WHERE fid = ? AND tr_dt = ?", {fid, date});
     // The register also keeps the rows of sales returns (tp above 10): those stay.

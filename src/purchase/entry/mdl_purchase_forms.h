@@ -1,7 +1,7 @@
 #pragma once
 #include "common/mdl_messages.h"
 #include "platform/db.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include <QString>
 #include <exception>
 

@@ -1,10 +1,12 @@
 #include "purchase/lists/frm_purchase_list.h"
 #include "common/app_state.h"
 #include "common/mdl_dates.h"
+#include "common/date_boxes.h"
 #include "common/mdl_messages.h"
+#include "common/dialog_boxes.h"
 #include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "platform/forms/ui_seam.h"
 #include "purchase/lists/mdl_purchase_lists.h"
 #include <QHBoxLayout>

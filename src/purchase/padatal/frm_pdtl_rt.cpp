@@ -1,10 +1,11 @@
 #include "purchase/padatal/frm_pdtl_rt.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_field_checks.h"
+#include "common/field_check_boxes.h"
 #include "common/mdl_format.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_style.h"
+#include "common/dialog_boxes.h"
+#include "common/form_style.h"
 #include "platform/forms/ui_seam.h"
 #include "purchase/padatal/mdl_padatal.h"
 #include <QComboBox>

@@ -2,9 +2,10 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
-#include "common/mdl_grid.h"
+#include "common/grid_routines.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_style.h"
+#include "common/dialog_boxes.h"
+#include "common/form_style.h"
 #include "platform/forms/grid.h"
 #include "purchase/padatal/mdl_padatal.h"
 #include <QKeyEvent>

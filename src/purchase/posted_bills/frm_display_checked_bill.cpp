@@ -2,7 +2,7 @@
 #include "books/account_statement/mdl_statement.h"
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
-#include "common/mdl_field_checks.h"
+#include "common/field_check_boxes.h"
 #include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
 #include "common/mdl_messages.h"

@@ -1,4 +1,5 @@
 #include "purchase/posted_bills/mdl_posted_bill.h"
+#include "common/journal/mdl_journal_removals.h"
 #include "common/journal/mdl_journal_revisions.h"
 #include "common/mdl_next_numbers.h"
 #include "purchase/tds/mdl_commission_tds.h"
@@ -70,7 +71,7 @@ DayBillSaveResult save_verified_bill(db::Connection& c, const DayBillSave& bill,
     if (posted_p_bl_no > 0) {
         // The earlier posting goes, with the TDS rows filed under it; the records beside
         // the journal stay the bill's under its new number.
-        c.exec("DELETE FROM cash_book WHERE fid = ? AND p_bl_no = ?", {k.fid, posted_p_bl_no});
+        journal::delete_purchase_bill_rows(c, k.fid, posted_p_bl_no);
         for (const char* table : {"commission_master", "bill_wise_tds_master", "p_reg"})
             c.exec(QString("UPDATE ") + table + " SET p_bl_no = ? WHERE fid = ? AND p_bl_no = ?",
                    {out.p_bl_no, k.fid, posted_p_bl_no});
@@ -109,12 +110,14 @@ DayBillSaveResult save_checked_agent_bill(db::Connection& c, const DayBillSave& 
     // The earlier posting: the vouchers that credited the agent with this bill.
     QStringList vouchers;
     db::Params voucher_ids;
+    std::vector<qint64> q_ids;
     for (const db::Row& r : c.query("SELECT DISTINCT q_id FROM cash_book WHERE fid = ? AND p_bl_no = ? AND hd_id = ?"
                                     " AND credit IS NOT NULL AND entr_tp = 0 AND COALESCE(is_commission_tds, 0) = 0"
                                     " AND q_id IS NOT NULL",
                                     {k.fid, p_bl_no, k.hd_id})) {
         vouchers << "?";
         voucher_ids.push_back(r.i64("q_id"));
+        q_ids.push_back(r.i64("q_id"));
     }
     bool stock_transfer = false;
     if (!vouchers.isEmpty()) {
@@ -122,7 +125,7 @@ DayBillSaveResult save_checked_agent_bill(db::Connection& c, const DayBillSave& 
         db::Params p{k.fid};
         p.insert(p.end(), voucher_ids.begin(), voucher_ids.end());
         stock_transfer = c.first("SELECT 1 FROM cash_book" + in_vouchers + " AND stk_trns = 1", p).has_value();
-        c.exec("DELETE FROM cash_book" + in_vouchers, p);
+        journal::delete_vouchers(c, k.fid, q_ids);
     }
 
     PurchaseJournal j = bill_journal(b, found, p_bl_no);

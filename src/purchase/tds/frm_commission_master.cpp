@@ -3,7 +3,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_format.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "platform/forms/grid.h"
 #include "purchase/tds/commission_tds_panel.h"
 #include "purchase/tds/frm_new_tds.h"

@@ -1,4 +1,5 @@
 #include "purchase/tds/mdl_ginning_bill.h"
+#include "common/journal/mdl_journal_removals.h"
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
@@ -128,7 +129,7 @@ bool delete_ginning_bill(db::Connection& c, qint64 fid, qint64 inv_no)
 {
     db::Transaction tx(c);
     qint64 n = c.exec("DELETE FROM ginning_master WHERE fid = ? AND inv_no = ?", {fid, inv_no});
-    n += c.exec("DELETE FROM cash_book WHERE fid = ? AND ginning_inv_no = ?", {fid, inv_no});
+    n += journal::delete_ginning_bill_rows(c, fid, inv_no);
     tx.commit();
     return n > 0;
 }

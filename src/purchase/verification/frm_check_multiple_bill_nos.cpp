@@ -3,7 +3,7 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_messages.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "platform/forms/grid.h"
 #include "purchase/verification/mdl_verify_bill.h"
 #include <QKeyEvent>

@@ -4,10 +4,10 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
-#include "common/mdl_grid.h"
+#include "common/grid_routines.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_road_links.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
 #include <QKeyEvent>

@@ -1,4 +1,5 @@
 #include "purchase/verification/mdl_verify_bill.h"
+#include "common/journal/mdl_journal_removals.h"
 #include "common/app_state.h"
 #include "common/mdl_alter_table.h"
 #include "common/mdl_chili_account.h"
@@ -774,8 +775,7 @@ void take_back_purchase_bill(db::Connection& c, const BillTakeBack& t)
 {
     if (t.p_bl_no <= 0) return;
     db::Transaction tx(c, {"daily_entry_master"});
-    c.exec(QString("DELETE FROM cash_book WHERE fid = ? AND p_bl_no = ?") + (t.keep_cash_payment ? " AND entr_tp = 0" : ""),
-           {t.fid, t.p_bl_no});
+    journal::delete_purchase_bill_rows(c, t.fid, t.p_bl_no, t.keep_cash_payment);
     delete_bill_records(c, t.fid, QDate(), t.p_bl_no);
     switch (t.lots) {
     case BillLots::unbilled:
@@ -808,8 +808,7 @@ int cancel_posting_of_date(db::Connection& c, qint64 fid, const QDate& date, qin
                                     {date, fid}))
         bills.push_back(r.i64("purchase_bill_number"));
     for (qint64 b : bills) {
-        c.exec("DELETE FROM cash_book WHERE tr_dt = ? AND entr_tp = 0 AND p_bl_no IS NOT NULL AND fid = ? AND p_bl_no = ?",
-               {date, fid, b});
+        journal::delete_purchase_bill_rows_of_date(c, fid, b, date, true);
         delete_bill_records(c, fid, date, b);
     }
     // The TDS of the agents whose bills go is taken back whole; their next posting
@@ -838,7 +837,7 @@ int undo_posting_of_agents(db::Connection& c, qint64 fid, const QDate& date, con
             bills.push_back(r.i64("p_bl_no"));
         if (bills.empty()) continue;
         for (qint64 b : bills) {
-            c.exec("DELETE FROM cash_book WHERE p_bl_no = ? AND fid = ? AND tr_dt = ?", {b, fid, date});
+            journal::delete_purchase_bill_rows_of_date(c, fid, b, date, false);
             delete_bill_records(c, fid, date, b, a);
         }
         c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, edit_id = ? WHERE tranct_date = ? AND fid = ?"
@@ -889,7 +888,7 @@ DiffCancel cancel_diff_bill(db::Connection& c, qint64 fid, const QDate& date, co
     const auto vat = c.first("SELECT debit FROM cash_book WHERE q_id = ? AND fid = ? AND hd_id = ? AND debit IS NOT NULL",
                              {bill.q_id, fid, vat_account.toLongLong()});
     if (!vat) return DiffCancel::no_vat_row;
-    c.exec("DELETE FROM cash_book WHERE q_id = ? AND fid = ?", {bill.q_id, fid});
+    journal::delete_voucher(c, fid, bill.q_id);
     c.exec("DELETE FROM p_reg WHERE p_bl_no = ? AND ttl = ? AND fid = ? AND tr_dt = ? AND hd_id = ?",
            {bill.p_bl_no, bill.agent_credit.value_or(Money()), fid, date, bill.hd_id});
     c.exec("DELETE FROM commission_master WHERE fid = ? AND tr_dt = ? AND p_bl_no = ?", {fid, date, bill.p_bl_no});

@@ -2,11 +2,12 @@
 #include "platform/forms/guard.h"
 #include "common/app_state.h"
 #include "common/mdl_dates.h"
+#include "common/date_boxes.h"
 #include "common/mdl_firm_year.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "platform/forms/ui_seam.h"
 #include "reports/account_reports/mdl_account_reports.h"
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "common/mdl_messages.h"
 #include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "platform/forms/grid.h"
 #include "reports/account_reports/mdl_account_reports.h"
 #include <QKeyEvent>

@@ -1,11 +1,13 @@
 #include "reports/day_registers/frm_sales_smry.h"
 #include "common/app_state.h"
 #include "common/mdl_dates.h"
-#include "common/mdl_field_checks.h"
+#include "common/date_boxes.h"
+#include "common/field_check_boxes.h"
 #include "common/mdl_messages.h"
+#include "common/dialog_boxes.h"
 #include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "reports/day_registers/mdl_day_summary.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -7,12 +7,12 @@
 #include "common/mdl_item_lookups.h"
 #include "common/mdl_report.h"
 #include "common/mdl_road_links.h"
-#include "common/mdl_style.h"
-#include "common/mdl_type_ahead.h"
+#include "common/form_style.h"
+#include "common/type_ahead_list_boxes.h"
 #include "common/type_ahead_box.h"
 #include "platform/db.h"
 #include "platform/forms/ui_seam.h"
-#include "reports/sales_registers/daily_sheet_launchers.h"
+#include "reports/sales_registers/daily_sheet_panel.h"
 #include "reports/sales_registers/mdl_sales_registers.h"
 #include <QApplication>
 #include <QDateEdit>

@@ -2,10 +2,11 @@
 
 #include "common/mdl_connection.h"
 #include "common/mdl_item_lookups.h"
+#include "common/item_lookup_boxes.h"
 #include "common/mdl_messages.h"
 #include "common/mdl_return_codes.h"
 #include "common/mdl_road_links.h"
-#include "common/mdl_style.h"
+#include "common/form_style.h"
 #include "platform/forms/ui_seam.h"
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 #include "common/mdl_account_lookups.h"
 #include "common/mdl_document_revision.h"
 #include "common/journal/mdl_posting.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "sales/mdl_vat_bill.h"
 #include <set>
 

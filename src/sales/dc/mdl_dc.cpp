@@ -1,7 +1,7 @@
 #include "sales/dc/mdl_dc.h"
 #include "common/mdl_document_revision.h"
 #include "common/mdl_format.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/report/report_formula.h"
 #include "sales/mdl_vat_bill.h"
 

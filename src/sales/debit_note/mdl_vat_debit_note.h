@@ -2,7 +2,7 @@
 #include "common/mdl_bill_common.h"
 #include "platform/db.h"
 #include "platform/money.h"
-#include "sales/challan_grid.h"
+#include "sales/mdl_challan_lines.h"
 #include <QDate>
 #include <QString>
 #include <array>

@@ -1,6 +1,6 @@
 #include "sales/export_bill/mdl_export_bill.h"
 #include "common/mdl_format.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/schema_base.h"
 
 namespace vat_bill {

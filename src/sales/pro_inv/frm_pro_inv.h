@@ -1,5 +1,6 @@
 #pragma once
 #include "sales/vat_bill_template.h"
+#include "sales/pro_inv/mdl_pro_inv.h"
 
 // The VAT-era proforma invoice: the family's screen over pro_invoice_master, never posted
 // and kept out of the registers. It prices its lines by the quintal, adds the freight
@@ -37,6 +38,3 @@ private:
     void remove_line(int row, int col);
     void freight_option_clicked();
 };
-
-// What the proforma stores: pro_invoice_master, no kind, numbered on its own, unposted.
-vat_bill::Family proforma_family();

@@ -8,7 +8,7 @@
 #include "common/mdl_road_links.h"
 #include "common/mdl_user_rights.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"

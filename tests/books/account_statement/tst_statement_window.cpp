@@ -8,7 +8,7 @@
 #include "common/mdl_user_rights.h"
 #include "platform/excel/workbook.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "platform/settings.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"

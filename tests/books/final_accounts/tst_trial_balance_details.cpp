@@ -9,7 +9,7 @@
 #include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/layout_fit.h"
 #include "support/seed_year.h"

@@ -1,5 +1,6 @@
 #include "books/final_accounts/frm_new_trading.h"
 #include "books/final_accounts/mdl_two_item_trading_export.h"
+#include "books/final_accounts/final_accounts_export_grid.h"
 #include "common/app_state.h"
 #include "common/frm_shortcuts.h"
 #include "common/mdl_connection.h"

@@ -2,6 +2,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_process_grid.h"
+#include "common/process_grid.h"
 #include "platform/forms/grid.h"
 #include "books/stock_seed.h"
 #include "support/fixture.h"

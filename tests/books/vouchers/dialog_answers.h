@@ -3,7 +3,7 @@
 #include "common/frm_new_cur_value.h"
 #include "common/frm_new_dt.h"
 #include "common/frm_yes_no.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

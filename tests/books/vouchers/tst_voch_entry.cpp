@@ -5,7 +5,7 @@
 #include "common/mdl_connection.h"
 #include "common/journal/mdl_posting.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"

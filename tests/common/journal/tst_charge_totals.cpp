@@ -1,8 +1,9 @@
 #include "common/app_state.h"
 #include "common/journal/mdl_charge_totals.h"
+#include "common/journal/charge_totals_grid.h"
 #include "common/mdl_connection.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QtTest>

@@ -5,7 +5,7 @@
 #include "common/mdl_form_openers.h"
 #include "common/mdl_user_rights.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "purchase/entry/frm_add_bags.h"
 #include "purchase/checking/frm_lot_details.h"
 #include "purchase/checking/frm_paisa.h"

@@ -3,7 +3,7 @@
 #include "common/mdl_form_openers.h"
 #include "common/mdl_format.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "purchase/day_bill/frm_show_bill.h"
 #include "purchase/day_bill/mdl_show_bill_expenses.h"
 #include "purchase/purchase_seed.h"

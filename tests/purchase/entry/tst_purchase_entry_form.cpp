@@ -10,7 +10,7 @@
 #include "purchase/entry/frm_purchase_entry_TRQM.h"
 #include "gst/purchase_bill/frm_GST_Purchase.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/layout_fit.h"
 #include "support/seed_year.h"

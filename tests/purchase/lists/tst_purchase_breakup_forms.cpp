@@ -5,7 +5,7 @@
 #include "common/mdl_user_rights.h"
 #include "platform/excel/workbook.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "purchase/lists/frm_cancel_purchase.h"
 #include "purchase/lists/frm_commission_details.h"
 #include "purchase/lists/frm_purchase_breakup.h"

@@ -3,7 +3,7 @@
 #include "common/mdl_road_links.h"
 #include "common/mdl_user_rights.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "purchase/lists/frm_cancel_purchase.h"
 #include "purchase/lists/frm_purchase_list.h"
 #include "purchase/verification/mdl_verify_bill.h"

@@ -3,7 +3,7 @@
 #include "common/mdl_road_links.h"
 #include "common/mdl_user_rights.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "purchase/lot_tools/frm_balance.h"
 #include "purchase/lot_tools/frm_download.h"
 #include "purchase/lot_tools/frm_non_checked_bills.h"

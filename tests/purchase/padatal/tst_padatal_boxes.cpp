@@ -1,6 +1,6 @@
 #include "purchase/padatal_seed.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "purchase/padatal/FRM_PTAL.h"
 #include "purchase/padatal/frm_padatal_manual.h"
 #include "support/fixture.h"

@@ -4,7 +4,7 @@
 #include "platform/forms/grid.h"
 #include "support/box_texts.h"
 #include <QTableWidget>
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "purchase/padatal/FRM_PTAL.h"
 #include "purchase/padatal/frm_pdtl_rt.h"
 #include "purchase/padatal/frm_update_disp.h"

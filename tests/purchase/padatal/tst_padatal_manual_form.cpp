@@ -2,7 +2,7 @@
 #include "common/mdl_user_rights.h"
 #include "purchase/padatal_seed.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "purchase/padatal/frm_padatal_manual.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"

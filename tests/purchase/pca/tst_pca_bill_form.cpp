@@ -3,7 +3,7 @@
 #include "common/mdl_connection.h"
 #include "common/mdl_form_openers.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "purchase/pca/frm_buying_bill.h"
 #include "purchase/checking/mdl_check_bill.h"
 #include "support/bill_rows.h"

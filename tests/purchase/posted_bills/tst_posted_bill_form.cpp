@@ -4,7 +4,7 @@
 #include "common/mdl_form_openers.h"
 #include "common/mdl_user_rights.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "purchase/posted_bills/frm_display_checked_bill.h"
 #include "purchase/posted_bills/frm_verified_gst_bill.h"
 #include "posted_bill_seed.h"

@@ -2,7 +2,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "purchase/tds/commission_tds_panel.h"
 #include "purchase/tds/mdl_commission_tds.h"
 #include "purchase/tds/frm_commission_master.h"

@@ -1,7 +1,7 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "platform/forms/form.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "purchase/verification/mdl_verify_bill.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

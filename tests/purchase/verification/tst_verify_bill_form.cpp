@@ -5,7 +5,7 @@
 #include "common/mdl_user_rights.h"
 #include "masters/frm_tds_rates.h"
 #include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
+#include "platform/operator_seam.h"
 #include "purchase/tds/commission_tds_panel.h"
 #include "purchase/verification/frm_check_multiple_bill_nos.h"
 #include "purchase/verification/frm_list_diff_purchase_bills.h"
