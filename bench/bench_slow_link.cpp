@@ -488,12 +488,13 @@ int run_steps_child(int argc, char** argv, const QString& backend, const QString
             }
         }
         reset_connections();
+        // Each statement with the process's milliseconds when it was sent.
         if (qEnvironmentVariableIntValue("YB_BENCH_TRACE") == 1)
             db::set_statement_hook([](const QString& sql) {
                 // The round trips only once the connection is there: asking for it while it is
                 // being made would make another.
                 const qint64 trips = slow_link::connection_made() ? qint64(main_db().round_trips()) : -1;
-                std::printf("  %4lld  %s\n", trips, qPrintable(sql.left(140)));
+                std::printf("  %7.1f %4lld  %s\n", slow_link::ms_since_start(), trips, qPrintable(sql.left(140)));
             });
         slow_link::run_steps();
         db::set_statement_hook({});

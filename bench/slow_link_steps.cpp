@@ -11,7 +11,9 @@
 #include "common/mdl_password.h"
 #include "common/mdl_road_links.h"
 #include "common/mdl_user_rights.h"
+#include "common/mdl_firm_year.h"
 #include "gst/sale_bill/frm_gst_sale_bill.h"
+#include "purchase/checking/frm_lot_details.h"
 #include "platform/forms/form.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
@@ -64,6 +66,7 @@ void print_step(const Step& s)
 // Times `work` to the screen settled, with its round trips.
 Step timed(const QString& name, double bound, const std::function<void()>& work)
 {
+    if (qEnvironmentVariableIntValue("YB_BENCH_TRACE") == 1) std::printf("  %7.1f @begin %s\n", ms_since_start(), qPrintable(name));
     Step s;
     s.name = name;
     s.bound_ms = bound;
@@ -483,6 +486,47 @@ bool type_vat_bill(frm_sale_bill* f, Typist& t)
     return true;
 }
 
+// ---- The checked bill -------------------------------------------------------------------------
+
+// Check Purchase Bills in the firm whose agent has the day's 40 lots: the day's bills listed
+// by the date's Enter, one opened from the list by a double-click.
+void check_bill_steps()
+{
+    close_screens();
+    const QDate day(2017, 11, 16);
+    const std::optional<db::Row> firm = main_db().first(
+        "SELECT fid FROM daily_entry_master WHERE tranct_date = ? GROUP BY fid HAVING count(*) >= 40 ORDER BY fid", {day});
+    if (!firm) return;
+    const qint64 was = g().current_fid;
+    select_firm_by_id(firm->i64("fid"));
+    frm_main_form_mer* m = menu();
+    print_step(timed("Check Purchase Bills: opened from the menu", kOpenBound,
+                     [m] { m->run_menu_entry("mnu_lot_details", frm_main_form_mer::Reach::menu); }));
+    auto* f = forms::find<frm_lot_details>();
+    if (f && f->isVisible()) {
+        clear_box(f->txt_op_date);
+        QTest::keyClicks(f->txt_op_date, day.toString("ddMMyyyy"));
+        settle();
+        size_t from = ui::seam().shown.size();
+        Step s = timed("Check Purchase Bills: the date's Enter to the day's bills listed", kOpenBound,
+                       [f] { QTest::keyClick(f->txt_op_date, Qt::Key_Return); });
+        s.note = messages_since(from);
+        if (f->msgflx_list->rows() < 2) s.note += " (no bill listed)";
+        print_step(s);
+        if (f->msgflx_list->rows() >= 2) {
+            f->msgflx_list->set_row(1);
+            from = ui::seam().shown.size();
+            s = timed("Check Purchase Bills: a bill opened from the list (double-click)", kOpenBound,
+                      [f] { emit f->msgflx_list->double_clicked(1, 1); });
+            s.note = messages_since(from);
+            if (f->MSFlexGrid1->rows() < 41) s.note += QString(" (%1 lots shown)").arg(f->MSFlexGrid1->rows() - 1);
+            print_step(s);
+        }
+    }
+    close_screens();
+    select_firm_by_id(was);
+}
+
 void vat_bill_steps()
 {
     frm_sale_bill* f = nullptr;
@@ -541,6 +585,16 @@ bool made = false;
 
 bool connection_made() { return made; }
 
+double ms_since_start()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.nsecsElapsed() / 1e6;
+}
+
 void run_steps()
 {
     road_in();
@@ -548,6 +602,7 @@ void run_steps()
     menu_screens();
     gst_invoice();
     vat_bill_steps();
+    check_bill_steps();
     close_screens();
 }
 

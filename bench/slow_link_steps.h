@@ -33,6 +33,8 @@ void run_steps();
 // Whether run_steps has made its connection (a statement hook may then ask it for its
 // round trips).
 bool connection_made();
+// Milliseconds since the steps' clock was first read (for the trace).
+double ms_since_start();
 
 // Reads a line of run_steps' output; false for any other line.
 bool parse_step(const QByteArray& line, Step& out);

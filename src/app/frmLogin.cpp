@@ -8,6 +8,7 @@
 #include "app/program_forms.h"
 #include "common/form_style.h"
 #include "platform/db.h"
+#include <QScopeGuard>
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
 #include "tools/UF_NewUpdates.h"
@@ -49,12 +50,23 @@ void frmLogin::form_load()
 {
     set_key_preview(true);
     try {
-        style_form(this);
+        // The start-up read the year and the firm with its own reads.
+        if (loaded_after_start_) style_form_as_read(this);
+        else style_form(this);
     } catch (const db::Error& e) {
         show_error(e);
     }
     txt_pw->clear();
     txt_pw->setFocus();
+}
+
+bool frmLogin::loaded_after_start_ = false;
+
+void frmLogin::show_after_start()
+{
+    loaded_after_start_ = true;
+    const auto done = qScopeGuard([] { loaded_after_start_ = false; });
+    show_modeless_form<frmLogin>();
 }
 
 void frmLogin::check_password(bool direct_firm_choice)

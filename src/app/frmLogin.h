@@ -20,6 +20,8 @@ public:
     // Checks the typed password; accepted, the login form unloads and the start chooser
     // (or with `direct_firm_choice` the firm chooser) is shown.
     void check_password(bool direct_firm_choice = false);
+    // Shown by the start-up, which has just read the year and the firm its caption names.
+    static void show_after_start();
 
 protected:
     void form_load() override;
@@ -28,4 +30,6 @@ protected:
 
 private:
     bool accepted_ = false;
+    // The load under way is the start-up's (show_after_start).
+    static bool loaded_after_start_;
 };

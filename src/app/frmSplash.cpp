@@ -10,6 +10,7 @@
 #include "admin/frm_shop.h"
 #include "common/mdl_alter_table.h"
 #include "common/mdl_connection.h"
+#include "common/mdl_firm_year.h"
 #include "common/form_style.h"
 #include "platform/forms/ui_seam.h"
 #include "platform/settings.h"
@@ -94,15 +95,18 @@ frmSplash::Start frmSplash::start_up()
         open_connection();
         // A database that cannot be written is opened for reading, and said so once, here.
         if (const auto& read_only = main_db().read_only()) ui::msg_box(read_only->text(), ui::vbOKOnly | ui::vbExclamation);
-        upgrade_database();
-        // Whether a firm is stored and the years, in one wait.
+        // Whether a firm is stored and the years, read with the upgrade's looks at the rows
+        // it repairs, in one wait.
         bool firm = false;
         std::vector<TransactionYear> years;
         {
             ReadsTogether reads;
             read_firm_exists_with(reads, firm);
             read_transaction_years_with(reads, years);
-            reads.run(main_db());
+            // The sign-in's caption: the year and the firm.
+            read_year_period_and_firm_with(reads);
+            ColumnProbe probe;
+            upgrade_database(probe, std::move(reads));
         }
         if (!firm) {
             firm_found_ = false;
@@ -161,7 +165,7 @@ void frmSplash::Timer1_Timer()
             unload();
             // Outlet installations sign in through their own password form.
             if (settings::read_flag("QTY", "BILLING", "YES")) frm_login::start();
-            else show_modeless_form<frmLogin>();
+            else frmLogin::show_after_start();
             return;
         }
         Timer1->setInterval(Timer1->interval() + 10);

@@ -63,7 +63,8 @@ void fix_zero_year_ids()
         if (!has_table(table)) continue;
         c.exec(QString("UPDATE %1 SET yr_id = 1 WHERE yr_id = 0").arg(table));
     }
-    tx.commit();
+    // A repair, no document: its statements and COMMIT go together.
+    tx.commit_in_one_wait();
 }
 
 bool start_companion_program()

@@ -3,6 +3,7 @@
 #include "common/journal/mdl_balance_queries.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_groups.h"
+#include "common/mdl_master_lists.h"
 #include "platform/operator_seam.h"
 #include "platform/sql_marks.h"
 #include <QHash>
@@ -109,6 +110,14 @@ qint64 head_id_by_name(const QString& name)
     g().found_head_id = 0;
     g().found_head_id = head_of_firm_named(main_db(), g().current_fid, name).value_or(0);
     return g().found_head_id;
+}
+
+qint64 listed_head_id_by_name(const QString& name)
+{
+    AppState& s = g();
+    s.found_head_id = 0;
+    if (const auto r = master_lists::listed_account(main_db(), s.current_fid, name)) s.found_head_id = r->i64("hd_id");
+    return s.found_head_id;
 }
 
 qint64 head_id_by_name_and_place(const QString& name, const QString& place)

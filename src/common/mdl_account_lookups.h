@@ -16,6 +16,9 @@ inline constexpr const char* kNoPlace = "-----";
 // found_head_id: the current firm's account of that name; 0 when none.
 qint64 head_id_by_name(const QString& name);
 inline qint64 head_id_by_name_escaped(const QString& name) { return head_id_by_name(name); }
+// The same from the firm's kept account list (a name it lacks is asked of the database): for
+// a name the screen has just listed from the database.
+qint64 listed_head_id_by_name(const QString& name);
 // The firm's account of that name on a given connection; sets no global value.
 std::optional<qint64> head_of_firm_named(const db::Connection& c, qint64 fid, const QString& name);
 // Within a transaction: reads the firm's accounts of these names and ids in one statement

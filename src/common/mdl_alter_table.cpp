@@ -7,6 +7,7 @@
 #include "platform/db.h"
 #include "platform/schema_base.h"
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -120,7 +121,35 @@ public:
         return it != tables_.end() && !it->second.isEmpty();
     }
 
+    // On a server: the whole read sent with the new session's other statements (a
+    // transaction's, answered with its COMMIT); its rows are kept as they come.
+    void read_with(db::Connection& c)
+    {
+        if (c.is_sqlite()) return;
+        {
+            std::lock_guard lock(m_);
+            read_.note(c);
+            tables_.clear();
+            whole_ = false;
+        }
+        c.read_ahead(kCatalog, {}, [this](db::Row&& r) {
+            std::lock_guard lock(m_);
+            tables_[r.text("t")].insert(r.text("col"));
+            whole_ = true;
+        });
+    }
+
 private:
+    // The tables this session sees by their names (its own scratch tables before stored ones
+    // of the same name), every column in one read.
+    static constexpr const char* kCatalog =
+        "SELECT lower(c.relname) AS t, lower(a.attname) AS col FROM pg_catalog.pg_attribute a "
+        "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
+        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE c.relkind IN ('r', 'p', 'v') AND pg_catalog.pg_table_is_visible(c.oid) "
+        "AND n.nspname NOT IN ('pg_catalog', 'information_schema') AND a.attnum > 0 "
+        "AND NOT a.attisdropped";
+
     void refresh(db::Connection& c)
     {
         if (!read_.done(c)) {
@@ -128,16 +157,7 @@ private:
             tables_.clear();
             whole_ = false;
             if (!c.is_sqlite()) {
-                // The tables this session sees by their names (its own scratch tables before
-                // stored ones of the same name), every column in one read.
-                for (const db::Row& r : c.query(
-                         "SELECT lower(c.relname) AS t, lower(a.attname) AS col FROM pg_catalog.pg_attribute a "
-                         "JOIN pg_catalog.pg_class c ON c.oid = a.attrelid "
-                         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                         "WHERE c.relkind IN ('r', 'p', 'v') AND pg_catalog.pg_table_is_visible(c.oid) "
-                         "AND n.nspname NOT IN ('pg_catalog', 'information_schema') AND a.attnum > 0 "
-                         "AND NOT a.attisdropped"))
-                    tables_[r.text("t")].insert(r.text("col"));
+                for (const db::Row& r : c.query(kCatalog)) tables_[r.text("t")].insert(r.text("col"));
                 whole_ = true;
             }
         }
@@ -172,6 +192,8 @@ SessionColumns& session_columns()
 bool session_knows_table(db::Connection& c, const QString& name) { return !session_columns().of(c, name).isEmpty(); }
 
 }
+
+void read_session_catalog_with(db::Connection& c) { session_columns().read_with(c); }
 
 bool has_column(const QString& table, const QString& column) { return has_column(main_db(), table, column); }
 
@@ -279,17 +301,27 @@ std::pair<QString, db::Params> look_of(const db::Connection& c, const Repair& r)
 bool run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& groups, ReadsTogether with,
                  const std::function<bool()>& between)
 {
+    return run_repair_sets(c, {groups}, std::move(with), between);
+}
+
+bool run_repair_sets(db::Connection& c, const std::vector<RepairGroups>& sets, ReadsTogether with,
+                     const std::function<bool()>& between)
+{
     ReadsTogether reads = with;
-    std::vector<size_t> group_of;
+    struct Look {
+        size_t set, group;
+    };
+    std::vector<Look> looks;
     std::vector<char> found;
-    for (size_t g = 0; g < groups.size(); ++g)
-        for (const Repair& r : groups[g]) {
-            const auto [sql, params] = look_of(c, r);
-            const size_t i = group_of.size();
-            group_of.push_back(g);
-            found.push_back(0);
-            reads.add(sql, params, [&found, i](db::Rows&& rows) { found[i] = !rows.empty(); });
-        }
+    for (size_t s = 0; s < sets.size(); ++s)
+        for (size_t g = 0; g < sets[s].size(); ++g)
+            for (const Repair& r : sets[s][g]) {
+                const auto [sql, params] = look_of(c, r);
+                const size_t i = looks.size();
+                looks.push_back({s, g});
+                found.push_back(0);
+                reads.add(sql, params, [&found, i](db::Rows&& rows) { found[i] = !rows.empty(); });
+            }
     bool all = false;
     try {
         reads.run(c);
@@ -298,22 +330,34 @@ bool run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& grou
         all = true;
     }
     if (between && between()) all = true;
-    size_t first_needed = all ? 0 : groups.size();
-    for (size_t i = 0; i < found.size(); ++i)
-        if (found[i]) first_needed = std::min(first_needed, group_of[i]);
-    for (size_t g = first_needed; g < groups.size(); ++g) {
-        db::Transaction tx(c);
-        for (const Repair& r : groups[g]) c.exec(r.sql(), r.params());
-        tx.commit();
+    bool ran = false;
+    for (size_t s = 0; s < sets.size(); ++s) {
+        const RepairGroups& groups = sets[s];
+        size_t first_needed = all ? 0 : groups.size();
+        for (size_t i = 0; i < found.size(); ++i)
+            if (found[i] && looks[i].set == s) first_needed = std::min(first_needed, looks[i].group);
+        for (size_t g = first_needed; g < groups.size(); ++g) {
+            // A repair is no document: its statements and COMMIT go together.
+            db::Transaction tx(c);
+            for (const Repair& r : groups[g]) c.exec(r.sql(), r.params());
+            tx.commit_in_one_wait();
+        }
+        ran = ran || first_needed < groups.size();
     }
-    return first_needed < groups.size();
+    return ran;
 }
 
-void upgrade_database(ColumnProbe& probe)
+void upgrade_database(ColumnProbe& probe) { upgrade_database(probe, ReadsTogether()); }
+
+void upgrade_database(ColumnProbe& probe, ReadsTogether also)
 {
     db::Connection& c = main_db();
-    // A database open for reading only is repaired at a start that can write it.
-    if (c.read_only()) return;
+    // A database open for reading only is repaired at a start that can write it: the
+    // caller's reads are read all the same.
+    if (c.read_only()) {
+        if (!also.empty()) also.run(c);
+        return;
+    }
     // Table and column names below are fixed texts of this routine, never input.
     const auto where_zero = [](const char* table, const char* column) {
         return Repair{QString("DELETE FROM %1").arg(table), {}, table, QString("%1 = ?").arg(column), {0}};
@@ -333,36 +377,52 @@ void upgrade_database(ColumnProbe& probe)
         where_zero("p_reg", "hd_id"),
     };
     for (Repair& r : journal::zero_amount_repairs()) accounts.push_back(std::move(r));
-    run_repairs(c, {
-        // A party with a TIN or a GSTN is a registered dealer (0); a blank one is none.
-        {blank_tax_ids_repair(), registered_dealers_repair()},
-        accounts,
-    });
 
-    probe.ensure("cash_book", "sgst", "money");
-    probe.ensure("cash_book", "igst", "money");
-    probe.ensure("cash_book", "cgst", "money");
-    // The GST cash-sale and quantity bills keep a money bill amount and a text
-    // party invoice number; one type per column everywhere, as the base schema has it.
-    probe.ensure("invoice_details_master", "bill_amount", "money");
-    probe.ensure("invoice_details_master", "party_invoice_number", "varchar(100)");
-    probe.ensure("invoice_details_master", "voch_type", "bigint");
+    // The columns added after the first repairs (a failing repair stops the run before them).
+    struct Added {
+        const char* table;
+        const char* column;
+        const char* type;
+    };
+    std::vector<Added> later{
+        {"cash_book", "sgst", "money"},
+        {"cash_book", "igst", "money"},
+        {"cash_book", "cgst", "money"},
+        // The GST cash-sale and quantity bills keep a money bill amount and a text
+        // party invoice number; one type per column everywhere, as the base schema has it.
+        {"invoice_details_master", "bill_amount", "money"},
+        {"invoice_details_master", "party_invoice_number", "varchar(100)"},
+        {"invoice_details_master", "voch_type", "bigint"},
+    };
     // The GST purchase screens mark their lines and bag rows; the account statement
     // opens a bill on the screen its mark names.
-    for (const char* table : {"daily_entry_master", "ind_wt_master"}) probe.ensure(table, "bill_form", "varchar(100)");
+    for (const char* table : {"daily_entry_master", "ind_wt_master"}) later.push_back({table, "bill_form", "varchar(100)"});
     // A supplier's credit note keeps the supplier's number as typed beside its lines.
-    probe.ensure("sales_return_master", "party_invoice_number", "varchar(100)");
-    probe.ensure("daily_entry_master", "tds_rate", "money");
-    probe.ensure("daily_entry_master", "narration", "varchar(250)");
+    later.push_back({"sales_return_master", "party_invoice_number", "varchar(100)"});
+    later.push_back({"daily_entry_master", "tds_rate", "money"});
+    later.push_back({"daily_entry_master", "narration", "varchar(250)"});
     // A checked bill keeps what it was figured with by hand; NULL on older lots.
-    for (const char* col : {"chk_hml_bag", "chk_tax_exp"}) probe.ensure("daily_entry_master", col, "money");
+    for (const char* col : {"chk_hml_bag", "chk_tax_exp"}) later.push_back({"daily_entry_master", col, "money"});
     for (const char* col : {"chk_rndf_typed", "chk_all_lots", "chk_sub_total_refreshed"})
-        probe.ensure("daily_entry_master", col, "bit");
+        later.push_back({"daily_entry_master", col, "bit"});
     // A consignment bill keeps its charge boxes in columns of its own.
     for (const char* col : {"cons_cst", "cons_lr_adv", "cons_others", "cons_postage", "cons_round_off"})
-        probe.ensure("invoice_details_master", col, "money");
+        later.push_back({"invoice_details_master", col, "money"});
     // The manual padatal keeps its second total.
-    probe.ensure("pdtl_master", "cmn_plus", "float");
+    later.push_back({"pdtl_master", "cmn_plus", "float"});
+
+    const RepairGroups first{{blank_tax_ids_repair(), registered_dealers_repair()}, accounts};
+    // Over a database that has every later column (the run after the first), both runs of
+    // repairs are looked at in one read with the caller's reads, the first's run before the
+    // second's; else the first runs before the columns are added, as a run over an older
+    // database goes step by step.
+    const bool none_later = std::all_of(later.begin(), later.end(), [&probe](const Added& a) { return probe.has(a.table, a.column); });
+    if (!none_later) {
+        // A party with a TIN or a GSTN is a registered dealer (0); a blank one is none.
+        run_repairs(c, first, std::move(also));
+        also = ReadsTogether();
+        for (const Added& a : later) probe.ensure(a.table, a.column, a.type);
+    }
 
     std::vector<Repair> rest = journal::missing_gst_column_repairs();
     // A GST bill line (one with a kind) stores every tax rate and value as a number, 0
@@ -402,5 +462,6 @@ void upgrade_database(ColumnProbe& probe)
         }
         rest.push_back({QString("UPDATE %1 SET ").arg(z.table) + sets.join(", "), zeros, z.table, z.empty_condition(), {}});
     }
-    run_repairs(c, {rest});
+    if (none_later) run_repair_sets(c, {first, {rest}}, std::move(also));
+    else run_repairs(c, {rest});
 }

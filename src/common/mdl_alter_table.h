@@ -19,6 +19,10 @@ bool has_column(db::Connection& c, const QString& table, const QString& column);
 // Whether the stored table is there, as the session's catalog knows it (asked of the
 // database where the catalog is read a table at a time).
 bool has_table(const QString& table);
+// Sends the session's catalog read ahead with the statements of the transaction under way
+// on a new session (its tables made), its rows kept as they come (nothing on SQLite, whose
+// catalog is read a table at a time).
+void read_session_catalog_with(db::Connection& c);
 
 // Adds `column` to `table` when it is missing, with `type` an old type text
 // ("varchar(50)", "money", "bit", ...) mapped to the backend. An existing column is
@@ -64,10 +68,17 @@ void ensure_tmp_stock_book_table(const QString& name = "tmp_stock_book");
 // every group is to run (it changed what the looks saw). True when any group ran.
 bool run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& groups, ReadsTogether with = {},
                  const std::function<bool()>& between = {});
+// Several runs of groups, each run as run_repairs runs its groups, in order, all looked at
+// in one read. True when any group ran.
+using RepairGroups = std::vector<std::vector<Repair>>;
+bool run_repair_sets(db::Connection& c, const std::vector<RepairGroups>& sets, ReadsTogether with = {},
+                     const std::function<bool()>& between = {});
 
 // The fixed list of column additions and data repairs for databases of older
 // versions, in order. Stops at the first failing step; every step does nothing when
 // there is nothing left to do, so running it again is harmless.
 void upgrade_database();
-// The same, its column probes shared with the rest of a caller's run.
+// The same, its column probes shared with the rest of a caller's run; `also`, the caller's
+// reads, sent with the repairs' looks.
 void upgrade_database(ColumnProbe& probe);
+void upgrade_database(ColumnProbe& probe, ReadsTogether also);

@@ -1,5 +1,6 @@
 #include "common/mdl_connection.h"
 #include "common/app_state.h"
+#include "common/mdl_alter_table.h"
 #include "platform/schema_base.h"
 #include "platform/settings.h"
 #include "platform/operator_seam.h"
@@ -78,7 +79,8 @@ void prepare_session(db::Connection& c)
         if (!c.read_only()) schema::create_base_schema(c, tell_preparing);
         p.schema_checked_for = key;
     }
-    schema::create_scratch_tables(c);
+    // The session's catalog is read with them, in their wait.
+    schema::create_scratch_tables(c, read_session_catalog_with);
 }
 }
 

@@ -60,6 +60,17 @@ qint64 item_id_by_name(const QString& name)
     return s.found_item_id;
 }
 
+qint64 listed_item_id_by_name(const QString& name)
+{
+    AppState& s = g();
+    s.found_item_id = 0;
+    if (const auto r = master_lists::listed_item(main_db(), name)) {
+        s.found_item_id = r->i64("it_id");
+        if (!r->is_null("uom")) s.found_item_uom = r->text("uom");
+    }
+    return s.found_item_id;
+}
+
 bool load_item_flags_by_name(const QString& name)
 {
     AppState& s = g();

@@ -18,6 +18,9 @@ std::optional<db::Row> item_row_by_name(const db::Connection& c, const QString& 
 // found_item_id = it_id of the item with that name, 0 when none; found_item_uom = its
 // uom when that is not null (otherwise it keeps the previous item's unit).
 qint64 item_id_by_name(const QString& name);
+// The same from the kept item list (a name it lacks is asked of the database): for a name
+// the screen has just listed from the database.
+qint64 listed_item_id_by_name(const QString& name);
 
 // The item's wt/pca/qlty/lot flags, found_item_id and item_andgi_flag (1 when a
 // rate_master row of the item carries andgi hamali rates). Returns false when no item

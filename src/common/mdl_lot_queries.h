@@ -1,4 +1,5 @@
 #pragma once
+#include "common/mdl_reads_together.h"
 #include "platform/money.h"
 #include <QDate>
 #include <QString>
@@ -19,5 +20,10 @@ void agent_lot_totals_by_paisa(const QDate& date, qint64 hd_id, Money paise);
 void agent_lot_totals_by_agents_bill(const QDate& date, qint64 hd_id, const QString& agents_bill_number);
 // Every lot of the agent not yet in a purchase bill (and numbered).
 void agent_lot_totals_of_unbilled(const QDate& date, qint64 hd_id);
+// The same three, read with a step's other reads: the totals are filled when they are run.
+void read_agent_lot_totals_by_paisa_with(ReadsTogether& reads, const QDate& date, qint64 hd_id, Money paise);
+void read_agent_lot_totals_by_agents_bill_with(ReadsTogether& reads, const QDate& date, qint64 hd_id,
+                                               const QString& agents_bill_number);
+void read_agent_lot_totals_of_unbilled_with(ReadsTogether& reads, const QDate& date, qint64 hd_id);
 // Whether any bag of the lot is bought for a party.
 bool lot_is_for_buying(qint64 lot_code);

@@ -236,6 +236,12 @@ std::optional<db::Row> listed_account(db::Connection& c, qint64 fid, qint64 hd_i
     return c.first(select_of(Which::accounts) + " WHERE hd_id = ? AND fid = ?", {hd_id, fid});
 }
 
+std::optional<db::Row> listed_account(db::Connection& c, qint64 fid, const QString& name)
+{
+    if (const db::Row* r = ever_checked(c, Which::accounts, fid)->by_name(name_key(Which::accounts, name))) return *r;
+    return c.first(select_of(Which::accounts) + " WHERE fid = ? AND hd_nm = ? ORDER BY hd_id", {fid, name});
+}
+
 std::optional<db::Row> listed_item(db::Connection& c, const QString& name)
 {
     if (const db::Row* r = ever_checked(c, Which::items)->by_name(name_key(Which::items, name))) return *r;

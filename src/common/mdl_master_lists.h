@@ -53,10 +53,11 @@ std::shared_ptr<const List> kept(const db::Connection& c, Which which, qint64 fi
 // The key a name typed is looked up by in List::names.
 QString name_key(Which which, const QString& name);
 
-// A firm's account by its key, and an item by its name (trimmed, without regard to case;
+// A firm's account by its key or its name (the first by key of a name), and an item by its name (trimmed, without regard to case;
 // the first by key of a name): the row as the kept list reads it, checked once when never
 // yet. A key or name the kept list lacks (made since its check) is asked of the database.
 std::optional<db::Row> listed_account(db::Connection& c, qint64 fid, qint64 hd_id);
+std::optional<db::Row> listed_account(db::Connection& c, qint64 fid, const QString& name);
 std::optional<db::Row> listed_item(db::Connection& c, const QString& name);
 std::optional<db::Row> listed_item(db::Connection& c, qint64 it_id);
 

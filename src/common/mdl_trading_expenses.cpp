@@ -1,6 +1,5 @@
 #include "common/mdl_trading_expenses.h"
 #include "common/app_state.h"
-#include "common/mdl_account_lookups.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_groups.h"
 #include "common/mdl_session_check.h"
@@ -34,10 +33,13 @@ Counts counts(db::Connection& c, qint64 fid) { return counts_of(c.query(kCountsR
 // committed later counts past it, so the firm is marked again next time.
 void mark_now(db::Connection& c, qint64 fid)
 {
-    db::Transaction tx(c, {schema::kExpenseMarks});
+    // The lock goes with the count's read (one wait), and the marks with the COMMIT (one
+    // more): the marking is no document.
+    db::Transaction tx(c);
+    tx.lock(schema::kExpenseMarks);
     const Counts k = counts(c, fid);
     if (k.marked == k.now) {
-        tx.commit();
+        tx.commit_in_one_wait();
         return;
     }
     const qint64 group = group_ids::direct_expenses;
@@ -52,13 +54,14 @@ void mark_now(db::Connection& c, qint64 fid)
                              "UNION SELECT exp3 FROM daily_entry_master WHERE +fid = ? AND exp3 IS NOT NULL "
                              "UNION SELECT exp4 FROM daily_entry_master WHERE +fid = ? AND exp4 IS NOT NULL)"),
            {1, group, fid, fid, fid, fid, 1, group});
-    for (const QString& name : schema::expense_mark_names()) {
-        const qint64 hd_id = head_id_by_name_escaped(name);
-        if (hd_id != 0) c.exec(QString(mark).arg("hd_id = ?"), {1, group, hd_id, 1, group});
-    }
-    if (c.exec("UPDATE expense_marks SET changes = ? WHERE fid = ?", {k.now, fid}) == 0)
-        c.exec("INSERT INTO expense_marks (fid, changes) VALUES (?, ?)", {fid, k.now});
-    tx.commit();
+    // The firm's account of each name (the first by key), found by the statement itself.
+    for (const QString& name : schema::expense_mark_names())
+        c.exec(QString(mark).arg("hd_id = (SELECT h.hd_id FROM head_master h WHERE h.fid = ? AND h.hd_nm = ? "
+                                 "ORDER BY h.hd_id LIMIT 1)"),
+               {1, group, fid, name, 1, group});
+    c.exec("INSERT INTO expense_marks (fid, changes) VALUES (?, ?) ON CONFLICT (fid) DO UPDATE SET changes = excluded.changes",
+           {fid, k.now});
+    tx.commit_in_one_wait();
 }
 
 }

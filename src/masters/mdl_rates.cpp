@@ -255,20 +255,11 @@ bool copy_latest_town_rates_to_date(qint64 it_id, const QDate& date)
     return false;
 }
 
-void load_rates_of_date(const QDate& date)
+namespace {
+// A rate row of the date into the rate values of g().
+void take_rates_of_date(const db::Row& r, const QDate& date)
 {
     AppState& s = g();
-    const qint64 item = s.found_item_id;
-    open_connection();
-    std::optional<db::Row> row = rate_row_of_date(main_db(), "rate_master", item, date);
-    if (!row) {
-        copy_latest_rates_to_date(item, date);
-        open_connection();
-        row = rate_row_of_date(main_db(), "rate_master", item, date);
-        if (!row) throw db::Error("No Market Rates of the Item for " + date.toString("dd-MM-yyyy"));
-    }
-
-    const db::Row& r = *row;
     s.rate_anfhml = r.money("anfhml");
     s.rate_bagfhml = r.money("bagfhml");
     s.rate_bodhfhml = r.money("bodhfhml");
@@ -293,10 +284,42 @@ void load_rates_of_date(const QDate& date)
     s.rate_plstkhml = r.money("plstkhml");
     if (date < kBagHamaliChange) s.rate_bagfhml = s.rate_bagkhml = kOldBagHamali;
 
+}
+}
+
+void load_rates_of_date(const QDate& date)
+{
+    AppState& s = g();
+    const qint64 item = s.found_item_id;
+    open_connection();
+    std::optional<db::Row> row = rate_row_of_date(main_db(), "rate_master", item, date);
+    if (!row) {
+        copy_latest_rates_to_date(item, date);
+        open_connection();
+        row = rate_row_of_date(main_db(), "rate_master", item, date);
+        if (!row) throw db::Error("No Market Rates of the Item for " + date.toString("dd-MM-yyyy"));
+    }
+    take_rates_of_date(*row, date);
     const auto igst = main_db().first("SELECT igst FROM item_master WHERE it_id = ?", {item});
     if (igst) s.item_igst = igst->money("igst");
     close_connection();
     s.found_item_id = item;
+}
+
+void read_rates_of_date_with(ReadsTogether& reads, const QDate& date, bool& found)
+{
+    AppState& s = g();
+    const qint64 item = s.found_item_id;
+    found = false;
+    reads.add("SELECT * FROM rate_master WHERE tr_dt = ? AND it_id = ? AND fid = ?", {date, item, s.current_fid},
+              [date, &found](db::Rows&& rows) {
+                  if (rows.empty()) return;
+                  found = true;
+                  take_rates_of_date(rows.front(), date);
+              });
+    reads.add("SELECT igst FROM item_master WHERE it_id = ?", {item}, [&found](db::Rows&& rows) {
+        if (found && !rows.empty()) g().item_igst = rows.front().money("igst");
+    });
 }
 
 bool load_hubli_rates(const QDate& date)

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/mdl_reads_together.h"
 #include "platform/db.h"
 #include "platform/money.h"
 #include <QDate>
@@ -107,6 +108,9 @@ bool copy_latest_town_rates_to_date(qint64 it_id, const QDate& date);
 // reads 3.50. Opens no window; found_item_id is the same item afterwards. A database
 // error is thrown to the caller.
 void load_rates_of_date(const QDate& date);
+// The same read with a step's other reads, when the date has its row: `found` tells, once
+// they are run, whether it had (else load_rates_of_date makes it).
+void read_rates_of_date_with(ReadsTogether& reads, const QDate& date, bool& found);
 // The current firm's Hubli rates of found_item_id on `date` over a part of the rate
 // values (bag packing, weighman and weighing fee, commission, VAT, cess, association
 // fee, sales-bill bag hamali); the others keep the values of the last

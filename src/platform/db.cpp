@@ -423,6 +423,12 @@ void Connection::send_mark() const
 
 qint64 Connection::settle_before_commit()
 {
+    if (tx_one_wait_) {
+        // What was sent ahead is answered with the COMMIT; the mark goes when it is known
+        // that the database keeps marks.
+        if (pg_ && tx_stores_ && !tx_mark_sent_ && *marks_kept_ == true) send_mark();
+        return tx_mark_sent_ ? tx_mark_ : 0;
+    }
     if (pg_ && tx_stores_ && !tx_marks_asked_) mark_the_save();
     settle_ahead();
     if (!pg_ || !tx_stores_) return 0;
@@ -1193,6 +1199,7 @@ Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys
         c_.tx_document_ = SavedDocument();
         c_.tx_marks_asked_ = false;
         c_.tx_mark_sent_ = false;
+        c_.tx_one_wait_ = false;
         // Never 0 (no mark) nor negative.
         c_.tx_mark_ = qint64(QRandomGenerator::system()->generate64() >> 1) | 1;
         if (c_.is_sqlite()) {
@@ -1336,6 +1343,13 @@ void Transaction::commit()
         throw unconfirmed(Error(Error::Cause::TimedOut, QString(), QString(), QString(), "COMMIT"), lost->mark);
     }
     if (mark) c_.confirmed_mark_ = mark;
+}
+
+void Transaction::commit_in_one_wait()
+{
+    if (outer_ && !done_) c_.tx_one_wait_ = true;
+    const auto reset = qScopeGuard([&] { c_.tx_one_wait_ = false; });
+    commit();
 }
 
 void Transaction::describe(const SavedDocument& document) { c_.tx_document_ = document; }

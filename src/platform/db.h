@@ -398,6 +398,8 @@ private:
     mutable std::shared_ptr<std::optional<bool>> marks_kept_ = std::make_shared<std::optional<bool>>();
     mutable bool tx_marks_asked_ = false;
     mutable bool tx_mark_sent_ = false;
+    // The transaction commits in one wait (Transaction::commit_in_one_wait).
+    bool tx_one_wait_ = false;
     // The mark of this connection's last save whose COMMIT the server confirmed: no one
     // asks about it again, and the next save removes it.
     qint64 confirmed_mark_ = 0;
@@ -449,6 +451,11 @@ public:
     // synchronous standby has not confirmed it is told unconfirmed (Error::unconfirmed)
     // rather than saved.
     void commit();
+    // For work that is no document (a session's own tables, the start's repairs): on a
+    // server its COMMIT goes with the statements sent ahead, the whole transaction in one
+    // wait. A failure of any of them undoes it all, and a COMMIT left unanswered is asked
+    // about, as commit() does.
+    void commit_in_one_wait();
     void rollback();
 private:
     Connection& c_;

@@ -287,6 +287,8 @@ namespace {
 struct Catalog {
     QSet<QString> tables, indexes;
     bool citext = true;
+    // On a server, the looks of the journal totals and the change counts, read with it.
+    std::optional<db::Rows> totals, counts;
 };
 
 Catalog read_catalog(const db::Connection& c)
@@ -296,16 +298,22 @@ Catalog read_catalog(const db::Connection& c)
     if (c.is_sqlite()) {
         rows = c.query("SELECT type AS kind, lower(name) AS name FROM sqlite_master WHERE type IN ('table', 'index')");
     } else {
-        // The tables and indexes and the text type's extension, in one wait.
-        std::vector<db::Rows> read = c.query_together({
+        // The tables and indexes, the text type's extension and the looks at the journal
+        // totals and the change counts, in one wait.
+        std::vector<std::pair<QString, db::Params>> reads{
             {"SELECT CASE WHEN c.relkind = 'i' THEN 'index' ELSE 'table' END AS kind, lower(c.relname) AS name "
              "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
              "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'i')",
              {}},
             {"SELECT 1 FROM pg_catalog.pg_extension WHERE extname = 'citext'", {}},
-        });
+            *journal_totals_look(c.backend()),
+            change_counts_look(c.backend()),
+        };
+        std::vector<db::Rows> read = c.query_together(reads);
         rows = std::move(read[0]);
         cat.citext = !read[1].empty();
+        cat.totals = std::move(read[2]);
+        cat.counts = std::move(read[3]);
     }
     for (const db::Row& r : rows) (r.text("kind") == "index" ? cat.indexes : cat.tables).insert(r.text("name"));
     return cat;
@@ -369,17 +377,21 @@ void create_base_schema(db::Connection& c, const std::function<void()>& before_l
         for (const QString& name : superseded) c.exec("DROP INDEX IF EXISTS " + name);
         tx.commit();
     }
-    ensure_journal_totals(c);
-    ensure_change_counts(c);
+    // What was made meanwhile is looked at again by each.
+    const bool made = !tables.empty() || !indexes.empty() || !superseded.isEmpty();
+    if (cat.totals && !made) ensure_journal_totals(c, *cat.totals);
+    else ensure_journal_totals(c);
+    ensure_change_counts(c, cat.counts && !made ? &*cat.counts : nullptr);
     QHash<QString, QSet<QString>> totals_columns;
     for (const Wanted& ix : indexes)
         if (ix.table == kJournalTotals) create_index(c, totals_columns, ix.name, ix.table, ix.columns, ix.where);
 }
 
-void create_scratch_tables(db::Connection& c)
+void create_scratch_tables(db::Connection& c, const std::function<void(db::Connection&)>& reads_with)
 {
-    // On a server they are made together, in a round trip. (SQLite makes them at once; a
-    // transaction there would wait on another copy's writing.)
+    // On a server they are made together, with their COMMIT and the caller's reads, in one
+    // round trip. (SQLite makes them at once; a transaction there would wait on another
+    // copy's writing.)
     std::optional<db::Transaction> tx;
     if (!c.is_sqlite()) {
         tx.emplace(c);
@@ -390,7 +402,8 @@ void create_scratch_tables(db::Connection& c)
     }
     for (const TableDef& t : base_tables())
         if (t.scratch) c.exec(create_table_sql(c.backend(), t));
-    if (tx) tx->commit();
+    if (reads_with) reads_with(c);
+    if (tx) tx->commit_in_one_wait();
 }
 
 QString schema_signature(db::Backend b)

@@ -85,7 +85,8 @@ void create_base_schema(db::Connection& c, const std::function<void()>& before_l
 // digests mean equal empty databases (tests clone a prepared database by it).
 QString schema_signature(db::Backend b);
 
-// Creates this connection's private scratch tables.
-void create_scratch_tables(db::Connection& c);
+// Creates this connection's private scratch tables. `reads_with`, when given, sends the
+// reads the new session wants with them (Connection::read_ahead, after the tables are made).
+void create_scratch_tables(db::Connection& c, const std::function<void(db::Connection&)>& reads_with = {});
 
 }

@@ -80,23 +80,20 @@ struct Present {
     QSet<QString> triggers;
 };
 
-Present present(const db::Connection& c)
+Present present_of(const db::Rows& rows)
 {
     Present p;
-    const db::Rows rows =
-        c.is_sqlite()
-            ? c.query("SELECT type, lower(name) AS name FROM sqlite_master WHERE type = 'trigger' OR "
-                      "(type = 'table' AND name = ?)",
-                      {kChangeCounts})
-            : c.query("SELECT 'trigger' AS type, lower(tgname) AS name FROM pg_catalog.pg_trigger WHERE NOT tgisinternal "
-                      "UNION ALL SELECT 'table', lower(c.relname) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace "
-                      "n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND c.relname = ?",
-                      {kChangeCounts});
     for (const db::Row& r : rows) {
         if (r.text("type") == "table") p.table = true;
         else p.triggers.insert(r.text("name"));
     }
     return p;
+}
+
+Present present(const db::Connection& c)
+{
+    const auto [sql, params] = change_counts_look(c.backend());
+    return present_of(c.query(sql, params));
 }
 
 // What makes the missing parts.
@@ -130,10 +127,23 @@ std::vector<QString> missing_ddl(db::Backend b, const Present& p)
 
 std::vector<QString> change_counts_ddl(db::Backend b) { return missing_ddl(b, Present()); }
 
-void ensure_change_counts(db::Connection& c)
+std::pair<QString, db::Params> change_counts_look(db::Backend b)
+{
+    if (b == db::Backend::SQLite)
+        return {"SELECT type, lower(name) AS name FROM sqlite_master WHERE type = 'trigger' OR (type = 'table' AND name = ?)",
+                {kChangeCounts}};
+    return {"SELECT 'trigger' AS type, lower(tgname) AS name FROM pg_catalog.pg_trigger WHERE NOT tgisinternal "
+            "UNION ALL SELECT 'table', lower(c.relname) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace "
+            "n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND c.relname = ?",
+            {kChangeCounts}};
+}
+
+void ensure_change_counts(db::Connection& c) { ensure_change_counts(c, nullptr); }
+
+void ensure_change_counts(db::Connection& c, const db::Rows* looked)
 {
     if (c.read_only()) return;
-    if (missing_ddl(c.backend(), present(c)).empty()) return;
+    if (missing_ddl(c.backend(), looked ? present_of(*looked) : present(c)).empty()) return;
     // One copy makes them; another that opens the database meanwhile waits for it and then
     // finds them made.
     db::Transaction tx(c, {kChangeCounts});

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db.h"
 #include <QString>
+#include <utility>
 #include <vector>
 
 // Change counts of the master tables whose lists the screens keep while the operator types
@@ -28,6 +29,10 @@ const std::vector<CountedTable>& counted_tables();
 // everything is in place (one look at the catalog). A database opened for reading only is
 // left as it is: its lists are then read afresh at each check.
 void ensure_change_counts(db::Connection& c);
+// The look at what is in place, as one read a caller may send with its own; the same with
+// its rows (nullptr: looked at here).
+std::pair<QString, db::Params> change_counts_look(db::Backend b);
+void ensure_change_counts(db::Connection& c, const db::Rows* looked);
 // Everything that makes them, in order (the schema's signature takes it in).
 std::vector<QString> change_counts_ddl(db::Backend b);
 

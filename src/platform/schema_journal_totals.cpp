@@ -229,26 +229,43 @@ bool totals_table_as_laid_out(db::Connection& c)
     return have == QString(kTotalsColumns).split(", ");
 }
 
+// The server's look: the table's columns as laid out (none: no table) and the triggers, in
+// one statement.
+std::pair<QString, db::Params> totals_pg_look()
+{
+    QStringList marks;
+    db::Params names;
+    for (const TotalsTrigger& t : totals_triggers(db::Backend::PostgreSQL)) {
+        marks << "?";
+        names.push_back(QString(t.name));
+    }
+    return {"SELECT (SELECT string_agg(lower(a.attname), ', ' ORDER BY a.attnum) FROM pg_catalog.pg_attribute a "
+            "JOIN pg_catalog.pg_class t ON t.oid = a.attrelid WHERE t.relname = 'cash_book_totals' AND "
+            "t.relkind IN ('r', 'p') AND pg_catalog.pg_table_is_visible(t.oid) AND a.attnum > 0 AND NOT "
+            "a.attisdropped) AS cols, (SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgrelid = "
+            "to_regclass('cash_book') AND tgname IN (" +
+                marks.join(",") + ")) AS made",
+            names};
+}
+
+bool totals_pg_in_place(const db::Rows& looked)
+{
+    return !looked.empty() && looked.front().text("cols") == QString(kTotalsColumns) &&
+           looked.front().i64("made") == qint64(totals_triggers(db::Backend::PostgreSQL).size());
+}
+
 bool totals_in_place(db::Connection& c)
 {
+    if (!c.is_sqlite()) {
+        const auto [sql, params] = totals_pg_look();
+        return totals_pg_in_place(c.query(sql, params));
+    }
     const std::vector<TotalsTrigger> wanted = totals_triggers(c.backend());
     QStringList marks;
     db::Params names;
     for (const TotalsTrigger& t : wanted) {
         marks << "?";
         names.push_back(QString(t.name));
-    }
-    if (!c.is_sqlite()) {
-        // The table's columns as laid out (none: no table) and the triggers, in one statement.
-        const auto r = c.first(
-            "SELECT (SELECT string_agg(lower(a.attname), ', ' ORDER BY a.attnum) FROM pg_catalog.pg_attribute a "
-            "JOIN pg_catalog.pg_class t ON t.oid = a.attrelid WHERE t.relname = 'cash_book_totals' AND "
-            "t.relkind IN ('r', 'p') AND pg_catalog.pg_table_is_visible(t.oid) AND a.attnum > 0 AND NOT "
-            "a.attisdropped) AS cols, (SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgrelid = "
-            "to_regclass('cash_book') AND tgname IN (" +
-                marks.join(",") + ")) AS made",
-            names);
-        return r && r->text("cols") == QString(kTotalsColumns) && r->i64("made") == qint64(wanted.size());
     }
     if (!c.table_exists(kJournalTotals) || !totals_table_as_laid_out(c)) return false;
     // SQLite keeps each trigger's statement as it was made (without "IF NOT EXISTS"): one
@@ -318,18 +335,50 @@ QStringList journal_totals_ddl(db::Backend b)
     return out;
 }
 
-void ensure_journal_totals(db::Connection& c)
+namespace {
+// Looked at once a session, and again after anything was dropped on it (a database
+// restored from an older copy is opened afresh).
+using Seen = std::tuple<const db::Connection*, quint64, quint64>;
+Seen& totals_seen()
 {
-    // Looked at once a session, and again after anything was dropped on it (a database
-    // restored from an older copy is opened afresh).
-    using Seen = std::tuple<const db::Connection*, quint64, quint64>;
     static Seen seen{nullptr, 0, 0};
-    const auto now = [&c] { return Seen{&c, c.generation(), c.schema_changes()}; };
-    if (seen == now()) return;
-    if (totals_in_place(c)) {
-        seen = now();
+    return seen;
+}
+Seen seen_now(const db::Connection& c) { return Seen{&c, c.generation(), c.schema_changes()}; }
+
+void build_journal_totals(db::Connection& c);
+}
+
+std::optional<std::pair<QString, db::Params>> journal_totals_look(db::Backend b)
+{
+    if (b == db::Backend::SQLite) return std::nullopt;
+    return totals_pg_look();
+}
+
+void ensure_journal_totals(db::Connection& c, const db::Rows& looked)
+{
+    if (c.is_sqlite() || !totals_pg_in_place(looked)) {
+        ensure_journal_totals(c);
         return;
     }
+    totals_seen() = seen_now(c);
+}
+
+void ensure_journal_totals(db::Connection& c)
+{
+    if (totals_seen() == seen_now(c)) return;
+    if (totals_in_place(c)) {
+        totals_seen() = seen_now(c);
+        return;
+    }
+    build_journal_totals(c);
+}
+
+namespace {
+void build_journal_totals(db::Connection& c)
+{
+    Seen& seen = totals_seen();
+    const auto now = [&c] { return seen_now(c); };
     // One copy builds them; another that opens the database meanwhile waits and then finds
     // them in place.
     db::Transaction tx(c, {kJournalTotals});
@@ -358,6 +407,7 @@ void ensure_journal_totals(db::Connection& c)
            totals_grouped_journal(c.backend(), QString()));
     tx.commit();
     seen = now();
+}
 }
 
 void drop_journal_totals_triggers(db::Connection& c)

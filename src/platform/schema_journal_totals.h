@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+#include <utility>
 #include "platform/db.h"
 #include "platform/money.h"
 #include <QDate>
@@ -55,6 +57,10 @@ QString doc_kinds_of(const QString& prefix);
 // was missing the totals are built afresh from the journal in the same transaction, by one
 // grouped insert. Cheap when everything is in place.
 void ensure_journal_totals(db::Connection& c);
+// On a server, the look at whether they are in place as one read a caller sends with its
+// own (nullopt on SQLite, which looks in several); ensure_journal_totals then takes its rows.
+std::optional<std::pair<QString, db::Params>> journal_totals_look(db::Backend b);
+void ensure_journal_totals(db::Connection& c, const db::Rows& looked);
 
 // Drops the totals' triggers, leaving the journal as an older version wrote it: the totals
 // stop following it until ensure_journal_totals builds them again (benchmarks of the

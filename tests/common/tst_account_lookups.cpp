@@ -60,6 +60,21 @@ private slots:
         QCOMPARE(g().found_party_id, found ? ram : 0);
     }
 
+    // From the firm's kept list: the same accounts as the database's lookup, an account made
+    // on another connection since the list was read asked of the database.
+    void listed_by_name()
+    {
+        QCOMPARE(listed_head_id_by_name("RAM'S traders"), ram);
+        QCOMPARE(g().found_head_id, ram);
+        QCOMPARE(listed_head_id_by_name("Only Elsewhere"), qint64(0));
+        QCOMPARE(listed_head_id_by_name("Nobody"), qint64(0));
+        db::Connection other("yb_lookups_other", fx->db().target(), false);
+        const qint64 late = other.insert("INSERT INTO head_master (fid, hd_nm, tp) VALUES (?,?,1)", {fx->fid, "Late Party"},
+                                         "hd_id");
+        QCOMPARE(listed_head_id_by_name("late party"), late);
+        other.exec("DELETE FROM head_master WHERE hd_id = ?", {late});
+    }
+
     void by_name_and_place()
     {
         QCOMPARE(head_id_by_name_and_place("Ram's Traders", "byadgi"), ram);

@@ -314,6 +314,49 @@ private slots:
         if (!c.is_sqlite()) QVERIFY2(c.round_trips() - trips <= 5, qPrintable(QString::number(c.round_trips() - trips)));
     }
 
+    // Work that is no document commits in one wait on a server: its statements, a read sent
+    // ahead and COMMIT go together; a statement of it that fails is told in its own words
+    // and undoes the rest, the read's rows never taken.
+    void a_transaction_commits_in_one_wait_data()
+    {
+        QTest::addColumn<int>("failing");   // the row whose statement fails (-1: none)
+        QTest::newRow("all stored") << -1;
+        QTest::newRow("the second of three fails") << 1;
+    }
+    void a_transaction_commits_in_one_wait()
+    {
+        QFETCH(int, failing);
+        auto& c = fx->db();
+        const qint64 before = c.scalar("SELECT count(*) FROM qntr_master").toLongLong();
+        const quint64 trips = c.round_trips();
+        std::optional<qint64> seen;
+        QString told;
+        try {
+            db::Transaction tx(c);
+            for (int i = 0; i < 3; ++i)
+                c.exec(i == failing ? "INSERT INTO qntr_master (no_such_column) VALUES (?)"
+                                    : "INSERT INTO qntr_master (tr_dt) VALUES (?)",
+                       {QDate(2017, 10, 1)});
+            c.read_ahead("SELECT count(*) AS n FROM qntr_master", {}, [&](db::Row&& r) { seen = r.i64("n"); });
+            tx.commit_in_one_wait();
+        } catch (const db::Error& e) {
+            told = e.text();
+        }
+        if (failing >= 0) {
+            QVERIFY2(told.contains("no_such_column"), qPrintable(told));
+            QCOMPARE(c.scalar("SELECT count(*) FROM qntr_master").toLongLong(), before);
+            if (!c.is_sqlite()) QVERIFY(!seen);
+            // The connection goes on as before.
+            QCOMPARE(c.scalar("SELECT 1").toInt(), 1);
+            return;
+        }
+        QCOMPARE(told, QString());
+        QCOMPARE(seen, std::optional<qint64>(before + 3));
+        QCOMPARE(c.scalar("SELECT count(*) FROM qntr_master").toLongLong(), before + 3);
+        // BEGIN, the rows, the read and COMMIT: one wait, and the count read after it.
+        if (!c.is_sqlite()) QCOMPARE(c.round_trips() - trips, quint64(2));
+    }
+
     // A read sent ahead within a transaction comes with the transaction's next wait: one
     // round trip for both, its rows seeing the transaction's own writes; a read that fails
     // is told by that wait, in its own words. Elsewhere it is read at once.

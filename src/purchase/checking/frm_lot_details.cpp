@@ -766,10 +766,14 @@ void frm_lot_details::txt_date_Enter()
     cmb_item->setFocus();
 }
 
+void frm_lot_details::find_item() { listed_item_id_by_name(cmb_item->currentText()); }
+
+void frm_lot_details::find_agent() { listed_head_id_by_name(cmb_commission_agents_name->currentText().trimmed()); }
+
 void frm_lot_details::cmb_item_Click()
 {
     AppState& s = g();
-    item_id_by_name(cmb_item->currentText());
+    find_item();
     const QDate day = bill_date();
     if (!get_cheked) fill_lot_parties_without_purchase_bill(day, s.current_fid, cmb_commission_agents_name, s.found_item_id);
     else fill_lot_parties_with_purchase_bill(day, s.current_fid, cmb_commission_agents_name, s.found_item_id);
@@ -786,9 +790,9 @@ void frm_lot_details::cmb_commission_agents_name_Click()
         txt_tin->clear();
         txt_pan->clear();
         cmd_ok->setEnabled(true);
-        item_id_by_name(cmb_item->currentText());
+        find_item();
         txt_place->clear();
-        head_id_by_name(cmb_commission_agents_name->currentText());
+        find_agent();
         const AgentDetails d = agent_details(main_db(), s.found_head_id);
         txt_tin->setText(d.tin);
         txt_pan->setText(d.pan);

@@ -231,6 +231,10 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    // The item and the agent the boxes name (g().found_item_id and found_head_id), from the
+    // kept lists: the boxes' names come from the day's lots.
+    void find_item();
+    void find_agent();
     void build_header();
     void build_body();
     void build_side();

@@ -62,8 +62,8 @@ void frm_lot_details::Get_Details()
             write(names()[i], QString());
             write(amounts()[i], QString());
         }
-    item_id_by_name(cmb_item->currentText());
-    head_id_by_name(cmb_commission_agents_name->currentText().trimmed());
+    find_item();
+    find_agent();
     if (!get_cheked && cmb_dec->currentText().isEmpty()) {
         cmb_dec_Enter();
         return;
@@ -79,8 +79,8 @@ void frm_lot_details::cmb_dec_Enter()
         for (QLineEdit* b : {txt_total_bags, txt_total, txtdd, txtasso, txtpacking, txtsalestax, txtcess, txthamali,
                              txtweight, txtsecondgrand, txt_tds})
             write(b, QString());
-        item_id_by_name(cmb_item->currentText());
-        head_id_by_name(cmb_commission_agents_name->currentText().trimmed());
+        find_item();
+        find_agent();
         load_bill(CheckLoad::whole_day, QString());
     });
 }

@@ -9,6 +9,7 @@
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
 #include "common/mdl_lot_queries.h"
+#include "common/mdl_reads_together.h"
 #include "masters/mdl_rates.h"
 #include "common/mdl_double_TDS.h"
 #include "purchase/tds/mdl_commission_tds.h"
@@ -145,13 +146,6 @@ CheckingRules pca_rules(const QDate& date)
     return r;
 }
 
-std::map<qint64, double> weights_of(db::Connection& c, const QDate& date, const db::Rows& rows)
-{
-    std::vector<qint64> codes;
-    for (const db::Row& r : rows) codes.push_back(r.i64("lot_code"));
-    return bill_lot_weights(c, date, codes);
-}
-
 double weight_in(const std::map<qint64, double>& weights, qint64 code)
 {
     const auto w = weights.find(code);
@@ -187,9 +181,6 @@ CheckBill load_check_bill(const CheckBillRequest& req)
     AppState& s = g();
 
     s.found_item_id = k.it_id;
-    load_rates_of_date(k.date);
-    b.rates = loaded_charge_rates();
-    const ChargeRates day = b.rates;
 
     QString where = " FROM daily_entry_master d WHERE d.hd_id = ? AND d.fid = ? AND d.tranct_date = ? AND d.it_id = ?";
     db::Params p{k.hd_id, k.fid, k.date, k.it_id};
@@ -205,11 +196,34 @@ CheckBill load_check_bill(const CheckBillRequest& req)
         where += " AND d.lot_number IS NOT NULL AND d.purchase_bill_number IS NULL";
         break;
     }
-    // The bill's revision with its lots, in one statement.
-    const db::Rows rows = c.query(
-        kCheckLotColumns + ", " + purchase_bill_revision_column() + " AS bill_revision" + where + " ORDER BY d.lot_code",
-        p);
-    const auto weights = weights_of(c, k.date, rows);
+    // The day's rates, the part bought for parties and the bill's revision with its lots and
+    // their weights (one statement: what a bill is saved against is read at one moment), in
+    // one wait.
+    ReadsTogether reads;
+    bool rates_of_date = false;
+    read_rates_of_date_with(reads, k.date, rates_of_date);
+    switch (req.load) {
+    case CheckLoad::paise_code: read_agent_lot_totals_by_paisa_with(reads, k.date, k.hd_id, Money::from_text(req.code)); break;
+    case CheckLoad::agents_bill: read_agent_lot_totals_by_agents_bill_with(reads, k.date, k.hd_id, req.code); break;
+    case CheckLoad::whole_day: read_agent_lot_totals_of_unbilled_with(reads, k.date, k.hd_id); break;
+    }
+    db::Rows rows;
+    db::Params lot_params{k.date};
+    lot_params.insert(lot_params.end(), p.begin(), p.end());
+    reads.add(kCheckLotColumns + ", " + purchase_bill_revision_column() + " AS bill_revision, (SELECT " +
+                  bag_weight_sum_sql("b") +
+                  " FROM ind_wt_master b WHERE b.lot_code = d.lot_code AND b.tranct_date = ?) AS bag_weight" + where +
+                  " ORDER BY d.lot_code",
+              lot_params, [&rows](db::Rows&& r) { rows = std::move(r); });
+    reads.run(c);
+    std::map<qint64, double> weights;
+    for (const db::Row& r : rows)
+        if (!r.is_null("bag_weight")) weights[r.i64("lot_code")] = r.dbl("bag_weight");
+    // A date without its rates gets them now (the latest copied to it).
+    if (!rates_of_date) load_rates_of_date(k.date);
+    s.found_item_id = k.it_id;
+    b.rates = loaded_charge_rates();
+    const ChargeRates day = b.rates;
     std::vector<LotRead> lots;
     for (const db::Row& r : rows) {
         LotRead l = lot_from_row(r, weight_in(weights, r.i64("lot_code")));
@@ -230,12 +244,7 @@ CheckBill load_check_bill(const CheckBillRequest& req)
     }
     b.rules = bill_rules(b);
 
-    // The part bought for parties, by the bill's own selection, with the day's rates.
-    switch (req.load) {
-    case CheckLoad::paise_code: agent_lot_totals_by_paisa(k.date, k.hd_id, Money::from_text(req.code)); break;
-    case CheckLoad::agents_bill: agent_lot_totals_by_agents_bill(k.date, k.hd_id, req.code); break;
-    case CheckLoad::whole_day: agent_lot_totals_of_unbilled(k.date, k.hd_id); break;
-    }
+    // The part bought for parties, by the bill's own selection (read above), with the day's rates.
     b.pca.amount = s.buying_total_amount;
     b.pca.weight = s.buying_total_weight;
     b.pca.bags = double(s.buying_total_bags);
