@@ -14,6 +14,8 @@
 #include "common/mdl_firm_year.h"
 #include "gst/sale_bill/frm_gst_sale_bill.h"
 #include "purchase/checking/frm_lot_details.h"
+#include "purchase/day_bill/frm_show_bill.h"
+#include "purchase/verification/frm_verify_bill.h"
 #include "platform/forms/form.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
@@ -521,6 +523,69 @@ void check_bill_steps()
             s.note = messages_since(from);
             if (f->MSFlexGrid1->rows() < 41) s.note += QString(" (%1 lots shown)").arg(f->MSFlexGrid1->rows() - 1);
             print_step(s);
+            // The agent's bill number typed key by key, its Enter saving the checked bill.
+            if (f->txt_agnts_bill_number->isVisible()) {
+                clear_box(f->txt_agnts_bill_number);
+                Typist t(f, "the checked bill's agent's bill number");
+                t.chars("a digit", "7001");
+                t.report();
+                print_step(saved("Check Purchase Bills: the agent's bill number's Enter, the bill saved, to its box",
+                                 [f] { QTest::keyClick(f->txt_agnts_bill_number, Qt::Key_Return); }, {}));
+            }
+        }
+    }
+    close_screens();
+    select_firm_by_id(was);
+}
+
+// ---- The agent day bill -----------------------------------------------------------------------
+
+// Verify Purchase Bills in the firm whose agents have the VAT day's lots: the date's Enter,
+// the item's Enter listing the day's bills, one opened by a double-click, its bill number
+// typed key by key and its Enter saving and posting the bill.
+void day_bill_steps()
+{
+    close_screens();
+    const QDate day(2017, 6, 30);
+    const std::optional<db::Row> firm = main_db().first(
+        "SELECT fid FROM daily_entry_master WHERE tranct_date = ? AND purchase_bill_number IS NULL GROUP BY fid ORDER BY fid",
+        {day});
+    if (!firm) return;
+    const qint64 was = g().current_fid;
+    select_firm_by_id(firm->i64("fid"));
+    frm_main_form_mer* m = menu();
+    print_step(timed("Verify Purchase Bills: opened from the menu", kOpenBound,
+                     [m] { m->run_menu_entry("mnu_con", frm_main_form_mer::Reach::menu); }));
+    auto* v = forms::find<frm_verify_bill>();
+    if (v && v->isVisible()) {
+        clear_box(v->txt_date);
+        QTest::keyClicks(v->txt_date, day.toString("ddMMyyyy"));
+        settle();
+        print_step(timed("Verify Purchase Bills: the date's Enter to its items", kOpenBound,
+                         [v] { QTest::keyClick(v->txt_date, Qt::Key_Return); }));
+        size_t from = ui::seam().shown.size();
+        Step s = timed("Verify Purchase Bills: the item's Enter to the day's bills listed", kOpenBound,
+                       [v] { QTest::keyClick(focused_or(v), Qt::Key_Return); });
+        s.note = messages_since(from);
+        if (v->msgflx_list->rows() < 2) s.note += " (no bill listed)";
+        print_step(s);
+        if (v->msgflx_list->rows() >= 2) {
+            v->msgflx_list->set_row(1);
+            from = ui::seam().shown.size();
+            s = timed("Verify Purchase Bills: an agent's day bill opened from the list (double-click)", kOpenBound,
+                      [v] { emit v->msgflx_list->double_clicked(1, 1); });
+            s.note = messages_since(from);
+            auto* b = forms::find<frm_show_bill>();
+            if (!b || !b->isVisible()) s.note += " (the bill did not show)";
+            print_step(s);
+            if (b && b->isVisible() && b->txt_bill_no->isVisible()) {
+                clear_box(b->txt_bill_no);
+                Typist t(b, "the agent day bill's number");
+                t.chars("a digit", "15");
+                t.report();
+                print_step(saved("Verify Purchase Bills: the day bill's number's Enter, the bill saved and posted, to its box",
+                                 [b] { QTest::keyClick(b->txt_bill_no, Qt::Key_Return); }, {}));
+            }
         }
     }
     close_screens();
@@ -603,6 +668,7 @@ void run_steps()
     gst_invoice();
     vat_bill_steps();
     check_bill_steps();
+    day_bill_steps();
     close_screens();
 }
 

@@ -31,12 +31,24 @@ void insert_purpose(db::Connection& c)
 
 ReturnCodeLists fill_return_code_lists(db::Connection& c)
 {
-    insert_transtypes(c);
-    insert_purpose(c);
-    ReturnCodeLists out;
-    for (const db::Row& r : c.query("SELECT disc FROM trantype ORDER BY code, disc")) out.tran_types << r.text("disc");
-    for (const db::Row& r : c.query("SELECT disc FROM purpose_master ORDER BY code, disc")) out.purposes << r.text("disc");
-    return out;
+    // Both lists in one wait.
+    const auto read = [&c] {
+        ReturnCodeLists out;
+        const std::vector<db::Rows> rows = c.query_together({{"SELECT disc FROM trantype ORDER BY code, disc", {}},
+                                                             {"SELECT disc FROM purpose_master ORDER BY code, disc", {}}});
+        for (const db::Row& r : rows[0]) out.tran_types << r.text("disc");
+        for (const db::Row& r : rows[1]) out.purposes << r.text("disc");
+        return out;
+    };
+    ReturnCodeLists out = read();
+    // An empty table gets the standard codes there are (counted again under the insert's
+    // transaction), and the lists are read again.
+    const bool seed_types = out.tran_types.isEmpty() && !standard_trantypes().empty();
+    const bool seed_purposes = out.purposes.isEmpty() && !standard_purposes().empty();
+    if (!seed_types && !seed_purposes) return out;
+    if (seed_types) insert_transtypes(c);
+    if (seed_purposes) insert_purpose(c);
+    return read();
 }
 
 // ---- The codes editor ----------------------------------------------------------------------

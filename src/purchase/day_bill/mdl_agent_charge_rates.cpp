@@ -3,11 +3,11 @@
 #include "common/mdl_connection.h"
 #include <QStringList>
 
-std::optional<AgentOwnRates> agent_own_rates(db::Connection& c, qint64 hd_id)
+namespace {
+const char* const kOwnRates = "SELECT hd_id, pkng_rate, hml_rate, wtf_rate, cmn_rate, vat_to FROM head_master";
+
+AgentOwnRates own_rates_of(const db::Row* r)
 {
-    const auto r = c.first("SELECT pkng_rate, hml_rate, wtf_rate, cmn_rate, vat_to FROM head_master WHERE hd_id = ?",
-                           {hd_id});
-    if (!r) return std::nullopt;
     AgentOwnRates rates;
     if (!r->is_null("pkng_rate")) rates.pkng_rate = r->money("pkng_rate");
     if (!r->is_null("hml_rate")) rates.hml_rate = r->money("hml_rate");
@@ -15,6 +15,37 @@ std::optional<AgentOwnRates> agent_own_rates(db::Connection& c, qint64 hd_id)
     if (!r->is_null("cmn_rate")) rates.cmn_rate = r->money("cmn_rate");
     if (!r->is_null("vat_to")) rates.vat_to = r->i64("vat_to");
     return rates;
+}
+}
+
+std::optional<AgentOwnRates> agent_own_rates(db::Connection& c, qint64 hd_id)
+{
+    const auto r = c.first(QString(kOwnRates) + " WHERE hd_id = ?", {hd_id});
+    if (!r) return std::nullopt;
+    return own_rates_of(&*r);
+}
+
+void read_agent_own_rates_with(ReadsTogether& reads, qint64 hd_id, std::optional<AgentOwnRates>& out)
+{
+    out.reset();
+    reads.add(QString(kOwnRates) + " WHERE hd_id = ?", {hd_id}, [&out](db::Rows&& rows) {
+        if (!rows.empty()) out = own_rates_of(&rows.front());
+    });
+}
+
+std::map<qint64, AgentOwnRates> agents_own_rates(db::Connection& c, const std::set<qint64>& agents)
+{
+    std::map<qint64, AgentOwnRates> out;
+    if (agents.empty()) return out;
+    QStringList marks;
+    db::Params keys;
+    for (qint64 a : agents) {
+        marks << "?";
+        keys.push_back(a);
+    }
+    for (const db::Row& r : c.query(QString(kOwnRates) + " WHERE hd_id IN (" + marks.join(',') + ")", keys))
+        out[r.i64("hd_id")] = own_rates_of(&r);
+    return out;
 }
 
 bool save_agent_charge_rates(qint64 hd_id, const AgentOwnRates& r)

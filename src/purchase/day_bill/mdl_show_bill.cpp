@@ -6,7 +6,9 @@
 #include "common/app_state.h"
 #include "common/mdl_connection.h"
 #include "common/mdl_next_numbers.h"
+#include "common/mdl_reads_together.h"
 #include "masters/mdl_rates.h"
+#include "purchase/day_bill/mdl_agent_charge_rates.h"
 #include "purchase/tds/mdl_commission_tds.h"
 #include "platform/sql_marks.h"
 
@@ -426,12 +428,22 @@ void figure_bill(db::Connection& c, LoadedDayBill& out, const ShowBillKey& k, co
     in.stored_round_off = stored_round_off;
     if (k.lot_type == lot_rd || k.lot_type == lot_builty) {
         s.found_item_id = k.it_id;
-        load_rates_of_date(k.date);
+        // The day's rates, the item's IGST and the agent's own rates in one wait; a date
+        // without its rates gets them now (the latest copied to it).
+        const bool own = k.lot_type == lot_rd && place != "Rerovo" && place != "Hubli";
+        ReadsTogether reads;
+        bool day_rates = false;
+        read_rates_of_date_with(reads, k.date, day_rates);
+        std::optional<AgentOwnRates> agent;
+        if (own) read_agent_own_rates_with(reads, k.hd_id, agent);
+        reads.run(c);
+        if (!day_rates) load_rates_of_date(k.date);
+        s.found_item_id = k.it_id;
         bool loaded = true;
         if (k.lot_type == lot_rd && place == "Hubli" && rules.hubli_table) loaded = load_hubli_rates(k.date);
         if (loaded) in.rates = loaded_charge_rates();
         out.rates_read = loaded;
-        if (k.lot_type == lot_rd && place != "Rerovo" && place != "Hubli") in.agent = agent_own_rates(c, k.hd_id);
+        if (own) in.agent = agent;
         out.rate_vat = s.rate_vat;
     }
     out.figures = day_bill_figures(in);

@@ -452,7 +452,8 @@ void frm_verify_bill::fill_list(const std::optional<QString>& name)
     const QString item_name = cmb_item->currentText();
     const bool built = trapped([&] {
         open_connection();
-        const qint64 it_id = item_id_by_name(item_name);
+        // The item list comes from the date's lots: its names are in the kept item list.
+        const qint64 it_id = listed_item_id_by_name(item_name);
         list_date_ = date;
         list_item_id_ = it_id;
         list_item_name_ = item_name;

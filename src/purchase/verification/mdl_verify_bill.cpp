@@ -7,6 +7,7 @@
 #include "common/mdl_double_TDS.h"
 #include "common/mdl_format.h"
 #include "common/mdl_next_numbers.h"
+#include "common/mdl_reads_together.h"
 #include "masters/mdl_rates.h"
 #include "purchase/tds/mdl_commission_tds.h"
 #include <cmath>
@@ -274,16 +275,19 @@ std::set<qint64> agents_with_weight_difference(db::Connection& c, const QDate& d
                                                const std::set<qint64>& agents)
 {
     std::map<qint64, double> lots, bags;
-    for (const db::Row& r : c.query("SELECT hd_id, SUM(COALESCE(quintal, 0) * 100 + COALESCE(kg, 0)) AS w"
-                                    " FROM daily_entry_master WHERE fid = ? AND tranct_date = ? GROUP BY hd_id",
-                                    {fid, date}))
-        lots[r.i64("hd_id")] = r.dbl("w");
-    for (const db::Row& r : c.query("SELECT d.hd_id, " + bag_weight_sum_sql("i") +
-                                        " AS w FROM ind_wt_master i INNER JOIN daily_entry_master d"
-                                        " ON d.fid = i.fid AND d.tranct_date = i.tranct_date AND d.lot_code = i.lot_code"
-                                        " WHERE d.fid = ? AND d.tranct_date = ? GROUP BY d.hd_id",
-                                    {fid, date}))
-        bags[r.i64("hd_id")] = r.dbl("w");
+    // The lots' weights and their bags', in one wait.
+    const std::vector<db::Rows> read = c.query_together({
+        {"SELECT hd_id, SUM(COALESCE(quintal, 0) * 100 + COALESCE(kg, 0)) AS w"
+         " FROM daily_entry_master WHERE fid = ? AND tranct_date = ? GROUP BY hd_id",
+         {fid, date}},
+        {"SELECT d.hd_id, " + bag_weight_sum_sql("i") +
+             " AS w FROM ind_wt_master i INNER JOIN daily_entry_master d"
+             " ON d.fid = i.fid AND d.tranct_date = i.tranct_date AND d.lot_code = i.lot_code"
+             " WHERE d.fid = ? AND d.tranct_date = ? GROUP BY d.hd_id",
+         {fid, date}},
+    });
+    for (const db::Row& r : read[0]) lots[r.i64("hd_id")] = r.dbl("w");
+    for (const db::Row& r : read[1]) bags[r.i64("hd_id")] = r.dbl("w");
     std::set<qint64> out;
     for (qint64 a : agents)
         if (std::fabs(lots[a] - bags[a]) > kWeightTolerance) out.insert(a);
@@ -304,10 +308,7 @@ Money bill_per_bag(Money rate, double bags) { return rate.times(bags, 4, Money::
 
 std::map<qint64, AgentOwnRates> agent_charge_rates(db::Connection& c, const std::set<qint64>& agents)
 {
-    std::map<qint64, AgentOwnRates> out;
-    for (qint64 a : agents)
-        if (auto rates = agent_own_rates(c, a)) out[a] = *rates;
-    return out;
+    return agents_own_rates(c, agents);
 }
 
 BillFigures agent_bill_figures(const AgentBillRow& row, const FigureSources& src)
@@ -502,7 +503,14 @@ DayList build_day_list(const DayListRequest& req)
     std::optional<ChargeRates> day, hubli;
     if (need_day || need_hubli) {
         g().found_item_id = req.it_id;
-        load_rates_of_date(req.date);
+        // The date's rates and the item's IGST in one wait; a date without its rates gets
+        // them now (the latest copied to it).
+        ReadsTogether reads;
+        bool found = false;
+        read_rates_of_date_with(reads, req.date, found);
+        reads.run(c);
+        if (!found) load_rates_of_date(req.date);
+        g().found_item_id = req.it_id;
         day = loaded_charge_rates();
         if (need_hubli && load_hubli_rates(req.date)) hubli = loaded_charge_rates();
         g().found_item_id = req.it_id;
@@ -522,16 +530,19 @@ DayList build_day_list(const DayListRequest& req)
 
 DaySummary day_purchase_summary(db::Connection& c, const QDate& date, qint64 fid, qint64 it_id)
 {
-    const QString sql = "SELECT SUM((COALESCE(quintal, 0) * 100 + COALESCE(kg, 0)) * rate) AS v FROM daily_entry_master"
-                        " WHERE fid = ? AND tranct_date = ? AND it_id = ?";
-    const auto value = [&](const QString& more) -> std::optional<Money> {
-        const QVariant v = c.scalar(sql + more, {fid, date, it_id});
-        if (!v.isValid() || v.isNull()) return std::nullopt;
+    // The day's value and the part not yet billed, in one statement.
+    const QString value_sql = "(COALESCE(quintal, 0) * 100 + COALESCE(kg, 0)) * rate";
+    const std::optional<db::Row> r =
+        c.first("SELECT SUM(" + value_sql + ") AS v, SUM(CASE WHEN purchase_bill_number IS NULL THEN " + value_sql +
+                    " END) AS p FROM daily_entry_master WHERE fid = ? AND tranct_date = ? AND it_id = ?",
+                {fid, date, it_id});
+    const auto value = [&](const char* column) -> std::optional<Money> {
+        if (!r || r->is_null(column)) return std::nullopt;
         // rate is held in ten-thousandths: the sum over 10^6 is the value in rupees, taken
         // to paise once, as the caption shows it.
-        return Money(1).times(v.toDouble() / 1000000.0, 2, Money::Rounding::HalfAwayFromZero);
+        return Money(1).times(r->dbl(column) / 1000000.0, 2, Money::Rounding::HalfAwayFromZero);
     };
-    return {value(QString()), value(" AND purchase_bill_number IS NULL")};
+    return {value("v"), value("p")};
 }
 
 QString day_summary_caption(const DaySummary& s)
