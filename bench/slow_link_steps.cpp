@@ -488,108 +488,111 @@ bool type_vat_bill(frm_sale_bill* f, Typist& t)
     return true;
 }
 
-// ---- The checked bill -------------------------------------------------------------------------
+// ---- The checked bill and the agent day bill ---------------------------------------------------
 
-// Check Purchase Bills in the firm whose agent has the day's 40 lots: the day's bills listed
-// by the date's Enter, one opened from the list by a double-click.
-void check_bill_steps()
+// Runs `steps` in the first firm `sql` names (its fid), the screens closed before and after,
+// the firm chosen before put back.
+void in_firm(const QString& sql, const db::Params& params, const std::function<void()>& steps)
 {
     close_screens();
-    const QDate day(2017, 11, 16);
-    const std::optional<db::Row> firm = main_db().first(
-        "SELECT fid FROM daily_entry_master WHERE tranct_date = ? GROUP BY fid HAVING count(*) >= 40 ORDER BY fid", {day});
+    const std::optional<db::Row> firm = main_db().first(sql, params);
     if (!firm) return;
     const qint64 was = g().current_fid;
     select_firm_by_id(firm->i64("fid"));
-    frm_main_form_mer* m = menu();
-    print_step(timed("Check Purchase Bills: opened from the menu", kOpenBound,
-                     [m] { m->run_menu_entry("mnu_lot_details", frm_main_form_mer::Reach::menu); }));
-    auto* f = forms::find<frm_lot_details>();
-    if (f && f->isVisible()) {
-        clear_box(f->txt_op_date);
-        QTest::keyClicks(f->txt_op_date, day.toString("ddMMyyyy"));
-        settle();
-        size_t from = ui::seam().shown.size();
-        Step s = timed("Check Purchase Bills: the date's Enter to the day's bills listed", kOpenBound,
-                       [f] { QTest::keyClick(f->txt_op_date, Qt::Key_Return); });
-        s.note = messages_since(from);
-        if (f->msgflx_list->rows() < 2) s.note += " (no bill listed)";
-        print_step(s);
-        if (f->msgflx_list->rows() >= 2) {
-            f->msgflx_list->set_row(1);
-            from = ui::seam().shown.size();
-            s = timed("Check Purchase Bills: a bill opened from the list (double-click)", kOpenBound,
-                      [f] { emit f->msgflx_list->double_clicked(1, 1); });
-            s.note = messages_since(from);
-            if (f->MSFlexGrid1->rows() < 41) s.note += QString(" (%1 lots shown)").arg(f->MSFlexGrid1->rows() - 1);
-            print_step(s);
-            // The agent's bill number typed key by key, its Enter saving the checked bill.
-            if (f->txt_agnts_bill_number->isVisible()) {
-                clear_box(f->txt_agnts_bill_number);
-                Typist t(f, "the checked bill's agent's bill number");
-                t.chars("a digit", "7001");
-                t.report();
-                print_step(saved("Check Purchase Bills: the agent's bill number's Enter, the bill saved, to its box",
-                                 [f] { QTest::keyClick(f->txt_agnts_bill_number, Qt::Key_Return); }, {}));
-            }
-        }
-    }
+    steps();
     close_screens();
     select_firm_by_id(was);
 }
 
-// ---- The agent day bill -----------------------------------------------------------------------
+// The list's first row opened by a double-click, timed; the messages shown as the note.
+Step opened_from_list(const QString& name, Grid* list)
+{
+    list->set_row(1);
+    const size_t from = ui::seam().shown.size();
+    Step s = timed(name, kOpenBound, [list] { emit list->double_clicked(1, 1); });
+    s.note = messages_since(from);
+    return s;
+}
+
+// The bill's number typed key by key into `box`, its Enter timed to the save's box.
+void number_typed_and_saved(QWidget* form, QLineEdit* box, const QString& bill, const QString& number,
+                            const QString& save_step)
+{
+    if (!box->isVisible()) return;
+    clear_box(box);
+    Typist t(form, bill);
+    t.chars("a digit", number);
+    t.report();
+    print_step(saved(save_step, [box] { QTest::keyClick(box, Qt::Key_Return); }, {}));
+}
+
+// Check Purchase Bills in the firm whose agent has the day's 40 lots: the day's bills listed
+// by the date's Enter, one opened from the list by a double-click, the agent's bill number
+// typed and its Enter saving the checked bill.
+void check_bill_steps()
+{
+    const QDate day(2017, 11, 16);
+    in_firm("SELECT fid FROM daily_entry_master WHERE tranct_date = ? GROUP BY fid HAVING count(*) >= 40 ORDER BY fid",
+            {day}, [&day] {
+                frm_main_form_mer* m = menu();
+                print_step(timed("Check Purchase Bills: opened from the menu", kOpenBound,
+                                 [m] { m->run_menu_entry("mnu_lot_details", frm_main_form_mer::Reach::menu); }));
+                auto* f = forms::find<frm_lot_details>();
+                if (!f || !f->isVisible()) return;
+                clear_box(f->txt_op_date);
+                QTest::keyClicks(f->txt_op_date, day.toString("ddMMyyyy"));
+                settle();
+                const size_t from = ui::seam().shown.size();
+                Step s = timed("Check Purchase Bills: the date's Enter to the day's bills listed", kOpenBound,
+                               [f] { QTest::keyClick(f->txt_op_date, Qt::Key_Return); });
+                s.note = messages_since(from);
+                if (f->msgflx_list->rows() < 2) s.note += " (no bill listed)";
+                print_step(s);
+                if (f->msgflx_list->rows() < 2) return;
+                s = opened_from_list("Check Purchase Bills: a bill opened from the list (double-click)", f->msgflx_list);
+                if (f->MSFlexGrid1->rows() < 41) s.note += QString(" (%1 lots shown)").arg(f->MSFlexGrid1->rows() - 1);
+                print_step(s);
+                number_typed_and_saved(f, f->txt_agnts_bill_number, "the checked bill's agent's bill number", "7001",
+                                       "Check Purchase Bills: the agent's bill number's Enter, the bill saved, to its box");
+            });
+}
 
 // Verify Purchase Bills in the firm whose agents have the VAT day's lots: the date's Enter,
 // the item's Enter listing the day's bills, one opened by a double-click, its bill number
 // typed key by key and its Enter saving and posting the bill.
 void day_bill_steps()
 {
-    close_screens();
     const QDate day(2017, 6, 30);
-    const std::optional<db::Row> firm = main_db().first(
-        "SELECT fid FROM daily_entry_master WHERE tranct_date = ? AND purchase_bill_number IS NULL GROUP BY fid ORDER BY fid",
-        {day});
-    if (!firm) return;
-    const qint64 was = g().current_fid;
-    select_firm_by_id(firm->i64("fid"));
-    frm_main_form_mer* m = menu();
-    print_step(timed("Verify Purchase Bills: opened from the menu", kOpenBound,
-                     [m] { m->run_menu_entry("mnu_con", frm_main_form_mer::Reach::menu); }));
-    auto* v = forms::find<frm_verify_bill>();
-    if (v && v->isVisible()) {
-        clear_box(v->txt_date);
-        QTest::keyClicks(v->txt_date, day.toString("ddMMyyyy"));
-        settle();
-        print_step(timed("Verify Purchase Bills: the date's Enter to its items", kOpenBound,
-                         [v] { QTest::keyClick(v->txt_date, Qt::Key_Return); }));
-        size_t from = ui::seam().shown.size();
-        Step s = timed("Verify Purchase Bills: the item's Enter to the day's bills listed", kOpenBound,
-                       [v] { QTest::keyClick(focused_or(v), Qt::Key_Return); });
-        s.note = messages_since(from);
-        if (v->msgflx_list->rows() < 2) s.note += " (no bill listed)";
-        print_step(s);
-        if (v->msgflx_list->rows() >= 2) {
-            v->msgflx_list->set_row(1);
-            from = ui::seam().shown.size();
-            s = timed("Verify Purchase Bills: an agent's day bill opened from the list (double-click)", kOpenBound,
-                      [v] { emit v->msgflx_list->double_clicked(1, 1); });
-            s.note = messages_since(from);
-            auto* b = forms::find<frm_show_bill>();
-            if (!b || !b->isVisible()) s.note += " (the bill did not show)";
-            print_step(s);
-            if (b && b->isVisible() && b->txt_bill_no->isVisible()) {
-                clear_box(b->txt_bill_no);
-                Typist t(b, "the agent day bill's number");
-                t.chars("a digit", "15");
-                t.report();
-                print_step(saved("Verify Purchase Bills: the day bill's number's Enter, the bill saved and posted, to its box",
-                                 [b] { QTest::keyClick(b->txt_bill_no, Qt::Key_Return); }, {}));
-            }
-        }
-    }
-    close_screens();
-    select_firm_by_id(was);
+    in_firm("SELECT fid FROM daily_entry_master WHERE tranct_date = ? AND purchase_bill_number IS NULL GROUP BY fid "
+            "ORDER BY fid",
+            {day}, [&day] {
+                frm_main_form_mer* m = menu();
+                print_step(timed("Verify Purchase Bills: opened from the menu", kOpenBound,
+                                 [m] { m->run_menu_entry("mnu_con", frm_main_form_mer::Reach::menu); }));
+                auto* v = forms::find<frm_verify_bill>();
+                if (!v || !v->isVisible()) return;
+                clear_box(v->txt_date);
+                QTest::keyClicks(v->txt_date, day.toString("ddMMyyyy"));
+                settle();
+                print_step(timed("Verify Purchase Bills: the date's Enter to its items", kOpenBound,
+                                 [v] { QTest::keyClick(v->txt_date, Qt::Key_Return); }));
+                const size_t from = ui::seam().shown.size();
+                Step s = timed("Verify Purchase Bills: the item's Enter to the day's bills listed", kOpenBound,
+                               [v] { QTest::keyClick(focused_or(v), Qt::Key_Return); });
+                s.note = messages_since(from);
+                if (v->msgflx_list->rows() < 2) s.note += " (no bill listed)";
+                print_step(s);
+                if (v->msgflx_list->rows() < 2) return;
+                s = opened_from_list("Verify Purchase Bills: an agent's day bill opened from the list (double-click)",
+                                     v->msgflx_list);
+                auto* b = forms::find<frm_show_bill>();
+                if (!b || !b->isVisible()) s.note += " (the bill did not show)";
+                print_step(s);
+                if (b && b->isVisible())
+                    number_typed_and_saved(b, b->txt_bill_no, "the agent day bill's number", "15",
+                                           "Verify Purchase Bills: the day bill's number's Enter, the bill saved and "
+                                           "posted, to its box");
+            });
 }
 
 void vat_bill_steps()
