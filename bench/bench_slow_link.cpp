@@ -226,23 +226,25 @@ Seeded seed_database(db::Connection& c)
     firm = add_tds_purchase_firm(c, year_from, year_to, 1, [](int) { return QString("Byadgi"); }, std::nullopt, 7,
                                  {"Dry Chillies Purchase and Sales A/c", "VAT Account", "Purchase Commission Account",
                                   "Purchase Cess Account", "Round Off Account"});
-    c.exec("INSERT INTO rate_master (fid, it_id, tr_dt, bagpkng, bagkhml, ankhml, wtf, cmn, cess, vat, asf) "
-           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-           {firm.fid, firm.item, day, Money(2), Money::from_text("3.5"), Money(1), Money::from_text("0.5"),
-            Money::from_text("1.5"), Money(1), Money(4), Money::from_text("0.1")});
-    {
+    // The day's 40 lots, and the same on the next day: the steps at the window check one day's
+    // bill on each backend's column (the socket's checks the first, the link's the next).
+    for (const QDate& d : {day, day.addDays(1)}) {
+        c.exec("INSERT INTO rate_master (fid, it_id, tr_dt, bagpkng, bagkhml, ankhml, wtf, cmn, cess, vat, asf) "
+               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               {firm.fid, firm.item, d, Money(2), Money::from_text("3.5"), Money(1), Money::from_text("0.5"),
+                Money::from_text("1.5"), Money(1), Money(4), Money::from_text("0.1")});
         db::Transaction tx(c);
         for (int n = 0; n < 40; ++n) {
             const qint64 code = c.insert("INSERT INTO daily_entry_master (fid, hd_id, it_id, tranct_date, lot_number,"
                                          " rate, paisa, no_of_bags, quintal, kg, type) VALUES (?, ?, ?, ?, ?, ?, ?, 10,"
                                          " 5, 0, 1)",
-                                         {firm.fid, firm.agents[0], firm.item, day, n + 1,
+                                         {firm.fid, firm.agents[0], firm.item, d, n + 1,
                                           Money(2000 + n) + Money::from_text("0.35"), Money(35)},
                                          "lot_code");
             for (int b = 0; b < 10; ++b)
                 c.exec("INSERT INTO ind_wt_master (fid, hd_id, it_id, tranct_date, lot_code, lot_number, ind_wt, for_buy)"
                        " VALUES (?, ?, ?, ?, ?, ?, 50, ?)",
-                       {firm.fid, firm.agents[0], firm.item, day, code, n + 1, n == 0 ? 1 : 0});
+                       {firm.fid, firm.agents[0], firm.item, d, code, n + 1, n == 0 ? 1 : 0});
         }
         tx.commit();
     }

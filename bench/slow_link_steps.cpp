@@ -526,13 +526,21 @@ void number_typed_and_saved(QWidget* form, QLineEdit* box, const QString& bill, 
     print_step(saved(save_step, [box] { QTest::keyClick(box, Qt::Key_Return); }, {}));
 }
 
-// Check Purchase Bills in the firm whose agent has the day's 40 lots: the day's bills listed
+// Check Purchase Bills in the firm whose agent has a day's 40 lots unchecked: the day's bills listed
 // by the date's Enter, one opened from the list by a double-click, the agent's bill number
 // typed and its Enter saving the checked bill.
 void check_bill_steps()
 {
-    const QDate day(2017, 11, 16);
-    in_firm("SELECT fid FROM daily_entry_master WHERE tranct_date = ? GROUP BY fid HAVING count(*) >= 40 ORDER BY fid",
+    // The first day from 16-11-2017 whose 40 lots are not checked yet (a column before this one
+    // may have checked the first).
+    const std::optional<db::Row> first = main_db().first(
+        "SELECT MIN(tranct_date) AS d FROM (SELECT tranct_date FROM daily_entry_master WHERE tranct_date >= ? AND "
+        "purchase_bill_number IS NULL GROUP BY fid, tranct_date HAVING count(*) >= 40) t",
+        {QDate(2017, 11, 16)});
+    if (!first || !first->date("d").isValid()) return;
+    const QDate day = first->date("d");
+    in_firm("SELECT fid FROM daily_entry_master WHERE tranct_date = ? AND purchase_bill_number IS NULL GROUP BY fid "
+            "HAVING count(*) >= 40 ORDER BY fid",
             {day}, [&day] {
                 frm_main_form_mer* m = menu();
                 print_step(timed("Check Purchase Bills: opened from the menu", kOpenBound,
@@ -552,7 +560,9 @@ void check_bill_steps()
                 s = opened_from_list("Check Purchase Bills: a bill opened from the list (double-click)", f->msgflx_list);
                 if (f->MSFlexGrid1->rows() < 41) s.note += QString(" (%1 lots shown)").arg(f->MSFlexGrid1->rows() - 1);
                 print_step(s);
-                number_typed_and_saved(f, f->txt_agnts_bill_number, "the checked bill's agent's bill number", "7001",
+                // A number of the day's own: an agent's bill number is taken once.
+                number_typed_and_saved(f, f->txt_agnts_bill_number, "the checked bill's agent's bill number",
+                                       QString::number(7000 + day.day()),
                                        "Check Purchase Bills: the agent's bill number's Enter, the bill saved, to its box");
             });
 }
