@@ -292,16 +292,20 @@ void load_rates_of_date(const QDate& date)
     AppState& s = g();
     const qint64 item = s.found_item_id;
     open_connection();
-    std::optional<db::Row> row = rate_row_of_date(main_db(), "rate_master", item, date);
-    if (!row) {
+    // The date's row and the item's IGST in one wait.
+    ReadsTogether reads;
+    bool found = false;
+    read_rates_of_date_with(reads, date, found);
+    reads.run(main_db());
+    if (!found) {
         copy_latest_rates_to_date(item, date);
         open_connection();
-        row = rate_row_of_date(main_db(), "rate_master", item, date);
+        const std::optional<db::Row> row = rate_row_of_date(main_db(), "rate_master", item, date);
         if (!row) throw db::Error("No Market Rates of the Item for " + date.toString("dd-MM-yyyy"));
+        take_rates_of_date(*row, date);
+        const auto igst = main_db().first("SELECT igst FROM item_master WHERE it_id = ?", {item});
+        if (igst) s.item_igst = igst->money("igst");
     }
-    take_rates_of_date(*row, date);
-    const auto igst = main_db().first("SELECT igst FROM item_master WHERE it_id = ?", {item});
-    if (igst) s.item_igst = igst->money("igst");
     close_connection();
     s.found_item_id = item;
 }

@@ -7,7 +7,6 @@
 #include "common/mdl_double_TDS.h"
 #include "common/mdl_format.h"
 #include "common/mdl_next_numbers.h"
-#include "common/mdl_reads_together.h"
 #include "masters/mdl_rates.h"
 #include "purchase/tds/mdl_commission_tds.h"
 #include <cmath>
@@ -503,14 +502,7 @@ DayList build_day_list(const DayListRequest& req)
     std::optional<ChargeRates> day, hubli;
     if (need_day || need_hubli) {
         g().found_item_id = req.it_id;
-        // The date's rates and the item's IGST in one wait; a date without its rates gets
-        // them now (the latest copied to it).
-        ReadsTogether reads;
-        bool found = false;
-        read_rates_of_date_with(reads, req.date, found);
-        reads.run(c);
-        if (!found) load_rates_of_date(req.date);
-        g().found_item_id = req.it_id;
+        load_rates_of_date(req.date);
         day = loaded_charge_rates();
         if (need_hubli && load_hubli_rates(req.date)) hubli = loaded_charge_rates();
         g().found_item_id = req.it_id;
