@@ -19,6 +19,7 @@
 // bound at the link (a screen opens and a save answers within a second, a recall within
 // half a second, a key within 150 ms). YB_BENCH_SKIP ("saves", "steps", "copies") leaves
 // parts out, YB_BENCH_COLUMNS ("sqlite", "socket", "link") runs the steps on those alone;
+// YB_BENCH_PARTS ("menu", "gst", "vat", "check", "day") the steps after the road in;
 // YB_BENCH_TRACE=1 also prints each statement the steps send, after the round trips made.
 //
 // YB_BENCH_PG names the server ("postgresql://" by default: the local socket).

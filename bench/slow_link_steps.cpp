@@ -19,14 +19,17 @@
 #include "platform/forms/form.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/ui_seam.h"
+#include "platform/money.h"
 #include "sales/sale_bill/frm_sale_bill.h"
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 #include <algorithm>
 #include <cstdio>
@@ -526,6 +529,72 @@ void number_typed_and_saved(QWidget* form, QLineEdit* box, const QString& bill, 
     print_step(saved(save_step, [box] { QTest::keyClick(box, Qt::Key_Return); }, {}));
 }
 
+// The first letters of one of the firm's accounts, as typed into an expense line's name.
+QString account_prefix()
+{
+    const std::optional<db::Row> r = main_db().first(
+        "SELECT hd_nm FROM head_master WHERE fid = ? AND LENGTH(hd_nm) >= 4 AND tp > 2 ORDER BY hd_id", {g().current_fid});
+    return r ? r->text("hd_nm").left(3) : QString("Cas");
+}
+
+// An expense line typed into a bill's first line: its account's first letters (the list
+// filtered as each is typed), Down into the list, Enter taking the name, the amount and
+// its Enter.
+void type_expense_line(Typist& t, QLineEdit* name, QLineEdit* amount)
+{
+    clear_box(name);
+    t.chars("expense line: the account's name, a character", account_prefix());
+    t.key("expense line: Down into the list", Qt::Key_Down);
+    t.key("expense line: Enter in the list", Qt::Key_Return);
+    if (!t.at(amount, "the expense line's amount")) return;
+    t.chars("expense line: the amount, a digit", "25");
+    t.key("expense line: the amount's Enter", Qt::Key_Return);
+}
+
+// The corrections an operator makes on a checked bill before its save: an expense line, a
+// lot's rate (Enter on its Rate, the new rate given in its box), a bag's weight (Enter on a
+// lot's bags, the weight typed and stored) and a lot taken out of the bill (Enter on its
+// number).
+void check_bill_corrections(frm_lot_details* f)
+{
+    Typist t(f, "the checked bill's expense line");
+    type_expense_line(t, f->txt_prt1, f->txt_amt1);
+    t.report();
+    Grid* gr = f->MSFlexGrid1;
+    const auto on_cell = [gr](int row, int col) {
+        gr->set_row(row);
+        gr->set_col(col);
+        gr->table()->setFocus();
+        settle();
+    };
+    if (gr->rows() < 3) return;
+    on_cell(1, 7);
+    const Money rate = Money::from_text(gr->text_matrix(1, 7));
+    ui::seam().input_answers = {(rate + Money(1)).to_string(2)};
+    print_step(timed("Check Purchase Bills: a lot's rate changed (Enter on Rate, the rate given), the bill figured again",
+                     kSaveBound, [gr] { QTest::keyClick(gr->table(), Qt::Key_Return); }));
+    ui::seam().input_answers.clear();
+    on_cell(1, 3);
+    print_step(timed("Check Purchase Bills: Enter on a lot's bags, its bags' weights shown", kOpenBound,
+                     [gr] { QTest::keyClick(gr->table(), Qt::Key_Return); }));
+    if (f->fram_wt_dtls->isVisible() && f->msg_wts->rows() > 1) {
+        f->msg_wts->set_row(1);
+        f->msg_wts->set_col(1);
+        f->msg_wts->table()->setFocus();
+        settle();
+        Typist w(f, "a bag's weight on the checked bill");
+        w.chars("a digit", "49");
+        w.report();
+        QLineEdit* editor = f->msg_wts->editor();
+        if (editor && editor->isVisible())
+            print_step(timed("Check Purchase Bills: the bag's weight's Enter, stored, the lot's weight shown", kSaveBound,
+                             [editor] { QTest::keyClick(editor, Qt::Key_Return); }));
+    }
+    on_cell(2, 0);
+    print_step(timed("Check Purchase Bills: Enter on a lot's number, the lot taken out of the bill", kKeyBound,
+                     [gr] { QTest::keyClick(gr->table(), Qt::Key_Return); }));
+}
+
 // Check Purchase Bills in the firm whose agent has a day's 40 lots unchecked: the day's bills listed
 // by the date's Enter, one opened from the list by a double-click, the agent's bill number
 // typed and its Enter saving the checked bill.
@@ -560,6 +629,7 @@ void check_bill_steps()
                 s = opened_from_list("Check Purchase Bills: a bill opened from the list (double-click)", f->msgflx_list);
                 if (f->MSFlexGrid1->rows() < 41) s.note += QString(" (%1 lots shown)").arg(f->MSFlexGrid1->rows() - 1);
                 print_step(s);
+                check_bill_corrections(f);
                 // A number of the day's own: an agent's bill number is taken once.
                 number_typed_and_saved(f, f->txt_agnts_bill_number, "the checked bill's agent's bill number",
                                        QString::number(7000 + day.day()),
@@ -598,6 +668,11 @@ void day_bill_steps()
                 auto* b = forms::find<frm_show_bill>();
                 if (!b || !b->isVisible()) s.note += " (the bill did not show)";
                 print_step(s);
+                if (b && b->isVisible()) {
+                    Typist t(b, "the agent day bill's expense line");
+                    type_expense_line(t, b->txt_prt1, b->txt_amt1);
+                    t.report();
+                }
                 if (b && b->isVisible())
                     number_typed_and_saved(b, b->txt_bill_no, "the agent day bill's number", "15",
                                            "Verify Purchase Bills: the day bill's number's Enter, the bill saved and "
@@ -673,15 +748,23 @@ double ms_since_start()
     return clock.nsecsElapsed() / 1e6;
 }
 
+// YB_BENCH_PARTS (comma-separated: "menu", "gst", "vat", "check", "day") runs those steps
+// alone after the road in; all of them without it.
+bool part_run(const char* part)
+{
+    const QStringList parts = qEnvironmentVariable("YB_BENCH_PARTS").split(',', Qt::SkipEmptyParts);
+    return parts.isEmpty() || parts.contains(QString(part));
+}
+
 void run_steps()
 {
     road_in();
     made = !main_db().is_sqlite();
-    menu_screens();
-    gst_invoice();
-    vat_bill_steps();
-    check_bill_steps();
-    day_bill_steps();
+    if (part_run("menu")) menu_screens();
+    if (part_run("gst")) gst_invoice();
+    if (part_run("vat")) vat_bill_steps();
+    if (part_run("check")) check_bill_steps();
+    if (part_run("day")) day_bill_steps();
     close_screens();
 }
 

@@ -28,7 +28,12 @@ bool fill_lot_parties_without_purchase_bill(const QDate& date, qint64 fid, QWidg
 bool fill_lot_parties_with_purchase_bill(const QDate& date, qint64 fid, QWidget* box, qint64 item_id)
 {
     clear_box(box);
-    const QStringList names = lot_agent_names(date, fid, item_id, true);
+    return fill_lot_parties_read(box, lot_agent_names(date, fid, item_id, true));
+}
+
+bool fill_lot_parties_read(QWidget* box, const QStringList& names)
+{
+    clear_box(box);
     if (names.isEmpty()) return false;
     if (auto* c = qobject_cast<QComboBox*>(box)) c->addItems(names);
     else if (auto* l = qobject_cast<QListWidget*>(box)) l->addItems(names);

@@ -13,6 +13,9 @@ bool fill_lot_parties_without_purchase_bill(const QDate& date, qint64 fid, QWidg
 // Agents whose lots of the day and item carry a purchase bill number; the box (combo
 // or list) is emptied first.
 bool fill_lot_parties_with_purchase_bill(const QDate& date, qint64 fid, QWidget* box, qint64 item_id);
+// Either list as read ahead (read_lot_agent_names_of_day_with) into the box (combo or
+// list), which is emptied first. True when names were added.
+bool fill_lot_parties_read(QWidget* box, const QStringList& names);
 // Buying parties with bags marked for them (for_buy = 1) in lots of the day and item
 // not yet in a PCA bill. A combo box only; with no party the box keeps its contents.
 bool fill_weighed_parties_not_billed(const QDate& date, qint64 fid, QWidget* box, qint64 item_id);

@@ -257,7 +257,8 @@ QStringList item_group_names()
     return names;
 }
 
-QStringList lot_item_names(const QDate& date, LotItems which)
+namespace {
+QString lot_items_sql(LotItems which)
 {
     QString condition;
     switch (which) {
@@ -266,9 +267,22 @@ QStringList lot_item_names(const QDate& date, LotItems which)
     case LotItems::with_agent_bill: condition = " AND d.agents_bill_number IS NOT NULL"; break;
     case LotItems::without_purchase_bill: condition = " AND d.purchase_bill_number IS NULL"; break;
     }
+    return "SELECT DISTINCT i.it_nm, i.it_id FROM item_master i JOIN daily_entry_master d ON d.it_id = i.it_id "
+           "WHERE d.fid = ? AND d.tranct_date = ?" + condition + " ORDER BY i.it_id";
+}
+}
+
+QStringList lot_item_names(const QDate& date, LotItems which)
+{
     open_connection();
-    return item_names("SELECT DISTINCT i.it_nm, i.it_id FROM item_master i "
-                      "JOIN daily_entry_master d ON d.it_id = i.it_id "
-                      "WHERE d.fid = ? AND d.tranct_date = ?" + condition + " ORDER BY i.it_id",
-                      {g().current_fid, date});
+    return item_names(lot_items_sql(which), {g().current_fid, date});
+}
+
+void read_lot_items_with(ReadsTogether& reads, const QDate& date, LotItems which,
+                         std::vector<std::pair<qint64, QString>>& items)
+{
+    items.clear();
+    reads.add(lot_items_sql(which), {g().current_fid, date}, [&items](db::Rows&& rows) {
+        for (const db::Row& r : rows) items.emplace_back(r.i64("it_id"), r.text("it_nm"));
+    });
 }

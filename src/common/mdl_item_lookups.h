@@ -1,9 +1,12 @@
 #pragma once
+#include "common/mdl_reads_together.h"
 #include "platform/db.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // Items are shared by all firms. Each lookup answers through the named values of
 // g() (found_item_id, found_item_name, ...), which the caller reads right after the
@@ -59,6 +62,9 @@ QStringList item_group_names();
 // them, or those of lots not billed, with an agent's bill, without a purchase bill.
 enum class LotItems { all, not_billed, with_agent_bill, without_purchase_bill };
 QStringList lot_item_names(const QDate& date, LotItems which);
+// The same items with their ids, read with a step's other reads.
+void read_lot_items_with(ReadsTogether& reads, const QDate& date, LotItems which,
+                         std::vector<std::pair<qint64, QString>>& items);
 
 // A lookup's failure as the fillers that report their own show it: a failure of the
 // database itself in the "Error" box, any other in a plain box ("Error 0 (...) at line 0").

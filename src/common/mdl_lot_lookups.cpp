@@ -17,6 +17,18 @@ QStringList lot_agent_names(const QDate& date, qint64 fid, qint64 item_id, bool 
     return names;
 }
 
+void read_lot_agent_names_of_day_with(ReadsTogether& reads, const QDate& date, qint64 fid, bool with_purchase_bill,
+                                      std::map<qint64, QStringList>& by_item)
+{
+    by_item.clear();
+    reads.add(QString("SELECT DISTINCT d.it_id, h.hd_nm FROM head_master h JOIN daily_entry_master d ON d.hd_id = "
+                      "h.hd_id WHERE d.fid = ? AND d.tranct_date = ? AND d.purchase_bill_number IS %1 ORDER BY h.hd_nm")
+                  .arg(with_purchase_bill ? "NOT NULL" : "NULL"),
+              {fid, date}, [&by_item](db::Rows&& rows) {
+                  for (const db::Row& r : rows) by_item[r.i64("it_id")] << r.text("hd_nm");
+              });
+}
+
 QStringList weighed_party_names_not_billed(const QDate& date, qint64 fid, qint64 item_id)
 {
     open_connection();

@@ -1,8 +1,10 @@
 #pragma once
+#include "common/mdl_reads_together.h"
 #include "platform/db.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,10 @@
 // Agents with lots of the day and item, by name: those whose lots have no purchase bill
 // number yet, or those whose lots carry one.
 QStringList lot_agent_names(const QDate& date, qint64 fid, qint64 item_id, bool with_purchase_bill);
+// The same names for every item of the day, by item (an item without such lots has none),
+// read with a step's other reads.
+void read_lot_agent_names_of_day_with(ReadsTogether& reads, const QDate& date, qint64 fid, bool with_purchase_bill,
+                                      std::map<qint64, QStringList>& by_item);
 // Buying parties with bags marked for them (for_buy = 1) in lots of the day and item not
 // yet in a PCA bill, by name.
 QStringList weighed_party_names_not_billed(const QDate& date, qint64 fid, qint64 item_id);

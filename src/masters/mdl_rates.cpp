@@ -23,20 +23,26 @@ db::Param param_of(const db::Row& row, const QString& column)
     return db::Param(row.value(column));
 }
 
+// The current firm's row of the item on the date.
+std::pair<QString, db::Params> rate_row_read(const QString& table, qint64 it_id, const QDate& date)
+{
+    return {"SELECT * FROM " + db::checked_identifier(table) + " WHERE tr_dt = ? AND it_id = ? AND fid = ?",
+            {date, it_id, g().current_fid}};
+}
+
 std::optional<db::Row> rate_row_of_date(db::Connection& c, const QString& table, qint64 it_id, const QDate& date)
 {
-    return c.first("SELECT * FROM " + db::checked_identifier(table) +
-                       " WHERE tr_dt = ? AND it_id = ? AND fid = ?",
-                   {date, it_id, g().current_fid});
+    const auto [sql, params] = rate_row_read(table, it_id, date);
+    return c.first(sql, params);
 }
 
 // The current firm's row of the item at its latest date.
-std::optional<db::Row> latest_rate_row(db::Connection& c, const QString& table, qint64 it_id)
+std::pair<QString, db::Params> latest_rate_row_read(const QString& table, qint64 it_id)
 {
     const QString t = db::checked_identifier(table);
-    return c.first("SELECT * FROM " + t + " WHERE fid = ? AND it_id = ? AND tr_dt = "
-                   "(SELECT MAX(tr_dt) FROM " + t + " WHERE fid = ? AND it_id = ?)",
-                   {g().current_fid, it_id, g().current_fid, it_id});
+    return {"SELECT * FROM " + t + " WHERE fid = ? AND it_id = ? AND tr_dt = (SELECT MAX(tr_dt) FROM " + t +
+                " WHERE fid = ? AND it_id = ?)",
+            {g().current_fid, it_id, g().current_fid, it_id}};
 }
 
 // Adds a copy of `source` dated `date`; `columns` are taken from it unchanged.
@@ -76,16 +82,30 @@ bool copy_latest_row(const QString& table, const QStringList& columns, qint64 it
 {
     open_connection();
     db::Connection& c = main_db();
-    // Two workstations loading the same date add one row between them.
-    db::Transaction tx(c, {table});
-    if (rate_row_of_date(c, table, it_id, date)) {
-        tx.commit();
+    // Two workstations loading the same date add one row between them: under the number
+    // lock, sent with the reads of the date's own row and the latest. A rate row is no
+    // document: the copy and its COMMIT go in one wait.
+    db::Transaction tx(c);
+    tx.lock(table);
+    std::optional<db::Row> own, latest;
+    ReadsTogether reads;
+    const auto [own_sql, own_params] = rate_row_read(table, it_id, date);
+    reads.add(own_sql, own_params, [&own](db::Rows&& rows) {
+        if (!rows.empty()) own = std::move(rows.front());
+    });
+    const auto [latest_sql, latest_params] = latest_rate_row_read(table, it_id);
+    reads.add(latest_sql, latest_params, [&latest](db::Rows&& rows) {
+        if (!rows.empty()) latest = std::move(rows.front());
+    });
+    reads.run(c);
+    if (own) {
+        tx.commit_in_one_wait();
         return true;
     }
-    if (const auto latest = latest_rate_row(c, table, it_id)) add_copy(c, table, *latest, columns, date);
+    if (latest) add_copy(c, table, *latest, columns, date);
     else if (or_defaults) add_default_rates(c, g().current_fid, it_id, date);
     else return false;
-    tx.commit();
+    tx.commit_in_one_wait();
     close_connection();
     return true;
 }
@@ -297,15 +317,23 @@ void load_rates_of_date(const QDate& date)
     bool found = false;
     read_rates_of_date_with(reads, date, found);
     reads.run(main_db());
-    if (!found) {
-        copy_latest_rates_to_date(item, date);
-        open_connection();
-        const std::optional<db::Row> row = rate_row_of_date(main_db(), "rate_master", item, date);
-        if (!row) throw db::Error("No Market Rates of the Item for " + date.toString("dd-MM-yyyy"));
-        take_rates_of_date(*row, date);
-        const auto igst = main_db().first("SELECT igst FROM item_master WHERE it_id = ?", {item});
-        if (igst) s.item_igst = igst->money("igst");
-    }
+    if (!found) load_missing_rates_of_date(date);
+    close_connection();
+    s.found_item_id = item;
+}
+
+void load_missing_rates_of_date(const QDate& date)
+{
+    AppState& s = g();
+    const qint64 item = s.found_item_id;
+    copy_latest_rates_to_date(item, date);
+    open_connection();
+    s.found_item_id = item;
+    ReadsTogether reads;
+    bool found = false;
+    read_rates_of_date_with(reads, date, found);
+    reads.run(main_db());
+    if (!found) throw db::Error("No Market Rates of the Item for " + date.toString("dd-MM-yyyy"));
     close_connection();
     s.found_item_id = item;
 }
@@ -315,15 +343,40 @@ void read_rates_of_date_with(ReadsTogether& reads, const QDate& date, bool& foun
     AppState& s = g();
     const qint64 item = s.found_item_id;
     found = false;
-    reads.add("SELECT * FROM rate_master WHERE tr_dt = ? AND it_id = ? AND fid = ?", {date, item, s.current_fid},
-              [date, &found](db::Rows&& rows) {
-                  if (rows.empty()) return;
-                  found = true;
-                  take_rates_of_date(rows.front(), date);
-              });
+    const auto [sql, params] = rate_row_read("rate_master", item, date);
+    reads.add(sql, params, [date, &found](db::Rows&& rows) {
+        if (rows.empty()) return;
+        found = true;
+        take_rates_of_date(rows.front(), date);
+    });
     reads.add("SELECT igst FROM item_master WHERE it_id = ?", {item}, [&found](db::Rows&& rows) {
         if (found && !rows.empty()) g().item_igst = rows.front().money("igst");
     });
+}
+
+void read_rates_of_day_with(ReadsTogether& reads, const QDate& date, RatesOfDay& day)
+{
+    const qint64 fid = g().current_fid;
+    day = RatesOfDay{};
+    day.date = date;
+    reads.add("SELECT * FROM rate_master WHERE tr_dt = ? AND fid = ?", {date, fid}, [&day](db::Rows&& rows) {
+        // An item's first row, as a read of the one item takes it.
+        for (db::Row& r : rows) day.rows.try_emplace(r.i64("it_id"), std::move(r));
+    });
+    reads.add("SELECT it_id, igst FROM item_master WHERE it_id IN (SELECT it_id FROM rate_master WHERE tr_dt = ? AND "
+              "fid = ?)",
+              {date, fid}, [&day](db::Rows&& rows) {
+                  for (const db::Row& r : rows) day.igst[r.i64("it_id")] = r.money("igst");
+              });
+}
+
+bool take_rates_of_day(const RatesOfDay& day, qint64 it_id)
+{
+    const auto row = day.rows.find(it_id);
+    if (row == day.rows.end()) return false;
+    take_rates_of_date(row->second, day.date);
+    if (const auto igst = day.igst.find(it_id); igst != day.igst.end()) g().item_igst = igst->second;
+    return true;
 }
 
 bool load_hubli_rates(const QDate& date)

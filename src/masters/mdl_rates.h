@@ -108,9 +108,23 @@ bool copy_latest_town_rates_to_date(qint64 it_id, const QDate& date);
 // reads 3.50. Opens no window; found_item_id is the same item afterwards. A database
 // error is thrown to the caller.
 void load_rates_of_date(const QDate& date);
+// The same for a date found without its row (by a read of the day's rates): the row is made,
+// then read.
+void load_missing_rates_of_date(const QDate& date);
 // The same read with a step's other reads, when the date has its row: `found` tells, once
 // they are run, whether it had (else load_rates_of_date makes it).
 void read_rates_of_date_with(ReadsTogether& reads, const QDate& date, bool& found);
+// The current firm's rates of every item on one date, read with a step's other reads (a list
+// of the day's bills over several items waits once for all of them).
+struct RatesOfDay {
+    QDate date;
+    std::map<qint64, db::Row> rows;   // by item: the date's row
+    std::map<qint64, Money> igst;     // by item, for the items with a row
+};
+void read_rates_of_day_with(ReadsTogether& reads, const QDate& date, RatesOfDay& day);
+// The item's rates of that day into the rate values of g(), as load_rates_of_date takes them;
+// false, nothing changed, when the day has no row of the item (load_rates_of_date makes it).
+bool take_rates_of_day(const RatesOfDay& day, qint64 it_id);
 // The current firm's Hubli rates of found_item_id on `date` over a part of the rate
 // values (bag packing, weighman and weighing fee, commission, VAT, cess, association
 // fee, sales-bill bag hamali); the others keep the values of the last

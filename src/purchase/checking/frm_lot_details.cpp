@@ -33,6 +33,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -705,6 +706,7 @@ void frm_lot_details::txt_op_date_Enter()
         txt_op_date->setFocus();
         return;
     }
+    const auto read_ahead_left = qScopeGuard([this] { day_ahead_.reset(); });
     report_errors([&] {
         // Another day: the bills of this one are left.
         forms::document_left(this);
@@ -714,8 +716,7 @@ void frm_lot_details::txt_op_date_Enter()
         txt_bags_search->clear();
         txt_bastani_search->clear();
         cmb_item->clear();
-        if (Option3->isChecked()) fill_lot_items_of_date(cmb_item, day);
-        else fill_lot_items_with_agent_bill(cmb_item, day);
+        read_day(day);
         txt_date->setText(masked_date_text(txt_op_date));
         if (cmb_item->count() == 0) {
             ui::msg_box("No Entries On This Date.       ");
@@ -751,11 +752,45 @@ void frm_lot_details::txt_op_date_Enter()
         req.it_id = g().found_item_id;
         {
             forms::WaitCursor wait;
-            fill_bill_list(check_bill_list(req));
+            // The day's bills read with its items, when they are of the item found.
+            const bool read = day_ahead_ && day_ahead_->listed && day_ahead_->sole_item == g().found_item_id;
+            fill_bill_list(read ? check_bill_list_of(req, day_ahead_->list) : check_bill_list(req));
         }
         show_bill_list();
         focus_bill_list();
     });
+}
+
+// The day's items into their box, read in one wait with what taking up the item needs: its
+// agents, and with the day's bills listed, the bills of the day's one item.
+void frm_lot_details::read_day(const QDate& day)
+{
+    const bool listed = Option3->isChecked();
+    std::vector<std::pair<qint64, QString>> items;
+    DayReadAhead ahead;
+    ahead.day = day;
+    ahead.listed = listed;
+    ReadsTogether reads;
+    read_lot_items_with(reads, day, listed ? LotItems::all : LotItems::with_agent_bill, items);
+    read_lot_agent_names_of_day_with(reads, day, g().current_fid, get_cheked, ahead.agents);
+    if (listed) {
+        read_sole_item_of_day_with(reads, g().current_fid, day, ahead.sole_item);
+        CheckListRequest req;
+        req.date = day;
+        req.fid = g().current_fid;
+        req.sole_item_of_day = true;
+        read_check_bill_list_with(reads, req, ahead.list);
+    }
+    try {
+        open_connection();
+        reads.run(main_db());
+    } catch (const db::Error& e) {
+        // As the items' own lookup tells its failure: the day shows no items.
+        show_trapped_lookup_error(e);
+        return;
+    }
+    for (const auto& [id, name] : items) cmb_item->addItem(name);
+    day_ahead_ = std::move(ahead);
 }
 
 void frm_lot_details::txt_date_Enter()
@@ -775,8 +810,16 @@ void frm_lot_details::cmb_item_Click()
     AppState& s = g();
     find_item();
     const QDate day = bill_date();
-    if (!get_cheked) fill_lot_parties_without_purchase_bill(day, s.current_fid, cmb_commission_agents_name, s.found_item_id);
-    else fill_lot_parties_with_purchase_bill(day, s.current_fid, cmb_commission_agents_name, s.found_item_id);
+    if (day_ahead_ && day_ahead_->day == day) {
+        // Read with the day's items, by the date's Enter taking the item up.
+        const auto names = day_ahead_->agents.find(s.found_item_id);
+        fill_lot_parties_read(cmb_commission_agents_name,
+                              names == day_ahead_->agents.end() ? QStringList() : names->second);
+    } else if (!get_cheked) {
+        fill_lot_parties_without_purchase_bill(day, s.current_fid, cmb_commission_agents_name, s.found_item_id);
+    } else {
+        fill_lot_parties_with_purchase_bill(day, s.current_fid, cmb_commission_agents_name, s.found_item_id);
+    }
     cmb_commission_agents_name->setCurrentIndex(-1);
 }
 

@@ -8,6 +8,8 @@
 #include "purchase/checking/mdl_check_bill.h"
 #include <QString>
 #include <array>
+#include <map>
+#include <optional>
 #include <vector>
 
 class Grid;
@@ -182,6 +184,7 @@ public:
 
     // Handlers other code runs.
     void txt_op_date_Enter();
+    void read_day(const QDate& day);
     void txt_date_Enter();
     void cmb_item_Click();
     void cmb_commission_agents_name_Click();
@@ -287,6 +290,17 @@ private:
     BagKind weights_kind_ = BagKind::gunny;
     bool weights_open_ = false;
     std::vector<CheckListRow> list_rows_;
+    // What the date's Enter reads with the date's items, for the item it then takes up: the
+    // agents of every item of the day and, listing the day's bills, the bills of its one
+    // item. Used by that Enter alone.
+    struct DayReadAhead {
+        QDate day;
+        std::map<qint64, QStringList> agents;
+        qint64 sole_item = 0;
+        bool listed = false;
+        CheckListRead list;
+    };
+    std::optional<DayReadAhead> day_ahead_;
     TypeAheadBox* party_names_ = nullptr;
     TypeAheadBox* transfer_names_ = nullptr;
     std::array<TypeAheadBox*, 4> expense_names_{};

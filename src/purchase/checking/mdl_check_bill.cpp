@@ -9,6 +9,7 @@
 #include "common/mdl_format.h"
 #include "common/mdl_groups.h"
 #include "common/mdl_lot_queries.h"
+#include "common/mdl_next_numbers.h"
 #include "common/mdl_reads_together.h"
 #include "masters/mdl_rates.h"
 #include "common/mdl_double_TDS.h"
@@ -369,11 +370,31 @@ AgentDetails agent_details(db::Connection& c, qint64 hd_id)
     return d;
 }
 
+namespace {
+const QString kSoleItemOfDay =
+    "(SELECT CASE WHEN MIN(it_id) = MAX(it_id) THEN MIN(it_id) END FROM daily_entry_master WHERE fid = ? AND "
+    "tranct_date = ?)";
+}
+
+void read_sole_item_of_day_with(ReadsTogether& reads, qint64 fid, const QDate& date, qint64& it_id)
+{
+    it_id = 0;
+    reads.add("SELECT " + kSoleItemOfDay + " AS it", {fid, date}, [&it_id](db::Rows&& rows) {
+        if (!rows.empty() && !rows.front().is_null("it")) it_id = rows.front().i64("it");
+    });
+}
+
 std::vector<CheckListRow> check_bill_list(const CheckListRequest& req)
 {
-    std::vector<CheckListRow> out;
-    db::Connection& c = main_db();
-    AppState& s = g();
+    ReadsTogether reads;
+    CheckListRead read;
+    read_check_bill_list_with(reads, req, read);
+    reads.run(main_db());
+    return check_bill_list_of(req, read);
+}
+
+void read_check_bill_list_with(ReadsTogether& reads, const CheckListRequest& req, CheckListRead& read)
+{
     QString sql = kCheckLotColumns + ", h.hd_nm, h.pls, t.it_nm, wt.w FROM daily_entry_master d"
                   " JOIN head_master h ON h.hd_id = d.hd_id JOIN item_master t ON t.it_id = d.it_id"
                   " LEFT JOIN (SELECT lot_code, " + bag_weight_sum_sql() +
@@ -382,12 +403,24 @@ std::vector<CheckListRow> check_bill_list(const CheckListRequest& req)
     db::Params p{req.date, req.fid, req.date};
     sql += req.checked ? " AND d.purchase_bill_number IS NOT NULL AND d.agents_bill_number IS NOT NULL"
                        : " AND d.purchase_bill_number IS NULL AND d.rate IS NOT NULL";
-    if (req.it_id) {
+    if (req.sole_item_of_day) {
+        sql += " AND d.it_id = " + kSoleItemOfDay;
+        p.insert(p.end(), {req.fid, req.date});
+    } else if (req.it_id) {
         sql += " AND d.it_id = ?";
         p.push_back(*req.it_id);
     }
     sql += " ORDER BY h.hd_nm, d.hd_id, t.it_nm, d.it_id, d.lot_code";
-    const db::Rows rows = c.query(sql, p);
+    read.lots.clear();
+    reads.add(sql, p, [&read](db::Rows&& rows) { read.lots = std::move(rows); });
+    read_rates_of_day_with(reads, req.date, read.rates);
+}
+
+std::vector<CheckListRow> check_bill_list_of(const CheckListRequest& req, CheckListRead& read)
+{
+    std::vector<CheckListRow> out;
+    AppState& s = g();
+    const db::Rows& rows = read.lots;
 
     // The bills in list order: agent, item, then code in the order of the lots.
     struct Group {
@@ -429,7 +462,8 @@ std::vector<CheckListRow> check_bill_list(const CheckListRequest& req)
         if (!rates.count(item)) {
             ItemRates ir;
             s.found_item_id = item;
-            load_rates_of_date(req.date);
+            // A day without the item's rates has them copied from its latest.
+            if (!take_rates_of_day(read.rates, item)) load_missing_rates_of_date(req.date);
             ir.day = loaded_charge_rates();
             rates[item] = ir;
         }
@@ -597,13 +631,76 @@ Money checked_bill_commission(const CheckedBillSave& b)
 
 QString checked_bill_key(qint64 fid, qint64 p_bl_no) { return QString("checked bill %1 %2").arg(fid).arg(p_bl_no); }
 
+namespace {
+// What the save of a checked bill reads with its number lock, sent with its next statement
+// that waits: the lots of a new bill that a save (here or on another workstation) numbered
+// meanwhile, the interstate codes the bill names, and last the largest number of every route
+// that numbers the firm's purchase bills, whose answer tells that all of them are answered.
+class CheckedBillReads {
+public:
+    struct Answer {
+        bool answered = false;
+        QHash<qint64, qint64> numbered;
+        std::optional<qint64> purpose;
+        std::optional<QString> trantype;
+        qint64 largest = 0;
+    };
+    CheckedBillReads(const db::Connection& c, const CheckedBillSave& b, const std::vector<qint64>& codes)
+        : c_(c), answer_(std::make_shared<Answer>())
+    {
+        const std::shared_ptr<Answer> a = answer_;
+        const qint64 fid = b.key.fid;
+        if (b.p_bl_no == 0) {
+            db::for_chunks(codes.size(), 500, [&](size_t from, size_t n) {
+                db::Params params(codes.begin() + qsizetype(from), codes.begin() + qsizetype(from + n));
+                params.push_back(fid);
+                c.read_ahead("SELECT lot_code, purchase_bill_number FROM daily_entry_master WHERE lot_code IN (" +
+                                 db::marks(n) + ") AND fid = ? AND purchase_bill_number IS NOT NULL",
+                             params, [a](db::Row&& r) { a->numbered.insert(r.i64("lot_code"), r.i64("purchase_bill_number")); });
+            });
+        }
+        if (b.return_codes_shown && b.purpose)
+            c.read_ahead("SELECT code FROM purpose_master WHERE disc = ?", {*b.purpose}, [a](db::Row&& r) {
+                if (!a->purpose) a->purpose = r.i64("code");
+            });
+        if (b.return_codes_shown && b.trantype)
+            c.read_ahead("SELECT code FROM trantype WHERE disc = ?", {*b.trantype}, [a](db::Row&& r) {
+                if (!a->trantype) a->trantype = r.text("code");
+            });
+        c.read_ahead("SELECT (SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE fid = ?) AS "
+                     "lots, (SELECT COALESCE(MAX(purchase_bill_number), 0) FROM purchase_bill_number_master WHERE "
+                     "fid = ?) AS master",
+                     {fid, fid}, [a](db::Row&& r) {
+                         a->largest = std::max(r.i64("lots"), r.i64("master"));
+                         a->answered = true;
+                     });
+    }
+    const Answer& get() const
+    {
+        if (!answer_->answered) c_.settle();
+        if (!answer_->answered) throw db::Error("The database returned no largest purchase bill number.");
+        return *answer_;
+    }
+private:
+    const db::Connection& c_;
+    std::shared_ptr<Answer> answer_;
+};
+}
+
 CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
 {
     using R = CheckedBillResult;
     const CheckBillKey& k = b.key;
     R out;
-    db::Transaction tx(c, {"daily_entry_master", "purchase_bill_number_master"});
-    // The accounts the save may name, read in one statement.
+    // On a server each wait is a round trip. The number lock goes with the first reads (no
+    // other save may number these lots, use the agent's bill number or take the next number
+    // between the checks and the save): the accounts the save may name, the revision the
+    // lots stand at, the lots numbered meanwhile, the largest bill number, the agent's TDS
+    // state and the agent's bill number's use. Then the bill's rows go with the voucher id
+    // (taken once the checks pass), the journal's rows with the reads of the agent's
+    // commissions, and the deductions before the commit.
+    db::Transaction tx(c);
+    tx.lock("purchase_bill_number_master");
     QStringList accounts_named{"TDS On Commission", checked_bill_purchase_account(b.item_name)};
     for (const QString& n : b.expense_names) accounts_named << n;
     accounts_named << purchase_journal_account_names();
@@ -615,6 +712,10 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
     // earlier bill.
     const revision::StoredAhead revision_now =
         revision::stored_ahead(tx, c, b.p_bl_no > 0 ? purchase_bill_lots(k.fid, b.p_bl_no) : purchase_bill_lots(k.fid, 0, codes));
+    const CheckedBillReads reads(c, b, codes);
+    const bool tds_due = b.firm_is_tds && checked_bill_commission(b) > Money();
+    const std::optional<AgentTdsAhead> agent_tds =
+        tds_due && b.p_bl_no == 0 ? std::optional<AgentTdsAhead>(std::in_place, c, k.fid, k.hd_id) : std::nullopt;
     const auto refused = [&](R::Kind kind) {
         tx.rollback();
         R r;
@@ -632,22 +733,22 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
         r.line = accounts.failed_line;
         return r;
     }
+    const CheckedBillReads::Answer& read = reads.get();
     std::optional<QString> trantype;
     std::optional<qint64> purpose;
     if (b.return_codes_shown) {
-        const auto pp = b.purpose ? c.first("SELECT code FROM purpose_master WHERE disc = ?", {*b.purpose}) : std::nullopt;
-        if (!pp) return refused(R::no_purpose);
-        const auto tt = b.trantype ? c.first("SELECT code FROM trantype WHERE disc = ?", {*b.trantype}) : std::nullopt;
-        if (!tt) return refused(R::no_tran_type);
-        trantype = tt->text("code");
-        purpose = pp->i64("code");
+        if (!read.purpose) return refused(R::no_purpose);
+        if (!read.trantype) return refused(R::no_tran_type);
+        trantype = read.trantype;
+        purpose = read.purpose;
     }
     if (b.p_bl_no == 0) {
-        // Lots that a save (here or on another workstation) numbered meanwhile.
-        if (const auto stamped = checked_bill_of_lots(c, k.fid, codes)) {
-            R r = refused(R::already_posted);
-            r.p_bl_no = *stamped;
-            return r;
+        for (qint64 code : codes) {
+            if (const auto found = read.numbered.constFind(code); found != read.numbered.constEnd()) {
+                R r = refused(R::already_posted);
+                r.p_bl_no = *found;
+                return r;
+            }
         }
     }
     out.revision = b.p_bl_no > 0 ? revision::check_save_again(revision_now, b.revision, purchase_bill_name(b.p_bl_no))
@@ -657,14 +758,9 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
     store_agent_tin(c, k.hd_id, b.tin, b.user_id);
     store_agent_pan(c, k.hd_id, b.pan, b.user_id);
 
-    const bool tds_due = b.firm_is_tds && checked_bill_commission(b) > Money();
     if (b.p_bl_no == 0) {
         // The next number above those of every route that numbers the firm's purchase bills.
-        const auto largest = c.first(
-            "SELECT (SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE fid = ?) AS lots, "
-            "(SELECT COALESCE(MAX(purchase_bill_number), 0) FROM purchase_bill_number_master WHERE fid = ?) AS master",
-            {k.fid, k.fid});
-        out.p_bl_no = std::max(largest->i64("lots"), largest->i64("master")) + 1;
+        out.p_bl_no = read.largest + 1;
         c.insert_row("purchase_bill_number_master", {{"purchase_bill_number", out.p_bl_no},
                                                      {"fid", k.fid},
                                                      {"agents_id", k.hd_id},
@@ -753,7 +849,11 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
     e.purpose = purpose;
     write_purchase_register(c, e);
 
-    const CheckedBillPosting posting = checked_bill_posting(b, accounts.ids, out.p_bl_no);
+    CheckedBillPosting posting = checked_bill_posting(b, accounts.ids, out.p_bl_no);
+    // The voucher id's wait answers the bill's rows sent so far; the journal's rows go with
+    // the next wait.
+    posting.journal.q_id = new_voucher_id_on(c, k.date);
+    posting.options.sent_ahead = true;
     out.q_id = post_purchase_bill_journal(c, posting.journal, posting.options).q_id;
 
     if (b.tp != lot_interstate && b.ddl == 2) {
@@ -772,12 +872,14 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
              {"p_bl_no", out.p_bl_no},
              {"ddl_tp", 2},
              {"ddl_paid", 1}})};
+        pay.sent_ahead = true;
         posting::post(c, pay);
     }
 
     if (tds_due) {
         out.tds_deductions = b.p_bl_no == 0
-                                 ? run_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id)
+                                 ? run_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id,
+                                                &*agent_tds)
                                  : rework_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id);
     }
     revision::stamp(c, purchase_bill_lots(k.fid, out.p_bl_no), out.revision);

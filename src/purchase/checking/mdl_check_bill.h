@@ -1,5 +1,6 @@
 #pragma once
 #include "common/mdl_display_wts.h"
+#include "masters/mdl_rates.h"
 #include "platform/db.h"
 #include "platform/money.h"
 #include "purchase/day_bill/mdl_show_bill.h"
@@ -166,12 +167,25 @@ struct CheckListRequest {
     qint64 fid = 0;
     bool checked = false;
     std::optional<qint64> it_id;  // none: every item of the day
+    // The day's one item, when its lots are all of one item (no bill when they are of
+    // several): the list read before the item is known (it_id is not used then).
+    bool sole_item_of_day = false;
     ListSearch search = ListSearch::none;
     Money value;                  // the searched bags or sub total
 };
 // The day's bills by agent name, item and code, on the current-year database: one
-// grouped read of the lots and their weights, the rates loaded once per item.
+// grouped read of the lots and their weights, with the day's rates of every item.
 std::vector<CheckListRow> check_bill_list(const CheckListRequest& request);
+// The same read with a step's other reads, then the list figured from it.
+struct CheckListRead {
+    db::Rows lots;
+    RatesOfDay rates;
+};
+void read_check_bill_list_with(ReadsTogether& reads, const CheckListRequest& request, CheckListRead& read);
+std::vector<CheckListRow> check_bill_list_of(const CheckListRequest& request, CheckListRead& read);
+// The day's one item (0 when its lots are of several items, or it has none), read with a
+// step's other reads.
+void read_sole_item_of_day_with(ReadsTogether& reads, qint64 fid, const QDate& date, qint64& it_id);
 
 // The firm's dates whose lots are of more than one item, with the number of items (F10).
 struct DateItems {

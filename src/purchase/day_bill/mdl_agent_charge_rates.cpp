@@ -33,19 +33,15 @@ void read_agent_own_rates_with(ReadsTogether& reads, qint64 hd_id, std::optional
     });
 }
 
-std::map<qint64, AgentOwnRates> agents_own_rates(db::Connection& c, const std::set<qint64>& agents)
+void read_agents_own_rates_of_day_with(ReadsTogether& reads, qint64 fid, const QDate& date,
+                                       std::map<qint64, AgentOwnRates>& out)
 {
-    std::map<qint64, AgentOwnRates> out;
-    if (agents.empty()) return out;
-    QStringList marks;
-    db::Params keys;
-    for (qint64 a : agents) {
-        marks << "?";
-        keys.push_back(a);
-    }
-    for (const db::Row& r : c.query(QString(kOwnRates) + " WHERE hd_id IN (" + marks.join(',') + ")", keys))
-        out[r.i64("hd_id")] = own_rates_of(&r);
-    return out;
+    out.clear();
+    reads.add(QString(kOwnRates) + " WHERE hd_id IN (SELECT hd_id FROM daily_entry_master WHERE fid = ? AND "
+                                   "tranct_date = ?)",
+              {fid, date}, [&out](db::Rows&& rows) {
+                  for (const db::Row& r : rows) out[r.i64("hd_id")] = own_rates_of(&r);
+              });
 }
 
 bool save_agent_charge_rates(qint64 hd_id, const AgentOwnRates& r)

@@ -1,10 +1,10 @@
 #pragma once
+#include <QDate>
 #include "common/mdl_reads_together.h"
 #include "platform/db.h"
 #include "platform/money.h"
 #include <map>
 #include <optional>
-#include <set>
 
 // An agent's own charge rates on his account row: packing, hamali and weighman fee per
 // bag, commission in percent of the goods amount, and the VAT basis (vat_to: 0
@@ -20,8 +20,9 @@ struct AgentOwnRates {
 std::optional<AgentOwnRates> agent_own_rates(db::Connection& c, qint64 hd_id);
 // The same read with a step's other reads: `out` holds the rates once they are run.
 void read_agent_own_rates_with(ReadsTogether& reads, qint64 hd_id, std::optional<AgentOwnRates>& out);
-// The rates of each of the accounts there is, in one read.
-std::map<qint64, AgentOwnRates> agents_own_rates(db::Connection& c, const std::set<qint64>& agents);
+// The own rates of every agent with lots of the firm's day, read with a step's other reads.
+void read_agents_own_rates_of_day_with(ReadsTogether& reads, qint64 fid, const QDate& date,
+                                       std::map<qint64, AgentOwnRates>& out);
 
 // Writes the values present on the current firm's account, keeping the stored ones for
 // the values absent; false when the firm has no such account (nothing written).

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <utility>
 #include <QVBoxLayout>
 #include <QFocusEvent>
 
@@ -238,21 +239,31 @@ void frm_verify_bill::open_screen()
     open_connection();
     db::Connection& c = main_db();
     const qint64 fid = g().current_fid;
-    clear_marks_and_fix_data(c, fid);
+    // The columns first; then the repairs' looks, the opening's reads and the unposted lots'
+    // weights in one wait, and only what needs writing after it.
     ensure_verify_bill_columns();
-    const VerifyOpening o = read_verify_opening(c, fid);
+    ReadsTogether reads;
+    VerifyOpening o;
+    read_verify_opening_with(reads, fid, o);
+    db::Rows lots;
+    read_unposted_weights_with(reads, fid, lots);
+    clear_marks_and_fix_data(c, fid, std::move(reads));
+    marks_cleared_at_opening_ = true;
     txt_urd_bill->setText(QString::number(o.urd_bill_no));
     show_dates(o.dates);
     txt_date->setText((o.earliest.isValid() ? o.earliest : QDate::currentDate()).toString("dd-MM-yyyy"));
-    reweigh_unposted_lots(c, fid);
+    write_unposted_weights(c, lots);
 }
 
 void frm_verify_bill::form_activate()
 {
-    trapped([] {
-        open_connection();
-        clear_left_out_marks(main_db(), g().current_fid);
-    });
+    // The opening has just cleared them: the first activation has none to clear.
+    if (!std::exchange(marks_cleared_at_opening_, false)) {
+        trapped([] {
+            open_connection();
+            clear_left_out_marks(main_db(), g().current_fid);
+        });
+    }
     // Back from the agent's bill the screen has a new layout (its list put away while it
     // was hidden): it is painted afresh once the layout has settled, so no piece of the
     // old one stays on the screen.
@@ -333,7 +344,10 @@ bool frm_verify_bill::form_key_down(QKeyEvent* e)
         show_repeated_bill_numbers();
         return true;
     case Qt::Key_F4:
-        if (const FormOpener open = form_opener("frm_cancel_purchase")) trapped(open);
+        if (const FormOpener open = form_opener("frm_cancel_purchase")) {
+            marks_cleared_at_opening_ = false;
+            trapped(open);
+        }
         return true;
     case Qt::Key_Escape:
         unload();
@@ -449,6 +463,7 @@ void frm_verify_bill::fill_list(const std::optional<QString>& name)
     }
 
     DayList list;
+    DaySummary summary;   // read with the list
     const QString item_name = cmb_item->currentText();
     const bool built = trapped([&] {
         open_connection();
@@ -463,7 +478,10 @@ void frm_verify_bill::fill_list(const std::optional<QString>& name)
         req.it_id = it_id;
         req.verified = Check1->isChecked();
         req.name = name;
-        list = build_day_list(req);
+        // The caption's day summary is read with the list.
+        ReadsTogether also;
+        read_day_purchase_summary_with(also, date, req.fid, it_id, summary);
+        list = build_day_list(req, std::move(also));
         g().found_item_id = it_id;
     });
     if (!built) return;
@@ -520,9 +538,10 @@ void frm_verify_bill::fill_list(const std::optional<QString>& name)
         txt_fr->setText("1");
         txt_to->setText("20");
     }
-    trapped([&] {
-        lbl_smry->setText(day_summary_caption(day_purchase_summary(main_db(), date, g().current_fid, list_item_id_)));
-    });
+    // Lots re-weighed for the list have moved the day's value since.
+    if (list.lots_reweighed > 0)
+        trapped([&] { summary = day_purchase_summary(main_db(), date, g().current_fid, list_item_id_); });
+    lbl_smry->setText(day_summary_caption(summary));
     lbl_smry->show();
     cmd_post->setFocus();
 }
@@ -568,6 +587,7 @@ void frm_verify_bill::msgflx_list_DblClick()
     }
     hide_cell_editor();
     msgflx_list->hide();
+    marks_cleared_at_opening_ = false;
     trapped([&] { forms::open_in_place_of(this, open); });
 }
 

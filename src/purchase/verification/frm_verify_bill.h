@@ -85,6 +85,8 @@ protected:
     bool form_event_filter(QObject* watched, QEvent* e) override;
 
 private:
+    // The left-out marks were cleared by the opening and no bill was opened from here since.
+    bool marks_cleared_at_opening_ = false;
     void open_screen();
     void txt_date_GotFocus();
     void txt_date_Enter();

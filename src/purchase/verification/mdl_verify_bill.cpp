@@ -20,19 +20,22 @@ Money round_paise(Money m) { return m.round(2, Money::Rounding::HalfEven); }
 
 // The lots of an agent bill list, as the three list procedures read them, grouped by
 // `group_key` (agent and lot type, or purchase bill) in the order of the query.
-AgentBillRows agent_bills(db::Connection& c, const QString& condition, const db::Params& params, bool by_bill)
+QString agent_bills_sql(const QString& condition, bool by_bill)
 {
-    const QString sql =
-        "SELECT d.lot_code, d.hd_id, d.type, d.rate, d.no_of_bags, d.quintal, d.kg, d.amt1, d.amt2, d.amt3, d.amt4,"
-        " d.vat_rt, d.agents_bill_number, d.purchase_bill_number, h.hd_nm, h.pls"
-        " FROM daily_entry_master d LEFT JOIN head_master h ON h.hd_id = d.hd_id"
-        " WHERE " + condition +
-        QString(by_bill ? " ORDER BY h.hd_nm, d.hd_id, d.type, d.purchase_bill_number, d.lot_code"
-                        : " ORDER BY h.hd_nm, d.hd_id, d.type, d.lot_code");
+    return "SELECT d.lot_code, d.hd_id, d.type, d.rate, d.no_of_bags, d.quintal, d.kg, d.amt1, d.amt2, d.amt3, d.amt4,"
+           " d.vat_rt, d.agents_bill_number, d.purchase_bill_number, h.hd_nm, h.pls"
+           " FROM daily_entry_master d LEFT JOIN head_master h ON h.hd_id = d.hd_id"
+           " WHERE " + condition +
+           QString(by_bill ? " ORDER BY h.hd_nm, d.hd_id, d.type, d.purchase_bill_number, d.lot_code"
+                           : " ORDER BY h.hd_nm, d.hd_id, d.type, d.lot_code");
+}
+
+AgentBillRows agent_bills_of(const db::Rows& lots, bool by_bill)
+{
     AgentBillRows out;
     qint64 last_agent = -1, last_bill = -1;
     int last_type = -1;
-    for (const db::Row& r : c.query(sql, params)) {
+    for (const db::Row& r : lots) {
         const qint64 agent = r.i64("hd_id");
         const int type = r.i32("type");
         const qint64 bill = r.i64("purchase_bill_number");
@@ -68,16 +71,46 @@ AgentBillRows agent_bills(db::Connection& c, const QString& condition, const db:
     return out;
 }
 
+AgentBillRows agent_bills(db::Connection& c, const QString& condition, const db::Params& params, bool by_bill)
+{
+    return agent_bills_of(c.query(agent_bills_sql(condition, by_bill), params), by_bill);
+}
+
+// The read of the day's lots a list is built from: not yet posted (by name's beginning when
+// one is given), or posted.
+struct DayBillsRead {
+    QString condition;
+    db::Params params;
+    bool by_bill = false;
+};
+DayBillsRead unposted_bills_read(const QDate& date, qint64 fid, qint64 it_id, const QString& name)
+{
+    DayBillsRead r{"d.fid = ? AND d.tranct_date = ? AND d.it_id = ? AND d.purchase_bill_number IS NULL"
+                   " AND COALESCE(d.is_removed, 0) <> 1",
+                   {fid, date, it_id}, false};
+    if (!name.isEmpty()) {
+        r.condition += " AND h.hd_nm LIKE ? ESCAPE '\\'";
+        r.params.push_back(db::like_prefix(name));
+    }
+    return r;
+}
+
+DayBillsRead verified_bills_read(const QDate& date, qint64 fid, qint64 it_id, const std::optional<QString>& name)
+{
+    DayBillsRead r{"d.fid = ? AND d.tranct_date = ? AND d.it_id = ? AND d.purchase_bill_number IS NOT NULL",
+                   {fid, date, it_id}, true};
+    if (name && !name->isEmpty()) {
+        r.condition += " AND h.hd_nm LIKE ? ESCAPE '\\'";
+        r.params.push_back(db::like_prefix(*name));
+    }
+    return r;
+}
+
+AgentBillRows day_bills(db::Connection& c, const DayBillsRead& r) { return agent_bills(c, r.condition, r.params, r.by_bill); }
+
 AgentBillRows unposted_bills(db::Connection& c, const QDate& date, qint64 fid, qint64 it_id, const QString& name)
 {
-    QString condition = "d.fid = ? AND d.tranct_date = ? AND d.it_id = ? AND d.purchase_bill_number IS NULL"
-                        " AND COALESCE(d.is_removed, 0) <> 1";
-    db::Params params{fid, date, it_id};
-    if (!name.isEmpty()) {
-        condition += " AND h.hd_nm LIKE ? ESCAPE '\\'";
-        params.push_back(db::like_prefix(name));
-    }
-    return agent_bills(c, condition, params, false);
+    return day_bills(c, unposted_bills_read(date, fid, it_id, name));
 }
 
 // Splits a weight as weight_to_quintals does: whole quintals and the kilograms left.
@@ -174,37 +207,70 @@ QDate earliest_pending_date(db::Connection& c, qint64 fid) { return db::to_date(
 
 qint64 largest_urd_bill_no(db::Connection& c, qint64 fid) { return c.scalar(kLargestUrd, {fid}).toLongLong(); }
 
-void clear_marks_and_fix_data(db::Connection& c, qint64 fid)
+void clear_marks_and_fix_data(db::Connection& c, qint64 fid, ReadsTogether with)
 {
     std::vector<Repair> amounts;
     for (const char* col : {"amt1", "amt2", "amt3", "amt4"})
         amounts.push_back({QString("UPDATE daily_entry_master SET %1 = ?").arg(col), {Money()}, "daily_entry_master",
                            QString("%1 IS NULL AND fid = ?").arg(col), {fid}});
     amounts.push_back({"UPDATE head_master SET is_cancelled = NULL", {}, "head_master", "is_cancelled IS NOT NULL", {}});
-    run_repairs(c, {{{"UPDATE daily_entry_master SET is_removed = 0", {}, "daily_entry_master", "is_removed = 1 AND fid = ?",
-                      {fid}}},
-                    amounts});
+    run_repairs(c,
+                {{{"UPDATE daily_entry_master SET is_removed = 0", {}, "daily_entry_master", "is_removed = 1 AND fid = ?",
+                   {fid}}},
+                 amounts},
+                std::move(with));
+}
+
+void read_verify_opening_with(ReadsTogether& reads, qint64 fid, VerifyOpening& o)
+{
+    o = VerifyOpening{};
+    auto without = std::make_shared<db::Rows>();
+    reads.add(kAgentsWithout, {fid}, [without](db::Rows&& rows) { *without = std::move(rows); });
+    reads.add(kUnpostedDates, {fid}, [without, &o](db::Rows&& rows) { o.dates = pending_dates_of(*without, rows); });
+    reads.add(kEarliest, {fid}, [&o](db::Rows&& rows) { o.earliest = db::to_date(first_value(rows)); });
+    reads.add(kLargestUrd, {fid}, [&o](db::Rows&& rows) { o.urd_bill_no = first_value(rows).toLongLong(); });
 }
 
 VerifyOpening read_verify_opening(db::Connection& c, qint64 fid)
 {
-    const std::vector<db::Rows> rows = c.query_together(
-        {{kAgentsWithout, {fid}}, {kUnpostedDates, {fid}}, {kEarliest, {fid}}, {kLargestUrd, {fid}}});
+    ReadsTogether reads;
     VerifyOpening o;
-    o.dates = pending_dates_of(rows[0], rows[1]);
-    o.earliest = db::to_date(first_value(rows[2]));
-    o.urd_bill_no = first_value(rows[3]).toLongLong();
+    read_verify_opening_with(reads, fid, o);
+    reads.run(c);
     return o;
+}
+
+void read_unposted_weights_with(ReadsTogether& reads, qint64 fid, db::Rows& lots)
+{
+    // A lot of 100 kg or more is weighed again whatever it was marked: its mark read as unset.
+    reads.add("SELECT d.lot_code, d.quintal, d.kg, CASE WHEN d.kg >= 100 THEN NULL ELSE d.wt_set END AS wt_set, (SELECT " +
+                  bag_weight_sum_sql("i") +
+                  " FROM ind_wt_master i WHERE i.lot_code = d.lot_code AND i.fid = d.fid) AS w FROM daily_entry_master d "
+                  "WHERE d.fid = ? AND d.purchase_bill_number IS NULL",
+              {fid}, [&lots](db::Rows&& rows) { lots = std::move(rows); });
+}
+
+int write_unposted_weights(db::Connection& c, const db::Rows& lots)
+{
+    // The lots' own upkeep, no document: the rewrites and their COMMIT go in one wait, and a
+    // screen whose lots all agree with their bags writes nothing.
+    db::Transaction tx(c);
+    const int written = write_weights(c, lots);
+    if (written == 0) {
+        tx.rollback();
+        return 0;
+    }
+    tx.commit_in_one_wait();
+    return written;
 }
 
 int reweigh_unposted_lots(db::Connection& c, qint64 fid)
 {
-    db::Transaction tx(c);
-    c.exec("UPDATE daily_entry_master SET wt_set = NULL WHERE purchase_bill_number IS NULL AND kg >= 100 AND fid = ?",
-           {fid});
-    const int written = write_weights(c, c.query(kLotWeightsSql + "d.fid = ? AND d.purchase_bill_number IS NULL", {fid}));
-    tx.commit();
-    return written;
+    ReadsTogether reads;
+    db::Rows lots;
+    read_unposted_weights_with(reads, fid, lots);
+    reads.run(c);
+    return write_unposted_weights(c, lots);
 }
 
 int reweigh_posted_lots(db::Connection& c, qint64 fid)
@@ -261,36 +327,52 @@ AgentBillRows Verify_Bill_of_a_like_name(db::Connection& c, const QDate& date, q
 AgentBillRows display_verified_Bills(db::Connection& c, const QDate& date, qint64 fid, qint64 it_id,
                                      const std::optional<QString>& name)
 {
-    QString condition = "d.fid = ? AND d.tranct_date = ? AND d.it_id = ? AND d.purchase_bill_number IS NOT NULL";
-    db::Params params{fid, date, it_id};
-    if (name && !name->isEmpty()) {
-        condition += " AND h.hd_nm LIKE ? ESCAPE '\\'";
-        params.push_back(db::like_prefix(*name));
-    }
-    return agent_bills(c, condition, params, true);
+    return day_bills(c, verified_bills_read(date, fid, it_id, name));
+}
+
+namespace {
+// The day's weights by agent: its lots' and their bags'.
+struct DayWeights {
+    std::map<qint64, double> lots, bags;
+};
+void read_day_weights_with(ReadsTogether& reads, const QDate& date, qint64 fid, DayWeights& w)
+{
+    w = DayWeights{};
+    reads.add("SELECT hd_id, SUM(COALESCE(quintal, 0) * 100 + COALESCE(kg, 0)) AS w"
+              " FROM daily_entry_master WHERE fid = ? AND tranct_date = ? GROUP BY hd_id",
+              {fid, date}, [&w](db::Rows&& rows) {
+                  for (const db::Row& r : rows) w.lots[r.i64("hd_id")] = r.dbl("w");
+              });
+    reads.add("SELECT d.hd_id, " + bag_weight_sum_sql("i") +
+                  " AS w FROM ind_wt_master i INNER JOIN daily_entry_master d"
+                  " ON d.fid = i.fid AND d.tranct_date = i.tranct_date AND d.lot_code = i.lot_code"
+                  " WHERE d.fid = ? AND d.tranct_date = ? GROUP BY d.hd_id",
+              {fid, date}, [&w](db::Rows&& rows) {
+                  for (const db::Row& r : rows) w.bags[r.i64("hd_id")] = r.dbl("w");
+              });
+}
+std::set<qint64> agents_differing(const DayWeights& w, const std::set<qint64>& agents)
+{
+    const auto of = [](const std::map<qint64, double>& m, qint64 a) {
+        const auto found = m.find(a);
+        return found == m.end() ? 0.0 : found->second;
+    };
+    std::set<qint64> out;
+    for (qint64 a : agents)
+        if (std::fabs(of(w.lots, a) - of(w.bags, a)) > kWeightTolerance) out.insert(a);
+    return out;
+}
 }
 
 std::set<qint64> agents_with_weight_difference(db::Connection& c, const QDate& date, qint64 fid,
                                                const std::set<qint64>& agents)
 {
-    std::map<qint64, double> lots, bags;
     // The lots' weights and their bags', in one wait.
-    const std::vector<db::Rows> read = c.query_together({
-        {"SELECT hd_id, SUM(COALESCE(quintal, 0) * 100 + COALESCE(kg, 0)) AS w"
-         " FROM daily_entry_master WHERE fid = ? AND tranct_date = ? GROUP BY hd_id",
-         {fid, date}},
-        {"SELECT d.hd_id, " + bag_weight_sum_sql("i") +
-             " AS w FROM ind_wt_master i INNER JOIN daily_entry_master d"
-             " ON d.fid = i.fid AND d.tranct_date = i.tranct_date AND d.lot_code = i.lot_code"
-             " WHERE d.fid = ? AND d.tranct_date = ? GROUP BY d.hd_id",
-         {fid, date}},
-    });
-    for (const db::Row& r : read[0]) lots[r.i64("hd_id")] = r.dbl("w");
-    for (const db::Row& r : read[1]) bags[r.i64("hd_id")] = r.dbl("w");
-    std::set<qint64> out;
-    for (qint64 a : agents)
-        if (std::fabs(lots[a] - bags[a]) > kWeightTolerance) out.insert(a);
-    return out;
+    ReadsTogether reads;
+    DayWeights w;
+    read_day_weights_with(reads, date, fid, w);
+    reads.run(c);
+    return agents_differing(w, agents);
 }
 
 ChargeRates loaded_charge_rates()
@@ -304,11 +386,6 @@ ChargeRates loaded_charge_rates()
 Money bill_percent(Money amount, Money pct) { return amount.percent(pct.to_double(), 2, Money::Rounding::HalfEven); }
 
 Money bill_per_bag(Money rate, double bags) { return rate.times(bags, 4, Money::Rounding::HalfEven); }
-
-std::map<qint64, AgentOwnRates> agent_charge_rates(db::Connection& c, const std::set<qint64>& agents)
-{
-    return agents_own_rates(c, agents);
-}
 
 BillFigures agent_bill_figures(const AgentBillRow& row, const FigureSources& src)
 {
@@ -443,21 +520,34 @@ QStringList agent_list_cells(int serial, const AgentBillRow& row, const BillFigu
     return cells;
 }
 
-DayList build_day_list(const DayListRequest& req)
+DayList build_day_list(const DayListRequest& req, ReadsTogether also)
 {
     DayList out;
     db::Connection& c = main_db();
     const bool name_search = req.name.has_value();
-    const auto fetch = [&] {
-        if (req.verified) return display_verified_Bills(c, req.date, req.fid, req.it_id, req.name);
-        return name_search ? Verify_Bill_of_a_like_name(c, req.date, req.fid, req.it_id, *req.name)
-                           : Verify_Bill(c, req.date, req.fid, req.it_id);
-    };
+    const DayBillsRead bills = req.verified ? verified_bills_read(req.date, req.fid, req.it_id, req.name)
+                                            : unposted_bills_read(req.date, req.fid, req.it_id,
+                                                                  name_search ? *req.name : QString());
+    const auto fetch = [&] { return day_bills(c, bills); };
 
-    out.rows = fetch();
+    // The day's lots, their weights and their bags', the day's rates and the agents' own
+    // rates, with the caller's reads, in one wait.
+    ReadsTogether reads = std::move(also);
+    db::Rows lots;
+    reads.add(agent_bills_sql(bills.condition, bills.by_bill), bills.params,
+              [&lots](db::Rows&& rows) { lots = std::move(rows); });
+    DayWeights weights;
+    read_day_weights_with(reads, req.date, req.fid, weights);
+    RatesOfDay day_rates;
+    read_rates_of_day_with(reads, req.date, day_rates);
+    std::map<qint64, AgentOwnRates> own_rates;
+    read_agents_own_rates_of_day_with(reads, req.fid, req.date, own_rates);
+    reads.run(c);
+
+    out.rows = agent_bills_of(lots, bills.by_bill);
     std::set<qint64> agents;
     for (const AgentBillRow& r : out.rows) agents.insert(r.hd_id);
-    std::set<qint64> differing = agents_with_weight_difference(c, req.date, req.fid, agents);
+    std::set<qint64> differing = agents_differing(weights, agents);
     if (name_search && !differing.empty()) {
         // The agents whose weights differ and who have lots not yet posted get those lots
         // re-weighed from their bags, once; the list is then built again.
@@ -502,14 +592,14 @@ DayList build_day_list(const DayListRequest& req)
     std::optional<ChargeRates> day, hubli;
     if (need_day || need_hubli) {
         g().found_item_id = req.it_id;
-        load_rates_of_date(req.date);
+        // A day without the item's rates has them copied from its latest.
+        if (!take_rates_of_day(day_rates, req.it_id)) load_missing_rates_of_date(req.date);
         day = loaded_charge_rates();
         if (need_hubli && load_hubli_rates(req.date)) hubli = loaded_charge_rates();
         g().found_item_id = req.it_id;
     }
     src.day = day ? &*day : nullptr;
     src.hubli = hubli ? &*hubli : nullptr;
-    const auto own_rates = agent_charge_rates(c, agents);
     src.agents = &own_rates;
 
     for (const AgentBillRow& r : out.rows) {
@@ -522,19 +612,30 @@ DayList build_day_list(const DayListRequest& req)
 
 DaySummary day_purchase_summary(db::Connection& c, const QDate& date, qint64 fid, qint64 it_id)
 {
+    ReadsTogether reads;
+    DaySummary out;
+    read_day_purchase_summary_with(reads, date, fid, it_id, out);
+    reads.run(c);
+    return out;
+}
+
+void read_day_purchase_summary_with(ReadsTogether& reads, const QDate& date, qint64 fid, qint64 it_id, DaySummary& out)
+{
     // The day's value and the part not yet billed, in one statement.
     const QString value_sql = "(COALESCE(quintal, 0) * 100 + COALESCE(kg, 0)) * rate";
-    const std::optional<db::Row> r =
-        c.first("SELECT SUM(" + value_sql + ") AS v, SUM(CASE WHEN purchase_bill_number IS NULL THEN " + value_sql +
-                    " END) AS p FROM daily_entry_master WHERE fid = ? AND tranct_date = ? AND it_id = ?",
-                {fid, date, it_id});
-    const auto value = [&](const char* column) -> std::optional<Money> {
-        if (!r || r->is_null(column)) return std::nullopt;
-        // rate is held in ten-thousandths: the sum over 10^6 is the value in rupees, taken
-        // to paise once, as the caption shows it.
-        return Money(1).times(r->dbl(column) / 1000000.0, 2, Money::Rounding::HalfAwayFromZero);
-    };
-    return {value("v"), value("p")};
+    out = DaySummary{};
+    reads.add("SELECT SUM(" + value_sql + ") AS v, SUM(CASE WHEN purchase_bill_number IS NULL THEN " + value_sql +
+                  " END) AS p FROM daily_entry_master WHERE fid = ? AND tranct_date = ? AND it_id = ?",
+              {fid, date, it_id}, [&out](db::Rows&& rows) {
+                  const db::Row* r = rows.empty() ? nullptr : &rows.front();
+                  const auto value = [r](const char* column) -> std::optional<Money> {
+                      if (!r || r->is_null(column)) return std::nullopt;
+                      // rate is held in ten-thousandths: the sum over 10^6 is the value in
+                      // rupees, taken to paise once, as the caption shows it.
+                      return Money(1).times(r->dbl(column) / 1000000.0, 2, Money::Rounding::HalfAwayFromZero);
+                  };
+                  out = {value("v"), value("p")};
+              });
 }
 
 QString day_summary_caption(const DaySummary& s)

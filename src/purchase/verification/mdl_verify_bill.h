@@ -1,4 +1,5 @@
 #pragma once
+#include "common/mdl_reads_together.h"
 #include "platform/db.h"
 #include "platform/money.h"
 #include "purchase/day_bill/mdl_agent_charge_rates.h"
@@ -51,13 +52,19 @@ struct VerifyOpening {
     QDate earliest;
     qint64 urd_bill_no = 0;
 };
-void clear_marks_and_fix_data(db::Connection& c, qint64 fid);
+// The caller's reads (`with`) go with the repairs' looks.
+void clear_marks_and_fix_data(db::Connection& c, qint64 fid, ReadsTogether with = {});
 VerifyOpening read_verify_opening(db::Connection& c, qint64 fid);
+void read_verify_opening_with(ReadsTogether& reads, qint64 fid, VerifyOpening& o);
 
 // Every unposted lot of the firm gets its quintals and kilograms from its bag weights
 // (all bag kinds, any date) and wt_set 1; lots already so are left alone. Returns the
 // number of lots rewritten. A lot without bags becomes 0 quintals and 0 kg.
 int reweigh_unposted_lots(db::Connection& c, qint64 fid);
+// The same in two steps: the lots and their bags' weights read with a step's other reads,
+// then the lots that disagree rewritten.
+void read_unposted_weights_with(ReadsTogether& reads, qint64 fid, db::Rows& lots);
+int write_unposted_weights(db::Connection& c, const db::Rows& lots);
 // Every posted lot of the firm that is due (kilograms of 100 or more, or never derived)
 // gets its quintals and kilograms from its bag weights of the firm and wt_set 1, in one
 // transaction. A posted lot without bags keeps its weights. Returns the lots rewritten.
@@ -121,8 +128,6 @@ ChargeRates loaded_charge_rates();
 Money bill_percent(Money amount, Money pct);
 // A charge per bag (packing, hamali, weighing fee): bags x rate, not taken to paise.
 Money bill_per_bag(Money rate, double bags);
-// The own rates of those of `agents` that have an account.
-std::map<qint64, AgentOwnRates> agent_charge_rates(db::Connection& c, const std::set<qint64>& agents);
 
 // Which figures a list computes: the commodity list's (by era, with GST on GST days) or
 // the name search's of VAT days (the agents of other places at 2 % VAT and 1.5 % cess).
@@ -174,8 +179,10 @@ struct DayList {
     int urd_rows = 0;
 };
 // Builds the list on the current-year database: the day's rates are loaded once (a rate
-// loader that fails leaves the bills that need its rates without figures).
-DayList build_day_list(const DayListRequest& request);
+// loader that fails leaves the bills that need its rates without figures). The day's lots,
+// weights and rates and the agents' own rates are read in one wait, with the caller's own
+// reads (`also`).
+DayList build_day_list(const DayListRequest& request, ReadsTogether also = {});
 
 // The day's value of the item's lots ((quintal x 100 + kg) x rate / 100), and of those not
 // yet posted; nullopt when there is none.
@@ -184,6 +191,7 @@ struct DaySummary {
     std::optional<Money> pending;
 };
 DaySummary day_purchase_summary(db::Connection& c, const QDate& date, qint64 fid, qint64 it_id);
+void read_day_purchase_summary_with(ReadsTogether& reads, const QDate& date, qint64 fid, qint64 it_id, DaySummary& out);
 // "Total :" and "  Pending :" with their values as "00.00".
 QString day_summary_caption(const DaySummary& s);
 

@@ -285,6 +285,51 @@ private slots:
         QCOMPARE(f->msgflx_list->text_matrix(1, 1), QString("Somu"));
     }
 
+    // A day of two items: its Enter lists no bill until the commodity is chosen, then that
+    // item's bills, each figured with its own item's rates of the day; the agents offered
+    // are those of the item chosen. A day of one item lists its bills at once.
+    void a_day_of_two_items()
+    {
+        const qint64 jowar = c().insert("INSERT INTO item_master (it_nm) VALUES (?)", {"Jowar"}, "it_id");
+        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", jowar}, {"tr_dt", day}, {"vat", Money(4)}});
+        const qint64 gopi = seed::account("Gopi", 1, 22, "Byadgi");
+        const qint64 lot = seed::lot(gopi, day, jowar, 1, Money(1000), 2, {{"paisa", Money(0)}});
+        seed::bags(lot, 2, seed::Bag::gunny, 50);
+        frm_lot_details* f = open();
+        type_date(f->txt_op_date, "0506");
+        QVERIFY(f->fram_bill_list->isVisible());
+        QCOMPARE(f->msgflx_list->rows(), 1);
+        QVERIFY(f->cmb_select_comoodity->isVisible());
+        QCOMPARE(f->cmb_select_comoodity->count(), 2);
+        const auto choose = [f](const QString& item) {
+            f->cmb_select_comoodity->setCurrentText(item);
+            emit f->cmb_select_comoodity->activated(f->cmb_select_comoodity->currentIndex());
+        };
+        choose("Jowar");
+        QCOMPARE(f->msgflx_list->rows(), 2);
+        QCOMPARE(f->msgflx_list->text_matrix(1, 1), QString("Gopi"));
+        QCOMPARE(f->msgflx_list->text_matrix(1, 5), QString("1040.00"));
+        QCOMPARE(f->cmb_commission_agents_name->count(), 1);
+        QCOMPARE(f->cmb_commission_agents_name->itemText(0), QString("Gopi"));
+        choose("Dry Chillies");
+        QCOMPARE(f->msgflx_list->rows(), 3);
+        QCOMPARE(f->msgflx_list->text_matrix(1, 1), QString("Ravi"));
+        QCOMPARE(f->msgflx_list->text_matrix(1, 5), QString("31255.00"));
+        QCOMPARE(f->cmb_commission_agents_name->count(), 2);
+
+        // The Jowar lot moved to another day: that day is of one item, listed at its Enter.
+        c().exec("UPDATE daily_entry_master SET tranct_date = ? WHERE lot_code = ?", {day.addDays(1), lot});
+        c().exec("UPDATE ind_wt_master SET tranct_date = ? WHERE lot_code = ?", {day.addDays(1), lot});
+        c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", jowar}, {"tr_dt", day.addDays(1)}, {"vat", Money(5)}});
+        type_date(f->txt_op_date, "0606");
+        QCOMPARE(f->cmb_item->currentText(), QString("Jowar"));
+        QCOMPARE(f->msgflx_list->rows(), 2);
+        QCOMPARE(f->msgflx_list->text_matrix(1, 1), QString("Gopi"));
+        QCOMPARE(f->msgflx_list->text_matrix(1, 5), QString("1050.00"));
+        QCOMPARE(f->cmb_commission_agents_name->count(), 1);
+        QCOMPARE(f->cmb_commission_agents_name->itemText(0), QString("Gopi"));
+    }
+
     // A Save whose answer to COMMIT was lost is settled by the bill's own Save: a new bill
     // while the screen still shows it, a checked bill by its number. Stored after all:
     // "Saved As Purchase Bill No 1.", nothing stored again, and the screen goes on as after

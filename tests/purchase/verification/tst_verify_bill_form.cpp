@@ -194,6 +194,25 @@ private slots:
         QVERIFY(f->msgflx_dates->isHidden());
     }
 
+    // The caption's day value is read with the list; lots the name search re-weighs from
+    // their bags (weighed again since the list) are valued at the weights the list shows.
+    void the_day_value_follows_lots_the_search_reweighs()
+    {
+        const qint64 ravi = seed::account("Ravi", 1, 21, "Rerovo");
+        const qint64 l = lot(ravi, d(6, 30), 1000);
+        frm_verify_bill* f = open();
+        choose_day(f, "3006");
+        QCOMPARE(column(f, 1), (QStringList{"Ravi"}));
+        QCOMPARE(f->lbl_smry->text(), QString("Total :10000.00  Pending :10000.00"));
+        seed::bag(l, seed::Bag::gunny, 0.5);
+        f->txt_search->setFocus();
+        QTest::keyClicks(f->txt_search, "Ra");
+        QTest::keyClick(f->txt_search, Qt::Key_Return);
+        QCOMPARE(column(f, 1), (QStringList{"Ravi"}));
+        QCOMPARE(c().first("SELECT quintal, kg FROM daily_entry_master WHERE lot_code = ?", {l})->dbl("kg"), 0.5);
+        QCOMPARE(f->lbl_smry->text(), QString("Total :10005.00  Pending :10005.00"));
+    }
+
     // The agents' own bill numbers keyed into the list: refused when used on a posted
     // bill of another day, stored on every commodity of the day, cleared for one.
     void bill_numbers_by_keys()
