@@ -227,9 +227,10 @@ Seeded seed_database(db::Connection& c)
     firm = add_tds_purchase_firm(c, year_from, year_to, 1, [](int) { return QString("Byadgi"); }, std::nullopt, 7,
                                  {"Dry Chillies Purchase and Sales A/c", "VAT Account", "Purchase Commission Account",
                                   "Purchase Cess Account", "Round Off Account"});
-    // The day's 40 lots, and the same on the next day: the steps at the window check one day's
-    // bill on each backend's column (the socket's checks the first, the link's the next).
-    for (const QDate& d : {day, day.addDays(1)}) {
+    // The day's 40 lots, and the same on the next two days: the saves check the first day's
+    // bill, and the steps at the window one day's bill on each backend's column (the socket's
+    // the first day left, the link's the next).
+    for (const QDate& d : {day, day.addDays(1), day.addDays(2)}) {
         c.exec("INSERT INTO rate_master (fid, it_id, tr_dt, bagpkng, bagkhml, ankhml, wtf, cmn, cess, vat, asf) "
                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                {firm.fid, firm.item, d, Money(2), Money::from_text("3.5"), Money(1), Money::from_text("0.5"),
@@ -251,11 +252,12 @@ Seeded seed_database(db::Connection& c)
     }
     // The day bill's agents: each a new agent of that firm with five weighed lots of a VAT
     // day, whose commission is the agent's first TDS (one agent for the first save, one
-    // for the save measured).
+    // for the save measured, and one for each column of the steps at the window, which
+    // posts the first bill of the day's list).
     std::vector<qint64>& day_agents = out.day_agents;
     {
         db::Transaction tx(c);
-        for (int a = 0; a < 2; ++a) {
+        for (int a = 0; a < 4; ++a) {
             day_agents.push_back(c.insert("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, ?, ?, 1, 21)",
                                           {firm.fid, QString("Day Agent %1").arg(a + 1), "Byadgi"}, "hd_id"));
             for (int n = 0; n < 5; ++n) {

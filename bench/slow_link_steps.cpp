@@ -499,7 +499,10 @@ void in_firm(const QString& sql, const db::Params& params, const std::function<v
 {
     close_screens();
     const std::optional<db::Row> firm = main_db().first(sql, params);
-    if (!firm) return;
+    if (!firm) {
+        std::printf("  (steps left out: no firm has the lots they need)\n");
+        return;
+    }
     const qint64 was = g().current_fid;
     select_firm_by_id(firm->i64("fid"));
     steps();
@@ -606,7 +609,10 @@ void check_bill_steps()
         "SELECT MIN(tranct_date) AS d FROM (SELECT tranct_date FROM daily_entry_master WHERE tranct_date >= ? AND "
         "purchase_bill_number IS NULL GROUP BY fid, tranct_date HAVING count(*) >= 40) t",
         {QDate(2017, 11, 16)});
-    if (!first || !first->date("d").isValid()) return;
+    if (!first || !first->date("d").isValid()) {
+        std::printf("  (Check Purchase Bills left out: no day of 40 lots left unchecked)\n");
+        return;
+    }
     const QDate day = first->date("d");
     in_firm("SELECT fid FROM daily_entry_master WHERE tranct_date = ? AND purchase_bill_number IS NULL GROUP BY fid "
             "HAVING count(*) >= 40 ORDER BY fid",
@@ -650,7 +656,10 @@ void day_bill_steps()
                 print_step(timed("Verify Purchase Bills: opened from the menu", kOpenBound,
                                  [m] { m->run_menu_entry("mnu_con", frm_main_form_mer::Reach::menu); }));
                 auto* v = forms::find<frm_verify_bill>();
-                if (!v || !v->isVisible()) return;
+                if (!v || !v->isVisible()) {
+                    std::printf("  (Verify Purchase Bills did not show: %s)\n", qPrintable(messages_since(0)));
+                    return;
+                }
                 clear_box(v->txt_date);
                 QTest::keyClicks(v->txt_date, day.toString("ddMMyyyy"));
                 settle();

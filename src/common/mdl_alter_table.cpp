@@ -323,28 +323,42 @@ bool run_repair_sets(db::Connection& c, const std::vector<RepairGroups>& sets, R
                 reads.add(sql, params, [&found, i](db::Rows&& rows) { found[i] = !rows.empty(); });
             }
     bool all = false;
+    bool looked = true;
     try {
         reads.run(c);
     } catch (const db::Error&) {
         if (!with.empty()) with.run(c);
         all = true;
+        looked = false;
     }
     if (between && between()) all = true;
-    bool ran = false;
+    std::vector<const std::vector<Repair>*> to_run;
     for (size_t s = 0; s < sets.size(); ++s) {
         const RepairGroups& groups = sets[s];
         size_t first_needed = all ? 0 : groups.size();
         for (size_t i = 0; i < found.size(); ++i)
             if (found[i] && looks[i].set == s) first_needed = std::min(first_needed, looks[i].group);
-        for (size_t g = first_needed; g < groups.size(); ++g) {
-            // A repair is no document: its statements and COMMIT go together.
-            db::Transaction tx(c);
-            for (const Repair& r : groups[g]) c.exec(r.sql(), r.params());
-            tx.commit_in_one_wait();
-        }
-        ran = ran || first_needed < groups.size();
+        for (size_t g = first_needed; g < groups.size(); ++g) to_run.push_back(&groups[g]);
     }
-    return ran;
+    if (to_run.empty()) return false;
+    // A repair is no document: its statements and COMMIT go together. Over the columns
+    // there are (every look answered), the groups that run go in one transaction, one wait;
+    // a failure undoes them all, and the next look finds their rows again. A look refused
+    // (an older database lacks a column) runs each group alone, so the failing repair stops
+    // the run where it fails and the groups before it stay done.
+    if (looked) {
+        db::Transaction tx(c);
+        for (const std::vector<Repair>* group : to_run)
+            for (const Repair& r : *group) c.exec(r.sql(), r.params());
+        tx.commit_in_one_wait();
+        return true;
+    }
+    for (const std::vector<Repair>* group : to_run) {
+        db::Transaction tx(c);
+        for (const Repair& r : *group) c.exec(r.sql(), r.params());
+        tx.commit_in_one_wait();
+    }
+    return true;
 }
 
 void upgrade_database(ColumnProbe& probe) { upgrade_database(probe, ReadsTogether()); }

@@ -57,12 +57,12 @@ void ensure_states_table(const QString& name = "states");
 void ensure_stock_book_table(const QString& name = "Stock_book");
 void ensure_tmp_stock_book_table(const QString& name = "tmp_stock_book");
 
-// Runs the groups in order, each in a transaction of its own, when a row needs one of their
-// repairs: every repair's condition is looked at first, all in one read, and over data in
-// order nothing more is sent (over no row needing it, no repair changes a thing). Once one
-// is needed every group from its own on runs as before; a look the database refuses (a
-// column an older database lacks) runs them all, so the failing repair stops the run where
-// it fails.
+// Runs the groups in order when a row needs one of their repairs: every repair's condition
+// is looked at first, all in one read, and over data in order nothing more is sent (over no
+// row needing it, no repair changes a thing). Once one is needed every group from its own on
+// runs as before, all of them in one transaction; a look the database refuses (a column an
+// older database lacks) runs them all, each in a transaction of its own, so the failing
+// repair stops the run where it fails and the groups before it stay done.
 // `with`: other reads of the step, sent in the same wait (their takers have their rows
 // before any repair runs); `between`: run after that wait and before the repairs, true when
 // every group is to run (it changed what the looks saw). True when any group ran.

@@ -8,6 +8,8 @@
 #include "common/mdl_trading_expenses.h"
 #include "platform/db.h"
 #include "platform/schema_base.h"
+#include <optional>
+#include <utility>
 #include "platform/schema_journal_totals.h"
 #include <QSet>
 #include <functional>
@@ -303,6 +305,15 @@ const std::vector<GstState>& gst_states()
     return list;
 }
 
+namespace {
+// What the upgrade's look saw of the double-TDS marks, until the finish clears them.
+std::optional<bool>& cancel_marks_seen()
+{
+    static std::optional<bool> seen;
+    return seen;
+}
+}
+
 void run_schema_upgrade(UpgradeCaller caller, const ReadsTogether& also)
 {
     db::Connection& c = main_db();
@@ -354,6 +365,9 @@ void run_schema_upgrade(UpgradeCaller caller, const ReadsTogether& also)
     with.add("SELECT count(*) AS n FROM states", {},
              [&states](db::Rows&& rows) { states = rows.empty() ? 0 : rows.front().i64("n"); });
     const std::function<void()> mark_expenses = mark_trading_expense_accounts_with(with);
+    // With them, whether a run left double-TDS marks for the finish to clear.
+    with.add("SELECT 1 AS marked FROM head_master WHERE is_cancelled IS NOT NULL LIMIT 1", {},
+             [](db::Rows&& rows) { cancel_marks_seen() = !rows.empty(); });
     const bool repaired = run_repairs(c, {dealer_types_and_item_taxes(), accounts_and_journal()}, with,
                                       [&states] { return states == 0 && seed_states(); });
     // The accounts this firm's purchases charge as expenses are direct expenses (group 9),
@@ -374,5 +388,7 @@ void finish_schema_upgrade()
         ensure_columns(probe, kRunEnd, upgrade_columns().size());
         finish_columns_checked().note(main_db());
     }
-    main_db().exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");
+    // The double-TDS marks a run left, where the upgrade's look saw any (or did not look).
+    const std::optional<bool> seen = std::exchange(cancel_marks_seen(), std::nullopt);
+    if (!seen || *seen) main_db().exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL");
 }

@@ -2,6 +2,7 @@
 #include <QSet>
 #include "platform/schema_journal_totals.h"
 #include "platform/schema_change_counts.h"
+#include "platform/schema_expense_marks.h"
 #include <QCryptographicHash>
 #include <QHash>
 #include <QSet>
@@ -379,6 +380,11 @@ void create_base_schema(db::Connection& c, const std::function<void()>& before_l
     }
     // What was made meanwhile is looked at again by each.
     const bool made = !tables.empty() || !indexes.empty() || !superseded.isEmpty();
+    // The trading expense marks' table and triggers were in the same look; made here where
+    // they are missing, before the journal totals' look and the session's catalog, which
+    // then see them as made.
+    if (cat.counts) note_expense_marks_look(c, cat.tables, *cat.counts);
+    if (!c.read_only()) ensure_expense_marks(c);
     if (cat.totals && !made) ensure_journal_totals(c, *cat.totals);
     else ensure_journal_totals(c);
     ensure_change_counts(c, cat.counts && !made ? &*cat.counts : nullptr);

@@ -1,5 +1,6 @@
 #include "platform/schema_expense_marks.h"
 #include <QHash>
+#include <optional>
 #include <vector>
 
 namespace schema {
@@ -63,8 +64,30 @@ QString trigger_ddl(db::Backend b, const CountTrigger& t)
         .arg(t.name, t.event, t.table, t.when);
 }
 
+// The start-up's look for the connection's session: in place or not, as it found them,
+// until the connection makes or drops a stored table (a trigger goes with its table).
+struct Looked {
+    const db::Connection* c = nullptr;
+    quint64 generation = 0;
+    quint64 schema_changes = 0;
+    bool in_place = false;
+};
+Looked& looked()
+{
+    static Looked l;
+    return l;
+}
+std::optional<bool> looked_in_place(const db::Connection& c)
+{
+    const Looked& l = looked();
+    if (c.is_sqlite() || l.c != &c || l.generation != c.generation() || l.schema_changes != c.schema_changes())
+        return std::nullopt;
+    return l.in_place;
+}
+
 bool in_place(db::Connection& c)
 {
+    if (const std::optional<bool> known = looked_in_place(c)) return *known;
     const std::vector<CountTrigger> wanted = count_triggers();
     QStringList marks;
     db::Params names;
@@ -101,12 +124,26 @@ const QStringList& expense_mark_names()
     return names;
 }
 
+void note_expense_marks_look(const db::Connection& c, const QSet<QString>& tables, const db::Rows& triggers)
+{
+    if (c.is_sqlite()) return;
+    QSet<QString> made;
+    for (const db::Row& r : triggers)
+        if (r.text("type") == "trigger") made.insert(r.text("name").toLower());
+    bool all = tables.contains(QString(kExpenseMarks));
+    for (const CountTrigger& t : count_triggers()) all = all && made.contains(QString(t.name).toLower());
+    looked() = Looked{&c, c.generation(), c.schema_changes(), all};
+}
+
 void ensure_expense_marks(db::Connection& c)
 {
     if (in_place(c)) return;
-    // One copy makes them; another opening the database meanwhile waits, then finds them.
-    db::Transaction tx(c, {kExpenseMarks});
-    if (in_place(c)) {
+    // One copy makes them; another opening the database meanwhile waits for the lock, then
+    // makes them again as they are (every statement leaves what is made as it finds it). On
+    // a server the lock goes with the statements, and they with their COMMIT: one wait.
+    db::Transaction tx(c);
+    tx.lock(kExpenseMarks);
+    if (c.is_sqlite() && in_place(c)) {
         tx.commit();
         return;
     }
@@ -120,7 +157,8 @@ void ensure_expense_marks(db::Connection& c)
            "(SELECT 1 FROM expense_marks WHERE fid = 0)");
     // Changes made while a trigger was missing went uncounted.
     c.exec(kCount);
-    tx.commit();
+    tx.commit_in_one_wait();
+    if (!c.is_sqlite()) looked() = Looked{&c, c.generation(), c.schema_changes(), true};
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db.h"
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -28,5 +29,9 @@ const QStringList& expense_mark_names();
 // gone uncounted: the count moves on, so every firm is marked again at its next marking.
 // Cheap when everything is in place.
 void ensure_expense_marks(db::Connection& c);
+// What the start-up's look at the catalog found (its tables and the database's triggers,
+// as rows of "type" and "name"): on a server whether they are in place is then known for
+// the connection's session without asking again.
+void note_expense_marks_look(const db::Connection& c, const QSet<QString>& tables, const db::Rows& triggers);
 
 }

@@ -325,6 +325,33 @@ private slots:
         QCOMPARE(account_value(marked, "gr_id").toInt(), 9);
     }
 
+    // A trigger of the marks dropped since: the next session's start looks at the catalog,
+    // its first menu makes the trigger again and marks the lot's expense it did not count.
+    void a_dropped_mark_trigger_is_made_again_next_session()
+    {
+        const qint64 first = g().current_fid;
+        const auto restore = qScopeGuard([first] { g().current_fid = first; });
+        g().current_fid = fx->add_firm("Dropped Trigger Firm", "Byadgi", false);
+        const qint64 agent = add_account("Trigger Agent", {{"gr_id", 21}});
+        const qint64 loading = add_account("Trigger Loading", {{"gr_id", 5}});
+        run_all();
+        const QString trigger = "expense_marks_lot_ai";
+        const auto triggers = [this, &trigger] {
+            return c().is_sqlite()
+                       ? c().scalar("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = ?", {trigger}).toInt()
+                       : c().scalar("SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgname = ?", {trigger}).toInt();
+        };
+        QCOMPARE(triggers(), 1);
+        c().exec("DROP TRIGGER " + trigger + (c().is_sqlite() ? QString() : QString(" ON daily_entry_master")));
+        c().insert_row("daily_entry_master", {{"fid", g().current_fid}, {"hd_id", agent}, {"exp1", loading}}, "lot_code");
+        c().reopen();
+        schema::create_base_schema(c());
+        run_all();
+        QCOMPARE(triggers(), 1);
+        QCOMPARE(account_value(loading, "is_expense_account").toInt(), 1);
+        QCOMPARE(account_value(loading, "gr_id").toInt(), 9);
+    }
+
     void journal_and_purchase_rows()
     {
         const qint64 fid = g().current_fid;

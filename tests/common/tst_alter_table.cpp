@@ -2,6 +2,7 @@
 #include "common/mdl_connection.h"
 #include "platform/schema_base.h"
 #include "support/fixture.h"
+#include <QScopeGuard>
 #include <QtTest>
 #include <functional>
 
@@ -344,6 +345,38 @@ private slots:
             QVERIFY2(lot->is_null(col), col);
         QCOMPARE(c.scalar("SELECT count(*) FROM daily_entry_master").toInt(), 1);
         QCOMPARE(c.scalar("SELECT count(*) FROM p_reg").toInt(), 1);
+    }
+
+    // The groups a look finds rows for run from the first of them on, in order; over the
+    // columns there are they go in one transaction (on a server the looks are one wait and
+    // the repairs one more). A look refused runs each group alone: the failing one stops the
+    // run, the groups before it stay done.
+    void repair_groups_from_the_first_needed()
+    {
+        auto& c = fx->db();
+        c.exec("CREATE TABLE repair_rows (id BIGINT, a BIGINT, b BIGINT, d BIGINT)");
+        const auto cleanup = qScopeGuard([&c] { c.exec("DROP TABLE repair_rows"); });
+        c.exec("INSERT INTO repair_rows (id, a, b, d) VALUES (1, 5, NULL, NULL), (2, NULL, 7, NULL)");
+        const std::vector<std::vector<Repair>> groups{
+            {{"UPDATE repair_rows SET d = 1", {}, "repair_rows", "id = ?", {9}}},
+            {{"UPDATE repair_rows SET a = ?", {0}, "repair_rows", "a IS NULL", {}},
+             {"UPDATE repair_rows SET d = COALESCE(d, 0) + 10", {}, "repair_rows", "d IS NULL", {}}},
+            {{"UPDATE repair_rows SET b = ?", {0}, "repair_rows", "b IS NULL", {}}},
+        };
+        const quint64 before = c.round_trips();
+        QVERIFY(run_repairs(c, groups));
+        if (!c.is_sqlite()) QCOMPARE(c.round_trips() - before, quint64(2));
+        QCOMPARE(snapshot("repair_rows", "id"), (QStringList{"1|5|0|10", "2|0|7|10"}));
+        QVERIFY(!run_repairs(c, groups));
+
+        c.exec("UPDATE repair_rows SET a = NULL, b = NULL, d = NULL");
+        const std::vector<std::vector<Repair>> refused{
+            {{"UPDATE repair_rows SET a = ?", {1}, "repair_rows", "a IS NULL", {}}},
+            {{"UPDATE repair_rows SET b = ?", {1}, "repair_rows", "no_such_column IS NULL", {}}},
+            {{"UPDATE repair_rows SET d = ?", {1}, "repair_rows", "d IS NULL", {}}},
+        };
+        QVERIFY_THROWS_EXCEPTION(db::Error, run_repairs(c, refused));
+        QCOMPARE(snapshot("repair_rows", "id"), (QStringList{"1|1|<null>|<null>", "2|1|<null>|<null>"}));
     }
 
     void upgrade_stops_at_a_failing_step()

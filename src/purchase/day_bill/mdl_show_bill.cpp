@@ -383,11 +383,9 @@ namespace {
 // The bill's rows from its lots and their bag weights of `date`, the totals, the expense
 // lines the lots carry (the last lot with a line gives it), and the interstate rate (of
 // the last lot).
-Money fill_bill_rows(db::Connection& c, LoadedDayBill& out, const ShowBillLots& lots, const ShowBillKey& k)
+Money fill_bill_rows(db::Connection& c, LoadedDayBill& out, const ShowBillLots& lots, const ShowBillKey& k,
+                     const std::map<qint64, double>& weights)
 {
-    std::vector<qint64> codes;
-    for (const ShowBillLot& l : lots) codes.push_back(l.lot_code);
-    const auto weights = bill_lot_weights(c, k.date, codes);
     Money interstate_rate;
     std::map<qint64, QString> names;
     for (const ShowBillLot& l : lots) {
@@ -410,11 +408,26 @@ Money fill_bill_rows(db::Connection& c, LoadedDayBill& out, const ShowBillLots& 
     return interstate_rate;
 }
 
+Money fill_bill_rows(db::Connection& c, LoadedDayBill& out, const ShowBillLots& lots, const ShowBillKey& k)
+{
+    std::vector<qint64> codes;
+    for (const ShowBillLot& l : lots) codes.push_back(l.lot_code);
+    return fill_bill_rows(c, out, lots, k, bill_lot_weights(c, k.date, codes));
+}
+
+// Whether the bill's route takes the day's rates, and the agent's own rates too.
+bool route_takes_day_rates(const ShowBillKey& k) { return k.lot_type == lot_rd || k.lot_type == lot_builty; }
+bool route_takes_own_rates(const ShowBillKey& k, const QString& place)
+{
+    return k.lot_type == lot_rd && place != "Rerovo" && place != "Hubli";
+}
+
 // The figures of the bill's rows by its route and rules, the day's rates loaded as the
 // route needs them; the expense lines are added when it is not an RD bill, and to an RD
 // bill that has one or when `rd_totals` asks so, unless its rules leave them out.
 void figure_bill(db::Connection& c, LoadedDayBill& out, const ShowBillKey& k, const QString& place,
-                 const AgentBillRules& rules, Money interstate_rate, Money stored_round_off, bool rd_totals)
+                 const AgentBillRules& rules, Money interstate_rate, Money stored_round_off, bool rd_totals,
+                 const DayBillRead* read = nullptr)
 {
     AppState& s = g();
     DayBillInput in;
@@ -426,18 +439,23 @@ void figure_bill(db::Connection& c, LoadedDayBill& out, const ShowBillKey& k, co
     in.interstate_rate = interstate_rate;
     in.rules = rules;
     in.stored_round_off = stored_round_off;
-    if (k.lot_type == lot_rd || k.lot_type == lot_builty) {
+    if (route_takes_day_rates(k)) {
         s.found_item_id = k.it_id;
-        // The day's rates, the item's IGST and the agent's own rates in one wait; a date
-        // without its rates gets them now (the latest copied to it).
-        const bool own = k.lot_type == lot_rd && place != "Rerovo" && place != "Hubli";
-        ReadsTogether reads;
-        bool day_rates = false;
-        read_rates_of_date_with(reads, k.date, day_rates);
+        // The day's rates, the item's IGST and the agent's own rates in one wait (or as read
+        // with the lots); a date without its rates gets them now (the latest copied to it).
+        const bool own = route_takes_own_rates(k, place);
         std::optional<AgentOwnRates> agent;
-        if (own) read_agent_own_rates_with(reads, k.hd_id, agent);
-        reads.run(c);
-        if (!day_rates) load_rates_of_date(k.date);
+        if (read && read->rates_read) {
+            if (!take_rates_of_day(read->rates, k.it_id)) load_missing_rates_of_date(k.date);
+            agent = read->agent;
+        } else {
+            ReadsTogether reads;
+            bool day_rates = false;
+            read_rates_of_date_with(reads, k.date, day_rates);
+            if (own) read_agent_own_rates_with(reads, k.hd_id, agent);
+            reads.run(c);
+            if (!day_rates) load_missing_rates_of_date(k.date);
+        }
         s.found_item_id = k.it_id;
         bool loaded = true;
         if (k.lot_type == lot_rd && place == "Hubli" && rules.hubli_table) loaded = load_hubli_rates(k.date);
@@ -474,17 +492,74 @@ std::optional<Money> money_or_none(const db::Row& r, const QString& column)
 
 }  // namespace
 
+namespace {
+std::optional<DayBillRead>& kept_day_bill_read()
+{
+    static std::optional<DayBillRead> kept;
+    return kept;
+}
+bool same_request(const DayBillRequest& a, const DayBillRequest& b)
+{
+    return a.key.date == b.key.date && a.key.fid == b.key.fid && a.key.hd_id == b.key.hd_id &&
+           a.key.it_id == b.key.it_id && a.key.lot_type == b.key.lot_type && a.place == b.place &&
+           a.bill_no == b.bill_no;
+}
+}
+
+DayBillRead read_day_bill(db::Connection& c, const DayBillRequest& req)
+{
+    const ShowBillKey& k = req.key;
+    DayBillRead out;
+    out.request = req;
+    // The lots as day_bill_lots reads them; their bags' weights of the day by the same lots.
+    const QString lots = kBillLots + (req.bill_no != 0 ? " AND agents_bill_number IS NOT NULL" : " AND purchase_bill_number IS NULL");
+    ReadsTogether reads;
+    reads.add(kLotColumns + " WHERE " + lots + " ORDER BY lot_number, lot_code", key_params(k), [&out](db::Rows&& rows) {
+        for (const db::Row& r : rows) out.lots.push_back(lot_of_row(r));
+    });
+    db::Params weight_params{k.date};
+    for (const db::Param& p : key_params(k)) weight_params.push_back(p);
+    reads.add("SELECT lot_code, " + bag_weight_sum_sql() +
+                  " AS w FROM ind_wt_master WHERE tranct_date = ? AND lot_code IN (SELECT lot_code FROM "
+                  "daily_entry_master WHERE " + lots + ") GROUP BY lot_code",
+              weight_params, [&out](db::Rows&& rows) {
+                  for (const db::Row& r : rows) out.weights[r.i64("lot_code")] = r.dbl("w");
+              });
+    if (route_takes_day_rates(k)) {
+        out.rates_read = true;
+        read_rates_of_day_with(reads, k.date, out.rates);
+        if (route_takes_own_rates(k, req.place)) read_agent_own_rates_with(reads, k.hd_id, out.agent);
+    }
+    reads.run(c);
+    if (req.bill_no != 0) {
+        // The stored number is text as typed: it is compared by the whole number it reads as.
+        std::erase_if(out.lots, [&](const ShowBillLot& l) {
+            return read_leading_whole_number(l.agents_bill_number) != req.bill_no;
+        });
+    }
+    return out;
+}
+
+void keep_day_bill_read(DayBillRead read) { kept_day_bill_read() = std::move(read); }
+void put_down_day_bill_read() { kept_day_bill_read().reset(); }
+
 LoadedDayBill load_day_bill(const DayBillRequest& req)
+{
+    std::optional<DayBillRead> kept = std::exchange(kept_day_bill_read(), std::nullopt);
+    if (kept && same_request(kept->request, req)) return load_day_bill(req, *kept);
+    return load_day_bill(req, read_day_bill(main_db(), req));
+}
+
+LoadedDayBill load_day_bill(const DayBillRequest& req, const DayBillRead& read)
 {
     LoadedDayBill out;
     db::Connection& c = main_db();
     const ShowBillKey& k = req.key;
-    const ShowBillLots lots = day_bill_lots(c, k, req.bill_no);
     out.rate_vat = g().rate_vat;
-    if (lots.empty()) return out;
-    const Money interstate_rate = fill_bill_rows(c, out, lots, k);
+    if (read.lots.empty()) return out;
+    const Money interstate_rate = fill_bill_rows(c, out, read.lots, k, read.weights);
     const bool by_number_at_market = req.bill_no != 0 && k.lot_type == lot_rd && req.place == "Rerovo";
-    figure_bill(c, out, k, req.place, AgentBillRules(), interstate_rate, Money(), by_number_at_market);
+    figure_bill(c, out, k, req.place, AgentBillRules(), interstate_rate, Money(), by_number_at_market, &read);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/mdl_document_revision.h"
 #include "platform/db.h"
+#include "masters/mdl_rates.h"
 #include "platform/money.h"
 #include "purchase/verification/mdl_verify_bill.h"
 #include <QDate>
@@ -209,7 +210,25 @@ struct LoadedDayBill {
 
 // Loads the bill on the current-year database: its lots, their bag weights, the day's
 // rates by the route and the figures; stored expense lines always count in the total.
+// A read kept for it (keep_day_bill_read) is taken instead of reading again.
 LoadedDayBill load_day_bill(const DayBillRequest& request);
+
+// What the bill is loaded from, read in one wait: its lots, their bags' weights and, where
+// the bill's route takes them, the day's rates of every item and the agent's own rates.
+struct DayBillRead {
+    DayBillRequest request;
+    ShowBillLots lots;
+    std::map<qint64, double> weights;   // by lot, its bags of the day
+    bool rates_read = false;            // the route takes the day's rates: they were read
+    RatesOfDay rates;
+    std::optional<AgentOwnRates> agent;
+};
+DayBillRead read_day_bill(db::Connection& c, const DayBillRequest& request);
+LoadedDayBill load_day_bill(const DayBillRequest& request, const DayBillRead& read);
+// The day list tells an emptied row by its read and hands the read to the bill it opens:
+// kept for the next load of the same bill, put down once the bill is open.
+void keep_day_bill_read(DayBillRead read);
+void put_down_day_bill_read();
 
 // --- Posted bills -----------------------------------------------------------------------------
 

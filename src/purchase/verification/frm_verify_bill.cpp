@@ -573,11 +573,17 @@ void frm_verify_bill::msgflx_list_DblClick()
     s.found_item_id = list_item_id_;
     // A row the list no longer matches (its lots posted by another screen, moved or
     // deleted since the list was filled) would open an empty bill: say so instead.
+    // The bill's read tells it, and is handed to the bill for its load.
     bool has_lots = false;
     if (!trapped([&] {
             open_connection();
-            const ShowBillKey key{s.drill_date, s.current_fid, s.found_head_id, s.found_item_id, int(s.drill_lot_type)};
-            has_lots = !day_bill_lots(main_db(), key, s.drill_bill_number).empty();
+            DayBillRequest req;
+            req.key = {s.drill_date, s.current_fid, s.found_head_id, s.found_item_id, int(s.drill_lot_type)};
+            req.place = s.drill_place;
+            req.bill_no = s.drill_bill_number;
+            DayBillRead read = read_day_bill(main_db(), req);
+            has_lots = !read.lots.empty();
+            if (has_lots) keep_day_bill_read(std::move(read));
         }))
         return;
     if (!has_lots) {
@@ -589,6 +595,7 @@ void frm_verify_bill::msgflx_list_DblClick()
     msgflx_list->hide();
     marks_cleared_at_opening_ = false;
     trapped([&] { forms::open_in_place_of(this, open); });
+    put_down_day_bill_read();
 }
 
 void frm_verify_bill::focus_list()

@@ -98,6 +98,34 @@ private slots:
     }
     void cleanup() { forms::unload_all(); }
 
+    // A read kept for a bill is what that bill's next load shows, once: the load after reads
+    // afresh, another bill's load reads its own lots, and a read put down is not taken.
+    void a_kept_read_serves_its_bill_once()
+    {
+        const QDate day(2017, 6, 30);
+        const qint64 ravi = seed::account("Ravi", 1, 21, "Rerovo");
+        const qint64 somu = seed::account("Somu", 1, 21, "Rerovo");
+        seed::bags(seed::lot(ravi, day, item, 1, Money(1000), 2), 2, seed::Bag::gunny, 50);
+        seed::bags(seed::lot(somu, day, item, 1, Money(1000), 3), 3, seed::Bag::gunny, 50);
+        DayBillRequest ravis, somus;
+        ravis.key = key(ravi, day);
+        ravis.place = somus.place = "Rerovo";
+        somus.key = key(somu, day);
+        keep_day_bill_read(read_day_bill(c(), ravis));
+        // A lot of Ravi's weighed after the read.
+        seed::bags(seed::lot(ravi, day, item, 2, Money(1000), 4), 4, seed::Bag::gunny, 50);
+        QCOMPARE(load_day_bill(ravis).totals.bags, 2.0);
+        QCOMPARE(load_day_bill(ravis).totals.bags, 6.0);
+        keep_day_bill_read(read_day_bill(c(), ravis));
+        QCOMPARE(load_day_bill(somus).totals.bags, 3.0);
+        QCOMPARE(load_day_bill(ravis).totals.bags, 6.0);
+        keep_day_bill_read(read_day_bill(c(), somus));
+        put_down_day_bill_read();
+        c().exec("UPDATE daily_entry_master SET no_of_bags = 5 WHERE hd_id = ?", {somu});
+        QCOMPARE(load_day_bill(somus).totals.bags, 5.0);
+        QCOMPARE(load_day_bill(somus).totals.weight(), 150.0);
+    }
+
     // The figures of a bill from its totals, by lot type, place, era and rates:
     // "packing|hamali|wtf|commission|cess|tax|sgst|grand|round-off|taxable", or "none".
     void figures_data()
