@@ -632,6 +632,13 @@ Money checked_bill_commission(const CheckedBillSave& b)
 QString checked_bill_key(qint64 fid, qint64 p_bl_no) { return QString("checked bill %1 %2").arg(fid).arg(p_bl_no); }
 
 namespace {
+// Which of `n` lots (their codes, then the firm) carry a purchase bill number.
+QString numbered_lots_sql(size_t n)
+{
+    return "SELECT lot_code, purchase_bill_number FROM daily_entry_master WHERE lot_code IN (" + db::marks(n) +
+           ") AND fid = ? AND purchase_bill_number IS NOT NULL";
+}
+
 // What the save of a checked bill reads with its number lock, sent with its next statement
 // that waits: the lots of a new bill that a save (here or on another workstation) numbered
 // meanwhile, the interstate codes the bill names, and last the largest number of every route
@@ -654,9 +661,8 @@ public:
             db::for_chunks(codes.size(), 500, [&](size_t from, size_t n) {
                 db::Params params(codes.begin() + qsizetype(from), codes.begin() + qsizetype(from + n));
                 params.push_back(fid);
-                c.read_ahead("SELECT lot_code, purchase_bill_number FROM daily_entry_master WHERE lot_code IN (" +
-                                 db::marks(n) + ") AND fid = ? AND purchase_bill_number IS NOT NULL",
-                             params, [a](db::Row&& r) { a->numbered.insert(r.i64("lot_code"), r.i64("purchase_bill_number")); });
+                c.read_ahead(numbered_lots_sql(n), params,
+                             [a](db::Row&& r) { a->numbered.insert(r.i64("lot_code"), r.i64("purchase_bill_number")); });
             });
         }
         if (b.return_codes_shown && b.purpose)
@@ -997,9 +1003,7 @@ std::optional<qint64> checked_bill_of_lots(db::Connection& c, qint64 fid, const 
     db::for_chunks(lot_codes.size(), 500, [&](size_t from, size_t n) {
         db::Params params(lot_codes.begin() + qsizetype(from), lot_codes.begin() + qsizetype(from + n));
         params.push_back(fid);
-        for (const db::Row& r : c.query("SELECT lot_code, purchase_bill_number FROM daily_entry_master WHERE lot_code IN (" +
-                                            db::marks(n) + ") AND fid = ? AND purchase_bill_number IS NOT NULL",
-                                        params))
+        for (const db::Row& r : c.query(numbered_lots_sql(n), params))
             numbered.insert(r.i64("lot_code"), r.i64("purchase_bill_number"));
     });
     for (qint64 code : lot_codes)

@@ -37,16 +37,30 @@ ShowBillLot lot_of_row(const db::Row& r)
     return l;
 }
 
+QString lots_sql(const QString& where) { return kLotColumns + " WHERE " + where + " ORDER BY lot_number, lot_code"; }
+
 ShowBillLots read_lots(db::Connection& c, const QString& where, const db::Params& params)
 {
     ShowBillLots out;
-    for (const db::Row& r : c.query(kLotColumns + " WHERE " + where + " ORDER BY lot_number, lot_code", params))
-        out.push_back(lot_of_row(r));
+    for (const db::Row& r : c.query(lots_sql(where), params)) out.push_back(lot_of_row(r));
     return out;
 }
 
 const QString kBillLots = "tranct_date = ? AND fid = ? AND hd_id = ? AND it_id = ? AND type = ?"
                           " AND COALESCE(is_removed, 0) = 0";
+
+// The lots of a bill: by the agent's bill number when one is given (those with a number,
+// kept below by the number they read as), else the agent's lots not yet billed.
+QString bill_lots_where(qint64 bill_no)
+{
+    return kBillLots + (bill_no != 0 ? " AND agents_bill_number IS NOT NULL" : " AND purchase_bill_number IS NULL");
+}
+void keep_bill_number(ShowBillLots& lots, qint64 bill_no)
+{
+    if (bill_no == 0) return;
+    // The stored number is text as typed: it is compared by the whole number it reads as.
+    std::erase_if(lots, [&](const ShowBillLot& l) { return read_leading_whole_number(l.agents_bill_number) != bill_no; });
+}
 
 db::Params key_params(const ShowBillKey& k) { return {k.date, k.fid, k.hd_id, k.it_id, k.lot_type}; }
 
@@ -58,22 +72,13 @@ qint64 account_named(db::Connection& c, qint64 fid, const QString& name)
 
 }  // namespace
 
-ShowBillLots show_Bill(db::Connection& c, const ShowBillKey& key)
-{
-    return read_lots(c, kBillLots + " AND purchase_bill_number IS NULL", key_params(key));
-}
+ShowBillLots show_Bill(db::Connection& c, const ShowBillKey& key) { return read_lots(c, bill_lots_where(0), key_params(key)); }
 
 ShowBillLots show_Bill_by_bill_no(db::Connection& c, const ShowBillKey& key, qint64 bill_no)
 {
-    // The stored number is text as typed: it is compared by the whole number it reads as.
-    ShowBillLots lots = read_lots(c, kBillLots + " AND agents_bill_number IS NOT NULL", key_params(key));
-    std::erase_if(lots, [&](const ShowBillLot& l) { return read_leading_whole_number(l.agents_bill_number) != bill_no; });
+    ShowBillLots lots = read_lots(c, bill_lots_where(bill_no), key_params(key));
+    keep_bill_number(lots, bill_no);
     return lots;
-}
-
-ShowBillLots day_bill_lots(db::Connection& c, const ShowBillKey& key, qint64 bill_no)
-{
-    return bill_no != 0 ? show_Bill_by_bill_no(c, key, bill_no) : show_Bill(c, key);
 }
 
 std::map<qint64, double> bill_lot_weights(db::Connection& c, const QDate& date, const std::vector<qint64>& lot_codes)
@@ -511,10 +516,10 @@ DayBillRead read_day_bill(db::Connection& c, const DayBillRequest& req)
     const ShowBillKey& k = req.key;
     DayBillRead out;
     out.request = req;
-    // The lots as day_bill_lots reads them; their bags' weights of the day by the same lots.
-    const QString lots = kBillLots + (req.bill_no != 0 ? " AND agents_bill_number IS NOT NULL" : " AND purchase_bill_number IS NULL");
+    // The bill's lots; their bags' weights of the day by the same lots.
+    const QString lots = bill_lots_where(req.bill_no);
     ReadsTogether reads;
-    reads.add(kLotColumns + " WHERE " + lots + " ORDER BY lot_number, lot_code", key_params(k), [&out](db::Rows&& rows) {
+    reads.add(lots_sql(lots), key_params(k), [&out](db::Rows&& rows) {
         for (const db::Row& r : rows) out.lots.push_back(lot_of_row(r));
     });
     db::Params weight_params{k.date};
@@ -531,12 +536,7 @@ DayBillRead read_day_bill(db::Connection& c, const DayBillRequest& req)
         if (route_takes_own_rates(k, req.place)) read_agent_own_rates_with(reads, k.hd_id, out.agent);
     }
     reads.run(c);
-    if (req.bill_no != 0) {
-        // The stored number is text as typed: it is compared by the whole number it reads as.
-        std::erase_if(out.lots, [&](const ShowBillLot& l) {
-            return read_leading_whole_number(l.agents_bill_number) != req.bill_no;
-        });
-    }
+    keep_bill_number(out.lots, req.bill_no);
     return out;
 }
 

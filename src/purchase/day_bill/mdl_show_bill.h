@@ -47,9 +47,6 @@ ShowBillLots show_Bill(db::Connection& c, const ShowBillKey& key);
 // The agent's lots of the day, item and type whose agent bill number reads as `bill_no`,
 // posted or not, not taken out, by lot number.
 ShowBillLots show_Bill_by_bill_no(db::Connection& c, const ShowBillKey& key, qint64 bill_no);
-// The lots a day list hands the bill: by the agent's bill number when one is given (not 0),
-// else the agent's lots of the day not yet billed.
-ShowBillLots day_bill_lots(db::Connection& c, const ShowBillKey& key, qint64 bill_no);
 
 // Each lot's weight: the sum of its bag weights of `date` (lots without bags are absent).
 std::map<qint64, double> bill_lot_weights(db::Connection& c, const QDate& date, const std::vector<qint64>& lot_codes);
