@@ -3,15 +3,15 @@
 // one group's balances and the year's transaction dates, each with the fill of a grid
 // where the screen has one, best of a few runs.
 #include "journal_data.h"
-#include "admin/mdl_firm_seeding.h"
-#include "books/payments/mdl_payment_lists.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "common/mdl_format.h"
-#include "platform/db.h"
-#include "platform/forms/grid.h"
-#include "platform/settings.h"
-#include "reports/account_reports/mdl_account_reports.h"
+#include "engine/admin/mdl_firm_seeding.h"
+#include "engine/books/payments/mdl_payment_lists.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_format.h"
+#include "engine/platform/db.h"
+#include "screens/platform/forms/grid.h"
+#include "engine/platform/settings.h"
+#include "engine/reports/account_reports/mdl_account_reports.h"
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -3,15 +3,15 @@
 // Times the list of accounts nothing names, the merge of an account that has 20,000
 // journal rows and 2,000 lots, and the Update TIN listing of the 20,000 accounts.
 #include "journal_data.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "masters/frm_update_tin.h"
-#include "masters/mdl_account_merge.h"
-#include "masters/mdl_unused_accounts.h"
-#include "platform/db.h"
-#include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
-#include "platform/settings.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "screens/masters/frm_update_tin.h"
+#include "engine/masters/mdl_account_merge.h"
+#include "engine/masters/mdl_unused_accounts.h"
+#include "engine/platform/db.h"
+#include "screens/platform/forms/grid.h"
+#include "screens/platform/forms/ui_seam.h"
+#include "engine/platform/settings.h"
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>

@@ -3,9 +3,9 @@
 // and the balance of one account up to a date (as the ledgers and bills read it).
 // Prints the query plans and the best time of a few runs of each.
 #include "journal_data.h"
-#include "common/mdl_connection.h"
-#include "platform/db.h"
-#include "platform/settings.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+#include "engine/platform/settings.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>

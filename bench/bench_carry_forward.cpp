@@ -3,11 +3,11 @@
 // Get adds the other 1,000 and lists every closing balance; Save writes the opening day.
 // Prints the plan of the grouped balance query and the time of each step.
 #include "journal_data.h"
-#include "admin/mdl_carry_forward.h"
-#include "common/mdl_connection.h"
-#include "platform/db.h"
-#include "platform/schema_base.h"
-#include "platform/settings.h"
+#include "engine/admin/mdl_carry_forward.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+#include "engine/platform/schema_base.h"
+#include "engine/platform/settings.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -4,11 +4,11 @@
 // rates), and one agent's 40-lot bill loaded and saved with the agent's TDS. Prints the
 // time of each step.
 #include "journal_data.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "platform/db.h"
-#include "platform/settings.h"
-#include "purchase/checking/mdl_check_bill.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+#include "engine/platform/settings.h"
+#include "engine/purchase/checking/mdl_check_bill.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -2,10 +2,10 @@
 // vouchers of two rows, 5,000 as cash rows) over 2,000 accounts with short codes, checked
 // and saved in one go. Prints the best time of a few saves.
 #include "journal_data.h"
-#include "common/mdl_connection.h"
-#include "platform/db.h"
-#include "platform/settings.h"
-#include "tools/mdl_excel_import.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+#include "engine/platform/settings.h"
+#include "engine/tools/mdl_excel_import.h"
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -3,10 +3,10 @@
 // posted lots and 100,000 sale lines. Times, best of a few runs: one day's purchase-and-sales
 // register, one day's day register (nonda) and Print All's check of the year.
 #include "journal_data.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "platform/settings.h"
-#include "reports/day_registers/mdl_day_register.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/settings.h"
+#include "engine/reports/day_registers/mdl_day_register.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>

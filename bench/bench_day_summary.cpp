@@ -4,10 +4,10 @@
 // listed day (rolled back), a day's purchase-list stamps and the purchase book of the year.
 // Prints the time of each step.
 #include "journal_data.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "platform/db.h"
-#include "reports/day_registers/mdl_day_summary.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+#include "engine/reports/day_registers/mdl_day_summary.h"
 #include <QRandomGenerator>
 #include <cstdio>
 

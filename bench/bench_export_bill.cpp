@@ -3,12 +3,12 @@
 // of the same kind): a five-line bill saved and posted (≤ 50 ms) and a stored bill
 // recalled with its export details and worked out (≤ 20 ms). Prints the best of a few runs.
 #include "journal_data.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "platform/db.h"
-#include "platform/forms/ui_seam.h"
-#include "platform/settings.h"
-#include "sales/export_bill/mdl_export_bill.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+#include "screens/platform/forms/ui_seam.h"
+#include "engine/platform/settings.h"
+#include "engine/sales/export_bill/mdl_export_bill.h"
 #include <QApplication>
 #include <QDate>
 #include <QRandomGenerator>

@@ -3,17 +3,17 @@
 // account and the balance sheet of one firm's year, each query with the fill of a grid,
 // best of a few runs.
 #include "journal_data.h"
-#include "admin/mdl_firm_seeding.h"
-#include "books/final_accounts/mdl_balance_sheet.h"
-#include "books/payments/mdl_payment_lists.h"
-#include "books/final_accounts/mdl_trial_balance.h"
-#include "books/final_accounts/mdl_trial_balance_details.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "common/mdl_format.h"
-#include "platform/db.h"
-#include "platform/forms/grid.h"
-#include "platform/settings.h"
+#include "engine/admin/mdl_firm_seeding.h"
+#include "engine/books/final_accounts/mdl_balance_sheet.h"
+#include "engine/books/payments/mdl_payment_lists.h"
+#include "engine/books/final_accounts/mdl_trial_balance.h"
+#include "engine/books/final_accounts/mdl_trial_balance_details.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_format.h"
+#include "engine/platform/db.h"
+#include "screens/platform/forms/grid.h"
+#include "engine/platform/settings.h"
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -4,14 +4,14 @@
 // rows and voucher (≤ 50 ms) and recalled by its invoice number (≤ 20 ms). Prints the
 // best of a few runs.
 #include "journal_data.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "common/mdl_user_rights.h"
-#include "gst/other_purchase/frm_gst_other_purchase.h"
-#include "gst/purchase_bill/mdl_gst_purchase.h"
-#include "gst/qty_purchase/frm_gst_purchase_qty_only.h"
-#include "platform/db.h"
-#include "platform/settings.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_user_rights.h"
+#include "screens/gst/other_purchase/frm_gst_other_purchase.h"
+#include "engine/gst/purchase_bill/mdl_gst_purchase.h"
+#include "screens/gst/qty_purchase/frm_gst_purchase_qty_only.h"
+#include "engine/platform/db.h"
+#include "engine/platform/settings.h"
 #include <QCoreApplication>
 #include <QDate>
 #include <QRandomGenerator>

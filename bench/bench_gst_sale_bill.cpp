@@ -4,14 +4,14 @@
 // invoice of the family (save ≤ 50 ms, recall ≤ 20 ms); a ten-line quantity bill saved
 // (≤ 50 ms) and the cash counter's day list (≤ 30 ms). Prints the best of a few runs.
 #include "journal_data.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "gst/mdl_gst_bill.h"
-#include "gst/cash_sales/frm_gst_cash_sales.h"
-#include "gst/qty_bill/frm_gst_sale_only_qty.h"
-#include "gst/service_bill/frm_gst_service_bill.h"
-#include "platform/db.h"
-#include "platform/settings.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/gst/mdl_gst_bill.h"
+#include "screens/gst/cash_sales/frm_gst_cash_sales.h"
+#include "screens/gst/qty_bill/frm_gst_sale_only_qty.h"
+#include "screens/gst/service_bill/frm_gst_service_bill.h"
+#include "engine/platform/db.h"
+#include "engine/platform/settings.h"
 #include <QCoreApplication>
 #include <QDate>
 #include <QRandomGenerator>

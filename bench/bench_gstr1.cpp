@@ -3,11 +3,11 @@
 // months and the rest of the journal. Prints the time of each section (best of a few
 // builds) and of its file; each section is to take under a second.
 #include "journal_data.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "platform/db.h"
-#include "platform/settings.h"
-#include "returns/mdl_gstr1.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+#include "engine/platform/settings.h"
+#include "engine/returns/mdl_gstr1.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -4,14 +4,14 @@
 // TDS details, the year's bills to check, an item's year by quality, the year's balance
 // bags, and a 10,000-line market file set and saved agent by agent are timed.
 #include "journal_data.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "platform/db.h"
-#include "platform/settings.h"
-#include "purchase/lot_tools/mdl_lot_import.h"
-#include "purchase/lot_tools/mdl_lot_tools.h"
-#include "purchase/tds/mdl_commission_tds.h"
-#include "purchase/tds/mdl_tds_details.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+#include "engine/platform/settings.h"
+#include "engine/purchase/lot_tools/mdl_lot_import.h"
+#include "engine/purchase/lot_tools/mdl_lot_tools.h"
+#include "engine/purchase/tds/mdl_commission_tds.h"
+#include "engine/purchase/tds/mdl_tds_details.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -3,15 +3,15 @@
 // (the set-based pick, the pending takes and the sheet's lines), the arithmetic of a
 // 200-line sheet, and the save and the reopening of a 200-line padatal are timed.
 #include "journal_data.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "platform/db.h"
-#include "platform/settings.h"
-#include "common/mdl_road_links.h"
-#include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
-#include "purchase/padatal/FRM_PTAL.h"
-#include "purchase/padatal/mdl_padatal.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+#include "engine/platform/settings.h"
+#include "engine/common/mdl_road_links.h"
+#include "screens/platform/forms/grid.h"
+#include "screens/platform/forms/ui_seam.h"
+#include "screens/purchase/padatal/FRM_PTAL.h"
+#include "engine/purchase/padatal/mdl_padatal.h"
 #include <QLineEdit>
 #include <QApplication>
 #include <QElapsedTimer>

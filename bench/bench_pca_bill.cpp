@@ -3,11 +3,11 @@
 // the party, lots checked) loaded onto the bill by its paise and saved with its voucher,
 // then saved again under its number. Prints the time of each step.
 #include "journal_data.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "platform/db.h"
-#include "platform/settings.h"
-#include "purchase/pca/mdl_pca_bill.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+#include "engine/platform/settings.h"
+#include "engine/purchase/pca/mdl_pca_bill.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>

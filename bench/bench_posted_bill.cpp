@@ -8,11 +8,11 @@
 // each step.
 #include "journal_data.h"
 #include "../tests/purchase/posted_bills/posted_bill_seed.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "platform/db.h"
-#include "platform/settings.h"
-#include "purchase/posted_bills/mdl_posted_bill.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+#include "engine/platform/settings.h"
+#include "engine/purchase/posted_bills/mdl_posted_bill.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -4,13 +4,13 @@
 // through the entry screen: both lot lists, the totals and the day's summary.
 // YB_BENCH_WITHOUT_TOTALS=1 runs it without the journal totals' triggers, as before them.
 #include "journal_data.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "purchase/entry/frm_purchase_entry_TRQM.h"
-#include "purchase/entry/mdl_purchase_entry.h"
-#include "platform/db.h"
-#include "platform/forms/grid.h"
-#include "platform/settings.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "screens/purchase/entry/frm_purchase_entry_TRQM.h"
+#include "engine/purchase/entry/mdl_purchase_entry.h"
+#include "engine/platform/db.h"
+#include "screens/platform/forms/grid.h"
+#include "engine/platform/settings.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>

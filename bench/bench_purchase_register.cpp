@@ -4,14 +4,14 @@
 // the year into Tmp_breakup, and the purchase list window's load with no lot due for its
 // weights. Prints the time of each.
 #include "journal_data.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "common/mdl_next_numbers.h"
-#include "platform/db.h"
-#include "platform/settings.h"
-#include "purchase/lists/mdl_purchase_lists.h"
-#include "purchase/lists/mdl_purchase_register.h"
-#include "purchase/verification/mdl_verify_bill.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_next_numbers.h"
+#include "engine/platform/db.h"
+#include "engine/platform/settings.h"
+#include "engine/purchase/lists/mdl_purchase_lists.h"
+#include "engine/purchase/lists/mdl_purchase_register.h"
+#include "engine/purchase/verification/mdl_verify_bill.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>

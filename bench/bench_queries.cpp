@@ -3,13 +3,13 @@
 // generated 1,000,000-row journal on the embedded database in a temporary folder.
 // Prints the query plans, the mean time per call and the best of a few runs.
 #include "journal_data.h"
-#include "common/app_state.h"
-#include "common/journal/mdl_balance_queries.h"
-#include "common/mdl_connection.h"
-#include "common/mdl_hd_dtls.h"
-#include "common/mdl_particulars.h"
-#include "platform/db.h"
-#include "platform/settings.h"
+#include "engine/common/app_state.h"
+#include "engine/common/journal/mdl_balance_queries.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_hd_dtls.h"
+#include "engine/common/mdl_particulars.h"
+#include "engine/platform/db.h"
+#include "engine/platform/settings.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>

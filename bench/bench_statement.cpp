@@ -6,16 +6,16 @@
 // apart), the statement of 100,000 lines and of a few hundred at the window (to its first
 // screen and to its last row), the names list for one letter and the window's load.
 #include "journal_data.h"
-#include "books/account_statement/frm_all_hds.h"
-#include "books/account_statement/ledger_grid.h"
-#include "books/account_statement/mdl_ledger.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "common/type_ahead_list_boxes.h"
-#include "platform/db.h"
-#include "platform/forms/grid.h"
-#include "platform/forms/ui_seam.h"
-#include "platform/settings.h"
+#include "screens/books/account_statement/frm_all_hds.h"
+#include "screens/books/account_statement/ledger_grid.h"
+#include "engine/books/account_statement/mdl_ledger.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "screens/common/type_ahead_list_boxes.h"
+#include "engine/platform/db.h"
+#include "screens/platform/forms/grid.h"
+#include "screens/platform/forms/ui_seam.h"
+#include "engine/platform/settings.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -3,11 +3,11 @@
 // stock book form computes and writes it at its load. Prints the plan of the movements'
 // query and the best time of a few loads.
 #include "journal_data.h"
-#include "common/mdl_connection.h"
-#include "common/mdl_invoice_side.h"
-#include "platform/db.h"
-#include "platform/settings.h"
-#include "reports/sales_registers/mdl_sales_registers.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_invoice_side.h"
+#include "engine/platform/db.h"
+#include "engine/platform/settings.h"
+#include "engine/reports/sales_registers/mdl_sales_registers.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -3,11 +3,11 @@
 // sales and declared shortages, in a journal of 1,000,000 rows. Prints the plans of
 // the hot queries and the best time of a few computations.
 #include "journal_data.h"
-#include "books/stock/mdl_stock_ledger_computation.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "platform/db.h"
-#include "platform/settings.h"
+#include "engine/books/stock/mdl_stock_ledger_computation.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+#include "engine/platform/settings.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -4,17 +4,17 @@
 // expense and income accounts; the statement drawn up and laid into a grid, best of a
 // few runs.
 #include "journal_data.h"
-#include "admin/mdl_firm_seeding.h"
-#include "books/stock/mdl_purchase_average_rate.h"
-#include "books/stock/mdl_stock_ledger.h"
-#include "books/final_accounts/mdl_trading_statement.h"
-#include "common/journal/mdl_balance_queries.h"
-#include "common/mdl_chili_account.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "platform/db.h"
-#include "platform/forms/grid.h"
-#include "platform/settings.h"
+#include "engine/admin/mdl_firm_seeding.h"
+#include "engine/books/stock/mdl_purchase_average_rate.h"
+#include "engine/books/stock/mdl_stock_ledger.h"
+#include "engine/books/final_accounts/mdl_trading_statement.h"
+#include "engine/common/journal/mdl_balance_queries.h"
+#include "engine/common/mdl_chili_account.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+#include "screens/platform/forms/grid.h"
+#include "engine/platform/settings.h"
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>

@@ -4,11 +4,11 @@
 // 2016-17. Prints the time of one month's gathering of each kind (best of a few) and of
 // writing a file of 5,000 lines; a gathering is to take at most 200 ms, the file 100 ms.
 #include "journal_data.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "platform/db.h"
-#include "platform/settings.h"
-#include "returns/vat/mdl_vat_return.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+#include "engine/platform/settings.h"
+#include "engine/returns/vat/mdl_vat_return.h"
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QSqlQuery>

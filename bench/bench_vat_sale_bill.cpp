@@ -4,13 +4,13 @@
 // (≤ 50 ms each), and Save All of 500 bills through the screen (≤ 30 s). Prints the best
 // of a few runs.
 #include "journal_data.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "platform/db.h"
-#include "platform/forms/ui_seam.h"
-#include "platform/settings.h"
-#include "sales/mdl_vat_bill.h"
-#include "sales/sale_bill/frm_sale_bill.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+#include "screens/platform/forms/ui_seam.h"
+#include "engine/platform/settings.h"
+#include "engine/sales/mdl_vat_bill.h"
+#include "screens/sales/sale_bill/frm_sale_bill.h"
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>

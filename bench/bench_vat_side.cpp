@@ -4,19 +4,19 @@
 // posted), and the C-form list of the whole year laid out (≤ 1 s). Prints the best of a
 // few runs.
 #include "journal_data.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "common/mdl_report.h"
-#include "platform/db.h"
-#include "platform/forms/ui_seam.h"
-#include "platform/report/report_engine.h"
-#include "platform/settings.h"
-#include "sales/cons_bill/mdl_cons_bill.h"
-#include "sales/dc/mdl_dc.h"
-#include "sales/debit_note/mdl_vat_debit_note.h"
-#include "sales/form_lists/mdl_form_lists.h"
-#include "sales/mdl_vat_bill.h"
-#include "sales/pro_inv/frm_pro_inv.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_report.h"
+#include "engine/platform/db.h"
+#include "screens/platform/forms/ui_seam.h"
+#include "engine/platform/report/report_engine.h"
+#include "engine/platform/settings.h"
+#include "engine/sales/cons_bill/mdl_cons_bill.h"
+#include "engine/sales/dc/mdl_dc.h"
+#include "engine/sales/debit_note/mdl_vat_debit_note.h"
+#include "engine/sales/form_lists/mdl_form_lists.h"
+#include "engine/sales/mdl_vat_bill.h"
+#include "screens/sales/pro_inv/frm_pro_inv.h"
 #include <QApplication>
 #include <QDate>
 #include <QDir>

@@ -5,14 +5,14 @@
 // each step and their sum.
 // YB_BENCH_WITHOUT_TOTALS=1 runs it without the journal totals' triggers, as before them.
 #include "journal_data.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "common/mdl_double_TDS.h"
-#include "platform/db.h"
-#include "platform/settings.h"
-#include "purchase/tds/mdl_commission_tds.h"
-#include "purchase/day_bill/mdl_show_bill.h"
-#include "purchase/verification/mdl_verify_bill.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_double_TDS.h"
+#include "engine/platform/db.h"
+#include "engine/platform/settings.h"
+#include "engine/purchase/tds/mdl_commission_tds.h"
+#include "engine/purchase/day_bill/mdl_show_bill.h"
+#include "engine/purchase/verification/mdl_verify_bill.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>

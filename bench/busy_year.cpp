@@ -1,8 +1,8 @@
 #include "busy_year.h"
 #include "journal_data.h"
-#include "common/mdl_connection.h"
-#include "platform/money.h"
-#include "platform/settings.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/money.h"
+#include "engine/platform/settings.h"
 #include <QDate>
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 //
 // A year `scale` times as busy has that many times the bills and vouchers over the same
 // accounts (at 10, about 9.8 million rows and 1,200,000 lines of Input SGST).
-#include "platform/db.h"
+#include "engine/platform/db.h"
 #include <QString>
 #include <vector>
 

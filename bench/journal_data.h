@@ -1,8 +1,8 @@
 #pragma once
 // What the journal benchmarks share: the generated firms and accounts, a prepared
 // writer of cash_book rows, and the reporting helpers.
-#include "platform/db.h"
-#include "sales/mdl_vat_bill.h"
+#include "engine/platform/db.h"
+#include "engine/sales/mdl_vat_bill.h"
 #include <QString>
 #include <QRandomGenerator>
 #include <QStringList>

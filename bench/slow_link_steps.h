@@ -4,7 +4,7 @@
 // main menu reaches, and the bills of each family typed key by key, saved, recalled and
 // saved again. Each step is timed from the key (or the menu's choice) to the screen
 // settled, with the round trips it made.
-#include "platform/db.h"
+#include "engine/platform/db.h"
 #include <QString>
 #include <vector>
 

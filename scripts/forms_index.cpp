@@ -1,13 +1,13 @@
 // The index of the program's screens, docs/forms.md, made from the menu map
-// (app/mdl_menu_map.cpp) and the form registry (app/program_forms.cpp):
+// (engine/app/mdl_menu_map.cpp) and the form registry (screens/app/program_forms.cpp):
 //   forms_index <source folder> --write docs/forms.md   writes it (cmake --build <dir> --target forms_doc)
 //   forms_index <source folder> --check docs/forms.md   fails when the file differs (ctest build.forms_doc_current)
 // For each menu item and key: its menu, caption, key and form; for each registered form: the
 // file that declares it, the menu entries that reach it, and the forms it opens, read from
 // its source files (and its base screens'); then the forms not in the registry.
-#include "app/mdl_menu_map.h"
-#include "app/program_forms.h"
-#include "common/mdl_form_openers.h"
+#include "engine/app/mdl_menu_map.h"
+#include "screens/app/program_forms.h"
+#include "engine/common/mdl_form_openers.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -145,8 +145,8 @@ QString index_text(const SourceTree& tree)
     QString out;
     QTextStream s(&out);
     s << "# The screens\n\n"
-         "Made by `cmake --build build --target forms_doc` from the menu map (`src/app/mdl_menu_map.cpp`) and\n"
-         "the form registry (`src/app/program_forms.cpp`); the check `build.forms_doc_current` fails while\n"
+         "Made by `cmake --build build --target forms_doc` from the menu map (`src/engine/app/mdl_menu_map.cpp`) and\n"
+         "the form registry (`src/screens/app/program_forms.cpp`); the check `build.forms_doc_current` fails while\n"
          "this file differs from what they give. Do not edit it by hand.\n\n"
          "## By caption\n\n"
          "Every menu item and key of the main menu that opens a form. A form chosen when the entry is\n"

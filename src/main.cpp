@@ -1,5 +1,5 @@
-#include "app/program_forms.h"
-#include "platform/forms/application.h"
+#include "screens/app/program_forms.h"
+#include "screens/platform/forms/application.h"
 
 int main(int argc, char** argv)
 {

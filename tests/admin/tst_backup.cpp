@@ -1,10 +1,10 @@
-#include "admin/frm_sql_backup.h"
-#include "admin/mdl_backup.h"
-#include "app/frm_select_Firm.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "platform/operator_seam.h"
-#include "platform/settings.h"
+#include "screens/admin/frm_sql_backup.h"
+#include "engine/admin/mdl_backup.h"
+#include "screens/app/frm_select_Firm.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/operator_seam.h"
+#include "engine/platform/settings.h"
 #include "support/fixture.h"
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "app/mdl_outlet_sales.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "platform/settings.h"
+#include "engine/app/mdl_outlet_sales.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/settings.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QDir>

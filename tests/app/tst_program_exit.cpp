@@ -1,10 +1,10 @@
-#include "app/frm_main_form_mer.h"
-#include "app/program_forms.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "common/mdl_road_links.h"
-#include "masters/frm_tds_rates.h"
-#include "platform/settings.h"
+#include "screens/app/frm_main_form_mer.h"
+#include "screens/app/program_forms.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_road_links.h"
+#include "screens/masters/frm_tds_rates.h"
+#include "engine/platform/settings.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>

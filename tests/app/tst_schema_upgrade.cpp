@@ -1,7 +1,7 @@
-#include "common/mdl_schema_upgrade.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "platform/schema_base.h"
+#include "engine/common/mdl_schema_upgrade.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/schema_base.h"
 #include "support/fixture.h"
 #include <QScopeGuard>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #pragma once
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
 #include "support/seed_year.h"
 
 // Rows of an item's stock for the stock and ledger suites: items, opening stock, sale

@@ -1,8 +1,8 @@
-#include "common/app_state.h"
-#include "common/mdl_account_lookups.h"
-#include "common/mdl_connection.h"
-#include "common/mdl_groups.h"
-#include "platform/operator_seam.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_groups.h"
+#include "engine/platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/workstations.h"
 #include <QtTest>

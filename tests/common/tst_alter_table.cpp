@@ -1,6 +1,6 @@
-#include "common/mdl_alter_table.h"
-#include "common/mdl_connection.h"
-#include "platform/schema_base.h"
+#include "engine/common/mdl_alter_table.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/schema_base.h"
 #include "support/fixture.h"
 #include <QScopeGuard>
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "common/mdl_amount_in_words.h"
+#include "engine/common/mdl_amount_in_words.h"
 #include <QtTest>
 
 // Amounts in words as bills and cheques print them, spacing included.

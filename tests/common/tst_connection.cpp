@@ -1,5 +1,5 @@
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
 #include "support/fixture.h"
 #include <QFileInfo>
 #include <QtTest>

@@ -1,7 +1,7 @@
-#include "common/app_state.h"
-#include "common/mdl_dates.h"
-#include "common/date_boxes.h"
-#include "platform/operator_seam.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_dates.h"
+#include "screens/common/date_boxes.h"
+#include "engine/platform/operator_seam.h"
 #include <QtTest>
 #include <QtWidgets>
 

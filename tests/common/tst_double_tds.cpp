@@ -1,6 +1,6 @@
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "common/mdl_double_TDS.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_double_TDS.h"
 #include "support/fixture.h"
 #include <QtTest>
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "common/mdl_firm_year.h"
-#include "platform/operator_seam.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_firm_year.h"
+#include "engine/platform/operator_seam.h"
 #include "support/fixture.h"
 #include <QtTest>
 

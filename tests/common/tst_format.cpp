@@ -1,7 +1,7 @@
-#include "common/app_state.h"
-#include "common/mdl_format.h"
-#include "common/format_boxes.h"
-#include "platform/operator_seam.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_format.h"
+#include "screens/common/format_boxes.h"
+#include "engine/platform/operator_seam.h"
 #include "support/fixture.h"
 #include <QLineEdit>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "common/grid_routines.h"
-#include "platform/forms/grid.h"
+#include "screens/common/grid_routines.h"
+#include "screens/platform/forms/grid.h"
 #include <QHeaderView>
 #include <QTableView>
 #include <QtTest>

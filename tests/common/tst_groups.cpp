@@ -1,7 +1,7 @@
-#include "common/app_state.h"
-#include "common/mdl_groups.h"
-#include "common/group_boxes.h"
-#include "platform/operator_seam.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_groups.h"
+#include "screens/common/group_boxes.h"
+#include "engine/platform/operator_seam.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"
 #include <QComboBox>

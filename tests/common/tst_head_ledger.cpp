@@ -1,8 +1,8 @@
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "common/mdl_head_ledger.h"
-#include "common/head_ledger_grid.h"
-#include "platform/forms/grid.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_head_ledger.h"
+#include "screens/common/head_ledger_grid.h"
+#include "screens/platform/forms/grid.h"
 #include "support/fixture.h"
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "common/mdl_item_lookups.h"
-#include "common/item_lookup_boxes.h"
-#include "platform/operator_seam.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_item_lookups.h"
+#include "screens/common/item_lookup_boxes.h"
+#include "engine/platform/operator_seam.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"
 #include <QComboBox>

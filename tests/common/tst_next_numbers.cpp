@@ -1,8 +1,8 @@
-#include "common/app_state.h"
-#include "common/mdl_account_lookups.h"
-#include "common/mdl_next_numbers.h"
-#include "common/next_number_boxes.h"
-#include "platform/operator_seam.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_next_numbers.h"
+#include "screens/common/next_number_boxes.h"
+#include "engine/platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/workstations.h"
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "platform/report/report_paged.h"
+#include "engine/platform/report/report_paged.h"
 #include "support/fixture.h"
 #include <QDir>
 #include <QFile>

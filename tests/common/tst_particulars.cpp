@@ -1,7 +1,7 @@
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "common/mdl_hd_dtls.h"
-#include "common/mdl_particulars.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_hd_dtls.h"
+#include "engine/common/mdl_particulars.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "common/mdl_password.h"
+#include "engine/common/mdl_password.h"
 #include <QElapsedTimer>
 #include <QtTest>
 

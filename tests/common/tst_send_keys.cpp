@@ -1,5 +1,5 @@
-#include "common/form_keys.h"
-#include "platform/operator_seam.h"
+#include "screens/common/form_keys.h"
+#include "engine/platform/operator_seam.h"
 #include <QtTest>
 #include <QtWidgets>
 

@@ -1,7 +1,7 @@
-#include "common/mdl_sms.h"
-#include "common/sms_boxes.h"
-#include "platform/operator_seam.h"
-#include "platform/settings.h"
+#include "engine/common/mdl_sms.h"
+#include "screens/common/sms_boxes.h"
+#include "engine/platform/operator_seam.h"
+#include "engine/platform/settings.h"
 #include "support/fake_sms_gateway.h"
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "common/app_state.h"
-#include "common/mdl_dates.h"
-#include "common/date_boxes.h"
-#include "common/form_style.h"
-#include "platform/forms/form.h"
-#include "platform/forms/grid.h"
-#include "platform/operator_seam.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_dates.h"
+#include "screens/common/date_boxes.h"
+#include "screens/common/form_style.h"
+#include "screens/platform/forms/form.h"
+#include "screens/platform/forms/grid.h"
+#include "engine/platform/operator_seam.h"
 #include "support/fixture.h"
 #include <QtTest>
 #include <QtWidgets>

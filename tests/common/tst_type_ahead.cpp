@@ -1,7 +1,7 @@
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "common/type_ahead_list_boxes.h"
-#include "common/type_ahead_box.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "screens/common/type_ahead_list_boxes.h"
+#include "screens/common/type_ahead_box.h"
 #include "support/box_texts.h"
 #include "support/fixture.h"
 #include <QVBoxLayout>

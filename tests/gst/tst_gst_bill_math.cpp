@@ -1,8 +1,8 @@
-#include "gst/cash_sales/frm_gst_cash_sales.h"
-#include "gst/debit_note/frm_gst_debit_note.h"
-#include "gst/qty_bill/frm_gst_sale_only_qty.h"
-#include "gst/mdl_gst_bill.h"
-#include "gst/service_bill/frm_gst_service_bill.h"
+#include "screens/gst/cash_sales/frm_gst_cash_sales.h"
+#include "screens/gst/debit_note/frm_gst_debit_note.h"
+#include "screens/gst/qty_bill/frm_gst_sale_only_qty.h"
+#include "engine/gst/mdl_gst_bill.h"
+#include "screens/gst/service_bill/frm_gst_service_bill.h"
 #include <QtTest>
 
 using namespace gst_bill;

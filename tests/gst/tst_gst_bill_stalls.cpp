@@ -1,5 +1,5 @@
-#include "common/app_state.h"
-#include "gst/mdl_gst_bill.h"
+#include "engine/common/app_state.h"
+#include "engine/gst/mdl_gst_bill.h"
 #include "support/fixture.h"
 #include "support/gst_lines.h"
 #include "support/seed_year.h"

@@ -1,5 +1,5 @@
-#include "common/app_state.h"
-#include "gst/purchase_bill/mdl_gst_purchase.h"
+#include "engine/common/app_state.h"
+#include "engine/gst/purchase_bill/mdl_gst_purchase.h"
 #include <QtTest>
 
 using namespace gst_purchase;

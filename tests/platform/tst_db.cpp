@@ -1,5 +1,5 @@
-#include "common/mdl_connection.h"
-#include "platform/schema_base.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/schema_base.h"
 #include "support/fixture.h"
 #include <QtTest>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "common/mdl_connection.h"
-#include "common/mdl_messages.h"
-#include "platform/settings.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_messages.h"
+#include "engine/platform/settings.h"
 #include "support/acting_user.h"
 #include "support/fixture.h"
 #include "support/read_only_folder.h"
@@ -16,7 +16,7 @@
 #include <QThread>
 #include <QtTest>
 #include <libpq-fe.h>
-#include "platform/forms/unconfirmed_saves.h"
+#include "screens/platform/forms/unconfirmed_saves.h"
 #include <condition_variable>
 #include <mutex>
 #include <thread>

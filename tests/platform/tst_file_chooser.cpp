@@ -1,4 +1,4 @@
-#include "platform/forms/ui_seam.h"
+#include "screens/platform/forms/ui_seam.h"
 #include <QAbstractFileIconProvider>
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "platform/forms/form.h"
-#include "platform/operator_seam.h"
-#include "platform/report/report_render.h"
+#include "screens/platform/forms/form.h"
+#include "engine/platform/operator_seam.h"
+#include "engine/platform/report/report_render.h"
 #include <QtTest>
 #include <QtWidgets>
 

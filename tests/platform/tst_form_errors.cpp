@@ -1,7 +1,7 @@
-#include "common/mdl_messages.h"
-#include "platform/db.h"
-#include "platform/forms/form.h"
-#include "platform/operator_seam.h"
+#include "engine/common/mdl_messages.h"
+#include "engine/platform/db.h"
+#include "screens/platform/forms/form.h"
+#include "engine/platform/operator_seam.h"
 #include <QtTest>
 #include <QtWidgets>
 

@@ -1,5 +1,5 @@
-#include "platform/forms/form.h"
-#include "platform/operator_seam.h"
+#include "screens/platform/forms/form.h"
+#include "engine/platform/operator_seam.h"
 #include <QtTest>
 #include <QtWidgets>
 

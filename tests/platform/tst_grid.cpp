@@ -1,4 +1,4 @@
-#include "platform/forms/grid.h"
+#include "screens/platform/forms/grid.h"
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>

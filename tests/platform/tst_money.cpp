@@ -1,4 +1,4 @@
-#include "platform/money.h"
+#include "engine/platform/money.h"
 #include <QtTest>
 #include <random>
 

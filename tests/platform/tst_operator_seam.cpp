@@ -1,5 +1,5 @@
-#include "platform/operator_seam.h"
-#include "platform/report/report_render.h"
+#include "engine/platform/operator_seam.h"
+#include "engine/platform/report/report_render.h"
 #include <QtTest>
 
 // The engine's exchanges with the operator in a process without the screens' windows (this

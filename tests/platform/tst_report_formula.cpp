@@ -1,4 +1,4 @@
-#include "platform/report/report_formula.h"
+#include "engine/platform/report/report_formula.h"
 #include <QtTest>
 
 // Record-selection formulas as the printing forms write them, turned into SQL with

@@ -1,5 +1,5 @@
-#include "common/mdl_connection.h"
-#include "common/mdl_messages.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_messages.h"
 #include "support/fixture.h"
 #include "support/refusing_server.h"
 #include "support/shown_messages.h"

@@ -1,4 +1,4 @@
-#include "platform/settings.h"
+#include "engine/platform/settings.h"
 #include "support/source_files.h"
 #include <QDirIterator>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #pragma once
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "purchase/day_bill/mdl_show_bill.h"
-#include "purchase/verification/mdl_verify_bill.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/purchase/day_bill/mdl_show_bill.h"
+#include "engine/purchase/verification/mdl_verify_bill.h"
 #include <QStringList>
 #include "support/seed_year.h"
 

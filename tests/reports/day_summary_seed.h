@@ -1,7 +1,7 @@
 #pragma once
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "common/journal/mdl_posting.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/journal/mdl_posting.h"
 #include "support/seed_year.h"
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "sales/mdl_vat_bill.h"
+#include "engine/sales/mdl_vat_bill.h"
 #include <QtTest>
 
 using namespace vat_bill;

@@ -1,11 +1,11 @@
-#include "common/mdl_format.h"
-#include "sales/challan_grid.h"
-#include "sales/cons_bill/mdl_cons_bill.h"
-#include "sales/dc/mdl_dc.h"
-#include "sales/debit_note/mdl_vat_debit_note.h"
-#include "sales/form_lists/mdl_form_lists.h"
-#include "sales/mdl_vat_bill.h"
-#include "sales/pro_inv/frm_pro_inv.h"
+#include "engine/common/mdl_format.h"
+#include "screens/sales/challan_grid.h"
+#include "engine/sales/cons_bill/mdl_cons_bill.h"
+#include "engine/sales/dc/mdl_dc.h"
+#include "engine/sales/debit_note/mdl_vat_debit_note.h"
+#include "engine/sales/form_lists/mdl_form_lists.h"
+#include "engine/sales/mdl_vat_bill.h"
+#include "screens/sales/pro_inv/frm_pro_inv.h"
 #include <QtTest>
 
 // The arithmetic and the formulas of the VAT era's side documents, without a database:

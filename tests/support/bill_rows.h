@@ -1,6 +1,6 @@
 #pragma once
-#include "common/mdl_bill_common.h"
-#include "platform/db.h"
+#include "engine/common/mdl_bill_common.h"
+#include "engine/platform/db.h"
 #include <QMap>
 #include <QStringList>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
-#include "common/app_state.h"
-#include "platform/forms/form.h"
+#include "engine/common/app_state.h"
+#include "screens/platform/forms/form.h"
 #include <QApplication>
 
 // A sale bill screen shown as the main menu shows it: the other forms unloaded, the bill

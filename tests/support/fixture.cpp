@@ -1,10 +1,10 @@
 #include "support/fixture.h"
 #include <QThread>
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "platform/operator_seam.h"
-#include "platform/settings.h"
-#include "platform/schema_base.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/operator_seam.h"
+#include "engine/platform/settings.h"
+#include "engine/platform/schema_base.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>

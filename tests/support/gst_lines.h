@@ -1,7 +1,7 @@
 #pragma once
-#include "common/mdl_connection.h"
-#include "gst/mdl_gst_bill.h"
-#include "gst/purchase_bill/mdl_gst_purchase.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/gst/mdl_gst_bill.h"
+#include "engine/gst/purchase_bill/mdl_gst_purchase.h"
 
 // Lines of GST bills as their screens make them, for the suites of the bill stores: the
 // item's amount for the weight and its taxes for the bill's kind.

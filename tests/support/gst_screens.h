@@ -1,9 +1,9 @@
 #pragma once
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "common/mdl_road_links.h"
-#include "gst/mdl_gst_bill.h"
-#include "platform/forms/form.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_road_links.h"
+#include "engine/gst/mdl_gst_bill.h"
+#include "screens/platform/forms/form.h"
 #include "support/fixture.h"
 #include "support/source_files.h"
 #include <QApplication>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/forms/grid.h"
+#include "screens/platform/forms/grid.h"
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>

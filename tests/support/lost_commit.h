@@ -1,7 +1,7 @@
 #pragma once
-#include "common/mdl_connection.h"
-#include "platform/db.h"
-#include "platform/forms/unconfirmed_saves.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+#include "screens/platform/forms/unconfirmed_saves.h"
 #include "support/fixture.h"
 #include <QString>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #pragma once
-#include "sales/export_bill/mdl_export_bill.h"
-#include "sales/mdl_vat_bill.h"
+#include "engine/sales/export_bill/mdl_export_bill.h"
+#include "engine/sales/mdl_vat_bill.h"
 #include "support/vat_bill_seed.h"
 #include <QDate>
 

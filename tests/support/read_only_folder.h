@@ -1,7 +1,7 @@
 #pragma once
-#include "common/mdl_connection.h"
-#include "platform/db.h"
-#include "platform/settings.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+#include "engine/platform/settings.h"
 #include "support/fixture.h"
 #include <QDir>
 #include <QFile>

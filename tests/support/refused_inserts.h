@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/db.h"
+#include "engine/platform/db.h"
 #include <QString>
 
 // A failure forced half-way through a save: while it lives, the database refuses to insert

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/db.h"
+#include "engine/platform/db.h"
 #include <QString>
 
 // A trigger that makes inserts into `table` (or the rows of another `event`: "UPDATE") fail

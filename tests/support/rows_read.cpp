@@ -1,5 +1,5 @@
 #include "support/rows_read.h"
-#include "common/mdl_connection.h"
+#include "engine/common/mdl_connection.h"
 #include <QSqlDriver>
 #include <algorithm>
 #include <map>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/operator_seam.h"
+#include "engine/platform/operator_seam.h"
 #include <QStringList>
 
 // What the test seam recorded as shown, in order: "title: text" per message.

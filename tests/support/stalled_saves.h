@@ -1,7 +1,7 @@
 #pragma once
-#include "common/mdl_connection.h"
-#include "common/mdl_messages.h"
-#include "platform/operator_seam.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_messages.h"
+#include "engine/platform/operator_seam.h"
 #include "support/bill_rows.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"

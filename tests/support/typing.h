@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/operator_seam.h"
+#include "engine/platform/operator_seam.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>

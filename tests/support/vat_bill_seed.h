@@ -1,6 +1,6 @@
 #pragma once
-#include "common/app_state.h"
-#include "sales/mdl_vat_bill.h"
+#include "engine/common/app_state.h"
+#include "engine/sales/mdl_vat_bill.h"
 #include "support/seed_year.h"
 #include <QDate>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/forms/grid.h"
-#include "sales/vat_bill_template.h"
+#include "screens/platform/forms/grid.h"
+#include "screens/sales/vat_bill_template.h"
 #include "support/layout_fit.h"
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
-#include "common/mdl_connection.h"
-#include "platform/db.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
 #include "support/fixture.h"
 #include "support/stalling_proxy.h"
 #include <QString>

@@ -1,5 +1,5 @@
 #include "support/workstations.h"
-#include "common/mdl_bill_common.h"
+#include "engine/common/mdl_bill_common.h"
 #include <latch>
 #include <thread>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/db.h"
+#include "engine/platform/db.h"
 #include <QString>
 #include <array>
 #include <functional>

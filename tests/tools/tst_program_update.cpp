@@ -1,10 +1,10 @@
-#include "app/frmLogin.h"
-#include "platform/operator_seam.h"
+#include "screens/app/frmLogin.h"
+#include "engine/platform/operator_seam.h"
 #include "support/fake_sms_gateway.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"
-#include "tools/UF_NewUpdates.h"
-#include "tools/mdl_download_exe.h"
+#include "screens/tools/UF_NewUpdates.h"
+#include "engine/tools/mdl_download_exe.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // purchase bills of both eras, a sale invoice, cash rows, a two-row and a three-row
 // voucher, TDS on commission, a bill posting without document, a VAT-era bill number,
 // an opening-type row and a half rupee; and an account of the same name in another firm.
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
 #include "support/seed_year.h"
 
 struct StatementSeed {

@@ -1,8 +1,8 @@
-#include "books/account_statement/mdl_statement.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "common/journal/mdl_posting.h"
-#include "platform/settings.h"
+#include "engine/books/account_statement/mdl_statement.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/journal/mdl_posting.h"
+#include "engine/platform/settings.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QtTest>

@@ -1,6 +1,6 @@
 #pragma once
-#include "books/final_accounts/mdl_declarations.h"
-#include "books/final_accounts/mdl_trading_statement.h"
+#include "engine/books/final_accounts/mdl_declarations.h"
+#include "engine/books/final_accounts/mdl_trading_statement.h"
 #include "books/stock_seed.h"
 
 // A small traded year for the trading suites. Two traded items and a by-product:

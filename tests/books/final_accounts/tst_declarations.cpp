@@ -1,8 +1,8 @@
-#include "books/final_accounts/mdl_account_grouping.h"
-#include "books/final_accounts/mdl_declarations.h"
-#include "books/final_accounts/mdl_remuneration.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
+#include "engine/books/final_accounts/mdl_account_grouping.h"
+#include "engine/books/final_accounts/mdl_declarations.h"
+#include "engine/books/final_accounts/mdl_remuneration.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
 #include "books/stock_seed.h"
 #include "support/fixture.h"
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "books/final_accounts/mdl_trading_closing.h"
+#include "engine/books/final_accounts/mdl_trading_closing.h"
 #include "support/fixture.h"
 #include "trading_seed.h"
 #include <QtTest>

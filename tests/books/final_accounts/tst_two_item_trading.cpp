@@ -1,6 +1,6 @@
-#include "books/final_accounts/mdl_two_item_trading.h"
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
+#include "engine/books/final_accounts/mdl_two_item_trading.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
 #include "books/stock_seed.h"
 #include "support/fixture.h"
 #include <QtTest>

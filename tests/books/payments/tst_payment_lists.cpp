@@ -1,8 +1,8 @@
-#include "books/payments/mdl_payment_lists.h"
-#include "common/app_state.h"
-#include "common/journal/mdl_balance_queries.h"
-#include "common/mdl_connection.h"
-#include "common/mdl_head_ledger.h"
+#include "engine/books/payments/mdl_payment_lists.h"
+#include "engine/common/app_state.h"
+#include "engine/common/journal/mdl_balance_queries.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_head_ledger.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "books/payments/mdl_payment_rows.h"
+#include "engine/books/payments/mdl_payment_rows.h"
 #include <QtTest>
 
 using namespace payments;

@@ -1,5 +1,5 @@
-#include "books/stock/mdl_shortage.h"
-#include "books/stock/mdl_stock_ledger.h"
+#include "engine/books/stock/mdl_shortage.h"
+#include "engine/books/stock/mdl_stock_ledger.h"
 #include "books/stock_seed.h"
 #include "support/fixture.h"
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "books/stock/mdl_purchase_average_rate.h"
-#include "books/stock/mdl_stock_day_values.h"
-#include "common/mdl_format.h"
+#include "engine/books/stock/mdl_purchase_average_rate.h"
+#include "engine/books/stock/mdl_stock_day_values.h"
+#include "engine/common/mdl_format.h"
 #include "books/stock_seed.h"
 #include "support/fixture.h"
 #include <QtTest>

@@ -1,9 +1,9 @@
 #pragma once
-#include "common/frm_msgbox.h"
-#include "common/frm_new_cur_value.h"
-#include "common/frm_new_dt.h"
-#include "common/frm_yes_no.h"
-#include "platform/operator_seam.h"
+#include "screens/common/frm_msgbox.h"
+#include "screens/common/frm_new_cur_value.h"
+#include "screens/common/frm_new_dt.h"
+#include "screens/common/frm_yes_no.h"
+#include "engine/platform/operator_seam.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,8 +1,8 @@
-#include "common/app_state.h"
-#include "common/journal/mdl_balance_queries.h"
-#include "common/journal/balance_boxes.h"
-#include "common/mdl_connection.h"
-#include "platform/operator_seam.h"
+#include "engine/common/app_state.h"
+#include "engine/common/journal/mdl_balance_queries.h"
+#include "screens/common/journal/balance_boxes.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "common/journal/mdl_journal_revisions.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/journal/mdl_journal_revisions.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "common/app_state.h"
-#include "common/journal/mdl_posting.h"
+#include "engine/common/app_state.h"
+#include "engine/common/journal/mdl_posting.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/stalled_saves.h"

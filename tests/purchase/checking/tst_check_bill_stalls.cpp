@@ -1,5 +1,5 @@
-#include "common/app_state.h"
-#include "purchase/checking/mdl_check_bill.h"
+#include "engine/common/app_state.h"
+#include "engine/purchase/checking/mdl_check_bill.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/stalled_saves.h"

@@ -1,7 +1,7 @@
 #pragma once
-#include "common/app_state.h"
-#include "common/mdl_form_openers.h"
-#include "purchase/day_bill/frm_show_bill.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_form_openers.h"
+#include "screens/purchase/day_bill/frm_show_bill.h"
 #include <QApplication>
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "common/app_state.h"
-#include "purchase/day_bill/mdl_show_bill.h"
+#include "engine/common/app_state.h"
+#include "engine/purchase/day_bill/mdl_show_bill.h"
 #include "purchase/purchase_seed.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

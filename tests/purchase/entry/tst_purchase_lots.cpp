@@ -1,7 +1,7 @@
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "purchase/day_bill/mdl_agent_charge_rates.h"
-#include "purchase/entry/mdl_purchase_entry.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/purchase/day_bill/mdl_agent_charge_rates.h"
+#include "engine/purchase/entry/mdl_purchase_entry.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QtTest>

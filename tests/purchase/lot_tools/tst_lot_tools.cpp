@@ -1,7 +1,7 @@
-#include "common/mdl_chili_account.h"
+#include "engine/common/mdl_chili_account.h"
 #include "purchase/padatal_seed.h"
-#include "purchase/lot_tools/mdl_lot_tools.h"
-#include "purchase/padatal/mdl_padatal.h"
+#include "engine/purchase/lot_tools/mdl_lot_tools.h"
+#include "engine/purchase/padatal/mdl_padatal.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QtTest>

@@ -1,8 +1,8 @@
 #pragma once
 #include "purchase/padatal_seed.h"
-#include "purchase/padatal/FRM_PTAL.h"
-#include "purchase/padatal/frm_padatal_manual.h"
-#include "platform/forms/grid.h"
+#include "screens/purchase/padatal/FRM_PTAL.h"
+#include "screens/purchase/padatal/frm_padatal_manual.h"
+#include "screens/platform/forms/grid.h"
 #include "support/typing.h"
 #include <QCheckBox>
 #include <QFrame>

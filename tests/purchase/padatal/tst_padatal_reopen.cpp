@@ -1,5 +1,5 @@
 #include "purchase/padatal/sheet_by_keys.h"
-#include "platform/operator_seam.h"
+#include "engine/platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/lost_commit.h"
 #include "support/shown_messages.h"

@@ -1,4 +1,4 @@
-#include "purchase/padatal/mdl_padatal_sheet.h"
+#include "engine/purchase/padatal/mdl_padatal_sheet.h"
 #include <QtTest>
 
 using namespace padatal;

@@ -1,8 +1,8 @@
 #include "purchase/padatal_seed.h"
-#include "purchase/padatal/mdl_padatal.h"
+#include "engine/purchase/padatal/mdl_padatal.h"
 #include "support/bill_rows.h"
 #include "support/fixture.h"
-#include "platform/schema_base.h"
+#include "engine/platform/schema_base.h"
 #include "support/workstations.h"
 #include <QtTest>
 

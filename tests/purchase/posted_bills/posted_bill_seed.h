@@ -1,7 +1,7 @@
 #pragma once
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "purchase/day_bill/mdl_show_bill.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/purchase/day_bill/mdl_show_bill.h"
 #include <QtGlobal>
 
 // Posted agent bills for the tests and the benchmarks: an agent's lots of a day posted as the agent day bill

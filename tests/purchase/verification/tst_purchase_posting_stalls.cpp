@@ -1,6 +1,6 @@
-#include "common/app_state.h"
+#include "engine/common/app_state.h"
 #include "purchase/purchase_seed.h"
-#include "purchase/verification/mdl_verify_bill.h"
+#include "engine/purchase/verification/mdl_verify_bill.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/stalled_saves.h"

@@ -1,8 +1,8 @@
-#include "common/app_state.h"
-#include "common/mdl_connection.h"
-#include "platform/forms/form.h"
-#include "platform/operator_seam.h"
-#include "purchase/verification/mdl_verify_bill.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "screens/platform/forms/form.h"
+#include "engine/platform/operator_seam.h"
+#include "engine/purchase/verification/mdl_verify_bill.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "app/program_forms.h"
+#include "screens/app/program_forms.h"
 
 // Every test process opens forms and follows road links as the program does: its forms
 // are registered and its links installed before the first test runs. A test replaces

@@ -1,7 +1,0 @@
-#include "common/format_boxes.h"
-#include <QLineEdit>
-
-void proper_case_text(QLineEdit* box)
-{
-    box->setText(proper_case_words(box->text()));
-}

@@ -1,0 +1,170 @@
+#include "engine/admin/mdl_backup.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_alter_table.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/settings.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <filesystem>
+
+namespace {
+
+void dump_sqlite(db::Connection& c, const QString& temp)
+{
+    // An online copy: other readers and writers go on while it is made.
+    c.exec("VACUUM INTO ?", {QDir::toNativeSeparators(temp)});
+}
+
+void dump_postgres(db::Connection& c, const QString& temp)
+{
+    const QString program = QStandardPaths::findExecutable("pg_dump");
+    if (program.isEmpty()) throw db::Error("The backup needs the PostgreSQL program pg_dump, which was not found.");
+    const db::Target& t = c.target();
+    QStringList args = {"--format=custom", "--no-password", "--file=" + temp};
+    // The server the program works on (of a server and its standbys, the one that takes
+    // writes).
+    const db::PgServer server = c.server_in_use().value_or(db::PgServer{t.pg_host, t.pg_port});
+    if (!server.host.isEmpty()) args << "--host=" + server.host;
+    if (server.port > 0) args << "--port=" + QString::number(server.port);
+    args << "--dbname=" + t.pg_database;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.start(program, args);
+    if (!p.waitForStarted()) throw db::Error("pg_dump could not be started: " + p.errorString());
+    p.waitForFinished(-1);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        const QString why = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        throw db::Error("pg_dump failed" + (why.isEmpty() ? QString(".") : ": " + why));
+    }
+}
+
+QString two_digit_day_month(const QDate& d) { return d.toString("ddMM"); }
+
+}
+
+QString backup_base_name(const QString& typed) { return typed.trimmed().toUpper(); }
+
+bool backup_name_is_safe(const QString& typed)
+{
+    const QString name = backup_base_name(typed);
+    if (name.isEmpty() || name.contains("..")) return false;
+    for (QChar ch : name)
+        if (ch == '/' || ch == '\\' || ch == ':' || ch.category() == QChar::Other_Control) return false;
+    return true;
+}
+
+QString backup_file_path(const QString& folder, const QString& typed_name)
+{
+    if (folder.isEmpty() || !backup_name_is_safe(typed_name)) return QString();
+    const QDir dir(folder);
+    const QString path = dir.absoluteFilePath(backup_base_name(typed_name) + ".bak");
+    // The name checks above keep it there; this says so once more on the final path.
+    if (QDir::cleanPath(QFileInfo(path).absolutePath()) != QDir::cleanPath(dir.absolutePath())) return QString();
+    return path;
+}
+
+void backup_database(db::Connection& c, const QString& file)
+{
+    const QFileInfo target(file);
+    if (!target.absoluteDir().exists())
+        throw db::Error("The backup folder does not exist: " + QDir::toNativeSeparators(target.absolutePath()));
+    if (target.isDir()) throw db::Error("A folder of that name is in the way: " + QDir::toNativeSeparators(file));
+    const QString temp = target.absoluteFilePath() + QString(".%1.part").arg(QCoreApplication::applicationPid());
+    QFile::remove(temp);
+    try {
+        if (c.is_sqlite()) dump_sqlite(c, temp);
+        else dump_postgres(c, temp);
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+    if (QFileInfo(temp).size() <= 0) {
+        QFile::remove(temp);
+        throw db::Error("The backup came out empty; the older file is kept.");
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp.toStdU16String(), target.absoluteFilePath().toStdU16String(), ec);
+    if (ec) {
+        QFile::remove(temp);
+        throw db::Error("The backup could not be put in place: " + QString::fromStdString(ec.message()));
+    }
+}
+
+QString folder_in_any_case(const QString& parent, const QString& name)
+{
+    const QDir dir(parent);
+    for (const QString& e : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
+    return dir.filePath(name);
+}
+
+// The folder of that name in any letter case that is there, else the one the backup
+// makes: the folder a window shows is the folder the backup writes.
+QString default_backup_folder() { return folder_in_any_case(platform::program_folder(), "BACK UP"); }
+
+void ensure_default_backup_folder()
+{
+    if (QFileInfo(default_backup_folder()).isDir()) return;
+    QDir().mkpath(default_backup_folder());
+}
+
+QString default_backup_name(const QDate& today)
+{
+    QString name = today.toString("dd-MM-yyyy");
+    open_connection();
+    const QDate last = db::to_date(main_db().scalar("SELECT max(tr_dt) FROM cash_book"));
+    close_connection();
+    if (last.isValid()) name += "(" + last.toString("dd-MM-yyyy") + ")";
+    return name;
+}
+
+QString recent_dates_text()
+{
+    AppState& s = g();
+    if (s.current_fid == 0) s.current_fid = 1;
+    s.recent_backup_text.clear();
+    open_connection();
+    db::Connection& c = main_db();
+    const QDate purchase = db::to_date(c.scalar("SELECT max(tranct_date) FROM daily_entry_master WHERE fid = ?", {s.current_fid}));
+    const QDate sale = db::to_date(c.scalar("SELECT max(tranct_date) FROM invoice_details_master WHERE fid = ?", {s.current_fid}));
+    const QDate cash = db::to_date(c.scalar("SELECT max(tr_dt) FROM cash_book WHERE fid = ? AND entr_tp = 1", {s.current_fid}));
+    if (purchase.isValid()) s.recent_backup_text += "P-" + two_digit_day_month(purchase);
+    if (sale.isValid()) s.recent_backup_text += " S-" + two_digit_day_month(sale);
+    if (cash.isValid()) s.recent_backup_text += " Cash-" + two_digit_day_month(cash);
+    return s.recent_backup_text;
+}
+
+void save_recent_backup()
+{
+    try {
+        const QString text = recent_dates_text();
+        open_connection();
+        ensure_column("firm_master", "recent_backup", "varchar(50)");
+        main_db().exec("UPDATE firm_master SET recent_backup = ? WHERE fid = ?", {text, g().current_fid});
+        close_connection();
+        const QString folder = folder_in_any_case(platform::program_folder(), "Recent Backup");
+        if (!QFileInfo(folder).isDir()) QDir().mkpath(folder);
+        empty_folder(folder);
+        QFile note(QDir(folder).filePath(text + ".txt"));
+        note.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    } catch (const db::Error&) {
+        // The backup is written; the note of its days is a convenience.
+    }
+}
+
+bool empty_folder(const QString& folder)
+{
+    QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists()) return false;
+    const auto filters = QDir::Files | QDir::Hidden | QDir::System;
+    for (const QFileInfo& f : dir.entryInfoList(filters)) {
+        QFile file(f.absoluteFilePath());
+        file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+        file.remove();
+    }
+    return dir.entryList(filters).isEmpty();
+}

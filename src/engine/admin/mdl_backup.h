@@ -1,0 +1,48 @@
+#pragma once
+#include "engine/platform/db.h"
+#include <QDate>
+#include <QString>
+
+// Backups of the current-year database and the note of the days a backup reaches.
+// Shared by the backup window and the backup tool.
+
+// The name the operator typed, as the backup file is named: without surrounding blanks,
+// in capitals.
+QString backup_base_name(const QString& typed);
+// A name that keeps the file inside the chosen folder: not empty, no "\", "/", ":",
+// "..", or control character.
+bool backup_name_is_safe(const QString& typed);
+// "<folder>/<NAME>.bak"; empty when the name is not safe or the folder box is empty.
+QString backup_file_path(const QString& folder, const QString& typed_name);
+
+// Writes a complete, consistent copy of the database behind `c` to `file` while it stays
+// in use: SQLite as a database file (VACUUM INTO), PostgreSQL as a pg_dump archive
+// (custom format, for pg_restore). The copy is written under a temporary name beside
+// `file` and replaces an older file of that name only once it is complete, so a failed
+// backup leaves the older file as it was. Failure: db::Error saying why.
+void backup_database(db::Connection& c, const QString& file);
+
+// The folder `name` directly inside `parent`, found in any letter case; `parent/name`
+// when there is none.
+QString folder_in_any_case(const QString& parent, const QString& name);
+// The default backup folder "back Up" beside the program.
+QString default_backup_folder();
+// Creates the default backup folder (as "BACK UP") when the program folder has none of
+// that name in any letter case. A failure is passed over.
+void ensure_default_backup_folder();
+
+// The name box's first text: today as "dd-mm-yyyy", followed by the last journal date of
+// all firms in brackets when the journal has rows: 15-03-2018(14-03-2018).
+QString default_backup_name(const QDate& today);
+
+// recent_backup_text: "P-" and the day and month of the current firm's last purchase,
+// " S-" and its last sale bill, " Cash-" and its last hand voucher ("P-1503 S-1403
+// Cash-1503"); a part without a date is left out. A current firm id of 0 becomes 1.
+QString recent_dates_text();
+// Stores recent_dates_text() on the current firm's row (adding the column to an older
+// database) and leaves exactly one empty note file "<text>.txt" in "Recent Backup"
+// beside the program. Failures are passed over: the backup itself is done.
+void save_recent_backup();
+// Deletes every file directly in the folder (read-only ones too; sub-folders are left).
+// True when the folder then holds no file; false when it does not exist.
+bool empty_folder(const QString& folder);

@@ -1,0 +1,159 @@
+#include "engine/admin/mdl_carry_forward.h"
+#include "engine/admin/mdl_copy_old_year.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_firm_year.h"
+#include "engine/common/mdl_groups.h"
+#include "engine/common/journal/mdl_journal_revisions.h"
+#include "engine/common/journal/mdl_posting.h"
+#include <QHash>
+#include <algorithm>
+
+namespace carry_forward {
+
+namespace {
+
+// The standard groups keep the same ids in every year; a group above them was added by
+// the firm's users and may have another id, or none, this year.
+qint64 last_standard_group() { return qint64(standard_account_groups().size()); }
+
+// This year's group for a previous-year account's group: a standard one as it is, any
+// other by its name, "Others" when this year has no group of that name. nullopt keeps
+// the copied value (a standard group or none).
+std::optional<qint64> group_this_year(db::Connection& c, db::Connection& old, const db::Row& account,
+                                      QHash<qint64, qint64>& known)
+{
+    if (account.is_null("gr_id")) return std::nullopt;
+    const qint64 old_gid = account.i64("gr_id");
+    if (old_gid <= last_standard_group()) return std::nullopt;
+    if (const auto it = known.constFind(old_gid); it != known.cend()) return it.value();
+    qint64 gid = group_ids::others;
+    if (const auto name = old.first("SELECT gnm FROM group_master WHERE gid = ?", {old_gid}); name && !name->is_null("gnm")) {
+        if (const auto found = c.first("SELECT gid FROM group_master WHERE gnm = ? ORDER BY gid", {name->value("gnm")}))
+            gid = found->i64("gid");
+    }
+    known.insert(old_gid, gid);
+    return gid;
+}
+
+}
+
+QString get_refusal_text(GetOutcome outcome)
+{
+    switch (outcome) {
+    case GetOutcome::listed:
+        return QString();
+    case GetOutcome::no_previous_year:
+        return "No Previous Year Data Found.     ";
+    case GetOutcome::no_old_accounts:
+        return "There Is No Accounts With This Firm.        ";
+    }
+    return QString();
+}
+
+GetResult get_last_year(const Progress& progress)
+{
+    GetResult result;
+    try {
+        open_old_connection();
+    } catch (const db::Error&) {
+        result.outcome = GetOutcome::no_previous_year;
+        return result;
+    }
+    db::Connection& old = old_db();
+    open_connection();
+    db::Connection& c = main_db();
+    const qint64 fid = g().current_fid;
+
+    const QVariant largest = c.scalar("SELECT MAX(old_hid) FROM head_master WHERE fid = ?", {fid});
+    const QVariant old_fid = c.scalar("SELECT old_fid FROM firm_master WHERE fid = ?", {fid});
+    if (!largest.isValid() || largest.isNull() || !old_fid.isValid() || old_fid.isNull()) {
+        result.outcome = GetOutcome::no_old_accounts;
+        return result;
+    }
+
+    // Ascending ids, all or nothing: a Get that failed half-way would otherwise leave the
+    // accounts below a gap behind for good, since the next Get starts above the largest id.
+    const db::Rows added = old.query("SELECT * FROM head_master WHERE fid = ? AND hd_id > ? ORDER BY hd_id",
+                                     {old_fid, largest});
+    if (progress) progress(0, int(added.size()));
+    if (!added.empty()) {
+        db::Transaction tx(c, {"head_master"});
+        QHash<qint64, qint64> groups;
+        for (size_t i = 0; i < added.size(); ++i) {
+            add_previous_year_account(c, added[i], fid, group_this_year(c, old, added[i], groups));
+            ++result.accounts_added;
+            if (progress) progress(int(i) + 1, int(added.size()));
+        }
+        tx.commit();
+    }
+
+    load_year_period(g().current_yr_id);
+    // Grouped by account alone, so the journal's (fid, hd_id, tr_dt, credit, debit) index
+    // serves the sums without reading a row of the table.
+    const db::Rows rows = old.query(
+        "SELECT h.hd_id, h.hd_nm, h.pls, s.balance FROM "
+        "(SELECT hd_id, COALESCE(SUM(credit), 0) - COALESCE(SUM(debit), 0) AS balance FROM cash_book "
+        "WHERE fid = ? AND tr_dt <= ? GROUP BY hd_id) s JOIN head_master h ON h.hd_id = s.hd_id AND h.fid = ?",
+        {old_fid, g().year_from, old_fid});
+    for (const db::Row& r : rows) {
+        ClosingBalance b{r.i64("hd_id"), r.text("hd_nm"), r.text("pls"), r.money("balance")};
+        if (b.balance.is_zero()) continue;
+        (b.is_credit() ? result.credit_total : result.debit_total) += b.amount();
+        result.balances.push_back(std::move(b));
+    }
+    std::sort(result.balances.begin(), result.balances.end(), [](const ClosingBalance& a, const ClosingBalance& b) {
+        const int by_name = a.name.compare(b.name, Qt::CaseInsensitive);
+        return by_name != 0 ? by_name < 0 : a.old_hd_id < b.old_hd_id;
+    });
+    return result;
+}
+
+SaveResult save_opening_balances(const std::vector<ClosingBalance>& balances, const Progress& progress)
+{
+    SaveResult result;
+    open_connection();
+    db::Connection& c = main_db();
+    const qint64 fid = g().current_fid;
+    load_year_period(g().current_yr_id);
+    const QDate opening = posting::opening_balance_date();
+
+    // This year's account of each previous-year id: the firm's own, the first when the
+    // firm has several.
+    QHash<qint64, qint64> account_of_old;
+    for (const db::Row& r : c.query("SELECT old_hid, hd_id FROM head_master WHERE fid = ? AND old_hid IS NOT NULL "
+                                    "ORDER BY hd_id",
+                                    {fid}))
+        if (!account_of_old.contains(r.i64("old_hid"))) account_of_old.insert(r.i64("old_hid"), r.i64("hd_id"));
+
+    posting::Posting p;
+    p.date = opening;
+    p.entr_tp = 10;
+    p.voucher = posting::VoucherId::none;
+    p.balance = posting::Balance::single_sided_cash;
+    p.skip_zero_lines = true;  // a balance of less than half a paisa shows as 00.00 and carries nothing
+    p.common = {{"prt", "Opening Balance"}};
+    if (progress) progress(0, int(balances.size()));
+    for (size_t i = 0; i < balances.size(); ++i) {
+        const ClosingBalance& b = balances[i];
+        const auto to = account_of_old.constFind(b.old_hd_id);
+        if (to == account_of_old.cend()) {
+            result.unmatched << b.name;
+        } else {
+            p.lines.push_back(b.is_credit() ? posting::Line::credit(to.value(), b.amount())
+                                            : posting::Line::debit(to.value(), b.amount()));
+        }
+        if (progress) progress(int(i) + 1, int(balances.size()));
+    }
+
+    db::Transaction tx(c, {"cash_book"});
+    result.rows_replaced = journal::delete_rows_of_date(c, opening);
+    if (!p.lines.empty()) {
+        const posting::Result written = posting::post(c, p);
+        result.rows_written = int(std::count_if(written.sr_nos.begin(), written.sr_nos.end(), [](qint64 n) { return n > 0; }));
+    }
+    tx.commit();
+    return result;
+}
+
+}

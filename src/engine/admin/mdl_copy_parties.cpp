@@ -1,0 +1,94 @@
+#include "engine/admin/mdl_copy_parties.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_groups.h"
+#include <QSet>
+#include <cmath>
+
+namespace {
+
+enum : int { kName = 1, kPlace = 2, kTp = 4, kGroup = 6, kLineNo = 23, kLineOrder = 24 };
+
+// Columns written as numbers; the rest are texts.
+const QSet<QString>& numeric_columns()
+{
+    static const QSet<QString> cols = {"tp", "gr_id", "sub_gr_id", "pmt", "ln_no", "ln_ordr"};
+    return cols;
+}
+
+// A grid cell read as a number; an empty or unreadable cell is 0.
+qint64 cell_number(const QString& text)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    if (ok) return v;
+    return qint64(std::llround(text.trimmed().toDouble()));
+}
+
+// An empty cell is stored as an empty text, never as NULL: a place left empty must be
+// found again by the next copy.
+QString stored_text(const QString& cell) { return cell.isNull() ? QString("") : cell; }
+
+}
+
+std::vector<FirmEntry> firm_entries()
+{
+    std::vector<FirmEntry> out;
+    for (const db::Row& r : main_db().query("SELECT fid, fnm FROM firm_master ORDER BY fid"))
+        out.push_back({r.i64("fid"), r.text("fnm")});
+    return out;
+}
+
+const QStringList& party_grid_columns()
+{
+    static const QStringList cols = {
+        "",       "hd_nm", "pls",   "hd_id",  "tp",  "tin",    "gr_id", "sub_gr_id", "pmt",
+        "st",     "add1",  "add2",  "ph_off", "ph_res", "mob", "fax",   "eml",       "tlk",
+        "cst",    "pan",   "hd_knm", "k_pls", "m_cd",   "ln_no", "ln_ordr"};
+    return cols;
+}
+
+std::vector<QStringList> party_account_rows(qint64 fid)
+{
+    const QStringList& cols = party_grid_columns();
+    const db::Rows rows = main_db().query("SELECT " + cols.mid(1).join(", ") +
+                                              " FROM head_master WHERE fid = ? AND gr_id IN (?, ?) ORDER BY hd_nm, hd_id",
+                                          {fid, group_ids::sundry_debtors, group_ids::sundry_creditors});
+    std::vector<QStringList> out;
+    out.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QStringList cells{QString::number(i + 1)};
+        for (int c = 1; c < cols.size(); ++c) cells << rows[i].text(cols[c]);
+        out.push_back(cells);
+    }
+    return out;
+}
+
+std::vector<bool> copy_party_accounts(qint64 target_fid, const std::vector<QStringList>& rows)
+{
+    const QStringList& cols = party_grid_columns();
+    std::vector<bool> present(rows.size(), false);
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {"head_master"});
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QStringList cells = rows[i];
+        while (cells.size() < kPartyGridColumns) cells << QString();
+        if (c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ?",
+                    {target_fid, stored_text(cells[kName]), stored_text(cells[kPlace])})) {
+            present[i] = true;
+            continue;
+        }
+        std::vector<std::pair<QString, db::Param>> v{{"fid", target_fid}};
+        for (int col = 1; col < kPartyGridColumns; ++col) {
+            const QString& name = cols[col];
+            if (name == "hd_id") continue;  // the database gives the new row its own id
+            const bool always = col == kName || col == kPlace || col == kTp || col == kGroup || col == kLineNo ||
+                                col == kLineOrder;
+            if (!always && cells[col].isEmpty()) continue;
+            if (numeric_columns().contains(name)) v.emplace_back(name, cell_number(cells[col]));
+            else v.emplace_back(name, stored_text(cells[col]));
+        }
+        c.insert_row("head_master", v, "hd_id");
+    }
+    tx.commit();
+    return present;
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+#include "engine/platform/db.h"
+
+// The stored details and options of an existing firm (firm_master), as the firm details
+// editor shows and saves them.
+
+// Every firm's id and local-language name (kfnm), in the order the firms were made.
+std::vector<std::pair<qint64, QString>> firm_local_names();
+
+// The firm's row; nullopt when there is none.
+std::optional<db::Row> firm_details(qint64 fid);
+
+// The detail columns that the Update writes, in the order it writes them, with whether
+// the text is stored without its surrounding blanks (shr, tin and pan are stored as typed).
+struct FirmDetailColumn {
+    const char* column;
+    bool trimmed;
+};
+const std::vector<FirmDetailColumn>& firm_detail_columns();
+
+// One value per column of firm_detail_columns(), by column name; the flags separately.
+struct FirmDetailValues {
+    std::vector<std::pair<QString, QString>> texts;
+    bool v_bl_prnt = false;
+    bool k_bl_prnt = false;
+    bool prt_voch = false;
+};
+// Writes the details (not the four options) to the firm's row in one statement. A text
+// column missing from `texts` is left as it is.
+void update_firm_details(qint64 fid, const FirmDetailValues& values);
+
+// The four firm options, each stored the moment its switch changes.
+enum class FirmOption { is_tds, is_cash_old, qty_billing, is_tax_incl };
+QString firm_option_column(FirmOption option);
+void set_firm_option(qint64 fid, FirmOption option, bool on);
+
+// Whether the TIN passes the firm details' state test: it begins with "29" (as typed,
+// so a leading blank fails) unless the RMC setting switches the test off.
+bool firm_tin_accepted(const QString& tin, bool rmc_flag);

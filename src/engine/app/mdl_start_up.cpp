@@ -1,0 +1,84 @@
+#include "engine/app/mdl_start_up.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_alter_table.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/settings.h"
+#include <QFileInfo>
+#include <QProcess>
+
+bool firm_exists()
+{
+    bool found = false;
+    ReadsTogether reads;
+    read_firm_exists_with(reads, found);
+    reads.run(main_db());
+    return found;
+}
+
+void read_firm_exists_with(ReadsTogether& reads, bool& found)
+{
+    open_connection();
+    reads.add("SELECT fid FROM firm_master LIMIT 1", {}, [&found](db::Rows&& rows) { found = !rows.empty(); });
+}
+
+std::vector<std::pair<qint64, QString>> firm_list()
+{
+    open_connection();
+    std::vector<std::pair<qint64, QString>> out;
+    for (const db::Row& r : main_db().query("SELECT fid, fnm FROM firm_master ORDER BY fid"))
+        out.emplace_back(r.i64("fid"), r.text("fnm"));
+    return out;
+}
+
+void write_start_up_dsn()
+{
+    write_file_dsn(g().database_name, 2,
+                   "SERVER=" + g().server_name + "|DATABASE=" + g().database_name);
+}
+
+void add_start_up_columns()
+{
+    ColumnProbe probe;
+    probe.ensure("firm_master", "BIN", "varchar(50)");
+    probe.ensure("invoice_Details_master", "PO_NO", "varchar(50)");
+    probe.ensure("Cash_book", "is_ginning_tds", "bit");
+    probe.ensure("prcs_master", "Received_it_id", "Bigint");
+    probe.ensure("prcs_master", "Received_it_nm", "varchar(50)");
+}
+
+void add_firm_chooser_columns()
+{
+    ensure_column("firm_master", "is_TDS", "Bit");
+    ensure_column("firm_master", "is_cash_old", "Bit");
+    ensure_column("firm_master", "gstn", "varchar(50)");
+}
+
+void fix_zero_year_ids()
+{
+    open_connection();
+    db::Connection& c = main_db();
+    if (c.read_only()) return;   // repaired at a start that can write
+    db::Transaction tx(c);
+    for (const char* table : {"daily_master", "ind_wt_master", "ind_wt_master_cmn", "daily_masterr", "ind_wt_masterr"}) {
+        if (!has_table(table)) continue;
+        c.exec(QString("UPDATE %1 SET yr_id = 1 WHERE yr_id = 0").arg(table));
+    }
+    // A repair, no document: its statements and COMMIT go together.
+    tx.commit_in_one_wait();
+}
+
+bool start_companion_program()
+{
+    const QString name = settings::read("COMPANION", "PROGRAM");
+    if (name.isEmpty() || name.contains('/') || name.contains('\\') || name == "." || name == "..")
+        return false;
+    const QString path = platform::program_path(name);
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isExecutable()) return false;
+    return QProcess::startDetached(path, {}, platform::program_folder());
+}
+
+QString companion_missing_message()
+{
+    return "Please Downlaod New Losam Software from Our Web site " + settings::read("COMPANION", "WEB");
+}

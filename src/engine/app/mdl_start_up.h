@@ -1,0 +1,35 @@
+#pragma once
+#include "engine/common/mdl_reads_together.h"
+#include <QtGlobal>
+#include <QString>
+#include <utility>
+#include <vector>
+
+// The steps of the road from the start-up form to the main menu that are not about
+// windows: the start-up form's checks and column additions, the firm list, the year-id
+// repairs of the start chooser and the companion sales program.
+
+bool firm_exists();
+// The same read added to a step's reads (one wait for all): `found` takes its answer.
+void read_firm_exists_with(ReadsTogether& reads, bool& found);
+// Every firm as (fid, fnm), in the order they were added.
+std::vector<std::pair<qint64, QString>> firm_list();
+
+// The file DSN named after the current-year database, for ODBC clients on this machine.
+void write_start_up_dsn();
+// Columns that later forms expect and older databases lack.
+void add_start_up_columns();
+// The firm chooser's column additions to firm_master.
+void add_firm_chooser_columns();
+
+// Rows of the older lot tables still carrying year id 0 are given year 1 (every firm,
+// one transaction). A table this database lacks is skipped.
+void fix_zero_year_ids();
+
+// The companion sales program: the executable named by cnI.ini COMPANION/PROGRAM in the
+// program folder. A name with a folder part is refused, so nothing outside the program
+// folder is ever started. False when it is missing or could not be started.
+bool start_companion_program();
+// What the start chooser shows when the companion program cannot be started (the
+// maker's web address is COMPANION/WEB).
+QString companion_missing_message();

@@ -1,0 +1,33 @@
+#include "engine/books/final_accounts/mdl_profit_and_loss.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_alter_table.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/journal/mdl_journal_totals.h"
+#include "engine/platform/db.h"
+
+namespace {
+
+void set_flag(const char* column, qint64 hd_id)
+{
+    ensure_column("head_master", column, "bit");
+    main_db().exec(QString("UPDATE head_master SET %1 = 1 WHERE hd_id = ?").arg(column), {hd_id});
+}
+
+}
+
+void set_head_is_pl(qint64 hd_id) { set_flag("is_pl", hd_id); }
+
+void set_head_is_trading_acc(qint64 hd_id) { set_flag("is_trading_Acc", hd_id); }
+
+Money head_balance_outside_journal(const QDate& date, qint64 fid, qint64 hd_id)
+{
+    // Every row from the journal totals, less the few marked jrnl (the year-end closing).
+    db::Connection& c = main_db();
+    const std::optional<db::Row> marked =
+        c.first("SELECT SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book WHERE fid = ? AND hd_id = ? "
+                "AND tr_dt <= ? AND jrnl IS NOT NULL",
+                {fid, hd_id, date});
+    g().found_balance = journal_totals::balance(c, journal_totals::upto(fid, date, hd_id)) -
+                        (marked ? marked->money("cr") - marked->money("dr") : Money());
+    return g().found_balance;
+}

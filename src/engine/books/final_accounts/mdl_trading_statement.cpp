@@ -1,0 +1,479 @@
+#include "engine/books/final_accounts/mdl_trading_statement.h"
+#include "engine/books/final_accounts/mdl_declarations.h"
+#include "engine/books/stock/mdl_purchase_average_rate.h"
+#include "engine/books/stock/mdl_shortage.h"
+#include "engine/books/stock/mdl_stock_ledger.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_alter_table.h"
+#include "engine/common/mdl_chili_account.h"
+#include "engine/common/journal/mdl_balance_queries.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_format.h"
+#include "engine/common/mdl_groups.h"
+#include "engine/common/mdl_item_lookups.h"
+#include "engine/common/mdl_trading_expenses.h"
+#include "engine/common/journal/mdl_journal_totals.h"
+#include "engine/platform/db.h"
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace trading {
+
+QString item_account_name(const QString& item_name) { return item_name + kAccountSuffix; }
+
+Money text_value(const QString& text) { return read_leading_number(text); }
+
+double weight_text_kg(const QString& text)
+{
+    QString t = text.trimmed();
+    const bool negative = t.startsWith('-');
+    if (negative) t.remove(0, 1);
+    const int hyphen = t.indexOf('-');
+    double kg = 0;
+    if (hyphen > 0) kg = read_leading_number(t.left(hyphen)).to_double() * 100 + read_leading_number(t.mid(hyphen + 1)).to_double();
+    else kg = read_leading_number(t).to_double();
+    return negative ? -kg : kg;
+}
+
+Money closing_stock_value(Money rate_per_kg, double kg, int decimals)
+{
+    return rate_per_kg.times(kg, decimals, Money::Rounding::HalfEven);
+}
+
+namespace {
+
+// "Sallary A/c", the other group of the expense side.
+constexpr qint64 kSalaries = 19;
+
+std::optional<double> opt_kg(const db::Row& r, const char* column)
+{
+    if (r.is_null(column)) return std::nullopt;
+    return r.dbl(column);
+}
+
+// A total box as the form keeps it: each addition reads the number at the start of the
+// box's text and writes the sum back in the box's format, so the total is what the box
+// showed at every step.
+QString kg_text(std::optional<double> kg) { return kg ? weight_to_quintals(*kg) : QString(); }
+
+// The weights of the period by item, read grouped: all items at once, or one item (and
+// the production received under its name) when `only` is given. The firm's bags are read
+// first, in item order from their covering index (so no sort for the grouping), each
+// meeting its billed lot by the lot code (CROSS JOIN keeps that order on SQLite).
+struct WeightsByItem {
+    std::map<qint64, ItemWeightFigures> items;
+    std::map<QString, double> received;  // production received, by item name in lower case
+
+    ItemWeightFigures of(qint64 it_id, const QString& name) const
+    {
+        const auto i = items.find(it_id);
+        ItemWeightFigures f = i == items.end() ? ItemWeightFigures() : i->second;
+        const auto r = received.find(name.toLower());
+        if (r != received.end()) f.by_production = r->second;
+        return f;
+    }
+};
+
+WeightsByItem read_weights(db::Connection& c, qint64 fid, const QDate& from, const QDate& to,
+                           std::optional<std::pair<qint64, QString>> only = std::nullopt)
+{
+    WeightsByItem w;
+    const QString bag = "COALESCE(b.ind_wt, 0) + COALESCE(b.awt, 0) + COALESCE(b.bdwt, 0) + COALESCE(b.plwt, 0)";
+    const QString item_is = only ? " AND it_id = ?" : "";
+    auto params = [&](db::Params p) {
+        if (only) p.push_back(only->first);
+        return p;
+    };
+    // On SQLite the lot's date is compared as an expression: the period then does not pass
+    // through the join onto the bags' date, where, with the planner's statistics, it drew
+    // the bags to a skip scan of another index and a sort for the grouping.
+    const QString lot_date = c.backend() == db::Backend::SQLite ? "+d.tranct_date" : "d.tranct_date";
+    for (const db::Row& r : c.query(
+             QString("SELECT b.it_id, COALESCE(SUM(CASE WHEN b.is_sr IS NULL THEN %1 END), 0) AS purchases, "
+                     "COALESCE(SUM(%1), 0) AS all_bags FROM ind_wt_master b CROSS JOIN daily_entry_master d "
+                     "WHERE d.purchase_bill_number IS NOT NULL AND %3 >= ? AND %3 <= ? "
+                     "AND b.lot_code = d.lot_code AND b.tranct_date = d.tranct_date AND b.fid = ? "
+                     "AND b.for_buy = 0 AND b.it_id = d.it_id%2 GROUP BY b.it_id")
+                 .arg(bag, only ? " AND b.it_id = ?" : "", lot_date),
+             params({from, to, fid}))) {
+        ItemWeightFigures& f = w.items[r.i64("it_id")];
+        f.purchases = r.dbl("purchases");
+        f.purchases_with_credit_notes = r.dbl("all_bags");
+    }
+    for (const db::Row& r : c.query("SELECT it_id, SUM(wt) AS kg FROM sales_return_master WHERE fid = ? "
+                                    "AND tranct_date >= ? AND tranct_date <= ? AND invoice_number IS NOT NULL" +
+                                        item_is + " GROUP BY it_id",
+                                    params({fid, from, to})))
+        w.items[r.i64("it_id")].sales_returns = opt_kg(r, "kg");
+    for (const db::Row& r : c.query("SELECT it_id, SUM(CASE WHEN tp NOT IN (3, 8, 11, 12) THEN wt END) AS sales, "
+                                    "SUM(CASE WHEN tp = 8 THEN wt END) AS transfers FROM invoice_details_master "
+                                    "WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ? "
+                                    "AND invoice_number IS NOT NULL" +
+                                        item_is + " GROUP BY it_id",
+                                    params({fid, from, to}))) {
+        ItemWeightFigures& f = w.items[r.i64("it_id")];
+        f.sales = opt_kg(r, "sales");
+        f.branch_transfers = opt_kg(r, "transfers");
+    }
+    for (const db::Row& r : c.query("SELECT it_id, SUM(qty_sent) AS kg FROM prcs_master WHERE fid = ? AND tr_dt >= ? "
+                                    "AND tr_dt <= ?" +
+                                        item_is + " GROUP BY it_id",
+                                    params({fid, from, to})))
+        w.items[r.i64("it_id")].to_production = opt_kg(r, "kg");
+    db::Params received{fid, from, to};
+    if (only) received.push_back(only->second);
+    for (const db::Row& r : c.query(QString("SELECT MIN(received_it_nm) AS nm, SUM(qty_rcd) AS kg FROM prcs_master "
+                                            "WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ?%1 GROUP BY received_it_nm")
+                                        .arg(only ? " AND received_it_nm = ?" : ""),
+                                    received))
+        if (!r.is_null("kg")) w.received[r.text("nm").toLower()] = r.dbl("kg");
+    return w;
+}
+
+// The rows of one block as they are written, with the running totals.
+class BlockWriter {
+public:
+    BlockWriter(Statement& st, ShownTotal& p, ShownTotal& pwt, ShownTotal& s, ShownTotal& swt)
+        : st_(st), p_(p), pwt_(pwt), s_(s), swt_(swt) {}
+
+    StatementRow& next_row(qint64 it_id, const QString& it_nm)
+    {
+        st_.rows.emplace_back();
+        StatementRow& row = st_.rows.back();
+        row.cells[7] = QString::number(it_id);
+        row.cells[9] = it_nm;
+        ++rows_;
+        return row;
+    }
+    // Purchase side.
+    void p_weight(StatementRow& row, std::optional<double> kg, bool always)
+    {
+        if (!kg && !always) return;
+        row.cells[2] = kg_text(kg);
+        if (kg) {
+            pwt_.add(*kg);
+            note_kg(*kg);
+        }
+    }
+    void p_amount(StatementRow& row, std::optional<Money> m)
+    {
+        if (!m) return;
+        row.cells[3] = format_00_00(*m);
+        p_.add(*m);
+        note_amount(row.cells[3]);
+    }
+    // Sales side: amounts count as the cell shows them.
+    void s_weight(StatementRow& row, std::optional<double> kg, bool always)
+    {
+        if (!kg && !always) return;
+        row.cells[5] = kg_text(kg);
+        if (kg) {
+            swt_.add(*kg);
+            note_kg(*kg);
+        }
+    }
+    void s_amount(StatementRow& row, std::optional<Money> m)
+    {
+        if (!m) return;
+        row.cells[6] = format_00_00(*m);
+        s_.add(read_leading_number(row.cells[6]));
+        note_amount(row.cells[6]);
+    }
+    int rows() const { return rows_; }
+    bool all_zero() const { return all_zero_; }
+
+private:
+    // The zero test reads values: an amount by its cell, a weight in kilograms as shown.
+    void note_kg(double kg)
+    {
+        if (std::llround(kg * 10) != 0) all_zero_ = false;
+    }
+    void note_amount(const QString& cell)
+    {
+        if (!read_leading_number(cell).is_zero()) all_zero_ = false;
+    }
+
+    Statement& st_;
+    ShownTotal& p_;
+    ShownTotal& pwt_;
+    ShownTotal& s_;
+    ShownTotal& swt_;
+    int rows_ = 0;
+    bool all_zero_ = true;
+};
+
+struct TradedItem {
+    qint64 it_id = 0;
+    QString it_nm;
+};
+
+struct AccountBalance {
+    qint64 hd_id = 0;
+    qint64 gr_id = 0;
+    QString name;
+    Money balance;  // credit minus debit
+};
+
+// Balances up to `to`, the rows marked jrnl (the year-end closing) left out, of the
+// firm's accounts in the groups, by name; accounts with no rows come back with 0. The
+// sums over all rows come from the journal totals; the few marked rows are read apart
+// and taken off.
+std::vector<AccountBalance> group_balances(db::Connection& c, qint64 fid, const QDate& to,
+                                           const std::vector<qint64>& groups)
+{
+    QString marks;
+    const journal_totals::Query sums = journal_totals::by_account(journal_totals::upto(fid, to));
+    db::Params params = sums.params;
+    params.push_back(fid);
+    for (qint64 gr : groups) {
+        marks += marks.isEmpty() ? "?" : ", ?";
+        params.push_back(gr);
+    }
+    const db::Rows rows = c.query("SELECT h.hd_id, MIN(h.gr_id) AS gr_id, MIN(h.hd_nm) AS hd_nm, MIN(s.credit) AS cr, "
+                                  "MIN(s.debit) AS dr "
+                                  "FROM head_master h LEFT JOIN (" + sums.sql + ") s ON s.hd_id = h.hd_id "
+                                  "WHERE h.fid = ? AND h.gr_id IN (" + marks + ") GROUP BY h.hd_id "
+                                  "ORDER BY MIN(h.hd_nm), h.hd_id",
+                                  params);
+    std::map<qint64, Money> marked;
+    for (const db::Row& r : c.query("SELECT hd_id, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
+                                    "WHERE fid = ? AND jrnl IS NOT NULL AND tr_dt <= ? GROUP BY hd_id",
+                                    {fid, to}))
+        marked[r.i64("hd_id")] = r.money("cr") - r.money("dr");
+    std::vector<AccountBalance> out;
+    out.reserve(rows.size());
+    for (const db::Row& r : rows) {
+        const auto m = marked.find(r.i64("hd_id"));
+        const Money closing = m == marked.end() ? Money() : m->second;
+        out.push_back({r.i64("hd_id"), r.i64("gr_id"), r.text("hd_nm"), r.money("cr") - r.money("dr") - closing});
+    }
+    return out;
+}
+
+// Those of the balances whose account is in one of the groups, in the same order.
+std::vector<AccountBalance> trading_balances_in(const std::vector<AccountBalance>& all,
+                                                std::initializer_list<qint64> groups)
+{
+    std::vector<AccountBalance> out;
+    for (const AccountBalance& a : all)
+        if (std::find(groups.begin(), groups.end(), a.gr_id) != groups.end()) out.push_back(a);
+    return out;
+}
+
+void set_flags(db::Connection& c, qint64 fid, const std::vector<qint64>& item_accounts)
+{
+    QString marks;
+    db::Params items;
+    for (qint64 hd : item_accounts) {
+        marks += ", ?";
+        items.push_back(hd);
+    }
+    auto run = [&](const QString& column, const QString& groups) {
+        ensure_column("head_master", column, "bit");  // an older database may lack it
+        db::Params params{fid};
+        params.insert(params.end(), items.begin(), items.end());
+        c.exec("UPDATE head_master SET " + column + " = 1 WHERE fid = ? AND (gr_id IN (" + groups +
+                   ") OR hd_id IN (0" + marks + ")) AND (" + column + " IS NULL OR " + column + " <> 1)",
+               params);
+    };
+    run("is_pl", "9, 10, 15, 19");
+    run("is_trading_Acc", "9");
+}
+
+void draw_item(db::Connection& c, Statement& st, const TradedItem& item, qint64 hd_id, const QDate& from,
+               const QDate& to, const WeightsByItem& weights, ShownTotal& p, ShownTotal& pwt, ShownTotal& s,
+               ShownTotal& swt)
+{
+    const qint64 fid = g().current_fid;
+    const ItemJournalFigures money = item_journal_figures(fid, hd_id, from, to);
+    const ItemWeightFigures kg = weights.of(item.it_id, item.it_nm);
+    BlockWriter w(st, p, pwt, s, swt);
+
+    StatementRow& r1 = w.next_row(item.it_id, item.it_nm);
+    r1.cells[0] = item.it_nm;
+    r1.cells[1] = "Op Balance";
+    w.p_weight(r1, item_stock_weight_on_date(from.addDays(-1), fid, item.it_id), true);
+    w.p_amount(r1, -head_opening_balance(hd_id, from, fid));
+
+    StatementRow& r2 = w.next_row(item.it_id, item.it_nm);
+    r2.cells[1] = "Purchases";
+    w.p_weight(r2, kg.purchases, true);
+    w.p_amount(r2, money.purchases);
+
+    StatementRow& r3 = w.next_row(item.it_id, item.it_nm);
+    r3.cells[1] = "Sales Return";
+    w.p_amount(r3, money.sales_returns);
+    w.p_weight(r3, kg.sales_returns, false);
+    r3.cells[4] = "Sales";
+    w.s_weight(r3, kg.sales, false);
+    w.s_amount(r3, money.sales);
+
+    StatementRow& r4 = w.next_row(item.it_id, item.it_nm);
+    r4.cells[4] = "To Production";
+    r4.cells[1] = "By Production";
+    w.s_weight(r4, kg.to_production, true);
+    w.p_weight(r4, kg.by_production, true);
+    w.p_amount(r4, money.by_production);
+    w.s_amount(r4, money.to_production);
+
+    StatementRow& r5 = w.next_row(item.it_id, item.it_nm);
+    r5.cells[4] = "Transfer To Branch";
+    w.s_weight(r5, kg.branch_transfers, true);
+    w.s_amount(r5, money.branch_transfers);
+
+    StatementRow& r6 = w.next_row(item.it_id, item.it_nm);
+    r6.cells[4] = "Purch Return";
+
+    const db::Rows by_products =
+        c.query("SELECT DISTINCT it_id, main_it_id FROM by_prd_master WHERE main_it_id = ? ORDER BY it_id",
+                {item.it_id});
+    for (const db::Row& bp : by_products) {
+        StatementRow& row = w.next_row(bp.i64("main_it_id"), QString());
+        row.cells[4] = "Sales";
+        item_details_by_id(bp.i64("it_id"));
+        const QString name = g().found_item_name;
+        row.cells[0] = name;
+        const ItemWeightFigures bp_kg = weights.of(bp.i64("it_id"), name);
+        w.s_weight(row, bp_kg.sales, true);
+        const qint64 bp_account = name.isEmpty() ? 0 : head_id_by_name_escaped(item_account_name(name));
+        if (bp_account != 0) w.s_amount(row, item_journal_figures(fid, bp_account, from, to).sales);
+    }
+
+    const std::optional<DeclaredValues> declared = declared_values_of(c, fid, item.it_id);
+    StatementRow& shortage = w.next_row(item.it_id, item.it_nm);
+    shortage.cells[4] = "Shortage";
+    w.s_weight(shortage, declared ? declared->sh_wt : total_shortage(item.it_id), true);
+
+    StatementRow& closing = w.next_row(item.it_id, item.it_nm);
+    closing.cells[4] = "Closing";
+    if (declared) {
+        w.s_weight(closing, declared->cls_stock, true);
+        w.s_amount(closing, declared->cls_value);
+        closing.cells[4] = declared->cls_rate > Money() ? "Closing Stock @ " + format_00_00(declared->cls_rate)
+                                                        : QString("Closing Stock ");
+    } else {
+        const double kg_left = closing_stock_upto(item.it_id, to);
+        w.s_weight(closing, kg_left, true);
+        if (kg_left > 0) {
+            const Money rate = purchase_average_rate_upto(to, item.it_id);
+            w.s_amount(closing, closing_stock_value(rate, kg_left));
+            closing.cells[4] = "Closing @ " + format_00_00(rate);
+        }
+    }
+
+    if (w.all_zero()) {
+        st.rows.resize(st.rows.size() - size_t(w.rows()));
+        return;
+    }
+    StatementRow sep;
+    sep.separator = true;
+    st.rows.push_back(sep);
+}
+
+}  // namespace
+
+void ShownTotal::add(Money amount) { text = format_00_00(read_leading_number(text) + amount); }
+void ShownTotal::add(double kg) { text = format_00_0(read_leading_number(text).to_double() + kg); }
+Money ShownTotal::value() const { return read_leading_number(text); }
+
+ItemJournalFigures item_journal_figures(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to)
+{
+    namespace doc = journal_totals::doc;
+    // The postings (entry type 0) of the period by the documents they belong to, from the
+    // journal totals; each figure adds up the kinds it takes (none: no figure, as SUM over
+    // no row gives).
+    journal_totals::Selection s = journal_totals::period(fid, from, to, hd_id);
+    s.types = journal_totals::EntryTypes::only(0);
+    const auto by_documents = journal_totals::sums_by_documents(main_db(), s);
+    const auto debits = [&](int all_of, int none_of) { return journal_totals::sums_of(by_documents, {all_of, none_of}).debit; };
+    const auto credits = [&](int all_of, int none_of) { return journal_totals::sums_of(by_documents, {all_of, none_of}).credit; };
+    const int not_a_sale = doc::ginning | doc::process | doc::pca_sale | doc::purchase_return;
+    ItemJournalFigures f;
+    f.purchases = debits(doc::purchase_bill, doc::sales_return | doc::production_dc);
+    f.purchases_all_bills = debits(doc::purchase_bill, 0);
+    f.sales_returns = debits(doc::sales_return, 0);
+    f.sales = credits(doc::sale_invoice, doc::stock_transfer | not_a_sale);
+    f.branch_transfers = credits(doc::sale_invoice | doc::stock_transfer, not_a_sale);
+    f.to_production = credits(doc::process, 0);
+    f.by_production = debits(doc::production_dc, 0);
+    f.by_production_prcs = debits(doc::process, 0);
+    return f;
+}
+
+ItemWeightFigures item_weight_figures(qint64 fid, qint64 it_id, const QString& item_name, const QDate& from,
+                                      const QDate& to)
+{
+    return read_weights(main_db(), fid, from, to, std::make_pair(it_id, item_name)).of(it_id, item_name);
+}
+
+Statement trading_statement(const QDate& from, const QDate& to)
+{
+    Statement st;
+    // The expense accounts the lots charge, as the closing rate and the direct expenses read them.
+    mark_trading_expense_accounts();
+    db::Connection& c = main_db();
+    const qint64 fid = g().current_fid;
+
+    std::vector<TradedItem> items;
+    for (const db::Row& r : c.query("SELECT it_id, it_nm FROM item_master WHERE main_it_id IS NULL AND is_trading = 1 "
+                                    "ORDER BY it_id"))
+        items.push_back({r.i64("it_id"), r.text("it_nm")});
+    if (items.empty()) return st;
+    st.has_items = true;
+
+    const WeightsByItem weights = read_weights(c, fid, from, to);
+    ShownTotal p, s;
+    ShownTotal pwt, swt;
+    std::vector<qint64> item_accounts;
+    for (const TradedItem& item : items) {
+        const qint64 hd_id = head_id_by_name_escaped(item_account_name(item.it_nm));
+        if (hd_id == 0) continue;
+        item_accounts.push_back(hd_id);
+        draw_item(c, st, item, hd_id, from, to, weights, p, pwt, s, swt);
+    }
+    st.item_rows = int(st.rows.size());
+
+    // Direct expenses close the purchase side (a debit balance shows positive).
+    // The balances of both sides' groups, read at once.
+    const std::vector<AccountBalance> balances = group_balances(
+        c, fid, to, {group_ids::direct_expenses, group_ids::direct_incomes, group_ids::indirect_expenses, kSalaries});
+    for (const AccountBalance& a : trading_balances_in(balances, {group_ids::direct_expenses})) {
+        if (a.balance.is_zero()) continue;
+        StatementRow row;
+        row.cells[1] = a.name;
+        row.cells[3] = format_00_00(-a.balance);
+        row.cells[8] = "9";
+        p.add(-a.balance);
+        st.rows.push_back(row);
+    }
+    const Money gross = read_leading_number(s.text) - read_leading_number(p.text);
+    st.txt_grsf = format_00_00(gross);
+    st.txt_p = p.text;
+    st.txt_s = s.text;
+
+    st.incomes.push_back({kByGrossProfit, st.txt_grsf});
+    ShownTotal income{st.txt_grsf};
+    for (const AccountBalance& a : trading_balances_in(balances, {group_ids::direct_incomes})) {
+        if (a.balance.is_zero()) continue;
+        st.incomes.push_back({a.name, format_00_00(a.balance)});
+        income.add(a.balance);
+    }
+    ShownTotal expense;
+    for (const AccountBalance& a : trading_balances_in(balances, {group_ids::indirect_expenses, kSalaries})) {
+        if (a.balance.is_zero()) continue;
+        st.expenses.push_back({a.name, format_00_00(-a.balance)});
+        expense.add(-a.balance);
+    }
+    st.txt_income = income.text;
+    st.txt_expences = expense.text;
+    st.txt_net = format_00_00((read_leading_number(income.text) - read_leading_number(expense.text)).round(2, Money::Rounding::HalfEven));
+    st.txt_pwt = weight_to_quintals(pwt.kg());
+    st.txt_swt = weight_to_quintals(swt.kg());
+
+    set_flags(c, fid, item_accounts);
+    return st;
+}
+
+}

@@ -1,0 +1,290 @@
+#include "engine/books/final_accounts/mdl_trial_balance_details.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/journal/mdl_balance_queries.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_format.h"
+#include "engine/common/mdl_groups.h"
+#include "engine/common/journal/mdl_journal_totals.h"
+#include "engine/common/journal/mdl_posting.h"
+#include "engine/common/mdl_report.h"
+#include "engine/platform/db.h"
+#include <functional>
+#include <optional>
+
+namespace tb_details {
+
+namespace {
+
+enum class Sums { period, period_rounded, opening_only };
+
+// The accounts of the firm that `where` selects (on head_master h), with their balance
+// before `from` and their credits and debits from `from` to `to`, summed by account from
+// the journal totals. `with_rows` keeps only accounts that have journal rows of the firm.
+std::vector<Account> accounts(const QString& where, const db::Params& where_params, const QDate& from,
+                              const QDate& to, Sums sums, bool with_rows)
+{
+    const qint64 fid = g().current_fid;
+    const db::Connection& c = main_db();
+    const journal_totals::Query any = journal_totals::by_account(journal_totals::every_row(fid));
+    const journal_totals::Query opening = journal_totals::by_account(journal_totals::before(fid, from));
+    const journal_totals::Query moved = journal_totals::by_account(journal_totals::period(fid, from, to));
+    db::Params params = any.params;
+    params.insert(params.end(), opening.params.begin(), opening.params.end());
+    params.insert(params.end(), moved.params.begin(), moved.params.end());
+    params.push_back(fid);
+    params.insert(params.end(), where_params.begin(), where_params.end());
+    const db::Rows rows = c.query(
+        "SELECT h.hd_id, h.hd_nm, h.gr_id, COALESCE(o.credit, 0) - COALESCE(o.debit, 0) AS ob, p.credit AS cr, "
+        "p.debit AS dr, a.n FROM head_master h LEFT JOIN (" + any.sql + ") a ON a.hd_id = h.hd_id LEFT JOIN (" +
+            opening.sql + ") o ON o.hd_id = h.hd_id LEFT JOIN (" + moved.sql + ") p ON p.hd_id = h.hd_id "
+            "WHERE h.fid = ?" + where + " ORDER BY h.hd_nm, h.hd_id",
+        params);
+    std::vector<Account> out;
+    out.reserve(rows.size());
+    for (const db::Row& r : rows) {
+        if (with_rows && r.i64("n") == 0) continue;
+        Account a;
+        a.hd_id = r.i64("hd_id");
+        a.name = r.text("hd_nm");
+        a.no_group = r.i64("gr_id") == 0;
+        a.opening = r.money("ob");
+        if (sums != Sums::opening_only) {
+            a.credit = r.money("cr");
+            a.debit = r.money("dr");
+        }
+        if (sums == Sums::period_rounded) {
+            a.credit = a.credit.round(2);
+            a.debit = a.debit.round(2);
+        }
+        out.push_back(a);
+    }
+    return out;
+}
+
+Selection listed(std::vector<Account> all, const std::function<bool(const Account&)>& keep)
+{
+    Selection s;
+    s.any = !all.empty();
+    for (Account& a : all)
+        if (keep(a)) s.listed.push_back(std::move(a));
+    return s;
+}
+
+bool non_zero(const Account& a) { return !a.closing().is_zero(); }
+
+// A running "00.00" total as the boxes keep it: each step's sum rounded to cents.
+Money add_cents(Money total, Money amount) { return read_leading_number(format_00_00(total + amount)); }
+
+}
+
+Selection group_accounts(qint64 gid, const QDate& from, const QDate& to)
+{
+    return listed(accounts(" AND h.gr_id = ?", {gid}, from, to, Sums::period, false), non_zero);
+}
+
+std::vector<Account> group_accounts_with_rows(qint64 gid, const QDate& from, const QDate& to)
+{
+    return accounts(" AND h.gr_id = ?", {gid}, from, to, Sums::period, true);
+}
+
+Selection all_accounts(const QDate& from, const QDate& to)
+{
+    return listed(accounts(QString(), {}, from, to, Sums::period_rounded, true), non_zero);
+}
+
+Selection opening_accounts(const QDate& year_from)
+{
+    return listed(accounts(QString(), {}, year_from, year_from, Sums::opening_only, false), non_zero);
+}
+
+Selection discount_accounts(const QDate& from, const QDate& to, Money limit, qint64 discount_hd_id)
+{
+    return listed(accounts(" AND h.hd_id <> ?", {discount_hd_id}, from, to, Sums::period, false),
+                  [&](const Account& a) {
+                      const Money c = a.closing();
+                      return !c.is_zero() && c.abs() <= limit;
+                  });
+}
+
+QStringList account_cells(const Account& a, int sno, Listing kind)
+{
+    QStringList cells(column_count);
+    cells[c_sno] = QString::number(sno);
+    cells[c_name] = a.name;
+    if (kind == Listing::opening) {
+        if (a.opening > Money())
+            cells[c_credit] = format_00_00(a.opening);
+        else
+            cells[c_debit] = format_00_00(-a.opening);
+    } else {
+        if (a.opening > Money())
+            cells[c_ob_cr] = format_00_00(a.opening);
+        else
+            cells[c_ob_dr] = format_00_00(-a.opening);
+        cells[c_credit] = format_00_00(a.credit);
+        cells[c_debit] = format_00_00(a.debit);
+    }
+    const Money closing = a.closing();
+    if (closing < Money())
+        cells[c_cb_dr] = format_dot_00(-closing);
+    else
+        cells[c_cb_cr] = format_dot_00(closing);
+    return cells;
+}
+
+Totals totals(const std::vector<Account>& listed, Listing kind)
+{
+    if (listed.empty()) return {};
+    Money opening, credit, debit;
+    for (const Account& a : listed) {
+        opening += a.opening;
+        if (kind != Listing::opening) {
+            credit = add_cents(credit, a.credit);
+            debit = add_cents(debit, a.debit);
+        }
+    }
+    return {plain_number_text(opening), format_00_00(credit), format_00_00(debit)};
+}
+
+QString cash_in_hand(const Totals& t)
+{
+    return format_00_00(read_leading_number(t.credit) + read_leading_number(t.opening) - read_leading_number(t.debit));
+}
+
+std::pair<QString, QString> totals_row(const std::vector<QStringList>& rows)
+{
+    if (rows.empty()) return {};
+    Money cr, dr;
+    for (const QStringList& r : rows) {
+        cr = add_cents(cr, read_leading_number(r.value(c_cb_cr)));
+        dr = add_cents(dr, read_leading_number(r.value(c_cb_dr)));
+    }
+    return {format_00_00(cr), format_00_00(dr)};
+}
+
+SpecialGroups special_groups()
+{
+    SpecialGroups s;
+    s.non_grp_cr = group_id_by_name("Non Grouped Accounts(Credit)");
+    s.non_grp_dr = group_id_by_name("Non Grouped Accounts(Debit)");
+    s.prov_payable = group_id_by_name("Provision(Payable)");
+    s.prov_receivable = group_id_by_name("Provision(Receivable)");
+    return s;
+}
+
+qint64 regrouped(Side side, qint64 current, const SpecialGroups& s)
+{
+    // Read in order; the first entry naming the current group wins.
+    const std::vector<std::pair<qint64, qint64>> credit_side = {
+        {6, 7}, {15, 10}, {9, 10}, {13, 12}, {17, 18}, {22, 21},
+        {0, s.non_grp_cr}, {s.non_grp_dr, s.non_grp_cr}, {s.prov_receivable, s.prov_payable}};
+    const std::vector<std::pair<qint64, qint64>> debit_side = {
+        {7, 6}, {10, 15}, {12, 13}, {18, 17}, {21, 22},
+        {0, s.non_grp_dr}, {s.non_grp_cr, s.non_grp_dr}, {s.prov_payable, s.prov_receivable}};
+    for (const auto& [from, to] : side == Side::credit ? credit_side : debit_side)
+        if (from == current) return to;
+    return current;
+}
+
+QString opening_text(const SheetRow& r)
+{
+    if (!read_leading_number(r.ob_dr).is_zero()) return r.ob_dr + " Dr";
+    if (!read_leading_number(r.ob_cr).is_zero()) return r.ob_cr + " Cr";
+    return " ";
+}
+
+int write_sheet(const std::vector<SheetRow>& rows, const QDate& to, SheetKind kind, const SpecialGroups& s)
+{
+    db::Connection& c = main_db();
+    const qint64 fid = g().current_fid;
+    db::Transaction tx(c);
+    clear_table("tmp_bal_sht");
+    const Money cash = non_posting_balance_upto(to, fid);
+    int written = 0;
+    for (const SheetRow& r : rows) {
+        const Money cr = read_leading_number(r.cb_cr);
+        const Money dr = read_leading_number(r.cb_dr);
+        if (kind == SheetKind::group && cr <= Money() && dr <= Money()) continue;
+        qint64 hd_id = 0, gr_id = 0;
+        if (const auto a = c.first("SELECT hd_id, gr_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id",
+                                   {fid, r.name})) {
+            hd_id = a->i64("hd_id");
+            gr_id = a->i64("gr_id");
+        }
+        std::optional<Money> credit, debit;
+        if (kind == SheetKind::group) credit = cr;
+        std::optional<Side> side;
+        if (cr > Money()) {
+            credit = cr;
+            side = Side::credit;
+        } else if (dr > Money()) {
+            debit = dr;
+            side = Side::debit;
+        }
+        if (side && hd_id > 0) {
+            const qint64 to_group = regrouped(*side, gr_id, s);
+            if (to_group != gr_id) set_head_group(hd_id, to_group);
+        }
+        std::vector<std::pair<QString, db::Param>> values = {
+            {"fid", fid}, {"credit", credit}, {"debit", debit}, {"hid", hd_id}, {"tr_dt", to}, {"cl_bal", cash}};
+        if (kind == SheetKind::balance_sheet) values.push_back({"ob", opening_text(r)});
+        c.insert_row("tmp_bal_sht", values);
+        ++written;
+    }
+    tx.commit();
+    return written;
+}
+
+qint64 discount_account_id() { return head_of_firm_named(main_db(), g().current_fid, kDiscountAccount).value_or(0); }
+
+qint64 ensure_discount_account()
+{
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {"head_master"});
+    qint64 id = discount_account_id();
+    if (id == 0)
+        id = c.insert_row("head_master",
+                          {{"fid", g().current_fid}, {"hd_nm", QString(kDiscountAccount)},
+                           {"gr_id", group_id_by_name("Others")}, {"tp", 7}},
+                          "hd_id");
+    tx.commit();
+    return id;
+}
+
+int post_discounts(const std::vector<DiscountRow>& rows, const QDate& date)
+{
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {"cash_book"});
+    const qint64 fid = g().current_fid;
+    const qint64 discount = discount_account_id();
+    if (discount == 0) throw db::Error(QString("The account \"%1\" is missing.").arg(kDiscountAccount));
+    std::vector<qint64> ids;
+    ids.reserve(rows.size());
+    for (const DiscountRow& r : rows) {
+        const qint64 id = head_of_firm_named(c, fid, r.name).value_or(0);
+        if (id == 0 && (r.cb_cr > Money() || r.cb_dr > Money()))
+            throw db::Error(QString("The account \"%1\" is not an account of this firm.").arg(r.name));
+        ids.push_back(id);
+    }
+    int vouchers = 0;
+    auto post = [&](posting::Line first, posting::Line second) {
+        posting::Posting p;
+        p.date = date;
+        p.entr_tp = 0;
+        p.voucher = posting::VoucherId::fresh;
+        p.common = {{"prt", QString(kDiscountParticulars)}, {"tranct_date", date}};
+        p.lines = {std::move(first), std::move(second)};
+        posting::post(c, p);
+        ++vouchers;
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const DiscountRow& r = rows[i];
+        if (r.cb_cr > Money()) post(posting::Line::credit(discount, r.cb_cr), posting::Line::debit(ids[i], r.cb_cr));
+        if (r.cb_dr > Money()) post(posting::Line::credit(ids[i], r.cb_dr), posting::Line::debit(discount, r.cb_dr));
+    }
+    tx.commit();
+    return vouchers;
+}
+
+}

@@ -1,0 +1,38 @@
+#include "engine/books/page_numbers/mdl_page_numbers.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+
+namespace page_numbers {
+
+std::vector<PageRow> page_number_list(qint64 fid)
+{
+    open_connection();
+    const db::Rows rows = main_db().query(
+        "SELECT h.hd_id, h.hd_nm, h.page_no FROM head_master h WHERE h.fid = ? AND EXISTS "
+        "(SELECT 1 FROM cash_book c WHERE c.hd_id = h.hd_id AND c.fid = h.fid) ORDER BY h.hd_nm, h.hd_id",
+        {fid});
+    std::vector<PageRow> out;
+    out.reserve(rows.size());
+    for (const db::Row& r : rows) {
+        PageRow p;
+        p.hd_id = r.i64("hd_id");
+        p.name = r.text("hd_nm");
+        if (!r.is_null("page_no")) p.page_no = r.i64("page_no");
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+qint64 save_page_numbers(qint64 fid, const std::vector<qint64>& hd_ids, qint64 page_no)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c);
+    qint64 n = 0;
+    for (qint64 id : hd_ids) n += c.exec("UPDATE head_master SET page_no = ? WHERE hd_id = ? AND fid = ?", {page_no, id, fid});
+    tx.commit();
+    return n;
+}
+
+
+}

@@ -1,0 +1,348 @@
+#include "engine/books/payments/mdl_payment_lists.h"
+#include "engine/common/journal/mdl_journal_removals.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_firm_year.h"
+#include "engine/common/journal/mdl_journal_totals.h"
+#include "engine/platform/db.h"
+#include <algorithm>
+#include <tuple>
+
+namespace payments {
+
+namespace {
+
+// The parties the payables and receivables lists take (on head_master h): those kept on the
+// lists (pmt 1) and those with a journal row of a bill or invoice.
+constexpr const char* kBillPartyCondition =
+    "(h.pmt = 1 OR EXISTS (SELECT 1 FROM cash_book b WHERE b.fid = h.fid AND b.hd_id = h.hd_id "
+    "AND (b.inv_no IS NOT NULL OR b.p_bl_no IS NOT NULL)))";
+
+// all: head_balance_upto; not_ignored: credit_balance_upto; receivable: debit_balance_upto
+// (debits up to `as_on` less every credit, every row), listed only above the threshold.
+enum class Rows { all, not_ignored, receivable };
+
+// One query: the accounts of the firm that pass `account_filter` (a condition on
+// head_master h written by this module) and have journal rows, with the figure
+// head_balance_upto (every row up to `as_on`) or credit_balance_upto (credits up to
+// `as_on` less every debit, rows marked is_ignore left out) gives one account. A date
+// before the financial year lists nobody.
+// The sums come from the journal totals, and the few rows marked is_ignore are summed apart
+// (from their own small index) and taken off.
+std::vector<PartyBalance> listed_balances(const QString& account_filter, db::Params params, const QDate& as_on,
+                                          Rows rows, Money at_least)
+{
+    load_year_period(g().current_yr_id);
+    if (!as_on.isValid() || (g().year_from.isValid() && as_on < g().year_from)) return {};
+    const qint64 fid = g().current_fid;
+    const db::Connection& c = main_db();
+    const journal_totals::Query any = journal_totals::by_account(journal_totals::every_row(fid));
+    const journal_totals::Query dated = journal_totals::by_account(journal_totals::upto(fid, as_on));
+    db::Params all = any.params;
+    all.insert(all.end(), dated.params.begin(), dated.params.end());
+    // The payables balance bounds the bills (credits) by the date and takes every payment;
+    // the receivables balance bounds the bills (debits) and takes every receipt.
+    const QString credits = rows == Rows::receivable ? "a.credit" : "u.credit";
+    const QString debits = rows == Rows::not_ignored ? "a.debit" : "u.debit";
+    QString ignored = "NULL AS icr, NULL AS idr";
+    QString ignored_join;
+    if (rows == Rows::not_ignored) {
+        ignored = "i.cr AS icr, i.dr AS idr";
+        ignored_join = " LEFT JOIN (SELECT hd_id, SUM(CASE WHEN tr_dt <= ? THEN credit END) AS cr, SUM(debit) AS dr "
+                       "FROM cash_book WHERE fid = ? AND is_ignore IS NOT NULL GROUP BY hd_id) i ON i.hd_id = h.hd_id";
+        all.push_back(as_on);
+        all.push_back(fid);
+    }
+    all.push_back(fid);
+    all.insert(all.end(), params.begin(), params.end());
+    const db::Rows found = c.query(
+        "SELECT h.hd_id, h.hd_nm, " + credits + " AS cr, " + debits + " AS dr, " + ignored + " FROM head_master h JOIN (" +
+            any.sql + ") a ON a.hd_id = h.hd_id LEFT JOIN (" + dated.sql + ") u ON u.hd_id = h.hd_id" + ignored_join +
+            " WHERE h.fid = ? AND " + account_filter + " ORDER BY h.hd_nm, h.hd_id",
+        all);
+    std::vector<PartyBalance> out;
+    for (const db::Row& r : found) {
+        const Money balance = (r.money("cr") - r.money("icr")) - (r.money("dr") - r.money("idr"));
+        if (rows == Rows::receivable) {
+            if (-balance > at_least) out.push_back({r.i64("hd_id"), r.text("hd_nm"), -balance});
+        } else if (balance >= at_least) {
+            out.push_back({r.i64("hd_id"), r.text("hd_nm"), balance});
+        }
+    }
+    return out;
+}
+
+}
+
+std::vector<PartyBalance> account_balance_list(const QString& place, const QDate& as_on, Money at_least)
+{
+    return listed_balances("h.gr_id IN (21, 22) AND h.pls = ?", {place}, as_on, Rows::all, at_least);
+}
+
+namespace {
+
+std::vector<PartyBalance> bill_parties(const QString& place, const QDate& as_on, Money at_least, Rows rows)
+{
+    QString filter = QString("h.gr_id IN (21, 22) AND ") + kBillPartyCondition;
+    db::Params params;
+    if (!place.isEmpty()) {
+        filter += " AND h.pls = ?";
+        params.push_back(place);
+    }
+    return listed_balances(filter, params, as_on, rows, at_least);
+}
+
+}
+
+std::vector<PartyBalance> payables_list(const QString& place, const QDate& as_on, Money at_least)
+{
+    return bill_parties(place, as_on, at_least, Rows::not_ignored);
+}
+
+std::vector<PartyBalance> receivables_list(const QString& place, const QDate& as_on, Money above)
+{
+    return bill_parties(place, as_on, above, Rows::receivable);
+}
+
+QStringList receivable_places()
+{
+    QStringList places;
+    for (const db::Row& r : main_db().query(
+             QString("SELECT DISTINCT h.pls FROM head_master h WHERE h.fid = ? AND h.gr_id IN (21, 22) AND "
+                     "h.pls IS NOT NULL AND EXISTS (SELECT 1 FROM cash_book a WHERE a.fid = h.fid AND "
+                     "a.hd_id = h.hd_id) AND ") + kBillPartyCondition + " ORDER BY h.pls",
+             {g().current_fid}))
+        places << r.text("pls");
+    return places;
+}
+
+std::vector<PartyBalance> stemless_list(const QDate& as_on, Money at_least)
+{
+    return listed_balances("h.is_stemless = 1", {}, as_on, Rows::not_ignored, at_least);
+}
+
+Money list_total(const std::vector<PartyBalance>& parties)
+{
+    Money total;
+    for (const PartyBalance& p : parties) total += p.balance;
+    return total.round(2);
+}
+
+std::vector<DdlBill> ddl_bills()
+{
+    // The journal's few unpaid DD-less rows are read through their own index; the firm is
+    // checked on those rows (an index led by the firm would read its whole journal).
+    const db::Connection& c = main_db();
+    const db::Rows found = c.query(
+        "SELECT h.hd_id, h.hd_nm, c.p_bl_no, SUM(c.credit) AS amount "
+        "FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
+        "WHERE +c.fid = ? AND c.ddl_tp = 1 AND c.ddl_paid IS NULL "
+        "GROUP BY h.hd_id, h.hd_nm, c.p_bl_no ORDER BY " + db::text_order(c, "h.hd_nm") + ", h.hd_id, c.p_bl_no",
+        {g().current_fid});
+    std::vector<DdlBill> out;
+    for (const db::Row& r : found) {
+        const Money amount = r.money("amount");
+        if (!amount.is_zero()) out.push_back({r.i64("hd_id"), r.text("hd_nm"), r.i64("p_bl_no"), amount});
+    }
+    return out;
+}
+
+namespace {
+
+// Lots or invoice lines a slice of the cross-check reads: its numbers run from the one
+// after the last slice's to the number this many rows further on.
+constexpr int kCrossCheckSlice = 2000;
+
+// The last number of the slice that starts after `from` (from the first number when none
+// was read yet), among the numbers of `column` in `table` of the firm; nullopt when the
+// slice runs to the last number.
+std::optional<qint64> slice_end(const QString& table, const QString& column, qint64 fid, std::optional<qint64> from)
+{
+    const QString after = from ? QString(" AND %1 > ?").arg(column) : QString(" AND %1 IS NOT NULL").arg(column);
+    db::Params params{fid};
+    if (from) params.push_back(*from);
+    params.push_back(kCrossCheckSlice);
+    const auto r = main_db().first(QString("SELECT %1 AS n FROM %2 WHERE fid = ?").arg(column, table) + after +
+                                       QString(" ORDER BY %1 LIMIT 1 OFFSET ?").arg(column),
+                                   params);
+    if (!r) return std::nullopt;
+    return r->i64("n");
+}
+
+// The numbers of a slice as a condition on `column` (of the table as d), and its values.
+QString slice_condition(const QString& column, std::optional<qint64> from, std::optional<qint64> to, db::Params& params)
+{
+    QString out = from ? QString(" AND d.%1 > ?").arg(column) : QString(" AND d.%1 IS NOT NULL").arg(column);
+    if (from) params.push_back(*from);
+    if (to) {
+        out += QString(" AND d.%1 <= ?").arg(column);
+        params.push_back(*to);
+    }
+    return out;
+}
+
+void sort_bills(std::vector<UnpostedBill>& bills)
+{
+    std::sort(bills.begin(), bills.end(), [](const UnpostedBill& a, const UnpostedBill& b) {
+        return std::tie(a.date, a.number, a.hd_id) < std::tie(b.date, b.number, b.hd_id);
+    });
+}
+
+}
+
+CrossCheck::CrossCheck(qint64 fid) : fid_(fid) {}
+
+void CrossCheck::step()
+{
+    db::Connection& c = main_db();
+    if (!purchases_done_) {
+        const std::optional<qint64> to = slice_end("daily_entry_master", "purchase_bill_number", fid_, purchase_from_);
+        db::Params params{fid_};
+        const QString numbers = slice_condition("purchase_bill_number", purchase_from_, to, params);
+        for (const db::Row& r : c.query(
+                 "SELECT DISTINCT d.hd_id, h.hd_nm, d.purchase_bill_number, d.tranct_date "
+                 "FROM daily_entry_master d JOIN head_master h ON h.hd_id = d.hd_id WHERE d.fid = ?" + numbers +
+                     " AND NOT EXISTS (SELECT 1 FROM cash_book c WHERE c.fid = d.fid AND c.hd_id = d.hd_id "
+                     "AND c.p_bl_no = d.purchase_bill_number AND c.tr_dt = d.tranct_date)",
+                 params))
+            purchases_.push_back({r.i64("hd_id"), r.text("hd_nm"), r.i64("purchase_bill_number"), r.date("tranct_date")});
+        purchase_from_ = to;
+        purchases_done_ = !to;
+        return;
+    }
+    if (invoices_done_) return;
+    const QString unposted = " AND NOT EXISTS (SELECT 1 FROM cash_book c WHERE c.fid = d.fid AND c.hd_id = d.hid "
+                             "AND c.inv_no = d.invoice_number AND c.tr_dt = d.tranct_date)";
+    const QString head = "SELECT DISTINCT d.hid, h.hd_nm, d.invoice_number, d.tranct_date FROM invoice_details_master d "
+                         "JOIN head_master h ON h.hd_id = d.hid WHERE d.fid = ?";
+    const auto add = [this](const db::Rows& rows) {
+        for (const db::Row& r : rows)
+            invoices_.push_back({r.i64("hid"), r.text("hd_nm"), r.i64("invoice_number"), r.date("tranct_date")});
+    };
+    if (!invoices_unnumbered_read_) {
+        // A line without a number matches no journal row: each of its party and day is listed.
+        add(c.query(head + " AND d.invoice_number IS NULL", {fid_}));
+        invoices_unnumbered_read_ = true;
+        return;
+    }
+    const std::optional<qint64> to = slice_end("invoice_details_master", "invoice_number", fid_, invoice_from_);
+    db::Params params{fid_};
+    const QString numbers = slice_condition("invoice_number", invoice_from_, to, params);
+    add(c.query(head + numbers + unposted, params));
+    invoice_from_ = to;
+    invoices_done_ = !to;
+}
+
+std::vector<UnpostedBill> CrossCheck::purchases() const
+{
+    std::vector<UnpostedBill> out = purchases_;
+    sort_bills(out);
+    return out;
+}
+
+std::vector<UnpostedBill> CrossCheck::invoices() const
+{
+    std::vector<UnpostedBill> out = invoices_;
+    sort_bills(out);
+    return out;
+}
+
+std::vector<UnpostedBill> purchase_bills_without_posting()
+{
+    CrossCheck check(g().current_fid);
+    while (!check.done()) check.step();
+    return check.purchases();
+}
+
+std::vector<UnpostedBill> invoices_without_posting()
+{
+    CrossCheck check(g().current_fid);
+    while (!check.done()) check.step();
+    return check.invoices();
+}
+
+UnnumberResult unnumber_purchase_bill(qint64 agent, qint64 bill_no, const QDate& date)
+{
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {"cash_book"});
+    const QVariant posted = c.scalar("SELECT 1 FROM cash_book WHERE fid = ? AND hd_id = ? AND p_bl_no = ? LIMIT 1",
+                                     {g().current_fid, agent, bill_no});
+    if (posted.isValid()) return UnnumberResult::posted;
+    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, agents_bill_number = NULL "
+           "WHERE fid = ? AND purchase_bill_number = ? AND tranct_date = ?",
+           {g().current_fid, bill_no, date});
+    tx.commit();
+    return UnnumberResult::done;
+}
+
+QStringList creditor_places()
+{
+    QStringList out;
+    for (const db::Row& r : main_db().query("SELECT DISTINCT pls FROM head_master WHERE fid = ? AND gr_id = 21 "
+                                            "AND tin IS NOT NULL AND pls IS NOT NULL ORDER BY pls",
+                                            {g().current_fid}))
+        out << r.text("pls");
+    return out;
+}
+
+std::vector<Bank> banks()
+{
+    std::vector<Bank> out;
+    for (const db::Row& r :
+         main_db().query("SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND gr_id < 4 ORDER BY hd_id",
+                         {g().current_fid}))
+        out.push_back({r.i64("hd_id"), r.text("hd_nm")});
+    return out;
+}
+
+std::vector<qint64> batches_of_date(const QDate& date)
+{
+    std::vector<qint64> out;
+    for (const db::Row& r : main_db().query("SELECT DISTINCT batch_no FROM cash_book WHERE fid = ? AND tr_dt = ? "
+                                            "AND batch_no IS NOT NULL ORDER BY batch_no",
+                                            {g().current_fid, date}))
+        out.push_back(r.i64("batch_no"));
+    return out;
+}
+
+std::vector<DayCheque> cheques_of_date(const QDate& date)
+{
+    std::vector<DayCheque> out;
+    for (const db::Row& r : main_db().query(
+             "SELECT h.hd_nm, c.debit, c.chno, c.sr_no FROM cash_book c JOIN head_master h ON h.hd_id = c.hd_id "
+             "WHERE c.fid = ? AND c.tr_dt = ? AND c.debit IS NOT NULL AND c.chno IS NOT NULL ORDER BY c.sr_no",
+             {g().current_fid, date}))
+        out.push_back({r.text("hd_nm"), r.money("debit"), r.text("chno"), r.i64("sr_no")});
+    return out;
+}
+
+int restore_agents()
+{
+    return int(main_db().exec("UPDATE head_master SET pmt = 1 WHERE hd_id IN "
+                              "(SELECT DISTINCT hd_id FROM daily_entry_master WHERE fid = ?)",
+                              {g().current_fid}));
+}
+
+int remove_farmers()
+{
+    return int(main_db().exec("UPDATE head_master SET pmt = 0 WHERE fid = ? AND hd_knm IS NOT NULL",
+                              {g().current_fid}));
+}
+
+int set_commission_agents()
+{
+    return int(main_db().exec("UPDATE head_master SET pmt = 1 WHERE fid = ? AND gr_id IN (21, 22)",
+                              {g().current_fid}));
+}
+
+int take_off_list(qint64 hd_id)
+{
+    return int(main_db().exec("UPDATE head_master SET pmt = 0 WHERE fid = ? AND hd_id = ?", {g().current_fid, hd_id}));
+}
+
+int remove_ddl_bill(qint64 hd_id, qint64 p_bl_no)
+{
+    return int(journal::take_bill_off_dd_less_list(main_db(), g().current_fid, hd_id, p_bl_no));
+}
+
+}

@@ -1,0 +1,138 @@
+#include "engine/books/stock/mdl_purchase_average_rate.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_chili_account.h"
+#include "engine/common/journal/mdl_balance_queries.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_groups.h"
+#include "engine/common/mdl_item_lookups.h"
+#include "engine/common/journal/mdl_journal_totals.h"
+#include "engine/platform/db.h"
+
+PurchaseRateWalk::Sums& PurchaseRateWalk::Sums::operator+=(const Sums& o)
+{
+    purchases += o.purchases;
+    expenses += o.expenses;
+    quintals += o.quintals;
+    kg += o.kg;
+    return *this;
+}
+
+PurchaseRateWalk::PurchaseRateWalk(qint64 item_id)
+    : item_id_(item_id), sums_([this](const DateSpan& span) { return read(span); })
+{
+}
+
+void PurchaseRateWalk::load_item()
+{
+    AppState& s = g();
+    if (!loaded_) {
+        item_details_by_id(item_id_);
+        item_name_ = s.found_item_name;
+        head_id_ = head_id_by_name_escaped(item_name_ + " Purchase and Sales A/c");
+        opening_balance_ = head_opening_balance(head_id_, s.year_from, s.current_fid);
+        open_connection();
+        const auto row = main_db().first("SELECT wt FROM op_stk_master WHERE it_id = ? AND fid = ? LIMIT 1",
+                                         {item_id_, s.current_fid});
+        opening_kg_ = row ? row->dbl("wt") : 0.0;
+        loaded_ = true;
+    }
+    // What the lookups leave behind for the callers.
+    s.found_item_name = item_name_;
+    s.found_head_id = head_id_;
+    s.found_opening_balance = opening_balance_;
+}
+
+PurchaseRateWalk::Sums PurchaseRateWalk::read(const DateSpan& span)
+{
+    const AppState& s = g();
+    open_connection();
+    db::Connection& c = main_db();
+    Sums bought;
+    // The purchase bills' debits, from the journal totals.
+    journal_totals::Selection bills = journal_totals::before(s.current_fid, span.before, head_id_);
+    if (span.from) {
+        bills.from = *span.from;
+        bills.nothing = bills.nothing || !span.from->isValid();
+    }
+    bills.documents.all_of = journal_totals::doc::purchase_bill;
+    bought.purchases = journal_totals::sums(c, bills).debit.value_or(Money());
+    if (item_takes_trading_expenses(item_name_)) bought.expenses = trading_expense_debits(span);
+    db::Params q{s.current_fid, item_id_};
+    // A lot whose quintals or kilograms are empty counts what it has.
+    const auto lots = c.first("SELECT SUM(quintal) AS q, SUM(kg) AS kg FROM daily_entry_master "
+                              "WHERE fid = ? AND it_id = ? AND purchase_bill_number IS NOT NULL" +
+                                  span_condition("tranct_date", span, q),
+                              q);
+    if (lots) {
+        bought.quintals = lots->dbl("q");
+        bought.kg = lots->dbl("kg");
+    }
+    // The bags of those lots bought for a party are the party's: the checked bill posts
+    // their cost to the party, so their weight leaves the average as their cost does.
+    db::Params b{s.current_fid, item_id_};
+    const QVariant for_parties = c.scalar(
+        "SELECT " + bag_weight_sum_sql("b") +
+            " FROM ind_wt_master b INNER JOIN daily_entry_master d ON d.lot_code = b.lot_code AND d.fid = b.fid"
+            " WHERE d.fid = ? AND d.it_id = ? AND d.purchase_bill_number IS NOT NULL AND b.for_buy = 1"
+            " AND b.it_id = d.it_id AND b.tranct_date = d.tranct_date" +
+            span_condition("d.tranct_date", span, b),
+        b);
+    bought.kg -= for_parties.toDouble();
+    return bought;
+}
+
+Money PurchaseRateWalk::rate_of(const Sums& bought)
+{
+    const Money cost = -opening_balance_ + bought.purchases + bought.expenses;
+    const double weight = opening_kg_ + bought.quintals * 100 + bought.kg;
+    Money rate;
+    if (weight > 0 && cost > Money()) rate = cost.divided_by(weight, 4, Money::Rounding::HalfEven);
+    return g().purchase_average_rate = rate;
+}
+
+Money PurchaseRateWalk::rate_before(const QDate& date)
+{
+    g().purchase_average_rate = Money();
+    load_item();
+    return rate_of(sums_.before(date));
+}
+
+Money PurchaseRateWalk::rate_upto(const QDate& date)
+{
+    g().purchase_average_rate = Money();
+    load_item();
+    return rate_of(sums_.upto(date));
+}
+
+Money purchase_average_rate_upto(const QDate& date, qint64 item_id) { return PurchaseRateWalk(item_id).rate_upto(date); }
+
+Money purchase_average_rate_before(const QDate& date, qint64 item_id)
+{
+    return PurchaseRateWalk(item_id).rate_before(date);
+}
+
+bool item_takes_trading_expenses(const QString& item_name) { return item_name == QLatin1String("Dry Chillies"); }
+
+Money trading_expense_debits(const DateSpan& span)
+{
+    open_connection();
+    db::Params p{g().current_fid};
+    const QString sql = "SELECT SUM(c.debit) AS dr, SUM(c.credit) AS cr FROM cash_book c "
+                        "INNER JOIN head_master h ON h.hd_id = c.hd_id AND h.fid = c.fid "
+                        "WHERE c.fid = ? AND h.is_expense_account = 1 AND c.p_bl_no IS NOT NULL" +
+                        span_condition("c.tr_dt", span, p);
+    const auto r = main_db().first(sql, p);
+    return r ? r->money("dr") - r->money("cr") : Money();
+}
+
+void mark_expense_account(qint64 hd_id)
+{
+    main_db().exec("UPDATE head_master SET is_expense_account = 1, gr_id = ? WHERE hd_id = ?",
+                   {group_ids::direct_expenses, hd_id});
+}
+
+void unmark_expense_account(qint64 hd_id)
+{
+    main_db().exec("UPDATE head_master SET is_expense_account = 0 WHERE hd_id = ?", {hd_id});
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include "engine/books/stock/mdl_running_sums.h"
+#include "engine/platform/money.h"
+#include <QDate>
+#include <QString>
+
+// The average cost of one kilogram of an item bought up to a date, by which the stock
+// ledger and the trading account value stock. The cost is the item's purchase-and-sales
+// account ("<item> Purchase and Sales A/c" of the current firm): its debit balance
+// before the financial year plus its debits that belong to a purchase bill, and for the
+// item "Dry Chillies" alone (spelt exactly so) the net debits of the trading expense
+// accounts that belong to a purchase bill (so the year-end transfer of those accounts to
+// the trading account, which carries no bill, leaves the rate as it was); the weight is
+// the item's opening stock plus its billed lots, less their bags bought for a party (a
+// checked bill posts their cost to the party, not to the account). The rate is cost / weight, held to four
+// decimals (half to even), and 0 unless both are above 0.
+// Sets purchase_average_rate; leaves found_item_name, found_head_id (the account, 0
+// when missing) and found_opening_balance behind.
+
+// Everything dated on or before the date.
+Money purchase_average_rate_upto(const QDate& date, qint64 item_id);
+// Everything dated before the date.
+Money purchase_average_rate_before(const QDate& date, qint64 item_id);
+
+// The same rates of one item on dates taken in ascending order (the stock ledger's
+// days), with the same answers and named values; each reads only the rows of the dates
+// not yet taken in (see RunningSums).
+class PurchaseRateWalk {
+public:
+    explicit PurchaseRateWalk(qint64 item_id);
+    PurchaseRateWalk(const PurchaseRateWalk&) = delete;
+    PurchaseRateWalk& operator=(const PurchaseRateWalk&) = delete;
+    Money rate_before(const QDate& date);
+    Money rate_upto(const QDate& date);
+
+    // What was bought over a run of dates.
+    struct Sums {
+        Money purchases;        // billed debits of the account
+        Money expenses;         // net trading expenses ("Dry Chillies" only)
+        double quintals = 0;    // billed lots
+        double kg = 0;
+        Sums& operator+=(const Sums& o);
+    };
+
+private:
+    Sums read(const DateSpan& span);
+    void load_item();
+    Money rate_of(const Sums& bought);
+
+    qint64 item_id_;
+    bool loaded_ = false;
+    QString item_name_;
+    qint64 head_id_ = 0;
+    Money opening_balance_;     // credit minus debit of the account before the year
+    double opening_kg_ = 0;
+    RunningSums<Sums> sums_;
+};
+
+// Whether the item's cost takes in the trading expenses: "Dry Chillies", compared
+// exactly (the database would also take "dry chillies").
+bool item_takes_trading_expenses(const QString& item_name);
+// Debits minus credits of the current firm's trading expense accounts
+// (is_expense_account = 1) dated in the span, of the rows that belong to a purchase bill
+// (p_bl_no): the expense part of the average rate, and of the stock ledger's day values.
+Money trading_expense_debits(const DateSpan& span);
+
+// Trading expense accounts: the accounts whose postings enter the average purchase rate.
+// A marked account always stands in group 9 (Direct Expenses). Both write through the
+// current-year connection and join a transaction the caller has open on it.
+
+// is_expense_account 1 and gr_id 9 on the account's row.
+void mark_expense_account(qint64 hd_id);
+// is_expense_account 0; the account keeps its group.
+void unmark_expense_account(qint64 hd_id);

@@ -1,0 +1,28 @@
+#include "engine/books/stock/mdl_shortage.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+
+double total_shortage(qint64 item_id)
+{
+    AppState& s = g();
+    s.shortage_total_qty = 0;
+    open_connection();
+    const QVariant v = main_db().scalar("SELECT SUM(s_wt) FROM shortage_master WHERE it_id = ? AND fid = ?",
+                                        {item_id, s.current_fid});
+    if (!v.isNull()) s.shortage_total_qty = v.toDouble();
+    close_connection();
+    return s.shortage_total_qty;
+}
+
+Money shortage_percent_on(qint64 item_id, const QDate& date)
+{
+    AppState& s = g();
+    s.shortage_percent = Money();
+    open_connection();
+    const auto r = main_db().first("SELECT shrtg_per FROM shortage_master WHERE it_id = ? AND fid = ? AND tr_dt = ? LIMIT 1",
+                                   {item_id, s.current_fid, date});
+    if (r && !r->is_null("shrtg_per")) s.shortage_percent = Money::from_double(r->dbl("shrtg_per"));
+    close_connection();
+    return s.shortage_percent;
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include "engine/platform/money.h"
+#include <QDate>
+
+// The shortage of an item: the weight the firm's stock loses, declared per item and date
+// in shortage_master (the percentage by the shortage declaration, the weight by the
+// stock ledger). Both queries read the current firm's rows only; a missing row, a NULL
+// sum or a NULL percentage gives 0.
+
+// The item's shortage weight in kilograms over every date (also dates after the period
+// a caller looks at). Sets shortage_total_qty.
+double total_shortage(qint64 item_id);
+// The shortage percentage declared for the item on the date, held to four decimals.
+// Sets shortage_percent.
+Money shortage_percent_on(qint64 item_id, const QDate& date);

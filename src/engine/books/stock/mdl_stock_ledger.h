@@ -1,0 +1,88 @@
+#pragma once
+// This folder holds the stock: the stock ledger and its computation and print, shortage,
+// production and the purchase average rate.
+
+#include "engine/books/stock/mdl_running_sums.h"
+#include <QDate>
+#include <optional>
+
+// How much of one item the current firm holds, in kilograms. Stock is never stored:
+// every answer is derived afresh from the item's opening-stock row, the weighed bags of
+// posted lots, the sale and sales-return lines, the production movements (matched by
+// the item's name) and the declared shortages. Each routine returns its figures and
+// also leaves them in the named values of g() (opening_qty, closing_qty, the day
+// figures), where the sale bills and the trading account read them; the item's name
+// is left in found_item_name. Weights are passed on unrounded.
+//
+// The two totals (opening before a date, closing up to a date) are the same terms with
+// the same signs:
+//   opening row + purchases - sales + production received - production sent
+//   + sales returns - shortage.
+// The day figures follow rules of their own, which the stock ledger shows: a bag is
+// joined to its lot by date and lot code only; a lot of empty type counts in neither
+// own purchases nor transfers; a credit-note bag (is_sr) is no own purchase of the day;
+// a return counts on its date whatever its kind, while the totals leave out returns of
+// kind 3 or of no kind; a stock transfer (kind 8) is a sale in the totals and shows on
+// its date only as a transfer sent; kind 3 or no kind counts nowhere.
+
+// Purchases, production and returns that came in on a date.
+struct StockIn {
+    double own_purchase = 0;    // posted lots whose type is not 6 (day_own_purchase_qty)
+    double transfer_in = 0;     // posted lots of type 6, stock transfers received
+    double production_in = 0;   // day_production_in_qty
+    double sales_return = 0;    // day_sales_return_qty
+};
+
+// What went out on a date.
+struct StockOut {
+    double sales = 0;           // kinds other than 3 and 8 (day_sales_qty)
+    double transfer_out = 0;    // kind 8, stock transfers sent
+    double production_out = 0;  // production sent on the date
+};
+
+// Stock before the date. Sets opening_qty, and production_out_qty to the production
+// sent before the date.
+double opening_stock_before(qint64 item_id, const QDate& date);
+// Sets day_own_purchase_qty, day_transfer_qty (transfers received), day_production_in_qty
+// and day_sales_return_qty.
+StockIn stock_in_on_date(qint64 item_id, const QDate& date);
+// Sets day_sales_qty, day_transfer_qty (now the transfers sent) and production_out_qty
+// (sent on the date).
+StockOut stock_out_on_date(qint64 item_id, const QDate& date);
+// Stock up to and including the date. Sets closing_qty, production_out_qty (sent up to
+// the date) and production_in_upto_qty.
+double closing_stock_upto(qint64 item_id, const QDate& date);
+
+// The openings and closings of one item over dates taken in ascending order, as the
+// stock ledger asks for them day after day: each answer and each named value equals
+// what opening_stock_before / closing_stock_upto give, but only the rows of the dates
+// not yet taken in are read (see RunningSums), so a year of days costs about as much as
+// one total. A day's shortage written after its opening is in its closing.
+class StockWalk {
+public:
+    explicit StockWalk(qint64 item_id);
+    // Its reader reads the opening row with the first terms: a walk stays where it was made.
+    StockWalk(const StockWalk&) = delete;
+    StockWalk& operator=(const StockWalk&) = delete;
+    double opening_before(const QDate& date);
+    double closing_upto(const QDate& date);
+
+    // The terms of the totals over a run of dates.
+    struct Terms {
+        double purchases = 0;
+        double sales = 0;
+        double sales_returns = 0;
+        double production_in = 0;
+        double production_out = 0;
+        double shortage = 0;
+        Terms& operator+=(const Terms& o);
+        double stock(double opening_row) const;
+    };
+
+private:
+    double opening_row();
+
+    qint64 item_id_;
+    std::optional<double> opening_row_;
+    RunningSums<Terms> terms_;
+};

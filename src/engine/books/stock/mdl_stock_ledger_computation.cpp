@@ -1,0 +1,242 @@
+#include "engine/books/stock/mdl_stock_ledger_computation.h"
+#include "engine/books/stock/mdl_purchase_average_rate.h"
+#include "engine/books/stock/mdl_shortage.h"
+#include "engine/books/stock/mdl_stock_day_values.h"
+#include "engine/books/stock/mdl_stock_ledger.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_format.h"
+#include "engine/common/mdl_item_lookups.h"
+#include "engine/common/mdl_trading_expenses.h"
+#include "engine/common/mdl_report.h"
+#include "engine/platform/db.h"
+
+namespace stock_ledger {
+
+namespace {
+
+constexpr auto kHalfEven = Money::Rounding::HalfEven;
+
+// Weight columns in the order their quintal text is written.
+constexpr int kWeightColumns[] = {c_op_stk,       c_purch_wt,         c_production_in, c_stk_tr_wt,
+                                  c_sales_ret_wt, c_own_sales_wt,     c_production_out, c_purch_ret_wt,
+                                  c_transfer_out_wt, c_cls_stk,       c_shortage};
+
+// The columns that carry a total.
+constexpr int kFirstTotalled = c_purch_wt;
+constexpr int kLastTotalled = c_transfer_out_value;
+
+// One row while it is filled: the cells, and the number each cell stands for (what a
+// later step reads back: the weight itself, or the money shown).
+struct Filling {
+    Row cells;
+    std::array<double, kColumns> value{};
+
+    void weight(int col, double kg, Colour colour = Colour::normal)
+    {
+        cells[col] = {plain_number_text(kg), colour};
+        value[col] = kg;
+    }
+    void money(int col, Money m, Colour colour = Colour::normal)
+    {
+        cells[col] = {format_00_00(m), colour};
+        value[col] = read_leading_number(cells[col].text).to_double();
+    }
+    void text(int col, const QString& t)
+    {
+        cells[col] = {t, Colour::normal};
+        value[col] = read_leading_number(t).to_double();
+    }
+};
+
+// Round(rate x quantity, 0): stock values in whole units of money.
+Money value_of(Money rate_per_kg, double kg) { return rate_per_kg.times(kg, 0, kHalfEven); }
+
+// The dates of the account in the financial year go to tmp_tr_dts; returns how many.
+int note_year_dates(db::Connection& c, qint64 head_id)
+{
+    clear_table("tmp_tr_dts");
+    const AppState& s = g();
+    return int(c.exec("INSERT INTO tmp_tr_dts (trdt) SELECT DISTINCT tr_dt FROM cash_book "
+                      "WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? AND hd_id = ?",
+                      {s.current_fid, s.year_from, s.year_to, head_id}));
+}
+
+std::vector<QDate> dates_of_period(db::Connection& c, const QDate& from, const QDate& to)
+{
+    std::vector<QDate> dates;
+    for (const db::Row& r : c.query("SELECT DISTINCT trdt FROM tmp_tr_dts WHERE trdt >= ? AND trdt <= ? ORDER BY trdt",
+                                    {from, to}))
+        dates.push_back(r.date("trdt"));
+    return dates;
+}
+
+}
+
+QStringList headings()
+{
+    return {"S.No",         "Date",        "Op Stk",         "Value",        "Purch Wt",       "Pur Value",
+            "Tr-Production", "Value",      "Stk Tr Wt",      "Value",        "Sales Ret Wt",   "Value",
+            "Own Sales Wt", "Value",       "Transfer(PRDN)", "Value",        "Purch Ret Wt",   "Value",
+            "Stk Transfer Wt", "Value",    "Shortage ",      "Cls Stk ",     "Cls Stk Val",    "Avg Rate"};
+}
+
+std::array<int, kColumns> starting_widths()
+{
+    return {600,  1300, 1200, 1600, 1400, 1500, 1200, 0,  1200, 1200, 1200, 1200,
+            1400, 1500, 1200, 1500, -1,   -1,   -1,   -1, 1200, 1200, 2000, 1200};
+}
+
+bool is_weight_column(int col)
+{
+    for (int c : kWeightColumns)
+        if (c == col) return true;
+    return false;
+}
+
+QString no_account_text(const QString& item_name)
+{
+    return "Sorry,No Account with the Name " + item_name + " Purchase and Sales A/c";
+}
+
+Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const QDate& to, const Progress& progress)
+{
+    auto advance = [&](int value, int maximum) {
+        if (progress) progress(value, maximum);
+    };
+    Ledger ledger;
+    ledger.item_name = item_name;
+    ledger.from = from;
+    ledger.to = to;
+    ledger.widths = starting_widths();
+
+    open_connection();
+    // The expense accounts the lots charge, as the day's average rate reads them.
+    mark_trading_expense_accounts();
+    db::Connection& c = main_db();
+    // The shortage weights written for earlier days feed the later days' figures: the
+    // whole run is one transaction, and two runs never interleave their writes.
+    db::Transaction tx(c, {"shortage_master"});
+
+    AppState& s = g();
+    ledger.item_id = item_id_by_name(item_name);
+    item_details_by_id(ledger.item_id);
+    ledger.head_id = head_id_by_name_escaped(item_name + " Purchase and Sales A/c");
+    const qint64 item = ledger.item_id;
+    const qint64 head = ledger.head_id;
+
+    if (const int year_dates = note_year_dates(c, head); year_dates > 0) advance(year_dates, year_dates);
+    if (head == 0) {
+        ledger.outcome = Ledger::Outcome::no_account;
+        tx.commit();
+        return ledger;
+    }
+
+    const std::vector<QDate> dates = dates_of_period(c, from, to);
+    if (dates.empty()) {
+        ledger.outcome = Ledger::Outcome::no_dates;
+        tx.commit();
+        return ledger;
+    }
+
+    const int n = int(dates.size());
+    std::vector<Filling> rows;
+    rows.reserve(size_t(n) + 1);
+    StockWalk stock(item);
+    PurchaseRateWalk rates(item);
+    for (int i = 0; i < n; ++i) {
+        const QDate d = dates[size_t(i)];
+        advance(i + 1, n);
+        Filling r;
+
+        // Opening, valued at the average rate of what was bought before the day.
+        const double opening = stock.opening_before(d);
+        r.text(c_sno, QString::number(i + 1));
+        r.text(c_date, d.toString("dd-MM-yyyy"));
+        r.weight(c_op_stk, opening);
+        if (opening > 0) r.money(c_op_value, value_of(rates.rate_before(d), opening));
+
+        // What came in. The transfers received are read before stock_out_on_date
+        // replaces day_transfer_qty with the transfers sent.
+        const StockIn in = stock_in_on_date(item, d);
+        const StockDayValues money = stock_day_values(head, d, item);
+        r.weight(c_purch_wt, in.own_purchase, Colour::blue);
+        r.weight(c_production_in, in.production_in);
+        r.money(c_pur_value, in.own_purchase > 0 ? money.pur_val_on_a_day : Money(), Colour::blue);
+        if (r.value[c_production_in] > 0) ledger.widths[c_production_in] = 1000;
+        // Production received and transfers received carry no value of their own.
+        r.money(c_production_in_value, Money());
+        r.weight(c_stk_tr_wt, s.day_transfer_qty);
+        r.money(c_stk_tr_value, Money());
+        r.weight(c_sales_ret_wt, in.sales_return);
+        r.money(c_sales_ret_value, money.sale_ret_val);
+        if (r.value[c_sales_ret_wt] > 0) ledger.widths[c_sales_ret_wt] = 1000;
+        if (r.value[c_sales_ret_value] > 0) ledger.widths[c_sales_ret_value] = 1000;
+
+        // What went out; day_transfer_qty is now the transfers sent.
+        const StockOut out = stock_out_on_date(item, d);
+        r.weight(c_own_sales_wt, out.sales);
+        r.money(c_own_sales_value, money.self_sale_val_on_a_date);
+        r.weight(c_production_out, s.production_out_qty);
+        if (r.value[c_production_out] > 0) ledger.widths[c_production_out] = 1500;
+        r.money(c_production_out_value, money.prcscredit);
+        r.money(c_purch_ret_value, money.Prch_return_val_on_a_date);
+        r.weight(c_transfer_out_wt, s.day_transfer_qty);
+        if (r.value[c_transfer_out_wt] > 0) ledger.widths[c_transfer_out_wt] = 1500;
+        r.money(c_transfer_out_value, money.stock_tr_sent_value);
+        if (r.value[c_transfer_out_value] > 0) ledger.widths[c_transfer_out_value] = 1000;
+
+        // The declared percentage of the day's own purchases and transfers sent; the
+        // weight is written before the closing (and the later openings) are read.
+        const Money percent = shortage_percent_on(item, d);
+        if (percent > Money()) {
+            const Money base = Money::from_double(s.day_transfer_qty + s.day_own_purchase_qty);
+            const double kg = base.percent(percent.to_double(), 2, kHalfEven).to_double();
+            r.weight(c_shortage, kg, Colour::blue);
+            c.exec("UPDATE shortage_master SET s_wt = ? WHERE tr_dt = ? AND it_id = ? AND fid = ?",
+                   {kg, d, item, s.current_fid});
+        }
+
+        // Closing, valued at the average rate up to the day.
+        const double closing = stock.closing_upto(d);
+        r.money(c_cls_stk, Money::from_double(closing), Colour::blue);
+        const Money rate = rates.rate_upto(d);
+        r.money(c_cls_value, value_of(rate, closing));
+        r.money(c_avg_rate, rate.times(100, 0, kHalfEven));
+        rows.push_back(std::move(r));
+    }
+
+    // Totals of columns 4 to 19, weights in kilograms, each addition rounded to two
+    // decimals; a column whose total is 0 ends hidden.
+    const int t = n + 1;
+    advance(0, t);
+    Filling total;
+    std::array<Money, kColumns> sums{};
+    for (int i = 0; i < n; ++i) {
+        advance(i + 1, t);
+        for (int k = kFirstTotalled; k <= kLastTotalled; ++k)
+            sums[k] = (Money::from_double(rows[size_t(i)].value[k]) + sums[k]).round(2, kHalfEven);
+    }
+    for (int k = kFirstTotalled; k <= kLastTotalled; ++k) {
+        total.money(k, sums[k], Colour::dark_red);
+        if (sums[k].is_zero()) ledger.widths[k] = 0;
+    }
+    rows.push_back(std::move(total));
+
+    // Weights as quintal text; a zero weight keeps its first text.
+    for (int i = 0; i < t; ++i) {
+        advance(i + 1, t);
+        Filling& r = rows[size_t(i)];
+        for (int k : kWeightColumns)
+            if (r.value[k] != 0) r.cells[k].text = weight_to_quintals(r.value[k]);
+    }
+
+    tx.commit();
+    ledger.outcome = Ledger::Outcome::rows;
+    ledger.rows.reserve(rows.size());
+    for (Filling& r : rows) ledger.rows.push_back(std::move(r.cells));
+    return ledger;
+}
+
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/platform/report/report_control.h"
+#include <QDate>
+#include <QStringList>
+#include <vector>
+
+// The print of a computed stock ledger: its day rows (the grid's texts of columns 0 to
+// 23, the total row left out) go to the scratch table tmp_stk_ldgr, one row each, and
+// the report "stk_ldgr" lists them across the page.
+
+// Empties tmp_stk_ldgr and writes the day rows in one transaction: weights as the grid
+// shows them (quintal text), values as the leading number of their cells with their
+// sign (a stock below zero has a negative value), the period and the item of the
+// computation on every row. A database error (db::Error) leaves the table as it was.
+void fill_stock_ledger_print(const std::vector<QStringList>& day_rows, const QDate& from, const QDate& to,
+                             qint64 item_id);
+
+// fill_stock_ledger_print, then the report on the whole table, with this program's
+// print job turned to landscape and back to portrait afterwards, also on an error.
+// The report's own failures are shown by print_report; a failure to fill the table
+// reaches the caller.
+void print_stock_ledger(const std::vector<QStringList>& day_rows, const QDate& from, const QDate& to,
+                        qint64 item_id, report::ReportControl& control);

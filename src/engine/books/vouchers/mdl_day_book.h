@@ -1,0 +1,68 @@
+#pragma once
+#include "engine/platform/db.h"
+#include "engine/platform/report/report_paged.h"
+#include <memory>
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+// The books of a period read from the journal: the journal book (postings without a
+// document), the cash book (the hand-voucher rows day by day between the day's opening
+// and closing cash balance), its one-line-a-day summary, and the rows of the scratch
+// tables the three reports print. The cash balance of the books is the firm's credits
+// less its debits over the rows whose entry type is not 0 (hand vouchers and opening
+// balances); the balances of all listed days come from one grouped query, so days
+// without listed rows, opening balances and rows the "Only Cash" choice leaves out all
+// still count.
+
+struct DayBookEntry {
+    qint64 sr_no = 0;
+    QString particulars;          // "By-" (a credit) or "To-", the account, "-", the particulars
+    std::optional<Money> credit;
+    std::optional<Money> debit;
+};
+
+struct DayBookDay {
+    QDate day;
+    Money opening;
+    std::vector<DayBookEntry> entries;
+    Money closing;
+    Money credit_total;           // the day's hand-voucher credits and debits (the summary)
+    Money debit_total;
+    bool has_credit = false;      // whether the day has any credit (debit) at all
+    bool has_debit = false;
+};
+
+struct DayBookTotals {
+    Money credit;    // hand-voucher credits up to the to date, from the first entry of the books
+    Money debit;
+    Money closing;   // the cash balance at the to date
+};
+
+// The listed days of the period, in date order. With `only_cash` only the rows without a
+// voucher id are listed (and days holding none disappear); balances take every row.
+// `balance_before`, if given, receives the cash balance before `from`, and `totals` the
+// totals of the books at `to`, read with the days (the days of from's month before it
+// and the period's own rows once, the months before from the journal totals).
+std::vector<DayBookDay> cash_book_days(const QDate& from, const QDate& to, bool only_cash,
+                                       Money* balance_before = nullptr, DayBookTotals* totals = nullptr);
+
+// The journal book: into tmp_cshbk ("By-"/"To-" particulars, numbered in sr_no order).
+// Returns the rows written (0: nothing to print).
+int fill_journal_book(const QDate& from, const QDate& to);
+// The cash book of the days into tmp_cshbk: an opening row, the entries and a closing
+// row per day, as the report "cash_book" reads them.
+void fill_cash_book(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);
+// The same cash book for its preview, from the days already read rather than from scratch
+// rows written and read back: a block of rows at a time, each row as the report "cash_book"
+// reads the rows fill_cash_book writes. The common row holds the period (none without a day,
+// as the report of no row has it).
+std::shared_ptr<report::PagedSource> cash_book_source(std::shared_ptr<const std::vector<DayBookDay>> days);
+std::optional<db::Row> cash_book_common(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);
+// The summary: one tmp_cshbk row per day with its balances and sums. Returns the days.
+int fill_cash_book_summary(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);
+// The day cash book into temp_cash_book: every row after the first opening row (whose
+// amount is the report's opening balance); later days' balances are kept whatever their
+// sign, entries with their amounts above 0.
+void fill_day_cash_book(const QDate& from, const QDate& to, const std::vector<DayBookDay>& days);

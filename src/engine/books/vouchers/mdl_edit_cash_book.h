@@ -1,0 +1,54 @@
+#pragma once
+#include "engine/platform/db.h"
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+// Journal rows of a date as the editors and the account statement list them, and the
+// row routines through which they read and change one row's
+// account and particulars. Rows are read with their account in one query.
+
+struct JournalEntry {
+    qint64 sr_no = 0;
+    QDate date;
+    qint64 hd_id = 0;
+    QString account;              // the account's name ("" when the firm has none of that id)
+    QString place;                // its place ("" when none)
+    QString particulars;          // prt ("" when NULL)
+    std::optional<Money> credit;  // empty when NULL
+    std::optional<Money> debit;
+    qint64 q_id = 0;              // 0: no voucher id
+    std::optional<qint64> v_bl_no;
+    bool is_multi = false;
+    QString chno;                 // "" when NULL
+};
+
+// Which rows of a date of the current firm.
+enum class EntrySet {
+    hand_vouchers,   // entry type 1 (the cash book editor)
+    journal,         // entry type 0 without a document link (the journal editor)
+    bill_payments,   // far_pay 1, any entry type (the cash book editor's F1)
+};
+std::vector<JournalEntry> entries_of_day(const QDate& date, EntrySet set);
+// Entry type 1 rows of the date: the one with that sr_no, or those of that voucher.
+std::vector<JournalEntry> hand_entry_of_day(const QDate& date, qint64 sr_no);
+std::vector<JournalEntry> hand_voucher_of_day(const QDate& date, qint64 q_id);
+// The latest date of the firm's hand-voucher rows; invalid when it has none.
+QDate latest_hand_voucher_date();
+
+// An amount as the editing grids show it: two decimals, no digit before the point below
+// 1 (0.5 shows as .50), no grouping.
+QString grid_amount(Money amount);
+
+// Row routines over one row of the current firm, named by sr_no.
+// entry_account_name, entry_account_place, entry_account_id (emptied first).
+void load_entry_account(qint64 sr_no);
+// The row's account becomes the given account of the firm; edit_id is stamped.
+void set_entry_account(qint64 sr_no, qint64 hd_id);
+// Whether the row has a voucher id; an sr_no below 1 answers false without reading.
+bool find_entry_voucher_id(qint64 sr_no);
+// entry_particulars (emptied first).
+void load_entry_particulars(qint64 sr_no);
+// The row's particulars become the text as typed; edit_id is stamped.
+void set_entry_particulars(qint64 sr_no, const QString& text);

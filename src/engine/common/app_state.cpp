@@ -1,0 +1,7 @@
+#include "engine/common/app_state.h"
+
+AppState& app_state()
+{
+    static AppState s;
+    return s;
+}

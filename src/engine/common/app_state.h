@@ -1,0 +1,310 @@
+#pragma once
+#include "engine/platform/money.h"
+#include <QColor>
+#include <QDate>
+#include <QString>
+
+// The program's shared values, named as the forms and routines know them. Routines
+// that answer through a named value set it here; nothing else is global.
+struct AppState {
+    // Connection and settings
+    QString database_name;          // catalog of the current year: "Q1718"
+    QString server_name;            // DATABASE/PATH as last read
+    QString font_name;
+    bool trd_new_flag = false;
+    bool ind_wt_flag = false;
+    bool rmc_flag = false;
+    bool hubli_flag = false;
+    bool three_digits_flag = false;
+    bool cash_old_flag = false;
+    bool tri_flag = false;
+    bool mode_flag = false;
+
+    // Current firm
+    qint64 current_fid = 0;
+    qint64 fid_arg = 0;
+    QString firm_name;
+    QString firm_place;
+    QString firm_name_caption;
+    QString sms_sender_id;
+    QString sms_password;
+    QString sms_user_name;          // the firm's SMS account on the second gateway
+    QString firm_short_code;
+    QString import_folder;
+    QString firm_title;
+    QString firm_address;
+    QString firm_place_line;
+    QString firm_pan;
+    bool firm_is_tds = false;
+    QString firm_gstn;
+    bool firm_is_cash_old = false;
+    QString firm_tin;
+    QString firm_filing_type;
+    bool qty_billing = false;
+
+    // Current year and session
+    qint64 current_yr_id = 0;
+    QDate year_from;
+    QDate year_to;
+    QDate login_date;
+    QString current_user_name;
+    qint64 current_user_id = 0;
+    QDate gst_start_date = QDate(2017, 6, 30);
+
+    // Bill kind and modes set by the main menu before it opens a working form
+    int sale_bill_type = 0;
+    QString sale_bill_kind_text;    // transaction code of the bill kind ("WC", "C", ...)
+    int mode_value = 0;
+    int mode_value2 = 0;
+
+    // Dialog exchanges
+    QString message_text;
+    bool yes_no_answer = false;
+    Money new_amount_value;
+    QDate new_date_value;
+    int shortcut_key_code = 0;
+    int shortcut_shift = 0;
+    int last_entered_month = 0;     // 1..12; 0 until the first date is completed
+    QColor saved_form_color;        // form background kept by darken_form
+    qint64 drill_bill_number = 0;    // drill_bill_no: the agent's own bill number a list hands to its bill form
+    QString register_notice_kind;   // "pur" or "sls": which checklist frm_notice shows
+    QString recent_backup_text;     // last purchase, sale and cash-voucher days: "P-1503 S-1403 Cash-1503"
+
+    // Standard texts kept by msg_details_saved and its siblings
+    QString details_saved_text;
+    QString confirm_save_text;
+    QString date_empty_text;
+    QString invalid_date_text;
+
+    // Weight texts (weight_to_quintals)
+    double weight_quintals = 0;
+    double weight_kg = 0;
+    int weight_quintals_count = 0;
+    double weight_kg_rest = 0;
+    QString weight_text;
+
+    // Account lookups
+    qint64 found_head_id = 0;
+    qint64 found_party_id = 0;
+    QString found_name_by_id;
+    QString found_party_place;
+    QString found_head_name;
+    QString found_head_place;
+    QString found_head_address;
+    QString found_head_state;
+    QString found_head_gstn;
+    QString found_head_tin;
+    qint64 voucher_head_id = 0;
+    qint64 found_group_id = 0;
+    QString found_group_name;
+    qint64 found_sub_group_id = 0;
+
+    // Balances
+    Money party_balance;
+    Money cash_balance;
+    Money found_balance;
+    Money found_opening_balance;
+
+    // Numbers
+    qint64 next_number_result = 0;
+    qint64 current_voucher_id = 0;
+    QDate last_table_date;
+
+    // Items
+    qint64 found_item_id = 0;
+    QString found_item_uom;
+    QString found_item_name;
+    QString found_item_hsn;
+    QString found_item_unit;
+    int item_wt_flag = 0;
+    int item_pca_flag = 0;
+    int item_qlty_flag = 0;
+    int item_lot_flag = 0;
+    int item_andgi_flag = 0;
+    qint64 found_item_group_id = 0;
+    qint64 item_group_id_of_item = 0;
+    QString found_item_group_name;
+    int longest_item_name_length = 0;
+    QString item_tax_rate_text;
+    int item_main_code = 0;
+    int item_sub_code = 0;
+
+    // Lots
+    qint64 last_lot_code = 0;
+    qint64 lot_head_id = 0;
+    QString lot_head_name;
+
+    // Balance and lot queries: each routine leaves its answer here for the caller
+    Money found_balance_before;
+    Money found_credit_total;
+    Money found_debit_total;
+    qint64 found_purchase_bill_no = 0;
+    qint64 found_bill_head_id = 0;
+    QString found_particulars;
+    int voucher_multi_mode = 0;         // entry type of the voucher form's current mode (0 or 1)
+    QString account_place;
+    qint64 found_place_head_id = 0;
+    QString duplicate_tin_head_name;
+    Money buying_total_amount;
+    double buying_total_weight = 0;
+    qint64 buying_total_bags = 0;
+    qint64 buying_andgi_count = 0;
+    qint64 buying_bodh_count = 0;
+    qint64 buying_plastic_count = 0;
+    Money rate_tds;
+    // Charge rates of the current item on a date (load_rates_of_date; the town loaders
+    // replace a part of them) and the item's IGST rate
+    Money rate_anfhml, rate_bagfhml, rate_bodhfhml, rate_plstfhml;
+    Money rate_anpkng, rate_bagpkng, rate_bodhpkng, rate_plstpkng;
+    Money rate_anfwtf, rate_bagfwtf, rate_bodhfwtf, rate_plstfwtf;
+    Money rate_cmn, rate_vat, rate_cess, rate_wtf, rate_asf;
+    Money rate_ankhml, rate_bagkhml, rate_bodhkhml, rate_plstkhml;
+    Money item_igst;
+    Money found_dal_total;
+    Money day_hamali_credit;
+    Money day_commission_credit;
+    Money day_association_fee_credit;
+    Money day_vat_credit;
+    Money day_cess_credit;
+    Money day_weighing_fee_credit;
+    Money day_party_credit_total;
+    Money v_bill_credit;
+    Money k_bill_debit;
+    Money k_bill_packing_credit;
+    Money k_bill_vat_credit;
+    Money invoice_buying_commission;
+    QString found_v_bill_no;
+    qint64 found_commission_lot_bags = 0;
+    double found_commission_lot_weight = 0;
+    Money found_commission_lot_rate;
+    double found_lot_weight = 0;
+    qint64 found_lot_bags = 0;
+    Money found_lot_rate;
+    QDate found_lot_date;
+    qint64 found_lot_number = 0;
+    qint64 found_padatal_bags = 0;
+    double found_padatal_weight_left = 0;
+    qint64 found_party_bags = 0;
+    double found_bill_weight = 0;
+    qint64 found_agents_bill_number = 0;
+    Money found_bill_extr;
+    Money found_party_extr;
+    double found_item_stock = 0;
+    QDate found_last_invoice_date;
+    qint64 statement_voucher_id = 0;
+    QString voucher_debit_text;
+    QString voucher_credit_text;
+    QString p_bl_no_particulars;
+    QString inv_no_particulars;
+    QString k_bl_no_particulars;
+    QString v_bl_no_particulars;
+    QString sr_inv_no_particulars;
+    QString debit_note_no_particulars;
+    QString q_id_particulars;
+    qint64 q_id_particulars_count = 0;
+
+    // Main menu: the values an item sets before its working form loads, and the hub's modes
+    bool sales_return_mode = false;     // the sale and export bill forms open for a sales return
+    bool show_menu_on_close = false;    // a closing working form shows its home screen again
+    bool returns_screen_flag = false;   // set while the GSTR-1 form is the opener's home
+    bool outside_menu_mode = false;     // the run works outside the main menu
+    bool journal_print_mode = false;    // the day book form prints the journal book
+    bool voucher_special_mode = false;  // the voucher form's TDS step for ginning and cold storage
+    bool voucher_ginning = false;       // ... for a ginning bill (else cold storage)
+    QString drill_purchase_party;       // a GST purchase form loads this party's bill at once
+    Money tds_commission_minimum;       // TDS_Rates m_com, rounded to two decimals
+    Money tds_commission_rate;          // TDS_Rates c_tds, rounded to two decimals
+
+    // The signed-in user and the rights (true = granted)
+    bool multi_user_mode = false;       // a user of user_master signed in
+    int user_type = 0;                  // 1 administrator
+    bool right_party = false;
+    bool right_party_ed = false;
+    bool right_pur = false;
+    bool right_pur_ed = false;
+    bool right_sls = false;
+    bool right_sls_ed = false;
+    bool right_cash = false;
+    bool right_cash_ed = false;
+    bool right_pdtl = false;
+    bool right_pdtl_ed = false;
+    bool right_rprts = false;
+    bool right_pmt_lst = false;
+
+    // Daily purchase entry: the bag kind whose weights are being entered or corrected
+    // (at most one is set; the plastic-bag flag is never set by the entry), the lot
+    // request the entry hands the add-bags form, and whether the saved-bags list shows
+    // a saved lot's bags. item_wt_flag above is the item's weight mode (1: a lot is
+    // weighed as a whole).
+    bool weighing_andgi = false;
+    bool weighing_bag = false;
+    bool weighing_bodh = false;
+    bool weighing_plastic = false;
+    qint64 add_bags_lot_number = 0;     // above 0: a request is pending
+    QDate add_bags_date;
+    QString add_bags_agent_name;
+    QString add_bags_item_name;
+    bool saved_bags_shown = false;
+
+    // A list that opens an agent's bill hands the chosen row over in these (with
+    // found_head_id, found_item_id and drill_bill_number)
+    QDate drill_date;               // the bill's day
+    qint64 drill_head_id = 0;       // the agent's account id
+    QString drill_head_name;        // name, "-" and place
+    QString drill_place;            // the agent's place: chooses the bill's charge route
+    int drill_lot_type = 0;         // the row's lot type (1 RD, 3 URD, 4 Builty, 5 Interstate, 6 Stock Transfer)
+    // A purchase bill number a purchase list hands to the verified GST agent bill (with
+    // the bill's day and agent as a ledger line hands them, found_item_id and
+    // drill_lot_type), which then loads that bill by rules of its own; read once.
+    qint64 drill_flag = 0;
+
+    // Cash book, vouchers and the journal editors
+    QString date_mask_text;             // a date (as a date box's text) handed to an editor opened modal (the payment lists' paid date too)
+    QDate cash_book_edit_date;          // the voucher date F8 of the cash voucher forms hands to the cash book editor
+    bool local_typing_on = false;       // local-language typing as the forms last switched it (F11; the account forms switch it as the focus moves between their Kannada and English boxes)
+    bool hide_on_close = false;         // a closing working form only hides itself
+    Money credit_total_result;          // posting_credit_since_year_start
+    // (drill_head_id and drill_bill_date, the party and date of a bill a list opens, are above and below)
+    Money cheque_amount;                // the bill total the checked agent bill hands to the cheque form
+    QString entry_account_name;         // load_entry_account: the row's account
+    QString entry_account_place;
+    qint64 entry_account_id = 0;
+    QString entry_particulars;          // load_entry_particulars
+
+    // The GST dashboard of quantity-billing firms
+    bool tax_inclusive_rates = false;   // the current firm's rates include the tax (is_tax_incl)
+    bool qty_form_mode = false;         // the quantity bill opens for purchase (true) or sale (false)
+
+    // The GST bill forms
+    qint64 gst_drill_bill_no = 0;       // a bill the account statement opens the GST sale bill on (used once)
+    QString program_copy_name;          // this copy of the program, which owns its pending bill lines
+
+    // What a line of the account statement hands to the bill form it opens
+    // (drill_purchase_party above carries the GST purchase bill's party)
+    qint64 drill_party_id = 0;          // the account whose ledger is shown
+    QDate drill_bill_date;              // the line's date
+    qint64 drill_voucher_id = 0;        // the line's voucher
+    qint64 drill_purchase_bill_no = 0;  // the purchase bill forms recall this purchase bill
+
+    // Stock of an item in kilograms, left by the stock queries for their callers (the
+    // sale bills, the trading account, the stock ledger): day_transfer_qty and
+    // production_out_qty are written by more than one query, so a caller reads them
+    // before the next one runs. The shortage queries leave the item's total shortage
+    // and the percentage declared for a day; the average purchase rate is money per kg.
+    double opening_qty = 0;
+    double closing_qty = 0;
+    double day_own_purchase_qty = 0;
+    double day_transfer_qty = 0;
+    double day_production_in_qty = 0;
+    double day_sales_return_qty = 0;
+    double day_sales_qty = 0;
+    double production_out_qty = 0;
+    double production_in_upto_qty = 0;
+    double shortage_total_qty = 0;
+    Money shortage_percent;             // four decimals
+    Money purchase_average_rate;
+};
+
+AppState& app_state();
+// Short name used throughout the forms.
+inline AppState& g() { return app_state(); }

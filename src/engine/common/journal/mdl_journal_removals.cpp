@@ -1,0 +1,155 @@
+#include "engine/common/journal/mdl_journal_removals.h"
+#include <QStringList>
+
+namespace journal {
+
+namespace {
+
+const QString kMarkedAgents = "SELECT hd_id FROM head_master WHERE fid = ? AND is_cancelled = 1";
+
+// The TDS rows of cancelled bills, as three conditions on cash_book (they bind the firm
+// three times, twice and once: tds_in_cancel_params).
+QStringList tds_in_cancel_conditions()
+{
+    // The TDS account's half of each pair is told apart from other TDS credits of the same
+    // voucher by its date, bill, particulars and amount: a voucher of a posting may carry
+    // the deductions of several agents. The halves of the marked agents are read once and
+    // each TDS credit of the firm is looked up among them (looking them up for each credit,
+    // through an account or a voucher, reads a year's deductions when many agents are
+    // marked or a voucher holds many).
+    const QString twin = "(tr_dt, credit, COALESCE(q_id, -1), COALESCE(p_bl_no, -1), COALESCE(prt, ''))";
+    return {
+        "fid = ? AND is_commission_tds = 1 AND credit IS NOT NULL AND " + twin +
+            " IN (SELECT d.tr_dt, d.debit, COALESCE(d.q_id, -1), COALESCE(d.p_bl_no, -1), COALESCE(d.prt, '')"
+            " FROM cash_book d WHERE d.fid = ? AND d.is_commission_tds = 1 AND d.debit IS NOT NULL"
+            " AND d.hd_id IN (" + kMarkedAgents + "))",
+        "fid = ? AND is_commission_tds = 1 AND debit IS NOT NULL AND hd_id IN (" + kMarkedAgents + ")",
+        // A bill's other rows are found by its number and firm.
+        "fid = ? AND is_commission_tds = 1 AND p_bl_no IS NOT NULL"
+        " AND NOT EXISTS (SELECT 1 FROM cash_book b WHERE b.p_bl_no = cash_book.p_bl_no"
+        " AND b.fid = cash_book.fid AND COALESCE(b.is_commission_tds, 0) = 0)",
+    };
+}
+
+std::vector<db::Params> tds_in_cancel_params(qint64 fid) { return {{fid, fid, fid}, {fid, fid}, {fid}}; }
+
+}
+
+db::Changed delete_purchase_bill_rows(db::Connection& c, qint64 fid, qint64 p_bl_no, bool postings_only)
+{
+    return c.exec(QString("DELETE FROM cash_book WHERE fid = ? AND p_bl_no = ?") + (postings_only ? " AND entr_tp = 0" : ""),
+                  {fid, p_bl_no});
+}
+
+db::Changed delete_purchase_bill_rows_of_date(db::Connection& c, qint64 fid, qint64 p_bl_no, const QDate& date,
+                                              bool postings_only)
+{
+    if (postings_only)
+        return c.exec("DELETE FROM cash_book WHERE tr_dt = ? AND entr_tp = 0 AND p_bl_no IS NOT NULL AND fid = ? AND p_bl_no = ?",
+                      {date, fid, p_bl_no});
+    return c.exec("DELETE FROM cash_book WHERE p_bl_no = ? AND fid = ? AND tr_dt = ?", {p_bl_no, fid, date});
+}
+
+db::Changed delete_purchase_postings_of_date(db::Connection& c, qint64 fid, const QDate& date)
+{
+    return c.exec("DELETE FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 0 AND p_bl_no IS NOT NULL", {fid, date});
+}
+
+db::Changed mark_purchase_bill_paid(db::Connection& c, qint64 fid, qint64 p_bl_no)
+{
+    return c.exec("UPDATE cash_book SET ddl_paid = 1 WHERE fid = ? AND p_bl_no = ?", {fid, p_bl_no});
+}
+
+db::Changed take_bill_off_dd_less_list(db::Connection& c, qint64 fid, qint64 hd_id, qint64 p_bl_no)
+{
+    return c.exec("UPDATE cash_book SET ddl_tp = 0 WHERE fid = ? AND hd_id = ? AND p_bl_no = ?", {fid, hd_id, p_bl_no});
+}
+
+db::Changed mark_bill_paid_by_cheque(db::Connection& c, qint64 fid, qint64 p_bl_no, Money amount)
+{
+    return c.exec("UPDATE cash_book SET is_ignore = ? WHERE fid = ? AND p_bl_no = ? AND credit = ?",
+                  {Money(1), fid, p_bl_no, amount});
+}
+
+db::Changed delete_voucher(db::Connection& c, qint64 fid, qint64 q_id)
+{
+    return c.exec("DELETE FROM cash_book WHERE q_id = ? AND fid = ?", {q_id, fid});
+}
+
+db::Changed delete_vouchers(db::Connection& c, qint64 fid, const std::vector<qint64>& q_ids)
+{
+    if (q_ids.empty()) return db::Changed();
+    QStringList marks;
+    db::Params p{fid};
+    for (qint64 q : q_ids) {
+        marks << "?";
+        p.push_back(q);
+    }
+    return c.exec("DELETE FROM cash_book WHERE fid = ? AND q_id IN (" + marks.join(',') + ")", p);
+}
+
+db::Changed delete_voucher_postings(db::Connection& c, qint64 fid, qint64 q_id)
+{
+    return c.exec("DELETE FROM cash_book WHERE q_id = ? AND fid = ? AND entr_tp = 0", {q_id, fid});
+}
+
+db::Changed set_voucher_bank(db::Connection& c, qint64 fid, qint64 q_id, qint64 bank_id)
+{
+    return c.exec("UPDATE cash_book SET bnk_id = ? WHERE q_id = ? AND fid = ?", {bank_id, q_id, fid});
+}
+
+db::Changed delete_ginning_bill_rows(db::Connection& c, qint64 fid, qint64 inv_no)
+{
+    return c.exec("DELETE FROM cash_book WHERE fid = ? AND ginning_inv_no = ?", {fid, inv_no});
+}
+
+db::Changed move_merged_account_rows(db::Connection& c, qint64 fid, qint64 from_hd_id, qint64 to_hd_id)
+{
+    return c.exec("UPDATE cash_book SET hd_id = ? WHERE hd_id = ? AND fid = ?", {to_hd_id, from_hd_id, fid});
+}
+
+void delete_tds_of_cancelled_bills(db::Connection& c, qint64 fid)
+{
+    const QStringList conditions = tds_in_cancel_conditions();
+    const std::vector<db::Params> params = tds_in_cancel_params(fid);
+    for (qsizetype i = 0; i < conditions.size(); ++i)
+        c.exec("DELETE FROM cash_book WHERE " + conditions[i], params[size_t(i)]);
+}
+
+std::vector<qint64> tds_rows_of_cancelled_bills(const db::Connection& c, qint64 fid)
+{
+    const QStringList conditions = tds_in_cancel_conditions();
+    const std::vector<db::Params> params = tds_in_cancel_params(fid);
+    db::Params all;
+    for (const db::Params& p : params) all.insert(all.end(), p.begin(), p.end());
+    std::vector<qint64> out;
+    for (const db::Row& r : c.query("SELECT sr_no FROM cash_book WHERE " + conditions.join(" UNION SELECT sr_no FROM cash_book WHERE "), all))
+        out.push_back(r.i64("sr_no"));
+    return out;
+}
+
+Repair rows_without_account_repair() { return {"DELETE FROM cash_book", {}, "cash_book", "hd_id = ?", {0}}; }
+
+std::vector<Repair> zero_amount_repairs()
+{
+    return {{"DELETE FROM cash_book", {}, "cash_book", "credit = ?", {Money()}},
+            {"DELETE FROM cash_book", {}, "cash_book", "debit = ?", {Money()}}};
+}
+
+std::vector<Repair> missing_gst_column_repairs()
+{
+    std::vector<Repair> out;
+    for (const char* col : {"sgst", "cgst", "igst"})
+        out.push_back({QString("UPDATE cash_book SET %1 = ?").arg(col), {0}, "cash_book", QString("%1 IS NULL").arg(col), {}});
+    return out;
+}
+
+Repair hand_entries_repair()
+{
+    // Read through the journal's index of the rows to repair (the document columns' own
+    // indexes would read every row that carries no document).
+    return {"UPDATE cash_book SET entr_tp = ?", {1}, "cash_book",
+            "+inv_no IS NULL AND +p_bl_no IS NULL AND +k_bl_no IS NULL AND +v_bl_no IS NULL AND entr_tp IS NULL", {}};
+}
+
+}

@@ -1,0 +1,110 @@
+#pragma once
+#include "engine/platform/db.h"
+#include "engine/platform/money.h"
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// Sums of the journal over a period, read from the journal totals (cash_book_totals, see
+// engine/platform/schema_journal_totals.h) for the whole months of the period and from cash_book
+// for the days of a month it takes only in part. Every sum of an account, of a firm or of
+// all accounts at once up to (or before) a date, or over a period, comes from here: by
+// firm, account, date, entry type and the kinds of document the rows belong to. A query
+// that picks journal rows by anything else (a document's number, marks, vouchers) reads
+// the journal itself. The figures are exactly what SUM and COUNT over the selected journal
+// rows give.
+namespace journal_totals {
+
+// Which entry types (entr_tp) a sum takes.
+struct EntryTypes {
+    enum class Kind { every, only, all_but };
+    Kind kind = Kind::every;
+    qint64 type = 0;
+    static EntryTypes only(qint64 t) { return {Kind::only, t}; }
+    // A row without an entry type is never taken by these, as "entr_tp <> t" has it.
+    static EntryTypes all_but(qint64 t) { return {Kind::all_but, t}; }
+};
+
+// The kinds of document a row belongs to, by the document column it fills (bits of
+// schema::kDocumentColumns).
+namespace doc {
+enum : int {
+    purchase_bill = 1,     // p_bl_no
+    sale_invoice = 2,      // inv_no
+    sales_return = 4,      // sr_inv_no
+    production_dc = 8,     // production_dc_no
+    process = 16,          // prcs
+    ginning = 32,          // gng
+    stock_transfer = 64,   // stk_trns
+    pca_sale = 128,        // pca_sales
+    purchase_return = 256, // prch_ret
+};
+}
+// Rows that fill every document column of `all_of` and none of `none_of`.
+struct Documents {
+    int all_of = 0;
+    int none_of = 0;
+    bool matches(int doc_kinds) const { return (doc_kinds & all_of) == all_of && (doc_kinds & none_of) == 0; }
+};
+
+// The firm's journal rows dated from `from` to `to`, both days taken; an invalid date
+// leaves that end open. Optionally one account, some entry types, some documents.
+struct Selection {
+    qint64 fid = 0;
+    QDate from, to;
+    std::optional<qint64> hd_id;
+    EntryTypes types;
+    Documents documents;
+    bool nothing = false;  // selects no row at all
+};
+// Rows up to and including `date`, and rows before `date`; no row when `date` is no date
+// (as "tr_dt <= NULL" has it).
+Selection upto(qint64 fid, const QDate& date, std::optional<qint64> hd_id = std::nullopt);
+Selection before(qint64 fid, const QDate& date, std::optional<qint64> hd_id = std::nullopt);
+// Rows from `from` to `to`, both taken; no row when either is no date.
+Selection period(qint64 fid, const QDate& from, const QDate& to, std::optional<qint64> hd_id = std::nullopt);
+// Every dated row of the firm.
+Selection every_row(qint64 fid, std::optional<qint64> hd_id = std::nullopt);
+
+// SQL with its parameters, to stand in a caller's FROM clause as a derived table.
+struct Query {
+    QString sql;
+    db::Params params;
+};
+
+// One row per account that has selected rows: hd_id, credit and debit (their sums, NULL
+// when no selected row carries that side, as SUM gives) and n (the rows selected).
+Query by_account(const Selection& s);
+
+// The sums of every selected row.
+struct Sums {
+    std::optional<Money> credit, debit;  // nullopt: no selected row carries that side
+    qint64 rows = 0;
+    qint64 credit_rows = 0, debit_rows = 0;  // the selected rows that carry each side
+    Money balance() const { return credit.value_or(Money()) - debit.value_or(Money()); }
+    Sums& operator+=(const Sums& o);
+};
+Sums sums(const db::Connection& c, const Selection& s);
+// sums(...).balance(): credit less debit, positive a credit balance.
+Money balance(const db::Connection& c, const Selection& s);
+// The sums of the selected rows of each account by month (the first day of the month); a
+// month taken in part stands apart from the whole months, so an account may have two of it.
+struct AccountMonth {
+    qint64 hd_id = 0;
+    QDate month;
+    Sums sums;
+};
+// Of the accounts listed only, when some are.
+std::vector<AccountMonth> sums_by_account_and_month(const db::Connection& c, const Selection& s,
+                                                    const std::vector<qint64>& accounts = {});
+// The sums of the selected rows by month (the first day of each month that has some),
+// in date order.
+std::vector<std::pair<QDate, Sums>> sums_by_month(const db::Connection& c, const Selection& s);
+// The sums of the selected rows by the kinds of document they belong to.
+std::vector<std::pair<int, Sums>> sums_by_documents(const db::Connection& c, const Selection& s);
+// Of those, the rows of the documents `d`.
+Sums sums_of(const std::vector<std::pair<int, Sums>>& by_documents, const Documents& d);
+
+}

@@ -1,0 +1,588 @@
+#include "engine/common/journal/mdl_posting.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_next_numbers.h"
+#include "engine/platform/sql_marks.h"
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <bit>
+#include <map>
+#include <optional>
+
+namespace posting {
+
+Line Line::credit(qint64 hd_id, Money amount, Columns own) { return {hd_id, Side::credit, amount, std::move(own)}; }
+Line Line::debit(qint64 hd_id, Money amount, Columns own) { return {hd_id, Side::debit, amount, std::move(own)}; }
+Line Line::by_sign(qint64 hd_id, Money signed_amount, Columns own)
+{
+    return signed_amount < Money() ? debit(hd_id, -signed_amount, std::move(own))
+                                   : credit(hd_id, signed_amount, std::move(own));
+}
+
+namespace {
+
+qint64 firm_of(const Posting& p) { return p.fid != 0 ? p.fid : g().current_fid; }
+
+// The columns the service fills itself; a caller's column of these names is refused.
+bool is_service_column(const QString& name)
+{
+    static const QSet<QString> own{"sr_no", "fid", "hd_id", "credit", "debit", "tr_dt", "entr_tp", "q_id", "entry_id"};
+    return own.contains(name.toLower());
+}
+
+void check_columns(const Columns& columns, int line)
+{
+    for (const auto& [name, value] : columns) {
+        if (!db::is_identifier(name))
+            throw PostingError(PostingError::Reason::bad_column,
+                               QString("\"%1\" is not a journal column name.").arg(name), line);
+        if (is_service_column(name))
+            throw PostingError(PostingError::Reason::bad_column,
+                               QString("The journal fills the column \"%1\" itself.").arg(name), line);
+    }
+}
+
+QString line_text(int i) { return QString("Line %1: ").arg(i + 1); }
+
+// Accounts among `ids` that the firm has.
+QSet<qint64> accounts_of_firm(const db::Connection& c, qint64 fid, const QSet<qint64>& ids)
+{
+    QSet<qint64> found = ids;
+    // Those the save read ahead in its transaction are the firm's; the rest are asked.
+    const std::vector<qint64> unknown = heads_not_read_ahead(c, fid, std::vector<qint64>(ids.begin(), ids.end()));
+    for (qint64 id : unknown) found.remove(id);
+    if (unknown.empty()) return found;
+    db::Params params{fid};
+    for (qint64 id : unknown) params.push_back(id);
+    for (const db::Row& r :
+         c.query("SELECT hd_id FROM head_master WHERE fid = ? AND hd_id IN (" + db::marks(unknown.size()) + ")", params))
+        found.insert(r.i64("hd_id"));
+    return found;
+}
+
+bool written(const Posting& p, const Line& l)
+{
+    return !(p.skip_zero_lines && l.amount.is_zero() && !l.kept_at_zero);
+}
+
+// "a = ?" or "a IS NULL" for each column, joined with AND.
+QString equalities(const Columns& where, db::Params& params, db::Backend backend)
+{
+    QStringList parts;
+    for (const auto& [name, value] : where) {
+        const QString col = db::checked_identifier(name);
+        const QVariant v = value.to_variant(backend);
+        if (v.isNull()) {
+            parts << col + " IS NULL";
+        } else {
+            parts << col + " = ?";
+            params.push_back(value);
+        }
+    }
+    return parts.join(" AND ");
+}
+
+db::Changed remove_rows(db::Connection& c, qint64 fid, const Removal& r)
+{
+    std::optional<db::Changed> by_voucher;
+    if (r.q_id > 0) by_voucher = c.exec("DELETE FROM cash_book WHERE fid = ? AND q_id = ?", {fid, r.q_id});
+    if (!r.where.empty()) {
+        db::Params params{fid};
+        QString sql = "DELETE FROM cash_book WHERE fid = ? AND " + equalities(r.where, params, c.backend());
+        if (r.from.isValid()) {
+            sql += " AND tr_dt >= ?";
+            params.push_back(r.from);
+        }
+        if (r.to.isValid()) {
+            sql += " AND tr_dt <= ?";
+            params.push_back(r.to);
+        }
+        const db::Changed by_columns = c.exec(sql, params);
+        if (!by_voucher) return by_columns;
+        return qint64(*by_voucher) + qint64(by_columns);
+    }
+    return by_voucher.value_or(db::Changed(0));
+}
+
+// Everything check() refuses that needs no database; collects the accounts to look up.
+void check_shape(const Posting& p, QSet<qint64>& ids)
+{
+    if (!p.date.isValid()) throw PostingError(PostingError::Reason::no_date, "Enter Valid Date");
+    if (p.voucher == VoucherId::given && p.q_id <= 0)
+        throw PostingError(PostingError::Reason::no_voucher, "The posting names no voucher id.");
+    check_columns(p.common, -1);
+    for (const auto& [name, value] : p.remove.where)
+        if (!db::is_identifier(name))
+            throw PostingError(PostingError::Reason::bad_removal, "The rows to replace are not named properly.");
+
+    for (int i = 0; i < int(p.lines.size()); ++i) {
+        const Line& l = p.lines[size_t(i)];
+        check_columns(l.columns, i);
+        if (!written(p, l)) continue;
+        if (l.amount < Money() || (l.amount.is_zero() && !l.kept_at_zero))
+            throw PostingError(PostingError::Reason::bad_amount,
+                               line_text(i) + "the amount " + l.amount.to_string(2) + " is not above 0.", i);
+        if (l.hd_id <= 0) throw PostingError(PostingError::Reason::unknown_account, kSelectProperAccount, i);
+        ids.insert(l.hd_id);
+    }
+}
+
+// The accounts found among the firm's, then the balance.
+void check_accounts_and_balance(const Posting& p, const QSet<qint64>& found)
+{
+    Money credits, debits;
+    for (int i = 0; i < int(p.lines.size()); ++i) {
+        const Line& l = p.lines[size_t(i)];
+        if (!written(p, l)) continue;
+        if (!found.contains(l.hd_id)) throw PostingError(PostingError::Reason::unknown_account, kSelectProperAccount, i);
+        (l.side == Side::credit ? credits : debits) += l.amount;
+    }
+    if (p.balance == Balance::checked && credits != debits + p.declared_difference)
+        throw PostingError(PostingError::Reason::unbalanced, kTotalsDoNotMatch);
+}
+
+// A journal row keeps its taxes as numbers, 0 for a tax it does not bear: the state the
+// start-up leaves every row in, so no row waits for the start-up to mend it (on a server
+// each row mended is a new version of the row until the table's upkeep).
+void with_taxes_kept(Columns& values)
+{
+    for (const char* tax : {"sgst", "cgst", "igst"}) {
+        bool named = false;
+        for (const auto& col : values) named = named || col.first.compare(tax, Qt::CaseInsensitive) == 0;
+        if (!named) values.push_back({tax, Money()});
+    }
+}
+
+// The columns and values of the row a line writes.
+Columns row_of(const Posting& p, const Line& l, qint64 fid, const db::Param& q_id, const db::Param& user)
+{
+    Columns values{
+        {"fid", fid},
+        {"hd_id", l.hd_id},
+        {"tr_dt", p.date},
+        {l.side == Side::credit ? "credit" : "debit", l.amount},
+        {"entr_tp", p.entr_tp},
+        {"q_id", q_id},
+        {"entry_id", user},
+    };
+    for (const auto& col : p.common) {
+        bool own = false;
+        for (const auto& lc : l.columns) own = own || lc.first.compare(col.first, Qt::CaseInsensitive) == 0;
+        if (!own) values.push_back(col);
+    }
+    for (const auto& col : l.columns) values.push_back(col);
+    with_taxes_kept(values);
+    return values;
+}
+
+db::Param signed_in_user() { return g().current_user_id > 0 ? db::Param(g().current_user_id) : db::Param(); }
+
+void insert_journal_rows(db::Connection& c, const std::vector<const Columns*>& rows);
+
+}
+
+void check(db::Connection& c, const Posting& p)
+{
+    QSet<qint64> ids;
+    check_shape(p, ids);
+    check_accounts_and_balance(p, accounts_of_firm(c, firm_of(p), ids));
+}
+
+Result post(db::Connection& c, const Posting& p)
+{
+    // The accounts are read before the posting's transaction begins: a server that fails
+    // that read fails the posting, which is told as such (not as a read of nothing).
+    try {
+        check(c, p);
+    } catch (const PostingError&) {
+        throw;
+    } catch (const db::Error& e) {
+        if (e.cause() == db::Error::Cause::Busy) throw;
+        throw e.with_outcome(db::kNotSaved);
+    }
+    const qint64 fid = firm_of(p);
+    Result result;
+    result.sr_nos.assign(p.lines.size(), 0);
+    bool any_row = false;
+    for (const Line& l : p.lines) any_row = any_row || written(p, l);
+
+    db::Transaction tx(c, {"cash_book"});
+    if (!p.remove.empty()) result.removed = remove_rows(c, fid, p.remove);
+    if (!any_row) {
+        tx.commit();
+        return result;
+    }
+    const db::Param user = signed_in_user();
+    if (c.is_sqlite()) {
+        if (p.voucher == VoucherId::fresh) result.q_id = new_voucher_id_on(c, p.date);
+        else if (p.voucher == VoucherId::given) result.q_id = p.q_id;
+        const db::Param q_id = result.q_id > 0 ? db::Param(result.q_id) : db::Param();
+        for (size_t i = 0; i < p.lines.size(); ++i) {
+            const Line& l = p.lines[i];
+            if (!written(p, l)) continue;
+            result.sr_nos[i] = c.insert_row("cash_book", row_of(p, l, fid, q_id, user), "sr_no");
+        }
+        tx.commit();
+        return result;
+    }
+    if (p.sent_ahead && p.voucher != VoucherId::fresh && c.transaction_depth() > 1) {
+        // The rows take their keys from the journal's sequence as they go in, in line order:
+        // the keys the read below would have given them.
+        if (p.voucher == VoucherId::given) result.q_id = p.q_id;
+        const db::Param q_id = result.q_id > 0 ? db::Param(result.q_id) : db::Param();
+        std::vector<Columns> values;
+        for (const Line& l : p.lines)
+            if (written(p, l)) values.push_back(row_of(p, l, fid, q_id, user));
+        std::vector<const Columns*> pointers;
+        for (const Columns& v : values) pointers.push_back(&v);
+        insert_journal_rows(c, pointers);
+        tx.commit();
+        return result;
+    }
+    // On a server each statement waited for is a round trip: the voucher id and the rows'
+    // keys are taken in one (the keys from the journal's own sequence, in line order), and
+    // the rows go in one statement sent with the rest of the save.
+    size_t rows = 0;
+    for (const Line& l : p.lines) rows += written(p, l) ? 1 : 0;
+    std::vector<qint64> keys;
+    const QString next_keys = "SELECT nextval(pg_get_serial_sequence('cash_book', 'sr_no')) AS k";
+    if (p.voucher == VoucherId::fresh) {
+        // The number lock keeps voucher ids in commit order across workstations.
+        db::Transaction ids(c, {"qntr_master"});
+        for (const db::Row& r : c.query("WITH v AS (INSERT INTO qntr_master (tr_dt) VALUES (?) RETURNING id) "
+                                        "SELECT (SELECT id FROM v) AS q_id, k FROM (" + next_keys +
+                                            " FROM generate_series(1, ?)) n ORDER BY k",
+                                        {p.date, qint64(rows)})) {
+            result.q_id = r.i64("q_id");
+            keys.push_back(r.i64("k"));
+        }
+        ids.commit();
+    } else {
+        if (p.voucher == VoucherId::given) result.q_id = p.q_id;
+        for (const db::Row& r : c.query("SELECT k FROM (" + next_keys + " FROM generate_series(1, ?)) n ORDER BY k",
+                                        {qint64(rows)}))
+            keys.push_back(r.i64("k"));
+    }
+    if (keys.size() != rows) throw db::Error("The database returned no key for the new row.");
+    const db::Param q_id = result.q_id > 0 ? db::Param(result.q_id) : db::Param();
+    std::vector<Columns> values;
+    values.reserve(rows);
+    for (size_t i = 0, k = 0; i < p.lines.size(); ++i) {
+        const Line& l = p.lines[i];
+        if (!written(p, l)) continue;
+        result.sr_nos[i] = keys[k++];
+        values.push_back(row_of(p, l, fid, q_id, user));
+        values.back().insert(values.back().begin(), {"sr_no", result.sr_nos[i]});
+    }
+    std::vector<const Columns*> pointers;
+    for (const Columns& v : values) pointers.push_back(&v);
+    insert_journal_rows(c, pointers);
+    // A posting that fails says so to its caller, as on every backend.
+    c.settle();
+    tx.commit();
+    return result;
+}
+
+Result post(const Posting& p) { return post(main_db(), p); }
+
+namespace {
+
+// Columns a replacement sets again on a row it keeps rather than rewrite it: the voucher
+// and the user a new posting stamps on rows whose figures did not change.
+constexpr const char* kRestamped[] = {"q_id", "entry_id"};
+bool is_restamped_column(const QString& name)
+{
+    for (const char* r : kRestamped)
+        if (name.compare(r, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+// Adds a value to a row's key so that values compare as the backend stores them: by the kind
+// of value and the value; numbers of any width compare by value. Every kind takes a fixed
+// width or says its length, so a key needs no separators.
+void add_value_key(QByteArray& key, const QVariant& v)
+{
+    const auto add = [&key](char kind, qint64 n) {
+        key += kind;
+        key.append(reinterpret_cast<const char*>(&n), sizeof n);
+    };
+    if (!v.isValid() || v.isNull()) {
+        key += '-';
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool: add('n', v.toBool() ? 1 : 0); return;
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
+        add('n', v.toLongLong());
+        return;
+    case QMetaType::Double: case QMetaType::Float: {
+        const double d = v.toDouble();
+        const qint64 whole = qint64(d);
+        if (double(whole) == d) add('n', whole);
+        else add('d', std::bit_cast<qint64>(d));
+        return;
+    }
+    case QMetaType::QDate: add('t', v.toDate().toJulianDay()); return;
+    case QMetaType::QDateTime: add('T', v.toDateTime().toMSecsSinceEpoch()); return;
+    default: {
+        const QString text = v.toString();
+        add('s', text.size());
+        key.append(reinterpret_cast<const char*>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
+    }
+    }
+}
+
+bool same_value(const QVariant& a, const QVariant& b)
+{
+    QByteArray ka, kb;
+    add_value_key(ka, a);
+    add_value_key(kb, b);
+    return ka == kb;
+}
+
+// The bound values a statement of many rows takes at most.
+constexpr size_t kValuesPerStatement = 500;
+
+// Calls each(marks, ids) over the ids a few hundred at a time, for an IN list.
+template <typename Each>
+void in_chunks(const std::vector<qint64>& ids, const Each& each)
+{
+    db::for_chunks(ids.size(), kValuesPerStatement, [&](size_t from, size_t n) {
+        each(db::marks(n), db::Params(ids.begin() + qsizetype(from), ids.begin() + qsizetype(from + n)));
+    });
+}
+
+// Inserts the rows in their order, many a statement, over the columns any of them names
+// (the journal's columns have no defaults: a column a row leaves out is NULL either way),
+// each row's texts checked against their columns' lengths first (Connection::insert_rows).
+void insert_journal_rows(db::Connection& c, const std::vector<const Columns*>& rows)
+{
+    if (rows.empty()) return;
+    QStringList names;
+    QHash<QString, qsizetype> place;
+    for (const Columns* row : rows)
+        for (const auto& [name, value] : *row)
+            if (!place.contains(name.toLower())) {
+                place.insert(name.toLower(), names.size());
+                names << db::checked_identifier(name);
+            }
+    std::vector<db::Params> values;
+    values.reserve(rows.size());
+    for (const Columns* row : rows) {
+        db::Params v(size_t(names.size()));
+        for (const auto& [name, value] : *row) v[size_t(place.value(name.toLower()))] = value;
+        values.push_back(std::move(v));
+    }
+    c.insert_rows("cash_book", names, values);
+}
+
+}
+
+Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const std::vector<Posting>& postings)
+{
+    // Checked as post() checks each posting, the accounts of each firm looked up once.
+    std::map<qint64, QSet<qint64>> ids_by_firm;
+    for (const Posting& p : postings) {
+        if (p.voucher == VoucherId::fresh)
+            throw PostingError(PostingError::Reason::no_voucher, "A replacement names the voucher of its rows.");
+        if (!p.remove.empty())
+            throw PostingError(PostingError::Reason::bad_removal, "A replacement names the rows it replaces.");
+        check_shape(p, ids_by_firm[firm_of(p)]);
+    }
+    std::map<qint64, QSet<qint64>> found_by_firm;
+    for (const auto& [fid, ids] : ids_by_firm) found_by_firm[fid] = accounts_of_firm(c, fid, ids);
+    for (const Posting& p : postings) check_accounts_and_balance(p, found_by_firm[firm_of(p)]);
+
+    db::Transaction tx(c, {"cash_book"});
+    const db::Param user = signed_in_user();
+    std::vector<Columns> wanted;
+    // The columns the new rows name, in the order first named; every other column of theirs
+    // is NULL.
+    QStringList named;
+    QHash<QString, int> place;
+    for (const Posting& p : postings) {
+        const db::Param q_id = p.voucher == VoucherId::given ? db::Param(p.q_id) : db::Param();
+        for (const Line& l : p.lines) {
+            if (!written(p, l)) continue;
+            Columns w = row_of(p, l, firm_of(p), q_id, user);
+            for (const auto& [name, value] : w)
+                if (!place.contains(name.toLower())) {
+                    place.insert(name.toLower(), int(named.size()));
+                    named << db::checked_identifier(name);
+                }
+            wanted.push_back(std::move(w));
+        }
+    }
+
+    // An existing row is kept only when it equals a new row in every column but sr_no and
+    // the restamped ones: in the named columns by value, in the others by being NULL (which
+    // the read tells without reading them). A new row naming a column the table lacks
+    // matches nothing.
+    QStringList rest_null;
+    bool all_known = !wanted.empty();
+    if (all_known) {
+        QSet<QString> table;
+        for (const QString& col : c.columns_of("cash_book")) {
+            table.insert(col.toLower());
+            if (!place.contains(col.toLower()) && col.compare("sr_no", Qt::CaseInsensitive) != 0)
+                rest_null << db::checked_identifier(col) + " IS NULL";
+        }
+        for (const QString& n : named) all_known = all_known && table.contains(n.toLower());
+    }
+    std::vector<int> key_places;  // places in `named`
+    for (int i = 0; i < int(named.size()); ++i)
+        if (!is_restamped_column(named[i])) key_places.push_back(i);
+
+    // Existing rows: sr_no, the named columns, whether all others are NULL.
+    db::Rows old_rows;
+    if (all_known) {
+        const QString head = "SELECT sr_no, " + named.join(", ") + ", CASE WHEN " +
+                             (rest_null.isEmpty() ? QString("1 = 1") : rest_null.join(" AND ")) +
+                             " THEN 1 ELSE 0 END AS rest_null FROM cash_book WHERE sr_no IN (";
+        in_chunks(existing, [&](const QString& marks, const db::Params& params) {
+            db::Rows part = c.query(head + marks + ")", params);
+            old_rows.insert(old_rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+        });
+    } else {
+        for (const qint64 sr_no : existing) old_rows.emplace_back(std::vector<QString>{"sr_no"}, std::vector<QVariant>{sr_no});
+    }
+    const auto key_of = [&](const auto& value_at) {
+        QByteArray key;
+        key.reserve(qsizetype(key_places.size()) * 12);
+        for (const int i : key_places) add_value_key(key, value_at(i));
+        return key;
+    };
+    const int rest_null_at = int(named.size()) + 1;
+    QMultiHash<QByteArray, size_t> old_by_key;
+    for (size_t i = 0; i < old_rows.size(); ++i)
+        if (old_rows[i].size() > rest_null_at && old_rows[i].value(rest_null_at).toLongLong() == 1)
+            old_by_key.insert(key_of([&](int at) { return old_rows[i].value(at + 1); }), i);
+
+    Replaced out;
+    std::vector<bool> kept(old_rows.size(), false);
+    std::vector<const Columns*> to_insert;
+    // Kept rows whose voucher or user changes: sr_no, then their new values in kRestamped's order.
+    std::vector<db::Params> restamps;
+    for (const Columns& w : wanted) {
+        auto it = old_by_key.end();
+        if (!old_by_key.empty()) {
+            std::vector<QVariant> at(size_t(named.size()));
+            for (const auto& [name, value] : w) at[size_t(place.value(name.toLower()))] = value.to_variant(c.backend());
+            it = old_by_key.find(key_of([&](int i) { return at[size_t(i)]; }));
+        }
+        if (it == old_by_key.end()) {
+            to_insert.push_back(&w);
+            continue;
+        }
+        const db::Row& old = old_rows[*it];
+        kept[*it] = true;
+        old_by_key.erase(it);
+        ++out.kept;
+        // The voucher and user go to the new posting's where either differs.
+        db::Params stamp{old.value(0)};
+        bool differs = false;
+        for (const char* restamped : kRestamped) {
+            db::Param value;
+            for (const auto& [name, v] : w)
+                if (name.compare(restamped, Qt::CaseInsensitive) == 0) value = v;
+            const int at = place.value(restamped, -1);
+            differs = differs || at < 0 || !same_value(value.to_variant(c.backend()), old.value(at + 1));
+            stamp.push_back(value);
+        }
+        if (differs) restamps.push_back(std::move(stamp));
+    }
+
+    std::vector<qint64> gone;
+    for (size_t i = 0; i < old_rows.size(); ++i)
+        if (!kept[i]) gone.push_back(old_rows[i].i64("sr_no"));
+    in_chunks(gone, [&](const QString& marks, const db::Params& params) {
+        out.removed += c.exec("DELETE FROM cash_book WHERE sr_no IN (" + marks + ")", params);
+    });
+    // Kept rows may each move to a voucher of their own (a run that takes a voucher per
+    // deduction): they are set from a list of values (sr_no, then kRestamped), a few
+    // hundred rows a statement.
+    QStringList set, row{"CAST(? AS BIGINT)"};
+    for (const char* restamped : kRestamped) {
+        set << QString(restamped) + " = v.column" + QString::number(row.size() + 1);
+        row << "CAST(? AS BIGINT)";
+    }
+    const QString restamp_head = "UPDATE cash_book SET " + set.join(", ") + " FROM (VALUES ";
+    const QString restamp_row = "(" + row.join(", ") + ")";
+    constexpr size_t kStamps = 300;
+    db::for_chunks(restamps.size(), kStamps, [&](size_t from, size_t n) {
+        db::Params params;
+        for (size_t i = from; i < from + n; ++i) params.insert(params.end(), restamps[i].begin(), restamps[i].end());
+        out.restamped +=
+            c.exec(restamp_head + db::listed(restamp_row, n) + ") AS v WHERE cash_book.sr_no = v.column1", params);
+    });
+    insert_journal_rows(c, to_insert);
+    out.written = qint64(to_insert.size());
+    tx.commit();
+    return out;
+}
+
+qint64 clean_cash_account(db::Connection& c, qint64 fid)
+{
+    if (fid == 0) fid = g().current_fid;
+    const QVariant cash =
+        c.scalar("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id LIMIT 1", {fid, kCashAccount});
+    if (!cash.isValid() || cash.isNull()) return 0;
+    const qint64 cash_id = cash.toLongLong();
+    db::Transaction tx(c, {"cash_book"});
+    // By firm and account, so the journal's (fid, hd_id, ...) index finds the rows.
+    c.exec("UPDATE cash_book SET q_id = NULL WHERE q_id IN "
+           "(SELECT DISTINCT q_id FROM cash_book WHERE fid = ? AND hd_id = ? AND q_id IS NOT NULL)",
+           {fid, cash_id});
+    const qint64 deleted = c.exec("DELETE FROM cash_book WHERE fid = ? AND hd_id = ?", {fid, cash_id});
+    tx.commit();
+    return deleted;
+}
+
+qint64 add_cash_book_entry_on(db::Connection& c, const QDate& date, qint64 hd_id, const QString& particulars,
+                              int entry_type, qint64 fid, Money amount, int side)
+{
+    if (side == 0 || side == 1) {
+        Posting p;
+        p.fid = fid;
+        p.date = date;
+        p.entr_tp = entry_type;
+        p.voucher = VoucherId::none;
+        p.balance = Balance::single_sided_cash;
+        p.common = {{"prt", particulars}};
+        p.lines = {side == 1 ? Line::credit(hd_id, amount) : Line::debit(hd_id, amount)};
+        return post(c, p).sr_nos.front();
+    }
+    // No side: the row is written without an amount, which no balance counts.
+    Columns row{{"tr_dt", date}, {"hd_id", hd_id}, {"prt", particulars}, {"entr_tp", entry_type}, {"fid", fid}};
+    with_taxes_kept(row);
+    return c.insert_row("cash_book", row, "sr_no");
+}
+
+QDate opening_balance_date() { return g().year_from.addDays(-1); }
+
+qint64 write_opening_balance(db::Connection& c, qint64 hd_id, Money amount, Side side, const QDate& date)
+{
+    const QDate day = date.isValid() ? date : opening_balance_date();
+    if (amount < Money())
+        throw PostingError(PostingError::Reason::bad_amount, "An opening balance cannot be below 0.", 0);
+    Posting p;
+    p.date = day;
+    p.entr_tp = 10;
+    p.voucher = VoucherId::none;
+    p.balance = Balance::single_sided_cash;
+    p.skip_zero_lines = true;
+    p.common = {{"prt", "Opening Balance"}, {"new_entry", 1}};
+    p.lines = {side == Side::credit ? Line::credit(hd_id, amount) : Line::debit(hd_id, amount)};
+    p.remove.where = {{"hd_id", hd_id}, {"entr_tp", 10}};
+    p.remove.from = day;
+    p.remove.to = day;
+    // The account must be the firm's even when only its balance is deleted.
+    if (hd_id <= 0 || accounts_of_firm(c, firm_of(p), {hd_id}).isEmpty())
+        throw PostingError(PostingError::Reason::unknown_account, kSelectProperAccount, 0);
+    return post(c, p).sr_nos.front();
+}
+
+}

@@ -1,0 +1,20 @@
+#include "engine/common/journal/mdl_register_columns.h"
+
+namespace journal {
+
+qint64 stamp_bill_register_columns(db::Connection& c, qint64 fid, const QDate& day, Money above,
+                                   const std::vector<RegisterStamp>& stamps)
+{
+    if (stamps.empty()) return 0;
+    std::vector<db::Params> sets;
+    sets.reserve(stamps.size());
+    for (const RegisterStamp& s : stamps) sets.push_back({s.bags, s.weight, s.bill_number, fid, day, s.p_bl_no, above});
+    db::Transaction tx(c, {"cash_book"});
+    const qint64 n = c.exec_many("UPDATE cash_book SET total_bags = ?, total_wt = ?, bill_number = ? "
+                                 "WHERE fid = ? AND tr_dt = ? AND p_bl_no = ? AND credit > ?",
+                                 sets);
+    tx.commit();
+    return n;
+}
+
+}

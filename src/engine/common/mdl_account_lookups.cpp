@@ -1,0 +1,267 @@
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/app_state.h"
+#include "engine/common/journal/mdl_balance_queries.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_groups.h"
+#include "engine/common/mdl_master_lists.h"
+#include "engine/platform/operator_seam.h"
+#include "engine/platform/sql_marks.h"
+#include <QHash>
+#include <QSet>
+#include "engine/common/mdl_messages.h"
+
+namespace {
+const char* const by_name_sql = "SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id";
+
+// What read_heads_ahead found, for the transaction it was read in.
+struct HeadsReadAhead {
+    const db::Connection* c = nullptr;
+    quint64 serial = 0;
+    qint64 fid = 0;
+    QHash<QString, std::optional<qint64>> by_name;   // lower case; nullopt: the firm has none
+    QSet<qint64> ids;
+    bool answered = true;   // false while its read is sent ahead and not yet answered
+};
+// A copy of the program works its saves on one thread; the suites run two copies on two.
+HeadsReadAhead& heads_ahead()
+{
+    thread_local HeadsReadAhead h;
+    return h;
+}
+const HeadsReadAhead* heads_ahead_for(const db::Connection& c, qint64 fid)
+{
+    HeadsReadAhead& h = heads_ahead();
+    if (h.c != &c || h.serial == 0 || h.serial != c.transaction_serial() || h.fid != fid) return nullptr;
+    // What was sent ahead is waited for before anything is looked up in it.
+    if (!h.answered) {
+        c.settle();
+        h.answered = true;
+    }
+    return &h;
+}
+
+std::optional<qint64> head_named_in_database(const db::Connection& c, qint64 fid, const QString& name)
+{
+    auto row = c.first(by_name_sql, {fid, name});
+    if (!row) return std::nullopt;
+    return row->i64("hd_id");
+}
+}
+
+std::optional<qint64> head_of_firm_named(const db::Connection& c, qint64 fid, const QString& name)
+{
+    if (const HeadsReadAhead* h = heads_ahead_for(c, fid))
+        if (const auto found = h->by_name.constFind(name.toLower()); found != h->by_name.constEnd()) return *found;
+    return head_named_in_database(c, fid, name);
+}
+
+void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& names, const std::vector<qint64>& ids)
+{
+    if (c.transaction_serial() == 0) return;
+    HeadsReadAhead& h = heads_ahead();
+    if (!heads_ahead_for(c, fid)) h = HeadsReadAhead{&c, c.transaction_serial(), fid, {}, {}};
+    QStringList wanted;
+    for (const QString& n : names)
+        if (!n.isEmpty() && !h.by_name.contains(n.toLower()) && !wanted.contains(n, Qt::CaseInsensitive)) wanted << n;
+    std::vector<qint64> wanted_ids;
+    for (qint64 id : ids)
+        if (id > 0 && !h.ids.contains(id)) wanted_ids.push_back(id);
+    if (wanted.isEmpty() && wanted_ids.empty()) return;
+    db::Params params{fid};
+    QStringList either;
+    if (!wanted.isEmpty()) {
+        either << "hd_nm IN (" + db::marks(size_t(wanted.size())) + ")";
+        for (const QString& n : wanted) params.push_back(n);
+    }
+    if (!wanted_ids.empty()) {
+        either << "hd_id IN (" + db::marks(wanted_ids.size()) + ")";
+        for (qint64 id : wanted_ids) params.push_back(id);
+    }
+    for (const QString& n : wanted) h.by_name.insert(n.toLower(), std::nullopt);
+    // Sent with the save's next statement that waits; the first look in it waits for it.
+    h.answered = false;
+    try {
+        c.read_ahead("SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND (" + either.join(" OR ") + ") ORDER BY hd_id",
+                     params, [&h](db::Row&& r) {
+                         const qint64 id = r.i64("hd_id");
+                         h.ids.insert(id);
+                         // The first account of a name, as a look by name finds it.
+                         std::optional<qint64>& by_name = h.by_name[r.text("hd_nm").toLower()];
+                         if (!by_name) by_name = id;
+                     });
+    } catch (...) {
+        h = HeadsReadAhead{};
+        throw;
+    }
+}
+
+std::vector<qint64> heads_not_read_ahead(const db::Connection& c, qint64 fid, const std::vector<qint64>& ids)
+{
+    const HeadsReadAhead* h = heads_ahead_for(c, fid);
+    if (!h) return ids;
+    std::vector<qint64> out;
+    for (qint64 id : ids)
+        if (!h->ids.contains(id)) out.push_back(id);
+    return out;
+}
+
+qint64 head_id_by_name(const QString& name)
+{
+    g().found_head_id = 0;
+    g().found_head_id = head_of_firm_named(main_db(), g().current_fid, name).value_or(0);
+    return g().found_head_id;
+}
+
+qint64 listed_head_id_by_name(const QString& name)
+{
+    AppState& s = g();
+    s.found_head_id = 0;
+    if (const auto r = master_lists::listed_account(main_db(), s.current_fid, name)) s.found_head_id = r->i64("hd_id");
+    return s.found_head_id;
+}
+
+qint64 head_id_by_name_and_place(const QString& name, const QString& place)
+{
+    g().found_head_id = 0;
+    auto row = main_db().first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ? ORDER BY hd_id",
+                               {g().current_fid, name, place});
+    if (row) g().found_head_id = row->i64("hd_id");
+    return g().found_head_id;
+}
+
+qint64 head_id_and_type_by_name(const QString& name, qint64 fid)
+{
+    g().found_party_id = 0;
+    g().found_party_id = head_of_firm_named(main_db(), fid, name).value_or(0);
+    return g().found_party_id;
+}
+
+QString head_name_by_id(qint64 hd_id, qint64 fid)
+{
+    g().found_name_by_id.clear();
+    auto row = main_db().first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, fid});
+    if (row) g().found_name_by_id = row->text("hd_nm");
+    return g().found_name_by_id;
+}
+
+void head_place_and_mobile(qint64 hd_id)
+{
+    auto row = main_db().first("SELECT pls FROM head_master WHERE hd_id = ? AND fid = ? AND pls IS NOT NULL",
+                               {hd_id, g().current_fid});
+    if (row) g().found_party_place = row->text("pls");
+}
+
+void load_head_details(qint64 hd_id, qint64 fid)
+{
+    load_head_details_from(
+        main_db().first("SELECT hd_nm, pls, add1, st, gstn FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, fid}));
+}
+
+void load_head_details_from(const std::optional<db::Row>& row)
+{
+    AppState& s = g();
+    s.found_head_state.clear();
+    s.found_head_gstn.clear();
+    if (!row) return;
+    s.found_head_name = row->text("hd_nm");
+    s.found_head_place = row->is_null("pls") ? " --" : row->text("pls");
+    s.found_head_address = row->is_null("add1") ? " --" : row->text("add1");
+    s.found_head_state = row->text("st");
+    s.found_head_gstn = row->text("gstn");
+}
+
+QString head_tin_by_id(qint64 hd_id)
+{
+    g().found_head_tin = "----";
+    auto row = main_db().first("SELECT tin FROM head_master WHERE hd_id = ?", {hd_id});
+    if (row && !row->is_null("tin")) g().found_head_tin = row->text("tin");
+    return g().found_head_tin;
+}
+
+void load_voucher_head(qint64 v_no)
+{
+    AppState& s = g();
+    s.voucher_head_id = 0;
+    try {
+        auto row = main_db().first("SELECT hd_id FROM daily_master WHERE fid = ? AND v_no = ?", {s.current_fid, v_no});
+        if (!row) return;
+        s.voucher_head_id = row->i64("hd_id");
+        load_head_details(s.voucher_head_id, s.current_fid);
+        place_of_head(s.voucher_head_id, s.current_fid);
+    } catch (const db::Error& e) {
+        show_error(e);
+    }
+}
+
+qint64 lookup_id_by_value(const QString& table, const QString& column, const QString& value,
+                          const QString& result_column)
+{
+    g().found_item_id = 0;
+    auto row = main_db().first("SELECT " + db::checked_identifier(result_column) + " FROM " +
+                                   db::checked_identifier(table) + " WHERE " + db::checked_identifier(column) + " = ?",
+                               {value});
+    if (row) g().found_item_id = row->i64(result_column);
+    return g().found_item_id;
+}
+
+qint64 find_or_create_head(db::Connection& c, qint64 fid, const QString& name, int tp, qint64 gr_id)
+{
+    if (auto id = head_of_firm_named(c, fid, name)) return *id;
+    // Look again once no other writer can add the account between the look and the add.
+    db::Transaction tx(c, {"head_master"});
+    if (auto id = head_named_in_database(c, fid, name)) {
+        tx.commit();
+        return *id;
+    }
+    const qint64 id = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, ?, ?)",
+                               {fid, name, tp, gr_id}, "hd_id");
+    tx.commit();
+    if (heads_ahead_for(c, fid)) {
+        heads_ahead().by_name.insert(name.toLower(), id);
+        heads_ahead().ids.insert(id);
+    }
+    return id;
+}
+
+qint64 head_id_by_name_or_create(const QString& name)
+{
+    g().found_head_id = 0;
+    g().found_head_id = find_or_create_head(main_db(), g().current_fid, name, 100, group_ids::others);
+    return g().found_head_id;
+}
+
+qint64 head_id_by_name_or_create_tp3(const QString& name)
+{
+    g().found_head_id = 0;
+    g().found_head_id = find_or_create_head(main_db(), g().current_fid, name, 3, group_ids::others);
+    return g().found_head_id;
+}
+
+qint64 cash_account_id() { return head_id_by_name_or_create_tp3(kCashAccount); }
+
+qint64 head_id_by_name_or_create_in_group(const QString& name, qint64 gid)
+{
+    g().found_head_id = 0;
+    g().found_head_id = find_or_create_head(main_db(), g().current_fid, name, 3, gid);
+    return g().found_head_id;
+}
+
+QStringList head_names_like(const QString& prefix)
+{
+    QStringList names;
+    for (const db::Row& r : main_db().query("SELECT DISTINCT hd_nm FROM head_master WHERE fid = ? AND hd_nm LIKE ? "
+                                            "ESCAPE '\\' ORDER BY hd_nm",
+                                            {g().current_fid, db::like_prefix(prefix)}))
+        names << r.text("hd_nm");
+    return names;
+}
+
+QStringList accounts_named_like(const QString& prefix)
+{
+    QStringList out;
+    for (const db::Row& r : main_db().query("SELECT hd_nm, pls FROM head_master WHERE fid = ? AND hd_nm LIKE ? ESCAPE '\\' "
+                                            "ORDER BY hd_nm, pls",
+                                            {g().current_fid, db::like_prefix(prefix)}))
+        out << r.text("hd_nm") + "--" + r.text("pls");
+    return out;
+}

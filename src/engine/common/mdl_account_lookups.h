@@ -1,0 +1,81 @@
+#pragma once
+#include "engine/platform/db.h"
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Accounts (head_master) by name or id. Each lookup leaves its answer in the named
+// value of the global state, as the forms read it, and also returns it. Names match
+// without regard to letter case ("VAT Account" and "Vat Account" are one account);
+// nothing is trimmed here: callers trim what the operator typed. When several rows
+// match, the one with the smallest id is taken.
+
+// The place shown for an account without one.
+inline constexpr const char* kNoPlace = "-----";
+
+// found_head_id: the current firm's account of that name; 0 when none.
+qint64 head_id_by_name(const QString& name);
+inline qint64 head_id_by_name_escaped(const QString& name) { return head_id_by_name(name); }
+// The same from the firm's kept account list (a name it lacks is asked of the database): for
+// a name the screen has just listed from the database.
+qint64 listed_head_id_by_name(const QString& name);
+// The firm's account of that name on a given connection; sets no global value.
+std::optional<qint64> head_of_firm_named(const db::Connection& c, qint64 fid, const QString& name);
+// Within a transaction: reads the firm's accounts of these names and ids in one statement
+// and keeps what it found for the rest of the transaction, where head_of_firm_named,
+// find_or_create_head and the posting's check of its accounts take them without asking
+// the database again (a save over a slow link to a server waits a round trip for each).
+void read_heads_ahead(const db::Connection& c, qint64 fid, const QStringList& names, const std::vector<qint64>& ids = {});
+// The accounts among `ids` read ahead in the transaction under way as the firm's; the
+// rest are not known here.
+std::vector<qint64> heads_not_read_ahead(const db::Connection& c, qint64 fid, const std::vector<qint64>& ids);
+// found_head_id: the current firm's account of that name and place; 0 when none.
+qint64 head_id_by_name_and_place(const QString& name, const QString& place);
+// found_party_id: the firm's account of that name; 0 when none.
+qint64 head_id_and_type_by_name(const QString& name, qint64 fid);
+// found_name_by_id: the name of the firm's account; "" when none.
+QString head_name_by_id(qint64 hd_id, qint64 fid);
+// found_party_place: the place of the current firm's account; kept as it was when
+// the account has none or does not exist.
+void head_place_and_mobile(qint64 hd_id);
+// found_head_name/place/address/state/gstn. Place and address read " --" when
+// empty in the database; state and GSTN are emptied first, the others are kept
+// when the firm has no such account.
+void load_head_details(qint64 hd_id, qint64 fid);
+// The same from the account's row as read already (hd_nm, pls, add1, st, gstn); none: the
+// account does not exist.
+void load_head_details_from(const std::optional<db::Row>& row);
+// found_head_tin: the TIN of the account (ids are unique over all firms); "----"
+// when the account has none or does not exist.
+QString head_tin_by_id(qint64 hd_id);
+// voucher_head_id: the account of the current firm's daily_master voucher; then the
+// account's details and its place (account_place). Shows a database error itself.
+void load_voucher_head(qint64 v_no);
+// found_item_id: `result_column` of the first row of `table` whose `column` equals
+// `value` (compared as text); 0 when none. Table and column names come from code.
+qint64 lookup_id_by_value(const QString& table, const QString& column, const QString& value,
+                          const QString& result_column);
+
+// System accounts, created on first use for the current firm. found_head_id is the
+// existing account of that name or the new one.
+qint64 head_id_by_name_or_create(const QString& name);                    // tp 100, group "Others"
+qint64 head_id_by_name_or_create_tp3(const QString& name);                // tp 3, group "Others"
+qint64 head_id_by_name_or_create_in_group(const QString& name, qint64 gid);  // tp 3, that group
+
+// The current firm's "Cash Account", made (tp 3, group "Others") when the firm has none:
+// every form that offers cash as an account (Journal Entry, Cash/Bank Transaction) finds
+// it here, so a new firm has it whichever form opens first.
+inline constexpr const char* kCashAccount = "Cash Account";
+qint64 cash_account_id();
+
+// The firm's account of that name, added with `tp` and `gr_id` when it has none.
+// Runs in a transaction locked on head_master (joining the caller's), so two
+// workstations asking at once add one account, not two.
+qint64 find_or_create_head(db::Connection& c, qint64 fid, const QString& name, int tp, qint64 gr_id);
+
+// Distinct names of the current firm's accounts that begin with the prefix, by name.
+QStringList head_names_like(const QString& prefix);
+
+// "Name--Place" of every account of the current firm whose name begins with the text
+// (matched literally, as typed), by name.
+QStringList accounts_named_like(const QString& prefix);

@@ -1,0 +1,84 @@
+#pragma once
+#include "engine/common/mdl_reads_together.h"
+#include "engine/common/mdl_repair.h"
+#include "engine/platform/db.h"
+#include <functional>
+#include <QSet>
+#include <QString>
+#include <map>
+
+// Growing an older current-year database to the columns and tables that later code
+// expects. A new database already has them all (the base schema); these routines
+// repair databases written by older versions, and are cheap when nothing is missing.
+// Every failure reaches the caller as db::Error; nothing here shows a message.
+
+// Whether `table` has `column`: known for the session once seen (the catalog is read once a
+// session), else asked of the database.
+bool has_column(const QString& table, const QString& column);
+bool has_column(db::Connection& c, const QString& table, const QString& column);
+// Whether the stored table is there, as the session's catalog knows it (asked of the
+// database where the catalog is read a table at a time).
+bool has_table(const QString& table);
+// Sends the session's catalog read ahead with the statements of the transaction under way
+// on a new session (its tables made), its rows kept as they come (nothing on SQLite, whose
+// catalog is read a table at a time).
+void read_session_catalog_with(db::Connection& c);
+
+// Adds `column` to `table` when it is missing, with `type` an old type text
+// ("varchar(50)", "money", "bit", ...) mapped to the backend. An existing column is
+// never altered, whatever its type. A missing table is an error: tables are never
+// created here. Table and column must be plain identifiers. With `default_value` (a whole
+// number) the column has that default, and the rows already there take it.
+void ensure_column(const QString& table, const QString& column, const QString& type,
+                   const QString& default_value = QString());
+
+// The columns of the tables a run of additions touches, as the session knows them: only a
+// column missing from that list goes on to ensure_column, which probes again before it
+// alters, so a column another copy added meanwhile is never added twice.
+class ColumnProbe {
+public:
+    void ensure(const QString& table, const QString& column, const QString& type,
+                const QString& default_value = QString());
+    bool has(const QString& table, const QString& column);
+
+private:
+    QSet<QString>& columns(const QString& table);
+    std::map<QString, QSet<QString>> known_;
+};
+
+// Each creates its one fixed table when `name` (the table probed) is missing. The
+// scratch tables Tmp_purchase_List, Tmp_breakup and tmp_stock_book are created
+// TEMPORARY, private to this connection, like every other scratch table.
+void ensure_tds_rates_table(const QString& name = "TDS_Rates");
+void ensure_tmp_purchase_list_table(const QString& name = "Tmp_purchase_List");
+void ensure_tmp_breakup_table(const QString& name = "Tmp_breakup");
+void ensure_declared_values_table(const QString& name = "Declared_values");
+void ensure_states_table(const QString& name = "states");
+void ensure_stock_book_table(const QString& name = "Stock_book");
+void ensure_tmp_stock_book_table(const QString& name = "tmp_stock_book");
+
+// Runs the groups in order when a row needs one of their repairs: every repair's condition
+// is looked at first, all in one read, and over data in order nothing more is sent (over no
+// row needing it, no repair changes a thing). Once one is needed every group from its own on
+// runs as before, all of them in one transaction; a look the database refuses (a column an
+// older database lacks) runs them all, each in a transaction of its own, so the failing
+// repair stops the run where it fails and the groups before it stay done.
+// `with`: other reads of the step, sent in the same wait (their takers have their rows
+// before any repair runs); `between`: run after that wait and before the repairs, true when
+// every group is to run (it changed what the looks saw). True when any group ran.
+bool run_repairs(db::Connection& c, const std::vector<std::vector<Repair>>& groups, ReadsTogether with = {},
+                 const std::function<bool()>& between = {});
+// Several runs of groups, each run as run_repairs runs its groups, in order, all looked at
+// in one read. True when any group ran.
+using RepairGroups = std::vector<std::vector<Repair>>;
+bool run_repair_sets(db::Connection& c, const std::vector<RepairGroups>& sets, ReadsTogether with = {},
+                     const std::function<bool()>& between = {});
+
+// The fixed list of column additions and data repairs for databases of older
+// versions, in order. Stops at the first failing step; every step does nothing when
+// there is nothing left to do, so running it again is harmless.
+void upgrade_database();
+// The same, its column probes shared with the rest of a caller's run; `also`, the caller's
+// reads, sent with the repairs' looks.
+void upgrade_database(ColumnProbe& probe);
+void upgrade_database(ColumnProbe& probe, ReadsTogether also);

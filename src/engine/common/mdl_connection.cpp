@@ -1,0 +1,253 @@
+#include "engine/common/mdl_connection.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_alter_table.h"
+#include "engine/platform/schema_base.h"
+#include "engine/platform/settings.h"
+#include "engine/platform/operator_seam.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <algorithm>
+#include <memory>
+
+namespace {
+// The two connections, each made at its first opening and kept for the life of the
+// program: closed, lost or pointed at another database, the same object opens itself again,
+// so a reference a caller holds never dangles.
+struct Pool {
+    std::unique_ptr<db::Connection> main;
+    std::unique_ptr<db::Connection> old;
+    QString current_catalog = "Q1718";
+    QString previous_catalog = "Q1617";
+    // The setting could not be read at the last opening: nothing runs until it can.
+    bool main_setting_failed = false;
+    bool old_setting_failed = false;
+    // The database whose base schema was made or checked (the first opening of each).
+    QString schema_checked_for;
+};
+Pool& pool()
+{
+    // Qt's registry of database connections and of its drivers is made before the pool, so
+    // it goes after it when the process ends by exit() with the application still there
+    // (the pool's connections then close as usual); made after, it went first, and closing
+    // them crashed the process on its way out.
+    static const bool registry_first = (QSqlDatabase::drivers(), QSqlDatabase::contains(QString()), true);
+    (void)registry_first;
+    static Pool p;
+    return p;
+}
+
+bool same_target(const db::Target& a, const db::Target& b)
+{
+    return a.backend == b.backend && a.sqlite_file == b.sqlite_file && db::servers_of(a) == db::servers_of(b) &&
+           a.pg_session_attrs == b.pg_session_attrs && a.pg_database == b.pg_database;
+}
+
+QString target_key(const db::Target& t)
+{
+    QStringList key{QString::number(int(t.backend)), t.sqlite_file, t.pg_database, t.pg_session_attrs};
+    for (const db::PgServer& s : db::servers_of(t)) key << s.host << QString::number(s.port);
+    return key.join('|');
+}
+
+db::Target target_for(const QString& path, const QString& catalog)
+{
+    QString error;
+    auto t = db::target_from_path(path, catalog, platform::program_folder(), &error);
+    if (!t) throw db::Error(error);
+    t->timeout_seconds = database_timeout_seconds();
+    return *t;
+}
+
+// What each new session of the current-year database needs: the base schema on the first
+// opening of a database (a database open for reading only keeps the schema it has), and
+// this copy's scratch tables, which go with the session.
+void prepare_session(db::Connection& c)
+{
+    Pool& p = pool();
+    const QString key = target_key(c.target());
+    if (p.schema_checked_for != key) {
+        // A database of an earlier version gains its new indexes at its first opening, over
+        // every row of the year: the operator is told what the wait is, rather than looking
+        // at an empty screen until the first form shows.
+        std::unique_ptr<ui::Notice> notice;
+        const auto tell_preparing = [&notice] {
+            notice = ui::show_notice("Preparing the database for this version of the program.\n"
+                                     "This is done once; on a long year it takes a few minutes.");
+        };
+        if (!c.read_only()) schema::create_base_schema(c, tell_preparing);
+        p.schema_checked_for = key;
+    }
+    // The session's catalog is read with them, in their wait.
+    schema::create_scratch_tables(c, read_session_catalog_with);
+}
+}
+
+int database_timeout_seconds()
+{
+    bool ok = false;
+    const qint64 seconds = settings::read("DATABASE", "TIMEOUT").trimmed().toLongLong(&ok);
+    if (!ok || seconds <= 0) return db::Target::kDefaultTimeoutSeconds;
+    return int(std::min<qint64>(seconds, db::Target::kMaxTimeoutSeconds));
+}
+
+namespace {
+// The database the setting DATABASE/PATH names, in the operator's words.
+QString database_named(const QString& path)
+{
+    QString error;
+    const auto t = db::target_from_path(path, pool().current_catalog, platform::program_folder(), &error);
+    if (!t) return QString("none: %1").arg(error);
+    if (t->backend == db::Backend::SQLite)
+        return QString("the embedded database \"%1\"").arg(QDir::toNativeSeparators(t->sqlite_file));
+    return QString("the database %1 on the server \"%2\"").arg(t->pg_database, path.trimmed());
+}
+}
+
+QString settings_notice()
+{
+    const settings::FileCheck check = settings::check_file();
+    if (check.ok()) return QString();
+    const QString file = QDir::toNativeSeparators(check.file);
+    QString found;
+    switch (check.state) {
+    case settings::FileCheck::State::Missing: found = QString("The settings file \"%1\" was not found.").arg(file); break;
+    case settings::FileCheck::State::Unreadable:
+        found = QString("The settings file \"%1\" cannot be read: %2.").arg(file, check.why);
+        break;
+    case settings::FileCheck::State::Empty: found = QString("The settings file \"%1\" is empty.").arg(file); break;
+    case settings::FileCheck::State::Read:
+        found = QString("The settings file \"%1\" has lines the program does not take; they are passed over:\n%2")
+                    .arg(file, check.passed_over.join("\n"));
+        break;
+    }
+    QString path = settings::read("DATABASE", "PATH");
+    const bool read_path = check.state == settings::FileCheck::State::Read && !path.trimmed().isEmpty();
+    if (path.trimmed().isEmpty()) path = ".";
+    return found + "\n" +
+           QString("The program goes on with %1%2, and every setting it did not read at its default.")
+               .arg(database_named(path), read_path ? QString() : QString(" (no DATABASE/PATH was read)")) +
+           "\nIf this computer keeps its books elsewhere, close the program and put back its settings file "
+           "(see docs/settings.md).";
+}
+
+QString embedded_database_to_make()
+{
+    QString path = settings::read("DATABASE", "PATH");
+    const auto t = db::target_from_path(path, pool().current_catalog, platform::program_folder(), nullptr);
+    if (!t || t->backend != db::Backend::SQLite || QFileInfo::exists(t->sqlite_file)) return QString();
+    return t->sqlite_file;
+}
+
+QString current_catalog() { return pool().current_catalog; }
+QString previous_catalog() { return pool().previous_catalog; }
+
+void set_catalog_names(const QString& current, const QString& previous)
+{
+    reset_connections();
+    pool().current_catalog = current;
+    pool().previous_catalog = previous;
+}
+
+void reset_connections()
+{
+    Pool& p = pool();
+    if (p.main) p.main->close();
+    if (p.old) p.old->close();
+    p.schema_checked_for.clear();
+}
+
+void open_connection()
+{
+    AppState& s = g();
+    s.database_name = "Q1718";
+    QString path = settings::read("DATABASE", "PATH");
+    if (path.isEmpty()) path = ".";
+    s.server_name = path;
+    Pool& p = pool();
+    db::Target t;
+    try {
+        t = target_for(path, p.current_catalog);
+    } catch (...) {
+        // A setting that cannot be read leaves no connection to go on with quietly: the
+        // next operation reads the setting again and fails the same way.
+        p.main_setting_failed = true;
+        if (p.main) p.main->close();
+        throw;
+    }
+    p.main_setting_failed = false;
+    try {
+        if (!p.main) {
+            auto c = std::make_unique<db::Connection>("yb_main", t, true);
+            prepare_session(*c);
+            c->set_on_open(prepare_session);
+            p.main = std::move(c);
+        } else if (!same_target(p.main->target(), t) || p.main->target().timeout_seconds != t.timeout_seconds) {
+            p.main->retarget(t);
+        } else if (p.main->closed()) {
+            p.main->reopen();
+        }
+        // A connection lost under the program opens again at its next statement, which
+        // then says what became of its work.
+    } catch (const db::Error& e) {
+        throw e.with_outcome("the database could not be opened");
+    }
+}
+
+void close_connection() {}
+
+db::Connection& main_db()
+{
+    Pool& p = pool();
+    if (!p.main || p.main_setting_failed || p.main->closed()) open_connection();
+    return *p.main;
+}
+
+void open_old_connection()
+{
+    const QString path = settings::read("DATABASE", "PATH");
+    g().server_name = path;
+    Pool& p = pool();
+    db::Target t;
+    try {
+        t = target_for(path, p.previous_catalog);
+    } catch (...) {
+        p.old_setting_failed = true;
+        if (p.old) p.old->close();
+        throw;
+    }
+    p.old_setting_failed = false;
+    if (!p.old) {
+        // The previous year's database is only read: never create an empty one.
+        p.old = std::make_unique<db::Connection>("yb_old", t, false);
+    } else if (!same_target(p.old->target(), t) || p.old->target().timeout_seconds != t.timeout_seconds) {
+        p.old->retarget(t);
+    } else if (p.old->closed()) {
+        p.old->reopen();
+    }
+}
+
+void close_old_connection()
+{
+    if (pool().old) pool().old->close();
+}
+
+bool old_connection_open() { return pool().old && pool().old->is_open(); }
+
+db::Connection& old_db()
+{
+    Pool& p = pool();
+    if (!p.old || p.old_setting_failed || p.old->closed()) open_old_connection();
+    return *p.old;
+}
+
+void read_font_name() { g().font_name = settings::read("FONT", "NAME"); }
+void read_trd_flag() { g().trd_new_flag = settings::read_flag("TRD", "NEW", "YES"); }
+void read_ind_wt_flag() { g().ind_wt_flag = settings::read_flag("IND", "WT", "YES"); }
+void read_rmc_flag() { g().rmc_flag = settings::read_flag("RMC", "NEED", "YES"); }
+void read_hubli_flag() { g().hubli_flag = settings::read_flag("HUBLI", "REQ", "YES"); }
+void read_three_digits_flag() { g().three_digits_flag = settings::read_flag("DIGITS", "THREE", "YES"); }
+void read_cash_old_flag() { g().cash_old_flag = settings::read_flag("CASH", "REQ", "OLD"); }
+void read_tri_flag() { g().tri_flag = settings::read_flag("TRI", "NEW", "YES"); }
+void set_mode_flag() { g().mode_flag = true; }

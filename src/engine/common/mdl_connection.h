@@ -1,0 +1,49 @@
+#pragma once
+#include "engine/platform/db.h"
+
+// The current-year and previous-year databases. "Opening" is cheap: one pooled
+// connection per database is made on first use and kept; a changed DATABASE/PATH
+// setting takes effect at the next opening.
+
+// Makes sure the current-year database is open (creating its base schema and this
+// copy's scratch tables on first use); sets database_name and server_name.
+void open_connection();
+// Kept for the callers' bracketing; the pooled connection stays open.
+void close_connection();
+void open_old_connection();
+void close_old_connection();
+
+// The open current-year connection (opened on demand).
+db::Connection& main_db();
+// The open previous-year connection (open_old_connection first).
+db::Connection& old_db();
+bool old_connection_open();
+
+// The setting DATABASE/TIMEOUT: the longest wait for the database server, in seconds
+// (60 when empty or not a whole number above 0; at most 86400).
+int database_timeout_seconds();
+
+// What the start tells of a settings file that is missing, cannot be read, is empty or
+// has lines the program does not take: the file, what was read of it and the database the
+// program goes on with. Empty when the file is in order.
+QString settings_notice();
+// The embedded database's file that the first opening would make (DATABASE/PATH names the
+// embedded database and its current-year file is not there); empty otherwise.
+QString embedded_database_to_make();
+
+// Catalog names: "Q1718" and "Q1617"; tests point them at databases of their own.
+QString current_catalog();
+QString previous_catalog();
+void set_catalog_names(const QString& current, const QString& previous);
+// Drops both pooled connections (tests, backup restore).
+void reset_connections();
+
+void read_font_name();
+void read_trd_flag();
+void read_ind_wt_flag();
+void read_rmc_flag();
+void read_hubli_flag();
+void read_three_digits_flag();
+void read_cash_old_flag();
+void read_tri_flag();
+void set_mode_flag();

@@ -1,0 +1,83 @@
+#include "engine/common/mdl_double_TDS.h"
+#include "engine/common/journal/mdl_journal_removals.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+
+void set_tds_date_null_for_a_hid_on(db::Connection& c, qint64 hd_id, qint64 fid)
+{
+    c.exec("UPDATE head_master SET tds_start_date = NULL, is_cancelled = 1 WHERE hd_id = ? AND fid = ?", {hd_id, fid});
+}
+
+void set_tds_date_null_for_a_hid(qint64 hd_id, qint64 fid)
+{
+    open_connection();
+    set_tds_date_null_for_a_hid_on(main_db(), hd_id, fid);
+}
+
+void set_tds_date_null_on(db::Connection& c, const QDate& date, qint64 fid)
+{
+    c.exec("UPDATE head_master SET tds_start_date = NULL, is_cancelled = 1 WHERE fid = ? AND hd_id IN ("
+           "SELECT DISTINCT hd_id FROM daily_entry_master WHERE fid = ? AND tranct_date = ? AND type = 1"
+           " AND purchase_bill_number IS NOT NULL)",
+           {fid, fid, date});
+}
+
+void set_tds_date_null(const QDate& date, qint64 fid)
+{
+    open_connection();
+    set_tds_date_null_on(main_db(), date, fid);
+}
+
+void delete_tds_in_cancel_on(db::Connection& c, qint64 fid)
+{
+    db::Transaction tx(c);
+    journal::delete_tds_of_cancelled_bills(c, fid);
+    tx.commit();
+}
+
+std::vector<qint64> tds_rows_in_cancel_on(db::Connection& c, qint64 fid) { return journal::tds_rows_of_cancelled_bills(c, fid); }
+
+void delete_tds_in_cancel(qint64 fid)
+{
+    open_connection();
+    delete_tds_in_cancel_on(main_db(), fid);
+}
+
+void clean_double_tds_on(db::Connection& c, qint64 hd_id, qint64 fid) { clean_double_tds_of(c, {hd_id}, fid); }
+
+namespace {
+
+void mark_agents(db::Connection& c, const std::vector<qint64>& agents, qint64 fid)
+{
+    for (const qint64 hd_id : agents) set_tds_date_null_for_a_hid_on(c, hd_id, fid);
+}
+
+void clear_marks(db::Connection& c) { c.exec("UPDATE head_master SET is_cancelled = NULL WHERE is_cancelled IS NOT NULL"); }
+
+}
+
+std::vector<qint64> tds_rows_taken_back_of(db::Connection& c, const std::vector<qint64>& agents, qint64 fid)
+{
+    db::Transaction tx(c);
+    mark_agents(c, agents, fid);
+    std::vector<qint64> rows = tds_rows_in_cancel_on(c, fid);
+    clear_marks(c);
+    tx.commit();
+    return rows;
+}
+
+void clean_double_tds_of(db::Connection& c, const std::vector<qint64>& agents, qint64 fid)
+{
+    db::Transaction tx(c);
+    mark_agents(c, agents, fid);
+    delete_tds_in_cancel_on(c, fid);
+    clear_marks(c);
+    tx.commit();
+}
+
+void clean_double_tds(qint64 hd_id)
+{
+    open_connection();
+    clean_double_tds_on(main_db(), hd_id, g().current_fid);
+}

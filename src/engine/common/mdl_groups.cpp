@@ -1,0 +1,113 @@
+#include "engine/common/mdl_groups.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/operator_seam.h"
+
+const std::vector<GroupPlacement>& standard_account_groups()
+{
+    static const std::vector<GroupPlacement> groups = {
+        {"Bank Accounts", 0, 0, 0, 1, 5},
+        {"", 0, 0, 0, 0, 0},
+        {"Bank OD A/C", 0, 1, 4, 0, 0},
+        {"", 0, 0, 0, 0, 0},
+        {"Capital Account", 0, 1, 1, 0, 0},
+        {"Current Assets", 0, 0, 0, 1, 3},
+        {"Current Liabilities", 0, 1, 2, 0, 0},
+        {"Deposits(Asset)", 0, 0, 0, 1, 2},
+        {"Direct Expenses", 1, 0, 0, 0, 0},
+        {"Direct Incomes", 1, 0, 0, 0, 0},
+        {"", 0, 0, 0, 0, 0},
+        {"", 0, 0, 0, 0, 0},
+        {"", 0, 0, 0, 0, 0},
+        {"Fixed Assets", 0, 0, 0, 1, 1},
+        {"Indirect Expenses", 1, 0, 0, 0, 0},
+        {"Investments", 0, 0, 0, 1, 4},
+        {"Loans And Advances(Asset)", 0, 0, 0, 1, 6},
+        {"Loans(Liabilities)", 0, 1, 2, 0, 0},
+        {"Sallary A/c", 1, 0, 0, 0, 0},
+        {"Secured Loans", 0, 1, 5, 0, 0},
+        {"Sundry Creditors", 0, 1, 6, 0, 0},
+        {"Sundry Debtors", 0, 0, 0, 1, 7},
+        {"Unsecured Loan", 0, 1, 7, 0, 0},
+        {"Others", 0, 0, 0, 0, 0},
+        {"Non Grouped Accounts(Credit)", 0, 0, 0, 0, 0},
+        {"Non Grouped Accounts(Debit)", 0, 0, 0, 0, 0},
+        {"Provision(Payable)", 0, 1, 8, 0, 0},
+        {"Provision(Receivable)", 0, 0, 0, 1, 8},
+    };
+    return groups;
+}
+
+qint64 group_id_by_name(const QString& name)
+{
+    g().found_group_id = 0;
+    auto row = main_db().first("SELECT gid FROM group_master WHERE gnm = ? ORDER BY gid", {name});
+    if (row) g().found_group_id = row->i64("gid");
+    return g().found_group_id;
+}
+
+qint64 sub_group_id_by_name(const QString& name)
+{
+    g().found_sub_group_id = 0;
+    auto row = main_db().first("SELECT sub_gid FROM sub_group_master WHERE sub_gnm = ? ORDER BY sub_gid", {name});
+    if (row) g().found_sub_group_id = row->i64("sub_gid");
+    return g().found_sub_group_id;
+}
+
+qint64 group_id_of_head(qint64 hd_id)
+{
+    g().found_group_id = 0;
+    auto row = main_db().first("SELECT gr_id FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, g().current_fid});
+    if (row) g().found_group_id = row->i64("gr_id");
+    return g().found_group_id;
+}
+
+QString group_name_by_id(qint64 gid)
+{
+    g().found_group_name.clear();
+    auto row = main_db().first("SELECT gnm FROM group_master WHERE gid = ?", {gid});
+    if (row) g().found_group_name = row->text("gnm");
+    return g().found_group_name;
+}
+
+namespace {
+QStringList first_column(const db::Rows& rows)
+{
+    QStringList out;
+    out.reserve(int(rows.size()));
+    for (const db::Row& r : rows) out << r.value(0).toString();
+    return out;
+}
+
+}
+
+QStringList group_list_names()
+{
+    return first_column(main_db().query(
+        "SELECT gnm FROM group_master WHERE gid NOT IN (?, ?) ORDER BY gnm",
+        {group_ids::non_grouped_credit, group_ids::non_grouped_debit}));
+}
+
+QStringList sub_group_list_names()
+{
+    return first_column(main_db().query("SELECT sub_gnm FROM sub_group_master ORDER BY sub_gnm"));
+}
+
+QStringList ungrouped_head_names(qint64 fid)
+{
+    return first_column(main_db().query(
+        "SELECT hd_nm FROM head_master WHERE fid = ? AND tp > 2 AND hd_nm <> '' AND gr_id IS NULL ORDER BY hd_nm",
+        {fid}));
+}
+
+void add_group(const QString& name, int pandl, int balshtcr, int crpos, int balshtdr, int drpos)
+{
+    main_db().exec("INSERT INTO group_master (gnm, pandl, balshtcr, crpos, balshtdr, drpos) VALUES (?, ?, ?, ?, ?, ?)",
+                   {name.trimmed(), pandl, balshtcr, crpos, balshtdr, drpos});
+}
+
+void update_group_placement(const QString& name, int pandl, int balshtcr, int crpos, int balshtdr, int drpos)
+{
+    main_db().exec("UPDATE group_master SET pandl = ?, balshtcr = ?, crpos = ?, balshtdr = ?, drpos = ? WHERE gnm = ?",
+                   {pandl, balshtcr, crpos, balshtdr, drpos, name.trimmed()});
+}

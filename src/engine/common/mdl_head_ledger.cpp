@@ -1,0 +1,116 @@
+#include "engine/common/mdl_head_ledger.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/journal/mdl_balance_queries.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_format.h"
+#include "engine/common/journal/mdl_journal_totals.h"
+
+namespace {
+
+struct Sums {
+    Money credit;
+    Money debit;
+};
+
+Sums sums(const db::Connection& c, const QString& condition, const db::Params& params)
+{
+    const auto r = c.first("SELECT SUM(credit) AS total_jamaa, SUM(debit) AS total_kharchu FROM cash_book WHERE " +
+                               condition,
+                           params);
+    if (!r) return {};
+    return {r->money("total_jamaa"), r->money("total_kharchu")};
+}
+
+
+}
+
+Money credit_balance_upto(qint64 fid, qint64 hd_id, const QDate& date)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    // The date bounds the bills (credits) only: a payment made after it still lowers what
+    // the payables list shows as owed. The few rows marked is_ignore are summed apart and
+    // taken off.
+    const journal_totals::Sums bills = journal_totals::sums(c, journal_totals::upto(fid, date, hd_id));
+    const journal_totals::Sums all = journal_totals::sums(c, journal_totals::every_row(fid, hd_id));
+    const auto ignored = c.first("SELECT SUM(CASE WHEN tr_dt <= ? THEN credit END) AS cr, SUM(debit) AS dr "
+                                 "FROM cash_book WHERE fid = ? AND hd_id = ? AND is_ignore IS NOT NULL",
+                                 {date, fid, hd_id});
+    g().party_balance = (bills.credit.value_or(Money()) - (ignored ? ignored->money("cr") : Money())) -
+                        (all.debit.value_or(Money()) - (ignored ? ignored->money("dr") : Money()));
+    return g().party_balance;
+}
+
+Money debit_balance_upto(qint64 fid, qint64 hd_id, const QDate& date)
+{
+    open_connection();
+    // The receivables' mirror of credit_balance_upto: the date bounds the bills (debits)
+    // only, so a receipt after it still lowers what the party is shown to owe.
+    db::Connection& c = main_db();
+    const journal_totals::Sums bills = journal_totals::sums(c, journal_totals::upto(fid, date, hd_id));
+    const journal_totals::Sums all = journal_totals::sums(c, journal_totals::every_row(fid, hd_id));
+    g().party_balance = bills.debit.value_or(Money()) - all.credit.value_or(Money());
+    return g().party_balance;
+}
+
+Money total_cash_balance_upto(qint64 fid, const QDate& date)
+{
+    open_connection();
+    g().cash_balance = journal_totals::balance(main_db(), journal_totals::upto(fid, date));
+    close_connection();
+    return g().cash_balance;
+}
+
+Money old_year_balance_upto(const QDate& date, qint64 fid, qint64 hd_id)
+{
+    open_old_connection();
+    // The previous year's database is only read and need not keep journal totals.
+    const Sums s = sums(old_db(), "fid = ? AND hd_id = ? AND tr_dt <= ?", {fid, hd_id, date});
+    g().found_balance = s.credit - s.debit;
+    return g().found_balance;
+}
+
+QString closing_balance_caption(qint64 hd_id, const QDate& date)
+{
+    open_connection();
+    const Money balance = journal_totals::balance(main_db(), journal_totals::upto(g().current_fid, date, hd_id));
+    load_head_details(hd_id, g().current_fid);
+    const QString head = "Closing Balance Of " + g().found_head_name + " : ";
+    if (balance >= Money()) return head + format_00_00(balance) + " Cr";
+    return head + format_00_00(-balance) + " Dr";
+}
+
+HeadLedger read_head_ledger(qint64 fid, const QDate& from, const QDate& to, qint64 hd_id)
+{
+    HeadLedger l;
+    open_connection();
+    l.opening_balance = head_opening_balance(hd_id, from, fid);
+    // The totals add as the boxes did: each step rounded to two places.
+    if (l.opening_balance > Money()) l.credit_total = l.opening_balance.round2();
+    else if (l.opening_balance < Money()) l.debit_total = (-l.opening_balance).round2();
+
+    // Rows of one date keep the order in which they were written.
+    const db::Rows rows = main_db().query(
+        "SELECT tr_dt, prt, credit, debit FROM cash_book WHERE hd_id = ? AND fid = ? AND tr_dt >= ? AND tr_dt <= ? "
+        "ORDER BY tr_dt, sr_no",
+        {hd_id, fid, from, to});
+    l.rows.reserve(rows.size());
+    for (const db::Row& r : rows) {
+        LedgerRow row;
+        row.date = r.date("tr_dt");
+        row.particulars = r.text("prt");
+        if (!r.is_null("credit")) {
+            row.credit = r.money("credit");
+            l.credit_total = (l.credit_total + *row.credit).round2();
+        }
+        if (!r.is_null("debit")) {
+            row.debit = r.money("debit");
+            l.debit_total = (l.debit_total + *row.debit).round2();
+        }
+        l.rows.push_back(std::move(row));
+    }
+    close_connection();
+    l.closing_balance = head_balance_upto(to, fid, hd_id);
+    return l;
+}

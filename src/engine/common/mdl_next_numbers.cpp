@@ -1,0 +1,177 @@
+#include "engine/common/mdl_next_numbers.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/operator_seam.h"
+#include "engine/platform/sql_marks.h"
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// A largest stored number as a whole number; some numbered columns are floats.
+qint64 whole_number(const QVariant& v)
+{
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok) return n;
+    const double d = v.toDouble(&ok);
+    if (!ok) throw db::Error(QString("The largest stored number \"%1\" is not a number.").arg(v.toString()));
+    return qint64(std::llround(d));
+}
+
+// The read of the largest number the firm's counted rows hold.
+std::pair<QString, db::Params> largest_number_read(qint64 fid, const QString& table, const QString& column,
+                                                   NumberRows rows, const QString& vochtype)
+{
+    QString sql = "SELECT MAX(" + db::checked_identifier(column) + ") FROM " + db::checked_identifier(table) +
+                  " WHERE fid = ?";
+    db::Params params{fid};
+    switch (rows) {
+    case NumberRows::all: break;
+    case NumberRows::except_tp4: sql += " AND tp <> 4"; break;
+    case NumberRows::of_vochtype:
+        sql += " AND vochtype = ?";
+        params.push_back(vochtype);
+        break;
+    }
+    return {sql, params};
+}
+
+qint64 after_largest(const QVariant& largest)
+{
+    if (largest.isNull() || !largest.isValid()) return 1;
+    return whole_number(largest) + 1;
+}
+}
+
+qint64 next_number_on(db::Connection& c, qint64 fid, const QString& table, const QString& column,
+                      NumberRows rows, const QString& vochtype)
+{
+    const auto [sql, params] = largest_number_read(fid, table, column, rows, vochtype);
+    db::Transaction tx(c, {table});
+    const QVariant largest = c.scalar(sql, params);
+    tx.commit();
+    return after_largest(largest);
+}
+
+NumberAhead next_number_ahead(db::Connection& c, qint64 fid, const QString& table, const QString& column,
+                              NumberRows rows, const QString& vochtype)
+{
+    const auto [sql, params] = largest_number_read(fid, table, column, rows, vochtype);
+    NumberAhead out;
+    out.c_ = &c;
+    out.answer_ = std::make_shared<NumberAhead::Answer>();
+    db::Transaction tx(c, {table});
+    c.read_ahead(sql, params, [answer = out.answer_](db::Row&& r) {
+        answer->largest = r.value(0);
+        answer->answered = true;
+    });
+    tx.commit();
+    return out;
+}
+
+qint64 NumberAhead::value() const
+{
+    if (!answer_) throw db::Error("No number was read.");
+    if (!answer_->answered) c_->settle();
+    if (!answer_->answered) throw db::Error("The database returned no largest number.");
+    return after_largest(answer_->largest);
+}
+
+namespace {
+qint64 current_firm_next(const QString& table, const QString& column, NumberRows rows, const QString& vochtype = {})
+{
+    g().next_number_result = next_number_on(main_db(), g().current_fid, table, column, rows, vochtype);
+    return g().next_number_result;
+}
+}
+
+qint64 next_number(const QString& table, const QString& column)
+{
+    return current_firm_next(table, column, NumberRows::all);
+}
+
+qint64 next_number_except_tp4(const QString& table, const QString& column)
+{
+    return current_firm_next(table, column, NumberRows::except_tp4);
+}
+
+qint64 next_number_of_vochtype(const QString& table, const QString& column, const QString& vochtype)
+{
+    return current_firm_next(table, column, NumberRows::of_vochtype, vochtype);
+}
+
+qint64 new_voucher_id_on(db::Connection& c, const QDate& posting_date)
+{
+    // The lock keeps ids in commit order across workstations: a posting that commits
+    // later never carries a smaller id than one already committed.
+    db::Transaction tx(c, {"qntr_master"});
+    const qint64 id = c.insert("INSERT INTO qntr_master (tr_dt) VALUES (?)", {posting_date}, "id");
+    tx.commit();
+    return id;
+}
+
+std::vector<qint64> new_voucher_ids_on(db::Connection& c, const QDate& posting_date, size_t count)
+{
+    std::vector<qint64> ids;
+    ids.reserve(count);
+    db::Transaction tx(c, {"qntr_master"});
+    // A few hundred rows a statement: the backends' limits on bound values.
+    db::for_chunks(count, 500, [&](size_t, size_t n) {
+        const db::Params dates(n, posting_date);
+        for (const db::Row& r :
+             c.query("INSERT INTO qntr_master (tr_dt) VALUES " + db::listed("(?)", n) + " RETURNING id", dates))
+            ids.push_back(r.i64("id"));
+    });
+    tx.commit();
+    // The rows are alike, so which id went to which row does not matter; the order does.
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+qint64 new_voucher_id(const QDate& posting_date)
+{
+    g().current_voucher_id = new_voucher_id_on(main_db(), posting_date);
+    return g().current_voucher_id;
+}
+
+bool invoice_number_exists_for_head(qint64 invoice_number)
+{
+    const AppState& s = g();
+    return main_db()
+        .first("SELECT invoice_number FROM invoice_details_master WHERE invoice_number = ? "
+               "AND tranct_date BETWEEN ? AND ? AND hid = ?",
+               {invoice_number, s.year_from, s.year_to, s.found_head_id})
+        .has_value();
+}
+
+bool invoice_number_exists_for_type(const QString& invoice_number, qint64 fid)
+{
+    bool ok = false;
+    const qint64 number = invoice_number.trimmed().toLongLong(&ok);
+    if (!ok) return false;
+    return main_db()
+        .first("SELECT invoice_number FROM invoice_details_master WHERE invoice_number = ? AND fid = ? AND tp = ?",
+               {number, fid, g().sale_bill_type})
+        .has_value();
+}
+
+bool value_exists(const db::Connection& c, const QString& table, const QString& column, const QString& value)
+{
+    const QString col = db::checked_identifier(column);
+    return c.first("SELECT " + col + " FROM " + db::checked_identifier(table) + " WHERE " + col + " = ?", {value})
+        .has_value();
+}
+
+QDate last_date_in_table(const QString& table, const QString& column)
+{
+    g().last_table_date = QDate(1899, 12, 31);
+    const QVariant v = main_db().scalar("SELECT MAX(" + db::checked_identifier(column) + ") FROM " +
+                                            db::checked_identifier(table) + " WHERE fid = ?",
+                                        {g().current_fid});
+    if (v.isValid() && !v.isNull()) {
+        const QDate d = db::to_date(v);
+        if (d.isValid()) g().last_table_date = d;
+    }
+    return g().last_table_date;
+}

@@ -1,0 +1,83 @@
+#pragma once
+#include "engine/platform/db.h"
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+
+// Document numbers and voucher ids.
+//
+// A document number is the largest number the current firm has stored in the
+// document's table plus one (1 for the first). A form shows it when asked and it
+// becomes taken when the form stores its row; to issue it safely the form asks again
+// inside its save transaction, which the lock on the table's name then serialises
+// against other workstations until the save commits.
+//
+// Table and column names come from the calling code and are checked as identifiers.
+
+// Which of the firm's rows count.
+enum class NumberRows {
+    all,           // every row of the firm
+    except_tp4,    // consignment bills (tp 4) do not count
+    of_vochtype,   // only rows whose vochtype equals the given voucher type
+};
+
+// The next number on a given connection, for a given firm; sets no global value.
+// Runs in a transaction locked on the table's name, joining the caller's.
+qint64 next_number_on(db::Connection& c, qint64 fid, const QString& table, const QString& column,
+                      NumberRows rows = NumberRows::all, const QString& vochtype = QString());
+
+// A next number read ahead (next_number_ahead): within a transaction on a server its read
+// goes to the server with the transaction's next statement that waits (the number lock
+// with it); value() waits for it only when no such statement was answered since.
+class NumberAhead {
+public:
+    NumberAhead() = default;
+    qint64 value() const;
+private:
+    friend NumberAhead next_number_ahead(db::Connection&, qint64, const QString&, const QString&, NumberRows,
+                                         const QString&);
+    struct Answer {
+        bool answered = false;
+        QVariant largest;
+    };
+    const db::Connection* c_ = nullptr;
+    std::shared_ptr<Answer> answer_;
+};
+// next_number_on, its read sent ahead. Runs in a transaction locked on the table's name,
+// joining the caller's (take the lock first, with Transaction::lock, so it is not waited for).
+NumberAhead next_number_ahead(db::Connection& c, qint64 fid, const QString& table, const QString& column,
+                              NumberRows rows = NumberRows::all, const QString& vochtype = QString());
+
+// The current firm's next number into next_number_result (also returned).
+qint64 next_number(const QString& table, const QString& column);
+inline qint64 next_number_2(const QString& table, const QString& column) { return next_number(table, column); }
+inline qint64 next_number_3(const QString& table, const QString& column) { return next_number(table, column); }
+qint64 next_number_except_tp4(const QString& table, const QString& column);
+qint64 next_number_of_vochtype(const QString& table, const QString& column, const QString& vochtype);
+
+// Adds one qntr_master row for the posting date and returns its id, read from the
+// insert itself. Ids only grow and are never reused.
+qint64 new_voucher_id_on(db::Connection& c, const QDate& posting_date);
+// `count` such ids at once, ascending: the ids as many calls of new_voucher_id_on in a row
+// would take them, for a run that posts many vouchers.
+std::vector<qint64> new_voucher_ids_on(db::Connection& c, const QDate& posting_date, size_t count);
+// The same on the current-year database, into current_voucher_id (also returned).
+// Every cash_book row of one posting carries this id as q_id.
+qint64 new_voucher_id(const QDate& posting_date);
+
+// True when the account found last (found_head_id) has an invoice of that number
+// dated in the current financial year.
+bool invoice_number_exists_for_head(qint64 invoice_number);
+// True when the firm has an invoice of that number of the current bill kind
+// (sale_bill_type). A text that is not a whole number matches no invoice.
+bool invoice_number_exists_for_type(const QString& invoice_number, qint64 fid);
+
+// True when any row of the table has that value in the column (every firm).
+bool value_exists(const db::Connection& c, const QString& table, const QString& column, const QString& value);
+
+// The largest date of the column over the current firm's rows into last_table_date
+// (also returned); 31-12-1899 when there is none.
+QDate last_date_in_table(const QString& table, const QString& column);

@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/platform/money.h"
+#include <QString>
+
+// The other accounts of a document or voucher, as the account statement shows them
+// beside an entry: "name amount name amount ..." over the document's journal rows of
+// the current firm, leaving out the rows of the statement's own account `hd_id`.
+// `by_credit` non-zero lists by credit (largest first), zero by debit; a row's amount
+// is its debit, or its credit when it has no debit. Each routine returns its text and
+// also leaves it in its named value of g().
+
+QString particulars_by_p_bl_no(qint64 p_bl_no, qint64 hd_id, int by_credit);
+QString particulars_by_inv_no(qint64 inv_no, qint64 hd_id, int by_credit);
+QString particulars_by_k_bl_no(qint64 k_bl_no, qint64 hd_id, int by_credit);
+QString particulars_by_v_bl_no(qint64 v_bl_no, qint64 hd_id, int by_credit);
+QString particulars_by_sr_inv_no(qint64 sr_inv_no, qint64 hd_id, int by_credit);
+QString particulars_by_debit_note_no(qint64 debit_note_no, qint64 hd_id, int by_credit);
+// As above for a voucher; a single counter account is named without its amount.
+// Also sets q_id_particulars_count to the number of counter rows.
+QString particulars_by_q_id(qint64 q_id, qint64 hd_id, int by_credit);

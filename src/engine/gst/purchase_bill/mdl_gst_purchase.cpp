@@ -1,0 +1,986 @@
+#include "engine/gst/purchase_bill/mdl_gst_purchase.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_amount_in_words.h"
+#include "engine/common/mdl_document_revision.h"
+#include "engine/common/mdl_format.h"
+#include "engine/common/mdl_ginning_tds.h"
+#include "engine/common/mdl_groups.h"
+#include "engine/common/mdl_next_numbers.h"
+#include "engine/common/mdl_report.h"
+#include "engine/common/mdl_user_rights.h"
+#include "engine/platform/operator_seam.h"
+#include "engine/platform/sql_marks.h"
+#include <QDateTime>
+#include <QRegularExpression>
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace gst_purchase {
+
+namespace {
+
+using Values = std::vector<std::pair<QString, db::Param>>;
+
+Money paisa(Money m) { return m.round(2, Money::Rounding::HalfEven); }
+
+db::Param optional_money(const std::optional<Money>& m) { return m ? db::Param(*m) : db::Param(); }
+
+// A line as the family's rule keeps it: a typed amount is one of its own (weight 1,
+// the rate the amount, no bags, "---" for no description).
+Line kept_line(const Family& fam, Line l)
+{
+    if (fam.line == LineRule::typed_amount) {
+        l.bodh = 0;
+        l.bags = 0;
+        l.wt = 1;
+        l.rate = l.amt;
+        if (l.des.trimmed().isEmpty()) l.des = "---";
+    }
+    return l;
+}
+
+// Columns of a line, pending or stored.
+Values line_values(const Line& l, bool gst_era)
+{
+    Values v{
+        {"it_id", l.it_id},
+        {"bodh", l.bodh},
+        {"no_of_bags", l.bags},
+        {"wt", l.wt},
+        {"rate", l.rate},
+        {"pd_rt", l.rate},
+        {"amt", l.amt},
+        {"qnm", l.des.trimmed()},
+    };
+    if (gst_era) {
+        v.push_back({"sgst_rate", optional_money(l.tax.sgst_rate)});
+        v.push_back({"cgst_rate", optional_money(l.tax.cgst_rate)});
+        v.push_back({"igst_rate", optional_money(l.tax.igst_rate)});
+        v.push_back({"sgst_value", l.tax.sgst_rate ? db::Param(l.tax.sgst) : db::Param()});
+        v.push_back({"cgst_value", l.tax.cgst_rate ? db::Param(l.tax.cgst) : db::Param()});
+        v.push_back({"igst_value", l.tax.igst_rate ? db::Param(l.tax.igst) : db::Param()});
+    }
+    return v;
+}
+
+const char* kLineColumns =
+    "d.lot_code, d.it_id, i.it_nm, d.bodh, d.no_of_bags, d.wt, d.rate, d.amt, d.qnm, d.sgst_rate, d.cgst_rate, "
+    "d.igst_rate, d.sgst_value, d.cgst_value, d.igst_value, d.vat_rt";
+
+QString lines_select()
+{
+    return QString("SELECT ") + kLineColumns + " FROM daily_entry_master d LEFT JOIN item_master i ON i.it_id = d.it_id";
+}
+
+Line line_of(const db::Row& r) { return gst_bill::line_of(r, {"lot_code", "it_nm", "qnm"}); }
+
+// The condition of a screen's stored bill's lines: firm, number, a saved line (not
+// pending) of the year, written by the screen or unmarked.
+const char* kBillLines = "fid = ? AND purchase_bill_number = ? AND type = 4 AND COALESCE(invoice_number, '') <> '0' "
+                         "AND tranct_date >= ? AND tranct_date <= ? AND (bill_form = ? OR bill_form IS NULL)";
+
+db::Params bill_params(const Context& ctx, qint64 number, const Family& fam)
+{
+    return {ctx.fid, number, ctx.year_from, ctx.year_to, fam.bill_form};
+}
+
+// The screen's own bills and unmarked older ones.
+const char* kOwnOrUnmarked = "(bill_form = ? OR bill_form IS NULL)";
+
+// The journal rows of a purchase bill number of the firm (the voucher and its cash row);
+// the year's journal is its own database, so the number alone finds them.
+void remove_journal(db::Connection& c, const Context& ctx, qint64 number)
+{
+    posting::Posting p;
+    p.fid = ctx.fid;
+    p.date = ctx.year_from.isValid() ? ctx.year_from : QDate::currentDate();
+    p.voucher = posting::VoucherId::none;
+    p.remove.where = {{"p_bl_no", number}};
+    posting::post(c, p);
+}
+
+// A stored bill's first line, read ahead (Connection::read_ahead): its answer comes with
+// the transaction's next statement that waits.
+struct StoredHead {
+    bool answered = false;
+    std::optional<db::Row> row;
+};
+std::shared_ptr<StoredHead> stored_head_ahead(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)
+{
+    auto out = std::make_shared<StoredHead>();
+    if (number <= 0) {
+        out->answered = true;
+        return out;
+    }
+    c.read_ahead(QString("SELECT hd_id, tranct_date, party_invoice_number, is_sr FROM daily_entry_master WHERE ") +
+                     kBillLines + " ORDER BY lot_code LIMIT 1",
+                 bill_params(ctx, number, fam), [out](db::Row&& r) { out->row = std::move(r); });
+    // Read here and now (outside a transaction, or on the embedded database), or later.
+    out->answered = out->row.has_value();
+    return out;
+}
+
+// Removes a stored bill's rows, its first line read ahead by stored_head_ahead; the caller
+// holds the transaction (and the bill's lock). True when there was a bill: its first line
+// was found, so its removal is not waited for.
+bool remove_stored(db::Connection& c, const Context& ctx, qint64 number, const Family& fam, StoredHead& ahead)
+{
+    if (number <= 0) return false;
+    if (!ahead.answered) c.settle();
+    const std::optional<db::Row>& head = ahead.row;
+    // The credit note's lines by the supplier's number as typed; lines stored before the
+    // number was kept go by its leading number.
+    if (head && head->flag("is_sr")) {
+        const QString inv = head->text("party_invoice_number").trimmed();
+        c.exec("DELETE FROM sales_return_master WHERE fid = ? AND hid = ? AND tranct_date = ? AND tp = 200 "
+               "AND (party_invoice_number = ? OR (party_invoice_number IS NULL AND invoice_number = ?))",
+               {ctx.fid, head->i64("hd_id"), head->date("tranct_date"), inv, invoice_value(inv)});
+    }
+    if (!head) return false;
+    c.exec(QString("DELETE FROM ind_wt_master WHERE fid = ? AND lot_code IN (SELECT lot_code FROM daily_entry_master "
+                   "WHERE ") + kBillLines + ")",
+           {ctx.fid, ctx.fid, number, ctx.year_from, ctx.year_to, fam.bill_form});
+    c.exec(QString("DELETE FROM daily_entry_master WHERE ") + kBillLines, bill_params(ctx, number, fam));
+    remove_journal(c, ctx, number);
+    return true;
+}
+
+bool remove_stored(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)
+{
+    return remove_stored(c, ctx, number, fam, *stored_head_ahead(c, ctx, number, fam));
+}
+
+// Changing or removing a stored purchase needs "Edit Purchase Entry".
+void require_purchase_edit()
+{
+    if (!has_right(Right::pur_ed))
+        throw Refusal("This Facility Is Not Enabled For You.", "Sorry", ui::vbInformation);
+}
+
+// A line of a stored bill (not a pending line) is changed only with the right.
+void require_right_for_line(db::Connection& c, const Context& ctx, qint64 lot_code)
+{
+    const auto r = c.first("SELECT invoice_number FROM daily_entry_master WHERE lot_code = ? AND fid = ?",
+                           {lot_code, ctx.fid});
+    if (r && r->text("invoice_number") != "0") require_purchase_edit();
+}
+
+// The firm's first account of the name, 0 when it has none (from what the save read ahead).
+qint64 account_of(db::Connection& c, qint64 fid, const QString& name)
+{
+    return head_of_firm_named(c, fid, name).value_or(0);
+}
+
+
+}
+
+// ---- Kinds ----------------------------------------------------------------------------
+
+QString caption_of(Kind k)
+{
+    switch (k) {
+    case Kind::local: return "Local Purchase";
+    case Kind::urd: return "URD Purchase";
+    case Kind::interstate: return "Interstate Purchase";
+    case Kind::export_invoice: return "Export Invoice";
+    case Kind::bill_of_supply: return "Bill Of Supply";
+    case Kind::none: break;
+    }
+    return "-";
+}
+
+Kind kind_of_caption(const QString& caption)
+{
+    for (Kind k : {Kind::local, Kind::urd, Kind::interstate, Kind::export_invoice, Kind::bill_of_supply})
+        if (caption == caption_of(k)) return k;
+    return Kind::none;
+}
+
+std::optional<Kind> kind_of_supplier(const QVariant& state, const QVariant& dlr_type, const QVariant& country,
+                                     SupplierKinds kinds)
+{
+    if (state.isNull() || !state.isValid()) return std::nullopt;
+    const bool dealer_known = !dlr_type.isNull() && dlr_type.isValid();
+    // The home state as the state list and the sale bill know it: the in-bill state
+    // correction stores the state as typed, and "karnataka" is still the home state.
+    const bool home = gst_bill::is_home_state(state.toString());
+    Kind k = Kind::interstate;
+    if (kinds == SupplierKinds::bill_of_supply) {
+        if (home) k = Kind::local;
+    } else if (home && dealer_known) {
+        if (dlr_type.toLongLong() == 0) k = Kind::local;
+        else if (dlr_type.toLongLong() == 1) k = Kind::urd;
+    }
+    if (!country.isNull() && country.isValid() && country.toString() != "India") k = Kind::export_invoice;
+    if (kinds == SupplierKinds::bill_of_supply && dealer_known && dlr_type.toLongLong() == 1) k = Kind::bill_of_supply;
+    return k;
+}
+
+std::optional<int> tp_code(Kind k, const QString& supplier_state)
+{
+    switch (k) {
+    case Kind::interstate: return 6;
+    case Kind::local: return 1;
+    case Kind::export_invoice: return 10;
+    case Kind::bill_of_supply: return gst_bill::is_home_state(supplier_state) ? 1 : 6;
+    case Kind::urd:
+    case Kind::none: break;
+    }
+    return std::nullopt;
+}
+
+LineTax line_tax(Kind supplier_kind, const Item& item, Money amount)
+{
+    LineTax t;
+    if (supplier_kind == Kind::local) {
+        t.sgst_rate = item.sgst.value_or(Money());
+        t.cgst_rate = item.cgst.value_or(Money());
+    } else if (supplier_kind == Kind::interstate) {
+        t.igst_rate = item.igst.value_or(Money());
+    }
+    if (t.sgst_rate) t.sgst = gst_bill::tax_value(amount, *t.sgst_rate);
+    if (t.cgst_rate) t.cgst = gst_bill::tax_value(amount, *t.cgst_rate);
+    if (t.igst_rate) t.igst = gst_bill::tax_value(amount, *t.igst_rate);
+    return t;
+}
+
+Money half_rate(Money gst_rate) { return gst_rate.divided_by(2, 4, Money::Rounding::HalfEven); }
+
+LineTax typed_rate_tax(Kind supplier_kind, Money gst_rate, Money amount)
+{
+    Item rates;
+    rates.sgst = rates.cgst = half_rate(gst_rate);
+    rates.igst = gst_rate;
+    return line_tax(supplier_kind, rates, amount);
+}
+
+bool makes_bill_of_supply(const Item& item) { return item.sgst && item.sgst->is_zero(); }
+
+Line make_line(const Item& item, Kind supplier_kind, double bodh, double bags, double wt, Money rate,
+               const QString& des)
+{
+    Line l;
+    l.it_id = item.it_id;
+    l.item_name = item.name;
+    l.bodh = bodh;
+    l.bags = bags;
+    l.wt = wt;
+    l.rate = rate;
+    l.amt = gst_bill::line_amount(wt, rate, item.uom);
+    l.des = des;
+    l.tax = line_tax(supplier_kind, item, l.amt);
+    return l;
+}
+
+QDate gst_start_date() { return g().gst_start_date; }
+bool is_gst_era(const QDate& bill_date) { return bill_date > gst_start_date(); }
+
+// ---- The foot -----------------------------------------------------------------------------
+
+Foot bill_foot(const FootInput& in)
+{
+    Foot f;
+    // Every rule takes charges 1 to 3; the quantity rule takes the fourth as well, the
+    // others work it out as the round-off.
+    const bool to_rupees = in.foot != FootRule::quantity;
+    const int charged = to_rupees ? 3 : 4;
+    Money charges;
+    for (int k = 0; k < charged; ++k) {
+        f.charges[size_t(k)] = paisa(in.charges[size_t(k)]);
+        charges += f.charges[size_t(k)];
+    }
+
+    struct Rate {
+        Money sgst, cgst, igst, base;
+    };
+    std::vector<Rate> rates;
+    int largest = -1;
+    Money largest_amount;
+    for (const Line& l : in.lines) {
+        f.bags += l.bags;
+        f.weight += l.wt;
+        f.goods += l.amt;
+        const Money s = l.tax.sgst_rate.value_or(Money());
+        const Money c = l.tax.cgst_rate.value_or(Money());
+        const Money i = l.tax.igst_rate.value_or(Money());
+        auto at = std::find_if(rates.begin(), rates.end(),
+                               [&](const Rate& r) { return r.sgst == s && r.cgst == c && r.igst == i; });
+        if (at == rates.end()) at = rates.insert(rates.end(), Rate{s, c, i, Money()});
+        at->base += l.amt;
+        if (largest < 0 || l.amt > largest_amount) {
+            largest = int(at - rates.begin());
+            largest_amount = l.amt;
+        }
+    }
+
+    f.freight = in.mode == FreightMode::own ? -paisa(in.lorry_balance) : paisa(in.freight);
+    const bool own_lorry = in.mode == FreightMode::own;
+    const Money first_charge = in.apply_gst ? f.charges[0] : Money();
+    const auto tax_per_rate = [&](Money joining_largest) {
+        if (largest >= 0) rates[size_t(largest)].base += joining_largest;
+        for (const Rate& r : rates) {
+            f.sgst += gst_bill::tax_value(r.base, r.sgst);
+            f.cgst += gst_bill::tax_value(r.base, r.cgst);
+            f.igst += gst_bill::tax_value(r.base, r.igst);
+        }
+    };
+    f.taxable = f.goods;
+    if (in.foot == FootRule::line_taxes) {
+        // The lines' own taxes; the charges are shown in the taxable amount, untaxed.
+        for (const Line& l : in.lines) {
+            f.sgst += l.tax.sgst;
+            f.cgst += l.tax.cgst;
+            f.igst += l.tax.igst;
+        }
+        f.taxable += first_charge + f.charges[1] + f.charges[2];
+    } else if (!is_gst_era(in.date)) {
+        f.tax = paisa(in.vat_total);
+    } else if (in.foot == FootRule::quantity) {
+        const Money freight = own_lorry ? Money() : f.freight;
+        f.taxable += freight;
+        tax_per_rate(freight);
+    } else {
+        const Money taxed_charges = own_lorry ? Money() : first_charge + f.charges[1] + f.charges[2];
+        f.taxable += taxed_charges;
+        tax_per_rate(taxed_charges);
+    }
+    if (in.foot == FootRule::line_taxes || is_gst_era(in.date)) f.tax = f.sgst + f.cgst + f.igst;
+
+    const Money exact = f.goods + f.freight + f.tax + charges;
+    if (!to_rupees) {
+        f.grand = exact;
+        return f;
+    }
+    // Up to the next whole rupee; a negative total moves up towards zero.
+    const qint64 units = exact.units();
+    const qint64 rest = units % Money::kScale;
+    f.grand = Money::from_units(units - rest + (rest > 0 ? Money::kScale : 0));
+    f.charges[3] = f.grand - exact;
+    return f;
+}
+
+// ---- The voucher ------------------------------------------------------------------------------
+
+std::vector<posting::Line> voucher_lines(const VoucherInput& in)
+{
+    const Foot& f = in.foot;
+    const Accounts& a = in.acc;
+    std::vector<posting::Line> out;
+    const auto debit = [&](qint64 account, Money amount, posting::Columns own = {}) {
+        if (amount > Money()) out.push_back(posting::Line::debit(account, amount, std::move(own)));
+    };
+    const auto charge = [&](int k) {
+        const Money m = f.charges[size_t(k)];
+        if (m > Money()) out.push_back(posting::Line::debit(a.charges[size_t(k)], m));
+        else if (m < Money()) out.push_back(posting::Line::credit(a.charges[size_t(k)], -m));
+    };
+    for (const ItemSum& s : in.items) {
+        if (s.amt > Money()) debit(s.account, s.amt, {{"trading_sq", s.wt}, {"it_id", s.it_id}});
+        else if (s.amt < Money())
+            out.push_back(posting::Line::credit(s.account, -s.amt, {{"trading_sq", s.wt}, {"it_id", s.it_id}}));
+    }
+    debit(a.input_sgst, f.sgst);
+    debit(a.input_igst, f.igst);
+    debit(a.input_cgst, f.cgst);
+    if (f.freight > Money()) {
+        debit(a.freight, f.freight);
+    } else if (f.freight < Money()) {
+        if (in.lorry_freight > Money()) out.push_back(posting::Line::credit(a.freight, paisa(in.lorry_freight)));
+        debit(a.freight_advance, paisa(in.lorry_advance));
+    }
+    charge(0);
+    charge(1);
+    if (!in.gst_era) debit(a.vat, f.tax);
+    charge(2);
+    charge(3);
+    if (f.grand > Money()) out.push_back(posting::Line::credit(a.supplier, f.grand));
+    return out;
+}
+
+// ---- Stored bills -------------------------------------------------------------------------------
+
+FootInput Bill::foot_input(const Family& fam) const
+{
+    FootInput in;
+    in.lines = lines;
+    in.date = header.date;
+    in.mode = header.lorry.mode;
+    in.freight = freight;
+    in.lorry_balance = header.lorry.balance;
+    in.charges = charges;
+    in.apply_gst = apply_gst;
+    in.foot = fam.foot;
+    if (!is_gst_era(header.date) && fam.line == LineRule::unit)
+        for (const Line& l : lines) in.vat_total += gst_bill::tax_value(l.amt, vat_rate);
+    return in;
+}
+
+qint64 invoice_value(const QString& inv_no)
+{
+    static const QRegularExpression digits("^\\s*(\\d{1,18})");
+    const auto m = digits.match(inv_no);
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
+QString po_number(const QString& ord_by) { return gst_bill::po_number(ord_by); }
+
+SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qint64 owned, const Family& fam,
+                     qint64 revision)
+{
+    const Header& h = bill.header;
+    if (owned > 0) require_purchase_edit();
+    if (!h.date.isValid()) throw Refusal("Enter Valid Date", "Notice", ui::vbInformation);
+    // The lines stored, each by the family's rule: a line of amount 0 is not part of the bill.
+    Bill kept_lines = bill;
+    kept_lines.lines.clear();
+    for (const Line& l : bill.lines)
+        if (!l.amt.is_zero()) kept_lines.lines.push_back(kept_line(fam, l));
+    const std::vector<Line>& stored = kept_lines.lines;
+    if (stored.empty()) throw Refusal("Enter The Items Of This Bill.", "Sorry", ui::vbInformation);
+
+    SaveResult res;
+    res.foot = bill_foot(kept_lines.foot_input(fam));
+    const Foot& f = res.foot;
+    const bool gst_era = is_gst_era(h.date);
+    if (f.grand <= Money()) throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation);
+
+    db::Transaction tx(c, {"daily_entry_master", "head_master", "cash_book"});
+
+    // Everything the bill names must exist before anything is written: the accounts the save
+    // may name go with the read of its items, in one statement, and the items' own accounts
+    // with the save's next wait after it.
+    QStringList accounts_named{"Vat Account", gst_bill::kRoundOffHead, "Input SGST", "Input IGST", "Input CGST",
+                               "Lorry Frieght Account", "Lorry Frieght Advance A/C"};
+    for (const QString& head : h.heads) accounts_named << head.trimmed();
+    read_heads_ahead(c, ctx.fid, accounts_named, {h.hd_id});
+    std::map<qint64, QString> item_names;
+    std::vector<qint64> item_ids;
+    for (const Line& l : stored) {
+        if (l.it_id <= 0) throw Refusal(gst_bill::kInvalidItem, "Sorry", ui::vbInformation);
+        if (std::find(item_ids.begin(), item_ids.end(), l.it_id) == item_ids.end()) item_ids.push_back(l.it_id);
+    }
+    // On a server the lines' keys come from their table's own sequence, read with the items,
+    // so no line's rows wait for the key of the one before.
+    const std::shared_ptr<std::vector<qint64>> line_keys =
+        c.is_sqlite() ? nullptr : std::make_shared<std::vector<qint64>>();
+    if (line_keys)
+        c.read_ahead("SELECT k FROM (SELECT nextval(pg_get_serial_sequence('daily_entry_master', 'lot_code')) AS k "
+                     "FROM generate_series(1, ?)) n ORDER BY k",
+                     {qint64(stored.size())}, [line_keys](db::Row&& r) { line_keys->push_back(r.i64("k")); });
+    for (const db::Row& r : c.query("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" +
+                                        db::marks(item_ids.size()) + ")",
+                                    db::Params(item_ids.begin(), item_ids.end())))
+        item_names[r.i64("it_id")] = r.text("it_nm");
+    for (qint64 id : item_ids)
+        if (!item_names.count(id)) throw Refusal(gst_bill::kInvalidItem, "Sorry", ui::vbInformation);
+    // The fourth charge is the round-off of a rupee total, or a charge of its own.
+    const bool round_off_line = fam.foot != FootRule::quantity;
+    Accounts acc;
+    acc.supplier = h.hd_id;
+    for (int k = 0; k < 4; ++k) {
+        if (f.charges[size_t(k)].is_zero() || (k == 3 && round_off_line)) continue;
+        acc.charges[size_t(k)] = account_of(c, ctx.fid, h.heads[size_t(k)].trimmed());
+        if (acc.charges[size_t(k)] == 0)
+            throw Refusal(posting::kSelectProperAccount, "Sorry", ui::vbInformation);
+    }
+    if (!gst_era && f.tax > Money()) {
+        acc.vat = account_of(c, ctx.fid, "Vat Account");
+        if (acc.vat == 0) throw Refusal("Vat Account Not Found.", "Sorry", ui::vbInformation);
+    }
+    if (round_off_line && !f.round_off().is_zero())
+        acc.charges[3] = find_or_create_head(c, ctx.fid, gst_bill::kRoundOffHead, 3, group_ids::others);
+    QStringList item_accounts;
+    for (const auto& [id, name] : item_names) item_accounts << name + fam.account_suffix;
+    read_heads_ahead(c, ctx.fid, item_accounts);
+
+    // The stored version and this copy's pending lines of the screen go; a re-save keeps
+    // its number.
+    const revision::DocumentRows own_lines{"daily_entry_master", kBillLines, bill_params(ctx, owned, fam)};
+    const std::shared_ptr<StoredHead> stored_head = stored_head_ahead(c, ctx, owned, fam);
+    if (owned > 0)
+        res.revision = revision::check_save_again(tx, c, own_lines, revision, "Bill No " + h.inv_no.trimmed());
+    const bool kept = owned > 0 && remove_stored(c, ctx, owned, fam, *stored_head);
+    discard_pending_lines(c, ctx, fam);
+    const qint64 number = kept ? owned : next_number_on(c, ctx.fid, "daily_entry_master", "purchase_bill_number");
+    res.number = number;
+
+    const Lorry& lo = h.lorry;
+    const std::optional<int> tp = tp_code(h.kind, h.state);
+    const QString inv = h.inv_no.trimmed();
+    Values header{
+        {"fid", ctx.fid},
+        {"hd_id", h.hd_id},
+        {"tranct_date", h.date},
+        {"is_sr", h.credit_note ? db::Param(1) : db::Param()},
+        {"party_invoice_number", inv},
+        {"agents_bill_number", QString::number(invoice_value(inv))},
+        {"gst_type", caption_of(h.kind)},
+        {"buy", 0},
+        {"type", 4},
+        {"ttl_sgst", f.sgst},
+        {"ttl_cgst", f.cgst},
+        {"ttl_igst", f.igst},
+        {"taxable_value", f.taxable},
+        {"purchase_bill_number", number},
+        {"in_words", proper_case(amount_in_words(f.grand))},
+        {"tp", tp ? db::Param(*tp) : db::Param()},
+        {"ord_by", h.ord_by},
+        {"po_no", po_number(h.ord_by)},
+        {"frt_les", lo.mode == FreightMode::own ? 1 : 0},
+        {"lor_no", lo.lorry_no.trimmed()},
+        {"lorry_number", lo.lorry_no.trimmed()},
+        {"driver_name", lo.driver.trimmed()},
+        {"owner_name", lo.owner.trimmed()},
+        {"frieght_per_bag", paisa(lo.per_bag)},
+        {"total_frieght", paisa(lo.freight)},
+        {"advance_paid", paisa(lo.advance)},
+        {"balance_frieght", paisa(lo.balance)},
+        {"checkpostname", lo.checkpost.trimmed()},
+        {"dlno", lo.dlno.trimmed()},
+        {"transporter", lo.transport.trimmed()},
+        {"billtime", QDateTime::currentDateTime()},
+        {"entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()},
+        {"ewayno", h.eway.trimmed()},
+        {"bill_form", fam.bill_form},
+    };
+    const bool rent_tds = fam.narration_and_rent_tds && h.tds_percent > Money();
+    if (fam.narration_and_rent_tds) {
+        header.push_back({"narration", h.narration.trimmed()});
+        header.push_back({"tds_rate", rent_tds ? db::Param(h.tds_percent) : db::Param()});
+    }
+    for (int k = 0; k < 4; ++k)
+        header.push_back({QString("prt%1").arg(k + 1),
+                          k < 3 || !round_off_line ? h.heads[size_t(k)].trimmed()
+                          : f.charges[3].is_zero() ? QString()
+                                                   : QString(gst_bill::kRoundOffHead)});
+    for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), h.address[size_t(k)].trimmed()});
+    for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), h.notes[size_t(k)].trimmed()});
+
+    std::vector<ItemSum> items;
+    bool first = true;
+    int row = 0;
+    size_t next_stored = 0;
+    for (const Line& typed : bill.lines) {
+        ++row;
+        if (typed.amt.is_zero()) continue;
+        const Line& l = stored[next_stored++];
+        Values v = header;
+        for (auto& x : line_values(l, gst_era)) v.push_back(x);
+        v.push_back({"lot_number", row});
+        // A credit note's negative weight prints both parts negative.
+        const QuintalSplit w = split_quintals(l.wt, 2);
+        const auto with_sign = [&](double part) { return part == 0 || l.wt >= 0 ? part : -part; };
+        v.push_back({"quintal", with_sign(w.quintals)});
+        v.push_back({"kg", with_sign(w.kg)});
+        if (!gst_era) v.push_back({"vat_rt", bill.vat_rate});
+        if (first) {
+            v.push_back({"ttl_wt", QString::number(f.weight)});
+            v.push_back({"ttl_amt", f.goods});
+            v.push_back({"vat", f.tax});
+            v.push_back({"lr_frt", f.freight});
+            v.push_back({"grnd_ttl", f.grand});
+            for (int k = 0; k < 4; ++k) {
+                if (f.charges[size_t(k)].is_zero()) continue;
+                v.push_back({QString("hd%1").arg(k + 1), acc.charges[size_t(k)]});
+                v.push_back({QString("amt%1").arg(k + 1), f.charges[size_t(k)]});
+            }
+            first = false;
+        }
+        qint64 lot_code = 0;
+        if (line_keys) {
+            if (line_keys->size() != stored.size()) c.settle();
+            if (line_keys->size() != stored.size()) throw db::Error("The database returned no key for the new row.");
+            lot_code = (*line_keys)[next_stored - 1];
+            v.insert(v.begin(), {"lot_code", lot_code});
+            c.insert_row("daily_entry_master", v);
+        } else {
+            lot_code = c.insert_row("daily_entry_master", v, "lot_code");
+        }
+        res.lot_codes.push_back(lot_code);
+        c.insert_row("ind_wt_master", {{"fid", ctx.fid},
+                                       {"hd_id", h.hd_id},
+                                       {"tranct_date", h.date},
+                                       {"no_of_bags", l.bags},
+                                       {"pd_rt", l.rate},
+                                       {"ind_wt", l.wt},
+                                       {"lot_number", row},
+                                       {"lot_code", lot_code},
+                                       {"for_buy", 0},
+                                       {"it_id", l.it_id},
+                                       {"yr_id", g().current_yr_id},
+                                       {"is_sr", h.credit_note ? db::Param(1) : db::Param()},
+                                       {"bill_form", fam.bill_form}});
+        if (h.credit_note)
+            c.insert_row("sales_return_master", {{"fid", ctx.fid},
+                                                 {"hid", h.hd_id},
+                                                 {"tranct_date", h.date},
+                                                 {"invoice_number", invoice_value(inv)},
+                                                 {"party_invoice_number", inv},
+                                                 {"andgi", 0.0},
+                                                 {"bodh", 0.0},
+                                                 {"plst", 0.0},
+                                                 {"no_of_bags", l.bags},
+                                                 {"wt", l.wt},
+                                                 {"rate", l.rate},
+                                                 {"amt", l.amt},
+                                                 {"ttl_wt", QString::number(f.weight)},
+                                                 {"ttl_amt", f.goods},
+                                                 {"vat", Money()},
+                                                 {"lr_frt", Money()},
+                                                 {"grnd_ttl", Money()},
+                                                 {"tax_rt", Money()},
+                                                 {"too", "-"},
+                                                 {"it_id", l.it_id},
+                                                 {"rmrks", ""},
+                                                 {"tp", 200},
+                                                 {"ins_amt", Money()},
+                                                 {"ord_by", ""}});
+        auto it = std::find_if(items.begin(), items.end(), [&](const ItemSum& s) { return s.it_id == l.it_id; });
+        if (it == items.end()) it = items.insert(items.end(), ItemSum{l.it_id, 0, Money(), 0});
+        it->amt += l.amt;
+        it->wt += l.wt;
+    }
+
+    // The voucher.
+    for (ItemSum& s : items)
+        s.account = find_or_create_head(c, ctx.fid, item_names[s.it_id] + fam.account_suffix, 3,
+                                        group_ids::non_grouped_debit);
+    acc.input_sgst = f.sgst > Money() ? find_or_create_head(c, ctx.fid, "Input SGST", 100, 24) : 0;
+    acc.input_igst = f.igst > Money() ? find_or_create_head(c, ctx.fid, "Input IGST", 100, 24) : 0;
+    acc.input_cgst = f.cgst > Money() ? find_or_create_head(c, ctx.fid, "Input CGST", 100, 24) : 0;
+    if (!f.freight.is_zero()) acc.freight = find_or_create_head(c, ctx.fid, "Lorry Frieght Account", 100, 24);
+    if (f.freight < Money()) acc.freight_advance = find_or_create_head(c, ctx.fid, "Lorry Frieght Advance A/C", 100, 24);
+
+    VoucherInput vi{f, items, gst_era, lo.freight, lo.advance, acc};
+    posting::Posting p;
+    p.fid = ctx.fid;
+    p.date = h.date;
+    p.entr_tp = 0;
+    p.voucher = posting::VoucherId::fresh;
+    const QString narration = fam.narration_and_rent_tds ? h.narration.trimmed() : QString();
+    p.common = {{"p_bl_no", number}, {"prt", narration.isEmpty() ? "Inv No-" + inv : narration}};
+    if (h.credit_note) p.common.push_back({"sr_inv_no", inv});
+    p.lines = voucher_lines(vi);
+    if (p.lines.empty() || p.lines.back().hd_id != h.hd_id) throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation);
+    const double register_weight = fam.register_weights ? f.weight : 0.0;
+    posting::Columns& reg = p.lines.back().columns;
+    reg = {{"total_bags", qint64(f.bags)},
+           {"total_wt", register_weight},
+           {"bill_number", invoice_value(inv)},
+           {"basic_value", f.goods},
+           {"packing", Money()},
+           {"hamali", Money()},
+           {"weighman_fee", Money()},
+           {"taxable_value", f.goods},
+           {"commission", Money()},
+           {"cess", Money()},
+           {"others", Money()},
+           {"rndf", f.charges[3]},
+           {"trans_type", 2},
+           {"it_id", stored.back().it_id},
+           {"purchase_qty", register_weight}};
+    if (gst_era) {
+        reg.push_back({"sgst", f.sgst});
+        reg.push_back({"cgst", f.cgst});
+        reg.push_back({"igst", f.igst});
+    } else {
+        reg.push_back({"vat", f.tax});
+        reg.push_back({"sgst", Money()});
+        reg.push_back({"cgst", Money()});
+        reg.push_back({"type_in_reg", "L@" + bill.vat_rate.to_string(4).remove(QRegularExpression("\\.?0+$"))});
+        reg.push_back({"tax_rate", bill.vat_rate});
+    }
+    if (h.credit_note) reg.push_back({"sr_inv_no", inv});
+    // TDS on rent: the supplier is debited what the bill's voucher holds back.
+    if (rent_tds) {
+        res.tds = f.goods.percent(h.tds_percent.to_double(), 2, Money::Rounding::HalfEven);
+        for (posting::Line& l : rent_tds_lines(c, ctx.fid, h.hd_id, res.tds)) {
+            l.columns.push_back({"sr_inv_no", db::Param()});
+            p.lines.push_back(std::move(l));
+        }
+    }
+    res.q_id = posting::post(c, p).q_id;
+    if (owned > 0) revision::stamp(c, {"daily_entry_master", kBillLines, bill_params(ctx, number, fam)}, res.revision);
+    tx.commit();
+    return res;
+}
+
+bool remove_bill(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)
+{
+    require_purchase_edit();
+    db::Transaction tx(c, {"daily_entry_master", "cash_book"});
+    const bool removed = remove_stored(c, ctx, number, fam);
+    tx.commit();
+    return removed;
+}
+
+void force_delete_bill(db::Connection& c, const Context& ctx, const QString& inv_no, const Family& fam)
+{
+    require_purchase_edit();
+    db::Transaction tx(c, {"daily_entry_master", "cash_book"});
+    const db::Rows rows = c.query(QString("SELECT DISTINCT purchase_bill_number FROM daily_entry_master WHERE fid = ? "
+                                          "AND type = 4 AND party_invoice_number = ? AND purchase_bill_number IS NOT NULL "
+                                          "AND tranct_date >= ? AND tranct_date <= ? AND ") +
+                                      kOwnOrUnmarked,
+                                  {ctx.fid, inv_no.trimmed(), ctx.year_from, ctx.year_to, fam.bill_form});
+    if (rows.empty()) throw Refusal(gst_bill::kNoSuchBill, "Sorry", ui::vbInformation);
+    if (rows.size() > 1)
+        throw Refusal(QString("%1 Bills Have This Number. Cancel The Bill From Its Screen.").arg(rows.size()), "Sorry",
+                      ui::vbInformation);
+    remove_stored(c, ctx, rows.front().i64("purchase_bill_number"), fam);
+    tx.commit();
+}
+
+qint64 delete_purchases_of_date(db::Connection& c, const Context& ctx, const QDate& date)
+{
+    require_purchase_edit();
+    db::Transaction tx(c, {"daily_entry_master", "cash_book"});
+    for (const db::Row& r : c.query("SELECT DISTINCT p_bl_no FROM cash_book WHERE fid = ? AND tr_dt = ? AND entr_tp = 0 "
+                                    "AND p_bl_no IS NOT NULL",
+                                    {ctx.fid, date})) {
+        posting::Posting p;
+        p.fid = ctx.fid;
+        p.date = date;
+        p.voucher = posting::VoucherId::none;
+        p.remove.where = {{"p_bl_no", r.i64("p_bl_no")}, {"entr_tp", 0}};
+        p.remove.from = p.remove.to = date;
+        posting::post(c, p);
+    }
+    c.exec("DELETE FROM ind_wt_master WHERE fid = ? AND tranct_date = ?", {ctx.fid, date});
+    c.exec("DELETE FROM sales_return_master WHERE fid = ? AND tranct_date = ? AND tp = 200", {ctx.fid, date});
+    const qint64 n = c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND tranct_date = ?", {ctx.fid, date});
+    tx.commit();
+    return n;
+}
+
+std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)
+{
+    if (number <= 0) return std::nullopt;
+    const db::Rows rows = c.query(QString("SELECT ") + kLineColumns + ", d.hd_id, d.tranct_date, d.party_invoice_number, d.is_sr, "
+                                                   "d.gst_type, d.ord_by, d.ewayno, d.prt1, d.prt2, d.prt3, d.prt4, d.amt1, "
+                                                   "d.amt2, d.amt3, d.amt4, d.lr_frt, d.frt_les, d.grnd_ttl, d.lor_no, "
+                                                   "d.driver_name, d.owner_name, d.dlno, d.transporter, d.checkpostname, "
+                                                   "d.frieght_per_bag, d.total_frieght, d.advance_paid, d.balance_frieght, "
+                                                   "d.add1, d.add2, d.add3, d.add4, d.n1, d.n2, d.n3, d.n4, d.n5, d.n6, "
+                                                   "d.narration, d.tds_rate, d.revision "
+                                                   "FROM daily_entry_master d LEFT JOIN item_master i ON i.it_id = d.it_id "
+                                                   "WHERE d.fid = ? AND d.purchase_bill_number = ? AND d.type = 4 AND "
+                                                   "COALESCE(d.invoice_number, '') <> '0' AND d.tranct_date >= ? AND "
+                                                   "d.tranct_date <= ? AND (d.bill_form = ? OR d.bill_form IS NULL) "
+                                                   "ORDER BY d.lot_code",
+                                  bill_params(ctx, number, fam));
+    if (rows.empty()) return std::nullopt;
+    StoredBill s;
+    s.number = number;
+    const db::Row& r = rows.front();
+    Header& h = s.bill.header;
+    h.hd_id = r.i64("hd_id");
+    h.date = r.date("tranct_date");
+    h.inv_no = r.text("party_invoice_number");
+    h.credit_note = r.flag("is_sr");
+    h.kind = kind_of_caption(r.text("gst_type"));
+    h.ord_by = r.text("ord_by");
+    h.eway = r.text("ewayno");
+    // The fourth charge of a rupee total is its round-off, worked out again.
+    const int charged = fam.foot == FootRule::quantity ? 4 : 3;
+    for (int k = 0; k < charged; ++k) {
+        h.heads[size_t(k)] = r.text(QString("prt%1").arg(k + 1));
+        s.bill.charges[size_t(k)] = r.money(QString("amt%1").arg(k + 1));
+    }
+    h.narration = r.text("narration");
+    h.tds_percent = r.money("tds_rate");
+    for (int k = 0; k < 4; ++k) h.address[size_t(k)] = r.text(QString("add%1").arg(k + 1));
+    for (int k = 0; k < 6; ++k) h.notes[size_t(k)] = r.text(QString("n%1").arg(k + 1));
+    Lorry& lo = h.lorry;
+    lo.lorry_no = r.text("lor_no");
+    lo.driver = r.text("driver_name");
+    lo.owner = r.text("owner_name");
+    lo.dlno = r.text("dlno");
+    lo.transport = r.text("transporter");
+    lo.checkpost = r.text("checkpostname");
+    lo.per_bag = r.money("frieght_per_bag");
+    lo.freight = r.money("total_frieght");
+    lo.advance = r.money("advance_paid");
+    lo.balance = r.money("balance_frieght");
+    const Money freight = r.money("lr_frt");
+    lo.mode = r.flag("frt_les") ? FreightMode::own : (freight.is_zero() ? FreightMode::none : FreightMode::party);
+    if (lo.mode != FreightMode::own) s.bill.freight = freight;
+    for (const db::Row& row : rows) {
+        Line l = line_of(row);
+        if (!row.is_null("vat_rt")) s.bill.vat_rate = row.money("vat_rt");
+        s.bill.lines.push_back(l);
+        s.revision = std::max(s.revision, row.i64(revision::kColumn));
+    }
+    s.foot = bill_foot(s.bill.foot_input(fam));
+    return s;
+}
+
+qint64 find_bill(db::Connection& c, const Context& ctx, qint64 hd_id, const QString& inv_no, const Family& fam)
+{
+    const auto r = c.first(QString("SELECT purchase_bill_number FROM daily_entry_master WHERE fid = ? AND hd_id = ? AND "
+                                   "party_invoice_number = ? AND purchase_bill_number IS NOT NULL AND type = 4 AND "
+                                   "tranct_date >= ? AND tranct_date <= ? AND ") +
+                               kOwnOrUnmarked + " ORDER BY tranct_date DESC, purchase_bill_number DESC LIMIT 1",
+                           {ctx.fid, hd_id, inv_no.trimmed(), ctx.year_from, ctx.year_to, fam.bill_form});
+    return r ? r->i64("purchase_bill_number") : 0;
+}
+
+std::vector<PreviousBill> previous_bills(db::Connection& c, const Context& ctx, qint64 hd_id, const Family& fam)
+{
+    std::vector<PreviousBill> out;
+    for (const db::Row& r :
+         c.query(QString("SELECT purchase_bill_number, MIN(tranct_date) AS dt, MIN(party_invoice_number) AS inv, "
+                         "SUM(COALESCE(grnd_ttl, 0)) AS grand FROM daily_entry_master WHERE fid = ? AND hd_id = ? AND "
+                         "type = 4 AND purchase_bill_number IS NOT NULL AND tranct_date >= ? AND tranct_date <= ? AND ") +
+                     kOwnOrUnmarked +
+                     " GROUP BY purchase_bill_number ORDER BY MIN(tranct_date) DESC, purchase_bill_number DESC",
+                 {ctx.fid, hd_id, ctx.year_from, ctx.year_to, fam.bill_form}))
+        out.push_back({r.i64("purchase_bill_number"), r.date("dt"), r.text("inv"), r.money("grand")});
+    return out;
+}
+
+// ---- Pending lines -----------------------------------------------------------------------
+
+qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hd_id, const QDate& date, const Line& l,
+                        const Family& fam)
+{
+    Values v{{"fid", ctx.fid},           {"hd_id", hd_id}, {"tranct_date", date},        {"invoice_number", "0"},
+             {"pending_copy", ctx.copy}, {"type", 4},      {"bill_form", fam.bill_form}};
+    for (auto& x : line_values(kept_line(fam, l), true)) v.push_back(x);
+    return c.insert_row("daily_entry_master", v, "lot_code");
+}
+
+std::vector<Line> pending_lines(db::Connection& c, const Context& ctx, const Family& fam)
+{
+    std::vector<Line> out;
+    for (const db::Row& r : c.query(lines_select() + " WHERE d.fid = ? AND d.invoice_number = '0' AND "
+                                                     "d.pending_copy = ? AND d.bill_form = ? ORDER BY d.lot_code",
+                                    {ctx.fid, ctx.copy, fam.bill_form}))
+        out.push_back(line_of(r));
+    return out;
+}
+
+db::Changed discard_pending_lines(db::Connection& c, const Context& ctx, const Family& fam)
+{
+    return c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND invoice_number = '0' AND pending_copy = ? AND "
+                  "bill_form = ?",
+                  {ctx.fid, ctx.copy, fam.bill_form});
+}
+
+void update_line(db::Connection& c, const Context& ctx, const Line& typed, const Family& fam)
+{
+    const Line l = kept_line(fam, typed);
+    QStringList sets;
+    db::Params params;
+    for (auto& [column, value] : line_values(l, true)) {
+        sets << column + " = ?";
+        params.push_back(value);
+    }
+    params.push_back(l.sr_no);
+    params.push_back(ctx.fid);
+    require_right_for_line(c, ctx, l.sr_no);
+    db::Transaction tx(c);
+    c.exec("UPDATE daily_entry_master SET " + sets.join(", ") + " WHERE lot_code = ? AND fid = ?", params);
+    c.exec("UPDATE ind_wt_master SET no_of_bags = ?, pd_rt = ?, ind_wt = ?, it_id = ? WHERE lot_code = ? AND fid = ?",
+           {l.bags, l.rate, l.wt, l.it_id, l.sr_no, ctx.fid});
+    tx.commit();
+}
+
+Item item_or_new_service(db::Connection& c, const QString& name, Money gst_rate)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) throw Refusal(gst_bill::kInvalidItem, "Sorry", ui::vbInformation);
+    db::Transaction tx(c, {"item_master"});
+    if (const auto it = gst_bill::item_by_name(c, trimmed)) return *it;
+    const Money half = half_rate(gst_rate);
+    const qint64 id = c.insert_row("item_master",
+                                   {{"it_nm", trimmed},
+                                    {"typ", "Service"},
+                                    {"uom", "No"},
+                                    {"hsn", "-"},
+                                    {"sgst", half},
+                                    {"cgst", half},
+                                    {"igst", gst_rate},
+                                    {"tax_rt", Money()},
+                                    {"is_trading", 0}},
+                                   "it_id");
+    tx.commit();
+    return *gst_bill::item_by_id(c, id);
+}
+
+void remove_line(db::Connection& c, const Context& ctx, qint64 lot_code)
+{
+    require_right_for_line(c, ctx, lot_code);
+    db::Transaction tx(c);
+    c.exec("DELETE FROM ind_wt_master WHERE lot_code = ? AND fid = ?", {lot_code, ctx.fid});
+    c.exec("DELETE FROM daily_entry_master WHERE lot_code = ? AND fid = ?", {lot_code, ctx.fid});
+    tx.commit();
+}
+
+// ---- Master data the bill corrects ------------------------------------------------------------
+
+void fix_master(db::Connection& c, const Context& ctx, MasterFix what, qint64 hd_id, const QString& value,
+                const QString& state)
+{
+    if (!has_right(Right::party_ed))
+        throw Refusal("This Facility Is Not Enabled For You.", "Sorry", ui::vbInformation);
+    // The supplier's corrections need a supplier: after a Clear none is chosen, and a
+    // GSTN typed then is refused rather than reported as stored.
+    const auto require_supplier = [](bool found) {
+        if (!found) throw Refusal(gst_bill::kChooseParty, "Sorry", ui::vbInformation);
+    };
+    switch (what) {
+    case MasterFix::dealer_type:
+        require_supplier(c.exec("UPDATE head_master SET dlr_type = ? WHERE hd_id = ? AND fid = ?",
+                                {value.trimmed().toInt() == 1 ? 1 : 0, hd_id, ctx.fid}) > 0);
+        break;
+    case MasterFix::state: require_supplier(gst_bill::set_party_state(c, ctx, hd_id, value)); break;
+    case MasterFix::gstn: {
+        db::Transaction tx(c);
+        require_supplier(gst_bill::set_party_gstn(c, ctx, hd_id, value));
+        c.exec("UPDATE head_master SET dlr_type = 0 WHERE hd_id = ? AND fid = ?", {hd_id, ctx.fid});
+        tx.commit();
+        break;
+    }
+    case MasterFix::state_code: gst_bill::set_state_code(c, state, value); break;
+    case MasterFix::firm_gstn: gst_bill::set_firm_gstn(c, ctx.fid, value); break;
+    }
+}
+
+// ---- Printing ---------------------------------------------------------------------------------
+
+QString print_formula(qint64 fid, qint64 number)
+{
+    return QString("{daily_entry_master.purchase_bill_number}=%1 and {daily_entry_master.fid}=%2 and "
+                   "isnull({daily_entry_master.purchase_bill_number})=false")
+        .arg(number)
+        .arg(fid);
+}
+
+void print_bill(report::ReportControl& control, qint64 fid, qint64 number)
+{
+    print_report("urd_bill", false, false, 1, control, print_formula(fid, number));
+}
+
+// ---- The cash row -----------------------------------------------------------------------------
+
+qint64 book_cash_row(db::Connection& c, const Context& ctx, qint64 number, const Family& fam)
+{
+    const auto s = load_bill(c, ctx, number, fam);
+    if (!s) throw Refusal(gst_bill::kSaveFirst, "Sorry", ui::vbInformation);
+    posting::Posting p;
+    p.fid = ctx.fid;
+    p.date = s->bill.header.date;
+    p.entr_tp = 1;
+    p.voucher = posting::VoucherId::none;
+    p.balance = posting::Balance::single_sided_cash;
+    p.common = {{"p_bl_no", number}, {"prt", "Inv No-" + s->bill.header.inv_no}};
+    p.lines = {posting::Line::credit(s->bill.header.hd_id, s->foot.grand)};
+    p.remove.where = {{"p_bl_no", number}, {"entr_tp", 1}, {"hd_id", s->bill.header.hd_id}};
+    const posting::Result r = posting::post(c, p);
+    return r.sr_nos.empty() ? 0 : r.sr_nos.front();
+}
+
+}

@@ -1,0 +1,73 @@
+#include "engine/masters/mdl_account_merge.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_connection.h"
+
+const std::vector<AccountColumns>& account_columns()
+{
+    static const std::vector<AccountColumns> list{
+        {"cash_book", {"hd_id", "bnk_id"}, true},
+        {"daily_master", {"hd_id"}, false},
+        {"ind_wt_master_cmn", {"m_id"}, true},
+        {"ind_wt_master", {"hd_id", "party_id"}, true},
+        {"daily_entry_master",
+         {"hd_id", "party_id", "exp1", "exp2", "exp3", "exp4", "hid", "hd1", "hd2", "hd3", "hd4"},
+         true},
+        {"invoice_details_master", {"hid", "hd1", "hd2", "hd3", "hd4", "hd5", "hd6", "hd7"}, true},
+        {"dc_master", {"hid"}, true},
+        {"p_reg", {"hd_id"}, false},
+        {"commission_master", {"hd_id"}, false},
+        {"sales_return_master", {"hid", "hd1", "hd2", "hd3", "hd4", "hd5", "hd6", "hd7"}, false},
+        {"dn_cn_master", {"hd_id", "acc1", "acc2", "acc3", "acc4"}, false},
+        {"pro_invoice_master", {"hid"}, false},
+        {"profarma_master", {"hid", "hd1", "hd2", "hd3", "hd4"}, false},
+        {"ginning_master", {"hd_id"}, false},
+        {"bill_wise_tds_master", {"hd_id"}, false},
+        {"g_b_p_master", {"hd_id"}, false},
+        {"pdtl_master", {"to_id"}, false},
+        {"purchase_bill_number_master", {"agents_id"}, false},
+    };
+    return list;
+}
+
+qint64 last_protected_account_id() { return head_id_by_name_or_create("Purchase Cess Account"); }
+
+AccountMergeResult merge_accounts(qint64 from_id, qint64 to_id, qint64 protected_up_to)
+{
+    if (from_id <= protected_up_to) return AccountMergeResult::protected_from;
+    if (to_id <= protected_up_to) return AccountMergeResult::protected_to;
+    if (from_id == to_id) return AccountMergeResult::same_account;
+    const AppState& s = g();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {"head_master"});
+    const auto of_firm = [&](qint64 id) {
+        return c.scalar("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {id, s.current_fid}).isValid();
+    };
+    if (!of_firm(from_id)) return AccountMergeResult::protected_from;
+    if (!of_firm(to_id)) return AccountMergeResult::protected_to;
+    for (const AccountColumns& t : account_columns()) {
+        // One pass over each table: every account column of a row is moved at once.
+        QStringList sets, hits;
+        db::Params params;
+        for (const QString& col : t.columns) {
+            sets << col + " = CASE WHEN " + col + " = ? THEN ? ELSE " + col + " END";
+            params.push_back(from_id);
+            params.push_back(to_id);
+        }
+        if (t.stamp_edit) {
+            sets << "edit_id = ?";
+            params.push_back(s.current_user_id);
+        }
+        params.push_back(s.current_fid);
+        for (const QString& col : t.columns) {
+            hits << col + " = ?";
+            params.push_back(from_id);
+        }
+        c.exec(QString("UPDATE ") + t.table + " SET " + sets.join(", ") + " WHERE fid = ? AND (" +
+                   hits.join(" OR ") + ")",
+               params);
+    }
+    c.exec("DELETE FROM head_master WHERE hd_id = ? AND fid = ?", {from_id, s.current_fid});
+    tx.commit();
+    return AccountMergeResult::merged;
+}

@@ -1,0 +1,79 @@
+#include "engine/masters/mdl_account_names.h"
+#include "engine/books/stock/mdl_purchase_average_rate.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_account_lookups.h"
+
+namespace {
+
+std::vector<AccountChoice> choices(const QString& sql, const db::Params& params, const QString& name_column)
+{
+    std::vector<AccountChoice> out;
+    for (const db::Row& r : main_db().query(sql, params))
+        out.push_back({r.i64("hd_id"), r.text(name_column), r.is_null("pls") ? QString(kNoPlace) : r.text("pls")});
+    return out;
+}
+
+}
+
+std::vector<AccountChoice> user_accounts_like(const QString& prefix)
+{
+    return choices("SELECT hd_id, hd_nm, pls FROM head_master WHERE prct = ? AND tp > 2 AND hd_id > 18 "
+                   "AND hd_nm LIKE ? ESCAPE '\\' ORDER BY hd_nm, pls, hd_id",
+                   {Money(0), db::like_prefix(prefix)}, "hd_nm");
+}
+
+std::vector<AccountChoice> kannada_accounts_like(const QString& prefix)
+{
+    return choices("SELECT hd_id, hd_knm, k_pls AS pls FROM head_master WHERE fid = ? "
+                   "AND hd_knm LIKE ? ESCAPE '\\' ORDER BY hd_knm, hd_id",
+                   {g().current_fid, db::like_prefix(prefix)}, "hd_knm");
+}
+
+bool rename_account(qint64 hd_id, const QString& name, const QString& place, bool keep_place)
+{
+    const AppState& s = g();
+    if (keep_place)
+        return main_db().exec("UPDATE head_master SET hd_nm = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
+                              {name.trimmed(), s.current_user_id, hd_id, s.current_fid}) > 0;
+    return main_db().exec("UPDATE head_master SET hd_nm = ?, pls = ?, edit_id = ? WHERE hd_id = ? AND fid = ?",
+                          {name.trimmed(), place.trimmed(), s.current_user_id, hd_id, s.current_fid}) > 0;
+}
+
+std::optional<AccountNameDetails> load_account_name_details(qint64 hd_id)
+{
+    const auto r = main_db().first("SELECT h.hd_id, h.hd_nm, h.pls, h.depr_perc, h.is_expense_account, g.gnm "
+                                   "FROM head_master h LEFT JOIN group_master g ON g.gid = h.gr_id "
+                                   "WHERE h.hd_id = ? AND h.fid = ?",
+                                   {hd_id, g().current_fid});
+    if (!r) return std::nullopt;
+    AccountNameDetails d;
+    d.hd_id = r->i64("hd_id");
+    d.name = r->text("hd_nm");
+    d.place = r->text("pls");
+    d.group_name = r->text("gnm");
+    if (!r->is_null("depr_perc")) d.depreciation = r->money("depr_perc");
+    d.expense_account = r->flag("is_expense_account");
+    return d;
+}
+
+QString group_for_depreciation(const QString& group_name, Money depreciation)
+{
+    return depreciation > Money(0) ? QString("Fixed Assets") : group_name;
+}
+
+bool save_account_name(qint64 hd_id, const QString& name, const QString& place, qint64 gr_id, Money depreciation,
+                       bool expense_account)
+{
+    const AppState& s = g();
+    db::Connection& c = main_db();
+    db::Transaction tx(c);
+    if (c.exec("UPDATE head_master SET hd_nm = ?, depr_perc = ?, pls = ?, gr_id = ?, edit_id = ? "
+               "WHERE hd_id = ? AND fid = ?",
+               {name.trimmed(), depreciation, place.trimmed(), gr_id, s.current_user_id, hd_id, s.current_fid}) == 0)
+        return false;
+    if (expense_account) mark_expense_account(hd_id);
+    else unmark_expense_account(hd_id);
+    tx.commit();
+    return true;
+}

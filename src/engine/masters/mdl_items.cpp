@@ -1,0 +1,371 @@
+#include "engine/masters/mdl_items.h"
+#include "engine/common/journal/mdl_journal_removals.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_alter_table.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_firm_year.h"
+#include "engine/common/mdl_format.h"
+#include "engine/common/mdl_groups.h"
+#include "engine/common/mdl_item_lookups.h"
+#include "engine/platform/schema_base.h"
+#include "engine/platform/settings.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+
+namespace {
+
+// Items are added under this lock, so two workstations adding the same name at once
+// cannot both pass the duplicate test.
+const QString kItemLock = QStringLiteral("item_master");
+// An item's account: "Others", made by name.
+constexpr int kItemAccountType = 3;
+
+bool name_taken(db::Connection& c, const QString& name) { return item_row_by_name(c, name).has_value(); }
+
+// The firm's account of the item, added when the firm has none of that name (firm
+// creation wrote some as "... Purchase And Sales A/c": names compare without regard to
+// letter case, so that is the same account).
+qint64 ensure_item_account(db::Connection& c, qint64 fid, const QString& item_name)
+{
+    return find_or_create_head(c, fid, item_account_name(item_name), kItemAccountType, group_ids::others);
+}
+
+// Renames the accounts named after `old_name` in every firm, since postings find an
+// item's account by the item's current name. A firm that already has an account of the
+// new name keeps both as they are: two accounts may not share a name.
+void rename_item_accounts(db::Connection& c, const QString& old_name, const QString& new_name)
+{
+    const QString from = item_account_name(old_name);
+    const QString to = item_account_name(new_name);
+    if (from == to) return;
+    for (const db::Row& r : c.query("SELECT hd_id, fid FROM head_master WHERE hd_nm = ?", {from})) {
+        const qint64 hd_id = r.i64("hd_id");
+        const bool clash = c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? AND hd_id <> ?",
+                                   {r.i64("fid"), to, hd_id})
+                               .has_value();
+        if (!clash) c.exec("UPDATE head_master SET hd_nm = ? WHERE hd_id = ?", {to, hd_id});
+    }
+}
+
+// The kinds of records that name an item, by table; other tables go by their own name.
+QString usage_label(const QString& table)
+{
+    static const QHash<QString, QString> labels = {
+        {"daily_entry_master", "Lots"},        {"ind_wt_master", "Bags"},
+        {"rate_master", "Rates"},              {"hubli_rates", "Rates"},
+        {"gadag_rates", "Rates"},              {"op_stk_master", "Opening Stock"},
+        {"stock_book", "Stock Book"},          {"invoice_details_master", "Bills"},
+        {"sales_return_master", "Sales Returns"}, {"pro_invoice_master", "Bills"},
+        {"profarma_master", "Bills"},          {"sale_bills", "Bills"},
+        {"p_reg", "Purchase Register"},        {"cash_book", "Journal"},
+        {"shortage_master", "Shortages"},      {"shrtg_mstr", "Shortages"},
+        {"prcs_master", "Processing"},         {"by_prd_master", "By-Products"},
+        {"declared_values", "Declared Values"}, {"item_master", "By-Product Items"},
+    };
+    return labels.value(table.toLower(), table);
+}
+
+// Every permanent table with an item column; scratch tables only hold report copies.
+const std::vector<std::pair<QString, QString>>& item_references()
+{
+    static const std::vector<std::pair<QString, QString>> refs = [] {
+        std::vector<std::pair<QString, QString>> out;
+        for (const schema::TableDef& t : schema::base_tables()) {
+            if (t.scratch) continue;
+            const QString table = QString::fromLatin1(t.name).toLower();
+            for (const schema::ColumnDef& col : t.columns) {
+                const QString name = QString::fromLatin1(col.name).toLower();
+                if (table == "item_master" ? name == "main_it_id" : name == "it_id") out.emplace_back(table, name);
+            }
+        }
+        return out;
+    }();
+    return refs;
+}
+
+}
+
+QString item_account_name(const QString& item_name)
+{
+    return item_name.trimmed() + QStringLiteral(" Purchase and Sales A/c");
+}
+
+int item_name_length_limit()
+{
+    const int item = schema::text_length("item_master", "it_nm");
+    const int account = schema::text_length("head_master", "hd_nm") - int(item_account_name(QString()).size());
+    return std::min(item, account);
+}
+
+qint64 item_id_of(const QString& name)
+{
+    open_connection();
+    const auto row = item_row_by_name(main_db(), name);
+    return row ? row->i64("it_id") : 0;
+}
+
+std::optional<QString> item_name_of(qint64 it_id)
+{
+    open_connection();
+    const auto row = main_db().first("SELECT it_nm FROM item_master WHERE it_id = ?", {it_id});
+    if (!row) return std::nullopt;
+    return row->text("it_nm");
+}
+
+QStringList item_names_like(const QString& prefix)
+{
+    open_connection();
+    QStringList out;
+    for (const db::Row& r :
+         main_db().query("SELECT it_nm FROM item_master WHERE it_nm LIKE ? ESCAPE '\\'", {db::like_prefix(prefix.trimmed())}))
+        out << r.text("it_nm");
+    return out;
+}
+
+std::optional<qint64> add_item(const QString& typed_name, Money tax_rt, bool stock_in_nos)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {kItemLock});
+    // The name stored is the name compared: " Jeera" must not pass as a second Jeera.
+    const QString name = typed_name.trimmed();
+    if (name_taken(c, name)) return std::nullopt;
+    const qint64 id = c.insert_row("item_master",
+                                   {{"it_nm", name}, {"tax_rt", tax_rt}, {"stk", stock_in_nos ? 1.0 : 0.0}},
+                                   "it_id");
+    ensure_item_account(c, g().current_fid, name);
+    tx.commit();
+    return id;
+}
+
+bool rename_item(qint64 it_id, const QString& new_name, std::optional<Money> tax_rt)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {kItemLock, "head_master"});
+    const auto old = c.first("SELECT it_nm FROM item_master WHERE it_id = ?", {it_id});
+    if (!old) return false;
+    const QString name = new_name.trimmed();
+    if (tax_rt)
+        c.exec("UPDATE item_master SET it_nm = ?, tax_rt = ? WHERE it_id = ?", {name, *tax_rt, it_id});
+    else
+        c.exec("UPDATE item_master SET it_nm = ? WHERE it_id = ?", {name, it_id});
+    rename_item_accounts(c, old->text("it_nm"), name);
+    tx.commit();
+    return true;
+}
+
+std::optional<qint64> create_gst_item(const GstItemFields& f)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {kItemLock});
+    const QString name = f.name.trimmed();
+    if (name_taken(c, name)) return std::nullopt;
+    const qint64 id = c.insert_row("item_master",
+                                   {{"it_nm", name},
+                                    {"typ", f.typ},
+                                    {"uom", f.uom},
+                                    {"hsn", f.hsn},
+                                    {"sgst", f.sgst},
+                                    {"cgst", f.cgst},
+                                    {"igst", f.igst},
+                                    {"ob_qty", f.ob_qty},
+                                    {"tax_rt", Money(0)},
+                                    {"is_trading", f.is_trading},
+                                    {"category_name", f.category},
+                                    {"item_code", f.item_code}},
+                                   "it_id");
+    ensure_item_account(c, g().current_fid, name);
+    tx.commit();
+    return id;
+}
+
+bool update_gst_item(qint64 it_id, const GstItemFields& f)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {kItemLock, "head_master"});
+    const auto old = c.first("SELECT it_nm FROM item_master WHERE it_id = ?", {it_id});
+    if (!old) return false;
+    const QString name = f.name.trimmed();
+    c.exec("UPDATE item_master SET it_nm = ?, ob_qty = ?, category_name = ?, item_code = ?, uom = ?, typ = ?, "
+           "hsn = ?, sgst = ?, igst = ?, cgst = ?, is_trading = ? WHERE it_id = ?",
+           {name, f.ob_qty, f.category, f.item_code, f.uom, f.typ, f.hsn, f.sgst, f.igst, f.cgst, f.is_trading,
+            it_id});
+    rename_item_accounts(c, old->text("it_nm"), name);
+    tx.commit();
+    return true;
+}
+
+qint64 apply_to_all_items(const GstItemFields& f)
+{
+    open_connection();
+    return main_db().exec("UPDATE item_master SET uom = ?, typ = ?, hsn = ?, sgst = ?, igst = ?, cgst = ?, is_trading = ?",
+                          {f.uom, f.typ, f.hsn, f.sgst, f.igst, f.cgst, f.is_trading});
+}
+
+bool save_item_titles(qint64 it_id, const QString& first_title, const QString& second_title)
+{
+    open_connection();
+    return main_db().exec("UPDATE item_master SET ft = ?, st = ? WHERE it_id = ?", {first_title, second_title, it_id}) > 0;
+}
+
+QStringList item_usage(db::Connection& c, qint64 it_id)
+{
+    QStringList out;
+    for (const auto& [table, column] : item_references()) {
+        if (!c.column_exists(table, column)) continue;
+        const bool used = c.first("SELECT 1 FROM " + db::checked_identifier(table) + " WHERE " +
+                                      db::checked_identifier(column) + " = ? LIMIT 1",
+                                  {it_id})
+                              .has_value();
+        const QString label = usage_label(table);
+        if (used && !out.contains(label)) out << label;
+    }
+    return out;
+}
+
+DeleteItemResult delete_item(qint64 it_id, QStringList* usage)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {kItemLock});
+    if (!c.first("SELECT it_id FROM item_master WHERE it_id = ?", {it_id})) return DeleteItemResult::not_found;
+    const QStringList used = item_usage(c, it_id);
+    if (!used.isEmpty()) {
+        if (usage) *usage = used;
+        return DeleteItemResult::in_use;
+    }
+    c.exec("DELETE FROM item_master WHERE it_id = ?", {it_id});
+    tx.commit();
+    return DeleteItemResult::deleted;
+}
+
+std::optional<QString> item_workbook_path(const QString& typed_name)
+{
+    const QString name = typed_name.trimmed();
+    if (name.isEmpty() || name.contains('/') || name.contains('\\') || name.contains(':')) return std::nullopt;
+    const QString folder = QDir(platform::program_folder()).absolutePath();
+    const QString path = QDir::cleanPath(folder + "/" + name + ".xlsx");
+    if (QFileInfo(path).absolutePath() != folder) return std::nullopt;
+    return path;
+}
+
+ImportResult import_items(const std::vector<QStringList>& rows)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    ImportResult result;
+    db::Transaction tx(c, {kItemLock, "head_master"});
+    for (const QStringList& cells : rows) {
+        const QString name = cells.value(0).trimmed();
+        if (name.isEmpty() || name_taken(c, name)) {
+            ++result.skipped;
+            continue;
+        }
+        const Money rate = read_leading_number(cells.value(1));
+        const Money half = rate.divided_by(2, 4, Money::Rounding::HalfAwayFromZero);
+        c.insert_row("item_master", {{"it_nm", name},
+                                     {"typ", "Goods"},
+                                     {"uom", "Nos"},
+                                     {"hsn", cells.value(2).trimmed()},
+                                     {"sgst", half},
+                                     {"cgst", half},
+                                     {"igst", rate},
+                                     {"ob_qty", 0.0},
+                                     {"tax_rt", Money(0)},
+                                     {"is_trading", true},
+                                     {"category_name", "-"},
+                                     {"item_code", "-"}});
+        ensure_item_account(c, g().current_fid, name);
+        ++result.added;
+    }
+    tx.commit();
+    return result;
+}
+
+MergeResult merge_items(const QString& from_name, const QString& to_name)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {"head_master"});
+    const auto id_of = [&c](const QString& name) -> qint64 {
+        const auto row = item_row_by_name(c, name);
+        return row ? row->i64("it_id") : 0;
+    };
+    const qint64 from = id_of(from_name);
+    if (from == 0) return MergeResult::from_not_found;
+    const qint64 to = id_of(to_name);
+    if (to == 0) return MergeResult::to_not_found;
+    if (from == to) return MergeResult::same_item;
+
+    const qint64 fid = g().current_fid;
+    for (const char* table : {"daily_entry_master", "ind_wt_master", "invoice_details_master", "sales_return_master"})
+        c.exec(QStringLiteral("UPDATE %1 SET it_id = ? WHERE it_id = ? AND fid = ?").arg(table), {to, from, fid});
+
+    // The journal moves only when the "From" account exists; the "To" item then gets
+    // its account in this firm if it has none yet, as its next posting would make it.
+    const auto from_head =
+        c.first("SELECT hd_id FROM head_master WHERE fid = ? AND hd_nm = ? ORDER BY hd_id", {fid, item_account_name(from_name)});
+    if (from_head) {
+        const qint64 to_head = ensure_item_account(c, fid, to_name);
+        if (to_head != from_head->i64("hd_id"))
+            journal::move_merged_account_rows(c, fid, from_head->i64("hd_id"), to_head);
+    }
+    tx.commit();
+    return MergeResult::merged;
+}
+
+QStringList account_states()
+{
+    open_connection();
+    QStringList out;
+    for (const db::Row& r : main_db().query("SELECT DISTINCT st FROM head_master WHERE st IS NOT NULL")) out << r.text("st");
+    return out;
+}
+
+QStringList gst_state_names()
+{
+    open_connection();
+    ensure_states_table();
+    QStringList out;
+    for (const db::Row& r : main_db().query("SELECT DISTINCT state_name FROM states")) out << r.text("state_name");
+    return out;
+}
+
+qint64 map_state_name(const QString& from, const QString& to)
+{
+    open_connection();
+    return main_db().exec("UPDATE head_master SET st = ? WHERE st = ?", {to, from});
+}
+
+QDate opening_stock_date()
+{
+    load_year_period(g().current_yr_id);
+    return g().year_from.addDays(-1);
+}
+
+std::optional<OpeningStock> load_opening_stock(qint64 it_id)
+{
+    open_connection();
+    const auto row = main_db().first("SELECT bgs, wt FROM op_stk_master WHERE it_id = ? AND fid = ? ORDER BY tr_dt DESC",
+                                     {it_id, g().current_fid});
+    if (!row) return std::nullopt;
+    return OpeningStock{row->dbl("bgs"), row->dbl("wt")};
+}
+
+void save_opening_stock(qint64 it_id, const OpeningStock& stock)
+{
+    const QDate date = opening_stock_date();
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {"op_stk_master"});
+    c.exec("DELETE FROM op_stk_master WHERE tr_dt = ? AND fid = ? AND it_id = ?", {date, g().current_fid, it_id});
+    c.insert_row("op_stk_master",
+                 {{"tr_dt", date}, {"wt", stock.weight}, {"fid", g().current_fid}, {"it_id", it_id}, {"bgs", stock.bags}});
+    tx.commit();
+}

@@ -1,0 +1,130 @@
+#include "engine/masters/mdl_party_account.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_dealer_types.h"
+#include "engine/common/mdl_firm_year.h"
+#include "engine/common/mdl_format.h"
+#include "engine/common/journal/mdl_posting.h"
+
+namespace {
+
+db::Param text_or_null(const QString& text)
+{
+    if (text.isEmpty()) return db::Param();
+    return db::Param(text);
+}
+
+bool party_exists(db::Connection& c, qint64 fid, const QString& name, const QString& place)
+{
+    return c.scalar("SELECT 1 FROM head_master WHERE fid = ? AND hd_nm = ? AND pls = ? LIMIT 1", {fid, name, place})
+        .isValid();
+}
+
+bool kannada_party_exists(db::Connection& c, qint64 fid, const QString& name, const QString& place)
+{
+    return c.scalar("SELECT 1 FROM head_master WHERE fid = ? AND hd_knm = ? AND k_pls = ? LIMIT 1",
+                    {fid, name, place})
+        .isValid();
+}
+
+}
+
+PartyInsertContext current_party_context()
+{
+    AppState& s = g();
+    load_year_period(s.current_yr_id);
+    return {s.current_fid, s.current_user_id, s.year_from.addDays(-1)};
+}
+
+PartyInsertOutcome insert_party(db::Connection& c, const PartyInsertContext& ctx, const NewParty& p)
+{
+    const QString name = proper_case(p.name.trimmed());
+    const QString place = proper_case(p.place.trimmed());
+    const QString kannada_name = p.kannada_name.trimmed();
+    const QString kannada_place = p.kannada_place.trimmed();
+    const QString buyer_code = p.buyer_code.trimmed();
+
+    db::Transaction tx(c, {"head_master"});
+    // Checked again under the lock: another workstation may have saved the same party
+    // while this one's questions were open.
+    if (party_exists(c, ctx.fid, name, place)) return {PartyInsertResult::duplicate_party, 0};
+    if (!kannada_name.isEmpty() && kannada_party_exists(c, ctx.fid, kannada_name, kannada_place))
+        return {PartyInsertResult::duplicate_kannada, 0};
+
+    const qint64 hd_id = c.insert_row(
+        "head_master",
+        {{"hd_nm", name},
+         {"pls", place},
+         {"fid", ctx.fid},
+         {"tin", tax_id_param(p.tin)},
+         {"gr_id", p.gr_id},
+         {"sub_gr_id", p.sub_gr_id},
+         {"pmt", p.in_payment_list ? 1 : 0},
+         {"st", proper_case(p.state.trimmed())},
+         {"add1", proper_case(p.add1.trimmed())},
+         {"add2", proper_case(p.add2.trimmed())},
+         {"ph_off", p.ph_off},
+         {"ph_res", p.ph_res},
+         {"mob", p.mobile},
+         {"fax", p.short_code},
+         {"eml", p.email},
+         {"gstn", tax_id_param(p.gstn)},
+         {"tlk", p.taluk},
+         {"cst", p.cst},
+         {"pan", p.pan.trimmed().toUpper()},
+         {"hd_knm", kannada_name},
+         {"k_pls", kannada_place},
+         {"tp", buyer_code.isEmpty() ? 1 : 2},
+         {"m_cd", text_or_null(buyer_code)},
+         {"ln_no", p.ln_no},
+         {"ln_ordr", p.ln_ordr},
+         {"prct", Money(0)},
+         {"entry_id", ctx.user_id},
+         {"country", "India"}},
+        "hd_id");
+    // The party's dealer type follows its TIN and GSTIN from the start: a new supplier
+    // is local or unregistered on today's bills, not only after the next start.
+    set_dealer_type_by_tax_ids(c, hd_id);
+    if (p.opening_balance > Money(0))
+        posting::write_opening_balance(c, hd_id, p.opening_balance,
+                                       p.opening_is_credit ? posting::Side::credit : posting::Side::debit,
+                                       ctx.opening_date);
+    tx.commit();
+    return {PartyInsertResult::saved, hd_id};
+}
+
+PartyInsertOutcome insert_party(const NewParty& p)
+{
+    const PartyInsertContext ctx = current_party_context();
+    return insert_party(main_db(), ctx, p);
+}
+
+Money opening_balance_amount(const QString& text) { return read_leading_number(text); }
+
+qint64 get_hd_id_by_name_and_place(const QString& name, const QString& place, qint64 fid)
+{
+    g().found_head_id = 0;
+    const QVariant v = main_db().scalar(
+        "SELECT hd_id FROM head_master WHERE hd_nm = ? AND fid = ? AND pls = ? ORDER BY hd_id LIMIT 1",
+        {name, fid, place});
+    if (v.isValid()) g().found_head_id = v.toLongLong();
+    return g().found_head_id;
+}
+
+QStringList state_names()
+{
+    QStringList out;
+    for (const db::Row& r : main_db().query("SELECT DISTINCT state_name FROM states WHERE state_name IS NOT NULL "
+                                            "ORDER BY state_name"))
+        out << r.text("state_name");
+    return out;
+}
+
+std::optional<QString> state_of_place(const QString& place)
+{
+    const auto r = main_db().first("SELECT st FROM head_master WHERE pls = ? AND st IS NOT NULL AND st <> '' "
+                                   "ORDER BY hd_id LIMIT 1",
+                                   {place.trimmed()});
+    if (!r) return std::nullopt;
+    return r->text("st");
+}

@@ -1,0 +1,414 @@
+#include "engine/masters/mdl_rates.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_messages.h"
+#include "engine/common/mdl_groups.h"
+#include "engine/common/mdl_item_lookups.h"
+#include "engine/masters/mdl_items.h"
+#include "engine/platform/db.h"
+#include "engine/platform/operator_seam.h"
+
+namespace {
+
+// Before this day the market charged 3.50 a bag of hamali in both bills, whatever
+// the rows of those days hold.
+const QDate kBagHamaliChange(2016, 1, 10);
+const Money kOldBagHamali = Money::from_units(35000);
+
+// A database value as a bound parameter, NULL kept NULL.
+db::Param param_of(const db::Row& row, const QString& column)
+{
+    if (row.is_null(column)) return db::Param();
+    return db::Param(row.value(column));
+}
+
+// The current firm's row of the item on the date.
+std::pair<QString, db::Params> rate_row_read(const QString& table, qint64 it_id, const QDate& date)
+{
+    return {"SELECT * FROM " + db::checked_identifier(table) + " WHERE tr_dt = ? AND it_id = ? AND fid = ?",
+            {date, it_id, g().current_fid}};
+}
+
+std::optional<db::Row> rate_row_of_date(db::Connection& c, const QString& table, qint64 it_id, const QDate& date)
+{
+    const auto [sql, params] = rate_row_read(table, it_id, date);
+    return c.first(sql, params);
+}
+
+// The current firm's row of the item at its latest date.
+std::pair<QString, db::Params> latest_rate_row_read(const QString& table, qint64 it_id)
+{
+    const QString t = db::checked_identifier(table);
+    return {"SELECT * FROM " + t + " WHERE fid = ? AND it_id = ? AND tr_dt = (SELECT MAX(tr_dt) FROM " + t +
+                " WHERE fid = ? AND it_id = ?)",
+            {g().current_fid, it_id, g().current_fid, it_id}};
+}
+
+// Adds a copy of `source` dated `date`; `columns` are taken from it unchanged.
+void add_copy(db::Connection& c, const QString& table, const db::Row& source, const QStringList& columns,
+              const QDate& date)
+{
+    std::vector<std::pair<QString, db::Param>> values;
+    values.emplace_back("tr_dt", date);
+    for (const char* key : {"fid", "it_id", "yr", "mnth"}) values.emplace_back(key, param_of(source, key));
+    for (const QString& column : columns) values.emplace_back(column, param_of(source, column));
+    c.insert_row(table, values);
+}
+
+// Adds the firm's row of the item dated `date` to `table`, holding `yr` and the month of
+// the date. rate_master's columns take the rates of their names; a town table's columns
+// take the rates they are entered from.
+void add_rate_row(db::Connection& c, const QString& table, qint64 fid, qint64 it_id, const QDate& date, qint64 yr,
+                  const RateValues& rates)
+{
+    std::vector<std::pair<QString, db::Param>> values{
+        {"fid", fid}, {"it_id", it_id}, {"tr_dt", date}, {"yr", yr}, {"mnth", rate_row_month(date)},
+    };
+    if (table == "rate_master") {
+        for (const QString& column : rate_columns()) values.emplace_back(column, rate_value(rates, column));
+    } else {
+        for (const QString& column : town_rate_columns())
+            values.emplace_back(column, rate_value(rates, town_column_source(column)));
+    }
+    c.insert_row(table, values);
+}
+
+// Copies the firm's latest row of the item to `date` unless the date has its own row.
+// Returns false when the firm has no row of the item to copy. With `or_defaults`, an
+// item the firm has no rates of gets the default rates for the date instead.
+bool copy_latest_row(const QString& table, const QStringList& columns, qint64 it_id, const QDate& date,
+                     bool or_defaults = false)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    // Two workstations loading the same date add one row between them: under the number
+    // lock, sent with the reads of the date's own row and the latest. A rate row is no
+    // document: the copy and its COMMIT go in one wait.
+    db::Transaction tx(c);
+    tx.lock(table);
+    std::optional<db::Row> own, latest;
+    ReadsTogether reads;
+    const auto [own_sql, own_params] = rate_row_read(table, it_id, date);
+    reads.add(own_sql, own_params, [&own](db::Rows&& rows) {
+        if (!rows.empty()) own = std::move(rows.front());
+    });
+    const auto [latest_sql, latest_params] = latest_rate_row_read(table, it_id);
+    reads.add(latest_sql, latest_params, [&latest](db::Rows&& rows) {
+        if (!rows.empty()) latest = std::move(rows.front());
+    });
+    reads.run(c);
+    if (own) {
+        tx.commit_in_one_wait();
+        return true;
+    }
+    if (latest) add_copy(c, table, *latest, columns, date);
+    else if (or_defaults) add_default_rates(c, g().current_fid, it_id, date);
+    else return false;
+    tx.commit_in_one_wait();
+    close_connection();
+    return true;
+}
+
+void apply_town_row(const db::Row& r)
+{
+    AppState& s = g();
+    s.rate_bagpkng = r.money("pkng");
+    s.rate_bagfwtf = r.money("wtf");
+    s.rate_cmn = r.money("cmn");
+    s.rate_vat = r.money("vat");
+    s.rate_cess = r.money("cess");
+    s.rate_wtf = r.money("wtf");
+    s.rate_asf = r.money("asf");
+    s.rate_bagkhml = r.money("hamali");
+}
+
+}
+
+const QStringList& rate_columns()
+{
+    static const QStringList columns{
+        "anfhml", "bagfhml", "bodhfhml", "plstfhml",   // farmer's bill hamali
+        "anpkng", "bagpkng", "bodhpkng", "plstpkng",   // packing
+        "anfwtf", "bagfwtf", "bodhfwtf", "plstfwtf",   // weighman fee
+        "ankhml", "bagkhml", "bodhkhml", "plstkhml",   // sales bill hamali
+        "asf", "wtf", "vat", "cmn", "cess", "tds",
+        "adv_rt", "perbg", "unld", "rnd_to",
+    };
+    return columns;
+}
+
+const QStringList& town_rate_columns()
+{
+    static const QStringList columns{"pkng", "hamali", "wtf", "cmn", "vat", "cess", "asf"};
+    return columns;
+}
+
+QString town_column_source(const QString& town_column)
+{
+    if (town_column == "pkng") return "bagpkng";
+    if (town_column == "hamali") return "bagkhml";
+    return town_column;
+}
+
+Money rate_value(const RateValues& rates, const QString& column)
+{
+    const auto it = rates.find(column);
+    return it == rates.end() ? Money() : it->second;
+}
+
+RateValues default_market_rates()
+{
+    return {
+        {"bagfhml", Money(4)}, {"bagpkng", Money(5)}, {"bagkhml", Money(4)},
+        {"cmn", Money(2)}, {"vat", Money(2)}, {"tds", Money(10)},
+        {"cess", Money::from_units(15000)}, {"wtf", Money::from_units(12500)}, {"asf", Money()},
+        {"adv_rt", Money(3)}, {"perbg", Money(1)}, {"rnd_to", Money()},
+    };
+}
+
+std::optional<RateTown> rate_town_from_text(const QString& text)
+{
+    if (text == "Hubli") return RateTown::Hubli;
+    if (text == "Gadag") return RateTown::Gadag;
+    return std::nullopt;
+}
+
+QString rate_town_table(RateTown town) { return town == RateTown::Hubli ? "hubli_rates" : "gadag_rates"; }
+
+int rate_row_month(const QDate& date) { return date.month(); }
+
+MarketRatesSaved save_market_rates(const MarketRatesEntry& entry)
+{
+    const QString name = entry.commodity.trimmed();
+    if (name.isEmpty()) throw db::Error("Enter Item Name");
+    if (!entry.date.isValid()) throw db::Error("Enter Valid Date");
+    const QString table = entry.town ? rate_town_table(*entry.town) : QString("rate_master");
+
+    open_connection();
+    db::Connection& c = main_db();
+    MarketRatesSaved saved;
+    db::Transaction tx(c, {"item_master", table});
+
+    const auto item = item_row_by_name(c, name);
+    if (item) {
+        saved.it_id = item->i64("it_id");
+        if (entry.lstbag) c.exec("UPDATE item_master SET lstbag = ? WHERE it_id = ?", {*entry.lstbag, saved.it_id});
+    } else {
+        const qint64 group = entry.group_name.isEmpty() ? 0 : item_group_id_by_name(entry.group_name);
+        saved.it_id = c.insert("INSERT INTO item_master (it_nm, grp_id, lstbag, tax_rt) VALUES (?, ?, ?, ?)",
+                               {name, group, entry.lstbag.value_or(0), entry.new_item_tax_rate}, "it_id");
+        find_or_create_head(c, g().current_fid, item_account_name(name), 3, group_ids::others);
+        saved.item_created = true;
+    }
+
+    c.exec("DELETE FROM " + table + " WHERE tr_dt = ? AND it_id = ? AND fid = ?",
+           {entry.date, saved.it_id, g().current_fid});
+    add_rate_row(c, table, g().current_fid, saved.it_id, entry.date, entry.yr, entry.rates);
+    tx.commit();
+    close_connection();
+    g().found_item_id = saved.it_id;
+    return saved;
+}
+
+std::optional<std::map<QString, std::optional<Money>>> last_rates_of_item(qint64 it_id)
+{
+    open_connection();
+    const auto row = main_db().first(
+        "SELECT * FROM rate_master WHERE it_id = ? AND fid = ? AND tr_dt IS NOT NULL ORDER BY tr_dt DESC LIMIT 1",
+        {it_id, g().current_fid});
+    close_connection();
+    if (!row) return std::nullopt;
+    std::map<QString, std::optional<Money>> rates;
+    for (const QString& column : rate_columns())
+        rates[column] = row->is_null(column) ? std::nullopt : std::optional<Money>(row->money(column));
+    return rates;
+}
+
+ItemRateSettings item_rate_settings(const QString& name)
+{
+    ItemRateSettings s;
+    open_connection();
+    const auto row = item_row_by_name(main_db(), name);
+    close_connection();
+    if (!row) return s;
+    s.found = true;
+    s.it_id = row->i64("it_id");
+    s.grp_id = row->i64("grp_id");
+    s.is_trading = row->flag("is_trading");
+    s.lstbag = row->dbl("lstbag");
+    if (!row->is_null("vat")) s.vat = row->money("vat");
+    if (!row->is_null("cst")) s.cst = row->money("cst");
+    return s;
+}
+
+int set_item_inventory_flag(const QString& name, bool on)
+{
+    open_connection();
+    const qint64 changed =
+        main_db().exec("UPDATE item_master SET is_trading = ? WHERE it_nm = ?", {on ? 1 : 0, name.trimmed()});
+    close_connection();
+    return int(changed);
+}
+
+void set_sales_tax_of_all_items(Money vat, Money cst)
+{
+    open_connection();
+    main_db().exec("UPDATE item_master SET vat = ?, cst = ?", {vat, cst});
+    close_connection();
+}
+
+void add_default_rates(db::Connection& c, qint64 fid, qint64 it_id, const QDate& date)
+{
+    add_rate_row(c, "rate_master", fid, it_id, date, date.year(), default_market_rates());
+}
+
+void copy_latest_rates_to_date(qint64 it_id, const QDate& date)
+{
+    copy_latest_row("rate_master", rate_columns(), it_id, date, true);
+}
+
+bool copy_latest_town_rates_to_date(qint64 it_id, const QDate& date)
+{
+    if (copy_latest_row("hubli_rates", town_rate_columns(), it_id, date)) return true;
+    ui::msg_box("Please Enter Hubli Market Rates", ui::vbOKOnly | ui::vbInformation, "No Information");
+    return false;
+}
+
+namespace {
+// A rate row of the date into the rate values of g().
+void take_rates_of_date(const db::Row& r, const QDate& date)
+{
+    AppState& s = g();
+    s.rate_anfhml = r.money("anfhml");
+    s.rate_bagfhml = r.money("bagfhml");
+    s.rate_bodhfhml = r.money("bodhfhml");
+    s.rate_plstfhml = r.money("plstfhml");
+    s.rate_anpkng = r.money("anpkng");
+    s.rate_bagpkng = r.money("bagpkng");
+    s.rate_bodhpkng = r.money("bodhpkng");
+    s.rate_plstpkng = r.money("plstpkng");
+    s.rate_anfwtf = r.money("anfwtf");
+    s.rate_bagfwtf = r.money("bagfwtf");
+    s.rate_bodhfwtf = r.money("bodhfwtf");
+    s.rate_plstfwtf = r.money("plstfwtf");
+    s.rate_tds = r.money("tds");
+    s.rate_cmn = r.money("cmn");
+    s.rate_vat = r.money("vat");
+    s.rate_cess = r.money("cess");
+    s.rate_wtf = r.money("wtf");
+    s.rate_asf = r.money("asf");
+    s.rate_ankhml = r.money("ankhml");
+    s.rate_bagkhml = r.money("bagkhml");
+    s.rate_bodhkhml = r.money("bodhkhml");
+    s.rate_plstkhml = r.money("plstkhml");
+    if (date < kBagHamaliChange) s.rate_bagfhml = s.rate_bagkhml = kOldBagHamali;
+
+}
+}
+
+void load_rates_of_date(const QDate& date)
+{
+    AppState& s = g();
+    const qint64 item = s.found_item_id;
+    open_connection();
+    // The date's row and the item's IGST in one wait.
+    ReadsTogether reads;
+    bool found = false;
+    read_rates_of_date_with(reads, date, found);
+    reads.run(main_db());
+    if (!found) load_missing_rates_of_date(date);
+    close_connection();
+    s.found_item_id = item;
+}
+
+void load_missing_rates_of_date(const QDate& date)
+{
+    AppState& s = g();
+    const qint64 item = s.found_item_id;
+    copy_latest_rates_to_date(item, date);
+    open_connection();
+    s.found_item_id = item;
+    ReadsTogether reads;
+    bool found = false;
+    read_rates_of_date_with(reads, date, found);
+    reads.run(main_db());
+    if (!found) throw db::Error("No Market Rates of the Item for " + date.toString("dd-MM-yyyy"));
+    close_connection();
+    s.found_item_id = item;
+}
+
+void read_rates_of_date_with(ReadsTogether& reads, const QDate& date, bool& found)
+{
+    AppState& s = g();
+    const qint64 item = s.found_item_id;
+    found = false;
+    const auto [sql, params] = rate_row_read("rate_master", item, date);
+    reads.add(sql, params, [date, &found](db::Rows&& rows) {
+        if (rows.empty()) return;
+        found = true;
+        take_rates_of_date(rows.front(), date);
+    });
+    reads.add("SELECT igst FROM item_master WHERE it_id = ?", {item}, [&found](db::Rows&& rows) {
+        if (found && !rows.empty()) g().item_igst = rows.front().money("igst");
+    });
+}
+
+void read_rates_of_day_with(ReadsTogether& reads, const QDate& date, RatesOfDay& day)
+{
+    const qint64 fid = g().current_fid;
+    day = RatesOfDay{};
+    day.date = date;
+    reads.add("SELECT * FROM rate_master WHERE tr_dt = ? AND fid = ?", {date, fid}, [&day](db::Rows&& rows) {
+        // An item's first row, as a read of the one item takes it.
+        for (db::Row& r : rows) day.rows.try_emplace(r.i64("it_id"), std::move(r));
+    });
+    reads.add("SELECT it_id, igst FROM item_master WHERE it_id IN (SELECT it_id FROM rate_master WHERE tr_dt = ? AND "
+              "fid = ?)",
+              {date, fid}, [&day](db::Rows&& rows) {
+                  for (const db::Row& r : rows) day.igst[r.i64("it_id")] = r.money("igst");
+              });
+}
+
+bool take_rates_of_day(const RatesOfDay& day, qint64 it_id)
+{
+    const auto row = day.rows.find(it_id);
+    if (row == day.rows.end()) return false;
+    take_rates_of_date(row->second, day.date);
+    if (const auto igst = day.igst.find(it_id); igst != day.igst.end()) g().item_igst = igst->second;
+    return true;
+}
+
+bool load_hubli_rates(const QDate& date)
+{
+    const qint64 item = g().found_item_id;
+    open_connection();
+    auto row = rate_row_of_date(main_db(), "hubli_rates", item, date);
+    if (!row) {
+        if (!copy_latest_town_rates_to_date(item, date)) return false;
+        open_connection();
+        row = rate_row_of_date(main_db(), "hubli_rates", item, date);
+        if (!row) return false;
+    }
+    apply_town_row(*row);
+    close_connection();
+    return true;
+}
+
+bool load_gadag_rates(const QDate& date)
+{
+    try {
+        open_connection();
+        const auto row = rate_row_of_date(main_db(), "gadag_rates", g().found_item_id, date);
+        close_connection();
+        if (!row) {
+            ui::msg_box("No Market Rate Details for the Year And Month You Entered", ui::vbOKOnly, "Notice");
+            return false;
+        }
+        apply_town_row(*row);
+        return true;
+    } catch (const db::Error& e) {
+        if (!show_if_database_failure(e)) ui::msg_box(e.text(), ui::vbOKOnly);
+        return false;
+    }
+}

@@ -1,0 +1,47 @@
+#include "engine/masters/mdl_tds_rates.h"
+#include "engine/common/mdl_alter_table.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/platform/db.h"
+
+namespace {
+// The table's columns in their stored order.
+const char* const kColumns[8] = {"m_com", "c_tds", "m_gin", "gin_tds", "m_strg", "st_tda", "m_lrfr", "lr_tds"};
+}
+
+std::optional<TdsRates> load_tds_rates()
+{
+    std::optional<TdsRates> rates;
+    ReadsTogether reads;
+    read_tds_rates_with(reads, rates);
+    reads.run(main_db());
+    return rates;
+}
+
+void read_tds_rates_with(ReadsTogether& reads, std::optional<TdsRates>& rates)
+{
+    open_connection();
+    ensure_tds_rates_table("TDS_Rates");
+    reads.add("SELECT m_com, c_tds, m_gin, gin_tds, m_strg, st_tda, m_lrfr, lr_tds FROM tds_rates", {},
+              [&rates](db::Rows&& rows) {
+                  rates.reset();
+                  if (rows.empty()) return;
+                  TdsRates r;
+                  for (int i = 0; i < 8; ++i) r[size_t(i)] = rows.front().money(kColumns[i]);
+                  rates = r;
+              });
+}
+
+void save_tds_rates(const TdsRates& rates)
+{
+    open_connection();
+    ensure_tds_rates_table("TDS_Rates");
+    db::Connection& c = main_db();
+    // The lock keeps two copies saving together from leaving two rows.
+    db::Transaction tx(c, {"tds_rates"});
+    c.exec("DELETE FROM tds_rates");
+    std::vector<std::pair<QString, db::Param>> values;
+    for (int i = 0; i < 8; ++i) values.emplace_back(kColumns[i], rates[i]);
+    c.insert_row("tds_rates", values);
+    tx.commit();
+    close_connection();
+}

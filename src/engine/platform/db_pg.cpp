@@ -1,0 +1,1027 @@
+#include "engine/platform/db_session.h"
+#include <QFile>
+#include <QLocale>
+#include <QStringList>
+#include <QScopeGuard>
+#include <QTimeZone>
+#include <libpq-fe.h>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <netdb.h>
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+
+namespace db::detail {
+
+namespace {
+
+// The types of the server's columns (pg_type's fixed oids) as the program reads them.
+enum : Oid {
+    kBool = 16, kBytea = 17, kChar = 18, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
+    kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043, kDate = 1082, kTime = 1083, kTimestamp = 1114,
+    kTimestampTz = 1184, kNumeric = 1700,
+};
+
+QMetaType::Type type_of(Oid t)
+{
+    switch (t) {
+    case kBool: return QMetaType::Bool;
+    case kBytea: return QMetaType::QByteArray;
+    case kInt8: return QMetaType::LongLong;
+    case kInt2: case kInt4: return QMetaType::Int;
+    case kOid: return QMetaType::UInt;
+    case kFloat4: case kFloat8: return QMetaType::Double;
+    case kDate: return QMetaType::QDate;
+    case kTime: return QMetaType::QTime;
+    case kTimestamp: case kTimestampTz: return QMetaType::QDateTime;
+    // A numeric stays its exact text: sums of money columns are read exactly.
+    default: return QMetaType::QString;
+    }
+}
+
+int digits(const char* s, int n)
+{
+    int x = 0;
+    for (int i = 0; i < n; ++i) {
+        if (s[i] < '0' || s[i] > '9') return -1;
+        x = x * 10 + (s[i] - '0');
+    }
+    return x;
+}
+
+QDate date_of(const char* s, int len)
+{
+    if (len < 10 || s[4] != '-' || s[7] != '-') return {};
+    const int y = digits(s, 4), m = digits(s + 5, 2), d = digits(s + 8, 2);
+    return y > 0 && m > 0 && d > 0 ? QDate(y, m, d) : QDate();
+}
+
+QTime time_of(const char* s, int len)
+{
+    if (len < 8 || s[2] != ':' || s[5] != ':') return {};
+    int ms = 0;
+    if (len > 9 && s[8] == '.') {
+        // Fractions of a second to milliseconds.
+        int scale = 100;
+        for (int i = 9; i < len && s[i] >= '0' && s[i] <= '9'; ++i, scale /= 10)
+            if (scale > 0) ms += (s[i] - '0') * scale;
+    }
+    return QTime(digits(s, 2), digits(s + 3, 2), digits(s + 6, 2), ms);
+}
+
+QVariant value_of(const PGresult* r, int row, int col)
+{
+    const Oid t = PQftype(r, col);
+    if (PQgetisnull(r, row, col)) return QVariant(QMetaType(type_of(t)));
+    const char* s = PQgetvalue(r, row, col);
+    const int len = PQgetlength(r, row, col);
+    switch (t) {
+    case kBool: return QVariant(s[0] == 't');
+    case kInt8: return QVariant(qlonglong(std::strtoll(s, nullptr, 10)));
+    case kInt2: case kInt4: return QVariant(int(std::strtol(s, nullptr, 10)));
+    case kOid: return QVariant(uint(std::strtoul(s, nullptr, 10)));
+    case kFloat4: case kFloat8: return QVariant(QByteArray::fromRawData(s, len).toDouble());
+    case kDate: return QVariant(date_of(s, len));
+    case kTime: return QVariant(time_of(s, len));
+    case kTimestamp: case kTimestampTz: {
+        const QDate d = date_of(s, len);
+        const QTime tm = len > 11 ? time_of(s + 11, len - 11) : QTime(0, 0);
+        if (t == kTimestamp) return QVariant(QDateTime(d, tm));
+        // The offset the server wrote after the time, "+05:30" or "+05".
+        int at = 19;
+        while (at < len && s[at] != '+' && s[at] != '-') ++at;
+        int offset = 0;
+        if (at < len) {
+            const int sign = s[at] == '-' ? -1 : 1;
+            const int h = len - at > 2 ? digits(s + at + 1, 2) : 0;
+            const int m = len - at > 5 ? digits(s + at + 4, 2) : 0;
+            offset = sign * (h * 3600 + std::max(0, m) * 60);
+        }
+        return QVariant(QDateTime(d, tm, QTimeZone(offset)).toLocalTime());
+    }
+    case kBytea: {
+        size_t n = 0;
+        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(s), &n);
+        QByteArray out(reinterpret_cast<const char*>(raw), qsizetype(n));
+        PQfreemem(raw);
+        return QVariant(out);
+    }
+    default: return QVariant(QString::fromUtf8(s, len));
+    }
+}
+
+std::shared_ptr<const std::vector<QString>> names_of(const PGresult* r)
+{
+    auto names = std::make_shared<std::vector<QString>>();
+    const int n = PQnfields(r);
+    names->reserve(size_t(n));
+    for (int i = 0; i < n; ++i) names->push_back(QString::fromUtf8(PQfname(r, i)));
+    return names;
+}
+
+Row row_of(const PGresult* r, int row, const std::shared_ptr<const std::vector<QString>>& names)
+{
+    const int n = PQnfields(r);
+    std::vector<QVariant> values;
+    values.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) values.push_back(value_of(r, row, i));
+    return Row(names, std::move(values));
+}
+
+// The statement with its `?` marks numbered as the server takes them ($1, $2 …); a mark
+// inside a quoted text or name is the text's.
+QByteArray numbered(const QString& sql)
+{
+    const QByteArray in = sql.toUtf8();
+    QByteArray out;
+    out.reserve(in.size() + 16);
+    char quote = 0;
+    int n = 0;
+    for (const char ch : in) {
+        if (quote) {
+            if (ch == quote) quote = 0;
+        } else if (ch == '\'' || ch == '"') {
+            quote = ch;
+        } else if (ch == '?') {
+            out += '$';
+            out += QByteArray::number(++n);
+            continue;
+        }
+        out += ch;
+    }
+    return out;
+}
+
+// A date as the server reads it, yyyy-MM-dd: written digit by digit, for a report's scratch
+// rows bind a date or three a row (QDate::toString goes through a formatted print).
+QByteArray iso_date_text(const QDate& d)
+{
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    if (!d.isValid() || y < 1 || y > 9999) return d.toString(Qt::ISODate).toLatin1();
+    char t[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10), '-',
+                  char('0' + m / 10), char('0' + m % 10), '-', char('0' + day / 10), char('0' + day % 10)};
+    return QByteArray(t, 10);
+}
+
+// The values of a statement as the server reads them: texts, whose type the server takes
+// from where each stands (a text compared with a case-blind column is case-blind too), and
+// bytes sent as they are.
+struct ServerValues {
+    std::vector<QByteArray> data;
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    bool any_binary = false;
+    explicit ServerValues(const Params& params)
+    {
+        data.reserve(params.size());
+        std::vector<bool> null;
+        for (const Param& p : params) {
+            const QVariant v = p.to_variant(Backend::PostgreSQL);
+            int format = 0;
+            null.push_back(v.isNull());
+            if (v.isNull()) {
+                data.emplace_back();
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::QString: data.push_back(v.toString().toUtf8()); break;
+                case QMetaType::LongLong: case QMetaType::Int: case QMetaType::Long: case QMetaType::Short:
+                    data.push_back(QByteArray::number(v.toLongLong())); break;
+                case QMetaType::ULongLong: case QMetaType::UInt: case QMetaType::ULong: case QMetaType::UShort:
+                    data.push_back(QByteArray::number(v.toULongLong())); break;
+                case QMetaType::Bool: data.push_back(v.toBool() ? "1" : "0"); break;
+                case QMetaType::Double: case QMetaType::Float: {
+                    const double d = v.toDouble();
+                    if (std::isnan(d)) data.push_back("NaN");
+                    else if (std::isinf(d)) data.push_back(d > 0 ? "Infinity" : "-Infinity");
+                    else data.push_back(QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1());
+                    break;
+                }
+                case QMetaType::QDate: data.push_back(iso_date_text(v.toDate())); break;
+                case QMetaType::QDateTime:
+                    data.push_back(v.toDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz").toLatin1()); break;
+                case QMetaType::QTime: data.push_back(v.toTime().toString("HH:mm:ss.zzz").toLatin1()); break;
+                case QMetaType::QByteArray: data.push_back(v.toByteArray()); format = 1; any_binary = true; break;
+                default: data.push_back(v.toString().toUtf8()); break;
+                }
+            }
+            formats.push_back(format);
+        }
+        for (size_t i = 0; i < params.size(); ++i) {
+            values.push_back(null[i] ? nullptr : data[i].constData());
+            lengths.push_back(int(data[i].size()));
+        }
+    }
+};
+
+// Waits until `fd` can be read (or written) or `deadline` passes; false at the deadline.
+bool wait_socket(int fd, bool read, bool write, Clock::time_point deadline, bool* readable = nullptr)
+{
+    if (fd < 0) return true;   // the next call tells what became of the connection
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{fd, short((read ? POLLIN : 0) | (write ? POLLOUT : 0)), 0};
+        const int n = ::poll(&p, 1, int(std::min<long long>(left, 3600 * 1000)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) continue;   // the deadline is looked at again
+        if (readable) *readable = (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+        return true;
+    }
+}
+
+// Cancel requests under way: each waits, with no bound of its own, for the server to take
+// it; a server whose processes stopped takes none, and a few such are enough.
+std::atomic<int> cancels_under_way{0};
+
+QString trimmed_message(const char* s) { return QString::fromUtf8(s ? s : "").trimmed(); }
+
+// A host of the setting with its port (empty: libpq's default), in the order they are tried.
+struct HostPort {
+    QString host, port;
+};
+
+// Where a connection is made: an address of a host (empty: libpq takes the host as it is, a
+// socket folder), with the host's name kept beside it for the password file and the
+// server's certificate. A host of several addresses comes once for each, in the order the
+// lookup gave them, as libpq tries them.
+struct ConnectHost {
+    QString host, address, port;
+};
+
+// The hosts a connection to `server` is made to: the server's, else libpq's own default
+// (PGHOST and PGPORT, which may list several; none: the local socket). Empty when there
+// is nothing for this side to look up: libpq then reads its defaults itself (and tells a
+// list of ports it cannot match).
+std::vector<HostPort> hosts_of(const PgServer& server)
+{
+    QString hosts = server.host;
+    if (hosts.isEmpty()) {
+        if (!qEnvironmentVariableIsEmpty("PGHOSTADDR")) return {};
+        hosts = qEnvironmentVariable("PGHOST");
+    }
+    if (hosts.isEmpty()) return {};
+    const QString ports = server.port > 0 ? QString::number(server.port) : qEnvironmentVariable("PGPORT");
+    const QStringList h = hosts.split(','), p = ports.split(',');
+    if (p.size() != 1 && p.size() != h.size()) return {};
+    std::vector<HostPort> out;
+    for (qsizetype i = 0; i < h.size(); ++i) out.push_back({h[i].trimmed(), p[p.size() == 1 ? 0 : i].trimmed()});
+    return out;
+}
+
+bool is_address(const QString& host)
+{
+    const QByteArray h = host.toLatin1();
+    unsigned char buf[sizeof(in6_addr)];
+    return ::inet_pton(AF_INET, h.constData(), buf) == 1 || ::inet_pton(AF_INET6, h.constData(), buf) == 1;
+}
+
+// A host that is a name (not a socket folder, not an address) is looked up by this side.
+bool is_name(const QString& host) { return !host.isEmpty() && !host.startsWith('/') && !host.startsWith('@') && !is_address(host); }
+
+// The looking up of a host name's addresses. The system's resolver blocks, for as long as
+// its name servers take (ten seconds and more for one out of reach), and cannot be stopped:
+// it runs on a thread of its own, which the opening waits for no longer than its deadline,
+// and which ends on its own. An opening that finds the name being looked up already (the
+// program opening again and again while a name server is out of reach) waits for that
+// lookup rather than starting another.
+struct Lookup {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    int rc = 0;
+    QStringList addresses;
+};
+
+struct Lookups {
+    std::mutex m;
+    std::map<QByteArray, std::shared_ptr<Lookup>> under_way;
+    std::function<void(const QString&)> hook;
+};
+
+// Never destroyed: a lookup's thread may outlive the program's end.
+Lookups& lookups()
+{
+    static Lookups* all = new Lookups;
+    return *all;
+}
+
+std::shared_ptr<Lookup> look_up(const QString& host)
+{
+    Lookups& all = lookups();
+    const QByteArray name = host.toUtf8();
+    std::lock_guard lock(all.m);
+    if (const auto it = all.under_way.find(name); it != all.under_way.end()) return it->second;
+    auto l = std::make_shared<Lookup>();
+    all.under_way[name] = l;
+    std::thread([name, l, hook = all.hook] {
+        if (hook) hook(QString::fromUtf8(name));
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        const int rc = ::getaddrinfo(name.constData(), nullptr, &hints, &found);
+        QStringList addresses;
+        for (const addrinfo* a = rc == 0 ? found : nullptr; a; a = a->ai_next) {
+            char text[NI_MAXHOST];
+            if (::getnameinfo(a->ai_addr, a->ai_addrlen, text, sizeof text, nullptr, 0, NI_NUMERICHOST) == 0 &&
+                !addresses.contains(QString::fromLatin1(text)))
+                addresses << QString::fromLatin1(text);
+        }
+        if (found) ::freeaddrinfo(found);
+        {
+            Lookups& all = lookups();
+            std::lock_guard lock(all.m);
+            if (const auto it = all.under_way.find(name); it != all.under_way.end() && it->second == l)
+                all.under_way.erase(it);
+        }
+        std::lock_guard lock(l->m);
+        l->rc = rc;
+        l->addresses = addresses;
+        l->done = true;
+        l->cv.notify_all();
+    }).detach();
+    return l;
+}
+
+// The addresses of `hosts`, each looked up until `deadline`; empty when none is a name.
+// A host whose name is not found is passed over, as libpq passes over a host it cannot
+// reach; none found, or a lookup not done by the deadline, fails the opening.
+std::vector<ConnectHost> connect_hosts(const std::vector<HostPort>& hosts, Clock::time_point deadline)
+{
+    if (std::none_of(hosts.begin(), hosts.end(), [](const HostPort& h) { return is_name(h.host); })) return {};
+    std::vector<std::shared_ptr<Lookup>> lookups(hosts.size());
+    for (size_t i = 0; i < hosts.size(); ++i)
+        if (is_name(hosts[i].host)) lookups[i] = look_up(hosts[i].host);
+    std::vector<ConnectHost> out;
+    QStringList not_found;
+    for (size_t i = 0; i < hosts.size(); ++i) {
+        const HostPort& h = hosts[i];
+        if (!lookups[i]) {
+            out.push_back({h.host, is_address(h.host) ? h.host : QString(), h.port});
+            continue;
+        }
+        Lookup& l = *lookups[i];
+        std::unique_lock lock(l.m);
+        if (!l.cv.wait_until(lock, deadline, [&l] { return l.done; }))
+            throw DriverFailure{{QString(), QString("the address of \"%1\" was not found in time").arg(h.host), true, true},
+                                QString()};
+        if (l.rc != 0) {
+            not_found << QString("could not translate host name \"%1\" to address: %2")
+                             .arg(h.host, QString::fromLocal8Bit(::gai_strerror(l.rc)));
+            continue;
+        }
+        for (const QString& a : l.addresses) out.push_back({h.host, a, h.port});
+    }
+    if (out.empty()) throw DriverFailure{{QString(), not_found.join('\n'), false, true}, QString()};
+    return out;
+}
+
+// libpq's options: TCP keepalives and a user timeout so a server machine switched off or a
+// cable pulled ends a wait within the bound. The server is given the same for its side of
+// the session: a copy whose machine went off in the middle of a save would otherwise leave
+// its session open in its transaction, holding the number-taking lock, until the server's
+// system gave up on it hours later. Both ends ignore them on a local socket. A session
+// left idle inside a transaction (a copy whose program stopped in the middle of a save) is
+// ended by the server after the bound, and with it its locks. A host name is given with the
+// address this side looked up (see connect_hosts), so libpq looks up nothing.
+//
+// The bound is on the server's silence, which this side measures (see next_result): the
+// server counts no time of its own against a statement (statement_timeout 0, whatever its
+// own settings say), since a report whose rows stream is still running on the server
+// while the program works through the rows it has, however long that takes.
+struct ConnectOptions {
+    std::vector<QByteArray> keys, values;
+    ConnectOptions(const PgServer& server, const Target& t, const PgSession::Options& o,
+                   const std::vector<ConnectHost>& hosts)
+    {
+        const int bound = std::max(1, o.timeout_seconds);
+        const int idle = std::max(1, bound / 3), interval = std::max(1, bound / 9), count = 3;
+        const qint64 ms = qint64(bound) * 1000;
+        const auto add = [&](const char* k, const QByteArray& v) {
+            keys.emplace_back(k);
+            values.push_back(v);
+        };
+        if (hosts.empty()) {
+            if (!server.host.isEmpty()) add("host", QFile::encodeName(server.host));
+            if (server.port > 0) add("port", QByteArray::number(server.port));
+        } else {
+            QStringList names, addresses, ports;
+            for (const ConnectHost& h : hosts) {
+                names << h.host;
+                addresses << h.address;
+                ports << h.port;
+            }
+            add("host", QFile::encodeName(names.join(',')));
+            add("hostaddr", addresses.join(',').toLatin1());
+            if (std::any_of(ports.begin(), ports.end(), [](const QString& p) { return !p.isEmpty(); }))
+                add("port", ports.join(',').toLatin1());
+        }
+        if (!t.pg_session_attrs.isEmpty()) add("target_session_attrs", t.pg_session_attrs.toLatin1());
+        add("dbname", o.dbname.toUtf8());
+        if (!o.user.isEmpty()) add("user", o.user.toUtf8());
+        if (!o.password.isEmpty()) add("password", o.password.toUtf8());
+        add("client_encoding", "UTF8");
+        add("keepalives", "1");
+        add("keepalives_idle", QByteArray::number(idle));
+        add("keepalives_interval", QByteArray::number(interval));
+        add("keepalives_count", QByteArray::number(count));
+        add("tcp_user_timeout", QByteArray::number(ms));
+        // No query is compiled to machine code (jit): the program's statements read an
+        // account or a day through an index and end in well under a second, where the
+        // compiling alone takes a quarter of a second or more.
+        add("options", QString("-c tcp_keepalives_idle=%1 -c tcp_keepalives_interval=%2 -c tcp_keepalives_count=%3 "
+                               "-c tcp_user_timeout=%4 -c idle_in_transaction_session_timeout=%4 "
+                               "-c statement_timeout=0 -c lock_timeout=%5 -c client_min_messages=warning "
+                               "-c DateStyle=ISO,MDY -c jit=off")
+                           .arg(idle).arg(interval).arg(count).arg(ms).arg(lock_wait_ms(bound)).toLatin1());
+    }
+    std::vector<const char*> pointers(const std::vector<QByteArray>& from) const
+    {
+        std::vector<const char*> out;
+        for (const QByteArray& b : from) out.push_back(b.constData());
+        out.push_back(nullptr);
+        return out;
+    }
+};
+
+}
+
+struct PgSession::Reading {
+    QString sql;
+    const RowSink* sink = nullptr;
+    bool single_rows = false;
+    bool started = false;        // its first result was asked for
+    bool results_done = false;   // libpq said its results ended
+    bool sync_pending = false;   // the batch's Sync follows it
+    bool ended = false;          // all of it read, its Sync too
+    bool dropping = false;       // its reader stopped: the rest is read away
+    bool passed_over = false;    // the server passed over it for an earlier failure of its batch
+    std::deque<Row> spilled;     // rows read ahead of the reader (a statement ran inside its callback)
+    std::shared_ptr<const std::vector<QString>> names;
+    std::optional<DriverFailure> failed;
+    qint64 changed = 0;
+    Clock::time_point deadline;
+};
+
+PgSession::PgSession(const Target& t, const Options& o, Clock::time_point deadline)
+    : target_(t), bound_(std::max(1, o.timeout_seconds))
+{
+    const std::vector<PgServer> servers = servers_of(t);
+    if (servers.size() == 1) {
+        DriverError why;
+        if (!connect_to(servers.front(), t, o, deadline, &why)) throw DriverFailure{why, QString()};
+        return;
+    }
+    // A server that does not answer at all (its machine off) is given its share of the time
+    // and no more, so the others are tried within the bound. What each said is told.
+    QStringList said;
+    bool all_timed_out = true;
+    for (size_t i = 0; i < servers.size(); ++i) {
+        const auto now = Clock::now();
+        const Clock::time_point share =
+            i + 1 == servers.size() ? deadline
+                                    : now + std::chrono::duration_cast<Clock::duration>((deadline - now) / int(servers.size() - i));
+        DriverError why;
+        if (connect_to(servers[i], t, o, share, &why)) return;
+        all_timed_out = all_timed_out && why.timed_out;
+        const QString name = servers[i].host.isEmpty() ? QString("the local socket") : servers[i].host;
+        said << QString("%1%2: %3")
+                    .arg(name, servers[i].port > 0 ? ":" + QString::number(servers[i].port) : QString(),
+                         why.timed_out ? QString("no answer") : why.text);
+    }
+    throw DriverFailure{DriverError{QString(), said.join("\n"), all_timed_out, true}, QString()};
+}
+
+bool PgSession::connect_to(const PgServer& server, const Target& t, const Options& o, Clock::time_point deadline,
+                           DriverError* why)
+{
+    std::vector<ConnectHost> hosts;
+    try {
+        hosts = connect_hosts(hosts_of(server), deadline);
+    } catch (const DriverFailure& f) {
+        *why = f.error;
+        return false;
+    }
+    const ConnectOptions opts(server, t, o, hosts);
+    const std::vector<const char*> keys = opts.pointers(opts.keys), values = opts.pointers(opts.values);
+    conn_ = PQconnectStartParams(keys.data(), values.data(), 0);
+    if (!conn_) {
+        *why = DriverError{QString(), "out of memory", false, true};
+        return false;
+    }
+    const auto fail = [&](bool timed_out) {
+        *why = DriverError{QString(), timed_out ? QString("timeout expired") : trimmed_message(PQerrorMessage(conn_)),
+                           timed_out, true};
+        PQfinish(conn_);
+        conn_ = nullptr;
+        return false;
+    };
+    if (PQstatus(conn_) == CONNECTION_BAD) return fail(false);
+    // The making of the connection, step by step, each waiting on the socket it is made on.
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (state != PGRES_POLLING_OK) {
+        if (state == PGRES_POLLING_FAILED) return fail(false);
+        if (!wait_socket(PQsocket(conn_), state == PGRES_POLLING_READING, state == PGRES_POLLING_WRITING, deadline))
+            return fail(true);
+        state = PQconnectPoll(conn_);
+    }
+    if (PQsetnonblocking(conn_, 1) != 0) return fail(false);
+    server_ = server;
+    // What the server says outside an answer: its word that it ends the session is kept,
+    // and its warning that it committed without its synchronous standby's word; other
+    // warnings are not the operator's.
+    PQsetNoticeReceiver(
+        conn_,
+        [](void* self, const PGresult* r) {
+            auto* session = static_cast<PgSession*>(self);
+            const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+            if (severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0))
+                session->ended_by_server_ = true;
+            // Known by the server's routine that waits for the standby, whatever the
+            // language of its messages.
+            const char* routine = PQresultErrorField(r, PG_DIAG_SOURCE_FUNCTION);
+            const QString message = trimmed_message(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY));
+            if ((routine && std::strcmp(routine, "SyncRepWaitForLSN") == 0) ||
+                message.contains("synchronous replication")) {
+                const QString detail = trimmed_message(PQresultErrorField(r, PG_DIAG_MESSAGE_DETAIL));
+                session->unreplicated_ = detail.isEmpty() ? message : message + "\n" + detail;
+            }
+        },
+        this);
+    return true;
+}
+
+std::optional<QString> PgSession::take_unreplicated()
+{
+    std::optional<QString> out;
+    out.swap(unreplicated_);
+    return out;
+}
+
+void PgSession::note_transaction_state(const std::optional<DriverFailure>& why)
+{
+    if (failed_transaction_ || !conn_ || !pipeline_) return;
+    if (PQtransactionStatus(conn_) != PQTRANS_INERROR) return;
+    failed_transaction_ = why ? why->error : DriverError{QString(), QString(), false, false};
+}
+
+void PgSession::take_what_came(const QString& sql)
+{
+    const auto gone = [&] {
+        DriverError e = connection_error();
+        e.lost = true;
+        close();
+        throw DriverFailure{e, sql};
+    };
+    for (int looks = 0; looks < 4; ++looks) {
+        pollfd p{PQsocket(conn_), POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0) break;
+        if (!PQconsumeInput(conn_)) gone();
+    }
+    // The answers that came are read (in order), which also reads any word of the server's.
+    for (Ahead& a : ahead_) {
+        if (a.reading && a.reading->ended) continue;
+        if (PQisBusy(conn_)) break;
+        while (!PQisBusy(conn_) && step_ahead(a)) {}
+        if (a.reading->failed && a.reading->failed->error.lost) gone();
+        if (!a.reading->ended) break;
+    }
+    PQisBusy(conn_);   // parses what came: a word of the server's outside an answer goes to the receiver
+    if (ended_by_server_ || PQstatus(conn_) == CONNECTION_BAD) gone();
+}
+
+bool PgSession::step_ahead(Ahead& a)
+{
+    if (!a.reading) {
+        a.reading = std::make_shared<Reading>();
+        a.reading->sql = a.sql;
+        a.reading->deadline = wait_deadline(target_);
+    }
+    // Held here: a connection given up while the answer is read lets go of what was sent.
+    const std::shared_ptr<Reading> keep = a.reading;
+    Reading& r = *keep;
+    if (r.ended) return false;
+    pump(r);
+    if (a.rows)
+        for (Row& row : r.spilled) a.rows(std::move(row));
+    r.spilled.clear();
+    if (r.ended && a.into) {
+        // A statement the server passed over changed nothing: it fails as its batch did.
+        if (r.failed) a.into->failed = r.failed;
+        else if (r.passed_over)
+            a.into->failed = batch_failed_.value_or(
+                DriverFailure{{QString(), "an earlier statement of the batch failed", false, false}, a.sql});
+        else a.into->changed = r.changed;
+        a.into->answered = true;
+    }
+    return !r.ended;
+}
+
+PgSession::~PgSession() { close(); }
+
+void PgSession::close()
+{
+    if (!conn_) return;
+    // Without blocking, libpq tells the server the session ends and closes its socket.
+    PQfinish(conn_);
+    conn_ = nullptr;
+    pipeline_ = false;
+    ahead_.clear();
+    batch_failed_.reset();
+}
+
+bool PgSession::ok() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+
+qint64 PgSession::backend_pid() const { return conn_ ? PQbackendPID(conn_) : 0; }
+
+DriverError PgSession::connection_error() const
+{
+    return DriverError{QString(), conn_ ? trimmed_message(PQerrorMessage(conn_)) : QString(), false,
+                       !conn_ || PQstatus(conn_) == CONNECTION_BAD};
+}
+
+bool PgSession::ask_to_cancel(std::optional<Clock::time_point> wait_until)
+{
+    if (!conn_ || cancels_under_way.load() >= 4) return false;
+    PGcancel* cancel = PQgetCancel(conn_);
+    if (!cancel) return false;
+    // PQcancel waits for the server to take the request, with no bound of its own: it is
+    // sent apart, and waited for no longer than `wait_until`.
+    struct Done {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+    };
+    auto done = std::make_shared<Done>();
+    ++cancels_under_way;
+    std::thread([cancel, done] {
+        char why[256];
+        PQcancel(cancel, why, sizeof why);
+        PQfreeCancel(cancel);
+        --cancels_under_way;
+        std::lock_guard lock(done->m);
+        done->done = true;
+        done->cv.notify_all();
+    }).detach();
+    if (!wait_until) return false;
+    std::unique_lock lock(done->m);
+    return done->cv.wait_until(lock, *wait_until, [&] { return done->done; });
+}
+
+void PgSession::give_up(QString sql, bool timed_out)
+{
+    DriverError e = connection_error();
+    e.timed_out = timed_out;
+    e.lost = !timed_out;
+    if (timed_out) {
+        // The server may still be running the statement: it is asked to stop (unless it was
+        // already), and the connection closed; the next use of the database connects afresh.
+        if (!cancelled_at_bound_) ask_to_cancel();
+        e.text.clear();
+    }
+    close();
+    throw DriverFailure{e, sql};
+}
+
+void PgSession::send(const QByteArray& text, const Params& params, const QString& sql)
+{
+    if (!conn_) throw DriverFailure{connection_error(), sql};
+    take_what_came(sql);
+    const ServerValues v(params);
+    // A statement without values outside a batch goes as plain text (it may hold several).
+    const bool plain = params.empty() && !pipeline_;
+    const int sent = plain ? PQsendQuery(conn_, sql.toUtf8().constData())
+                           : PQsendQueryParams(conn_, text.constData(), int(params.size()), nullptr, v.values.data(),
+                                               v.lengths.data(), v.formats.data(), 0);
+    if (!sent) {
+        const DriverError e = connection_error();
+        if (e.lost) close();
+        throw DriverFailure{e, sql};
+    }
+}
+
+void PgSession::flush(Clock::time_point deadline, const QString& sql)
+{
+    for (;;) {
+        const int r = PQflush(conn_);
+        if (r == 0) return;
+        if (r < 0) give_up(sql, false);
+        bool readable = false;
+        if (!wait_socket(PQsocket(conn_), true, true, deadline, &readable)) give_up(sql, true);
+        // The server may answer while the rest is still being sent: its answers are taken in
+        // so that neither side waits on the other.
+        if (readable && !PQconsumeInput(conn_)) give_up(sql, false);
+    }
+}
+
+pg_result* PgSession::next_result(Reading& r)
+{
+    const QString& sql = r.sql;
+    // A server silent for the bound is asked to cancel the statement, and given until the
+    // deadline (the bound's grace) to say it did: a server that does goes on with the
+    // session. One that cannot be reached to ask, or says nothing, is given up. A wait whose
+    // deadline comes before the bound (a question of its own bound) is given up at it.
+    Clock::time_point silent_until = Clock::now() + std::chrono::seconds(bound_);
+    for (;;) {
+        if (!PQisBusy(conn_)) return PQgetResult(conn_);
+        const bool may_cancel = !r.dropping && !cancelled_at_bound_;
+        const Clock::time_point until = may_cancel ? std::min(silent_until, r.deadline) : r.deadline;
+        bool readable = false;
+        if (!wait_socket(PQsocket(conn_), true, false, until, &readable)) {
+            // An answer that came as the wait ran out is taken.
+            if (PQconsumeInput(conn_) && !PQisBusy(conn_)) return PQgetResult(conn_);
+            if (may_cancel && Clock::now() < r.deadline) {
+                cancelled_at_bound_ = true;
+                if (ask_to_cancel(r.deadline)) continue;
+            }
+            // A commit still waiting for the server's synchronous standby is asked to stop
+            // waiting: the server then commits it alone and says so, which tells what became
+            // of it (see take_unreplicated) better than any question afterwards.
+            if (committing_ && ask_to_cancel(Clock::now() + std::chrono::seconds(1))) {
+                const auto by = Clock::now() + std::chrono::seconds(1);
+                while (PQconsumeInput(conn_) && PQisBusy(conn_) && wait_socket(PQsocket(conn_), true, false, by)) {}
+                if (PQstatus(conn_) == CONNECTION_OK && !PQisBusy(conn_)) return PQgetResult(conn_);
+            }
+            give_up(sql, true);
+        }
+        if (!PQconsumeInput(conn_)) {
+            // libpq keeps what the server said before it went (its reason, when it gave one).
+            if (!PQisBusy(conn_)) return PQgetResult(conn_);
+            give_up(sql, false);
+        }
+        // Something came: the server is not silent, and the wait for the rest starts afresh.
+        if (may_cancel) {
+            silent_until = Clock::now() + std::chrono::seconds(bound_);
+            r.deadline = std::max(r.deadline, wait_deadline(target_));
+        }
+    }
+}
+
+void PgSession::finish_outer_reading()
+{
+    // A statement run inside another's row callback: the rest of that one is read first
+    // (kept for its reader), so each has the connection to itself and its own deadline.
+    if (!reading_) return;
+    Reading& outer = *reading_;
+    while (!outer.ended) pump(outer);
+}
+
+void PgSession::pump(Reading& r)
+{
+    if (!conn_ || PQstatus(conn_) == CONNECTION_BAD) {
+        DriverError e = connection_error();
+        e.lost = true;
+        const QString sql = r.sql;
+        close();
+        throw DriverFailure{e, sql};
+    }
+    if (!r.started) {
+        r.started = true;
+        if (r.single_rows && !r.dropping) PQsetSingleRowMode(conn_);
+    }
+    // Once an answer came, the program is back for more: the wait starts now, whatever time
+    // it took over what it had (the bound is on the server's silence, not on the program's
+    // own work). The first wait is the caller's.
+    if (answer_came_ && !r.dropping && !cancelled_at_bound_) r.deadline = std::max(r.deadline, wait_deadline(target_));
+    PGresult* res = next_result(r);
+    answer_came_ = true;
+    if (!res) {
+        r.results_done = true;
+        if (!r.sync_pending) r.ended = true;
+        return;
+    }
+    struct Clear {
+        PGresult* p;
+        ~Clear() { PQclear(p); }
+    } clear{res};
+    switch (PQresultStatus(res)) {
+    case PGRES_SINGLE_TUPLE:
+    case PGRES_TUPLES_OK: {
+        if (PQresultStatus(res) == PGRES_TUPLES_OK) r.changed = std::strtoll(PQcmdTuples(res), nullptr, 10);
+        if (r.dropping) break;
+        const int n = PQntuples(res);
+        if (n > 0 && !r.names) r.names = names_of(res);
+        for (int i = 0; i < n; ++i) r.spilled.push_back(row_of(res, i, r.names));
+        break;
+    }
+    case PGRES_COMMAND_OK:
+        r.changed = std::strtoll(PQcmdTuples(res), nullptr, 10);
+        // A COMMIT of a transaction the server has undone is answered "ROLLBACK".
+        if (r.sql == "COMMIT" && std::strcmp(PQcmdStatus(res), "COMMIT") != 0 && !r.failed) {
+            const QString why = failed_transaction_ ? failed_transaction_->text : QString();
+            r.failed = DriverFailure{DriverError{failed_transaction_ ? failed_transaction_->code : QString(),
+                                                 "The server answered the COMMIT with " +
+                                                     QString::fromLatin1(PQcmdStatus(res)) +
+                                                     (why.isEmpty() ? QString() : ": " + why),
+                                                 false, false},
+                                     r.sql};
+        }
+        break;
+    case PGRES_PIPELINE_SYNC:
+        r.results_done = true;
+        r.sync_pending = false;
+        r.ended = true;
+        batch_failed_.reset();
+        break;
+    case PGRES_PIPELINE_ABORTED:
+        r.passed_over = true;
+        break;
+    case PGRES_EMPTY_QUERY:
+        break;
+    default:
+        if (!r.failed) {
+            const QString code = QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE));
+            const char* severity = PQresultErrorField(res, PG_DIAG_SEVERITY_NONLOCALIZED);
+            // The server ending the session answers the statement under way with its reason.
+            const bool ended = (severity && std::strcmp(severity, "FATAL") == 0) || code.startsWith("08") ||
+                               code == "57P01" || code == "57P02" || code == "57P03";
+            if (ended) ended_by_server_ = true;
+            // The server's word that it cancelled, when this side asked it to for the bound,
+            // is the statement's timeout.
+            const bool timed_out = cancelled_at_bound_ && code == "57014" && !r.dropping;
+            r.failed = DriverFailure{DriverError{code, trimmed_message(PQresultErrorMessage(res)), timed_out,
+                                                 ended || PQstatus(conn_) == CONNECTION_BAD},
+                                     r.sql};
+            if (pipeline_ && !batch_failed_) batch_failed_ = r.failed;
+        }
+        break;
+    }
+}
+
+void PgSession::read_away(Reading& r)
+{
+    r.dropping = true;
+    r.spilled.clear();
+    if (r.ended) return;
+    // Whatever the server already sent is read away; a server still sending is asked to
+    // stop, and given a second to say it did (else the connection is closed).
+    const Clock::time_point by = Clock::now() + std::chrono::seconds(1);
+    // The server takes a cancel request for whatever its session runs when the request
+    // arrives: unless it was taken while this statement still ran, the session is not used
+    // again (the next statement connects afresh).
+    if (!ask_to_cancel(by)) {
+        close();
+        r.ended = true;
+        return;
+    }
+    r.deadline = by;
+    while (!r.ended) pump(r);
+}
+
+qint64 PgSession::run(const QString& sql, const Params& params, const RowSink* sink, Clock::time_point deadline,
+                     bool single_rows, bool commits)
+{
+    finish_outer_reading();
+    unreplicated_.reset();
+    send(numbered(sql), params, sql);
+    return wait(&sql, sink, deadline, single_rows && sink, commits || sql == "COMMIT");
+}
+
+void PgSession::settle(Clock::time_point deadline)
+{
+    if (ahead_.empty()) return;
+    finish_outer_reading();
+    wait(nullptr, nullptr, deadline, false);
+}
+
+qint64 PgSession::wait(const QString* own, const RowSink* sink, Clock::time_point deadline, bool single_rows,
+                      bool commits)
+{
+    const QString sql = own ? *own : ahead_.back().sql;
+    // The server sends the answers of a batch that commits once it has committed.
+    committing_ = commits;
+    const auto done = qScopeGuard([&] { committing_ = false; });
+    answer_came_ = false;
+    cancelled_at_bound_ = false;
+    if (pipeline_ && PQpipelineSync(conn_) != 1) give_up(sql, false);
+    flush(deadline, sql);
+    ++round_trips_;
+
+    std::optional<DriverFailure> failed;
+    // The answers of the statements sent ahead come first, in the order they were sent.
+    try {
+        while (!ahead_.empty()) {
+            Ahead& a = ahead_.front();
+            if (a.reading) a.reading->deadline = std::max(a.reading->deadline, deadline);
+            while (step_ahead(a)) {}
+            if (a.reading->failed && !failed) failed = a.reading->failed;
+            deadline = std::max(deadline, a.reading->deadline);
+            ahead_.pop_front();
+        }
+    } catch (DriverFailure& f) {
+        // A wait given up on an answer of a batch that holds COMMIT is COMMIT's.
+        if (own && *own == "COMMIT") f.sql = *own;
+        ahead_.clear();
+        throw;
+    }
+    if (!own) {
+        // The batch's Sync.
+        if (pipeline_) {
+            Reading sync;
+            sync.sql = sql;
+            sync.started = sync.results_done = sync.sync_pending = true;
+            sync.deadline = deadline;
+            while (!sync.ended) pump(sync);
+        }
+        note_transaction_state(failed);
+        if (failed) throw *failed;
+        return 0;
+    }
+
+    Reading r;
+    r.sql = sql;
+    r.sink = sink;
+    r.single_rows = single_rows;
+    r.sync_pending = pipeline_;
+    r.deadline = deadline;
+    Reading* outer = reading_;
+    reading_ = &r;
+    const auto restore = qScopeGuard([&] { reading_ = outer; });
+    try {
+        int delivered = 0;
+        while (!r.ended || !r.spilled.empty()) {
+            if (r.spilled.empty()) {
+                pump(r);
+                continue;
+            }
+            Row row = std::move(r.spilled.front());
+            r.spilled.pop_front();
+            if (r.dropping || !sink || failed || r.failed) continue;
+            if (!(*sink)(std::move(row))) {
+                read_away(r);
+                break;
+            }
+            // The server is kept sending while the reader works: what has come is taken in.
+            if (++delivered % 256 == 0 && conn_) PQconsumeInput(conn_);
+        }
+    } catch (const DriverFailure&) {
+        throw;
+    } catch (...) {
+        // The reader failed: the rest of the statement is read away before its error goes on.
+        try {
+            read_away(r);
+        } catch (const DriverFailure&) {
+        }
+        note_transaction_state(r.failed);
+        throw;
+    }
+    note_transaction_state(failed ? failed : r.failed);
+    if (failed) throw *failed;
+    if (r.failed) {
+        // A statement the reader stopped and the server then cancelled did what was asked;
+        // within a transaction the cancel undid it, as kept above.
+        const bool cancelled = r.dropping && r.failed->error.code == "57014";
+        if (!cancelled) throw *r.failed;
+    }
+    return r.changed;
+}
+
+void PgSession::send_ahead(const QString& sql, const Params& params, std::shared_ptr<Pending> into,
+                           std::function<void(Row&&)> rows)
+{
+    finish_outer_reading();
+    send(numbered(sql), params, sql);
+    ahead_.push_back(Ahead{sql, std::move(into), std::move(rows)});
+}
+
+bool PgSession::in_pipeline() const { return pipeline_; }
+
+void PgSession::begin_pipeline()
+{
+    failed_transaction_.reset();
+    if (pipeline_ || !conn_) return;
+    // A transaction begun inside another statement's row callback: that one is read first.
+    finish_outer_reading();
+    if (PQenterPipelineMode(conn_) != 1) throw DriverFailure{connection_error(), "BEGIN"};
+    pipeline_ = true;
+}
+
+void PgSession::end_pipeline()
+{
+    if (!pipeline_ || !conn_) return;
+    if (ahead_.empty()) PQexitPipelineMode(conn_);
+    pipeline_ = PQpipelineStatus(conn_) != PQ_PIPELINE_OFF;
+}
+
+}
+
+namespace db {
+
+void set_name_lookup_hook(std::function<void(const QString& host)> hook)
+{
+    detail::Lookups& all = detail::lookups();
+    std::lock_guard lock(all.m);
+    all.hook = std::move(hook);
+}
+
+}

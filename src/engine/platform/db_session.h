@@ -1,0 +1,210 @@
+#pragma once
+// What the database layer keeps behind db::Connection: the session with the embedded
+// SQLite file (db_sqlite.cpp) and the session with a PostgreSQL server (db_pg.cpp). Only
+// the layer includes this.
+#include "engine/platform/db.h"
+#include <QByteArray>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct pg_conn;
+struct pg_result;
+struct pg_cancel;
+
+namespace db::detail {
+
+using Clock = std::chrono::steady_clock;
+
+// The grace after the bound before a wait is given up from this side: a server asked at
+// the bound to cancel a statement says within it that it did.
+int grace_seconds(int bound);
+int bound_seconds(const Target& t);
+// Where a wait begun now ends: the bound and its grace.
+Clock::time_point wait_deadline(const Target& t);
+// The longest wait for a lock another copy holds: a little below the statement's bound.
+qint64 lock_wait_ms(int timeout_seconds);
+
+// What a driver or server said of a statement that failed.
+struct DriverError {
+    QString code;            // PostgreSQL: the SQLSTATE; SQLite: its (extended) result code
+    QString text;            // the driver's or the server's own words
+    bool timed_out = false;  // the wait was given up here, at its deadline
+    bool lost = false;       // the connection has gone
+};
+
+// Thrown by a session; the connection tells it as the db::Error it amounts to, for the
+// statement that failed (which, for a statement sent ahead, is not the one being run).
+struct DriverFailure {
+    DriverError error;
+    QString sql;
+};
+
+// The rows of a statement, handed over one at a time; false stops the reading.
+using RowSink = std::function<bool(Row&&)>;
+
+// Where the number of rows a statement sent ahead changed is put once its answer is read;
+// or, when it failed or was passed over for an earlier statement of its batch that failed,
+// that failure.
+struct Pending {
+    qint64 changed = 0;
+    bool answered = false;
+    std::optional<DriverFailure> failed;
+};
+
+// The connection to an SQLite file through Qt's driver (opened by the Connection, which
+// owns its name). On SQLite a statement is compiled anew by each prepare, and one that
+// writes the journal compiles with it the journal totals' triggers and every index's
+// upkeep (a fifth of a millisecond): the session keeps the statements it ran last, by
+// their text, and runs them again.
+class SqliteSession {
+public:
+    explicit SqliteSession(const QString& connection_name);
+    ~SqliteSession();
+    SqliteSession(const SqliteSession&) = delete;
+    SqliteSession& operator=(const SqliteSession&) = delete;
+    // Runs `sql`: its rows go to `sink` (none when null) as they are read; returns the
+    // number of rows it changed. Throws DriverFailure.
+    qint64 run(const QString& sql, const Params& params, const RowSink* sink);
+    QStringList columns_of(const QString& table);
+private:
+    struct Cache;
+    std::unique_ptr<Cache> cache_;
+    QString name_;
+};
+
+// A connection to a PostgreSQL server through libpq's asynchronous interface. Every wait
+// is a poll() on the connection's socket until its own deadline: the looking up of the
+// server's name and the making of the connection, the sending of a statement and each
+// answer to it (a row, the end of a result), each counted from when the program waits.
+// A server silent for the bound is asked to cancel the statement (the session goes on
+// once it says it did); at the deadline, the bound and its grace, the connection is
+// closed, and the next use of the database connects afresh. Rows are handed over as they
+// are read. Inside a transaction, statements whose answers nobody waits for are sent ahead
+// without waiting (libpq's pipeline mode) and their answers are read with the next
+// statement that is waited for.
+class PgSession {
+public:
+    struct Options {
+        QString dbname;
+        QString user, password;   // empty: the operator's own account, the password file
+        int timeout_seconds = Target::kDefaultTimeoutSeconds;
+    };
+    // Connects until `deadline`; throws DriverFailure (sql empty) when it cannot. Of several
+    // servers (Target::pg_more_servers) each is tried in turn, for its share of the time
+    // left, until one answers as the target asks (pg_session_attrs: the one that takes
+    // writes).
+    PgSession(const Target& t, const Options& o, Clock::time_point deadline);
+    ~PgSession();
+    PgSession(const PgSession&) = delete;
+    PgSession& operator=(const PgSession&) = delete;
+
+    bool ok() const;
+    qint64 backend_pid() const;
+    // Runs `sql` (with `?` marks) and waits for its answer: its rows go to `sink` (none when
+    // null) as they are read, and it returns the number of rows the statement changed.
+    // Statements sent ahead are answered first; the first of them that failed is thrown.
+    // `single_rows`: the rows are handed over one by one as they arrive, else once the
+    // result is whole (a result wanted whole is read faster so). `commits`: the statement
+    // commits what it writes (a COMMIT, or a write outside a transaction), so a wait for it
+    // that runs out first asks the server to stop waiting for its standby (see next_result).
+    qint64 run(const QString& sql, const Params& params, const RowSink* sink, Clock::time_point deadline,
+               bool single_rows = false, bool commits = false);
+    // Sends `sql` without waiting for its answer (only in batch mode, see begin_pipeline);
+    // `into` is given the number of rows it changed, and `rows` its rows, once they are read.
+    void send_ahead(const QString& sql, const Params& params, std::shared_ptr<Pending> into,
+                    std::function<void(Row&&)> rows = {});
+    // Waits for the answers of everything sent ahead; the first failure is thrown.
+    void settle(Clock::time_point deadline);
+    bool has_sent_ahead() const { return !ahead_.empty(); }
+    // A transaction begins: statements may be sent ahead until end_pipeline().
+    void begin_pipeline();
+    void end_pipeline();
+    bool in_pipeline() const;
+    // How many times this session waited for the server (a statement, or a batch of them):
+    // the round trips a save costs.
+    quint64 round_trips() const { return round_trips_; }
+    // Closes the connection without waiting.
+    void close();
+    // The server this session is connected to.
+    const PgServer& server() const { return server_; }
+    // Whether the statement answered last (a COMMIT, or a write outside a transaction) was
+    // committed by the server without its synchronous standby confirming it: the server's
+    // warning that it stopped waiting for the standby (a cancel, its own bound), taken once.
+    std::optional<QString> take_unreplicated();
+    // The failure that undid the transaction under way on the server (a statement that
+    // failed, or the cancel of a read its reader stopped): its COMMIT cannot store anything.
+    const std::optional<DriverError>& failed_transaction() const { return failed_transaction_; }
+
+private:
+    struct Reading;
+    struct Ahead {
+        QString sql;
+        std::shared_ptr<Pending> into;
+        std::function<void(Row&&)> rows;
+        std::shared_ptr<Reading> reading;   // its answer, as far as it has been read
+    };
+    // Reads the answer of `a` one step; false once it has all been read.
+    bool step_ahead(Ahead& a);
+    // Takes in, without waiting, what the server already sent: the answers of statements
+    // sent ahead, or the server's word that it ended the session (then thrown for `sql`).
+    void take_what_came(const QString& sql);
+    void send(const QByteArray& text, const Params& params, const QString& sql);
+    void flush(Clock::time_point deadline, const QString& sql);
+    // The next result of the statement `r` reads, waiting for it until its deadline; null at
+    // the end of the statement's results. A server silent for the bound is asked to cancel
+    // what it runs, and given up at the deadline.
+    pg_result* next_result(Reading& r);
+    // Sends the batch's Sync (within a transaction) and reads the answers of what was sent
+    // ahead, then those of `own` (the statement just sent; none: the batch alone).
+    qint64 wait(const QString* own, const RowSink* sink, Clock::time_point deadline, bool single_rows,
+                bool commits = false);
+    // One step of a statement's reading: its next result taken in (its rows kept in
+    // `spilled`), or, once its results ended, the batch's Sync.
+    void pump(Reading& r);
+    // The rest of a statement whose reader stopped (or failed), read away.
+    void read_away(Reading& r);
+    void finish_outer_reading();
+    [[noreturn]] void give_up(QString sql, bool timed_out);
+    // Connects to one server until `deadline`; false (and `why` says why) when it cannot.
+    bool connect_to(const PgServer& server, const Target& t, const Options& o, Clock::time_point deadline,
+                    DriverError* why);
+    // After a wait within a transaction: the server's word that the transaction failed is
+    // kept, with `why` (the failure seen) when there is one.
+    void note_transaction_state(const std::optional<DriverFailure>& why);
+    // Asks the server to cancel what the session runs; waits until `wait_until` for the
+    // request to be taken (none: not at all). True when it was taken.
+    bool ask_to_cancel(std::optional<Clock::time_point> wait_until = std::nullopt);
+    DriverError connection_error() const;
+
+    Target target_;
+    int bound_ = 60;
+    pg_conn* conn_ = nullptr;
+    bool pipeline_ = false;
+    std::deque<Ahead> ahead_;
+    // The reading under way (a statement whose rows are being handed over): a statement run
+    // inside its row callback reads the rest of it first.
+    Reading* reading_ = nullptr;
+    // The server said it ends the session (an administrator, a shutdown).
+    bool ended_by_server_ = false;
+    // This side asked the server to cancel a statement that had not answered within the
+    // bound: the server's word that it cancelled is that statement's timeout.
+    bool cancelled_at_bound_ = false;
+    // An answer came in the wait under way: each later wait of it is counted from when the
+    // program comes back to wait.
+    bool answer_came_ = false;
+    // The first failure of the batch under way (until its Sync): the statements after it,
+    // which the server passes over, fail with it.
+    std::optional<DriverFailure> batch_failed_;
+    quint64 round_trips_ = 0;
+    // The answers waited for are those of a batch that commits (see run).
+    bool committing_ = false;
+    PgServer server_;
+    // The server's warning that it committed without its synchronous standby's word.
+    std::optional<QString> unreplicated_;
+    std::optional<DriverError> failed_transaction_;
+};
+
+}

@@ -1,0 +1,264 @@
+#include "engine/platform/report/report_paged.h"
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace report {
+
+namespace {
+
+const char* const kChanged = "The report's rows have changed since it was opened: print it again.";
+
+// The names a text's placeholders take.
+QStringList placeholder_names(const QString& text)
+{
+    static const QRegularExpression ph("\\{([A-Za-z_][A-Za-z0-9_]*)(?::(date|money|number|text))?\\}");
+    QStringList names;
+    auto it = ph.globalMatch(text);
+    while (it.hasNext()) names << it.next().captured(1);
+    return names;
+}
+
+}
+
+qint64 RowsBlock::rows() const
+{
+    qint64 n = 0;
+    for (const Run& r : runs) n += r.rows;
+    return n;
+}
+
+std::vector<RowsBlock> PagedSource::split(const RowsBlock&) { return {}; }
+
+QString paged_design_fault(const Design& design)
+{
+    if (design.columns.empty()) return "The report has no columns.";
+    const auto money = [&design](const std::vector<Sum>& sums) {
+        for (const Sum& s : sums) {
+            const Column* c = design.column(s.column);
+            if (!c || c->format != Format::Money) return false;
+        }
+        return true;
+    };
+    for (const Group& g : design.groups) {
+        if (!money(g.sums)) return QString("The sums of the group by %1 are not of money.").arg(g.field);
+        for (const QString& name : placeholder_names(g.footer_label)) {
+            bool value = design.values.count(name) > 0;
+            if (!value) return QString("The footer of the group by %1 names the field %2.").arg(g.field, name);
+        }
+    }
+    if (design.totals && !money(design.totals->sums)) return "The report's totals are not of money.";
+    return QString();
+}
+
+struct PagedReport::Window {
+    std::unique_ptr<MarkedLayout> lay;
+    size_t next = 0;          // the next block to read
+    qint64 first_page = 0;    // the report's page of the layout's first page
+    bool first_whole = true;  // that page holds every line of its own
+    qint64 rows = 0;
+    quint64 used = 0;
+};
+
+PagedReport::PagedReport(const QString& design_file, db::Connection& c, const Values& values,
+                         std::optional<db::Row> common_row, std::shared_ptr<PagedSource> source,
+                         std::optional<QPageLayout::Orientation> orientation)
+    : design_(load_design(design_file)), values_(values), orientation_(orientation), common_(std::move(common_row)),
+      source_(std::move(source))
+{
+    const QString fault = paged_design_fault(design_);
+    if (!fault.isEmpty()) throw Error(fault);
+    sections_ = fetch_section_rows(design_, c, QString());
+    // The shape: the layout of no row, its pages dropped.
+    MarkedLayout shape(design_, values_, orientation_, common(), nullptr, nullptr, true);
+    shape_ = std::move(shape.layout());
+    shape_.lines.clear();
+    shape_.pages.clear();
+}
+
+PagedReport::~PagedReport() = default;
+
+Batch PagedReport::read_rows(size_t b, const std::function<void(db::Row&&)>& add)
+{
+    if (read_ahead_ && read_ahead_->first == b) {
+        for (db::Row& r : read_ahead_->second) add(db::Row(r));
+        return Batch::more;
+    }
+    return source_->read(blocks_[b], add);
+}
+
+bool PagedReport::open()
+{
+    if (opened_) return true;
+    if (blocks_.empty()) blocks_ = source_->blocks();
+    // The report's first row fills its titles: the first block with rows is read for it (and
+    // kept for the first page); without one, the sections' first row, as a whole layout has it.
+    if (!read_ahead_) {
+        for (size_t b = 0; b < blocks_.size(); ++b) {
+            if (blocks_[b].rows() == 0) continue;
+            std::vector<db::Row> rows;
+            if (source_->read(blocks_[b], [&rows](db::Row&& r) { rows.push_back(std::move(r)); }) == Batch::later)
+                return false;
+            if (rows.empty()) throw Error(kChanged);
+            first_ = rows.front();
+            read_ahead_.emplace(b, std::move(rows));
+            break;
+        }
+        if (!read_ahead_) read_ahead_.emplace(blocks_.size(), std::vector<db::Row>());
+        for (size_t i = 0; !first_ && i < sections_.size(); ++i)
+            if (!sections_[i].empty()) first_ = sections_[i].front();
+    }
+    // Every page counted, and where each block's lines begin.
+    MarkedLayout count(design_, values_, orientation_, common(), first(), nullptr, true);
+    marks_.clear();
+    marks_.reserve(blocks_.size());
+    for (const RowsBlock& b : blocks_) {
+        marks_.push_back(count.mark());
+        for (const Run& r : b.runs) count.advance(r);
+    }
+    end_mark_ = count.mark();
+    count.end(sections_);
+    total_ = count.pages();
+    shape_.page_total = total_;
+    opened_ = true;
+    return true;
+}
+
+size_t PagedReport::nearest_block(qint64 page) const
+{
+    // The last block whose lines begin on an earlier page, or at the very top of this one.
+    const auto after = std::upper_bound(marks_.begin(), marks_.end(), page, [](qint64 p, const LayoutMark& m) {
+        return p < m.page || (p == m.page && !m.fresh);
+    });
+    return after == marks_.begin() ? 0 : size_t(after - marks_.begin()) - 1;
+}
+
+void PagedReport::split_block(size_t b)
+{
+    std::vector<RowsBlock> parts = source_->split(blocks_[b]);
+    if (parts.empty()) {
+        blocks_[b].splits = false;
+        return;
+    }
+    // The finer blocks' marks, placed from the block's own.
+    MarkedLayout count(design_, values_, orientation_, common(), first(), &marks_[b], true);
+    std::vector<LayoutMark> marks;
+    for (const RowsBlock& part : parts) {
+        marks.push_back(count.mark());
+        for (const Run& r : part.runs) count.advance(r);
+    }
+    if (!count.mark().same_place(mark_after(b))) throw Error(kChanged);
+    const size_t more = parts.size() - 1;
+    if (read_ahead_ && read_ahead_->first == b) read_ahead_.reset();
+    else if (read_ahead_ && read_ahead_->first > b) read_ahead_->first += more;
+    blocks_.erase(blocks_.begin() + qsizetype(b));
+    blocks_.insert(blocks_.begin() + qsizetype(b), std::make_move_iterator(parts.begin()),
+                   std::make_move_iterator(parts.end()));
+    marks_.erase(marks_.begin() + qsizetype(b));
+    marks_.insert(marks_.begin() + qsizetype(b), marks.begin(), marks.end());
+    for (auto& w : windows_)
+        if (w->next > b) w->next += more;
+}
+
+bool PagedReport::covers(const Window& w, qint64 page) const
+{
+    const qint64 n = qint64(w.lay->layout().pages.size());
+    const qint64 lo = w.first_page + (w.first_whole ? 0 : 1);
+    const qint64 hi = w.first_page + n - (w.lay->ended() ? 0 : 1);
+    return page >= lo && page < hi;
+}
+
+// The window's next block laid out (after the last, the sections and closing lines); false
+// when its rows cannot be read now.
+bool PagedReport::read_block(Window& w)
+{
+    if (w.next >= blocks_.size()) {
+        w.lay->end(sections_);
+        return true;
+    }
+    qint64 rows = 0;
+    const Batch b = read_rows(w.next, [&](db::Row&& r) {
+        w.lay->add(std::move(r));
+        ++rows;
+    });
+    if (b == Batch::later) return false;
+    // The rows placed where their runs said: else the journal changed since the report opened.
+    if (!w.lay->mark().same_place(mark_after(w.next))) throw Error(kChanged);
+    if (read_ahead_ && read_ahead_->first == w.next) read_ahead_.reset();
+    w.rows += rows;
+    ++w.next;
+    return true;
+}
+
+std::optional<PageAt> PagedReport::page(qint64 index)
+{
+    if (!opened_ && !open()) return std::nullopt;
+    index = std::clamp<qint64>(index, 0, std::max<qint64>(0, total_ - 1));
+    const auto at = [&](Window& w) {
+        w.used = ++uses_;
+        const Layout& l = w.lay->layout();
+        return PageAt{&l, size_t(index - w.first_page)};
+    };
+    for (auto& w : windows_)
+        if (covers(*w, index)) return at(*w);
+    // A report of no rows at all is laid out from its start.
+    size_t b = nearest_block(index);
+    while (!blocks_.empty() && blocks_[b].splits && blocks_[b].rows() > kSplitRows) {
+        split_block(b);
+        b = nearest_block(index);
+    }
+    // A layout that has come to the block goes on from where it is, unless it holds many rows.
+    Window* w = nullptr;
+    for (auto& one : windows_) {
+        const Window& o = *one;
+        const qint64 lo = o.first_page + (o.first_whole ? 0 : 1);
+        if (!o.lay->ended() && index >= lo && o.next >= b && o.rows < kWindowRows) w = one.get();
+    }
+    if (!w) {
+        if (windows_.size() >= kWindows) {
+            const auto oldest = std::min_element(windows_.begin(), windows_.end(),
+                                                 [](const auto& x, const auto& y) { return x->used < y->used; });
+            windows_.erase(oldest);
+        }
+        auto made = std::make_unique<Window>();
+        const LayoutMark* from = blocks_.empty() ? nullptr : &marks_[b];
+        made->lay = std::make_unique<MarkedLayout>(design_, values_, orientation_, common(), first(), from, false);
+        made->lay->layout().page_total = total_;
+        made->lay->layout().first_page = from ? from->page : 0;
+        made->next = b;
+        made->first_page = from ? from->page : 0;
+        made->first_whole = from ? from->fresh : true;
+        windows_.push_back(std::move(made));
+        w = windows_.back().get();
+    }
+    while (!covers(*w, index)) {
+        if (w->lay->ended()) throw Error(kChanged);
+        try {
+            if (!read_block(*w)) return std::nullopt;
+        } catch (...) {
+            // A layout cut short by a failure is no layout of its pages.
+            windows_.erase(std::find_if(windows_.begin(), windows_.end(), [w](const auto& x) { return x.get() == w; }));
+            throw;
+        }
+    }
+    return at(*w);
+}
+
+Layout PagedReport::whole()
+{
+    if (!opened_ && !open()) throw Error("The report's pages cannot be laid out while a save is under way.");
+    Window w;
+    w.lay = std::make_unique<MarkedLayout>(design_, values_, orientation_, common(), first(), nullptr, false);
+    while (!w.lay->ended())
+        if (!read_block(w)) throw Error("The report's pages cannot be laid out while a save is under way.");
+    Layout out = std::move(w.lay->layout());
+    return out;
+}
+
+size_t PagedReport::pages_held() const
+{
+    size_t n = 0;
+    for (const auto& w : windows_) n += w->lay->layout().pages.size();
+    return n;
+}
+
+}

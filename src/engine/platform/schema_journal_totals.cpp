@@ -1,0 +1,463 @@
+#include "engine/platform/schema_journal_totals.h"
+#include <tuple>
+#include "engine/platform/schema_base.h"
+#include <QHash>
+#include <functional>
+
+namespace schema {
+
+namespace {
+
+const char* const kTotalsColumns = "fid, hd_id, mon, entr_tp, doc_kinds, credit, debit, credit_rows, debit_rows, row_count";
+const char* const kTotalsKey = "fid, hd_id, mon, entr_tp, doc_kinds";
+
+// The columns of cash_book the totals read: an older journal may lack a document column.
+QStringList totals_read_columns()
+{
+    QStringList out{"fid", "hd_id", "tr_dt", "entr_tp", "credit", "debit"};
+    for (const DocumentColumn& d : kDocumentColumns) out << d.column;
+    return out;
+}
+
+QString totals_table_ddl(db::Backend b)
+{
+    const QString key = b == db::Backend::SQLite ? "INTEGER" : "BIGINT";
+    const QString mon = b == db::Backend::SQLite ? "TEXT" : "DATE";
+    return QString("CREATE TABLE IF NOT EXISTS cash_book_totals (fid %1 NOT NULL, hd_id %1 NOT NULL, mon %2 NOT NULL, "
+                   "entr_tp %1 NOT NULL, doc_kinds %1 NOT NULL, credit %1 NOT NULL, debit %1 NOT NULL, "
+                   "credit_rows %1 NOT NULL, debit_rows %1 NOT NULL, row_count %1 NOT NULL, "
+                   "PRIMARY KEY (fid, hd_id, mon, entr_tp, doc_kinds))")
+               .arg(key, mon) +
+           (b == db::Backend::SQLite ? " WITHOUT ROWID" : "");
+}
+
+// `r` is NEW or OLD: whether the row is in a total, which total, and what it adds to it
+// (or takes from it).
+QString totals_has_key(const QString& r)
+{
+    return QString("%1.fid IS NOT NULL AND %1.hd_id IS NOT NULL AND %1.tr_dt IS NOT NULL").arg(r);
+}
+
+QString totals_key_match(db::Backend b, const QString& r)
+{
+    return QString("fid = %1.fid AND hd_id = %1.hd_id AND mon = %2 AND entr_tp = COALESCE(%1.entr_tp, %3) "
+                   "AND doc_kinds = %4")
+        .arg(r, month_start_of(b, r + ".tr_dt"))
+        .arg(kNoEntryType)
+        .arg(doc_kinds_of(r + "."));
+}
+
+// What a row adds to its total (sign "+") or takes from it ("-").
+QString totals_move_by(const QString& r, const char* sign)
+{
+    return QString("credit = credit %2 COALESCE(%1.credit, 0), debit = debit %2 COALESCE(%1.debit, 0), "
+                   "credit_rows = credit_rows %2 CASE WHEN %1.credit IS NULL THEN 0 ELSE 1 END, "
+                   "debit_rows = debit_rows %2 CASE WHEN %1.debit IS NULL THEN 0 ELSE 1 END, row_count = row_count %2 1")
+        .arg(r, sign);
+}
+
+// On SQLite the row's total is moved by an UPDATE and, where there was none, made by an
+// INSERT that the key's conflict turns away: no upsert and no function call, for either
+// makes every statement that writes cash_book keep a statement journal (a copy of each page
+// it touches) to undo itself alone, which costs more than the totals' own upkeep. Both
+// statements say OR IGNORE for the same reason; none of their values can be NULL. (A
+// writer's own OR clause would stand in for theirs: nothing writes cash_book with one.)
+// PostgreSQL adds by an upsert.
+QStringList totals_add_row(db::Backend b, const QString& r)
+{
+    const bool lite = b == db::Backend::SQLite;
+    const QString insert =
+        QString("INSERT %1INTO cash_book_totals%2 (%3) VALUES (%4.fid, %4.hd_id, %5, COALESCE(%4.entr_tp, %6), %7, "
+                "COALESCE(%4.credit, 0), COALESCE(%4.debit, 0), CASE WHEN %4.credit IS NULL THEN 0 ELSE 1 END, "
+                "CASE WHEN %4.debit IS NULL THEN 0 ELSE 1 END, 1)")
+            .arg(lite ? "OR IGNORE " : "", lite ? "" : " AS t", kTotalsColumns, r, month_start_of(b, r + ".tr_dt"))
+            .arg(kNoEntryType)
+            .arg(doc_kinds_of(r + "."));
+    if (lite)
+        return {"UPDATE OR IGNORE cash_book_totals SET " + totals_move_by(r, "+") + " WHERE " + totals_key_match(b, r),
+                insert};
+    return {insert + QString(" ON CONFLICT (%1) DO UPDATE SET ").arg(kTotalsKey) +
+            "credit = t.credit + excluded.credit, debit = t.debit + excluded.debit, "
+            "credit_rows = t.credit_rows + excluded.credit_rows, debit_rows = t.debit_rows + excluded.debit_rows, "
+            "row_count = t.row_count + 1"};
+}
+
+QString totals_take_row(db::Backend b, const QString& r)
+{
+    return QString("UPDATE %1cash_book_totals SET %2 WHERE %3")
+        .arg(b == db::Backend::SQLite ? "OR IGNORE " : "", totals_move_by(r, "-"), totals_key_match(b, r));
+}
+
+QString totals_drop_empty(db::Backend b, const QString& r)
+{
+    return "DELETE FROM cash_book_totals WHERE " + totals_key_match(b, r) + " AND row_count <= 0";
+}
+
+// Only a change of what the totals read moves them: of a document column, whether it is
+// filled.
+QString totals_changed(db::Backend b)
+{
+    const QString differs = b == db::Backend::SQLite ? "IS NOT" : "IS DISTINCT FROM";
+    QStringList parts;
+    for (const char* col : {"fid", "hd_id", "tr_dt", "entr_tp", "credit", "debit"})
+        parts << QString("OLD.%1 %2 NEW.%1").arg(col, differs);
+    for (const DocumentColumn& d : kDocumentColumns)
+        parts << QString("(OLD.%1 IS NULL) <> (NEW.%1 IS NULL)").arg(d.column);
+    return "(" + parts.join(" OR ") + ")";
+}
+
+QString totals_update_of() { return "AFTER UPDATE OF " + totals_read_columns().join(", ") + " ON cash_book"; }
+
+struct TotalsTrigger {
+    const char* name;
+    QString sql;
+};
+
+std::vector<TotalsTrigger> totals_triggers(db::Backend b)
+{
+    if (b == db::Backend::SQLite) {
+        const auto body = [](const QStringList& statements) { return " BEGIN " + statements.join("; ") + "; END"; };
+        const QStringList add_new = totals_add_row(b, "NEW");
+        const QString take_old = totals_take_row(b, "OLD"), drop_old = totals_drop_empty(b, "OLD");
+        return {
+            {"cash_book_totals_ai", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_ai AFTER INSERT ON cash_book WHEN " +
+                                        totals_has_key("NEW") + body(add_new)},
+            {"cash_book_totals_ad", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_ad AFTER DELETE ON cash_book WHEN " +
+                                        totals_has_key("OLD") + body({take_old, drop_old})},
+            {"cash_book_totals_au_old", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_au_old " + totals_update_of() +
+                                            " WHEN " + totals_has_key("OLD") + " AND " + totals_changed(b) +
+                                            body({take_old, drop_old})},
+            {"cash_book_totals_au_new", "CREATE TRIGGER IF NOT EXISTS cash_book_totals_au_new " + totals_update_of() +
+                                            " WHEN " + totals_has_key("NEW") + " AND " + totals_changed(b) +
+                                            body(add_new)},
+        };
+    }
+    // PostgreSQL keeps every version of a row a transaction updates until it ends: a total
+    // moved once per journal row would grow a chain of versions as long as the rows of one
+    // statement, each move reading through it. The rows a statement inserts or deletes
+    // move their totals once per total, grouped; an update moves them row by row, only
+    // where it changed what the totals read.
+    return {
+        {"cash_book_totals_ins", "CREATE TRIGGER cash_book_totals_ins AFTER INSERT ON cash_book REFERENCING NEW TABLE AS "
+                                 "new_rows FOR EACH STATEMENT EXECUTE FUNCTION cash_book_totals_insert()"},
+        {"cash_book_totals_del", "CREATE TRIGGER cash_book_totals_del AFTER DELETE ON cash_book REFERENCING OLD TABLE AS "
+                                 "old_rows FOR EACH STATEMENT EXECUTE FUNCTION cash_book_totals_delete()"},
+        {"cash_book_totals_au", "CREATE TRIGGER cash_book_totals_au " + totals_update_of() + " FOR EACH ROW WHEN " +
+                                    totals_changed(b) + " EXECUTE FUNCTION cash_book_totals_apply()"},
+    };
+}
+
+// Triggers of earlier versions, dropped when the totals are built again.
+const char* const kRetiredTriggers[] = {"cash_book_totals_ai", "cash_book_totals_ad"};
+
+// The journal rows of `rows` (a transition table) grouped as the totals keep them.
+QString totals_grouped_rows(const QString& rows)
+{
+    const db::Backend b = db::Backend::PostgreSQL;
+    return QString("SELECT fid, hd_id, %1 AS mon, COALESCE(entr_tp, %2) AS entr_tp, %3 AS doc_kinds, "
+                   "COALESCE(SUM(credit), 0) AS credit, COALESCE(SUM(debit), 0) AS debit, COUNT(credit) AS credit_rows, "
+                   "COUNT(debit) AS debit_rows, COUNT(*) AS row_count FROM %4 WHERE fid IS NOT NULL AND hd_id IS NOT NULL "
+                   "AND tr_dt IS NOT NULL GROUP BY 1, 2, 3, 4, 5")
+        .arg(month_start_of(b, "tr_dt"))
+        .arg(kNoEntryType)
+        .arg(doc_kinds_of(""), rows);
+}
+
+// The statement triggers' functions: the inserted rows added to their totals, the deleted
+// rows taken from theirs (a total left without rows removed).
+QStringList totals_pg_statement_functions()
+{
+    const QString same_key = "t.fid = g.fid AND t.hd_id = g.hd_id AND t.mon = g.mon AND t.entr_tp = g.entr_tp "
+                             "AND t.doc_kinds = g.doc_kinds";
+    const QString insert =
+        QString("CREATE OR REPLACE FUNCTION cash_book_totals_insert() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+                "BEGIN\n"
+                "  PERFORM pg_advisory_xact_lock(%1);\n"
+                "  INSERT INTO cash_book_totals AS t (%2) %3 ON CONFLICT (%4) DO UPDATE SET "
+                "credit = t.credit + excluded.credit, debit = t.debit + excluded.debit, "
+                "credit_rows = t.credit_rows + excluded.credit_rows, debit_rows = t.debit_rows + excluded.debit_rows, "
+                "row_count = t.row_count + excluded.row_count;\n"
+                "  RETURN NULL;\n"
+                "END\n$body$")
+            .arg(db::kNumberTakingLock)
+            .arg(kTotalsColumns, totals_grouped_rows("new_rows"), kTotalsKey);
+    const QString remove =
+        QString("CREATE OR REPLACE FUNCTION cash_book_totals_delete() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+                "BEGIN\n"
+                "  PERFORM pg_advisory_xact_lock(%1);\n"
+                "  UPDATE cash_book_totals t SET credit = t.credit - g.credit, debit = t.debit - g.debit, "
+                "credit_rows = t.credit_rows - g.credit_rows, debit_rows = t.debit_rows - g.debit_rows, "
+                "row_count = t.row_count - g.row_count FROM (%2) g WHERE %3;\n"
+                "  DELETE FROM cash_book_totals t USING (%2) g WHERE %3 AND t.row_count <= 0;\n"
+                "  RETURN NULL;\n"
+                "END\n$body$")
+            .arg(db::kNumberTakingLock)
+            .arg(totals_grouped_rows("old_rows"), same_key);
+    return {insert, remove};
+}
+
+// The row trigger function of PostgreSQL (an update). Everything that moves a total first
+// takes the number-taking lock, so totals rows are only ever locked by its holder.
+QString totals_pg_function()
+{
+    const db::Backend b = db::Backend::PostgreSQL;
+    return QString("CREATE OR REPLACE FUNCTION cash_book_totals_apply() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+                   "DECLARE left_rows BIGINT;\n"
+                   "BEGIN\n"
+                   "  PERFORM pg_advisory_xact_lock(%1);\n"
+                   "  IF TG_OP <> 'INSERT' THEN\n"
+                   "    IF %2 THEN\n"
+                   "      %3 RETURNING row_count INTO left_rows;\n"
+                   "      IF left_rows <= 0 THEN %4; END IF;\n"
+                   "    END IF;\n"
+                   "  END IF;\n"
+                   "  IF TG_OP <> 'DELETE' THEN\n"
+                   "    IF %5 THEN %6; END IF;\n"
+                   "  END IF;\n"
+                   "  RETURN NULL;\n"
+                   "END\n$body$")
+        .arg(db::kNumberTakingLock)
+        .arg(totals_has_key("OLD"), totals_take_row(b, "OLD"), totals_drop_empty(b, "OLD"), totals_has_key("NEW"),
+             totals_add_row(b, "NEW").join("; "));
+}
+
+// The table as this version lays it out (one built by another layout is built again).
+bool totals_table_as_laid_out(db::Connection& c)
+{
+    QStringList have = c.columns_of(kJournalTotals);
+    for (QString& col : have) col = col.toLower();
+    return have == QString(kTotalsColumns).split(", ");
+}
+
+// The server's look: the table's columns as laid out (none: no table) and the triggers, in
+// one statement.
+std::pair<QString, db::Params> totals_pg_look()
+{
+    QStringList marks;
+    db::Params names;
+    for (const TotalsTrigger& t : totals_triggers(db::Backend::PostgreSQL)) {
+        marks << "?";
+        names.push_back(QString(t.name));
+    }
+    return {"SELECT (SELECT string_agg(lower(a.attname), ', ' ORDER BY a.attnum) FROM pg_catalog.pg_attribute a "
+            "JOIN pg_catalog.pg_class t ON t.oid = a.attrelid WHERE t.relname = 'cash_book_totals' AND "
+            "t.relkind IN ('r', 'p') AND pg_catalog.pg_table_is_visible(t.oid) AND a.attnum > 0 AND NOT "
+            "a.attisdropped) AS cols, (SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgrelid = "
+            "to_regclass('cash_book') AND tgname IN (" +
+                marks.join(",") + ")) AS made",
+            names};
+}
+
+bool totals_pg_in_place(const db::Rows& looked)
+{
+    return !looked.empty() && looked.front().text("cols") == QString(kTotalsColumns) &&
+           looked.front().i64("made") == qint64(totals_triggers(db::Backend::PostgreSQL).size());
+}
+
+bool totals_in_place(db::Connection& c)
+{
+    if (!c.is_sqlite()) {
+        const auto [sql, params] = totals_pg_look();
+        return totals_pg_in_place(c.query(sql, params));
+    }
+    const std::vector<TotalsTrigger> wanted = totals_triggers(c.backend());
+    QStringList marks;
+    db::Params names;
+    for (const TotalsTrigger& t : wanted) {
+        marks << "?";
+        names.push_back(QString(t.name));
+    }
+    if (!c.table_exists(kJournalTotals) || !totals_table_as_laid_out(c)) return false;
+    // SQLite keeps each trigger's statement as it was made (without "IF NOT EXISTS"): one
+    // made by an earlier version of the triggers is made again.
+    QHash<QString, QString> made;
+    for (const db::Row& r : c.query("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'cash_book' "
+                                    "AND name IN (" + marks.join(",") + ")",
+                                    names))
+        made.insert(r.text("name"), r.text("sql"));
+    for (const TotalsTrigger& t : wanted)
+        if (made.value(t.name) != QString(t.sql).replace("CREATE TRIGGER IF NOT EXISTS ", "CREATE TRIGGER ")) return false;
+    return true;
+}
+
+// The journal grouped as the totals keep it; `where` (a condition on cash_book, may be
+// empty) narrows the rows.
+QString totals_grouped_journal(db::Backend b, const QString& where)
+{
+    const QString key = QString("fid, hd_id, %1, COALESCE(entr_tp, %2), %3")
+                            .arg(month_start_of(b, "tr_dt"))
+                            .arg(kNoEntryType)
+                            .arg(doc_kinds_of(""));
+    return "SELECT " + key +
+           ", COALESCE(SUM(credit), 0), COALESCE(SUM(debit), 0), COUNT(credit), COUNT(debit), COUNT(*) FROM cash_book "
+           "WHERE fid IS NOT NULL AND hd_id IS NOT NULL AND tr_dt IS NOT NULL" +
+           (where.isEmpty() ? QString() : " AND (" + where + ")") + " GROUP BY " + key;
+}
+
+}
+
+QString month_start_of(db::Backend b, const QString& date_expr)
+{
+    if (b != db::Backend::SQLite) return "CAST(date_trunc('month', CAST(" + date_expr + " AS TIMESTAMP)) AS DATE)";
+    // Without a function call (see totals_add_row): the year is the text's leading number
+    // (padded again to four digits), the month is found by comparing the text with the
+    // year's month starts, halving the year each time; a "1" before both sides keeps years
+    // of fewer digits in order. For any date text "yyyy-mm-dd…" this is its first seven
+    // characters and "-01".
+    const QString y = "CAST(" + date_expr + " AS INTEGER)";
+    const QString k = "('1' || " + date_expr + ")";
+    const std::function<QString(int, int)> month = [&](int lo, int hi) -> QString {
+        if (lo == hi) return QString("'-%1-01'").arg(lo, 2, 10, QChar('0'));
+        const int mid = (lo + hi + 1) / 2;
+        return QString("CASE WHEN %1 < ((%2 + 10000) || '-%3') THEN %4 ELSE %5 END")
+            .arg(k, y)
+            .arg(mid, 2, 10, QChar('0'))
+            .arg(month(lo, mid - 1), month(mid, hi));
+    };
+    return QString("((CASE WHEN %1 >= 1000 THEN '' WHEN %1 >= 100 THEN '0' WHEN %1 >= 10 THEN '00' ELSE '000' END) "
+                   "|| %1 || (%2))")
+        .arg(y, month(1, 12));
+}
+
+QString doc_kinds_of(const QString& prefix)
+{
+    QStringList parts;
+    for (const DocumentColumn& d : kDocumentColumns)
+        parts << QString("CASE WHEN %1%2 IS NULL THEN 0 ELSE %3 END").arg(prefix, d.column).arg(d.bit);
+    return "(" + parts.join(" + ") + ")";
+}
+
+QStringList journal_totals_ddl(db::Backend b)
+{
+    QStringList out{totals_table_ddl(b)};
+    if (b == db::Backend::PostgreSQL) out << totals_pg_function() << totals_pg_statement_functions();
+    for (const TotalsTrigger& t : totals_triggers(b)) out << t.sql;
+    return out;
+}
+
+namespace {
+// Looked at once a session, and again after anything was dropped on it (a database
+// restored from an older copy is opened afresh).
+using Seen = std::tuple<const db::Connection*, quint64, quint64>;
+Seen& totals_seen()
+{
+    static Seen seen{nullptr, 0, 0};
+    return seen;
+}
+Seen seen_now(const db::Connection& c) { return Seen{&c, c.generation(), c.schema_changes()}; }
+
+void build_journal_totals(db::Connection& c);
+}
+
+std::optional<std::pair<QString, db::Params>> journal_totals_look(db::Backend b)
+{
+    if (b == db::Backend::SQLite) return std::nullopt;
+    return totals_pg_look();
+}
+
+void ensure_journal_totals(db::Connection& c, const db::Rows& looked)
+{
+    if (c.is_sqlite() || !totals_pg_in_place(looked)) {
+        ensure_journal_totals(c);
+        return;
+    }
+    totals_seen() = seen_now(c);
+}
+
+void ensure_journal_totals(db::Connection& c)
+{
+    if (totals_seen() == seen_now(c)) return;
+    if (totals_in_place(c)) {
+        totals_seen() = seen_now(c);
+        return;
+    }
+    build_journal_totals(c);
+}
+
+namespace {
+void build_journal_totals(db::Connection& c)
+{
+    Seen& seen = totals_seen();
+    const auto now = [&c] { return seen_now(c); };
+    // One copy builds them; another that opens the database meanwhile waits and then finds
+    // them in place.
+    db::Transaction tx(c, {kJournalTotals});
+    if (totals_in_place(c)) {
+        tx.commit();
+        seen = now();
+        return;
+    }
+    const TableDef* journal = find_table("cash_book");
+    for (const QString& col : totals_read_columns())
+        if (!c.column_exists("cash_book", col))
+            for (const ColumnDef& def : journal->columns)
+                if (col == def.name)
+                    c.exec(QString("ALTER TABLE cash_book ADD COLUMN %1 %2").arg(col, db::column_type(c.backend(), def.type)));
+    if (c.table_exists(kJournalTotals) && !totals_table_as_laid_out(c)) c.exec("DROP TABLE cash_book_totals");
+    c.exec(totals_table_ddl(c.backend()));
+    if (!c.is_sqlite()) {
+        c.exec(totals_pg_function());
+        for (const QString& f : totals_pg_statement_functions()) c.exec(f);
+    }
+    drop_journal_totals_triggers(c);
+    for (const TotalsTrigger& t : totals_triggers(c.backend())) c.exec(t.sql);
+    // What the table held was not kept by all the triggers: the totals are built afresh.
+    c.exec("DELETE FROM cash_book_totals");
+    c.exec(QString("INSERT INTO cash_book_totals (%1) ").arg(kTotalsColumns) +
+           totals_grouped_journal(c.backend(), QString()));
+    tx.commit();
+    seen = now();
+}
+}
+
+void drop_journal_totals_triggers(db::Connection& c)
+{
+    QStringList names;
+    for (const TotalsTrigger& t : totals_triggers(c.backend())) names << t.name;
+    if (!c.is_sqlite())
+        for (const char* retired : kRetiredTriggers) names << retired;
+    for (const QString& name : names)
+        c.exec(QString(c.is_sqlite() ? "DROP TRIGGER IF EXISTS %1" : "DROP TRIGGER IF EXISTS %1 ON cash_book").arg(name));
+}
+
+std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 fid)
+{
+    ensure_journal_totals(c);
+    db::Transaction tx(c, {kJournalTotals});
+    // Laid out as the totals, key and all, so each side finds the other's rows by key.
+    c.exec(totals_table_ddl(c.backend())
+               .replace("CREATE TABLE IF NOT EXISTS cash_book_totals", "CREATE TEMPORARY TABLE IF NOT EXISTS tmp_journal_totals"));
+    c.exec("DELETE FROM tmp_journal_totals");
+    const db::Params firm = fid > 0 ? db::Params{fid} : db::Params{};
+    c.exec(QString("INSERT INTO tmp_journal_totals (%1) ").arg(kTotalsColumns) +
+               totals_grouped_journal(c.backend(), fid > 0 ? "fid = ?" : QString()),
+           firm);
+
+    const QString same_key =
+        "t.fid = j.fid AND t.hd_id = j.hd_id AND t.mon = j.mon AND t.entr_tp = j.entr_tp AND t.doc_kinds = j.doc_kinds";
+    const db::Rows found = c.query(
+        "SELECT j.fid, j.hd_id, j.mon, j.entr_tp, j.doc_kinds, t.credit AS s_cr, t.debit AS s_dr, t.row_count AS s_n, "
+        "j.credit AS j_cr, j.debit AS j_dr, j.row_count AS j_n FROM tmp_journal_totals j "
+        "LEFT JOIN cash_book_totals t ON " + same_key +
+            " WHERE t.fid IS NULL OR t.credit <> j.credit OR t.debit <> j.debit OR t.credit_rows <> j.credit_rows "
+            "OR t.debit_rows <> j.debit_rows OR t.row_count <> j.row_count "
+            "UNION ALL SELECT t.fid, t.hd_id, t.mon, t.entr_tp, t.doc_kinds, t.credit, t.debit, t.row_count, NULL, NULL, "
+            "NULL FROM cash_book_totals t LEFT JOIN tmp_journal_totals j ON " + same_key + " WHERE j.fid IS NULL" +
+            (fid > 0 ? " AND t.fid = ?" : "") + " ORDER BY 1, 2, 3, 4, 5",
+        firm);
+    std::vector<TotalsDifference> out;
+    out.reserve(found.size());
+    for (const db::Row& r : found)
+        out.push_back({r.i64("fid"), r.i64("hd_id"), r.i64("entr_tp"), r.i64("doc_kinds"), r.date("mon"),
+                       r.money("s_cr"), r.money("s_dr"), r.money("j_cr"), r.money("j_dr"), r.i64("s_n"),
+                       r.i64("j_n")});
+    if (!out.empty()) {
+        c.exec("DELETE FROM cash_book_totals" + QString(fid > 0 ? " WHERE fid = ?" : ""), firm);
+        c.exec(QString("INSERT INTO cash_book_totals (%1) SELECT %1 FROM tmp_journal_totals").arg(kTotalsColumns));
+    }
+    c.exec("DELETE FROM tmp_journal_totals");
+    tx.commit();
+    return out;
+}
+
+}

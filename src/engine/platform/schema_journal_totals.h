@@ -1,0 +1,86 @@
+#pragma once
+#include <optional>
+#include <utility>
+#include "engine/platform/db.h"
+#include "engine/platform/money.h"
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The journal totals: cash_book summed per firm, account, month, entry type and the kinds
+// of document a row belongs to (credit and debit sums, how many rows carry each side, how
+// many rows in all), kept beside the journal so a sum up to a date reads the whole months
+// from here and only the rows of a month taken in part from the journal.
+//
+// The database keeps them true itself: triggers after insert, update (of any column the
+// totals read) and delete on cash_book adjust them inside the writer's own transaction,
+// whatever the writer is. A totals row left with no journal row is removed. Rows without
+// a firm, an account or a date are in no total (every balance names a firm and a date, and
+// a row without an account is no account's); a row without an entry type is kept under
+// kNoEntryType.
+//
+// On PostgreSQL the triggers first take the number-taking advisory lock (see
+// db::Transaction): every transaction that touches a totals row holds it, so two copies
+// posting to the same account and month never wait on each other's totals rows in
+// opposite orders.
+namespace schema {
+
+inline constexpr const char* kJournalTotals = "cash_book_totals";
+inline constexpr qint64 kNoEntryType = -1;
+
+// The kinds of document a journal row belongs to, one bit each (the totals' doc_kinds), by
+// the document column the row fills.
+struct DocumentColumn {
+    const char* column;
+    int bit;
+};
+inline constexpr DocumentColumn kDocumentColumns[] = {
+    {"p_bl_no", 1},            // a purchase bill
+    {"inv_no", 2},             // a sale invoice
+    {"sr_inv_no", 4},          // a sales return
+    {"production_dc_no", 8},   // production received
+    {"prcs", 16},              // sent to processing
+    {"gng", 32},               // ginning
+    {"stk_trns", 64},          // a stock transfer
+    {"pca_sales", 128},        // a sale of the marketing society
+    {"prch_ret", 256},         // a purchase return
+};
+
+// The first day of the month of a date expression, as the totals' mon column holds it.
+QString month_start_of(db::Backend b, const QString& date_expr);
+// The doc_kinds of a journal row; `prefix` names its table ("c." or "NEW.", may be empty).
+QString doc_kinds_of(const QString& prefix);
+
+// Creates the totals table and its triggers where they are missing (first adding any
+// column of cash_book they read that an older journal lacks). Where the table or a trigger
+// was missing the totals are built afresh from the journal in the same transaction, by one
+// grouped insert. Cheap when everything is in place.
+void ensure_journal_totals(db::Connection& c);
+// On a server, the look at whether they are in place as one read a caller sends with its
+// own (nullopt on SQLite, which looks in several); ensure_journal_totals then takes its rows.
+std::optional<std::pair<QString, db::Params>> journal_totals_look(db::Backend b);
+void ensure_journal_totals(db::Connection& c, const db::Rows& looked);
+
+// Drops the totals' triggers, leaving the journal as an older version wrote it: the totals
+// stop following it until ensure_journal_totals builds them again (benchmarks of the
+// writers and tests of an older database).
+void drop_journal_totals_triggers(db::Connection& c);
+
+// A totals row that did not agree with the journal: its key, and the stored and the
+// journal's figures (zero where there was no such row).
+struct TotalsDifference {
+    qint64 fid = 0, hd_id = 0, entr_tp = 0, doc_kinds = 0;
+    QDate month;
+    Money stored_credit, stored_debit, journal_credit, journal_debit;
+    qint64 stored_rows = 0, journal_rows = 0;
+};
+// The maintenance of the totals: compares those of one firm (every firm when `fid` is 0)
+// with the journal grouped afresh and puts right any that differ, in one transaction.
+// Returns what differed: nothing when the totals were true.
+std::vector<TotalsDifference> rebuild_journal_totals(db::Connection& c, qint64 fid = 0);
+
+// The statements that create the table and its triggers (the schema's digest reads them).
+QStringList journal_totals_ddl(db::Backend b);
+
+}

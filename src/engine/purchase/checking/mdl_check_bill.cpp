@@ -1,0 +1,1044 @@
+#include "engine/purchase/checking/mdl_check_bill.h"
+#include "engine/common/journal/mdl_journal_removals.h"
+#include "engine/platform/sql_marks.h"
+#include <QHash>
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_chili_account.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_format.h"
+#include "engine/common/mdl_groups.h"
+#include "engine/common/mdl_lot_queries.h"
+#include "engine/common/mdl_next_numbers.h"
+#include "engine/common/mdl_reads_together.h"
+#include "engine/masters/mdl_rates.h"
+#include "engine/common/mdl_double_TDS.h"
+#include "engine/purchase/tds/mdl_commission_tds.h"
+#include <map>
+
+namespace {
+
+bool after_cutoff(const QDate& date) { return date > rupee_rounding_cutoff(); }
+
+// The lot columns the bill reads, with whether a bag of the lot is bought for a party.
+const QString kCheckLotColumns =
+    "SELECT d.lot_code, d.lot_number, d.bodhs, d.no_of_bags, d.plsts, d.rate, d.agents_bill_number,"
+    " d.purchase_bill_number, d.rndf, d.vat_rt, d.type, d.amt1, d.amt2, d.amt3, d.amt4, d.exp1, d.exp2, d.exp3,"
+    " d.exp4, d.hd_id, d.it_id, d.chk_hml_bag, d.chk_tax_exp, d.chk_rndf_typed, d.chk_all_lots,"
+    " d.chk_sub_total_refreshed, CASE WHEN EXISTS (SELECT 1 FROM ind_wt_master w WHERE w.lot_code = d.lot_code"
+    " AND w.for_buy = 1) THEN 1 ELSE 0 END AS for_buying";
+
+struct LotRead {
+    CheckBillRow row;
+    qint64 hd_id = 0;
+    qint64 it_id = 0;
+    std::array<std::optional<Money>, 4> amt;
+    std::array<std::optional<qint64>, 4> exp;
+    std::optional<Money> vat_rt;
+    CheckedBillEntries kept;
+    qint64 bill_revision = 0;   // the revision of the lot's purchase bill, read with the lot
+};
+
+LotRead lot_from_row(const db::Row& r, double weight)
+{
+    LotRead l;
+    ShowBillLot lot;
+    lot.lot_number = r.i64("lot_number");
+    lot.bags = r.dbl("no_of_bags");
+    lot.lot_code = r.i64("lot_code");
+    lot.rate = r.money("rate");
+    lot.vat_rt = r.money("vat_rt");
+    lot.agents_bill_number = r.text("agents_bill_number");
+    l.row.row = show_bill_row(lot, weight);
+    if (!r.is_null("bodhs")) l.row.bodhs = r.dbl("bodhs");
+    if (!r.is_null("plsts")) l.row.plastics = r.dbl("plsts");
+    l.row.type = int(r.i64("type"));
+    if (!r.is_null("purchase_bill_number")) l.row.purchase_bill_number = r.i64("purchase_bill_number");
+    if (!r.is_null("rndf")) l.row.rndf = r.money("rndf");
+    l.row.for_buying = r.i64("for_buying") != 0;
+    if (!r.is_null("vat_rt")) l.vat_rt = r.money("vat_rt");
+    l.hd_id = r.i64("hd_id");
+    l.it_id = r.i64("it_id");
+    for (int i = 0; i < 4; ++i) {
+        const QString n = QString::number(i + 1);
+        if (!r.is_null("amt" + n)) l.amt[size_t(i)] = r.money("amt" + n);
+        if (!r.is_null("exp" + n)) l.exp[size_t(i)] = r.i64("exp" + n);
+    }
+    if (!r.is_null("chk_hml_bag")) l.kept.hamali_per_bag = r.money("chk_hml_bag");
+    if (!r.is_null("chk_tax_exp")) l.kept.taxable_expense = r.money("chk_tax_exp");
+    l.kept.round_off_typed = r.i64("chk_rndf_typed") != 0;
+    l.kept.all_lots = r.i64("chk_all_lots") != 0;
+    l.kept.sub_total_refreshed = r.i64("chk_sub_total_refreshed") != 0;
+    if (r.has("bill_revision")) l.bill_revision = r.i64("bill_revision");
+    return l;
+}
+
+// Totals and counts of the bill's rows: gunny bags, weight and amount, the lots, the
+// bodhs and plastic bags of the grid. Only the whole day's load counts the plastic bags:
+// a bill of one paise code or agent's bill number charges none (its plastic total is 0).
+void count_rows(CheckBill& b)
+{
+    std::vector<ShowBillRow> rows;
+    b.bodhs = b.plastics = 0;
+    for (const CheckBillRow& r : b.rows) {
+        rows.push_back(r.row);
+        b.bodhs += r.bodhs.value_or(0);
+        if (b.whole_day()) b.plastics += r.plastics.value_or(0);
+    }
+    b.totals = show_bill_totals(rows);
+    b.lots = double(b.rows.size());
+}
+
+// The bill's own lots (`lots` in reading order) into the bill: rows, totals, the lot type
+// and the stamps the lots carry; a checked bill (by its agent's bill number) what it was
+// figured with and its expense lines (a line of 0 is none: the save keeps no such line).
+void take_lots(CheckBill& b, const std::vector<LotRead>& lots, bool with_expenses)
+{
+    const bool checked = b.load == CheckLoad::agents_bill;
+    for (const LotRead& l : lots) {
+        b.rows.push_back(l.row);
+        b.tp = l.row.type;
+        if (l.vat_rt) b.lot_vat_rate = *l.vat_rt;
+        if (!l.row.row.lot.agents_bill_number.isEmpty()) b.agents_bill_number = l.row.row.lot.agents_bill_number;
+        b.p_bl_no = l.row.purchase_bill_number.value_or(0);
+        b.revision = l.bill_revision;
+        if (l.row.rndf) b.stored_round_off = l.row.rndf;
+        if (checked && b.p_bl_no > 0) b.kept = l.kept;
+        if (!with_expenses) continue;
+        for (size_t i = 0; i < 4; ++i) {
+            if (!l.amt[i] || (checked && l.amt[i]->is_zero())) continue;
+            b.expense_amounts[i] = l.amt[i];
+            b.expense_accounts[i] = l.exp[i].value_or(0);
+        }
+    }
+    if (!lots.empty()) {
+        const int first = lots.front().row.type;
+        b.purchase_type = (b.whole_day() ? b.tp : first) == lot_urd ? lot_urd : 0;
+    }
+    count_rows(b);
+}
+
+// The rules of the bill (not of its bought part) by the load, the place and the date.
+CheckingRules bill_rules(const CheckBill& b)
+{
+    CheckingRules r;
+    r.rupee_rounding = after_cutoff(b.key.date);
+    if (b.whole_day()) {
+        r.packing_places = 1;
+        r.stock_transfer_taxed = true;
+        r.goods_sub_total = false;
+        if (!after_cutoff(b.key.date)) {
+            r.vat_base = CheckingVatBase::goods_and_packing;
+            r.sub_total_is_vat_base = true;
+        }
+    } else if (!b.hubli && b.place.trimmed() == "Gadag") {
+        r.vat_base = CheckingVatBase::goods_and_packing;
+    }
+    return r;
+}
+
+CheckingRules pca_rules(const QDate& date)
+{
+    CheckingRules r;
+    r.andgi_per_lot = false;
+    r.vat_base = after_cutoff(date) ? CheckingVatBase::charges_and_fee : CheckingVatBase::goods_and_packing;
+    r.rupee_rounding = true;
+    r.weighing_fee_as_shown = true;
+    return r;
+}
+
+double weight_in(const std::map<qint64, double>& weights, qint64 code)
+{
+    const auto w = weights.find(code);
+    return w == weights.end() ? 0 : w->second;
+}
+
+}  // namespace
+
+QString paise_code(Money rate) { return "0." + format_00_00(rate).right(2); }
+
+Money PcaPart::total() const
+{
+    const DayBillFigures& f = figures;
+    return amount + f.packing + f.hamali + f.weighing_fee + f.association_fee + f.tax + f.commission + f.cess;
+}
+
+std::vector<qint64> CheckBill::lot_codes() const
+{
+    std::vector<qint64> out;
+    for (const CheckBillRow& r : rows) out.push_back(r.row.lot.lot_code);
+    return out;
+}
+
+CheckBill load_check_bill(const CheckBillRequest& req)
+{
+    CheckBill b;
+    b.key = req.key;
+    b.load = req.load;
+    b.code = req.code;
+    b.place = req.place;
+    const CheckBillKey& k = req.key;
+    db::Connection& c = main_db();
+    AppState& s = g();
+
+    s.found_item_id = k.it_id;
+
+    QString where = " FROM daily_entry_master d WHERE d.hd_id = ? AND d.fid = ? AND d.tranct_date = ? AND d.it_id = ?";
+    db::Params p{k.hd_id, k.fid, k.date, k.it_id};
+    switch (req.load) {
+    case CheckLoad::paise_code:
+        where += " AND d.lot_number IS NOT NULL AND d.purchase_bill_number IS NULL AND d.rate IS NOT NULL";
+        break;
+    case CheckLoad::agents_bill:
+        where += " AND d.agents_bill_number = ?";
+        p.push_back(req.code);
+        break;
+    case CheckLoad::whole_day:
+        where += " AND d.lot_number IS NOT NULL AND d.purchase_bill_number IS NULL";
+        break;
+    }
+    // The day's rates, the part bought for parties and the bill's revision with its lots and
+    // their weights (one statement: what a bill is saved against is read at one moment), in
+    // one wait.
+    ReadsTogether reads;
+    bool rates_of_date = false;
+    read_rates_of_date_with(reads, k.date, rates_of_date);
+    switch (req.load) {
+    case CheckLoad::paise_code: read_agent_lot_totals_by_paisa_with(reads, k.date, k.hd_id, Money::from_text(req.code)); break;
+    case CheckLoad::agents_bill: read_agent_lot_totals_by_agents_bill_with(reads, k.date, k.hd_id, req.code); break;
+    case CheckLoad::whole_day: read_agent_lot_totals_of_unbilled_with(reads, k.date, k.hd_id); break;
+    }
+    db::Rows rows;
+    db::Params lot_params{k.date};
+    lot_params.insert(lot_params.end(), p.begin(), p.end());
+    reads.add(kCheckLotColumns + ", " + purchase_bill_revision_column() + " AS bill_revision, (SELECT " +
+                  bag_weight_sum_sql("b") +
+                  " FROM ind_wt_master b WHERE b.lot_code = d.lot_code AND b.tranct_date = ?) AS bag_weight" + where +
+                  " ORDER BY d.lot_code",
+              lot_params, [&rows](db::Rows&& r) { rows = std::move(r); });
+    reads.run(c);
+    std::map<qint64, double> weights;
+    for (const db::Row& r : rows)
+        if (!r.is_null("bag_weight")) weights[r.i64("lot_code")] = r.dbl("bag_weight");
+    // A date without its rates gets them now (the latest copied to it).
+    if (!rates_of_date) load_rates_of_date(k.date);
+    s.found_item_id = k.it_id;
+    b.rates = loaded_charge_rates();
+    const ChargeRates day = b.rates;
+    std::vector<LotRead> lots;
+    for (const db::Row& r : rows) {
+        LotRead l = lot_from_row(r, weight_in(weights, r.i64("lot_code")));
+        if (req.load == CheckLoad::paise_code && paise_code(l.row.row.lot.rate) != req.code) continue;
+        lots.push_back(l);
+    }
+    take_lots(b, lots, req.load != CheckLoad::paise_code);
+    for (size_t i = 0; i < 4; ++i)
+        if (b.expense_accounts[i]) {
+            const auto r = c.first("SELECT hd_nm FROM head_master WHERE hd_id = ? AND fid = ?", {b.expense_accounts[i], k.fid});
+            if (r) b.expense_names[i] = r->text("hd_nm");
+        }
+
+    // Agents of the Hubli market are charged by its own rates, over the day's.
+    if (!b.whole_day() && b.tp == lot_rd && b.place == "Hubli" && load_hubli_rates(k.date)) {
+        b.rates = loaded_charge_rates();
+        b.hubli = true;
+    }
+    b.rules = bill_rules(b);
+
+    // The part bought for parties, by the bill's own selection (read above), with the day's rates.
+    b.pca.amount = s.buying_total_amount;
+    b.pca.weight = s.buying_total_weight;
+    b.pca.bags = double(s.buying_total_bags);
+    b.pca.andgi = double(s.buying_andgi_count);
+    b.pca.bodh = double(s.buying_bodh_count);
+    b.pca.plastic = double(s.buying_plastic_count);
+    DayBillInput in;
+    in.lot_type = lot_rd;
+    in.amount = b.pca.amount;
+    in.bags = b.pca.bags;
+    in.andgi_bags = b.pca.andgi;
+    in.bodh_bags = b.pca.bodh;
+    in.plastic_bags = b.pca.plastic;
+    in.rates = day;
+    in.checking = pca_rules(k.date);
+    b.pca.figures = day_bill_figures(in);
+
+    if (b.p_bl_no > 0) {
+        const auto r = c.first("SELECT ddl_tp FROM cash_book WHERE fid = ? AND p_bl_no = ? AND ddl_tp IS NOT NULL"
+                               " ORDER BY sr_no",
+                               {k.fid, b.p_bl_no});
+        if (r) b.ddl_tp = int(r->i64("ddl_tp"));
+        const auto codes = c.first("SELECT t.disc AS trantype, pp.disc AS purpose FROM p_reg r"
+                                   " LEFT JOIN trantype t ON t.code = r.trantype"
+                                   " LEFT JOIN purpose_master pp ON pp.code = r.purpose"
+                                   " WHERE r.fid = ? AND r.p_bl_no = ? ORDER BY r.p_bl_no",
+                                   {k.fid, b.p_bl_no});
+        if (codes && !codes->is_null("trantype")) b.trantype = codes->text("trantype");
+        if (codes && !codes->is_null("purpose")) b.purpose = codes->text("purpose");
+    }
+    return b;
+}
+
+CheckingEntries initial_check_entries(const CheckBill& bill)
+{
+    CheckingEntries e;
+    for (const auto& amount : bill.expense_amounts) e.others += amount.value_or(Money());
+    const CheckedBillEntries& kept = bill.kept;
+    if ((!bill.rules.rupee_rounding || kept.round_off_typed) && bill.stored_round_off)
+        e.round_off = bill.stored_round_off;
+    e.hamali_per_bag = kept.hamali_per_bag;
+    e.taxable_expense = kept.taxable_expense;
+    e.sub_total_refreshed = kept.sub_total_refreshed;
+    return e;
+}
+
+CheckedBillEntries entries_to_keep(const CheckBill& bill, const CheckingEntries& e)
+{
+    CheckedBillEntries k;
+    k.hamali_per_bag = e.hamali_per_bag;
+    k.taxable_expense = e.taxable_expense;
+    k.round_off_typed = e.round_off.has_value();
+    k.all_lots = bill.whole_day();
+    // Only the whole day's figures tell a refreshed "Sub Total" from another.
+    k.sub_total_refreshed = k.all_lots && e.sub_total_refreshed;
+    return k;
+}
+
+DayBillFigures check_bill_figures(const CheckBill& bill, const CheckingEntries& entries)
+{
+    DayBillInput in;
+    in.lot_type = bill.tp;
+    in.amount = bill.totals.amount;
+    in.bags = bill.totals.bags;
+    in.lots = bill.lots;
+    in.bodh_bags = bill.bodhs;
+    in.plastic_bags = bill.plastics;
+    in.rates = bill.rates;
+    in.interstate_rate = bill.lot_vat_rate;
+    in.checking = bill.rules;
+    in.entries = entries;
+    return day_bill_figures(in);
+}
+
+CheckBill without_rows(const CheckBill& bill, const std::vector<qint64>& dropped)
+{
+    CheckBill b = bill;
+    std::erase_if(b.rows, [&](const CheckBillRow& r) {
+        return std::find(dropped.begin(), dropped.end(), r.row.lot.lot_code) != dropped.end();
+    });
+    count_rows(b);
+    return b;
+}
+
+// --- The day ------------------------------------------------------------------------------
+
+QStringList agent_bill_codes(db::Connection& c, const CheckBillKey& k, bool checked)
+{
+    QStringList out;
+    const QString lots = " FROM daily_entry_master d WHERE d.tranct_date = ? AND d.fid = ? AND d.hd_id = ? AND d.it_id = ?"
+                         " AND d.lot_number IS NOT NULL AND d.rate IS NOT NULL AND EXISTS (SELECT 1 FROM ind_wt_master i"
+                         " WHERE i.lot_code = d.lot_code AND i.it_id = ?)";
+    const db::Params p{k.date, k.fid, k.hd_id, k.it_id, k.it_id};
+    if (checked) {
+        for (const db::Row& r : c.query("SELECT d.agents_bill_number" + lots +
+                                            " AND d.purchase_bill_number IS NOT NULL AND d.agents_bill_number IS NOT NULL"
+                                            " GROUP BY d.agents_bill_number ORDER BY MIN(d.lot_code)",
+                                        p))
+            out << r.text("agents_bill_number");
+        return out;
+    }
+    for (const db::Row& r :
+         c.query("SELECT d.rate" + lots + " AND d.purchase_bill_number IS NULL GROUP BY d.rate ORDER BY MIN(d.lot_code)", p)) {
+        const QString code = paise_code(r.money("rate"));
+        if (!out.contains(code)) out << code;
+    }
+    return out;
+}
+
+AgentDetails agent_details(db::Connection& c, qint64 hd_id)
+{
+    AgentDetails d;
+    const auto r = c.first("SELECT tin, pan, pls, mob, ph_off, ph_res FROM head_master WHERE hd_id = ?", {hd_id});
+    if (!r) return d;
+    d.tin = r->text("tin");
+    d.pan = r->text("pan");
+    d.place = r->text("pls");
+    QString numbers;
+    for (const char* col : {"mob", "ph_off", "ph_res"})
+        if (!r->text(col).isEmpty()) numbers += "  " + r->text(col);
+    if (!numbers.isEmpty()) d.phones = "Ph No - " + numbers + " ";
+    return d;
+}
+
+namespace {
+const QString kSoleItemOfDay =
+    "(SELECT CASE WHEN MIN(it_id) = MAX(it_id) THEN MIN(it_id) END FROM daily_entry_master WHERE fid = ? AND "
+    "tranct_date = ?)";
+}
+
+void read_sole_item_of_day_with(ReadsTogether& reads, qint64 fid, const QDate& date, qint64& it_id)
+{
+    it_id = 0;
+    reads.add("SELECT " + kSoleItemOfDay + " AS it", {fid, date}, [&it_id](db::Rows&& rows) {
+        if (!rows.empty() && !rows.front().is_null("it")) it_id = rows.front().i64("it");
+    });
+}
+
+std::vector<CheckListRow> check_bill_list(const CheckListRequest& req)
+{
+    ReadsTogether reads;
+    CheckListRead read;
+    read_check_bill_list_with(reads, req, read);
+    reads.run(main_db());
+    return check_bill_list_of(req, read);
+}
+
+void read_check_bill_list_with(ReadsTogether& reads, const CheckListRequest& req, CheckListRead& read)
+{
+    QString sql = kCheckLotColumns + ", h.hd_nm, h.pls, t.it_nm, wt.w FROM daily_entry_master d"
+                  " JOIN head_master h ON h.hd_id = d.hd_id JOIN item_master t ON t.it_id = d.it_id"
+                  " LEFT JOIN (SELECT lot_code, " + bag_weight_sum_sql() +
+                  " AS w FROM ind_wt_master WHERE tranct_date = ? GROUP BY lot_code) wt ON wt.lot_code = d.lot_code"
+                  " WHERE d.fid = ? AND d.tranct_date = ? AND d.lot_number IS NOT NULL";
+    db::Params p{req.date, req.fid, req.date};
+    sql += req.checked ? " AND d.purchase_bill_number IS NOT NULL AND d.agents_bill_number IS NOT NULL"
+                       : " AND d.purchase_bill_number IS NULL AND d.rate IS NOT NULL";
+    if (req.sole_item_of_day) {
+        sql += " AND d.it_id = " + kSoleItemOfDay;
+        p.insert(p.end(), {req.fid, req.date});
+    } else if (req.it_id) {
+        sql += " AND d.it_id = ?";
+        p.push_back(*req.it_id);
+    }
+    sql += " ORDER BY h.hd_nm, d.hd_id, t.it_nm, d.it_id, d.lot_code";
+    read.lots.clear();
+    reads.add(sql, p, [&read](db::Rows&& rows) { read.lots = std::move(rows); });
+    read_rates_of_day_with(reads, req.date, read.rates);
+}
+
+std::vector<CheckListRow> check_bill_list_of(const CheckListRequest& req, CheckListRead& read)
+{
+    std::vector<CheckListRow> out;
+    AppState& s = g();
+    const db::Rows& rows = read.lots;
+
+    // The bills in list order: agent, item, then code in the order of the lots.
+    struct Group {
+        CheckBill bill;
+        QString agent, item;
+        std::vector<LotRead> lots;
+    };
+    std::vector<Group> groups;
+    std::map<std::tuple<qint64, qint64, QString>, size_t> index;
+    for (const db::Row& r : rows) {
+        LotRead l = lot_from_row(r, r.dbl("w"));
+        const QString code = req.checked ? l.row.row.lot.agents_bill_number : paise_code(l.row.row.lot.rate);
+        const auto key = std::make_tuple(l.hd_id, l.it_id, code);
+        auto it = index.find(key);
+        if (it == index.end()) {
+            Group gr;
+            gr.bill.key = {req.date, req.fid, l.hd_id, l.it_id};
+            gr.bill.load = req.checked ? CheckLoad::agents_bill : CheckLoad::paise_code;
+            gr.bill.code = code;
+            gr.bill.place = r.text("pls");
+            gr.agent = r.text("hd_nm");
+            gr.item = r.text("it_nm");
+            it = index.emplace(key, groups.size()).first;
+            groups.push_back(gr);
+        }
+        groups[it->second].lots.push_back(l);
+    }
+
+    // The day's rates once per item, the Hubli rates over them where an agent needs them.
+    struct ItemRates {
+        bool hubli_loaded = false;
+        ChargeRates day, hubli;
+    };
+    std::map<qint64, ItemRates> rates;
+    for (Group& gr : groups) {
+        CheckBill& b = gr.bill;
+        take_lots(b, gr.lots, req.checked);
+        const qint64 item = b.key.it_id;
+        if (!rates.count(item)) {
+            ItemRates ir;
+            s.found_item_id = item;
+            // A day without the item's rates has them copied from its latest.
+            if (!take_rates_of_day(read.rates, item)) load_missing_rates_of_date(req.date);
+            ir.day = loaded_charge_rates();
+            rates[item] = ir;
+        }
+        ItemRates& ir = rates[item];
+        b.rates = ir.day;
+        if (!b.whole_day() && b.tp == lot_rd && b.place == "Hubli") {
+            if (!ir.hubli_loaded) {
+                s.found_item_id = item;
+                load_rates_of_date(req.date);
+                if (load_hubli_rates(req.date)) {
+                    ir.hubli = loaded_charge_rates();
+                    ir.hubli_loaded = true;
+                }
+            }
+            if (ir.hubli_loaded) {
+                b.rates = ir.hubli;
+                b.hubli = true;
+            }
+        }
+        b.rules = bill_rules(b);
+        const DayBillFigures f = check_bill_figures(b, initial_check_entries(b));
+        CheckListRow row;
+        row.hd_id = b.key.hd_id;
+        row.agent = gr.agent;
+        row.it_id = item;
+        row.item = gr.item;
+        row.code = b.code;
+        row.bags = b.totals.bags;
+        row.weight = b.totals.weight();
+        row.sub_total = f.sub_total;
+        row.total = f.grand_total;
+        row.agents_bill_number = b.agents_bill_number;
+        if (req.search == ListSearch::bags && Money::from_double(row.bags) != req.value) continue;
+        if (req.search == ListSearch::sub_total && row.sub_total != req.value) continue;
+        out.push_back(row);
+    }
+    return out;
+}
+
+std::vector<DateItems> dates_with_several_items(db::Connection& c, qint64 fid)
+{
+    std::vector<DateItems> out;
+    for (const db::Row& r : c.query("SELECT tranct_date, COUNT(DISTINCT it_id) AS n FROM daily_entry_master WHERE fid = ?"
+                                    " GROUP BY tranct_date HAVING COUNT(DISTINCT it_id) > 1 ORDER BY tranct_date",
+                                    {fid}))
+        out.push_back({r.date("tranct_date"), r.i64("n")});
+    return out;
+}
+
+// --- Saving ------------------------------------------------------------------------------
+
+QString checked_bill_purchase_account(const QString& item_name)
+{
+    if (item_name == "Cotten" || item_name.trimmed() == "Kapas") return "Cotten Purchase and Sales A/c";
+    return item_name + " Purchase and Sales A/c";
+}
+
+CheckedBillSave bill_save_of(const CheckBill& b, const DayBillFigures& f)
+{
+    return bill_save_of(b, f, initial_check_entries(b));
+}
+
+CheckedBillSave bill_save_of(const CheckBill& b, const DayBillFigures& f, const CheckingEntries& entries)
+{
+    CheckedBillSave s;
+    s.taxable_expense_mode = entries.taxable_expense.has_value();
+    s.entries = entries_to_keep(b, entries);
+    s.key = b.key;
+    s.rows = b.rows;
+    s.tp = b.tp;
+    s.purchase_type = b.purchase_type;
+    s.p_bl_no = b.p_bl_no;
+    s.revision = b.revision;
+    s.agents_bill_number = b.agents_bill_number;
+    s.goods = b.totals.amount;
+    s.packing = f.packing;
+    s.hamali = f.hamali;
+    s.weighing_fee = f.weighing_fee;
+    s.association_fee = f.association_fee;
+    s.vat = f.tax;
+    s.commission = f.commission;
+    s.cess = f.cess;
+    s.others = f.others;
+    s.round_off = f.round_off;
+    s.total = f.grand_total;
+    s.sub_total = f.has_sub_total ? f.sub_total : Money();
+    s.bags = b.totals.bags;
+    s.weight = b.totals.weight();
+    const DayBillFigures& p = b.pca.figures;
+    s.pca_amount = b.pca.amount;
+    s.pca_packing = p.packing;
+    s.pca_hamali = p.hamali;
+    s.pca_weighing_fee = p.weighing_fee;
+    s.pca_association_fee = p.association_fee;
+    s.pca_vat = p.tax;
+    s.pca_commission = p.commission;
+    s.pca_cess = p.cess;
+    s.pca_round_off = p.round_off;
+    s.rate_vat = b.rates.vat;
+    return s;
+}
+
+qint64 next_urd_bill_no(db::Connection& c, qint64 fid) { return largest_urd_bill_no(c, fid) + 1; }
+
+CheckedBillPosting checked_bill_posting(const CheckedBillSave& b, const std::array<qint64, 4>& accounts, qint64 p_bl_no)
+{
+    CheckedBillPosting out;
+    PurchaseJournal& j = out.journal;
+    PurchaseJournalOptions& o = out.options;
+    j.fid = b.key.fid;
+    j.date = b.key.date;
+    j.p_bl_no = p_bl_no;
+    j.agent = b.key.hd_id;
+    j.lot_type = b.tp;
+    j.it_id = b.key.it_id;
+    j.item_name = b.item_name;
+    j.agents_bill_number = b.agents_bill_number;
+    j.purchase_account = checked_bill_purchase_account(b.item_name);
+    j.gst_era = false;
+    j.grand_total = b.total;
+    j.vat = b.vat;
+    o.register_figures = RegisterFigures::none;
+    o.agent_ddl_tp = b.ddl;
+    o.blank_before_bill_number = true;
+    if (b.tp == lot_interstate) {
+        o.single_purchase_debit = true;
+        return out;
+    }
+    const bool charges = !b.taxable_expense_mode;
+    const Money packing = charges ? b.packing : Money();
+    const Money hamali = charges ? b.hamali : Money();
+    const Money weighing = charges ? b.weighing_fee : Money();
+    const Money fee = charges ? b.association_fee : Money();
+    const Money dd = charges ? b.commission : Money();
+    const Money cess = charges ? b.cess : Money();
+    for (size_t i = 0; i < 4; ++i)
+        if (!b.expense_amounts[i].is_zero()) j.expenses.push_back({accounts[i], b.expense_amounts[i]});
+    if (b.goods == b.pca_amount) {
+        // Every lot is bought for parties: their bills carry all but the VAT and the
+        // expense lines.
+        o.pca_share = b.total - b.vat - b.others;
+        return out;
+    }
+    j.taxable_value = b.goods + packing + hamali + weighing + fee -
+                      (b.pca_amount + b.pca_association_fee + b.pca_packing + b.pca_hamali + b.pca_weighing_fee);
+    if (dd > Money()) j.commission = dd - b.pca_commission;
+    if (cess > Money()) j.cess = cess - b.pca_cess;
+    o.pca_share = b.pca_amount + b.pca_association_fee + b.pca_packing + b.pca_hamali + b.pca_weighing_fee +
+                  b.pca_commission + b.pca_cess + b.pca_round_off;
+    return out;
+}
+
+namespace {
+
+// The commission a checked bill carries into the register and the TDS: the agent's charge,
+// unless an expense line is the buying commission.
+Money checked_bill_commission(const CheckedBillSave& b)
+{
+    for (size_t i = 0; i < 4; ++i)
+        if (!b.expense_amounts[i].is_zero() && b.expense_names[i] == kCommissionAccountBuying) return b.expense_amounts[i];
+    return b.taxable_expense_mode ? Money() : b.commission;
+}
+
+}
+
+QString checked_bill_key(qint64 fid, qint64 p_bl_no) { return QString("checked bill %1 %2").arg(fid).arg(p_bl_no); }
+
+namespace {
+// Which of `n` lots (their codes, then the firm) carry a purchase bill number.
+QString numbered_lots_sql(size_t n)
+{
+    return "SELECT lot_code, purchase_bill_number FROM daily_entry_master WHERE lot_code IN (" + db::marks(n) +
+           ") AND fid = ? AND purchase_bill_number IS NOT NULL";
+}
+
+// What the save of a checked bill reads with its number lock, sent with its next statement
+// that waits: the lots of a new bill that a save (here or on another workstation) numbered
+// meanwhile, the interstate codes the bill names, and last the largest number of every route
+// that numbers the firm's purchase bills, whose answer tells that all of them are answered.
+class CheckedBillReads {
+public:
+    struct Answer {
+        bool answered = false;
+        QHash<qint64, qint64> numbered;
+        std::optional<qint64> purpose;
+        std::optional<QString> trantype;
+        qint64 largest = 0;
+    };
+    CheckedBillReads(const db::Connection& c, const CheckedBillSave& b, const std::vector<qint64>& codes)
+        : c_(c), answer_(std::make_shared<Answer>())
+    {
+        const std::shared_ptr<Answer> a = answer_;
+        const qint64 fid = b.key.fid;
+        if (b.p_bl_no == 0) {
+            db::for_chunks(codes.size(), 500, [&](size_t from, size_t n) {
+                db::Params params(codes.begin() + qsizetype(from), codes.begin() + qsizetype(from + n));
+                params.push_back(fid);
+                c.read_ahead(numbered_lots_sql(n), params,
+                             [a](db::Row&& r) { a->numbered.insert(r.i64("lot_code"), r.i64("purchase_bill_number")); });
+            });
+        }
+        if (b.return_codes_shown && b.purpose)
+            c.read_ahead("SELECT code FROM purpose_master WHERE disc = ?", {*b.purpose}, [a](db::Row&& r) {
+                if (!a->purpose) a->purpose = r.i64("code");
+            });
+        if (b.return_codes_shown && b.trantype)
+            c.read_ahead("SELECT code FROM trantype WHERE disc = ?", {*b.trantype}, [a](db::Row&& r) {
+                if (!a->trantype) a->trantype = r.text("code");
+            });
+        c.read_ahead("SELECT (SELECT COALESCE(MAX(purchase_bill_number), 0) FROM daily_entry_master WHERE fid = ?) AS "
+                     "lots, (SELECT COALESCE(MAX(purchase_bill_number), 0) FROM purchase_bill_number_master WHERE "
+                     "fid = ?) AS master",
+                     {fid, fid}, [a](db::Row&& r) {
+                         a->largest = std::max(r.i64("lots"), r.i64("master"));
+                         a->answered = true;
+                     });
+    }
+    const Answer& get() const
+    {
+        if (!answer_->answered) c_.settle();
+        if (!answer_->answered) throw db::Error("The database returned no largest purchase bill number.");
+        return *answer_;
+    }
+private:
+    const db::Connection& c_;
+    std::shared_ptr<Answer> answer_;
+};
+}
+
+CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
+{
+    using R = CheckedBillResult;
+    const CheckBillKey& k = b.key;
+    R out;
+    // On a server each wait is a round trip. The number lock goes with the first reads (no
+    // other save may number these lots, use the agent's bill number or take the next number
+    // between the checks and the save): the accounts the save may name, the revision the
+    // lots stand at, the lots numbered meanwhile, the largest bill number, the agent's TDS
+    // state and the agent's bill number's use. Then the bill's rows go with the voucher id
+    // (taken once the checks pass), the journal's rows with the reads of the agent's
+    // commissions, and the deductions before the commit.
+    db::Transaction tx(c);
+    tx.lock("purchase_bill_number_master");
+    QStringList accounts_named{"TDS On Commission", checked_bill_purchase_account(b.item_name)};
+    for (const QString& n : b.expense_names) accounts_named << n;
+    accounts_named << purchase_journal_account_names();
+    read_heads_ahead(c, k.fid, accounts_named, {k.hd_id});
+    std::vector<qint64> codes;
+    for (const CheckBillRow& r : b.rows) codes.push_back(r.row.lot.lot_code);
+    // The revision the lots stand at goes with the first reads: a bill saved before is saved
+    // again only as it was loaded; a new one's lots rise above any revision they had in an
+    // earlier bill.
+    const revision::StoredAhead revision_now =
+        revision::stored_ahead(tx, c, b.p_bl_no > 0 ? purchase_bill_lots(k.fid, b.p_bl_no) : purchase_bill_lots(k.fid, 0, codes));
+    const CheckedBillReads reads(c, b, codes);
+    const bool tds_due = b.firm_is_tds && checked_bill_commission(b) > Money();
+    const std::optional<AgentTdsAhead> agent_tds =
+        tds_due && b.p_bl_no == 0 ? std::optional<AgentTdsAhead>(std::in_place, c, k.fid, k.hd_id) : std::nullopt;
+    const auto refused = [&](R::Kind kind) {
+        tx.rollback();
+        R r;
+        r.kind = kind;
+        return r;
+    };
+    if (const auto used = agents_bill_number_used_on(c, k.hd_id, b.agents_bill_number, k.date, b.year_from, b.year_to)) {
+        R r = refused(R::bill_number_used);
+        r.used_on = *used;
+        return r;
+    }
+    const ExpenseAccounts accounts = expense_line_accounts(c, k.fid, b.expense_names, b.expense_amounts);
+    if (accounts.failed_line) {
+        R r = refused(R::expense_account);
+        r.line = accounts.failed_line;
+        return r;
+    }
+    const CheckedBillReads::Answer& read = reads.get();
+    std::optional<QString> trantype;
+    std::optional<qint64> purpose;
+    if (b.return_codes_shown) {
+        if (!read.purpose) return refused(R::no_purpose);
+        if (!read.trantype) return refused(R::no_tran_type);
+        trantype = read.trantype;
+        purpose = read.purpose;
+    }
+    if (b.p_bl_no == 0) {
+        for (qint64 code : codes) {
+            if (const auto found = read.numbered.constFind(code); found != read.numbered.constEnd()) {
+                R r = refused(R::already_posted);
+                r.p_bl_no = *found;
+                return r;
+            }
+        }
+    }
+    out.revision = b.p_bl_no > 0 ? revision::check_save_again(revision_now, b.revision, purchase_bill_name(b.p_bl_no))
+                                 : revision_now.get().value_or(0) + 1;
+
+    find_or_create_head(c, k.fid, "TDS On Commission", 7, group_ids::others);
+    store_agent_tin(c, k.hd_id, b.tin, b.user_id);
+    store_agent_pan(c, k.hd_id, b.pan, b.user_id);
+
+    if (b.p_bl_no == 0) {
+        // The next number above those of every route that numbers the firm's purchase bills.
+        out.p_bl_no = read.largest + 1;
+        c.insert_row("purchase_bill_number_master", {{"purchase_bill_number", out.p_bl_no},
+                                                     {"fid", k.fid},
+                                                     {"agents_id", k.hd_id},
+                                                     {"total_Amount", b.total},
+                                                     {"no_of_bags", b.bags},
+                                                     {"tranct_date", k.date}});
+    } else {
+        out.p_bl_no = b.p_bl_no;
+        BillTakeBack t;
+        t.fid = k.fid;
+        t.p_bl_no = b.p_bl_no;
+        // The agent's TDS taken back with the bill is worked out again below when the bill
+        // carries a commission: then only the deductions that change are written.
+        t.agent = tds_due ? 0 : k.hd_id;
+        t.user_id = b.user_id;
+        t.lots = BillLots::cleared;
+        take_back_purchase_bill(c, t);
+    }
+    tx.describe({purchase_bill_name(out.p_bl_no), checked_bill_key(k.fid, out.p_bl_no), out.p_bl_no, out.revision});
+
+    const bool urd = b.purchase_type == lot_urd;
+    for (const CheckBillRow& r : b.rows) {
+        QString set = "purchase_bill_number = ?, chk = 1, agents_bill_number = ?, rndf = ?, quintal = ?, kg = ?,"
+                      " agnt_amt = ?, edit_id = ?";
+        db::Params p{out.p_bl_no, b.agents_bill_number, b.round_off, r.row.quintals, r.row.kg, r.row.amount, b.user_id};
+        if (urd) {
+            set += ", urd_bill_no = ?";
+            p.push_back(read_leading_whole_number(b.agents_bill_number));
+        }
+        p.insert(p.end(), {k.fid, k.hd_id, r.row.lot.lot_code});
+        c.exec("UPDATE daily_entry_master SET " + set + " WHERE fid = ? AND hd_id = ? AND lot_code = ?", p);
+    }
+    const bool charges = !b.taxable_expense_mode;
+    const Money nil;
+    const QString bill_lots = " WHERE fid = ? AND hd_id = ? AND purchase_bill_number = ?";
+    const db::Params bill_keys{k.fid, k.hd_id, out.p_bl_no};
+    const auto with_keys = [&](db::Params p) {
+        p.insert(p.end(), bill_keys.begin(), bill_keys.end());
+        return p;
+    };
+    c.exec("UPDATE daily_entry_master SET pkng = ?, hml = ?, wtf = ?, asf = ?, vat = ?, dal = ?, ces = ?, roundoff = ?,"
+           " others = ?, edit_id = ?" + bill_lots,
+           with_keys({charges ? b.packing : nil, charges ? b.hamali : nil, charges ? b.weighing_fee : nil,
+                      charges ? b.association_fee : nil, b.vat, charges ? b.commission : nil, charges ? b.cess : nil,
+                      b.round_off, b.others, b.user_id}));
+    // What the bill was figured with by hand, so that it opens again as it is saved now.
+    const CheckedBillEntries& kept = b.entries;
+    const auto set_flag = [](bool on) { return on ? db::Param(1) : db::Param(); };
+    const db::Param taxable_expense =
+        b.taxable_expense_mode ? db::Param(kept.taxable_expense.value_or(Money())) : db::Param();
+    c.exec("UPDATE daily_entry_master SET chk_hml_bag = ?, chk_tax_exp = ?, chk_rndf_typed = ?, chk_all_lots = ?,"
+           " chk_sub_total_refreshed = ?" + bill_lots,
+           with_keys({kept.hamali_per_bag, taxable_expense, set_flag(kept.round_off_typed), set_flag(kept.all_lots),
+                      set_flag(kept.sub_total_refreshed)}));
+    if (b.tp != lot_stock_transfer)
+        c.exec("UPDATE daily_entry_master SET vat_rt = ?" + bill_lots + " AND vat_rt IS NULL", with_keys({b.rate_vat}));
+    c.exec("UPDATE daily_entry_master SET amt1 = NULL, amt2 = NULL, amt3 = NULL, amt4 = NULL, exp1 = NULL, exp2 = NULL,"
+           " exp3 = NULL, exp4 = NULL" + bill_lots,
+           bill_keys);
+    for (size_t i = 0; i < 4; ++i) {
+        if (b.expense_amounts[i].is_zero()) continue;
+        const QString n = QString::number(i + 1);
+        c.exec("UPDATE daily_entry_master SET amt" + n + " = ?, exp" + n + " = ?, edit_id = ?" + bill_lots,
+               with_keys({b.expense_amounts[i], accounts.ids[i], b.user_id}));
+    }
+    const Money commission = checked_bill_commission(b);
+
+    PurchaseRegisterEntry e;
+    e.fid = k.fid;
+    e.hd_id = k.hd_id;
+    e.date = k.date;
+    e.p_bl_no = out.p_bl_no;
+    e.commission = commission;
+    e.billno = read_leading_whole_number(b.agents_bill_number);
+    e.tax_amt = b.sub_total > Money() ? b.sub_total : b.goods;
+    e.tax_rt = b.rate_vat;
+    e.tp = b.tp;
+    e.expns = (charges ? b.commission + b.cess : Money()) + b.round_off + b.others;
+    e.ttl = b.total;
+    e.bamt = b.pca_amount + b.pca_hamali + b.pca_weighing_fee + b.pca_association_fee + b.pca_packing;
+    e.bvat = b.pca_vat;
+    e.vat = b.vat;
+    e.it_id = k.it_id;
+    e.ttl_wt = b.weight;
+    e.trantype = trantype;
+    e.purpose = purpose;
+    write_purchase_register(c, e);
+
+    CheckedBillPosting posting = checked_bill_posting(b, accounts.ids, out.p_bl_no);
+    // The voucher id's wait answers the bill's rows sent so far; the journal's rows go with
+    // the next wait.
+    posting.journal.q_id = new_voucher_id_on(c, k.date);
+    posting.options.sent_ahead = true;
+    out.q_id = post_purchase_bill_journal(c, posting.journal, posting.options).q_id;
+
+    if (b.tp != lot_interstate && b.ddl == 2) {
+        // The agent is paid the bill in cash (DD less): a row of its own, the cash side
+        // kept by no account.
+        journal::mark_purchase_bill_paid(c, k.fid, out.p_bl_no);
+        posting::Posting pay;
+        pay.fid = k.fid;
+        pay.date = k.date;
+        pay.entr_tp = 1;
+        pay.voucher = posting::VoucherId::none;
+        pay.balance = posting::Balance::single_sided_cash;
+        pay.lines = {posting::Line::debit(
+            k.hd_id, b.total,
+            {{"prt", "Being Amount Paid Towords As Per Bill No-" + b.agents_bill_number.trimmed()},
+             {"p_bl_no", out.p_bl_no},
+             {"ddl_tp", 2},
+             {"ddl_paid", 1}})};
+        pay.sent_ahead = true;
+        posting::post(c, pay);
+    }
+
+    if (tds_due) {
+        out.tds_deductions = b.p_bl_no == 0
+                                 ? run_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id,
+                                                &*agent_tds)
+                                 : rework_bill_tds(c, k.fid, k.hd_id, b.year_from, b.year_to, out.p_bl_no, out.q_id);
+    }
+    revision::stamp(c, purchase_bill_lots(k.fid, out.p_bl_no), out.revision);
+    tx.commit();
+    return out;
+}
+
+// --- Commands ------------------------------------------------------------------------------
+
+bool cancel_checked_bill(db::Connection& c, qint64 fid, qint64 p_bl_no, qint64 agent, qint64 user_id)
+{
+    if (p_bl_no <= 0) return false;
+    BillTakeBack t;
+    t.fid = fid;
+    t.p_bl_no = p_bl_no;
+    t.agent = agent;
+    t.user_id = user_id;
+    take_back_purchase_bill(c, t);
+    return true;
+}
+
+bool delete_checked_bill(db::Connection& c, const BillScope& s, qint64 p_bl_no, qint64 agent,
+                         const std::vector<qint64>& lot_codes)
+{
+    if (p_bl_no <= 0) return false;
+    db::Transaction tx(c, {"daily_entry_master"});
+    cancel_checked_bill(c, s.fid, p_bl_no, agent, s.user_id);
+    delete_bill_lots(c, s, lot_codes);
+    tx.commit();
+    return true;
+}
+
+int cancel_checked_bills_of_date(db::Connection& c, qint64 fid, const QDate& date, qint64 user_id)
+{
+    db::Transaction tx(c, {"daily_entry_master"});
+    std::vector<std::pair<qint64, qint64>> bills;  // number, agent
+    for (const db::Row& r : c.query("SELECT purchase_bill_number, MIN(hd_id) AS hd_id FROM daily_entry_master"
+                                    " WHERE fid = ? AND tranct_date = ? AND purchase_bill_number IS NOT NULL"
+                                    " GROUP BY purchase_bill_number ORDER BY purchase_bill_number",
+                                    {fid, date}))
+        bills.push_back({r.i64("purchase_bill_number"), r.i64("hd_id")});
+    for (const auto& [number, agent] : bills) cancel_checked_bill(c, fid, number, agent, user_id);
+    tx.commit();
+    return int(bills.size());
+}
+
+bool forced_delete_bill(db::Connection& c, qint64 fid, qint64 agent, const QDate& date, qint64 agents_bill_number,
+                        qint64 user_id)
+{
+    db::Transaction tx(c, {"daily_entry_master"});
+    const auto reg = c.first("SELECT p_bl_no FROM p_reg WHERE fid = ? AND hd_id = ? AND tr_dt = ? AND billno = ?"
+                             " AND p_bl_no IS NOT NULL ORDER BY p_bl_no",
+                             {fid, agent, date, agents_bill_number});
+    if (!reg) return false;
+    BillTakeBack t;
+    t.fid = fid;
+    t.p_bl_no = reg->i64("p_bl_no");
+    t.agent = agent;
+    t.user_id = user_id;
+    t.lots = BillLots::deleted;
+    t.keep_cash_payment = true;
+    take_back_purchase_bill(c, t);
+    tx.commit();
+    return true;
+}
+
+void redate_checked_bill(db::Connection& c, const BillScope& scope, const std::vector<qint64>& lot_codes,
+                         const QDate& new_date, qint64 p_bl_no, qint64 agent)
+{
+    db::Transaction tx(c);
+    move_bill_to_date(c, scope, lot_codes, new_date, p_bl_no);
+    if (agent > 0) clean_double_tds_on(c, agent, scope.fid);
+    tx.commit();
+}
+
+BillMoveResult transfer_checked_bill(db::Connection& c, const BillMove& move)
+{
+    db::Transaction tx(c);
+    const BillMoveResult r = move_bill_to_account(c, move);
+    if (r.kind != BillMoveResult::moved) return r;
+    if (move.agent > 0) clean_double_tds_on(c, move.agent, move.scope.fid);
+    tx.commit();
+    return r;
+}
+
+std::optional<QString> lot_agent_name(db::Connection& c, qint64 lot_code)
+{
+    const auto r = c.first("SELECT h.hd_nm FROM daily_entry_master d JOIN head_master h ON h.hd_id = d.hd_id"
+                           " WHERE d.lot_code = ?",
+                           {lot_code});
+    if (!r) return std::nullopt;
+    return r->text("hd_nm");
+}
+
+void mark_lots_for_buying(db::Connection& c, const std::vector<qint64>& lot_codes, qint64 party, qint64 user_id)
+{
+    db::Transaction tx(c);
+    for (qint64 code : lot_codes)
+        c.exec("UPDATE ind_wt_master SET for_buy = 1, party_id = ?, edit_id = ? WHERE lot_code = ?", {party, user_id, code});
+    tx.commit();
+}
+
+void unmark_lots_for_buying(db::Connection& c, const std::vector<qint64>& lot_codes, qint64 user_id)
+{
+    db::Transaction tx(c);
+    for (qint64 code : lot_codes)
+        c.exec("UPDATE ind_wt_master SET for_buy = 0, party_id = 0, edit_id = ? WHERE lot_code = ?", {user_id, code});
+    tx.commit();
+}
+
+std::optional<qint64> checked_bill_of_lots(db::Connection& c, qint64 fid, const std::vector<qint64>& lot_codes)
+{
+    // The lots read together (a few hundred a statement), the first of them in order told.
+    QHash<qint64, qint64> numbered;
+    db::for_chunks(lot_codes.size(), 500, [&](size_t from, size_t n) {
+        db::Params params(lot_codes.begin() + qsizetype(from), lot_codes.begin() + qsizetype(from + n));
+        params.push_back(fid);
+        for (const db::Row& r : c.query(numbered_lots_sql(n), params))
+            numbered.insert(r.i64("lot_code"), r.i64("purchase_bill_number"));
+    });
+    for (qint64 code : lot_codes)
+        if (const auto found = numbered.constFind(code); found != numbered.constEnd()) return *found;
+    return std::nullopt;
+}
+
+namespace {
+bool store_head_text(db::Connection& c, qint64 hd_id, const QString& column, const QString& value, qint64 user_id)
+{
+    const QString v = value.trimmed();
+    if (v.isEmpty()) return false;
+    c.exec("UPDATE head_master SET " + db::checked_identifier(column) + " = ?, edit_id = ? WHERE hd_id = ?",
+           {v, user_id, hd_id});
+    return true;
+}
+}  // namespace
+
+bool store_agent_tin(db::Connection& c, qint64 hd_id, const QString& tin, qint64 user_id)
+{
+    return store_head_text(c, hd_id, "tin", tin, user_id);
+}
+
+bool store_agent_pan(db::Connection& c, qint64 hd_id, const QString& pan, qint64 user_id)
+{
+    return store_head_text(c, hd_id, "pan", pan, user_id);
+}
+
+namespace {
+std::vector<qint64>& shown_lot_codes()
+{
+    static std::vector<qint64> codes;
+    return codes;
+}
+}  // namespace
+
+void set_checking_lot_codes(const std::vector<qint64>& lot_codes) { shown_lot_codes() = lot_codes; }
+const std::vector<qint64>& checking_lot_codes() { return shown_lot_codes(); }

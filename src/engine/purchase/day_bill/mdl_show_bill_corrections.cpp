@@ -1,0 +1,167 @@
+#include "engine/purchase/day_bill/mdl_show_bill_corrections.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_chili_account.h"
+#include "engine/common/mdl_field_checks.h"
+#include "engine/common/mdl_format.h"
+#include "engine/common/journal/mdl_journal_revisions.h"
+
+namespace {
+
+// The lot's quintal and kg, split afresh from the weights of its bags of the day.
+void split_bill_lot_weight(db::Connection& c, const BillScope& s, qint64 lot_code, const QString& more_columns = {},
+                           const db::Params& more = {})
+{
+    const double kg = c.scalar("SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE lot_code = ?"
+                               " AND tranct_date = ?",
+                               {lot_code, s.date})
+                          .toDouble();
+    weight_to_quintals(kg);
+    db::Params p{g().weight_quintals, g().weight_kg, s.user_id};
+    p.insert(p.end(), more.begin(), more.end());
+    p.push_back(lot_code);
+    c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, edit_id = ?" + more_columns + " WHERE lot_code = ?", p);
+}
+
+}  // namespace
+
+QString bag_weight_text(const QString& answer)
+{
+    const Money w = read_leading_number(answer).round(1);
+    return w > Money() ? w.to_string(1) : QString();
+}
+
+void change_bill_bag_weight(db::Connection& c, const BillScope& s, qint64 agent, qint64 sr_no, qint64 lot_code,
+                            double weight, BagKind kind, bool mark_edited)
+{
+    db::Transaction tx(c);
+    c.exec("UPDATE ind_wt_master SET " + QString(bag_weight_column(kind)) + " = ?, edit_id = ? WHERE sr_no = ?",
+           {weight, s.user_id, sr_no});
+    if (mark_edited) {
+        c.exec("UPDATE daily_entry_master SET is_edited = NULL WHERE hd_id = ?", {agent});
+        split_bill_lot_weight(c, s, lot_code, ", is_edited = ?", {1});
+    } else {
+        split_bill_lot_weight(c, s, lot_code);
+    }
+    tx.commit();
+}
+
+bool remove_bill_bag(db::Connection& c, const BillScope& s, qint64 sr_no, qint64 lot_code, int bags_listed)
+{
+    if (bags_listed <= 1) return false;
+    db::Transaction tx(c);
+    c.exec("DELETE FROM ind_wt_master WHERE sr_no = ?", {sr_no});
+    split_bill_lot_weight(c, s, lot_code, ", no_of_bags = ?", {bags_listed - 1});
+    tx.commit();
+    return true;
+}
+
+std::optional<Money> typed_lot_rate(const QString& answer)
+{
+    const QString t = answer.trimmed();
+    if (!text_is_number_of_kind(t, NumberKind::Rate, false)) return std::nullopt;
+    const Money rate = read_leading_number(t).round(2, Money::Rounding::HalfEven);
+    if (rate <= Money()) return std::nullopt;
+    return rate;
+}
+
+int rate_paisa(Money rate) { return format_00_00(rate).right(2).toInt(); }
+
+void change_bill_lot_rate(db::Connection& c, const BillScope& s, qint64 lot_code, Money rate)
+{
+    db::Transaction tx(c);
+    c.exec("UPDATE daily_entry_master SET rate = ?, paisa = ?, pd_rt = ?, edit_id = ? WHERE lot_code = ?",
+           {rate, Money(rate_paisa(rate)), rate, s.user_id, lot_code});
+    c.exec("UPDATE ind_wt_master SET pd_rt = ?, rt = ?, edit_id = ? WHERE lot_code = ?",
+           {rate, rate, s.user_id, lot_code});
+    tx.commit();
+}
+
+void delete_bill_lots(db::Connection& c, const BillScope& s, const std::vector<qint64>& lot_codes)
+{
+    db::Transaction tx(c);
+    for (const QString table : {"daily_entry_master", "ind_wt_master"})
+        for (qint64 code : lot_codes)
+            c.exec("DELETE FROM " + table + " WHERE tranct_date = ? AND fid = ? AND lot_code = ?",
+                   {s.date, s.fid, code});
+    tx.commit();
+}
+
+void take_lot_out_of_bill(db::Connection& c, const BillScope& s, qint64 lot_code)
+{
+    c.exec("UPDATE daily_entry_master SET is_removed = 1 WHERE tranct_date = ? AND fid = ? AND lot_code = ?",
+           {s.date, s.fid, lot_code});
+}
+
+QStringList account_names_like(db::Connection& c, qint64 fid, const QString& prefix)
+{
+    QStringList out;
+    for (const db::Row& r : c.query("SELECT DISTINCT hd_nm FROM head_master WHERE fid = ? AND hd_nm LIKE ? ESCAPE '\\'"
+                                    " ORDER BY hd_nm",
+                                    {fid, db::like_prefix(prefix)}))
+        out << r.text("hd_nm");
+    return out;
+}
+
+namespace {
+
+// Lots and their bags of the day and firm given a new value of `set` ("hd_id = ?, edit_id = ?").
+void set_on_bill_lots(db::Connection& c, const BillScope& s, const std::vector<qint64>& lot_codes, const QString& set,
+                      const db::Params& values)
+{
+    for (const QString table : {"daily_entry_master", "ind_wt_master"})
+        for (qint64 code : lot_codes) {
+            db::Params p = values;
+            p.insert(p.end(), {s.date, s.fid, code});
+            c.exec("UPDATE " + table + " SET " + set + " WHERE tranct_date = ? AND fid = ? AND lot_code = ?", p);
+        }
+}
+
+}  // namespace
+
+BillMoveResult move_bill_to_account(db::Connection& c, const BillMove& m)
+{
+    using R = BillMoveResult;
+    const BillScope& s = m.scope;
+    db::Transaction tx(c);
+    const std::optional<qint64> target =
+        m.target_name.isEmpty() ? std::nullopt : head_of_firm_named(c, s.fid, m.target_name);
+    if (!target) return {R::invalid_account};
+    R out{R::moved, *target};
+    std::vector<qint64> codes = m.lot_codes;
+    if (m.lot_number) {
+        const auto lot = c.first("SELECT lot_code FROM daily_entry_master WHERE tranct_date = ? AND fid = ? AND hd_id = ?"
+                                 " AND lot_number = ? ORDER BY lot_code",
+                                 {s.date, s.fid, m.agent, *m.lot_number});
+        if (!lot) return {R::invalid_lot};
+        codes = {lot->i64("lot_code")};
+    }
+    set_on_bill_lots(c, s, codes, "hd_id = ?, edit_id = ?", {out.target, s.user_id});
+    if (m.p_bl_no > 0 && !m.lot_number) {
+        journal::move_bill_entries_to_account(c, m.p_bl_no, m.agent, out.target);
+        for (const char* table : {"commission_master", "bill_wise_tds_master", "p_reg"})
+            c.exec(QString("UPDATE ") + table + " SET hd_id = ? WHERE fid = ? AND p_bl_no = ?", {out.target, s.fid, m.p_bl_no});
+    }
+    tx.commit();
+    return out;
+}
+
+void move_bill_to_date(db::Connection& c, const BillScope& s, const std::vector<qint64>& lot_codes,
+                       const QDate& new_date, qint64 p_bl_no)
+{
+    db::Transaction tx(c);
+    set_on_bill_lots(c, s, lot_codes, "tranct_date = ?", {new_date});
+    if (p_bl_no > 0) {
+        journal::move_bill_entries_to_date(c, p_bl_no, new_date);
+        for (const char* table : {"commission_master", "bill_wise_tds_master", "p_reg"})
+            c.exec(QString("UPDATE ") + table + " SET tr_dt = ? WHERE fid = ? AND p_bl_no = ?", {new_date, s.fid, p_bl_no});
+    }
+    tx.commit();
+}
+
+void move_bill_to_item(db::Connection& c, const BillScope& s, const std::vector<qint64>& lot_codes, qint64 it_id)
+{
+    db::Transaction tx(c);
+    set_on_bill_lots(c, s, lot_codes, "it_id = ?, edit_id = ?", {it_id, s.user_id});
+    tx.commit();
+}

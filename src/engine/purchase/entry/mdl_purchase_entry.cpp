@@ -1,0 +1,581 @@
+#include "engine/purchase/entry/mdl_purchase_entry.h"
+#include "engine/common/journal/mdl_journal_removals.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_chili_account.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_double_TDS.h"
+#include "engine/common/mdl_format.h"
+#include "engine/common/mdl_lot_lookups.h"
+#include "engine/platform/db.h"
+#include <QStringList>
+#include <utility>
+
+namespace {
+
+using Columns = std::vector<std::pair<QString, db::Param>>;
+
+// Every write locks on the lot table: lots are found by agent, day and number before
+// they are added, and two workstations must not both add the same one.
+const QString kLotLock = "daily_entry_master";
+
+qint64 entry_user() { return g().current_user_id; }
+qint64 entry_firm() { return g().current_fid; }
+
+const char* count_column(BagKind kind)
+{
+    switch (kind) {
+    case BagKind::andgi: return "ans";
+    case BagKind::gunny: return "no_of_bags";
+    case BagKind::bodh: return "bodhs";
+    case BagKind::plastic: return "plsts";
+    }
+    return "no_of_bags";
+}
+
+// Bag rows of one lot (a lot may have hundreds of bags), through one prepared statement.
+void insert_bag_rows(db::Connection& c, const std::vector<Columns>& rows)
+{
+    if (rows.empty()) return;
+    QStringList names;
+    for (const auto& col : rows.front()) names << db::checked_identifier(col.first);
+    std::vector<db::Params> params;
+    params.reserve(rows.size());
+    for (const Columns& row : rows) {
+        db::Params p;
+        p.reserve(row.size());
+        for (const auto& col : row) p.push_back(col.second);
+        params.push_back(std::move(p));
+    }
+    c.exec_many("INSERT INTO ind_wt_master (" + names.join(",") + ") VALUES (" +
+                    QStringList(QList<QString>(names.size(), "?")).join(",") + ")",
+                params);
+}
+
+// The lot's quintal and kg split afresh from its bags of the day, every kind.
+void split_lot_weight(db::Connection& c, qint64 lot_code, const QDate& date)
+{
+    const double kg = c.scalar("SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE lot_code = ? "
+                               "AND tranct_date = ?",
+                               {lot_code, date})
+                          .toDouble();
+    weight_to_quintals(kg);
+    c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, edit_id = ? WHERE lot_code = ?",
+           {g().weight_quintals, g().weight_kg, entry_user(), lot_code});
+}
+
+bool lot_number_taken(db::Connection& c, const LotKeys& k)
+{
+    return c.first("SELECT lot_code FROM daily_entry_master WHERE tranct_date = ? AND lot_number = ? AND hd_id = ? "
+                   "AND lot_code <> ?",
+                   {k.date, k.lot_number, k.agent_id, k.started_lot_code})
+        .has_value();
+}
+
+// The party mark of a lot or a bag: the party and 1, or 0 and no party.
+void add_party_mark(Columns& cols, qint64 party_id, const char* mark_column)
+{
+    cols.push_back({mark_column, party_id > 0 ? 1 : 0});
+    if (party_id > 0) cols.push_back({"party_id", party_id});
+}
+
+// The columns every new lot row writes from its keys.
+Columns lot_key_columns(const LotKeys& k)
+{
+    Columns cols{{"fid", entry_firm()},
+                 {"hd_id", k.agent_id},
+                 {"it_id", k.item_id},
+                 {"tranct_date", k.date},
+                 {"lot_number", k.lot_number},
+                 {"sold", 0},
+                 {"extr", Money()},
+                 {"entry_id", entry_user()}};
+    return cols;
+}
+
+// The columns a lot save writes, whether it adds the row or completes a started one.
+Columns lot_terms_columns(const LotKeys& k, Money rate, Money pd_rt)
+{
+    Columns cols{{"rate", rate}, {"pd_rt", pd_rt}, {"paisa", Money(rate_paise(pd_rt))}};
+    if (k.type != 0) cols.push_back({"type", k.type});
+    if (k.type == lot_interstate) cols.push_back({"vat_rt", k.vat_rt});
+    if (k.book_no) cols.push_back({"bkn", *k.book_no});
+    cols.push_back({"buy", k.party_id > 0 ? 1 : 0});
+    if (k.party_id > 0) cols.push_back({"party_id", k.party_id});
+    return cols;
+}
+
+Columns bag_columns(const LotKeys& k, qint64 lot_code)
+{
+    Columns cols{{"fid", entry_firm()},       {"hd_id", k.agent_id},        {"it_id", k.item_id},
+                 {"tranct_date", k.date}, {"lot_number", k.lot_number}, {"lot_code", lot_code},
+                 {"yr_id", g().current_yr_id}, {"entry_id", entry_user()}};
+    add_party_mark(cols, k.party_id, "for_buy");
+    return cols;
+}
+
+// Adds the lot row, or completes the row a kind weighing started; returns its code.
+qint64 write_lot_row(db::Connection& c, const LotKeys& k, Columns figures)
+{
+    if (k.started_lot_code > 0) {
+        QStringList sets;
+        db::Params params;
+        figures.push_back({"edit_id", entry_user()});
+        for (const auto& [col, value] : figures) {
+            sets << db::checked_identifier(col) + " = ?";
+            params.push_back(value);
+        }
+        params.push_back(k.started_lot_code);
+        params.push_back(entry_firm());
+        if (c.exec("UPDATE daily_entry_master SET " + sets.join(", ") + " WHERE lot_code = ? AND fid = ?", params) > 0)
+            return k.started_lot_code;
+        // The started row is gone (deleted meanwhile): the lot is added afresh.
+        figures.pop_back();
+    }
+    Columns cols = lot_key_columns(k);
+    for (auto& f : figures) cols.push_back(std::move(f));
+    return insert_lot(cols);
+}
+
+QString quality_text(const QString& typed, const QString& when_empty)
+{
+    const QString q = typed.trimmed();
+    return q.isEmpty() ? when_empty : q.toUpper();
+}
+
+std::optional<double> optional_double(const db::Row& r, const QString& col)
+{
+    if (r.is_null(col)) return std::nullopt;
+    return r.dbl(col);
+}
+
+LotChange refuse_billed(db::Connection& c, qint64 lot_code)
+{
+    const auto row = c.first("SELECT purchase_bill_number FROM daily_entry_master WHERE lot_code = ?", {lot_code});
+    if (!row) return LotChange::not_found;
+    if (!row->is_null("purchase_bill_number")) return LotChange::billed;
+    return LotChange::done;
+}
+
+}
+
+// --- Arithmetic -------------------------------------------------------------------------
+
+Money lot_amount(Money rate, double kg) { return rate.percent(kg, 2, Money::Rounding::HalfEven); }
+
+qint64 whole_count(const QString& text) { return read_leading_whole_number(text, Money::Rounding::HalfEven); }
+
+qint64 rate_paise(Money rate)
+{
+    const qint64 units = rate.round(2).abs().units();
+    return (units % Money::kScale) / 100;
+}
+
+Money total_weight_lot_rate(Money rate, const QString& item_name)
+{
+    return rate.round(item_name == "Dry Chillies" ? 2 : 3);
+}
+
+// --- Saves ----------------------------------------------------------------------------
+
+LotSaved save_lot_with_bags(const LotKeys& keys, const QString& bags_text, Money rate, const QString& quality,
+                            const std::vector<double>& weights)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {kLotLock});
+    if (lot_number_taken(c, keys)) return {0, true};
+    const qint64 bags = whole_count(bags_text);
+    double total = 0;
+    for (double w : weights)
+        if (w > 0) total += w;
+    weight_to_quintals(total);
+    Columns figures{{"no_of_bags", double(bags)},
+                    {"quintal", g().weight_quintals},
+                    {"kg", g().weight_kg},
+                    {"qnm", quality_text(quality, "---")}};
+    for (auto& col : lot_terms_columns(keys, rate, rate)) figures.push_back(std::move(col));
+    const qint64 code = write_lot_row(c, keys, figures);
+
+    std::vector<Columns> rows;
+    for (double w : weights) {
+        if (w <= 0) continue;
+        Columns cols = bag_columns(keys, code);
+        cols.push_back({"no_of_bags", double(bags)});
+        cols.push_back({"ind_wt", w});
+        cols.push_back({"rt", rate});
+        cols.push_back({"pd_rt", rate});
+        rows.push_back(std::move(cols));
+    }
+    insert_bag_rows(c, rows);
+    if (keys.started_lot_code > 0) split_lot_weight(c, code, keys.date);
+    tx.commit();
+    return {code, false};
+}
+
+LotSaved save_lot_total_weight(const LotKeys& keys, const QString& item_name, const QString& bags_text, Money rate,
+                               const QString& quality, double quintals, double kilograms)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {kLotLock});
+    if (lot_number_taken(c, keys)) return {0, true};
+    const qint64 bags = whole_count(bags_text);
+    Columns figures{{"no_of_bags", double(bags)},
+                    {"quintal", quintals},
+                    {"kg", kilograms},
+                    {"qnm", quality_text(quality, "--")}};
+    for (auto& col : lot_terms_columns(keys, total_weight_lot_rate(rate, item_name), rate)) figures.push_back(std::move(col));
+    const qint64 code = write_lot_row(c, keys, figures);
+
+    Columns bag = bag_columns(keys, code);
+    bag.push_back({"no_of_bags", double(bags)});
+    bag.push_back({"ind_wt", quintals * 100 + kilograms});
+    bag.push_back({"rt", rate});
+    bag.push_back({"pd_rt", rate});
+    insert_bag_rows(c, {bag});
+    if (keys.started_lot_code > 0) split_lot_weight(c, code, keys.date);
+    tx.commit();
+    return {code, false};
+}
+
+qint64 save_kind_weighing(BagKind kind, const LotKeys& keys, qint64 count, Money rate,
+                          const std::vector<double>& weights)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {kLotLock, "ind_wt_master"});
+    const QString count_col = count_column(kind);
+    const auto stored = c.first("SELECT lot_code FROM daily_entry_master WHERE tranct_date = ? AND hd_id = ? "
+                                "AND lot_number = ? AND fid = ? ORDER BY lot_code LIMIT 1",
+                                {keys.date, keys.agent_id, keys.lot_number, entry_firm()});
+    qint64 code = 0;
+    if (stored) {
+        code = stored->i64("lot_code");
+        c.exec("UPDATE daily_entry_master SET " + count_col + " = ?, edit_id = ? WHERE lot_code = ?",
+               {count, entry_user(), code});
+    } else {
+        Columns cols = lot_key_columns(keys);
+        cols.push_back({count_col, count});
+        for (auto& col : lot_terms_columns(keys, rate, rate)) cols.push_back(std::move(col));
+        code = insert_lot(cols);
+    }
+
+    qint64 serial = 0;
+    if (kind == BagKind::andgi)
+        serial = c.scalar("SELECT COALESCE(MAX(andgi_sr_no), 0) FROM ind_wt_master WHERE fid = ?", {entry_firm()})
+                     .toLongLong();
+    std::vector<Columns> rows;
+    for (double w : weights) {
+        Columns cols = bag_columns(keys, code);
+        cols.push_back({bag_weight_column(kind), w});
+        if (kind == BagKind::andgi) cols.push_back({"andgi_sr_no", ++serial});
+        rows.push_back(std::move(cols));
+    }
+    insert_bag_rows(c, rows);
+    split_lot_weight(c, code, keys.date);
+    tx.commit();
+    return code;
+}
+
+// --- Reads ----------------------------------------------------------------------------
+
+AgentDay agent_lots_of_day(qint64 agent_id, const QDate& date, qint64 item_id, LotFilter filter)
+{
+    QString condition;
+    if (filter == LotFilter::without_purchase_bill) condition = " AND d.purchase_bill_number IS NULL";
+    if (filter == LotFilter::without_agents_bill) condition = " AND d.agents_bill_number IS NULL";
+    open_connection();
+    const db::Rows rows = main_db().query(
+        "SELECT d.lot_code, d.lot_number, d.no_of_bags, d.rate, d.qnm, d.ans, d.agents_bill_number, "
+        "(SELECT " + bag_weight_sum_sql("b") + " FROM ind_wt_master b WHERE b.lot_code = d.lot_code "
+        "AND b.tranct_date = d.tranct_date) AS wt "
+        "FROM daily_entry_master d WHERE d.hd_id = ? AND d.tranct_date = ? AND d.fid = ? AND d.it_id = ?" +
+            condition + " ORDER BY d.lot_code",
+        {agent_id, date, entry_firm(), item_id});
+    AgentDay day;
+    day.lots.reserve(rows.size());
+    for (const db::Row& r : rows) {
+        DayLot l;
+        l.lot_code = r.i64("lot_code");
+        l.lot_number = r.i64("lot_number");
+        l.bags = optional_double(r, "no_of_bags");
+        if (!r.is_null("rate")) l.rate = r.money("rate");
+        if (!r.is_null("qnm")) l.quality = r.text("qnm");
+        else if (!r.is_null("ans")) l.quality = QString::number(r.i64("ans"));
+        l.agents_bill_number = r.text("agents_bill_number");
+        l.weight = r.dbl("wt");
+        l.amount = l.rate ? lot_amount(*l.rate, l.weight) : Money();
+        if (l.bags) day.bags += *l.bags;
+        day.weight += l.weight;
+        day.amount += l.amount;
+        day.lots.push_back(std::move(l));
+    }
+    return day;
+}
+
+std::optional<RecentLot> recent_lot()
+{
+    open_connection();
+    const auto r = main_db().first(
+        "SELECT d.lot_number, d.no_of_bags, d.tranct_date, d.lot_code, d.bkn, d.hd_id, h.hd_nm "
+        "FROM daily_entry_master d LEFT JOIN head_master h ON h.hd_id = d.hd_id AND h.fid = d.fid "
+        "WHERE d.fid = ? ORDER BY d.lot_code DESC LIMIT 1",
+        {entry_firm()});
+    if (!r) return std::nullopt;
+    RecentLot lot;
+    if (!r->is_null("lot_number")) lot.lot_number = r->i64("lot_number");
+    lot.agent_name = r->text("hd_nm");
+    lot.bags = optional_double(*r, "no_of_bags");
+    lot.date = r->date("tranct_date");
+    lot.lot_code = r->i64("lot_code");
+    if (!r->is_null("bkn")) lot.book_no = r->i64("bkn");
+    return lot;
+}
+
+std::vector<SummaryLine> GET_Purchase_Summary(const QDate& date, qint64 fid)
+{
+    open_connection();
+    // Each lot's bags are found by its code, so the day's summary reads only the day's bags.
+    const db::Rows rows = main_db().query(
+        "SELECT COALESCE(SUM(d.no_of_bags), 0) AS bags, "
+        "COALESCE(SUM((SELECT " + bag_weight_sum_sql("b") + " FROM ind_wt_master b WHERE b.lot_code = d.lot_code "
+        "AND b.tranct_date = d.tranct_date)), 0) AS wt, COALESCE(d.qnm, '') AS qnm "
+        "FROM daily_entry_master d WHERE d.fid = ? AND d.tranct_date = ? "
+        "GROUP BY COALESCE(d.qnm, '') ORDER BY COALESCE(d.qnm, '')",
+        {fid, date});
+    std::vector<SummaryLine> lines;
+    for (const db::Row& r : rows) lines.push_back({r.dbl("bags"), r.dbl("wt"), r.text("qnm")});
+    return lines;
+}
+
+double bags_of_day(const QDate& date, qint64 item_id)
+{
+    open_connection();
+    return main_db()
+        .scalar("SELECT COALESCE(SUM(no_of_bags), 0) FROM daily_entry_master WHERE fid = ? AND tranct_date = ? "
+                "AND it_id = ?",
+                {entry_firm(), date, item_id})
+        .toDouble();
+}
+
+// --- Corrections -----------------------------------------------------------------------
+
+bool lot_is_billed(qint64 lot_code)
+{
+    open_connection();
+    return refuse_billed(main_db(), lot_code) == LotChange::billed;
+}
+
+void set_lot_quality(qint64 lot_code, const QString& quality)
+{
+    open_connection();
+    main_db().exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
+                   {quality.trimmed().toUpper(), entry_user(), lot_code, entry_firm()});
+}
+
+LotChange change_lot_rate(qint64 lot_code, Money rate)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {kLotLock});
+    const LotChange state = refuse_billed(c, lot_code);
+    if (state != LotChange::done) return state;
+    c.exec("UPDATE daily_entry_master SET rate = ?, pd_rt = ?, paisa = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
+           {rate, rate, Money(rate_paise(rate)), entry_user(), lot_code, entry_firm()});
+    c.exec("UPDATE ind_wt_master SET rt = ?, pd_rt = ?, edit_id = ? WHERE lot_code = ? AND fid = ?",
+           {rate, rate, entry_user(), lot_code, entry_firm()});
+    tx.commit();
+    return LotChange::done;
+}
+
+LotChange delete_lot_of_day(qint64 lot_code, const QDate& date)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {kLotLock});
+    const LotChange state = refuse_billed(c, lot_code);
+    if (state != LotChange::done) return state;
+    c.exec("DELETE FROM daily_entry_master WHERE tranct_date = ? AND fid = ? AND lot_code = ?",
+           {date, entry_firm(), lot_code});
+    c.exec("DELETE FROM ind_wt_master WHERE tranct_date = ? AND fid = ? AND lot_code = ?", {date, entry_firm(), lot_code});
+    tx.commit();
+    return LotChange::done;
+}
+
+LotChange delete_lot_by_code(qint64 lot_code)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {kLotLock});
+    const LotChange state = refuse_billed(c, lot_code);
+    if (state != LotChange::done) return state;
+    c.exec("DELETE FROM ind_wt_master WHERE lot_code = ?", {lot_code});
+    c.exec("DELETE FROM daily_entry_master WHERE lot_code = ?", {lot_code});
+    tx.commit();
+    return LotChange::done;
+}
+
+LotChange cancel_lot_by_number(const QDate& date, qint64 agent_id, qint64 lot_number)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {kLotLock});
+    const db::Params where{date, lot_number, agent_id, entry_firm()};
+    const db::Rows lots = c.query("SELECT lot_code, purchase_bill_number FROM daily_entry_master WHERE tranct_date = ? "
+                                  "AND lot_number = ? AND hd_id = ? AND fid = ?",
+                                  where);
+    if (lots.empty()) return LotChange::not_found;
+    for (const db::Row& r : lots)
+        if (!r.is_null("purchase_bill_number")) return LotChange::billed;
+    c.exec("DELETE FROM daily_entry_master WHERE tranct_date = ? AND lot_number = ? AND hd_id = ? AND fid = ?", where);
+    c.exec("DELETE FROM ind_wt_master WHERE tranct_date = ? AND lot_number = ? AND hd_id = ? AND fid = ?", where);
+    tx.commit();
+    return LotChange::done;
+}
+
+LotChange correct_bag_weight(qint64 sr_no, qint64 lot_code, const QDate& date, double weight)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {kLotLock});
+    const LotChange state = refuse_billed(c, lot_code);
+    if (state != LotChange::done) return state;
+    const double one_decimal = Money::from_double(weight).round(1).to_double();
+    if (c.exec("UPDATE ind_wt_master SET ind_wt = ?, edit_id = ? WHERE sr_no = ? AND lot_code = ?",
+               {one_decimal, entry_user(), sr_no, lot_code}) == 0)
+        return LotChange::not_found;
+    split_lot_weight(c, lot_code, date);
+    c.exec("UPDATE daily_entry_master SET is_edited = 1 WHERE lot_code = ?", {lot_code});
+    tx.commit();
+    return LotChange::done;
+}
+
+LotChange remove_bag(qint64 sr_no, qint64 lot_code, const QDate& date, double bags_left)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {kLotLock});
+    const LotChange state = refuse_billed(c, lot_code);
+    if (state != LotChange::done) return state;
+    if (c.exec("DELETE FROM ind_wt_master WHERE sr_no = ? AND lot_code = ?", {sr_no, lot_code}) == 0)
+        return LotChange::not_found;
+    c.exec("UPDATE daily_entry_master SET no_of_bags = ? WHERE lot_code = ?", {bags_left, lot_code});
+    split_lot_weight(c, lot_code, date);
+    tx.commit();
+    return LotChange::done;
+}
+
+std::optional<FoundLot> find_lot(const QDate& date, qint64 agent_id, qint64 lot_number)
+{
+    open_connection();
+    const auto r = main_db().first("SELECT no_of_bags, lot_code, rate FROM daily_entry_master WHERE tranct_date = ? "
+                                   "AND hd_id = ? AND fid = ? AND lot_number = ? ORDER BY lot_code LIMIT 1",
+                                   {date, agent_id, entry_firm(), lot_number});
+    if (!r) return std::nullopt;
+    return FoundLot{r->i64("lot_code"), r->dbl("no_of_bags"), r->money("rate")};
+}
+
+LotChange add_bag_to_lot(const AddedBag& b)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {kLotLock});
+    const LotChange state = refuse_billed(c, b.lot_code);
+    if (state != LotChange::done) return state;
+    const double bags = b.bags + 1;
+    c.insert_row("ind_wt_master", {{"fid", entry_firm()},
+                                   {"hd_id", b.agent_id},
+                                   {"tranct_date", b.date},
+                                   {"no_of_bags", bags},
+                                   {"ind_wt", b.weight},
+                                   {"lot_number", b.lot_number},
+                                   {"rt", b.rate},
+                                   {"pd_rt", b.rate},
+                                   {"lot_code", b.lot_code},
+                                   {"yr_id", g().current_yr_id},
+                                   {"for_buy", 0},
+                                   {"it_id", b.item_id},
+                                   {"entry_id", entry_user()}});
+    c.exec("UPDATE daily_entry_master SET no_of_bags = ? WHERE lot_code = ?", {bags, b.lot_code});
+    split_lot_weight(c, b.lot_code, b.date);
+    tx.commit();
+    return LotChange::done;
+}
+
+QString day_purchases_question(const QDate& date)
+{
+    const DayCounts counts = day_purchase_counts(date);
+    return QString("Are You Sure to Delete All Purchase Amounts of this Date?\n\nDate: %1\nLots: %2\nBags: %3")
+        .arg(date.toString("dd-MM-yyyy"))
+        .arg(counts.lots)
+        .arg(plain_number_text(counts.bags));
+}
+
+DayCounts day_purchase_counts(const QDate& date)
+{
+    open_connection();
+    const auto r = main_db().first("SELECT COUNT(*) AS lots, COALESCE(SUM(no_of_bags), 0) AS bags "
+                                   "FROM daily_entry_master WHERE fid = ? AND tranct_date = ?",
+                                   {entry_firm(), date});
+    return r ? DayCounts{r->i64("lots"), r->dbl("bags")} : DayCounts{};
+}
+
+void delete_day_purchases(const QDate& date)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {kLotLock, "cash_book"});
+    const qint64 fid = entry_firm();
+    const db::Rows agents = c.query("SELECT DISTINCT hd_id FROM commission_master WHERE fid = ? AND tr_dt = ? "
+                                    "AND p_bl_no IS NOT NULL ORDER BY hd_id",
+                                    {fid, date});
+    journal::delete_purchase_postings_of_date(c, fid, date);
+    c.exec("DELETE FROM ind_wt_master WHERE fid = ? AND tranct_date = ?", {fid, date});
+    c.exec("DELETE FROM commission_master WHERE fid = ? AND tr_dt = ?", {fid, date});
+    // The register also keeps the rows of sales returns (tp above 10): those stay.
+    c.exec("DELETE FROM p_reg WHERE fid = ? AND tr_dt = ? AND (tp IS NULL OR tp <= 10)", {fid, date});
+    c.exec("DELETE FROM daily_entry_master WHERE fid = ? AND tranct_date = ?", {fid, date});
+    for (const db::Row& a : agents) clean_double_tds(a.i64("hd_id"));
+    tx.commit();
+}
+
+void split_lot_weights_of_days(const QDate& from, const QDate& to)
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c, {kLotLock});
+    const db::Rows lots = c.query(
+        "SELECT d.lot_code, d.tranct_date, " + bag_weight_sum_sql("b") + " AS wt "
+        "FROM daily_entry_master d JOIN ind_wt_master b ON b.lot_code = d.lot_code AND b.tranct_date = d.tranct_date "
+        "WHERE d.fid = ? AND d.tranct_date >= ? AND d.tranct_date <= ? GROUP BY d.lot_code, d.tranct_date",
+        {entry_firm(), from, to});
+    for (const db::Row& r : lots) {
+        weight_to_quintals(r.dbl("wt"));
+        c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, edit_id = ? WHERE lot_code = ?",
+               {g().weight_quintals, g().weight_kg, entry_user(), r.i64("lot_code")});
+    }
+    tx.commit();
+}
+
+void clear_unset_removal_marks(db::Connection& c)
+{
+    c.exec("UPDATE daily_entry_master SET is_removed = 0 WHERE is_removed IS NULL");
+}
+
+void purchase_entry_closing_fixes()
+{
+    open_connection();
+    db::Connection& c = main_db();
+    db::Transaction tx(c);
+    clear_unset_removal_marks(c);
+    c.exec("UPDATE daily_entry_master SET qnm = ?, edit_id = ? WHERE qnm IS NULL", {QString("--"), entry_user()});
+    tx.commit();
+}
+
+bool save_item_options(const QString& item_name, bool pca, bool quality, bool total_weight, bool auto_lot_no)
+{
+    open_connection();
+    return main_db().exec("UPDATE item_master SET pca = ?, qlty = ?, wt = ?, lot = ? WHERE it_nm = ?",
+                          {int(pca), int(quality), int(total_weight), int(auto_lot_no), item_name}) > 0;
+}

@@ -1,0 +1,38 @@
+#include "engine/purchase/lists/mdl_purchase_info.h"
+
+namespace purchase_info {
+
+std::optional<BandSums> band_sums(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from, const QDate& to,
+                                  Money rate_from, Money rate_to)
+{
+    const auto r = c.first("SELECT SUM(no_of_bags) AS bags, SUM(quintal) AS quintal, SUM(kg) AS kg"
+                           " FROM daily_entry_master WHERE tranct_date >= ? AND tranct_date <= ? AND fid = ?"
+                           " AND rate >= ? AND rate <= ? AND it_id = ?",
+                           {from, to, fid, rate_from, rate_to, it_id});
+    if (!r || r->is_null("bags")) return std::nullopt;
+    return BandSums{qint64(r->dbl("bags")), r->dbl("quintal") * 100.0 + r->dbl("kg")};
+}
+
+qint64 stamp_band(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from, const QDate& to, Money rate_from,
+                  Money rate_to, const QString& mark)
+{
+    if (it_id <= 0) return 0;
+    return c.exec("UPDATE daily_entry_master SET qnm = ? WHERE tranct_date >= ? AND tranct_date <= ? AND fid = ?"
+                  " AND rate >= ? AND rate <= ? AND it_id = ?",
+                  {mark.trimmed(), from, to, fid, rate_from, rate_to, it_id});
+}
+
+Money next_rate_from(Money rate_to) { return rate_to + Money(1); }
+
+void write_print_bands(db::Connection& c, qint64 fid, const QDate& from, const QDate& to,
+                       const std::vector<Band>& bands)
+{
+    std::vector<db::Params> rows;
+    for (const Band& b : bands) rows.push_back({fid, from, to, b.rate_from, b.rate_to, b.bags, b.weight_kg});
+    db::Transaction tx(c);
+    c.exec("DELETE FROM tmp_print");
+    if (!rows.empty()) c.insert_rows("tmp_print", {"fid", "fdt", "tdt", "frm", "tor", "bags", "wt"}, rows);
+    tx.commit();
+}
+
+}

@@ -1,0 +1,280 @@
+#include "engine/purchase/lot_tools/mdl_lot_import.h"
+#include "engine/common/mdl_format.h"
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+#include <map>
+#include <set>
+
+namespace {
+
+const QString kImportTableLock = "import";
+const QString kImportLotLock = "daily_entry_master";
+
+// A field that reads in full as a number: an optional sign, digits with at most one point.
+std::optional<double> import_full_number(const QString& field)
+{
+    static const QRegularExpression re("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$");
+    const QString t = field.trimmed();
+    if (!re.match(t).hasMatch()) return std::nullopt;
+    return t.toDouble();
+}
+
+// A lot number as the lot row keeps it: whole, a half going to the even number.
+qint64 imported_lot_number(double lot_no)
+{
+    return Money::from_double(lot_no).round(0, Money::Rounding::HalfEven).units() / Money::kScale;
+}
+
+QString import_unknown_code_text(const QString& code)
+{
+    return "There No Agent Code like " + code + " Hence Data Can Not Be Saved";
+}
+QString import_shared_code_text(const QString& code) { return "The Agent Code " + code + " Is Given To More Than One Account"; }
+
+// A line of the file that is stored, with its figures.
+struct ImportStoredLine {
+    int line = 0;           // 1 for the file's first line
+    QString code;
+    double lot_no = 0, rate = 0, wt = 0;
+};
+
+// The firm's accounts of each agent code (codes compared as the database compares texts).
+std::map<QString, std::vector<qint64>> accounts_of_codes(db::Connection& c, qint64 fid, const QStringList& codes)
+{
+    std::map<QString, std::vector<qint64>> out;
+    if (codes.isEmpty()) return out;
+    QStringList marks;
+    db::Params params{fid};
+    for (const QString& code : codes) {
+        marks << "?";
+        params.push_back(code);
+    }
+    for (const db::Row& r : c.query("SELECT fax, hd_id FROM head_master WHERE fid = ? AND fax IN (" + marks.join(",") +
+                                        ") ORDER BY hd_id",
+                                    params))
+        out[r.text("fax").trimmed().toCaseFolded()].push_back(r.i64("hd_id"));
+    return out;
+}
+
+}
+
+LotFileRead parse_lot_file(const QByteArray& bytes)
+{
+    LotFileRead out;
+    if (bytes.isEmpty()) {
+        out.error = "The file is empty.";
+        return out;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) text = QString::fromLatin1(bytes);
+    text.replace("\r\n", "\n");
+    const QStringList lines = text.split('\n');
+    LotFile file;
+    file.columns = int(lines.front().split(',').size());
+    if (file.columns < 4) {
+        out.error = "Line 1 has fewer than four fields.";
+        return out;
+    }
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (line.isEmpty()) {
+            file.rows.push_back(QStringList(file.columns, QString()));
+            continue;
+        }
+        const QStringList fields = line.split(',');
+        if (fields.size() < file.columns) {
+            out.error = QString("Line %1 has fewer fields than the first line.").arg(i + 1);
+            return out;
+        }
+        file.rows.push_back(fields.mid(0, file.columns));
+    }
+    out.file = std::move(file);
+    return out;
+}
+
+SetLotsResult set_lots(db::Connection& c, qint64 fid, const QDate& date, const LotFile& file)
+{
+    SetLotsResult out;
+    out.title = "Sorry";
+    std::vector<ImportStoredLine> lines;
+    QStringList codes;
+    QSet<QString> seen;
+    for (size_t i = 0; i < file.rows.size(); ++i) {
+        const QStringList& cells = file.rows[i];
+        if (cells.size() < 4 || cells[0].trimmed().isEmpty() || cells[2].trimmed().isEmpty() ||
+            cells[3].trimmed().isEmpty())
+            continue;
+        ImportStoredLine l;
+        l.line = int(i) + 1;
+        const QString at = QString("Line %1: ").arg(l.line);
+        const auto lot_no = import_full_number(cells[0]);
+        const auto rate = cells[1].trimmed().isEmpty() ? std::optional<double>(0) : import_full_number(cells[1]);
+        const auto wt = import_full_number(cells[2]);
+        if (!lot_no) out.message = at + "Lot No is not a number";
+        else if (!rate) out.message = at + "Rate is not a number";
+        else if (!wt) out.message = at + "Weight is not a number";
+        else if (*wt <= 0) out.message = at + "Weight is not above 0";
+        if (!out.message.isEmpty()) return out;
+        l.lot_no = *lot_no;
+        l.rate = *rate;
+        l.wt = *wt;
+        l.code = cells[3].trimmed();
+        if (!seen.contains(l.code.toCaseFolded())) {
+            seen.insert(l.code.toCaseFolded());
+            codes << l.code;
+        }
+        lines.push_back(l);
+    }
+
+    db::Transaction tx(c, {kImportTableLock});
+    const auto accounts = accounts_of_codes(c, fid, codes);
+    std::map<qint64, std::set<qint64>> file_lots;   // by account: the lot numbers of the file
+    std::map<QString, qint64> account_of;           // by folded code
+    for (const ImportStoredLine& l : lines) {
+        const auto it = accounts.find(l.code.toCaseFolded());
+        if (it == accounts.end()) {
+            out.message = import_unknown_code_text(l.code);
+            out.title = "Action Needed";
+            return out;
+        }
+        if (it->second.size() > 1) {
+            out.message = import_shared_code_text(l.code);
+            return out;
+        }
+        account_of[l.code.toCaseFolded()] = it->second.front();
+        file_lots[it->second.front()].insert(imported_lot_number(l.lot_no));
+    }
+
+    // An agent whose lots of the file all stand among its lots of the date was saved before.
+    std::set<qint64> saved_accounts;
+    if (!file_lots.empty()) {
+        QStringList marks;
+        db::Params params{fid, date};
+        for (const auto& [hd_id, numbers] : file_lots) {
+            marks << "?";
+            params.push_back(hd_id);
+        }
+        std::map<qint64, std::set<qint64>> stored;
+        for (const db::Row& r : c.query("SELECT hd_id, lot_number FROM daily_entry_master WHERE fid = ?"
+                                        " AND tranct_date = ? AND type = 1 AND hd_id IN (" + marks.join(",") + ")",
+                                        params))
+            stored[r.i64("hd_id")].insert(r.i64("lot_number"));
+        for (const auto& [hd_id, numbers] : file_lots)
+            if (std::includes(stored[hd_id].begin(), stored[hd_id].end(), numbers.begin(), numbers.end()))
+                saved_accounts.insert(hd_id);
+    }
+
+    c.exec("DELETE FROM import WHERE fid = ? AND tr_dt = ?", {fid, date});
+    std::vector<db::Params> rows;
+    for (const ImportStoredLine& l : lines) {
+        const bool saved = saved_accounts.count(account_of[l.code.toCaseFolded()]) > 0;
+        rows.push_back({fid, date, l.code, l.lot_no, l.rate, l.wt, saved ? db::Param(1) : db::Param()});
+    }
+    c.insert_rows("import", {"fid", "tr_dt", "seller", "lot_no", "rate", "wt", "saved"}, rows);
+    tx.commit();
+    out.stored = true;
+    out.title.clear();
+    return out;
+}
+
+QStringList waiting_agent_codes(db::Connection& c, qint64 fid, const QDate& date)
+{
+    QStringList out;
+    for (const db::Row& r : c.query("SELECT DISTINCT seller FROM import WHERE fid = ? AND tr_dt = ? AND saved IS NULL"
+                                    " ORDER BY seller",
+                                    {fid, date}))
+        out << r.text("seller");
+    return out;
+}
+
+std::vector<ImportedLot> imported_lots(db::Connection& c, qint64 fid, const QDate& date, const QString& agent_code)
+{
+    std::vector<ImportedLot> out;
+    for (const db::Row& r : c.query("SELECT lot_no, rate, COUNT(*) AS bags, SUM(wt) AS wt FROM import"
+                                    " WHERE fid = ? AND tr_dt = ? AND seller = ? GROUP BY lot_no, rate"
+                                    " ORDER BY lot_no, rate",
+                                    {fid, date, agent_code}))
+        out.push_back({r.dbl("lot_no"), r.dbl("rate"), r.i64("bags"), r.dbl("wt")});
+    return out;
+}
+
+ImportSaveResult save_imported_purchase(db::Connection& c, const ImportSave& s)
+{
+    ImportSaveResult out;
+    out.title = "Sorry";
+    db::Transaction tx(c, {kImportLotLock});
+    std::vector<qint64> accounts;
+    for (const db::Row& r :
+         c.query("SELECT hd_id FROM head_master WHERE fid = ? AND fax = ? ORDER BY hd_id", {s.fid, s.agent_code.trimmed()}))
+        accounts.push_back(r.i64("hd_id"));
+    if (accounts.size() != 1) {
+        out.message = accounts.empty() ? import_unknown_code_text(s.agent_code) : import_shared_code_text(s.agent_code);
+        if (accounts.empty()) out.title = "Action Needed";
+        return out;
+    }
+    const qint64 agent = accounts.front();
+    const auto item = c.first("SELECT it_id FROM item_master WHERE it_nm = ? ORDER BY it_id", {"Dry Chillies"});
+    if (!item) {
+        out.message = "There Is No Item Named Dry Chillies";
+        return out;
+    }
+    const qint64 it_id = item->i64("it_id");
+
+    // The agent's lines by lot number and rate, in the order of the lot grid.
+    struct Lot {
+        double lot_no = 0, rate = 0;
+        std::vector<double> weights;
+    };
+    std::vector<Lot> lots;
+    for (const db::Row& r : c.query("SELECT lot_no, rate, wt FROM import WHERE fid = ? AND tr_dt = ? AND seller = ?"
+                                    " ORDER BY lot_no, rate",
+                                    {s.fid, s.date, s.agent_code})) {
+        if (lots.empty() || lots.back().lot_no != r.dbl("lot_no") || lots.back().rate != r.dbl("rate"))
+            lots.push_back({r.dbl("lot_no"), r.dbl("rate"), {}});
+        lots.back().weights.push_back(r.dbl("wt"));
+    }
+    if (lots.empty()) return out;
+
+    std::set<qint64> stored;
+    for (const db::Row& r : c.query("SELECT lot_number FROM daily_entry_master WHERE fid = ? AND hd_id = ?"
+                                    " AND tranct_date = ? AND type = 1",
+                                    {s.fid, agent, s.date}))
+        stored.insert(r.i64("lot_number"));
+    for (const Lot& l : lots)
+        if (stored.count(imported_lot_number(l.lot_no))) {
+            out.message = "Lot No " + QString::number(imported_lot_number(l.lot_no)) + " Is Already Saved";
+            return out;
+        }
+
+    std::vector<db::Params> bags;
+    for (const Lot& l : lots) {
+        const qint64 number = imported_lot_number(l.lot_no);
+        const Money rate = read_leading_number(format_00_00(Money::from_double(l.rate)));
+        const qint64 code = c.insert(
+            "INSERT INTO daily_entry_master (fid, hd_id, lot_number, rate, no_of_bags, tranct_date, type, paisa, it_id,"
+            " entry_id) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?, ?)",
+            {s.fid, agent, number, rate, double(l.weights.size()), s.date, Money(), it_id, s.user_id}, "lot_code");
+        for (const double wt : l.weights)
+            bags.push_back({agent, s.fid, s.date, number, wt, it_id, s.yr_id, 0, code, s.user_id});
+        ++out.lots;
+    }
+    c.insert_rows("ind_wt_master",
+                  {"hd_id", "fid", "tranct_date", "lot_number", "ind_wt", "it_id", "yr_id", "for_buy", "lot_code",
+                   "entry_id"},
+                  bags);
+    c.exec("UPDATE import SET saved = 1 WHERE fid = ? AND tr_dt = ? AND seller = ?", {s.fid, s.date, s.agent_code});
+    tx.commit();
+    out.bags = int(bags.size());
+    out.saved = true;
+    out.title.clear();
+    return out;
+}
+
+bool store_buyer_code(db::Connection& c, qint64 fid, const QString& code)
+{
+    if (code.trimmed().isEmpty()) return false;
+    c.exec("UPDATE firm_master SET short_code = ? WHERE fid = ?", {code.trimmed(), fid});
+    return true;
+}

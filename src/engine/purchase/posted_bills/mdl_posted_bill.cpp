@@ -1,0 +1,191 @@
+#include "engine/purchase/posted_bills/mdl_posted_bill.h"
+#include "engine/common/journal/mdl_journal_removals.h"
+#include "engine/common/journal/mdl_journal_revisions.h"
+#include "engine/common/mdl_next_numbers.h"
+#include "engine/purchase/tds/mdl_commission_tds.h"
+#include "engine/purchase/verification/mdl_verify_bill.h"
+
+namespace {
+
+// Lots that still carry the bill's number but are no longer on its screen (taken out of
+// it) leave the bill: they are the agent's pending lots again.
+void unbill_lots_left_out(db::Connection& c, const DayBillSave& b, qint64 p_bl_no)
+{
+    const ShowBillKey& k = b.key;
+    QStringList kept;
+    db::Params p{b.user_id, k.fid, p_bl_no};
+    for (qint64 code : b.lot_codes) {
+        kept << "?";
+        p.push_back(code);
+    }
+    c.exec("UPDATE daily_entry_master SET purchase_bill_number = NULL, chk = NULL, edit_id = ? WHERE fid = ?"
+           " AND purchase_bill_number = ?" +
+               (kept.isEmpty() ? QString() : " AND lot_code NOT IN (" + kept.join(',') + ")"),
+           p);
+}
+
+TdsYear tds_year_of(const DayBillSave& b) { return {b.firm_is_tds, b.year_from, b.year_to}; }
+
+}  // namespace
+
+int work_out_agent_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& date, const TdsYear& tds,
+                       qint64 p_bl_no, qint64 q_id)
+{
+    if (!tds.firm_is_tds || agent <= 0) return 0;
+    db::Transaction tx(c);
+    const int written =
+        rework_bill_tds(c, fid, agent, tds.year_from, tds.year_to, p_bl_no, q_id > 0 ? q_id : new_voucher_id_on(c, date));
+    tx.commit();
+    return written;
+}
+
+DayBillSaveResult save_verified_bill(db::Connection& c, const DayBillSave& bill, qint64 posted_p_bl_no)
+{
+    using R = DayBillSaveResult;
+    if (const auto refused = refused_by_boxes(bill, false)) return *refused;
+    const ShowBillKey& k = bill.key;
+    DayBillSave b = bill;
+    const bool gst = is_gst_era(k.date);
+    if (gst && k.lot_type != lot_interstate && b.sgst.is_zero() && b.cgst.is_zero() && !b.vat.is_zero()) {
+        // A tax the bill did not split goes to the two input accounts, not to the round-off.
+        b.sgst = b.vat.divided_by(2, 2, Money::Rounding::HalfEven);
+        b.cgst = b.vat - b.sgst;
+    }
+
+    R out;
+    db::Transaction tx(c, {"daily_entry_master"});
+    BillSaveFound found;
+    if (const auto refused = refused_in_save(c, b, false, found)) {
+        tx.rollback();
+        return *refused;
+    }
+    const qint64 revision = posted_p_bl_no > 0 ? revision::check_save_again(tx, c, purchase_bill_lots(k.fid, posted_p_bl_no, b.lot_codes),
+                                                                            b.revision, purchase_bill_name(posted_p_bl_no))
+                                               : 0;
+    out.p_bl_no = next_number_on(c, k.fid, "daily_entry_master", "purchase_bill_number");
+    tx.describe({purchase_bill_name(out.p_bl_no), day_bill_key(k), out.p_bl_no, revision});
+    stamp_bill_figures(c, b);
+    stamp_bill_lots(c, b, out.p_bl_no);
+    if (posted_p_bl_no > 0) unbill_lots_left_out(c, b, posted_p_bl_no);
+    stamp_expense_lines(c, b, found.accounts, out.p_bl_no, true);
+    if (posted_p_bl_no > 0) {
+        // The earlier posting goes, with the TDS rows filed under it; the records beside
+        // the journal stay the bill's under its new number.
+        journal::delete_purchase_bill_rows(c, k.fid, posted_p_bl_no);
+        for (const char* table : {"commission_master", "bill_wise_tds_master", "p_reg"})
+            c.exec(QString("UPDATE ") + table + " SET p_bl_no = ? WHERE fid = ? AND p_bl_no = ?",
+                   {out.p_bl_no, k.fid, posted_p_bl_no});
+    }
+    PurchaseJournal j = bill_journal(b, found, out.p_bl_no);
+    j.q_id = new_voucher_id_on(c, k.date);
+    out.q_id = post_purchase_bill_journal(c, j, day_bill_journal_options(k.lot_type)).q_id;
+    out.tds_deductions = work_out_agent_tds(c, k.fid, k.hd_id, k.date, tds_year_of(b), out.p_bl_no, out.q_id);
+    return_taken_out_lots(c, k);
+    out.revision = revision;
+    if (posted_p_bl_no > 0) revision::stamp(c, purchase_bill_lots(k.fid, out.p_bl_no), revision);
+    tx.commit();
+    return out;
+}
+
+DayBillSaveResult save_checked_agent_bill(db::Connection& c, const DayBillSave& b, qint64 p_bl_no)
+{
+    using R = DayBillSaveResult;
+    if (const auto refused = refused_by_boxes(b, true)) return *refused;
+    const ShowBillKey& k = b.key;
+    R out;
+    db::Transaction tx(c, {"daily_entry_master"});
+    BillSaveFound found;
+    if (const auto refused = refused_in_save(c, b, false, found)) {
+        tx.rollback();
+        return *refused;
+    }
+    const qint64 revision = p_bl_no > 0 ? revision::check_save_again(tx, c, purchase_bill_lots(k.fid, p_bl_no),
+                                                                     b.revision, purchase_bill_name(p_bl_no))
+                                        : 0;
+    out.p_bl_no = p_bl_no;
+    tx.describe({purchase_bill_name(p_bl_no), day_bill_key(k), p_bl_no, revision});
+    stamp_bill_figures(c, b);
+    stamp_expense_lines(c, b, found.accounts, p_bl_no, true);
+
+    // The earlier posting: the vouchers that credited the agent with this bill.
+    QStringList vouchers;
+    db::Params voucher_ids;
+    std::vector<qint64> q_ids;
+    for (const db::Row& r : c.query("SELECT DISTINCT q_id FROM cash_book WHERE fid = ? AND p_bl_no = ? AND hd_id = ?"
+                                    " AND credit IS NOT NULL AND entr_tp = 0 AND COALESCE(is_commission_tds, 0) = 0"
+                                    " AND q_id IS NOT NULL",
+                                    {k.fid, p_bl_no, k.hd_id})) {
+        vouchers << "?";
+        voucher_ids.push_back(r.i64("q_id"));
+        q_ids.push_back(r.i64("q_id"));
+    }
+    bool stock_transfer = false;
+    if (!vouchers.isEmpty()) {
+        const QString in_vouchers = " WHERE fid = ? AND q_id IN (" + vouchers.join(',') + ")";
+        db::Params p{k.fid};
+        p.insert(p.end(), voucher_ids.begin(), voucher_ids.end());
+        stock_transfer = c.first("SELECT 1 FROM cash_book" + in_vouchers + " AND stk_trns = 1", p).has_value();
+        journal::delete_vouchers(c, k.fid, q_ids);
+    }
+
+    PurchaseJournal j = bill_journal(b, found, p_bl_no);
+    j.q_id = new_voucher_id_on(c, k.date);
+    j.purchase_debit = (b.totals.amount + b.packing + b.hamali + b.weighing_fee).round(2, Money::Rounding::HalfEven);
+    PurchaseJournalOptions o = day_bill_journal_options(k.lot_type);
+    o.mark_stock_transfer = stock_transfer;
+    o.trimmed_round_off_number = false;
+    o.blank_before_bill_number = true;
+    out.q_id = post_purchase_bill_journal(c, j, o).q_id;
+    out.tds_deductions = work_out_agent_tds(c, k.fid, k.hd_id, k.date, tds_year_of(b), p_bl_no, out.q_id);
+    out.revision = revision;
+    if (p_bl_no > 0) revision::stamp(c, purchase_bill_lots(k.fid, p_bl_no), revision);
+    tx.commit();
+    return out;
+}
+
+void delete_posted_bill(db::Connection& c, const BillScope& scope, qint64 p_bl_no, qint64 agent,
+                        const std::vector<qint64>& lot_codes, const TdsYear& tds)
+{
+    db::Transaction tx(c, {"daily_entry_master"});
+    delete_bill_lots(c, scope, lot_codes);
+    BillTakeBack t;
+    t.fid = scope.fid;
+    t.p_bl_no = p_bl_no;
+    t.user_id = scope.user_id;
+    t.lots = BillLots::unbilled;
+    take_back_purchase_bill(c, t);
+    work_out_agent_tds(c, scope.fid, agent, scope.date, tds);
+    tx.commit();
+}
+
+BillMoveResult transfer_posted_bill(db::Connection& c, const BillMove& move, const TdsYear& tds)
+{
+    db::Transaction tx(c);
+    BillMove lots = move;
+    lots.p_bl_no = 0;
+    const BillMoveResult r = move_bill_to_account(c, lots);
+    if (r.kind != BillMoveResult::moved) return r;
+    if (!move.lot_number && move.p_bl_no > 0) {
+        const qint64 fid = move.scope.fid;
+        journal::move_bill_entries_to_account(c, move.p_bl_no, move.agent, r.target, false);
+        for (const char* table : {"commission_master", "p_reg"})
+            c.exec(QString("UPDATE ") + table + " SET hd_id = ? WHERE fid = ? AND p_bl_no = ? AND hd_id = ?",
+                   {r.target, fid, move.p_bl_no, move.agent});
+        work_out_agent_tds(c, fid, move.agent, move.scope.date, tds);
+        if (r.target != move.agent) work_out_agent_tds(c, fid, r.target, move.scope.date, tds);
+    }
+    tx.commit();
+    return r;
+}
+
+void write_printed_bill(db::Connection& c, const DayBillSave& b, qint64 p_bl_no)
+{
+    const ShowBillKey& k = b.key;
+    db::Transaction tx(c);
+    stamp_bill_figures(c, b);
+    if (!b.agents_bill_number.trimmed().isEmpty())
+        c.exec("UPDATE daily_entry_master SET agents_bill_number = ? WHERE fid = ? AND hd_id = ? AND"
+               " purchase_bill_number = ?",
+               {b.agents_bill_number, k.fid, k.hd_id, p_bl_no});
+    tx.commit();
+}

@@ -1,0 +1,612 @@
+#include "engine/purchase/tds/mdl_commission_tds.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_double_TDS.h"
+#include "engine/common/mdl_format.h"
+#include "engine/common/mdl_groups.h"
+#include "engine/common/mdl_next_numbers.h"
+#include "engine/common/journal/mdl_posting.h"
+#include "engine/platform/sql_marks.h"
+#include <QStringList>
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+const char* const kTdsAccount = "TDS On Commission";
+
+// A credit of a posted bill to an agent (a bill's own row, not a TDS pair): what the
+// agent's commissions are read from.
+struct BillCredit {
+    qint64 p_bl_no = 0;
+    QDate tr_dt;
+    std::optional<Money> commission;  // the commission the row carries
+};
+
+using AgentBill = std::pair<qint64, qint64>;  // agent, purchase bill number
+
+// Agents' bill credits of the firm dated from `from` on (to `to` when valid), with what their
+// commission tables need besides: the bills' commission_master amounts (for bills posted
+// without the commission on their credit), the agents' own bill numbers and their names.
+// Read once for any number of agents; each agent's table is then put together from them.
+class AgentCommissions {
+public:
+    AgentCommissions(db::Connection& c, qint64 fid, const std::vector<qint64>& agents, const QDate& from,
+                     const QDate& to = QDate())
+    {
+        if (agents.empty()) return;
+        db::Params head{fid};
+        for (const qint64 a : agents) head.push_back(a);
+        const QString in_agents = " IN (" + db::marks(agents.size()) + ")";
+
+        // The agent's rows are read by account and date ("+" keeps the entry type from
+        // drawing the planner to the firm's whole year of postings).
+        db::Params params = head;
+        QString credits = " FROM cash_book WHERE fid = ? AND hd_id" + in_agents +
+                          " AND credit IS NOT NULL AND p_bl_no IS NOT NULL AND +entr_tp = 0"
+                          " AND COALESCE(is_commission_tds, 0) = 0 AND tr_dt >= ?";
+        params.push_back(from);
+        if (to.isValid()) {
+            credits += " AND tr_dt <= ?";
+            params.push_back(to);
+        }
+        // The bills' commission_master amounts, the agents' names and their own numbers of
+        // those bills (from their lots) go with it: on a server, in the same round trip.
+        db::Params own = head;
+        own.insert(own.end(), params.begin(), params.end());
+        const std::vector<db::Rows> read = c.query_together(
+            {{"SELECT hd_id, p_bl_no, tr_dt, commission" + credits, params},
+             {"SELECT hd_id, p_bl_no, SUM(cmn_amt) AS amt FROM commission_master WHERE fid = ? AND hd_id" + in_agents +
+                  " AND p_bl_no IS NOT NULL GROUP BY hd_id, p_bl_no",
+              head},
+             {"SELECT hd_id, hd_nm FROM head_master WHERE fid = ? AND hd_id" + in_agents, head},
+             {"SELECT hd_id, purchase_bill_number, MAX(agents_bill_number) AS abn FROM daily_entry_master"
+              " WHERE fid = ? AND hd_id" + in_agents + " AND agents_bill_number IS NOT NULL AND purchase_bill_number IN"
+              " (SELECT p_bl_no" + credits + ") GROUP BY hd_id, purchase_bill_number",
+              own}});
+        for (const db::Row& r : read[0]) {
+            BillCredit b;
+            b.p_bl_no = r.i64("p_bl_no");
+            b.tr_dt = r.date("tr_dt");
+            if (!r.is_null("commission")) b.commission = r.money("commission");
+            credits_[r.i64("hd_id")].push_back(b);
+        }
+        if (credits_.empty()) return;
+
+        for (const db::Row& r : read[1])
+            if (!r.is_null("amt")) master_[{r.i64("hd_id"), r.i64("p_bl_no")}] = r.money("amt");
+        for (const db::Row& r : read[2]) names_[r.i64("hd_id")] = r.text("hd_nm");
+        for (const db::Row& r : read[3]) own_[{r.i64("hd_id"), r.i64("purchase_bill_number")}] = r.text("abn");
+    }
+
+    // The agent's commission table over its credits that `keep` takes: one row per bill, dated
+    // by its first credit, whose commission (the largest its credits carry, else the bill's
+    // commission_master amount) is above 0; by date and then bill number, with the running
+    // totals.
+    template <typename Keep>
+    CommissionTable table(qint64 agent, const Keep& keep) const
+    {
+        CommissionTable out;
+        const auto found = credits_.find(agent);
+        if (found == credits_.end()) return out;
+        std::map<qint64, BillCredit> by_bill;
+        for (const BillCredit& b : found->second) {
+            if (!keep(b.tr_dt, b.p_bl_no)) continue;
+            const auto [it, first] = by_bill.emplace(b.p_bl_no, b);
+            if (first) continue;
+            BillCredit& bill = it->second;
+            if (b.tr_dt < bill.tr_dt) bill.tr_dt = b.tr_dt;
+            if (b.commission && (!bill.commission || *b.commission > *bill.commission)) bill.commission = b.commission;
+        }
+        for (const auto& [p_bl_no, bill] : by_bill) {
+            CommissionRow row;
+            if (bill.commission) {
+                row.commission = *bill.commission;
+            } else if (const auto m = master_.find({agent, p_bl_no}); m != master_.end()) {
+                row.commission = m->second;
+            }
+            if (row.commission <= Money()) continue;
+            row.tr_dt = bill.tr_dt;
+            row.p_bl_no = p_bl_no;
+            if (const auto n = names_.find(agent); n != names_.end()) row.hd_nm = n->second;
+            if (const auto own = own_.find({agent, p_bl_no}); own != own_.end()) row.agents_bill_number = own->second;
+            out.push_back(row);
+        }
+        std::sort(out.begin(), out.end(), [](const CommissionRow& a, const CommissionRow& b) {
+            return a.tr_dt != b.tr_dt ? a.tr_dt < b.tr_dt : a.p_bl_no < b.p_bl_no;
+        });
+        fill_running_totals(out);
+        return out;
+    }
+
+private:
+    std::map<qint64, std::vector<BillCredit>> credits_;
+    std::map<AgentBill, Money> master_;
+    std::map<AgentBill, QString> own_;
+    std::map<qint64, QString> names_;
+};
+
+bool in_any_case(const QDate&, qint64) { return true; }
+
+// The agent's position on its start date: the largest bill number of its TDS debits of that day.
+TdsPosition position_on(const db::Connection& c, const QDate& start, qint64 hd_id, qint64 fid)
+{
+    const qint64 last = c.scalar("SELECT COALESCE(MAX(p_bl_no), 0) FROM cash_book WHERE fid = ? AND hd_id = ?"
+                                 " AND is_commission_tds = 1 AND debit IS NOT NULL AND tr_dt = ?",
+                                 {fid, hd_id, start})
+                            .toLongLong();
+    return {start, last};
+}
+
+// A commission (its date and bill) after the position, as is_after_position has it.
+struct AfterPosition {
+    TdsPosition pos;
+    bool operator()(const QDate& day, qint64 bill) const
+    {
+        return day > pos.start || (day == pos.start && bill > pos.last_bill);
+    }
+};
+
+// One deduction to write: a credit to the TDS account and a debit to the agent of `tax`.
+struct PlannedDeduction {
+    QDate day;
+    Money tax;
+    QString particulars;
+    qint64 p_bl_no = 0;
+};
+
+qint64 tds_account_of(db::Connection& c, qint64 fid)
+{
+    return find_or_create_head(c, fid, kTdsAccount, 3, group_ids::others);
+}
+
+posting::Posting deduction_posting(const TdsRun& run, qint64 account, const PlannedDeduction& d, qint64 q_id)
+{
+    posting::Posting p;
+    p.fid = run.fid;
+    p.date = d.day;
+    p.entr_tp = 0;
+    p.voucher = posting::VoucherId::given;
+    p.q_id = q_id;
+    p.common = {{"prt", d.particulars}, {"is_commission_tds", 1}, {"p_bl_no", d.p_bl_no}};
+    p.lines = {posting::Line::credit(account, d.tax), posting::Line::debit(run.agent, d.tax)};
+    return p;
+}
+
+void set_tds_start(db::Connection& c, const TdsRun& run, const QDate& day)
+{
+    c.exec("UPDATE head_master SET tds_start_date = ? WHERE hd_id = ? AND fid = ?", {day, run.agent, run.fid});
+}
+
+// Writes one deduction and moves the agent's start date to its day.
+// Its rows go with the save's next wait: the run is a step of a larger save.
+void write_deduction(db::Connection& c, const TdsRun& run, const PlannedDeduction& d, qint64 q_id)
+{
+    posting::Posting p = deduction_posting(run, tds_account_of(c, run.fid), d, q_id);
+    p.sent_ahead = true;
+    posting::post(c, p);
+    set_tds_start(c, run, d.day);
+}
+
+QString later_particulars(Money amount, const QString& agents_bill, bool plain)
+{
+    return "TDS for Commission " + (plain ? plain_number_text(amount) : format_00_00(amount)) + "-Bill No " +
+           agents_bill.trimmed();
+}
+
+// The bill a panel deduction names in its particulars.
+QString panel_bill_text(const TdsRun& run, const CommissionRow& row)
+{
+    if (run.own_bill_else_purchase_bill && row.agents_bill_number.trimmed().isEmpty())
+        return QString::number(row.p_bl_no);
+    return row.agents_bill_number;
+}
+
+void move_position(std::optional<TdsPosition>& pos, const QDate& day, qint64 bill)
+{
+    if (pos && pos->start == day) {
+        pos->last_bill = std::max(pos->last_bill, bill);
+    } else {
+        pos = TdsPosition{day, bill};
+    }
+}
+
+// The deductions a posting-route walk of the table makes; `charged`: the agent already has
+// its first TDS.
+std::vector<PlannedDeduction> planned_at_posting(const TdsRun& run, const CommissionTable& table, bool charged)
+{
+    std::vector<PlannedDeduction> out;
+    for (const CommissionRow& row : table) {
+        const CommissionTdsRule& rule = commission_tds_rule(row.tr_dt);
+        if (charged) {
+            const Money tax = commission_tds_on(row.commission, row.tr_dt);
+            if (tax <= Money()) continue;
+            out.push_back({row.tr_dt, tax, later_particulars(row.commission, row.agents_bill_number, false), row.p_bl_no});
+        } else if (row.running_total >= rule.threshold) {
+            const Money tax = commission_tds_on(row.running_total, row.tr_dt);
+            if (tax <= Money()) continue;
+            // Filed under the bill being posted; a run that posts no bill files it under
+            // the commission that reached the threshold.
+            out.push_back({row.tr_dt, tax, "First Time TDS for Commission " + format_00_00(row.running_total),
+                           run.bill_in_progress > 0 ? run.bill_in_progress : row.p_bl_no});
+            charged = true;
+        }
+    }
+    return out;
+}
+
+int save_at_posting(db::Connection& c, const TdsRun& run, const CommissionTable& table, bool charged)
+{
+    const auto planned = planned_at_posting(run, table, charged);
+    for (const PlannedDeduction& d : planned) write_deduction(c, run, d, run.voucher_id);
+    return int(planned.size());
+}
+
+// Run_Tds on the posting route from the agent's state: the agent's table as
+// load_agent_commissions loads it and its deductions as cmd_tds_Save works them out.
+int run_at_posting(db::Connection& c, const TdsRun& run, const AgentTdsState& state, CommissionTable* table)
+{
+    db::Transaction tx(c);
+    CommissionTable rows;
+    bool charged = state.charged;
+    if (state.position) {
+        rows = AgentCommissions(c, run.fid, {run.agent}, state.position->start).table(run.agent, AfterPosition{*state.position});
+    } else {
+        // TDS of the agent already in the books is taken back first, so the year is charged once.
+        if (state.has_tds_rows) {
+            clean_double_tds_on(c, run.agent, run.fid);
+            charged = agent_has_commission_tds(c, run.agent, run.fid);
+        }
+        rows = GET_COMMISSION_AMOUNT(c, run.year_from, run.year_to, run.agent, run.fid);
+    }
+    const int written = rows.empty() ? 0 : save_at_posting(c, run, rows, charged);
+    tx.commit();
+    if (table) *table = std::move(rows);
+    return written;
+}
+
+// One walk of the panel over an agent's table from the agent's position; `charged`: the
+// agent has had a deduction.
+struct PanelWalk {
+    std::vector<PlannedDeduction> deductions;
+    std::optional<TdsPosition> pos;  // the agent's position after them
+    // A first TDS was made: it covers the rows up to its own, and the agent is loaded again
+    // from its new position for the later ones.
+    bool first_made = false;
+};
+
+PanelWalk walk_on_panel(const TdsRun& run, const CommissionTable& table, std::optional<TdsPosition> pos, bool charged)
+{
+    AppState& s = g();
+    PanelWalk out;
+    for (const CommissionRow& row : table) {
+        if (!is_after_position(pos, row)) continue;
+        const CommissionTdsRule& rule = commission_tds_rule(row.tr_dt);
+        s.tds_commission_minimum = rule.threshold;
+        s.tds_commission_rate = Money(1).times(rule.rate, 4, Money::Rounding::HalfEven);
+        const Money base = charged ? row.commission : row.running_total;
+        if (!charged && base < rule.threshold) continue;
+        const Money tax = commission_tds_on(base, row.tr_dt);
+        if (tax > Money()) {
+            out.deductions.push_back(
+                {row.tr_dt, tax, later_particulars(base, panel_bill_text(run, row), true), row.p_bl_no});
+            move_position(pos, row.tr_dt, row.p_bl_no);
+        }
+        if (!charged) {
+            out.first_made = tax > Money();
+            break;
+        }
+    }
+    out.pos = pos;
+    return out;
+}
+
+// An agent as a panel walk starts from it: its table and where its deductions leave it.
+struct PanelAgent {
+    CommissionTable table;
+    std::optional<TdsPosition> pos;
+    bool charged = false;  // the agent has had a deduction
+};
+
+// The panel over one agent: a walk from its position and, when that walk made the agent's
+// first TDS, a walk over the agent loaded again from its new position. `take(walk)` is
+// handed each walk as it is made; `reload()` then gives the agent as the deductions taken
+// so far leave it. `agent` ends as the last walk started from.
+template <typename Take, typename Reload>
+void walk_agent_on_panel(const TdsRun& run, PanelAgent& agent, const Take& take, const Reload& reload)
+{
+    const PanelWalk first = walk_on_panel(run, agent.table, agent.pos, agent.charged);
+    take(first);
+    if (!first.first_made) return;
+    agent = reload();
+    if (!agent.table.empty()) take(walk_on_panel(run, agent.table, agent.pos, agent.charged));
+}
+
+}
+
+QString commission_tds_account_name() { return kTdsAccount; }
+
+AgentTdsAhead::AgentTdsAhead(const db::Connection& c, qint64 fid, qint64 agent)
+    : c_(&c), fid_(fid), agent_(agent), answer_(std::make_shared<Answer>())
+{
+    // The position's day is the start date as stored (a date on either backend).
+    const QString start = "(SELECT tds_start_date FROM head_master WHERE hd_id = ? AND fid = ?)";
+    c.read_ahead("SELECT " + start + " AS start_date,"
+                 " (SELECT COALESCE(MAX(p_bl_no), 0) FROM cash_book WHERE fid = ? AND hd_id = ? AND is_commission_tds = 1"
+                 " AND debit IS NOT NULL AND tr_dt = " + start + ") AS last_bill,"
+                 " CASE WHEN EXISTS (SELECT 1 FROM cash_book WHERE fid = ? AND hd_id = ? AND is_commission_tds = 1)"
+                 " THEN 1 ELSE 0 END AS tds_rows,"
+                 " CASE WHEN EXISTS (SELECT 1 FROM cash_book WHERE hd_id = ? AND fid = ? AND is_commission_tds = 1"
+                 " AND debit > ?) THEN 1 ELSE 0 END AS charged",
+                 {agent, fid, fid, agent, agent, fid, fid, agent, agent, fid, Money()},
+                 [answer = answer_](db::Row&& r) {
+                     AgentTdsState& s = answer->state;
+                     if (!r.is_null("start_date")) s.position = TdsPosition{r.date("start_date"), r.i64("last_bill")};
+                     s.has_tds_rows = r.flag("tds_rows");
+                     s.charged = r.flag("charged");
+                     answer->answered = true;
+                 });
+}
+
+const AgentTdsState& AgentTdsAhead::get() const
+{
+    if (!answer_->answered) c_->settle();
+    if (!answer_->answered) throw db::Error("The database returned no TDS state of the agent.");
+    return answer_->state;
+}
+
+const std::vector<CommissionTdsRule>& commission_tds_rules()
+{
+    static const std::vector<CommissionTdsRule> rules{
+        {QDate(), Money(5000), 0.1},
+        {QDate(2016, 6, 1), Money(15000), 0.05},
+    };
+    return rules;
+}
+
+const CommissionTdsRule& commission_tds_rule(const QDate& date)
+{
+    const auto& rules = commission_tds_rules();
+    const CommissionTdsRule* found = &rules.front();
+    for (const CommissionTdsRule& r : rules)
+        if (!r.from.isValid() || (date.isValid() && date >= r.from)) found = &r;
+    return *found;
+}
+
+Money commission_tds_on(Money amount, const QDate& date)
+{
+    return amount.times(commission_tds_rule(date).rate, 0, Money::Rounding::HalfEven);
+}
+
+void fill_running_totals(CommissionTable& rows)
+{
+    Money total;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        total = i == 0 ? rows[i].commission : (total + rows[i].commission).round(2, Money::Rounding::HalfEven);
+        rows[i].running_total = total;
+    }
+}
+
+CommissionTable GET_COMMISSION_AMOUNT(db::Connection& c, const QDate& from, const QDate& to, qint64 hd_id, qint64 fid)
+{
+    return AgentCommissions(c, fid, {hd_id}, from, to).table(hd_id, in_any_case);
+}
+
+std::optional<TdsPosition> agent_tds_position(db::Connection& c, qint64 hd_id, qint64 fid)
+{
+    const auto head = c.first("SELECT tds_start_date FROM head_master WHERE hd_id = ? AND fid = ?", {hd_id, fid});
+    if (!head || head->is_null("tds_start_date")) return std::nullopt;
+    return position_on(c, head->date("tds_start_date"), hd_id, fid);
+}
+
+CommissionTable GET_COMMISSIONS_AFTER_START_DATE(db::Connection& c, const QDate& start, qint64 hd_id, qint64 fid)
+{
+    const AfterPosition after{position_on(c, start, hd_id, fid)};
+    return AgentCommissions(c, fid, {hd_id}, start).table(hd_id, after);
+}
+
+bool is_after_position(const std::optional<TdsPosition>& position, const CommissionRow& row)
+{
+    return !position || AfterPosition{*position}(row.tr_dt, row.p_bl_no);
+}
+
+bool agent_has_commission_tds(db::Connection& c, qint64 hd_id, qint64 fid)
+{
+    return c.first("SELECT 1 FROM cash_book WHERE hd_id = ? AND fid = ? AND is_commission_tds = 1 AND debit > ?",
+                   {hd_id, fid, Money()})
+        .has_value();
+}
+
+CommissionTable load_agent_commissions(db::Connection& c, const TdsRun& run)
+{
+    const auto start =
+        c.first("SELECT tds_start_date FROM head_master WHERE hd_id = ? AND fid = ?", {run.agent, run.fid});
+    if (start && !start->is_null("tds_start_date"))
+        return GET_COMMISSIONS_AFTER_START_DATE(c, start->date("tds_start_date"), run.agent, run.fid);
+    // TDS of the agent already in the books is taken back first, so the year is charged once.
+    if (run.route == TdsRoute::posting &&
+        c.first("SELECT 1 FROM cash_book WHERE fid = ? AND hd_id = ? AND is_commission_tds = 1", {run.fid, run.agent}))
+        clean_double_tds_on(c, run.agent, run.fid);
+    return GET_COMMISSION_AMOUNT(c, run.year_from, run.year_to, run.agent, run.fid);
+}
+
+int cmd_tds_Save(db::Connection& c, const TdsRun& run, CommissionTable& table)
+{
+    db::Transaction tx(c);
+    int written = 0;
+    if (run.route == TdsRoute::posting) {
+        written = save_at_posting(c, run, table, agent_has_commission_tds(c, run.agent, run.fid));
+    } else {
+        // Each walk is written as it is made, a voucher per deduction; the agent is then read
+        // back from the journal.
+        const auto in_journal = [&](CommissionTable t) {
+            return PanelAgent{std::move(t), agent_tds_position(c, run.agent, run.fid),
+                              agent_has_commission_tds(c, run.agent, run.fid)};
+        };
+        PanelAgent agent = in_journal(std::move(table));
+        walk_agent_on_panel(
+            run, agent,
+            [&](const PanelWalk& w) {
+                for (const PlannedDeduction& d : w.deductions)
+                    write_deduction(c, run, d, new_voucher_id_on(c, run.voucher_date));
+                written += int(w.deductions.size());
+            },
+            [&] { return in_journal(load_agent_commissions(c, run)); });
+        table = std::move(agent.table);
+    }
+    tx.commit();
+    return written;
+}
+
+int Run_Tds(db::Connection& c, const TdsRun& run, CommissionTable* table)
+{
+    if (run.route == TdsRoute::posting) {
+        db::Transaction tx(c);
+        const int written = run_at_posting(c, run, AgentTdsAhead(c, run.fid, run.agent).get(), table);
+        tx.commit();
+        return written;
+    }
+    db::Transaction tx(c);
+    CommissionTable rows = load_agent_commissions(c, run);
+    const int written = rows.empty() ? 0 : cmd_tds_Save(c, run, rows);
+    tx.commit();
+    if (table) *table = std::move(rows);
+    return written;
+}
+
+namespace {
+
+TdsRun bill_posting_run(qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to, qint64 p_bl_no,
+                        qint64 q_id)
+{
+    TdsRun run;
+    run.route = TdsRoute::posting;
+    run.fid = fid;
+    run.agent = agent;
+    run.year_from = year_from;
+    run.year_to = year_to;
+    run.bill_in_progress = p_bl_no;
+    run.voucher_id = q_id;
+    return run;
+}
+
+}
+
+int run_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
+                 qint64 p_bl_no, qint64 q_id, const AgentTdsAhead* state)
+{
+    const TdsRun run = bill_posting_run(fid, agent, year_from, year_to, p_bl_no, q_id);
+    if (!state) return Run_Tds(c, run);
+    if (state->fid() != fid || state->agent() != agent) throw db::Error("The TDS state read is another agent's.");
+    return run_at_posting(c, run, state->get(), nullptr);
+}
+
+int rework_bill_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& year_from, const QDate& year_to,
+                    qint64 p_bl_no, qint64 q_id)
+{
+    const TdsRun run = bill_posting_run(fid, agent, year_from, year_to, p_bl_no, q_id);
+    db::Transaction tx(c);
+    // What clean_double_tds_on takes back: the agent's position and its deductions (with
+    // those of bills no longer posted); what it leaves for the run: no start date and no
+    // deduction, so the year's commissions are walked from the first.
+    const std::vector<qint64> taken_back = tds_rows_taken_back_of(c, {agent}, fid);
+    const CommissionTable table = GET_COMMISSION_AMOUNT(c, year_from, year_to, agent, fid);
+    const std::vector<PlannedDeduction> planned = planned_at_posting(run, table, false);
+
+    std::vector<posting::Posting> postings;
+    if (!planned.empty()) {
+        const qint64 account = tds_account_of(c, fid);
+        for (const PlannedDeduction& d : planned) postings.push_back(deduction_posting(run, account, d, q_id));
+    }
+    posting::replace(c, taken_back, postings);
+    if (!planned.empty()) set_tds_start(c, run, planned.back().day);
+    tx.commit();
+    return int(planned.size());
+}
+
+int run_tds_afresh(db::Connection& c, const TdsRun& run, const std::vector<qint64>& agents, CommissionTable* last)
+{
+    // Worked out as taking the agents' TDS back and running Run_Tds for each in turn would
+    // work it out, agent by agent, with the journal untouched; then the deductions taken
+    // back that come out the same stay (in their new vouchers), the others go and the new
+    // ones are written.
+    db::Transaction tx(c, {"qntr_master", "cash_book"});
+    const std::vector<qint64> taken_back = tds_rows_taken_back_of(c, agents, run.fid);
+    const AgentCommissions commissions(c, run.fid, agents, run.year_from);
+    const auto in_year = [&](const QDate& day, qint64) { return day >= run.year_from && day <= run.year_to; };
+
+    // What the journal would say of each agent as the run goes on: its position and whether
+    // it has had a deduction (none, once its TDS is taken back).
+    struct Taken {
+        std::optional<TdsPosition> pos;
+        bool charged = false;
+    };
+    std::map<qint64, Taken> taken;
+    std::vector<std::pair<qint64, PlannedDeduction>> planned;
+    CommissionTable table;
+    for (const qint64 agent : agents) {
+        TdsRun one = run;
+        one.agent = agent;
+        Taken& t = taken[agent];
+        // The agent as load_agent_commissions and the journal would give it.
+        const auto load = [&] {
+            return PanelAgent{t.pos ? commissions.table(agent, AfterPosition{*t.pos}) : commissions.table(agent, in_year),
+                              t.pos, t.charged};
+        };
+        PanelAgent walked = load();
+        if (!walked.table.empty())
+            walk_agent_on_panel(
+                one, walked,
+                [&](const PanelWalk& w) {
+                    for (const PlannedDeduction& d : w.deductions) planned.emplace_back(agent, d);
+                    t.charged = t.charged || !w.deductions.empty();
+                    t.pos = w.pos;
+                },
+                load);
+        table = std::move(walked.table);
+    }
+
+    std::vector<posting::Posting> postings;
+    if (!planned.empty()) {
+        const qint64 account = tds_account_of(c, run.fid);
+        const std::vector<qint64> vouchers = new_voucher_ids_on(c, run.voucher_date, planned.size());
+        for (size_t i = 0; i < planned.size(); ++i) {
+            TdsRun one = run;
+            one.agent = planned[i].first;
+            postings.push_back(deduction_posting(one, account, planned[i].second, vouchers[i]));
+        }
+    }
+    posting::replace(c, taken_back, postings);
+    for (const auto& [agent, t] : taken) {
+        if (!t.pos) continue;
+        TdsRun one = run;
+        one.agent = agent;
+        set_tds_start(c, one, t.pos->start);
+    }
+    tx.commit();
+    if (last && !agents.empty()) *last = std::move(table);
+    return int(planned.size());
+}
+
+CommissionTdsTotals commission_tds_totals(db::Connection& c, qint64 fid)
+{
+    CommissionTdsTotals out;
+    const auto row = c.first("SELECT SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book WHERE fid = ?"
+                             " AND is_commission_tds IS NOT NULL",
+                             {fid});
+    if (row && !row->is_null("cr")) out.credit = row->money("cr");
+    if (row && !row->is_null("dr")) out.debit = row->money("dr");
+    return out;
+}
+
+std::vector<CommissionAgent> commission_agents(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
+{
+    std::vector<CommissionAgent> out;
+    for (const db::Row& r : c.query("SELECT h.hd_id, h.hd_nm FROM head_master h WHERE h.fid = ? AND h.hd_id IN ("
+                                    "SELECT d.hd_id FROM daily_entry_master d WHERE d.fid = ? AND d.type = 1"
+                                    " AND d.tranct_date >= ? AND d.tranct_date <= ?) ORDER BY h.hd_nm, h.hd_id",
+                                    {fid, fid, from, to}))
+        out.push_back({r.i64("hd_id"), r.text("hd_nm")});
+    return out;
+}

@@ -1,0 +1,359 @@
+#include "engine/reports/day_registers/mdl_day_summary.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_chili_account.h"
+#include "engine/common/mdl_format.h"
+#include "engine/common/mdl_groups.h"
+#include "engine/common/journal/mdl_posting.h"
+#include "engine/common/journal/mdl_register_columns.h"
+#include "engine/platform/report/report_formula.h"
+#include <QSet>
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+namespace day_summary {
+
+namespace {
+
+// The bill-posting rows: the condition of the journal's documents index, written the same
+// way in every query that should read through that index.
+const char* const kDaySummaryDocuments = "(p_bl_no IS NOT NULL OR inv_no IS NOT NULL OR v_bl_no IS NOT NULL OR "
+                                         "k_bl_no IS NOT NULL OR sr_inv_no IS NOT NULL)";
+
+// The dates of a grouped query's first column.
+QSet<QDate> day_summary_dates_of(const db::Rows& rows, const QString& column)
+{
+    QSet<QDate> out;
+    for (const db::Row& r : rows) out.insert(r.date(column));
+    return out;
+}
+
+}
+
+// --- The day summary -------------------------------------------------------------------------
+
+Money Day::shown_difference() const { return difference().round(2, Money::Rounding::HalfAwayFromZero); }
+
+QString Day::types() const { return type_codes(own_purchase, own_sales, pca, selling_agency, sales_return); }
+
+QString type_codes(bool op, bool os, bool pca, bool sca, bool sr)
+{
+    QStringList codes;
+    if (op) codes << "OP";
+    if (os) codes << "OS";
+    if (pca) codes << "PCA";
+    if (sca) codes << "SCA";
+    if (sr) codes << "SR";
+    return codes.join("  ");
+}
+
+std::vector<Day> summary_days(const db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
+{
+    // The kinds look at the bill-posting rows of every entry type; a day is listed when
+    // such a row has entr_tp 0 and is no bill payment.
+    const db::Rows rows = c.query(
+        "SELECT tr_dt, MAX(CASE WHEN entr_tp = 0 AND far_pay IS NULL THEN 1 ELSE 0 END) AS listed, "
+        "MAX(CASE WHEN p_bl_no IS NOT NULL THEN 1 ELSE 0 END) AS has_purchase, "
+        "MAX(CASE WHEN inv_no IS NOT NULL AND pca_sales IS NULL THEN 1 ELSE 0 END) AS has_own_sale, "
+        "MAX(CASE WHEN v_bl_no IS NOT NULL THEN 1 ELSE 0 END) AS has_agency, "
+        "MAX(CASE WHEN sr_inv_no IS NOT NULL THEN 1 ELSE 0 END) AS has_return "
+        "FROM cash_book WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? AND " + QString(kDaySummaryDocuments) +
+            " GROUP BY tr_dt ORDER BY tr_dt",
+        {fid, from, to});
+    // The day sums take every entr_tp 0 row that is no bill payment and no TDS on
+    // commission, with a document or without.
+    std::map<QDate, std::pair<Money, Money>> sums;
+    for (const db::Row& r : c.query("SELECT tr_dt, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
+                                    "WHERE fid = ? AND entr_tp = 0 AND tr_dt >= ? AND tr_dt <= ? AND far_pay IS NULL "
+                                    "AND is_commission_tds IS NULL GROUP BY tr_dt",
+                                    {fid, from, to}))
+        sums[r.date("tr_dt")] = {r.money("cr"), r.money("dr")};
+    // A lot whose flag was never set (NULL) is no own purchase: only "Set PCA" makes it one.
+    const QSet<QDate> own_lots = day_summary_dates_of(
+        c.query("SELECT tranct_date FROM daily_entry_master WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ? "
+                "AND purchase_bill_number IS NOT NULL AND buy <> 1 GROUP BY tranct_date",
+                {fid, from, to}),
+        "tranct_date");
+    const QSet<QDate> pca_bags = day_summary_dates_of(
+        c.query("SELECT tranct_date FROM ind_wt_master WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ? "
+                "AND for_buy = 1 GROUP BY tranct_date",
+                {fid, from, to}),
+        "tranct_date");
+    std::vector<Day> days;
+    for (const db::Row& r : rows) {
+        if (r.i64("listed") == 0) continue;
+        Day d;
+        d.date = r.date("tr_dt");
+        if (const auto it = sums.find(d.date); it != sums.end()) std::tie(d.credit, d.debit) = it->second;
+        d.own_purchase = r.i64("has_purchase") != 0 && own_lots.contains(d.date);
+        d.own_sales = r.i64("has_own_sale") != 0;
+        d.pca = pca_bags.contains(d.date);
+        d.selling_agency = r.i64("has_agency") != 0;
+        d.sales_return = r.i64("has_return") != 0;
+        days.push_back(d);
+    }
+    return days;
+}
+
+Totals summary_totals(const std::vector<Day>& days)
+{
+    Totals t;
+    for (const Day& d : days) {
+        t.credit += d.credit;
+        t.debit += d.debit;
+        t.difference += d.shown_difference();
+    }
+    return t;
+}
+
+DaySides day_sides(const db::Connection& c, qint64 fid, const QDate& day)
+{
+    const auto r = c.first(
+        "SELECT SUM(CASE WHEN p_bl_no IS NOT NULL THEN credit END) AS pc, "
+        "SUM(CASE WHEN p_bl_no IS NOT NULL THEN debit END) AS pd, "
+        "SUM(CASE WHEN inv_no IS NOT NULL THEN credit END) AS sc, "
+        "SUM(CASE WHEN inv_no IS NOT NULL THEN debit END) AS sd "
+        "FROM cash_book WHERE fid = ? AND tr_dt = ?",
+        {fid, day});
+    DaySides s;
+    if (!r) return s;
+    s.purchase_credit = r->money("pc");
+    s.purchase_debit = r->money("pd");
+    s.sale_credit = r->money("sc");
+    s.sale_debit = r->money("sd");
+    return s;
+}
+
+bool sales_differ(const DaySides& s) { return s.sale_credit != s.sale_debit; }
+
+QString balance_text(const DaySides& s)
+{
+    QString text;
+    if (s.purchase_credit != s.purchase_debit)
+        text = "Purchase : Credit=" + format_00_00(s.purchase_credit) + " Debit=" + format_00_00(s.purchase_debit);
+    if (sales_differ(s))
+        text += "Sales : Credit=" + format_00_00(s.sale_credit) + " Debit=" + format_00_00(s.sale_debit);
+    return text;
+}
+
+std::vector<InvoiceSums> day_invoice_sums(const db::Connection& c, qint64 fid, const QDate& day)
+{
+    std::vector<InvoiceSums> out;
+    for (const db::Row& r : c.query("SELECT inv_no, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
+                                    "WHERE fid = ? AND tr_dt = ? AND inv_no IS NOT NULL GROUP BY inv_no ORDER BY inv_no",
+                                    {fid, day}))
+        out.push_back({r.i64("inv_no"), r.money("cr"), r.money("dr")});
+    return out;
+}
+
+// --- The PCA round-off journal -----------------------------------------------------------------
+
+int post_pca_round_offs(db::Connection& c, qint64 fid, const std::vector<ListedDay>& days)
+{
+    db::Transaction tx(c, {"cash_book"});
+    const qint64 account = find_or_create_head(c, fid, kPcaRoundOff, 100, group_ids::others);
+    std::vector<ListedDay> wanted;
+    for (const ListedDay& d : days)
+        if (d.date.isValid() && !d.difference.is_zero()) wanted.push_back(d);
+    if (wanted.empty()) {
+        tx.commit();
+        return 0;
+    }
+    const auto [first, last] = std::minmax_element(wanted.begin(), wanted.end(),
+                                                   [](const ListedDay& a, const ListedDay& b) { return a.date < b.date; });
+    const QDate from = first->date, to = last->date;
+
+    // The day's other business: agency bills, k-bills and own sales must balance (or have no
+    // row on one side at all).
+    std::map<QDate, bool> others_balance;
+    for (const db::Row& r : c.query("SELECT tr_dt, SUM(credit) AS cr, SUM(debit) AS dr FROM cash_book "
+                                    "WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ? AND " + QString(kDaySummaryDocuments) +
+                                        " AND (v_bl_no IS NOT NULL OR k_bl_no IS NOT NULL OR "
+                                        "(inv_no IS NOT NULL AND pca_sales IS NULL)) GROUP BY tr_dt",
+                                    {fid, from, to}))
+        others_balance[r.date("tr_dt")] = r.is_null("cr") || r.is_null("dr") || r.money("cr") == r.money("dr");
+
+    // The day's last PCA sale row, by sr_no.
+    struct PcaSaleRow {
+        qint64 q_id = 0;
+        db::Param inv_no, pca_sales;
+    };
+    std::map<QDate, PcaSaleRow> last_sale;
+    for (const db::Row& r : c.query(
+             "SELECT b.tr_dt, b.q_id, b.inv_no, b.pca_sales FROM cash_book b WHERE b.fid = ? AND b.tr_dt >= ? "
+             "AND b.tr_dt <= ? AND " + QString(kDaySummaryDocuments) + " AND b.pca_sales IS NOT NULL "
+             "AND b.sr_no = (SELECT MAX(l.sr_no) FROM cash_book l WHERE l.fid = b.fid AND l.tr_dt = b.tr_dt "
+             "AND " + kDaySummaryDocuments + " AND l.pca_sales IS NOT NULL)",
+             {fid, from, to}))
+        last_sale[r.date("tr_dt")] = {r.i64("q_id"), db::Param(r.value("inv_no")), db::Param(r.value("pca_sales"))};
+
+    int cleared = 0;
+    for (const ListedDay& d : wanted) {
+        const auto balance = others_balance.find(d.date);
+        if (balance != others_balance.end() && !balance->second) continue;
+        const auto sale = last_sale.find(d.date);
+        if (sale == last_sale.end()) continue;
+        posting::Posting p;
+        p.fid = fid;
+        p.date = d.date;
+        p.entr_tp = 0;
+        p.voucher = sale->second.q_id > 0 ? posting::VoucherId::given : posting::VoucherId::none;
+        p.q_id = sale->second.q_id;
+        p.common = {{"inv_no", sale->second.inv_no},
+                    {"pca_sales", sale->second.pca_sales},
+                    {"jrnl", kPcaJournalMark},
+                    {"prt", kPcaParticulars}};
+        // A credit surplus is balanced by a debit and a debit surplus by a credit; the line
+        // stands alone in its voucher's balance, so it is declared.
+        p.lines = {d.difference > Money() ? posting::Line::debit(account, d.difference)
+                                          : posting::Line::credit(account, -d.difference)};
+        p.declared_difference = -d.difference;
+        posting::post(c, p);
+        ++cleared;
+    }
+    tx.commit();
+    return cleared;
+}
+
+qint64 delete_pca_round_offs(db::Connection& c, qint64 fid, const QDate& any_day)
+{
+    posting::Posting p;
+    p.fid = fid;
+    p.date = any_day;
+    p.voucher = posting::VoucherId::none;
+    p.remove.where = {{"jrnl", kPcaJournalMark}};
+    return posting::post(c, p).removed;
+}
+
+qint64 set_pca_flags(db::Connection& c)
+{
+    db::Transaction tx(c, {"daily_entry_master"});
+    c.exec("UPDATE daily_entry_master SET buy = 0");
+    const qint64 flagged = c.exec("UPDATE daily_entry_master SET buy = 1 WHERE lot_code IN "
+                                  "(SELECT lot_code FROM ind_wt_master WHERE for_buy = 1)");
+    tx.commit();
+    return flagged;
+}
+
+// --- The day's purchase list -------------------------------------------------------------------
+
+std::vector<BillStamp> purchase_list_stamps(const db::Connection& c, qint64 fid, const QDate& day)
+{
+    const QString bill_lots = "FROM daily_entry_master d WHERE d.fid = ? AND d.purchase_bill_number = b.p_bl_no "
+                              "AND d.tranct_date = ?";
+    const db::Rows rows = c.query(
+        "SELECT b.p_bl_no, (SELECT COALESCE(SUM(d.no_of_bags), 0) " + bill_lots + ") AS bags, "
+        // The bill's lots first, then their bags (CROSS JOIN keeps that order on SQLite).
+        "(SELECT " + bag_weight_sum_sql("w") + " FROM daily_entry_master d CROSS JOIN ind_wt_master w "
+        "WHERE d.fid = ? AND d.purchase_bill_number = b.p_bl_no AND d.tranct_date = ? AND w.lot_code = d.lot_code "
+        "AND w.fid = d.fid) AS weight, "
+        "(SELECT d.agents_bill_number " + bill_lots + " ORDER BY d.lot_code LIMIT 1) AS agents_bill "
+        "FROM (SELECT DISTINCT p_bl_no FROM cash_book WHERE fid = ? AND tr_dt = ? AND p_bl_no IS NOT NULL "
+        "AND credit > ?) b ORDER BY b.p_bl_no",
+        {fid, day, fid, day, fid, day, fid, day, Money(100)});
+    std::vector<BillStamp> out;
+    for (const db::Row& r : rows)
+        out.push_back({r.i64("p_bl_no"), qRound64(r.dbl("bags")), r.dbl("weight"),
+                       read_leading_whole_number(r.text("agents_bill"))});
+    return out;
+}
+
+qint64 stamp_purchase_list(db::Connection& c, qint64 fid, const QDate& day)
+{
+    std::vector<journal::RegisterStamp> stamps;
+    for (const BillStamp& s : purchase_list_stamps(c, fid, day))
+        stamps.push_back({s.p_bl_no, s.bags, s.weight, s.agents_bill});
+    return journal::stamp_bill_register_columns(c, fid, day, Money(100), stamps);
+}
+
+QString purchase_list_formula(const QDate& day, qint64 fid)
+{
+    return "{Cash_book.tr_dt}=" + report::date_literal(day) + " and {cash_book.fid}=" + QString::number(fid) +
+           " and {cash_book.total_bags}>0 and {cash_book.credit}>10";
+}
+
+// --- The purchase book ---------------------------------------------------------------------------
+
+PurchaseBook purchase_book(const db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
+{
+    // Every lot row of the period's bills, a bill's rows together and its first lot first.
+    const db::Rows rows = c.query(
+        "SELECT d.purchase_bill_number, d.tranct_date, d.quintal, d.kg, d.rate, d.pkng, d.hml, d.wtf, d.vat, d.ces, "
+        "d.dal, d.others, d.roundoff FROM daily_entry_master d WHERE d.fid = ? AND d.tranct_date >= ? "
+        "AND d.tranct_date <= ? AND d.purchase_bill_number IS NOT NULL AND EXISTS (SELECT 1 FROM daily_entry_master a "
+        "WHERE a.fid = d.fid AND a.purchase_bill_number = d.purchase_bill_number AND a.tranct_date = d.tranct_date "
+        "AND a.agents_bill_number IS NOT NULL) ORDER BY d.tranct_date, d.purchase_bill_number, d.lot_code",
+        {fid, from, to});
+    PurchaseBook book;
+    Money bill_goods, bill_charges;
+    qint64 bill = 0;
+    QDate bill_day;
+    const auto close_bill = [&] {
+        if (bill_day.isValid()) book.bills_total += (bill_goods + bill_charges).round(0, Money::Rounding::HalfEven);
+    };
+    for (const db::Row& r : rows) {
+        const qint64 number = r.i64("purchase_bill_number");
+        const QDate day = r.date("tranct_date");
+        if (number != bill || day != bill_day) {
+            close_bill();
+            bill = number;
+            bill_day = day;
+            bill_goods = Money();
+            ++book.bills;
+            const Money charges[] = {r.money("pkng"), r.money("hml"), r.money("wtf"), r.money("vat"),
+                                     r.money("ces"),  r.money("dal"), r.money("others"), r.money("roundoff")};
+            Money* sums[] = {&book.packing, &book.hamali, &book.weighing_fee, &book.vat,
+                             &book.cess,    &book.commission, &book.others, &book.round_off};
+            bill_charges = Money();
+            for (int k = 0; k < 8; ++k) {
+                *sums[k] += charges[k];
+                bill_charges += charges[k];
+            }
+        }
+        const double kilograms = r.dbl("quintal") * 100 + r.dbl("kg");
+        const Money value = r.money("rate").percent(kilograms, 4, Money::Rounding::HalfEven);
+        bill_goods += value;
+        book.goods += value;
+    }
+    close_bill();
+    return book;
+}
+
+void write_purchase_book_totals(db::Connection& c, qint64 fid, const QDate& from, const QDate& to,
+                                const PurchaseBook& b)
+{
+    c.exec("DELETE FROM tmp_hd_dtls");
+    c.insert_row("tmp_hd_dtls", {{"fid", fid},
+                                 {"hid", fid},
+                                 {"fdt", from},
+                                 {"tdt", to},
+                                 {"credit", b.packing},
+                                 {"debit", b.hamali},
+                                 {"ttl_d", b.weighing_fee.to_double()},
+                                 {"ttl_c", b.vat.to_double()},
+                                 {"its_c", b.cess.to_double()},
+                                 {"its_d", b.commission.to_double()},
+                                 {"fnl_d", b.others.to_double()},
+                                 {"fnl_c", b.round_off.to_double()},
+                                 {"cls_d", b.goods.to_double()},
+                                 {"cls_c", b.bills_total.to_double()}});
+}
+
+QString purchase_book_formula(const QDate& from, const QDate& to, qint64 fid)
+{
+    return "isnull({daily_entry_master.purchase_bill_number})=false and {daily_entry_master.agents_bill_number}<>'' "
+           "and {daily_entry_master.tranct_date}>=" + report::date_literal(from) +
+           " and {daily_entry_master.tranct_date}<=" + report::date_literal(to) +
+           " and {daily_entry_master.fid}=" + QString::number(fid);
+}
+
+// --- The sales summary ---------------------------------------------------------------------------
+
+QString sales_summary_formula(const QDate& from, const QDate& to, qint64 fid)
+{
+    return "{invoice_details_master.tranct_date}>=" + report::date_literal(from) +
+           " and {invoice_details_master.tranct_date}<=" + report::date_literal(to) +
+           " and {invoice_details_master.fid}=" + QString::number(fid);
+}
+
+}

@@ -1,0 +1,315 @@
+#include "engine/reports/sales_registers/mdl_sales_registers.h"
+#include "engine/common/mdl_format.h"
+#include "engine/common/mdl_invoice_side.h"
+#include "engine/platform/report/report_formula.h"
+#include "engine/sales/mdl_vat_bill.h"
+#include <map>
+
+namespace sales_registers {
+
+namespace {
+
+// "{t.date}>=#from# and {t.date}<=#to#": both days included.
+QString register_period_part(const QString& field, const QDate& from, const QDate& to)
+{
+    return field + ">=" + report::date_literal(from) + " and " + field + "<=" + report::date_literal(to);
+}
+
+QString register_sale_lines_part(const QDate& from, const QDate& to, qint64 fid)
+{
+    return register_period_part("{invoice_Details_master.tranct_date}", from, to) +
+           " and {invoice_Details_master.fid}=" + QString::number(fid);
+}
+
+const QString kNoTransfersOrReturns =
+    " and {invoice_Details_master.tp}<>8 and {invoice_Details_master.tp}<>11";
+
+// The panel's formulas name the table in lower case, as its designs do.
+QString register_panel_lines_part(const QDate& from, const QDate& to, qint64 fid)
+{
+    return register_period_part("{invoice_details_master.tranct_date}", from, to) +
+           " and {invoice_details_master.fid}=" + QString::number(fid);
+}
+
+QString register_side_part(int side)
+{
+    return " and {invoice_details_master.voch_type}=" + QString::number(side);
+}
+
+QString register_amount_text(const Money& m) { return format_0_00(m); }
+
+}
+
+ReportRun sales_partywise(const QDate& from, const QDate& to, qint64 fid)
+{
+    return {"GST_Sales_Pwise", register_sale_lines_part(from, to, fid) + kNoTransfersOrReturns};
+}
+
+ReportRun sales_register(const QDate& from, const QDate& to, qint64 fid, const QDate& gst_start)
+{
+    if (from >= gst_start)
+        return {"sales_reg_wt_gst", register_sale_lines_part(from, to, fid) + " and {invoice_Details_master.invoice_number}>0"};
+    return {"sales_reg_wt", register_sale_lines_part(from, to, fid) + kNoTransfersOrReturns};
+}
+
+QString vat_return_formula(const QDate& from, const QDate& to, qint64 fid)
+{
+    return register_period_part("{cash_book.tr_dt}", from, to) + " and {cash_book.fid}=" + QString::number(fid) +
+           " and isnull({cash_book.type_in_reg})=false and isnull({cash_book.Sr_inv_no})=false";
+}
+
+QString gst_return_formula(const QDate& from, const QDate& to, qint64 fid)
+{
+    return register_period_part("{cash_book.tr_dt}", from, to) + " and {cash_book.fid}=" + QString::number(fid) +
+           " and isnull({cash_book.p_bl_no})=false and isnull({cash_book.Sr_inv_no})=false and ({cash_book.credit})>0";
+}
+
+ReportRun return_datewise(const QDate& from, const QDate& to, qint64 fid)
+{
+    return {"sr_reg_daywise", vat_return_formula(from, to, fid)};
+}
+
+ReportRun return_monthwise(const QDate& from, const QDate& to, qint64 fid)
+{
+    return {"sr_reg_monthwise", vat_return_formula(from, to, fid)};
+}
+
+ReportRun return_register(const QDate& from, const QDate& to, qint64 fid, const QDate& gst_start)
+{
+    if (from >= gst_start) return {"pur_reg_gst", gst_return_formula(from, to, fid)};
+    return {"sr_reg_wt", vat_return_formula(from, to, fid)};
+}
+
+void write_period(db::Connection& c, qint64 fid, const QDate& from, const QDate& to)
+{
+    c.exec("DELETE FROM tmp_dtss");
+    c.insert_row("tmp_dtss", {{"fid", fid}, {"fdt", from}, {"tdt", to}});
+}
+
+QStringList register_grid_headings()
+{
+    return {"S.No", "Date", "Kind", "Account Name", "TIN", "Invoice No", "Amount", "Tax", "Total"};
+}
+
+std::vector<QStringList> sales_register_rows(db::Connection& c, const QDate& from, const QDate& to, qint64 fid,
+                                             const QDate& gst_start)
+{
+    const bool gst = from >= gst_start;
+    // The same lines as the printed register; the bill's tax and grand total stand on its
+    // first line (VAT) or on every line (GST taxes), so sums over a bill count them once.
+    const QString tax = gst ? "SUM(COALESCE(i.sgst_value, 0) + COALESCE(i.cgst_value, 0) + COALESCE(i.igst_value, 0))"
+                            : "SUM(COALESCE(i.vat, 0))";
+    const QString filter = gst ? " AND i.invoice_number > 0" : " AND i.tp <> 8 AND i.tp <> 11";
+    const db::Rows rows = c.query(
+        "SELECT i.tranct_date AS dt, i.tp AS tp, i.vochtype AS kind, i.invoice_number AS no, i.hid AS hid, "
+        "h.hd_nm AS name, " + QString(gst ? "h.gstn" : "h.tin") + " AS tin, SUM(COALESCE(i.amt, 0)) AS amount, " +
+            tax + " AS tax, SUM(COALESCE(i.grnd_ttl, 0)) AS total "
+            "FROM invoice_details_master i LEFT JOIN head_master h ON h.hd_id = i.hid "
+            "WHERE i.fid = ? AND i.tranct_date >= ? AND i.tranct_date <= ?" + filter +
+            " GROUP BY i.tranct_date, i.tp, i.vochtype, i.invoice_number, i.hid, h.hd_nm, " +
+            (gst ? "h.gstn" : "h.tin") + " ORDER BY i.tranct_date, i.invoice_number, i.tp, i.hid",
+        {fid, from, to});
+    std::vector<QStringList> out;
+    out.reserve(rows.size());
+    int serial = 0;
+    for (const db::Row& r : rows) {
+        QString kind = r.text("kind");
+        if (kind.isEmpty() && !r.is_null("tp")) kind = vat_bill::kind_info(int(r.i64("tp"))).caption;
+        out.push_back({QString::number(++serial), r.date("dt").toString("dd-MM-yyyy"), kind, r.text("name"),
+                       r.text("tin"), r.text("no"), register_amount_text(r.money("amount")), register_amount_text(r.money("tax")),
+                       register_amount_text(r.money("total"))});
+    }
+    return out;
+}
+
+std::vector<QStringList> return_register_rows(db::Connection& c, const QDate& from, const QDate& to, qint64 fid,
+                                              const QDate& gst_start)
+{
+    const bool gst = from >= gst_start;
+    const QString filter = gst ? " AND b.p_bl_no IS NOT NULL AND b.sr_inv_no IS NOT NULL AND b.credit > ?"
+                               : " AND b.type_in_reg IS NOT NULL AND b.sr_inv_no IS NOT NULL";
+    db::Params params{fid, from, to};
+    if (gst) params.push_back(Money());
+    const db::Rows rows = c.query(
+        "SELECT b.tr_dt AS dt, b.type_in_reg AS reg, b.vochtype AS kind, h.hd_nm AS name, h.tin AS tin, "
+        "h.gstn AS gstn, b.sr_inv_no AS no, COALESCE(b.credit, b.debit) AS total, "
+        // A VAT-days sales return keeps its tax in sr_tax, a purchase bill's credit note
+        // in vat (VAT days) or its GST columns.
+        "COALESCE(b.sr_tax, 0) + COALESCE(b.vat, 0) + COALESCE(b.sgst, 0) + COALESCE(b.cgst, 0) + "
+        "COALESCE(b.igst, 0) AS tax "
+        "FROM cash_book b LEFT JOIN head_master h ON h.hd_id = b.hd_id "
+        "WHERE b.fid = ? AND b.tr_dt >= ? AND b.tr_dt <= ?" + filter + " ORDER BY b.tr_dt, b.sr_no",
+        params);
+    std::vector<QStringList> out;
+    out.reserve(rows.size());
+    int serial = 0;
+    for (const db::Row& r : rows) {
+        const Money total = r.money("total");
+        const Money tax = r.money("tax");
+        const QString kind = !r.text("reg").isEmpty() ? r.text("reg") : !r.text("kind").isEmpty() ? r.text("kind")
+                                                                                                  : QString("Credit Note");
+        out.push_back({QString::number(++serial), r.date("dt").toString("dd-MM-yyyy"), kind, r.text("name"),
+                       gst ? r.text("gstn") : r.text("tin"), r.text("no"), register_amount_text(total - tax),
+                       register_amount_text(tax), register_amount_text(total)});
+    }
+    return out;
+}
+
+QString daily_sheet_formula(const QDate& from, const QDate& to, qint64 fid)
+{
+    const QString firm = QString::number(fid);
+    return "{daily_sheet.tr_dt}>=" + report::date_literal(from) + " and {daily_sheet.fId}=" + firm +
+           " and {daily_sheet.tr_dt}<=" + report::date_literal(to) + " and {item_master.outlet_id}=" + firm;
+}
+
+ReportRun panel_sales(const QDate& from, const QDate& to, qint64 fid, std::optional<qint64> party)
+{
+    QString f = register_panel_lines_part(from, to, fid) + " and {invoice_details_master.invoice_number}>0" +
+                register_side_part(invoice_side::sale);
+    if (party) f += " and {invoice_details_master.hid}=" + QString::number(*party);
+    return {"GST_Sales_Register", f};
+}
+
+ReportRun panel_purchases(const QDate& from, const QDate& to, qint64 fid)
+{
+    return {"GSt_purchase_register", register_panel_lines_part(from, to, fid) + register_side_part(invoice_side::purchase)};
+}
+
+namespace {
+ReportRun register_item_run(const QString& report, const QDate& from, const QDate& to, qint64 fid, int side,
+                   std::optional<qint64> item)
+{
+    QString f = register_panel_lines_part(from, to, fid) + register_side_part(side);
+    if (item) f += " and {invoice_details_master.it_id}=" + QString::number(*item);
+    return {report, f};
+}
+}
+
+ReportRun panel_item_sales(const QDate& from, const QDate& to, qint64 fid, std::optional<qint64> item)
+{
+    return register_item_run("item_sales", from, to, fid, invoice_side::sale, item);
+}
+
+ReportRun panel_item_purchases(const QDate& from, const QDate& to, qint64 fid, std::optional<qint64> item)
+{
+    return register_item_run("item_purchase", from, to, fid, invoice_side::purchase, item);
+}
+
+std::optional<qint64> party_by_exact_name(db::Connection& c, qint64 fid, const QString& name)
+{
+    const db::Rows rows = c.query("SELECT hd_id FROM head_master WHERE fid = ? AND tp IN (1, 2, 5) AND gr_id IN (21, 22) "
+                                  "AND hd_nm = ? ORDER BY hd_id LIMIT 2",
+                                  {fid, name.trimmed()});
+    if (rows.empty()) return qint64(0);
+    if (rows.size() > 1) return std::nullopt;
+    return rows.front().i64("hd_id");
+}
+
+// ---- Stock book ------------------------------------------------------------------------
+
+double closing_quantity(const StockItem& i)
+{
+    return i.opening.value_or(0) + i.purchase.value_or(0) + i.credit_note.value_or(0) - i.sales.value_or(0) -
+           i.debit_note.value_or(0);
+}
+
+Money closing_value(double closing, const std::optional<Money>& rate)
+{
+    if (!rate) return Money();
+    return rate->round(2, Money::Rounding::HalfEven).times(closing, 2, Money::Rounding::HalfEven);
+}
+
+StockBook compute_stock_book(db::Connection& c, qint64 fid, const QDate& year_from, const QDate& year_to)
+{
+    StockBook book;
+    std::map<qint64, size_t> at;
+    for (const db::Row& r : c.query("SELECT it_id, it_nm, ob_qty, recent_purchase_rate FROM item_master "
+                                    "WHERE hsn IS NOT NULL ORDER BY it_nm, it_id")) {
+        StockItem item;
+        item.it_id = r.i64("it_id");
+        item.name = r.text("it_nm");
+        if (!r.is_null("ob_qty")) item.opening = r.dbl("ob_qty");
+        if (!r.is_null("recent_purchase_rate")) item.rate = r.money("recent_purchase_rate");
+        at[item.it_id] = book.items.size();
+        book.items.push_back(item);
+    }
+    if (book.items.empty()) return book;
+
+    // The year's movements of every item and kind at once; a line of another pair of side
+    // and kind word (a sale-side "Purchase", a line without a side) counts nowhere.
+    const db::Rows sums = c.query(
+        "SELECT it_id, voch_type, vochtype, SUM(wt) AS qty FROM invoice_details_master "
+        "WHERE fid = ? AND tranct_date >= ? AND tranct_date <= ? AND it_id IS NOT NULL "
+        "AND ((voch_type = ? AND vochtype IN (?, ?)) OR (voch_type = ? AND vochtype IN (?, ?))) "
+        "GROUP BY it_id, voch_type, vochtype",
+        {fid, year_from, year_to, invoice_side::purchase, "Purchase", "Credit Note", invoice_side::sale, "Sales",
+         "Debit Note"});
+    for (const db::Row& r : sums) {
+        const auto found = at.find(r.i64("it_id"));
+        if (found == at.end() || r.is_null("qty")) continue;
+        StockItem& item = book.items[found->second];
+        const QString kind = r.text("vochtype");
+        const double qty = r.dbl("qty");
+        // Kind words compare as the database compares them, without regard to case.
+        if (kind.compare("Purchase", Qt::CaseInsensitive) == 0) item.purchase = item.purchase.value_or(0) + qty;
+        else if (kind.compare("Credit Note", Qt::CaseInsensitive) == 0) item.credit_note = item.credit_note.value_or(0) + qty;
+        else if (kind.compare("Sales", Qt::CaseInsensitive) == 0) item.sales = item.sales.value_or(0) + qty;
+        else item.debit_note = item.debit_note.value_or(0) + qty;
+    }
+    for (StockItem& item : book.items) {
+        item.closing = closing_quantity(item);
+        item.value = closing_value(item.closing, item.rate);
+        book.total += item.value;
+    }
+    return book;
+}
+
+void write_stock_book(db::Connection& c, qint64 fid, const StockBook& book)
+{
+    db::Transaction tx(c);
+    c.exec("DELETE FROM tmp_stock_book");
+    std::vector<db::Params> rows;
+    rows.reserve(book.items.size());
+    for (const StockItem& i : book.items)
+        rows.push_back({fid, i.name.trimmed(), i.opening.value_or(0), i.purchase.value_or(0),
+                        i.credit_note.value_or(0), i.sales.value_or(0), i.debit_note.value_or(0), i.closing,
+                        i.rate ? i.rate->round(2, Money::Rounding::HalfEven) : Money(), i.value, i.it_id});
+    c.insert_rows("tmp_stock_book", {"fid", "itnm", "ob", "purch", "cr", "sales", "dr", "cb", "rate", "valu", "itid"},
+                  rows);
+    tx.commit();
+}
+
+QString rate_text(const std::optional<Money>& rate)
+{
+    return rate ? format_00_00(*rate, Money::Rounding::HalfEven) : QString();
+}
+
+QStringList stock_row_texts(int serial, const StockItem& i)
+{
+    const auto qty = [](const std::optional<double>& v) { return v ? plain_number_text(*v) : QString(); };
+    return {QString::number(serial), i.name, qty(i.opening), qty(i.purchase), qty(i.credit_note), qty(i.sales),
+            qty(i.debit_note), plain_number_text(i.closing), QString::number(i.it_id), rate_text(i.rate),
+            format_00_00(i.value, Money::Rounding::HalfEven), QString()};
+}
+
+QStringList stock_grid_headings()
+{
+    return {"S.No", "Item Name", "OB", "Purchase", "Credit Note", "Sales", "Debit Note", "Closing", "", "Recent Rate",
+            "Closing Val", ""};
+}
+
+}
+
+namespace sales_registers {
+
+ReportRun daily_sheet(const QDate& from, const QDate& to, qint64 fid)
+{
+    return {"daily_sheet", daily_sheet_formula(from, to, fid)};
+}
+
+ReportRun daily_sheet_summary(const QDate& from, const QDate& to, qint64 fid)
+{
+    return {"Daily_Sheet_Summary_mrp", daily_sheet_formula(from, to, fid)};
+}
+
+}

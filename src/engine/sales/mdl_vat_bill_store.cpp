@@ -1,0 +1,1039 @@
+// The VAT-era bill family's storage: numbers, recall, the save of a bill and of a sales
+// return with their postings, and the removals.
+#include "engine/sales/mdl_vat_bill.h"
+#include "engine/common/mdl_master_lists.h"
+#include "engine/platform/sql_marks.h"
+#include "engine/common/mdl_invoice_side.h"
+#include "engine/common/mdl_account_lookups.h"
+#include "engine/common/mdl_document_revision.h"
+#include "engine/common/mdl_format.h"
+#include "engine/platform/operator_seam.h"
+#include "engine/platform/schema_base.h"
+#include <QDateTime>
+#include <map>
+#include <set>
+
+namespace vat_bill {
+
+namespace {
+
+using bill::amount_print_text;
+using bill::weight_print_text;
+using bill::words_print_text;
+
+db::Param vat_optional_text(const std::optional<QString>& t) { return t ? db::Param(*t) : db::Param(); }
+
+QString vat_table(const QString& name) { return db::checked_identifier(name); }
+
+qint64 vat_largest(db::Connection& c, const QString& sql, const db::Params& params)
+{
+    const QVariant v = c.scalar(sql, params);
+    return v.isValid() && !v.isNull() ? qint64(v.toDouble()) : 0;
+}
+
+// The lines of GST bills in the table the families share: those naming a GST kind, and
+// (for a family whose own bills are all of the VAT days) every line dated after the VAT
+// era. A family that tells GST bills by their kind alone keeps bills of its own dated
+// after the VAT era. The day, when used, is bound as the condition's last parameter.
+struct GstLines {
+    QString where;
+    db::Params params;
+};
+GstLines vat_gst_lines(bool by_type)
+{
+    if (by_type) return {"gst_type IS NOT NULL", {}};
+    return {"(gst_type IS NOT NULL OR tranct_date > ?)", {last_vat_day()}};
+}
+
+// A GST bill holds the number: a line of the firm of such a bill (consignment bills,
+// numbered on their own, left out).
+bool vat_gst_holds(db::Connection& c, const Context& ctx, qint64 number, bool by_type)
+{
+    const GstLines gst = vat_gst_lines(by_type);
+    db::Params params{ctx.fid, number};
+    params.insert(params.end(), gst.params.begin(), gst.params.end());
+    return c.first("SELECT 1 FROM invoice_details_master WHERE fid = ? AND invoice_number = ? AND "
+                   "COALESCE(tp, 0) <> 4 AND " + gst.where + " LIMIT 1",
+                   params)
+        .has_value();
+}
+
+// The family's own rows of its table: in the table the GST bills share, those naming no
+// gst_type (a GST bill dated in the VAT days is still no bill of this family). The family
+// reads no later day than its period's end, so these are the lines vat_gst_lines leaves.
+QString vat_own_rows(const Family& fam)
+{
+    return fam.gst_by_type || fam.table.compare("invoice_details_master", Qt::CaseInsensitive) == 0
+               ? " AND gst_type IS NULL"
+               : QString();
+}
+
+// The kinds whose numbers one register records.
+QList<int> vat_register_kinds(const QString& register_table)
+{
+    QList<int> out;
+    for (int k = 1; k <= 11; ++k)
+        if (kind_info(k).register_table == register_table) out << k;
+    return out;
+}
+
+QString vat_in_list(const QList<int>& kinds)
+{
+    QStringList parts;
+    for (int k : kinds) parts << QString::number(k);
+    return "(" + parts.join(", ") + ")";
+}
+
+// Records the number once in its register (a set: duplicates an older program left go).
+void vat_record_number(db::Connection& c, const Context& ctx, const QString& register_table, qint64 number)
+{
+    const QString reg = vat_table(register_table);
+    c.exec("DELETE FROM " + reg + " WHERE bl_no = ? AND fid = ?", {number, ctx.fid});
+    c.insert_row(register_table, {{"bl_no", number}, {"fid", ctx.fid}});
+}
+
+// Takes the number out of its register unless another bill of that register still has
+// lines of it.
+void vat_release_number(db::Connection& c, const Context& ctx, const Family& fam, const QString& register_table,
+                        qint64 number)
+{
+    const QString where = "SELECT 1 FROM " + vat_table(fam.table) + " WHERE fid = ? AND " +
+                          vat_table(fam.number_column) + " = ? AND tp IN " +
+                          vat_in_list(vat_register_kinds(register_table));
+    const GstLines gst = vat_gst_lines(fam.gst_by_type);
+    db::Params params{ctx.fid, number};
+    params.insert(params.end(), gst.params.begin(), gst.params.end());
+    const bool still_used = c.first(where + " AND NOT " + gst.where + " LIMIT 1", params).has_value();
+    if (!still_used)
+        c.exec("DELETE FROM " + vat_table(register_table) + " WHERE bl_no = ? AND fid = ?", {number, ctx.fid});
+}
+
+// The posting of a bill: its number, the kind's journal tp, entry type 0, the year's VAT days.
+posting::Removal vat_posting_of(const Context& ctx, const Family& fam, int kind, qint64 number)
+{
+    posting::Removal r;
+    const std::optional<int> tp = journal_tp(kind);
+    r.where = {{fam.journal_column, number}, {"tp", tp ? db::Param(*tp) : db::Param()}, {"entr_tp", 0}};
+    r.from = ctx.year_from;
+    r.to = fam.period_end(ctx);
+    return r;
+}
+
+// A voucher of the bill's date under a new voucher id, its rows tied to the document by
+// `column`; lines of 0 are left out.
+posting::Posting vat_voucher(const Context& ctx, const QDate& date, const QString& column, const db::Param& number,
+                             const QString& particulars)
+{
+    posting::Posting p;
+    p.fid = ctx.fid;
+    p.date = date;
+    p.entr_tp = 0;
+    p.voucher = posting::VoucherId::fresh;
+    p.skip_zero_lines = true;
+    p.common = {{column, number}, {"prt", particulars}};
+    return p;
+}
+
+// Names of accounts and items, each read once.
+struct VatNameCache {
+    db::Connection& c;
+    qint64 fid;
+    std::map<qint64, QString> heads;
+    std::map<qint64, std::pair<QString, QString>> items;
+
+    // From the accounts and items kept for the session (the database asked for one they lack).
+    QString head(qint64 id)
+    {
+        auto it = heads.find(id);
+        if (it != heads.end()) return it->second;
+        const auto r = master_lists::listed_account(c, fid, id);
+        return heads[id] = r ? r->text("hd_nm") : QString();
+    }
+    std::pair<QString, QString> item(qint64 id)
+    {
+        auto it = items.find(id);
+        if (it != items.end()) return it->second;
+        const auto r = master_lists::listed_item(c, id);
+        return items[id] = r ? std::make_pair(r->text("it_nm"), r->text("uom")) : std::make_pair(QString(), QString());
+    }
+    Names names()
+    {
+        return {[this](qint64 id) { return head(id); }, [this](qint64 id) { return item(id); }};
+    }
+};
+
+StoredBill vat_stored_of(db::Connection& c, const Context& ctx, const db::Rows& rows, bool sales_return, qint64 number,
+                         const QString& table)
+{
+    VatNameCache cache{c, ctx.fid, {}, {}};
+    StoredBill s;
+    s.number = number;
+    s.bill = bill_of_rows(rows, sales_return, cache.names(), table);
+    const db::Row& r = rows.front();
+    if (const auto party = master_lists::listed_account(c, ctx.fid, s.bill.header.hid)) {
+        s.party_name = party->text("hd_nm");
+        s.party_place = party->text("pls");
+    }
+    if (r.has("billtime") && !r.is_null("billtime")) s.bill_time = r.date_time("billtime");
+    s.grand = schema::amount_of(r, table, "grnd_ttl");
+    s.rows = rows;
+    for (const db::Row& row : rows) s.revision = std::max(s.revision, row.i64(revision::kColumn));
+    return s;
+}
+
+Refusal vat_required(const QString& caption, const QString& field)
+{
+    return Refusal("Enter " + caption, "Error", ui::vbOKOnly, field);
+}
+
+// The accounts of the charge lines with an amount, in line order; a line naming no
+// account of the firm refuses the save with the focus on its particulars.
+std::array<qint64, kCharges> vat_charge_heads(db::Connection& c, const Context& ctx, const Totals& t)
+{
+    std::array<qint64, kCharges> ids{};
+    for (int k = 0; k < kCharges; ++k) {
+        const Charge& ch = t.charges[size_t(k)];
+        if (ch.amount.is_zero()) continue;
+        const auto id = head_of_firm_named(c, ctx.fid, ch.head);
+        if (!id) throw Refusal(kSelectChargeAccount, QString(), ui::vbOKOnly, QString("txt_prt%1").arg(k + 1));
+        ids[size_t(k)] = *id;
+    }
+    return ids;
+}
+
+bool vat_party_saved(db::Connection& c, const Context& ctx, qint64 hid)
+{
+    if (hid <= 0) return false;
+    if (heads_not_read_ahead(c, ctx.fid, {hid}).empty()) return true;
+    return c.first("SELECT 1 FROM head_master WHERE hd_id = ? AND fid = ?", {hid, ctx.fid}).has_value();
+}
+
+// The items the lines with an amount name, by id, read in one statement (an id the firm
+// does not keep is left out).
+std::map<qint64, QString> vat_item_names(db::Connection& c, const Bill& b, const Totals& t)
+{
+    std::vector<qint64> ids;
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+        const qint64 id = b.lines[i].it_id;
+        if (!t.lines[i].amount.is_zero() && id > 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+    std::map<qint64, QString> names;
+    if (ids.empty()) return names;
+    for (const db::Row& r : c.query("SELECT it_id, it_nm FROM item_master WHERE it_id IN (" + db::marks(ids.size()) + ")",
+                                    db::Params(ids.begin(), ids.end())))
+        names[r.i64("it_id")] = r.text("it_nm");
+    return names;
+}
+
+// The items of the lines with an amount, by id; "Invalid Item" for a line naming none.
+std::map<qint64, QString> vat_items_of(const std::map<qint64, QString>& known, const Bill& b, const Totals& t)
+{
+    std::map<qint64, QString> names;
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+        if (t.lines[i].amount.is_zero()) continue;
+        const auto found = known.find(b.lines[i].it_id);
+        if (found == known.end()) throw Refusal(kInvalidItem, "Sorry", ui::vbInformation);
+        names.insert(*found);
+    }
+    return names;
+}
+
+// What a save reads before it takes its number (and with it the lock every other copy's
+// save waits on), in two statements: the lines' items, then the accounts the bill may
+// post to (its party, its charge heads, the item, tax, freight and insurance accounts).
+std::map<qint64, QString> vat_read_ahead(db::Connection& c, const Context& ctx, const Bill& b, const Totals& t,
+                                         const QString& tax_account)
+{
+    std::map<qint64, QString> items = vat_item_names(c, b, t);
+    QStringList names;
+    for (const Charge& ch : t.charges) names << ch.head;
+    for (const auto& [id, name] : items) names << name + " Purchase and Sales A/c";
+    names << tax_account << "Lorry Frieght Account" << "Lorry Frieght Account Advance A/C" << "Insurance Account";
+    read_heads_ahead(c, ctx.fid, names, {b.header.hid});
+    return items;
+}
+
+// The lines, totals and charges every save refuses: no line with an amount, no grand total.
+void vat_check_amounts(const Totals& t, bool posted = true)
+{
+    const bool any = std::any_of(t.lines.begin(), t.lines.end(), [](const LineFigures& f) { return !f.amount.is_zero(); });
+    if (!any) throw Refusal("Enter The Items Of This Bill.", "Sorry", ui::vbInformation);
+    if (posted && t.grand <= Money()) throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation);
+}
+
+void vat_check_freight_option(const Header& h, const Totals& t)
+{
+    if (h.mode == FreightMode::none && t.freight > Money())
+        throw Refusal("Please Select Lorry Frieght Plus or Less", "Notice", ui::vbInformation);
+}
+
+struct VatItemSum {
+    qint64 it_id = 0;
+    Money amt;
+    Money wt;
+};
+// The lines with an amount summed per item, in the order the items first appear.
+std::vector<VatItemSum> vat_item_sums(const Bill& b, const Totals& t)
+{
+    std::vector<VatItemSum> out;
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+        if (t.lines[i].amount.is_zero()) continue;
+        auto it = std::find_if(out.begin(), out.end(), [&](const VatItemSum& s) { return s.it_id == b.lines[i].it_id; });
+        if (it == out.end()) {
+            out.push_back({b.lines[i].it_id, Money(), Money()});
+            it = out.end() - 1;
+        }
+        it->amt += t.lines[i].amount;
+        it->wt += t.lines[i].weight;
+    }
+    return out;
+}
+
+qint64 vat_item_account(db::Connection& c, const Context& ctx, const QString& item)
+{
+    // The name read ahead (vat_read_ahead).
+    const qint64 id = find_or_create_head(c, ctx.fid, item + " Purchase and Sales A/c", 3, 26);
+    c.exec("UPDATE head_master SET prct = ? WHERE hd_id = ? AND prct IS NULL", {Money(), id});
+    return id;
+}
+
+qint64 vat_system_account(db::Connection& c, const Context& ctx, const QString& name)
+{
+    return find_or_create_head(c, ctx.fid, name, 100, 24);
+}
+
+db::Param vat_freight_flag(FreightMode m)
+{
+    switch (m) {
+    case FreightMode::less: return 1;
+    case FreightMode::plus: return 0;
+    case FreightMode::none: break;
+    }
+    return db::Param();
+}
+
+QString vat_dispatch_text(const Header& h) { return h.narration.trimmed() + " Through Lorry No-" + h.lorry_no; }
+
+// Sets a column, replacing one of the same name.
+void vat_set(Columns& row, const QString& column, const db::Param& value)
+{
+    for (auto& [name, v] : row)
+        if (name.compare(column, Qt::CaseInsensitive) == 0) {
+            v = value;
+            return;
+        }
+    row.push_back({column, value});
+}
+
+// Posts (or, with `check_only`, checks) a voucher; its refusals as the operator sees them.
+qint64 vat_post(db::Connection& c, const posting::Posting& p, bool check_only = false)
+{
+    try {
+        if (check_only) {
+            posting::check(c, p);
+            return 0;
+        }
+        return posting::post(c, p).q_id;
+    } catch (const posting::PostingError& e) {
+        switch (e.reason()) {
+        case posting::PostingError::Reason::unbalanced:
+            throw Refusal(posting::kTotalsDoNotMatch, "Sorry", ui::vbInformation);
+        case posting::PostingError::Reason::unknown_account:
+            throw Refusal(posting::kSelectProperAccount, "Sorry", ui::vbInformation);
+        default:
+            throw;
+        }
+    }
+}
+
+}
+
+// ---- Presets and numbers ------------------------------------------------------------------------
+
+Money default_item_rate(db::Connection& c)
+{
+    // The first item's, from the items kept for the session.
+    const auto items = master_lists::list(c, master_lists::Which::items, 0, 0);
+    const db::Row* first = nullptr;
+    for (const db::Row& r : items->rows)
+        if (!first || r.i64("it_id") < first->i64("it_id")) first = &r;
+    if (!first || first->is_null("vat")) return Money(2);
+    return first->money("vat");
+}
+
+std::optional<Money> preset_rate(db::Connection& c, const Context& ctx, int kind)
+{
+    const KindInfo& k = kind_info(kind);
+    switch (k.preset) {
+    case RatePreset::item_default: return default_item_rate(c);
+    case RatePreset::last_cash_sale: {
+        const auto r = c.first("SELECT tax_rt FROM invoice_details_master WHERE tp = 7 AND fid = ? AND tax_rt IS NOT NULL "
+                               "ORDER BY tranct_date DESC, sr_no DESC LIMIT 1",
+                               {ctx.fid});
+        if (r) return r->money("tax_rt");
+        return default_item_rate(c);
+    }
+    case RatePreset::fixed: break;
+    }
+    if (k.preset_rate.isEmpty()) return std::nullopt;
+    return read_leading_number(k.preset_rate);
+}
+
+namespace {
+
+qint64 vat_next_number(db::Connection& c, const Context& ctx, int kind, bool gst_by_type)
+{
+    const KindInfo& k = kind_info(kind);
+    QString largest;
+    db::Params largest_params;
+    if (k.numbers == NumberSource::own_lines) {
+        largest = "SELECT invoice_number FROM invoice_details_master WHERE fid = ? AND tp = ? AND "
+                  "invoice_number IS NOT NULL ORDER BY invoice_number DESC LIMIT 1";
+        largest_params = {ctx.fid, kind};
+    } else {
+        largest = "SELECT bl_no FROM " + vat_table(k.register_table) +
+                  " WHERE fid = ? AND bl_no IS NOT NULL ORDER BY bl_no DESC LIMIT 1";
+        largest_params = {ctx.fid};
+    }
+    // GST bills of the firm hold their numbers for good: step past them. Their numbers from
+    // one above the largest are read in the same wait, the largest taken in their statement.
+    const GstLines held = vat_gst_lines(gst_by_type);
+    db::Params params{ctx.fid};
+    params.insert(params.end(), largest_params.begin(), largest_params.end());
+    params.insert(params.end(), held.params.begin(), held.params.end());
+    std::vector<db::Rows> rows = c.query_together(
+        {{largest, largest_params},
+         {"SELECT DISTINCT invoice_number FROM invoice_details_master WHERE fid = ? AND invoice_number >= COALESCE((" +
+              largest + "), 0) + 1 AND COALESCE(tp, 0) <> 4 AND " + held.where + " ORDER BY invoice_number",
+          params}});
+    const QVariant v = rows[0].empty() ? QVariant() : rows[0].front().value(0);
+    qint64 next = 1 + (v.isValid() && !v.isNull() ? qint64(v.toDouble()) : 0);
+    for (const db::Row& r : rows[1]) {
+        const qint64 n = r.i64("invoice_number");
+        if (n > next) break;
+        if (n == next) ++next;
+    }
+    return next;
+}
+
+bool vat_number_used(db::Connection& c, const Context& ctx, int kind, qint64 number, bool gst_by_type)
+{
+    const KindInfo& k = kind_info(kind);
+    if (k.numbers == NumberSource::register_table &&
+        c.first("SELECT 1 FROM " + vat_table(k.register_table) + " WHERE bl_no = ? AND fid = ? LIMIT 1", {number, ctx.fid}))
+        return true;
+    // A bill of the kind already stored under the number counts too (a register the
+    // older program left without it).
+    if (c.first("SELECT 1 FROM invoice_details_master WHERE invoice_number = ? AND tp = ? AND fid = ? LIMIT 1",
+                {number, kind, ctx.fid}))
+        return true;
+    return vat_gst_holds(c, ctx, number, gst_by_type);
+}
+
+}
+
+qint64 next_number(db::Connection& c, const Context& ctx, int kind) { return vat_next_number(c, ctx, kind, false); }
+
+bool number_used(db::Connection& c, const Context& ctx, int kind, qint64 number)
+{
+    return vat_number_used(c, ctx, kind, number, false);
+}
+
+qint64 next_number(db::Connection& c, const Context& ctx, const Family& fam, int kind)
+{
+    if (fam.registered) return vat_next_number(c, ctx, kind, fam.gst_by_type);
+    const QString col = vat_table(fam.number_column);
+    return 1 + vat_largest(c, "SELECT " + col + " FROM " + vat_table(fam.table) + " WHERE fid = ? AND " + col +
+                                  " IS NOT NULL ORDER BY " + col + " DESC LIMIT 1",
+                           {ctx.fid});
+}
+
+bool number_used(db::Connection& c, const Context& ctx, const Family& fam, int kind, qint64 number)
+{
+    if (fam.registered) return vat_number_used(c, ctx, kind, number, fam.gst_by_type);
+    return c.first("SELECT 1 FROM " + vat_table(fam.table) + " WHERE fid = ? AND " + vat_table(fam.number_column) +
+                       " = ? LIMIT 1",
+                   {ctx.fid, number})
+        .has_value();
+}
+
+qint64 next_return_number(db::Connection& c, const Context& ctx)
+{
+    return 1 + vat_largest(c, "SELECT invoice_number FROM sales_return_master WHERE fid = ? AND tp >= ? AND tp <= ? AND "
+                              "invoice_number IS NOT NULL ORDER BY invoice_number DESC LIMIT 1",
+                           {ctx.fid, kFirstReturnTp, kLastReturnTp});
+}
+
+// ---- Recall ------------------------------------------------------------------------------------
+
+std::vector<int> kinds_of_number(db::Connection& c, const Context& ctx, const Family& fam, qint64 number)
+{
+    std::vector<int> out;
+    if (!fam.kinded) return out;
+    for (const db::Row& r : c.query("SELECT tp FROM " + vat_table(fam.table) + " WHERE " +
+                                        vat_table(fam.number_column) +
+                                        " = ? AND tranct_date >= ? AND tranct_date <= ? AND fid = ?" + vat_own_rows(fam) +
+                                        " ORDER BY sr_no",
+                                    {number, ctx.year_from, fam.period_end(ctx), ctx.fid})) {
+        const int tp = r.i32("tp");
+        if (std::find(out.begin(), out.end(), tp) == out.end()) out.push_back(tp);
+    }
+    return out;
+}
+
+std::optional<StoredBill> load_bill(db::Connection& c, const Context& ctx, const Family& fam, int kind, qint64 number)
+{
+    if (number <= 0) return std::nullopt;
+    const db::Rows rows =
+        fam.kinded ? c.query("SELECT * FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
+                                 " = ? AND tp = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ?" +
+                                 vat_own_rows(fam) + " ORDER BY sr_no",
+                             {number, kind, ctx.fid, ctx.year_from, fam.period_end(ctx)})
+                   : c.query("SELECT * FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
+                                 " = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ? ORDER BY sr_no",
+                             {number, ctx.fid, ctx.year_from, fam.period_end(ctx)});
+    if (rows.empty()) return std::nullopt;
+    StoredBill s = vat_stored_of(c, ctx, rows, false, number, fam.table);
+    s.bill.header.kind = kind;
+    return s;
+}
+
+std::optional<StoredBill> load_return(db::Connection& c, const Context& ctx, const Family& fam, qint64 hid,
+                                      qint64 number)
+{
+    if (number <= 0 || hid <= 0) return std::nullopt;
+    const db::Rows rows = c.query("SELECT * FROM " + vat_table(fam.return_table) +
+                                      " WHERE hid = ? AND invoice_number = ? AND fid = ? AND tp >= ? AND tp <= ? AND "
+                                      "tranct_date >= ? AND tranct_date <= ? ORDER BY sr_no",
+                                  {hid, number, ctx.fid, kFirstReturnTp, kLastReturnTp, ctx.year_from, ctx.year_to});
+    if (rows.empty()) return std::nullopt;
+    StoredBill s = vat_stored_of(c, ctx, rows, true, number, fam.return_table);
+    s.bill.header.kind = rows.front().i32("tp") - 10;
+    return s;
+}
+
+std::vector<qint64> save_all_numbers(db::Connection& c, const Context& ctx, const Family& fam, int kind)
+{
+    const QString col = vat_table(fam.number_column);
+    std::vector<qint64> out;
+    for (const db::Row& r : c.query("SELECT DISTINCT " + col + " AS n FROM " + vat_table(fam.table) +
+                                        " WHERE fid = ? AND tp = ? AND tranct_date >= ? AND tranct_date <= ? AND " +
+                                        col + " > 0" + vat_own_rows(fam) + " ORDER BY n",
+                                    {ctx.fid, kind, ctx.year_from, fam.period_end(ctx)}))
+        out.push_back(r.i64("n"));
+    return out;
+}
+
+std::vector<std::optional<Money>> stored_rates(db::Connection& c, const Context& ctx, const Family& fam, int kind,
+                                               qint64 number, const QDate& date)
+{
+    std::vector<std::optional<Money>> out;
+    for (const db::Row& r : c.query("SELECT DISTINCT tax_rt FROM " + vat_table(fam.table) + " WHERE " +
+                                        vat_table(fam.number_column) + " = ? AND tp = ? AND tranct_date = ? AND fid = ?" +
+                                        vat_own_rows(fam),
+                                    {number, kind, date, ctx.fid}))
+        out.push_back(r.is_null("tax_rt") ? std::nullopt : std::optional<Money>(r.money("tax_rt")));
+    return out;
+}
+
+std::optional<std::pair<QString, QString>> lorry_people(db::Connection& c, const Family& fam,
+                                                        const QString& lorry_number)
+{
+    const auto r = c.first("SELECT owner_name, driver_name FROM " + vat_table(fam.lorry_table) +
+                               " WHERE lorry_number = ? ORDER BY sr_no DESC LIMIT 1",
+                           {lorry_number.trimmed()});
+    if (!r) return std::nullopt;
+    return std::make_pair(r->text("owner_name"), r->text("driver_name"));
+}
+
+std::vector<std::array<QString, 4>> delivery_addresses(db::Connection& c, const Family& fam, qint64 hid)
+{
+    return bill::delivery_addresses(c, fam.address_table, "invoice_number", "hid", hid);
+}
+
+namespace {
+
+// A bill's rows in the family's table: of its kind (a kinded family) within the year's
+// VAT days.
+revision::DocumentRows vat_bill_rows(const Context& ctx, const Family& fam, int kind, qint64 number)
+{
+    if (fam.kinded)
+        return {fam.table,
+                vat_table(fam.number_column) + " = ? AND tp = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ?" +
+                    vat_own_rows(fam),
+                {number, kind, ctx.fid, ctx.year_from, fam.period_end(ctx)}};
+    return {fam.table, vat_table(fam.number_column) + " = ? AND fid = ? AND tranct_date >= ? AND tranct_date <= ?",
+            {number, ctx.fid, ctx.year_from, fam.period_end(ctx)}};
+}
+
+// A sales return's rows, by its party and number, within the year.
+revision::DocumentRows vat_return_rows(const Context& ctx, const Family& fam, const ReturnId& id)
+{
+    return {fam.return_table,
+            "invoice_number = ? AND hid = ? AND fid = ? AND tp >= ? AND tp <= ? AND tranct_date >= ? AND tranct_date <= ?",
+            {id.number, id.hid, ctx.fid, kFirstReturnTp, kLastReturnTp, ctx.year_from, ctx.year_to}};
+}
+
+}
+
+// ---- Save ---------------------------------------------------------------------------------------
+
+void check_bill_head(db::Connection& c, const Context& ctx, int kind, const SaveRequest& r)
+{
+    check_bill_head(c, ctx, Family(), kind, r);
+}
+
+void check_bill_head(db::Connection& c, const Context& ctx, const Family& fam, int kind, const SaveRequest& r)
+{
+    const Header& h = r.bill.header;
+    if (!h.date.isValid()) throw Refusal(QString(), QString(), ui::vbOKOnly);
+    if (fam.vat_days_only && h.date > last_vat_day()) throw Refusal(kRaiseInGst, "Sorry", ui::vbCritical);
+    const bool resave = r.recalled > 0 && r.number == r.recalled;
+    if (resave || !r.take_next) {
+        if (r.number <= 0) throw Refusal("Enter Valid Invoice Number.", "Sorry", ui::vbInformation, "txt_inv_no");
+        if (!resave && number_used(c, ctx, fam, kind, r.number))
+            throw Refusal(fam.number_used_text, QString(), ui::vbOKOnly);
+    }
+    if (!vat_party_saved(c, ctx, h.hid)) throw Refusal(kSelectSavedAccount, QString(), ui::vbOKOnly, "txt_party_nm");
+}
+
+QString document_key(const Family& fam, int kind, qint64 number)
+{
+    return fam.table.toLower() + " " + fam.number_column.toLower() + " " + QString::number(fam.kinded ? kind : 0) + " " +
+           QString::number(number);
+}
+
+QString return_key(const Family& fam, const ReturnId& id)
+{
+    return fam.return_table.toLower() + " " + QString::number(id.hid) + " " + QString::number(id.number);
+}
+
+SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, const SaveRequest& req)
+{
+    const Bill& b = req.bill;
+    const Header& h = b.header;
+    const int kind = h.kind;
+    const KindInfo& info = kind_info(kind);
+    SaveResult res;
+    res.totals = bill_totals(b, req.rmc, std::nullopt, fam.rules);
+    const Totals& t = res.totals;
+
+    db::Transaction tx(c);
+    tx.stores();
+    const std::map<qint64, QString> read = vat_read_ahead(c, ctx, b, t, info.tax_account);
+    const bool resave = req.recalled > 0 && req.number == req.recalled;
+    // A number typed is checked, a bill saved again compared with its stored revision, and
+    // a new number taken, under the lock of number-taking.
+    const auto lock = [&] { tx.lock(fam.registered ? info.register_table : fam.table); };
+    if (resave || !req.take_next) lock();
+    check_bill_head(c, ctx, fam, kind, req);
+    const std::array<qint64, kCharges> heads =
+        fam.charge_accounts ? vat_charge_heads(c, ctx, t) : std::array<qint64, kCharges>{};
+    if (h.from.trimmed().isEmpty()) throw vat_required("Delivery From", "txt_from");
+    if (h.to.trimmed().isEmpty()) throw vat_required("Delivery To", "txt_to");
+    if (h.ord_by.trimmed().isEmpty()) throw vat_required("Order By", "txt_ord_by");
+    if (fam.required)
+        fam.required(b);
+    else if (fam.lorry_panel ? h.lorry.lorry_number.trimmed().isEmpty() : h.lorry_no.trimmed().isEmpty())
+        throw vat_required("Lorry Number", fam.lorry_panel ? "txt_l_no" : "txt_lr_no");
+    if (h.date < ctx.year_from || h.date > ctx.year_to)
+        throw Refusal("Sorry ,Date not in the Transaction Period", "Check date", ui::vbExclamation, "txt_date");
+    vat_check_freight_option(h, t);
+    // A posting credits the lines' item accounts: every line needs its item, and the bill
+    // a total above 0.
+    std::map<qint64, QString> items;
+    if (fam.posted()) items = vat_items_of(read, b, t);
+    vat_check_amounts(t, fam.posted());
+
+    lock();
+    if (resave)
+        res.revision = revision::check_save_again(tx, c, vat_bill_rows(ctx, fam, kind, req.number), req.revision,
+                                                  fam.document_word + " No " + QString::number(req.number));
+    const qint64 number = req.take_next && !resave ? next_number(c, ctx, fam, kind) : req.number;
+    res.number = number;
+    tx.describe({fam.document_word + " No " + QString::number(number), document_key(fam, kind, number), number,
+                 res.revision});
+
+    const Money advance = h.lorry.advance.round(2, Money::Rounding::HalfEven);
+    // The voucher, checked before anything of the bill is written.
+    posting::Posting p;
+    if (fam.posted()) {
+    p = vat_voucher(ctx, h.date, fam.journal_column, number, "Inv No-" + QString::number(number));
+    if (const auto tp = journal_tp(kind)) p.common.push_back({"tp", *tp});
+    p.remove = vat_posting_of(ctx, fam, kind, number);
+    for (const VatItemSum& s : vat_item_sums(b, t))
+        p.lines.push_back(posting::Line::by_sign(vat_item_account(c, ctx, items[s.it_id]), s.amt,
+                                                 {{"it_id", s.it_id}, {"trading_sq", s.wt.to_double()}}));
+    if (!t.tax.is_zero()) p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, info.tax_account), t.tax));
+    if (fam.rules.freight == FreightRule::freight_box) {
+        // The bill's freight box: taken off the bill a debit, added to it a credit.
+        if (h.mode != FreightMode::none && !t.freight.is_zero())
+            p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, "Lorry Frieght Account"),
+                                                     h.mode == FreightMode::less ? -t.freight : t.freight));
+    } else {
+        if (h.mode == FreightMode::less && t.lorry.freight > Money())
+            p.lines.push_back(posting::Line::debit(vat_system_account(c, ctx, "Lorry Frieght Account"), t.lorry.freight));
+        if (h.mode != FreightMode::none && advance > Money())
+            p.lines.push_back(
+                posting::Line::credit(vat_system_account(c, ctx, "Lorry Frieght Account Advance A/C"), advance));
+    }
+    if (!t.insurance.is_zero())
+        p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, "Insurance Account"), t.insurance));
+    for (int k = 0; k < kCharges; ++k)
+        if (!t.charges[size_t(k)].amount.is_zero())
+            p.lines.push_back(posting::Line::by_sign(heads[size_t(k)], t.charges[size_t(k)].amount));
+    posting::Columns party_own;
+    if (!fam.party_particulars.isEmpty()) party_own.push_back({"prt", fam.party_particulars + QString::number(number)});
+    p.lines.push_back(posting::Line::debit(h.hid, t.grand, party_own));
+    vat_post(c, p, true);
+    }
+
+    // The earlier copy goes: its lines and (with the posting below) its posting; the
+    // register keeps the number once.
+    const revision::DocumentRows lines = vat_bill_rows(ctx, fam, kind, number);
+    c.exec("DELETE FROM " + vat_table(fam.table) + " WHERE " + lines.where, lines.params);
+    if (fam.registered) vat_record_number(c, ctx, info.register_table, number);
+
+    const TradeCodes codes = trade_codes(kind);
+    // Amounts bound as the table's columns keep them.
+    const auto money = [&fam](const QString& column, Money m) { return schema::amount_param(fam.table, column, m); };
+    const QDateTime at = req.saved_at.isValid() ? req.saved_at : QDateTime::currentDateTime();
+    const Lorry& lo = h.lorry;
+    const QString po = h.po.trimmed();
+    Columns header{
+        {"fid", ctx.fid},
+        {"hid", h.hid},
+        {"tranct_date", h.date},
+        {fam.number_column, number},
+        {"print_ttl_bastani", amount_print_text(t.goods)},
+        {"print_tax", amount_print_text(t.tax)},
+        {"print_ttl_wt", weight_print_text(t.weight.to_double())},
+        {"print_lrfr", amount_print_text(t.freight)},
+        {"print_ins", amount_print_text(t.insurance)},
+        {"print_aftr_lrfr", amount_print_text(t.after_freight)},
+        {"print_grand", amount_print_text(t.grand)},
+        {"in_words", words_print_text(t.grand)},
+        {"too", h.to},
+        {"fr", h.from},
+        {"rmrks", h.remarks},
+        {"tp", kind},
+        {"trantype", vat_optional_text(codes.trantype)},
+        {"saletype", vat_optional_text(codes.saletype)},
+        {"ins_amt", money("ins_amt", t.insurance)},
+        {"ord_by", h.ord_by},
+        {"frt_les", vat_freight_flag(h.mode)},
+        {"hdprt", vat_dispatch_text(h)},
+        {"lor_no", h.lorry_no.trimmed()},
+        {"billtime", at},
+        {"lorry_number", lo.lorry_number.trimmed()},
+        {"driver_name", lo.driver.trimmed()},
+        {"owner_name", lo.owner.trimmed()},
+        {"frieght_per_bag", money("frieght_per_bag", lo.per_bag.round(2, Money::Rounding::HalfEven))},
+        {"total_frieght", money("total_frieght", t.lorry.freight)},
+        {"advance_paid", money("advance_paid", advance)},
+        {"checkpostname", lo.checkpost.trimmed()},
+        {"dlno", lo.dlno.trimmed()},
+        {"transporter", lo.transport.trimmed()},
+        {"balance_frieght", money("balance_frieght", t.lorry.balance)},
+        {"po_no", po.isEmpty() ? QString("---") : po},
+        {resave ? "edit_id" : "entry_id", ctx.user_id > 0 ? db::Param(ctx.user_id) : db::Param()},
+    };
+    for (int k = 0; k < 4; ++k) {
+        header.push_back({QString("print_amt%1").arg(k + 1), amount_print_text(t.charges[size_t(k)].amount)});
+        header.push_back({QString("prt%1").arg(k + 1), t.charges[size_t(k)].head.trimmed()});
+        header.push_back({QString("add%1").arg(k + 1), h.address[size_t(k)].trimmed()});
+    }
+    for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), h.notes[size_t(k)].trimmed()});
+
+    bool first = true;
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+        const LineFigures& f = t.lines[i];
+        if (f.amount.is_zero()) continue;
+        const Line& l = b.lines[i];
+        Columns row = header;
+        const QString des = l.des;
+        row.insert(row.end(), {
+            {"des", des},
+            {"andgi", l.andgi.to_double()},
+            {"bodh", l.bodh.to_double()},
+            {"plst", l.plst.to_double()},
+            {"no_of_bags", l.bags.to_double()},
+            {"wt", f.weight.to_double()},
+            {"print_row_wt", weight_print_text(f.weight.to_double())},
+            {"rate", money("rate", f.rate)},
+            {"amt", money("amt", f.amount)},
+            {"print_rate", amount_print_text(f.rate)},
+            {"print_row_bastani", amount_print_text(f.amount)},
+            {"tax_rt", money("tax_rt", l.own_rate ? *l.own_rate : h.bill_rate.value_or(Money()))},
+            {"it_id", l.it_id},
+            {"onr", l.item},
+            {"dr", !des.isEmpty() && des != l.item ? l.item + "-" + des : l.item},
+        });
+        if (first || fam.totals_on_every_row) {
+            // The bill's totals and charges stand on its first row.
+            row.insert(row.end(), {{"ttl_wt", t.weight.to_double()},
+                                   {"ttl_amt", money("ttl_amt", t.goods)},
+                                   {"vat", money("vat", t.tax)},
+                                   {"lr_frt", money("lr_frt", t.freight)},
+                                   {"grnd_ttl", money("grnd_ttl", t.grand)},
+                                   {"aft_lr_frt", money("aft_lr_frt", t.after_freight)}});
+            for (int k = 0; k < kCharges; ++k) {
+                const Charge& ch = t.charges[size_t(k)];
+                if (ch.amount.is_zero()) continue;
+                vat_set(row, QString("prt%1").arg(k + 1), ch.head.trimmed());
+                if (fam.charge_accounts) row.push_back({QString("hd%1").arg(k + 1), heads[size_t(k)]});
+                row.push_back({QString("amt%1").arg(k + 1), money(QString("amt%1").arg(k + 1), ch.amount)});
+            }
+            first = false;
+        }
+        if (fam.extra_columns) {
+            Columns extra{{fam.number_column, number}};
+            fam.extra_columns(b, l, extra);
+            for (const auto& [column, value] : extra) vat_set(row, column, value);
+        }
+        if (!fam.columns.isEmpty())
+            row.erase(std::remove_if(row.begin(), row.end(),
+                                     [&fam](const auto& col) { return !fam.columns.contains(col.first, Qt::CaseInsensitive); }),
+                      row.end());
+        if (fam.table.compare("invoice_details_master", Qt::CaseInsensitive) == 0)
+            row.push_back({"voch_type", invoice_side::sale});
+        c.insert_row(fam.table, row);
+        ++res.rows;
+    }
+    if (resave) revision::stamp(c, lines, res.revision);
+
+    if (fam.posted()) {
+        res.q_id = vat_post(c, p);
+        if (req.cash_receipt)
+            res.receipt = bill::book_cash_receipt(c, ctx, fam.journal_column, number, h.date, h.hid, t.grand,
+                                                  bill::cash_receipt_of(fam.journal_column, number, h.hid));
+    }
+    tx.commit();
+    return res;
+}
+
+// ---- Sales return ---------------------------------------------------------------------------------
+
+namespace {
+
+// Removes a return by its identity: its lines, its vouchers (found by its party rows)
+// and its register rows, within the firm and the year.
+void vat_remove_return(db::Connection& c, const Context& ctx, const Family& fam, const ReturnId& id)
+{
+    const revision::DocumentRows lines = vat_return_rows(ctx, fam, id);
+    c.exec("DELETE FROM " + vat_table(fam.return_table) + " WHERE " + lines.where, lines.params);
+    std::set<qint64> vouchers;
+    for (const db::Row& r : c.query("SELECT q_id FROM cash_book WHERE " + vat_table(fam.return_journal_column) +
+                                        " = ? AND hd_id = ? AND fid = ? AND tr_dt >= ? AND tr_dt <= ? AND q_id IS NOT NULL",
+                                    {QString::number(id.number), id.hid, ctx.fid, ctx.year_from, ctx.year_to}))
+        vouchers.insert(r.i64("q_id"));
+    for (qint64 q : vouchers) {
+        posting::Removal r;
+        r.q_id = q;
+        bill::remove_journal_rows(c, ctx, r);
+    }
+    c.exec("DELETE FROM p_reg WHERE billno = ? AND hd_id = ? AND fid = ? AND tp >= ? AND tp <= ? AND tr_dt >= ? AND "
+           "tr_dt <= ?",
+           {id.number, id.hid, ctx.fid, kFirstReturnTp, kLastReturnTp, ctx.year_from, ctx.year_to});
+}
+
+}
+
+SaveResult save_return(db::Connection& c, const Context& ctx, const Family& fam, const ReturnRequest& req)
+{
+    const Bill& b = req.bill;
+    const Header& h = b.header;
+    const int kind = h.kind;
+    SaveResult res;
+    res.totals = bill_totals(b, req.rmc);
+    const Totals& t = res.totals;
+
+    db::Transaction tx(c);
+    tx.stores();
+    const std::map<qint64, QString> read = vat_read_ahead(c, ctx, b, t, kind_info(kind).tax_account);
+    const std::array<qint64, kCharges> heads = vat_charge_heads(c, ctx, t);
+    if (!h.org_date.isValid())
+        throw Refusal("Sorry ,Date not in the Transaction Period", "Check date", ui::vbExclamation, "txt_org_date");
+    if (!h.date.isValid() || h.date < ctx.year_from || h.date > ctx.year_to)
+        throw Refusal("Sorry ,Original Date not in the Transaction Period", "Check date", ui::vbExclamation, "txt_date");
+    const bool resave = req.recalled && req.number == req.recalled->number;
+    if ((resave || !req.take_next) && req.number <= 0) throw vat_required("Invoice Number", "txt_inv_no");
+    if (h.org_inv.trimmed().isEmpty()) throw vat_required("Original Invoice Number", "txt_org_inv");
+    if (!vat_party_saved(c, ctx, h.hid)) throw Refusal(kSelectSavedAccount, QString(), ui::vbOKOnly, "txt_party_nm");
+    vat_check_freight_option(h, t);
+    std::map<qint64, QString> items = vat_items_of(read, b, t);
+    vat_check_amounts(t);
+
+    tx.lock(fam.return_table);
+    if (resave) {
+        res.revision = revision::check_save_again(tx, c, vat_return_rows(ctx, fam, *req.recalled), req.revision,
+                                                  "Sales Return No " + QString::number(req.recalled->number));
+        vat_remove_return(c, ctx, fam, *req.recalled);
+    }
+    const qint64 number = req.take_next && !resave ? next_return_number(c, ctx) : req.number;
+    if (c.first("SELECT 1 FROM " + vat_table(fam.return_table) +
+                    " WHERE invoice_number = ? AND hid = ? AND fid = ? AND tp >= ? AND tp <= ? LIMIT 1",
+                {number, h.hid, ctx.fid, kFirstReturnTp, kLastReturnTp}))
+        throw Refusal(kNumberUsed, QString(), ui::vbOKOnly);
+    res.number = number;
+    tx.describe({"Sales Return No " + QString::number(number), return_key(fam, {h.hid, number}), number, res.revision});
+
+    const int tp = return_tp(kind);
+    const Money others = t.grand - t.goods - t.tax;
+    const qint64 org_inv = read_leading_whole_number(h.org_inv);
+    Columns header{
+        {"fid", ctx.fid},
+        {"hid", h.hid},
+        {"tranct_date", h.date},
+        {"invoice_number", number},
+        {"ttl_wt", format_00_0(t.weight.to_double())},
+        {"ttl_amt", t.goods},
+        {"vat", t.tax},
+        {"lr_frt", t.freight},
+        {"grnd_ttl", t.grand},
+        {"tax_rt", h.bill_rate.value_or(Money())},
+        {"too", h.to},
+        {"fr", h.from},
+        {"rmrks", h.remarks},
+        {"tp", tp},
+        {"ins_amt", t.insurance},
+        {"ord_by", h.ord_by},
+        {"frt_les", vat_freight_flag(h.mode)},
+        {"aft_lr_frt", format_00_00(t.after_freight)},
+        {"hdprt", vat_dispatch_text(h)},
+        {"lor_no", h.lorry_no.trimmed()},
+        {"org_inv", double(org_inv)},
+        {"org_dt", h.org_date},
+    };
+    for (int k = 0; k < kCharges; ++k) {
+        const Charge& ch = t.charges[size_t(k)];
+        if (ch.amount.is_zero()) continue;
+        header.push_back({QString("prt%1").arg(k + 1), ch.head.trimmed()});
+        header.push_back({QString("hd%1").arg(k + 1), heads[size_t(k)]});
+        header.push_back({QString("amt%1").arg(k + 1), ch.amount});
+    }
+    for (int k = 0; k < 6; ++k) header.push_back({QString("n%1").arg(k + 1), h.notes[size_t(k)].trimmed()});
+    for (int k = 0; k < 4; ++k) header.push_back({QString("add%1").arg(k + 1), h.address[size_t(k)].trimmed()});
+
+    qint64 last_item = 0;
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+        const LineFigures& f = t.lines[i];
+        if (f.amount.is_zero()) continue;
+        const Line& l = b.lines[i];
+        Columns row = header;
+        row.insert(row.end(), {
+            {"des", l.des.trimmed().isEmpty() ? l.item : l.des},
+            {"andgi", l.andgi.to_double()},
+            {"bodh", l.bodh.to_double()},
+            {"plst", l.plst.to_double()},
+            {"no_of_bags", l.bags.to_double()},
+            {"wt", f.weight.to_double()},
+            {"rate", f.rate},
+            {"amt", f.amount},
+            {"it_id", l.it_id},
+        });
+        c.insert_row(fam.return_table, row);
+        last_item = l.it_id;
+        ++res.rows;
+    }
+    if (resave) revision::stamp(c, vat_return_rows(ctx, fam, {h.hid, number}), res.revision);
+
+    c.insert_row("p_reg", {{"fid", ctx.fid},
+                           {"hd_id", h.hid},
+                           {"it_id", last_item},
+                           {"tp", tp},
+                           {"billno", number},
+                           {"tr_dt", h.date},
+                           {"sls_ret_val", t.goods},
+                           {"sls_ret_tax", t.tax},
+                           {"expns", others},
+                           {"ttl", t.grand},
+                           {"ttl_wt", t.weight.to_double()},
+                           {"org_inv", org_inv},
+                           {"org_dt", h.org_date}});
+
+    // The voucher: every side the sale's reversed.
+    const QString n = QString::number(number);
+    const posting::Columns goods_prt{{"prt", "Sales Return Inv No-" + n}};
+    posting::Posting p = vat_voucher(ctx, h.date, fam.return_journal_column, n, "Salse Return Inv No-" + n);
+    for (const VatItemSum& s : vat_item_sums(b, t)) {
+        posting::Columns own = goods_prt;
+        own.push_back({"it_id", s.it_id});
+        own.push_back({"trading_pq", s.wt.to_double()});
+        p.lines.push_back(posting::Line::by_sign(vat_item_account(c, ctx, items[s.it_id]), -s.amt, own));
+    }
+    if (t.tax > Money())
+        p.lines.push_back(posting::Line::debit(vat_system_account(c, ctx, return_tax_account(kind)), t.tax, goods_prt));
+    if (!t.freight.is_zero() && h.mode != FreightMode::none)
+        p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, "Lorry Frieght Account"),
+                                                 h.mode == FreightMode::less ? t.freight : -t.freight));
+    if (!t.insurance.is_zero())
+        p.lines.push_back(posting::Line::by_sign(vat_system_account(c, ctx, "Insurance Account"), -t.insurance));
+    for (int k = 0; k < kCharges; ++k)
+        if (!t.charges[size_t(k)].amount.is_zero())
+            p.lines.push_back(posting::Line::by_sign(heads[size_t(k)], -t.charges[size_t(k)].amount));
+    const QString reg_type = return_register_type(kind);
+    p.lines.push_back(posting::Line::credit(h.hid, t.grand,
+                                            {{"type_in_reg", reg_type.isEmpty() ? db::Param() : db::Param(reg_type)},
+                                             {"sr_basic_value", t.goods},
+                                             {"sr_tax", t.tax},
+                                             {"total_wt", t.weight.to_double()},
+                                             {"it_id", last_item},
+                                             {"others", others},
+                                             {"org_inv", org_inv},
+                                             {"org_dt", h.org_date}}));
+    if (fam.posted()) res.q_id = vat_post(c, p);
+    tx.commit();
+    return res;
+}
+
+// ---- Removals ---------------------------------------------------------------------------------------
+
+void force_delete_bill(db::Connection& c, const Context& ctx, const Family& fam, int kind, qint64 number)
+{
+    const KindInfo& info = kind_info(kind);
+    db::Transaction tx(c, {info.register_table, "cash_book"});
+    const QString where = vat_table(fam.number_column) + " = ? AND tp = ? AND fid = ? AND tranct_date >= ? AND "
+                                                          "tranct_date <= ?" + vat_own_rows(fam);
+    const db::Params params{number, kind, ctx.fid, ctx.year_from, fam.period_end(ctx)};
+    const auto first = c.first("SELECT hid FROM " + vat_table(fam.table) + " WHERE " + where + " ORDER BY sr_no LIMIT 1",
+                               params);
+    if (!first || number <= 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
+    c.exec("DELETE FROM " + vat_table(fam.table) + " WHERE " + where, params);
+    if (fam.posted()) {
+        bill::remove_journal_rows(c, ctx, vat_posting_of(ctx, fam, kind, number));
+        bill::remove_journal_rows(c, ctx, bill::cash_receipt_of(fam.journal_column, number, first->i64("hid")));
+    }
+    vat_release_number(c, ctx, fam, info.register_table, number);
+    tx.commit();
+}
+
+void cancel_bill(db::Connection& c, const Context& ctx, const Family& fam, int kind, qint64 number)
+{
+    force_delete_bill(c, ctx, fam, kind, number);
+}
+
+void cancel_document(db::Connection& c, const Context& ctx, const Family& fam, qint64 number, qint64 hid,
+                     const QDate& date)
+{
+    db::Transaction tx(c);
+    if (c.exec("DELETE FROM " + vat_table(fam.table) + " WHERE " + vat_table(fam.number_column) +
+                   " = ? AND hid = ? AND tranct_date = ? AND fid = ?",
+               {number, hid, date, ctx.fid}) == 0)
+        throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
+    tx.commit();
+}
+
+void cancel_return(db::Connection& c, const Context& ctx, const Family& fam, const ReturnId& id)
+{
+    db::Transaction tx(c, {fam.return_table, "cash_book"});
+    if (!c.first("SELECT 1 FROM " + vat_table(fam.return_table) +
+                     " WHERE invoice_number = ? AND hid = ? AND fid = ? AND tp >= ? AND tp <= ? AND tranct_date >= ? AND "
+                     "tranct_date <= ? LIMIT 1",
+                 {id.number, id.hid, ctx.fid, kFirstReturnTp, kLastReturnTp, ctx.year_from, ctx.year_to}))
+        throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
+    vat_remove_return(c, ctx, fam, id);
+    tx.commit();
+}
+
+}

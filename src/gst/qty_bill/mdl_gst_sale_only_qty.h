@@ -1,5 +1,0 @@
-#pragma once
-#include "gst/mdl_gst_bill.h"
-
-// What the quantity bill stores, posts and prints.
-gst_bill::Family gst_quantity_bill_family();

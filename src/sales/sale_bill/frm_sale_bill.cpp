@@ -1,1 +1,0 @@
-#include "sales/sale_bill/frm_sale_bill.h"

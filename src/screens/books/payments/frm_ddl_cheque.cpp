@@ -1,0 +1,133 @@
+#include "screens/books/payments/frm_ddl_cheque.h"
+#include "engine/books/payments/mdl_payment_lists.h"
+#include "engine/books/payments/mdl_payment_rows.h"
+#include "engine/common/mdl_dates.h"
+#include "screens/common/date_boxes.h"
+#include "engine/common/mdl_firm_year.h"
+#include "engine/common/mdl_format.h"
+#include "engine/common/mdl_messages.h"
+#include "screens/common/form_style.h"
+#include "engine/platform/db.h"
+#include "screens/platform/forms/grid.h"
+#include "screens/platform/forms/ui_seam.h"
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace payments;
+
+frm_ddl_cheque::frm_ddl_cheque() : PaymentGridForm(ListKind::ddl)
+{
+    cmd_ddl = new QPushButton("DDL", this);
+    auto* row = new QHBoxLayout;
+    auto* l = new QLabel("Search Name", this);
+    l->setBuddy(Text2);
+    row->addWidget(l);
+    row->addWidget(Text2);
+    row->addWidget(cmd_ddl);
+    row->addStretch(1);
+    top_area()->addLayout(row);
+    connect(cmd_ddl, &QPushButton::clicked, this, [this] { cmd_ddl_Click(); });
+}
+
+void frm_ddl_cheque::form_load()
+{
+    Frame1->hide();
+    set_key_preview(true);
+    style_form(this);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    Text4->setText("500");  // the payment list's threshold, after the styling empties boxes
+    try {
+        load_firm_name_and_place();
+        fill_cross_check(false);
+        fill_bank_lists();
+    } catch (const db::Error& e) {
+        show_error(e);
+    }
+    cmd_ddl_Click();
+}
+
+void frm_ddl_cheque::fill_list()
+{
+    form_load();
+}
+
+QDate frm_ddl_cheque::list_date() const
+{
+    return date_in_box(txt_paid_dt);
+}
+
+void frm_ddl_cheque::cmd_ddl_Click()
+{
+    Frame1->hide();
+    reset_grid("Balance ");
+    MSFlexGrid1->set_col_width(col::till_today, 2000);
+    std::vector<DdlBill> bills;
+    try {
+        bills = ddl_bills();
+    } catch (const db::Error& e) {
+        show_error(e);
+        return;
+    }
+    Grid* gr = MSFlexGrid1;
+    Money total;
+    gr->set_redraw(false);
+    gr->set_rows(1 + int(bills.size()));
+    for (int i = 0; i < int(bills.size()); ++i) {
+        const int r = i + 1;
+        const DdlBill& b = bills[i];
+        gr->set_text_matrix(r, col::hd_id, QString::number(b.hd_id));
+        gr->set_text_matrix(r, col::sno, QString::number(r));
+        gr->set_text_matrix(r, col::name, b.name);
+        if (b.amount < Money()) {
+            gr->set_text_matrix(r, col::over_payment, format_00_00(-b.amount));
+            gr->set_range_fore_color(r, col::over_payment, r, col::over_payment, QColor(255, 0, 0));
+        } else {
+            gr->set_text_matrix(r, col::balance, format_00_00(b.amount));
+            total += b.amount;
+        }
+        const QString proposed = format_00_00(read_leading_number(gr->text_matrix(r, col::balance)));
+        gr->set_text_matrix(r, col::ac_pay, "True");
+        gr->set_text_matrix(r, col::amount, proposed);
+        gr->set_text_matrix(r, col::to_pay, proposed);
+        gr->set_text_matrix(r, col::this_year_ob, QString::number(b.p_bl_no));
+    }
+    if (!bills.empty()) {
+        gr->set_col_width(col::till_today, 0);
+        gr->set_col_width(col::ac_pay, 1000);
+    }
+    gr->set_redraw(true);
+    txt_total->setText(format_00_00(total.round(2)));
+    if (!bills.empty()) Frame1->show();
+    gr->set_text_matrix(0, col::closing, "Closing Balance");
+    stripe_grid(gr);
+    if (bills.empty()) ui::msg_box("No Pending DD Less Cheques For Issue.");
+}
+
+void frm_ddl_cheque::remove_row(int row)
+{
+    if (ui::msg_box("Want To Remove this Name from Payment List?", ui::vbYesNo, "Notice") == ui::vbNo) return;
+    try {
+        remove_ddl_bill(read_leading_whole_number(MSFlexGrid1->text_matrix(row, col::hd_id)),
+                        read_leading_whole_number(MSFlexGrid1->text_matrix(row, col::this_year_ob)));
+    } catch (const db::Error& e) {
+        show_error(e);
+        return;
+    }
+    cmd_ddl_Click();
+}
+
+bool frm_ddl_cheque::form_key_down(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F9) {
+        form_load();
+        return true;
+    }
+    if (e->key() == Qt::Key_F12) return true;
+    return PaymentGridForm::form_key_down(e);
+}

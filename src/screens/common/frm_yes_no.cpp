@@ -1,0 +1,62 @@
+#include "screens/common/frm_yes_no.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_messages.h"
+#include "screens/common/dialog_boxes.h"
+#include "screens/common/form_style.h"
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frm_yes_no::frm_yes_no()
+{
+    Label1 = make_message_label(this, 9.75);
+
+    cmd_yes = new QPushButton("Yes", this);
+    cmd_no = new QPushButton("No", this);
+    cmd_yes->setAutoDefault(true);
+    cmd_no->setAutoDefault(true);
+    connect(cmd_yes, &QPushButton::clicked, this, [this] {
+        g().yes_no_answer = true;
+        answered_ = true;
+        unload();
+    });
+    connect(cmd_no, &QPushButton::clicked, this, [this] {
+        g().yes_no_answer = false;
+        answered_ = true;
+        unload();
+    });
+    setTabOrder(cmd_yes, cmd_no);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmd_yes);
+    buttons->addWidget(cmd_no);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1, 1);
+    layout->addLayout(buttons);
+}
+
+void frm_yes_no::form_load()
+{
+    // A question closed from the title bar must never find the Yes of an earlier one.
+    g().yes_no_answer = false;
+    setWindowTitle(QString());
+    set_back_color(this, QColor(192, 192, 255));
+    fix_dialog_window(this, 6000, 3000);
+    Label1->setText(g().message_text);
+    cmd_yes->setFocus();
+}
+
+void frm_yes_no::form_unload(bool&)
+{
+    if (!answered_) g().yes_no_answer = false;
+}
+
+bool ask_yes_no(const QString& text)
+{
+    g().message_text = text;
+    forms::get<frm_yes_no>()->show_modal();
+    return g().yes_no_answer;
+}

@@ -1,0 +1,55 @@
+#include "screens/common/item_lookup_boxes.h"
+#include "screens/common/form_style.h"
+#include "screens/common/type_ahead_list_boxes.h"
+#include <QComboBox>
+#include <QListWidget>
+
+namespace {
+
+// Empties the box and lists the items; a failure of the query is shown here.
+void fill_lot_items(QComboBox* box, const QDate& date, LotItems which, bool trapped)
+{
+    try {
+        box->clear();
+        box->addItems(lot_item_names(date, which));
+    } catch (const db::Error& e) {
+        if (!trapped) throw;
+        show_trapped_lookup_error(e);
+    }
+}
+
+}
+
+void fill_item_list(QComboBox* box) { fill_list_box(box, item_names_by_name(lists_since(box)), "Verdana", 10); }
+
+void fill_item_list_by_id(QListWidget* box) { fill_list_box(box, item_names_by_id(lists_since(box)), "Verdana", 10); }
+
+void fill_hsn_items_like(QListWidget* box, const QString& prefix)
+{
+    box->hide();
+    fill_list_box(box, hsn_item_names_like(prefix, lists_since(box)), "Verdana", 10);
+    if (box->count() > 0) box->show();
+}
+
+void fill_item_group_list(QComboBox* box)
+{
+    box->clear();
+    box->addItems(item_group_names());
+}
+
+void fill_lot_items_of_date(QComboBox* box, const QDate& date) { fill_lot_items(box, date, LotItems::all, true); }
+
+void fill_lot_items_not_billed(QComboBox* box, const QDate& date)
+{
+    fill_lot_items(box, date, LotItems::not_billed, false);
+}
+
+void fill_lot_items_with_agent_bill(QComboBox* box, const QDate& date)
+{
+    fill_lot_items(box, date, LotItems::with_agent_bill, true);
+}
+
+void fill_lot_items_without_purchase_bill(QComboBox* box, const QDate& date)
+{
+    fill_lot_items(box, date, LotItems::without_purchase_bill, true);
+}

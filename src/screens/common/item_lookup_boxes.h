@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/common/mdl_item_lookups.h"
+
+class QComboBox;
+class QListWidget;
+
+// The item lists of the forms' boxes, filled from the item lookups.
+
+// List fillers: each empties its box and adds one name per row.
+void fill_item_list(QComboBox* box);
+// Also raises g().longest_item_name_length to the longest name listed (never lowers it).
+void fill_item_list_by_id(QListWidget* box);
+// Type-ahead list of the items with an HSN code whose name begins with `prefix`;
+// hidden while filling, shown again only when something was found.
+void fill_hsn_items_like(QListWidget* box, const QString& prefix);
+void fill_item_group_list(QComboBox* box);
+
+// The current firm's items that have lots on `date` (each item once, by item id).
+// All but fill_lot_items_not_billed show a database error themselves.
+void fill_lot_items_of_date(QComboBox* box, const QDate& date);
+void fill_lot_items_not_billed(QComboBox* box, const QDate& date);
+void fill_lot_items_with_agent_bill(QComboBox* box, const QDate& date);
+void fill_lot_items_without_purchase_bill(QComboBox* box, const QDate& date);

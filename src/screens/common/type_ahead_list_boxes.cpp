@@ -1,0 +1,350 @@
+#include "screens/common/type_ahead_list_boxes.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "screens/common/form_style.h"
+#include "engine/common/mdl_master_lists.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <optional>
+
+namespace {
+
+// How a routine leaves its name list.
+enum class Show {
+    always,            // visible afterwards, also when empty
+    when_found,        // hidden while filling, visible only when something was found
+    when_found_else_keep, // visible when found, untouched otherwise
+    never,             // hidden while filling and left hidden
+};
+
+// An account with at least one journal row of its firm: one probe of the journal's
+// account index, however many rows the account has.
+const char* kHasJournalRows = "EXISTS (SELECT 1 FROM cash_book c WHERE c.fid = h.fid AND c.hd_id = h.hd_id)";
+
+void clear_list(QListWidget* l)
+{
+    if (l) l->clear();
+}
+
+void begin(QListWidget* names, QListWidget* places, QListWidget* ids, Show show)
+{
+    clear_list(names);
+    clear_list(places);
+    clear_list(ids);
+    if (show == Show::when_found || show == Show::never) names->hide();
+}
+
+void finish(QListWidget* names, Show show)
+{
+    switch (show) {
+    case Show::always: names->show(); break;
+    case Show::when_found:
+    case Show::when_found_else_keep:
+        if (names->count() > 0) names->show();
+        break;
+    case Show::never: break;
+    }
+}
+
+QString place_text(const master_lists::Entry& e) { return e.place_null ? QString(kNoPlace) : e.place; }
+
+// Fills the lists entry by entry, so that entry i of each list belongs to the same account.
+void fill_entries(const std::vector<master_lists::Entry>& entries, QListWidget* names, QListWidget* places,
+                  QListWidget* ids, Show show)
+{
+    begin(names, places, ids, show);
+    for (const master_lists::Entry& e : entries) {
+        names->addItem(e.name);
+        if (ids) ids->addItem(QString::number(e.id));
+        if (places) places->addItem(place_text(e));
+    }
+    finish(names, show);
+}
+
+// The firm's accounts as a list box's screen knows them: the kept list, checked once after
+// the screen began (see lists_since).
+std::shared_ptr<const master_lists::List> firm_accounts(QWidget* box)
+{
+    open_connection();
+    return master_lists::list(main_db(), master_lists::Which::accounts, g().current_fid, lists_since(box));
+}
+
+void fill_accounts(const QString& prefix, master_lists::Accounts which, bool distinct_places, QListWidget* names,
+                   QListWidget* places, QListWidget* ids, Show show)
+{
+    const auto accounts = firm_accounts(names);
+    fill_entries(master_lists::accounts_like(*accounts, prefix, which, distinct_places, main_db().backend()), names,
+                 places, ids, show);
+}
+
+// A list no count follows, read whole once for its list box (for the screen that shows the
+// box; again once the screen is shown anew) and filtered as the operator types.
+class WholeList : public QObject {
+public:
+    WholeList(QObject* parent, const QString& key, db::Rows rows, quint64 writes)
+        : QObject(parent), rows_(std::move(rows)), writes_(writes)
+    {
+        setObjectName("yb_whole_list:" + key);
+    }
+    const db::Rows& rows() const { return rows_; }
+    quint64 writes() const { return writes_; }
+
+private:
+    db::Rows rows_;
+    quint64 writes_;   // this connection's writes of the list's tables when it was read
+};
+
+// The list of `sql` over `tables`, read again once the screen wrote one of its tables.
+const db::Rows& whole_list(QListWidget* box, const QString& sql, const db::Params& params, const QStringList& tables)
+{
+    QString key = sql;
+    for (const db::Param& p : params) key += "|" + p.to_variant(db::Backend::SQLite).toString();
+    open_connection();
+    quint64 writes = 0;
+    for (const QString& t : tables) writes += main_db().writes_to(t);
+    auto* kept = box->findChild<WholeList*>("yb_whole_list:" + key, Qt::FindDirectChildrenOnly);
+    if (kept && kept->writes() == writes) return kept->rows();
+    if (kept) {
+        kept->setObjectName(QString());
+        kept->deleteLater();
+    }
+    return (new WholeList(box, key, main_db().query(sql, params), writes))->rows();
+}
+
+// The journal's accounts (those of the firm with journal rows) whose names begin with the
+// prefix, from their whole list read once for the box.
+void fill_cash_book_heads(const QString& prefix, bool with_place, QListWidget* names, QListWidget* places,
+                          QListWidget* ids)
+{
+    const QString cols = with_place ? "h.hd_nm, h.pls" : "h.hd_nm, h.hd_id";
+    const db::Rows& rows = whole_list(names,
+                                      "SELECT DISTINCT " + cols + " FROM head_master h WHERE h.fid = ? AND " +
+                                          kHasJournalRows + " ORDER BY " + cols,
+                                      {g().current_fid}, {"head_master", "cash_book"});
+    begin(names, places, ids, Show::always);
+    for (const db::Row& r : rows) {
+        if (!r.text("hd_nm").startsWith(prefix, Qt::CaseInsensitive)) continue;
+        names->addItem(r.text("hd_nm"));
+        if (ids) ids->addItem(QString::number(r.i64("hd_id")));
+        if (places) places->addItem(r.is_null("pls") ? QString(kNoPlace) : r.text("pls"));
+    }
+    finish(names, Show::always);
+}
+
+struct SourceDef {
+    DistinctSource source;
+    const char* table;
+    const char* column;
+};
+
+const SourceDef kSources[] = {
+    {DistinctSource::dc_description, "dc_master", "des"},
+    {DistinctSource::dc_driver, "dc_master", "ldr"},
+    {DistinctSource::dc_owner, "dc_master", "lon"},
+    {DistinctSource::dn_cn_description, "dn_cn_master", "des"},
+    {DistinctSource::head_place, "head_master", "pls"},
+    {DistinctSource::item_name, "item_master", "it_nm"},
+    {DistinctSource::invoice_lorry_number, "invoice_details_master", "lorry_number"},
+    {DistinctSource::invoice_transporter, "invoice_details_master", "transporter"},
+    {DistinctSource::invoice_description, "invoice_details_master", "des"},
+    {DistinctSource::lot_lorry_number, "daily_entry_master", "lorry_number"},
+};
+
+const SourceDef& source_def(DistinctSource s)
+{
+    for (const SourceDef& d : kSources)
+        if (d.source == s) return d;
+    throw db::Error("Unknown list source.");
+}
+
+// The source's distinct values, read whole once for the box and filtered by the prefix.
+void fill_distinct(DistinctSource source, const QString& prefix, QListWidget* list, Show show)
+{
+    const QString table = db::checked_identifier(distinct_source_table(source));
+    const QString column = db::checked_identifier(distinct_source_column(source));
+    const db::Rows& rows = whole_list(list,
+                                      "SELECT DISTINCT " + column + " AS req_fld FROM " + table + " WHERE " + column +
+                                          " IS NOT NULL ORDER BY req_fld",
+                                      {}, {table});
+    begin(list, nullptr, nullptr, show);
+    for (const db::Row& r : rows)
+        if (r.text("req_fld").startsWith(prefix, Qt::CaseInsensitive)) list->addItem(r.text("req_fld"));
+    finish(list, show);
+}
+
+}
+
+quint64 lists_since(QWidget* any)
+{
+    QWidget* w = any->window();
+    const QVariant v = w->property("yb_lists_since");
+    if (v.isValid()) return v.toULongLong();
+    const quint64 t = master_lists::tick();
+    w->setProperty("yb_lists_since", t);
+    return t;
+}
+
+void lists_begin_anew(QWidget* any)
+{
+    QWidget* w = any->window();
+    w->setProperty("yb_lists_since", master_lists::tick());
+    for (WholeList* l : w->findChildren<WholeList*>()) {
+        l->setObjectName(QString());
+        l->deleteLater();
+    }
+}
+
+void list_heads_like(const QString& prefix, QListWidget* names, QListWidget* places)
+{
+    fill_accounts(prefix, master_lists::Accounts::all, true, names, places, nullptr, Show::always);
+}
+
+void list_other_heads_like(const QString& prefix, QListWidget* names, QListWidget* places)
+{
+    fill_accounts(prefix, master_lists::Accounts::others, true, names, places, nullptr, Show::when_found);
+}
+
+void list_parties_like(const QString& prefix, QListWidget* names, QListWidget* places, QListWidget* ids)
+{
+    fill_accounts(prefix, master_lists::Accounts::parties, false, names, places, ids, Show::when_found);
+}
+
+void list_debtor_creditor_parties_like(const QString& prefix, QListWidget* names, QListWidget* places, QListWidget* ids)
+{
+    fill_accounts(prefix, master_lists::Accounts::debtor_creditor_parties, false, names, places, ids, Show::when_found);
+}
+
+void list_debtor_creditor_parties_like_2(const QString& prefix, QListWidget* names, QListWidget* places, QListWidget* ids)
+{
+    list_debtor_creditor_parties_like(prefix, names, places, ids);
+}
+
+void list_heads_like_with_ids(const QString& prefix, QListWidget* names, QListWidget* places, QListWidget* ids)
+{
+    fill_accounts(prefix, master_lists::Accounts::all, false, names, places, ids, Show::when_found);
+}
+
+void list_user_heads_like(const QString& prefix, QListWidget* names, QListWidget* places)
+{
+    open_connection();
+    const auto users = master_lists::list(main_db(), master_lists::Which::user_accounts, 0, lists_since(names));
+    fill_entries(master_lists::accounts_like(*users, prefix, master_lists::Accounts::all, true, main_db().backend()),
+                 names, places, nullptr, Show::when_found);
+}
+
+void list_cash_book_heads_like(const QString& prefix, QListWidget* names, QListWidget* ids)
+{
+    fill_cash_book_heads(prefix, false, names, nullptr, ids);
+}
+
+void list_cash_book_heads_with_place_like(const QString& prefix, QListWidget* names, QListWidget* places)
+{
+    fill_cash_book_heads(prefix, true, names, places, nullptr);
+}
+
+void list_head_labels_like(const QString& prefix, QListWidget* labels, QListWidget* ids)
+{
+    const auto accounts = firm_accounts(labels);
+    begin(labels, nullptr, ids, Show::when_found_else_keep);
+    for (const master_lists::Entry& e :
+         master_lists::accounts_like(*accounts, prefix, master_lists::Accounts::all, false, main_db().backend())) {
+        labels->addItem(e.place.trimmed().isEmpty() ? e.name : e.name + "-" + e.place);
+        if (ids) ids->addItem(QString::number(e.id));
+    }
+    finish(labels, Show::when_found_else_keep);
+}
+
+QString distinct_source_table(DistinctSource s) { return source_def(s).table; }
+QString distinct_source_column(DistinctSource s) { return source_def(s).column; }
+
+void list_distinct_like(DistinctSource source, const QString& prefix, QListWidget* list)
+{
+    fill_distinct(source, prefix, list, Show::when_found);
+}
+
+void list_distinct_like_2(DistinctSource source, const QString& prefix, QListWidget* list)
+{
+    fill_distinct(source, prefix, list, Show::when_found);
+}
+
+void fill_distinct_like_listbox(DistinctSource source, QListWidget* list, const QString& prefix)
+{
+    fill_distinct(source, prefix, list, Show::never);
+}
+
+void list_particulars_like(const QString& prefix, QListWidget* list)
+{
+    begin(list, nullptr, nullptr, Show::when_found);
+    open_connection();
+    // The particulars are walked in order from the prefix on, one distinct value at a
+    // time, in one statement: each step is a seek in the index of the particulars, however
+    // many rows share a value. The texts that begin with the prefix stand together in that
+    // order.
+    QStringList particulars;
+    for (const db::Row& r : main_db().query(
+             "WITH RECURSIVE walk(prt, n) AS (SELECT (SELECT prt FROM cash_book WHERE prt >= ? ORDER BY prt LIMIT 1), 1 "
+             "UNION ALL SELECT (SELECT c.prt FROM cash_book c WHERE c.prt > walk.prt ORDER BY c.prt LIMIT 1), n + 1 "
+             "FROM walk WHERE walk.prt IS NOT NULL AND n < 10) SELECT prt FROM walk WHERE prt IS NOT NULL ORDER BY n",
+             {prefix})) {
+        if (!r.text("prt").startsWith(prefix, Qt::CaseInsensitive)) break;
+        particulars << r.text("prt");
+    }
+    fill_list_box(list, particulars, "verdana", 9);
+    finish(list, Show::when_found);
+}
+
+void fill_non_buyer_party_combo(qint64 fid, QWidget* control)
+{
+    auto* combo = qobject_cast<QComboBox*>(control);
+    if (!combo) return;
+    open_connection();
+    for (const db::Row& r : main_db().query("SELECT hd_nm FROM head_master WHERE fid = ? AND tp = 1 ORDER BY hd_nm", {fid}))
+        combo->addItem(r.text("hd_nm"));
+    close_connection();
+}
+
+void fill_item_combo(QWidget* control)
+{
+    auto* combo = qobject_cast<QComboBox*>(control);
+    if (!combo) return;
+    open_connection();
+    for (const db::Row& r : main_db().query("SELECT it_nm FROM item_master ORDER BY it_id"))
+        combo->addItem(r.text("it_nm"));
+    close_connection();
+}
+
+void focus_list_first(QListWidget* list)
+{
+    if (!list || list->isHidden() || list->count() == 0) return;
+    list->setCurrentRow(0);
+    list->setFocus();
+}
+
+namespace {
+QString selected_text(QListWidget* list)
+{
+    const QListWidgetItem* it = list->currentItem();
+    return it ? it->text() : QString();
+}
+}
+
+// The focus goes back to the box first: setting the text refills the list through the
+// box's change handler, and a refill that hid the focused list would pass the focus on
+// to the next field (running its focus handlers) and select the box's text on its way
+// back. The list is hidden last, since the refill may have shown it again.
+void accept_list_choice(QLineEdit* box, QListWidget* list)
+{
+    const QString text = selected_text(list);
+    box->setFocus();
+    box->setText(text);
+    list->hide();
+}
+
+void accept_list_choice(QComboBox* box, QListWidget* list)
+{
+    const QString text = selected_text(list);
+    box->setFocus();
+    box->setEditText(text);
+    list->hide();
+}

@@ -1,0 +1,36 @@
+#include "screens/purchase/day_bill/frm_show_bill.h"
+#include "engine/common/app_state.h"
+#include "engine/common/mdl_connection.h"
+#include "engine/common/mdl_form_openers.h"
+#include "engine/common/mdl_messages.h"
+#include "engine/purchase/entry/mdl_purchase_entry.h"
+#include <QLabel>
+#include <QLineEdit>
+
+frm_show_bill::frm_show_bill() : agent_bill_form("Purchase Bill") {}
+
+void frm_show_bill::load_bill()
+{
+    const AppState& s = g();
+    key_ = {s.drill_date, s.current_fid, s.found_head_id, s.found_item_id, int(s.drill_lot_type)};
+    place_ = s.drill_place;
+    prepare_bill(is_gst_era(s.drill_date), key_.lot_type);
+    clear_unset_removal_marks(main_db());
+    Label1->setText("Purchase Deatils of " + s.drill_head_name + " For the Date " + s.drill_date.toString("dd-MM-yyyy"));
+    if (s.drill_bill_number >= 1) txt_bill_no->setText(QString::number(s.drill_bill_number));
+    DayBillRequest req;
+    req.key = key_;
+    req.place = place_;
+    req.bill_no = s.drill_bill_number;
+    report_errors([&] { bill_ = load_day_bill(req); });
+    show_bill();
+}
+
+DayBillSaveResult frm_show_bill::save(const DayBillSave& bill) { return save_day_bill(main_db(), bill); }
+
+void frm_show_bill::form_unload(bool&)
+{
+    if (const FormOpener open = form_opener("frm_verify_bill")) open();
+}
+
+QDate frm_show_bill::sms_bill_date() const { return g().drill_date; }

@@ -1,0 +1,1 @@
+#include "screens/sales/sale_bill/frm_sale_bill.h"
