@@ -5,7 +5,8 @@
 #  - the engine library needs a symbol of a widget or print-support class (nm -uC),
 #  - the engine (when shared) or a suite of the engine links a widget or print-support
 #    library (readelf -d), or
-#  - a file of the engine includes a file of the screens (cmake/sides.cmake).
+#  - a file of the engine includes a file of the screens (src/engine/ reaching src/screens/), or
+#  - a file of the screens uses no widget and nothing of the screens (it belongs to the engine).
 cmake_minimum_required(VERSION 3.21)
 include(${SOURCE_DIR}/cmake/sides.cmake)
 set(failures "")
@@ -55,6 +56,39 @@ foreach(rel IN LISTS sources)
       endif()
     endif()
   endforeach()
+endforeach()
+
+# The reverse: a file of the screens that uses no widget, no print-support class and nothing
+# of the screens (read from its include lines, a header together with its source file)
+# belongs to the engine.
+set(screen_pairs "")
+foreach(rel IN LISTS sources)
+  yb_side(${rel} side)
+  if(side STREQUAL "screens")
+    string(REGEX REPLACE "\\.(h|cpp)$" "" stem ${rel})
+    list(APPEND screen_pairs ${stem})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES screen_pairs)
+foreach(stem IN LISTS screen_pairs)
+  set(uses FALSE)
+  foreach(ext h cpp)
+    if(NOT uses AND EXISTS ${SOURCE_DIR}/src/${stem}.${ext})
+      file(STRINGS ${SOURCE_DIR}/src/${stem}.${ext} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" inc "${line}")
+        get_filename_component(base ${inc} NAME)
+        if(base IN_LIST widgets OR inc MATCHES "^Qt(Widgets|PrintSupport)/" OR
+           (inc MATCHES "^screens/" AND NOT inc STREQUAL "${stem}.h"))
+          set(uses TRUE)
+          break()
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  if(NOT uses)
+    list(APPEND failures "${stem} (screens) uses no widget and nothing of the screens: it belongs to the engine")
+  endif()
 endforeach()
 
 if(failures)

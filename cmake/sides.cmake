@@ -1,29 +1,19 @@
-# The two sides of the program's code, told from a file's folder and name (README, "Layout").
+# The two sides of the program's code, told from a file's folder (README, "Layout"):
+# src/engine/ is the engine (yardbooks_engine), src/screens/ the screens (yardbooks_screens),
+# and an include line names the side it reaches ("engine/purchase/checking/mdl_check_bill.h",
+# "screens/purchase/checking/frm_lot_details.h"). Both hold the same rooms.
 #
-# The screens: the forms runtime (src/platform/forms/), the forms (files whose names begin
-# frm, FRM_ or UF_) and the screen helpers, whose names say what they are by one of the
-# words below (`gst_bill_template_actions.cpp`, `party_boxes.h`, `ledger_grid.cpp`,
-# `report_preview.cpp`, `program_forms.cpp`). Every other file is the engine, and an `mdl_`
-# module always is, whatever its words.
-#
-# The engine (yardbooks_engine) links Qt Core, Gui, Sql, Network and Xml and never Qt
-# Widgets or Print Support: it cannot include a widget's header, and a call into the screens
-# does not link. The screens (yardbooks_screens) link the engine and the widgets.
-set(YB_SCREEN_WORDS form forms window template box boxes grid panel preview screen screens)
+# The engine links Qt Core, Gui, Sql, Network and Xml and never Qt Widgets or Print Support:
+# it cannot include a widget's header, and it is linked so that a call into the screens
+# fails (see CMakeLists.txt and cmake/check_engine.cmake). The screens link the engine and
+# the widgets.
 
-# `rel`: a path under src/. Sets `out` to "screens" or "engine".
+# `rel`: a path under src/ ("engine/...", "screens/..."). Sets `out` to "screens" or "engine";
+# anything else (main.cpp) is neither.
 function(yb_side rel out)
-  get_filename_component(name ${rel} NAME_WE)
-  set(side engine)
-  if(rel MATCHES "^platform/forms/" OR name MATCHES "^(frm|FRM_|UF_)")
-    set(side screens)
-  elseif(NOT name MATCHES "^mdl_")
-    string(REPLACE "_" ";" words ${name})
-    foreach(w IN LISTS words)
-      if(w IN_LIST YB_SCREEN_WORDS)
-        set(side screens)
-      endif()
-    endforeach()
+  set(side "")
+  if(rel MATCHES "^(engine|screens)/")
+    set(side ${CMAKE_MATCH_1})
   endif()
   set(${out} ${side} PARENT_SCOPE)
 endfunction()
