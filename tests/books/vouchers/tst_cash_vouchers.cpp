@@ -168,6 +168,53 @@ private slots:
         QVERIFY(f->Frame2->isHidden());
     }
 
+    // Debit lines keyed before the credit line stay, under it; a second credit line asks
+    // before it starts the voucher afresh, and No keeps every line.
+    void typed_lines_stay_when_the_credit_line_comes()
+    {
+        auto* f = open<frm_rtgs>();
+        f->txt_date->setText("10-06-2017");
+        debit_line(f, "", "Rames", "1000", "rent");
+        debit_line(f, "", "Sures", "500", "rent");
+        QCOMPARE(f->msg_input->rows(), 3);
+        credit_line(f, "State", "1500", "June payments");
+        QCOMPARE(shown_messages(), QStringList());
+        QCOMPARE(f->msg_input->rows(), 4);
+        const auto line = [f](int r) {
+            QStringList cells;
+            for (int c = 0; c < 7; ++c) cells << f->msg_input->text_matrix(r, c);
+            return cells.join("|");
+        };
+        QCOMPARE(line(1), "1|State Bank|1500.00||" + QString::number(bank) + "||June payments");
+        QCOMPARE(line(2), "2|Ramesh Traders-Byadgi||1000.00|" + QString::number(ramesh) + "|0|rent");
+        QCOMPARE(line(3), "3|Suresh And Co-Hubli||500.00|" + QString::number(suresh) + "|0|rent");
+        QCOMPARE(focused(), f->cmd_save);
+
+        // A second credit line: No keeps the voucher as it stands.
+        ui::seam().answers = {ui::vbNo};
+        choose(f->cmb_cr, "Canara");
+        type("700");
+        enter();
+        type("other");
+        enter();
+        QCOMPARE(shown_messages(), QStringList{QString("Notice: ") + kStartVoucherAfresh});
+        QCOMPARE(f->msg_input->rows(), 4);
+        QCOMPARE(line(1).section('|', 1, 2), QString("State Bank|1500.00"));
+        f->Calclulate_total();
+        f->cmd_save->click();
+        QCOMPARE(count("entr_tp = 1 AND is_multi = 1"), 3);
+        QCOMPARE(count("hd_id = ? AND credit = ?", {bank, rs("1500")}), 1);
+        QCOMPARE(count("hd_id = ? AND debit = ?", {ramesh, rs("1000")}), 1);
+
+        // Yes starts afresh with the new credit line alone.
+        credit_line(f, "State", "900", "July");
+        debit_line(f, "", "Rames", "400", "rent");
+        ui::seam().answers = {ui::vbYes};
+        credit_line(f, "Canara", "700", "other");
+        QCOMPARE(f->msg_input->rows(), 2);
+        QCOMPARE(line(1).section('|', 1, 2), QString("Canara Bank|700.00"));
+    }
+
     void one_debit_line_is_no_multiple_entry()
     {
         auto* f = open<frm_rtgs>();

@@ -31,6 +31,10 @@ Money losam_bill_balance(qint64 hd_id, qint64 bill_no);
 Money bill_balance_left(Money balance, const std::vector<CashVoucherLine>& lines, qint64 bill_no);
 
 inline constexpr const char* kPayingMoreThanBill = "Sorry Paying Amount is More than Bill Balance";
+// Asked when a credit line is added to a voucher that has its credit line already.
+inline constexpr const char* kStartVoucherAfresh =
+    "This voucher has its credit line already. Start the voucher afresh with the new credit line? "
+    "The lines entered so far are removed.";
 
 // The multiple-entry voucher: one entry type 1 row per line under a new voucher id,
 // is_multi on every row when it has two or more debit lines, far_pay and v_bl_no on a

@@ -135,13 +135,22 @@ void frm_rtgs::add_line()
     const qint64 credit_id = read_leading_whole_number(txt_credit_id->text());
     const Money credit = read_leading_number(Text2->text());
     if (credit_id > 0 && credit > Money()) {
-        // A credit line starts the voucher afresh.
+        // The credit line is line 1. Debit lines keyed before it stay, after it; a voucher
+        // that has its credit line already starts afresh only when the operator says so.
+        std::vector<CashVoucherLine> kept = grid_lines();
+        if (!kept.empty() && !kept.front().credit.is_zero()) {
+            if (ui::msg_box(kStartVoucherAfresh, ui::vbYesNo | ui::vbQuestion, "Notice") != ui::vbYes) return;
+            kept.clear();
+        }
         msg_input->set_rows(1);
         append_line(cmb_cr->text(), credit, Money(), credit_id, QString(), txt_prt->text());
+        for (const CashVoucherLine& l : kept)
+            append_line(l.label, l.credit, l.debit, l.hd_id, QString::number(l.bill_no), l.particulars);
         Frame2->show();
         for (QLineEdit* b : {Text2, cmb_cr, Text1}) b->clear();
+        // The totals put the focus on Save when the kept lines balance, else on the bill
+        // number of the next debit line.
         Calclulate_total();
-        Text1->setFocus();
         return;
     }
     const qint64 debit_id = read_leading_whole_number(txt_debit_id->text());
