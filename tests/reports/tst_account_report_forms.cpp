@@ -354,6 +354,23 @@ private slots:
         key(f->Command1, Qt::Key_Escape);
         QVERIFY(menu_back());
     }
+
+    // A group whose accounts all stand at nothing prints no line, and its heading still
+    // says as on which day: the To date.
+    void settled_group_prints_its_date()
+    {
+        seed::credit(d(4, 8), hubli, rs("40"));
+        auto* f = open<frm_bal_sht_grpwise>();
+        const QString agents = c().scalar("SELECT gnm FROM group_master WHERE gid = 21").toString();
+        f->cmb_grp->setCurrentIndex(f->cmb_grp->findText(agents));
+        type_into(f->text6, "31052017");
+        key(f->text6, Qt::Key_Return);
+        QCOMPARE(column(f->MSFlexGrid1, frm_bal_sht_grpwise::c_name), (QStringList{"Hubli Agent"}));
+        QCOMPARE(count("tmp_bal_sht"), 0);
+        QCOMPARE(ui::seam().reports.size(), size_t(1));
+        QVERIFY2(ui::seam().reports.back().text.contains("Group Balances as on 31-05-2017"),
+                 qPrintable(ui::seam().reports.back().text));
+    }
 };
 
 QTEST_MAIN(TstAccountReportForms)

@@ -444,6 +444,22 @@ private slots:
         QVERIFY2(ui::seam().reports[0].text.contains("Liabilities"), qPrintable(ui::seam().reports[0].text));
     }
 
+    // A print with no balances to list still says as on which day: the To date.
+    void empty_balance_sheet_has_its_date()
+    {
+        c().exec("DELETE FROM cash_book");
+        frm_khate* f = open_form();
+        f->text5->setText("01-04-2017");
+        f->text6->setText("05-04-2017");
+        f->text6->setFocus();
+        QTest::keyClick(f->text6, Qt::Key_Return);
+        f->Command1_Click();
+        QCOMPARE(c().scalar("SELECT COUNT(*) FROM tmp_bal_sht").toLongLong(), qint64(0));
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        QVERIFY2(ui::seam().reports[0].text.contains("Balance Sheet as on 05-04-2017"),
+                 qPrintable(ui::seam().reports[0].text));
+    }
+
     // Choosing a group lists it, writes its lines, moves its accounts and prints.
     void form_group_listing()
     {

@@ -194,6 +194,8 @@ QString opening_text(const SheetRow& r)
     return " ";
 }
 
+report::Values sheet_heading(const QDate& to) { return {{"tr_dt", to.toString("dd-MM-yyyy")}}; }
+
 int write_sheet(const std::vector<SheetRow>& rows, const QDate& to, SheetKind kind, const SpecialGroups& s)
 {
     db::Connection& c = main_db();

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/platform/money.h"
+#include "engine/platform/report/report_types.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -92,6 +93,9 @@ enum class SheetKind {
 // name to the group its closing side asks for; all in one transaction. Returns the
 // lines written.
 int write_sheet(const std::vector<SheetRow>& rows, const QDate& to, SheetKind kind, const SpecialGroups& s);
+// What the prints of those lines ("balance_sheet", "balance_sheet_grp") take for their
+// heading: the "as on" date is the To date, whether any line was written or none.
+report::Values sheet_heading(const QDate& to);
 
 // --- Discounts and rebates --------------------------------------------------------
 

@@ -266,7 +266,7 @@ void frm_khate::cmb_grp_Click()
         fill_rows(s.listed, khate::Listing::group);
         khate::write_sheet(sheet_rows(), to, khate::SheetKind::group, special_groups);
         Frame4->hide();
-        print_report("balance_sheet_grp", false, false, 1, CrystalReport1, QString());
+        print_report("balance_sheet_grp", false, false, 1, CrystalReport1, QString(), khate::sheet_heading(to));
     });
 }
 
@@ -336,7 +336,7 @@ void frm_khate::Command1_Click()
         return;
     if (!report_errors([&] { khate::write_sheet(sheet_rows(), to, khate::SheetKind::balance_sheet, special_groups); }))
         return;
-    print_report("balance_sheet", false, false, 1, CrystalReport1, QString());
+    print_report("balance_sheet", false, false, 1, CrystalReport1, QString(), khate::sheet_heading(to));
 }
 
 void frm_khate::Command2_Click()

@@ -1,5 +1,6 @@
 #include "screens/reports/account_reports/frm_bal_sht_grpwise.h"
 #include "engine/common/app_state.h"
+#include "engine/books/final_accounts/mdl_trial_balance_details.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"
@@ -174,7 +175,8 @@ void frm_bal_sht_grpwise::print_listing()
 {
     const bool written = report_errors([this] { account_reports::write_group_sheet(listed_, listed_to_); });
     Frame5->hide();
-    if (written) print_report("balance_sheet_grp", false, false, 1, CrystalReport1, QString());
+    if (written)
+        print_report("balance_sheet_grp", false, false, 1, CrystalReport1, QString(), tb_details::sheet_heading(listed_to_));
 }
 
 void frm_bal_sht_grpwise::Command1_Click()
