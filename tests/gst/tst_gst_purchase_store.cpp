@@ -3,6 +3,8 @@
 #include "engine/common/mdl_user_rights.h"
 #include "screens/gst/other_purchase/frm_gst_other_purchase.h"
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
+#include "engine/common/mdl_report.h"
+#include "engine/purchase/lists/mdl_purchase_lists.h"
 #include "screens/gst/qty_purchase/frm_gst_purchase_qty_only.h"
 #include "support/bill_rows.h"
 #include "support/fixture.h"
@@ -447,6 +449,33 @@ private slots:
         const QString text = ui::seam().reports[0].text;
         QVERIFY2(text.contains("Chilli") && !text.contains("Cumin"), qPrintable(text));
         QVERIFY(text.contains("Eight Thousand Four Hundred"));
+    }
+
+    // The GST chopada's bill and day totals of SGST and CGST are what the bill posted (its
+    // charge and freight taxed with its goods), once a bill, beside a second bill of the day.
+    void gst_chopada_totals_are_the_posted_taxes()
+    {
+        QVERIFY(stage_designs(fx->path("Reports"), {"Purchase_bill_all.json", "GST_Chopada.json"}));
+        Bill b = bill({line(chilli, 125, "8000"), line(cumin, 187.5, "12000"), line(chilli, 62.5, "8000")});
+        b.header.heads[0] = "Hamali Account";
+        b.charges[0] = Money::from_text("100.10");
+        b.header.lorry.mode = FreightMode::party;
+        b.freight = Money(250);
+        QCOMPARE(save_bill(c(), ctx(), b, 0).foot.sgst, Money::from_text("1731.01"));   // the lines': 1725.00
+        save_bill(c(), ctx(), bill({line(chilli, 100, "8000")}, "103/17"), 0);            // 200.00 each
+        const purchase_lists::Print p = purchase_lists::chopada_print(seed::d(7, 10), fx->fid, g().gst_start_date);
+        report::ReportControl control;
+        print_report(p.report, false, false, 1, control, p.formula);
+        QCOMPARE(int(ui::seam().reports.size()), 1);
+        const QStringList lines = ui::seam().reports[0].text.split('\n');
+        const auto line_of = [&](const QString& label, int nth) {
+            for (const QString& l : lines)
+                if (l.trimmed().startsWith(label) && nth-- == 0) return l.simplified();
+            return QString();
+        };
+        QVERIFY2(line_of("Total of the Bill", 0).endsWith("1,731.01 1,731.01"), qPrintable(ui::seam().reports[0].text));
+        QVERIFY2(line_of("Total of the Bill", 1).endsWith("200.00 200.00"), qPrintable(ui::seam().reports[0].text));
+        QVERIFY2(line_of("Total of the Day", 0).endsWith("1,931.01 1,931.01"), qPrintable(ui::seam().reports[0].text));
     }
 
     // Other GST bills: a typed service at a typed rate, TDS on rent and a narration in the
