@@ -1,14 +1,23 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "engine/common/mdl_invoice_side.h"
+#include "engine/gst/cash_sales/mdl_gst_cash_sales.h"
+#include "engine/gst/debit_note/mdl_gst_debit_note.h"
 #include "engine/gst/mdl_gst_bill.h"
+#include "engine/gst/service_bill/mdl_gst_service_bill.h"
+#include "engine/sales/export_bill/mdl_export_bill.h"
+#include "support/gst_lines.h"
 #include "screens/gst/qty_bill/frm_gst_sale_only_qty.h"
 #include "engine/reports/sales_registers/mdl_sales_registers.h"
 #include "engine/sales/mdl_vat_bill.h"
+#include "engine/common/mdl_report.h"
+#include "engine/platform/operator_seam.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
+#include "support/source_files.h"
 #include "support/vat_bill_seed.h"
 #include <QtTest>
+#include <functional>
 
 using namespace sales_registers;
 using seed::d;
@@ -57,6 +66,41 @@ class TstSalesRegisters : public QObject {
             c().exec("UPDATE invoice_details_master SET fid = ? WHERE fid = ? AND tranct_date = ?", {fid, fx->fid, date});
     }
 
+    // A local GST bill of 10-07-2017 for the party, numbered `number`, saved by the screen
+    // of `fam` through the bill store.
+    void gst_bill_of(const gst_bill::Family& fam, std::vector<gst_bill::Line> lines, qint64 number,
+                     const std::function<void(gst_bill::Header&)>& more = {})
+    {
+        using namespace gst_bill;
+        Bill b;
+        b.header.hid = party;
+        b.header.date = d(7, 10);
+        b.header.kind = Kind::local;
+        b.header.party_state = "Karnataka";
+        b.header.ord_by = "Phone";
+        b.header.customer_name = "Walk In";
+        if (more) more(b.header);
+        b.lines = std::move(lines);
+        SaveRequest r;
+        r.bill = b;
+        r.number = number;
+        save_bill(c(), Context::current(), fam, doc_of(fam, false, false), r);
+    }
+
+    // "&Print Register" of the period: the line of its grand total, blanks squeezed.
+    QString printed_grand_total(const QDate& from, const QDate& to)
+    {
+        write_period(c(), fx->fid, from, to);
+        const ReportRun run = sales_register(from, to, fx->fid, g().gst_start_date);
+        report::ReportControl control;
+        ui::seam().reports.clear();
+        print_report(run.report, false, false, 1, control, run.formula);
+        if (ui::seam().reports.size() != 1) return "no print";
+        for (const QString& l : ui::seam().reports[0].text.split('\n'))
+            if (l.trimmed().startsWith("Grand Total")) return l.simplified();
+        return ui::seam().reports[0].text;
+    }
+
     const StockItem& of(const StockBook& b, qint64 id)
     {
         for (const StockItem& i : b.items)
@@ -69,6 +113,7 @@ private slots:
     {
         fx = std::make_unique<DbFixture>();
         YB_REQUIRE_FIXTURE(*fx);
+        QVERIFY(stage_designs(fx->path("Reports"), {"sales_reg_wt.json", "sales_reg_wt_gst.json"}));
     }
     void cleanupTestCase() { fx.reset(); }
     void init()
@@ -293,6 +338,109 @@ private slots:
         QCOMPARE(rows.size(), size_t(1));
         QCOMPARE(rows[0].mid(0, 7), QStringList({"1", "05-07-2017", "Sales", "Ravi Traders", "29AAAPL1234C1Z5", "11",
                                                  "30.00"}));
+    }
+
+    // A direct-export bill stores its totals on each of its lines; the register counts
+    // them once a bill, in either register.
+    void sales_register_counts_a_bill_once_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("tin");
+        QTest::newRow("VAT days") << d(6, 10) << d(6, 1) << d(6, 30) << "29000111222";
+        QTest::newRow("GST days") << d(8, 10) << d(8, 1) << d(8, 31) << "29AAAPL1234C1Z5";
+    }
+    void sales_register_counts_a_bill_once()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, tin);
+        c().exec("UPDATE head_master SET tin = '29000111222' WHERE hd_id = ?", {party});
+        seed::account("Round Off Account", 3, 24);
+        chilli = item("Chilli", db::Param(), db::Param());
+        cumin = item("Cumin", db::Param(), db::Param());
+        vat_bill::Bill b = seed::vat_bill_head(vat_bill::kExportKind, party, "0", QString());
+        b.header.date = date;
+        // 1,23,456.70 + 1,00,000.00 + 39,236.75 = 2,62,693.45, 2,62,694.00 with its round-off.
+        b.lines = {seed::vat_line(chilli, "Chilli", "20", "1000", "12345.67"),
+                   seed::vat_line(chilli, "Chilli", "10", "500", "20000"),
+                   seed::vat_line(cumin, "Cumin", "5", "250", "15694.70")};
+        vat_bill::ExportDetails x;
+        x.ship = {"Pier 4", "Chennai Port", "Tamil Nadu"};
+        x.port_code = "INMAA1";
+        for (const vat_bill::Line& l : b.lines) x.lines.push_back({vat_bill::tons_of_weight(l.weight), Money(400)});
+        vat_bill::SaveRequest r;
+        r.bill = b;
+        r.number = 31;
+        vat_bill::save_bill(c(), vat_bill::Context::current(), vat_bill::export_family(x), r);
+        QCOMPARE(c().scalar("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 31 AND grnd_ttl IS NOT NULL")
+                     .toInt(),
+                 3);
+        const auto rows = sales_register_rows(c(), from, to, fx->fid, g().gst_start_date);
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows[0], QStringList({"1", date.toString("dd-MM-yyyy"), "Export Bill", "Ravi Traders",
+                                       tin, "31", "262693.45", "0.00", "262694.00"}));
+        QVERIFY2(printed_grand_total(from, to).endsWith(" 2,62,694.00"), qPrintable(printed_grand_total(from, to)));
+    }
+
+    // A goods invoice taxes its freight and other charges with the largest line's rate,
+    // and each rate once on its whole base: the register shows the tax the bill posted,
+    // as the output tax accounts hold it, not the sum of its lines' taxes.
+    void gst_register_tax_is_the_posted_tax()
+    {
+        using namespace gst_bill;
+        const gst_lines::Items items = gst_lines::seed_items(c());
+        seed::account("Hamali Account", 3, 24);
+        seed::account("Round Off Account", 3, 24);
+        // Two lines of 333.00, 8.32 of each tax apiece; on the base of 666.00 + freight
+        // 40.00 + hamali 10.00 each tax is 17.90.
+        gst_bill_of(Family(),
+                    {gst_lines::sale_line(c(), items.chilli, 333, "100", Kind::local),
+                     gst_lines::sale_line(c(), items.chilli, 333, "100", Kind::local)},
+                    21, [](Header& h) {
+                        h.freight = Money(40);
+                        h.heads[0] = "Hamali Account";
+                        h.charges[0] = Money(10);
+                    });
+        const Money posted = Money::from_db(c().scalar(
+            "SELECT SUM(b.credit) FROM cash_book b JOIN head_master h ON h.hd_id = b.hd_id "
+            "WHERE b.inv_no = '21' AND h.hd_nm IN ('Output SGST', 'Output CGST', 'Output IGST')"));
+        QCOMPARE(posted, Money::from_text("35.80"));
+        const auto rows = sales_register_rows(c(), d(7, 1), d(7, 31), fx->fid, g().gst_start_date);
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows[0][7], QString("35.80"));
+        QCOMPARE(rows[0], QStringList({"1", "10-07-2017", "Goods Invoice", "Ravi Traders", "29AAAPL1234C1Z5", "21",
+                                       "666.00", "35.80", "752.00"}));
+        // The print: the bill's SGST, CGST and grand total as posted, once.
+        QCOMPARE(printed_grand_total(d(7, 1), d(7, 31)), QString("Grand Total 666.00 666.00 17.90 17.90 0.00 752.00"));
+    }
+
+    // Each GST document is named for what it is.
+    void gst_register_names_each_kind_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("goods invoice") << "goods" << "Goods Invoice";
+        QTest::newRow("service invoice") << "service" << "Service Invoice";
+        QTest::newRow("debit note") << "debit note" << "Debit Note";
+        QTest::newRow("cash sale") << "cash" << "Cash Sales";
+    }
+    void gst_register_names_each_kind()
+    {
+        using namespace gst_bill;
+        QFETCH(QString, screen);
+        const gst_lines::Items items = gst_lines::seed_items(c());
+        seed::account("Round Off Account", 3, 24);
+        const Family fam = screen == "service"      ? gst_service_bill_family()
+                           : screen == "debit note" ? gst_debit_note_family()
+                           : screen == "cash"       ? gst_cash_bill_family()
+                                                    : Family();
+        gst_bill_of(fam, {gst_lines::sale_line(c(), items.chilli, 100, "100", Kind::local)}, 5);
+        const auto rows = sales_register_rows(c(), d(7, 1), d(7, 31), fx->fid, g().gst_start_date);
+        QCOMPARE(rows.size(), size_t(1));
+        QTEST(rows[0][2], "kind");
     }
 
     void return_register_grid_rows()

@@ -2,6 +2,10 @@
 #include "engine/common/mdl_format.h"
 #include "engine/common/mdl_invoice_side.h"
 #include "engine/platform/report/report_formula.h"
+#include "engine/gst/cash_sales/mdl_gst_cash_sales.h"
+#include "engine/gst/debit_note/mdl_gst_debit_note.h"
+#include "engine/gst/mdl_gst_bill.h"
+#include "engine/gst/service_bill/mdl_gst_service_bill.h"
 #include "engine/sales/mdl_vat_bill.h"
 #include <map>
 
@@ -37,6 +41,25 @@ QString register_side_part(int side)
 }
 
 QString register_amount_text(const Money& m) { return format_0_00(m); }
+
+// What a document of the register is: the GST screen that wrote it, else its voucher kind
+// (the quantity bill's "Sales" and "Debit Note"), else the VAT family's bill kind.
+QString register_kind(const db::Row& r)
+{
+    static const std::vector<std::pair<QString, QString>> screens = {
+        {gst_bill::Family().bill_form, "Goods Invoice"},
+        {gst_service_bill_family().bill_form, "Service Invoice"},
+        {gst_debit_note_family().bill_form, "Debit Note"},
+        {gst_cash_bill_family().bill_form, "Cash Sales"},
+    };
+    const QString form = r.text("form");
+    if (!form.isEmpty())
+        for (const auto& [bill_form, name] : screens)
+            if (form.compare(bill_form, Qt::CaseInsensitive) == 0) return name;
+    const QString kind = r.text("kind");
+    if (!kind.isEmpty() || r.is_null("tp")) return kind;
+    return vat_bill::kind_info(int(r.i64("tp"))).caption;
+}
 
 }
 
@@ -95,27 +118,34 @@ std::vector<QStringList> sales_register_rows(db::Connection& c, const QDate& fro
                                              const QDate& gst_start)
 {
     const bool gst = from >= gst_start;
-    // The same lines as the printed register; the bill's tax and grand total stand on its
-    // first line (VAT) or on every line (GST taxes), so sums over a bill count them once.
-    const QString tax = gst ? "SUM(COALESCE(i.sgst_value, 0) + COALESCE(i.cgst_value, 0) + COALESCE(i.igst_value, 0))"
-                            : "SUM(COALESCE(i.vat, 0))";
     const QString filter = gst ? " AND i.invoice_number > 0" : " AND i.tp <> 8 AND i.tp <> 11";
+    // One row a document: the lines the printed register lists, the amount their goods.
+    // The bill's own figures are read from its head line (the first that carries its grand
+    // total): a bill stores them on its first line or, as the export bill does, on every
+    // line, so a sum over the lines would count them once a line. The tax is what the
+    // bill posted: its SGST, CGST and IGST totals (freight and charges taxed with the
+    // goods, each rate rounded once), or the VAT a VAT-family bill posted.
+    const QString tin = gst ? "p.gstn" : "p.tin";
     const db::Rows rows = c.query(
-        "SELECT i.tranct_date AS dt, i.tp AS tp, i.vochtype AS kind, i.invoice_number AS no, i.hid AS hid, "
-        "h.hd_nm AS name, " + QString(gst ? "h.gstn" : "h.tin") + " AS tin, SUM(COALESCE(i.amt, 0)) AS amount, " +
-            tax + " AS tax, SUM(COALESCE(i.grnd_ttl, 0)) AS total "
-            "FROM invoice_details_master i LEFT JOIN head_master h ON h.hd_id = i.hid "
-            "WHERE i.fid = ? AND i.tranct_date >= ? AND i.tranct_date <= ?" + filter +
-            " GROUP BY i.tranct_date, i.tp, i.vochtype, i.invoice_number, i.hid, h.hd_nm, " +
-            (gst ? "h.gstn" : "h.tin") + " ORDER BY i.tranct_date, i.invoice_number, i.tp, i.hid",
+        "SELECT b.dt AS dt, b.tp AS tp, b.kind AS kind, b.form AS form, b.no AS no, p.hd_nm AS name, " + tin +
+            " AS tin, b.amount AS amount, "
+            "CASE WHEN h.ttl_sgst IS NULL AND h.ttl_cgst IS NULL AND h.ttl_igst IS NULL THEN COALESCE(h.vat, 0) "
+            "ELSE COALESCE(h.ttl_sgst, 0) + COALESCE(h.ttl_cgst, 0) + COALESCE(h.ttl_igst, 0) END AS tax, "
+            "COALESCE(h.grnd_ttl, 0) AS total "
+            "FROM (SELECT i.tranct_date AS dt, i.tp AS tp, i.vochtype AS kind, i.bill_form AS form, "
+            "i.invoice_number AS no, i.hid AS hid, SUM(COALESCE(i.amt, 0)) AS amount, "
+            "COALESCE(MIN(CASE WHEN i.grnd_ttl IS NOT NULL THEN i.sr_no END), MIN(i.sr_no)) AS head_sr "
+            "FROM invoice_details_master i WHERE i.fid = ? AND i.tranct_date >= ? AND i.tranct_date <= ?" + filter +
+            " GROUP BY i.tranct_date, i.tp, i.vochtype, i.bill_form, i.invoice_number, i.hid) b "
+            "JOIN invoice_details_master h ON h.sr_no = b.head_sr "
+            "LEFT JOIN head_master p ON p.hd_id = b.hid "
+            "ORDER BY b.dt, b.no, b.tp, b.hid, b.head_sr",
         {fid, from, to});
     std::vector<QStringList> out;
     out.reserve(rows.size());
     int serial = 0;
     for (const db::Row& r : rows) {
-        QString kind = r.text("kind");
-        if (kind.isEmpty() && !r.is_null("tp")) kind = vat_bill::kind_info(int(r.i64("tp"))).caption;
-        out.push_back({QString::number(++serial), r.date("dt").toString("dd-MM-yyyy"), kind, r.text("name"),
+        out.push_back({QString::number(++serial), r.date("dt").toString("dd-MM-yyyy"), register_kind(r), r.text("name"),
                        r.text("tin"), r.text("no"), register_amount_text(r.money("amount")), register_amount_text(r.money("tax")),
                        register_amount_text(r.money("total"))});
     }

@@ -51,7 +51,9 @@ void write_period(db::Connection& c, qint64 fid, const QDate& from, const QDate&
 QStringList register_grid_headings();
 inline constexpr int kRegisterColumns = 9;
 // One row a bill of the lines the sales register's formula chooses, in date and number
-// order (amount the lines' goods, tax their tax, total the bill's grand total).
+// order: its kind (the GST screen's document, the voucher kind or the VAT bill's kind),
+// amount the lines' goods, tax the tax the bill posted and total its grand total, each
+// bill figure counted once whichever lines carry it.
 std::vector<QStringList> sales_register_rows(db::Connection& c, const QDate& from, const QDate& to, qint64 fid,
                                              const QDate& gst_start);
 // One row a journal row the return register's formula chooses (return number as the
