@@ -1,6 +1,6 @@
 #include "screens/books/account_statement/frm_all_hds.h"
 #include <optional>
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "screens/books/account_statement/ledger_grid.h"
 #include "engine/books/account_statement/mdl_statement_tools.h"
 #include "engine/books/account_statement/mdl_monthly_summary.h"

@@ -1,5 +1,5 @@
 #include "screens/books/vouchers/journal_grid_actions.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "screens/books/books_forms.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_new_cur_value.h"
