@@ -1027,10 +1027,14 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
     return res;
 }
 
-void cancel_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, qint64 number)
+namespace {
+
+// Removes the stored bill `ref` names, with its posting (and, when `with_receipts` and the
+// bill is a sale's posted bill, its receipts), in one transaction; a bill not stored is
+// refused.
+void cancel_stored_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, const DocRef& ref,
+                        bool with_receipts)
 {
-    DocRef ref;
-    ref.number = number;
     db::Transaction tx(c, {doc.table, "cash_book"});
     if (fam.voucher_kinds) tx.lock("stock_book");
     const RowKey k = rows_in_year(ctx, doc, ref);
@@ -1038,9 +1042,18 @@ void cancel_bill(db::Connection& c, const Context& ctx, const Family& fam, const
     const qint64 removed = c.exec("DELETE FROM " + db::checked_identifier(doc.table) + " WHERE " + k.where, k.params);
     if (removed == 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
     remove_earlier_posting(c, ctx, fam, doc, ref, date);
-    if (doc.posted() && !doc.debit_note && !fam.voucher_kinds)
-        remove_receipts(c, ctx, fam, doc, number, date);
+    if (with_receipts && doc.posted() && !doc.debit_note && !fam.voucher_kinds)
+        remove_receipts(c, ctx, fam, doc, ref.number, date);
     tx.commit();
+}
+
+}
+
+void cancel_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, qint64 number)
+{
+    DocRef ref;
+    ref.number = number;
+    cancel_stored_bill(c, ctx, fam, doc, ref, true);
 }
 
 void cancel_supplier_bill(db::Connection& c, const Context& ctx, const Family& fam, const Doc& doc, qint64 supplier,
@@ -1049,14 +1062,7 @@ void cancel_supplier_bill(db::Connection& c, const Context& ctx, const Family& f
     DocRef ref;
     ref.supplier = supplier;
     ref.supplier_number = supplier_number;
-    db::Transaction tx(c, {doc.table, "cash_book"});
-    if (fam.voucher_kinds) tx.lock("stock_book");
-    const RowKey k = rows_in_year(ctx, doc, ref);
-    const QDate date = stored_date(c, ctx, doc, ref);
-    const qint64 removed = c.exec("DELETE FROM " + db::checked_identifier(doc.table) + " WHERE " + k.where, k.params);
-    if (removed == 0) throw Refusal(kNoSuchBill, "Sorry", ui::vbInformation);
-    remove_earlier_posting(c, ctx, fam, doc, ref, date);
-    tx.commit();
+    cancel_stored_bill(c, ctx, fam, doc, ref, false);
 }
 
 std::vector<DayBill> day_bills(db::Connection& c, const Context& ctx, const Family& fam, const QDate& date)

@@ -7,7 +7,7 @@ class Error;
 }
 
 // The error path. No error may leave an event handler: Qt would end the process. Every
-// handler the forms connect runs inside it (screens/platform/forms/guard.h), so a failure (the
+// handler the forms connect runs inside it (engine/platform/guard.h), so a failure (the
 // database server gone in the middle of a key, a click or a timer) is shown in the "Error"
 // box and the program goes on; a routine that tells its own failures tells them here too.
 namespace forms {

@@ -1,5 +1,5 @@
 #include "screens/admin/frm_edit_sp_Dtls.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "screens/admin/firm_bank_boxes.h"
 #include "screens/admin/frm_save_debitors.h"
 #include "screens/admin/frm_shop.h"

@@ -1,5 +1,5 @@
 #include "screens/books/books_forms.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>

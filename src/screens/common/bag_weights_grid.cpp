@@ -1,5 +1,7 @@
 #include "screens/common/bag_weights_grid.h"
+#include "engine/common/mdl_field_checks.h"
 #include "engine/common/mdl_format.h"
+#include "engine/platform/operator_seam.h"
 #include "screens/platform/forms/grid.h"
 
 void fill_bag_weights_grid(qint64 lot_code, const QDate& date, qint64, QWidget*, Grid* grid, BagKind kind)
@@ -25,4 +27,15 @@ void fill_bag_weights_grid(qint64 lot_code, const QDate& date, qint64, QWidget*,
         if (gunny) grid->set_text_matrix(i, 3, QString::number(b.lot_code));
     }
     grid->set_redraw(true);
+}
+
+QString ask_bag_weight(const QString& shown)
+{
+    const QString answer = ui::input_box("Enter Weight", QString(), shown, 2500, 500);
+    if (read_leading_number(answer).is_zero()) return QString();
+    if (!text_is_number_of_kind(answer, NumberKind::Weight, false)) {
+        ui::msg_box("Sorry, Enter Only Number.    ", ui::vbInformation, "Notice");
+        return QString();
+    }
+    return read_leading_number(answer).round(1).to_string(1);
 }

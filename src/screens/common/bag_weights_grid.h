@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/common/mdl_display_wts.h"
+#include <QString>
 
 class Grid;
 class QWidget;
@@ -17,3 +18,8 @@ class QWidget;
 // have 3 columns.
 void fill_bag_weights_grid(qint64 lot_code, const QDate& date, qint64 fid, QWidget* frame, Grid* grid,
                            BagKind kind = BagKind::gunny);
+
+// Asks for a new weight of a bag of the weight panel ("Enter Weight", the bag's weight as
+// the grid shows it the default): the weight to one place as the grid shows it, or empty
+// when the answer is empty or 0, or not a weight (told "Sorry, Enter Only Number.").
+QString ask_bag_weight(const QString& shown);

@@ -6,7 +6,7 @@
 #include "engine/common/mdl_road_links.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/form_style.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "screens/platform/forms/ui_seam.h"
 #include <QApplication>
 #include <QColor>

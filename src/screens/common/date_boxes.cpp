@@ -1,5 +1,5 @@
 #include "screens/common/date_boxes.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "engine/platform/operator_seam.h"
 #include <QDateEdit>
 #include <QEvent>

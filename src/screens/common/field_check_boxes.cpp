@@ -1,5 +1,5 @@
 #include "screens/common/field_check_boxes.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"

@@ -360,13 +360,13 @@ QString typed_cell_text(const QKeyEvent* e)
     return ch;
 }
 
-void step_to_next_cell(Grid* grid)
+void step_to_next_cell(Grid* grid, int unshown_col)
 {
     grid->set_redraw(false);
     const GridStep step = next_cell(grid->row(), grid->col(), grid->rows(), grid->cols());
     if (step.adds_row) grid->set_rows(grid->rows() + 1);
     grid->set_row(step.row);
     grid->set_col(step.col);
-    grid->show_cell(step.row, step.col);
+    if (step.col != unshown_col) grid->show_cell(step.row, step.col);
     grid->set_redraw(true);
 }

@@ -97,8 +97,9 @@ struct GridStep {
     bool adds_row = false;
 };
 GridStep next_cell(int row, int col, int rows, int cols);
-// Takes that step on the grid (adding the row when it must), the new cell scrolled into view.
-void step_to_next_cell(Grid* grid);
+// Takes that step on the grid (adding the row when it must), the new cell scrolled into view
+// unless it is in `unshown_col` (a hidden key column, which would scroll the grid to its end).
+void step_to_next_cell(Grid* grid, int unshown_col = -1);
 // The character a key typed on a grid opens its editor with: empty for a key that types
 // none, or one held with Ctrl or Alt.
 QString typed_cell_text(const QKeyEvent* e);

@@ -1,5 +1,5 @@
 #include "screens/common/type_ahead_box.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "engine/common/mdl_item_lookups.h"
 #include "screens/common/item_lookup_boxes.h"
 #include <QKeyEvent>

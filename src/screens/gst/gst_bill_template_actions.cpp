@@ -19,7 +19,7 @@
 #include "screens/common/type_ahead_list_boxes.h"
 #include "engine/common/mdl_user_rights.h"
 #include "screens/platform/forms/grid.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "screens/platform/forms/ui_seam.h"
 #include "screens/platform/forms/unconfirmed_saves.h"
 #include <QApplication>

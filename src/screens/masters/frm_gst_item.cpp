@@ -1,5 +1,5 @@
 #include "screens/masters/frm_gst_item.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"

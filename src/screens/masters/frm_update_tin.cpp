@@ -216,15 +216,7 @@ void frm_update_tin::store_from_editor(int row, const QString& text)
     grid->table()->setFocus();
 }
 
-void frm_update_tin::move_to_next_cell()
-{
-    Grid* grid = MSFlexGrid1;
-    grid->set_redraw(false);
-    const GridStep step = next_cell(grid->row(), grid->col(), grid->rows(), grid->cols());
-    if (step.adds_row) grid->set_rows(grid->rows() + 1);
-    move_current(step.row, step.col);
-    grid->set_redraw(true);
-}
+void frm_update_tin::move_to_next_cell() { step_to_next_cell(MSFlexGrid1, kTinIdCol); }
 
 void frm_update_tin::move_current(int row, int col)
 {

@@ -13,7 +13,7 @@
 #include "engine/common/mdl_road_links.h"
 #include "screens/common/form_style.h"
 #include "screens/platform/forms/grid.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "screens/platform/forms/ui_seam.h"
 #include "screens/platform/forms/unconfirmed_saves.h"
 #include "screens/sales/sales_screen_commands.h"

@@ -381,9 +381,20 @@ void insert_journal_rows(db::Connection& c, const std::vector<const Columns*>& r
 
 }
 
-Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const std::vector<Posting>& postings)
+namespace {
+
+// The rows a replacement wants, as row_of writes them, and the columns they name in the
+// order first named (every other column of theirs is NULL).
+struct WantedRows {
+    std::vector<Columns> rows;
+    QStringList named;
+    QHash<QString, int> place;  // lower-case column name -> place in `named`
+};
+
+// Refuses a replacement as post() refuses a posting (the accounts of each firm looked up
+// once), and one that names no voucher or names rows to remove.
+void check_replacement(db::Connection& c, const std::vector<Posting>& postings)
 {
-    // Checked as post() checks each posting, the accounts of each firm looked up once.
     std::map<qint64, QSet<qint64>> ids_by_firm;
     for (const Posting& p : postings) {
         if (p.voucher == VoucherId::fresh)
@@ -395,131 +406,169 @@ Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const s
     std::map<qint64, QSet<qint64>> found_by_firm;
     for (const auto& [fid, ids] : ids_by_firm) found_by_firm[fid] = accounts_of_firm(c, fid, ids);
     for (const Posting& p : postings) check_accounts_and_balance(p, found_by_firm[firm_of(p)]);
+}
 
-    db::Transaction tx(c, {"cash_book"});
+WantedRows wanted_rows(const std::vector<Posting>& postings)
+{
+    WantedRows w;
     const db::Param user = signed_in_user();
-    std::vector<Columns> wanted;
-    // The columns the new rows name, in the order first named; every other column of theirs
-    // is NULL.
-    QStringList named;
-    QHash<QString, int> place;
     for (const Posting& p : postings) {
         const db::Param q_id = p.voucher == VoucherId::given ? db::Param(p.q_id) : db::Param();
         for (const Line& l : p.lines) {
             if (!written(p, l)) continue;
-            Columns w = row_of(p, l, firm_of(p), q_id, user);
-            for (const auto& [name, value] : w)
-                if (!place.contains(name.toLower())) {
-                    place.insert(name.toLower(), int(named.size()));
-                    named << db::checked_identifier(name);
+            Columns row = row_of(p, l, firm_of(p), q_id, user);
+            for (const auto& [name, value] : row)
+                if (!w.place.contains(name.toLower())) {
+                    w.place.insert(name.toLower(), int(w.named.size()));
+                    w.named << db::checked_identifier(name);
                 }
-            wanted.push_back(std::move(w));
+            w.rows.push_back(std::move(row));
         }
     }
+    return w;
+}
 
-    // An existing row is kept only when it equals a new row in every column but sr_no and
-    // the restamped ones: in the named columns by value, in the others by being NULL (which
-    // the read tells without reading them). A new row naming a column the table lacks
-    // matches nothing.
+// The existing rows: sr_no, the wanted rows' named columns, and (last) whether every other
+// column is NULL, which the read tells without reading them. Where a wanted row names a
+// column the table lacks, no existing row can match: only their sr_no is read.
+db::Rows existing_rows(db::Connection& c, const std::vector<qint64>& existing, const WantedRows& w)
+{
     QStringList rest_null;
-    bool all_known = !wanted.empty();
+    bool all_known = !w.rows.empty();
     if (all_known) {
         QSet<QString> table;
         for (const QString& col : c.columns_of("cash_book")) {
             table.insert(col.toLower());
-            if (!place.contains(col.toLower()) && col.compare("sr_no", Qt::CaseInsensitive) != 0)
+            if (!w.place.contains(col.toLower()) && col.compare("sr_no", Qt::CaseInsensitive) != 0)
                 rest_null << db::checked_identifier(col) + " IS NULL";
         }
-        for (const QString& n : named) all_known = all_known && table.contains(n.toLower());
+        for (const QString& n : w.named) all_known = all_known && table.contains(n.toLower());
     }
-    std::vector<int> key_places;  // places in `named`
-    for (int i = 0; i < int(named.size()); ++i)
-        if (!is_restamped_column(named[i])) key_places.push_back(i);
-
-    // Existing rows: sr_no, the named columns, whether all others are NULL.
     db::Rows old_rows;
-    if (all_known) {
-        const QString head = "SELECT sr_no, " + named.join(", ") + ", CASE WHEN " +
-                             (rest_null.isEmpty() ? QString("1 = 1") : rest_null.join(" AND ")) +
-                             " THEN 1 ELSE 0 END AS rest_null FROM cash_book WHERE sr_no IN (";
-        in_chunks(existing, [&](const QString& marks, const db::Params& params) {
-            db::Rows part = c.query(head + marks + ")", params);
-            old_rows.insert(old_rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
-        });
-    } else {
+    if (!all_known) {
         for (const qint64 sr_no : existing) old_rows.emplace_back(std::vector<QString>{"sr_no"}, std::vector<QVariant>{sr_no});
+        return old_rows;
     }
+    const QString head = "SELECT sr_no, " + w.named.join(", ") + ", CASE WHEN " +
+                         (rest_null.isEmpty() ? QString("1 = 1") : rest_null.join(" AND ")) +
+                         " THEN 1 ELSE 0 END AS rest_null FROM cash_book WHERE sr_no IN (";
+    in_chunks(existing, [&](const QString& marks, const db::Params& params) {
+        db::Rows part = c.query(head + marks + ")", params);
+        old_rows.insert(old_rows.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    });
+    return old_rows;
+}
+
+// What the replacement does with each row: the existing rows that go, the kept ones whose
+// voucher or user is set again (sr_no, then their new values in kRestamped's order), the
+// wanted rows written afresh.
+struct Matching {
+    std::vector<qint64> gone;
+    std::vector<db::Params> restamps;
+    std::vector<const Columns*> to_insert;
+    qint64 kept = 0;
+};
+
+// An existing row is kept only when it equals a wanted row in every column but sr_no and
+// the restamped ones: in the named columns by value, in the others by being NULL.
+Matching match_rows(db::Backend backend, const db::Rows& old_rows, const WantedRows& w)
+{
+    std::vector<int> key_places;  // places in `named`
+    for (int i = 0; i < int(w.named.size()); ++i)
+        if (!is_restamped_column(w.named[i])) key_places.push_back(i);
     const auto key_of = [&](const auto& value_at) {
         QByteArray key;
         key.reserve(qsizetype(key_places.size()) * 12);
         for (const int i : key_places) add_value_key(key, value_at(i));
         return key;
     };
-    const int rest_null_at = int(named.size()) + 1;
+    const int rest_null_at = int(w.named.size()) + 1;
     QMultiHash<QByteArray, size_t> old_by_key;
     for (size_t i = 0; i < old_rows.size(); ++i)
         if (old_rows[i].size() > rest_null_at && old_rows[i].value(rest_null_at).toLongLong() == 1)
             old_by_key.insert(key_of([&](int at) { return old_rows[i].value(at + 1); }), i);
 
-    Replaced out;
+    Matching m;
     std::vector<bool> kept(old_rows.size(), false);
-    std::vector<const Columns*> to_insert;
-    // Kept rows whose voucher or user changes: sr_no, then their new values in kRestamped's order.
-    std::vector<db::Params> restamps;
-    for (const Columns& w : wanted) {
+    for (const Columns& row : w.rows) {
         auto it = old_by_key.end();
         if (!old_by_key.empty()) {
-            std::vector<QVariant> at(size_t(named.size()));
-            for (const auto& [name, value] : w) at[size_t(place.value(name.toLower()))] = value.to_variant(c.backend());
+            std::vector<QVariant> at(size_t(w.named.size()));
+            for (const auto& [name, value] : row) at[size_t(w.place.value(name.toLower()))] = value.to_variant(backend);
             it = old_by_key.find(key_of([&](int i) { return at[size_t(i)]; }));
         }
         if (it == old_by_key.end()) {
-            to_insert.push_back(&w);
+            m.to_insert.push_back(&row);
             continue;
         }
         const db::Row& old = old_rows[*it];
         kept[*it] = true;
         old_by_key.erase(it);
-        ++out.kept;
+        ++m.kept;
         // The voucher and user go to the new posting's where either differs.
         db::Params stamp{old.value(0)};
         bool differs = false;
         for (const char* restamped : kRestamped) {
             db::Param value;
-            for (const auto& [name, v] : w)
+            for (const auto& [name, v] : row)
                 if (name.compare(restamped, Qt::CaseInsensitive) == 0) value = v;
-            const int at = place.value(restamped, -1);
-            differs = differs || at < 0 || !same_value(value.to_variant(c.backend()), old.value(at + 1));
+            const int at = w.place.value(restamped, -1);
+            differs = differs || at < 0 || !same_value(value.to_variant(backend), old.value(at + 1));
             stamp.push_back(value);
         }
-        if (differs) restamps.push_back(std::move(stamp));
+        if (differs) m.restamps.push_back(std::move(stamp));
     }
-
-    std::vector<qint64> gone;
     for (size_t i = 0; i < old_rows.size(); ++i)
-        if (!kept[i]) gone.push_back(old_rows[i].i64("sr_no"));
-    in_chunks(gone, [&](const QString& marks, const db::Params& params) {
-        out.removed += c.exec("DELETE FROM cash_book WHERE sr_no IN (" + marks + ")", params);
-    });
-    // Kept rows may each move to a voucher of their own (a run that takes a voucher per
-    // deduction): they are set from a list of values (sr_no, then kRestamped), a few
-    // hundred rows a statement.
+        if (!kept[i]) m.gone.push_back(old_rows[i].i64("sr_no"));
+    return m;
+}
+
+// Kept rows may each move to a voucher of their own (a run that takes a voucher per
+// deduction): they are set from a list of values (sr_no, then kRestamped), a few hundred
+// rows a statement.
+qint64 restamp_rows(db::Connection& c, const std::vector<db::Params>& restamps)
+{
     QStringList set, row{"CAST(? AS BIGINT)"};
     for (const char* restamped : kRestamped) {
         set << QString(restamped) + " = v.column" + QString::number(row.size() + 1);
         row << "CAST(? AS BIGINT)";
     }
-    const QString restamp_head = "UPDATE cash_book SET " + set.join(", ") + " FROM (VALUES ";
-    const QString restamp_row = "(" + row.join(", ") + ")";
+    const QString head = "UPDATE cash_book SET " + set.join(", ") + " FROM (VALUES ";
+    const QString one_row = "(" + row.join(", ") + ")";
     constexpr size_t kStamps = 300;
-    db::for_chunks(restamps.size(), kStamps, [&](size_t from, size_t n) {
+    qint64 n = 0;
+    db::for_chunks(restamps.size(), kStamps, [&](size_t from, size_t count) {
         db::Params params;
-        for (size_t i = from; i < from + n; ++i) params.insert(params.end(), restamps[i].begin(), restamps[i].end());
-        out.restamped +=
-            c.exec(restamp_head + db::listed(restamp_row, n) + ") AS v WHERE cash_book.sr_no = v.column1", params);
+        for (size_t i = from; i < from + count; ++i) params.insert(params.end(), restamps[i].begin(), restamps[i].end());
+        n += c.exec(head + db::listed(one_row, count) + ") AS v WHERE cash_book.sr_no = v.column1", params);
     });
-    insert_journal_rows(c, to_insert);
-    out.written = qint64(to_insert.size());
+    return n;
+}
+
+}
+
+// A replacement, in its steps:
+//  1. check the postings as post() would (check_replacement);
+//  2. the rows they want and the columns those name (wanted_rows);
+//  3. within one transaction, read the existing rows (existing_rows);
+//  4. match them: a row equal to a wanted one stays, restamped where its voucher or user
+//     differs; the others go; the wanted rows left are new (match_rows);
+//  5. remove, restamp and insert, then commit.
+Replaced replace(db::Connection& c, const std::vector<qint64>& existing, const std::vector<Posting>& postings)
+{
+    check_replacement(c, postings);
+    const WantedRows wanted = wanted_rows(postings);
+    db::Transaction tx(c, {"cash_book"});
+    const db::Rows old_rows = existing_rows(c, existing, wanted);
+    const Matching m = match_rows(c.backend(), old_rows, wanted);
+    Replaced out;
+    out.kept = m.kept;
+    in_chunks(m.gone, [&](const QString& marks, const db::Params& params) {
+        out.removed += c.exec("DELETE FROM cash_book WHERE sr_no IN (" + marks + ")", params);
+    });
+    out.restamped = restamp_rows(c, m.restamps);
+    insert_journal_rows(c, m.to_insert);
+    out.written = qint64(m.to_insert.size());
     tx.commit();
     return out;
 }

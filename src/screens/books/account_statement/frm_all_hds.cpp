@@ -1,6 +1,6 @@
 #include "screens/books/account_statement/frm_all_hds.h"
 #include <optional>
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "screens/books/account_statement/ledger_grid.h"
 #include "engine/books/account_statement/mdl_statement_tools.h"
 #include "engine/books/account_statement/mdl_monthly_summary.h"
@@ -1028,18 +1028,24 @@ qint64 frm_all_hds::print_account() const
     return ledger::find_statement_account(Combo1->text(), txtpls->text());
 }
 
+statement_tools::PrintHeader frm_all_hds::print_header() const
+{
+    statement_tools::PrintHeader h;
+    h.from = date_in_box(txt_fr_dt);
+    h.to = date_in_box(txt_to_Dt);
+    if (!h.from.isValid() || !h.to.isValid()) throw std::runtime_error("Enter Valid Date");
+    h.hid = print_account();
+    h.credits = read_leading_number(txt_total_credit->text());
+    h.debits = read_leading_number(txt_total_jamaa->text());
+    h.closing_text = txt_cl_balance->text();
+    return h;
+}
+
 void frm_all_hds::Command1_Click()
 {
     using namespace statement_tools;
     report_errors([&] {
-        PrintHeader h;
-        h.from = date_in_box(txt_fr_dt);
-        h.to = date_in_box(txt_to_Dt);
-        if (!h.from.isValid() || !h.to.isValid()) throw std::runtime_error("Enter Valid Date");
-        h.hid = print_account();
-        h.credits = read_leading_number(txt_total_credit->text());
-        h.debits = read_leading_number(txt_total_jamaa->text());
-        h.closing_text = txt_cl_balance->text();
+        const PrintHeader h = print_header();
         // The running balance as the fill wrote it; a ledger without that column (the
         // month's, the views) gets it summed here.
         const bool has_balance = shown_.columns > ledger::col_balance;
@@ -1137,14 +1143,7 @@ void frm_all_hds::Command2_Click()
     using namespace statement_tools;
     if (txt_ttl_int->text().isEmpty()) return;
     report_errors([&] {
-        PrintHeader h;
-        h.from = date_in_box(txt_fr_dt);
-        h.to = date_in_box(txt_to_Dt);
-        if (!h.from.isValid() || !h.to.isValid()) throw std::runtime_error("Enter Valid Date");
-        h.hid = print_account();
-        h.credits = read_leading_number(txt_total_credit->text());
-        h.debits = read_leading_number(txt_total_jamaa->text());
-        h.closing_text = txt_cl_balance->text();
+        const PrintHeader h = print_header();
         std::vector<PrintLine> lines;
         for (int r = 1; r < MSFlexGrid1->rows(); ++r)
             lines.push_back({cell(r, ledger::col_date), filled_cell(r, ledger::col_particulars), cell(r, ledger::col_credit),

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/books/account_statement/mdl_ledger.h"
 #include "engine/books/account_statement/mdl_statement.h"
+#include "engine/books/account_statement/mdl_statement_tools.h"
 #include "screens/platform/forms/form.h"
 #include "engine/platform/report/report_control.h"
 #include <memory>
@@ -152,6 +153,9 @@ private:
     void show_transfer_entry(qint64 sr_no, bool from_statement = true);
     void show_ledger(qint64 hd_id);
     qint64 print_account() const;
+    // The print's heading from the boxes: the dates (an invalid one refused, "Enter Valid
+    // Date"), the account, the totals and the closing balance as shown.
+    statement_tools::PrintHeader print_header() const;
     // A cell of the ledger as its fill wrote it (before an interest sheet took columns over).
     QString filled_cell(int row, int col) const;
     void show_day_entries(const QDate& date, qint64 sr_no);

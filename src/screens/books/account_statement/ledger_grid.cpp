@@ -3,7 +3,7 @@
 #include "engine/common/mdl_messages.h"
 #include "engine/platform/db.h"
 #include "screens/platform/forms/grid.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include <QEvent>
 #include <QTableView>
 #include <QTimer>

@@ -123,15 +123,7 @@ void frm_grp::move_current(int row, int col)
     if (col != kGid) grid->show_cell(row, col);
 }
 
-void frm_grp::move_to_next_cell()
-{
-    Grid* grid = MSFlexGrid1;
-    grid->set_redraw(false);
-    const GridStep step = next_cell(grid->row(), grid->col(), grid->rows(), grid->cols());
-    if (step.adds_row) grid->set_rows(grid->rows() + 1);
-    move_current(step.row, step.col);
-    grid->set_redraw(true);
-}
+void frm_grp::move_to_next_cell() { step_to_next_cell(MSFlexGrid1, kGid); }
 
 void frm_grp::place_cell_editor(const QString& text)
 {

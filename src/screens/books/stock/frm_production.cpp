@@ -1,5 +1,5 @@
 #include "screens/books/stock/frm_production.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "engine/books/final_accounts/mdl_declarations.h"
 #include "engine/books/stock/mdl_production.h"
 #include "engine/common/app_state.h"

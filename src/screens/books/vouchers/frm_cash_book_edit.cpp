@@ -202,24 +202,11 @@ void frm_cash_book_edit::MSFlexGrid1_DblClick()
 void frm_cash_book_edit::open_account_panel(int row)
 {
     Grid* grid = MSFlexGrid1;
-    for (QLineEdit* b : {Text5, txt_id, txt_old_nm, txt_old_pls, txt_sr_No, txt_csh_sr_no}) b->clear();
+    for (QLineEdit* b : {txt_sr_No, txt_csh_sr_no}) b->clear();
     txt_sr_No->setText(grid->text_matrix(row, 0));
     txt_csh_sr_no->setText(grid->text_matrix(row, 5));
-    const qint64 sr_no = grid_sr_no(grid, row);
-    try {
-        load_entry_account(sr_no);
-        load_entry_particulars(sr_no);
-    } catch (const db::Error& e) {
-        show_error(e);
-        return;
-    }
-    const AppState& s = g();
-    txt_current_hid->setText(QString::number(s.entry_account_id));
-    txt_old_nm->setText(s.entry_account_name);
-    Text5->setText(s.entry_account_name);
-    txt_old_pls->setText(s.entry_account_place);
-    txt_id->setText(s.entry_account_place);
-    txt_edit_prt->setText(s.entry_particulars);
+    if (!fill_account_panel(grid, row, {Text5, txt_old_nm, txt_old_pls, txt_id, txt_edit_prt})) return;
+    txt_current_hid->setText(QString::number(g().entry_account_id));
     lst_nms->hide();
     fram_update_hid->show();
     Text5->setFocus();

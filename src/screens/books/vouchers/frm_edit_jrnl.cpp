@@ -117,23 +117,10 @@ void frm_edit_jrnl::open_account_panel(int row)
     Grid* grid = MSFlexGrid1;
     grid->set_range_back_color(row, 1, row, 1, QColor(192, 192, 192));
     grid->set_col(1);
-    for (QLineEdit* b : {Text5, txt_old_nm, txt_old_pls, txt_sr_No, txt_csh_sr_no}) b->clear();
+    for (QLineEdit* b : {txt_sr_No, txt_csh_sr_no}) b->clear();
     txt_sr_No->setText(grid->text_matrix(row, 5));
     txt_csh_sr_no->setText(grid->text_matrix(row, 5));
-    const qint64 sr_no = grid_sr_no(grid, row);
-    try {
-        load_entry_account(sr_no);
-        load_entry_particulars(sr_no);
-    } catch (const db::Error& e) {
-        show_error(e);
-        return;
-    }
-    const AppState& s = g();
-    txt_old_nm->setText(s.entry_account_name);
-    Text5->setText(s.entry_account_name);
-    txt_old_pls->setText(s.entry_account_place);
-    Text1->setText(s.entry_account_place);
-    txt_edit_prt->setText(s.entry_particulars);
+    if (!fill_account_panel(grid, row, {Text5, txt_old_nm, txt_old_pls, Text1, txt_edit_prt})) return;
     lst_update_hid->hide();
     fram_update_hid->show();
     Text5->setFocus();

@@ -1,5 +1,5 @@
 #include "screens/books/vouchers/journal_grid_actions.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "screens/books/books_forms.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_new_cur_value.h"
@@ -19,6 +19,26 @@
 #include "screens/books/vouchers/cash_book_grid.h"
 
 qint64 grid_sr_no(Grid* grid, int row) { return read_leading_whole_number(grid->text_matrix(row, 5)); }
+
+bool fill_account_panel(Grid* grid, int row, const AccountPanelBoxes& boxes)
+{
+    for (QLineEdit* b : {boxes.name, boxes.old_name, boxes.old_place, boxes.place}) b->clear();
+    const qint64 sr_no = grid_sr_no(grid, row);
+    try {
+        load_entry_account(sr_no);
+        load_entry_particulars(sr_no);
+    } catch (const db::Error& e) {
+        show_error(e);
+        return false;
+    }
+    const AppState& s = g();
+    boxes.old_name->setText(s.entry_account_name);
+    boxes.name->setText(s.entry_account_name);
+    boxes.old_place->setText(s.entry_account_place);
+    boxes.place->setText(s.entry_account_place);
+    boxes.particulars->setText(s.entry_particulars);
+    return true;
+}
 
 void mark_cell_under_revision(Grid* grid, int row, int col)
 {

@@ -26,6 +26,19 @@ void show_editing_selection(Grid* grid);
 // The sr_no in column 5 of the row.
 qint64 grid_sr_no(Grid* grid, int row);
 
+// The boxes of a journal editor's account panel: the account's name to change, the old name
+// and place shown beside it, the place box the name's lookup reads, the particulars.
+struct AccountPanelBoxes {
+    QLineEdit* name;
+    QLineEdit* old_name;
+    QLineEdit* old_place;
+    QLineEdit* place;
+    QLineEdit* particulars;
+};
+// Fills the panel with the row's account and particulars (the sr_no in column 5 of the
+// grid's row), the panel's boxes emptied first. A database failure is told, and false.
+bool fill_account_panel(Grid* grid, int row, const AccountPanelBoxes& boxes);
+
 // What a double-click on a row's cell does in a journal editor: column 0 deletes the row
 // (delete_entry, after delete_question was answered Yes), 1 moves it to another date
 // (after move_question), 2 opens the editor's account panel, 3 and 4 revise the amount.

@@ -1,5 +1,5 @@
 #include "screens/gst/debit_note/frm_gst_debit_note.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/platform/forms/ui_seam.h"

@@ -1,5 +1,5 @@
 #include "screens/platform/forms/application.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 
 namespace forms {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -36,7 +36,7 @@ public:
     bool key_preview() const { return key_preview_; }
 
     // QObject::connect, over QObject's own for every form: the slot runs inside the error
-    // path (screens/platform/forms/guard.h), so no failure of a handler leaves it.
+    // path (engine/platform/guard.h), so no failure of a handler leaves it.
     template <typename... A>
     static QMetaObject::Connection connect(A&&... a)
     {

@@ -2,7 +2,7 @@
 #include "engine/platform/report/report_engine.h"
 #include "engine/platform/report/report_paged.h"
 #include "screens/platform/forms/form.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "screens/platform/forms/ui_seam.h"
 #include "engine/platform/settings.h"
 #include <QAction>

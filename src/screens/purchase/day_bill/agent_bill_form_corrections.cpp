@@ -1,7 +1,7 @@
 // The agent day bill's corrections (bag weights, rates, deleting and taking out lots)
 // and moves (the bill or one lot to another account, the bill to another day).
 #include "engine/common/app_state.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"
 #include "screens/common/date_boxes.h"

@@ -22,7 +22,7 @@
 #include "screens/common/type_ahead_list_boxes.h"
 #include "engine/masters/mdl_rates.h"
 #include "engine/platform/db.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"
 #include <QApplication>

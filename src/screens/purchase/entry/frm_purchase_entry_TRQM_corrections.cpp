@@ -130,13 +130,8 @@ void frm_purchase_entry_TRQM::msg_wts_double_click(int row, int col)
             return;
         }
         if (col != 1) return;
-        const QString answer = ui::input_box("Enter Weight", QString(), msg_wts->text_matrix(row, 1), 2500, 500);
-        if (read_leading_number(answer).is_zero()) return;
-        if (!text_is_number_of_kind(answer, NumberKind::Weight, false)) {
-            ui::msg_box("Sorry, Enter Only Number.    ", ui::vbInformation, "Notice");
-            return;
-        }
-        const QString shown = read_leading_number(answer).round(1).to_string(1);
+        const QString shown = ask_bag_weight(msg_wts->text_matrix(row, 1));
+        if (shown.isEmpty()) return;
         const LotChange result = correct_bag_weight(sr_no, code, date, read_leading_number(shown).to_double());
         if (result != LotChange::done) {
             show_lot_change_refusal(result);

@@ -1,5 +1,5 @@
 #include "screens/purchase/lists/frm_purchase_register.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "engine/common/app_state.h"
 #include "screens/common/frm_notice.h"
 #include "screens/common/frm_shortcuts.h"

@@ -1,5 +1,5 @@
 #include "screens/purchase/verification/frm_verify_bill.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"

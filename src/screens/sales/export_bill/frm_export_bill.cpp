@@ -1,5 +1,5 @@
 #include "screens/sales/export_bill/frm_export_bill.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_dates.h"

@@ -1,5 +1,5 @@
 #include "screens/sales/pro_inv/frm_pro_inv.h"
-#include "screens/platform/forms/guard.h"
+#include "engine/platform/guard.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"
