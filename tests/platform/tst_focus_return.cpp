@@ -21,6 +21,13 @@ class OpenedForm : public Form {
 public:
     OpenedForm() { new QLineEdit(this); }
 };
+// A screen whose load puts the focus in its first box, as the program's screens do.
+class ComingUpForm : public Form {
+public:
+    QLineEdit* txt_name = new QLineEdit(this);
+    ComingUpForm() { (new QVBoxLayout(this))->addWidget(txt_name); }
+    void form_load() override { txt_name->setFocus(); }
+};
 }
 
 // A window that takes the keyboard (a message box, an input box, a modal or modeless
@@ -62,6 +69,41 @@ private slots:
         delete f;
         delete other;
         ui::use_test_seam();
+    }
+
+    // Keys typed while a screen comes up, before the desktop gives it the keyboard (the
+    // desktop still sends them to the window it was opened from), reach the screen's box in
+    // order; a click on the first window first keeps them there.
+    void keys_typed_while_a_screen_comes_up_reach_it_data()
+    {
+        QTest::addColumn<bool>("clicked_back");
+        QTest::newRow("typed ahead") << false;
+        QTest::newRow("clicked the first window") << true;
+    }
+    void keys_typed_while_a_screen_comes_up_reach_it()
+    {
+        QFETCH(bool, clicked_back);
+        QApplication::setActiveWindow(f);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->txt_first->clear();
+        f->txt_first->setFocus();
+        auto* screen = new ComingUpForm;
+        screen->show_modeless();
+        QVERIFY(!screen->isActiveWindow());
+        if (clicked_back) QTest::mouseClick(f->txt_first, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), "RA");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClicks(QApplication::focusWidget(), "AM");
+        QCOMPARE(f->txt_first->text(), clicked_back ? QString("RAM") : QString());
+        QCOMPARE(screen->txt_name->text(), clicked_back ? QString() : QString("RAM"));
+        if (!clicked_back) {
+            // Once the screen has the keyboard its keys are its own.
+            QVERIFY(QTest::qWaitForWindowActive(screen));
+            QTest::keyClicks(screen->txt_name, "A");
+            QCOMPARE(screen->txt_name->text(), QString("RAMA"));
+            QCOMPARE(f->txt_first->text(), QString());
+        }
+        screen->unload();
     }
 
     void the_keys_go_back_where_they_went_data()

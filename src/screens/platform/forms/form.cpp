@@ -121,6 +121,69 @@ QHash<const Form*, QPointer<Form>>& handed_over()
     return forms;
 }
 
+// Keys typed while a screen comes up go to that screen, in order. The desktop gives a
+// window the keyboard some time after it is shown, and until then sends the keys to the
+// window that had it (the menu the screen was opened from): keys typed while the screen's
+// load read the database, and those typed before the desktop's word arrives, would reach
+// the menu. Until the screen takes the keyboard they are handed to the control that has
+// its focus, as if it had had the keyboard all along; a shortcut of the other window does
+// not fire meanwhile. A click elsewhere (the operator chose another window), a window
+// that asks something (a message box, a modal form) or the screen gone ends it.
+class KeysAhead : public QObject {
+public:
+    static void coming_up(Form* f)
+    {
+        static KeysAhead* k = new KeysAhead(qApp);
+        k->form_ = f;
+        // In front of every other filter: a form's key preview sees the keys after this.
+        qApp->removeEventFilter(k);
+        qApp->installEventFilter(k);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (!form_) return false;
+        const QEvent::Type type = e->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride &&
+            type != QEvent::MouseButtonPress)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w) return false;
+        if (!form_->isVisible() || form_->isActiveWindow()) {
+            form_ = nullptr;
+            return false;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (w->window() == form_ || QApplication::activePopupWidget() || (modal && modal != form_)) return false;
+        if (type == QEvent::MouseButtonPress) {
+            form_ = nullptr;
+            return false;
+        }
+        if (!e->spontaneous()) return false;
+        if (type == QEvent::ShortcutOverride) {
+            e->accept();
+            return true;
+        }
+        QWidget* target = form_->focusWidget() ? form_->focusWidget() : form_.data();
+        const auto* key = static_cast<QKeyEvent*>(e);
+        // A press is announced as the desktop announces it (a form tells a new press from
+        // one travelling up to the parents by that).
+        auto copy = [&](QEvent::Type t) {
+            QKeyEvent k(t, key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                        key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
+            QCoreApplication::sendEvent(target, &k);
+        };
+        if (type == QEvent::KeyPress) copy(QEvent::ShortcutOverride);
+        copy(type);
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+    QPointer<Form> form_;
+};
+
 // Shows a form in front with the focus; a form that its load handed over to, still
 // showing, comes in front of it instead.
 void bring_to_front(Form* f)
@@ -131,6 +194,7 @@ void bring_to_front(Form* f)
     front->raise();
     front->activateWindow();
     last_shown() = front;
+    if (!front->isActiveWindow()) KeysAhead::coming_up(front);
 }
 
 // The control that has the keys, or the active window when none has: what a window
