@@ -5,6 +5,7 @@
 #include "engine/common/mdl_excel_export.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
+#include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_report.h"
 #include "engine/platform/report/report_formula.h"
 #include "engine/platform/settings.h"
@@ -41,9 +42,11 @@ StatementOpening statement_opening(qint64 fid, const QDate& year_to)
     db::Connection& c = main_db();
     // The rows delete_amountless_rows takes, looked for first: over a journal in order the
     // opening writes nothing.
+    const journal::Condition others = journal::not_kept_at_zero();
     const std::vector<db::Rows> rows = c.query_together({
         {"SELECT sr_no FROM cash_book WHERE credit = 0 AND (debit IS NULL OR debit = 0) LIMIT 1", {}},
-        {"SELECT sr_no FROM cash_book WHERE debit = 0 AND (credit IS NULL OR credit = 0) LIMIT 1", {}},
+        {"SELECT sr_no FROM cash_book WHERE debit = 0 AND (credit IS NULL OR credit = 0) AND " + others.sql + " LIMIT 1",
+         others.params},
         {"SELECT MAX(tr_dt) AS latest FROM cash_book WHERE fid = ?", {fid}},
         {"SELECT DISTINCT hd_nm FROM head_master WHERE fid = ? ORDER BY hd_nm", {fid}},
     });

@@ -1,4 +1,5 @@
 #include "engine/common/journal/mdl_journal_revisions.h"
+#include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/app_state.h"
 
 namespace journal {
@@ -276,8 +277,10 @@ qint64 delete_amountless_rows(db::Connection& c)
     db::Transaction tx(c, {"cash_book"});
     // A row carries its amount on one side and NULL on the other: a 0 with nothing beside
     // it is no amount at all.
+    // The input tax rows a bill posts at 0 on purpose stay (not_kept_at_zero).
+    const Condition others = not_kept_at_zero();
     qint64 n = c.exec("DELETE FROM cash_book WHERE credit = 0 AND (debit IS NULL OR debit = 0)");
-    n += c.exec("DELETE FROM cash_book WHERE debit = 0 AND (credit IS NULL OR credit = 0)");
+    n += c.exec("DELETE FROM cash_book WHERE debit = 0 AND (credit IS NULL OR credit = 0) AND " + others.sql, others.params);
     tx.commit();
     return n;
 }

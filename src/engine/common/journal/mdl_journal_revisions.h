@@ -85,7 +85,8 @@ qint64 transfer_day_entries(db::Connection& c, const QDate& from, const QDate& t
 
 // The account statement's corrections.
 // Every row of every firm that carries no amount (0 on one side and nothing on the
-// other) goes, as the start-up repairs do. Returns the rows deleted.
+// other) goes, as the start-up repairs do, the input tax rows a bill posts at 0 on purpose
+// excepted (journal::not_kept_at_zero). Returns the rows deleted.
 qint64 delete_amountless_rows(db::Connection& c);
 // Every row of the firm's account `from_hd_id` goes to the firm's account `to_hd_id`,
 // stamped with the signed-in user: dates, amounts, particulars and document links stay.
