@@ -1,6 +1,8 @@
 #include "engine/common/app_state.h"
 #include "engine/common/journal/mdl_posting.h"
+#include "engine/common/mdl_report.h"
 #include "engine/common/mdl_user_rights.h"
+#include "engine/purchase/lists/mdl_purchase_lists.h"
 #include "screens/gst/other_purchase/frm_gst_other_purchase.h"
 #include "engine/gst/purchase_bill/mdl_gst_purchase.h"
 #include "engine/common/mdl_report.h"
@@ -257,6 +259,34 @@ private slots:
         const auto row = c().first("SELECT * FROM daily_entry_master WHERE purchase_bill_number = ?", {r.number});
         QCOMPARE(row->money("vat_rt"), Money::from_text("14.5"));
         QVERIFY(row->is_null("sgst_rate"));
+    }
+
+    // The GST chopada's VAT column is the VAT of bills posted with VAT: a GST bill's tax
+    // shows in its SGST and CGST columns only (SGST 1,600.00 + CGST 1,600.00, and not its
+    // whole 3,200.00 again under VAT); a bill of the GST start date posted with VAT shows
+    // its 1,160.00 under VAT.
+    void gst_chopada_columns()
+    {
+        QVERIFY(stage_designs(fx->path("Reports"), {"Purchase_bill_all.json", "GST_Chopada.json"}));
+        seed::account("Vat Account", 3, 24);
+        Bill vat_bill = bill({line(chilli, 100, "8000")}, "55", QDate(2017, 6, 30));
+        vat_bill.vat_rate = Money::from_text("14.5");
+        save_bill(c(), ctx(), vat_bill, 0);
+        const SaveResult r = save_bill(c(), ctx(), bill({line(chilli, 125, "8000"), line(cumin, 187.5, "12000")}), 0);
+        QCOMPARE(r.foot.sgst, Money(1600));
+        QCOMPARE(r.foot.tax, Money(3200));
+        const auto chopada_of = [&](const QDate& day) {
+            const purchase_lists::Print p = purchase_lists::chopada_print(day, fx->fid, g().gst_start_date);
+            report::ReportControl control;
+            print_report(p.report, false, false, 1, control, p.formula);
+            return ui::seam().reports.back();
+        };
+        const ui::ShownReport gst = chopada_of(seed::d(7, 10));
+        QCOMPARE(gst.name, QString("GST_Chopada"));
+        QVERIFY2(gst.text.contains("1,600.00") && !gst.text.contains("3,200.00"), qPrintable(gst.text));
+        const ui::ShownReport vat = chopada_of(QDate(2017, 6, 30));
+        QCOMPARE(vat.name, QString("GST_Chopada"));
+        QVERIFY2(vat.text.contains("1,160.00"), qPrintable(vat.text));
     }
 
     // A credit note's lines go to sales_return_master and leave with their bill.

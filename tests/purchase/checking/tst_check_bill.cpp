@@ -1,7 +1,13 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/platform/forms/form.h"
+#include "engine/common/mdl_format.h"
+#include "engine/common/mdl_report.h"
+#include "engine/platform/operator_seam.h"
 #include "engine/purchase/checking/mdl_check_bill.h"
+#include "engine/purchase/lists/mdl_purchase_lists.h"
+#include "engine/purchase/lists/mdl_purchase_register.h"
+#include "support/source_files.h"
 #include "support/bill_rows.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
@@ -409,13 +415,16 @@ private slots:
         const Money debits = Money::from_db(c().scalar("SELECT SUM(debit) FROM cash_book WHERE q_id = ?", {r.q_id}));
         QCOMPARE(rs("31255") - debits, rs("9496.36"));
         QCOMPARE(count("cash_book", "q_id = ? AND prt = ?", {r.q_id, " Bill No-57"}), 5);
-        QCOMPARE(count("cash_book", "q_id = ? AND hd_id = ? AND ddl_tp = 0 AND prt = ? AND total_bags IS NULL",
+        QCOMPARE(count("cash_book", "q_id = ? AND hd_id = ? AND ddl_tp = 0 AND prt = ? AND total_bags = 15",
                        {r.q_id, agent, "Being Purchase Amount(Dry Chillies)-Bill Number-57"}),
                  1);
         QCOMPARE(count("daily_entry_master", "purchase_bill_number = 1 AND chk = 1 AND agents_bill_number = '57'"
-                                             " AND rndf = ? AND pkng = ? AND asf = ? AND vat_rt = ?",
-                       {rs("-0.16"), Money(30), rs("29.23"), Money(4)}),
+                                             " AND rndf = ? AND vat_rt = ?",
+                       {rs("-0.16"), Money(4)}),
                  2);
+        QCOMPARE(count("daily_entry_master", "purchase_bill_number = 1 AND lot_code = ? AND pkng = ? AND asf = ?",
+                       {l1, Money(30), rs("29.23")}),
+                 1);
         QCOMPARE(Money::from_db(c().scalar("SELECT agnt_amt FROM daily_entry_master WHERE lot_code = ?", {l2})),
                  rs("9226.79"));
         QCOMPARE(c().scalar("SELECT kg FROM daily_entry_master WHERE lot_code = ?", {l2}).toDouble(), 12.5);
@@ -597,6 +606,151 @@ private slots:
                                              " AND purchase_bill_number = ?",
                        {r.p_bl_no}),
                  2);
+    }
+
+    // The taxable-expense mode (F11) posts the bill as its "Total" makes it up: the goods,
+    // the expense to the first line's account, the VAT on both and the rounding of the
+    // total as "Round Off" shows it; the other expense lines and the charges the bill shows
+    // beside its total are not the agent's and are not posted. Goods 29,230.29, F11 50.00:
+    // VAT 4 % of 29,280.29 = 1,171.21, Total 30,451.50 rounded to 30,452.00 (Round Off 0.50).
+    // Lines "name amount"; "charges": the day's commission 1.5 % and cess 1 % (and packing,
+    // hamali, weighing fee, association fee), else the day's VAT alone.
+    void taxable_expense_posts_its_total_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("charges");
+        QTest::newRow("taxable expense alone") << QStringList{} << false;
+        QTest::newRow("one other line") << QStringList{"Cartage Account 100"} << false;
+        QTest::newRow("two other lines") << QStringList{"Cartage Account 100", "Unloading -25"} << false;
+        QTest::newRow("commission and cess") << QStringList{} << true;
+        QTest::newRow("commission and cess, two lines") << QStringList{"Cartage Account 100", "Unloading 25"} << true;
+    }
+    void taxable_expense_posts_its_total()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, charges);
+        if (charges) table_rates(rd_day);
+        else c().insert_row("rate_master", {{"fid", fx->fid}, {"it_id", item}, {"tr_dt", rd_day}, {"vat", Money(4)}});
+        table_lots(rd_day);
+        seed::account("Cartage Account", 3, 24);
+        seed::account("Unloading", 3, 24);
+        const CheckBill b = load(rd_day);
+        CheckingEntries e = initial_check_entries(b);
+        e.taxable_expense = Money(50);
+        std::array<QString, 4> names{"Purchase Discount", "", "", ""};
+        std::array<Money, 4> amounts{Money(50), Money(), Money(), Money()};
+        for (int i = 0; i < int(lines.size()); ++i) {
+            const qsizetype blank = lines[i].lastIndexOf(' ');
+            names[size_t(i + 1)] = lines[i].left(blank);
+            amounts[size_t(i + 1)] = Money::from_text(lines[i].mid(blank + 1));
+        }
+        for (const Money& a : amounts) e.others += a;
+        const DayBillFigures f = check_bill_figures(b, e);
+        QCOMPARE(f.grand_total, rs("30452"));
+        QCOMPARE(f.round_off, rs("0.50"));
+        QCOMPARE(f.commission.is_zero(), !charges);
+        CheckedBillSave s = bill_save_of(b, f, e);
+        s.agents_bill_number = "66";
+        s.item_name = "Dry Chillies";
+        s.year_from = QDate(2008, 4, 1);
+        s.year_to = QDate(2009, 3, 31);
+        s.user_id = g().current_user_id;
+        s.expense_names = names;
+        s.expense_amounts = amounts;
+        const CheckedBillResult r = saved(s);
+        QCOMPARE(voucher_rows(r.q_id), (QStringList{"Ravi|Cr|30452.00", "Dry Chillies Purchase and Sales A/c|Dr|29230.29",
+                                                    "VAT Account|Dr|1171.21", "Purchase Discount|Dr|50.00",
+                                                    "Round Off Account|Dr|0.50"}));
+        QCOMPARE(count("cash_book", "q_id = ? AND hd_id = ? AND taxable_value = ?", {r.q_id, agent, rs("29280.29")}), 1);
+        QCOMPARE(count("p_reg", "p_bl_no = ? AND tax_amt = ?", {r.p_bl_no, rs("29280.29")}), 1);
+    }
+
+    // A checked bill is a posted bill of the day in both eras: its agent's credit carries
+    // the bags "Print List" selects on and the register's figures, so the purchase register
+    // lists it (value and VAT at 5.5 %, the expenses DD + cess + round-off, the total) and
+    // the list of the day's posted bills prints it.
+    void checked_bill_in_the_registers_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("VAT era") << rd_day;
+        QTest::newRow("GST era") << QDate(2017, 7, 3);
+    }
+    void checked_bill_in_the_registers()
+    {
+        QFETCH(QDate, day);
+        QVERIFY(stage_designs(fx->path("Reports"), {"Purchase_List_New.json", "Purchase_List2.json"}));
+        table_rates(day);
+        c().exec("UPDATE rate_master SET vat = ?", {rs("5.5")});
+        table_lots(day);
+        const CheckBill b = load(day);
+        const DayBillFigures f = check_bill_figures(b, initial_check_entries(b));
+        CheckedBillSave s = save_of(b, f, "67");
+        s.year_from = QDate(day.year() - (day.month() < 4 ? 1 : 0), 4, 1);
+        s.year_to = s.year_from.addYears(1).addDays(-1);
+        const CheckedBillResult r = saved(s);
+        const std::vector<purchase_register::RegisterRow> rows =
+            purchase_register::register_rows(c(), fx->fid, day, day);
+        QCOMPARE(int(rows.size()), 1);
+        QCOMPARE(purchase_register::register_cells(rows[0], 1),
+                 (QStringList{"1", day.toString("dd-MM-yyyy"), "Ravi", "67", "", "", format_00_00(f.sub_total),
+                              format_00_00(f.tax), "", "", "", "",
+                              format_00_00(f.commission + f.cess + f.round_off), format_00_00(f.grand_total),
+                              QString::number(r.p_bl_no), QString::number(agent)}));
+
+        report::ReportControl control;
+        print_report("Purchase_List2", false, false, 1, control,
+                     purchase_lists::posted_bills_list_formula(day, fx->fid));
+        const QString list = ui::seam().reports.back().text;
+        QVERIFY2(list.contains("Ravi") && !list.contains("No purchase bill posted on this day."), qPrintable(list));
+    }
+
+    // The bill's figures go on its first lot alone, so the chopada counts them once: a bill
+    // of three lots with VAT 1,172.89 shows it once on its lots, once as the bill's total
+    // and once as the day's; a save again with its first lot dropped (unbilled) moves them
+    // to the new first lot.
+    void bill_figures_on_the_first_lot()
+    {
+        QVERIFY(stage_designs(fx->path("Reports"), {"Purchase_bill_all.json"}));
+        table_rates(rd_day);
+        const auto [l1, l2] = table_lots(rd_day);
+        const qint64 l3 = seed::lot(agent, rd_day, item, 3, rs("1000.35"), 1, {{"paisa", Money(35)}});
+        seed::bag(l3, seed::Bag::gunny, 50);
+        CheckBill b = load(rd_day);
+        QCOMPARE(int(b.rows.size()), 3);
+        DayBillFigures f = check_bill_figures(b, initial_check_entries(b));
+        const CheckedBillResult r = saved(save_of(b, f, "68"));
+        const auto figures_of = [&](qint64 lot) {
+            const auto row = c().first("SELECT pkng, hml, wtf, asf, vat, dal, ces, roundoff, others FROM"
+                                       " daily_entry_master WHERE lot_code = ?",
+                                       {lot});
+            QStringList out;
+            for (const char* col : {"pkng", "hml", "wtf", "asf", "vat", "dal", "ces", "roundoff", "others"})
+                out << row->money(col).to_string(2);
+            return out.join('|');
+        };
+        const QString bill = QStringList{f.packing.to_string(2), f.hamali.to_string(2), f.weighing_fee.to_string(2),
+                                         f.association_fee.to_string(2), f.tax.to_string(2), f.commission.to_string(2),
+                                         f.cess.to_string(2), f.round_off.to_string(2), "0.00"}
+                                 .join('|');
+        const QString none = "0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00";
+        QCOMPARE(figures_of(l1), bill);
+        QCOMPARE(figures_of(l2), none);
+        QCOMPARE(figures_of(l3), none);
+
+        const purchase_lists::Print chopada = purchase_lists::chopada_print(rd_day, fx->fid, QDate(2017, 6, 30));
+        report::ReportControl control;
+        print_report(chopada.report, false, false, 1, control, chopada.formula);
+        const QString text = ui::seam().reports.back().text;
+        const QString vat = format_amount(f.tax);
+        QCOMPARE(text.count(vat), 3);
+        QVERIFY2(!text.contains(format_amount(f.tax + f.tax + f.tax)), qPrintable(text));
+
+        b = without_rows(load(rd_day, CheckLoad::agents_bill, "68"), {l1});
+        f = check_bill_figures(b, initial_check_entries(b));
+        QCOMPARE(saved(save_of(b, f, "68")).p_bl_no, r.p_bl_no);
+        QCOMPARE(count("daily_entry_master", "lot_code = ? AND purchase_bill_number IS NULL", {l1}), 1);
+        QCOMPARE(figures_of(l2).section('|', 4, 4), f.tax.to_string(2));
+        QCOMPARE(figures_of(l3).section('|', 4, 4), QString("0.00"));
     }
 
     // The first item of the "Cotten" and "Kapas" bills posts to the cotton account; the

@@ -414,6 +414,45 @@ private slots:
         QCOMPARE(count("daily_entry_master", "purchase_bill_number = ? AND amt2 = ?", {number, Money(-150)}), 1);
     }
 
+    // The checked bill posted again on a GST day posts as that day's bills do: the tax as
+    // Input SGST and Input CGST (halves of a tax the bill did not split), the commission
+    // and cess within the purchase debit, and nothing of them into the round-off. A bill of
+    // 10,000.00 in 12 bags at the market's rates (commission 2 %, cess 1.5 %), loaded by
+    // each screen's rules.
+    void checked_repost_on_a_gst_day_data()
+    {
+        QTest::addColumn<QString>("rules");
+        QTest::newRow("checked") << "checked";
+        QTest::newRow("verified") << "verified";
+    }
+    void checked_repost_on_a_gst_day()
+    {
+        QFETCH(QString, rules);
+        day_rates(gst_day, {{"bagpkng", Money(2)}, {"bagkhml", Money(3)}, {"wtf", Money(1)}, {"cmn", Money(2)},
+                            {"cess", rs("1.5")}, {"vat", Money(2)}});
+        const qint64 agent = seed::account("Ravi", 1, 22, "Rerovo");
+        purchase_seed::weighed_lot(agent, gst_day, item, 12, 1000, Money(1000));
+        const qint64 number = post_day_bill(agent, "Rerovo", gst_day, "12");
+        const LoadedPostedBill b = load(number, rules_named(rules), gst_day, agent);
+        const DayBillFigures& f = b.figures;
+        QVERIFY(f.commission > Money());
+        QVERIFY(f.cess > Money());
+        const DayBillSaveResult r = save_checked_agent_bill(c(), save_of(b, b.key, "12"), number);
+        QCOMPARE(int(r.kind), int(DayBillSaveResult::saved));
+        QCOMPARE(unbalanced(), QStringList());
+        const Money sgst = f.sgst ? *f.sgst : f.tax.divided_by(2, 2, Money::Rounding::HalfEven);
+        const Money cgst = f.cgst ? *f.cgst : f.tax - sgst;
+        const Money purchase = b.totals.amount + f.packing + f.hamali + f.weighing_fee + f.commission + f.cess;
+        QStringList expected{"Ravi|Cr|" + f.grand_total.to_string(2),
+                             "Dry Chillies Purchase and Sales A/c|Dr|" + purchase.to_string(2),
+                             "Input SGST|Dr|" + sgst.to_string(2), "Input CGST|Dr|" + cgst.to_string(2)};
+        const Money rounding = f.grand_total - purchase - sgst - cgst;
+        if (rounding > Money()) expected << "Round Off Account|Dr|" + rounding.to_string(2);
+        if (rounding < Money()) expected << "Round Off Account|Cr|" + (-rounding).to_string(2);
+        QCOMPARE(posting(number), expected);
+        QVERIFY2(rounding.abs() < Money(1), qPrintable(rounding.to_string(2)));
+    }
+
     // An interstate checked bill: two rows with the return codes; a stock-transfer bill keeps
     // the mark its first posting had.
     void checked_interstate_and_stock_transfer()

@@ -568,6 +568,32 @@ CheckedBillSave bill_save_of(const CheckBill& b, const DayBillFigures& f, const 
 
 qint64 next_urd_bill_no(db::Connection& c, qint64 fid) { return largest_urd_bill_no(c, fid) + 1; }
 
+namespace {
+
+// The commission a checked bill carries into the register and the TDS: the agent's charge,
+// unless an expense line is the buying commission.
+Money checked_bill_commission(const CheckedBillSave& b)
+{
+    for (size_t i = 0; i < 4; ++i)
+        if (!b.expense_amounts[i].is_zero() && b.expense_names[i] == kCommissionAccountBuying) return b.expense_amounts[i];
+    return b.taxable_expense_mode ? Money() : b.commission;
+}
+
+// The taxable-expense mode's expense: as kept for the bill, else as its first expense
+// line (which the mode writes) shows it.
+Money taxable_expense_of(const CheckedBillSave& b) { return b.entries.taxable_expense.value_or(b.expense_amounts[0]); }
+
+// The taxable value both registers keep of a checked bill: its "Sub Total" (the goods
+// alone when it shows none); in the taxable-expense mode the goods and the expense, which
+// the VAT is worked on.
+Money checked_bill_taxable_value(const CheckedBillSave& b)
+{
+    if (b.taxable_expense_mode) return b.goods + taxable_expense_of(b);
+    return b.sub_total > Money() ? b.sub_total : b.goods;
+}
+
+}  // namespace
+
 CheckedBillPosting checked_bill_posting(const CheckedBillSave& b, const std::array<qint64, 4>& accounts, qint64 p_bl_no)
 {
     CheckedBillPosting out;
@@ -585,48 +611,52 @@ CheckedBillPosting checked_bill_posting(const CheckedBillSave& b, const std::arr
     j.gst_era = false;
     j.grand_total = b.total;
     j.vat = b.vat;
-    o.register_figures = RegisterFigures::none;
+    // The register's figures on the agent's row, as the purchase registers and the day's
+    // list of posted bills read them.
+    j.bags = b.bags;
+    j.weight = b.weight;
+    j.basic_value = b.goods;
+    j.taxable_value = checked_bill_taxable_value(b);
+    j.tax_rate = b.rate_vat;
+    j.round_off = b.round_off;
+    j.register_commission = checked_bill_commission(b);
     o.agent_ddl_tp = b.ddl;
     o.blank_before_bill_number = true;
     if (b.tp == lot_interstate) {
         o.single_purchase_debit = true;
         return out;
     }
-    const bool charges = !b.taxable_expense_mode;
-    const Money packing = charges ? b.packing : Money();
-    const Money hamali = charges ? b.hamali : Money();
-    const Money weighing = charges ? b.weighing_fee : Money();
-    const Money fee = charges ? b.association_fee : Money();
-    const Money dd = charges ? b.commission : Money();
-    const Money cess = charges ? b.cess : Money();
+    if (b.taxable_expense_mode) {
+        // The bill is the goods, the taxable expense and the VAT on both, rounded to the
+        // rupee; the charges and the other expense lines it shows are not the agent's and
+        // are not posted. Its voucher: the goods (less what parties' PCA bills carry), the
+        // VAT and the expense to the first line's account, and the rounding of the total.
+        const Money expense = taxable_expense_of(b);
+        if (!expense.is_zero() && !b.expense_amounts[0].is_zero()) j.expenses.push_back({accounts[0], expense});
+        j.purchase_debit = b.goods - b.pca_amount;
+        o.pca_share = b.pca_amount;
+        return out;
+    }
+    j.packing = b.packing;
+    j.hamali = b.hamali;
+    j.weighing_fee = b.weighing_fee;
+    j.others = b.others;
     for (size_t i = 0; i < 4; ++i)
         if (!b.expense_amounts[i].is_zero()) j.expenses.push_back({accounts[i], b.expense_amounts[i]});
     if (b.goods == b.pca_amount) {
         // Every lot is bought for parties: their bills carry all but the VAT and the
         // expense lines.
         o.pca_share = b.total - b.vat - b.others;
+        j.purchase_debit = Money();
         return out;
     }
-    j.taxable_value = b.goods + packing + hamali + weighing + fee -
-                      (b.pca_amount + b.pca_association_fee + b.pca_packing + b.pca_hamali + b.pca_weighing_fee);
-    if (dd > Money()) j.commission = dd - b.pca_commission;
-    if (cess > Money()) j.cess = cess - b.pca_cess;
+    j.purchase_debit = b.goods + b.packing + b.hamali + b.weighing_fee + b.association_fee -
+                       (b.pca_amount + b.pca_association_fee + b.pca_packing + b.pca_hamali + b.pca_weighing_fee);
+    if (b.commission > Money()) j.commission = b.commission - b.pca_commission;
+    if (b.cess > Money()) j.cess = b.cess - b.pca_cess;
     o.pca_share = b.pca_amount + b.pca_association_fee + b.pca_packing + b.pca_hamali + b.pca_weighing_fee +
                   b.pca_commission + b.pca_cess + b.pca_round_off;
     return out;
-}
-
-namespace {
-
-// The commission a checked bill carries into the register and the TDS: the agent's charge,
-// unless an expense line is the buying commission.
-Money checked_bill_commission(const CheckedBillSave& b)
-{
-    for (size_t i = 0; i < 4; ++i)
-        if (!b.expense_amounts[i].is_zero() && b.expense_names[i] == kCommissionAccountBuying) return b.expense_amounts[i];
-    return b.taxable_expense_mode ? Money() : b.commission;
-}
-
 }
 
 QString checked_bill_key(qint64 fid, qint64 p_bl_no) { return QString("checked bill %1 %2").arg(fid).arg(p_bl_no); }
@@ -807,11 +837,23 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
         p.insert(p.end(), bill_keys.begin(), bill_keys.end());
         return p;
     };
-    c.exec("UPDATE daily_entry_master SET pkng = ?, hml = ?, wtf = ?, asf = ?, vat = ?, dal = ?, ces = ?, roundoff = ?,"
-           " others = ?, edit_id = ?" + bill_lots,
-           with_keys({charges ? b.packing : nil, charges ? b.hamali : nil, charges ? b.weighing_fee : nil,
-                      charges ? b.association_fee : nil, b.vat, charges ? b.commission : nil, charges ? b.cess : nil,
-                      b.round_off, b.others, b.user_id}));
+    // The bill's figures go on its first lot alone, as every reader of a bill's lots takes
+    // them; its other lots carry 0 (a lot that was the first of an earlier save of the bill
+    // included).
+    const QString bill_figures =
+        "UPDATE daily_entry_master SET pkng = ?, hml = ?, wtf = ?, asf = ?, vat = ?, dal = ?, ces = ?, roundoff = ?,"
+        " others = ?, edit_id = ?" + bill_lots;
+    const qint64 first_lot = codes.empty() ? 0 : codes.front();
+    const auto on_lots = [&](db::Params p) {
+        p = with_keys(std::move(p));
+        p.push_back(first_lot);
+        return p;
+    };
+    c.exec(bill_figures + " AND lot_code <> ?", on_lots({nil, nil, nil, nil, nil, nil, nil, nil, nil, b.user_id}));
+    c.exec(bill_figures + " AND lot_code = ?",
+           on_lots({charges ? b.packing : nil, charges ? b.hamali : nil, charges ? b.weighing_fee : nil,
+                    charges ? b.association_fee : nil, b.vat, charges ? b.commission : nil, charges ? b.cess : nil,
+                    b.round_off, b.others, b.user_id}));
     // What the bill was figured with by hand, so that it opens again as it is saved now.
     const CheckedBillEntries& kept = b.entries;
     const auto set_flag = [](bool on) { return on ? db::Param(1) : db::Param(); };
@@ -841,7 +883,7 @@ CheckedBillResult save_checked_bill(db::Connection& c, const CheckedBillSave& b)
     e.p_bl_no = out.p_bl_no;
     e.commission = commission;
     e.billno = read_leading_whole_number(b.agents_bill_number);
-    e.tax_amt = b.sub_total > Money() ? b.sub_total : b.goods;
+    e.tax_amt = checked_bill_taxable_value(b);
     e.tax_rt = b.rate_vat;
     e.tp = b.tp;
     e.expns = (charges ? b.commission + b.cess : Money()) + b.round_off + b.others;

@@ -26,6 +26,20 @@ void unbill_lots_left_out(db::Connection& c, const DayBillSave& b, qint64 p_bl_n
 
 TdsYear tds_year_of(const DayBillSave& b) { return {b.firm_is_tds, b.year_from, b.year_to}; }
 
+// The bill with its tax as its day's era posts it: on a GST day a tax the bill did not split
+// goes to the two input accounts (the first half rounded to paise, the second the rest),
+// not to the round-off.
+DayBillSave with_tax_of_its_era(const DayBillSave& bill)
+{
+    DayBillSave b = bill;
+    if (is_gst_era(b.key.date) && b.key.lot_type != lot_interstate && b.sgst.is_zero() && b.cgst.is_zero() &&
+        !b.vat.is_zero()) {
+        b.sgst = b.vat.divided_by(2, 2, Money::Rounding::HalfEven);
+        b.cgst = b.vat - b.sgst;
+    }
+    return b;
+}
+
 }  // namespace
 
 int work_out_agent_tds(db::Connection& c, qint64 fid, qint64 agent, const QDate& date, const TdsYear& tds,
@@ -44,13 +58,7 @@ DayBillSaveResult save_verified_bill(db::Connection& c, const DayBillSave& bill,
     using R = DayBillSaveResult;
     if (const auto refused = refused_by_boxes(bill, false)) return *refused;
     const ShowBillKey& k = bill.key;
-    DayBillSave b = bill;
-    const bool gst = is_gst_era(k.date);
-    if (gst && k.lot_type != lot_interstate && b.sgst.is_zero() && b.cgst.is_zero() && !b.vat.is_zero()) {
-        // A tax the bill did not split goes to the two input accounts, not to the round-off.
-        b.sgst = b.vat.divided_by(2, 2, Money::Rounding::HalfEven);
-        b.cgst = b.vat - b.sgst;
-    }
+    const DayBillSave b = with_tax_of_its_era(bill);
 
     R out;
     db::Transaction tx(c, {"daily_entry_master"});
@@ -87,11 +95,12 @@ DayBillSaveResult save_verified_bill(db::Connection& c, const DayBillSave& bill,
     return out;
 }
 
-DayBillSaveResult save_checked_agent_bill(db::Connection& c, const DayBillSave& b, qint64 p_bl_no)
+DayBillSaveResult save_checked_agent_bill(db::Connection& c, const DayBillSave& bill, qint64 p_bl_no)
 {
     using R = DayBillSaveResult;
-    if (const auto refused = refused_by_boxes(b, true)) return *refused;
-    const ShowBillKey& k = b.key;
+    if (const auto refused = refused_by_boxes(bill, true)) return *refused;
+    const ShowBillKey& k = bill.key;
+    const DayBillSave b = with_tax_of_its_era(bill);
     R out;
     db::Transaction tx(c, {"daily_entry_master"});
     BillSaveFound found;
@@ -130,7 +139,11 @@ DayBillSaveResult save_checked_agent_bill(db::Connection& c, const DayBillSave& 
 
     PurchaseJournal j = bill_journal(b, found, p_bl_no);
     j.q_id = new_voucher_id_on(c, k.date);
-    j.purchase_debit = (b.totals.amount + b.packing + b.hamali + b.weighing_fee).round(2, Money::Rounding::HalfEven);
+    // The purchase debit is the goods with packing, hamali and weighing fee; on a GST day,
+    // whose vouchers have no commission or cess rows, with the commission and cess too.
+    Money purchase = b.totals.amount + b.packing + b.hamali + b.weighing_fee;
+    if (is_gst_era(k.date)) purchase += b.commission + b.cess;
+    j.purchase_debit = purchase.round(2, Money::Rounding::HalfEven);
     PurchaseJournalOptions o = day_bill_journal_options(k.lot_type);
     o.mark_stock_transfer = stock_transfer;
     o.trimmed_round_off_number = false;

@@ -47,7 +47,9 @@ DayBillSaveResult save_verified_bill(db::Connection& c, const DayBillSave& bill,
 // bill number; the voucher that credited the agent with the bill is replaced by a new one
 // whose purchase debit is the goods with packing, hamali and weighing fee (the register
 // keeps the taxable value), whose other rows read " Bill No-...", and which carries the
-// stock-transfer mark when the earlier one did; then the agent's TDS.
+// stock-transfer mark when the earlier one did; then the agent's TDS. On a GST day the
+// tax goes to the two input accounts as the verified bill's does, and the purchase debit
+// holds the commission and cess, which that day's vouchers have no rows for.
 DayBillSaveResult save_checked_agent_bill(db::Connection& c, const DayBillSave& bill, qint64 p_bl_no);
 
 // The whole purchase entry deleted: the lots of the screen with their bags, the bill's

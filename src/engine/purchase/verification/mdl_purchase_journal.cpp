@@ -76,8 +76,7 @@ posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJour
 
     posting::Columns agent{{"prt", purchase_agent_particulars(b.item_name, b.agents_bill_number)},
                            {"ddl_tp", o.agent_ddl_tp}};
-    if (o.register_figures != RegisterFigures::none)
-        agent.insert(agent.end(), {{"total_bags", b.bags}, {"total_wt", b.weight}, {"bill_number", bill_number}});
+    agent.insert(agent.end(), {{"total_bags", b.bags}, {"total_wt", b.weight}, {"bill_number", bill_number}});
     if (full) {
         agent.insert(agent.end(), {{"trans_type", 2},
                                    {"it_id", b.it_id},
@@ -87,7 +86,7 @@ posting::Result post_purchase_bill_journal(db::Connection& c, const PurchaseJour
                                    {"hamali", b.hamali},
                                    {"weighman_fee", b.weighing_fee},
                                    {"taxable_value", b.taxable_value},
-                                   {"commission", b.commission},
+                                   {"commission", b.register_commission.value_or(b.commission)},
                                    {"cess", b.cess},
                                    {"others", b.others},
                                    {"rndf", b.round_off},

@@ -50,6 +50,9 @@ struct PurchaseJournal {
     Money vat;               // VAT days: the VAT debit
     Money sgst, cgst;        // GST days: the two input tax debits
     Money commission, cess;  // VAT days: their debits
+    // The agent row's commission where it is not the commission debit (a checked bill's
+    // buying-commission line, or the part a party's PCA bill carries): what its TDS reads.
+    std::optional<Money> register_commission;
     Money packing, hamali, weighing_fee, round_off, basic_value, others;
     double bags = 0;
     double weight = 0;       // kilograms
@@ -63,7 +66,6 @@ struct PurchaseJournal {
 enum class RegisterFigures {
     full,       // the purchase register's figures on the agent row, item and weight on the purchase row
     bags_only,  // only bags, weight and the agent's bill number on the agent row (the range posting)
-    none,       // none: the checked bills keep their register in p_reg
 };
 
 struct PurchaseJournalOptions {
