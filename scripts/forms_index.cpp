@@ -137,11 +137,53 @@ QString menu_path(const MenuEntry& e)
     return path.join(" > ");
 }
 
+// When an entry stands on the menu, and how to reach its form where it does not: from the
+// entry's own rule and its menus' (the first that is not "always"), the right that guards
+// it, and the forms that open its form themselves.
+QString shown_text(const MenuEntry& e, const std::set<QString>& opened_by)
+{
+    MenuShow shown = e.shown;
+    MenuGuard guard = e.guard;
+    for (QString parent = e.parent; !parent.isEmpty();) {
+        const MenuEntry* p = find_menu_entry(parent);
+        if (!p) break;
+        if (shown == MenuShow::always) shown = p->shown;
+        if (guard == MenuGuard::none) guard = p->guard;
+        parent = p->parent;
+    }
+    QStringList others;
+    for (const QString& f : opened_by)
+        if (f != "frm_main_form_mer") others << code(f);
+    const QString reached = others.isEmpty() ? QString("not reached from any other screen")
+                                             : "reached from " + others.join(", ");
+    if (e.kind == MenuKind::key) return "a key of the main menu";
+    switch (shown) {
+    case MenuShow::never: return "never on the menu (hidden by design); " + reached;
+    case MenuShow::ind_wt_on: return "while IND/WT in cnI.ini is `YES`";
+    case MenuShow::ind_wt_off: return "unless IND/WT in cnI.ini is `YES`";
+    case MenuShow::cash_old:
+        return "while the firm keeps separate cash and bank books (\"Cash Entry System\" ticked in \"Alter Company "
+               "Details\", F2 on \"Select Firm\")";
+    case MenuShow::cash_new: return "while \"Cash Entry System\" in \"Alter Company Details\" is not ticked";
+    case MenuShow::always: break;
+    }
+    if (guard == MenuGuard::user_administrator)
+        return "only to an administrator of a multi-user sign-in, which the program's sign-in (the firm's password) "
+               "never makes: not shown; " + reached;
+    return "always";
+}
+
 QString index_text(const SourceTree& tree)
 {
     const QStringList registered = registered_form_names();
     const std::set<QString> known(registered.begin(), registered.end());
     std::map<QString, QStringList> reached_by;
+    const std::set<QString> all = tree.forms();
+    std::map<QString, std::set<QString>> opens, openers;
+    for (const QString& form : all) {
+        opens[form] = tree.opened_by(form);
+        for (const QString& o : opens[form]) openers[o].insert(form);
+    }
     QString out;
     QTextStream s(&out);
     s << "# The screens\n\n"
@@ -150,8 +192,18 @@ QString index_text(const SourceTree& tree)
          "this file differs from what they give. Do not edit it by hand.\n\n"
          "## By caption\n\n"
          "Every menu item and key of the main menu that opens a form. A form chosen when the entry is\n"
-         "used (by a setting or the firm's options) shows the one it opens by default.\n\n"
-         "| Menu | Caption | Key | Form | File |\n|---|---|---|---|---|\n";
+         "used (by a setting or the firm's options) shows the one it opens by default. \"Shown\" says\n"
+         "when the entry stands on the menu (the settings are those of `docs/settings.md`; without a\n"
+         "multi-user sign-in every right is granted) and, for an entry the menu never shows, the\n"
+         "screens that open its form themselves.\n\n"
+         "A commodity is added in Edit > Edit Item (`frm_gst_item`: its name, HSN code, unit and tax\n"
+         "rates; F6 in Cash Sales opens it too, and a GST bill opens it by itself while no commodity\n"
+         "has its GST details), or by the Market Rates screen (Edit > Market Rates), whose save of\n"
+         "rates for a name not yet listed adds it. Create > Commodity is hidden by design.\n\n"
+         "Contact Us (`frm_contact_us`, which shows the SUPPORT settings) is a hidden item of the\n"
+         "main menu by design, and a hidden item is not reached by any key either: no screen shows\n"
+         "it, and the SUPPORT settings are shown nowhere until the item is offered.\n\n"
+         "| Menu | Caption | Key | Form | File | Shown |\n|---|---|---|---|---|---|\n";
     for (const MenuEntry& e : menu_entries()) {
         if (e.kind == MenuKind::menu || e.kind == MenuKind::submenu) continue;
         const MenuEntry* followed = e.same_as.isEmpty() ? &e : find_menu_entry(e.same_as);
@@ -165,7 +217,8 @@ QString index_text(const SourceTree& tree)
         if (!known.count(form)) shown_form += " (not in the program)";
         const auto h = tree.header_of.find(form);
         s << "| " << cell(menu_path(e)) << " | " << cell(caption) << " | " << cell(key) << " | " << shown_form << " | "
-          << (h == tree.header_of.end() ? QString() : code(h->second)) << " |\n";
+          << (h == tree.header_of.end() ? QString() : code(h->second)) << " | " << cell(shown_text(e, openers[form]))
+          << " |\n";
         QString reach = menu_path(e);
         reach = (reach.isEmpty() ? QString() : reach + " > ") + (e.kind == MenuKind::key ? key : e.caption);
         reached_by[form] << reach.trimmed();
@@ -174,12 +227,6 @@ QString index_text(const SourceTree& tree)
          "Every form in the form registry: the file that declares it, the menu entries that reach it,\n"
          "and the forms it opens (by the registry, by itself or through the road links).\n\n"
          "| Form | File | Reached from the menu as | Opens |\n|---|---|---|---|\n";
-    const std::set<QString> all = tree.forms();
-    std::map<QString, std::set<QString>> opens, openers;
-    for (const QString& form : all) {
-        opens[form] = tree.opened_by(form);
-        for (const QString& o : opens[form]) openers[o].insert(form);
-    }
     const auto listed = [](const std::set<QString>& names) {
         QStringList out;
         for (const QString& n : names) out << code(n);

@@ -4,6 +4,7 @@
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "screens/masters/frm_tds_rates.h"
+#include "screens/platform/forms/application.h"
 #include "engine/platform/settings.h"
 #include <QApplication>
 #include <QDir>
@@ -189,6 +190,43 @@ private slots:
         QTest::qWait(wait_ms);
         expect_clean_end(p, SIGTERM);   // the desktop's request to end, as at log-out
         expect_whole_database(dir, 1);
+    }
+
+    // Started where no desktop runs (no display set, or one that cannot be opened, and no
+    // window system chosen by the environment): one line on standard error that says the
+    // program needs a desktop, and the program's own status, not Qt's abort.
+    void ends_without_a_display_data()
+    {
+        QTest::addColumn<QString>("display");   // empty: none set
+        QTest::addColumn<QString>("told");
+        QTest::newRow("no display set") << "" << "no display is set";
+        QTest::newRow("a display that cannot be opened") << ":97" << "the display \":97\" could not be opened";
+    }
+    void ends_without_a_display()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, told);
+        if (!QFile::exists(program())) QSKIP("the program is not built beside the tests");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString exe = program_in(dir);
+        QVERIFY(!exe.isEmpty());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) env.remove(v);
+        if (!display.isEmpty()) env.insert("DISPLAY", display);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(exe, {});
+        QVERIFY(p.waitForStarted(10000));
+        QVERIFY(p.waitForFinished(30000));
+        const QStringList lines = QString::fromLocal8Bit(p.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), forms::kNoDisplayStatus);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.front().contains("needs a desktop (a display)"), qPrintable(lines.front()));
+        QVERIFY2(lines.front().contains(told), qPrintable(lines.front()));
+        // Nothing was made in the folder: the program ended before it looked at its database.
+        QVERIFY(!QFile::exists(dir.filePath("Q1718.sqlite")));
     }
 
     // A first start in an empty folder waits in the "Create Firm" box before the main loop

@@ -10,6 +10,7 @@
 #include "screens/app/frm_select_tr_yr.h"
 #include "screens/app/frm_trnct_yr.h"
 #include "engine/app/mdl_login.h"
+#include "engine/app/mdl_start_up.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/app/mdl_trnct_yr.h"
 #include "engine/common/app_state.h"
@@ -160,6 +161,62 @@ private slots:
         QCOMPARE(s->ProgressBar1->value(), 200);
         QVERIFY(!forms::find<frmSplash>());
         QVERIFY(is_showing<frmLogin>());
+    }
+
+    // The file DSN names the ODBC driver of this platform for the database in use and the
+    // keys that driver reads (the PostgreSQL driver's SERVERNAME, PORT, DATABASE and PQOPT;
+    // the SQLite driver's DATABASE), so an outside tool opens the same books.
+    void start_up_dsn_keys_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");   // %1: the program folder
+        QTest::newRow("embedded") << "." << "[ODBC]\r\nDRIVER=SQLite3\r\nDATABASE=%1/Q1718.sqlite\r\n";
+        QTest::newRow("a server and its port")
+            << "postgresql://192.168.1.10:5433"
+            << "[ODBC]\r\nDRIVER=PostgreSQL Unicode\r\nSERVERNAME=192.168.1.10\r\nPORT=5433\r\nDATABASE=q1718\r\n";
+        QTest::newRow("the local socket")
+            << "postgresql://" << "[ODBC]\r\nDRIVER=PostgreSQL Unicode\r\nSERVERNAME=\r\nDATABASE=q1718\r\n";
+        QTest::newRow("a socket folder")
+            << "postgresql:///run/pg"
+            << "[ODBC]\r\nDRIVER=PostgreSQL Unicode\r\nSERVERNAME=/run/pg\r\nDATABASE=q1718\r\n";
+        QTest::newRow("a server and its standby")
+            << "postgresql://192.168.1.10,192.168.1.11:5433"
+            << "[ODBC]\r\nDRIVER=PostgreSQL Unicode\r\nSERVERNAME=192.168.1.10,192.168.1.11\r\nPORT=5432,5433\r\n"
+               "DATABASE=q1718\r\nPQOPT=target_session_attrs=read-write\r\n";
+    }
+    void start_up_dsn_keys()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QString error;
+        const auto t = db::target_from_path(path, "Q1718", dir.path(), &error);
+        QVERIFY2(t, qPrintable(error));
+        const FileDsn dsn = start_up_dsn(*t);
+        platform::set_program_folder(dir.path());
+        write_file_dsn("Q1718", dsn.kind, dsn.attributes);
+        platform::set_program_folder(fx->folder());
+        QFile f(dir.filePath("Q1718.dsn"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), expected.arg(QDir::toNativeSeparators(dir.path())));
+    }
+
+    // The one the start writes is for the database the program works on.
+    void start_up_dsn_names_the_database_in_use()
+    {
+        open_connection();
+        write_start_up_dsn();
+        QFile f(fx->path(g().database_name + ".dsn"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        if (fx->is_postgres()) {
+            QVERIFY2(text.contains("\r\nDRIVER=PostgreSQL Unicode\r\n"), qPrintable(text));
+            QVERIFY2(text.contains("\r\nDATABASE=" + db().target().pg_database + "\r\n"), qPrintable(text));
+        } else {
+            QVERIFY2(text.contains("\r\nDRIVER=SQLite3\r\n"), qPrintable(text));
+            QVERIFY2(text.contains("\r\nDATABASE=" + QDir::toNativeSeparators(db().target().sqlite_file) + "\r\n"),
+                     qPrintable(text));
+        }
     }
 
     void splash_timer_runs_the_progress()

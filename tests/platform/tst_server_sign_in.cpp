@@ -1,6 +1,7 @@
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
 #include "support/fixture.h"
+#include "support/loopback_listener.h"
 #include "support/refusing_server.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
@@ -17,12 +18,74 @@ class TstServerSignIn : public QObject {
     std::unique_ptr<DbFixture> fx;
     QByteArray saved_passfile_, saved_password_;
 
-    QString opening_box()
+    QString opening_box(const std::function<void()>& use = [] { main_db(); })
     {
         reset_connections();
         ui::seam().shown.clear();
-        report_errors([] { main_db(); });
+        report_errors(use);
         return shown_messages().join("\n---\n");
+    }
+
+    // A port of 127.0.0.1 that nothing listens on.
+    static int closed_port()
+    {
+        int port = 0;
+        const int fd = listen_on_loopback(port, false);
+        if (fd >= 0) ::close(fd);
+        return port;
+    }
+
+    // The suite's server over TCP, for a sign-in role of the test's own with a password
+    // (the local socket lets in only this machine's account); 0 when it is not on this
+    // machine's default socket.
+    int server_port() const
+    {
+        const QString socket = fx->server_socket();
+        const qsizetype dot = socket.lastIndexOf('.');
+        return dot < 0 ? 0 : socket.mid(dot + 1).toInt();
+    }
+
+    // A sign-in role of its own (LOGIN, a password, no other right) for the next opening,
+    // which goes to the suite's server over TCP as that role; dropped by the guard.
+    struct OwnRole {
+        QString name;
+        QString setting;
+        QByteArray saved_user;
+    };
+    std::optional<OwnRole> sign_in_as_own_role(const QString& extra_hosts_before = QString())
+    {
+        const int port = server_port();
+        if (port <= 0) return std::nullopt;
+        OwnRole r{QString("yb_signin_%1").arg(QCoreApplication::applicationPid()),
+                  "postgresql://" + extra_hosts_before + QString("127.0.0.1:%1").arg(port), qgetenv("PGUSER")};
+        bool made = false;
+        with_pg_admin(fx->database_path_setting(), [&](db::Connection& a) {
+            a.exec("DROP ROLE IF EXISTS " + r.name);
+            a.exec("CREATE ROLE " + r.name + " LOGIN NOCREATEDB PASSWORD 'yb-signin-1'");
+            made = true;
+        });
+        if (!made) return std::nullopt;
+        qputenv("PGUSER", r.name.toUtf8());
+        qputenv("PGPASSWORD", "yb-signin-1");
+        fx->write_ini(QString("[DATABASE]\r\nPATH=%1\r\nTIMEOUT=5\r\n").arg(r.setting));
+        return r;
+    }
+    void drop_own_role(const OwnRole& r)
+    {
+        reset_connections();
+        if (r.saved_user.isNull()) qunsetenv("PGUSER");
+        else qputenv("PGUSER", r.saved_user);
+        qunsetenv("PGPASSWORD");
+        fx->write_ini(QString());
+        with_pg_admin(fx->database_path_setting(), [&](db::Connection& a) {
+            // Its sessions are gone first (the opening's are ended as the program closes them).
+            a.exec("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE usename = ?", {r.name});
+            try {
+                a.exec("DROP ROLE IF EXISTS " + r.name);
+            } catch (const db::Error& e) {
+                QFAIL(qPrintable(e.text() + "\n" + e.detail()));
+            }
+        });
     }
 
 private slots:
@@ -87,6 +150,85 @@ private slots:
         QFile readme(source_file("README.md"));
         QVERIFY(readme.open(QIODevice::ReadOnly));
         QVERIFY2(QString::fromUtf8(readme.readAll()).split('\n').contains("## " + m.captured(1)), qPrintable(m.captured(1)));
+    }
+
+    // A server that cannot be reached at the address the setting gives: the box names the
+    // setting and each address tried, and what each answered.
+    void server_not_reached_data()
+    {
+        QTest::addColumn<int>("servers");
+        QTest::newRow("a wrong port") << 1;
+        QTest::newRow("a server and its standby, neither there") << 2;
+    }
+    void server_not_reached()
+    {
+        QFETCH(int, servers);
+        QStringList addresses;
+        for (int i = 0; i < servers; ++i) addresses << QString("127.0.0.1:%1").arg(closed_port());
+        fx->write_ini(QString("[DATABASE]\r\nPATH=postgresql://%1\r\nTIMEOUT=5\r\n").arg(addresses.join(',')));
+        const QString box = opening_box();
+        const QStringList lines = box.split('\n');
+        QCOMPARE(lines.front(), QString("Error: The database server could not be reached: the database could not be opened."));
+        // The line beneath names the setting and every address it gives.
+        QVERIFY2(lines.size() > 1 && lines[1].contains("DATABASE/PATH in cnI.ini"), qPrintable(box));
+        for (const QString& a : addresses) {
+            QVERIFY2(lines[1].contains(a), qPrintable(box));
+            // Each address with what it answered, in the driver's words, below.
+            QVERIFY2(std::any_of(lines.begin() + 2, lines.end(),
+                                 [&](const QString& l) { return l.contains(a) && l.contains("Connection refused"); }),
+                     qPrintable(box));
+        }
+    }
+
+    // A server and its standby whose first is not there: the program works on the second,
+    // and says at the opening which server it passed over and what that one answered.
+    void first_of_two_servers_not_there()
+    {
+        if (!fx->is_postgres()) QSKIP("needs the suite's PostgreSQL server");
+        const QString bad = QString("127.0.0.1:%1").arg(closed_port());
+        const auto role = sign_in_as_own_role(bad + ",");
+        if (!role) QSKIP("the suite's server is not on this machine's socket");
+        reset_connections();
+        QString told;
+        const QString box = opening_box([&told] { told = main_db().servers_passed_over(); });
+        drop_own_role(*role);
+        QVERIFY2(box.isEmpty(), qPrintable(box));
+        const QStringList lines = told.split('\n');
+        QVERIFY2(lines.front().contains(bad) && lines.front().contains("DATABASE/PATH in cnI.ini"), qPrintable(told));
+        QVERIFY2(lines.front().contains(role->setting.section(',', 1)), qPrintable(told));
+        QVERIFY2(lines.size() > 1 && lines[1].startsWith(bad + ": ") && lines[1].contains("Connection refused"),
+                 qPrintable(told));
+    }
+
+    // What the server refuses an account that signed in: the program's own first line says
+    // what is missing and where the step that gives it is written, the server's text beneath.
+    void account_without_the_rights_data()
+    {
+        QTest::addColumn<bool>("new_database");
+        QTest::addColumn<QString>("program");   // what the first line says
+        QTest::addColumn<QString>("server");    // the server's words, beneath
+        QTest::newRow("not a member of yardbooks")
+            << false << "this account's role must be a member of yardbooks" << "permission denied for table firm_master";
+        QTest::newRow("no right to create the database")
+            << true << "its role yardbooks needs CREATEDB" << "permission denied to create database";
+    }
+    void account_without_the_rights()
+    {
+        QFETCH(bool, new_database);
+        QFETCH(QString, program);
+        QFETCH(QString, server);
+        if (!fx->is_postgres()) QSKIP("needs the suite's PostgreSQL server");
+        const auto role = sign_in_as_own_role();
+        if (!role) QSKIP("the suite's server is not on this machine's socket");
+        const QString current = current_catalog(), previous = previous_catalog();
+        if (new_database) set_catalog_names(QString("yb_nodb_%1").arg(QCoreApplication::applicationPid()), previous);
+        const QString box = opening_box([] { main_db().query("SELECT fid FROM firm_master"); });
+        set_catalog_names(current, previous);
+        drop_own_role(*role);
+        const QString first = box.section('\n', 0, 0);
+        QVERIFY2(first.startsWith("Error: ") && first.contains(program), qPrintable(box));
+        QVERIFY2(first.contains("see \"Setting up the server\" in README.md"), qPrintable(first));
+        QVERIFY2(box.section('\n', 1).contains(server), qPrintable(box));
     }
 };
 

@@ -3,7 +3,9 @@
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/settings.h"
+#include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <QProcess>
 
 bool firm_exists()
@@ -30,10 +32,30 @@ std::vector<std::pair<qint64, QString>> firm_list()
     return out;
 }
 
+FileDsn start_up_dsn(const db::Target& t)
+{
+    if (t.backend == db::Backend::SQLite) return {4, "DATABASE=" + QDir::toNativeSeparators(t.sqlite_file)};
+    QStringList hosts, ports;
+    for (const db::PgServer& s : db::servers_of(t)) {
+        hosts << s.host;
+        ports << (s.port > 0 ? QString::number(s.port) : QString());
+    }
+    QString out = "SERVERNAME=" + hosts.join(',');
+    // libpq takes one port for every host, or one for each.
+    if (std::any_of(ports.begin(), ports.end(), [](const QString& p) { return !p.isEmpty(); })) {
+        for (QString& p : ports)
+            if (p.isEmpty()) p = "5432";
+        out += "|PORT=" + ports.join(',');
+    }
+    out += "|DATABASE=" + t.pg_database;
+    if (!t.pg_session_attrs.isEmpty()) out += "|PQOPT=target_session_attrs=" + t.pg_session_attrs;
+    return {3, out};
+}
+
 void write_start_up_dsn()
 {
-    write_file_dsn(g().database_name, 2,
-                   "SERVER=" + g().server_name + "|DATABASE=" + g().database_name);
+    const FileDsn dsn = start_up_dsn(main_db().target());
+    write_file_dsn(g().database_name, dsn.kind, dsn.attributes);
 }
 
 void add_start_up_columns()

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/common/mdl_reads_together.h"
+#include "engine/platform/db.h"
 #include <QtGlobal>
 #include <QString>
 #include <utility>
@@ -15,7 +16,17 @@ void read_firm_exists_with(ReadsTogether& reads, bool& found);
 // Every firm as (fid, fnm), in the order they were added.
 std::vector<std::pair<qint64, QString>> firm_list();
 
-// The file DSN named after the current-year database, for ODBC clients on this machine.
+// The file DSN named after the current-year database, for ODBC clients on this machine:
+// the driver (a kind of write_file_dsn) and the keys that open the database `t` with it,
+// as "key=value|key=value": the PostgreSQL driver's SERVERNAME (the hosts, a socket folder,
+// or empty for the local socket), PORT and DATABASE, with PQOPT naming the server that
+// takes writes when there are several; the SQLite driver's DATABASE, the file.
+struct FileDsn {
+    int kind = 0;
+    QString attributes;
+};
+FileDsn start_up_dsn(const db::Target& t);
+// Writes it for the current-year database in use.
 void write_start_up_dsn();
 // Columns that later forms expect and older databases lack.
 void add_start_up_columns();

@@ -101,6 +101,14 @@ std::optional<std::vector<PgServer>> pg_servers_from(const QString& hosts, const
     return out;
 }
 
+QString server_address(const PgServer& s)
+{
+    if (s.host.startsWith('/')) return QString("the socket folder %1").arg(s.host);
+    if (s.host.isEmpty()) return s.port > 0 ? QString("the local socket, port %1").arg(s.port) : QString("the local socket");
+    const QString host = s.host.contains(':') ? "[" + s.host + "]" : s.host;
+    return QString("%1:%2").arg(host).arg(s.port > 0 ? s.port : 5432);
+}
+
 std::vector<PgServer> servers_of(const Target& t)
 {
     std::vector<PgServer> out{{t.pg_host, t.pg_port}};
@@ -594,6 +602,10 @@ Error Connection::failure(const DriverError& e, const QString& sql) const
         cause = Cause::TimedOut;
         const int seconds = bound_seconds(target_);
         what = QString("The database server did not answer within %1 second%2").arg(seconds).arg(seconds == 1 ? "" : "s");
+    } else if (postgres && code == "42501") {
+        // The tables belong to the role yardbooks, whose members' sessions act as it.
+        what = "The database server refused this account the books' tables: this account's role must be a member of "
+               "yardbooks and act as it (see \"Setting up the server\" in README.md)";
     } else if (lost()) {
         cause = Cause::ConnectionLost;
         what = postgres ? "The connection to the database server was lost" : "The connection to the database was lost";
@@ -880,11 +892,31 @@ Error Connection::unreachable(const DriverError& e) const
     static const QRegularExpression refused(
         "no password supplied|authentication failed for user|no pg_hba\\.conf entry|pg_hba\\.conf rejects|"
         "role \"[^\"]*\" does not exist|permission denied for database");
-    return Error(Error::Cause::ConnectionLost,
-                 refused.match(e.text).hasMatch()
-                     ? "The database server refused the sign-in (see \"Setting up the server\" in README.md)"
-                     : "The database server could not be reached",
-                 QString(), e.text, QString());
+    if (refused.match(e.text).hasMatch())
+        return Error(Error::Cause::ConnectionLost,
+                     "The database server refused the sign-in (see \"Setting up the server\" in README.md)", QString(),
+                     e.text, QString());
+    // Where it was looked for, as the setting names it, above what each address answered.
+    QStringList tried;
+    for (const PgServer& s : servers_of(target_)) tried << server_address(s);
+    const QString where = QString("The setting DATABASE/PATH in cnI.ini names %1: check that the server runs there and "
+                                  "takes connections from this computer.")
+                              .arg(tried.join(" and "));
+    // Of several servers each answer already comes with its address.
+    const QString said = tried.size() == 1 && !e.text.isEmpty() ? tried.front() + ": " + e.text : e.text;
+    return Error(Error::Cause::ConnectionLost, "The database server could not be reached", QString(),
+                 said.isEmpty() ? where : where + "\n" + said, QString());
+}
+
+QString Connection::told_passed_over(const QStringList& passed_over) const
+{
+    if (passed_over.isEmpty()) return QString();
+    QStringList addresses;
+    for (const QString& said : passed_over) addresses << said.section(": ", 0, 0);
+    return QString("The database server %1 that the setting DATABASE/PATH in cnI.ini names could not be reached: the "
+                   "program works on %2.")
+               .arg(addresses.join(" and "), server_address(pg_->server())) +
+           "\n" + passed_over.join("\n");
 }
 
 namespace {
@@ -904,8 +936,10 @@ void Connection::open_postgresql(bool create_if_missing)
     const Clock::time_point deadline = wait_deadline(target_);
     // A password given for the sign-in (the backup tool's server login) is not kept.
     const auto forget_password = qScopeGuard([&] { target_.pg_password.clear(); });
+    passed_over_.clear();
     try {
         pg_ = std::make_unique<detail::PgSession>(target_, session_options(target_, target_.pg_database), deadline);
+        passed_over_ = told_passed_over(pg_->passed_over());
         return;
     } catch (const DriverFailure& f) {
         if (f.error.timed_out || !create_if_missing || !f.error.text.contains("does not exist")) throw unreachable(f.error);
@@ -917,13 +951,21 @@ void Connection::open_postgresql(bool create_if_missing)
             admin.run("CREATE DATABASE " + checked_identifier(target_.pg_database), {}, nullptr, deadline);
         } catch (const DriverFailure& f) {
             if (f.error.lost || f.error.timed_out) throw;
-            throw Error(f.error.text);
+            // The program's own line says what stands in the way, the server's words beneath.
+            const QString what =
+                f.error.code == "42501"
+                    ? QString("The database \"%1\" is not on the server, and this account may not create it: its role "
+                              "yardbooks needs CREATEDB (see \"Setting up the server\" in README.md)")
+                          .arg(target_.pg_database)
+                    : QString("The database \"%1\" could not be created on the server").arg(target_.pg_database);
+            throw Error(Error::Cause::Failed, what, "the database could not be opened", f.error.text, QString());
         }
     } catch (const DriverFailure& f) {
         throw unreachable(f.error);
     }
     try {
         pg_ = std::make_unique<detail::PgSession>(target_, session_options(target_, target_.pg_database), deadline);
+        passed_over_ = told_passed_over(pg_->passed_over());
     } catch (const DriverFailure& f) {
         throw unreachable(f.error);
     }

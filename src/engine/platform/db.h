@@ -139,6 +139,9 @@ std::vector<std::pair<QByteArray, QByteArray>> pg_tls_options(const Target& t);
 
 // Every server of a PostgreSQL target, the first (pg_host, pg_port) first.
 std::vector<PgServer> servers_of(const Target& t);
+// A server as the operator finds it in the setting: "192.168.1.10:5432" (the default port
+// written out), "the local socket" (with its port when one is given), or the socket folder.
+QString server_address(const PgServer& s);
 
 // A value to bind. Money binds as its ten-thousandths, dates as the backend's date.
 class Param {
@@ -326,6 +329,10 @@ public:
     // Reading works; every write of a stored table is refused with the same cause before it
     // is sent, whatever the file system or SQLite would have answered.
     const std::optional<Error>& read_only() const { return read_only_; }
+    // PostgreSQL, a server and its standby named: set when the last opening passed over a
+    // server that did not answer (not one that answered as a standby), to be told once:
+    // the setting, the server taken, and each server passed over with what it answered.
+    const QString& servers_passed_over() const { return passed_over_; }
 
 private:
     friend class Transaction;
@@ -375,6 +382,8 @@ private:
     void open_sqlite(bool create_if_missing);
     void open_postgresql(bool create_if_missing);
     Error unreachable(const detail::DriverError& e) const;
+    // What servers_passed_over() says of an opening that passed over `passed_over`.
+    QString told_passed_over(const QStringList& passed_over) const;
     QString name_;
     Target target_;
     bool create_if_missing_ = true;
@@ -389,6 +398,7 @@ private:
     std::unique_ptr<detail::SqliteSession> lite_;
     std::unique_ptr<detail::PgSession> pg_;
     std::optional<Error> read_only_;
+    QString passed_over_;
     // This connection's TEMPORARY tables (lower case): writes to them are no document's.
     mutable QSet<QString> scratch_tables_;
     // The scratch tables this session wrote, and those whose rows went with a lost one.

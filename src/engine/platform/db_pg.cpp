@@ -1,6 +1,7 @@
 #include "engine/platform/db_session.h"
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QScopeGuard>
 #include <QTimeZone>
@@ -498,10 +499,12 @@ PgSession::PgSession(const Target& t, const Options& o, Clock::time_point deadli
         DriverError why;
         if (connect_to(servers[i], t, o, share, &why)) return;
         all_timed_out = all_timed_out && why.timed_out;
-        const QString name = servers[i].host.isEmpty() ? QString("the local socket") : servers[i].host;
-        said << QString("%1%2: %3")
-                    .arg(name, servers[i].port > 0 ? ":" + QString::number(servers[i].port) : QString(),
-                         why.timed_out ? QString("no answer") : why.text);
+        const QString told = server_address(servers[i]) + ": " + (why.timed_out ? QString("no answer") : why.text);
+        said << told;
+        // A standby answers as one; a server that did not answer at all is told even when
+        // the next one is taken.
+        static const QRegularExpression standby("session is read-only|server is in hot standby mode");
+        if (why.timed_out || !standby.match(why.text).hasMatch()) passed_over_ << told;
     }
     throw DriverFailure{DriverError{QString(), said.join("\n"), all_timed_out, true}, QString()};
 }

@@ -103,6 +103,9 @@ public:
 
     bool ok() const;
     qint64 backend_pid() const;
+    // The servers tried before the one connected to that did not answer as a server or a
+    // standby, each as "address: what it answered" (a standby passed over is not among them).
+    const QStringList& passed_over() const { return passed_over_; }
     // Runs `sql` (with `?` marks) and waits for its answer: its rows go to `sink` (none when
     // null) as they are read, and it returns the number of rows the statement changed.
     // Statements sent ahead are answered first; the first of them that failed is thrown.
@@ -139,6 +142,7 @@ public:
     const std::optional<DriverError>& failed_transaction() const { return failed_transaction_; }
 
 private:
+    QStringList passed_over_;
     struct Reading;
     struct Ahead {
         QString sql;

@@ -235,6 +235,8 @@ QString dsn_driver_name(int kind)
     switch (kind) {
     case 1: return QStringLiteral("Microsoft Access Driver (*.mdb)");
     case 2: return QStringLiteral("SQL Server");
+    case 3: return QStringLiteral("PostgreSQL Unicode");
+    case 4: return QStringLiteral("SQLite3");
     default: return QString();
     }
 }

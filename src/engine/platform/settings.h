@@ -52,7 +52,9 @@ bool write_ini_value(const QString& file, const QString& section, const QString&
 // Every apostrophe doubled, for the few places that build an SQL or formula literal.
 QString escape_quotes(const QString& text);
 
-// 1 -> "Microsoft Access Driver (*.mdb)", 2 -> "SQL Server", else "".
+// 1 -> "Microsoft Access Driver (*.mdb)", 2 -> "SQL Server", 3 -> "PostgreSQL Unicode" (the
+// PostgreSQL ODBC driver, Debian's odbc-postgresql), 4 -> "SQLite3" (the SQLite ODBC
+// driver, libsqliteodbc), else "".
 QString dsn_driver_name(int kind);
 
 // Writes the file DSN "<program folder>/<name>.dsn" (section ODBC: DRIVER, then each

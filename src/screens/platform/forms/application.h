@@ -3,10 +3,25 @@
 
 namespace forms {
 
+// The status the program ends with when it finds no desktop to show its windows on.
+constexpr int kNoDisplayStatus = 69;
+
+namespace detail {
+// Made before the application's window system: a start that finds no display to show its
+// windows on ends with one line on standard error and kNoDisplayStatus (see README.md),
+// where Qt would print its own lines and abort. Qt's messages of the making are held back
+// and passed on once the window system is there.
+class DisplayCheck {
+protected:
+    DisplayCheck(int argc, char** argv);
+    void window_system_started();
+};
+}
+
 // The program's application object. Its event dispatch is the last guard of the error
 // path: a failure that a handler let out (one the forms runtime did not connect) is shown
 // in the "Error" box, and the program goes on instead of ending.
-class Application : public QApplication {
+class Application : private detail::DisplayCheck, public QApplication {
 public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* e) override;
