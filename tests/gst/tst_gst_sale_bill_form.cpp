@@ -25,6 +25,7 @@
 #include "support/source_files.h"
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -825,6 +826,12 @@ private slots:
             c().exec("INSERT INTO invoice_details_master (fid, invoice_number, pending_copy, bill_form) VALUES (?, 0, ?, ?)",
                      {fx->fid, mark, Family().bill_form});
 
+        // On the embedded database a copy's lock is a file beside it: one no copy holds goes.
+        const QString copies = QFileInfo(c().target().sqlite_file).absolutePath() + "/copies/";
+        if (!fx->is_postgres()) {
+            QFile stale(copies + "999.lock");
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+        }
         db::Connection other("yb_copy_b", c().target(), false);
         RunningCopy b(QSysInfo::machineHostName());
         b.hold(other);
@@ -833,6 +840,10 @@ private slots:
         QCOMPARE(lines_of(mine), qint64(1));
         QCOMPARE(lines_of(gone) + lines_of(bill::legacy_program_copy()), qint64(0));
         QCOMPARE(lines_of(older), qint64(1));
+        if (!fx->is_postgres()) {
+            QVERIFY(!QFile::exists(copies + "999.lock"));
+            QVERIFY(QFile::exists(copies + mine.section('#', -1) + ".lock"));
+        }
 
         Context there = Context::current();
         there.copy = b.mark();

@@ -145,5 +145,17 @@ qint64 clean_left_pending_lines(db::Connection& c, const RunningCopy& self, cons
             removed += c.exec("DELETE FROM " + t + " WHERE invoice_number = ? AND pending_copy = ?", {pending, mark});
         }
     }
+    if (c.is_sqlite()) {
+        // The lock files of copies that ended leaving no line go too.
+        const QDir folder(QFileInfo(lock_path(c, 1)).absolutePath());
+        for (const QString& name : folder.entryList({"*.lock"}, QDir::Files)) {
+            const QString path = folder.filePath(name);
+            if (path == lock_path(c, id_of(self.mark()))) continue;
+            const int fd = lock_file(path, false);
+            if (fd < 0) continue;
+            QFile::remove(path);
+            ::close(fd);
+        }
+    }
     return removed;
 }

@@ -41,5 +41,6 @@ RunningCopy& this_copy();
 // removed (joining no transaction: each copy's rows go in one); those of running copies,
 // this one's included, are left alone, and so are an older program's marks but this
 // copy's own older form (`legacy_mark`, its machine and folder), which it cleared at each
-// screen's opening. Returns how many rows went.
+// screen's opening. On SQLite the lock files of copies no longer running go too. Returns
+// how many rows went.
 qint64 clean_left_pending_lines(db::Connection& c, const RunningCopy& self, const QString& legacy_mark);
