@@ -68,6 +68,8 @@ RunningCopy::~RunningCopy()
 
 void RunningCopy::hold(db::Connection& c)
 {
+    // A database open for reading only takes no pending line of this copy's.
+    if (c.read_only()) return;
     const QString machine = mark_.left(mark_.lastIndexOf('#'));
     const bool first = file_path_.isEmpty();   // never held yet: no line carries the mark
     if (c.is_sqlite()) {
