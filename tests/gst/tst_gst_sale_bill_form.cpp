@@ -2,6 +2,7 @@
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_report.h"
 #include "engine/common/mdl_road_links.h"
+#include "engine/common/mdl_running_copy.h"
 #include "engine/common/mdl_user_rights.h"
 #include "screens/gst/cash_sales/frm_gst_cash_sales.h"
 #include "screens/gst/debit_note/frm_gst_debit_note.h"
@@ -11,9 +12,11 @@
 #include "engine/platform/operator_seam.h"
 #include "support/bill_rows.h"
 #include "support/fixture.h"
+#include "support/gst_lines.h"
 #include "support/gst_screens.h"
 #include "support/lost_commit.h"
 #include "support/other_sale_bills.h"
+#include "support/proposed_day.h"
 #include "support/read_only_folder.h"
 #include "support/seed_year.h"
 #include "support/shown_messages.h"
@@ -22,11 +25,13 @@
 #include "support/source_files.h"
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -233,11 +238,7 @@ private slots:
         set_all_rights(true);
         auto* f = open_form();
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_ord_by));
-        const QDate today = QDate::currentDate();
-        const int year = today.month() >= 4 ? 2017 : 2018;
-        const QDate proposed = QDate(year, today.month(), today.day()).isValid()
-                                   ? QDate(year, today.month(), today.day())
-                                   : QDate(year, 2, 28);
+        const QDate proposed = proposed_day_in_2017_18();
         QCOMPARE(f->txt_date->text(), proposed.toString("dd-MM-yyyy"));
         QVERIFY(f->fram_totals->isVisible());
 
@@ -597,6 +598,8 @@ private slots:
         QCOMPARE(shown_messages(),
                  answer ? QStringList{"Notice: Bill No 3 has changes that are not saved.\nDo You Want To Exit?"}
                         : QStringList());
+        // No is the default: an Enter keeps what was typed.
+        if (answer) QCOMPARE(ui::seam().shown.front().flags & 0xF00, int(ui::vbDefaultButton2));
         QCOMPARE(forms::find<frm_gst_sale_bill>() != nullptr, answer == ui::vbNo);
         if (answer == ui::vbNo) QCOMPARE(f->msgflx_kot->text_matrix(1, 6), QString("480.00"));
         QCOMPARE(table_rows(c(), "invoice_details_master"), stored);
@@ -782,6 +785,173 @@ private slots:
         QCOMPARE(Money::from_db(c().scalar("SELECT SUM(credit) FROM cash_book WHERE inv_no = ?", {n})).to_string(2),
                  QString("462.00"));
         QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0"), qint64(0));
+    }
+
+    // Clear after a line lays the screen out as it opened: the totals shown and the bill's
+    // buttons not, the grid where it stood and as large, no lorry panel.
+    void clear_lays_the_screen_out_as_it_opened()
+    {
+        auto* f = open_form();
+        QApplication::processEvents();
+        const QRect grid = f->msgflx_kot->geometry();
+        QVERIFY(f->fram_totals->isVisible());
+        QVERIFY(!f->cmd_save->isVisible());
+        type_bill("Ravi", f);
+        QVERIFY(f->cmd_save->isVisible());
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        f->cmd_clear->click();
+        QApplication::processEvents();
+        QCOMPARE(f->msgflx_kot->rows(), 1);
+        QVERIFY(f->fram_totals->isVisible());
+        for (QPushButton* b : {f->cmd_save, f->cmd_print, f->cmd_cancel, f->cmd_clear}) QVERIFY(!b->isVisible());
+        QVERIFY(!f->fram_lorry->isVisible());
+        QCOMPARE(f->msgflx_kot->geometry(), grid);
+    }
+
+    // Two copies started from one folder: each one's pending lines are its own. The other
+    // copy's start leaves this one's line (it runs) and removes what copies no longer
+    // running left (this folder's older mark too), but an older program's line of another
+    // machine; its Clear and this screen's Save, and this copy's start, leave the other's.
+    void two_copies_from_one_folder_keep_their_own_lines()
+    {
+        const auto lines_of = [&](const QString& mark) {
+            return count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0 AND pending_copy = ?",
+                         {mark});
+        };
+        const QString mine = Context::current().copy;
+        auto* f = type_bill();
+        QCOMPARE(lines_of(mine), qint64(1));
+        const QString gone = "another-machine#4242", older = "copy-B";
+        for (const QString& mark : {gone, bill::legacy_program_copy(), older})
+            c().exec("INSERT INTO invoice_details_master (fid, invoice_number, pending_copy, bill_form) VALUES (?, 0, ?, ?)",
+                     {fx->fid, mark, Family().bill_form});
+
+        // On the embedded database a copy's lock is a file beside it: one no copy holds goes.
+        const QString copies = QFileInfo(c().target().sqlite_file).absolutePath() + "/copies/";
+        if (!fx->is_postgres()) {
+            QFile stale(copies + "999.lock");
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+        }
+        db::Connection other("yb_copy_b", c().target(), false);
+        RunningCopy b(QSysInfo::machineHostName());
+        b.hold(other);
+        QVERIFY(b.mark() != mine);
+        QCOMPARE(clean_left_pending_lines(other, b, bill::legacy_program_copy()), qint64(2));
+        QCOMPARE(lines_of(mine), qint64(1));
+        QCOMPARE(lines_of(gone) + lines_of(bill::legacy_program_copy()), qint64(0));
+        QCOMPARE(lines_of(older), qint64(1));
+        if (!fx->is_postgres()) {
+            QVERIFY(!QFile::exists(copies + "999.lock"));
+            QVERIFY(QFile::exists(copies + mine.section('#', -1) + ".lock"));
+        }
+
+        Context there = Context::current();
+        there.copy = b.mark();
+        const Line l = gst_lines::sale_line(other, chilli, 100, "100", Kind::local);
+        add_pending_line(other, there, party_goa, seed::d(7, 10), l);
+        QCOMPARE(discard_pending_lines(other, there), qint64(1));
+        QCOMPARE(lines_of(mine), qint64(1));
+        add_pending_line(other, there, party_goa, seed::d(7, 10), l);
+
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(shown_messages().value(1), QString("Success: Details Saved Successfully"));
+        QCOMPARE(lines_of(mine), qint64(0));
+        QCOMPARE(lines_of(b.mark()), qint64(1));
+        QCOMPARE(clean_left_pending_lines(c(), this_copy(), bill::legacy_program_copy()), qint64(0));
+        QCOMPARE(lines_of(b.mark()), qint64(1));
+        QCOMPARE(RunningCopy::running(c(), b.mark()), true);
+    }
+
+    // Two copies propose one number; the other copy saves first and takes it. The screen's
+    // Save stores its bill under the next number and says so; a Save of the bill under the
+    // number it proposed says what it always said.
+    void a_number_another_copy_took_is_told()
+    {
+        auto* f = type_bill();
+        const qint64 n = f->txt_inv_no->text().toLongLong();
+        {
+            db::Connection other("yb_copy_b", c().target(), false);
+            Context there = Context::current();
+            there.copy = "copy-B";
+            SaveRequest r;
+            r.bill = stored_bill(party_goa, Kind::interstate, false, Money(0));
+            r.number = n;
+            r.take_next = true;
+            QCOMPARE(save_bill(other, there, Family(), doc_of(Family(), false, false), r).number, n);
+        }
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(shown_messages().value(1), "Success: Saved As Bill No " + QString::number(n + 1) + ".");
+        QCOMPARE(f->txt_inv_no->text().toLongLong(), n + 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = ? AND hid = ?",
+                       {n + 1, party_local}),
+                 qint64(1));
+        f->cmd_clear->click();
+        type_bill("Ravi", f);
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes};
+        f->cmd_save->click();
+        QCOMPARE(shown_messages().value(1), QString("Success: Details Saved Successfully"));
+        QCOMPARE(f->txt_inv_no->text().toLongLong(), n + 2);
+    }
+
+    // A line's write whose answer to COMMIT is lost: the server is asked at once by the
+    // line's mark. Stored: the grid shows it and the boxes are free for the next line; not
+    // stored: the line stays in the boxes and their Enter stores it; the server cannot tell
+    // yet: Enter again is refused until it can, then shows the line. One line stored.
+    void a_line_left_unconfirmed_is_stored_once_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("stored") << "stored";
+        QTest::newRow("not stored, then Enter") << "not stored";
+        QTest::newRow("under way, then Enter twice") << "under way";
+    }
+    void a_line_left_unconfirmed_is_stored_once()
+    {
+        QFETCH(QString, after);
+        auto* f = open_form();
+        choose_from_list(f->txt_party_nm, f->lst_nms, "Ravi");
+        type_into(f->txt_date, "10072017");
+        key(f->txt_date, Qt::Key_Return);
+        const auto pending = [&] { return count("SELECT COUNT(*) FROM invoice_details_master WHERE invoice_number = 0"); };
+        LostCommit lost(after != "not stored");
+        if (after == "stored") lost.answer(true);
+        if (after == "not stored") lost.answer(false);
+        ui::seam().reset();
+        type_line(f, "Chil", "50", "3", "5000");
+        QCOMPARE(shown_messages().value(0).section('\n', 0, 0), unconfirmed_box());
+        QVERIFY(lost.lost());
+        QCOMPARE(lost.asked(), 1);
+        if (after == "stored") {
+            QCOMPARE(shown_messages().size(), 1);
+        } else {
+            QCOMPARE(f->msgflx_kot->rows(), 1);
+            QCOMPARE(f->txt_bags->text(), QString("3"));
+            QCOMPARE(pending(), qint64(after == "under way" ? 1 : 0));
+            if (after == "under way") {
+                ui::seam().reset();
+                key(f->txt_descr, Qt::Key_Return);
+                QCOMPARE(shown_messages(), QStringList{"Error: " + forms::line_not_yet_known()});
+                QCOMPARE(f->txt_bags->text(), QString("3"));
+                lost.answer(true);
+            }
+            ui::seam().reset();
+            key(f->txt_descr, Qt::Key_Return);
+            QCOMPARE(shown_messages(), QStringList());
+        }
+        QCOMPARE(pending(), qint64(1));
+        QCOMPARE(f->msgflx_kot->rows(), 2);
+        QCOMPARE(f->msgflx_kot->text_matrix(1, 3).trimmed(), QString("3"));
+        QCOMPARE(f->txt_bags->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txt_item));
+        QCOMPARE(lost.asked(), after == "stored" ? 1 : after == "under way" ? 3 : 1);
+        // The next line goes on as ever, and the bill holds the two.
+        type_line(f, "Chil", "50", "1", "1000");
+        QCOMPARE(pending(), qint64(2));
+        QCOMPARE(f->msgflx_kot->rows(), 3);
     }
 
     // A line typed after a Save left unconfirmed is no part of the bill that Save stored:

@@ -1,3 +1,4 @@
+#include "engine/common/mdl_bill_common.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/platform/forms/unconfirmed_saves.h"
@@ -305,6 +306,35 @@ private slots:
         QVERIFY2(took.elapsed() < (bound + 6) * 1000, qPrintable(QString::number(took.elapsed())));
         QCOMPARE(first_line(box), kUnconfirmed);
         QCOMPARE(stored_rows(), before + 1);
+    }
+
+    // A bill's pending line is written as a save is: left unconfirmed by the standby, it
+    // carries its mark, and the server asked by it cannot tell while the standby does not
+    // hold it, then tells it stored.
+    void a_pending_line_the_standby_did_not_confirm_is_asked_about_by_its_mark()
+    {
+        REQUIRE_SERVERS();
+        set_path(both(), 2);
+        QVERIFY(servers->cut_standby());
+        auto rejoin = qScopeGuard([&] { servers->join_standby(); });
+        qint64 mark = 0;
+        const QString box = box_of([&] {
+            try {
+                bill::store_pending_line(main_db(), "invoice_details_master",
+                                         {{"fid", fx->fid}, {"invoice_number", 0}, {"pending_copy", "copy-A"}}, "sr_no");
+            } catch (const db::Error& e) {
+                mark = e.unconfirmed_mark();
+                throw;
+            }
+        });
+        QCOMPARE(first_line(box), kUnconfirmed);
+        QVERIFY(mark != 0);
+        QCOMPARE(main_db().save_stored(mark), std::optional<bool>());
+        rejoin.dismiss();
+        QVERIFY(servers->join_standby());
+        QCOMPARE(main_db().save_stored(mark), std::optional<bool>(true));
+        QCOMPARE(main_db().scalar("SELECT count(*) FROM invoice_details_master WHERE pending_copy = 'copy-A'").toLongLong(),
+                 qint64(1));
     }
 
     // The server goes while its standby has not taken a save (told unconfirmed), and the

@@ -8,6 +8,7 @@
 #include "engine/platform/operator_seam.h"
 #include "engine/sales/mdl_vat_bill.h"
 #include "screens/sales/sale_bill/frm_sale_bill.h"
+#include "support/proposed_day.h"
 #include "support/bill_rows.h"
 #include "support/fake_sms_gateway.h"
 #include "support/fixture.h"
@@ -252,6 +253,14 @@ private slots:
         QCOMPARE(f->MSFlexGrid1->cols(), 11);
         QCOMPARE(f->MSFlexGrid1->text_matrix(0, c_des), QString("Description"));
         QVERIFY(!f->txt_prt[4]->isVisible());
+    }
+
+    // The date proposed is today's day and month inside the open year (2017-18), as the GST
+    // bills propose it.
+    void the_date_proposed_is_inside_the_open_year()
+    {
+        auto* f = open(1);
+        QCOMPARE(f->txt_date->text(), proposed_day_in_2017_18().toString("dd-MM-yyyy"));
     }
 
     void date_against_the_gst_start()
@@ -754,6 +763,31 @@ private slots:
         QCOMPARE(ui::seam().last()->flags & 0x70, int(ui::vbCritical));
         QCOMPARE(ui::seam().last()->text, QString("The connection to the database was lost: this document was not saved."));
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master"), qint64(0));
+    }
+
+    // Two copies propose one number; the other copy saves first and takes it. The screen's
+    // Save stores its bill under the next number and says so.
+    void a_number_another_copy_took_is_told()
+    {
+        auto* f = open(1);
+        type_head(f);
+        type_line(f, "50", "10", "2000", 0, "");
+        type_delivery(f);
+        const qint64 n = f->txt_inv_no->text().toLongLong();
+        {
+            db::Connection other("yb_copy_b", c().target(), false);
+            SaveRequest r;
+            r.bill = stored(1);
+            r.number = n;
+            r.take_next = true;
+            QCOMPARE(save_bill(other, Context::current(), Family(), r).number, n);
+        }
+        ui::seam().reset();
+        ui::seam().answers = {ui::vbYes, ui::vbYes};
+        f->cmd_total->click();
+        QCOMPARE(shown_messages().last(), "Success: Saved As Bill No " + QString::number(n + 1) + ".");
+        QCOMPARE(f->txt_inv_no->text().toLongLong(), n + 1);
+        QCOMPARE(count("SELECT COUNT(DISTINCT invoice_number) FROM invoice_details_master"), qint64(2));
     }
 
     // A Save whose answer to COMMIT was lost, the server not to be asked: only the screen's

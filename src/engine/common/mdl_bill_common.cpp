@@ -2,6 +2,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_amount_in_words.h"
 #include "engine/common/mdl_format.h"
+#include "engine/common/mdl_running_copy.h"
 #include "engine/platform/settings.h"
 #include <QStringList>
 #include <QSysInfo>
@@ -59,9 +60,21 @@ Context Context::current()
 QString program_copy()
 {
     AppState& s = g();
-    if (s.program_copy_name.isEmpty())
-        s.program_copy_name = (QSysInfo::machineHostName() + ":" + platform::program_folder()).left(100);
+    if (s.program_copy_name.isEmpty()) s.program_copy_name = this_copy().mark();
     return s.program_copy_name;
+}
+
+QString legacy_program_copy() { return (QSysInfo::machineHostName() + ":" + platform::program_folder()).left(100); }
+
+qint64 store_pending_line(db::Connection& c, const QString& table,
+                          const std::vector<std::pair<QString, db::Param>>& values, const QString& key)
+{
+    db::Transaction tx(c);
+    tx.stores();
+    tx.describe({"the line", table + ":pending", 0, 0});
+    const qint64 id = c.insert_row(table, values, key);
+    tx.commit();
+    return id;
 }
 
 QString sale_bill_key_legend()

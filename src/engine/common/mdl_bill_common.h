@@ -62,8 +62,17 @@ struct Context {
     static Context current();       // from the global state
 };
 
-// This copy of the program: the machine and the program folder (set once; tests set their own).
+// This running copy of the program (RunningCopy's mark; set once, tests set their own).
 QString program_copy();
+// The mark an older program gave this machine's copies started from this folder.
+QString legacy_program_copy();
+
+// Stores one pending line (a line being typed into a bill, stored at once) and returns its
+// key. The write is a transaction that stores, so a COMMIT whose answer is lost carries the
+// save's mark (db::Error::unconfirmed) and the screen can ask the server whether the line
+// is stored before it writes the line again.
+qint64 store_pending_line(db::Connection& c, const QString& table,
+                          const std::vector<std::pair<QString, db::Param>>& values, const QString& key);
 
 // The F1 legend of the sale bill screens.
 QString sale_bill_key_legend();

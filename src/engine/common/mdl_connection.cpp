@@ -1,6 +1,8 @@
 #include "engine/common/mdl_connection.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
+#include "engine/common/mdl_bill_common.h"
+#include "engine/common/mdl_running_copy.h"
 #include "engine/platform/schema_base.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/operator_seam.h"
@@ -78,6 +80,11 @@ void prepare_session(db::Connection& c)
         };
         if (!c.read_only()) schema::create_base_schema(c, tell_preparing);
         p.schema_checked_for = key;
+        // This copy's lock first, then what copies no longer running left of their bills.
+        this_copy().hold(c);
+        clean_left_pending_lines(c, this_copy(), bill::legacy_program_copy());
+    } else {
+        this_copy().hold(c);
     }
     // The session's catalog is read with them, in their wait.
     schema::create_scratch_tables(c, read_session_catalog_with);

@@ -20,6 +20,11 @@ void show_saved_message_ok2()
     ui::msg_box("Details Saveed Successfully", ui::vbOKOnly, "Success");
 }
 
+void show_saved_as(const QString& document)
+{
+    ui::msg_box("Saved As " + document + ".", ui::vbOKOnly | ui::vbExclamation, "Success");
+}
+
 QString msg_details_saved() { return g().details_saved_text = "Details Saved Successfully"; }
 QString msg_confirm_save() { return g().confirm_save_text = "Are You Sure to Save These Details?"; }
 QString msg_date_empty() { return g().date_empty_text = "Date Can not Be Empty"; }

@@ -8,6 +8,9 @@
 void show_saved_message();      // exclamation icon
 void show_saved_message_ok();   // no icon
 void show_saved_message_ok2();  // no icon, with the spelling the older forms always showed
+// A document stored under another number than the one its screen proposed (another copy took
+// that one meanwhile), or a save found stored after all: "Saved As Bill No 3."
+void show_saved_as(const QString& document);
 
 // Standard texts: each routine keeps its text in its own global of the state (and
 // returns it), for the forms that copy it into message_text before opening

@@ -456,7 +456,7 @@ qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const
              {"pending_copy", ctx.copy}, {"bill_form", fam.bill_form}, {"voch_type", invoice_side::sale}};
     for (auto& x : line_values(l, fam.discount, "invoice_details_master")) v.push_back(x);
     schema::with_amounts_kept("invoice_details_master", v);
-    return c.insert_row("invoice_details_master", v, "sr_no");
+    return bill::store_pending_line(c, "invoice_details_master", v, "sr_no");
 }
 
 Line stored_pending_line(const Line& l, qint64 sr_no, const Family& fam)

@@ -106,9 +106,10 @@ std::optional<forms::Settled> bill_screen::settle_then_save(const QString& key, 
 }
 
 void bill_screen::tell_saved(const std::optional<forms::Settled>& settled, const QString& document,
-                             const std::function<void()>& after, const QString& not_done)
+                             const std::function<void()>& after, const QString& not_done, bool renumbered)
 {
-    if (!settled) show_saved_message_ok();
+    if (!settled && renumbered) show_saved_as(document);
+    else if (!settled) show_saved_message_ok();
     const forms::AfterSave told(document + " is saved, but " + not_done);
     report_errors(after);
 }

@@ -114,8 +114,11 @@ protected:
     // was settled), then `after`, the screen's work after the save (the stored document shown
     // again, the next number read): a failure there says that the document is saved and what
     // could not be done, never that it was not saved.
+    // A document stored under another number than the screen proposed (`renumbered`: another
+    // copy took that number meanwhile) is told by its number: "Saved As Bill No 3.".
     void tell_saved(const std::optional<forms::Settled>& settled, const QString& document,
-                    const std::function<void()>& after, const QString& not_done = kNotRefreshed);
+                    const std::function<void()>& after, const QString& not_done = kNotRefreshed,
+                    bool renumbered = false);
     static constexpr const char* kNotRefreshed = "the screen was not refreshed";
     static constexpr const char* kNextNotShown = "the next number is not shown";
     static constexpr const char* kNotPrinted = "it was not printed";

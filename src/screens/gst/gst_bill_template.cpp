@@ -423,6 +423,7 @@ void gst_bill_template::form_load()
 // date, the grid, this copy's pending lines discarded, and a drill-down bill recalled.
 bool gst_bill_template::load_screen()
 {
+    unconfirmed_line_.reset();
     try {
         filling_ = true;
         style_gst_form(this);
@@ -611,6 +612,8 @@ void gst_bill_template::cmd_clear_Click()
 {
     if (!load_screen()) return;
     show_totals_area(false);
+    // The totals keep the grid in the place and the size it has before the first line.
+    if (screen_parts().clear_shows_totals) fram_totals->show();
     Command5->hide();
     fram_lorry->hide();
     txt_eway->setFocus();

@@ -199,8 +199,12 @@ protected:
         bool joins_recalled = false;
         bool print = true;            // the Print button with the bill's buttons
         bool bill_buttons = true;     // Save, Print, Cancel and Clear shown with the totals
+        // Clear leaves the totals shown, as the screen opens before its first line (the
+        // bill's buttons hidden until a line is shown); without it, Clear hides them too.
+        bool clear_shows_totals = false;
     };
-    virtual ScreenParts screen_parts() const { return ScreenParts(); }
+    // The goods invoice's: its Clear lays the screen out as it opens.
+    virtual ScreenParts screen_parts() const { return {.clear_shows_totals = true}; }
     virtual gst_bill::Family family() const { return gst_bill::Family(); }
     virtual void screen_caption_hook() {}
     // The load's document part: the proposed number, this copy's pending lines discarded
@@ -332,6 +336,22 @@ protected:
         gst_bill::PendingHead head;
     };
     std::optional<Written> written_;
+    // A line whose write was left unconfirmed (its save mark) until the server tells whether
+    // it holds it: the next Enter asks first and never writes it a second time.
+    struct UnconfirmedLine {
+        qint64 mark = 0;
+        gst_bill::Line line;
+        bool leaves_bill = false;
+    };
+    std::optional<UnconfirmedLine> unconfirmed_line_;
+    // Asks about the line left unconfirmed: stored, the grid shows it, and true when it is
+    // the line `typed` (whose Enter is then done); not stored, false. Refused (bill::Refusal)
+    // while the server cannot tell.
+    bool settle_unconfirmed_line(const gst_bill::Line& typed);
+    // The grid after a pending line landed (the S.No box counts it); then, for the line just
+    // typed, the entry boxes emptied for the next.
+    void show_landed_lines();
+    void line_landed();
     // This connection's session and writes of the pending lines' table when the screen last
     // knew the pending lines stored (read, or shown as written here): a line's Enter takes
     // the grid's lines and its own as stored only while nothing else wrote them since (a

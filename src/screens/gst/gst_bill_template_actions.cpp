@@ -85,8 +85,11 @@ void gst_bill_template::cmd_save_Click()
         return;
     }
     take_saved(req, res, settled);
+    // The save took this screen's pending lines, a line left unconfirmed with them.
+    unconfirmed_line_.reset();
     saved_last_ = true;
-    tell_saved(settled, saved_name(), [&] { show_saved_bill(settled, res.stored); });
+    tell_saved(settled, saved_name(), [&] { show_saved_bill(settled, res.stored); }, kNotRefreshed,
+               !supplier_bill() && res.number != req.number);
     document_shown(saved_name(), owned_key());
     cmd_print->setEnabled(true);
     cmd_print->setFocus();

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <utility>
 
 using namespace gst_bill;
 
@@ -605,6 +606,7 @@ void gst_bill_template::store_line()
     const std::optional<Line> line = line_to_store();
     if (!line) return;
     const Line& l = *line;
+    bool leaves_bill = false;
     try {
         if (l.sr_no > 0) {
             keep_line(l);
@@ -612,16 +614,57 @@ void gst_bill_template::store_line()
             end_line_edit();
             return;
         }
+        // A line whose write went unconfirmed is asked about before anything is written.
+        if (unconfirmed_line_ && settle_unconfirmed_line(l)) return;
         // A new line on a screen whose lines join no stored bill starts a new bill: the bill
         // shown is left, a change of it that no Save stored asked about first.
-        const bool leaves_bill = !zer_bill && !screen_parts().joins_recalled;
+        leaves_bill = !zer_bill && !screen_parts().joins_recalled;
         if (leaves_bill && holds_unsaved_changes() && !forms::close_without_saving(saved_name())) return;
         if (write_pending_line(l) <= 0) return;
         if (leaves_bill) document_dropped();
+    } catch (const Refusal& r) {
+        show_refusal(r);
+        return;
     } catch (const std::exception& e) {
         report_failure(e);
+        const auto* de = dynamic_cast<const db::Error*>(&e);
+        if (de && de->unconfirmed_mark() != 0) {
+            // The server may hold the line all the same: asked at once; while it cannot tell,
+            // the next Enter asks again.
+            unconfirmed_line_ = UnconfirmedLine{de->unconfirmed_mark(), l, leaves_bill};
+            try {
+                settle_unconfirmed_line(l);
+            } catch (const std::exception&) {
+            }
+        }
         return;
     }
+    line_landed();
+}
+
+bool gst_bill_template::settle_unconfirmed_line(const Line& typed)
+{
+    const std::optional<bool> stored = forms::line_stored(main_db(), unconfirmed_line_->mark);
+    if (!stored) throw Refusal(forms::line_not_yet_known(), "Error", ui::vbCritical);
+    const UnconfirmedLine u = *std::exchange(unconfirmed_line_, std::nullopt);
+    if (!*stored) return false;
+    if (u.leaves_bill) document_dropped();
+    written_.reset();
+    const Line& w = u.line;
+    const bool same = w.it_id == typed.it_id && w.bodh == typed.bodh && w.bags == typed.bags && w.wt == typed.wt &&
+                      w.rate == typed.rate && w.amt == typed.amt && w.des == typed.des &&
+                      w.disc_perc == typed.disc_perc && w.disc_amt == typed.disc_amt;
+    if (same) {
+        line_landed();
+    } else {
+        // The boxes hold another line since: it stays there for its own Enter.
+        show_landed_lines();
+    }
+    return same;
+}
+
+void gst_bill_template::show_landed_lines()
+{
     if (screen_parts().joins_recalled && !zer_bill && (owned_number_ > 0 || owned_supplier_ > 0)) {
         // The recalled bill shows again, the new line with it.
         show_lines_again();
@@ -640,9 +683,14 @@ void gst_bill_template::store_line()
         Get_current_bill_details();
     }
     txt_sno->setText(QString::number(read_leading_whole_number(txt_sno->text()) + 1));
+    cmd_print->setEnabled(false);
+}
+
+void gst_bill_template::line_landed()
+{
+    show_landed_lines();
     empty_line_fields();
     txt_item->setFocus();
-    cmd_print->setEnabled(false);
 }
 
 void gst_bill_template::running_update()

@@ -299,7 +299,7 @@ vat_bill_template::SaveOutcome vat_bill_template::save(bool ask_questions, bool 
         document_shown(name, document_key(family(), kind_, res.number));
         if (ask_questions) after_save(res);
     };
-    if (ask_questions) tell_saved(settled, name, after);
+    if (ask_questions) tell_saved(settled, name, after, kNotRefreshed, res.number != req.number);
     else report_errors(after);
     return SaveOutcome::saved;
 }
@@ -376,7 +376,8 @@ void vat_bill_template::cmd_sal_ret_Click()
         return;
     if (settled) number = settled->number;
     // The screen goes on to the next return.
-    tell_saved(settled, "Sales Return No " + QString::number(number), [this] { Command1_Click(); }, kNextNotShown);
+    tell_saved(settled, "Sales Return No " + QString::number(number), [this] { Command1_Click(); }, kNextNotShown,
+               number != req.number);
 }
 
 // ---- Cancel and forced delete ---------------------------------------------------------------------------------

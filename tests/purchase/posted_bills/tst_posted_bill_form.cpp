@@ -192,6 +192,38 @@ private slots:
     // stored: the Save posts it; under way: refused naming the bill until the server tells.
     // Another agent's bill opened on the screen meanwhile is posted as its own, the first
     // one still pending.
+    // A posted bill whose boxes were changed and not saved asks before it closes, No the
+    // default (an Enter keeps what was typed): No keeps the screen and the change, Yes
+    // closes it. Unchanged, Esc closes it without a word.
+    void closing_a_changed_posted_bill_asks_first()
+    {
+        vat_bill();
+        const qint64 number =
+            c().scalar("SELECT MAX(purchase_bill_number) FROM daily_entry_master WHERE hd_id = ?", {agent}).toLongLong();
+        auto* f = open<frm_display_checked_bill>(number, vat_day, agent);
+        ui::seam().reset();
+        QTest::keyClick(f->txt_pkng, Qt::Key_Escape);
+        QCOMPARE(shown_messages(), QStringList());
+        QVERIFY(!forms::find<frm_display_checked_bill>());
+
+        f = open<frm_display_checked_bill>(number, vat_day, agent);
+        f->txt_pkng->setText("75");
+        const QString question = "Notice: " + purchase_bill_name(number) +
+                                 " has changes that are not saved.\nDo You Want To Exit?";
+        ui::seam().reset();
+        answer({ui::vbNo});
+        QTest::keyClick(f->txt_pkng, Qt::Key_Escape);
+        QCOMPARE(shown_messages(), QStringList{question});
+        QCOMPARE(ui::seam().shown.front().flags & 0xF00, int(ui::vbDefaultButton2));
+        QCOMPARE(forms::find<frm_display_checked_bill>(), f);
+        QCOMPARE(f->txt_pkng->text(), QString("75"));
+        ui::seam().reset();
+        answer({ui::vbYes});
+        QTest::keyClick(f->txt_pkng, Qt::Key_Escape);
+        QCOMPARE(shown_messages(), QStringList{question});
+        QVERIFY(!forms::find<frm_display_checked_bill>());
+    }
+
     void an_unconfirmed_save_is_settled_by_its_own_save_data()
     {
         QTest::addColumn<bool>("verified");

@@ -852,7 +852,7 @@ qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hd_id, con
              {"pending_copy", ctx.copy}, {"type", 4},      {"bill_form", fam.bill_form}};
     for (auto& x : line_values(kept_line(fam, l), true)) v.push_back(x);
     schema::with_amounts_kept("daily_entry_master", v);
-    return c.insert_row("daily_entry_master", v, "lot_code");
+    return bill::store_pending_line(c, "daily_entry_master", v, "lot_code");
 }
 
 std::vector<Line> pending_lines(db::Connection& c, const Context& ctx, const Family& fam)

@@ -198,6 +198,7 @@ void frm_production::cmd_save_Click()
     guarding_ = true;
     struct Reset { bool& flag; ~Reset() { flag = false; } } reset{guarding_};
     ProductionChallan ch;
+    ChallanSaved saved;
     ch.date = date_in_box(txt_date);
     if (!ch.date.isValid()) return txt_date->setFocus();
     try {
@@ -226,7 +227,7 @@ void frm_production::cmd_save_Click()
         // A number left as proposed is taken afresh inside the save, so another
         // workstation's new challan under the same proposal is never replaced.
         const bool proposed = txt_ref_no->text().trimmed() == proposed_number_;
-        const ChallanSaved saved = save_challan(main_db(), g().current_fid, ch, proposed);
+        saved = save_challan(main_db(), g().current_fid, ch, proposed);
         if (saved.check != ChallanCheck::ok) {
             ui::msg_box(kInvalidItem, ui::vbInformation, "Sorry");
             return;
@@ -235,7 +236,9 @@ void frm_production::cmd_save_Click()
         show_error(e);
         return;
     }
-    show_saved_message();
+    // Another workstation took the proposed number meanwhile: the challan's own is told.
+    if (saved.dc_no != ch.dc_no) show_saved_as("Ref No " + QString::number(saved.dc_no));
+    else show_saved_message();
     form_load();
     for (QLineEdit* box : {txt_sent_item, txt_weight, txt_value, txt_item_received, txt_rcd_qty}) box->clear();
     lst_items->hide();

@@ -107,7 +107,7 @@ bool HeldDocument::may_close(const QWidget* screen) const
 bool close_without_saving(const QString& document)
 {
     return ui::msg_box(document + " has changes that are not saved.\nDo You Want To Exit?",
-                       ui::vbYesNo | ui::vbQuestion, "Notice") == ui::vbYes;
+                       ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2, "Notice") == ui::vbYes;
 }
 
 }

@@ -1,5 +1,6 @@
 #include "screens/platform/forms/unconfirmed_saves.h"
 #include "screens/platform/forms/ui_seam.h"
+#include "engine/common/mdl_messages.h"
 #include <algorithm>
 #include <typeindex>
 #include <vector>
@@ -28,6 +29,16 @@ std::function<std::optional<bool>(db::Connection&, qint64)>& outcome_seam()
     return ask;
 }
 
+std::optional<bool> ask_outcome(db::Connection& c, qint64 mark)
+{
+    try {
+        return outcome_seam() ? outcome_seam()(c, mark) : c.save_stored(mark);
+    } catch (const db::Error&) {
+        // A server that cannot be asked cannot tell: the save stays unknown.
+    }
+    return std::nullopt;
+}
+
 std::type_index screen_of(const QObject* screen) { return std::type_index(typeid(*screen)); }
 
 void remember(const QObject* screen, const std::exception& failure, const std::optional<ScreenState>& held)
@@ -53,12 +64,7 @@ std::optional<Settled> settle(db::Connection& c, const QObject* screen, const QS
     });
     if (it == p.end()) return std::nullopt;
     const Unconfirmed u = *it;
-    std::optional<bool> committed;
-    try {
-        committed = outcome_seam() ? outcome_seam()(c, u.mark) : c.save_stored(u.mark);
-    } catch (const db::Error&) {
-        // A server that cannot be asked cannot tell: the save stays unknown.
-    }
+    const std::optional<bool> committed = ask_outcome(c, u.mark);
     if (!committed)
         throw db::Error("The database server cannot tell yet whether " + u.document.name +
                         " was saved: look for it before saving it again.");
@@ -72,7 +78,7 @@ std::optional<Settled> settle(db::Connection& c, const QObject* screen, const QS
                         ", as it stood when it was first saved.\nWhat was typed after that Save was not saved.",
                     ui::vbOKOnly | ui::vbExclamation, "Notice");
     else
-        ui::msg_box("Saved As " + u.document.name + ".", ui::vbOKOnly | ui::vbExclamation, "Success");
+        show_saved_as(u.document.name);
     return stored;
 }
 
@@ -115,6 +121,13 @@ void document_left(const QObject* screen)
     const std::type_index s = screen_of(screen);
     for (Unconfirmed& u : pending())
         if (u.screen == s) u.shown = false;
+}
+
+std::optional<bool> line_stored(db::Connection& c, qint64 mark) { return ask_outcome(c, mark); }
+
+QString line_not_yet_known()
+{
+    return "The database server cannot tell yet whether the line was saved: press Enter again once it can.";
 }
 
 void forget_unconfirmed_saves() { pending().clear(); }

@@ -51,6 +51,14 @@ void document_taken_up(const QObject* screen, const QString& key, const ScreenSt
 // that document recalled (by its key).
 void document_left(const QObject* screen);
 
+// A line stored at once as it is typed (a bill's pending line) whose write was left
+// unconfirmed (db::Error::unconfirmed_mark): whether the server holds it, asked as a
+// save's next Save asks (nullopt: it cannot tell yet, or cannot be asked). The screen that
+// wrote it keeps the mark and asks before it writes the line again.
+std::optional<bool> line_stored(db::Connection& c, qint64 mark);
+// Its box when the server cannot tell.
+QString line_not_yet_known();
+
 // Forgets every save left unconfirmed (the tests, between cases).
 void forget_unconfirmed_saves();
 

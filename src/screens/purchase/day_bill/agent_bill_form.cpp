@@ -187,7 +187,29 @@ void agent_bill_form::Form_Load()
     // The bill as the screen shows it opened: a save of it left unconfirmed is compared with
     // it. The agent's bill number is the Save's own box (Enter in it saves), typed with it.
     forms::leave_out_of_state(txt_bill_no);
+    // The tools hold nothing of the bill to save: the bag weights, the moves, the agent's
+    // rates and the SMS each write (or send) at their own Enter.
+    for (QWidget* tool : std::initializer_list<QWidget*>{fram_wt_dtls, txt_date, txt_transfer_lot, txt_nm, fram_gadag,
+                                                         txt_from, txt_sms_bill_no, txt_wrong, txt_cell_no})
+        forms::leave_out_of_state(tool);
     forms::document_taken_up(this, day_bill_key(key_), forms::ScreenState::of(this));
+    if (const QString name = held_name(); !name.isEmpty()) held_.taken_up(this, name);
+    else held_.put_down();
+}
+
+void agent_bill_form::form_unload(bool& cancel)
+{
+    if (!held_.may_close(this)) {
+        cancel = true;
+        return;
+    }
+    held_.put_down();
+}
+
+void agent_bill_form::unload_written()
+{
+    held_.put_down();
+    unload();
 }
 
 void agent_bill_form::prepare_bill(bool gst_era, int lot_type)
@@ -367,7 +389,7 @@ void agent_bill_form::save_bill()
     }
     style_form(this);
     Label1->setText(QString());
-    unload();
+    unload_written();
 }
 
 bool agent_bill_form::form_key_down(QKeyEvent* e)

@@ -3,6 +3,7 @@
 // expenses, and the charge rates of an agent.
 
 #include "screens/platform/forms/form.h"
+#include "screens/platform/forms/screen_state.h"
 #include "engine/purchase/day_bill/mdl_show_bill.h"
 #include "engine/purchase/day_bill/mdl_show_bill_corrections.h"
 #include <QString>
@@ -126,6 +127,15 @@ protected:
     virtual void expense_name_chosen(int line);
     // The bill date the SMS to the agent names.
     virtual QDate sms_bill_date() const { return key_.date; }
+    // A stored bill the screen shows ("Purchase Bill No 5"): its boxes changed and not saved
+    // are asked about before the screen closes. Empty: a bill no Save stored yet.
+    virtual QString held_name() const { return QString(); }
+    // Closing asks first when the stored bill's boxes hold changes no Save stored (Yes
+    // closes without saving, No keeps the screen).
+    void form_unload(bool& cancel) override;
+    // The screen closes after its bill was written (saved, deleted or moved): nothing is
+    // asked.
+    void unload_written();
 
     // --- For the variants ---
     // The tax caption by the era, the interstate code lists, Frame_IS by the lot type.
@@ -151,6 +161,7 @@ protected:
     bool rates_hidden_at_rerovo_ = true;     // "Expense Settings" hidden for an agent of "Rerovo"
 
 private:
+    forms::HeldDocument held_;
     void show_figures();
     void build_corrections();
     bool corrections_key_down(QKeyEvent* e);

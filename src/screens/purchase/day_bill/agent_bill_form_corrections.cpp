@@ -191,7 +191,7 @@ void agent_bill_form::cmd_delete_Click()
     const std::vector<qint64> codes = grid_lot_codes();
     if (!report_errors([&] { delete_bill(codes); })) return;
     ui::msg_box("Purchase Entry Deleted!!", ui::vbInformation, "Success");
-    unload();
+    unload_written();
 }
 
 // --- The bag-weights panel ------------------------------------------------------------------
@@ -259,7 +259,7 @@ void agent_bill_form::txt_nm_Enter()
     }
     g().found_head_id = r.target;
     ui::msg_box("Bill Transfereed ,Please Refresh!!", ui::vbInformation, "Success");
-    unload();
+    unload_written();
 }
 
 void agent_bill_form::txt_date_Enter()
@@ -276,7 +276,7 @@ void agent_bill_form::txt_date_Enter()
     const std::vector<qint64> codes = grid_lot_codes();
     if (!report_errors([&] { redate_bill(codes, new_date); })) return;
     ui::msg_box("Date Altered!", ui::vbInformation, "Success");
-    unload();
+    unload_written();
 }
 
 // --- The day bill's writes; the variants give their own ---------------------------------------

@@ -749,7 +749,8 @@ void frm_buying_bill::cmd_ok_Click()
     }
     txt_inv_no->setText(QString::number(res.number));
     proposal_shown_ = false;
-    if (!settled) ui::msg_box("Details Saved Successfully", ui::vbOKOnly | ui::vbInformation, "Success");
+    if (!settled && res.number != number) show_saved_as("Bill No " + QString::number(res.number));
+    else if (!settled) ui::msg_box("Details Saved Successfully", ui::vbOKOnly | ui::vbInformation, "Success");
     // The bill's fate is told: a failure from here on says what could not be done.
     const forms::AfterSave told("Bill No " + QString::number(res.number) + " is saved, but the screen was not refreshed");
     report_errors([this] { reset_after_save(); });

@@ -21,6 +21,7 @@ protected:
     void redate_bill(const std::vector<qint64>& lot_codes, const QDate& new_date) override;
     BillMoveResult transfer_bill(const BillMove& move) override;
     bool may_change_bill() override;
+    QString held_name() const override { return p_bl_no_ > 0 ? purchase_bill_name(p_bl_no_) : QString(); }
     // Loads the bill by its number with these rules and shows it (key_, place_, bill_).
     LoadedPostedBill load_and_show(const AgentBillRules& rules, const std::optional<ShowBillKey>& within = std::nullopt);
     TdsYear tds_year() const;

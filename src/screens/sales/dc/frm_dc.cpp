@@ -325,6 +325,8 @@ void frm_dc::cmd_print_Click()
     recalled_revision_ = res.revision;
     proposed_number_ = 0;
     challan_shown(res.number);
+    // Another copy took the proposed number meanwhile: the challan's own is told before it prints.
+    if (res.number != req.number) show_saved_as("DC No " + QString::number(res.number));
     const bill::PrintChoice p = dc::print_choice(res.number, g().current_fid, ch.date);
     const forms::AfterSave told("DC No " + QString::number(res.number) + " is saved, but it was not printed");
     print_report(p.report, false, false, p.copies, CrystalReport1, p.formula);

@@ -1,0 +1,163 @@
+#include "engine/common/mdl_running_copy.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSysInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// The first key of the copies' advisory locks ("YBPC"); the second is the copy's id. The
+// two-key locks are a space of their own, apart from the one-key locks saves take.
+constexpr qint32 kCopyLockClass = 0x59425043;
+
+qint32 new_id() { return qint32(QRandomGenerator::system()->bounded(1, std::numeric_limits<qint32>::max())); }
+
+// The id a mark carries after its '#'; 0 for a mark of another form.
+qint32 id_of(const QString& mark)
+{
+    const qsizetype at = mark.lastIndexOf('#');
+    if (at < 0) return 0;
+    bool ok = false;
+    const qint64 v = mark.mid(at + 1).toLongLong(&ok);
+    return ok && v > 0 && v <= std::numeric_limits<qint32>::max() ? qint32(v) : 0;
+}
+
+QString lock_path(const db::Connection& c, qint32 id)
+{
+    return QFileInfo(c.target().sqlite_file).absolutePath() + "/copies/" + QString::number(id) + ".lock";
+}
+
+enum : int { kMissing = -1, kHeld = -2, kUnknown = -3 };
+
+// The file opened and locked: its descriptor, or what stood in the way.
+int lock_file(const QString& path, bool create)
+{
+    const QByteArray p = QFile::encodeName(path);
+    const int fd = ::open(p.constData(), (create ? O_CREAT : 0) | O_RDWR | O_CLOEXEC, 0644);
+    if (fd < 0) return errno == ENOENT ? kMissing : kUnknown;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int why = errno;
+        ::close(fd);
+        return why == EWOULDBLOCK ? kHeld : kUnknown;
+    }
+    return fd;
+}
+
+bool take_advisory(db::Connection& c, qint32 id)
+{
+    return c.scalar("SELECT pg_try_advisory_lock(?, ?)", {kCopyLockClass, id}).toBool();
+}
+
+}
+
+RunningCopy::RunningCopy(const QString& machine) : id_(new_id())
+{
+    mark_ = machine.left(60) + "#" + QString::number(id_);
+}
+
+RunningCopy::~RunningCopy()
+{
+    if (file_ >= 0) ::close(file_);
+}
+
+void RunningCopy::hold(db::Connection& c)
+{
+    // A database open for reading only takes no pending line of this copy's.
+    if (c.read_only()) return;
+    const QString machine = mark_.left(mark_.lastIndexOf('#'));
+    const bool first = file_path_.isEmpty();   // never held yet: no line carries the mark
+    if (c.is_sqlite()) {
+        if (file_ >= 0 && file_path_ == lock_path(c, id_)) return;
+        if (!QDir().mkpath(QFileInfo(lock_path(c, id_)).absolutePath())) return;   // a folder that cannot be written
+        for (int tries = 0; tries < 5; ++tries) {
+            const int fd = lock_file(lock_path(c, id_), true);
+            if (fd >= 0) {
+                if (file_ >= 0) ::close(file_);
+                file_ = fd;
+                file_path_ = lock_path(c, id_);
+                return;
+            }
+            if (fd != kHeld || !first) return;
+            // Another running copy drew the same id: this one draws again.
+            id_ = new_id();
+            mark_ = machine + "#" + QString::number(id_);
+        }
+        return;
+    }
+    // Each session of the connection takes it again: it goes with the session.
+    for (int tries = 0; tries < 5; ++tries) {
+        if (take_advisory(c, id_)) {
+            if (file_path_.isEmpty()) file_path_ = "server";
+            return;
+        }
+        if (!file_path_.isEmpty()) return;   // a copy finding this one gone holds it a moment
+        id_ = new_id();
+        mark_ = machine + "#" + QString::number(id_);
+    }
+}
+
+bool RunningCopy::running(db::Connection& c, const QString& mark)
+{
+    const qint32 id = id_of(mark);
+    if (id == 0) return false;
+    if (c.is_sqlite()) {
+        const QString path = lock_path(c, id);
+        const int fd = lock_file(path, false);
+        if (fd == kHeld || fd == kUnknown) return true;
+        if (fd >= 0) {
+            QFile::remove(path);
+            ::close(fd);
+        }
+        return false;
+    }
+    if (!take_advisory(c, id)) return true;
+    c.scalar("SELECT pg_advisory_unlock(?, ?)", {kCopyLockClass, id});
+    return false;
+}
+
+RunningCopy& this_copy()
+{
+    static RunningCopy copy(QSysInfo::machineHostName());
+    return copy;
+}
+
+qint64 clean_left_pending_lines(db::Connection& c, const RunningCopy& self, const QString& legacy_mark)
+{
+    if (c.read_only()) return 0;
+    qint64 removed = 0;
+    // The line tables and the number a pending line carries in each.
+    const std::pair<const char*, db::Param> tables[] = {{"invoice_details_master", qint64(0)},
+                                                        {"daily_entry_master", QString("0")}};
+    for (const auto& [table, pending] : tables) {
+        const QString t = db::checked_identifier(table);
+        for (const db::Row& r : c.query("SELECT DISTINCT pending_copy FROM " + t +
+                                            " WHERE invoice_number = ? AND pending_copy IS NOT NULL",
+                                        {pending})) {
+            const QString mark = r.text("pending_copy");
+            if (QString::compare(mark, self.mark(), Qt::CaseInsensitive) == 0) continue;
+            const bool left = QString::compare(mark, legacy_mark, Qt::CaseInsensitive) == 0 ||
+                              (id_of(mark) != 0 && !RunningCopy::running(c, mark));
+            if (!left) continue;
+            removed += c.exec("DELETE FROM " + t + " WHERE invoice_number = ? AND pending_copy = ?", {pending, mark});
+        }
+    }
+    if (c.is_sqlite()) {
+        // The lock files of copies that ended leaving no line go too.
+        const QDir folder(QFileInfo(lock_path(c, 1)).absolutePath());
+        for (const QString& name : folder.entryList({"*.lock"}, QDir::Files)) {
+            const QString path = folder.filePath(name);
+            if (path == lock_path(c, id_of(self.mark()))) continue;
+            const int fd = lock_file(path, false);
+            if (fd < 0) continue;
+            QFile::remove(path);
+            ::close(fd);
+        }
+    }
+    return removed;
+}
