@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <pwd.h>
@@ -11,13 +12,26 @@
 namespace {
 
 // A server of its own that takes connections over TLS only, set up as the README's "The
-// server over TLS" says: a Debian cluster (pg_createcluster) on port 5461, a self-made
+// server over TLS" says: a Debian cluster (pg_createcluster) on a port of its own, a self-made
 // certificate naming "localhost", ssl = on, and a hostssl rule with a password sign-in
 // (scram-sha-256). It needs root (as CI runs) and Debian's cluster tools and openssl;
 // otherwise the suite is skipped, saying which is missing. The cluster is dropped at the end.
 class TlsCluster {
 public:
-    static constexpr int kPort = 5461;
+    // A port no other server on this machine listens on, from 5461 on: two runs of the suite
+    // at once (the plain and the sanitized builds) each make their own cluster.
+    static int port()
+    {
+        static const int p = [] {
+            for (int i = 0; i < 400; ++i) {
+                const int candidate = 5461 + int((QCoreApplication::applicationPid() + i) % 400);
+                QTcpServer probe;
+                if (probe.listen(QHostAddress::LocalHost, quint16(candidate))) return candidate;
+            }
+            return 5461;
+        }();
+        return p;
+    }
 
     TlsCluster() { ok_ = make(); }
     ~TlsCluster()
@@ -73,7 +87,7 @@ private:
         version_ = versions.front();
         name_ = QString("yb_tls_%1").arg(QCoreApplication::applicationPid());
         conf_ = QString("/etc/postgresql/%1/%2").arg(version_, name_);
-        if (!run("pg_createcluster", {version_, name_, "-p", QString::number(kPort)})) return false;
+        if (!run("pg_createcluster", {version_, name_, "-p", QString::number(port())})) return false;
         made_ = true;
         // Step 1: the certificate and its key.
         if (!make_certificate(conf_ + "/server.key", certificate())) return false;
@@ -95,13 +109,13 @@ private:
         // The operator's role (this account's name) with its password in a password file.
         const passwd* me = ::getpwuid(::geteuid());
         const QString role = QString::fromLocal8Bit(me->pw_name);
-        if (!run("runuser", {"-u", "postgres", "--", "psql", "-p", QString::number(kPort), "-q", "-c",
+        if (!run("runuser", {"-u", "postgres", "--", "psql", "-p", QString::number(port()), "-q", "-c",
                              QString("CREATE ROLE \"%1\" LOGIN CREATEDB PASSWORD 'tls-Pass 1'").arg(role)}))
             return false;
         const QString pass = dir_.path() + "/pgpass";
         QFile f(pass);
         if (!f.open(QIODevice::WriteOnly)) return false;
-        f.write(QString("localhost:%1:*:%2:tls-Pass 1\n").arg(kPort).arg(role).toUtf8());
+        f.write(QString("localhost:%1:*:%2:tls-Pass 1\n").arg(port()).arg(role).toUtf8());
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         qputenv("PGPASSFILE", pass.toLocal8Bit());
@@ -127,7 +141,7 @@ class TstDbTls : public QObject {
     db::Target target(const QString& options)
     {
         QString error;
-        const auto t = db::target_from_path(QString("postgresql://localhost:%1?%2").arg(TlsCluster::kPort).arg(options),
+        const auto t = db::target_from_path(QString("postgresql://localhost:%1?%2").arg(TlsCluster::port()).arg(options),
                                             "Q1718", "/nowhere", &error);
         if (!t) qWarning("%s", qPrintable(error));
         return t.value_or(db::Target{});
