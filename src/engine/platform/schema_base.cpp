@@ -205,6 +205,10 @@ const IndexDef kIndexes[] = {
     // reading the hand vouchers around them.
     {"ix_cash_book_documents", "cash_book", "fid, tr_dt, entr_tp",
      "p_bl_no IS NOT NULL OR inv_no IS NOT NULL OR v_bl_no IS NOT NULL OR k_bl_no IS NOT NULL OR sr_inv_no IS NOT NULL"},
+    // The pending lines (typed, not yet saved) of every copy: a copy's start finds those of
+    // copies that have ended among them, not among the year's lines.
+    {"ix_invoice_details_pending", "invoice_details_master", "pending_copy", "pending_copy IS NOT NULL"},
+    {"ix_daily_entry_pending", "daily_entry_master", "pending_copy", "pending_copy IS NOT NULL"},
     // The purchase register's bill credits of a period among the firm's whole journal.
     {"ix_cash_book_purchase_register", "cash_book", "fid, tr_dt", "trans_type = 2"},
     // The rows the start-up repairs (no account, an amount of 0, a tax column or the entry
