@@ -1191,7 +1191,7 @@ private slots:
     {
         FakeGateway gw;
         QVERIFY(gw.start());
-        fx->write_ini(QString("[SMS]\r\nsms2_gateway_host=127.0.0.1\r\nsms2_gateway_port=%1\r\n").arg(gw.port()));
+        fx->write_ini(QString("[SMS]\r\nsms2_gateway_host=http://127.0.0.1\r\nsms2_gateway_port=%1\r\n").arg(gw.port()));
         g().sms_user_name = "firm user";
         g().sms_password = "p&ss=1";
         g().sms_sender_id = "RRVOTR";

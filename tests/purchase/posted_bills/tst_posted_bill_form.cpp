@@ -127,7 +127,7 @@ private slots:
         register_form_opener("frm_display_checked_bill", [] { forms::get<frm_display_checked_bill>()->show_modeless(); });
         gw.targets.clear();
         gw.body = "Status=0 Message Submitted";
-        fx->write_ini(QString("[SMS]\r\nsms_gateway_address=127.0.0.1:%1\r\nsms_gateway_admin=office@trader.in\r\n"
+        fx->write_ini(QString("[SMS]\r\nsms_gateway_address=http://127.0.0.1:%1\r\nsms_gateway_admin=office@trader.in\r\n"
                               "sms_gateway_user=desk@trader.in\r\nsms_gateway_password=PW7Q2Z\r\n"
                               "sms_gateway_sender=YARDBK\r\n")
                           .arg(gw.port()));
