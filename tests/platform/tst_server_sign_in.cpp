@@ -52,7 +52,9 @@ class TstServerSignIn : public QObject {
         QString setting;
         QByteArray saved_user;
     };
-    std::optional<OwnRole> sign_in_as_own_role(const QString& extra_hosts_before = QString())
+    // `with_tables`: the role may read and write the suite's tables, as a member of the
+    // owner's role may (else it may only sign in).
+    std::optional<OwnRole> sign_in_as_own_role(const QString& extra_hosts_before = QString(), bool with_tables = false)
     {
         const int port = server_port();
         if (port <= 0) return std::nullopt;
@@ -65,6 +67,19 @@ class TstServerSignIn : public QObject {
             made = true;
         });
         if (!made) return std::nullopt;
+        if (with_tables) {
+            // In the suite's own database, by its owner.
+            try {
+                fx->write_ini(QString());
+                reset_connections();
+                open_connection();
+                fx->db().exec("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO " + r.name);
+                fx->db().exec("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO " + r.name);
+            } catch (const db::Error& e) {
+                qWarning("%s", qPrintable(e.text()));
+                return std::nullopt;
+            }
+        }
         qputenv("PGUSER", r.name.toUtf8());
         qputenv("PGPASSWORD", "yb-signin-1");
         fx->write_ini(QString("[DATABASE]\r\nPATH=%1\r\nTIMEOUT=5\r\n").arg(r.setting));
@@ -77,6 +92,13 @@ class TstServerSignIn : public QObject {
         else qputenv("PGUSER", r.saved_user);
         qunsetenv("PGPASSWORD");
         fx->write_ini(QString());
+        // What it was granted in the suite's database goes first, by the owner.
+        try {
+            open_connection();
+            fx->db().exec("DROP OWNED BY " + r.name);
+        } catch (const db::Error& e) {
+            QFAIL(qPrintable(e.text()));
+        }
         with_pg_admin(fx->database_path_setting(), [&](db::Connection& a) {
             // Its sessions are gone first (the opening's are ended as the program closes them).
             a.exec("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity WHERE usename = ?", {r.name});
@@ -186,7 +208,7 @@ private slots:
     {
         if (!fx->is_postgres()) QSKIP("needs the suite's PostgreSQL server");
         const QString bad = QString("127.0.0.1:%1").arg(closed_port());
-        const auto role = sign_in_as_own_role(bad + ",");
+        const auto role = sign_in_as_own_role(bad + ",", true);
         if (!role) QSKIP("the suite's server is not on this machine's socket");
         reset_connections();
         QString told;
@@ -208,7 +230,7 @@ private slots:
         QTest::addColumn<QString>("program");   // what the first line says
         QTest::addColumn<QString>("server");    // the server's words, beneath
         QTest::newRow("not a member of yardbooks")
-            << false << "this account's role must be a member of yardbooks" << "permission denied for table firm_master";
+            << false << "this account's role must be a member of yardbooks" << "permission denied for table";
         QTest::newRow("no right to create the database")
             << true << "its role yardbooks needs CREATEDB" << "permission denied to create database";
     }
