@@ -4,6 +4,7 @@
 #include "engine/books/final_accounts/mdl_balance_sheet.h"
 #include "engine/books/final_accounts/mdl_trading_closing.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
+#include "engine/books/final_accounts/mdl_two_item_trading.h"
 #include "engine/books/stock/mdl_purchase_average_rate.h"
 #include "engine/books/stock/mdl_stock_ledger_computation.h"
 #include "books/stock_seed.h"
@@ -539,6 +540,8 @@ private slots:
         QVERIFY2(rows.contains(sales), qPrintable(rows.join('\n')));
         QVERIFY2(rows.contains(closing), qPrintable(rows.join('\n')));
         QCOMPARE(st.txt_grsf, gross);
+        // The two-item statement shows the item's sales alike.
+        QCOMPARE(two_item_trading::compute_statement(g().year_from, g().year_to).at(0, 6), sales.section('|', 6));
 
         const trading::ClosingResult closed = trading::post_trading_account(st.rows, st.txt_grsf);
         QVERIFY(closed.balanced);
