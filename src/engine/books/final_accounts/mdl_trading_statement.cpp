@@ -454,12 +454,13 @@ std::vector<OtherAccountSales> sales_on_other_accounts(db::Connection& c, qint64
     // ("Sales"), as its lines do, on the account of its bill kind's caption. Each credits
     // its lines' amounts (the cash bill's before discount, the quantity bill's net), so each
     // item takes its own lines'.
-    const QString goods_row = "FROM cash_book b INNER JOIN head_master h ON h.hd_id = b.hd_id AND h.fid = b.fid "
-                              "INNER JOIN invoice_details_master l ON l.fid = b.fid AND l.invoice_number = b.inv_no "
-                              "AND l.tranct_date = b.tr_dt ";
-    const QString period = "WHERE b.fid = ? AND b.tr_dt >= ? AND b.tr_dt <= ? AND b.entr_tp = 0 "
-                           "AND b.credit IS NOT NULL ";
-    db::Params p{gst_cash_bill_family().bill_form, fid, from, to, gst_quantity_bill_family().bill_form, fid, from, to};
+    // The few accounts are found first and their rows of the period read by account (CROSS
+    // JOIN keeps that order on SQLite): the year's journal is never scanned.
+    const QString goods_row = "FROM head_master h CROSS JOIN cash_book b CROSS JOIN invoice_details_master l "
+                              "WHERE h.fid = ? AND b.fid = h.fid AND b.hd_id = h.hd_id AND b.tr_dt >= ? "
+                              "AND b.tr_dt <= ? AND b.entr_tp = 0 AND b.credit IS NOT NULL AND l.fid = b.fid "
+                              "AND l.invoice_number = b.inv_no AND l.tranct_date = b.tr_dt AND l.bill_form = ? ";
+    db::Params p{fid, from, to, gst_cash_bill_family().bill_form, fid, from, to, gst_quantity_bill_family().bill_form};
     QString captions;
     for (gst_bill::Kind k : {gst_bill::Kind::local, gst_bill::Kind::interstate, gst_bill::Kind::export_invoice,
                              gst_bill::Kind::bill_of_supply}) {
@@ -469,10 +470,10 @@ std::vector<OtherAccountSales> sales_on_other_accounts(db::Connection& c, qint64
     std::vector<OtherAccountSales> out;
     for (const db::Row& r : c.query(
              "SELECT it_id, hd_id, SUM(amt) AS amt FROM ("
-             "SELECT l.it_id, b.hd_id, l.amt " + goods_row + "AND l.bill_form = ? " + period +
-                 "AND b.tp = 7 AND b.trading_sq IS NOT NULL AND h.hd_nm LIKE 'Sales @ %' "
-                 "UNION ALL SELECT l.it_id, b.hd_id, l.amt " + goods_row + "AND l.bill_form = ? AND l.vochtype = b.vochtype " + period +
-                 "AND b.vochtype = 'Sales' AND h.hd_nm IN (" + captions + ")"
+             "SELECT l.it_id, b.hd_id, l.amt " + goods_row +
+                 "AND h.hd_nm LIKE 'Sales @ %' AND b.tp = 7 AND b.trading_sq IS NOT NULL "
+                 "UNION ALL SELECT l.it_id, b.hd_id, l.amt " + goods_row +
+                 "AND b.vochtype = 'Sales' AND l.vochtype = b.vochtype AND h.hd_nm IN (" + captions + ")"
                  ") x GROUP BY it_id, hd_id ORDER BY it_id, hd_id",
              p))
         if (!r.money("amt").is_zero()) out.push_back({r.i64("it_id"), r.i64("hd_id"), r.money("amt")});
