@@ -105,8 +105,9 @@ double lot_weight_left_for_padatal(qint64 lot_code)
         "SELECT (SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE lot_code = ?) AS lot_wt, "
         "(SELECT COALESCE(SUM(wt), 0) FROM pdtl_master WHERE lot_code = ?) AS taken",
         {lot_code, lot_code});
-    s.found_lot_weight = row->dbl("lot_wt");
-    s.found_padatal_weight_left = s.found_lot_weight - row->dbl("taken");
+    const Weight lot = row->weight("lot_wt");
+    s.found_lot_weight = lot.to_double();
+    s.found_padatal_weight_left = (lot - row->weight("taken")).to_double();
     return s.found_padatal_weight_left;
 }
 
@@ -147,14 +148,14 @@ double item_stock_weight_on_date(const QDate& date, qint64 fid, qint64 it_id)
          fid, s.year_from, date, it_id,
          s.year_to, fid, it_id,
          s.current_fid, s.year_from, s.year_to});
-    const double stock_in = row->dbl("opening") + row->dbl("purchased");
-    const double sold = row->dbl("sold");
-    double shortage = 0;
+    const Weight stock_in = row->weight("opening") + row->weight("purchased");
+    const Weight sold = row->weight("sold");
+    Weight shortage;
     s.found_last_invoice_date = row->date("last_invoice");
     if (date == s.found_last_invoice_date) {
-        shortage = row->dbl("shortage");
-        if (shortage > 0) ui::msg_box("Shortage=" + plain_number(shortage) + " kgs", ui::vbOKOnly);
+        shortage = row->weight("shortage");
+        if (shortage > Weight()) ui::msg_box("Shortage=" + plain_number(shortage.to_double()) + " kgs", ui::vbOKOnly);
     }
-    s.found_item_stock = stock_in - sold - shortage;
+    s.found_item_stock = (stock_in - sold - shortage).to_double();
     return s.found_item_stock;
 }

@@ -86,6 +86,7 @@ QString format_00_0(double value)
     if (text.indexOf('.') < 2) text.prepend('0');
     return rounded < Money() ? '-' + text : text;
 }
+QString format_00_0(Weight value) { return format_00_0(value.to_double()); }
 QString format_0_00(Money amount) { return two_places_text(amount.round(2), 1); }
 QString format_dot_00(Money amount) { return two_places_text(amount.round(2), 0); }
 
@@ -175,6 +176,8 @@ QString weight_to_quintals(double weight_kg)
                     format_00_0(shown.kg);
     return s.weight_text;
 }
+
+QString weight_to_quintals(Weight weight) { return weight_to_quintals(weight.to_double()); }
 
 QString proper_case(const QString& text)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/platform/money.h"
+#include "engine/platform/weight.h"
 #include <QString>
 
 
@@ -25,6 +26,7 @@ QString format_0_00(Money amount);
 // "05.5", 147.7 -> "147.7", -3 -> "-03.0"); an exact half of the second decimal rounds
 // away from zero.
 QString format_00_0(double value);
+QString format_00_0(Weight value);
 
 // ".00": two decimals, no grouping and no digit forced before the point, "-" in front of
 // a negative amount (0.5 -> ".50", 1234.5 -> "1234.50", -0.5 -> "-.50", 0 -> ".00").
@@ -69,6 +71,7 @@ QuintalSplit split_quintals(double weight_kg, int decimals);
 // returns weight_text. The text is split from the weight to its one shown decimal:
 // 199.97 kg is 1 quintal and 99.97 kg but shows as 2-00.0.
 QString weight_to_quintals(double weight_kg);
+QString weight_to_quintals(Weight weight);
 
 // First letter of every blank-separated word capital, the others small; the blanks stay
 // as they are (" new  TRADERS" -> " New  Traders").

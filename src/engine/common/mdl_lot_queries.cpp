@@ -8,7 +8,7 @@ qint64 paise_of(Money m) { return (m.round2().abs().units() / 100) % 100; }
 
 struct LotTotals {
     Money amount;
-    double weight = 0;
+    Weight weight;
     qint64 bags = 0, andgi = 0, bodh = 0, plastic = 0;
 };
 
@@ -46,8 +46,8 @@ LotTotals totals_of(const db::Rows& lots, qint64 hd_id, Selection by, qint64 wan
     for (const db::Row& lot : lots) {
         const Money rate = lot.money("rate");
         if (by == Selection::ByPaisa && paise_of(rate) != wanted_paise) continue;
-        const double weight = lot.dbl("wt");
-        t.amount += rate.percent(weight, 2, Money::Rounding::HalfEven);
+        const Weight weight = lot.weight("wt");
+        t.amount += rate.percent(weight.to_double(), 2, Money::Rounding::HalfEven);
         t.weight += weight;
         if (lot.i64("lot_hd_id") == hd_id) t.bags += qRound64(lot.dbl("lot_bags"));
         t.andgi += lot.i64("andgi");
@@ -67,7 +67,7 @@ void store(const LotTotals& t)
 {
     AppState& s = g();
     s.buying_total_amount = t.amount;
-    s.buying_total_weight = t.weight;
+    s.buying_total_weight = t.weight.to_double();
     s.buying_total_bags = t.bags;
     s.buying_andgi_count = t.andgi;
     s.buying_bodh_count = t.bodh;

@@ -332,15 +332,15 @@ Sum& sum_in(std::vector<Sum>& sums, const Sum& fresh, Same same)
 struct ItemSum {
     qint64 it_id = 0;
     Money amt;
-    double wt = 0;
+    Weight wt;
 };
 std::vector<ItemSum> item_sums(const std::vector<const Line*>& lines)
 {
     std::vector<ItemSum> items;
     for (const Line* l : lines) {
-        ItemSum& s = sum_in(items, {l->it_id, Money(), 0}, [&](const ItemSum& x) { return x.it_id == l->it_id; });
+        ItemSum& s = sum_in(items, {l->it_id, Money(), Weight()}, [&](const ItemSum& x) { return x.it_id == l->it_id; });
         s.amt += l->amt;
-        s.wt += l->wt;
+        s.wt += Weight::from_double(l->wt);
     }
     return items;
 }
@@ -700,14 +700,14 @@ void add_goods_lines(db::Connection& c, const Context& ctx, const Family& fam, c
     case GoodsAccounts::per_rate: {
         struct RateSum {
             Money rate, gross;
-            double wt = 0;
+            Weight wt;
         };
         std::vector<RateSum> rates;
         for (const Line* l : stored) {
             const Money r = full_rate(l->tax);
-            RateSum& s = sum_in(rates, {r, Money(), 0}, [&](const RateSum& x) { return x.rate == r; });
+            RateSum& s = sum_in(rates, {r, Money(), Weight()}, [&](const RateSum& x) { return x.rate == r; });
             s.gross += l->gross();
-            s.wt += l->wt;
+            s.wt += Weight::from_double(l->wt);
         }
         for (const RateSum& s : rates) {
             const qint64 account =

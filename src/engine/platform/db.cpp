@@ -237,6 +237,7 @@ qint64 Row::i64(const QString& column) const
 
 double Row::dbl(const QString& column) const { const QVariant v = value(column); return v.isNull() ? 0.0 : v.toDouble(); }
 Money Row::money(const QString& column) const { return Money::from_db(value(column)); }
+Weight Row::weight(const QString& column) const { return Weight::from_db(value(column)); }
 QDate Row::date(const QString& column) const { return to_date(value(column)); }
 
 QDateTime Row::date_time(const QString& column) const

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/platform/money.h"
+#include "engine/platform/weight.h"
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -143,7 +144,8 @@ std::vector<PgServer> servers_of(const Target& t);
 // written out), "the local socket" (with its port when one is given), or the socket folder.
 QString server_address(const PgServer& s);
 
-// A value to bind. Money binds as its ten-thousandths, dates as the backend's date.
+// A value to bind. Money binds as its ten-thousandths, a weight as the REAL its columns
+// hold, dates as the backend's date.
 class Param {
 public:
     Param() = default;  // NULL
@@ -160,6 +162,7 @@ public:
     Param(const QDate& v) : v_(v), null_(!v.isValid()) {}
     Param(const QDateTime& v) : v_(v), null_(!v.isValid()) {}
     Param(Money v) : v_(v.to_db()) {}
+    Param(Weight v) : v_(v.to_db()) {}
     Param(const QVariant& v) : v_(v) {}
     template <typename T> Param(const std::optional<T>& v) { if (v) *this = Param(*v); }
     QVariant to_variant(Backend b) const;
@@ -193,6 +196,7 @@ public:
     double dbl(const QString& column) const;        // NULL -> 0
     bool flag(const QString& column) const { return i64(column) != 0; }
     Money money(const QString& column) const;       // NULL -> 0
+    Weight weight(const QString& column) const;     // kilograms; NULL -> 0
     QDate date(const QString& column) const;        // NULL or unreadable -> invalid
     QDateTime date_time(const QString& column) const;
     const std::vector<QString>& names() const;

@@ -1,4 +1,5 @@
 #include "engine/platform/money.h"
+#include "engine/platform/weight.h"
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -175,4 +176,15 @@ Money Money::divided_by(double divisor, int decimals, Rounding r) const
 Money Money::percent(double pct, int decimals, Rounding r) const
 {
     return scaled(v_, decimal_of(pct), hundred, decimals, r);
+}
+
+Money Money::times(Weight kg, int decimals, Rounding r) const
+{
+    return scaled(v_, Decimal{kg.units(), -4}, one, decimals, r);
+}
+
+Money Money::divided_by(Weight kg, int decimals, Rounding r) const
+{
+    if (kg.is_zero()) return Money();
+    return scaled(v_, one, Decimal{kg.units(), -4}, decimals, r);
 }

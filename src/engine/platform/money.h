@@ -5,6 +5,8 @@
 #include <compare>
 #include <optional>
 
+class Weight;
+
 // An amount of rupees held as a signed count of ten-thousandths, like the old
 // currency type: sums and differences are exact; multiplication and division take
 // an explicit rounding. Money never travels through a double inside a computation.
@@ -70,6 +72,10 @@ public:
     Money percent(double, int) const = delete;
     Money divided_by(double) const = delete;
     Money divided_by(double, int) const = delete;
+    // An amount per kilogram times a weight, an amount divided by a weight (per kilogram):
+    // exact, rounded once. Division by a zero weight gives 0.
+    Money times(Weight kg, int decimals, Rounding rule) const;
+    Money divided_by(Weight kg, int decimals, Rounding rule) const;
     Money times_int(qint64 n) const { return from_units(v_ * n); }
     Money abs() const { return from_units(v_ < 0 ? -v_ : v_); }
 

@@ -4,12 +4,14 @@
 #include "engine/books/final_accounts/mdl_balance_sheet.h"
 #include "engine/books/final_accounts/mdl_trading_closing.h"
 #include "engine/books/final_accounts/mdl_trial_balance.h"
+#include "engine/books/final_accounts/mdl_two_item_trading.h"
 #include "engine/books/stock/mdl_purchase_average_rate.h"
 #include "engine/books/stock/mdl_stock_ledger_computation.h"
 #include "books/stock_seed.h"
 #include "engine/books/vouchers/mdl_cash_voucher.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
+#include "engine/common/journal/mdl_balance_queries.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_groups.h"
 #include "engine/common/mdl_road_links.h"
@@ -18,6 +20,9 @@
 #include "engine/purchase/checking/mdl_check_bill.h"
 #include "engine/purchase/verification/mdl_purchase_journal.h"
 #include "engine/sales/mdl_vat_bill.h"
+#include "engine/gst/cash_sales/mdl_gst_cash_sales.h"
+#include "engine/gst/mdl_gst_bill.h"
+#include "engine/gst/qty_bill/mdl_gst_sale_only_qty.h"
 #include "support/fixture.h"
 #include "support/layout_fit.h"
 #include "support/shown_messages.h"
@@ -159,6 +164,60 @@ class TstYearEndBooks : public QObject {
         return f;
     }
     static void key(QWidget* w, int k) { QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key(k)); }
+
+    // The statement's item rows as "cells 0 to 6".
+    static QStringList statement_rows(const trading::Statement& st)
+    {
+        QStringList rows;
+        for (const auto& r : st.rows) rows << QStringList(r.cells.begin(), r.cells.begin() + 7).join('|');
+        return rows;
+    }
+    // Dry Chillies bought on one purchase bill: `kg` in one lot for `amount`.
+    void bought(const QDate& day, double kg, Money amount)
+    {
+        db::Connection& c = main_db();
+        const qint64 lot = stock_seed::lot(agent, day, chilli, 1, 1, kg);
+        seed::bags(lot, 10, seed::Bag::gunny, kg / 10);
+        PurchaseJournal bill;
+        bill.date = day;
+        bill.p_bl_no = 1;
+        bill.agent = agent;
+        bill.it_id = chilli;
+        bill.item_name = "Dry Chillies";
+        bill.agents_bill_number = "1";
+        bill.grand_total = bill.taxable_value = amount;
+        bill.bags = 10;
+        bill.weight = kg;
+        db::Transaction t(c);
+        post_purchase_bill_journal(c, bill);
+        t.commit();
+    }
+    // Dry Chillies (GST 5 %) sold on a GST bill of the family: one line of `kg` at `rate` a quintal.
+    void gst_sale(const gst_bill::Family& fam, const gst_bill::Doc& doc, qint64 number, const QDate& day, qint64 hid,
+                  double kg, Money rate)
+    {
+        using namespace gst_bill;
+        db::Connection& c = main_db();
+        const Item it = *item_by_id(c, chilli);
+        Line l;
+        l.it_id = chilli;
+        l.wt = l.bodh = kg;
+        l.bags = 1;
+        l.rate = rate;
+        l.amt = line_amount(l.wt, l.rate, "Kg");
+        l.tax = line_tax(Kind::local, false, it, l.amt);
+        Bill b;
+        b.header.hid = hid;
+        b.header.date = day;
+        b.header.kind = Kind::local;
+        b.header.party_state = c.scalar("SELECT st FROM head_master WHERE hd_id = ?", {hid}).toString();
+        b.header.ord_by = "Phone";
+        b.lines = {l};
+        SaveRequest r;
+        r.bill = b;
+        r.number = number;
+        save_bill(c, Context::current(), fam, doc, r);
+    }
 
 private slots:
     void initTestCase()
@@ -350,6 +409,150 @@ private slots:
         QCOMPARE(ledger.rows.front()[stock_ledger::c_purch_wt].text, QString("9-00.0"));
         QCOMPARE(ledger.rows.front()[stock_ledger::c_cls_value].text, QString("88609.00"));
         QCOMPARE(ledger.rows.front()[stock_ledger::c_avg_rate].text, QString("9845.00"));
+    }
+
+    // A lot whose bags were all bought for a party leaves the firm no weight: 3 quintals
+    // 79.2 kg less the five bags' 96.6 + 83.8 + 84.7 + 80.0 + 34.1 kg is 0, and the average
+    // rate 0 whatever the cost (the bill's Cartage 17.50, a trading expense of Dry
+    // Chillies; an opening value without an opening weight). The 50 kg returned close at
+    // 00.00; the gross profit is what the purchase side holds, negated.
+    void closing_stock_after_every_bag_bought_for_a_party_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<QString>("gross");
+        QTest::newRow("Dry Chillies, the Cartage in its cost") << "Dry Chillies" << "0" << "-6017.50";
+        QTest::newRow("Ground Nut, an opening value without weight") << "Ground Nut" << "5000" << "-11017.50";
+    }
+    void closing_stock_after_every_bag_bought_for_a_party()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, opening);
+        QFETCH(QString, gross);
+        new_firm();
+        db::Connection& c = main_db();
+        const qint64 fid = g().current_fid;
+        const QDate day = d(4, 12);
+        qint64 it_id = chilli;
+        if (item != "Dry Chillies") {
+            it_id = c.insert("INSERT INTO item_master (it_nm, uom, is_trading) VALUES (?, 'Kg', 1)", {item}, "it_id");
+            const qint64 account = seed::account(item + " Purchase and Sales A/c", 3, 26);
+            if (!Money::from_text(opening).is_zero()) seed::debit(g().year_from.addDays(-1), account, Money::from_text(opening), 10);
+        }
+        const qint64 sri_ram = seed::account("Sri Ram", 1, group_ids::sundry_debtors);
+        seed::account("Cartage Account", 3, group_ids::direct_expenses);
+        c.insert_row("rate_master", {{"fid", fid}, {"it_id", it_id}, {"tr_dt", day}, {"cmn", Money(2)},
+                                     {"asf", rs("0.5")}, {"cess", rs("1.5")}, {"vat", Money(2)},
+                                     {"bagpkng", rs("2.45")}, {"wtf", Money(1)}, {"bagkhml", Money(4)}});
+        const qint64 lot = seed::lot(agent, day, it_id, 1, rs("9000.61"), 5, {{"paisa", Money(61)}});
+        for (double kg : {96.6, 83.8, 84.7, 80.0, 34.1})
+            seed::bag(lot, seed::Bag::gunny, kg, 1, {{"party_id", sri_ram}});
+        CheckBillRequest request;
+        request.key = {day, fid, agent, it_id};
+        request.code = "0.61";
+        request.place = "Byadgi";
+        const CheckBill bill = load_check_bill(request);
+        CheckingEntries entries = initial_check_entries(bill);
+        entries.others = rs("17.50");
+        CheckedBillSave save = bill_save_of(bill, check_bill_figures(bill, entries), entries);
+        save.agents_bill_number = "1";
+        save.item_name = item;
+        save.expense_names[0] = "Cartage Account";
+        save.expense_amounts[0] = rs("17.50");
+        save.year_from = g().year_from;
+        save.year_to = g().year_to;
+        QCOMPARE(save_checked_bill(c, save).kind, CheckedBillResult::saved);
+        QCOMPARE(c.scalar("SELECT quintal * 100 + kg FROM daily_entry_master WHERE lot_code = ?", {lot}).toDouble(),
+                 379.2);
+
+        vat_bill::Bill ret = seed::vat_bill_head(1, party, "0", "KA25 1234");
+        ret.header.date = d(5, 2);
+        ret.header.sales_return = true;
+        ret.header.org_inv = "7";
+        ret.header.org_date = d(4, 20);
+        ret.lines = {seed::vat_line(it_id, item, "1", "50", "12000")};
+        vat_bill::ReturnRequest rr;
+        rr.bill = ret;
+        rr.number = 1;
+        vat_bill::save_return(c, vat_bill::Context::current(), vat_bill::Family(), rr);
+
+        QCOMPARE(purchase_average_rate_upto(g().year_to, it_id), Money());
+        const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+        const QStringList rows = statement_rows(st);
+        QVERIFY2(rows.contains("|Sales Return|0-50.0|6000.00|Sales||"), qPrintable(rows.join('\n')));
+        QVERIFY2(rows.contains("||||Closing @ 00.00|0-50.0|00.00"), qPrintable(rows.join('\n')));
+        QCOMPARE(st.txt_grsf, QString(gross));
+        QCOMPARE(st.txt_net, QString(gross));
+        // The stock ledger's day of the return values its closing at the same rate.
+        const stock_ledger::Ledger ledger = stock_ledger::compute_stock_ledger(item, d(5, 2), d(5, 2));
+        QCOMPARE(int(ledger.outcome), int(stock_ledger::Ledger::Outcome::rows));
+        QCOMPARE(ledger.rows.front()[stock_ledger::c_cls_stk].text, QString("0-50.0"));
+        QCOMPARE(ledger.rows.front()[stock_ledger::c_cls_value].text, QString("00.00"));
+        QCOMPARE(ledger.rows.front()[stock_ledger::c_avg_rate].text, QString("00.00"));
+    }
+
+    // 1,000 kg of Dry Chillies bought for 1,00,000.00; 200 kg sold on a counter cash bill for
+    // 24,000.00, whose goods stand on "Sales @ 5%", and as many again on a GST invoice (to
+    // the item's own account) or a quantity bill (to "Local Sale"). Each sale counts in the
+    // item's sales by value as by weight: 24,000.00 + 80,000.00 closing - 1,00,000.00 =
+    // 4,000.00 with the cash bill alone. The finalisation takes each part from the account
+    // it stands on, so the trading account ends at the gross profit and the sales accounts
+    // at nothing.
+    void every_sale_counts_in_the_trading_account_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("sales");
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<QString>("gross");
+        QTest::newRow("the cash bill") << "" << "|Sales Return|||Sales|2-00.0|24000.00"
+                                       << "||||Closing @ 100.00|8-00.0|80000.00" << "4000.00";
+        QTest::newRow("and a GST invoice") << "invoice" << "|Sales Return|||Sales|4-00.0|48000.00"
+                                           << "||||Closing @ 100.00|6-00.0|60000.00" << "8000.00";
+        QTest::newRow("and a quantity bill") << "Local Sale" << "|Sales Return|||Sales|4-00.0|48000.00"
+                                             << "||||Closing @ 100.00|6-00.0|60000.00" << "8000.00";
+    }
+    void every_sale_counts_in_the_trading_account()
+    {
+        QFETCH(QString, second);
+        QFETCH(QString, sales);
+        QFETCH(QString, closing);
+        QFETCH(QString, gross);
+        new_firm();
+        db::Connection& c = main_db();
+        const qint64 fid = g().current_fid;
+        c.exec("UPDATE item_master SET sgst = ?, cgst = ?, igst = ? WHERE it_id = ?",
+               {rs("2.5"), rs("2.5"), Money(5), chilli});
+        bought(d(7, 10), 1000, Money(100000));
+        const gst_bill::Family cash = gst_cash_bill_family();
+        gst_sale(cash, gst_bill::doc_of(cash, false, false), 1, d(7, 12),
+                 gst_bill::cash_sales_account(c, gst_bill::Context::current()), 200, Money(12000));
+        if (second == "invoice")
+            gst_sale(gst_bill::Family(), gst_bill::doc_of(gst_bill::Family(), false, false), 2, d(7, 12), party, 200,
+                     Money(12000));
+        const gst_bill::Family quantity = gst_quantity_bill_family();
+        if (second == "Local Sale")
+            gst_sale(quantity, gst_bill::voucher_doc(quantity, false, "Sales", false), 2, d(7, 12), party, 200,
+                     Money(12000));
+        const qint64 sales_at_5 = *head_of_firm_named(c, fid, "Sales @ 5%");
+
+        const trading::Statement st = trading::trading_statement(g().year_from, g().year_to);
+        const QStringList rows = statement_rows(st);
+        QVERIFY2(rows.contains(sales), qPrintable(rows.join('\n')));
+        QVERIFY2(rows.contains(closing), qPrintable(rows.join('\n')));
+        QCOMPARE(st.txt_grsf, gross);
+        // The two-item statement shows the item's sales alike.
+        QCOMPARE(two_item_trading::compute_statement(g().year_from, g().year_to).at(0, 6), sales.section('|', 6));
+
+        const trading::ClosingResult closed = trading::post_trading_account(st.rows, st.txt_grsf);
+        QVERIFY(closed.balanced);
+        QVERIFY(closing_rows().contains("Sales @ 5% D 24000.00"));
+        QCOMPARE(head_balance_upto(g().year_to, fid, sales_at_5), Money());
+        if (second == "Local Sale") {
+            QVERIFY(closing_rows().contains("Local Sale D 24000.00"));
+            QCOMPARE(head_balance_upto(g().year_to, fid, *head_of_firm_named(c, fid, "Local Sale")), Money());
+        }
+        // Drawn again after the closing, the statement shows what it showed.
+        QCOMPARE(statement_rows(trading::trading_statement(g().year_from, g().year_to)), rows);
     }
 
     // Closing the sheet brings back the form that hid itself for it, and the menu when no

@@ -20,12 +20,12 @@ SalesWorkOut work_out_sales_side(std::vector<SalesCells>& cells, const QString& 
                                  std::vector<QString>& income_amounts)
 {
     Money sales;
-    double kg = 0;
+    Weight kg;
     for (SalesCells& c : cells) {
         sales += text_value(c.amount);
         if (starts_with_number(c.amount)) c.amount = format_00_00(text_value(c.amount));
-        kg += weight_text_kg(c.weight);
-        if (starts_with_number(c.weight)) c.weight = weight_to_quintals(weight_text_kg(c.weight));
+        kg += weight_of_text(c.weight);
+        if (starts_with_number(c.weight)) c.weight = weight_to_quintals(weight_of_text(c.weight));
     }
     SalesWorkOut out;
     out.txt_s = format_00_00(sales);

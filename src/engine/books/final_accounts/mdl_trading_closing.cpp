@@ -106,7 +106,12 @@ ClosingResult post_trading_account(const std::vector<StatementRow>& rows, const 
         const std::optional<qint64> account = item.isEmpty() ? std::nullopt : account_named(c, name);
         if (!account) return missing(name);
         add_pair(pairs, *account, trading, bought, "Being " + cell(row, 1).trimmed() + " Of " + item);
-        add_pair(pairs, trading, *account, sold, "Being " + cell(row, 4).trimmed() + " Amount of " + item);
+        // What of the sales stands on other accounts is taken from them; the rest from the item's.
+        const QString sold_prt = "Being " + cell(row, 4).trimmed() + " Amount of " + item;
+        Money elsewhere;
+        for (const SalesElsewhere& e : row.sales_elsewhere) elsewhere += e.amount;
+        add_pair(pairs, trading, *account, sold - elsewhere, sold_prt);
+        for (const SalesElsewhere& e : row.sales_elsewhere) add_pair(pairs, trading, e.hd_id, e.amount, sold_prt);
     }
     for (const StatementRow& row : rows) {
         if (text_value(cell(row, 7)) > Money()) continue;

@@ -36,7 +36,8 @@ bool profit_and_loss_finalized();
 // Transfers the statement's rows to "Trading Account": for each item row (an item id
 // in column 7) its purchase-side amount (column 3) from the item's account, then its
 // sales-side amount (column 6) to the item's account (a by-product row's own account,
-// named by column 0); then each direct-expense row's amount (column 3) from the account
+// named by column 0), the parts of it that stand on other accounts (sales_elsewhere)
+// to those accounts; then each direct-expense row's amount (column 3) from the account
 // named in column 1. Refused while "Trading Account" carries closing rows.
 // `gross_profit` is the shown gross profit, which the balance is checked against.
 ClosingResult post_trading_account(const std::vector<StatementRow>& rows, const QString& gross_profit);

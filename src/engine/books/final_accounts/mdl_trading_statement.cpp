@@ -14,6 +14,9 @@
 #include "engine/common/mdl_item_lookups.h"
 #include "engine/common/mdl_trading_expenses.h"
 #include "engine/common/journal/mdl_journal_totals.h"
+#include "engine/gst/cash_sales/mdl_gst_cash_sales.h"
+#include "engine/gst/mdl_gst_bill.h"
+#include "engine/gst/qty_bill/mdl_gst_sale_only_qty.h"
 #include "engine/platform/db.h"
 #include <algorithm>
 #include <cmath>
@@ -25,21 +28,27 @@ QString item_account_name(const QString& item_name) { return item_name + kAccoun
 
 Money text_value(const QString& text) { return read_leading_number(text); }
 
-double weight_text_kg(const QString& text)
+Weight weight_of_text(const QString& text)
 {
     QString t = text.trimmed();
     const bool negative = t.startsWith('-');
     if (negative) t.remove(0, 1);
     const int hyphen = t.indexOf('-');
-    double kg = 0;
-    if (hyphen > 0) kg = read_leading_number(t.left(hyphen)).to_double() * 100 + read_leading_number(t.mid(hyphen + 1)).to_double();
-    else kg = read_leading_number(t).to_double();
-    return negative ? -kg : kg;
+    const auto kg = [](const QString& part) { return Weight::from_units(read_leading_number(part).units()); };
+    const Weight w = hyphen > 0 ? kg(t.left(hyphen)).times_int(100) + kg(t.mid(hyphen + 1)) : kg(t);
+    return negative ? -w : w;
+}
+
+double weight_text_kg(const QString& text) { return weight_of_text(text).to_double(); }
+
+Money closing_stock_value(Money rate_per_kg, Weight kg, int decimals)
+{
+    return rate_per_kg.times(kg, decimals, Money::Rounding::HalfEven);
 }
 
 Money closing_stock_value(Money rate_per_kg, double kg, int decimals)
 {
-    return rate_per_kg.times(kg, decimals, Money::Rounding::HalfEven);
+    return closing_stock_value(rate_per_kg, Weight::from_double(kg), decimals);
 }
 
 namespace {
@@ -47,29 +56,50 @@ namespace {
 // "Sallary A/c", the other group of the expense side.
 constexpr qint64 kSalaries = 19;
 
-std::optional<double> opt_kg(const db::Row& r, const char* column)
+std::optional<Weight> opt_kg(const db::Row& r, const char* column)
 {
     if (r.is_null(column)) return std::nullopt;
-    return r.dbl(column);
+    return r.weight(column);
 }
+
+// What moved of an item in a period, exactly (ItemWeightFigures hands the same to boxes).
+struct ItemWeights {
+    Weight purchases;
+    Weight purchases_with_credit_notes;
+    std::optional<Weight> sales_returns;
+    std::optional<Weight> sales;
+    std::optional<Weight> branch_transfers;
+    std::optional<Weight> to_production;
+    std::optional<Weight> by_production;
+
+    ItemWeightFigures figures() const
+    {
+        const auto kg = [](const std::optional<Weight>& w) -> std::optional<double> {
+            if (!w) return std::nullopt;
+            return w->to_double();
+        };
+        return {purchases.to_double(), purchases_with_credit_notes.to_double(), kg(sales_returns), kg(sales),
+                kg(branch_transfers), kg(to_production), kg(by_production)};
+    }
+};
 
 // A total box as the form keeps it: each addition reads the number at the start of the
 // box's text and writes the sum back in the box's format, so the total is what the box
 // showed at every step.
-QString kg_text(std::optional<double> kg) { return kg ? weight_to_quintals(*kg) : QString(); }
+QString kg_text(std::optional<Weight> kg) { return kg ? weight_to_quintals(*kg) : QString(); }
 
 // The weights of the period by item, read grouped: all items at once, or one item (and
 // the production received under its name) when `only` is given. The firm's bags are read
 // first, in item order from their covering index (so no sort for the grouping), each
 // meeting its billed lot by the lot code (CROSS JOIN keeps that order on SQLite).
 struct WeightsByItem {
-    std::map<qint64, ItemWeightFigures> items;
-    std::map<QString, double> received;  // production received, by item name in lower case
+    std::map<qint64, ItemWeights> items;
+    std::map<QString, Weight> received;  // production received, by item name in lower case
 
-    ItemWeightFigures of(qint64 it_id, const QString& name) const
+    ItemWeights of(qint64 it_id, const QString& name) const
     {
         const auto i = items.find(it_id);
-        ItemWeightFigures f = i == items.end() ? ItemWeightFigures() : i->second;
+        ItemWeights f = i == items.end() ? ItemWeights() : i->second;
         const auto r = received.find(name.toLower());
         if (r != received.end()) f.by_production = r->second;
         return f;
@@ -98,9 +128,9 @@ WeightsByItem read_weights(db::Connection& c, qint64 fid, const QDate& from, con
                      "AND b.for_buy = 0 AND b.it_id = d.it_id%2 GROUP BY b.it_id")
                  .arg(bag, only ? " AND b.it_id = ?" : "", lot_date),
              params({from, to, fid}))) {
-        ItemWeightFigures& f = w.items[r.i64("it_id")];
-        f.purchases = r.dbl("purchases");
-        f.purchases_with_credit_notes = r.dbl("all_bags");
+        ItemWeights& f = w.items[r.i64("it_id")];
+        f.purchases = r.weight("purchases");
+        f.purchases_with_credit_notes = r.weight("all_bags");
     }
     for (const db::Row& r : c.query("SELECT it_id, SUM(wt) AS kg FROM sales_return_master WHERE fid = ? "
                                     "AND tranct_date >= ? AND tranct_date <= ? AND invoice_number IS NOT NULL" +
@@ -113,7 +143,7 @@ WeightsByItem read_weights(db::Connection& c, qint64 fid, const QDate& from, con
                                     "AND invoice_number IS NOT NULL" +
                                         item_is + " GROUP BY it_id",
                                     params({fid, from, to}))) {
-        ItemWeightFigures& f = w.items[r.i64("it_id")];
+        ItemWeights& f = w.items[r.i64("it_id")];
         f.sales = opt_kg(r, "sales");
         f.branch_transfers = opt_kg(r, "transfers");
     }
@@ -128,7 +158,7 @@ WeightsByItem read_weights(db::Connection& c, qint64 fid, const QDate& from, con
                                             "WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ?%1 GROUP BY received_it_nm")
                                         .arg(only ? " AND received_it_nm = ?" : ""),
                                     received))
-        if (!r.is_null("kg")) w.received[r.text("nm").toLower()] = r.dbl("kg");
+        if (!r.is_null("kg")) w.received[r.text("nm").toLower()] = r.weight("kg");
     return w;
 }
 
@@ -148,7 +178,7 @@ public:
         return row;
     }
     // Purchase side.
-    void p_weight(StatementRow& row, std::optional<double> kg, bool always)
+    void p_weight(StatementRow& row, std::optional<Weight> kg, bool always)
     {
         if (!kg && !always) return;
         row.cells[2] = kg_text(kg);
@@ -165,7 +195,7 @@ public:
         note_amount(row.cells[3]);
     }
     // Sales side: amounts count as the cell shows them.
-    void s_weight(StatementRow& row, std::optional<double> kg, bool always)
+    void s_weight(StatementRow& row, std::optional<Weight> kg, bool always)
     {
         if (!kg && !always) return;
         row.cells[5] = kg_text(kg);
@@ -174,8 +204,11 @@ public:
             note_kg(*kg);
         }
     }
-    void s_amount(StatementRow& row, std::optional<Money> m)
+    // `elsewhere`: the parts of the amount that stand on other accounts.
+    void s_amount(StatementRow& row, std::optional<Money> m, const std::vector<SalesElsewhere>& elsewhere = {})
     {
+        for (const SalesElsewhere& e : elsewhere) m = m.value_or(Money()) + e.amount;
+        row.sales_elsewhere = elsewhere;
         if (!m) return;
         row.cells[6] = format_00_00(*m);
         s_.add(read_leading_number(row.cells[6]));
@@ -186,9 +219,9 @@ public:
 
 private:
     // The zero test reads values: an amount by its cell, a weight in kilograms as shown.
-    void note_kg(double kg)
+    void note_kg(Weight kg)
     {
-        if (std::llround(kg * 10) != 0) all_zero_ = false;
+        if (!kg.round(1).is_zero()) all_zero_ = false;
     }
     void note_amount(const QString& cell)
     {
@@ -282,19 +315,28 @@ void set_flags(db::Connection& c, qint64 fid, const std::vector<qint64>& item_ac
     run("is_trading_Acc", "9");
 }
 
+// The sales on other accounts of the period, by item.
+using ElsewhereByItem = std::map<qint64, std::vector<SalesElsewhere>>;
+const std::vector<SalesElsewhere>& elsewhere_of(const ElsewhereByItem& all, qint64 it_id)
+{
+    static const std::vector<SalesElsewhere> none;
+    const auto i = all.find(it_id);
+    return i == all.end() ? none : i->second;
+}
+
 void draw_item(db::Connection& c, Statement& st, const TradedItem& item, qint64 hd_id, const QDate& from,
-               const QDate& to, const WeightsByItem& weights, ShownTotal& p, ShownTotal& pwt, ShownTotal& s,
-               ShownTotal& swt)
+               const QDate& to, const WeightsByItem& weights, const ElsewhereByItem& elsewhere, ShownTotal& p,
+               ShownTotal& pwt, ShownTotal& s, ShownTotal& swt)
 {
     const qint64 fid = g().current_fid;
     const ItemJournalFigures money = item_journal_figures(fid, hd_id, from, to);
-    const ItemWeightFigures kg = weights.of(item.it_id, item.it_nm);
+    const ItemWeights kg = weights.of(item.it_id, item.it_nm);
     BlockWriter w(st, p, pwt, s, swt);
 
     StatementRow& r1 = w.next_row(item.it_id, item.it_nm);
     r1.cells[0] = item.it_nm;
     r1.cells[1] = "Op Balance";
-    w.p_weight(r1, item_stock_weight_on_date(from.addDays(-1), fid, item.it_id), true);
+    w.p_weight(r1, Weight::from_double(item_stock_weight_on_date(from.addDays(-1), fid, item.it_id)), true);
     w.p_amount(r1, -head_opening_balance(hd_id, from, fid));
 
     StatementRow& r2 = w.next_row(item.it_id, item.it_nm);
@@ -308,7 +350,7 @@ void draw_item(db::Connection& c, Statement& st, const TradedItem& item, qint64 
     w.p_weight(r3, kg.sales_returns, false);
     r3.cells[4] = "Sales";
     w.s_weight(r3, kg.sales, false);
-    w.s_amount(r3, money.sales);
+    w.s_amount(r3, money.sales, elsewhere_of(elsewhere, item.it_id));
 
     StatementRow& r4 = w.next_row(item.it_id, item.it_nm);
     r4.cells[4] = "To Production";
@@ -335,28 +377,29 @@ void draw_item(db::Connection& c, Statement& st, const TradedItem& item, qint64 
         item_details_by_id(bp.i64("it_id"));
         const QString name = g().found_item_name;
         row.cells[0] = name;
-        const ItemWeightFigures bp_kg = weights.of(bp.i64("it_id"), name);
+        const ItemWeights bp_kg = weights.of(bp.i64("it_id"), name);
         w.s_weight(row, bp_kg.sales, true);
         const qint64 bp_account = name.isEmpty() ? 0 : head_id_by_name_escaped(item_account_name(name));
-        if (bp_account != 0) w.s_amount(row, item_journal_figures(fid, bp_account, from, to).sales);
+        if (bp_account != 0)
+            w.s_amount(row, item_journal_figures(fid, bp_account, from, to).sales, elsewhere_of(elsewhere, bp.i64("it_id")));
     }
 
     const std::optional<DeclaredValues> declared = declared_values_of(c, fid, item.it_id);
     StatementRow& shortage = w.next_row(item.it_id, item.it_nm);
     shortage.cells[4] = "Shortage";
-    w.s_weight(shortage, declared ? declared->sh_wt : total_shortage(item.it_id), true);
+    w.s_weight(shortage, Weight::from_double(declared ? declared->sh_wt : total_shortage(item.it_id)), true);
 
     StatementRow& closing = w.next_row(item.it_id, item.it_nm);
     closing.cells[4] = "Closing";
     if (declared) {
-        w.s_weight(closing, declared->cls_stock, true);
+        w.s_weight(closing, Weight::from_double(declared->cls_stock), true);
         w.s_amount(closing, declared->cls_value);
         closing.cells[4] = declared->cls_rate > Money() ? "Closing Stock @ " + format_00_00(declared->cls_rate)
                                                         : QString("Closing Stock ");
     } else {
-        const double kg_left = closing_stock_upto(item.it_id, to);
+        const Weight kg_left = closing_stock_weight_upto(item.it_id, to);
         w.s_weight(closing, kg_left, true);
-        if (kg_left > 0) {
+        if (kg_left > Weight()) {
             const Money rate = purchase_average_rate_upto(to, item.it_id);
             w.s_amount(closing, closing_stock_value(rate, kg_left));
             closing.cells[4] = "Closing @ " + format_00_00(rate);
@@ -375,7 +418,7 @@ void draw_item(db::Connection& c, Statement& st, const TradedItem& item, qint64 
 }  // namespace
 
 void ShownTotal::add(Money amount) { text = format_00_00(read_leading_number(text) + amount); }
-void ShownTotal::add(double kg) { text = format_00_0(read_leading_number(text).to_double() + kg); }
+void ShownTotal::add(Weight kg) { text = format_00_0(Weight::from_units(read_leading_number(text).units()) + kg); }
 Money ShownTotal::value() const { return read_leading_number(text); }
 
 ItemJournalFigures item_journal_figures(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to)
@@ -402,10 +445,45 @@ ItemJournalFigures item_journal_figures(qint64 fid, qint64 hd_id, const QDate& f
     return f;
 }
 
+std::vector<OtherAccountSales> sales_on_other_accounts(db::Connection& c, qint64 fid, const QDate& from,
+                                                       const QDate& to)
+{
+    // A bill's goods row carries its number and date, as its lines do, and its lines name
+    // the form they were saved by. The counter cash bill's row also carries its kind (7) and
+    // its quantity, on the account of its rate; the quantity bill's its voucher kind
+    // ("Sales"), as its lines do, on the account of its bill kind's caption. Each credits
+    // its lines' amounts (the cash bill's before discount, the quantity bill's net), so each
+    // item takes its own lines'.
+    // The few accounts are found first and their rows of the period read by account (CROSS
+    // JOIN keeps that order on SQLite): the year's journal is never scanned.
+    const QString goods_row = "FROM head_master h CROSS JOIN cash_book b CROSS JOIN invoice_details_master l "
+                              "WHERE h.fid = ? AND b.fid = h.fid AND b.hd_id = h.hd_id AND b.tr_dt >= ? "
+                              "AND b.tr_dt <= ? AND b.entr_tp = 0 AND b.credit IS NOT NULL AND l.fid = b.fid "
+                              "AND l.invoice_number = b.inv_no AND l.tranct_date = b.tr_dt AND l.bill_form = ? ";
+    db::Params p{fid, from, to, gst_cash_bill_family().bill_form, fid, from, to, gst_quantity_bill_family().bill_form};
+    QString captions;
+    for (gst_bill::Kind k : {gst_bill::Kind::local, gst_bill::Kind::interstate, gst_bill::Kind::export_invoice,
+                             gst_bill::Kind::bill_of_supply}) {
+        captions += captions.isEmpty() ? "?" : ", ?";
+        p.push_back(gst_bill::caption_of(k));
+    }
+    std::vector<OtherAccountSales> out;
+    for (const db::Row& r : c.query(
+             "SELECT it_id, hd_id, SUM(amt) AS amt FROM ("
+             "SELECT l.it_id, b.hd_id, l.amt " + goods_row +
+                 "AND h.hd_nm LIKE 'Sales @ %' AND b.tp = 7 AND b.trading_sq IS NOT NULL "
+                 "UNION ALL SELECT l.it_id, b.hd_id, l.amt " + goods_row +
+                 "AND b.vochtype = 'Sales' AND l.vochtype = b.vochtype AND h.hd_nm IN (" + captions + ")"
+                 ") x GROUP BY it_id, hd_id ORDER BY it_id, hd_id",
+             p))
+        if (!r.money("amt").is_zero()) out.push_back({r.i64("it_id"), r.i64("hd_id"), r.money("amt")});
+    return out;
+}
+
 ItemWeightFigures item_weight_figures(qint64 fid, qint64 it_id, const QString& item_name, const QDate& from,
                                       const QDate& to)
 {
-    return read_weights(main_db(), fid, from, to, std::make_pair(it_id, item_name)).of(it_id, item_name);
+    return read_weights(main_db(), fid, from, to, std::make_pair(it_id, item_name)).of(it_id, item_name).figures();
 }
 
 Statement trading_statement(const QDate& from, const QDate& to)
@@ -424,6 +502,9 @@ Statement trading_statement(const QDate& from, const QDate& to)
     st.has_items = true;
 
     const WeightsByItem weights = read_weights(c, fid, from, to);
+    ElsewhereByItem elsewhere;
+    for (const OtherAccountSales& o : sales_on_other_accounts(c, fid, from, to))
+        elsewhere[o.it_id].push_back({o.hd_id, o.amount});
     ShownTotal p, s;
     ShownTotal pwt, swt;
     std::vector<qint64> item_accounts;
@@ -431,7 +512,7 @@ Statement trading_statement(const QDate& from, const QDate& to)
         const qint64 hd_id = head_id_by_name_escaped(item_account_name(item.it_nm));
         if (hd_id == 0) continue;
         item_accounts.push_back(hd_id);
-        draw_item(c, st, item, hd_id, from, to, weights, p, pwt, s, swt);
+        draw_item(c, st, item, hd_id, from, to, weights, elsewhere, p, pwt, s, swt);
     }
     st.item_rows = int(st.rows.size());
 

@@ -1,5 +1,7 @@
 #pragma once
+#include "engine/platform/db.h"
 #include "engine/platform/money.h"
+#include "engine/platform/weight.h"
 #include <QDate>
 #include <QString>
 #include <array>
@@ -15,7 +17,11 @@
 // sales row per by-product, its shortage and its closing stock, in weight (kilograms,
 // shown "0-00.0": quintals, a hyphen, kilograms) and value (shown "00.00"). The firm's
 // direct expenses (group 9) follow the blocks; the gross profit is the sales side less
-// the purchase side. The profit and loss account sets the gross profit and the direct
+// the purchase side. A sale counts in value as it counts in weight: its amount from the
+// item's account, or, for a counter cash bill or a quantity bill, from the account the bill
+// credited ("Sales @ 5%", "Local Sale": sales_on_other_accounts), which the finalisation
+// closes likewise.
+// The profit and loss account sets the gross profit and the direct
 // incomes (group 10) against the indirect expenses and salaries (groups 15 and 19); their
 // balances run up to the period's end and leave the year-end closing rows (jrnl set) out,
 // so a statement drawn after the closing shows what it showed before.
@@ -38,9 +44,9 @@ QString item_account_name(const QString& item_name);
 struct ShownTotal {
     QString text;
     void add(Money amount);
-    void add(double kg);
+    void add(Weight kg);
     Money value() const;
-    double kg() const { return value().to_double(); }
+    Weight kg() const { return Weight::from_units(value().units()); }
 };
 
 // The values an item's purchase-and-sales account took in a period: sums over the
@@ -58,12 +64,25 @@ struct ItemJournalFigures {
 };
 ItemJournalFigures item_journal_figures(qint64 fid, qint64 hd_id, const QDate& from, const QDate& to);
 
+// The sales of a period whose goods a bill credited to an account other than the item's:
+// a counter cash bill credits its goods to "Sales @ <rate>%" (one row a bill, its lines'
+// amounts before discount), a quantity bill to its kind's caption ("Local Sale"), so their
+// lines' weight counts in the item's sales and their value stands on that account. By
+// item, then account; each item's lines' amounts.
+struct OtherAccountSales {
+    qint64 it_id = 0;
+    qint64 hd_id = 0;
+    Money amount;
+};
+std::vector<OtherAccountSales> sales_on_other_accounts(db::Connection& c, qint64 fid, const QDate& from,
+                                                       const QDate& to);
+
 // The weights, in kilograms, that moved in a period (the statement reads them for every
 // item at once, grouped by item; this asks for one item). The purchases are the
 // firm's own bags (for_buy 0, of every bag kind) of billed lots of the item; the sales
 // leave out PCA bills, purchase returns and kind 12 (and transfers, counted apart);
 // production is sent by the item's id and received by its name. A nullopt figure had
-// no rows.
+// no rows. The weights are read and added exactly; these are their values for the boxes.
 struct ItemWeightFigures {
     double purchases = 0;              // credit-note bags (is_sr) left out
     double purchases_with_credit_notes = 0;
@@ -84,9 +103,17 @@ ItemWeightFigures item_weight_figures(qint64 fid, qint64 it_id, const QString& i
 //  7 the item's id (the main item's on a by-product row; empty on a direct-expense row)
 //  8 "9" on a direct-expense row     9 the item's name (empty on by-product and expense rows)
 inline constexpr int kColumns = 10;
+// A part of a sales amount that a bill credited to an account other than the item's own.
+struct SalesElsewhere {
+    qint64 hd_id = 0;
+    Money amount;
+};
 struct StatementRow {
     std::array<QString, kColumns> cells;
     bool separator = false;  // the grey row closing an item's block
+    // On a sales row: the parts of its amount (column 6) that stand on other accounts, which
+    // the finalisation transfers from those accounts; the rest stands on the item's.
+    std::vector<SalesElsewhere> sales_elsewhere;
 };
 
 // A line of the profit and loss account: the account's name and its amount as shown.
@@ -117,10 +144,13 @@ Money text_value(const QString& text);
 // kilograms) is 1225.5, "-0-50.0" is -50; a plain number is taken as kilograms; 0 for a
 // text that holds no number.
 double weight_text_kg(const QString& text);
+// The same weight, exactly.
+Weight weight_of_text(const QString& text);
 
 // The value of the closing stock: rate x kilograms rounded once to `decimals` places (a
 // whole amount here, two places on the two-item statement), a half going to the even
 // neighbour.
+Money closing_stock_value(Money rate_per_kg, Weight kg, int decimals = 0);
 Money closing_stock_value(Money rate_per_kg, double kg, int decimals = 0);
 
 }

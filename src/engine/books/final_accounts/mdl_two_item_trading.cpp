@@ -48,6 +48,9 @@ Block read_block(qint64 fid, const QString& item_name, const QDate& from, const 
     b.item_id = item_id_by_name(item_name);
     b.head_id = head_id_by_name_escaped(trading::item_account_name(item_name));
     b.values = trading::item_journal_figures(fid, b.head_id, from, to);
+    // Sales whose value a bill put on another account count here as on the trading account.
+    for (const trading::OtherAccountSales& o : trading::sales_on_other_accounts(main_db(), fid, from, to))
+        if (o.it_id == b.item_id) b.values.sales = b.values.sales.value_or(Money()) + o.amount;
     b.weights = trading::item_weight_figures(fid, b.item_id, item_name, from, to);
     return b;
 }
@@ -66,7 +69,7 @@ Statement compute_statement(const QDate& from, const QDate& to)
     // The opening row of a block: the stock at the end of the day before the period, and
     // the account's balance before it with a debit balance shown positive.
     auto opening = [&](int row, const Block& b) {
-        const double kg = item_stock_weight_on_date(from.addDays(-1), fid, b.item_id);
+        const Weight kg = Weight::from_double(item_stock_weight_on_date(from.addDays(-1), fid, b.item_id));
         const Money value = -head_opening_balance(b.head_id, from, fid);
         c[row][2] = weight_to_quintals(kg);
         pwt.add(kg);
@@ -76,7 +79,7 @@ Statement compute_statement(const QDate& from, const QDate& to)
     auto purchases = [&](int row, const Block& b) {
         c[row][1] = "Purchases";
         c[row][2] = weight_to_quintals(b.weights.purchases_with_credit_notes);
-        pwt.add(b.weights.purchases_with_credit_notes);
+        pwt.add(Weight::from_double(b.weights.purchases_with_credit_notes));
         c[row][3] = amount_text(b.values.purchases_all_bills);
         if (b.values.purchases_all_bills) p.add(*b.values.purchases_all_bills);
     };
@@ -88,7 +91,7 @@ Statement compute_statement(const QDate& from, const QDate& to)
     auto sales = [&](int row, const Block& b) {
         c[row][4] = "Sales";
         c[row][5] = weight_text(b.weights.sales);
-        if (b.weights.sales) swt.add(*b.weights.sales);
+        if (b.weights.sales) swt.add(Weight::from_double(*b.weights.sales));
         sales_amount(row, 6, b.values.sales);
     };
 
@@ -102,20 +105,20 @@ Statement compute_statement(const QDate& from, const QDate& to)
     sales(0, first);
     c[1][4] = "To Production";
     c[1][5] = weight_text(first.weights.to_production);
-    if (first.weights.to_production) swt.add(*first.weights.to_production);
+    if (first.weights.to_production) swt.add(Weight::from_double(*first.weights.to_production));
     sales_amount(1, 6, first.values.to_production);
 
     c[2][4] = "Closing";
-    const double closing_kg = closing_stock_upto(first.item_id, to);
+    const Weight closing_kg = closing_stock_weight_upto(first.item_id, to);
     c[2][5] = weight_to_quintals(closing_kg);
     swt.add(closing_kg);
-    if (closing_kg > 0) {
+    if (closing_kg > Weight()) {
         const Money rate = purchase_average_rate_upto(to, first.item_id);
         sales_amount(2, 6, rate.times(closing_kg, 2, Money::Rounding::HalfEven));
     }
     grsf.text = format_00_00(s.value() - p.value());
 
-    const double shortage_kg = total_shortage(first.item_id);
+    const Weight shortage_kg = Weight::from_double(total_shortage(first.item_id));
     c[3][4] = "Shortage";
     c[3][5] = weight_to_quintals(shortage_kg);
     swt.add(shortage_kg);
@@ -135,7 +138,7 @@ Statement compute_statement(const QDate& from, const QDate& to)
     sales(5, second);
     c[6][1] = "By Production";
     c[6][2] = weight_text(second.weights.by_production);
-    if (second.weights.by_production) pwt.add(*second.weights.by_production);
+    if (second.weights.by_production) pwt.add(Weight::from_double(*second.weights.by_production));
     c[6][3] = amount_text(second.values.by_production_prcs);
     if (second.values.by_production_prcs) p.add(*second.values.by_production_prcs);
     // Its gross profit is what it sold less what production handed over.

@@ -13,7 +13,6 @@ PurchaseRateWalk::Sums& PurchaseRateWalk::Sums::operator+=(const Sums& o)
 {
     purchases += o.purchases;
     expenses += o.expenses;
-    quintals += o.quintals;
     kg += o.kg;
     return *this;
 }
@@ -34,7 +33,7 @@ void PurchaseRateWalk::load_item()
         open_connection();
         const auto row = main_db().first("SELECT wt FROM op_stk_master WHERE it_id = ? AND fid = ? LIMIT 1",
                                          {item_id_, s.current_fid});
-        opening_kg_ = row ? row->dbl("wt") : 0.0;
+        opening_kg_ = row ? row->weight("wt") : Weight();
         loaded_ = true;
     }
     // What the lookups leave behind for the callers.
@@ -64,10 +63,9 @@ PurchaseRateWalk::Sums PurchaseRateWalk::read(const DateSpan& span)
                               "WHERE fid = ? AND it_id = ? AND purchase_bill_number IS NOT NULL" +
                                   span_condition("tranct_date", span, q),
                               q);
-    if (lots) {
-        bought.quintals = lots->dbl("q");
-        bought.kg = lots->dbl("kg");
-    }
+    // Each sum is taken exactly before the two are put together: the weight left when
+    // every bag of the lots was bought for a party is 0, not a trace of rounding.
+    if (lots) bought.kg = lots->weight("q").times_int(100) + lots->weight("kg");
     // The bags of those lots bought for a party are the party's: the checked bill posts
     // their cost to the party, so their weight leaves the average as their cost does.
     db::Params b{s.current_fid, item_id_};
@@ -78,16 +76,16 @@ PurchaseRateWalk::Sums PurchaseRateWalk::read(const DateSpan& span)
             " AND b.it_id = d.it_id AND b.tranct_date = d.tranct_date" +
             span_condition("d.tranct_date", span, b),
         b);
-    bought.kg -= for_parties.toDouble();
+    bought.kg -= Weight::from_db(for_parties);
     return bought;
 }
 
 Money PurchaseRateWalk::rate_of(const Sums& bought)
 {
     const Money cost = -opening_balance_ + bought.purchases + bought.expenses;
-    const double weight = opening_kg_ + bought.quintals * 100 + bought.kg;
+    const Weight weight = opening_kg_ + bought.kg;
     Money rate;
-    if (weight > 0 && cost > Money()) rate = cost.divided_by(weight, 4, Money::Rounding::HalfEven);
+    if (weight > Weight() && cost > Money()) rate = cost.divided_by(weight, 4, Money::Rounding::HalfEven);
     return g().purchase_average_rate = rate;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/books/stock/mdl_running_sums.h"
 #include "engine/platform/money.h"
+#include "engine/platform/weight.h"
 #include <QDate>
 #include <QString>
 
@@ -37,8 +38,7 @@ public:
     struct Sums {
         Money purchases;        // billed debits of the account
         Money expenses;         // net trading expenses ("Dry Chillies" only)
-        double quintals = 0;    // billed lots
-        double kg = 0;
+        Weight kg;              // billed lots, less their bags bought for a party
         Sums& operator+=(const Sums& o);
     };
 
@@ -52,7 +52,7 @@ private:
     QString item_name_;
     qint64 head_id_ = 0;
     Money opening_balance_;     // credit minus debit of the account before the year
-    double opening_kg_ = 0;
+    Weight opening_kg_;
     RunningSums<Sums> sums_;
 };
 

@@ -10,7 +10,7 @@ double total_shortage(qint64 item_id)
     open_connection();
     const QVariant v = main_db().scalar("SELECT SUM(s_wt) FROM shortage_master WHERE it_id = ? AND fid = ?",
                                         {item_id, s.current_fid});
-    if (!v.isNull()) s.shortage_total_qty = v.toDouble();
+    s.shortage_total_qty = Weight::from_db(v).to_double();
     close_connection();
     return s.shortage_total_qty;
 }

@@ -13,25 +13,18 @@ namespace {
 DateSpan on(const QDate& d) { return {d, d.addDays(1)}; }
 
 // A sum over no rows, or a NULL sum, is 0.
-double sum_of(const QString& sql, const db::Params& params)
-{
-    const QVariant v = main_db().scalar(sql, params);
-    return v.isNull() ? 0.0 : v.toDouble();
-}
-double first_sum(const db::Rows& rows)
-{
-    return rows.empty() || rows.front().value(0).isNull() ? 0.0 : rows.front().value(0).toDouble();
-}
+Weight sum_of(const QString& sql, const db::Params& params) { return Weight::from_db(main_db().scalar(sql, params)); }
+Weight first_sum(const db::Rows& rows) { return rows.empty() ? Weight() : Weight::from_db(rows.front().value(0)); }
 
 // The four bag-kind columns are summed apart; the weight is the sum of the four sums.
-double bag_weight_of(const db::Rows& rows)
+Weight bag_weight_of(const db::Rows& rows)
 {
-    if (rows.empty()) return 0;
-    double kg = 0;
-    for (const char* col : {"gunny", "andgi", "bodh", "plastic"}) kg += rows.front().dbl(col);
+    Weight kg;
+    if (rows.empty()) return kg;
+    for (const char* col : {"gunny", "andgi", "bodh", "plastic"}) kg += rows.front().weight(col);
     return kg;
 }
-double bag_weight_of(const QString& sql, const db::Params& params) { return bag_weight_of(main_db().query(sql, params)); }
+Weight bag_weight_of(const QString& sql, const db::Params& params) { return bag_weight_of(main_db().query(sql, params)); }
 
 const char* const kBagSums =
     "SELECT SUM(i.ind_wt) AS gunny, SUM(i.awt) AS andgi, SUM(i.bdwt) AS bodh, SUM(i.plwt) AS plastic "
@@ -42,7 +35,7 @@ std::pair<QString, db::Params> opening_row_read(qint64 item_id)
     return {"SELECT wt FROM op_stk_master WHERE it_id = ? AND fid = ? AND tr_dt = ? LIMIT 1",
             {item_id, g().current_fid, g().year_from.addDays(-1)}};
 }
-double opening_row_of(const db::Rows& rows) { return rows.empty() ? 0.0 : rows.front().dbl("wt"); }
+Weight opening_row_of(const db::Rows& rows) { return rows.empty() ? Weight() : rows.front().weight("wt"); }
 
 // Own bags (for_buy 0) of posted lots, the lot matched by date, agent, firm and lot code.
 std::pair<QString, db::Params> purchases(qint64 item_id, const DateSpan& s)
@@ -83,12 +76,12 @@ std::pair<QString, db::Params> production(const char* column, const QString& ite
     sql += span_condition("tr_dt", s, p);
     return {sql, p};
 }
-double production_received(const QString& item_name, const DateSpan& s)
+Weight production_received(const QString& item_name, const DateSpan& s)
 {
     const auto [sql, p] = production("received_it_nm", "?", {item_name}, s);
     return sum_of(sql, p);
 }
-double production_sent(const QString& item_name, const DateSpan& s)
+Weight production_sent(const QString& item_name, const DateSpan& s)
 {
     const auto [sql, p] = production("sent_it_nm", "?", {item_name}, s);
     return sum_of(sql, p);
@@ -110,7 +103,7 @@ QString item_name_of(qint64 item_id)
 
 // Every term of the span read in one wait (on a server one round trip), with the item's own
 // row (its details found, as a lookup by key leaves them) and, when asked, the opening row.
-StockWalk::Terms terms_of(qint64 item_id, const DateSpan& s, std::optional<double>* opening_row)
+StockWalk::Terms terms_of(qint64 item_id, const DateSpan& s, std::optional<Weight>* opening_row)
 {
     open_connection();
     StockWalk::Terms t;
@@ -144,7 +137,7 @@ StockWalk::Terms terms_of(qint64 item_id, const DateSpan& s, std::optional<doubl
 
 // Day purchases: the bag is joined to its lot by date and lot code only; `lot_condition`
 // picks own purchases or transfers received.
-double day_bag_weight(qint64 item_id, const QDate& date, const char* lot_condition)
+Weight day_bag_weight(qint64 item_id, const QDate& date, const char* lot_condition)
 {
     const QString sql = QString(kBagSums) +
                         "ON d.tranct_date = i.tranct_date AND d.lot_code = i.lot_code "
@@ -167,7 +160,7 @@ StockWalk::Terms& StockWalk::Terms::operator+=(const Terms& o)
     return *this;
 }
 
-double StockWalk::Terms::stock(double opening_row) const
+Weight StockWalk::Terms::stock(Weight opening_row) const
 {
     return opening_row + purchases - sales + production_in - production_out + sales_returns - shortage;
 }
@@ -178,7 +171,7 @@ StockWalk::StockWalk(qint64 item_id)
 {
 }
 
-double StockWalk::opening_row()
+Weight StockWalk::opening_row()
 {
     if (!opening_row_) {
         const auto [sql, params] = opening_row_read(item_id_);
@@ -187,33 +180,37 @@ double StockWalk::opening_row()
     return *opening_row_;
 }
 
-double StockWalk::opening_before(const QDate& date)
+Weight StockWalk::opening_weight_before(const QDate& date)
 {
     AppState& s = g();
     s.opening_qty = 0;
     s.production_out_qty = 0;
     const Terms& t = terms_.before(date);
-    s.production_out_qty = t.production_out;
-    s.opening_qty = t.stock(opening_row());
-    return s.opening_qty;
+    s.production_out_qty = t.production_out.to_double();
+    const Weight stock = t.stock(opening_row());
+    s.opening_qty = stock.to_double();
+    return stock;
 }
 
-double StockWalk::closing_upto(const QDate& date)
+Weight StockWalk::closing_weight_upto(const QDate& date)
 {
     AppState& s = g();
     s.closing_qty = 0;
     s.production_out_qty = 0;
     s.production_in_upto_qty = 0;
     const Terms& t = terms_.upto(date);
-    s.production_out_qty = t.production_out;
-    s.production_in_upto_qty = t.production_in;
-    s.closing_qty = t.stock(opening_row());
-    return s.closing_qty;
+    s.production_out_qty = t.production_out.to_double();
+    s.production_in_upto_qty = t.production_in.to_double();
+    const Weight stock = t.stock(opening_row());
+    s.closing_qty = stock.to_double();
+    return stock;
 }
 
 double opening_stock_before(qint64 item_id, const QDate& date) { return StockWalk(item_id).opening_before(date); }
 
 double closing_stock_upto(qint64 item_id, const QDate& date) { return StockWalk(item_id).closing_upto(date); }
+
+Weight closing_stock_weight_upto(qint64 item_id, const QDate& date) { return StockWalk(item_id).closing_weight_upto(date); }
 
 StockIn stock_in_on_date(qint64 item_id, const QDate& date)
 {
@@ -221,17 +218,17 @@ StockIn stock_in_on_date(qint64 item_id, const QDate& date)
     StockIn in;
     open_connection();
     s.day_own_purchase_qty = 0;
-    in.own_purchase = day_bag_weight(item_id, date, "d.type <> 6 AND i.is_sr IS NULL");
+    in.own_purchase = day_bag_weight(item_id, date, "d.type <> 6 AND i.is_sr IS NULL").to_double();
     s.day_own_purchase_qty = in.own_purchase;
     s.day_transfer_qty = 0;
-    in.transfer_in = day_bag_weight(item_id, date, "d.type = 6");
+    in.transfer_in = day_bag_weight(item_id, date, "d.type = 6").to_double();
     s.day_transfer_qty = in.transfer_in;
     s.day_production_in_qty = 0;
-    in.production_in = production_received(item_name_of(item_id), on(date));
+    in.production_in = production_received(item_name_of(item_id), on(date)).to_double();
     s.day_production_in_qty = in.production_in;
     s.day_sales_return_qty = 0;
     in.sales_return = sum_of("SELECT SUM(wt) FROM sales_return_master WHERE it_id = ? AND fid = ? AND tranct_date = ?",
-                             {item_id, s.current_fid, date});
+                             {item_id, s.current_fid, date}).to_double();
     s.day_sales_return_qty = in.sales_return;
     return in;
 }
@@ -244,14 +241,14 @@ StockOut stock_out_on_date(qint64 item_id, const QDate& date)
     s.day_sales_qty = 0;
     out.sales = sum_of("SELECT SUM(wt) FROM invoice_details_master "
                        "WHERE it_id = ? AND fid = ? AND tranct_date = ? AND tp <> 3 AND tp <> 8",
-                       {item_id, s.current_fid, date});
+                       {item_id, s.current_fid, date}).to_double();
     s.day_transfer_qty = 0;
     out.transfer_out = sum_of("SELECT SUM(wt) FROM invoice_details_master "
                               "WHERE it_id = ? AND fid = ? AND tranct_date = ? AND tp = 8",
-                              {item_id, s.current_fid, date});
+                              {item_id, s.current_fid, date}).to_double();
     s.day_transfer_qty = out.transfer_out;
     s.production_out_qty = 0;
-    out.production_out = production_sent(item_name_of(item_id), on(date));
+    out.production_out = production_sent(item_name_of(item_id), on(date)).to_double();
     s.production_out_qty = out.production_out;
     s.day_sales_qty = out.sales;
     return out;

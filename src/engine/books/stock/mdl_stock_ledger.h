@@ -3,6 +3,7 @@
 // production and the purchase average rate.
 
 #include "engine/books/stock/mdl_running_sums.h"
+#include "engine/platform/weight.h"
 #include <QDate>
 #include <optional>
 
@@ -12,7 +13,8 @@
 // the item's name) and the declared shortages. Each routine returns its figures and
 // also leaves them in the named values of g() (opening_qty, closing_qty, the day
 // figures), where the sale bills and the trading account read them; the item's name
-// is left in found_item_name. Weights are passed on unrounded.
+// is left in found_item_name. Every sum is read exactly (Weight) and the terms are put
+// together exactly; the double figures below are those exact weights, handed to boxes.
 //
 // The two totals (opening before a date, closing up to a date) are the same terms with
 // the same signs:
@@ -52,6 +54,8 @@ StockOut stock_out_on_date(qint64 item_id, const QDate& date);
 // Stock up to and including the date. Sets closing_qty, production_out_qty (sent up to
 // the date) and production_in_upto_qty.
 double closing_stock_upto(qint64 item_id, const QDate& date);
+// The same, as a weight.
+Weight closing_stock_weight_upto(qint64 item_id, const QDate& date);
 
 // The openings and closings of one item over dates taken in ascending order, as the
 // stock ledger asks for them day after day: each answer and each named value equals
@@ -64,25 +68,27 @@ public:
     // Its reader reads the opening row with the first terms: a walk stays where it was made.
     StockWalk(const StockWalk&) = delete;
     StockWalk& operator=(const StockWalk&) = delete;
-    double opening_before(const QDate& date);
-    double closing_upto(const QDate& date);
+    Weight opening_weight_before(const QDate& date);
+    Weight closing_weight_upto(const QDate& date);
+    double opening_before(const QDate& date) { return opening_weight_before(date).to_double(); }
+    double closing_upto(const QDate& date) { return closing_weight_upto(date).to_double(); }
 
     // The terms of the totals over a run of dates.
     struct Terms {
-        double purchases = 0;
-        double sales = 0;
-        double sales_returns = 0;
-        double production_in = 0;
-        double production_out = 0;
-        double shortage = 0;
+        Weight purchases;
+        Weight sales;
+        Weight sales_returns;
+        Weight production_in;
+        Weight production_out;
+        Weight shortage;
         Terms& operator+=(const Terms& o);
-        double stock(double opening_row) const;
+        Weight stock(Weight opening_row) const;
     };
 
 private:
-    double opening_row();
+    Weight opening_row();
 
     qint64 item_id_;
-    std::optional<double> opening_row_;
+    std::optional<Weight> opening_row_;
     RunningSums<Terms> terms_;
 };

@@ -28,30 +28,40 @@ constexpr int kFirstTotalled = c_purch_wt;
 constexpr int kLastTotalled = c_transfer_out_value;
 
 // One row while it is filled: the cells, and the number each cell stands for (what a
-// later step reads back: the weight itself, or the money shown).
+// later step reads back): the weight itself in a weight column, the money shown in the
+// others.
 struct Filling {
     Row cells;
-    std::array<double, kColumns> value{};
+    std::array<Money, kColumns> value{};
+    std::array<Weight, kColumns> kg{};
 
-    void weight(int col, double kg, Colour colour = Colour::normal)
+    void weight(int col, Weight w, Colour colour = Colour::normal)
     {
-        cells[col] = {plain_number_text(kg), colour};
-        value[col] = kg;
+        cells[col] = {plain_number_text(w.to_double()), colour};
+        kg[col] = w;
+    }
+    // A weight shown as money is ("00.00"): the total row, and the closing stock until its
+    // quintal text is written; it then stands for what it shows.
+    void weight_as_money(int col, Weight w, Colour colour)
+    {
+        const Money shown = read_leading_number(format_00_00(Money::from_units(w.units())));
+        cells[col] = {format_00_00(shown), colour};
+        kg[col] = Weight::from_units(shown.units());
     }
     void money(int col, Money m, Colour colour = Colour::normal)
     {
         cells[col] = {format_00_00(m), colour};
-        value[col] = read_leading_number(cells[col].text).to_double();
+        value[col] = read_leading_number(cells[col].text);
     }
     void text(int col, const QString& t)
     {
         cells[col] = {t, Colour::normal};
-        value[col] = read_leading_number(t).to_double();
+        value[col] = read_leading_number(t);
     }
 };
 
 // Round(rate x quantity, 0): stock values in whole units of money.
-Money value_of(Money rate_per_kg, double kg) { return rate_per_kg.times(kg, 0, kHalfEven); }
+Money value_of(Money rate_per_kg, Weight kg) { return rate_per_kg.times(kg, 0, kHalfEven); }
 
 // The dates of the account in the financial year go to tmp_tr_dts; returns how many.
 int note_year_dates(db::Connection& c, qint64 head_id)
@@ -151,56 +161,59 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
         Filling r;
 
         // Opening, valued at the average rate of what was bought before the day.
-        const double opening = stock.opening_before(d);
+        const Weight opening = stock.opening_weight_before(d);
         r.text(c_sno, QString::number(i + 1));
         r.text(c_date, d.toString("dd-MM-yyyy"));
         r.weight(c_op_stk, opening);
-        if (opening > 0) r.money(c_op_value, value_of(rates.rate_before(d), opening));
+        if (opening > Weight()) r.money(c_op_value, value_of(rates.rate_before(d), opening));
 
         // What came in. The transfers received are read before stock_out_on_date
         // replaces day_transfer_qty with the transfers sent.
+        // The day figures are exact weights handed over as doubles.
         const StockIn in = stock_in_on_date(item, d);
+        const Weight own_purchase = Weight::from_double(in.own_purchase);
+        const Weight transfers_in = Weight::from_double(in.transfer_in);
         const StockDayValues money = stock_day_values(head, d, item);
-        r.weight(c_purch_wt, in.own_purchase, Colour::blue);
-        r.weight(c_production_in, in.production_in);
-        r.money(c_pur_value, in.own_purchase > 0 ? money.pur_val_on_a_day : Money(), Colour::blue);
-        if (r.value[c_production_in] > 0) ledger.widths[c_production_in] = 1000;
+        r.weight(c_purch_wt, own_purchase, Colour::blue);
+        r.weight(c_production_in, Weight::from_double(in.production_in));
+        r.money(c_pur_value, own_purchase > Weight() ? money.pur_val_on_a_day : Money(), Colour::blue);
+        if (r.kg[c_production_in] > Weight()) ledger.widths[c_production_in] = 1000;
         // Production received and transfers received carry no value of their own.
         r.money(c_production_in_value, Money());
-        r.weight(c_stk_tr_wt, s.day_transfer_qty);
+        r.weight(c_stk_tr_wt, transfers_in);
         r.money(c_stk_tr_value, Money());
-        r.weight(c_sales_ret_wt, in.sales_return);
+        r.weight(c_sales_ret_wt, Weight::from_double(in.sales_return));
         r.money(c_sales_ret_value, money.sale_ret_val);
-        if (r.value[c_sales_ret_wt] > 0) ledger.widths[c_sales_ret_wt] = 1000;
-        if (r.value[c_sales_ret_value] > 0) ledger.widths[c_sales_ret_value] = 1000;
+        if (r.kg[c_sales_ret_wt] > Weight()) ledger.widths[c_sales_ret_wt] = 1000;
+        if (r.value[c_sales_ret_value] > Money()) ledger.widths[c_sales_ret_value] = 1000;
 
         // What went out; day_transfer_qty is now the transfers sent.
         const StockOut out = stock_out_on_date(item, d);
-        r.weight(c_own_sales_wt, out.sales);
+        const Weight transfers_out = Weight::from_double(out.transfer_out);
+        r.weight(c_own_sales_wt, Weight::from_double(out.sales));
         r.money(c_own_sales_value, money.self_sale_val_on_a_date);
-        r.weight(c_production_out, s.production_out_qty);
-        if (r.value[c_production_out] > 0) ledger.widths[c_production_out] = 1500;
+        r.weight(c_production_out, Weight::from_double(out.production_out));
+        if (r.kg[c_production_out] > Weight()) ledger.widths[c_production_out] = 1500;
         r.money(c_production_out_value, money.prcscredit);
         r.money(c_purch_ret_value, money.Prch_return_val_on_a_date);
-        r.weight(c_transfer_out_wt, s.day_transfer_qty);
-        if (r.value[c_transfer_out_wt] > 0) ledger.widths[c_transfer_out_wt] = 1500;
+        r.weight(c_transfer_out_wt, transfers_out);
+        if (r.kg[c_transfer_out_wt] > Weight()) ledger.widths[c_transfer_out_wt] = 1500;
         r.money(c_transfer_out_value, money.stock_tr_sent_value);
-        if (r.value[c_transfer_out_value] > 0) ledger.widths[c_transfer_out_value] = 1000;
+        if (r.value[c_transfer_out_value] > Money()) ledger.widths[c_transfer_out_value] = 1000;
 
         // The declared percentage of the day's own purchases and transfers sent; the
         // weight is written before the closing (and the later openings) are read.
         const Money percent = shortage_percent_on(item, d);
         if (percent > Money()) {
-            const Money base = Money::from_double(s.day_transfer_qty + s.day_own_purchase_qty);
-            const double kg = base.percent(percent.to_double(), 2, kHalfEven).to_double();
+            const Weight kg = (transfers_out + own_purchase).percent(percent, 2, kHalfEven);
             r.weight(c_shortage, kg, Colour::blue);
             c.exec("UPDATE shortage_master SET s_wt = ? WHERE tr_dt = ? AND it_id = ? AND fid = ?",
                    {kg, d, item, s.current_fid});
         }
 
         // Closing, valued at the average rate up to the day.
-        const double closing = stock.closing_upto(d);
-        r.money(c_cls_stk, Money::from_double(closing), Colour::blue);
+        const Weight closing = stock.closing_weight_upto(d);
+        r.weight_as_money(c_cls_stk, closing, Colour::blue);
         const Money rate = rates.rate_upto(d);
         r.money(c_cls_value, value_of(rate, closing));
         r.money(c_avg_rate, rate.times(100, 0, kHalfEven));
@@ -213,14 +226,18 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
     advance(0, t);
     Filling total;
     std::array<Money, kColumns> sums{};
+    std::array<Weight, kColumns> kg_sums{};
     for (int i = 0; i < n; ++i) {
         advance(i + 1, t);
-        for (int k = kFirstTotalled; k <= kLastTotalled; ++k)
-            sums[k] = (Money::from_double(rows[size_t(i)].value[k]) + sums[k]).round(2, kHalfEven);
+        for (int k = kFirstTotalled; k <= kLastTotalled; ++k) {
+            if (is_weight_column(k)) kg_sums[k] = (rows[size_t(i)].kg[k] + kg_sums[k]).round(2, kHalfEven);
+            else sums[k] = (rows[size_t(i)].value[k] + sums[k]).round(2, kHalfEven);
+        }
     }
     for (int k = kFirstTotalled; k <= kLastTotalled; ++k) {
-        total.money(k, sums[k], Colour::dark_red);
-        if (sums[k].is_zero()) ledger.widths[k] = 0;
+        if (is_weight_column(k)) total.weight_as_money(k, kg_sums[k], Colour::dark_red);
+        else total.money(k, sums[k], Colour::dark_red);
+        if (sums[k].is_zero() && kg_sums[k].is_zero()) ledger.widths[k] = 0;
     }
     rows.push_back(std::move(total));
 
@@ -229,7 +246,7 @@ Ledger compute_stock_ledger(const QString& item_name, const QDate& from, const Q
         advance(i + 1, t);
         Filling& r = rows[size_t(i)];
         for (int k : kWeightColumns)
-            if (r.value[k] != 0) r.cells[k].text = weight_to_quintals(r.value[k]);
+            if (!r.kg[k].is_zero()) r.cells[k].text = weight_to_quintals(r.kg[k]);
     }
 
     tx.commit();
