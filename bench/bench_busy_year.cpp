@@ -45,6 +45,7 @@
 #include "screens/books/payments/frm_ddl_cheque.h"
 #include "screens/books/vouchers/frm_cash_book_details.h"
 #include "screens/books/vouchers/frm_voch_entry.h"
+#include "screens/books/final_accounts/frm_khate.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
@@ -101,9 +102,10 @@ double ms_of(const std::function<void()>& work)
 }
 
 struct Best {
-    double best = 1e18, worst = 0;
+    double best = 1e18, worst = 0, first = -1;
     void add(double ms)
     {
+        if (first < 0) first = ms;
         best = std::min(best, ms);
         worst = std::max(worst, ms);
     }
@@ -146,9 +148,11 @@ void figure(const QString& what, double ms)
 
 void print_best(const char* what, const Best& b)
 {
-    std::printf("  %-44s %8.1f ms (worst %.1f ms)\n", what, b.best, b.worst);
+    std::printf("  %-44s %8.1f ms (worst %.1f ms, the first %.1f ms)\n", what, b.best, b.worst, b.first);
     figure(what, b.best);
 }
+
+double own_mb();
 
 template <typename F> bool showing()
 {
@@ -217,6 +221,55 @@ void time_ddl_cross_check()
     settle();
 }
 
+// The Account Statement screen from the menu to its window up, the first in the process and
+// the best of a few, with the memory it takes to open (the first opening of the year's
+// statement reads what the later ones find in the file's pages already read).
+void time_statement_opening()
+{
+    const double before = memory_mb("VmRSS:");
+    reset_peak();
+    Best b;
+    for (int i = 0; i < kOpens; ++i) {
+        frm_main_form_mer* m = menu();
+        b.add(ms_of([&] { m->run_menu_entry("mnu_all_days", frm_main_form_mer::Reach::menu); }));
+        if (!showing<frm_all_hds>()) std::printf("  (the account statement did not open)\n");
+        if (auto* f = forms::find<frm_all_hds>()) f->unload();
+        settle();
+    }
+    print_best("Account Statement opened from the menu", b);
+    figure("Account Statement opened from the menu, the first", b.first);
+    std::printf("    memory %.0f MB before, peak %.0f MB, %.0f MB held (own %.0f MB)\n", before, peak_mb(),
+                memory_mb("VmRSS:"), own_mb());
+}
+
+// The trial balance as the operator has it: F11 on the menu to its screen up, then Enter in
+// its To box to every account listed with its totals, each the best of a few.
+void time_trial_balance()
+{
+    reset_peak();
+    Best open, listed;
+    int rows = 0;
+    for (int i = 0; i < kOpens; ++i) {
+        frm_main_form_mer* m = menu();
+        open.add(ms_of([&] { m->run_menu_entry("mnu_repo_trial", frm_main_form_mer::Reach::key); }));
+        auto* f = forms::find<frm_khate>();
+        if (!f || !showing<frm_khate>()) {
+            std::printf("  (the trial balance did not open)\n");
+            return;
+        }
+        listed.add(ms_of([f] { f->text6_Enter(); }));
+        rows = f->MSFlexGrid1->rows() - 1;
+        f->unload();
+        settle();
+    }
+    Best read;
+    for (int i = 0; i < kOpens; ++i) read.add(ms_of([] { tb_details::all_accounts(g().year_from, g().year_to); }));
+    print_best("Trial Balance (F11) opened from the menu", open);
+    print_best("Trial Balance, Enter in To to its rows shown", listed);
+    std::printf("    %d rows, peak %.0f MB; of which its rows read %.1f ms (worst %.1f ms)\n", rows, peak_mb(), read.best,
+                read.worst);
+}
+
 void time_road_in()
 {
     reset_peak();
@@ -256,6 +309,7 @@ void time_firm_chooser(const busy_year::Year& y)
         alone.add(ms_of([] { open_main_menu(); }));
     }
     print_best("firm chooser to the main menu", chooser);
+    figure("firm chooser to the main menu, the first", chooser.first);
     print_best("main menu alone", alone);
 }
 
@@ -293,8 +347,6 @@ QString shown_pages(QWidget* preview)
     const auto* box = preview->findChild<QSpinBox*>();
     return box ? box->suffix().mid(1) + " pages" : QString("previewed whole");
 }
-
-double own_mb();
 
 // A paged preview (report::PagedReport) as the operator turns it: a page near the middle, the
 // page after it, the last page and one near the start, each from the page asked for to the
@@ -674,6 +726,8 @@ void run_on(const QString& backend, int scale)
         time_menu_screen<frm_grtr1>("GSTR-1", "Mnu_gstr1");
         time_menu_screen<frm_ddl_cheque>("DD-less cheques", "mnu_ddl");
         time_ddl_cross_check();
+        time_statement_opening();
+        time_trial_balance();
     }
     if (!skipped("statement")) time_statement(y, scale);
     if (large_prints_left_out(scale)) {
