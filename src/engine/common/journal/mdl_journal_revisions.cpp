@@ -271,13 +271,27 @@ qint64 delete_all_but_opening_balances(db::Connection& c)
     return c.exec("DELETE FROM cash_book WHERE fid = ? AND entr_tp <> 10", {firm()});
 }
 
+QStringList amountless_row_conditions()
+{
+    // A row carries its amount on one side and NULL on the other: a 0 with nothing beside
+    // it is no amount at all. Each condition names a term of the repair index's own.
+    return {"credit = 0 AND (debit IS NULL OR debit = 0)", "debit = 0 AND (credit IS NULL OR credit = 0)"};
+}
+
+std::vector<std::pair<QString, db::Params>> amountless_row_looks()
+{
+    std::vector<std::pair<QString, db::Params>> out;
+    for (const QString& condition : amountless_row_conditions())
+        out.push_back({"SELECT * FROM cash_book WHERE " + condition + " LIMIT 1", {}});
+    return out;
+}
+
 qint64 delete_amountless_rows(db::Connection& c)
 {
     db::Transaction tx(c, {"cash_book"});
-    // A row carries its amount on one side and NULL on the other: a 0 with nothing beside
-    // it is no amount at all.
-    qint64 n = c.exec("DELETE FROM cash_book WHERE credit = 0 AND (debit IS NULL OR debit = 0)");
-    n += c.exec("DELETE FROM cash_book WHERE debit = 0 AND (credit IS NULL OR credit = 0)");
+    qint64 n = 0;
+    for (const QString& condition : amountless_row_conditions())
+        n += c.exec("DELETE FROM cash_book WHERE " + condition);
     tx.commit();
     return n;
 }
