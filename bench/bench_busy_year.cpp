@@ -50,6 +50,7 @@
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/common/mdl_user_rights.h"
+#include "engine/masters/mdl_tds_rates.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"
 #include "screens/reports/account_reports/frm_all_accounts.h"
@@ -75,7 +76,9 @@
 #include <QPrintPreviewDialog>
 #include <QSpinBox>
 #include <QSqlDatabase>
+#include <QListWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -430,8 +433,7 @@ bool skipped(const char* part) { return qEnvironmentVariable("YB_BENCH_SKIP").sp
 // The prints of a year above scale 1 (see the head of this file).
 bool large_prints_left_out(int scale) { return scale > 1 && qEnvironmentVariableIntValue("YB_BENCH_LARGE_PRINTS") != 1; }
 
-// The process's own memory now, without the pages of the database file it maps (which the
-// peak counts: SQLite maps up to 256 MB of the file).
+// The process's own memory now, without the pages of files it maps (which the peak counts).
 double own_mb() { return memory_mb("RssAnon:"); }
 
 // A key pressed on the statement's grid, as the operator presses it.
@@ -779,6 +781,55 @@ public:
     }
 };
 
+// The main menu's first opening as the operator has it, in a program started for it: the
+// sign-in accepted, then from Enter on the firm in the firm chooser to the menu painted.
+// Prints the time and the process's peak memory, then ends the process at once.
+class FirstMenu : public QObject {
+public:
+    qint64 enter_ns = 0;
+    bool signed_in = false, chosen = false;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Paint || !o->isWidgetType()) return false;
+        QWidget* w = static_cast<QWidget*>(o)->window();
+        if (auto* login = dynamic_cast<frmLogin*>(w); login && !signed_in) {
+            signed_in = true;
+            QTimer::singleShot(0, login, [login] {
+                login->txt_pw->setText("bench");
+                login->check_password(true);
+            });
+        } else if (auto* chooser = dynamic_cast<frm_select_Firm*>(w); chooser && !chosen) {
+            chosen = true;
+            QTimer::singleShot(0, chooser, [this, chooser] {
+                for (int i = 0; i < chooser->List1->count(); ++i)
+                    if (chooser->List1->item(i)->text() == "Busy Traders") chooser->List1->setCurrentRow(i);
+                chooser->List1->setFocus();
+                enter_ns = monotonic_ns();
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(chooser->List1, &enter);
+            });
+        } else if (dynamic_cast<frm_main_form_mer*>(w) && enter_ns) {
+            std::printf("@menu\t%.1f\t%.0f\n", (monotonic_ns() - enter_ns) / 1e6, peak_mb());
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        return false;
+    }
+};
+
+int first_menu(int argc, char** argv, const QString& backend, int scale)
+{
+    forms::Application app(argc, argv);
+    QApplication::setApplicationName("YardBooks");
+    busy_year::use_database(backend, scale);
+    // The TDS rates stored, as on a year in use: the menu's load asks for none.
+    open_connection();
+    if (!load_tds_rates()) save_tds_rates({Money(100000), Money(5), Money(), Money(), Money(), Money(), Money(), Money()});
+    reset_connections();
+    app.installEventFilter(new FirstMenu);
+    return run_startup(app);
+}
+
 int program_start(int argc, char** argv, const QString& backend, int scale)
 {
     forms::Application app(argc, argv);
@@ -900,6 +951,27 @@ void measure(const QString& backend, int scale, Table& table)
                 splash_gone);
     table.add(column, "program started to the sign-in painted", best.best, mb);
     table.add(column, "  the same less the progress bar's 2,100 ms", best.best - kProgressMs, mb);
+    Best menu;
+    double menu_mb = 0;
+    for (int i = 0; i < kOpens; ++i) {
+        run_child({"--first-menu", backend, scale_text}, [&](const QByteArray& line) {
+            const QList<QByteArray> f = line.split('\t');
+            if (f.size() >= 3 && f[0] == "@menu") {
+                menu.add(f[1].toDouble());
+                menu_mb = std::max(menu_mb, f[2].toDouble());
+            } else {
+                std::printf("    %s\n", line.constData());
+            }
+        }, 60000);
+    }
+    if (menu.first < 0) {
+        std::printf("  (the main menu's first opening in a program started for it showed no menu)\n");
+        return;
+    }
+    std::printf("  %s: the main menu's first opening in a program started for it, Enter in the firm chooser to the "
+                "menu painted: %.1f ms (worst %.1f ms)\n",
+                qPrintable(column), menu.best, menu.worst);
+    table.add(column, "main menu's first opening, Enter to painted", menu.best, menu_mb);
 }
 
 }
@@ -917,6 +989,8 @@ int main(int argc, char** argv)
     qInstallMessageHandler(quiet);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // A child: the program's start, or the screens of one year.
+    if (argc == 4 && QByteArray(argv[1]) == "--first-menu")
+        return first_menu(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (argc == 4 && QByteArray(argv[1]) == "--start")
         return program_start(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (argc == 4 && QByteArray(argv[1]) == "--year") {
