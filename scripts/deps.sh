@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build ccache mold pkg-config
       qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
-      libquazip1-qt6-dev libfreexl-dev libpq-dev libsqlite3-dev
+      libquazip1-qt6-dev libfreexl-dev libpq-dev libsqlite3-dev libsodium-dev
       fonts-noto-core poppler-utils sqlite3)
 if [ "${1:-}" = "--with-postgres" ]; then pkgs+=(postgresql postgresql-contrib); fi
 missing=()

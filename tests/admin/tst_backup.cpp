@@ -5,12 +5,14 @@
 #include "engine/common/mdl_connection.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/settings.h"
+#include "support/planted_link.h"
 #include "support/fixture.h"
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QCoreApplication>
 #include <QtTest>
 
 // The backup window and its routines: an online copy that opens and holds the same rows,
@@ -79,6 +81,10 @@ private slots:
         QTest::newRow("drive") << "C:X" << "";
         QTest::newRow("blank") << "   " << "";
         QTest::newRow("control character") << QString("A") + QChar(10) + "B" << "";
+        QTest::newRow("a false extension (U+202E)") << QString("notes") + QChar(0x202E) + "txt" << "";
+        QTest::newRow("a Windows device") << "con" << "";
+        QTest::newRow("a Windows device, numbered") << "Lpt1" << "";
+        QTest::newRow("a name like a device") << "console" << "CONSOLE.bak";
     }
     void names()
     {
@@ -191,6 +197,63 @@ private slots:
 
     // A backup that fails leaves the older file of that name as it was, says why, and
     // does not end the program.
+    // A link planted at the backup's name is refused, the file it points to untouched; a
+    // link planted at the copy's temporary name is removed, never written through.
+    void a_link_at_the_backup_is_refused()
+    {
+        if (fx->is_postgres() && QStandardPaths::findExecutable("pg_dump").isEmpty())
+            QSKIP("pg_dump is not installed");
+        const QString outside = fx->path("outside.txt");
+        const QString file = QDir(fx->folder()).filePath("LINKED.bak");
+        QVERIFY(plant_link(outside, file));
+        QVERIFY_THROWS_EXCEPTION(db::Error, backup_database(c(), file));
+        QVERIFY(still_kept(outside));
+        QVERIFY(QFileInfo(file).isSymLink());
+
+        QVERIFY(QFile::remove(file));
+        const QString temp = file + QString(".%1.part").arg(QCoreApplication::applicationPid());
+        QVERIFY(QFile::link(outside, temp));
+        QVERIFY(backup_database(c(), file));
+        QVERIFY(still_kept(outside));
+        QVERIFY(QFileInfo(file).isFile() && !QFileInfo(file).isSymLink() && QFileInfo(file).size() > 0);
+        QVERIFY(!QFileInfo::exists(temp) && !QFileInfo(temp).isSymLink());
+        QFile::remove(file);
+        QFile::remove(outside);
+    }
+
+    // A file of the backup's name that is no backup (a person's) is replaced only when the
+    // operator says so; an earlier backup is replaced without a question.
+    void a_file_that_is_no_backup_is_replaced_only_when_asked_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("No") << int(ui::vbNo);
+        QTest::newRow("Yes") << int(ui::vbYes);
+    }
+    void a_file_that_is_no_backup_is_replaced_only_when_asked()
+    {
+        QFETCH(int, answer);
+        if (fx->is_postgres() && QStandardPaths::findExecutable("pg_dump").isEmpty())
+            QSKIP("pg_dump is not installed");
+        const QString file = QDir(fx->folder()).filePath("NOTES.bak");
+        QFile notes(file);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("my notes");
+        notes.close();
+        auto* f = forms::get<frm_sql_backup>();
+        f->show_modeless();
+        f->txtPath->setText(fx->folder());
+        f->txtFileName->setText("notes");
+        ui::seam().answers = {answer};
+        QTest::mouseClick(f->cmdBackup, Qt::LeftButton);
+        QCOMPARE(ui::seam().shown.front().text,
+                 QDir::toNativeSeparators(file) + " is not a backup of the books. Replace it with the backup?");
+        QCOMPARE(read_all(file) == QByteArray("my notes"), answer == ui::vbNo);
+        QCOMPARE(ui::seam().programs_ended, answer == ui::vbYes ? 1 : 0);
+        // The backup now there is replaced without a question.
+        if (answer == ui::vbYes) QVERIFY(backup_replace_question(file).isEmpty());
+        QFile::remove(file);
+    }
+
     void failed_backup_keeps_older_file()
     {
         const QString file = QDir(fx->folder()).filePath("KEEP.bak");

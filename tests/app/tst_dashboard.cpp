@@ -1,3 +1,4 @@
+#include "engine/app/mdl_login.h"
 #include "screens/admin/frm_shop.h"
 #include "screens/admin/frm_sql_backup.h"
 #include "screens/app/frmLogin.h"
@@ -133,6 +134,7 @@ private slots:
         forms::unload_all();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         seed::clear_activity();
+        reset_sign_in_tries();
         seed::clear_tables({"item_master", "sale_bills", "states"});
         c().exec("DELETE FROM firm_master");
         g() = AppState{};

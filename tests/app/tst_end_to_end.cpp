@@ -202,9 +202,13 @@ private slots:
         QVERIFY(is_showing<frmLogin>());
         forget_what_was_shown();
         l->txt_pw->clear();
+        // The shipped password opens only its own change.
+        ui::seam().input_answers = {"own-Pass 2", "own-Pass 2"};
         QTest::keyClicks(l->txt_pw, kFirstPassword);
         QTest::keyClick(l->txt_pw, Qt::Key_Return);
-        QVERIFY(ui::seam().shown.empty());
+        QCOMPARE(shown_messages().size(), qsizetype(2));
+        QCOMPARE(shown_messages().last(), QString("Login: The new password is stored: sign in with it from now on."));
+        QVERIFY(check_login_password("own-Pass 2"));
         QVERIFY(!forms::find<frmLogin>());
         QVERIFY(is_showing<frm_sel_op>());
         QCOMPARE(ui::seam().programs_ended, 0);

@@ -1,6 +1,8 @@
 #include "screens/admin/frm_shop.h"
 #include "screens/admin/frm_sql_backup.h"
 #include "screens/app/frmLogin.h"
+#include "screens/app/frm_login.h"
+#include "screens/app/sign_in_steps.h"
 #include "screens/app/frmSplash.h"
 #include "screens/app/frm_edit_login.h"
 #include "screens/app/frm_sel_op.h"
@@ -21,7 +23,10 @@
 #include "support/fixture.h"
 #include "support/shown_messages.h"
 #include "support/source_files.h"
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,6 +105,7 @@ private slots:
         forms::unload_all();
         ui::seam().reset();
         fx->write_ini(QString());
+        reset_sign_in_tries();
         menu_opened = trading_opened = dashboard_opened = details_opened = 0;
         notices.clear();
         answer_yes = true;
@@ -514,6 +520,139 @@ private slots:
         db().exec("UPDATE login SET p_w = NULL");
         QVERIFY(check_login_password("z"));
         QVERIFY(!check_login_password("qewni"));
+    }
+
+    // The shipped password opens nothing but its own change, and the change is asked for
+    // at the first sign-in, before the start chooser.
+    void first_sign_in_changes_the_shipped_password_data()
+    {
+        QTest::addColumn<QStringList>("typed");     // the new password, then its confirmation
+        QTest::addColumn<QString>("told");          // the last message shown
+        QTest::addColumn<bool>("goes_on");
+        QTest::newRow("changed") << QStringList{"mine 7", "mine 7"}
+                                 << "The new password is stored: sign in with it from now on." << true;
+        QTest::newRow("cancelled") << QStringList{""}
+                                   << "This is the password the program is shipped with. Set a password of your "
+                                      "own before the books are opened."
+                                   << false;
+        QTest::newRow("mismatch") << QStringList{"mine 7", "mine 8"} << "New Password Mismatch!!.Try Again" << false;
+        QTest::newRow("the shipped one again") << QStringList{"qewni", "qewni"}
+                                               << "The new password must differ from the one the program is "
+                                                  "shipped with."
+                                               << false;
+    }
+    void first_sign_in_changes_the_shipped_password()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, told);
+        QFETCH(bool, goes_on);
+        fx->write_ini("[LOGIN]\r\nFIRST_PASSWORD=qewni\r\n");
+        for (const QString& t : typed) ui::seam().input_answers.push_back(t);
+        auto* l = forms::get<frmLogin>();
+        l->show_modeless();
+        QTest::keyClicks(l->txt_pw, "qewni");
+        press(l->txt_pw, Qt::Key_Return);
+        QCOMPARE(shown_texts().last(), told);
+        QCOMPARE(ui::seam().inputs.size(), size_t(typed.size()));
+        QCOMPARE(is_showing<frm_sel_op>(), goes_on);
+        QCOMPARE(is_showing<frmLogin>(), !goes_on);
+        QCOMPARE(check_login_password("mine 7"), goes_on);
+        QCOMPARE(check_login_password("qewni"), !goes_on);
+    }
+    void sign_in_with_a_password_of_its_own_asks_nothing()
+    {
+        fx->write_ini("[LOGIN]\r\nFIRST_PASSWORD=qewni\r\n");
+        set_login_password(hash_password("mine 7"));
+        auto* l = forms::get<frmLogin>();
+        l->show_modeless();
+        QTest::keyClicks(l->txt_pw, "mine 7");
+        press(l->txt_pw, Qt::Key_Return);
+        QVERIFY(ui::seam().shown.empty());
+        QVERIFY(is_showing<frm_sel_op>());
+    }
+
+    // From the third wrong password on, each next try waits twice as long (1 s, 2 s, 4 s ...
+    // at most 30 s), told on the form; a try within the wait is not checked at all.
+    void wrong_passwords_make_the_next_try_wait()
+    {
+        qint64 now = 1000;
+        set_sign_in_clock([&now] { return now; });
+        const auto back = qScopeGuard([] { set_sign_in_clock({}); });
+        auto* l = forms::get<frm_login>();
+        l->show_modeless();
+        auto try_password = [&](const QString& typed) {
+            ui::seam().shown.clear();
+            l->txtPassword->setText(typed);
+            press(l->txtPassword, Qt::Key_Return);
+            return shown_texts().value(0);
+        };
+        QCOMPARE(try_password("x"), QString("Invalid Password, try again!"));
+        QCOMPARE(try_password("x"), QString("Invalid Password, try again!"));
+        QVERIFY(l->lbl_wait->isHidden());
+        QCOMPARE(try_password("x"), QString("Invalid Password, try again!"));
+        QVERIFY(!l->lbl_wait->isHidden());
+        QCOMPARE(l->lbl_wait->text(), QString("Three or more wrong passwords in a row: the next try in 1 second."));
+        // Within the wait even the right password is refused, unchecked.
+        QCOMPARE(try_password("qewni"), QString("Too many wrong passwords: wait 1 second before the next try."));
+        QVERIFY(is_showing<frm_login>());
+        const QList<qint64> waits = {2, 4, 8, 16, 30, 30};
+        qint64 wait = 1;
+        for (qint64 next : waits) {
+            now += wait * 1000 - 1;
+            QCOMPARE(try_password("x"), QString("Too many wrong passwords: wait 1 second before the next try."));
+            now += 1;
+            QCOMPARE(try_password("x"), QString("Invalid Password, try again!"));
+            QCOMPARE(sign_in_wait_ms(), next * 1000);
+            wait = next;
+        }
+        now += 30'000;
+        show_sign_in_wait(l->lbl_wait);
+        QVERIFY(l->lbl_wait->isHidden());
+        ui::seam().shown.clear();
+        l->txtPassword->setText("qewni");
+        press(l->txtPassword, Qt::Key_Return);
+        QVERIFY(ui::seam().shown.empty());
+        QVERIFY(!forms::find<frm_login>());
+        // A right password starts the count afresh.
+        QVERIFY(sign_in(QStringLiteral("x")).wait_ms == 0);
+    }
+
+    // Older stored values, a clear password and a PBKDF2 hash, give way to an Argon2id hash
+    // at the next good sign-in.
+    void older_stored_passwords_are_upgraded_data()
+    {
+        QTest::addColumn<QString>("stored");
+        const QByteArray salt("0123456789abcdef");
+        const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "Secret", salt, 60000, 32);
+        QTest::newRow("pbkdf2") << QString("pbkdf2-sha256$60000$%1$%2")
+                                       .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
+        QTest::newRow("clear") << "Secret";
+    }
+    void older_stored_passwords_are_upgraded()
+    {
+        QFETCH(QString, stored);
+        set_login_password(stored);
+        QVERIFY(!check_login_password("secret"));
+        QCOMPARE(stored_login_password(), stored);
+        QVERIFY(check_login_password("Secret"));
+        const QString now = stored_login_password();
+        QVERIFY(now.startsWith("$argon2id$"));
+        QVERIFY(!password_needs_upgrade(now));
+        QVERIFY(check_login_password("Secret"));
+        QCOMPARE(stored_login_password(), now);
+    }
+
+    void master_password_is_kept_only_as_its_hash()
+    {
+        fx->write_ini("[LOGIN]\r\nMASTER=z 9\r\n");
+        QCOMPARE(keep_master_password_hashed(), QString());
+        const QString in_file = settings::read("LOGIN", "MASTER");
+        QVERIFY(in_file.startsWith("$argon2id$"));
+        QFile f(settings::settings_file_path());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(!f.readAll().contains("z 9"));
+        QVERIFY(check_login_password("z 9"));
+        QVERIFY(!check_login_password("z 8"));
     }
 
     // ---- start chooser ----

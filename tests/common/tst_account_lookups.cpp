@@ -1,3 +1,5 @@
+#include "engine/admin/mdl_quick_account.h"
+#include "engine/books/final_accounts/mdl_trial_balance_details.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"
@@ -35,6 +37,32 @@ private slots:
     }
     void cleanupTestCase() { fx.reset(); }
     void init() { ui::seam().reset(); }
+
+    // The accounts the day's work makes carry no TIN or GSTIN: each is stored an
+    // unregistered dealer (1), as the start would otherwise mark it.
+    void accounts_the_work_makes_are_unregistered_data()
+    {
+        QTest::addColumn<int>("maker");
+        QTest::newRow("a posting's account") << 0;
+        QTest::newRow("an account added from a list") << 1;
+        QTest::newRow("the discount account") << 2;
+    }
+    void accounts_the_work_makes_are_unregistered()
+    {
+        QFETCH(int, maker);
+        auto& c = fx->db();
+        g().current_fid = fx->fid;
+        qint64 id = 0;
+        if (maker == 0) id = find_or_create_head(c, fx->fid, "Input IGST", 100, 24);
+        if (maker == 1) {
+            c.exec("INSERT INTO group_master (gnm) VALUES (?)", {"Freight Group"});
+            QCOMPARE(int(create_other_account("Freight Paid", "Byadgi", "Freight Group", &id)),
+                     int(QuickAccountResult::created));
+        }
+        if (maker == 2) id = tb_details::ensure_discount_account();
+        QVERIFY(id > 0);
+        QCOMPARE(c.scalar("SELECT dlr_type FROM head_master WHERE hd_id = ?", {id}).toInt(), 1);
+    }
 
     void by_name_ignores_case_data()
     {

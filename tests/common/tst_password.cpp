@@ -1,5 +1,7 @@
 #include "engine/common/mdl_password.h"
+#include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QPasswordDigestor>
 #include <QtTest>
 
 class TstPassword : public QObject {
@@ -24,10 +26,27 @@ private slots:
         QVERIFY(!verify_password("ABC", "abc"));
         QVERIFY(!verify_password("", ""));  // an empty stored value opens nothing
     }
+    void hashed_with_argon2id_at_the_interactive_limits()
+    {
+        const QString h = hash_password("Secret's 1");
+        QVERIFY(h.startsWith("$argon2id$v=19$m=65536,t=2,p=1$"));
+        QVERIFY(!password_needs_upgrade(h));
+        QVERIFY(password_needs_upgrade("$argon2id$v=19$m=4096,t=1,p=1$c2FsdHNhbHRzYWx0$aGFzaGhhc2hoYXNo"));
+        QVERIFY(password_needs_upgrade("Secret's 1"));
+        // An older version's PBKDF2 hash still opens, and is due for its upgrade.
+        const QString old = "pbkdf2-sha256$1000$c2FsdHNhbHRzYWx0c2FsdA==$" +
+                            QString::fromLatin1(QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "abc",
+                                                                                    "saltsaltsaltsalt", 1000, 32)
+                                                    .toBase64());
+        QVERIFY(verify_password("abc", old));
+        QVERIFY(!verify_password("abd", old));
+        QVERIFY(password_needs_upgrade(old));
+    }
     void damaged_hash_never_matches()
     {
         QVERIFY(!verify_password("x", "pbkdf2-sha256$notanumber$AAAA$AAAA"));
         QVERIFY(!verify_password("x", "pbkdf2-sha256$0$AAAA$AAAA"));
+        QVERIFY(!verify_password("x", "$argon2id$v=19$m=65536,t=2,p=1$AAAA"));
     }
 };
 

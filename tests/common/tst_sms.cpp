@@ -62,12 +62,12 @@ class TstSms : public QObject {
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QString("[SMS]\r\nsms_gateway_address=%1\r\nsms_gateway_admin=office@trader.in\r\n"
                         "sms_gateway_user=desk@trader.in\r\nsms_gateway_password=%2\r\n"
-                        "sms_gateway_sender=YARDBK\r\nsms2_gateway_host=127.0.0.1\r\nsms2_gateway_port=%3\r\n")
+                        "sms_gateway_sender=YARDBK\r\nsms2_gateway_host=http://127.0.0.1\r\nsms2_gateway_port=%3\r\n")
                     .arg(address, kPassword)
                     .arg(gw.port())
                     .toUtf8());
     }
-    QString local_address() const { return QString("127.0.0.1:%1").arg(gw.port()); }
+    QString local_address() const { return QString("http://127.0.0.1:%1").arg(gw.port()); }
 
 private slots:
     void initTestCase()
@@ -110,7 +110,11 @@ private slots:
     {
         write_settings("https://gw.example.in");
         QVERIFY(sms_gateway1_request("x", "1").startsWith("https://gw.example.in/api/MessageCompose?admin="));
+        // Without a scheme the password goes over https; plain http only where the setting
+        // names it.
         write_settings("gw.example.in");
+        QVERIFY(sms_gateway1_request("x", "1").startsWith("https://gw.example.in/api/MessageCompose?admin="));
+        write_settings("http://gw.example.in");
         QVERIFY(sms_gateway1_request("x", "1").startsWith("http://gw.example.in/api/MessageCompose?admin="));
     }
 
@@ -208,7 +212,7 @@ private slots:
         QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
         const quint16 port = closed.serverPort();
         closed.close();
-        write_settings(QString("127.0.0.1:%1").arg(port));
+        write_settings(QString("http://127.0.0.1:%1").arg(port));
         QVERIFY(!send_sms("x", "9876543210", &lbl_sms, 2000));
         QCOMPARE(lbl_sms.text(), QString());
         QCOMPARE(ui::seam().shown.back().text, QString("Mesaage Not Sent"));

@@ -14,6 +14,7 @@
 #include "support/gst_screens.h"
 #include "support/other_sale_bills.h"
 #include "support/seed_year.h"
+#include "support/start_repairs.h"
 #include "support/workstations.h"
 #include "engine/common/mdl_messages.h"
 #include "engine/platform/operator_seam.h"
@@ -154,6 +155,31 @@ class TstGstBillStore : public QObject {
     // "account credit/debit" rows of a bill's posting, in the order written.
     QStringList posting_rows(qint64 number) { return journal_rows(c(), "b.inv_no = ? AND b.entr_tp = 0", {number}); }
 
+    // A PCA bill of `number` on 09-07-2017: one lot of 100 kg for 100.00 with 4.00 tax.
+    pca::SaveRequest pca_bill(qint64 number)
+    {
+        pca::SaveRequest q;
+        q.fid = fx->fid;
+        q.user_id = 1;
+        q.year_from = g().year_from;
+        q.year_to = g().year_to;
+        q.date = seed::d(7, 9);
+        q.party = party_local;
+        q.it_id = chilli;
+        q.number = number;
+        pca::GridRow row;
+        row[pca::col_lot_code] = "77";
+        row[pca::col_weight] = "100.0";
+        row[pca::col_rate] = "100.00";
+        row[pca::col_amount] = "100.00";
+        row[pca::col_pca_amount] = "100";
+        q.rows = {row};
+        q.boxes.write(pca::Box::sales_tax, "4.00");
+        q.boxes.write(pca::Box::grand_total, "104.00");
+        q.boxes.write(pca::Box::final_grand, "104.00");
+        return q;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -261,7 +287,7 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 9 AND hid = ? AND "
                        "gst_type = 'Local Sale' AND prt1 = 'Hamali Account'", {party_local}),
                  qint64(3));
-        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 9 AND ttl_amt IS NOT NULL"),
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 9 AND ttl_amt <> ?", {Money()}),
                  qint64(1));
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 9 AND hd1 = ?", {hamali}),
                  qint64(1));
@@ -532,26 +558,7 @@ private slots:
     // goods invoice of that number saved, saved again and cancelled leaves it whole.
     void a_goods_invoice_leaves_a_pca_bill_of_its_number_alone()
     {
-        pca::SaveRequest q;
-        q.fid = fx->fid;
-        q.user_id = 1;
-        q.year_from = g().year_from;
-        q.year_to = g().year_to;
-        q.date = seed::d(7, 9);
-        q.party = party_local;
-        q.it_id = chilli;
-        q.number = 31;
-        pca::GridRow row;
-        row[pca::col_lot_code] = "77";
-        row[pca::col_weight] = "100.0";
-        row[pca::col_rate] = "100.00";
-        row[pca::col_amount] = "100.00";
-        row[pca::col_pca_amount] = "100";
-        q.rows = {row};
-        q.boxes.write(pca::Box::sales_tax, "4.00");
-        q.boxes.write(pca::Box::grand_total, "104.00");
-        q.boxes.write(pca::Box::final_grand, "104.00");
-        QCOMPARE(int(pca::save_pca_bill(c(), q).kind), int(pca::SaveResult::saved));
+        QCOMPARE(int(pca::save_pca_bill(c(), pca_bill(31)).kind), int(pca::SaveResult::saved));
         QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE tp = 3 AND voch_type = 2"), qint64(1));
         const auto pca_whole = [&] {
             QCOMPARE(count("SELECT count(*) FROM invoice_details_master WHERE invoice_number = 31 AND tp = 3"), qint64(1));
@@ -568,6 +575,33 @@ private slots:
         cancel_bill(c(), ctx(), fam(), sales(), 31);
         pca_whole();
         QCOMPARE(count("SELECT count(*) FROM cash_book WHERE inv_no = 31 AND pca_sales IS NULL"), qint64(0));
+    }
+
+    // A day of GST bills of every kind through their saves (a goods invoice of several lines
+    // with a charge, a bill of supply, a sale and a supplier's bill by quantity, a cash sale,
+    // a service invoice, a debit note, a PCA bill and a pending line): a start after them
+    // changes no row.
+    void a_start_after_the_days_bills_changes_nothing()
+    {
+        start_repairs::rows_a_start_changes(c());
+        Bill goods = bill(party_local, Kind::local,
+                          {line(chilli, 400, "100", Kind::local), line(cumin, 100, "200", Kind::local)});
+        goods.header.heads[1] = "Hamali Account";
+        goods.header.charges[1] = Money(50);
+        save(goods, 1);
+        save(bill(party_local, Kind::bill_of_supply, {line(chilli, 100, "123.45", Kind::bill_of_supply)}), 2);
+        const Bill by_quantity = bill(party_local, Kind::local,
+                                      {qty_line(chilli, 5, "10", Kind::local), qty_line(cumin, 2, "10", Kind::local, "1")});
+        save_qty(by_quantity, "Sales", 3);
+        save_qty(by_quantity, "Purchase", 4, "4/B");
+        save_as(cash(), bill(party_local, Kind::local, {line(chilli, 100, "100", Kind::local)}), 5);
+        save_as(service(), bill(party_local, Kind::local, {service_line(1000, 400, "2")}), 6);
+        save_as(note(), bill(party_goa, Kind::interstate, {line(chilli, 100, "100", Kind::interstate)}), 7);
+        QCOMPARE(int(pca::save_pca_bill(c(), pca_bill(31)).kind), int(pca::SaveResult::saved));
+        add_pending_line(c(), ctx(), party_local, seed::d(7, 10), line(chilli, 100, "100", Kind::local));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master"), qint64(12));
+        const QStringList changed = start_repairs::rows_a_start_changes(c());
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
     }
 
     // Cancel removes the bill of the year with its posting and receipt in one go; a

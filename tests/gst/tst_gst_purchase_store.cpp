@@ -11,6 +11,7 @@
 #include "support/gst_lines.h"
 #include "support/seed_year.h"
 #include "support/source_files.h"
+#include "support/start_repairs.h"
 #include "support/workstations.h"
 #include "engine/platform/operator_seam.h"
 #include <QtTest>
@@ -155,6 +156,24 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM ind_wt_master WHERE lot_code IN (SELECT lot_code FROM daily_entry_master "
                        "WHERE purchase_bill_number = 1)"),
                  qint64(3));
+    }
+
+    // A supplier's bill of several lines with a charge and freight, one of the VAT days, and
+    // a pending line: a start after them changes no row.
+    void a_start_after_the_days_bills_changes_nothing()
+    {
+        start_repairs::rows_a_start_changes(c());
+        Bill b = bill({line(chilli, 125, "8000"), line(cumin, 187.5, "12000")});
+        b.header.heads[0] = "Hamali Account";
+        b.charges[0] = Money::from_text("100.10");
+        b.header.lorry.mode = FreightMode::party;
+        b.freight = Money(250);
+        save_bill(c(), ctx(), b, 0);
+        save_bill(c(), ctx(), bill({line(chilli, 100, "7000")}, "78", seed::d(6, 10)), 0);
+        add_pending_line(c(), ctx(), ravi, seed::d(7, 10), line(chilli, 100, "100"));
+        QCOMPARE(count("SELECT count(*) FROM daily_entry_master"), qint64(4));
+        const QStringList changed = start_repairs::rows_a_start_changes(c());
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
     }
 
     // A re-save keeps the number and leaves one copy of everything, even with a new date;

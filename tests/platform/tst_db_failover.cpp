@@ -146,7 +146,7 @@ private slots:
         QTest::newRow("a bracket left open") << "postgresql://[::1:5433" << "has an invalid host" << "";
         QTest::newRow("IPv6 without brackets") << "postgresql://::1" << "has an invalid host" << "";
         QTest::newRow("a host left out") << "postgresql://h1,,h2" << "has an invalid host" << "";
-        QTest::newRow("an option it does not know") << "postgresql://h1?sslmode=require" << "an option it does not know"
+        QTest::newRow("an option it does not know") << "postgresql://h1?sslcert=x.crt" << "an option it does not know"
                                                     << "";
         QTest::newRow("a session it does not know") << "postgresql://h1?target_session_attrs=fast"
                                                     << "an option it does not know" << "";
@@ -178,6 +178,41 @@ private slots:
         for (const db::PgServer& s : db::servers_of(*t)) got << s.host + ":" + QString::number(s.port);
         QCOMPARE(got.join(' '), servers);
         QCOMPARE(t->pg_session_attrs, attrs);
+    }
+
+    // The TLS keys of the setting reach libpq as written (sslrootcert percent-decoded, as
+    // libpq reads a URI); another key, or a value libpq does not take, is refused naming
+    // the setting.
+    void the_setting_takes_the_tls_keys_data()
+    {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("given");   // "key=value" each as libpq is given them, or the error
+        QTest::newRow("none") << "" << "";
+        QTest::newRow("sslmode") << "?sslmode=require" << "sslmode=require";
+        QTest::newRow("all three") << "?sslmode=verify-full&sslrootcert=/home/op1/.postgresql/a%20b.crt&channel_binding=require"
+                                   << "sslmode=verify-full sslrootcert=/home/op1/.postgresql/a b.crt channel_binding=require";
+        QTest::newRow("with the session") << "?target_session_attrs=read-write&sslmode=verify-ca" << "sslmode=verify-ca";
+        QTest::newRow("a mode libpq does not take") << "?sslmode=always" << "an option it does not know";
+        QTest::newRow("a binding libpq does not take") << "?channel_binding=yes" << "an option it does not know";
+        QTest::newRow("a key not taken") << "?password=x" << "an option it does not know";
+        QTest::newRow("a key without a value") << "?sslrootcert=" << "an option it does not know";
+    }
+    void the_setting_takes_the_tls_keys()
+    {
+        QFETCH(QString, options);
+        QFETCH(QString, given);
+        const QString path = "postgresql://db.office:5433" + options;
+        QString error;
+        const std::optional<db::Target> t = db::target_from_path(path, "Q1718", "/prog", &error);
+        if (!t) {
+            QVERIFY2(error.contains(given), qPrintable(error));
+            QVERIFY2(error.contains("The setting PATH of section DATABASE in cnI.ini"), qPrintable(error));
+            QVERIFY2(error.contains(path), qPrintable(error));
+            return;
+        }
+        QStringList got;
+        for (const auto& [key, value] : db::pg_tls_options(*t)) got << QString::fromUtf8(key + "=" + value);
+        QCOMPARE(got.join(' '), given);
     }
 
     // Both servers named, in either order, one of them down or not: the program works on

@@ -91,9 +91,17 @@ private slots:
         screen->show_modeless();
         QVERIFY(!screen->isActiveWindow());
         if (clicked_back) QTest::mouseClick(f->txt_first, Qt::LeftButton);
-        QTest::keyClicks(QApplication::focusWidget(), "RA");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-        QTest::keyClicks(QApplication::focusWidget(), "AM");
+        // The desktop sends each key to the window that has the keyboard: the first window
+        // until the new screen's activation arrives (or, once the operator clicked it, the
+        // first window whatever arrives).
+        const auto type = [&](const auto& key) {
+            QTest::keyClick(clicked_back ? f->windowHandle() : QGuiApplication::focusWindow(), key);
+        };
+        type('R');
+        type('A');
+        type(Qt::Key_Backspace);
+        type('A');
+        type('M');
         QCOMPARE(f->txt_first->text(), clicked_back ? QString("RAM") : QString());
         QCOMPARE(screen->txt_name->text(), clicked_back ? QString() : QString("RAM"));
         if (!clicked_back) {

@@ -15,6 +15,7 @@
 #include "screens/returns/frm_grtr1.h"
 #include "engine/returns/mdl_gstr1.h"
 #include "engine/returns/mdl_return_files.h"
+#include "support/planted_link.h"
 #include "support/fixture.h"
 #include "support/layout_fit.h"
 #include "support/seed_year.h"
@@ -714,6 +715,28 @@ private slots:
         QVERIFY(!error.isEmpty());
         QCOMPARE(file_bytes(path), QByteArray("old\r\n"));
         QCOMPARE(QDir(fx->path("GST Returns Test Traders/B2B")).entryList(QDir::Files).size(), 1);
+    }
+
+    // A symbolic link planted at the month's file: "Create File" says so and writes nothing
+    // through it.
+    void a_link_at_the_months_file_is_refused()
+    {
+        seed_file_month();
+        auto* f = open_form();
+        pick(f->cmb_mnth, "July");
+        pick(f->cmb_type, "B2B");
+        const QString file = returns_file("B2B", "July");
+        const QString outside = fx->path("outside.csv");
+        QVERIFY(plant_link(outside, file));
+        ui::seam().reset();
+        f->cmd_xml->click();
+        QCOMPARE(int(ui::seam().shown.size()), 1);
+        QCOMPARE(ui::seam().last()->title, QString("Error"));
+        QVERIFY2(ui::seam().last()->text.contains("symbolic link"), qPrintable(ui::seam().last()->text));
+        QVERIFY(still_kept(outside));
+        QVERIFY(QFileInfo(file).isSymLink());
+        QFile::remove(file);
+        QFile::remove(outside);
     }
 
     void section_files_by_keys_data()

@@ -2,6 +2,7 @@
 #include "engine/common/mdl_format.h"
 #include "engine/returns/vat/mdl_vat_return.h"
 #include "engine/sales/mdl_vat_bill.h"
+#include "support/planted_link.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/source_files.h"
@@ -665,6 +666,21 @@ private slots:
         QString error;
         QVERIFY(!write_return_file(fx->folder(), "Blocked", f, &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // A symbolic link planted at the month's file is refused and the file it points to
+    // stays as it was (a plain file there is the program's own, replaced without a question).
+    void a_link_at_the_months_file_is_refused()
+    {
+        Fill f = vat_return_local_sales_fill();
+        const QString path = return_file_path(fx->folder(), "Linked", f);
+        const QString outside = fx->path("outside.xml");
+        QVERIFY(plant_link(outside, path));
+        QString error;
+        QVERIFY(!write_return_file(fx->folder(), "Linked", f, &error));
+        QVERIFY2(error.contains("symbolic link"), qPrintable(error));
+        QVERIFY(still_kept(outside));
+        QVERIFY(QFileInfo(path).isSymLink());
     }
 
     void interstate_purchase_detail_ends_on_its_own_line()

@@ -4,7 +4,9 @@
 #include "engine/sales/mdl_vat_bill.h"
 #include "support/bill_rows.h"
 #include "support/fixture.h"
+#include "support/other_sale_bills.h"
 #include "support/seed_year.h"
+#include "support/start_repairs.h"
 #include "support/vat_bill_seed.h"
 #include "support/workstations.h"
 #include <QtTest>
@@ -185,6 +187,20 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM sale_bill_no_master"), qint64(0));
     }
 
+    // A day of VAT-days bills through their saves (a bill of several lines with freight,
+    // insurance and charges, a cash sale with its receipt and a direct export): a start
+    // after them changes no row.
+    void a_start_after_the_days_bills_changes_nothing()
+    {
+        start_repairs::rows_a_start_changes(c());
+        save(reference(1), 1);
+        seed::other_sale_bill(c(), ctx(), 7, 2, party, chilli, "Chilli", false, true);
+        seed::other_sale_bill(c(), ctx(), vat_bill::kExportKind, 3, party_b, chilli, "Chilli");
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master"), qint64(4));
+        const QStringList changed = start_repairs::rows_a_start_changes(c());
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
+    }
+
     // ---- Line rows --------------------------------------------------------------------------
 
     void line_rows()
@@ -208,7 +224,8 @@ private slots:
         QCOMPARE(first.i64("hd2"), hamali);
         QCOMPARE(first.money("amt2"), rs("-1500"));
         QCOMPARE(first.text("prt2"), QString("Hamali Account"));
-        QVERIFY(rows[1].is_null("ttl_amt") && rows[1].is_null("hd2") && rows[1].is_null("vat"));
+        QVERIFY(!rows[1].is_null("ttl_amt") && rows[1].money("ttl_amt").is_zero() && rows[1].is_null("hd2") &&
+                rows[1].is_null("vat"));
         for (const db::Row& row : rows) {
             QCOMPARE(row.i64("hid"), party);
             QCOMPARE(row.date("tranct_date"), QDate(2017, 6, 10));

@@ -12,6 +12,7 @@
 #include "support/fixture.h"
 #include "support/seed_year.h"
 #include "support/source_files.h"
+#include "support/start_repairs.h"
 #include "support/vat_bill_seed.h"
 #include "support/workstations.h"
 #include <QtTest>
@@ -150,6 +151,20 @@ private slots:
         party_b = seed::account("Goa Foods", 1, 22, "Panaji");
         hamali = seed::account("Hamali Account", 3, 24);
         freight = seed::account("Freight Account", 3, 24);
+    }
+
+    // A consignment bill of two lines and a VAT-days debit note through their saves: a
+    // start after them changes no row.
+    void a_start_after_the_days_bills_changes_nothing()
+    {
+        start_repairs::rows_a_start_changes(c());
+        cons_bill::Bill b = cons(party);
+        b.lines.push_back({"Chilli", chilli, rs("4"), rs("400"), rs("5200")});
+        cons_bill::save(c(), ctx(), b, 7);
+        vat_debit_note::save(c(), ctx(), note("7", {{hamali, "100"}}));
+        QCOMPARE(count("SELECT count(*) FROM invoice_details_master"), qint64(2));
+        const QStringList changed = start_repairs::rows_a_start_changes(c());
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
     }
 
     // ---- Consignment --------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "screens/app/frmLogin.h"
 #include "engine/platform/operator_seam.h"
+#include "support/planted_link.h"
 #include "support/fake_sms_gateway.h"
 #include "support/fixture.h"
 #include "support/shown_messages.h"
@@ -117,8 +118,11 @@ private slots:
         QTest::mouseClick(f->btnDownload, Qt::LeftButton);
         const QString path = fx->path("updates") + "/YardBooks-2.1.zip";
         QCOMPARE(shown_messages(), QStringList({ui::app_title() + ": File downloaded! " + path,
-                                                "Success: Updated Software Downloaded Successfully.Please Restart the "
-                                                "Application"}));
+                                                "Success: Updated Software Downloaded Successfully. It is saved as " +
+                                                    QDir::toNativeSeparators(path) +
+                                                    " and is not installed yet. The program now closes: unpack the "
+                                                    "file over the program folder (keeping cnI.ini and the "
+                                                    "databases), then start the program again."}));
         QCOMPARE(ui::seam().programs_ended, 1);
         QCOMPARE(updates_folder_files(), QStringList({"YardBooks-2.1.zip", "installed.ini"}));
         QFile saved(path);
@@ -191,6 +195,41 @@ private slots:
         QVERIFY(updates_folder_files().isEmpty());
         QVERIFY(update::download_update_file({"a/b.zip", "2.1", "", release.sha256}).outcome ==
                 update::DownloadOutcome::refused);
+    }
+
+    // A link planted at the release's name in updates/ is refused, the file it points to
+    // untouched, and nothing is recorded.
+    void a_link_at_the_release_is_refused()
+    {
+        const QString outside = fx->path("outside.bin");
+        const QString path = fx->path("updates") + "/YardBooks-2.1.zip";
+        QVERIFY(plant_link(outside, path));
+        const update::Release release{"YardBooks-2.1.zip", "2.1", "", QString::fromLatin1(sha(file_bytes))};
+        const update::DownloadResult r = update::download_update_file(release);
+        QVERIFY(r.outcome != update::DownloadOutcome::saved);
+        QVERIFY2(r.reason.contains("symbolic link"), qPrintable(r.reason));
+        QVERIFY(still_kept(outside));
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(QDir(fx->path("updates")).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"YardBooks-2.1.zip"}));
+        QFile::remove(path);
+        QFile::remove(outside);
+    }
+
+    // Published names a file system would misread are refused before anything is fetched.
+    void misread_release_names_refused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a false extension") << QString("YardBooks-2.1") + QChar(0x202E) + "piz.exe";
+        QTest::newRow("CON") << "CON";
+        QTest::newRow("a device with an extension") << "nul.zip";
+        QTest::newRow("a trailing dot") << "YardBooks-2.1.zip.";
+        QTest::newRow("a trailing blank") << "YardBooks-2.1.zip ";
+    }
+    void misread_release_names_refused()
+    {
+        QFETCH(QString, name);
+        QVERIFY(!update::is_plain_file_name(name));
+        QVERIFY(update::is_plain_file_name("YardBooks-2.1.zip"));
     }
 
     // F12 on the sign-in opens the update while a manifest is set, the sign-in coming back

@@ -2,6 +2,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_alter_table.h"
 #include "engine/common/mdl_connection.h"
+#include "engine/platform/files.h"
 #include "engine/platform/settings.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -9,9 +10,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <filesystem>
 
 namespace {
+
+const QString kBackupNameRefused = "Invalid File Name: it may not contain \\, /, : or ..";
 
 void dump_sqlite(db::Connection& c, const QString& temp)
 {
@@ -33,6 +35,12 @@ void dump_postgres(db::Connection& c, const QString& temp)
     args << "--dbname=" + t.pg_database;
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
+    // The dump is secured as the program's own connection is.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!t.pg_sslmode.isEmpty()) env.insert("PGSSLMODE", t.pg_sslmode);
+    if (!t.pg_sslrootcert.isEmpty()) env.insert("PGSSLROOTCERT", t.pg_sslrootcert);
+    if (!t.pg_channel_binding.isEmpty()) env.insert("PGCHANNELBINDING", t.pg_channel_binding);
+    p.setProcessEnvironment(env);
     p.start(program, args);
     if (!p.waitForStarted()) throw db::Error("pg_dump could not be started: " + p.errorString());
     p.waitForFinished(-1);
@@ -48,13 +56,27 @@ QString two_digit_day_month(const QDate& d) { return d.toString("ddMM"); }
 
 QString backup_base_name(const QString& typed) { return typed.trimmed().toUpper(); }
 
-bool backup_name_is_safe(const QString& typed)
+QString backup_name_refusal(const QString& typed)
 {
     const QString name = backup_base_name(typed);
-    if (name.isEmpty() || name.contains("..")) return false;
+    if (name.isEmpty() || name.contains("..")) return kBackupNameRefused;
     for (QChar ch : name)
-        if (ch == '/' || ch == '\\' || ch == ':' || ch.category() == QChar::Other_Control) return false;
-    return true;
+        if (ch == '/' || ch == '\\' || ch == ':' || ch.category() == QChar::Other_Control) return kBackupNameRefused;
+    if (const QString why = files::name_refusal(name); !why.isEmpty()) return "Invalid File Name: " + why + ".";
+    if (const QString why = files::name_refusal(name + ".bak"); !why.isEmpty()) return "Invalid File Name: " + why + ".";
+    return QString();
+}
+
+bool backup_name_is_safe(const QString& typed) { return backup_name_refusal(typed).isEmpty(); }
+
+QString backup_replace_question(const QString& file)
+{
+    QFile f(file);
+    if (files::is_link(file) || !QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly)) return QString();
+    // What the backup writes begins with the embedded database's header or pg_dump's.
+    const QByteArray head = f.read(16);
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16)) || head.startsWith("PGDMP")) return QString();
+    return QString("%1 is not a backup of the books. Replace it with the backup?").arg(QDir::toNativeSeparators(file));
 }
 
 QString backup_file_path(const QString& folder, const QString& typed_name)
@@ -67,14 +89,21 @@ QString backup_file_path(const QString& folder, const QString& typed_name)
     return path;
 }
 
-void backup_database(db::Connection& c, const QString& file)
+bool backup_database(db::Connection& c, const QString& file, const std::function<bool(const QString&)>& may_replace)
 {
     const QFileInfo target(file);
     if (!target.absoluteDir().exists())
         throw db::Error("The backup folder does not exist: " + QDir::toNativeSeparators(target.absolutePath()));
     if (target.isDir()) throw db::Error("A folder of that name is in the way: " + QDir::toNativeSeparators(file));
+    if (files::is_link(file))
+        throw db::Error(QDir::toNativeSeparators(file) +
+                        " is a symbolic link (a link to another file): the backup was not written through it.");
+    // The copy is made under a name beside the backup, as a new file: a file or a link left
+    // there is removed (a link itself, never what it points to), and the copy goes only
+    // into the file just made.
     const QString temp = target.absoluteFilePath() + QString(".%1.part").arg(QCoreApplication::applicationPid());
     QFile::remove(temp);
+    if (QString why; !files::create_new(temp, &why)) throw db::Error("The backup cannot be written: " + why);
     try {
         if (c.is_sqlite()) dump_sqlite(c, temp);
         else dump_postgres(c, temp);
@@ -86,12 +115,17 @@ void backup_database(db::Connection& c, const QString& file)
         QFile::remove(temp);
         throw db::Error("The backup came out empty; the older file is kept.");
     }
-    std::error_code ec;
-    std::filesystem::rename(temp.toStdU16String(), target.absoluteFilePath().toStdU16String(), ec);
-    if (ec) {
+    // Asked once the copy is made, so a backup that fails asks nothing.
+    if (const QString question = backup_replace_question(file); !question.isEmpty() && may_replace && !may_replace(question)) {
         QFile::remove(temp);
-        throw db::Error("The backup could not be put in place: " + QString::fromStdString(ec.message()));
+        return false;
     }
+    QString error;
+    if (!files::put_in_place(temp, target.absoluteFilePath(), &error)) {
+        QFile::remove(temp);
+        throw db::Error("The backup could not be put in place: " + error);
+    }
+    return true;
 }
 
 QString folder_in_any_case(const QString& parent, const QString& name)

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include "engine/platform/db.h"
 #include <QDate>
 #include <QString>
@@ -12,6 +13,13 @@ QString backup_base_name(const QString& typed);
 // A name that keeps the file inside the chosen folder: not empty, no "\", "/", ":",
 // "..", or control character.
 bool backup_name_is_safe(const QString& typed);
+// Why the typed name is refused, as the "Error" box says it, or empty: a folder separator,
+// ":" or "..", or a name a file system would misread (files::name_refusal: a direction
+// control, a Windows device name such as CON).
+QString backup_name_refusal(const QString& typed);
+// The question to ask before the backup replaces `file`, or empty when there is nothing to
+// ask: no file there, or an earlier backup (replaced without a question, as backups are).
+QString backup_replace_question(const QString& file);
 // "<folder>/<NAME>.bak"; empty when the name is not safe or the folder box is empty.
 QString backup_file_path(const QString& folder, const QString& typed_name);
 
@@ -19,8 +27,13 @@ QString backup_file_path(const QString& folder, const QString& typed_name);
 // in use: SQLite as a database file (VACUUM INTO), PostgreSQL as a pg_dump archive
 // (custom format, for pg_restore). The copy is written under a temporary name beside
 // `file` and replaces an older file of that name only once it is complete, so a failed
-// backup leaves the older file as it was. Failure: db::Error saying why.
-void backup_database(db::Connection& c, const QString& file);
+// backup leaves the older file as it was; a symbolic link at `file` is refused and nothing
+// is written through it. Failure: db::Error saying why.
+// A file of that name that is no backup (backup_replace_question) is replaced only when
+// `may_replace`, given the question, says so; otherwise nothing is written and false is
+// returned. Without `may_replace` it is replaced.
+bool backup_database(db::Connection& c, const QString& file,
+                     const std::function<bool(const QString& question)>& may_replace = {});
 
 // The folder `name` directly inside `parent`, found in any letter case; `parent/name`
 // when there is none.

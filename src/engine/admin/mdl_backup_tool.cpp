@@ -64,10 +64,11 @@ QString BackupServerConnection::program_database() const
     return target_.backend == db::Backend::SQLite ? sqlite_database_name(target_) : target_.pg_database;
 }
 
-void backup_program_database(const QString& server, const QString& file)
+bool backup_program_database(const QString& server, const QString& file,
+                             const std::function<bool(const QString&)>& may_replace)
 {
     db::Connection c("yb_backup_tool_copy", target_of(server), false);
-    backup_database(c, file);
+    return backup_database(c, file, may_replace);
 }
 
 QString backup_tool_folder(const QString& folder_box_text)

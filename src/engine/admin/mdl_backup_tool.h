@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include "engine/platform/db.h"
 #include <QString>
 #include <QStringList>
@@ -42,7 +43,9 @@ private:
 // Writes a full copy of the program's database on the named server to `file`, signed in
 // as the operator's own account; the older file of that name stays until the copy is
 // complete. Failure: db::Error.
-void backup_program_database(const QString& server, const QString& file);
+// False when the operator kept a file of that name (see backup_database).
+bool backup_program_database(const QString& server, const QString& file,
+                             const std::function<bool(const QString& question)>& may_replace = {});
 
 // The folder box's text as the folder to write to: the default folder "back Up" beside
 // the program, as typed in any letter case, is the one on disk.

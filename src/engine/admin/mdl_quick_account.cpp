@@ -19,10 +19,11 @@ QuickAccountResult create_other_account(const QString& name, const QString& plac
     // Group names are stored trimmed, as the list offers them.
     const qint64 gid = group_id_by_name(group.trimmed());
     if (gid == 0) return QuickAccountResult::invalid_group;
+    // No TIN or GSTIN: an unregistered dealer, as the start-up would mark it.
     const qint64 id = c.insert_row("head_master",
                                    {{"fid", g().current_fid}, {"hd_nm", hd_nm}, {"pls", pls}, {"prct", Money(0)},
                                     {"tp", 7}, {"ln_no", 0}, {"ln_ordr", 0}, {"gr_id", gid}, {"sub_gr_id", 0},
-                                    {"entry_id", g().current_user_id}},
+                                    {"entry_id", g().current_user_id}, {"dlr_type", 1}},
                                    "hd_id");
     tx.commit();
     if (new_hd_id) *new_hd_id = id;

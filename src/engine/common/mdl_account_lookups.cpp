@@ -213,8 +213,10 @@ qint64 find_or_create_head(db::Connection& c, qint64 fid, const QString& name, i
         tx.commit();
         return *id;
     }
-    const qint64 id = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id) VALUES (?, ?, ?, ?)",
-                               {fid, name, tp, gr_id}, "hd_id");
+    // An account made here has no TIN or GSTIN: an unregistered dealer (1), as the start-up
+    // would mark it.
+    const qint64 id = c.insert("INSERT INTO head_master (fid, hd_nm, tp, gr_id, dlr_type) VALUES (?, ?, ?, ?, ?)",
+                               {fid, name, tp, gr_id, 1}, "hd_id");
     tx.commit();
     if (heads_ahead_for(c, fid)) {
         heads_ahead().by_name.insert(name.toLower(), id);

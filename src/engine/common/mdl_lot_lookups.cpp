@@ -2,6 +2,7 @@
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_account_lookups.h"
 #include "engine/common/mdl_connection.h"
+#include "engine/platform/schema_base.h"
 
 QStringList lot_agent_names(const QDate& date, qint64 fid, qint64 item_id, bool with_purchase_bill)
 {
@@ -54,7 +55,9 @@ qint64 max_lot_code()
 qint64 insert_lot(const std::vector<std::pair<QString, db::Param>>& values)
 {
     open_connection();
-    const qint64 code = main_db().insert_row("daily_entry_master", values, "lot_code");
+    std::vector<std::pair<QString, db::Param>> row = values;
+    schema::with_amounts_kept("daily_entry_master", row);
+    const qint64 code = main_db().insert_row("daily_entry_master", row, "lot_code");
     g().last_lot_code = code;
     return code;
 }

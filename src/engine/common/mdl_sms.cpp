@@ -8,11 +8,14 @@ namespace {
 
 QString sms_setting(const char* key) { return settings::read("SMS", QString::fromLatin1(key)); }
 
+// The request carries the gateway account's password in its address, as the gateways
+// ask: it goes over https unless the setting names http:// itself.
 QString gateway_base(const QString& address)
 {
     const QString a = address.trimmed();
-    if (a.startsWith("https://", Qt::CaseInsensitive)) return a;
-    return "http://" + a;
+    if (a.isEmpty()) return a;
+    if (a.startsWith("https://", Qt::CaseInsensitive) || a.startsWith("http://", Qt::CaseInsensitive)) return a;
+    return "https://" + a;
 }
 
 QString encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }

@@ -455,6 +455,7 @@ qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hid, const
              {"tranct_date", date},  {"invoice_number", 0},
              {"pending_copy", ctx.copy}, {"bill_form", fam.bill_form}, {"voch_type", invoice_side::sale}};
     for (auto& x : line_values(l, fam.discount, "invoice_details_master")) v.push_back(x);
+    schema::with_amounts_kept("invoice_details_master", v);
     return c.insert_row("invoice_details_master", v, "sr_no");
 }
 
@@ -952,6 +953,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
             if (!t.charges[3].is_zero()) set_value(v, "prt4", fam.round_off_head);
             first = false;
         }
+        schema::with_amounts_kept(doc.table, v);
         c.insert_row(doc.table, v);
         ++res.rows;
     }

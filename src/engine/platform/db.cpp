@@ -108,6 +108,15 @@ std::vector<PgServer> servers_of(const Target& t)
     return out;
 }
 
+std::vector<std::pair<QByteArray, QByteArray>> pg_tls_options(const Target& t)
+{
+    std::vector<std::pair<QByteArray, QByteArray>> out;
+    if (!t.pg_sslmode.isEmpty()) out.emplace_back("sslmode", t.pg_sslmode.toLatin1());
+    if (!t.pg_sslrootcert.isEmpty()) out.emplace_back("sslrootcert", QFile::encodeName(t.pg_sslrootcert));
+    if (!t.pg_channel_binding.isEmpty()) out.emplace_back("channel_binding", t.pg_channel_binding.toLatin1());
+    return out;
+}
+
 std::optional<Target> target_from_path(const QString& path, const QString& catalog,
                                        const QString& folder, QString* error)
 {
@@ -137,17 +146,34 @@ std::optional<Target> target_from_path(const QString& path, const QString& catal
         // Of a server and its standbys the program takes the one that takes writes (a
         // standby takes neither a save nor this copy's scratch tables).
         if (servers->size() > 1) t.pg_session_attrs = "read-write";
-        static const QStringList attrs{"read-write", "primary"};
+        struct Option {
+            QString key;
+            QStringList values;  // empty: any text (a file)
+            QString Target::*field;
+        };
+        static const std::vector<Option> known{
+            {"target_session_attrs", {"read-write", "primary"}, &Target::pg_session_attrs},
+            {"sslmode", {"disable", "allow", "prefer", "require", "verify-ca", "verify-full"}, &Target::pg_sslmode},
+            {"sslrootcert", {}, &Target::pg_sslrootcert},
+            {"channel_binding", {"disable", "prefer", "require"}, &Target::pg_channel_binding},
+        };
         for (const QString& option : options.split('&', Qt::SkipEmptyParts)) {
-            const QString key = option.section('=', 0, 0), value = option.section('=', 1);
-            if (key != "target_session_attrs" || !attrs.contains(value)) {
-                if (error)
+            const QString key = option.section('=', 0, 0);
+            const QString value = QUrl::fromPercentEncoding(option.section('=', 1).toUtf8());
+            const auto it = std::find_if(known.begin(), known.end(), [&](const Option& o) { return o.key == key; });
+            if (it == known.end() || !option.contains('=') || value.isEmpty() ||
+                (!it->values.isEmpty() && !it->values.contains(value))) {
+                if (error) {
+                    QStringList taken;
+                    for (const Option& o : known)
+                        taken << o.key + "=" + (o.values.isEmpty() ? QString("<file>") : o.values.join('|'));
                     *error = QString("The setting PATH of section DATABASE in cnI.ini has an option it does not know, "
-                                     "\"%1\" (it takes target_session_attrs=%2): \"%3\"")
-                                 .arg(option, attrs.join('|'), p);
+                                     "\"%1\" (it takes %2): \"%3\"")
+                                 .arg(option, taken.join(", "), p);
+                }
                 return std::nullopt;
             }
-            t.pg_session_attrs = value;
+            t.*(it->field) = value;
         }
         return t;
     }
@@ -838,6 +864,22 @@ Error Connection::unreachable(const DriverError& e) const
     // its access file for this computer or account, no role of the account's name, no right
     // to connect to the database) is in order: the box says so and where the steps that
     // let an account in are written.
+    // A connection the setting asks to be secured (sslmode require or verify-*, channel
+    // binding required) that could not be: the server offers no TLS, its certificate is not
+    // the one expected, or its sign-in cannot be bound to the channel.
+    static const QRegularExpression tls("SSL|certificate|channel binding|sslrootcert|root certificate",
+                                        QRegularExpression::CaseInsensitiveOption);
+    const bool tls_asked = target_.pg_sslmode == "require" || target_.pg_sslmode.startsWith("verify-") ||
+                           target_.pg_channel_binding == "require";
+    if (tls_asked && tls.match(e.text).hasMatch()) {
+        QStringList asked;
+        for (const auto& [key, value] : pg_tls_options(target_)) asked << key + "=" + QString::fromUtf8(value);
+        return Error(Error::Cause::ConnectionLost,
+                     QString("The connection to the database server could not be secured as the setting PATH of "
+                             "section DATABASE in cnI.ini asks (%1; see \"The server over TLS\" in README.md)")
+                         .arg(asked.join(", ")),
+                     QString(), e.text, QString());
+    }
     static const QRegularExpression refused(
         "no password supplied|authentication failed for user|no pg_hba\\.conf entry|pg_hba\\.conf rejects|"
         "role \"[^\"]*\" does not exist|permission denied for database");

@@ -102,6 +102,10 @@ struct Target {
     // PostgreSQL: which server of them is taken, in libpq's words (target_session_attrs:
     // "read-write" takes the one that takes writes); empty: the first that answers.
     QString pg_session_attrs;
+    // PostgreSQL: the connection's TLS, in libpq's words; empty: libpq's default.
+    QString pg_sslmode;          // disable, allow, prefer, require, verify-ca, verify-full
+    QString pg_sslrootcert;      // file of the certificates the server's is checked against
+    QString pg_channel_binding;  // disable, prefer, require
     QString pg_database;     // PostgreSQL: database name
     // PostgreSQL: a sign-in of the server's own (the backup tool's server login); empty: the
     // operator's own account, as the server's rules and the account's password file decide.
@@ -118,8 +122,10 @@ struct Target {
 // PATH "" or "." -> SQLite "<folder>/<Catalog>.sqlite"; "postgresql://host[:port]" ->
 // database <catalog in lower case>. The servers may be several, "postgresql://h1[:p1],h2[:p2]"
 // (an IPv6 address in brackets), and "?target_session_attrs=..." says which of them to take;
-// several without it take the one that takes writes ("read-write"). Anything else: nullopt
-// and `error` says why.
+// several without it take the one that takes writes ("read-write"). The options taken
+// after "?" (joined by "&"): target_session_attrs, sslmode, sslrootcert (percent-encoded as
+// libpq reads it) and channel_binding. Anything else (another option or a value libpq does
+// not take among them): nullopt and `error` says why, naming the setting.
 std::optional<Target> target_from_path(const QString& path, const QString& catalog,
                                        const QString& folder, QString* error);
 
@@ -127,6 +133,9 @@ std::optional<Target> target_from_path(const QString& path, const QString& catal
 // "/socket/folder", or empty for the local socket), in order; nullopt and `error` (naming
 // `path`) when one cannot be read.
 std::optional<std::vector<PgServer>> pg_servers_from(const QString& hosts, const QString& path, QString* error);
+
+// The TLS keys of a PostgreSQL target as libpq takes them, in the order set.
+std::vector<std::pair<QByteArray, QByteArray>> pg_tls_options(const Target& t);
 
 // Every server of a PostgreSQL target, the first (pg_host, pg_port) first.
 std::vector<PgServer> servers_of(const Target& t);

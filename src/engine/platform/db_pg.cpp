@@ -427,6 +427,10 @@ struct ConnectOptions {
                 add("port", ports.join(',').toLatin1());
         }
         if (!t.pg_session_attrs.isEmpty()) add("target_session_attrs", t.pg_session_attrs.toLatin1());
+        for (const auto& [key, value] : pg_tls_options(t)) {
+            keys.push_back(key);
+            values.push_back(value);
+        }
         add("dbname", o.dbname.toUtf8());
         if (!o.user.isEmpty()) add("user", o.user.toUtf8());
         if (!o.password.isEmpty()) add("password", o.password.toUtf8());

@@ -247,6 +247,22 @@ const std::vector<ZeroRepair>& zero_repairs()
     return list;
 }
 
+void with_amounts_kept(const QString& table, std::vector<std::pair<QString, db::Param>>& values)
+{
+    for (const ZeroRepair& z : zero_repairs()) {
+        if (table.compare(z.table, Qt::CaseInsensitive) != 0) continue;
+        for (const char* col : z.columns) {
+            bool named = false;
+            for (auto& [column, value] : values) {
+                if (column.compare(col, Qt::CaseInsensitive) != 0) continue;
+                named = true;
+                if (value.to_variant(db::Backend::SQLite).isNull()) value = amount_param(table, col, Money());
+            }
+            if (!named) values.push_back({col, amount_param(table, col, Money())});
+        }
+    }
+}
+
 QString gst_lines_to_repair()
 {
     return "gst_type IS NOT NULL AND (sgst_rate IS NULL OR sgst_value IS NULL OR cgst_rate IS NULL OR cgst_value IS NULL "

@@ -44,6 +44,10 @@ struct ZeroRepair {
     QString empty_condition() const;
 };
 const std::vector<ZeroRepair>& zero_repairs();
+// A row about to be written to `table` with those amounts as the start-up would leave them:
+// each of them that `values` leaves out or gives as NULL becomes 0 (bound as its column
+// stores it), so a start over the program's own rows finds none to mend.
+void with_amounts_kept(const QString& table, std::vector<std::pair<QString, db::Param>>& values);
 
 // The start-up's other repairs of the invoice lines, each over the lines a condition
 // names; the base schema keeps an index of those lines (`index`, keyed by the line's

@@ -1,7 +1,7 @@
 #include "engine/returns/mdl_return_files.h"
+#include "engine/platform/files.h"
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 bool write_return_bytes(const QString& path, const QByteArray& bytes, QString* error)
 {
@@ -10,11 +10,5 @@ bool write_return_bytes(const QString& path, const QByteArray& bytes, QString* e
         if (error) *error = "The folder " + QDir::toNativeSeparators(folder) + " cannot be made";
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error) *error = QDir::toNativeSeparators(path) + ": " + file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return files::write_whole(path, bytes, error);
 }

@@ -797,6 +797,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Family& fam, c
                       row.end());
         if (fam.table.compare("invoice_details_master", Qt::CaseInsensitive) == 0)
             row.push_back({"voch_type", invoice_side::sale});
+        schema::with_amounts_kept(fam.table, row);
         c.insert_row(fam.table, row);
         ++res.rows;
     }

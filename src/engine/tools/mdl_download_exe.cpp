@@ -1,13 +1,14 @@
 #include "engine/tools/mdl_download_exe.h"
+#include "engine/platform/files.h"
 #include "engine/platform/net/http.h"
 #include "engine/platform/settings.h"
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 
 namespace update {
@@ -47,8 +48,8 @@ bool is_plain_file_name(const QString& name)
     if (name.isEmpty() || name.size() > 255 || name.startsWith('.')) return false;
     if (name.compare(kRecordName, Qt::CaseInsensitive) == 0) return false;
     for (QChar c : name)
-        if (c == '/' || c == '\\' || c == ':' || c.category() == QChar::Other_Control) return false;
-    return true;
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) return false;
+    return files::name_refusal(name).isEmpty();
 }
 
 std::optional<Release> parse_manifest(const QByteArray& json, QString* error)
@@ -181,12 +182,24 @@ DownloadResult download_update_file(const Release& release, qint64 max_bytes, in
     }
     result.path = updates_folder() + "/" + release.file_name;
 
-    // Written under a temporary name beside the target; the target appears only on commit.
-    QSaveFile file(result.path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Written under a new temporary name beside the target (a name that exists, a link
+    // among them, is never opened); the target appears only once the file is whole and
+    // checked, and never through a link planted at its name.
+    if (files::is_link(result.path)) {
+        result.reason = QDir::toNativeSeparators(result.path) +
+                        " is a symbolic link (a link to another file): nothing was written through it.";
+        return result;
+    }
+    const QString temp = files::temp_beside(result.path);
+    QFile file(temp);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         result.reason = file.errorString();
         return result;
     }
+    const auto drop = [&file] {
+        file.close();
+        file.remove();
+    };
     QCryptographicHash digest(QCryptographicHash::Sha256);
     bool write_failed = false;
     net::HttpGet get;
@@ -202,7 +215,7 @@ DownloadResult download_update_file(const Release& release, qint64 max_bytes, in
     const net::HttpReply reply = net::http_get(get);
     result.http_status = reply.status;
     if (!reply.ok()) {
-        file.cancelWriting();
+        drop();
         result.reason = write_failed ? file.errorString() : reply.reason;
         result.outcome = reply.result == net::HttpResult::too_large || reply.result == net::HttpResult::redirect_refused
                              ? DownloadOutcome::refused
@@ -210,14 +223,18 @@ DownloadResult download_update_file(const Release& release, qint64 max_bytes, in
         return result;
     }
     if (QString::fromLatin1(digest.result().toHex()) != release.sha256) {
-        file.cancelWriting();
+        drop();
         result.outcome = DownloadOutcome::check_failed;
         result.reason = "The Downloaded File Failed Its Check And Was Deleted.";
         return result;
     }
-    if (!file.commit()) {
+    const bool flushed = file.flush();
+    file.close();
+    QString error;
+    if (!flushed || !files::put_in_place(temp, result.path, &error)) {
+        file.remove();
         result.outcome = DownloadOutcome::refused;
-        result.reason = file.errorString();
+        result.reason = flushed ? error : file.errorString();
         return result;
     }
     result.outcome = DownloadOutcome::saved;

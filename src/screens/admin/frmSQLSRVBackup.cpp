@@ -318,12 +318,16 @@ void frmSQLSRVBackup::cmdBackup_Click()
     ensure_default_backup_folder();
     const QString file = backup_file_path(backup_tool_folder(txtPath->text()), txtFileName->text());
     if (file.isEmpty()) {
-        show_backup_error("Invalid File Name: it may not contain \\, /, : or ..");
+        const QString why = backup_name_refusal(txtFileName->text());
+        show_backup_error(why.isEmpty() ? QString("Invalid File Name: it may not contain \\, /, : or ..") : why);
         return;
     }
     try {
         WaitCursor wait;
-        backup_program_database(txtServer->text(), file);
+        if (!backup_program_database(txtServer->text(), file, [](const QString& question) {
+            return ui::msg_box(question, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) == ui::vbYes;
+        }))
+            return;
     } catch (const db::Error& e) {
         show_backup_error(e.text());
         return;

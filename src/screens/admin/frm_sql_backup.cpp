@@ -112,13 +112,18 @@ void frm_sql_backup::cmdBackup_Click()
     // The default folder as typed may differ in letter case from the one on disk.
     const QString file = backup_file_path(backup_tool_folder(txtPath->text()), txtFileName->text());
     if (file.isEmpty()) {
-        ui::msg_box("Invalid File Name: it may not contain \\, /, : or ..", ui::vbCritical, "Error");
+        const QString why = backup_name_refusal(txtFileName->text());
+        ui::msg_box(why.isEmpty() ? QString("Invalid File Name: it may not contain \\, /, : or ..") : why,
+                    ui::vbCritical, "Error");
         txtFileName->setFocus();
         return;
     }
     try {
         open_connection();
-        backup_database(main_db(), file);
+        if (!backup_database(main_db(), file, [](const QString& question) {
+            return ui::msg_box(question, ui::vbYesNo | ui::vbQuestion | ui::vbDefaultButton2) == ui::vbYes;
+        }))
+            return;
     } catch (const db::Error& e) {
         show_error(e);
         return;

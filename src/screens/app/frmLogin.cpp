@@ -3,6 +3,7 @@
 #include "screens/common/dialog_boxes.h"
 #include "screens/app/frm_sel_op.h"
 #include "screens/app/frm_select_Firm.h"
+#include "screens/app/sign_in_steps.h"
 #include "engine/app/mdl_login.h"
 #include "engine/app/mdl_start_up.h"
 #include "screens/app/program_forms.h"
@@ -40,6 +41,8 @@ frmLogin::frmLogin()
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
     layout->addLayout(buttons, 1, 0, 1, 2);
+    lbl_wait = make_sign_in_wait_note(this);
+    layout->addWidget(lbl_wait, 2, 0, 1, 2);
     setTabOrder(txt_pw, Command1);
     setTabOrder(Command1, Command2);
     resize(360, 120);
@@ -71,20 +74,7 @@ void frmLogin::show_after_start()
 
 void frmLogin::check_password(bool direct_firm_choice)
 {
-    bool ok = false;
-    try {
-        ok = check_login_password(txt_pw->text());
-    } catch (const db::Error& e) {
-        show_error(e);
-        txt_pw->setFocus();
-        return;
-    }
-    if (!ok) {
-        ui::msg_box("Invalid Password, try again!", ui::vbOKOnly, "Login");
-        txt_pw->setFocus();
-        txt_pw->selectAll();
-        return;
-    }
+    if (!sign_in_accepted(txt_pw, lbl_wait)) return;
     accepted_ = true;
     unload();
     if (direct_firm_choice) show_modeless_form<frm_select_Firm>();

@@ -16,6 +16,7 @@ public:
     QLineEdit* txt_pw = nullptr;
     QPushButton* Command1 = nullptr; // "&OK"
     QPushButton* Command2 = nullptr; // "&Cancel"
+    QLabel* lbl_wait = nullptr;      // the wait after wrong passwords, while there is one
 
     // Checks the typed password; accepted, the login form unloads and the start chooser
     // (or with `direct_firm_choice` the firm chooser) is shown.

@@ -1,4 +1,5 @@
 #include "screens/app/frmSplash.h"
+#include "engine/common/mdl_password.h"
 #include "engine/common/mdl_messages.h"
 #include "screens/common/dialog_boxes.h"
 #include "screens/app/frmLogin.h"
@@ -74,6 +75,8 @@ bool frmSplash::settings_allow_start()
 {
     if (settings_told_) return true;
     settings_told_ = true;
+    if (const QString master = keep_master_password_hashed(); !master.isEmpty())
+        ui::msg_box(master, ui::vbOKOnly | ui::vbExclamation);
     const QString notice = settings_notice();
     if (notice.isEmpty()) return true;
     ui::msg_box(notice, ui::vbOKOnly | ui::vbExclamation);

@@ -92,6 +92,11 @@ void frm_edit_login::cmd_save_Click()
         // Both new boxes are blank: "Enter New Password", the focus in the first of them.
         check_required_field(txt_new_p_wrd, "New Password");
         return;
+    case PasswordChange::same_as_shipped:
+        ui::msg_box("The new password must differ from the one the program is shipped with.", ui::vbExclamation,
+                    "Login");
+        txt_new_p_wrd->setFocus();
+        return;
     case PasswordChange::changed:
         show_saved_message_ok2();
         ui::end_program();

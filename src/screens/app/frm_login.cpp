@@ -1,6 +1,7 @@
 #include "screens/app/frm_login.h"
 #include "screens/admin/frm_shop.h"
 #include "screens/app/frm_select_Firm.h"
+#include "screens/app/sign_in_steps.h"
 #include "screens/app/frm_trnct_yr.h"
 #include "engine/app/mdl_login.h"
 #include "engine/app/mdl_start_up.h"
@@ -47,6 +48,8 @@ frm_login::frm_login()
     buttons->addWidget(Image2);
     buttons->addWidget(Image1);
     fl->addLayout(buttons);
+    lbl_wait = make_sign_in_wait_note(Frame1);
+    fl->addWidget(lbl_wait);
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(1);
     auto* row = new QHBoxLayout;
@@ -103,7 +106,7 @@ void frm_login::form_load()
     QFont lf = l1->font();
     lf.setPointSize(16);
     l1->setFont(lf);
-    for (QLabel* l : {Label1, l1}) {
+    for (QLabel* l : {Label1, l1, lbl_wait}) {
         l->setAutoFillBackground(false);
         set_fore_color(l, Qt::white);
     }
@@ -123,20 +126,7 @@ void frm_login::start()
     if (forms::find<frm_login>() == f && !f->is_unloading() && !f->hidden_by_load_) f->show_modeless();
 }
 
-bool frm_login::password_accepted()
-{
-    bool ok = false;
-    if (!report_errors([&] { ok = check_login_password(txtPassword->text()); })) {
-        txtPassword->setFocus();
-        return false;
-    }
-    if (!ok) {
-        ui::msg_box("Invalid Password, try again!", ui::vbOKOnly, "Login");
-        txtPassword->setFocus();
-        txtPassword->selectAll();
-    }
-    return ok;
-}
+bool frm_login::password_accepted() { return sign_in_accepted(txtPassword, lbl_wait); }
 
 void frm_login::Image2_Click()
 {

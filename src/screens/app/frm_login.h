@@ -17,6 +17,7 @@ public:
     QFrame* Frame1 = nullptr;
     QLabel* Label1 = nullptr;           // "User Login"
     QLabel* l1 = nullptr;               // "Type Your Password and Press Enter Key"
+    QLabel* lbl_wait = nullptr;         // the wait after wrong passwords, while there is one
     QLineEdit* txtPassword = nullptr;
     QPushButton* Image2 = nullptr;      // login
     QPushButton* Image1 = nullptr;      // close

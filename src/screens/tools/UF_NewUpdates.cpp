@@ -1,4 +1,5 @@
 #include "screens/tools/UF_NewUpdates.h"
+#include <QDir>
 #include "engine/common/mdl_messages.h"
 #include "screens/common/dialog_boxes.h"
 #include "screens/platform/forms/ui_seam.h"
@@ -158,8 +159,11 @@ void UF_NewUpdates::btnDownload_Click()
                     ui::vbCritical, "Error");
         return;
     }
-    ui::msg_box("Updated Software Downloaded Successfully.Please Restart the Application", ui::vbInformation,
-                "Success");
+    // The file is saved, not applied: the box says what the operator still has to do.
+    ui::msg_box("Updated Software Downloaded Successfully. It is saved as " + QDir::toNativeSeparators(r.path) +
+                    " and is not installed yet. The program now closes: unpack the file over the program folder "
+                    "(keeping cnI.ini and the databases), then start the program again.",
+                ui::vbInformation, "Success");
     ending_ = true;
     ui::end_program();
 }

@@ -1,11 +1,16 @@
+#include "engine/books/account_statement/mdl_ledger.h"
+#include "engine/books/account_statement/mdl_statement.h"
 #include "engine/common/app_state.h"
+#include "engine/common/mdl_schema_upgrade.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/platform/forms/form.h"
 #include "engine/common/mdl_return_codes.h"
 #include "engine/purchase/day_bill/mdl_show_bill.h"
+#include "engine/purchase/entry/mdl_purchase_entry.h"
 #include "purchase/purchase_seed.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
+#include "support/start_repairs.h"
 #include <QtTest>
 
 using seed::rs;
@@ -378,6 +383,82 @@ private slots:
         if (type == lot_interstate) {
             QCOMPARE(count("cash_book", "type_in_reg = 'INTR' AND trantype = 'IP' AND purpose = 3"), 1);
         }
+    }
+
+    // A bill of the GST era taxed at 0 posts its input tax rows of 0: the statements of every
+    // account it posts to, detailed, read the same after the start's repairs and the
+    // statement window's clean-up as right after the save.
+    void a_zero_rated_bill_reads_the_same_after_a_start()
+    {
+        const qint64 a = seed::account("Ravi");
+        purchase_seed::weighed_lot(a, gst_day, item, 2, 50, Money(1000), "", lot_rd);
+        purchase_seed::weighed_lot(a, gst_day, item, 2, 50, Money(1000), "", lot_rd);
+        DayBillSave b = bill_of(a, gst_day, lot_rd, figures(Money(1020), Money(), Money(), Money(1000)), "15");
+        QCOMPARE(save_day_bill(c(), b).kind, DayBillSaveResult::saved);
+        // A posting of nothing, which the repairs take.
+        const qint64 other = seed::account("Idle Account", 3, 24);
+        seed::debit(gst_day, other, Money(), 1);
+
+        const QStringList names{"Ravi", "Input SGST", "Input CGST", "Dry Chillies Purchase and Sales A/c",
+                                "Round Off Account"};
+        const auto statements = [&] {
+            QStringList out;
+            for (const QString& name : names) {
+                ledger::Request r;
+                r.fid = fx->fid;
+                r.hd_id = c().scalar("SELECT hd_id FROM head_master WHERE hd_nm = ? AND fid = ?", {name, fx->fid})
+                              .toLongLong();
+                r.from = g().year_from;
+                r.to = g().year_to;
+                r.from_text = r.from.toString("dd-MM-yyyy");
+                r.detailed = true;
+                const ledger::Ledger l = ledger::fill_ledger(r);
+                for (const ledger::Row& row : l.rows) {
+                    QStringList cells;
+                    for (int i = 0; i <= ledger::col_debit; ++i) cells << row.cells[size_t(i)];
+                    out << name + ": " + cells.join('|');
+                }
+                out << name + " closing " + l.closing_text();
+            }
+            return out;
+        };
+        const QStringList before = statements();
+        QVERIFY2(before.filter("Input SGST 00.00").size() > 0, qPrintable(before.join('\n')));
+        run_schema_upgrade(UpgradeCaller::dashboard);
+        finish_schema_upgrade();
+        delete_amountless_journal_rows();
+        QCOMPARE(statements(), before);
+        QCOMPARE(count("cash_book", "hd_id = ?", {other}), 0);
+    }
+
+    // Lots weighed through the purchase entry and billed on the day bill, in both eras and
+    // with an expense line: a start over them changes no row.
+    void a_start_after_the_days_bills_changes_nothing()
+    {
+        const qint64 a = seed::account("Ravi");
+        // An account the purchases charge is a direct expense from the start on.
+        c().exec("UPDATE head_master SET is_expense_account = 1 WHERE hd_id = ?", {seed::account("Hamali Paid", 3, 9)});
+        // The day starts as the program does, with a start over what is stored.
+        start_repairs::rows_a_start_changes(c());
+        qint64 number = 0;
+        for (const QDate& day : {vat_day, gst_day}) {
+            for (int i = 0; i < 2; ++i) {
+                LotKeys k;
+                k.date = day;
+                k.agent_id = a;
+                k.item_id = item;
+                k.lot_number = ++number;
+                k.type = lot_rd;
+                QVERIFY(save_lot_with_bags(k, "2", Money(1000), "", {50, 50}).lot_code > 0);
+            }
+            DayBillSave b = bill_of(a, day, lot_rd, figures(Money(2040), rs("-0.80"), rs("40.80"), Money(2000)),
+                                    QString::number(number));
+            b.expense_names[1] = "Hamali Paid";
+            b.expense_amounts[1] = Money(-50);
+            QCOMPARE(save_day_bill(c(), b).kind, DayBillSaveResult::saved);
+        }
+        const QStringList changed = start_repairs::rows_a_start_changes(c());
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join('\n')));
     }
 
     // The connection lost before any statement of a save, COMMIT included (and with it, on

@@ -1,4 +1,6 @@
+#include "engine/books/account_statement/mdl_statement.h"
 #include "engine/common/app_state.h"
+#include "engine/common/mdl_schema_upgrade.h"
 #include "engine/common/mdl_connection.h"
 #include "screens/platform/forms/form.h"
 #include "engine/purchase/verification/mdl_purchase_journal.h"
@@ -47,6 +49,20 @@ class TstPurchasePosting : public QObject {
                                                            : "|Cr|" + r.money("credit").to_string(2)) +
                        "|" + r.text("prt");
         return out;
+    }
+    // The journal of bill `p_bl_no` of the agent's, "9", of 100.00 taxable and in all.
+    PurchaseJournal bill_of_100(const QDate& day, qint64 p_bl_no, qint64 agent, int type)
+    {
+        PurchaseJournal j;
+        j.date = day;
+        j.p_bl_no = p_bl_no;
+        j.agent = agent;
+        j.lot_type = type;
+        j.item_name = "Dry Chillies";
+        j.agents_bill_number = "9";
+        j.grand_total = Money(100);
+        j.taxable_value = Money(100);
+        return j;
     }
     // Vouchers whose credits and debits differ, and rows holding both sides or neither.
     QStringList unbalanced()
@@ -197,21 +213,30 @@ private slots:
         QCOMPARE(purchase_register_kind(type, r), kind);
 
         const qint64 agent = seed::account("Ravi Traders", 1, 21, "Rerovo");
-        PurchaseJournal j;
-        j.date = vat_day;
-        j.p_bl_no = 40;
-        j.agent = agent;
-        j.lot_type = type;
-        j.item_name = "Dry Chillies";
-        j.agents_bill_number = "9";
-        j.grand_total = Money(100);
-        j.taxable_value = Money(100);
+        PurchaseJournal j = bill_of_100(vat_day, 40, agent, type);
         j.tax_rate = r;
         const qint64 q_id = post_purchase_bill_journal(c(), j).q_id;
         QCOMPARE(c().scalar("SELECT type_in_reg FROM cash_book WHERE q_id = ? AND credit IS NOT NULL", {q_id}).toString(),
                  kind);
         // A Stock Transfer bill keeps its rows out of the purchases: every row is marked.
         QCOMPARE(count("cash_book", "q_id = ? AND stk_trns = 1", {q_id}), type == 6 ? 2 : 0);
+    }
+
+    // A GST day's bill of tax 0 posted with its input tax rows kept at 0: the start's repairs
+    // and the statement's clean-up leave its voucher as posted.
+    void input_tax_rows_of_0_stay_through_a_start()
+    {
+        PurchaseJournal j = bill_of_100(gst_day, 41, seed::account("Ravi Traders", 1, 21, "Rerovo"), lot_rd);
+        j.gst_era = true;
+        PurchaseJournalOptions o;
+        o.gst_rows_at_zero = true;
+        const qint64 q_id = post_purchase_bill_journal(c(), j, o).q_id;
+        const QStringList posted = voucher_rows(q_id);
+        QCOMPARE(posted.filter("|Dr|0.00|").size(), 2);
+        run_schema_upgrade(UpgradeCaller::dashboard);
+        finish_schema_upgrade();
+        delete_amountless_journal_rows();
+        QCOMPARE(voucher_rows(q_id), posted);
     }
 
     // Bills are numbered one after the other; a bill not ready takes no number; a bill

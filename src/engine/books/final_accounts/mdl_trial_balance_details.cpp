@@ -248,7 +248,7 @@ qint64 ensure_discount_account()
     if (id == 0)
         id = c.insert_row("head_master",
                           {{"fid", g().current_fid}, {"hd_nm", QString(kDiscountAccount)},
-                           {"gr_id", group_id_by_name("Others")}, {"tp", 7}},
+                           {"gr_id", group_id_by_name("Others")}, {"tp", 7}, {"dlr_type", 1}},
                           "hd_id");
     tx.commit();
     return id;

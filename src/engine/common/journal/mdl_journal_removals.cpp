@@ -130,10 +130,29 @@ std::vector<qint64> tds_rows_of_cancelled_bills(const db::Connection& c, qint64 
 
 Repair rows_without_account_repair() { return {"DELETE FROM cash_book", {}, "cash_book", "hd_id = ?", {0}}; }
 
+QStringList accounts_kept_at_zero() { return {"Input SGST", "Input CGST"}; }
+
+Condition not_kept_at_zero()
+{
+    const QStringList kept = accounts_kept_at_zero();
+    db::Params params;
+    QStringList marks;
+    for (const QString& name : kept) {
+        params.push_back(name);
+        marks << "?";
+    }
+    return {"NOT (debit = 0 AND credit IS NULL AND entr_tp = 0 AND p_bl_no IS NOT NULL AND hd_id IN "
+            "(SELECT hd_id FROM head_master WHERE hd_nm IN (" + marks.join(", ") + ")))",
+            params};
+}
+
 std::vector<Repair> zero_amount_repairs()
 {
+    const Condition others = not_kept_at_zero();
+    db::Params params{Money()};
+    params.insert(params.end(), others.params.begin(), others.params.end());
     return {{"DELETE FROM cash_book", {}, "cash_book", "credit = ?", {Money()}},
-            {"DELETE FROM cash_book", {}, "cash_book", "debit = ?", {Money()}}};
+            {"DELETE FROM cash_book", {}, "cash_book", "debit = ? AND " + others.sql, params}};
 }
 
 std::vector<Repair> missing_gst_column_repairs()

@@ -3,6 +3,7 @@
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
 #include <QDate>
+#include <QStringList>
 #include <vector>
 
 // The removals and marks of posted journal rows that the documents and the start-up
@@ -61,8 +62,19 @@ std::vector<qint64> tds_rows_of_cancelled_bills(const db::Connection& c, qint64 
 
 // Rows posted to no account (hd_id 0).
 Repair rows_without_account_repair();
+// A purchase bill of the GST era posts both input tax rows also when the tax is 0 (the
+// accounts: accounts_kept_at_zero): the bill's line on every statement and in the day book
+// names them, the tax accounts' statements list the bill, and a 0 moves no balance, total
+// or return. Those rows stay wherever rows of no amount go; `not_kept_at_zero` is true of
+// every other row (a condition on cash_book and its parameters).
+QStringList accounts_kept_at_zero();
+struct Condition {
+    QString sql;
+    db::Params params;
+};
+Condition not_kept_at_zero();
 // Rows with a 0 on either side: a posting of a zero amount (a row fills one side and
-// leaves the other NULL).
+// leaves the other NULL), the input tax rows above excepted.
 std::vector<Repair> zero_amount_repairs();
 // The GST columns of the rows that carry none (sgst, cgst, igst NULL) hold 0.
 std::vector<Repair> missing_gst_column_repairs();

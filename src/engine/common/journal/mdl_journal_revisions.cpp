@@ -1,4 +1,5 @@
 #include "engine/common/journal/mdl_journal_revisions.h"
+#include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/app_state.h"
 
 namespace journal {
@@ -271,18 +272,21 @@ qint64 delete_all_but_opening_balances(db::Connection& c)
     return c.exec("DELETE FROM cash_book WHERE fid = ? AND entr_tp <> 10", {firm()});
 }
 
-QStringList amountless_row_conditions()
+std::vector<Condition> amountless_row_conditions()
 {
     // A row carries its amount on one side and NULL on the other: a 0 with nothing beside
-    // it is no amount at all. Each condition names a term of the repair index's own.
-    return {"credit = 0 AND (debit IS NULL OR debit = 0)", "debit = 0 AND (credit IS NULL OR credit = 0)"};
+    // it is no amount at all. The input tax rows a bill posts at 0 on purpose stay
+    // (not_kept_at_zero). Each condition names a term of the repair index's own.
+    Condition debit_side = not_kept_at_zero();
+    debit_side.sql = "debit = 0 AND (credit IS NULL OR credit = 0) AND " + debit_side.sql;
+    return {{"credit = 0 AND (debit IS NULL OR debit = 0)", {}}, debit_side};
 }
 
 std::vector<std::pair<QString, db::Params>> amountless_row_looks()
 {
     std::vector<std::pair<QString, db::Params>> out;
-    for (const QString& condition : amountless_row_conditions())
-        out.push_back({"SELECT * FROM cash_book WHERE " + condition + " LIMIT 1", {}});
+    for (const Condition& condition : amountless_row_conditions())
+        out.push_back({"SELECT * FROM cash_book WHERE " + condition.sql + " LIMIT 1", condition.params});
     return out;
 }
 
@@ -290,8 +294,8 @@ qint64 delete_amountless_rows(db::Connection& c)
 {
     db::Transaction tx(c, {"cash_book"});
     qint64 n = 0;
-    for (const QString& condition : amountless_row_conditions())
-        n += c.exec("DELETE FROM cash_book WHERE " + condition);
+    for (const Condition& condition : amountless_row_conditions())
+        n += c.exec("DELETE FROM cash_book WHERE " + condition.sql, condition.params);
     tx.commit();
     return n;
 }

@@ -1,8 +1,8 @@
 #pragma once
+#include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/journal/mdl_posting.h"
 #include <QDate>
 #include <QString>
-#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -86,11 +86,12 @@ qint64 transfer_day_entries(db::Connection& c, const QDate& from, const QDate& t
 
 // The account statement's corrections.
 // Every row of every firm that carries no amount (0 on one side and nothing on the
-// other) goes, as the start-up repairs do. Returns the rows deleted.
+// other) goes, as the start-up repairs do, the input tax rows a bill posts at 0 on purpose
+// excepted (journal::not_kept_at_zero). Returns the rows deleted.
 qint64 delete_amountless_rows(db::Connection& c);
 // The rows delete_amountless_rows takes, one condition a side (each names a term of the
 // journal's index of rows to repair).
-QStringList amountless_row_conditions();
+std::vector<Condition> amountless_row_conditions();
 // Whether the journal holds any row delete_amountless_rows would take: one read a side,
 // each a row asked for whole, which is found through the index of rows to repair where a
 // key alone would be read from a covering index of the whole journal.

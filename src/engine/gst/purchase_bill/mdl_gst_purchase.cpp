@@ -11,6 +11,7 @@
 #include "engine/common/mdl_user_rights.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/platform/sql_marks.h"
+#include "engine/platform/schema_base.h"
 #include <QDateTime>
 #include <QRegularExpression>
 #include <algorithm>
@@ -588,6 +589,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
             }
             first = false;
         }
+        schema::with_amounts_kept("daily_entry_master", v);
         qint64 lot_code = 0;
         if (line_keys) {
             if (line_keys->size() != stored.size()) c.settle();
@@ -849,6 +851,7 @@ qint64 add_pending_line(db::Connection& c, const Context& ctx, qint64 hd_id, con
     Values v{{"fid", ctx.fid},           {"hd_id", hd_id}, {"tranct_date", date},        {"invoice_number", "0"},
              {"pending_copy", ctx.copy}, {"type", 4},      {"bill_form", fam.bill_form}};
     for (auto& x : line_values(kept_line(fam, l), true)) v.push_back(x);
+    schema::with_amounts_kept("daily_entry_master", v);
     return c.insert_row("daily_entry_master", v, "lot_code");
 }
 

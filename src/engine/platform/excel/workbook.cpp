@@ -1,6 +1,8 @@
 #include "engine/platform/excel/workbook.h"
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <cmath>
 
 namespace excel {
@@ -56,18 +58,58 @@ QDate Sheet::date(int row, int col) const
     return QDate();
 }
 
+namespace detail {
+void refuse_past_limit(const QString& path, const QString& what, const QString& limit)
+{
+    throw Error(QStringLiteral("The workbook %1 cannot be read: %2 (the program reads at most %3).")
+                    .arg(QDir::toNativeSeparators(path), what, limit)
+                    .toStdString());
+}
+}
+
+namespace {
+QString count_text(qint64 n) { return QLocale(QLocale::English).toString(n); }
+
+// "A1", "XFD1048576".
+QString cell_name(int row, int col)
+{
+    QString letters;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar('A' + (c - 1) % 26));
+    return letters + QString::number(row + 1);
+}
+
+void check_range(const QString& path, const Sheet& s)
+{
+    if (s.rows() == 0) return;
+    const qint64 cells = qint64(s.rows() - s.first_row()) * qint64(s.cols() - s.first_col());
+    if (cells > kMaxRangeCells)
+        detail::refuse_past_limit(path,
+                                  QStringLiteral("its sheet \"%1\" spans %2 to %3, %4 cells")
+                                      .arg(s.name(), cell_name(s.first_row(), s.first_col()),
+                                           cell_name(s.rows() - 1, s.cols() - 1), count_text(cells)),
+                                  count_text(kMaxRangeCells) + " cells a sheet");
+}
+}
+
 std::vector<QStringList> read_used_range(const QString& path)
 {
     const Workbook book = Workbook::read(path);
     const Sheet& sheet = book.sheet(0);
     std::vector<QStringList> rows;
     if (sheet.rows() == 0) return rows;
-    rows.reserve(size_t(sheet.rows() - sheet.first_row()));
-    for (int r = sheet.first_row(); r < sheet.rows(); ++r) {
-        QStringList cells;
-        cells.reserve(sheet.cols() - sheet.first_col());
-        for (int col = sheet.first_col(); col < sheet.cols(); ++col) cells << sheet.text(r, col);
-        rows.push_back(std::move(cells));
+    check_range(path, sheet);
+    try {
+        rows.reserve(size_t(sheet.rows() - sheet.first_row()));
+        for (int r = sheet.first_row(); r < sheet.rows(); ++r) {
+            QStringList cells;
+            cells.reserve(sheet.cols() - sheet.first_col());
+            for (int col = sheet.first_col(); col < sheet.cols(); ++col) cells << sheet.text(r, col);
+            rows.push_back(std::move(cells));
+        }
+    } catch (const std::bad_alloc&) {
+        throw Error(QStringLiteral("The workbook %1 cannot be read: the computer ran short of memory reading it.")
+                        .arg(QDir::toNativeSeparators(path))
+                        .toStdString());
     }
     return rows;
 }
@@ -101,9 +143,18 @@ Workbook Workbook::read(const QString& path)
         throw Error(QStringLiteral("The workbook %1 cannot be opened: %2").arg(path, f.errorString()).toStdString());
     const QByteArray head = f.read(8);
     f.close();
-    if (head.startsWith("PK\x03\x04")) return detail::read_xlsx(path);
-    if (head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1"))) return detail::read_xls(path);
-    throw Error(QStringLiteral("%1 is not an Excel workbook").arg(path).toStdString());
+    const bool xlsx = head.startsWith("PK\x03\x04");
+    if (!xlsx && !head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
+        throw Error(QStringLiteral("%1 is not an Excel workbook").arg(path).toStdString());
+    try {
+        Workbook wb = xlsx ? detail::read_xlsx(path) : detail::read_xls(path);
+        for (const Sheet& s : wb.sheets()) check_range(path, s);
+        return wb;
+    } catch (const std::bad_alloc&) {
+        throw Error(QStringLiteral("The workbook %1 cannot be read: the computer ran short of memory reading it.")
+                        .arg(QDir::toNativeSeparators(path))
+                        .toStdString());
+    }
 }
 
 namespace {

@@ -18,6 +18,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What the program reads of a workbook at most: far more than any of its imports needs (an
+// item or party list of some thousands of rows), and little enough that a file made to
+// take the machine's memory is refused before it does. Past them the workbook is refused
+// with an Error that names the file and the limit.
+constexpr qint64 kMaxRangeCells = 2'000'000;     // a sheet's used range, rows times columns
+constexpr int kMaxCellChars = 32767;             // a cell's text (Excel's own limit)
+constexpr qint64 kMaxPartBytes = 64ll << 20;     // an .xls file; an .xlsx part, unpacked
+
 enum class CellType { empty, number, text, boolean, date, error };
 
 struct Cell {
@@ -63,7 +71,8 @@ private:
 
 class Workbook {
 public:
-    // Reads a workbook, telling .xlsx from .xls by the file's content. Throws Error.
+    // Reads a workbook, telling .xlsx from .xls by the file's content. Throws Error, also for
+    // a workbook past the limits above (never std::bad_alloc).
     static Workbook read(const QString& path);
 
     int sheet_count() const { return int(sheets_.size()); }
@@ -82,7 +91,7 @@ private:
 
 // The used range of the workbook's first sheet as cell texts, row by row: its top-left
 // used cell first, every row as wide as the range (a cell never written reads ""). An
-// empty sheet gives no rows. Throws Error.
+// empty sheet gives no rows. Throws Error (the limits above included).
 std::vector<QStringList> read_used_range(const QString& path);
 
 // Day count of Excel's 1900 date system (with its 29 February 1900) for a date and time,
@@ -95,6 +104,9 @@ QString date_cell_text(double serial, bool system_1904 = false);
 QString general_number_text(double v);
 
 namespace detail {
+// The refusal of a workbook past a limit: "The workbook <path> cannot be read: <what>
+// (the program reads at most <limit>)".
+[[noreturn]] void refuse_past_limit(const QString& path, const QString& what, const QString& limit);
 Workbook read_xlsx(const QString& path);
 Workbook read_xls(const QString& path);
 }

@@ -1,6 +1,10 @@
 #include "engine/platform/excel/workbook.h"
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <cmath>
+#include <optional>
+#include <vector>
 #include <freexl.h>
 
 // The older .xls (BIFF) files, read through FreeXL, which hands texts over in UTF-8 and
@@ -82,8 +86,159 @@ Cell cell_of(const FreeXL_CellValue& v)
 
 }
 
+namespace {
+
+// The compound file around an .xls: sectors chained through its allocation table, the
+// workbook a stream among them. Only what finds the workbook stream is read.
+class CompoundFile {
+public:
+    explicit CompoundFile(QByteArray bytes) : f_(std::move(bytes)) {}
+
+    // The bytes of the stream named "Workbook" (or "Book", the older name); nullopt when the
+    // file cannot be read so (FreeXL then says what is wrong with it).
+    std::optional<QByteArray> workbook_stream()
+    {
+        if (f_.size() < 512) return std::nullopt;
+        const int shift = u16(0x1E);
+        if (shift != 9 && shift != 12) return std::nullopt;
+        sector_ = 1 << shift;
+        mini_cutoff_ = u32(0x38);
+        // The allocation table: its sectors are listed in the header, then in a chain of
+        // further list sectors.
+        std::vector<quint32> fat_sectors;
+        for (int i = 0; i < 109; ++i) fat_sectors.push_back(u32(0x4C + 4 * i));
+        quint32 difat = u32(0x44);
+        for (int guard = 0; difat < kEnd && guard < 1 << 20; ++guard) {
+            const qint64 at = offset(difat);
+            if (at < 0) return std::nullopt;
+            for (int i = 0; i < sector_ / 4 - 1; ++i) fat_sectors.push_back(u32(at + 4 * i));
+            difat = u32(at + sector_ - 4);
+        }
+        const quint32 fat_count = u32(0x2C);
+        for (quint32 i = 0; i < fat_count && i < fat_sectors.size(); ++i) {
+            const qint64 at = offset(fat_sectors[i]);
+            if (at < 0) return std::nullopt;
+            for (int k = 0; k < sector_ / 4; ++k) fat_.push_back(u32(at + 4 * k));
+        }
+        const auto dir = chain(u32(0x30), -1);
+        if (!dir) return std::nullopt;
+        std::optional<QByteArray> mini_stream;
+        for (qsizetype e = 0; e + 128 <= dir->size(); e += 128) {
+            const char* d = dir->constData() + e;
+            const int name_bytes = std::min<int>(64, le16(d + 0x40));
+            const QString name = QString::fromUtf16(reinterpret_cast<const char16_t*>(d), std::max(0, name_bytes / 2 - 1));
+            const int type = quint8(d[0x42]);
+            const quint32 start = le32(d + 0x74);
+            const qint64 size = le32(d + 0x78);
+            if (type == 5) {
+                mini_stream = chain(start, size);
+            } else if (type == 2 && (name.compare("Workbook", Qt::CaseInsensitive) == 0 ||
+                                     name.compare("Book", Qt::CaseInsensitive) == 0)) {
+                if (size >= mini_cutoff_) return chain(start, size);
+                if (!mini_stream) return std::nullopt;
+                return mini_chain(*mini_stream, start, size, u32(0x3C));
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr quint32 kEnd = 0xFFFFFFFA;   // from here on: end of chain, free, table marks
+
+    static quint16 le16(const char* p) { return quint16(quint8(p[0]) | quint8(p[1]) << 8); }
+    static quint32 le32(const char* p) { return quint32(le16(p)) | quint32(le16(p + 2)) << 16; }
+    quint16 u16(qint64 at) const { return at + 2 <= f_.size() ? le16(f_.constData() + at) : 0; }
+    quint32 u32(qint64 at) const { return at + 4 <= f_.size() ? le32(f_.constData() + at) : kEnd; }
+    qint64 offset(quint32 sector) const
+    {
+        const qint64 at = (qint64(sector) + 1) * sector_;
+        return sector < kEnd && at + sector_ <= f_.size() ? at : -1;
+    }
+
+    // A chain of sectors from `start`, `size` bytes of it (-1: the whole chain).
+    std::optional<QByteArray> chain(quint32 start, qint64 size) const
+    {
+        QByteArray out;
+        for (quint32 s = start; s < kEnd; s = s < fat_.size() ? fat_[s] : kEnd) {
+            const qint64 at = offset(s);
+            if (at < 0 || out.size() > f_.size()) return std::nullopt;   // outside the file, or a loop
+            out.append(f_.constData() + at, sector_);
+            if (size >= 0 && out.size() >= size) break;
+        }
+        if (size >= 0) {
+            if (out.size() < size) return std::nullopt;
+            out.truncate(size);
+        }
+        return out;
+    }
+
+    std::optional<QByteArray> mini_chain(const QByteArray& mini, quint32 start, qint64 size, quint32 mini_fat_start) const
+    {
+        const auto table = chain(mini_fat_start, -1);
+        if (!table) return std::nullopt;
+        constexpr int kMini = 64;
+        QByteArray out;
+        for (quint32 s = start; s < kEnd && out.size() < size;) {
+            const qint64 at = qint64(s) * kMini;
+            if (at + kMini > mini.size() || out.size() > mini.size()) return std::nullopt;
+            out.append(mini.constData() + at, kMini);
+            const qint64 next = qint64(s) * 4;
+            s = next + 4 <= table->size() ? le32(table->constData() + next) : kEnd;
+        }
+        if (out.size() < size) return std::nullopt;
+        out.truncate(size);
+        return out;
+    }
+
+    QByteArray f_;
+    int sector_ = 512;
+    quint32 mini_cutoff_ = 4096;
+    std::vector<quint32> fat_;
+};
+
+// FreeXL makes room for every cell of the range a sheet's DIMENSION record states when it
+// opens the file (that is, before a sheet can be looked at): the stated ranges are read
+// here first, and a file past the limits refused before FreeXL sees it.
+void check_sizes(const QString& path)
+{
+    if (QFileInfo(path).size() > kMaxPartBytes)
+        refuse_past_limit(path, QStringLiteral("the file is larger than %1 MB").arg(kMaxPartBytes >> 20),
+                          QStringLiteral("%1 MB an .xls file").arg(kMaxPartBytes >> 20));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const std::optional<QByteArray> stream = CompoundFile(f.readAll()).workbook_stream();
+    if (!stream) return;
+    const char* d = stream->constData();
+    int sheet = 0;
+    for (qsizetype at = 0; at + 4 <= stream->size();) {
+        const quint16 type = quint16(quint8(d[at]) | quint8(d[at + 1]) << 8);
+        const quint16 length = quint16(quint8(d[at + 2]) | quint8(d[at + 3]) << 8);
+        const char* r = d + at + 4;
+        if (at + 4 + length > stream->size()) break;
+        if (type == 0x0200 && (length == 14 || length == 10)) {
+            ++sheet;
+            const auto u16 = [r](int i) { return quint32(quint8(r[i]) | quint8(r[i + 1]) << 8); };
+            // BIFF8 gives the rows in 32 bits, the older BIFF in 16.
+            const quint32 rows = length == 14 ? (u16(4) | u16(6) << 16) : u16(2);
+            const quint32 cols = length == 14 ? u16(10) : u16(6);
+            const qint64 cells = qint64(rows) * qint64(cols);
+            if (cells > kMaxRangeCells)
+                refuse_past_limit(path,
+                                  QStringLiteral("its sheet number %1 is stated as %2 rows by %3 columns, %4 cells")
+                                      .arg(sheet)
+                                      .arg(rows)
+                                      .arg(cols)
+                                      .arg(QLocale(QLocale::English).toString(cells)),
+                                  QLocale(QLocale::English).toString(kMaxRangeCells) + " cells a sheet");
+        }
+        at += 4 + length;
+    }
+}
+}
+
 Workbook read_xls(const QString& path)
 {
+    check_sizes(path);
     Handle h(path);
     unsigned int count = 0;
     int rc = freexl_get_info(h.get(), FREEXL_BIFF_SHEET_COUNT, &count);

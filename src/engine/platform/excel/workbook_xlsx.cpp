@@ -11,8 +11,6 @@ namespace excel::detail {
 
 namespace {
 
-constexpr quint64 max_part_size = 512ull * 1024 * 1024;
-
 [[noreturn]] void fail(const QString& path, const QString& why)
 {
     throw Error(QStringLiteral("The workbook %1 cannot be read: %2").arg(path, why).toStdString());
@@ -32,12 +30,20 @@ public:
     {
         if (!zip_.setCurrentFile(part, QuaZip::csInsensitive)) fail(path_, QStringLiteral("part %1 is missing").arg(part));
         QuaZipFileInfo64 info;
-        // A part that would unpack to more than any real sheet needs is refused, not read.
-        if (zip_.getCurrentFileInfo(&info) && info.uncompressedSize > max_part_size)
-            fail(path_, QStringLiteral("part %1 is too large").arg(part));
+        // A part that would unpack to more than any real sheet needs is refused, not read:
+        // by the size its entry gives, and while it unpacks (an entry may give a false one).
+        if (zip_.getCurrentFileInfo(&info) && info.uncompressedSize > quint64(kMaxPartBytes)) too_large(part);
         QuaZipFile f(&zip_);
         if (!f.open(QIODevice::ReadOnly)) fail(path_, QStringLiteral("part %1 cannot be unpacked").arg(part));
-        QByteArray data = f.readAll();
+        QByteArray data;
+        char buffer[1 << 16];
+        for (;;) {
+            const qint64 n = f.read(buffer, sizeof buffer);
+            if (n < 0) fail(path_, QStringLiteral("part %1 is damaged").arg(part));
+            if (n == 0) break;
+            if (data.size() + n > kMaxPartBytes) too_large(part);
+            data.append(buffer, n);
+        }
         if (f.getZipError() != UNZ_OK) fail(path_, QStringLiteral("part %1 is damaged").arg(part));
         return data;
     }
@@ -45,6 +51,12 @@ public:
     const QString& path() const { return path_; }
 
 private:
+    [[noreturn]] void too_large(const QString& part) const
+    {
+        refuse_past_limit(path_, QStringLiteral("its part %1 unpacks to more than %2 MB").arg(part).arg(kMaxPartBytes >> 20),
+                          QStringLiteral("%1 MB a part").arg(kMaxPartBytes >> 20));
+    }
+
     QString path_;
     QuaZip zip_;
     QSet<QString> names_;
@@ -106,6 +118,15 @@ QString rel_target_by_type(const std::vector<Relationship>& rels, const QString&
     return QString();
 }
 
+// A cell's text past kMaxCellChars, told with the file's name by the reader's caller.
+struct TooLongCell {};
+
+[[noreturn]] void refuse_long_cell(const QString& path)
+{
+    refuse_past_limit(path, QStringLiteral("a cell holds more than %1 characters").arg(kMaxCellChars),
+                      QStringLiteral("%1 characters a cell").arg(kMaxCellChars));
+}
+
 // Text of an <si> or <is> element: its <t> pieces, rich-text runs included, phonetic
 // guides left out. The reader stands on the start element and ends on its end element.
 QString read_string_item(QXmlStreamReader& x)
@@ -118,6 +139,7 @@ QString read_string_item(QXmlStreamReader& x)
         if (x.isStartElement()) {
             if (x.name() == QLatin1String("rPh")) ++skip_depth;
             else if (x.name() == QLatin1String("t") && skip_depth == 0) text += x.readElementText();
+            if (text.size() > kMaxCellChars) throw TooLongCell{};
         } else if (x.isEndElement()) {
             if (x.name() == QLatin1String("rPh")) --skip_depth;
             else if (x.name() == outer) break;
@@ -131,9 +153,13 @@ QStringList read_shared_strings(Package& pkg, const QString& part)
     QStringList out;
     if (part.isEmpty() || !pkg.has(part)) return out;
     QXmlStreamReader x(pkg.read(part));
-    while (!x.atEnd()) {
-        x.readNext();
-        if (x.isStartElement() && x.name() == QLatin1String("si")) out << read_string_item(x);
+    try {
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == QLatin1String("si")) out << read_string_item(x);
+        }
+    } catch (const TooLongCell&) {
+        refuse_long_cell(pkg.path());
     }
     if (x.hasError()) fail(pkg.path(), QStringLiteral("shared strings: %1").arg(x.errorString()));
     return out;
@@ -284,7 +310,18 @@ Cell make_cell(const QString& type, const QString& value, const QString& inline_
     return cell;
 }
 
+void read_sheet_cells(Package& pkg, const QString& part, const Context& ctx, Sheet& sheet);
+
 void read_sheet(Package& pkg, const QString& part, const Context& ctx, Sheet& sheet)
+{
+    try {
+        read_sheet_cells(pkg, part, ctx, sheet);
+    } catch (const TooLongCell&) {
+        refuse_long_cell(pkg.path());
+    }
+}
+
+void read_sheet_cells(Package& pkg, const QString& part, const Context& ctx, Sheet& sheet)
 {
     QXmlStreamReader x(pkg.read(part));
     int next_row = 0, next_col = 0;
@@ -293,8 +330,11 @@ void read_sheet(Package& pkg, const QString& part, const Context& ctx, Sheet& sh
         if (!x.isStartElement()) continue;
         if (x.name() == QLatin1String("row")) {
             bool ok = false;
-            const int r = x.attributes().value(QLatin1String("r")).toInt(&ok);
-            next_row = ok && r > 0 ? r - 1 : next_row;
+            const QStringView rv = x.attributes().value(QLatin1String("r"));
+            const int r = rv.toInt(&ok);
+            if (!rv.isEmpty() && (!ok || r < 1 || r > 1048576))
+                fail(pkg.path(), QStringLiteral("bad row number %1 in %2").arg(rv.toString(), part));
+            next_row = ok ? r - 1 : next_row;
             next_col = 0;
         } else if (x.name() == QLatin1String("c")) {
             const auto a = x.attributes();
@@ -313,10 +353,13 @@ void read_sheet(Package& pkg, const QString& part, const Context& ctx, Sheet& sh
                     if (x.name() == QLatin1String("v")) value = x.readElementText();
                     else if (x.name() == QLatin1String("is")) inline_text = read_string_item(x);
                     else x.skipCurrentElement();
+                    if (value.size() > kMaxCellChars) throw TooLongCell{};
                 } else if (x.isEndElement() && x.name() == QLatin1String("c")) {
                     break;
                 }
             }
+            if (row >= 1048576 || col >= 16384)
+                fail(pkg.path(), QStringLiteral("a cell lies past the sheet's last row or column in %1").arg(part));
             sheet.set_cell(row, col, make_cell(type, value, inline_text, style, ctx));
             next_row = row;
             next_col = col + 1;

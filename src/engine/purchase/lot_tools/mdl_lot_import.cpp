@@ -1,5 +1,6 @@
 #include "engine/purchase/lot_tools/mdl_lot_import.h"
 #include "engine/common/mdl_format.h"
+#include "engine/platform/schema_base.h"
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
@@ -252,10 +253,12 @@ ImportSaveResult save_imported_purchase(db::Connection& c, const ImportSave& s)
     for (const Lot& l : lots) {
         const qint64 number = imported_lot_number(l.lot_no);
         const Money rate = read_leading_number(format_00_00(Money::from_double(l.rate)));
-        const qint64 code = c.insert(
-            "INSERT INTO daily_entry_master (fid, hd_id, lot_number, rate, no_of_bags, tranct_date, type, paisa, it_id,"
-            " entry_id) VALUES (?, ?, ?, ?, ?, ?, 1, ?, ?, ?)",
-            {s.fid, agent, number, rate, double(l.weights.size()), s.date, Money(), it_id, s.user_id}, "lot_code");
+        std::vector<std::pair<QString, db::Param>> lot{
+            {"fid", s.fid},   {"hd_id", agent}, {"lot_number", number}, {"rate", rate},
+            {"no_of_bags", double(l.weights.size())}, {"tranct_date", s.date}, {"type", 1}, {"paisa", Money()},
+            {"it_id", it_id}, {"entry_id", s.user_id}};
+        schema::with_amounts_kept("daily_entry_master", lot);
+        const qint64 code = c.insert_row("daily_entry_master", lot, "lot_code");
         for (const double wt : l.weights)
             bags.push_back({agent, s.fid, s.date, number, wt, it_id, s.yr_id, 0, code, s.user_id});
         ++out.lots;

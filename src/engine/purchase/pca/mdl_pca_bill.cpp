@@ -9,6 +9,7 @@
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/purchase/checking/mdl_check_bill.h"
 #include "engine/purchase/verification/mdl_purchase_journal.h"
+#include "engine/platform/schema_base.h"
 #include <algorithm>
 
 namespace pca {
@@ -681,6 +682,7 @@ SaveResult save_pca_bill(db::Connection& c, const SaveRequest& q)
         line.push_back({"pcaamt", read_leading_number(r[col_pca_amount])});
         line.push_back({"agnt", r[col_agent].trimmed()});
         line.push_back({"voch_type", invoice_side::sale});
+        schema::with_amounts_kept("invoice_details_master", line);
         c.insert_row("invoice_details_master", line);
         billed.push_back({q.user_id, read_leading_whole_number(r[col_lot_code]), q.fid});
         ++out.lines;

@@ -5,6 +5,7 @@
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/operator_seam.h"
 #include "engine/sales/mdl_vat_bill.h"
+#include "engine/platform/schema_base.h"
 #include <set>
 
 namespace cons_bill {
@@ -176,6 +177,7 @@ SaveResult save(db::Connection& c, const Context& ctx, const Bill& b, qint64 num
             row.push_back({"entry_id", user});
         }
         row.push_back({"voch_type", invoice_side::sale});
+        schema::with_amounts_kept("invoice_details_master", row);
         c.insert_row("invoice_details_master", row);
         ++res.rows;
     }

@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QToolButton>
+#include <QWindow>
 #include <utility>
 
 bool forms::is_enter_key(const QKeyEvent* e)
@@ -125,19 +126,19 @@ QHash<const Form*, QPointer<Form>>& handed_over()
 // window the keyboard some time after it is shown, and until then sends the keys to the
 // window that had it (the menu the screen was opened from): keys typed while the screen's
 // load read the database, and those typed before the desktop's word arrives, would reach
-// the menu. Until the screen takes the keyboard they are handed to the control that has
-// its focus, as if it had had the keyboard all along; a shortcut of the other window does
-// not fire meanwhile. A click elsewhere (the operator chose another window), a window
-// that asks something (a message box, a modal form) or the screen gone ends it.
+// the menu. Until the screen takes the keyboard, the keys the desktop sends another window
+// are handed to the control that has the screen's focus, as if it had had the keyboard all
+// along. A click on another window (the operator chose it), a window that asks something
+// (a message box, a modal form) or the screen gone ends it. Only the desktop's keys are
+// handed on, as they reach their window: a key sent to a control itself goes there.
 class KeysAhead : public QObject {
 public:
     static void coming_up(Form* f)
     {
         static KeysAhead* k = new KeysAhead(qApp);
         k->form_ = f;
-        // In front of every other filter: a form's key preview sees the keys after this.
-        qApp->removeEventFilter(k);
-        qApp->installEventFilter(k);
+        if (!k->installed_) qApp->installEventFilter(k);
+        k->installed_ = true;
     }
 
 protected:
@@ -145,43 +146,41 @@ protected:
     {
         if (!form_) return false;
         const QEvent::Type type = e->type();
-        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride &&
-            type != QEvent::MouseButtonPress)
-            return false;
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (!w) return false;
+        const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
+        if (!key && type != QEvent::MouseButtonPress) return false;
         if (!form_->isVisible() || form_->isActiveWindow()) {
             form_ = nullptr;
             return false;
         }
+        QWindow* window = qobject_cast<QWindow*>(watched);
+        if (auto* w = qobject_cast<QWidget*>(watched)) window = w->window()->windowHandle();
+        if (!window || window == form_->windowHandle()) return false;
         QWidget* modal = QApplication::activeModalWidget();
-        if (w->window() == form_ || QApplication::activePopupWidget() || (modal && modal != form_)) return false;
+        if (QApplication::activePopupWidget() || (modal && modal != form_)) return false;
         if (type == QEvent::MouseButtonPress) {
             form_ = nullptr;
             return false;
         }
-        if (!e->spontaneous()) return false;
-        if (type == QEvent::ShortcutOverride) {
-            e->accept();
-            return true;
-        }
+        // The desktop's keys reach their window first, before its control.
+        if (!qobject_cast<QWindow*>(watched)) return false;
         QWidget* target = form_->focusWidget() ? form_->focusWidget() : form_.data();
-        const auto* key = static_cast<QKeyEvent*>(e);
+        const auto* k = static_cast<QKeyEvent*>(e);
         // A press is announced as the desktop announces it (a form tells a new press from
         // one travelling up to the parents by that).
-        auto copy = [&](QEvent::Type t) {
-            QKeyEvent k(t, key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
-                        key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
-            QCoreApplication::sendEvent(target, &k);
+        auto send = [&](QEvent::Type t) {
+            QKeyEvent copy(t, k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(), k->nativeModifiers(),
+                           k->text(), k->isAutoRepeat(), k->count());
+            QCoreApplication::sendEvent(target, &copy);
         };
-        if (type == QEvent::KeyPress) copy(QEvent::ShortcutOverride);
-        copy(type);
+        if (type == QEvent::KeyPress) send(QEvent::ShortcutOverride);
+        send(type);
         return true;
     }
 
 private:
     using QObject::QObject;
     QPointer<Form> form_;
+    bool installed_ = false;
 };
 
 // Shows a form in front with the focus; a form that its load handed over to, still

@@ -1,0 +1,223 @@
+#include "engine/platform/files.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace files {
+
+namespace {
+bool is_direction_control(char16_t c)
+{
+    return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool is_device_name(const QString& name)
+{
+    static const QStringList devices{"CON", "PRN", "AUX", "NUL"};
+    // Windows takes the part before the first dot, blanks at its end dropped.
+    const QString stem = name.section('.', 0, 0).trimmed().toUpper();
+    if (devices.contains(stem)) return true;
+    if (stem.size() == 4 && (stem.startsWith("COM") || stem.startsWith("LPT"))) {
+        const QChar d = stem[3];
+        return (d >= '1' && d <= '9') || d == QChar(0x00B9) || d == QChar(0x00B2) || d == QChar(0x00B3);
+    }
+    return false;
+}
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString errno_text() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// The folder of `path`, opened as a folder; -1 with `error` set when it cannot be.
+int open_folder(const QString& path, QString* error)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && error) *error = QString("The folder %1 cannot be opened: %2").arg(native(folder), errno_text());
+    return fd;
+}
+
+// Refuses what stands at the name, seen from the folder without following a link.
+bool name_free_for_a_file(int dir, const QString& path, QString* error)
+{
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    if (S_ISLNK(st.st_mode)) {
+        if (error)
+            *error = QString("%1 is a symbolic link (a link to another file): nothing was written through it.")
+                         .arg(native(path));
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        if (error) *error = QString("%1 is not a plain file: nothing was written.").arg(native(path));
+        return false;
+    }
+    return true;
+}
+}
+
+QString name_refusal(const QString& name)
+{
+    if (name.isEmpty()) return "the name is empty";
+    if (name == "." || name == "..") return QString("\"%1\" names a folder").arg(name);
+    for (const QChar c : name) {
+        if (c == '/' || c == '\\') return "a name holds no folder";
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QString("<>:\"|?*").contains(c))
+            return QString("the character \"%1\" cannot stand in a file name").arg(c.unicode() < 0x20 ? QString("control") : QString(c));
+        if (is_direction_control(c.unicode()))
+            return QString("it holds the direction control U+%1, which shows the name other than it is")
+                .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, '0'));
+    }
+    if (name.endsWith('.') || name.endsWith(' ')) return "a name cannot end in a dot or a blank";
+    if (is_device_name(name)) return QString("\"%1\" is the name of a Windows device").arg(name);
+    return QString();
+}
+
+bool is_link(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+QString temp_beside(const QString& path)
+{
+    const QFileInfo f(path);
+    return f.absoluteDir().filePath(
+        QString(".%1.%2.part").arg(f.fileName()).arg(QRandomGenerator::system()->generate64(), 0, 16));
+}
+
+bool put_in_place(const QString& temp, const QString& path, QString* error)
+{
+    const int dir = open_folder(path, error);
+    if (dir < 0) return false;
+    bool ok = name_free_for_a_file(dir, path, error);
+    struct stat st {};
+    const QByteArray from = QFile::encodeName(QFileInfo(temp).fileName());
+    if (ok && (::fstatat(dir, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))) {
+        if (error) *error = QString("%1 is not the file just written.").arg(native(temp));
+        ok = false;
+    }
+    // rename() takes the name itself: a link put there meanwhile is replaced, never followed.
+    if (ok && ::renameat(dir, from.constData(), dir, QFile::encodeName(QFileInfo(path).fileName()).constData()) != 0) {
+        if (error) *error = QString("%1 could not be put in place: %2").arg(native(path), errno_text());
+        ok = false;
+    }
+    ::close(dir);
+    return ok;
+}
+
+bool create_new(const QString& path, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (error) *error = QString("%1 cannot be made: %2").arg(native(path), errno_text());
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+namespace {
+bool write_all(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    return ::fsync(fd) == 0;
+}
+
+// The file's bytes are written into a file of no name in the folder (O_TMPFILE), which is
+// then given the name: at once where there was none (refused should anything have taken the
+// name meanwhile), else under a temporary name put over the old file. Where the file
+// system makes no nameless files, into a new named file beside it.
+bool write_nameless(int dir, const QString& path, const QByteArray& bytes, QString* error, bool* unsupported)
+{
+    const int fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *unsupported = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+        if (!*unsupported && error) *error = QString("%1 cannot be written: %2").arg(native(path), errno_text());
+        return false;
+    }
+    const auto fail = [&](const QString& why) {
+        ::close(fd);
+        if (error) *error = QString("%1 cannot be written: %2").arg(native(path), why);
+        return false;
+    };
+    if (!write_all(fd, bytes)) return fail(errno_text());
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+    struct stat st {};
+    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (::linkat(AT_FDCWD, self.constData(), dir, name.constData(), AT_SYMLINK_FOLLOW) != 0)
+            return fail(errno == EEXIST ? QString("something else took its name meanwhile") : errno_text());
+        ::close(fd);
+        return true;
+    }
+    const QString temp = QFileInfo(temp_beside(path)).fileName();
+    const QByteArray temp_name = QFile::encodeName(temp);
+    if (::linkat(AT_FDCWD, self.constData(), dir, temp_name.constData(), AT_SYMLINK_FOLLOW) != 0) return fail(errno_text());
+    ::close(fd);
+    // The name is looked at once more just before it is taken: a link there is refused.
+    if (!name_free_for_a_file(dir, path, error) ||
+        ::renameat(dir, temp_name.constData(), dir, name.constData()) != 0) {
+        const QString why = errno_text();
+        ::unlinkat(dir, temp_name.constData(), 0);
+        if (error && error->isEmpty()) *error = QString("%1 could not be put in place: %2").arg(native(path), why);
+        return false;
+    }
+    return true;
+}
+
+bool write_named(int dir, const QString& path, const QByteArray& bytes, QString* error)
+{
+    const QString temp = temp_beside(path);
+    const QByteArray temp_name = QFile::encodeName(QFileInfo(temp).fileName());
+    const int fd = ::openat(dir, temp_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (error) *error = QString("%1 cannot be written: %2").arg(native(path), errno_text());
+        return false;
+    }
+    const bool written = write_all(fd, bytes);
+    const QString why = errno_text();
+    ::close(fd);
+    if (!written) {
+        ::unlinkat(dir, temp_name.constData(), 0);
+        if (error) *error = QString("%1 cannot be written: %2").arg(native(path), why);
+        return false;
+    }
+    if (!put_in_place(temp, path, error)) {
+        ::unlinkat(dir, temp_name.constData(), 0);
+        return false;
+    }
+    return true;
+}
+}
+
+bool write_whole(const QString& path, const QByteArray& bytes, QString* error)
+{
+    if (error) error->clear();
+    const int dir = open_folder(path, error);
+    if (dir < 0) return false;
+    bool ok = name_free_for_a_file(dir, path, error);
+    if (ok) {
+        bool unsupported = false;
+        ok = write_nameless(dir, path, bytes, error, &unsupported);
+        if (!ok && unsupported) ok = write_named(dir, path, bytes, error);
+    }
+    ::close(dir);
+    return ok;
+}
+
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Files the program writes at a name: refused where the name would be misread, written
+// whole, and never through a symbolic link planted at the name.
+namespace files {
+
+// Why `name` (one name, no folder) is no name to write under, or empty when it is fine:
+// empty, "." or "..", a folder separator or a character the Windows file systems refuse
+// (< > : " | ? * and the control characters), a direction control that makes a name read
+// other than it is stored (U+202E shows "exe.txt" as "txt.exe"; U+200E, U+200F, U+061C,
+// U+202A to U+202E, U+2066 to U+2069), a trailing dot or blank (Windows drops them), or a
+// device name of Windows (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with any
+// extension and in any letter case).
+QString name_refusal(const QString& name);
+
+// A symbolic link stands at `path` (the link itself, not what it points to).
+bool is_link(const QString& path);
+
+// Writes `bytes` to `path` whole: into a new temporary file beside it, made in the folder
+// opened once (never through a link), then put in the name's place. A symbolic link at the
+// name is refused and left as it is, as is anything there that is not a plain file. The
+// folder must exist. On failure false, and `error` says what failed.
+bool write_whole(const QString& path, const QByteArray& bytes, QString* error);
+
+// The same for a file that another step writes: `temp` (a new name beside `path`, from
+// temp_beside) is put in the name's place. A link at either name is refused.
+QString temp_beside(const QString& path);
+bool put_in_place(const QString& temp, const QString& path, QString* error);
+// Makes `path` a new empty file (none of that name there before, a link among them), for a
+// step that writes into it by its name; false and `error` when it cannot.
+bool create_new(const QString& path, QString* error);
+
+}

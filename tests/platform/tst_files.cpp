@@ -1,0 +1,108 @@
+#include "engine/platform/files.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QByteArray read_all(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+}
+bool write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+}
+
+// Names a file system would misread are refused; a file is written whole and never
+// through a symbolic link at its name.
+class TstFiles : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+private slots:
+    void misread_names_refused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("plain") << "YardBooks-2.1.zip" << false;
+        QTest::newRow("Kannada") << QString::fromUtf8("ಬಿಲ್ 1.xml") << false;
+        QTest::newRow("a false extension (U+202E)") << QString("invoice") + QChar(0x202E) + "fdp.exe" << true;
+        QTest::newRow("an isolate (U+2066)") << QString("a") + QChar(0x2066) + "b.zip" << true;
+        QTest::newRow("left-to-right mark") << QString("a") + QChar(0x200E) + ".zip" << true;
+        QTest::newRow("CON") << "CON" << true;
+        QTest::newRow("con with an extension") << "con.zip" << true;
+        QTest::newRow("NUL, blank before the dot") << "NUL .txt" << true;
+        QTest::newRow("LPT1") << "Lpt1.bak" << true;
+        QTest::newRow("COM superscript one") << QString("COM") + QChar(0x00B9) << true;
+        QTest::newRow("COM0 is no device") << "COM0.zip" << false;
+        QTest::newRow("CONSOLE is no device") << "CONSOLE.zip" << false;
+        QTest::newRow("trailing dot") << "release." << true;
+        QTest::newRow("trailing blank") << "release.zip " << true;
+        QTest::newRow("dots") << ".." << true;
+        QTest::newRow("a folder") << "a/b.zip" << true;
+        QTest::newRow("a Windows folder") << "a\\b.zip" << true;
+        QTest::newRow("a drive's stream") << "nul:" << true;
+        QTest::newRow("a question mark") << "what?.zip" << true;
+        QTest::newRow("a control") << QString("a") + QChar(0x07) + ".zip" << true;
+        QTest::newRow("empty") << "" << true;
+    }
+    void misread_names_refused()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        QCOMPARE(!files::name_refusal(name).isEmpty(), refused);
+    }
+
+    void written_whole_never_through_a_link()
+    {
+        const QString outside = dir.filePath("outside.txt");
+        QVERIFY(write(outside, "not to be touched"));
+        const QString path = dir.filePath("April.xml");
+        QVERIFY(QFile::link(outside, path));
+        QString error;
+        QVERIFY(!files::write_whole(path, "<return/>", &error));
+        QVERIFY2(error.contains("symbolic link"), qPrintable(error));
+        QCOMPARE(read_all(outside), QByteArray("not to be touched"));
+        QCOMPARE(QFileInfo(path).isSymLink(), true);
+
+        // A link to nowhere is refused the same (it would make the file it names).
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(dir.filePath("made-elsewhere.txt"), path));
+        QVERIFY(!files::write_whole(path, "<return/>", &error));
+        QVERIFY(!QFile::exists(dir.filePath("made-elsewhere.txt")));
+
+        // A plain file is replaced, and nothing is left beside it.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(write(path, "last month's"));
+        QVERIFY2(files::write_whole(path, "<return/>", &error), qPrintable(error));
+        QCOMPARE(read_all(path), QByteArray("<return/>"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+        // Neither is a folder at the name taken.
+        QVERIFY(QDir(dir.path()).mkdir("May.xml"));
+        QVERIFY(!files::write_whole(dir.filePath("May.xml"), "<return/>", &error));
+    }
+
+    void put_in_place_refuses_a_link_at_the_name()
+    {
+        const QString outside = dir.filePath("outside2.txt");
+        QVERIFY(write(outside, "kept"));
+        const QString path = dir.filePath("release.zip");
+        QVERIFY(QFile::link(outside, path));
+        const QString temp = files::temp_beside(path);
+        QVERIFY(files::create_new(temp, nullptr));
+        QVERIFY(!files::create_new(temp, nullptr));   // only a new file is made
+        QString error;
+        QVERIFY(!files::put_in_place(temp, path, &error));
+        QCOMPARE(read_all(outside), QByteArray("kept"));
+        QVERIFY(QFile::link(outside, dir.filePath("link-made")));
+        QVERIFY(!files::create_new(dir.filePath("link-made"), nullptr));
+    }
+};
+
+QTEST_APPLESS_MAIN(TstFiles)
+#include "tst_files.moc"
