@@ -45,10 +45,12 @@
 #include "screens/books/payments/frm_ddl_cheque.h"
 #include "screens/books/vouchers/frm_cash_book_details.h"
 #include "screens/books/vouchers/frm_voch_entry.h"
+#include "screens/books/final_accounts/frm_khate.h"
 #include "engine/common/app_state.h"
 #include "engine/common/mdl_connection.h"
 #include "engine/common/mdl_road_links.h"
 #include "engine/common/mdl_user_rights.h"
+#include "engine/masters/mdl_tds_rates.h"
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"
 #include "screens/reports/account_reports/frm_all_accounts.h"
@@ -74,7 +76,9 @@
 #include <QPrintPreviewDialog>
 #include <QSpinBox>
 #include <QSqlDatabase>
+#include <QListWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -101,9 +105,10 @@ double ms_of(const std::function<void()>& work)
 }
 
 struct Best {
-    double best = 1e18, worst = 0;
+    double best = 1e18, worst = 0, first = -1;
     void add(double ms)
     {
+        if (first < 0) first = ms;
         best = std::min(best, ms);
         worst = std::max(worst, ms);
     }
@@ -146,9 +151,11 @@ void figure(const QString& what, double ms)
 
 void print_best(const char* what, const Best& b)
 {
-    std::printf("  %-44s %8.1f ms (worst %.1f ms)\n", what, b.best, b.worst);
+    std::printf("  %-44s %8.1f ms (worst %.1f ms, the first %.1f ms)\n", what, b.best, b.worst, b.first);
     figure(what, b.best);
 }
+
+double own_mb();
 
 template <typename F> bool showing()
 {
@@ -217,6 +224,55 @@ void time_ddl_cross_check()
     settle();
 }
 
+// The Account Statement screen from the menu to its window up, the first in the process and
+// the best of a few, with the memory it takes to open (the first opening of the year's
+// statement reads what the later ones find in the file's pages already read).
+void time_statement_opening()
+{
+    const double before = memory_mb("VmRSS:");
+    reset_peak();
+    Best b;
+    for (int i = 0; i < kOpens; ++i) {
+        frm_main_form_mer* m = menu();
+        b.add(ms_of([&] { m->run_menu_entry("mnu_all_days", frm_main_form_mer::Reach::menu); }));
+        if (!showing<frm_all_hds>()) std::printf("  (the account statement did not open)\n");
+        if (auto* f = forms::find<frm_all_hds>()) f->unload();
+        settle();
+    }
+    print_best("Account Statement opened from the menu", b);
+    figure("Account Statement opened from the menu, the first", b.first);
+    std::printf("    memory %.0f MB before, peak %.0f MB, %.0f MB held (own %.0f MB)\n", before, peak_mb(),
+                memory_mb("VmRSS:"), own_mb());
+}
+
+// The trial balance as the operator has it: F11 on the menu to its screen up, then Enter in
+// its To box to every account listed with its totals, each the best of a few.
+void time_trial_balance()
+{
+    reset_peak();
+    Best open, listed;
+    int rows = 0;
+    for (int i = 0; i < kOpens; ++i) {
+        frm_main_form_mer* m = menu();
+        open.add(ms_of([&] { m->run_menu_entry("mnu_repo_trial", frm_main_form_mer::Reach::key); }));
+        auto* f = forms::find<frm_khate>();
+        if (!f || !showing<frm_khate>()) {
+            std::printf("  (the trial balance did not open)\n");
+            return;
+        }
+        listed.add(ms_of([f] { f->text6_Enter(); }));
+        rows = f->MSFlexGrid1->rows() - 1;
+        f->unload();
+        settle();
+    }
+    Best read;
+    for (int i = 0; i < kOpens; ++i) read.add(ms_of([] { tb_details::all_accounts(g().year_from, g().year_to); }));
+    print_best("Trial Balance (F11) opened from the menu", open);
+    print_best("Trial Balance, Enter in To to its rows shown", listed);
+    std::printf("    %d rows, peak %.0f MB; of which its rows read %.1f ms (worst %.1f ms)\n", rows, peak_mb(), read.best,
+                read.worst);
+}
+
 void time_road_in()
 {
     reset_peak();
@@ -256,6 +312,7 @@ void time_firm_chooser(const busy_year::Year& y)
         alone.add(ms_of([] { open_main_menu(); }));
     }
     print_best("firm chooser to the main menu", chooser);
+    figure("firm chooser to the main menu, the first", chooser.first);
     print_best("main menu alone", alone);
 }
 
@@ -293,8 +350,6 @@ QString shown_pages(QWidget* preview)
     const auto* box = preview->findChild<QSpinBox*>();
     return box ? box->suffix().mid(1) + " pages" : QString("previewed whole");
 }
-
-double own_mb();
 
 // A paged preview (report::PagedReport) as the operator turns it: a page near the middle, the
 // page after it, the last page and one near the start, each from the page asked for to the
@@ -378,8 +433,7 @@ bool skipped(const char* part) { return qEnvironmentVariable("YB_BENCH_SKIP").sp
 // The prints of a year above scale 1 (see the head of this file).
 bool large_prints_left_out(int scale) { return scale > 1 && qEnvironmentVariableIntValue("YB_BENCH_LARGE_PRINTS") != 1; }
 
-// The process's own memory now, without the pages of the database file it maps (which the
-// peak counts: SQLite maps up to 256 MB of the file).
+// The process's own memory now, without the pages of files it maps (which the peak counts).
 double own_mb() { return memory_mb("RssAnon:"); }
 
 // A key pressed on the statement's grid, as the operator presses it.
@@ -674,6 +728,8 @@ void run_on(const QString& backend, int scale)
         time_menu_screen<frm_grtr1>("GSTR-1", "Mnu_gstr1");
         time_menu_screen<frm_ddl_cheque>("DD-less cheques", "mnu_ddl");
         time_ddl_cross_check();
+        time_statement_opening();
+        time_trial_balance();
     }
     if (!skipped("statement")) time_statement(y, scale);
     if (large_prints_left_out(scale)) {
@@ -724,6 +780,55 @@ public:
         return false;
     }
 };
+
+// The main menu's first opening as the operator has it, in a program started for it: the
+// sign-in accepted, then from Enter on the firm in the firm chooser to the menu painted.
+// Prints the time and the process's peak memory, then ends the process at once.
+class FirstMenu : public QObject {
+public:
+    qint64 enter_ns = 0;
+    bool signed_in = false, chosen = false;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Paint || !o->isWidgetType()) return false;
+        QWidget* w = static_cast<QWidget*>(o)->window();
+        if (auto* login = dynamic_cast<frmLogin*>(w); login && !signed_in) {
+            signed_in = true;
+            QTimer::singleShot(0, login, [login] {
+                login->txt_pw->setText("bench");
+                login->check_password(true);
+            });
+        } else if (auto* chooser = dynamic_cast<frm_select_Firm*>(w); chooser && !chosen) {
+            chosen = true;
+            QTimer::singleShot(0, chooser, [this, chooser] {
+                for (int i = 0; i < chooser->List1->count(); ++i)
+                    if (chooser->List1->item(i)->text() == "Busy Traders") chooser->List1->setCurrentRow(i);
+                chooser->List1->setFocus();
+                enter_ns = monotonic_ns();
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(chooser->List1, &enter);
+            });
+        } else if (dynamic_cast<frm_main_form_mer*>(w) && enter_ns) {
+            std::printf("@menu\t%.1f\t%.0f\n", (monotonic_ns() - enter_ns) / 1e6, peak_mb());
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        return false;
+    }
+};
+
+int first_menu(int argc, char** argv, const QString& backend, int scale)
+{
+    forms::Application app(argc, argv);
+    QApplication::setApplicationName("YardBooks");
+    busy_year::use_database(backend, scale);
+    // The TDS rates stored, as on a year in use: the menu's load asks for none.
+    open_connection();
+    if (!load_tds_rates()) save_tds_rates({Money(100000), Money(5), Money(), Money(), Money(), Money(), Money(), Money()});
+    reset_connections();
+    app.installEventFilter(new FirstMenu);
+    return run_startup(app);
+}
 
 int program_start(int argc, char** argv, const QString& backend, int scale)
 {
@@ -846,6 +951,27 @@ void measure(const QString& backend, int scale, Table& table)
                 splash_gone);
     table.add(column, "program started to the sign-in painted", best.best, mb);
     table.add(column, "  the same less the progress bar's 2,100 ms", best.best - kProgressMs, mb);
+    Best menu;
+    double menu_mb = 0;
+    for (int i = 0; i < kOpens; ++i) {
+        run_child({"--first-menu", backend, scale_text}, [&](const QByteArray& line) {
+            const QList<QByteArray> f = line.split('\t');
+            if (f.size() >= 3 && f[0] == "@menu") {
+                menu.add(f[1].toDouble());
+                menu_mb = std::max(menu_mb, f[2].toDouble());
+            } else {
+                std::printf("    %s\n", line.constData());
+            }
+        }, 60000);
+    }
+    if (menu.first < 0) {
+        std::printf("  (the main menu's first opening in a program started for it showed no menu)\n");
+        return;
+    }
+    std::printf("  %s: the main menu's first opening in a program started for it, Enter in the firm chooser to the "
+                "menu painted: %.1f ms (worst %.1f ms)\n",
+                qPrintable(column), menu.best, menu.worst);
+    table.add(column, "main menu's first opening, Enter to painted", menu.best, menu_mb);
 }
 
 }
@@ -863,6 +989,8 @@ int main(int argc, char** argv)
     qInstallMessageHandler(quiet);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // A child: the program's start, or the screens of one year.
+    if (argc == 4 && QByteArray(argv[1]) == "--first-menu")
+        return first_menu(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (argc == 4 && QByteArray(argv[1]) == "--start")
         return program_start(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (argc == 4 && QByteArray(argv[1]) == "--year") {

@@ -1,6 +1,7 @@
 #include "screens/app/frmLogin.h"
 #include "screens/app/frmSplash.h"
 #include "screens/app/frm_main_form_mer.h"
+#include "screens/books/account_statement/frm_all_hds.h"
 #include "screens/books/payments/frm_ddl_cheque.h"
 #include "screens/books/vouchers/frm_voch_entry.h"
 #include "engine/common/app_state.h"
@@ -139,6 +140,10 @@ class TstReadsByIndex : public QObject {
             {"journal entry",
              [] { forms::get<frm_main_form_mer>()->run_menu_entry("mnu_gining", frm_main_form_mer::Reach::menu); },
              [] { return is_showing<frm_voch_entry>(); }},
+            // Its look for rows without an amount among the journal included.
+            {"account statement",
+             [] { forms::get<frm_main_form_mer>()->run_menu_entry("mnu_all_days", frm_main_form_mer::Reach::menu); },
+             [] { return is_showing<frm_all_hds>(); }},
         };
         return list;
     }

@@ -850,10 +850,13 @@ void Connection::open_sqlite(bool create_if_missing)
     }
     q.exec("PRAGMA case_sensitive_like=OFF");
     // The connection is kept for the whole session: a page cache that holds the pages an
-    // account's ledger touches (its rows lie scattered over the journal), and the file
-    // read through memory mapping, so a second look at them costs no disk read.
+    // account's ledger touches (its rows lie scattered over the journal), so a second look
+    // at them costs no disk read. The file is not mapped into memory: a map holds every
+    // page read through it in the program's memory (a year's prints and exports touch a
+    // quarter of a gigabyte of it) and, measured over a year of a million postings, read
+    // the ledgers, their previews and their exports no faster than the page cache does.
     q.exec("PRAGMA cache_size=-65536");
-    q.exec("PRAGMA mmap_size=268435456");
+    q.exec("PRAGMA mmap_size=0");
     // A statement inside a transaction that may fail half-way keeps a statement journal
     // to undo itself alone: kept in memory it costs a few microseconds, in a temporary
     // file a hundred.

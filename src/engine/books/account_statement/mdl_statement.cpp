@@ -5,11 +5,11 @@
 #include "engine/common/mdl_excel_export.h"
 #include "engine/common/mdl_format.h"
 #include "engine/common/journal/mdl_journal_revisions.h"
-#include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/mdl_report.h"
 #include "engine/platform/report/report_formula.h"
 #include "engine/platform/settings.h"
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
@@ -42,18 +42,16 @@ StatementOpening statement_opening(qint64 fid, const QDate& year_to)
     db::Connection& c = main_db();
     // The rows delete_amountless_rows takes, looked for first: over a journal in order the
     // opening writes nothing.
-    const journal::Condition others = journal::not_kept_at_zero();
-    const std::vector<db::Rows> rows = c.query_together({
-        {"SELECT sr_no FROM cash_book WHERE credit = 0 AND (debit IS NULL OR debit = 0) LIMIT 1", {}},
-        {"SELECT sr_no FROM cash_book WHERE debit = 0 AND (credit IS NULL OR credit = 0) AND " + others.sql + " LIMIT 1",
-         others.params},
+    std::vector<std::pair<QString, db::Params>> reads{
         {"SELECT MAX(tr_dt) AS latest FROM cash_book WHERE fid = ?", {fid}},
         {"SELECT DISTINCT hd_nm FROM head_master WHERE fid = ? ORDER BY hd_nm", {fid}},
-    });
+    };
+    for (auto& look : journal::amountless_row_looks()) reads.push_back(std::move(look));
+    const std::vector<db::Rows> rows = c.query_together(reads);
     StatementOpening out;
-    for (const db::Row& r : rows[3]) out.head_names << r.text("hd_nm");
-    if (rows[0].empty() && rows[1].empty()) {
-        const QDate d = rows[2].empty() ? QDate() : db::to_date(rows[2].front().value("latest"));
+    for (const db::Row& r : rows[1]) out.head_names << r.text("hd_nm");
+    if (std::all_of(rows.begin() + 2, rows.end(), [](const db::Rows& found) { return found.empty(); })) {
+        const QDate d = rows[0].empty() ? QDate() : db::to_date(rows[0].front().value("latest"));
         out.to_date = d.isValid() ? d : year_to;
         return out;
     }

@@ -272,15 +272,30 @@ qint64 delete_all_but_opening_balances(db::Connection& c)
     return c.exec("DELETE FROM cash_book WHERE fid = ? AND entr_tp <> 10", {firm()});
 }
 
+std::vector<Condition> amountless_row_conditions()
+{
+    // A row carries its amount on one side and NULL on the other: a 0 with nothing beside
+    // it is no amount at all. The input tax rows a bill posts at 0 on purpose stay
+    // (not_kept_at_zero). Each condition names a term of the repair index's own.
+    Condition debit_side = not_kept_at_zero();
+    debit_side.sql = "debit = 0 AND (credit IS NULL OR credit = 0) AND " + debit_side.sql;
+    return {{"credit = 0 AND (debit IS NULL OR debit = 0)", {}}, debit_side};
+}
+
+std::vector<std::pair<QString, db::Params>> amountless_row_looks()
+{
+    std::vector<std::pair<QString, db::Params>> out;
+    for (const Condition& condition : amountless_row_conditions())
+        out.push_back({"SELECT * FROM cash_book WHERE " + condition.sql + " LIMIT 1", condition.params});
+    return out;
+}
+
 qint64 delete_amountless_rows(db::Connection& c)
 {
     db::Transaction tx(c, {"cash_book"});
-    // A row carries its amount on one side and NULL on the other: a 0 with nothing beside
-    // it is no amount at all.
-    // The input tax rows a bill posts at 0 on purpose stay (not_kept_at_zero).
-    const Condition others = not_kept_at_zero();
-    qint64 n = c.exec("DELETE FROM cash_book WHERE credit = 0 AND (debit IS NULL OR debit = 0)");
-    n += c.exec("DELETE FROM cash_book WHERE debit = 0 AND (credit IS NULL OR credit = 0) AND " + others.sql, others.params);
+    qint64 n = 0;
+    for (const Condition& condition : amountless_row_conditions())
+        n += c.exec("DELETE FROM cash_book WHERE " + condition.sql, condition.params);
     tx.commit();
     return n;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/common/journal/mdl_journal_removals.h"
 #include "engine/common/journal/mdl_posting.h"
 #include <QDate>
 #include <QString>
@@ -88,6 +89,13 @@ qint64 transfer_day_entries(db::Connection& c, const QDate& from, const QDate& t
 // other) goes, as the start-up repairs do, the input tax rows a bill posts at 0 on purpose
 // excepted (journal::not_kept_at_zero). Returns the rows deleted.
 qint64 delete_amountless_rows(db::Connection& c);
+// The rows delete_amountless_rows takes, one condition a side (each names a term of the
+// journal's index of rows to repair).
+std::vector<Condition> amountless_row_conditions();
+// Whether the journal holds any row delete_amountless_rows would take: one read a side,
+// each a row asked for whole, which is found through the index of rows to repair where a
+// key alone would be read from a covering index of the whole journal.
+std::vector<std::pair<QString, db::Params>> amountless_row_looks();
 // Every row of the firm's account `from_hd_id` goes to the firm's account `to_hd_id`,
 // stamped with the signed-in user: dates, amounts, particulars and document links stay.
 // An account that is not the firm's is refused (PostingError unknown_account). Returns
