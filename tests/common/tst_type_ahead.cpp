@@ -321,6 +321,31 @@ private slots:
         db::set_statement_hook({});
     }
 
+    // An open screen's list follows another copy's change at the screen's next key (on a
+    // server within a moment of its COMMIT), without the screen beginning again.
+    void an_open_screen_sees_another_copys_change_at_its_next_key_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("an account added") << "add";
+        QTest::newRow("an account deleted") << "delete";
+    }
+    void an_open_screen_sees_another_copys_change_at_its_next_key()
+    {
+        QFETCH(QString, change);
+        const qint64 ravi = add_head("Ravi Traders", "Hubli");
+        Window f(TypeAheadKind::parties);
+        QTest::keyClicks(f.txt_party, "ra");
+        QCOMPARE(texts_of(f.list()), QStringList{"Ravi Traders"});
+        db::Connection other("yb_other_copy", fx->db().target(), false);
+        if (change == "add")
+            other.exec("INSERT INTO head_master (fid, hd_nm, pls, tp, gr_id) VALUES (?, 'Rama Oils', 'Hubli', 1, 22)",
+                       {fx->fid});
+        else other.exec("DELETE FROM head_master WHERE hd_id = ?", {ravi});
+        if (fx->is_postgres()) QTest::qWait(100);
+        QTest::keyClick(f.txt_party, Qt::Key_Backspace);
+        QCOMPARE(texts_of(f.list()), change == "add" ? QStringList({"Rama Oils", "Ravi Traders"}) : QStringList());
+    }
+
     void combo_fillers()
     {
         add_head("Zed", "Hubli", 1);

@@ -129,6 +129,7 @@ public:
         {
             std::lock_guard lock(m_);
             read_.note(c);
+            c.cache().keep(kKept, std::make_shared<const bool>(true), {});
             tables_.clear();
             whole_ = false;
         }
@@ -150,10 +151,15 @@ private:
         "AND n.nspname NOT IN ('pg_catalog', 'information_schema') AND a.attnum > 0 "
         "AND NOT a.attisdropped";
 
+    // The catalog as read is kept while the connection's cache keeps its token: on SQLite
+    // until another copy commits (a table made again, a database restored), everywhere
+    // until this connection drops or makes a table, or opens again.
+    static constexpr const char* kKept = "catalog_columns";
     void refresh(db::Connection& c)
     {
-        if (!read_.done(c)) {
+        if (!read_.done(c) || !c.cache().find<bool>(kKept)) {
             read_.note(c);
+            c.cache().keep(kKept, std::make_shared<const bool>(true), {});
             tables_.clear();
             whole_ = false;
             if (!c.is_sqlite()) {

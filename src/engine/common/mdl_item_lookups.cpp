@@ -223,7 +223,8 @@ std::shared_ptr<const master_lists::List> screen_items(quint64 since)
 QStringList item_names_by_name(quint64 since)
 {
     QStringList names;
-    for (const db::Row& r : screen_items(since)->rows) names << r.text("it_nm");
+    const auto items = screen_items(since);
+    for (const db::Row& r : items->rows) names << r.text("it_nm");
     return names;
 }
 

@@ -1,10 +1,7 @@
 #include "engine/common/mdl_master_lists.h"
-#include "engine/common/mdl_alter_table.h"
-#include "engine/common/mdl_session_check.h"
 #include "engine/platform/schema_change_counts.h"
 #include <QStringList>
-#include <map>
-#include <mutex>
+#include <atomic>
 #include <optional>
 #include <set>
 
@@ -47,74 +44,78 @@ db::Params where_params(Which w, qint64 fid)
     return {};
 }
 
+// What the cache keeps of a list: its rows, the table's count they were read at (none:
+// not known) and the tick of its last check.
 struct Kept {
     std::shared_ptr<const List> list;
-    qint64 changes = -1;    // the table's count the list was read at (-1: none)
+    std::optional<qint64> changes;
     quint64 checked = 0;
-    quint64 own_writes = 0; // this connection's writes of the table when it was checked
 };
 
-// Whether the kept list still stands for a lookup that asks about the moment `since`:
-// checked after it, and the table not written on this connection since the check (a
-// screen that writes the table itself sees its own change at once).
-bool stands(const db::Connection& c, Which w, const Kept& k, quint64 since)
+std::atomic<quint64> clock_{0};
+
+QString key_of(Which w, qint64 fid)
 {
-    return k.list && k.checked > since && c.writes_to(def_of(w).table) == k.own_writes;
+    return QString("master_lists:%1:%2").arg(int(w)).arg(w == Which::accounts ? fid : 0);
 }
 
-// The kept lists of one session of one connection; a new session starts afresh.
-struct Cache {
-    SessionCheck session;
-    std::map<std::pair<int, qint64>, Kept> kept;
-    std::optional<bool> counted;   // whether the database keeps the counts
-};
-
-std::mutex m;
-quint64 clock_ = 0;
-
-Cache& cache_of(const db::Connection& c)
+std::shared_ptr<const Kept> kept_entry(const db::Connection& c, Which w, qint64 fid)
 {
-    static Cache cache;
-    if (!cache.session.done(c)) {
-        cache = Cache();
-        cache.session.note(c);
-    }
-    return cache;
+    return c.cache().find<Kept>(key_of(w, fid));
 }
 
-std::pair<int, qint64> key_of(Which w, qint64 fid) { return {int(w), w == Which::accounts ? fid : 0}; }
-
-bool counted(db::Connection& c)
+// SQLite: whether the database keeps the counts (an older one, or one restored from an
+// older backup, may not). A server's lists need none.
+bool counted(const db::Connection& c)
 {
-    {
-        std::lock_guard lock(m);
-        const Cache& cache = cache_of(c);
-        if (cache.counted) return *cache.counted;
-    }
-    const bool there = has_column(c, schema::kChangeCounts, "changes");
-    std::lock_guard lock(m);
-    cache_of(c).counted = there;
+    if (!c.is_sqlite()) return true;
+    static const QString key = "master_lists:counted";
+    if (const auto there = c.cache().find<bool>(key)) return *there;
+    // Asked of the database itself: the catalog a session read may be older than its file.
+    const bool there = c.column_exists(schema::kChangeCounts, "changes");
+    c.cache().keep(key, std::make_shared<const bool>(there), {schema::kChangeCounts});
     return there;
 }
 
-// The check's statement: the list's rows, each with the table's count, only when the count
-// differs from `known`; else one row of the count alone (its list columns NULL).
-std::pair<QString, db::Params> check_read(db::Connection& c, Which w, qint64 fid, qint64 known)
+// What the check compares: on SQLite the table's change count; on a server, which tells
+// every change, the table itself (its catalog key, new when a restore made the table again),
+// so the check needs no table of its own there.
+QString stamp_of(const db::Connection& c, const Def& d)
+{
+    if (c.is_sqlite())
+        return QString("(SELECT c2.changes FROM %1 c2 WHERE c2.table_name = '%2')").arg(schema::kChangeCounts, d.table);
+    return QString("(SELECT c2.oid::bigint FROM pg_catalog.pg_class c2 WHERE c2.oid = to_regclass('%1'))").arg(d.table);
+}
+
+// The check's statement. With `known` (a kept list still valid): the list's rows, each with
+// the table's stamp, only when the stamp differs from it, else one row of the stamp alone
+// (its list columns NULL). Without: the list whole, with its stamp. On a server each row
+// also tells whether the table's changes are told (its trigger in place: a table made again
+// has none until the start makes it).
+std::pair<QString, db::Params> check_read(const db::Connection& c, Which w, qint64 fid, std::optional<qint64> known)
 {
     const Def& d = def_of(w);
     db::Params params = where_params(w, fid);
     const QString where = QString(d.where).isEmpty() ? QString() : QString(" WHERE ") + d.where;
     if (!counted(c))
-        return {QString("SELECT -1 AS yb_changes, %1 FROM %2%3 ORDER BY %4").arg(d.columns, d.table, where, d.order),
+        return {QString("SELECT NULL AS yb_changes, 1 AS yb_told, %1 FROM %2%3 ORDER BY %4")
+                    .arg(d.columns, d.table, where, d.order),
                 params};
+    const QString told = c.is_sqlite() ? QString("1 AS yb_told")
+                                       : QString("(SELECT count(*) FROM pg_catalog.pg_trigger WHERE tgname = "
+                                                 "'%1_changed_id' AND tgrelid = to_regclass('%1')) AS yb_told")
+                                             .arg(d.table);
+    const QString stamp = stamp_of(c, d);
     QStringList order;
     for (const QString& col : QString(d.order).split(',')) order << "l." + col.trimmed();
-    params.push_back(known);
-    const QString sql = QString("SELECT t.changes AS yb_changes, l.* FROM %1 t LEFT JOIN (SELECT %2 FROM %3%4%5 "
-                                "(SELECT c2.changes FROM %1 c2 WHERE c2.table_name = '%3') <> ?) l ON 1 = 1 "
-                                "WHERE t.table_name = '%3' ORDER BY %6")
-                            .arg(schema::kChangeCounts, d.columns, d.table, where, where.isEmpty() ? " WHERE " : " AND ",
-                                 order.join(", "));
+    QString differs;
+    if (known) {
+        params.push_back(*known);
+        differs = QString("%1(%2 IS NULL OR %2 <> ?)").arg(where.isEmpty() ? " WHERE " : " AND ", stamp);
+    }
+    const QString sql = QString("SELECT t.yb_changes, %1, l.* FROM (SELECT %2 AS yb_changes) t LEFT JOIN (SELECT %3 FROM "
+                                "%4%5%6) l ON 1 = 1 ORDER BY %7")
+                            .arg(told, stamp, d.columns, d.table, where, differs, order.join(", "));
     return {sql, params};
 }
 
@@ -133,28 +134,44 @@ std::shared_ptr<const List> list_of(Which w, db::Rows&& rows)
     return l;
 }
 
-// Takes a check's rows into the kept list.
-void take(const db::Connection& c, Which w, qint64 fid, db::Rows&& rows)
+// Takes a check's rows: the list they bring (or the kept one, when they say it is current),
+// kept in the connection's cache where the database tells of its table's changes.
+std::shared_ptr<const List> take(const db::Connection& c, Which w, qint64 fid, std::shared_ptr<const Kept> before,
+                                 db::Rows&& rows)
 {
     const Def& d = def_of(w);
-    qint64 changes = -1;
-    bool unchanged = false;
+    auto k = std::make_shared<Kept>();
+    // On a server a list is kept while its table's changes are told; SQLite tells always.
+    bool keep = c.is_sqlite();
     if (!rows.empty()) {
-        changes = rows.front().i64("yb_changes");
-        // The count alone: the list as kept is current.
-        unchanged = rows.size() == 1 && rows.front().is_null(d.key) && changes >= 0;
+        const db::Row& first = rows.front();
+        if (!first.is_null("yb_changes")) k->changes = first.i64("yb_changes");
+        keep = keep || first.i64("yb_told") > 0;
     }
-    std::lock_guard lock(m);
-    Kept& k = cache_of(c).kept[key_of(w, fid)];
-    if (!unchanged || !k.list || k.changes != changes) {
-        // A table without its count row (or a list without the counts) reads whole.
-        if (unchanged) rows.clear();
+    // The count alone: the list as kept is current.
+    if (before && rows.size() == 1 && rows.front().is_null(d.key) && k->changes && k->changes == before->changes) {
+        k->list = before->list;
+    } else {
         if (!rows.empty() && rows.front().is_null(d.key)) rows.clear();
-        k.list = list_of(w, std::move(rows));
-        k.changes = changes;
+        k->list = list_of(w, std::move(rows));
     }
-    k.checked = ++clock_;
-    k.own_writes = c.writes_to(d.table);
+    k->checked = ++clock_;
+    if (keep) c.cache().keep(key_of(w, fid), k, {d.table});
+    else c.cache().invalidate(key_of(w, fid));
+    return k->list;
+}
+
+// Adds the check to `reads`; the list it brings goes to `out` when given.
+void add_check(ReadsTogether& reads, const db::Connection& c, Which which, qint64 fid,
+               std::shared_ptr<std::shared_ptr<const List>> out)
+{
+    const std::shared_ptr<const Kept> before = kept_entry(c, which, fid);
+    const auto [sql, params] = check_read(c, which, fid, before ? before->changes : std::nullopt);
+    const db::Connection* conn = &c;
+    reads.add(sql, params, [conn, which, fid, before, out](db::Rows&& rows) {
+        auto l = take(*conn, which, fid, before, std::move(rows));
+        if (out) *out = std::move(l);
+    });
 }
 
 }
@@ -178,43 +195,29 @@ QString name_key(Which w, const QString& name)
     return (w == Which::states ? name.simplified() : name.trimmed()).toCaseFolded();
 }
 
-quint64 tick()
-{
-    std::lock_guard lock(m);
-    return clock_;
-}
+quint64 tick() { return clock_; }
 
 void check_with(ReadsTogether& reads, db::Connection& c, Which which, qint64 fid)
 {
-    qint64 known = -1;
-    {
-        std::lock_guard lock(m);
-        const auto it = cache_of(c).kept.find(key_of(which, fid));
-        if (it != cache_of(c).kept.end() && it->second.list) known = it->second.changes;
-    }
-    const auto [sql, params] = check_read(c, which, fid, known);
-    db::Connection* conn = &c;
-    reads.add(sql, params, [conn, which, fid](db::Rows&& rows) { take(*conn, which, fid, std::move(rows)); });
+    add_check(reads, c, which, fid, nullptr);
 }
 
 std::shared_ptr<const List> list(db::Connection& c, Which which, qint64 fid, quint64 since)
 {
-    {
-        std::lock_guard lock(m);
-        const auto it = cache_of(c).kept.find(key_of(which, fid));
-        if (it != cache_of(c).kept.end() && stands(c, which, it->second, since)) return it->second.list;
-    }
+    // Kept and valid (as far as the database told), and checked by its count once after the
+    // moment `since` (a database restored on a server tells no one).
+    if (const auto k = kept_entry(c, which, fid); k && k->checked > since) return k->list;
     ReadsTogether reads;
-    check_with(reads, c, which, fid);
+    auto out = std::make_shared<std::shared_ptr<const List>>();
+    add_check(reads, c, which, fid, out);
     reads.run(c);
-    return kept(c, which, fid);
+    return *out;
 }
 
 std::shared_ptr<const List> kept(const db::Connection& c, Which which, qint64 fid)
 {
-    std::lock_guard lock(m);
-    const auto it = cache_of(c).kept.find(key_of(which, fid));
-    return it == cache_of(c).kept.end() ? nullptr : it->second.list;
+    const auto k = kept_entry(c, which, fid);
+    return k ? k->list : nullptr;
 }
 
 namespace {
@@ -232,25 +235,29 @@ QString select_of(Which which)
 
 std::optional<db::Row> listed_account(db::Connection& c, qint64 fid, qint64 hd_id)
 {
-    if (const db::Row* r = ever_checked(c, Which::accounts, fid)->by_key(hd_id)) return *r;
+    const auto accounts = ever_checked(c, Which::accounts, fid);
+    if (const db::Row* r = accounts->by_key(hd_id)) return *r;
     return c.first(select_of(Which::accounts) + " WHERE hd_id = ? AND fid = ?", {hd_id, fid});
 }
 
 std::optional<db::Row> listed_account(db::Connection& c, qint64 fid, const QString& name)
 {
-    if (const db::Row* r = ever_checked(c, Which::accounts, fid)->by_name(name_key(Which::accounts, name))) return *r;
+    const auto accounts = ever_checked(c, Which::accounts, fid);
+    if (const db::Row* r = accounts->by_name(name_key(Which::accounts, name))) return *r;
     return c.first(select_of(Which::accounts) + " WHERE fid = ? AND hd_nm = ? ORDER BY hd_id", {fid, name});
 }
 
 std::optional<db::Row> listed_item(db::Connection& c, const QString& name)
 {
-    if (const db::Row* r = ever_checked(c, Which::items)->by_name(name_key(Which::items, name))) return *r;
+    const auto items = ever_checked(c, Which::items);
+    if (const db::Row* r = items->by_name(name_key(Which::items, name))) return *r;
     return c.first(select_of(Which::items) + " WHERE it_nm = ? ORDER BY it_id LIMIT 1", {name.trimmed()});
 }
 
 std::optional<db::Row> listed_item(db::Connection& c, qint64 it_id)
 {
-    if (const db::Row* r = ever_checked(c, Which::items)->by_key(it_id)) return *r;
+    const auto items = ever_checked(c, Which::items);
+    if (const db::Row* r = items->by_key(it_id)) return *r;
     return c.first(select_of(Which::items) + " WHERE it_id = ?", {it_id});
 }
 

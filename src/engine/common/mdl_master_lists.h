@@ -8,14 +8,16 @@
 #include <unordered_map>
 
 // The master lists the screens look names up in while the operator types (a firm's
-// accounts, the user accounts of every firm, the items, the states): each read whole once
-// and kept for the session, and read again only when its table has changed since, by the
-// change count the database keeps for the table (platform/schema_change_counts). A check
-// sends one statement that brings the list only when the count differs from the one the
-// kept list was read at: it goes with a screen's other reads (check_with, one wait for
-// all), or alone when a lookup finds the list not checked since the moment it asks about,
-// or its table written on this connection since its check (list). Without the counts (a
-// database opened for reading only) each check reads the list afresh.
+// accounts, the user accounts of every firm, the items, the states): each read whole and
+// kept in the connection's cache (db::Cache: used only while the database says its table
+// has not changed since, whoever changed it), so a key costs no round trip while nothing
+// changed, and the first key after another copy's change reads the list again. On a server
+// a kept list is also checked by its table's change count once after a screen began (a
+// restored database tells no one): the check sends one statement that brings the list only
+// when the count differs from the one the kept list was read at, with a screen's other
+// reads (check_with, one wait for all), or alone when a lookup finds the list not checked
+// since the moment it asks about (list). Without the counts or the table's trigger (a
+// table made again) a server's list is read afresh at each use.
 namespace master_lists {
 
 enum class Which {

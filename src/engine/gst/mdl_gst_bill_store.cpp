@@ -1328,7 +1328,8 @@ QStringList listed_state_names(db::Connection& c)
     // Each name once, without regard to case, as DISTINCT gives them.
     QStringList out;
     QSet<QString> seen;
-    for (const db::Row& r : listed(c, master_lists::Which::states)->rows)
+    const auto listed_states = listed(c, master_lists::Which::states);
+    for (const db::Row& r : listed_states->rows)
         if (!seen.contains(r.text("state_name").toCaseFolded())) {
             seen.insert(r.text("state_name").toCaseFolded());
             out << r.text("state_name");
@@ -1338,7 +1339,8 @@ QStringList listed_state_names(db::Connection& c)
 
 bool listed_items_with_hsn(db::Connection& c)
 {
-    for (const db::Row& r : listed(c, master_lists::Which::items)->rows)
+    const auto listed_items = listed(c, master_lists::Which::items);
+    for (const db::Row& r : listed_items->rows)
         if (!r.is_null("hsn")) return true;
     return false;
 }

@@ -417,10 +417,25 @@ void Connection::about_to_run(const QString& sql) const
 }
 
 namespace {
+// A save's mark: the second it was made (from the epoch) above 31 random bits, so that the
+// marks older than a day are known by their value. Never 0 (no mark) nor negative.
+constexpr int kMarkRandomBits = 31;
+constexpr qint64 kMarksKeptSeconds = 86400;
+qint64 new_save_mark()
+{
+    const qint64 random = qint64(QRandomGenerator::system()->generate() & 0x7fffffffu) | 1;
+    return (QDateTime::currentSecsSinceEpoch() << kMarkRandomBits) | random;
+}
+// The marks made before this are no save's that anyone still asks about.
+qint64 oldest_kept_mark() { return (QDateTime::currentSecsSinceEpoch() - kMarksKeptSeconds) << kMarkRandomBits; }
+
+// The save's mark, with the removal of the connection's mark before it (confirmed) and of
+// every mark older than a day (a connection that ended, a save told unconfirmed and left).
 const QString& save_mark_sql()
 {
-    static const QString sql = QString("WITH gone AS (DELETE FROM %1 WHERE mark = ?) INSERT INTO %1 (mark) VALUES (?)")
-                                   .arg(kSaveMarks);
+    static const QString sql =
+        QString("WITH gone AS (DELETE FROM %1 WHERE mark = ? OR (mark > 0 AND mark < ?)) INSERT INTO %1 (mark) VALUES (?)")
+            .arg(kSaveMarks);
     return sql;
 }
 }
@@ -449,7 +464,7 @@ void Connection::send_mark() const
 {
     before_statement(save_mark_sql());
     try {
-        pg_->send_ahead(save_mark_sql(), {confirmed_mark_, tx_mark_}, nullptr);
+        pg_->send_ahead(save_mark_sql(), {confirmed_mark_, oldest_kept_mark(), tx_mark_}, nullptr);
     } catch (const DriverFailure& f) {
         throw failure(f.error, save_mark_sql());
     }
@@ -477,6 +492,7 @@ qint64 Connection::settle_before_commit()
 
 namespace {
 QString written_table(const QString& sql);
+QStringList written_tables(const QString& sql);
 }
 
 void Connection::note(const QString& sql) const
@@ -495,7 +511,8 @@ void Connection::note(const QString& sql) const
             return;
         }
     const Writes writes = writes_of(sql);
-    if (writes == Writes::Stored) ++stored_writes_[written_table(sql)];
+    if (writes == Writes::Stored)
+        for (const QString& table : written_tables(sql)) ++stored_writes_[table];
     if (writes == Writes::Scratch) note_scratch_write(sql);
     else if (writes == Writes::Nothing && !scratch_gone_.isEmpty()) refuse_gone_scratch_rows(sql);
     if (tx_depth_ > 0 && !tx_stores_ && writes == Writes::Stored) tx_stores_ = true;
@@ -513,6 +530,45 @@ QString written_table(const QString& sql)
     const auto m = target_re.match(sql);
     return m.hasMatch() ? m.captured(1).toLower() : QString();
 }
+
+// A statement's text without its quoted literals and names: what its words are.
+QString words_of(const QString& sql)
+{
+    static const QRegularExpression quoted("'(?:[^']|'')*'|\"(?:[^\"]|\"\")*\"");
+    return QString(sql).replace(quoted, " ");
+}
+
+// The tables a WITH statement writes: those of its data-modifying parts (WITH ... AS
+// (UPDATE ...), WITH ... INSERT INTO ...), wherever they stand; none for a read.
+QStringList tables_written_with(const QString& sql)
+{
+    static const QRegularExpression write_re(
+        "(?:^|[\\s(,])(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+([A-Za-z_][A-Za-z0-9_]*)",
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression lock_re("\\bFOR\\s+(?:NO\\s+KEY\\s+)?UPDATE\\b|\\bDO\\s+UPDATE\\b",
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString words = words_of(sql).replace(lock_re, " ");
+    QStringList out;
+    for (auto it = write_re.globalMatch(words); it.hasNext();) {
+        const QString table = it.next().captured(1).toLower();
+        if (table != "set" && !out.contains(table)) out << table;
+    }
+    return out;
+}
+
+bool starts_with_with(const QString& sql)
+{
+    static const QRegularExpression re("^\\s*WITH\\b", QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+// The tables a statement writes: its target, or a WITH statement's data-modifying parts';
+// one empty name for a statement that writes without naming its table (ALTER: every table).
+QStringList written_tables(const QString& sql)
+{
+    if (starts_with_with(sql)) return tables_written_with(sql);
+    return {written_table(sql)};
+}
 }
 
 quint64 Connection::writes_to(const QString& table) const
@@ -525,10 +581,11 @@ void Connection::note_scratch_write(const QString& sql) const
     static const QRegularExpression emptied_re(
         "^\\s*(?:DELETE\\s+FROM|TRUNCATE(?:\\s+TABLE)?|DROP\\s+TABLE(?:\\s+IF\\s+EXISTS)?)\\s+[A-Za-z_][A-Za-z0-9_]*\\s*;?\\s*$",
         QRegularExpression::CaseInsensitiveOption);
-    const QString table = written_table(sql);
-    // Emptied whole, the table holds only what this session gathers.
-    if (emptied_re.match(sql).hasMatch()) scratch_gone_.remove(table);
-    scratch_written_.insert(table);
+    for (const QString& table : written_tables(sql)) {
+        // Emptied whole, the table holds only what this session gathers.
+        if (emptied_re.match(sql).hasMatch()) scratch_gone_.remove(table);
+        scratch_written_.insert(table);
+    }
 }
 
 void Connection::refuse_gone_scratch_rows(const QString& sql) const
@@ -548,12 +605,16 @@ void Connection::refuse_gone_scratch_rows(const QString& sql) const
 
 Connection::Writes Connection::writes_of(const QString& sql) const
 {
-    static const QRegularExpression reads_re("^\\s*(?:SELECT|WITH|VALUES|PRAGMA|SHOW|EXPLAIN|SET|BEGIN|COMMIT|ROLLBACK|END|"
-                                             "SAVEPOINT|RELEASE)\\b",
+    static const QRegularExpression reads_re("^\\s*(?:SELECT|VALUES|PRAGMA|SHOW|EXPLAIN|SET|BEGIN|COMMIT|ROLLBACK|END|"
+                                             "SAVEPOINT|RELEASE|LISTEN)\\b",
                                              QRegularExpression::CaseInsensitiveOption);
     if (reads_re.match(sql).hasMatch()) return Writes::Nothing;
-    if (scratch_tables_.contains(written_table(sql))) return Writes::Scratch;
-    return Writes::Stored;
+    // A WITH statement writes what its data-modifying parts write (none: a read).
+    const QStringList tables = written_tables(sql);
+    if (tables.isEmpty()) return Writes::Nothing;
+    for (const QString& t : tables)
+        if (!scratch_tables_.contains(t)) return Writes::Stored;
+    return Writes::Scratch;
 }
 
 QString Connection::outcome_of(const QString& sql, Error::Cause cause) const
@@ -667,8 +728,20 @@ qint64 Connection::run(const QString& sql, const Params& params, const std::func
         }
         return changed;
     } catch (const DriverFailure& f) {
-        throw failure(f.error, f.sql.isEmpty() ? sql : f.sql);
+        const Error e = failure(f.error, f.sql.isEmpty() ? sql : f.sql);
+        // A write that commits alone, whose answer never came: the server may have stored
+        // it all the same.
+        if (pg_commits_alone(sql) && (f.error.lost || f.error.timed_out) && (f.sql.isEmpty() || f.sql == sql))
+            throw Error(e.cause(), "The database server did not confirm that this document was saved",
+                        "look for it before saving it again", e.detail(), sql)
+                .unconfirmed(0, SavedDocument());
+        throw e;
     }
+}
+
+bool Connection::pg_commits_alone(const QString& sql) const
+{
+    return !is_sqlite() && tx_depth_ == 0 && writes_of(sql) == Writes::Stored && !writes_nothing_stored(sql);
 }
 
 Changed Connection::send_ahead(const QString& sql, const Params& params)
@@ -725,6 +798,8 @@ void Connection::open_now()
     if (QSqlDatabase::contains(name_)) QSqlDatabase::removeDatabase(name_);
     read_only_.reset();
     scratch_tables_.clear();
+    data_version_ = -1;
+    immutable_stamp_.clear();
     try {
         if (target_.backend == Backend::SQLite) open_sqlite(create_if_missing_);
         else open_postgresql(create_if_missing_);
@@ -791,9 +866,27 @@ Error Connection::lost_in_transaction(const QString& sql) const
                  outcome_of(sql.isEmpty() ? QString("BEGIN") : sql, Error::Cause::ConnectionLost), QString(), sql);
 }
 
+QString Connection::file_stamp(const QString& file)
+{
+    const QFileInfo f(file);
+    return QString("%1/%2/%3").arg(f.size()).arg(f.lastModified().toMSecsSinceEpoch()).arg(QFileInfo::exists(file + "-wal"));
+}
+
+bool Connection::reopen_if_file_changed()
+{
+    if (immutable_stamp_.isEmpty() || tx_depth_ > 0 || file_stamp(target_.sqlite_file) == immutable_stamp_) return false;
+    close();
+    open_now();
+    return true;
+}
+
 void Connection::ensure_open(const QString& sql)
 {
-    if (is_open()) return;
+    if (is_open()) {
+        // A database read as unchanging that a copy has begun to write.
+        reopen_if_file_changed();
+        return;
+    }
     // The transaction under way went with the connection: none of its statements may run
     // on a new one, where each would be stored on its own.
     if (tx_depth_ > 0 || sql == "COMMIT" || sql == "ROLLBACK") throw lost_in_transaction(sql);
@@ -819,15 +912,20 @@ void Connection::open_sqlite(bool create_if_missing)
         read_only_ = Error(Error::Cause::ReadOnly, cannot_write(file), "it is open for reading only, and nothing can be saved",
                            read_only_help(file), QString());
         if (QFileInfo::exists(file + "-wal")) {
-            // Another copy has the database open: its log is read through the -shm file.
+            // Read only (mode=ro): a copy that writes the database has its log, which is read
+            // through the -shm file, so every change it commits is seen here.
             d.setDatabaseName(file);
             d.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY");
         } else {
-            // All of the database is in the file: read as unchanging, SQLite neither locks it
-            // nor makes -wal and -shm files (which would take the file's read-only mode and
-            // stand in the way of writing it once it is writable again).
+            // All of the database is in the file and no copy writes it now: read as unchanging
+            // (immutable), since SQLite could otherwise not read it without making -wal and
+            // -shm files (which would take the file's read-only mode and stand in the way of
+            // writing it once it is writable again, or cannot be made in a read-only folder).
+            // The file is watched: once it changes or a writer's log appears, the connection
+            // opens again, read only through the log (see reopen_if_file_changed).
             d.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + "?immutable=1");
             d.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY");
+            immutable_stamp_ = file_stamp(file);
         }
     } else {
         d.setDatabaseName(file);
@@ -944,6 +1042,7 @@ void Connection::open_postgresql(bool create_if_missing)
     try {
         pg_ = std::make_unique<detail::PgSession>(target_, session_options(target_, target_.pg_database), deadline);
         passed_over_ = told_passed_over(pg_->passed_over());
+        listen(deadline);
         return;
     } catch (const DriverFailure& f) {
         if (f.error.timed_out || !create_if_missing || !f.error.text.contains("does not exist")) throw unreachable(f.error);
@@ -970,9 +1069,16 @@ void Connection::open_postgresql(bool create_if_missing)
     try {
         pg_ = std::make_unique<detail::PgSession>(target_, session_options(target_, target_.pg_database), deadline);
         passed_over_ = told_passed_over(pg_->passed_over());
+        listen(deadline);
     } catch (const DriverFailure& f) {
         throw unreachable(f.error);
     }
+}
+
+void Connection::listen(Clock::time_point deadline)
+{
+    // The tables' changes are told on this session from now on (see Cache).
+    pg_->run(QString("LISTEN ") + kChangesChannel, {}, nullptr, deadline);
 }
 
 namespace {
@@ -1083,6 +1189,31 @@ bool Connection::is_open() const
 }
 
 quint64 Connection::round_trips() const { return pg_ ? pg_->round_trips() : 0; }
+
+QStringList Connection::changes_told() const
+{
+    if (!is_open()) return {"*"};
+    if (!immutable_stamp_.isEmpty() && file_stamp(target_.sqlite_file) != immutable_stamp_) return {"*"};
+    if (pg_) {
+        bool lost = false;
+        QStringList told = pg_->take_notifications(&lost);
+        if (lost) told << "*";
+        return told;
+    }
+    qint64 version = -1;
+    const detail::RowSink take = [&version](Row&& r) {
+        version = r.value(0).toLongLong();
+        return true;
+    };
+    try {
+        lite_->run("PRAGMA data_version", {}, &take);
+    } catch (const DriverFailure&) {
+        return {"*"};
+    }
+    const bool moved = version != data_version_ || version < 0;
+    data_version_ = version;
+    return moved ? QStringList{"*"} : QStringList();
+}
 
 qint64 Connection::server_pid() const { return pg_ ? pg_->backend_pid() : 0; }
 
@@ -1288,8 +1419,7 @@ Transaction::Transaction(Connection& c, std::initializer_list<QString> lock_keys
         c_.tx_marks_asked_ = false;
         c_.tx_mark_sent_ = false;
         c_.tx_one_wait_ = false;
-        // Never 0 (no mark) nor negative.
-        c_.tx_mark_ = qint64(QRandomGenerator::system()->generate64() >> 1) | 1;
+        c_.tx_mark_ = new_save_mark();
         if (c_.is_sqlite()) {
             c_.exec("BEGIN IMMEDIATE");
         } else {
@@ -1420,6 +1550,7 @@ void Transaction::commit()
             const std::optional<bool> committed = c_.committed_after_all(mark, deadline);
             if (committed == true) {
                 c_.confirmed_mark_ = mark;
+                c_.cache().committed(c_.tx_serial_);
                 return;
             }
             if (!committed) throw unconfirmed(e, mark);
@@ -1431,6 +1562,7 @@ void Transaction::commit()
         throw unconfirmed(Error(Error::Cause::TimedOut, QString(), QString(), QString(), "COMMIT"), lost->mark);
     }
     if (mark) c_.confirmed_mark_ = mark;
+    c_.cache().committed(c_.tx_serial_);
 }
 
 void Transaction::commit_in_one_wait()

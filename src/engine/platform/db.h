@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/platform/db_cache.h"
 #include "engine/platform/money.h"
 #include "engine/platform/weight.h"
 #include <QDate>
@@ -338,8 +339,16 @@ public:
     // the setting, the server taken, and each server passed over with what it answered.
     const QString& servers_passed_over() const { return passed_over_; }
 
+    // What this connection keeps of what it read (see db_cache.h).
+    Cache& cache() const { return *cache_; }
+
 private:
     friend class Transaction;
+    friend class Cache;
+    // The tables the database told of as changed since the last look ("*": any, or what
+    // changed cannot be told), taken without waiting: on PostgreSQL the notifications that
+    // already arrived, on SQLite a moved data_version.
+    QStringList changes_told() const;
     friend class Changed;
     enum class Writes { Nothing, Scratch, Stored };
     // Runs one statement and waits for its answer within the bound: its rows go to `each`
@@ -363,6 +372,9 @@ private:
     // The Error a driver's failure amounts to, told for what `sql` was doing.
     Error failure(const detail::DriverError& e, const QString& sql) const;
     Writes writes_of(const QString& sql) const;
+    // On a server: a statement that writes a stored table outside a transaction (it commits
+    // alone, and its answer is what tells it was stored).
+    bool pg_commits_alone(const QString& sql) const;
     // What became of the work when `sql` failed for `cause`.
     QString outcome_of(const QString& sql, Error::Cause cause) const;
     // The failure of a statement whose transaction's connection has gone.
@@ -385,6 +397,7 @@ private:
     qint64 settle_before_commit();
     void open_sqlite(bool create_if_missing);
     void open_postgresql(bool create_if_missing);
+    void listen(std::chrono::steady_clock::time_point deadline);
     Error unreachable(const detail::DriverError& e) const;
     // What servers_passed_over() says of an opening that passed over `passed_over`.
     QString told_passed_over(const QStringList& passed_over) const;
@@ -429,6 +442,14 @@ private:
     // The last statement was answered by the server without the word that its standby
     // holds what it committed (see detail::PgSession::take_unreplicated).
     mutable bool unreplicated_ = false;
+    // SQLite: the data_version last looked at (-1: none since the connection opened).
+    mutable qint64 data_version_ = -1;
+    // SQLite read as unchanging (immutable): the file's size, time and log when it was
+    // opened (empty otherwise).
+    QString immutable_stamp_;
+    static QString file_stamp(const QString& file);
+    bool reopen_if_file_changed();
+    std::unique_ptr<Cache> cache_ = std::make_unique<Cache>(*this);
 };
 
 // The advisory lock key of number-taking on PostgreSQL ("YBNUMBER" in ASCII): any fixed
@@ -512,10 +533,11 @@ struct LostCommit {
 };
 
 // The table of save marks: a save on a server stores with its rows a mark of its own, a
-// random number no other save has (the key refuses a second), so that a save whose COMMIT
-// went unanswered is found stored or not by what it wrote, never by its transaction's number
-// (which a standby promoted after the server went hands out again). A save removes the mark
-// of the same connection's save before it, once that one was confirmed.
+// number no other save has (the second it was made above random bits; the key refuses a
+// second), so that a save whose COMMIT went unanswered is found stored or not by what it
+// wrote, never by its transaction's number (which a standby promoted after the server went
+// hands out again). A save removes the mark of the same connection's save before it, once
+// that one was confirmed, and every mark older than a day: the table holds a day's marks.
 inline constexpr char kSaveMarks[] = "save_marks";
 
 // Checks an identifier that code passes into SQL text (a table or column name).

@@ -634,6 +634,28 @@ bool PgSession::step_ahead(Ahead& a)
     return !r.ended;
 }
 
+QStringList PgSession::take_notifications(bool* lost)
+{
+    QStringList told;
+    if (!conn_) {
+        *lost = true;
+        return told;
+    }
+    // Within the reading of a statement's rows the socket is that reading's.
+    if (reading_) return told;
+    pollfd p{PQsocket(conn_), POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && !PQconsumeInput(conn_)) {
+        *lost = true;
+        return told;
+    }
+    while (PGnotify* n = PQnotifies(conn_)) {
+        told << QString::fromUtf8(n->extra).toLower();
+        PQfreemem(n);
+    }
+    if (ended_by_server_ || PQstatus(conn_) == CONNECTION_BAD) *lost = true;
+    return told;
+}
+
 PgSession::~PgSession() { close(); }
 
 void PgSession::close()

@@ -129,6 +129,9 @@ public:
     // How many times this session waited for the server (a statement, or a batch of them):
     // the round trips a save costs.
     quint64 round_trips() const { return round_trips_; }
+    // The payloads of the notifications that already arrived on the socket, taken without
+    // waiting; `lost` is set when the socket tells that the connection has gone.
+    QStringList take_notifications(bool* lost);
     // Closes the connection without waiting.
     void close();
     // The server this session is connected to.

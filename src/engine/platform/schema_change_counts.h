@@ -5,15 +5,18 @@
 #include <vector>
 
 // Change counts of the master tables whose lists the screens keep while the operator types
-// (the accounts, the items, the states): table_changes holds a number per table that the
-// database itself raises whenever a transaction has changed a row of that table in what the
-// lists read, whoever the writer is. A list read together with its table's count (in one
-// statement, so both come from one moment) is known to be current while the count stays.
+// (the accounts, the items, the states): table_changes holds a value per table that the
+// database itself sets anew (at random, so a value never comes back, a restored database's
+// included) whenever a transaction has changed a row of that table in what the lists read,
+// whoever the writer is. A list read together with its table's count (in one statement, so
+// both come from one moment) is known to be current while the count stays.
 //
-// SQLite raises the count row by row as the rows change (one writer at a time). PostgreSQL
-// raises it once per transaction as the transaction commits (a deferred trigger), so the
-// count's row is held only for the commit itself: writers of the table never wait on each
-// other for it while they work.
+// On PostgreSQL the same trigger tells every connection (a notification on
+// db::kChangesChannel, see db_cache.h), and the tables of told_tables() tell without a
+// count; SQLite needs no telling (its data_version). SQLite sets the count row by row as
+// the rows change (one writer at a time). PostgreSQL sets it once per transaction as the
+// transaction commits (a deferred trigger), so the count's row is held only for the commit
+// itself: writers of the table never wait on each other for it while they work.
 namespace schema {
 
 inline constexpr const char* kChangeCounts = "table_changes";
@@ -24,6 +27,8 @@ struct CountedTable {
     std::vector<const char*> columns;
 };
 const std::vector<CountedTable>& counted_tables();
+// PostgreSQL: the tables whose changes are told (no count) for what a copy keeps of them.
+const std::vector<const char*>& told_tables();
 
 // Makes the counts' table, its rows and the triggers where they are missing; cheap when
 // everything is in place (one look at the catalog). A database opened for reading only is

@@ -78,38 +78,39 @@ void fill_accounts(const QString& prefix, master_lists::Accounts which, bool dis
                  places, ids, show);
 }
 
-// A list no count follows, read whole once for its list box (for the screen that shows the
-// box; again once the screen is shown anew) and filtered as the operator types.
+// A list read whole for its list box (for the screen that shows the box; again once the
+// screen is shown anew) and filtered as the operator types: kept in the connection's cache,
+// read again once one of its tables changed, on any copy.
 class WholeList : public QObject {
 public:
-    WholeList(QObject* parent, const QString& key, db::Rows rows, quint64 writes)
-        : QObject(parent), rows_(std::move(rows)), writes_(writes)
+    WholeList(QObject* parent, const QString& key, std::shared_ptr<const db::Rows> rows)
+        : QObject(parent), rows_(std::move(rows))
     {
         setObjectName("yb_whole_list:" + key);
     }
-    const db::Rows& rows() const { return rows_; }
-    quint64 writes() const { return writes_; }
+    const std::shared_ptr<const db::Rows>& rows() const { return rows_; }
 
 private:
-    db::Rows rows_;
-    quint64 writes_;   // this connection's writes of the list's tables when it was read
+    std::shared_ptr<const db::Rows> rows_;
 };
 
-// The list of `sql` over `tables`, read again once the screen wrote one of its tables.
 const db::Rows& whole_list(QListWidget* box, const QString& sql, const db::Params& params, const QStringList& tables)
 {
     QString key = sql;
     for (const db::Param& p : params) key += "|" + p.to_variant(db::Backend::SQLite).toString();
     open_connection();
-    quint64 writes = 0;
-    for (const QString& t : tables) writes += main_db().writes_to(t);
+    db::Cache& cache = main_db().cache();
+    const QString cache_key = "whole_list:" + QString::number(quintptr(box)) + ":" + key;
+    const auto current = cache.find<db::Rows>(cache_key);
     auto* kept = box->findChild<WholeList*>("yb_whole_list:" + key, Qt::FindDirectChildrenOnly);
-    if (kept && kept->writes() == writes) return kept->rows();
+    if (kept && current && kept->rows() == current) return *current;
     if (kept) {
         kept->setObjectName(QString());
         kept->deleteLater();
     }
-    return (new WholeList(box, key, main_db().query(sql, params), writes))->rows();
+    auto rows = std::make_shared<const db::Rows>(main_db().query(sql, params));
+    cache.keep(cache_key, rows, tables);
+    return *(new WholeList(box, key, rows))->rows();
 }
 
 // The journal's accounts (those of the firm with journal rows) whose names begin with the

@@ -465,7 +465,7 @@ bool gst_bill_template::load_screen()
         start_ = gst_bill::read_screen_start(main_db(), gst_bill::Context::current(), family(), doc());
         lorry_lists_.clear();
         firm_gstn_ = start_.firm_gstn;
-        firm_gstn_writes_ = main_db().writes_to("firm_master");
+        main_db().cache().keep(firm_gstn_key(), std::make_shared<const bool>(true), {"firm_master"});
         if (!g().returns_screen_flag) {
             lp->setText("Wt/Bag");
             lq->setText("Total Bags");

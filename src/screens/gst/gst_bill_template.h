@@ -328,7 +328,9 @@ protected:
     // What the screen read when it opened or began this bill (its lists checked with it).
     gst_bill::ScreenStart start_;
     std::optional<QString> firm_gstn_;
-    quint64 firm_gstn_writes_ = 0;   // this connection's writes of firm_master when it was read
+    // firm_gstn_ kept in the connection's cache (read again once firm_master changed, on
+    // any copy): whether it still stands.
+    QString firm_gstn_key() const { return "gst_bill:firm_gstn:" + QString::number(quintptr(this)); }
     // The pending line the screen wrote last, as stored, with the party and date it was
     // stored under; and the first pending line's party and date.
     struct Written {

@@ -269,12 +269,13 @@ bool gst_bill_template::entry_order_ok(QWidget* field, int checks)
 bool gst_bill_template::firm_gstn_ok()
 {
     try {
-        // As the screen read it when it opened, read again once this copy has written the
-        // firm's row since (as the firm's own screen does); a firm without one is asked again.
+        // As the screen read it when it opened, read again once the firms' table changed
+        // since, on any copy; a firm without one is asked again.
         db::Connection& c = main_db();
-        if (firm_gstn_ && c.writes_to("firm_master") == firm_gstn_writes_) return true;
-        firm_gstn_writes_ = c.writes_to("firm_master");
+        const bool kept = c.cache().find<bool>(firm_gstn_key()) != nullptr;
+        if (firm_gstn_ && kept) return true;
         firm_gstn_ = firm_gstn(c, g().current_fid);
+        c.cache().keep(firm_gstn_key(), std::make_shared<const bool>(true), {"firm_master"});
         if (firm_gstn_) return true;
     } catch (const std::exception& e) {
         report_failure(e);
@@ -419,7 +420,7 @@ void gst_bill_template::firm_gstn_enter()
         set_firm_gstn(main_db(), g().current_fid, gstn);
         g().firm_gstn = gstn;
         firm_gstn_ = gstn;
-        firm_gstn_writes_ = main_db().writes_to("firm_master");
+        main_db().cache().keep(firm_gstn_key(), std::make_shared<const bool>(true), {"firm_master"});
         ui::msg_box("GSTN Updated", ui::vbInformation, "Success");
         fram_gstn->hide();
         // The bill on the screen stays as it was typed, its lines too: the item box the
