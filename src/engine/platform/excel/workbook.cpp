@@ -1,4 +1,5 @@
 #include "engine/platform/excel/workbook.h"
+#include "engine/platform/excel/workbook_writer.h"
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -69,14 +70,6 @@ void refuse_past_limit(const QString& path, const QString& what, const QString& 
 
 namespace {
 QString count_text(qint64 n) { return QLocale(QLocale::English).toString(n); }
-
-// "A1", "XFD1048576".
-QString cell_name(int row, int col)
-{
-    QString letters;
-    for (int c = col + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar('A' + (c - 1) % 26));
-    return letters + QString::number(row + 1);
-}
 
 void check_range(const QString& path, const Sheet& s)
 {
