@@ -179,7 +179,9 @@ protected:
 
 private:
     using QObject::QObject;
-    QPointer<Form> form_;
+    // Held as a widget: the filter sees events while a form is being destroyed, when it is a
+    // form no longer.
+    QPointer<QWidget> form_;
     bool installed_ = false;
 };
 
