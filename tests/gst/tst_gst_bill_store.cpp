@@ -228,6 +228,20 @@ private slots:
         QCOMPARE(r.stored->grand, Money(420));
     }
 
+    // The bill's weight on its first row is the lines' weight: 100.1 and 200.2 kg added in
+    // floating point are 300.29999999999995, which a server's text column keeps.
+    void the_bills_weight_is_stored_as_weighed()
+    {
+        save(bill(party_local, Kind::local,
+                  {line(chilli, 100.1, "100", Kind::local), line(chilli, 200.2, "100", Kind::local)}),
+             8);
+        const auto first = c().first("SELECT ttl_wt, print_ttl_wt FROM invoice_details_master WHERE invoice_number = 8"
+                                     " AND ttl_wt IS NOT NULL");
+        QVERIFY(first);
+        QCOMPARE(first->text("ttl_wt"), QString("300.3"));
+        QCOMPARE(first->text("print_ttl_wt"), QString("3-00.30"));
+    }
+
     // The reference bill: goods 400.00, the party's freight 40.00, SGST and CGST at 2.5
     // on 440.00: grand total 462.00 in five journal rows under one voucher.
     void save_stores_rows_and_posts_the_bill()

@@ -293,7 +293,7 @@ private slots:
         for (const QString& s : lines) {
             in.lines.push_back(line_of(s));
             ++n;
-            v.items.push_back({n, 100 + n, in.lines.back().amt, 100});
+            v.items.push_back({n, 100 + n, in.lines.back().amt, Weight::kg(100)});
         }
         v.foot = bill_foot(in);
         v.gst_era = gst_era;

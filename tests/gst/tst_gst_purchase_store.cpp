@@ -160,6 +160,37 @@ private slots:
                  qint64(3));
     }
 
+    // The bill's weight is stored as its lines weigh: on the supplier's register row, the
+    // item's trading row and the first line's weight text. Lines of 100.1 and 200.2 kg
+    // added in floating point are 300.29999999999995; a text of six digits makes 1,23,456.7
+    // kg 123457.
+    void the_bills_weight_is_stored_as_weighed_data()
+    {
+        QTest::addColumn<QList<double>>("lines");
+        QTest::addColumn<QString>("weight");
+        QTest::newRow("tenths whose double sum misses") << QList<double>{100.1, 200.2} << "300.3";
+        QTest::newRow("a truck's load") << QList<double>{123456.7} << "123456.7";
+    }
+    void the_bills_weight_is_stored_as_weighed()
+    {
+        QFETCH(QList<double>, lines);
+        QFETCH(QString, weight);
+        std::vector<Line> ls;
+        for (double wt : lines) ls.push_back(line(chilli, wt, "8000"));
+        QCOMPARE(save_bill(c(), ctx(), bill(ls), 0).number, qint64(1));
+        const auto sup = c().first("SELECT total_wt FROM cash_book WHERE p_bl_no = 1 AND hd_id = ?", {ravi});
+        const auto goods = c().first("SELECT trading_sq FROM cash_book WHERE p_bl_no = 1 AND it_id = ? AND debit IS "
+                                     "NOT NULL",
+                                     {chilli});
+        const auto first = c().first("SELECT ttl_wt FROM daily_entry_master WHERE purchase_bill_number = 1 AND "
+                                     "ttl_wt IS NOT NULL");
+        // The stored doubles to their last digit: the nearest of the weight, no other.
+        const QString exact = QString::number(weight.toDouble(), 'g', 17);
+        QCOMPARE(QString::number(sup->dbl("total_wt"), 'g', 17), exact);
+        QCOMPARE(QString::number(goods->dbl("trading_sq"), 'g', 17), exact);
+        QCOMPARE(first->text("ttl_wt"), weight);
+    }
+
     // A supplier's bill of several lines with a charge and freight, one of the VAT days, and
     // a pending line: a start after them changes no row.
     void a_start_after_the_days_bills_changes_nothing()

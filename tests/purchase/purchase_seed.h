@@ -48,7 +48,7 @@ inline DayBillSave day_bill_save(const ShowBillKey& key, const QString& number, 
     const auto weights = bill_lot_weights(c, key.date, b.lot_codes);
     std::vector<ShowBillRow> rows;
     for (const ShowBillLot& l : lots)
-        rows.push_back(show_bill_row(l, weights.contains(l.lot_code) ? weights.at(l.lot_code) : 0));
+        rows.push_back(show_bill_row(l, weights.contains(l.lot_code) ? weights.at(l.lot_code) : Weight()));
     b.totals = show_bill_totals(rows);
     b.year_from = g().year_from;
     b.year_to = g().year_to;

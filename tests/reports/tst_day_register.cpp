@@ -303,7 +303,7 @@ private slots:
         TextBill b;
         b.agent = "Agent One";
         b.agents_bill_number = "A7";
-        b.lots = {{"7", 10, 520, Money(2500)}, {"12345", 120, 25, Money(2500)}};
+        b.lots = {{"7", 10, Weight::kg(520), Money(2500)}, {"12345", 120, Weight::kg(25), Money(2500)}};
         b.pkng = Money(25);
         b.dal = rs("12.5");
         b.roundoff = rs("-0.4");

@@ -17,6 +17,8 @@ QString weight_print_text(double kg)
            format_00_00(Money::from_double(w.kg));
 }
 
+QString weight_print_text(Weight kg) { return weight_print_text(kg.to_double()); }
+
 QString amount_print_text(Money m) { return format_amount(m, 2, true, false, true); }
 
 QString words_print_text(Money grand)

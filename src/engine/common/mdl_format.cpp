@@ -87,6 +87,7 @@ QString format_00_0(double value)
     return rounded < Money() ? '-' + text : text;
 }
 QString format_00_0(Weight value) { return format_00_0(value.to_double()); }
+QString format_00_00(Weight kg) { return format_00_00(Money::from_units(kg.units())); }
 QString format_0_00(Money amount) { return two_places_text(amount.round(2), 1); }
 QString format_dot_00(Money amount) { return two_places_text(amount.round(2), 0); }
 
@@ -160,6 +161,13 @@ QuintalSplit split_quintals(double weight_kg, int decimals)
                                         Money::Rounding::HalfAwayFromZero).units();
     const qint64 per_quintal = 100 * Money::kScale;
     return {double(units / per_quintal), Money::from_units(units % per_quintal).to_double()};
+}
+
+WeightSplit split_quintals(Weight weight, int decimals)
+{
+    const qint64 units = weight.abs().round(std::clamp(decimals, 0, 4)).units();
+    const qint64 per_quintal = Weight::quintals(1).units();
+    return {units / per_quintal, Weight::from_units(units % per_quintal)};
 }
 
 QString weight_to_quintals(double weight_kg)
@@ -276,3 +284,4 @@ void clean_party_names()
 }
 
 QString plain_number_text(double value) { return QString::number(value, 'g', 15); }
+QString plain_number_text(Weight value) { return plain_number_text(value.to_double()); }

@@ -18,6 +18,8 @@ qint64 read_leading_whole_number(const QString& text, Money::Rounding rounding =
 // `rounding` decides an exact half of the third decimal; the sign follows the rounded
 // amount, so -0.004 shows as "00.00".
 QString format_00_00(Money amount, Money::Rounding rounding = Money::Rounding::HalfAwayFromZero);
+// The same of a weight's kilograms.
+QString format_00_00(Weight kg);
 // "0.00": two decimals and at least one digit before the point (5.5 -> "5.50", 0 -> "0.00",
 // -0.5 -> "-0.50"); an exact half of the third decimal rounds away from zero.
 QString format_0_00(Money amount);
@@ -41,6 +43,7 @@ QString format_dot_0(Money value);
 QString plain_number_text(Money value);
 // A weight or count as Str() wrote it: up to fifteen significant digits, no trailing zeros.
 QString plain_number_text(double value);
+QString plain_number_text(Weight value);
 
 // An amount as bills and lists show it: `decimals` places, the Indian grouping of the
 // digits before the point (12,34,567.89) when `grouping` is on, a "0" before the point
@@ -63,6 +66,12 @@ struct QuintalSplit {
     double kg = 0;
 };
 QuintalSplit split_quintals(double weight_kg, int decimals);
+// The same of an exact weight: whole quintals and the kilograms left, exactly.
+struct WeightSplit {
+    qint64 quintals = 0;
+    Weight kg;
+};
+WeightSplit split_quintals(Weight weight, int decimals);
 
 // Splits a weight in kilograms into whole quintals and the kilograms left over and
 // writes it as "123-45.6". Sets weight_quintals, weight_quintals_count, weight_kg,

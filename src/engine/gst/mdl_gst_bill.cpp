@@ -189,7 +189,7 @@ Totals bill_totals(const TotalsInput& in)
     Money largest_amount;
     for (const Line& l : in.lines) {
         t.bags += l.bags;
-        t.weight += l.wt;
+        t.weight += Weight::from_double(l.wt);
         t.goods += l.amt;
         t.discount += l.disc_amt;
         const Money s = l.tax.sgst_rate.value_or(Money());

@@ -2,6 +2,7 @@
 #include "engine/common/mdl_bill_common.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
+#include "engine/platform/weight.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -242,7 +243,7 @@ struct TotalsInput {
 
 struct Totals {
     double bags = 0;
-    double weight = 0;
+    Weight weight;
     Money goods;                    // the line amounts (after their discounts)
     Money discount;                 // the lines' discounts
     Money freight;                  // the bill's freight: -balance in the own mode

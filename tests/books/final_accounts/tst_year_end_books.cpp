@@ -111,7 +111,7 @@ class TstYearEndBooks : public QObject {
         bill.commission = Money(3200);
         bill.cess = Money(2400);
         bill.bags = 30;
-        bill.weight = 1500;
+        bill.weight = Weight::kg(1500);
         {
             db::Transaction t(c);
             post_purchase_bill_journal(c, bill);
@@ -187,7 +187,7 @@ class TstYearEndBooks : public QObject {
         bill.agents_bill_number = "1";
         bill.grand_total = bill.taxable_value = amount;
         bill.bags = 10;
-        bill.weight = kg;
+        bill.weight = Weight::from_double(kg);
         db::Transaction t(c);
         post_purchase_bill_journal(c, bill);
         t.commit();

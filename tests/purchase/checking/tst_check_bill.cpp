@@ -8,6 +8,7 @@
 #include "engine/purchase/lists/mdl_purchase_lists.h"
 #include "engine/purchase/lists/mdl_purchase_register.h"
 #include "support/source_files.h"
+#include "support/weight_compare.h"
 #include "support/bill_rows.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"

@@ -10,6 +10,7 @@
 #include "purchase/purchase_seed.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
+#include "support/weight_compare.h"
 #include "support/start_repairs.h"
 #include <QtTest>
 
@@ -383,6 +384,33 @@ private slots:
         if (type == lot_interstate) {
             QCOMPARE(count("cash_book", "type_in_reg = 'INTR' AND trantype = 'IP' AND purpose = 3"), 1);
         }
+    }
+
+    // The journal holds the bill's weight as its lots weigh, whole quintals and kilograms
+    // together: 100 + 8.04 worked in floating point is 108.03999999999999.
+    void the_journal_holds_the_weight_weighed_data()
+    {
+        QTest::addColumn<QList<double>>("lots");
+        QTest::addColumn<double>("weight");
+        QTest::newRow("one lot") << QList<double>{108.04} << 108.04;
+        QTest::newRow("two lots passing a quintal") << QList<double>{50.12, 58.09} << 108.21;
+        QTest::newRow("bags of tenths") << QList<double>{96.6, 83.8, 84.7, 80.0, 34.1} << 379.2;
+    }
+    void the_journal_holds_the_weight_weighed()
+    {
+        QFETCH(QList<double>, lots);
+        QFETCH(double, weight);
+        const qint64 a = seed::account("Ravi");
+        for (double kg : lots) purchase_seed::weighed_lot(a, vat_day, item, 1, kg, Money(1000));
+        DayBillSave b = bill_of(a, vat_day, lot_rd, figures(Money(1020), rs("-0.40"), rs("20.40"), Money(1000)), "15");
+        QCOMPARE(b.totals.weight(), weight);
+        QCOMPARE(save_day_bill(c(), b).kind, DayBillSaveResult::saved);
+        QStringList stored;
+        for (const QString column : {"total_wt", "purchase_qty", "trading_pq"})
+            for (const db::Row& r : c().query("SELECT " + column + " AS w FROM cash_book WHERE " + column + " IS NOT NULL"))
+                stored << column + " " + QString::number(r.dbl("w"), 'g', 17);
+        const QString w = QString::number(weight, 'g', 17);
+        QCOMPARE(stored, (QStringList{"total_wt " + w, "purchase_qty " + w, "trading_pq " + w}));
     }
 
     // A bill of the GST era taxed at 0 posts its input tax rows of 0: the statements of every

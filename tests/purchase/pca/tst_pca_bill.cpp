@@ -6,6 +6,7 @@
 #include "engine/purchase/pca/mdl_pca_bill.h"
 #include "support/bill_rows.h"
 #include "support/fixture.h"
+#include "support/weight_compare.h"
 #include "support/seed_year.h"
 #include "support/workstations.h"
 #include <QtTest>
@@ -79,7 +80,7 @@ std::vector<pca::PcaLot> table_lots(int type = 1)
     pca::PcaLot a;
     a.lot_code = 101;
     a.counts[2] = 12;
-    a.weight = 1200;
+    a.weight = Weight::kg(1200);
     a.rate = Money(2000);
     a.posted_amount = Money(24000);
     a.agent = "Ravi";
@@ -87,7 +88,7 @@ std::vector<pca::PcaLot> table_lots(int type = 1)
     pca::PcaLot b;
     b.lot_code = 102;
     b.counts[0] = 4;
-    b.weight = 250;
+    b.weight = Weight::kg(250);
     b.rate = rs("2000.10");
     b.posted_amount = rs("5000.25");
     b.agent = "Somu";
@@ -371,7 +372,7 @@ private slots:
         pca::PcaLot lot = table_lots()[0];
         lot.lot_code = 103;
         lot.counts[2] = 81;
-        lot.weight = 8100;
+        lot.weight = Weight::kg(8100);
         lot.rate = rs("5474.20");
         lot.posted_amount = rs("443410.72");
         pca::Sheet s;
@@ -394,7 +395,7 @@ private slots:
     {
         pca::PcaLot l;
         l.rate = Money(2000);
-        l.weight = 100.1 + 200.2;  // 300.29999999999995
+        l.weight = Weight::from_double(100.1 + 200.2);  // 300.29999999999995 as a column sums it
         QCOMPARE(pca::weighed_amount(l), Money(6006));
         l.rate.reset();
         QCOMPARE(pca::weighed_amount(l), Money());
@@ -413,11 +414,11 @@ private slots:
         b.amounts[0] = Money(0);
         pca::PcaLot l;
         l.lot_code = 5;
-        l.weight = 1234.5;
+        l.weight = Weight::from_double(1234.5);
         l.rate = Money(50);
         b.rows.push_back(pca::lot_row(l, Money(750), nullptr, Money(760)));
         l.lot_code = 6;
-        l.weight = 100;
+        l.weight = Weight::kg(100);
         b.rows.push_back(pca::lot_row(l, rs("250"), nullptr, Money(255)));
         pca::Sheet s;
         s.write(Box::cmn_rate, "2");

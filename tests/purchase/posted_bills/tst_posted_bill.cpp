@@ -7,6 +7,7 @@
 #include "purchase/purchase_seed.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
+#include "support/weight_compare.h"
 #include "support/bill_rows.h"
 #include "support/workstations.h"
 #include <QtTest>

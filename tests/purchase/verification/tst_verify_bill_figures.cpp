@@ -5,6 +5,7 @@
 #include "engine/purchase/verification/mdl_verify_bill.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
+#include "support/weight_compare.h"
 #include <QtTest>
 
 using seed::d;

@@ -301,7 +301,7 @@ Foot bill_foot(const FootInput& in)
     Money largest_amount;
     for (const Line& l : in.lines) {
         f.bags += l.bags;
-        f.weight += l.wt;
+        f.weight += Weight::from_double(l.wt);
         f.goods += l.amt;
         const Money s = l.tax.sgst_rate.value_or(Money());
         const Money c = l.tax.cgst_rate.value_or(Money());
@@ -577,7 +577,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
         v.push_back({"kg", with_sign(w.kg)});
         if (!gst_era) v.push_back({"vat_rt", bill.vat_rate});
         if (first) {
-            v.push_back({"ttl_wt", QString::number(f.weight)});
+            v.push_back({"ttl_wt", plain_number_text(f.weight.to_double())});
             v.push_back({"ttl_amt", f.goods});
             v.push_back({"vat", f.tax});
             v.push_back({"lr_frt", f.freight});
@@ -627,7 +627,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
                                                  {"wt", l.wt},
                                                  {"rate", l.rate},
                                                  {"amt", l.amt},
-                                                 {"ttl_wt", QString::number(f.weight)},
+                                                 {"ttl_wt", plain_number_text(f.weight.to_double())},
                                                  {"ttl_amt", f.goods},
                                                  {"vat", Money()},
                                                  {"lr_frt", Money()},
@@ -640,9 +640,9 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
                                                  {"ins_amt", Money()},
                                                  {"ord_by", ""}});
         auto it = std::find_if(items.begin(), items.end(), [&](const ItemSum& s) { return s.it_id == l.it_id; });
-        if (it == items.end()) it = items.insert(items.end(), ItemSum{l.it_id, 0, Money(), 0});
+        if (it == items.end()) it = items.insert(items.end(), ItemSum{l.it_id, 0, Money(), Weight()});
         it->amt += l.amt;
-        it->wt += l.wt;
+        it->wt += Weight::from_double(l.wt);
     }
 
     // The voucher.
@@ -666,7 +666,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
     if (h.credit_note) p.common.push_back({"sr_inv_no", inv});
     p.lines = voucher_lines(vi);
     if (p.lines.empty() || p.lines.back().hd_id != h.hd_id) throw Refusal("The Bill Total Must Be Above Zero.", "Sorry", ui::vbInformation);
-    const double register_weight = fam.register_weights ? f.weight : 0.0;
+    const Weight register_weight = fam.register_weights ? f.weight : Weight();
     posting::Columns& reg = p.lines.back().columns;
     reg = {{"total_bags", qint64(f.bags)},
            {"total_wt", register_weight},

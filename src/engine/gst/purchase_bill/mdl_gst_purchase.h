@@ -127,7 +127,7 @@ struct FootInput {
 
 struct Foot {
     double bags = 0;
-    double weight = 0;
+    Weight weight;
     Money goods;
     Money freight;
     std::array<Money, 4> charges;    // 4 is the round-off (0 when none is needed), or charge 4
@@ -156,7 +156,7 @@ struct ItemSum {
     qint64 it_id = 0;
     qint64 account = 0;              // the item's purchase-and-sales account
     Money amt;
-    double wt = 0;
+    Weight wt;
 };
 struct VoucherInput {
     Foot foot;

@@ -39,7 +39,7 @@ struct LotRead {
     qint64 bill_revision = 0;   // the revision of the lot's purchase bill, read with the lot
 };
 
-LotRead lot_from_row(const db::Row& r, double weight)
+LotRead lot_from_row(const db::Row& r, Weight weight)
 {
     LotRead l;
     ShowBillLot lot;
@@ -147,10 +147,10 @@ CheckingRules pca_rules(const QDate& date)
     return r;
 }
 
-double weight_in(const std::map<qint64, double>& weights, qint64 code)
+Weight weight_in(const std::map<qint64, Weight>& weights, qint64 code)
 {
     const auto w = weights.find(code);
-    return w == weights.end() ? 0 : w->second;
+    return w == weights.end() ? Weight() : w->second;
 }
 
 }  // namespace
@@ -217,9 +217,9 @@ CheckBill load_check_bill(const CheckBillRequest& req)
                   " ORDER BY d.lot_code",
               lot_params, [&rows](db::Rows&& r) { rows = std::move(r); });
     reads.run(c);
-    std::map<qint64, double> weights;
+    std::map<qint64, Weight> weights;
     for (const db::Row& r : rows)
-        if (!r.is_null("bag_weight")) weights[r.i64("lot_code")] = r.dbl("bag_weight");
+        if (!r.is_null("bag_weight")) weights[r.i64("lot_code")] = r.weight("bag_weight");
     // A date without its rates gets them now (the latest copied to it).
     if (!rates_of_date) load_rates_of_date(k.date);
     s.found_item_id = k.it_id;
@@ -247,7 +247,7 @@ CheckBill load_check_bill(const CheckBillRequest& req)
 
     // The part bought for parties, by the bill's own selection (read above), with the day's rates.
     b.pca.amount = s.buying_total_amount;
-    b.pca.weight = s.buying_total_weight;
+    b.pca.weight = Weight::from_double(s.buying_total_weight);
     b.pca.bags = double(s.buying_total_bags);
     b.pca.andgi = double(s.buying_andgi_count);
     b.pca.bodh = double(s.buying_bodh_count);
@@ -431,7 +431,7 @@ std::vector<CheckListRow> check_bill_list_of(const CheckListRequest& req, CheckL
     std::vector<Group> groups;
     std::map<std::tuple<qint64, qint64, QString>, size_t> index;
     for (const db::Row& r : rows) {
-        LotRead l = lot_from_row(r, r.dbl("w"));
+        LotRead l = lot_from_row(r, r.weight("w"));
         const QString code = req.checked ? l.row.row.lot.agents_bill_number : paise_code(l.row.row.lot.rate);
         const auto key = std::make_tuple(l.hd_id, l.it_id, code);
         auto it = index.find(key);

@@ -57,7 +57,7 @@ struct CheckBillRow {
 // bill; the figures are its charges, the round-off to the rupee its "Round Off".
 struct PcaPart {
     Money amount;
-    double weight = 0;
+    Weight weight;
     double andgi = 0, bodh = 0, bags = 0, plastic = 0;  // bag counts by kind
     DayBillFigures figures;
     // Amount, packing, hamali, weighing fee, association fee, VAT, DD, cess: the PCA total.
@@ -156,7 +156,7 @@ struct CheckListRow {
     QString item;
     QString code;                 // paise code, or agent's bill number (checked bills)
     double bags = 0;
-    double weight = 0;
+    Weight weight;
     Money sub_total;              // "Bastani Amt"
     Money total;                  // "Grand Total"
     QString agents_bill_number;   // "Bill No"
@@ -209,7 +209,7 @@ struct CheckedBillSave {
     Money goods, packing, hamali, weighing_fee, association_fee, vat, commission, cess, others, round_off, total,
         sub_total;
     double bags = 0;
-    double weight = 0;                   // "Weight", kilograms
+    Weight weight;                       // "Weight"
     bool taxable_expense_mode = false;   // PK, HAMALI, WT, AF, DD and CESS are not the bill's then
     CheckedBillEntries entries;          // kept on the lots
     // The bought part as its boxes show it.

@@ -81,9 +81,9 @@ ShowBillLots show_Bill_by_bill_no(db::Connection& c, const ShowBillKey& key, qin
     return lots;
 }
 
-std::map<qint64, double> bill_lot_weights(db::Connection& c, const QDate& date, const std::vector<qint64>& lot_codes)
+std::map<qint64, Weight> bill_lot_weights(db::Connection& c, const QDate& date, const std::vector<qint64>& lot_codes)
 {
-    std::map<qint64, double> out;
+    std::map<qint64, Weight> out;
     if (lot_codes.empty()) return out;
     QStringList marks;
     db::Params p{date};
@@ -95,7 +95,7 @@ std::map<qint64, double> bill_lot_weights(db::Connection& c, const QDate& date, 
                                         " AS w FROM ind_wt_master WHERE tranct_date = ? AND lot_code IN (" +
                                         marks.join(',') + ") GROUP BY lot_code",
                                     p))
-        out[r.i64("lot_code")] = r.dbl("w");
+        out[r.i64("lot_code")] = r.weight("w");
     return out;
 }
 
@@ -104,29 +104,28 @@ namespace {
 constexpr int kShownKgPlaces = 2;
 }
 
-ShowBillRow show_bill_row(const ShowBillLot& lot, double weight_kg)
+ShowBillRow show_bill_row(const ShowBillLot& lot, Weight weight)
 {
     ShowBillRow row;
     row.lot = lot;
-    const QuintalSplit w = split_quintals(weight_kg, kShownKgPlaces);
-    row.quintals = w.quintals;
+    const WeightSplit w = split_quintals(weight, kShownKgPlaces);
+    row.quintals = double(w.quintals);
     row.kg = w.kg;
-    row.amount = lot.rate.percent(w.quintals * 100 + w.kg, 2, Money::Rounding::HalfEven);
+    row.amount = lot.rate.percent(row.weight().to_double(), 2, Money::Rounding::HalfEven);
     return row;
 }
 
 ShowBillTotals show_bill_totals(const std::vector<ShowBillRow>& rows)
 {
     ShowBillTotals t;
-    double q = 0, kg = 0;
+    Weight weight;
     for (const ShowBillRow& r : rows) {
         t.bags += r.lot.bags;
-        q += r.quintals;
-        kg += r.kg;
+        weight += r.weight();
         t.amount += r.amount;
     }
-    const QuintalSplit w = split_quintals(q * 100 + kg, kShownKgPlaces);
-    t.quintals = w.quintals;
+    const WeightSplit w = split_quintals(weight, kShownKgPlaces);
+    t.quintals = double(w.quintals);
     t.kg = w.kg;
     return t;
 }
@@ -389,13 +388,13 @@ namespace {
 // lines the lots carry (the last lot with a line gives it), and the interstate rate (of
 // the last lot).
 Money fill_bill_rows(db::Connection& c, LoadedDayBill& out, const ShowBillLots& lots, const ShowBillKey& k,
-                     const std::map<qint64, double>& weights)
+                     const std::map<qint64, Weight>& weights)
 {
     Money interstate_rate;
     std::map<qint64, QString> names;
     for (const ShowBillLot& l : lots) {
         const auto w = weights.find(l.lot_code);
-        out.rows.push_back(show_bill_row(l, w == weights.end() ? 0 : w->second));
+        out.rows.push_back(show_bill_row(l, w == weights.end() ? Weight() : w->second));
         if (k.lot_type == lot_interstate) interstate_rate = l.vat_rt;
         for (size_t i = 0; i < 4; ++i) {
             if (!l.exp[i]) continue;
@@ -528,7 +527,7 @@ DayBillRead read_day_bill(db::Connection& c, const DayBillRequest& req)
                   " AS w FROM ind_wt_master WHERE tranct_date = ? AND lot_code IN (SELECT lot_code FROM "
                   "daily_entry_master WHERE " + lots + ") GROUP BY lot_code",
               weight_params, [&out](db::Rows&& rows) {
-                  for (const db::Row& r : rows) out.weights[r.i64("lot_code")] = r.dbl("w");
+                  for (const db::Row& r : rows) out.weights[r.i64("lot_code")] = r.weight("w");
               });
     if (route_takes_day_rates(k)) {
         out.rates_read = true;

@@ -3,6 +3,7 @@
 #include "engine/platform/db.h"
 #include "engine/masters/mdl_rates.h"
 #include "engine/platform/money.h"
+#include "engine/platform/weight.h"
 #include "engine/purchase/verification/mdl_verify_bill.h"
 #include <QDate>
 #include <QString>
@@ -49,24 +50,30 @@ ShowBillLots show_Bill(db::Connection& c, const ShowBillKey& key);
 ShowBillLots show_Bill_by_bill_no(db::Connection& c, const ShowBillKey& key, qint64 bill_no);
 
 // Each lot's weight: the sum of its bag weights of `date` (lots without bags are absent).
-std::map<qint64, double> bill_lot_weights(db::Connection& c, const QDate& date, const std::vector<qint64>& lot_codes);
+std::map<qint64, Weight> bill_lot_weights(db::Connection& c, const QDate& date, const std::vector<qint64>& lot_codes);
 
 // A grid row of the bill: the weight split into whole quintals and kilograms, and the
 // amount rate x weight / 100 to paise (half even).
 struct ShowBillRow {
     ShowBillLot lot;
-    double quintals = 0;
-    double kg = 0;
+    double quintals = 0;  // whole quintals
+    Weight kg;
     Money amount;
+    Weight weight() const { return Weight::quintals(qint64(quintals)) + kg; }
 };
 struct ShowBillTotals {
     double bags = 0;
     double quintals = 0;  // regular: kilograms below 100
-    double kg = 0;
+    Weight kg;
     Money amount;
-    double weight() const { return quintals * 100 + kg; }
+    Weight weight() const { return Weight::quintals(qint64(quintals)) + kg; }
 };
-ShowBillRow show_bill_row(const ShowBillLot& lot, double weight_kg);
+ShowBillRow show_bill_row(const ShowBillLot& lot, Weight weight);
+// A column's sum of bag weights as read.
+inline ShowBillRow show_bill_row(const ShowBillLot& lot, double weight_kg)
+{
+    return show_bill_row(lot, Weight::from_double(weight_kg));
+}
 // The sums of the rows, the weight made regular again.
 ShowBillTotals show_bill_totals(const std::vector<ShowBillRow>& rows);
 
@@ -215,7 +222,7 @@ LoadedDayBill load_day_bill(const DayBillRequest& request);
 struct DayBillRead {
     DayBillRequest request;
     ShowBillLots lots;
-    std::map<qint64, double> weights;   // by lot, its bags of the day
+    std::map<qint64, Weight> weights;   // by lot, its bags of the day
     bool rates_read = false;            // the route takes the day's rates: they were read
     RatesOfDay rates;
     std::optional<AgentOwnRates> agent;

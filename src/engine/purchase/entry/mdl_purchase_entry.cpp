@@ -186,9 +186,9 @@ LotSaved save_lot_with_bags(const LotKeys& keys, const QString& bags_text, Money
     db::Transaction tx(c, {kLotLock});
     if (lot_number_taken(c, keys)) return {0, true};
     const qint64 bags = whole_count(bags_text);
-    double total = 0;
+    Weight total;
     for (double w : weights)
-        if (w > 0) total += w;
+        if (w > 0) total += Weight::from_double(w);
     weight_to_quintals(total);
     Columns figures{{"no_of_bags", double(bags)},
                     {"quintal", g().weight_quintals},
@@ -307,7 +307,7 @@ AgentDay agent_lots_of_day(qint64 agent_id, const QDate& date, qint64 item_id, L
         l.weight = r.dbl("wt");
         l.amount = l.rate ? lot_amount(*l.rate, l.weight) : Money();
         if (l.bags) day.bags += *l.bags;
-        day.weight += l.weight;
+        day.weight += Weight::from_double(l.weight);
         day.amount += l.amount;
         day.lots.push_back(std::move(l));
     }

@@ -2,6 +2,7 @@
 #include "engine/common/mdl_display_wts.h"
 #include "engine/purchase/verification/mdl_purchase_journal.h"
 #include "engine/platform/money.h"
+#include "engine/platform/weight.h"
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -105,7 +106,7 @@ struct DayLot {
 struct AgentDay {
     std::vector<DayLot> lots;    // in lot_code order
     double bags = 0;
-    double weight = 0;
+    Weight weight;
     Money amount;
 };
 

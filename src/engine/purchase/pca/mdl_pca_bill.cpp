@@ -151,11 +151,9 @@ const std::array<int, kGridCols>& grid_widths()
 Money weighed_amount(const PcaLot& lot)
 {
     if (!lot.rate) return Money();
-    // The bag weights are kept to the hundredth of a kilogram: their sum is taken there
-    // before the product, so a float sum's tail never decides a paisa.
-    const QuintalSplit w = split_quintals(lot.weight, 2);
-    const double kg = (lot.weight < 0 ? -1 : 1) * (w.quintals * 100 + w.kg);
-    return lot.rate->percent(kg, 2, R::HalfEven);
+    // The bag weights are kept to the hundredth of a kilogram: the product is of the
+    // weight to those places.
+    return lot.rate->percent(lot.weight.round(2).to_double(), 2, R::HalfEven);
 }
 
 GridRow lot_row(const PcaLot& lot, Money amount, const LotRates* rates, std::optional<Money> stored_pca_amount,
@@ -348,7 +346,7 @@ std::optional<double> optional_count(const db::Row& r, const char* column)
     return r.dbl(column);
 }
 
-PcaLot lot_of_row(const db::Row& r, double weight)
+PcaLot lot_of_row(const db::Row& r, Weight weight)
 {
     PcaLot l;
     l.lot_code = r.i64("lot_code");
@@ -385,10 +383,10 @@ PartyLots party_lots(db::Connection& c, const PartyLotsRequest& q)
         taken.push_back(&r);
         codes.push_back(r.i64("lot_code"));
     }
-    const std::map<qint64, double> weights = bill_lot_weights(c, q.date, codes);
+    const std::map<qint64, Weight> weights = bill_lot_weights(c, q.date, codes);
     for (const db::Row* r : taken) {
         const auto w = weights.find(r->i64("lot_code"));
-        out.lots.push_back(lot_of_row(*r, w == weights.end() ? 0 : w->second));
+        out.lots.push_back(lot_of_row(*r, w == weights.end() ? Weight() : w->second));
     }
     return out;
 }
@@ -436,7 +434,7 @@ std::optional<EntryLot> lot_for_entry(db::Connection& c, qint64 fid, const QDate
     if (!bag) return std::nullopt;  // a lot without weighed bags has nothing to bill
     EntryLot e;
     const auto weights = bill_lot_weights(c, date, {lot_code});
-    e.lot = lot_of_row(*r, weights.count(lot_code) ? weights.at(lot_code) : 0);
+    e.lot = lot_of_row(*r, weights.count(lot_code) ? weights.at(lot_code) : Weight());
     // A bag with no party (NULL, or 0 once a mark was taken off) is the firm's own stock.
     if (!bag->is_null("party_id") && bag->i64("party_id") != 0) e.first_bag_party = bag->i64("party_id");
     return e;
@@ -492,7 +490,7 @@ std::optional<StoredBill> stored_bill(db::Connection& c, qint64 fid, qint64 numb
         l.lot_code = r.i64("lot_code");
         l.counts = {optional_count(r, "andgi"), optional_count(r, "bodh"), optional_count(r, "no_of_bags"),
                     optional_count(r, "plst")};
-        l.weight = r.dbl("wt");
+        l.weight = r.weight("wt");
         l.rate = r.money("rate");
         l.agent = r.text("agnt");
         b.rows.push_back(lot_row(l, r.money("amt"), nullptr, r.money("pcaamt")));

@@ -112,7 +112,7 @@ struct LotRates {
 struct PcaLot {
     qint64 lot_code = 0;
     std::array<std::optional<double>, 4> counts{};  // andgi, bodh, gunny, plastic; none: no bags of the kind
-    double weight = 0;                               // kg weighed on the bill date
+    Weight weight;                                   // weighed on the bill date
     std::optional<Money> rate;                       // a quintal
     Money posted_amount;                             // as posted on the agent's bill
     QString agent;                                   // the agent's account name

@@ -2,6 +2,7 @@
 #include <QStringList>
 #include "engine/common/journal/mdl_posting.h"
 #include "engine/platform/money.h"
+#include "engine/platform/weight.h"
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -55,7 +56,7 @@ struct PurchaseJournal {
     std::optional<Money> register_commission;
     Money packing, hamali, weighing_fee, round_off, basic_value, others;
     double bags = 0;
-    double weight = 0;       // kilograms
+    Weight weight;
     std::optional<Money> tax_rate;  // the bill's VAT rate (none on GST RD bills)
     std::vector<ExpenseLine> expenses;
     posting::Columns agent_columns;  // further columns of the agent's row
@@ -112,7 +113,7 @@ struct PurchaseRegisterEntry {
     int tp = 0;
     Money expns, ttl, bamt, bvat, vat;
     qint64 it_id = 0;
-    double ttl_wt = 0;
+    Weight ttl_wt;
     std::optional<QString> trantype;  // interstate bills: the return codes
     std::optional<qint64> purpose;
 };

@@ -13,9 +13,6 @@
 
 namespace {
 
-// Weights are kept to grams at most; two weights this close are the same weight.
-constexpr double kWeightTolerance = 0.0005;
-
 Money round_paise(Money m) { return m.round(2, Money::Rounding::HalfEven); }
 
 // The lots of an agent bill list, as the three list procedures read them, grouped by
@@ -58,11 +55,11 @@ AgentBillRows agent_bills_of(const db::Rows& lots, bool by_bill)
             last_bill = bill;
         }
         AgentBillRow& row = out.back();
-        const double kg = r.dbl("quintal") * 100.0 + r.dbl("kg");
+        const Weight kg = r.weight("quintal").times_int(100) + r.weight("kg");
         row.lots += 1;
         row.total_bags += r.dbl("no_of_bags");
         row.weight += kg;
-        row.amount += r.money("rate").percent(kg, 2, Money::Rounding::HalfEven);
+        row.amount += r.money("rate").percent(kg.to_double(), 2, Money::Rounding::HalfEven);
         if (!r.is_null("agents_bill_number")) {
             const QString abn = r.text("agents_bill_number");
             if (!row.agents_bill_number || abn > *row.agents_bill_number) row.agents_bill_number = abn;
@@ -333,7 +330,7 @@ AgentBillRows display_verified_Bills(db::Connection& c, const QDate& date, qint6
 namespace {
 // The day's weights by agent: its lots' and their bags'.
 struct DayWeights {
-    std::map<qint64, double> lots, bags;
+    std::map<qint64, Weight> lots, bags;
 };
 void read_day_weights_with(ReadsTogether& reads, const QDate& date, qint64 fid, DayWeights& w)
 {
@@ -341,25 +338,25 @@ void read_day_weights_with(ReadsTogether& reads, const QDate& date, qint64 fid, 
     reads.add("SELECT hd_id, SUM(COALESCE(quintal, 0) * 100 + COALESCE(kg, 0)) AS w"
               " FROM daily_entry_master WHERE fid = ? AND tranct_date = ? GROUP BY hd_id",
               {fid, date}, [&w](db::Rows&& rows) {
-                  for (const db::Row& r : rows) w.lots[r.i64("hd_id")] = r.dbl("w");
+                  for (const db::Row& r : rows) w.lots[r.i64("hd_id")] = r.weight("w");
               });
     reads.add("SELECT d.hd_id, " + bag_weight_sum_sql("i") +
                   " AS w FROM ind_wt_master i INNER JOIN daily_entry_master d"
                   " ON d.fid = i.fid AND d.tranct_date = i.tranct_date AND d.lot_code = i.lot_code"
                   " WHERE d.fid = ? AND d.tranct_date = ? GROUP BY d.hd_id",
               {fid, date}, [&w](db::Rows&& rows) {
-                  for (const db::Row& r : rows) w.bags[r.i64("hd_id")] = r.dbl("w");
+                  for (const db::Row& r : rows) w.bags[r.i64("hd_id")] = r.weight("w");
               });
 }
 std::set<qint64> agents_differing(const DayWeights& w, const std::set<qint64>& agents)
 {
-    const auto of = [](const std::map<qint64, double>& m, qint64 a) {
+    const auto of = [](const std::map<qint64, Weight>& m, qint64 a) {
         const auto found = m.find(a);
-        return found == m.end() ? 0.0 : found->second;
+        return found == m.end() ? Weight() : found->second;
     };
     std::set<qint64> out;
     for (qint64 a : agents)
-        if (std::fabs(of(w.lots, a) - of(w.bags, a)) > kWeightTolerance) out.insert(a);
+        if (of(w.lots, a) != of(w.bags, a)) out.insert(a);
     return out;
 }
 }
@@ -498,7 +495,7 @@ QStringList agent_list_cells(int serial, const AgentBillRow& row, const BillFigu
     cells[2] = row.place;
     cells[3] = QString::number(row.lots);
     cells[4] = plain_number_text(row.total_bags);
-    cells[5] = format_00_00(Money::from_double(row.weight));
+    cells[5] = format_00_00(Money::from_units(row.weight.units()));
     cells[6] = format_00_00(row.amount);
     cells[7] = QString::number(row.tp);
     if (row.agents_bill_number) cells[9] = cells[20] = *row.agents_bill_number;
@@ -688,7 +685,7 @@ ListBill list_bill_from_cells(const QStringList& cells)
     ListBill b;
     b.party_name = cell(1);
     b.bags = number(4).to_double();
-    b.weight = number(5).to_double();
+    b.weight = Weight::from_units(number(5).units());
     b.basic_value = number(6);
     b.lot_type = int(read_leading_whole_number(cell(7)));
     b.grand_total = number(8);

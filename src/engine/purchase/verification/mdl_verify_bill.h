@@ -84,7 +84,7 @@ struct AgentBillRow {
     QString place;
     qint64 lots = 0;
     double total_bags = 0;
-    double weight = 0;     // kilograms: quintals x 100 + kg
+    Weight weight;         // quintals x 100 + kg
     Money amount;          // the lots' value: each lot's rate x weight / 100, rounded to paise (half even)
     int tp = 0;            // lot type
     qint64 lot_code = 0;   // the bill's first lot (smallest code): it carries the bill's charges
@@ -217,7 +217,7 @@ struct ListBill {
     QString party_name;
     int lot_type = 0;
     double bags = 0;
-    double weight = 0;
+    Weight weight;
     Money basic_value;       // "Bastani"
     Money grand_total;       // rounded to rupees
     QString agents_bill_number;

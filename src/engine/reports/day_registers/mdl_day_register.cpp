@@ -478,7 +478,7 @@ std::vector<TextBill> text_bills(const db::Connection& c, qint64 fid, const QDat
             b.roundoff = r.money("roundoff");
             out.push_back(b);
         }
-        out.back().lots.push_back({r.text("lot_number"), r.dbl("no_of_bags"), r.dbl("kg"), r.money("rate")});
+        out.back().lots.push_back({r.text("lot_number"), r.dbl("no_of_bags"), r.weight("kg"), r.money("rate")});
     }
     return out;
 }
@@ -494,6 +494,7 @@ namespace {
 QString dr_general(const QString& plain) { return (plain.startsWith('-') ? plain : " " + plain) + " "; }
 QString dr_general(Money m) { return dr_general(plain_number_text(m)); }
 QString dr_general(double x) { return dr_general(plain_number_text(x)); }
+QString dr_general(Weight x) { return dr_general(plain_number_text(x)); }
 
 }
 
@@ -504,10 +505,11 @@ QStringList text_lines(const std::vector<TextBill>& bills)
     for (const TextBill& b : bills) {
         out << "Amount2.00" + b2 + b.agent;
         out << b12 + b.agents_bill_number;
-        double bags = 0, kg = 0;
+        double bags = 0;
+        Weight kg;
         Money amount;
         for (const TextLot& l : b.lots) {
-            const Money a = lot_amount(l.rate, l.kg);
+            const Money a = lot_amount(l.rate, l.kg.to_double());
             out << b12 + pad_left(l.lot_number, 4) + b2 + pad_left(plain_number_text(l.bags), 4) + b2 +
                        pad_left(format_00_0(l.kg), 5) + b2 + format_00_00(l.rate) + b2 + pad_left(format_00_00(a), 10);
             bags += l.bags;

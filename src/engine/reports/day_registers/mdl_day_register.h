@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/platform/weight.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
 #include <QDate>
@@ -119,7 +120,7 @@ std::vector<DayBalance> bill_posting_days(const db::Connection& c, qint64 fid, c
 struct TextLot {
     QString lot_number;
     double bags = 0;
-    double kg = 0;  // quintal x 100 + kg
+    Weight kg;  // quintal x 100 + kg
     Money rate;
 };
 struct TextBill {

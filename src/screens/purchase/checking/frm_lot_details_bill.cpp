@@ -192,7 +192,7 @@ void frm_lot_details::show_bill()
                                 plain_number_text(r.lot.bags),
                                 row.plastics ? plain_number_text(*row.plastics) : QString(),
                                 plain_number_text(r.quintals),
-                                zero_places(Money::from_double(r.kg), 1),
+                                r.kg.round(1).to_string(1),
                                 rate,
                                 format_00_00(r.amount)};
         for (int c = 0; c < 9; ++c) gr->set_text_matrix(gi, c, cells[c]);
@@ -354,7 +354,7 @@ CheckedBillSave frm_lot_details::bill_to_save() const
     b.total = box(txtsecondgrand);
     b.sub_total = box(txtfirstgrand);
     b.bags = box(txt_total_bags).to_double();
-    b.weight = box(Text5).to_double();
+    b.weight = Weight::from_units(box(Text5).units());
     const CheckingEntries entries = entries_from_boxes();
     b.taxable_expense_mode = entries.taxable_expense.has_value();
     b.entries = entries_to_keep(bill_, entries);

@@ -234,7 +234,7 @@ void agent_bill_form::show_bill()
         const ShowBillRow& r = bill_.rows[i];
         const int gr = int(i) + 1;
         const QStringList cells{QString::number(gr), QString::number(r.lot.lot_number), plain_number_text(r.lot.bags),
-                                plain_number_text(r.quintals), format_00_00(Money::from_double(r.kg)),
+                                plain_number_text(r.quintals), format_00_00(r.kg),
                                 format_00_00(r.lot.rate), format_00_00(r.amount), QString::number(r.lot.lot_code)};
         for (int c = 0; c < 8; ++c) msgflx_list->set_text_matrix(gr, c, cells[c]);
         if (r.lot.is_edited) color_grid_row(msgflx_list, gr, kEditedLot);
@@ -243,7 +243,7 @@ void agent_bill_form::show_bill()
     // The summed kilograms may pass 100: the totals row shows the weight made regular.
     const int t = msgflx_list->rows() - 1;
     msgflx_list->set_text_matrix(t, 3, plain_number_text(bill_.totals.quintals));
-    msgflx_list->set_text_matrix(t, 4, format_00_00(Money::from_double(bill_.totals.kg)));
+    msgflx_list->set_text_matrix(t, 4, format_00_00(bill_.totals.kg));
     for (size_t i = 0; i < 4; ++i) {
         if (!bill_.expense_accounts[i]) continue;
         names()[i]->setText(bill_.expense_names[i]);

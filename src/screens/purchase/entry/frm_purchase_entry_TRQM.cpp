@@ -1143,7 +1143,7 @@ void frm_purchase_entry_TRQM::show_lots(const AgentDay& day)
     fit_grid_width_100(g);
     g->set_redraw(true);
     txt_ttl_bags->setText(plain_number_text(day.bags));
-    txt_ttlpl->setText(format_00_00(Money::from_double(day.weight)));
+    txt_ttlpl->setText(format_00_00(day.weight));
     txt_bastani->setText(day.amount.to_string(2));
     txt_ttla->clear();
     txt_ttlbd->clear();
