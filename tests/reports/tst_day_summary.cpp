@@ -7,6 +7,7 @@
 #include "support/fixture.h"
 #include "support/refusing_trigger.h"
 #include "support/seed_year.h"
+#include "support/weight_compare.h"
 #include <QtTest>
 
 using seed::d;
@@ -289,6 +290,21 @@ private slots:
         QCOMPARE(ds::purchase_list_formula(day, 3),
                  QString("{Cash_book.tr_dt}=#05-07-2017# and {cash_book.fid}=3 and {cash_book.total_bags}>0"
                          " and {cash_book.credit}>10"));
+    }
+
+    // The stamp holds the bill's weight as its bags weigh: 100.1 and 200.2 kg summed as
+    // REALs are 300.29999999999995.
+    void a_stamp_holds_the_weight_weighed()
+    {
+        const QDate day = d(7, 5);
+        const qint64 a = seed::lot(acc.agent, day, 1, 1, Money(1000), 2,
+                                   {{"purchase_bill_number", 11}, {"agents_bill_number", "71"}});
+        seed::bag(a, seed::Bag::gunny, 100.1);
+        seed::bag(a, seed::Bag::gunny, 200.2);
+        purchase_bill(day, 11, "3003", "3003");
+        QCOMPARE(ds::stamp_purchase_list(c(), fx->fid, day), qint64(1));
+        const auto row = c().first("SELECT total_wt FROM cash_book WHERE p_bl_no = 11 AND credit IS NOT NULL");
+        QCOMPARE(QString::number(row->dbl("total_wt"), 'g', 17), QString::number(300.3, 'g', 17));
     }
 
     // A bill's total goes to the rupee, a half to the even rupee, before it is summed.

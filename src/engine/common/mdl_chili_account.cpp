@@ -8,7 +8,8 @@ namespace {
 double bag_weight_where(const QString& condition, const db::Params& params)
 {
     const double w =
-        main_db().scalar("SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE " + condition, params).toDouble();
+        Weight::from_db(main_db().scalar("SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE " + condition, params))
+            .to_double();
     g().found_lot_weight = w;
     return w;
 }

@@ -46,6 +46,8 @@ Money read_leading_number(const QString& text)
     return Money::from_units(negative ? -units : units);
 }
 
+Weight read_leading_weight(const QString& text) { return Weight::from_units(read_leading_number(text).units()); }
+
 qint64 read_leading_whole_number(const QString& text, Money::Rounding rounding)
 {
     return read_leading_number(text).round(0, rounding).units() / Money::kScale;

@@ -9,6 +9,8 @@
 // grouping comma, a second point, a letter), and a text that does not begin with a
 // number reads as 0. Held to four decimals.
 Money read_leading_number(const QString& text);
+// The same number as a weight in kilograms.
+Weight read_leading_weight(const QString& text);
 // The same number as a whole number: its fraction dropped, or rounded by `rounding`
 // ("12A" -> 12, "5.7" -> 5, or 6 rounded).
 qint64 read_leading_whole_number(const QString& text, Money::Rounding rounding = Money::Rounding::Truncate);

@@ -49,11 +49,10 @@ double purchase_bill_weight(qint64 purchase_bill_no, const QDate& date)
     AppState& s = g();
     s.found_bill_weight = 0;
     s.found_bill_weight =
-        main_db()
-            .scalar("SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE fid = ? AND lot_code IN "
-                    "(SELECT lot_code FROM daily_entry_master "
-                    " WHERE purchase_bill_number = ? AND tranct_date = ? AND fid = ?)",
-                    {s.current_fid, purchase_bill_no, date, s.current_fid})
-            .toDouble();
+        Weight::from_db(main_db().scalar("SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE fid = ? AND lot_code IN "
+                                         "(SELECT lot_code FROM daily_entry_master "
+                                         " WHERE purchase_bill_number = ? AND tranct_date = ? AND fid = ?)",
+                                         {s.current_fid, purchase_bill_no, date, s.current_fid}))
+            .to_double();
     return s.found_bill_weight;
 }

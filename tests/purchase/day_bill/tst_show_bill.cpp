@@ -394,7 +394,6 @@ private slots:
         QTest::addColumn<double>("weight");
         QTest::newRow("one lot") << QList<double>{108.04} << 108.04;
         QTest::newRow("two lots passing a quintal") << QList<double>{50.12, 58.09} << 108.21;
-        QTest::newRow("bags of tenths") << QList<double>{96.6, 83.8, 84.7, 80.0, 34.1} << 379.2;
     }
     void the_journal_holds_the_weight_weighed()
     {

@@ -9,6 +9,7 @@
 #include "purchase/purchase_seed.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
+#include "support/weight_compare.h"
 #include <QtTest>
 
 using namespace purchase_register;
@@ -342,7 +343,7 @@ private slots:
         QCOMPARE(count("daily_entry_master", "qnm = 'X'"), 0);
 
         c().exec("INSERT INTO tmp_print (fid, bags) VALUES (99, 1)");
-        write_print_bands(c(), fx->fid, vat_day, vat_day, {{Money(5000), Money(6000), 5, 215.0}});
+        write_print_bands(c(), fx->fid, vat_day, vat_day, {{Money(5000), Money(6000), 5, Weight::kg(215)}});
         QCOMPARE(count("tmp_print"), 1);
         QCOMPARE(count("tmp_print", "fid = ? AND bags = 5 AND frm = ? AND tor = ?", {fx->fid, Money(5000), Money(6000)}), 1);
     }

@@ -4,6 +4,7 @@
 #include "engine/purchase/padatal/mdl_padatal.h"
 #include "support/fixture.h"
 #include "support/seed_year.h"
+#include "support/weight_compare.h"
 #include <QtTest>
 
 using seed::d;
@@ -231,7 +232,7 @@ private slots:
             shown << QString("%1|%2|%3|%4|%5|%6")
                          .arg(l.agent, l.date.toString("dd-MM"))
                          .arg(l.bags_left)
-                         .arg(l.weight_left)
+                         .arg(l.weight_left.to_double())
                          .arg(l.rate.to_string(2), l.amount.to_string(2));
             QCOMPARE(l.bags_left, *lot_bags(l.lot_code) - lot_padatal_bags(l.lot_code));
             QCOMPARE(l.weight_left, lot_weight_left_for_padatal(l.lot_code));

@@ -188,10 +188,10 @@ double commission_lot_weight(const QDate& date, qint64 fid, qint64 lot_no)
 {
     g().found_commission_lot_weight = 0;
     g().found_commission_lot_weight =
-        main_db()
-            .scalar("SELECT COALESCE(SUM(wt), 0) FROM ind_wt_master_cmn WHERE tr_dt = ? AND fid = ? AND lot_no = ?",
-                    {date, fid, lot_no})
-            .toDouble();
+        Weight::from_db(main_db().scalar(
+                            "SELECT COALESCE(SUM(wt), 0) FROM ind_wt_master_cmn WHERE tr_dt = ? AND fid = ? AND lot_no = ?",
+                            {date, fid, lot_no}))
+            .to_double();
     return g().found_commission_lot_weight;
 }
 
@@ -228,7 +228,7 @@ std::vector<QStringList> commission_bill_rows(qint64 buyer_id, const QDate& date
     // bags and rate of daily_master.
     struct LotWhole {
         bool total_weight = false;
-        double weight = 0;
+        Weight weight;
         qint64 bags = 0;
         Money rate;
     };
@@ -243,7 +243,7 @@ std::vector<QStringList> commission_bill_rows(qint64 buyer_id, const QDate& date
              "  (SELECT lot_no FROM ind_wt_master_cmn WHERE tr_dt = ? AND fid = ? AND m_id = ? AND k_bl_no IS NOT NULL) "
              "GROUP BY w.lot_no, w.tr_dt, w.fid",
              {date, fid, date, fid, buyer_id}))
-        whole[r.i64("lot_no")] = {r.i64("ttl") != 0, r.dbl("wt"), r.i64("bgs"), r.money("rt")};
+        whole[r.i64("lot_no")] = {r.i64("ttl") != 0, r.weight("wt"), r.i64("bgs"), r.money("rt")};
 
     // The bills' journal rows of the date: the buyer's debit and the round-off.
     const qint64 round_off = head_id_by_name_escaped("Round Off Account");
@@ -280,7 +280,7 @@ std::vector<QStringList> commission_bill_rows(qint64 buyer_id, const QDate& date
         cells[1] = QString::number(buyer_id);
         cells[2] = QString::number(lot_no);
         cells[3] = QString::number(w.total_weight ? w.bags : lot.i64("own_bags"));
-        cells[4] = plain(w.total_weight ? w.weight : lot.dbl("own_wt"));
+        cells[4] = plain_number_text(w.total_weight ? w.weight : lot.weight("own_wt"));
         cells[5] = plain(w.rate);
         cells[6] = date_text;
         cells[7] = QString::number(bill);

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
+#include "engine/platform/weight.h"
 #include <QDate>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace journal {
 struct RegisterStamp {
     qint64 p_bl_no = 0;
     qint64 bags = 0;
-    double weight = 0;        // kilograms
+    Weight weight;
     qint64 bill_number = 0;   // the agent's own bill number
 };
 

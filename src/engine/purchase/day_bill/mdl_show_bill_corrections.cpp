@@ -12,10 +12,9 @@ namespace {
 void split_bill_lot_weight(db::Connection& c, const BillScope& s, qint64 lot_code, const QString& more_columns = {},
                            const db::Params& more = {})
 {
-    const double kg = c.scalar("SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE lot_code = ?"
-                               " AND tranct_date = ?",
-                               {lot_code, s.date})
-                          .toDouble();
+    const Weight kg = Weight::from_db(c.scalar("SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE lot_code = ?"
+                                               " AND tranct_date = ?",
+                                               {lot_code, s.date}));
     weight_to_quintals(kg);
     db::Params p{g().weight_quintals, g().weight_kg, s.user_id};
     p.insert(p.end(), more.begin(), more.end());

@@ -55,10 +55,9 @@ void insert_bag_rows(db::Connection& c, const std::vector<Columns>& rows)
 // The lot's quintal and kg split afresh from its bags of the day, every kind.
 void split_lot_weight(db::Connection& c, qint64 lot_code, const QDate& date)
 {
-    const double kg = c.scalar("SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE lot_code = ? "
-                               "AND tranct_date = ?",
-                               {lot_code, date})
-                          .toDouble();
+    const Weight kg = Weight::from_db(c.scalar("SELECT " + bag_weight_sum_sql() + " FROM ind_wt_master WHERE lot_code = ? "
+                                               "AND tranct_date = ?",
+                                               {lot_code, date}));
     weight_to_quintals(kg);
     c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, edit_id = ? WHERE lot_code = ?",
            {g().weight_quintals, g().weight_kg, entry_user(), lot_code});
@@ -162,6 +161,7 @@ LotChange refuse_billed(db::Connection& c, qint64 lot_code)
 // --- Arithmetic -------------------------------------------------------------------------
 
 Money lot_amount(Money rate, double kg) { return rate.percent(kg, 2, Money::Rounding::HalfEven); }
+Money lot_amount(Money rate, Weight kg) { return lot_amount(rate, kg.to_double()); }
 
 qint64 whole_count(const QString& text) { return read_leading_whole_number(text, Money::Rounding::HalfEven); }
 
@@ -551,7 +551,7 @@ void split_lot_weights_of_days(const QDate& from, const QDate& to)
         "WHERE d.fid = ? AND d.tranct_date >= ? AND d.tranct_date <= ? GROUP BY d.lot_code, d.tranct_date",
         {entry_firm(), from, to});
     for (const db::Row& r : lots) {
-        weight_to_quintals(r.dbl("wt"));
+        weight_to_quintals(r.weight("wt"));
         c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, edit_id = ? WHERE lot_code = ?",
                {g().weight_quintals, g().weight_kg, entry_user(), r.i64("lot_code")});
     }

@@ -21,6 +21,7 @@
 // The amount of `kg` at `rate` rupees a quintal: rate x kg / 100 to paise, half to even
 // (7500 x 147.7 -> 11077.50; 25 x 0.5 -> 0.12).
 Money lot_amount(Money rate, double kg);
+Money lot_amount(Money rate, Weight kg);
 // A count as typed: its leading number rounded to a whole number, half to even
 // (12.5 -> 12, 13.5 -> 14, "12ab" -> 12).
 qint64 whole_count(const QString& text);

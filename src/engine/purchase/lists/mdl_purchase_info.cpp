@@ -10,7 +10,7 @@ std::optional<BandSums> band_sums(db::Connection& c, qint64 fid, qint64 it_id, c
                            " AND rate >= ? AND rate <= ? AND it_id = ?",
                            {from, to, fid, rate_from, rate_to, it_id});
     if (!r || r->is_null("bags")) return std::nullopt;
-    return BandSums{qint64(r->dbl("bags")), r->dbl("quintal") * 100.0 + r->dbl("kg")};
+    return BandSums{qint64(r->dbl("bags")), r->weight("quintal").times_int(100) + r->weight("kg")};
 }
 
 qint64 stamp_band(db::Connection& c, qint64 fid, qint64 it_id, const QDate& from, const QDate& to, Money rate_from,

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
+#include "engine/platform/weight.h"
 #include <QDate>
 #include <optional>
 #include <vector>
@@ -11,7 +12,7 @@ namespace purchase_info {
 
 struct BandSums {
     qint64 bags = 0;
-    double weight_kg = 0;  // whole quintals × 100 plus the kilograms
+    Weight weight_kg;  // whole quintals × 100 plus the kilograms
 };
 // The item's lots of the firm dated from..to with a rate from..to (all ends included), in
 // one read; nullopt when no lot is in the band.
@@ -27,7 +28,7 @@ Money next_rate_from(Money rate_to);
 struct Band {
     Money rate_from, rate_to;
     qint64 bags = 0;
-    double weight_kg = 0;
+    Weight weight_kg;
 };
 // tmp_print holds the bands of the print (emptied first, written at once).
 void write_print_bands(db::Connection& c, qint64 fid, const QDate& from, const QDate& to,

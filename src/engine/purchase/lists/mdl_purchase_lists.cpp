@@ -140,9 +140,9 @@ std::vector<BreakupBill> Get_Purchase_Breakups_between_dates(db::Connection& c, 
             out.back().amount += money(BreakupLotColumn::amt);
             continue;
         }
-        const double kg =
-            value(BreakupLotColumn::quintal).toDouble() * 100.0 + value(BreakupLotColumn::kg).toDouble();
-        out.back().amount += money(BreakupLotColumn::rate).percent(kg, 2, Money::Rounding::HalfEven);
+        const Weight kg =
+            Weight::from_db(value(BreakupLotColumn::quintal)).times_int(100) + Weight::from_db(value(BreakupLotColumn::kg));
+        out.back().amount += money(BreakupLotColumn::rate).percent(kg.to_double(), 2, Money::Rounding::HalfEven);
     }
     return out;
 }

@@ -258,7 +258,7 @@ std::vector<BalanceLot> balance_bags(db::Connection& c, qint64 fid, const QDate&
         l.date = r.date("tranct_date");
         l.bags_left = left;
         l.quality = r.is_null("qnm") ? QString("-") : r.text("qnm");
-        l.weight_left = r.dbl("lot_wt") - r.dbl("taken_wt");
+        l.weight_left = r.weight("lot_wt") - r.weight("taken_wt");
         l.rate = r.is_null("lot_number") ? Money() : r.money("rate");
         l.amount = lot_amount(l.rate, l.weight_left);
         out.push_back(l);
@@ -273,7 +273,8 @@ void write_balance_print(db::Connection& c, qint64 fid, const std::vector<Balanc
     std::vector<db::Params> rows;
     for (const BalanceLot& l : lots)
         rows.push_back({fid, l.hd_id, l.lot_code, l.date, l.quality.trimmed(), l.bags_left,
-                        lot_tools_shown_weight(l.weight_left).to_double(), lot_tools_shown_rate(l.rate), l.amount});
+                        lot_tools_shown_weight(l.weight_left.to_double()).to_double(), lot_tools_shown_rate(l.rate),
+                        l.amount});
     c.insert_rows("tmpbal", {"fid", "hd_id", "ltcd", "pdt", "qnm", "bgs", "wt", "rt", "amt"}, rows);
     tx.commit();
 }

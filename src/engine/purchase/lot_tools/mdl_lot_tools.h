@@ -4,6 +4,7 @@
 
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
+#include "engine/platform/weight.h"
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -130,7 +131,7 @@ struct BalanceLot {
     QDate date;
     qint64 bags_left = 0;
     QString quality;        // "-" when none
-    double weight_left = 0; // kilograms not yet in cost sheets
+    Weight weight_left;     // not yet in cost sheets
     Money rate;             // per quintal
     Money amount;           // rate x weight left / 100, to paise half to even
 };

@@ -110,20 +110,22 @@ AgentBillRows unposted_bills(db::Connection& c, const QDate& date, qint64 fid, q
     return day_bills(c, unposted_bills_read(date, fid, it_id, name));
 }
 
-// Splits a weight as weight_to_quintals does: whole quintals and the kilograms left.
-std::pair<double, double> split_weight(double kg)
+// Splits a weight as weight_to_quintals does (its shared values set too): whole quintals
+// and the kilograms left.
+std::pair<double, Weight> split_weight(Weight kg)
 {
     weight_to_quintals(kg);
-    return {g().weight_quintals, g().weight_kg};
+    const WeightSplit w = split_quintals(kg, 4);
+    return {double(w.quintals), w.kg};
 }
 
 int write_weights(db::Connection& c, const db::Rows& lots)
 {
     int written = 0;
     for (const db::Row& r : lots) {
-        const auto [q, kg] = split_weight(r.dbl("w"));
+        const auto [q, kg] = split_weight(r.weight("w"));
         if (r.i64("wt_set") == 1 && !r.is_null("quintal") && !r.is_null("kg") && r.dbl("quintal") == q &&
-            r.dbl("kg") == kg)
+            r.weight("kg") == kg)
             continue;
         c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, wt_set = 1 WHERE lot_code = ?",
                {q, kg, r.i64("lot_code")});
@@ -290,7 +292,7 @@ int reweigh_lots(db::Connection& c, qint64 fid, const std::vector<qint64>& lot_c
         // A lot told to be re-weighed is written whatever it held.
         const auto lot = c.first(kLotWeightsSql + "d.fid = ? AND d.lot_code = ?", {fid, code});
         if (!lot) continue;
-        const auto [q, kg] = split_weight(lot->dbl("w"));
+        const auto [q, kg] = split_weight(lot->weight("w"));
         c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, wt_set = 1 WHERE lot_code = ?", {q, kg, code});
         ++written;
     }
@@ -685,7 +687,7 @@ ListBill list_bill_from_cells(const QStringList& cells)
     ListBill b;
     b.party_name = cell(1);
     b.bags = number(4).to_double();
-    b.weight = Weight::from_units(number(5).units());
+    b.weight = read_leading_weight(cell(5));
     b.basic_value = number(6);
     b.lot_type = int(read_leading_whole_number(cell(7)));
     b.grand_total = number(8);

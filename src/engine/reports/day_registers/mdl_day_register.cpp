@@ -509,7 +509,7 @@ QStringList text_lines(const std::vector<TextBill>& bills)
         Weight kg;
         Money amount;
         for (const TextLot& l : b.lots) {
-            const Money a = lot_amount(l.rate, l.kg.to_double());
+            const Money a = lot_amount(l.rate, l.kg);
             out << b12 + pad_left(l.lot_number, 4) + b2 + pad_left(plain_number_text(l.bags), 4) + b2 +
                        pad_left(format_00_0(l.kg), 5) + b2 + format_00_00(l.rate) + b2 + pad_left(format_00_00(a), 10);
             bags += l.bags;

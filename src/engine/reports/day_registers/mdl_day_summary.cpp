@@ -253,7 +253,7 @@ std::vector<BillStamp> purchase_list_stamps(const db::Connection& c, qint64 fid,
         {fid, day, fid, day, fid, day, fid, day, Money(100)});
     std::vector<BillStamp> out;
     for (const db::Row& r : rows)
-        out.push_back({r.i64("p_bl_no"), qRound64(r.dbl("bags")), r.dbl("weight"),
+        out.push_back({r.i64("p_bl_no"), qRound64(r.dbl("bags")), r.weight("weight"),
                        read_leading_whole_number(r.text("agents_bill"))});
     return out;
 }
@@ -310,8 +310,8 @@ PurchaseBook purchase_book(const db::Connection& c, qint64 fid, const QDate& fro
                 bill_charges += charges[k];
             }
         }
-        const double kilograms = r.dbl("quintal") * 100 + r.dbl("kg");
-        const Money value = r.money("rate").percent(kilograms, 4, Money::Rounding::HalfEven);
+        const Weight kilograms = r.weight("quintal").times_int(100) + r.weight("kg");
+        const Money value = r.money("rate").percent(kilograms.to_double(), 4, Money::Rounding::HalfEven);
         bill_goods += value;
         book.goods += value;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/platform/weight.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
 #include <QDate>
@@ -94,7 +95,7 @@ qint64 set_pca_flags(db::Connection& c);
 struct BillStamp {
     qint64 p_bl_no = 0;
     qint64 bags = 0;          // the bags of the bill's own lots of the day
-    double weight = 0;        // the weighed kilograms of the bill's lots of the day
+    Weight weight;            // the weighed kilograms of the bill's lots of the day
     qint64 agents_bill = 0;   // the agent's own bill number of the bill's first lot, 0 for none
 };
 // The day's posted purchase bills (credit rows above 100) with their figures, read with

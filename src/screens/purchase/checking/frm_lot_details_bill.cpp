@@ -354,7 +354,7 @@ CheckedBillSave frm_lot_details::bill_to_save() const
     b.total = box(txtsecondgrand);
     b.sub_total = box(txtfirstgrand);
     b.bags = box(txt_total_bags).to_double();
-    b.weight = Weight::from_units(box(Text5).units());
+    b.weight = read_leading_weight(Text5->text());
     const CheckingEntries entries = entries_from_boxes();
     b.taxable_expense_mode = entries.taxable_expense.has_value();
     b.entries = entries_to_keep(bill_, entries);

@@ -176,7 +176,7 @@ void frm_purchase_info::add_band()
     MSFlexGrid1->set_text_matrix(r, 1, txt_from_rate->text());
     MSFlexGrid1->set_text_matrix(r, 2, txt_to_rate->text());
     MSFlexGrid1->set_text_matrix(r, 3, QString::number(sums->bags));
-    MSFlexGrid1->set_text_matrix(r, 4, format_00_00(Money::from_double(sums->weight_kg)));
+    MSFlexGrid1->set_text_matrix(r, 4, format_00_00(sums->weight_kg));
     MSFlexGrid1->show();
     move_to_next_band();
     txt_to_rate->setFocus();
@@ -214,7 +214,7 @@ void frm_purchase_info::cmd_print_Click()
         bands.push_back({read_leading_number(MSFlexGrid1->text_matrix(r, 1)),
                          read_leading_number(MSFlexGrid1->text_matrix(r, 2)),
                          read_leading_whole_number(MSFlexGrid1->text_matrix(r, 3)),
-                         read_leading_number(MSFlexGrid1->text_matrix(r, 4)).to_double()});
+                         read_leading_weight(MSFlexGrid1->text_matrix(r, 4))});
     if (!report_errors([&] {
             open_connection();
             write_print_bands(main_db(), g().current_fid, from, to, bands);
