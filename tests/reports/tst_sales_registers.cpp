@@ -289,6 +289,23 @@ private slots:
         QCOMPARE(rows[2].i64("itid"), pepper);
     }
 
+    // An item bought in lines of 100.1 and 200.2 and sold whole closes at 0: the purchases'
+    // sum as the database adds it is 300.29999999999995, and less the sale of 300.3 it once
+    // showed a closing of -5.6843418860808e-14.
+    void a_stock_sold_whole_closes_at_zero()
+    {
+        chilli = item("Chilli", db::Param(), Money(10));
+        bill("Purchase", chilli, 100.1, d(7, 1), 0, "P-1");
+        bill("Purchase", chilli, 200.2, d(7, 2), 0, "P-2");
+        bill("Sales", chilli, 300.3, d(7, 3), 1);
+        const StockBook book = compute_stock_book(c(), fx->fid, g().year_from, g().year_to);
+        QCOMPARE(stock_row_texts(1, of(book, chilli)).mid(3, 5), QStringList({"300.3", "", "300.3", "", "0"}));
+        write_stock_book(c(), fx->fid, book);
+        QCOMPARE(c().scalar("SELECT cb FROM tmp_stock_book").toDouble(), 0.0);
+        QCOMPARE(QString::number(c().scalar("SELECT purch FROM tmp_stock_book").toDouble(), 'g', 17),
+                 QString::number(300.3, 'g', 17));
+    }
+
     // No item with an HSN code: no row, and the scratch table of an earlier load is emptied.
     void no_hsn_item_leaves_the_book_empty()
     {
@@ -325,8 +342,9 @@ private slots:
     {
         QFETCH(double, closing);
         QFETCH(QString, rate);
-        QTEST(format_0_00_for_test(closing_value(closing, Money::from_text(rate))), "value");
-        QCOMPARE(closing_value(closing, std::nullopt), Money());
+        const Weight kg = Weight::from_double(closing);
+        QTEST(format_0_00_for_test(closing_value(kg, Money::from_text(rate))), "value");
+        QCOMPARE(closing_value(kg, std::nullopt), Money());
     }
 
     void sales_register_grid_rows()

@@ -237,13 +237,13 @@ std::optional<qint64> party_by_exact_name(db::Connection& c, qint64 fid, const Q
 
 // ---- Stock book ------------------------------------------------------------------------
 
-double closing_quantity(const StockItem& i)
+Weight closing_quantity(const StockItem& i)
 {
-    return i.opening.value_or(0) + i.purchase.value_or(0) + i.credit_note.value_or(0) - i.sales.value_or(0) -
-           i.debit_note.value_or(0);
+    return i.opening.value_or(Weight()) + i.purchase.value_or(Weight()) + i.credit_note.value_or(Weight()) -
+           i.sales.value_or(Weight()) - i.debit_note.value_or(Weight());
 }
 
-Money closing_value(double closing, const std::optional<Money>& rate)
+Money closing_value(Weight closing, const std::optional<Money>& rate)
 {
     if (!rate) return Money();
     return rate->round(2, Money::Rounding::HalfEven).times(closing, 2, Money::Rounding::HalfEven);
@@ -258,7 +258,7 @@ StockBook compute_stock_book(db::Connection& c, qint64 fid, const QDate& year_fr
         StockItem item;
         item.it_id = r.i64("it_id");
         item.name = r.text("it_nm");
-        if (!r.is_null("ob_qty")) item.opening = r.dbl("ob_qty");
+        if (!r.is_null("ob_qty")) item.opening = r.weight("ob_qty");
         if (!r.is_null("recent_purchase_rate")) item.rate = r.money("recent_purchase_rate");
         at[item.it_id] = book.items.size();
         book.items.push_back(item);
@@ -279,12 +279,13 @@ StockBook compute_stock_book(db::Connection& c, qint64 fid, const QDate& year_fr
         if (found == at.end() || r.is_null("qty")) continue;
         StockItem& item = book.items[found->second];
         const QString kind = r.text("vochtype");
-        const double qty = r.dbl("qty");
+        const Weight qty = r.weight("qty");
         // Kind words compare as the database compares them, without regard to case.
-        if (kind.compare("Purchase", Qt::CaseInsensitive) == 0) item.purchase = item.purchase.value_or(0) + qty;
-        else if (kind.compare("Credit Note", Qt::CaseInsensitive) == 0) item.credit_note = item.credit_note.value_or(0) + qty;
-        else if (kind.compare("Sales", Qt::CaseInsensitive) == 0) item.sales = item.sales.value_or(0) + qty;
-        else item.debit_note = item.debit_note.value_or(0) + qty;
+        std::optional<Weight>& sum = kind.compare("Purchase", Qt::CaseInsensitive) == 0      ? item.purchase
+                                     : kind.compare("Credit Note", Qt::CaseInsensitive) == 0 ? item.credit_note
+                                     : kind.compare("Sales", Qt::CaseInsensitive) == 0       ? item.sales
+                                                                                             : item.debit_note;
+        sum = sum.value_or(Weight()) + qty;
     }
     for (StockItem& item : book.items) {
         item.closing = closing_quantity(item);
@@ -301,8 +302,9 @@ void write_stock_book(db::Connection& c, qint64 fid, const StockBook& book)
     std::vector<db::Params> rows;
     rows.reserve(book.items.size());
     for (const StockItem& i : book.items)
-        rows.push_back({fid, i.name.trimmed(), i.opening.value_or(0), i.purchase.value_or(0),
-                        i.credit_note.value_or(0), i.sales.value_or(0), i.debit_note.value_or(0), i.closing,
+        rows.push_back({fid, i.name.trimmed(), i.opening.value_or(Weight()), i.purchase.value_or(Weight()),
+                        i.credit_note.value_or(Weight()), i.sales.value_or(Weight()), i.debit_note.value_or(Weight()),
+                        i.closing,
                         i.rate ? i.rate->round(2, Money::Rounding::HalfEven) : Money(), i.value, i.it_id});
     c.insert_rows("tmp_stock_book", {"fid", "itnm", "ob", "purch", "cr", "sales", "dr", "cb", "rate", "valu", "itid"},
                   rows);
@@ -316,7 +318,7 @@ QString rate_text(const std::optional<Money>& rate)
 
 QStringList stock_row_texts(int serial, const StockItem& i)
 {
-    const auto qty = [](const std::optional<double>& v) { return v ? plain_number_text(*v) : QString(); };
+    const auto qty = [](const std::optional<Weight>& v) { return v ? plain_number_text(*v) : QString(); };
     return {QString::number(serial), i.name, qty(i.opening), qty(i.purchase), qty(i.credit_note), qty(i.sales),
             qty(i.debit_note), plain_number_text(i.closing), QString::number(i.it_id), rate_text(i.rate),
             format_00_00(i.value, Money::Rounding::HalfEven), QString()};

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/platform/weight.h"
 #include "engine/platform/db.h"
 #include "engine/platform/money.h"
 #include <QDate>
@@ -87,9 +88,9 @@ inline constexpr const char* kNotApplicable = "Not Applicable for this Business"
 struct StockItem {
     qint64 it_id = 0;
     QString name;
-    std::optional<double> opening, purchase, credit_note, sales, debit_note;
+    std::optional<Weight> opening, purchase, credit_note, sales, debit_note;
     std::optional<Money> rate;  // the item's recent purchase rate
-    double closing = 0;
+    Weight closing;
     Money value;                // closing x the rate to two places
 };
 struct StockBook {
@@ -98,10 +99,10 @@ struct StockBook {
 };
 
 // Opening + purchases + credit notes - sales - debit notes (an empty figure counts 0).
-double closing_quantity(const StockItem& item);
+Weight closing_quantity(const StockItem& item);
 // The closing quantity times the rate as shown ("00.00", to two places half to even),
 // rounded once to paise half to even; no rate gives 0.
-Money closing_value(double closing, const std::optional<Money>& rate);
+Money closing_value(Weight closing, const std::optional<Money>& rate);
 
 // The stock book of the firm for the year: every item with an HSN code in name order,
 // its movements from one grouped query of the year's lines (item x kind).
