@@ -181,6 +181,19 @@ private slots:
         QCOMPARE(st.at(7, 3), QString("0"));
     }
 
+    // What went into production came out whole: no loss, and no sign before it, though
+    // 100.1 + 200.2 kg summed as the database sums them is 300.29999999999995.
+    void production_without_loss()
+    {
+        items_and_accounts();
+        production(d(7, 1), 100.1, 300.3);
+        production(d(7, 2), 200.2, 0);
+        const Statement st = two_item_trading::compute_statement(g().year_from, g().year_to);
+        QCOMPARE(st.at(8, 2), QString("3-00.3"));
+        QCOMPARE(st.at(8, 5), QString("3-00.3"));
+        QCOMPARE(st.at(9, 5), QString("0-00.0"));
+    }
+
     // Without the items' accounts the values stay empty and the openings show 00.00.
     void items_without_accounts()
     {

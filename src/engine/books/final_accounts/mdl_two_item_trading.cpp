@@ -19,16 +19,17 @@ namespace two_item_trading {
 namespace {
 
 // Everything sent to production less everything received, of every item.
-std::optional<double> process_loss(qint64 fid, const QDate& from, const QDate& to)
+std::optional<Weight> process_loss(qint64 fid, const QDate& from, const QDate& to)
 {
     const auto r = main_db().first(
-        "SELECT SUM(qty_sent) - SUM(qty_rcd) AS loss FROM prcs_master WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ?",
+        "SELECT SUM(qty_sent) AS sent, SUM(qty_rcd) AS received FROM prcs_master WHERE fid = ? AND tr_dt >= ? AND tr_dt <= ?",
         {fid, from, to});
-    if (!r || r->is_null("loss")) return std::nullopt;
-    return r->dbl("loss");
+    if (!r || r->is_null("sent") || r->is_null("received")) return std::nullopt;
+    return r->weight("sent") - r->weight("received");
 }
 
 QString weight_text(std::optional<double> kg) { return kg ? weight_to_quintals(*kg) : QString(); }
+QString weight_text(std::optional<Weight> kg) { return kg ? weight_to_quintals(*kg) : QString(); }
 QString amount_text(std::optional<Money> m) { return m ? format_00_00(*m) : QString(); }
 QString id_text(qint64 id) { return id > 0 ? QString::number(id) : QString(); }
 
