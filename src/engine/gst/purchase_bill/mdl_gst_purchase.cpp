@@ -577,7 +577,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
         v.push_back({"kg", with_sign(w.kg)});
         if (!gst_era) v.push_back({"vat_rt", bill.vat_rate});
         if (first) {
-            v.push_back({"ttl_wt", plain_number_text(f.weight.to_double())});
+            v.push_back({"ttl_wt", plain_number_text(f.weight)});
             v.push_back({"ttl_amt", f.goods});
             v.push_back({"vat", f.tax});
             v.push_back({"lr_frt", f.freight});
@@ -627,7 +627,7 @@ SaveResult save_bill(db::Connection& c, const Context& ctx, const Bill& bill, qi
                                                  {"wt", l.wt},
                                                  {"rate", l.rate},
                                                  {"amt", l.amt},
-                                                 {"ttl_wt", plain_number_text(f.weight.to_double())},
+                                                 {"ttl_wt", plain_number_text(f.weight)},
                                                  {"ttl_amt", f.goods},
                                                  {"vat", Money()},
                                                  {"lr_frt", Money()},

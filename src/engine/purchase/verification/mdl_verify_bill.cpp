@@ -125,7 +125,7 @@ int write_weights(db::Connection& c, const db::Rows& lots)
     for (const db::Row& r : lots) {
         const auto [q, kg] = split_weight(r.weight("w"));
         if (r.i64("wt_set") == 1 && !r.is_null("quintal") && !r.is_null("kg") && r.dbl("quintal") == q &&
-            r.weight("kg") == kg)
+            r.dbl("kg") == kg.to_double())
             continue;
         c.exec("UPDATE daily_entry_master SET quintal = ?, kg = ?, wt_set = 1 WHERE lot_code = ?",
                {q, kg, r.i64("lot_code")});
@@ -497,7 +497,7 @@ QStringList agent_list_cells(int serial, const AgentBillRow& row, const BillFigu
     cells[2] = row.place;
     cells[3] = QString::number(row.lots);
     cells[4] = plain_number_text(row.total_bags);
-    cells[5] = format_00_00(Money::from_units(row.weight.units()));
+    cells[5] = format_00_00(row.weight);
     cells[6] = format_00_00(row.amount);
     cells[7] = QString::number(row.tp);
     if (row.agents_bill_number) cells[9] = cells[20] = *row.agents_bill_number;
