@@ -772,14 +772,15 @@ void gst_bill_template::write_grid_row(int r, const gst_bill::Line& l)
 
 void gst_bill_template::sum_grid_into_totals()
 {
-    double bags = 0, weight = 0;
+    double bags = 0;
+    Weight weight;
     Money amount;
     for (const gst_bill::Line& l : lines_) {
         bags += l.bags;
-        weight += l.wt;
+        weight += Weight::from_double(l.wt);
         amount += l.amt;
     }
     txt_ttl_bags->setText(plain_number_text(bags));
-    txt_ttl_wt->setText(format_00_00(Money::from_double(weight)));
+    txt_ttl_wt->setText(format_00_00(weight));
     txt_ttl_amt->setText(format_00_00(amount));
 }

@@ -76,8 +76,8 @@ void FRM_PTAL::show_lot_in_take_frame(const LotForTake& lot)
     lbldtls->setText(plain(lot.bags) + "-Bags" + " Of Weight-" + format_00_0(lot.weight) + "  Rate-" +
                      format_00_00(lot.rate));
     const double held_bags = lot.saved.bags + lot.taken.bags;
-    const double held_weight = lot.saved.weight + lot.taken.weight;
-    lbldis->setText(held_bags == 0 && held_weight == 0
+    const Weight held_weight = Weight::from_double(lot.saved.weight) + Weight::from_double(lot.taken.weight);
+    lbldis->setText(held_bags == 0 && held_weight.is_zero()
                         ? QString()
                         : "Dispatched-" + plain(held_bags) + "- Bags" + " of Weight  " + format_00_0(held_weight));
 }
@@ -344,13 +344,14 @@ void FRM_PTAL::txt_pdtl_dtls_Enter()
         list->set_rows(1);
         if (held.empty()) return;
         list->set_rows(2 + int(held.size()));
-        double bags = 0, weight = 0;
+        double bags = 0;
+        Weight weight;
         for (size_t i = 0; i < held.size(); ++i) {
             list->set_text_matrix(int(i) + 1, 0, held[i].name);
             list->set_text_matrix(int(i) + 1, 1, plain(held[i].bags));
             list->set_text_matrix(int(i) + 1, 2, format_00_0(held[i].weight));
             bags += held[i].bags;
-            weight += held[i].weight;
+            weight += Weight::from_double(held[i].weight);
         }
         const int total = list->rows() - 1;
         list->set_text_matrix(total, 1, plain(bags));
