@@ -20,24 +20,20 @@ enum class Sums { period, period_rounded, opening_only };
 
 // The accounts of the firm that `where` selects (on head_master h), with their balance
 // before `from` and their credits and debits from `from` to `to`, summed by account from
-// the journal totals. `with_rows` keeps only accounts that have journal rows of the firm.
+// the journal totals in one reading. `with_rows` keeps only accounts that have journal rows
+// of the firm.
 std::vector<Account> accounts(const QString& where, const db::Params& where_params, const QDate& from,
                               const QDate& to, Sums sums, bool with_rows)
 {
     const qint64 fid = g().current_fid;
     const db::Connection& c = main_db();
-    const journal_totals::Query any = journal_totals::by_account(journal_totals::every_row(fid));
-    const journal_totals::Query opening = journal_totals::by_account(journal_totals::before(fid, from));
-    const journal_totals::Query moved = journal_totals::by_account(journal_totals::period(fid, from, to));
-    db::Params params = any.params;
-    params.insert(params.end(), opening.params.begin(), opening.params.end());
-    params.insert(params.end(), moved.params.begin(), moved.params.end());
+    const journal_totals::Query figures = journal_totals::by_account_around(fid, from, to);
+    db::Params params = figures.params;
     params.push_back(fid);
     params.insert(params.end(), where_params.begin(), where_params.end());
     const db::Rows rows = c.query(
-        "SELECT h.hd_id, h.hd_nm, h.gr_id, COALESCE(o.credit, 0) - COALESCE(o.debit, 0) AS ob, p.credit AS cr, "
-        "p.debit AS dr, a.n FROM head_master h LEFT JOIN (" + any.sql + ") a ON a.hd_id = h.hd_id LEFT JOIN (" +
-            opening.sql + ") o ON o.hd_id = h.hd_id LEFT JOIN (" + moved.sql + ") p ON p.hd_id = h.hd_id "
+        "SELECT h.hd_id, h.hd_nm, h.gr_id, COALESCE(t.ob_credit, 0) - COALESCE(t.ob_debit, 0) AS ob, t.credit AS cr, "
+        "t.debit AS dr, t.n FROM head_master h LEFT JOIN (" + figures.sql + ") t ON t.hd_id = h.hd_id "
             "WHERE h.fid = ?" + where + " ORDER BY h.hd_nm, h.hd_id",
         params);
     std::vector<Account> out;
