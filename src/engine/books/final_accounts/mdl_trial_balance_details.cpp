@@ -69,8 +69,12 @@ Selection listed(std::vector<Account> all, const std::function<bool(const Accoun
 
 bool non_zero(const Account& a) { return !a.closing().is_zero(); }
 
+// An amount rounded to cents as its text in a box or cell reads back: a text reads at most
+// 14 whole digits, a longer one as 0.
+Money as_text_reads(Money cents) { return cents.abs() < Money(qint64(100000000000000)) ? cents : Money(); }
+
 // A running "00.00" total as the boxes keep it: each step's sum rounded to cents.
-Money add_cents(Money total, Money amount) { return read_leading_number(format_00_00(total + amount)); }
+Money add_cents(Money total, Money amount) { return as_text_reads((total + amount).round(2)); }
 
 }
 
@@ -148,13 +152,15 @@ QString cash_in_hand(const Totals& t)
     return format_00_00(read_leading_number(t.credit) + read_leading_number(t.opening) - read_leading_number(t.debit));
 }
 
-std::pair<QString, QString> totals_row(const std::vector<QStringList>& rows)
+std::pair<QString, QString> totals_row(const std::vector<Account>& listed)
 {
-    if (rows.empty()) return {};
+    if (listed.empty()) return {};
     Money cr, dr;
-    for (const QStringList& r : rows) {
-        cr = add_cents(cr, read_leading_number(r.value(c_cb_cr)));
-        dr = add_cents(dr, read_leading_number(r.value(c_cb_dr)));
+    for (const Account& a : listed) {
+        // The closing balance on its side as its cell reads.
+        const Money closing = as_text_reads(a.closing().round(2));
+        if (closing < Money()) dr = add_cents(dr, -closing);
+        else cr = add_cents(cr, closing);
     }
     return {format_00_00(cr), format_00_00(dr)};
 }
