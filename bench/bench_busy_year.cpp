@@ -150,13 +150,14 @@ void figure(const QString& what, double ms)
     std::fflush(stdout);
 }
 
+double own_mb();
+
 void print_best(const char* what, const Best& b)
 {
-    std::printf("  %-44s %8.1f ms (worst %.1f ms, the first %.1f ms)\n", what, b.best, b.worst, b.first);
+    std::printf("  %-44s %8.1f ms (worst %.1f ms, the first %.1f ms; own memory %.0f MB after)\n", what, b.best,
+                b.worst, b.first, own_mb());
     figure(what, b.best);
 }
-
-double own_mb();
 
 template <typename F> bool showing()
 {
