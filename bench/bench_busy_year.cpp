@@ -63,6 +63,7 @@
 #include "engine/reports/account_reports/mdl_account_reports.h"
 #include "screens/returns/frm_grtr1.h"
 #include "screens/platform/forms/application.h"
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
@@ -149,13 +150,14 @@ void figure(const QString& what, double ms)
     std::fflush(stdout);
 }
 
+double own_mb();
+
 void print_best(const char* what, const Best& b)
 {
-    std::printf("  %-44s %8.1f ms (worst %.1f ms, the first %.1f ms)\n", what, b.best, b.worst, b.first);
+    std::printf("  %-44s %8.1f ms (worst %.1f ms, the first %.1f ms; own memory %.0f MB after)\n", what, b.best,
+                b.worst, b.first, own_mb());
     figure(what, b.best);
 }
-
-double own_mb();
 
 template <typename F> bool showing()
 {
@@ -782,11 +784,12 @@ public:
 };
 
 // The main menu's first opening as the operator has it, in a program started for it: the
-// sign-in accepted, then from Enter on the firm in the firm chooser to the menu painted.
-// Prints the time and the process's peak memory, then ends the process at once.
+// sign-in accepted, then from Enter on the firm in the firm chooser to the menu painted and
+// to the program settled (waiting for the operator's next key). Prints the times and the
+// process's peak memory, then ends the process at once.
 class FirstMenu : public QObject {
 public:
-    qint64 enter_ns = 0;
+    qint64 enter_ns = 0, painted_ns = 0;
     bool signed_in = false, chosen = false;
     bool eventFilter(QObject* o, QEvent* e) override
     {
@@ -808,10 +811,15 @@ public:
                 QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
                 QApplication::sendEvent(chooser->List1, &enter);
             });
-        } else if (dynamic_cast<frm_main_form_mer*>(w) && enter_ns) {
-            std::printf("@menu\t%.1f\t%.0f\n", (monotonic_ns() - enter_ns) / 1e6, peak_mb());
-            std::fflush(stdout);
-            std::_Exit(0);
+        } else if (dynamic_cast<frm_main_form_mer*>(w) && enter_ns && !painted_ns) {
+            // Then settled: the program waits for the operator, nothing of the opening left.
+            painted_ns = monotonic_ns();
+            connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+                std::printf("@menu\t%.1f\t%.0f\t%.1f\n", (painted_ns - enter_ns) / 1e6, peak_mb(),
+                            (monotonic_ns() - enter_ns) / 1e6);
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
         }
         return false;
     }
@@ -951,13 +959,14 @@ void measure(const QString& backend, int scale, Table& table)
                 splash_gone);
     table.add(column, "program started to the sign-in painted", best.best, mb);
     table.add(column, "  the same less the progress bar's 2,100 ms", best.best - kProgressMs, mb);
-    Best menu;
+    Best menu, settled;
     double menu_mb = 0;
     for (int i = 0; i < kOpens; ++i) {
         run_child({"--first-menu", backend, scale_text}, [&](const QByteArray& line) {
             const QList<QByteArray> f = line.split('\t');
-            if (f.size() >= 3 && f[0] == "@menu") {
+            if (f.size() >= 4 && f[0] == "@menu") {
                 menu.add(f[1].toDouble());
+                settled.add(f[3].toDouble());
                 menu_mb = std::max(menu_mb, f[2].toDouble());
             } else {
                 std::printf("    %s\n", line.constData());
@@ -969,9 +978,10 @@ void measure(const QString& backend, int scale, Table& table)
         return;
     }
     std::printf("  %s: the main menu's first opening in a program started for it, Enter in the firm chooser to the "
-                "menu painted: %.1f ms (worst %.1f ms)\n",
-                qPrintable(column), menu.best, menu.worst);
+                "menu painted: %.1f ms (worst %.1f ms), to the program settled: %.1f ms (worst %.1f ms)\n",
+                qPrintable(column), menu.best, menu.worst, settled.best, settled.worst);
     table.add(column, "main menu's first opening, Enter to painted", menu.best, menu_mb);
+    table.add(column, "main menu's first opening, Enter to settled", settled.best, menu_mb);
 }
 
 }

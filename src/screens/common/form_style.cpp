@@ -304,6 +304,8 @@ void style_gst_title(QLabel* title, QLabel* bar, QLabel* firm_name, const QColor
     set_fore_color(firm_name, name_colour);
 }
 
+QColor stripe_color(int row) { return row % 2 == 1 ? white : stripe_lavender; }
+
 void stripe_grid(Grid* grid)
 {
     const bool redraw = grid->redraw();
@@ -312,7 +314,7 @@ void stripe_grid(Grid* grid)
     // left it.
     if (grid->rows() > 1 && grid->cols() > 0) {
         for (int r = 1; r < grid->rows(); ++r)
-            grid->set_range_back_color(r, 0, r, grid->cols() - 1, r % 2 == 1 ? white : stripe_lavender);
+            grid->set_range_back_color(r, 0, r, grid->cols() - 1, stripe_color(r));
         grid->set_row(grid->rows() - 1);
         grid->set_col(grid->cols() - 1);
     }

@@ -37,6 +37,8 @@ void style_gst_title(QLabel* title, QLabel* bar, QLabel* firm_name, const QColor
 // Paints the data rows of a grid white (odd rows) and lavender (even rows) in every
 // column; the heading row is left alone. The current cell is left on the last cell painted.
 void stripe_grid(Grid* grid);
+// The background stripe_grid gives row r (rows written as they come into view take it so).
+QColor stripe_color(int row);
 
 // Background and text colours of a form or control, as the styling routines and the
 // field checks set them.

@@ -195,7 +195,7 @@ private:
 };
 }
 
-void widen_col_to_texts(Grid* grid, int col)
+void widen_col_to_texts(Grid* grid, int col, int from, int to, const QStringList& texts)
 {
     QTableView* t = grid->table();
     const int shown = t->columnWidth(col);
@@ -207,18 +207,14 @@ void widen_col_to_texts(Grid* grid, int col)
     struct Candidate {
         int font;
         int rough;
-        int row;
+        QString text;
     };
     std::vector<std::unique_ptr<TextWidths>> fonts;
     std::vector<QFont> font_of;
-    std::vector<Candidate> texts;
+    std::vector<Candidate> candidates;
     int widest_rough = 0;
-    QAbstractItemModel* m = t->model();
-    for (int r = 0; r < grid->rows(); ++r) {
-        const QString text = grid->text_matrix(r, col);
-        if (text.isEmpty()) continue;
-        const QVariant own_font = m->index(r, col).data(Qt::FontRole);
-        const QFont f = own_font.isValid() ? own_font.value<QFont>() : t->font();
+    const auto add = [&](const QString& text, const QFont& f) {
+        if (text.isEmpty()) return;
         int at = 0;
         while (at < int(font_of.size()) && !(font_of[size_t(at)] == f && font_of[size_t(at)].family() == f.family())) ++at;
         if (at == int(font_of.size())) {
@@ -227,14 +223,25 @@ void widen_col_to_texts(Grid* grid, int col)
         }
         const int rough = fonts[size_t(at)]->rough(text);
         widest_rough = std::max(widest_rough, rough);
-        texts.push_back({at, rough, r});
+        candidates.push_back({at, rough, text});
+    };
+    QAbstractItemModel* m = t->model();
+    for (int r = 0; r < grid->rows(); ++r) {
+        if (r >= from && r <= to) continue;
+        const QString text = grid->text_matrix(r, col);
+        if (text.isEmpty()) continue;
+        const QVariant own_font = m->index(r, col).data(Qt::FontRole);
+        add(text, own_font.isValid() ? own_font.value<QFont>() : t->font());
     }
+    for (const QString& text : texts) add(text, t->font());
     int widest = 0;
-    for (const Candidate& c : texts)
+    for (const Candidate& c : candidates)
         if (c.rough * 10 >= widest_rough * 9 - 80)
-            widest = std::max(widest, fonts[size_t(c.font)]->exact(grid->text_matrix(c.row, col)) + kMarginPx);
+            widest = std::max(widest, fonts[size_t(c.font)]->exact(c.text) + kMarginPx);
     if (widest > shown) grid->set_col_width(col, widest * Grid::twips_per_pixel);
 }
+
+void widen_col_to_texts(Grid* grid, int col) { widen_col_to_texts(grid, col, -1, -1, {}); }
 
 void widen_cols_to_texts(Grid* grid)
 {

@@ -49,6 +49,9 @@ void fit_grid_width_600(Grid* grid);
 // where its width would cut it. A hidden column stays hidden; no column gets narrower.
 // A grid fitted to its columns is fitted again by its caller.
 void widen_col_to_texts(Grid* grid, int col);
+// The same where rows `from` to `to` are written as they come into view (a row source):
+// `texts` are what those rows hold in the column, in the grid's own font.
+void widen_col_to_texts(Grid* grid, int col, int from, int to, const QStringList& texts);
 // The same for every column of the grid.
 void widen_cols_to_texts(Grid* grid);
 // Shows a column's texts whole at its width: a row whose text there is wider takes the

@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(t.credit, QString("7350.00"));
         QCOMPARE(t.debit, QString("7000.00"));
         QCOMPARE(cash_in_hand(t), QString("8649.88"));
-        QCOMPARE(totals_row(cells_of(s.listed, Listing::all_accounts)),
+        QCOMPARE(totals_row(s.listed),
                  (std::pair<QString, QString>{"13050.00", "4400.13"}));
     }
 
@@ -241,7 +241,7 @@ private slots:
             const auto cells = cells_of(s.listed, Listing::discount);
             QCOMPARE(cells[0][c_cb_cr], QString("7.50"));
             QCOMPARE(cells[1][c_cb_dr], QString("3.25"));
-            QCOMPARE(totals_row(cells), (std::pair<QString, QString>{"07.50", "03.25"}));
+            QCOMPARE(totals_row(s.listed), (std::pair<QString, QString>{"07.50", "03.25"}));
         }
     }
 

@@ -125,6 +125,37 @@ class TstJournalTotals : public QObject {
         return QString("%1 %2 %3").arg(x.credit ? x.credit->to_string(4) : "null", x.debit ? x.debit->to_string(4) : "null")
             .arg(x.rows);
     }
+    // Each account's rows, its sums before `from` and from `from` to `to`, as the trial
+    // balance reads them in one go, and as the journal's own rows give them.
+    QString around_from_totals(const QDate& from, const QDate& to)
+    {
+        const jt::Query q = jt::by_account_around(fx->fid, from, to);
+        QStringList out;
+        for (const db::Row& r : c().query("SELECT * FROM (" + q.sql + ") s ORDER BY hd_id", q.params))
+            out << QString("%1: %2 %3 %4 %5 %6").arg(r.i64("hd_id")).arg(r.i64("n"))
+                       .arg(r.money("ob_credit").to_string(4), r.money("ob_debit").to_string(4),
+                            r.money("credit").to_string(4), r.money("debit").to_string(4));
+        return out.join("; ");
+    }
+    QString around_from_journal(const QDate& from, const QDate& to)
+    {
+        const QString period = from.isValid() && to.isValid() ? "tr_dt >= ? AND tr_dt <= ?" : "1 = 0";
+        db::Params p{from, from};
+        if (from.isValid() && to.isValid()) p.insert(p.end(), {from, to, from, to});
+        p.push_back(fx->fid);
+        QStringList out;
+        for (const db::Row& r : c().query(
+                 "SELECT hd_id, COUNT(*) AS n, SUM(CASE WHEN tr_dt < ? THEN credit END) AS ob_credit, "
+                 "SUM(CASE WHEN tr_dt < ? THEN debit END) AS ob_debit, SUM(CASE WHEN " + period +
+                     " THEN credit END) AS credit, SUM(CASE WHEN " + period + " THEN debit END) AS debit "
+                     "FROM cash_book WHERE fid = ? AND hd_id IS NOT NULL AND tr_dt IS NOT NULL GROUP BY hd_id "
+                     "ORDER BY hd_id",
+                 p))
+            out << QString("%1: %2 %3 %4 %5 %6").arg(r.i64("hd_id")).arg(r.i64("n"))
+                       .arg(r.money("ob_credit").to_string(4), r.money("ob_debit").to_string(4),
+                            r.money("credit").to_string(4), r.money("debit").to_string(4));
+        return out.join("; ");
+    }
     // The sums month by month, with the rows of each side: the journal's, grouped here, and
     // the totals'.
     QString journal_month_sums(const jt::Selection& s)
@@ -404,6 +435,7 @@ private slots:
                     read_as_the_journal(s);
                     if (QTest::currentTestFailed()) return;
                 }
+        QCOMPARE(around_from_totals(from, to), around_from_journal(from, to));
         // A bound that is no date selects nothing, as "tr_dt <= NULL" does.
         QCOMPARE(jt::sums(c(), jt::upto(fx->fid, QDate())).rows, 0);
         QCOMPARE(jt::sums(c(), jt::before(fx->fid, QDate(), heads[0])).rows, 0);

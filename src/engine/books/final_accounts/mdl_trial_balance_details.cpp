@@ -20,24 +20,20 @@ enum class Sums { period, period_rounded, opening_only };
 
 // The accounts of the firm that `where` selects (on head_master h), with their balance
 // before `from` and their credits and debits from `from` to `to`, summed by account from
-// the journal totals. `with_rows` keeps only accounts that have journal rows of the firm.
+// the journal totals in one reading. `with_rows` keeps only accounts that have journal rows
+// of the firm.
 std::vector<Account> accounts(const QString& where, const db::Params& where_params, const QDate& from,
                               const QDate& to, Sums sums, bool with_rows)
 {
     const qint64 fid = g().current_fid;
     const db::Connection& c = main_db();
-    const journal_totals::Query any = journal_totals::by_account(journal_totals::every_row(fid));
-    const journal_totals::Query opening = journal_totals::by_account(journal_totals::before(fid, from));
-    const journal_totals::Query moved = journal_totals::by_account(journal_totals::period(fid, from, to));
-    db::Params params = any.params;
-    params.insert(params.end(), opening.params.begin(), opening.params.end());
-    params.insert(params.end(), moved.params.begin(), moved.params.end());
+    const journal_totals::Query figures = journal_totals::by_account_around(fid, from, to);
+    db::Params params = figures.params;
     params.push_back(fid);
     params.insert(params.end(), where_params.begin(), where_params.end());
     const db::Rows rows = c.query(
-        "SELECT h.hd_id, h.hd_nm, h.gr_id, COALESCE(o.credit, 0) - COALESCE(o.debit, 0) AS ob, p.credit AS cr, "
-        "p.debit AS dr, a.n FROM head_master h LEFT JOIN (" + any.sql + ") a ON a.hd_id = h.hd_id LEFT JOIN (" +
-            opening.sql + ") o ON o.hd_id = h.hd_id LEFT JOIN (" + moved.sql + ") p ON p.hd_id = h.hd_id "
+        "SELECT h.hd_id, h.hd_nm, h.gr_id, COALESCE(t.ob_credit, 0) - COALESCE(t.ob_debit, 0) AS ob, t.credit AS cr, "
+        "t.debit AS dr, t.n FROM head_master h LEFT JOIN (" + figures.sql + ") t ON t.hd_id = h.hd_id "
             "WHERE h.fid = ?" + where + " ORDER BY h.hd_nm, h.hd_id",
         params);
     std::vector<Account> out;
@@ -73,8 +69,12 @@ Selection listed(std::vector<Account> all, const std::function<bool(const Accoun
 
 bool non_zero(const Account& a) { return !a.closing().is_zero(); }
 
+// An amount rounded to cents as its text in a box or cell reads back: a text reads at most
+// 14 whole digits, a longer one as 0.
+Money as_text_reads(Money cents) { return cents.abs() < Money(qint64(100000000000000)) ? cents : Money(); }
+
 // A running "00.00" total as the boxes keep it: each step's sum rounded to cents.
-Money add_cents(Money total, Money amount) { return read_leading_number(format_00_00(total + amount)); }
+Money add_cents(Money total, Money amount) { return as_text_reads((total + amount).round(2)); }
 
 }
 
@@ -152,13 +152,15 @@ QString cash_in_hand(const Totals& t)
     return format_00_00(read_leading_number(t.credit) + read_leading_number(t.opening) - read_leading_number(t.debit));
 }
 
-std::pair<QString, QString> totals_row(const std::vector<QStringList>& rows)
+std::pair<QString, QString> totals_row(const std::vector<Account>& listed)
 {
-    if (rows.empty()) return {};
+    if (listed.empty()) return {};
     Money cr, dr;
-    for (const QStringList& r : rows) {
-        cr = add_cents(cr, read_leading_number(r.value(c_cb_cr)));
-        dr = add_cents(dr, read_leading_number(r.value(c_cb_dr)));
+    for (const Account& a : listed) {
+        // The closing balance on its side as its cell reads.
+        const Money closing = as_text_reads(a.closing().round(2));
+        if (closing < Money()) dr = add_cents(dr, -closing);
+        else cr = add_cents(cr, closing);
     }
     return {format_00_00(cr), format_00_00(dr)};
 }

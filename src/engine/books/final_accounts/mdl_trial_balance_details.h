@@ -61,9 +61,9 @@ struct Totals {
 Totals totals(const std::vector<Account>& listed, Listing kind);
 // "Cash In Hand" (Text3): credits + opening - debits of the totals boxes, "00.00".
 QString cash_in_hand(const Totals& t);
-// The CB-Cr and CB-Dr cells of the totals row: the sums of those cells of the rows,
-// "00.00"; both empty when there are no rows.
-std::pair<QString, QString> totals_row(const std::vector<QStringList>& rows);
+// The CB-Cr and CB-Dr cells of the totals row: the sums of those cells of the listed
+// accounts' rows, "00.00"; both empty when there are no rows.
+std::pair<QString, QString> totals_row(const std::vector<Account>& listed);
 
 // The groups the regrouping names by their names; 0 for a missing one.
 struct SpecialGroups {

@@ -113,21 +113,26 @@ QString jt_totals_rows(const Selection& s, const JtPlan& plan, db::Params& param
     return sql + jt_totals_filter(s, params);
 }
 
-enum class JtGroup { none, account, documents, month };
+// account_few: by account, the totals' rows read by the month index (a selection that takes
+// few of the firm's months, the rows before a year or after it) rather than in the order of
+// accounts, which would read every month of the firm.
+enum class JtGroup { none, account, account_few, documents, month };
 
 // The parts a selection sums, as SELECTs of cr, dr, nc, nd, n (after the group's key, k).
 QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params)
 {
     const JtPlan plan = jt_plan_of(s);
     QStringList parts;
-    const auto keyed = [group](const char* account, const char* documents, const char* month) {
-        return QString(group == JtGroup::account     ? account
+    const bool by_account = group == JtGroup::account || group == JtGroup::account_few;
+    const auto keyed = [group, by_account](const char* account, const char* documents, const char* month) {
+        return QString(by_account                    ? account
                        : group == JtGroup::documents ? documents
                        : group == JtGroup::month     ? month
                                                      : "");
     };
-    const QString totals_key = keyed("hd_id AS k, ", "doc_kinds AS k, ", "mon AS k, ");
-    const QString totals_group = keyed(" GROUP BY hd_id", " GROUP BY doc_kinds", " GROUP BY mon");
+    const bool few = group == JtGroup::account_few;
+    const QString totals_key = few ? "+hd_id AS k, " : keyed("hd_id AS k, ", "doc_kinds AS k, ", "mon AS k, ");
+    const QString totals_group = few ? " GROUP BY +hd_id" : keyed(" GROUP BY hd_id", " GROUP BY doc_kinds", " GROUP BY mon");
     if (plan.months || plan.none) {
         parts << "SELECT " + totals_key +
                      "SUM(credit) AS cr, SUM(debit) AS dr, SUM(credit_rows) AS nc, SUM(debit_rows) AS nd, "
@@ -152,7 +157,7 @@ QString jt_parts_of(const Selection& s, JtGroup group, db::Params& params)
             params.push_back(s.fid);
             params.push_back(*s.hd_id);
             parts.back() += days_of();
-        } else if (group == JtGroup::account || s.types.kind == EntryTypes::Kind::every) {
+        } else if (by_account || s.types.kind == EntryTypes::Kind::every) {
             // The accounts that have such rows in the month, from the totals, each read from
             // the journal's index of account and date (CROSS JOIN keeps them first on SQLite).
             QString sql = "SELECT " + key + sums +
@@ -249,6 +254,32 @@ Query by_account(const Selection& s)
     Query q;
     const QString parts = jt_parts_of(s, JtGroup::account, q.params);
     q.sql = QString("SELECT k AS hd_id, ") + kJtSideSums + " FROM (" + parts + ") u GROUP BY k";
+    return q;
+}
+
+Query by_account_around(qint64 fid, const QDate& from, const QDate& to)
+{
+    Query q;
+    const auto account_sums = [&q](const Selection& s, JtGroup group) {
+        return QString("SELECT k AS hd_id, ") + kJtSideSums + " FROM (" + jt_parts_of(s, group, q.params) +
+               ") u GROUP BY k";
+    };
+    const QString every = account_sums(every_row(fid), JtGroup::account);
+    const QString earlier = account_sums(before(fid, from), JtGroup::account_few);
+    QString sql = "SELECT a.hd_id, a.n, o.credit AS ob_credit, o.debit AS ob_debit, ";
+    if (from.isValid() && to.isValid() && from <= to && to.year() < 9999) {
+        Selection after = every_row(fid);
+        after.from = to.addDays(1);
+        const QString later = account_sums(after, JtGroup::account_few);
+        sql += "a.credit - COALESCE(o.credit, 0) - COALESCE(l.credit, 0) AS credit, "
+               "a.debit - COALESCE(o.debit, 0) - COALESCE(l.debit, 0) AS debit FROM (" + every + ") a LEFT JOIN (" +
+               earlier + ") o ON o.hd_id = a.hd_id LEFT JOIN (" + later + ") l ON l.hd_id = a.hd_id";
+    } else {
+        const QString within = account_sums(period(fid, from, to), JtGroup::account);
+        sql += "p.credit, p.debit FROM (" + every + ") a LEFT JOIN (" + earlier + ") o ON o.hd_id = a.hd_id "
+               "LEFT JOIN (" + within + ") p ON p.hd_id = a.hd_id";
+    }
+    q.sql = sql;
     return q;
 }
 

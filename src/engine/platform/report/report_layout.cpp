@@ -5,6 +5,7 @@
 #include <QSizeF>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace report {
 
@@ -382,7 +383,7 @@ public:
         if (count_ > 0)
             for (size_t g = d.groups.size(); g-- > changed;) close_group(g, nullptr);
         for (size_t g = changed; g < d.groups.size(); ++g) open_group(g, run.keys[g], nullptr);
-        for (qint64 i = 0; i < run.rows; ++i) put_row(0);
+        put_rows(run.rows);
         const auto sum_of = [&run](const QString& field) {
             for (const auto& [name, sum] : run.sums)
                 if (name.compare(field, Qt::CaseInsensitive) == 0) return sum;
@@ -757,6 +758,46 @@ private:
     {
         if (breaks_before(line_height(size_of(line)))) new_page();
         add(line);
+    }
+
+    // `n` rows told by their count. Counting, a page begun as the one before it holds as many
+    // rows as that one did: a long run passes over its whole pages at once, the page under way
+    // left as the rows one by one would leave it.
+    void put_rows(qint64 n)
+    {
+        if (!counting_) {
+            for (qint64 i = 0; i < n; ++i) put_row(0);
+            return;
+        }
+        struct Start {
+            double used;
+            qint64 lines;
+            bool after_heading, fresh;
+            bool operator==(const Start&) const = default;
+        };
+        std::optional<Start> last_start;  // how the page under way began, when it began in this run
+        qint64 on_page = 0;               // the run's rows on it
+        while (n > 0) {
+            if (breaks_before(row_height_)) {
+                const qint64 held = on_page;
+                const std::optional<Start> before = last_start;
+                new_page();
+                const Start start{used_, page_lines_, after_heading_, fresh_};
+                if (before && *before == start && held > 0 && n > held) {
+                    const qint64 whole = (n - 1) / held;
+                    pages_ += whole;
+                    n -= whole * held;
+                }
+                last_start = start;
+                on_page = 0;
+            }
+            used_ += row_height_;
+            ++page_lines_;
+            after_heading_ = false;
+            fresh_ = false;
+            ++on_page;
+            --n;
+        }
     }
 
     void put_row(quint32 row)

@@ -17,6 +17,8 @@
 #include "screens/platform/forms/grid.h"
 #include "screens/platform/forms/ui_seam.h"
 #include <QApplication>
+#include <algorithm>
+#include <memory>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -190,25 +192,53 @@ void frm_khate::reset_grid()
     totals_row_ = false;
 }
 
-void frm_khate::fill_rows(const std::vector<khate::Account>& listed, khate::Listing kind)
+void frm_khate::fill_rows(const std::vector<khate::Account>& listed, khate::Listing kind, bool with_totals,
+                          bool striped)
 {
     Grid* gr = MSFlexGrid1;
+    const int n = int(listed.size());
     ProgressBar1->show();
-    ProgressBar1->setRange(0, std::max<int>(1, int(listed.size())));
-    ProgressBar1->setValue(0);
+    ProgressBar1->setRange(0, std::max(1, n));
+    ProgressBar1->setValue(n);
     gr->set_redraw(false);
-    gr->set_rows(1 + int(listed.size()));
-    for (int i = 0; i < int(listed.size()); ++i) {
-        const QStringList cells = khate::account_cells(listed[i], i + 1, kind);
-        for (int c = 0; c < khate::column_count; ++c) gr->set_text_matrix(i + 1, c, cells[c]);
-        if (listed[i].no_group) {
-            nongrp = true;
-            gr->set_range_fore_color(i + 1, khate::c_name, i + 1, khate::c_name, kNoGroupRed);
-        }
-        ProgressBar1->setValue(i + 1);
+    gr->set_rows(1 + n + (with_totals ? 1 : 0));
+    nongrp = std::any_of(listed.begin(), listed.end(), [](const khate::Account& a) { return a.no_group; });
+    // A year's accounts are written as their rows come into view (or are read).
+    if (n > 0) {
+        auto rows = std::make_shared<const std::vector<khate::Account>>(listed);
+        gr->set_row_source(1, n, [rows, kind, striped](int first, int last, Grid::Bulk& b) {
+            for (int r = first; r <= last; ++r) {
+                const khate::Account& a = (*rows)[size_t(r - 1)];
+                const QStringList cells = khate::account_cells(a, r, kind);
+                for (int c = 0; c < khate::column_count; ++c)
+                    if (!cells[c].isEmpty()) b.text(r, c, cells[c]);
+                if (a.no_group) b.fore_color(r, khate::c_name, kNoGroupRed);
+                if (striped)
+                    for (int c = 0; c < khate::column_count; ++c) b.back_color(r, c, stripe_color(r));
+            }
+        });
     }
     // The longest account names show whole.
-    widen_col_to_texts(gr, khate::c_name);
+    QStringList names;
+    names.reserve(n);
+    for (const khate::Account& a : listed) names << a.name;
+    widen_col_to_texts(gr, khate::c_name, 1, n, names);
+    totals_row_ = with_totals;
+    if (with_totals && n > 0) {
+        const int t = gr->rows() - 1;
+        const auto [cr, dr] = khate::totals_row(listed);
+        gr->set_range_fore_color(t, khate::c_cb_cr, t, khate::c_cb_dr, kTotalsRed);
+        gr->set_range_font_bold(t, khate::c_cb_dr, t, khate::c_cb_dr, true);
+        gr->set_text_matrix(t, khate::c_cb_cr, cr);
+        gr->set_text_matrix(t, khate::c_cb_dr, dr);
+    }
+    if (striped && gr->rows() > 1) {
+        const int t = gr->rows() - 1;
+        if (with_totals) gr->set_range_back_color(t, 0, t, khate::column_count - 1, stripe_color(t));
+        // The current cell left on the last cell, as striping the grid leaves it.
+        gr->set_row(t);
+        gr->set_col(khate::column_count - 1);
+    }
     gr->set_redraw(true);
     const khate::Totals t = khate::totals(listed, kind);
     Text4->setText(t.opening);
@@ -216,21 +246,6 @@ void frm_khate::fill_rows(const std::vector<khate::Account>& listed, khate::List
     Text2->setText(t.debit);
     Frame1->show();
     listing_ = kind;
-}
-
-void frm_khate::add_totals_row()
-{
-    Grid* gr = MSFlexGrid1;
-    const std::vector<QStringList> rows = account_rows();
-    gr->set_rows(gr->rows() + 1);
-    const int t = gr->rows() - 1;
-    totals_row_ = true;
-    if (rows.empty()) return;
-    const auto [cr, dr] = khate::totals_row(rows);
-    gr->set_range_fore_color(t, khate::c_cb_cr, t, khate::c_cb_dr, kTotalsRed);
-    gr->set_range_font_bold(t, khate::c_cb_dr, t, khate::c_cb_dr, true);
-    gr->set_text_matrix(t, khate::c_cb_cr, cr);
-    gr->set_text_matrix(t, khate::c_cb_dr, dr);
 }
 
 std::vector<QStringList> frm_khate::account_rows() const
@@ -263,7 +278,7 @@ void frm_khate::cmb_grp_Click()
         const khate::Selection s = khate::group_accounts(group_id_by_name(cmb_grp->currentText()), from, to);
         if (!s.any) return;
         reset_grid();
-        fill_rows(s.listed, khate::Listing::group);
+        fill_rows(s.listed, khate::Listing::group, false, false);
         khate::write_sheet(sheet_rows(), to, khate::SheetKind::group, special_groups);
         Frame4->hide();
         print_report("balance_sheet_grp", false, false, 1, CrystalReport1, QString(), khate::sheet_heading(to));
@@ -282,11 +297,9 @@ void frm_khate::text6_Enter()
             return;
         }
         reset_grid();
-        fill_rows(s.listed, khate::Listing::all_accounts);
+        fill_rows(s.listed, khate::Listing::all_accounts, true, true);
         Text3->setText(khate::cash_in_hand({Text4->text(), Text1->text(), Text2->text()}));
-        add_totals_row();
         Frame4->hide();
-        stripe_grid(MSFlexGrid1);
     });
 }
 
@@ -300,12 +313,10 @@ void frm_khate::cmb_ob_Click()
         const khate::Selection s = khate::opening_accounts(g().year_from);
         if (!s.any) return;
         reset_grid();
-        fill_rows(s.listed, khate::Listing::opening);
+        fill_rows(s.listed, khate::Listing::opening, true, true);
         ProgressBar1->hide();
         Text3->setText(khate::cash_in_hand({Text4->text(), Text1->text(), Text2->text()}));
-        add_totals_row();
         cmb_ob->setFocus();
-        stripe_grid(MSFlexGrid1);
     });
 }
 
@@ -319,10 +330,9 @@ void frm_khate::Text8_Enter()
             khate::discount_accounts(from, to, read_leading_number(Text8->text()), khate::discount_account_id());
         if (!s.any) return;
         reset_grid();
-        fill_rows(s.listed, khate::Listing::discount);
+        fill_rows(s.listed, khate::Listing::discount, true, false);
         ProgressBar1->hide();
         Text3->clear();
-        add_totals_row();
     });
 }
 

@@ -62,8 +62,10 @@ private:
     bool read_dates(QDate& from, QDate& to);
     void start_listing(bool clear_group);
     void reset_grid();
-    void fill_rows(const std::vector<tb_details::Account>& listed, tb_details::Listing kind);
-    void add_totals_row();
+    // The listed accounts' rows, then a totals row of their closing balances when asked for;
+    // `striped` shades every other row, the totals row too.
+    void fill_rows(const std::vector<tb_details::Account>& listed, tb_details::Listing kind, bool with_totals,
+                   bool striped);
     std::vector<QStringList> account_rows() const;  // the rows above a totals row
     std::vector<tb_details::SheetRow> sheet_rows() const;
 

@@ -1,5 +1,6 @@
 #include "screens/platform/forms/form.h"
 #include "engine/platform/db.h"
+#include "engine/platform/memory.h"
 #include "screens/platform/forms/ui_seam.h"
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -220,6 +221,8 @@ void give_keys_back(QWidget* opener, const Form* closing)
 
 Form::~Form()
 {
+    // What the screen held (a year's rows) goes back to the system once it is gone.
+    platform::give_back_freed_memory_soon();
     if (key_preview_) qApp->removeEventFilter(this);
     handed_over().remove(this);
     forms::detail::forget(this);

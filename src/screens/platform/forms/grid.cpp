@@ -1,4 +1,5 @@
 #include "screens/platform/forms/grid.h"
+#include "engine/platform/memory.h"
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
@@ -1727,6 +1728,8 @@ void Grid::drop_source(bool write_all)
     source_done_.clear();
     source_order_.clear();
     source_writes_.clear();
+    // The rows a source read (a year's ledger) go back to the system with it.
+    platform::give_back_freed_memory_soon();
     source_written_ = 0;
     source_next_block_ = -1;
     source_run_ = 0;

@@ -3,6 +3,7 @@
 #include "engine/platform/report/report_paged.h"
 #include "screens/platform/forms/form.h"
 #include "engine/platform/guard.h"
+#include "engine/platform/memory.h"
 #include "screens/platform/forms/ui_seam.h"
 #include "engine/platform/settings.h"
 #include <QAction>
@@ -278,6 +279,8 @@ public:
     {
         pages_->setParent(this);
         setAttribute(Qt::WA_DeleteOnClose);
+        // The pages the preview held go back to the system with it.
+        connect(this, &QObject::destroyed, [] { platform::give_back_freed_memory_soon(); });
         setWindowFlag(Qt::Window);
         setWindowTitle(layout_->title.isEmpty() ? name : layout_->title);
         auto* bar = new QToolBar(this);
